@@ -1,0 +1,31 @@
+# Every outside library, as one imported target each, so the folders only name what they link.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+find_package(SDL2 REQUIRED CONFIG)
+
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2 egl)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
+
+add_library(qarn_rapidjson INTERFACE)
+target_compile_definitions(qarn_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
+
+# Beast is header-only; keep it out of -Werror's reach.
+add_library(qarn_beast INTERFACE)
+target_include_directories(qarn_beast SYSTEM INTERFACE ${Boost_INCLUDE_DIRS})
+target_link_libraries(qarn_beast INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_compile_definitions(qarn_beast INTERFACE BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_NO_DEPRECATED)
+
+if(QARN_TESTS OR QARN_BENCH)
+  find_package(GTest REQUIRED)
+  find_package(benchmark REQUIRED)
+endif()
