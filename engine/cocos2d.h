@@ -6,3 +6,4 @@
 #include "base/CCData.h"
 #include "base/CCValue.h"
 #include "base/CCConsole.h"
+#include "base/ZipUtils.h"
