@@ -7,3 +7,5 @@
 #include "base/CCValue.h"
 #include "base/CCConsole.h"
 #include "base/ZipUtils.h"
+#include "platform/CCFileUtils.h"
+#include "base/CCUserDefault.h"
