@@ -6,3 +6,5 @@
 #include "base/CCData.h"
 #include "base/CCValue.h"
 #include "base/CCConsole.h"
+#include "platform/CCFileUtils.h"
+#include "base/CCUserDefault.h"
