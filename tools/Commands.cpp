@@ -10,6 +10,7 @@
 #include "ClientKeySource.h"
 #include "KeyFile.h"
 #include "ToolFiles.h"
+#include "rig/RigWriter.h"
 
 namespace qarn::tools {
 
@@ -112,6 +113,17 @@ int cmdClientKeys(const Args& args)
     return 0;
 }
 
+int cmdRig(const Args& args)
+{
+    std::string error;
+    if (!requireOptions(args, {"out"}, &error))
+        return fail(error);
+    const std::string name = args.get("name").empty() ? "sample" : args.get("name");
+    if (!rig::writeRig(rig::sampleRig(name), args.get("out"), &error))
+        return fail(error);
+    return 0;
+}
+
 struct Command {
     const char* name;
     const char* usage;
@@ -124,6 +136,7 @@ const std::vector<Command>& commands()
     static const std::vector<Command> list = {
         {"keygen", "keygen --out KEYFILE", {}, cmdKeygen},
         {"client-keys", "client-keys --keys KEYFILE --header OUT.h --source OUT.cpp", {}, cmdClientKeys},
+        {"rig", "rig --out DIR [--name NAME]", {}, cmdRig},
     };
     return list;
 }

@@ -1,11 +1,11 @@
 #include "rig/RigWriter.h"
 
+#include "ToolFiles.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 
 namespace qarn::tools::rig {
@@ -256,37 +256,9 @@ bool writeRig(const RigSpec& spec, const std::string& directory, std::string* er
     if (!buildRig(spec, files, error))
         return false;
     const std::string base = directory + "/" + spec.name;
-    const std::pair<std::string, std::string> texts[] = {
-        {base + ".png", std::string(files.atlasPng.begin(), files.atlasPng.end())},
-        {base + ".plist", files.plist},
-        {base + ".xml", files.xml},
-    };
-    for (const auto& [path, content] : texts) {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!file) {
-            if (error)
-                *error = "cannot write " + path;
-            return false;
-        }
-    }
-    return true;
-}
-
-int runRigCommand(const std::vector<std::string>& args)
-{
-    if (args.empty() || args.size() > 2) {
-        std::cerr << "usage: rig <directory> [name]\n";
-        return 2;
-    }
-    const RigSpec spec = sampleRig(args.size() > 1 ? args[1] : "sample");
-    std::string error;
-    if (!writeRig(spec, args[0], &error)) {
-        std::cerr << "rig: " << error << "\n";
-        return 1;
-    }
-    std::cout << "wrote " << args[0] << "/" << spec.name << ".{png,plist,xml}\n";
-    return 0;
+    return writeFileAtomically(base + ".png", files.atlasPng.data(), files.atlasPng.size(), error) &&
+           writeFileAtomically(base + ".plist", files.plist, error) &&
+           writeFileAtomically(base + ".xml", files.xml, error);
 }
 
 } // namespace qarn::tools::rig

@@ -78,7 +78,4 @@ bool buildRig(const RigSpec& spec, RigFiles& out, std::string* error);
 // Writes <name>.png, <name>.plist and <name>.xml into `directory`.
 bool writeRig(const RigSpec& spec, const std::string& directory, std::string* error);
 
-// Command line: rig <directory> [name]
-int runRigCommand(const std::vector<std::string>& args);
-
 } // namespace qarn::tools::rig
