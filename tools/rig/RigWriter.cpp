@@ -183,11 +183,11 @@ RigSpec sampleRig(const std::string& name)
     stand.duration = 20;
     stand.durationTween = 20;
     stand.loop = true;
-    // The body bobs up by 4 and back; head and arm ride on it.
+    // The body bobs up by 4 and back down by the last frame; head and arm ride on it.
     stand.bones = {
-        {"body", {frame(0, 0, 10), frame(0, -4, 10)}},
-        {"head", {frame(0, -60, 10), frame(0, -64, 10)}},
-        {"arm", {frame(15, -50, 10), frame(15, -54, 10)}},
+        {"body", {frame(0, 0, 10), frame(0, -4, 9), frame(0, 0, 1)}},
+        {"head", {frame(0, -60, 10), frame(0, -64, 9), frame(0, -60, 1)}},
+        {"arm", {frame(15, -50, 10), frame(15, -54, 9), frame(15, -50, 1)}},
     };
 
     RigMovement attack;

@@ -88,15 +88,16 @@ TEST_F(RigData, ChildFramesAreRelativeToTheParentFrameActiveAtTheSameTime)
     MovementData* stand = manager()->getAnimationData("sample")->getMovement("stand");
 
     const MovementBoneData* body = stand->getMovementBoneData("body");
-    ASSERT_EQ(body->frameList.size(), 3u);  // two key frames and the closing copy
+    ASSERT_EQ(body->frameList.size(), 4u);  // three key frames and the closing copy
     EXPECT_FLOAT_EQ(body->duration, 20.0f);
     EXPECT_EQ(body->getFrameData(1)->frameID, 10);
     EXPECT_FLOAT_EQ(body->getFrameData(1)->y, 4.0f);  // authored y-down, read y-up
-    EXPECT_EQ(body->getFrameData(2)->frameID, 20);
+    EXPECT_EQ(body->getFrameData(2)->frameID, 19);
+    EXPECT_EQ(body->getFrameData(3)->frameID, 20);
 
-    // Head rides 60 above the body in both key frames, although authored at 60 and 64.
+    // Head rides 60 above the body in every key frame, although authored at 60 and 64.
     const MovementBoneData* head = stand->getMovementBoneData("head");
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(head->getFrameData(i)->x, 0.0f, 1e-4f);
         EXPECT_NEAR(head->getFrameData(i)->y, 60.0f, 1e-4f);
     }
