@@ -151,12 +151,17 @@ void ArmatureAnimation::refreshPose()
 
 void ArmatureAnimation::update(float dt)
 {
+    advance(dt);
+    dispatchEvents();
+}
+
+void ArmatureAnimation::advance(float dt)
+{
     // A pass that completes in this step still gets its final pose applied.
     const bool wasPlaying = _isPlaying;
     ProcessBase::update(dt);
     if (_movementData && (wasPlaying || dt == 0.0f))
         applyTweens();
-    dispatchEvents();
 }
 
 void ArmatureAnimation::applyTweens()

@@ -59,13 +59,16 @@ public:
     Tween* getTween(const std::string& boneName) const;
     const std::vector<Tween*>& getTweens() const { return _tweens; }
     void setPoseRefresh(std::function<void()> refresh) { _poseRefresh = std::move(refresh); }
+    // update() is advance() then dispatchEvents(); the armature places its bones between the
+    // two so listeners see the new pose.
+    void advance(float dt);
+    void dispatchEvents();
 
 protected:
     ArmatureAnimation() = default;
     void updateHandler() override;
     void applyTweens();
     void refreshPose();
-    void dispatchEvents();
 
     struct QueuedMovementEvent {
         MovementEventType type;

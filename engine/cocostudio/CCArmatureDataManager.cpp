@@ -98,6 +98,13 @@ void ArmatureDataManager::removeTextureData(const std::string& id)
     _textureOwners.erase(id);
 }
 
+void ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath)
+{
+    addRelativeData(configFilePath);
+    if (auto* reader = DataReaderHelper::getInstance())
+        reader->addDataFromFile(configFilePath);
+}
+
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath)
 {
     auto rel = _relativeDatas.find(configFilePath);

@@ -37,6 +37,9 @@ public:
     TextureData* getTextureData(const std::string& id) const;
     void removeTextureData(const std::string& id);
 
+    // Reads a rig document file and registers its data under the file's path.
+    void addArmatureFileInfo(const std::string& configFilePath);
+
     // Drops every armature, animation and texture record registered under the file key
     // (records since re-registered under another key stay).
     void removeArmatureFileInfo(const std::string& configFilePath);

@@ -12,6 +12,7 @@
 #include "cocostudio/CCArmatureDataManager.h"
 #include "cocostudio/CCArmatureDefine.h"
 #include "cocostudio/CCTransformHelp.h"
+#include "platform/CCFileUtils.h"
 
 using tinyxml2::XMLElement;
 
@@ -531,7 +532,11 @@ void DataReaderHelper::addDataFromCache(const std::string& pFileContent, DataInf
     }
     if (dataInfo)
         dataInfo->flashToolVersion = document.version;
+    registerDocument(document, fileKey);
+}
 
+void DataReaderHelper::registerDocument(const RigDocument& document, const std::string& fileKey)
+{
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     manager->addRelativeData(fileKey);
     for (const auto& name : document.armatures.keys())
@@ -540,6 +545,27 @@ void DataReaderHelper::addDataFromCache(const std::string& pFileContent, DataInf
         manager->addAnimationData(name, document.animations.at(name), fileKey);
     for (const auto& name : document.textures.keys())
         manager->addTextureData(name, document.textures.at(name), fileKey);
+}
+
+void DataReaderHelper::addDataFromFile(const std::string& filePath)
+{
+    if (isConfigFileRead(filePath))
+        return;
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(filePath);
+    const std::string content = fullPath.empty() ? std::string() : files->getStringFromFile(fullPath);
+    if (content.empty()) {
+        cocos2d::log("Armature data refused (%s): the file is missing or empty", filePath.c_str());
+        return;
+    }
+    RigDocument document;
+    std::string error;
+    if (!readDocument(content, document, &error)) {
+        cocos2d::log("Armature data refused (%s): %s", filePath.c_str(), error.c_str());
+        return;
+    }
+    markConfigFileRead(filePath);
+    registerDocument(document, filePath);
 }
 
 void DataReaderHelper::removeConfigFile(const std::string& configFile)

@@ -67,6 +67,10 @@ public:
     // from the data manager.
     static bool readDocument(const std::string& xml, RigDocument& out, std::string* error);
 
+    // Reads a rig document file (through the file utilities) once; later calls with the
+    // same path are skipped until the file info is removed.
+    void addDataFromFile(const std::string& filePath);
+
     // Forgets that a file was read, so the next read of it is not skipped.
     void removeConfigFile(const std::string& configFile);
     bool isConfigFileRead(const std::string& configFile) const;
@@ -76,6 +80,8 @@ public:
     ~DataReaderHelper() override = default;
 
 private:
+    static void registerDocument(const RigDocument& document, const std::string& fileKey);
+
     std::vector<std::string> _configFileList;
 };
 

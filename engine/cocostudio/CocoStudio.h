@@ -7,3 +7,6 @@
 #include "cocostudio/CCFrameSampler.h"
 #include "cocostudio/CCArmatureDataManager.h"
 #include "cocostudio/CCDataReaderHelper.h"
+#include "cocostudio/CCProcessBase.h"
+#include "cocostudio/CCTween.h"
+#include "cocostudio/CCArmatureAnimation.h"

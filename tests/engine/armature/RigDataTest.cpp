@@ -338,3 +338,25 @@ TEST_F(RigData, RemoveArmatureFileInfoDropsOnlyWhatTheKeyStillOwns)
     addXml(xmlOf(other), "memory-rig://pets/other");
     EXPECT_EQ(manager()->getArmatureData("other")->getReferenceCount(), 1u);
 }
+
+TEST_F(RigData, ReadsARigFileOnceUntilItsInfoIsRemoved)
+{
+    const std::string dir = std::string(QARN_BINARY_DIR) + "/tests";
+    std::string error;
+    ASSERT_TRUE(rig::writeRig(rig::sampleRig("filerig"), dir, &error)) << error;
+    const std::string path = dir + "/filerig.xml";
+
+    manager()->addArmatureFileInfo(path);
+    ASSERT_NE(manager()->getArmatureData("filerig"), nullptr);
+    EXPECT_EQ(manager()->getRelativeData(path)->armatures, (std::vector<std::string>{"filerig"}));
+    manager()->removeArmatureData("filerig");
+    manager()->addArmatureFileInfo(path);  // already read: skipped
+    EXPECT_EQ(manager()->getArmatureData("filerig"), nullptr);
+    manager()->removeArmatureFileInfo(path);
+    manager()->addArmatureFileInfo(path);
+    EXPECT_NE(manager()->getArmatureData("filerig"), nullptr);
+
+    cocos2d::testing::LogCapture log;
+    manager()->addArmatureFileInfo(dir + "/absent.xml");
+    EXPECT_TRUE(log.contains("the file is missing or empty"));
+}
