@@ -203,6 +203,13 @@ RigSpec sampleRig(const std::string& name)
         {"arm", {frame(15, -50, 6), swing}},
     };
     spec.movements = {stand, attack};
+    // Frames keep each bone at its own drawing order.
+    for (RigMovement& mov : spec.movements)
+        for (RigMovementBone& bone : mov.bones)
+            for (RigFrame& f : bone.frames)
+                for (const RigBone& b : spec.bones)
+                    if (b.name == bone.bone)
+                        f.z = b.z;
     return spec;
 }
 
