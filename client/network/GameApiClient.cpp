@@ -85,12 +85,7 @@ bool GameApiClient::initialize(std::string* error)
 
 std::string GameApiClient::lobbyRealtimeUrl() const
 {
-    std::string url = _serverBaseUrl;
-    if (url.compare(0, 8, "https://") == 0)
-        url.replace(0, 8, "wss://");
-    else if (url.compare(0, 7, "http://") == 0)
-        url.replace(0, 7, "ws://");
-    return url + _lobbyRealtimePath;
+    return lobbyRealtimeUrlFor(_serverBaseUrl, _lobbyRealtimePath);
 }
 
 GatewaySessionStamp GameApiClient::sessionStamp() const

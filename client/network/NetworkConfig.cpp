@@ -73,6 +73,16 @@ bool parseNetworkConfig(const std::string& text, NetworkConfig* out, std::string
     return true;
 }
 
+std::string lobbyRealtimeUrlFor(const std::string& serverBaseUrl, const std::string& path)
+{
+    std::string url = serverBaseUrl;
+    if (url.compare(0, 8, "https://") == 0)
+        url.replace(0, 8, "wss://");
+    else if (url.compare(0, 7, "http://") == 0)
+        url.replace(0, 7, "ws://");
+    return url + path;
+}
+
 std::string tlsCaBundlePath()
 {
     return cocos2d::FileUtils::getInstance()->fullPathForFilename(kCaBundleName);

@@ -21,6 +21,9 @@ struct NetworkConfig {
 // `out` is replaced only on success.
 bool parseNetworkConfig(const std::string& text, NetworkConfig* out, std::string* error);
 
+// "https://" becomes "wss://" and "http://" "ws://" (case-sensitive), then the path is appended.
+std::string lobbyRealtimeUrlFor(const std::string& serverBaseUrl, const std::string& path);
+
 // The CA bundle shipped in the application package, and pointing the HTTP client at it.
 std::string tlsCaBundlePath();
 bool configureTlsTrust();
