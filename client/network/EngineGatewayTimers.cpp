@@ -3,17 +3,13 @@
 
 #include <memory>
 
-#if __has_include("base/CCScheduler.h")
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
-#define QARN_ENGINE_SCHEDULER 1
-#endif
 
 namespace qarn::network {
 
 namespace {
 
-#if QARN_ENGINE_SCHEDULER
 class EngineGatewayTimers : public GatewayTimers {
 public:
     explicit EngineGatewayTimers(void* target) : _target(target) {}
@@ -41,16 +37,6 @@ public:
 private:
     void* _target;
 };
-#else
-// Until the engine scheduler is part of the build nothing runs.
-class EngineGatewayTimers : public GatewayTimers {
-public:
-    explicit EngineGatewayTimers(void*) {}
-    void schedule(const std::string&, std::function<void()>, float, unsigned, float) override {}
-    void unschedule(const std::string&) override {}
-    bool isScheduled(const std::string&) const override { return false; }
-};
-#endif
 
 } // namespace
 

@@ -38,9 +38,14 @@ private:
 
 } // namespace
 
+namespace {
+const GameApiClient* s_processClient = nullptr;
+}
+
 GameApiClient& GameApiClient::instance()
 {
     static GameApiClient s_client;
+    s_processClient = &s_client;
     return s_client;
 }
 
@@ -48,7 +53,8 @@ GameApiClient::GameApiClient() : _timers(makeEngineGatewayTimers(this)) {}
 
 GameApiClient::~GameApiClient()
 {
-    if (_timers) {
+    // The process client ends at exit, after the engine; only clients made for a while unschedule.
+    if (_timers && this != s_processClient) {
         _timers->unschedule(kRecoveryTimerKey);
         _timers->unschedule(kReconciliationTimerKey);
     }
