@@ -109,3 +109,41 @@ TEST(WeakCallbackWithoutOwner, NeverCallsAndReleasesNothing) {
 
 } // namespace
 } // namespace qarn::memory
+
+#include "2d/CCNode.h"
+#include "2d/CCScene.h"
+#include "testing/EngineHarness.h"
+
+namespace qarn::memory {
+namespace {
+
+// The same contract on real nodes: running means part of the scene the director runs.
+TEST(WeakCallbackOnNodes, DropsCallsOnceTheNodeLeftTheScene) {
+    cocos2d::testing::EngineHarness engine;
+    cocos2d::Scene* scene = cocos2d::Scene::create();
+    cocos2d::Node* dialog = cocos2d::Node::create();
+    scene->addChild(dialog);
+    engine.runScene(scene);
+    engine.step();
+    ASSERT_TRUE(dialog->isRunning());
+
+    int calls = 0;
+    const unsigned int before = dialog->getReferenceCount();
+    auto answer = makeWeakCallback(dialog, [&](bool ok) { calls += ok ? 1 : 0; });
+    EXPECT_EQ(dialog->getReferenceCount(), before + 1);
+    answer(true);
+    EXPECT_EQ(calls, 1);
+
+    dialog->removeFromParent();  // dismissed: only the wrapper keeps it allocated now
+    EXPECT_FALSE(dialog->isRunning());
+    EXPECT_EQ(dialog->getReferenceCount(), 1u);
+    answer(true);
+    EXPECT_EQ(calls, 1);
+
+    scene->addChild(dialog);
+    answer(true);
+    EXPECT_EQ(calls, 2) << "added to the running scene again, it hears later calls";
+}
+
+} // namespace
+} // namespace qarn::memory
