@@ -8,3 +8,7 @@
 #include "base/CCConsole.h"
 #include "platform/CCFileUtils.h"
 #include "base/CCUserDefault.h"
+#include "network/HttpClient.h"
+#include "network/WebSocket.h"
+#include "audio/include/AudioEngine.h"
+#include "ext/MemoryAudioPlayer.h"
