@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -119,8 +120,9 @@ void HttpClient::Worker::perform(const Job& job, HttpResponse* response)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.settings.connectTimeout));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(job.settings.readTimeout));
+    // libcurl reads 0 as "no limit"; a transfer must always end so its reply is delivered.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(std::max(1, job.settings.connectTimeout)));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(std::max(1, job.settings.readTimeout)));
     // Servers are always verified; without a bundle of our own the system's trust store is used.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
