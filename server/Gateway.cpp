@@ -127,6 +127,7 @@ Gateway::Gateway(AccountStore& store, FaultMap<GatewayFault>& faults) : store_(s
 
 void Gateway::addHandler(const std::string& address, Handler handler)
 {
+    std::lock_guard<std::mutex> lock(handlersMutex_);
     handlers_[address] = std::move(handler);
 }
 
@@ -179,9 +180,14 @@ HttpReply Gateway::handle(const HttpRequestData& request)
 
 HttpReply Gateway::run(const std::string& address, const rapidjson::Value& payload, const HttpRequestData& request)
 {
-    auto handler = handlers_.find(address);
-    if (handler == handlers_.end())
-        return HttpReply::error(404, "UNKNOWN_GATEWAY_ADDRESS");
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(handlersMutex_);
+        auto found = handlers_.find(address);
+        if (found == handlers_.end())
+            return HttpReply::error(404, "UNKNOWN_GATEWAY_ADDRESS");
+        handler = found->second;
+    }
 
     std::string token;
     const std::string authorization = request.header("authorization");
@@ -197,7 +203,7 @@ HttpReply Gateway::run(const std::string& address, const rapidjson::Value& paylo
 
     const std::string requestId = requestIdOf(payload);
     if (requestId.empty())
-        return handler->second(call);
+        return handler(call);
 
     // Ids are scoped to the account (or to the anonymous caller) so two players never collide.
     const std::string key = std::to_string(call.account.value_or(0)) + "|" + requestId;
@@ -219,7 +225,7 @@ HttpReply Gateway::run(const std::string& address, const rapidjson::Value& paylo
             return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
         return HttpReply::json(seen->second.status, seen->second.body);
     }
-    HttpReply reply = handler->second(call);
+    HttpReply reply = handler(call);
     // Server failures are not remembered: the retry with the same id must get another chance.
     if (reply.status < 500 && !reply.delivery.dropConnection) {
         remembered_[key] = Remembered{fingerprint, reply.status, reply.body, now};

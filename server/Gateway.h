@@ -56,6 +56,7 @@ private:
 
     AccountStore& store_;
     FaultMap<GatewayFault>& faults_;
+    std::mutex handlersMutex_;  // handlers may be added while requests are served
     std::map<std::string, Handler> handlers_;
     std::mutex idMutex_;  // held while a request that carries an id runs, so it applies once
     std::map<std::string, Remembered> remembered_;

@@ -50,7 +50,11 @@ HttpReply ReleaseService::handle(const HttpRequestData& request)
         }
         reply.body = json::write(doc);
     } else {
-        reply.body = json::errorBody(answer.status >= 500 ? "SERVER_ERROR" : "NOT_FOUND");
+        const char* code = answer.status >= 500 ? "SERVER_ERROR"
+                           : answer.status == 408 ? "REQUEST_TIMEOUT"
+                           : answer.status == 404 ? "NOT_FOUND"
+                                                  : "HTTP_ERROR";
+        reply.body = json::errorBody(code);
     }
     reply.headers.emplace_back("Cache-Control", "no-store");
     return reply;

@@ -16,6 +16,7 @@
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "TransportPackWriter.h"
+#include "rig/RigWriter.h"
 
 namespace qarn::tools {
 
@@ -269,6 +270,17 @@ int cmdSign(const Args& args)
     return 0;
 }
 
+int cmdRig(const Args& args)
+{
+    std::string error;
+    if (!requireOptions(args, {"out"}, &error))
+        return fail(error);
+    const std::string name = args.get("name").empty() ? "sample" : args.get("name");
+    if (!rig::writeRig(rig::sampleRig(name), args.get("out"), &error))
+        return fail(error);
+    return 0;
+}
+
 struct Command {
     const char* name;
     const char* usage;
@@ -294,6 +306,7 @@ const std::vector<Command>& commands()
         {"bootstrap-manifest", "bootstrap-manifest --recipe RECIPE.json --out asset-content/manifest.json", {},
          cmdBootstrapManifest},
         {"sign", "sign --keys KEYFILE --in MANIFEST.json --out ENVELOPE.json", {}, cmdSign},
+        {"rig", "rig --out DIR [--name NAME]", {}, cmdRig},
     };
     return list;
 }

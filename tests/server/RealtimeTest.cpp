@@ -177,6 +177,19 @@ TEST_P(RealtimeTest, ASecondLinkOfTheSameAccountReplacesTheFirst)
     EXPECT_TRUE(second->nextOfType("pong"));
 }
 
+TEST_P(RealtimeTest, ZoneSnapshotHoldsEveryMember)
+{
+    std::vector<std::unique_ptr<LobbyClient>> clients;
+    for (int i = 0; i < 7; ++i) {
+        clients.push_back(connect(makePlayer("zone" + std::to_string(i))));
+        clients.back()->send("{\"type\":\"joinZone\"}");
+        auto snapshot = parse(clients.back()->nextOfType("zoneJoined").value_or("{}"));
+        ASSERT_TRUE(snapshot.IsObject());
+        EXPECT_EQ(snapshot["players"].Size(), static_cast<rapidjson::SizeType>(i + 1));
+    }
+    EXPECT_EQ(server.admin().zoneMembers().size(), 7u);
+}
+
 TEST_P(RealtimeTest, StoppingTheServerEndsOpenLinks)
 {
     Player a = makePlayer("phuc");
