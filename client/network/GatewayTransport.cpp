@@ -3,16 +3,12 @@
 #include <mutex>
 #include <utility>
 
-#if __has_include("network/HttpClient.h")
 #include "network/HttpClient.h"
-#define QARN_ENGINE_HTTP 1
-#endif
 
 namespace qarn::network {
 
 namespace {
 
-#if QARN_ENGINE_HTTP
 // The engine's HTTP client: one network thread, every response delivered once on the game thread.
 class EngineGatewayTransport : public GatewayTransport {
 public:
@@ -53,15 +49,6 @@ public:
     }
 };
 
-#else
-// Until the engine's HTTP client is part of the build every call ends as "no response".
-class EngineGatewayTransport : public GatewayTransport {
-public:
-    void setSSLVerification(const std::string&) override {}
-    void setTimeouts(int, int) override {}
-    void post(const GatewayHttpRequest&, ResponseHandler handler) override { handler(GatewayHttpResponse()); }
-};
-#endif
 
 std::mutex s_mutex;
 std::shared_ptr<GatewayTransport> s_installed;
