@@ -17,6 +17,7 @@
 #include "SecureArchiveWriter.h"
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
+#include "core/ServerCatalogStorage.h"
 #include "network/GameApiClient.h"
 #include "network/GatewayReply.h"
 #include "platform/CCFileUtils.h"
@@ -42,6 +43,7 @@ struct Setup {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             harness->step(0.0f);
+            std::this_thread::yield();
         }
         return true;
     }
@@ -65,6 +67,8 @@ struct Setup {
         files->createDirectory(root + "assets/security/");
         files->setDefaultResourceRootPath(root);
         files->addSearchPath("assets/", true);
+        files->createDirectory(root + "writable/");
+        qarn::server::ServerCatalogStorage::instance().setDataRoot(root + "writable/");
         std::filesystem::copy_file(QARN_DEV_CA_PEM, root + "assets/security/cacert-20260925.pem");
         qarn::tools::SecureArchiveWriter writer;
         std::string error;
@@ -133,14 +137,16 @@ size_t collect(char* data, size_t size, size_t count, void* out)
     return size * count;
 }
 
+// `reuse`: one handle kept alive across requests; otherwise a fresh handle (and so a fresh TLS
+// connection) per request, as the engine's HTTP client does.
 void BM_BareCurlProfileRoundTrips(benchmark::State& state)
 {
+    const bool reuse = state.range(0) != 0;
     Setup& s = setup();
     if (!s.ready) {
         state.SkipWithError("the stand-in server or the login failed");
         return;
     }
-    CURL* curl = curl_easy_init();
     const std::string url = s.server->baseUrl() + "/api/gateway";
     const std::string body = qarn::network::serializeGatewayRequest(
         "character.profile", qarn::network::serializeAccountPayload(s.accountId));
@@ -150,16 +156,25 @@ void BM_BareCurlProfileRoundTrips(benchmark::State& state)
     headers = curl_slist_append(headers, "Accept: application/json");
     headers = curl_slist_append(headers, ("Authorization: Bearer " + s.token).c_str());
     std::string reply;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    auto open = [&] {
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+        return curl;
+    };
+    CURL* curl = open();
     for (auto _ : state) {
         int failures = 0;
         for (int i = 0; i < kRoundTrips; ++i) {
+            if (!reuse) {
+                curl_easy_cleanup(curl);
+                curl = open();
+            }
             reply.clear();
             long status = 0;
             if (curl_easy_perform(curl) != CURLE_OK ||
@@ -174,6 +189,6 @@ void BM_BareCurlProfileRoundTrips(benchmark::State& state)
     curl_easy_cleanup(curl);
     state.counters["round_trips"] = kRoundTrips;
 }
-BENCHMARK(BM_BareCurlProfileRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareCurlProfileRoundTrips)->ArgName("reuse")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
