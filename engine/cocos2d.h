@@ -8,3 +8,4 @@
 #include "base/CCConsole.h"
 #include "platform/CCFileUtils.h"
 #include "base/CCUserDefault.h"
+#include "platform/CCImage.h"
