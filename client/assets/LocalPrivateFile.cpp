@@ -1,0 +1,86 @@
+#include "assets/LocalPrivateFile.h"
+
+#include <cryptopp/osrng.h>
+#include <cstring>
+
+#include "assets/BootstrapResources.h"
+#include "assets/ContentCrypto.h"
+
+namespace qarn::assets {
+
+namespace {
+constexpr size_t kLengthOffset = 5;
+constexpr size_t kSaltOffset = 9;
+constexpr size_t kSaltLength = 16;
+constexpr size_t kIvOffset = 25;
+constexpr size_t kTagOffset = 37;
+constexpr size_t kAadLength = 37;
+constexpr uint8_t kVersion = 1;
+
+crypto::Key256 fileKey(const uint8_t* salt, const std::string& purpose)
+{
+    const std::string info = "QRNP1/" + purpose;
+    return crypto::deriveKey(compiledResourceMasterKey(), salt, kSaltLength,
+                             reinterpret_cast<const uint8_t*>(info.data()), info.size());
+}
+
+uint32_t readLe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+} // namespace
+
+bool LocalPrivateFile::isEncrypted(const uint8_t* data, size_t size)
+{
+    return data && size > 4 && std::memcmp(data, "QRNP", 4) == 0;
+}
+
+bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::string& purpose,
+                               std::vector<uint8_t>* out)
+{
+    if (!out || !data || size == 0 || size > kMaxPlaintext || purpose.empty())
+        return false;
+    try {
+        std::vector<uint8_t> container(kHeaderSize + size);
+        std::memcpy(container.data(), "QRNP", 4);
+        container[4] = kVersion;
+        for (int i = 0; i < 4; ++i)
+            container[kLengthOffset + i] = static_cast<uint8_t>(size >> (8 * i));
+        CryptoPP::AutoSeededRandomPool rng(false, 32);
+        rng.GenerateBlock(container.data() + kSaltOffset, kSaltLength + 12);
+        const crypto::Key256 key = fileKey(container.data() + kSaltOffset, purpose);
+        crypto::gcmEncrypt(key, container.data() + kIvOffset, container.data(), kAadLength, data, size,
+                           container.data() + kHeaderSize, container.data() + kTagOffset);
+        out->swap(container);
+        return true;
+    } catch (...) {
+        out->clear();
+        return false;
+    }
+}
+
+bool LocalPrivateFile::decrypt(const uint8_t* data, size_t size, const std::string& purpose,
+                               std::vector<uint8_t>* out)
+{
+    if (!out || !isEncrypted(data, size) || size < kHeaderSize || data[4] != kVersion || purpose.empty())
+        return false;
+    const uint32_t length = readLe32(data + kLengthOffset);
+    if (length == 0 || length > kMaxPlaintext || length != size - kHeaderSize)
+        return false;
+    try {
+        const crypto::Key256 key = fileKey(data + kSaltOffset, purpose);
+        std::vector<uint8_t> plain(length);
+        if (!crypto::gcmDecrypt(key, data + kIvOffset, data, kAadLength, data + kHeaderSize, length,
+                                data + kTagOffset, plain.data())) {
+            out->clear();
+            return false;
+        }
+        out->swap(plain);
+        return true;
+    } catch (...) {
+        out->clear();
+        return false;
+    }
+}
+
+} // namespace qarn::assets

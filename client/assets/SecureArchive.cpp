@@ -1,0 +1,193 @@
+#include "assets/SecureArchive.h"
+
+#include <cryptopp/sha.h>
+
+#include <cstring>
+
+#include "assets/ContentCrypto.h"
+#include "ext/CappedInflate.h"
+
+namespace qarn::assets {
+
+namespace {
+
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint64_t le64(const uint8_t* p) { return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32); }
+
+bool allZero(const uint8_t* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (p[i])
+            return false;
+    return true;
+}
+
+bool setError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+constexpr char kIndexInfo[] = "QARNSEC1/index";
+constexpr char kEntryInfo[] = "QARNSEC1/entry/";
+
+} // namespace
+
+void SecureArchive::clear()
+{
+    _bytes.clear();
+    _bytes.shrink_to_fit();
+    _entries.clear();
+    _masterKey.fill(0);
+    _salt.fill(0);
+}
+
+bool SecureArchive::canonicalPath(const std::string& path, std::string* out)
+{
+    if (path.empty())
+        return false;
+    size_t start = 0;
+    while (start < path.size() && (path[start] == '/' || path[start] == '\\'))
+        ++start;
+    std::string result;
+    std::string component;
+    for (size_t i = start; i <= path.size(); ++i) {
+        const bool end = i == path.size();
+        const char c = end ? '/' : path[i];
+        if (c == '\0')
+            return false;
+        if (c == '/' || c == '\\') {
+            if (component.empty() || component == "." || component == "..")
+                return false;
+            if (!result.empty())
+                result.push_back('/');
+            result += component;
+            component.clear();
+            continue;
+        }
+        component.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    if (out)
+        *out = std::move(result);
+    return true;
+}
+
+bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey,
+                         std::string* error)
+{
+    clear();
+    if (!data || size < kHeaderSize || std::memcmp(data, "QARNSEC1", 8) != 0)
+        return setError(error, "Secure archive magic is invalid or truncated.");
+
+    const uint32_t count = le32(data + 16);
+    const uint64_t indexOffset = le64(data + 24);
+    const uint64_t indexLength = le64(data + 32);
+    const bool headerOk = le16(data + 8) == 1 && le16(data + 10) == kHeaderSize && le32(data + 12) == 0 &&
+                          le32(data + 20) == kRecordSize && allZero(data + 92, 4) && count >= 1 &&
+                          count <= kMaxEntries && indexOffset == kHeaderSize &&
+                          indexLength == uint64_t(count) * kRecordSize && indexLength <= size &&
+                          indexOffset <= size - indexLength && le64(data + 40) == size;
+    if (!headerOk)
+        return setError(error, "Secure archive header is unsupported or has invalid bounds.");
+
+    const uint8_t* salt = data + 48;
+    std::vector<uint8_t> index(indexLength);
+    try {
+        const crypto::Key256 indexKey = crypto::deriveKey(masterKey, salt, 16,
+                                                          reinterpret_cast<const uint8_t*>(kIndexInfo),
+                                                          sizeof kIndexInfo - 1);
+        if (!crypto::gcmDecrypt(indexKey, data + 64, data, 76, data + kHeaderSize, indexLength, data + 76,
+                                index.data()))
+            return setError(error, "Secure archive index authentication failed.");
+    } catch (...) {
+        return setError(error, "Secure archive index authentication failed.");
+    }
+
+    std::unordered_map<std::string, Entry> entries;
+    entries.reserve(count);
+    uint64_t running = kHeaderSize + indexLength;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* r = index.data() + size_t(i) * kRecordSize;
+        Entry entry;
+        std::memcpy(entry.pathHash.data(), r, 32);
+        entry.payloadOffset = le64(r + 32);
+        entry.storedLength = le64(r + 40);
+        entry.decodedSize = le64(r + 48);
+        entry.encodedSize = le64(r + 56);
+        entry.compression = r[64];
+        std::memcpy(entry.iv.data(), r + 72, 12);
+        std::memcpy(entry.tag.data(), r + 84, 16);
+        std::memcpy(entry.record.data(), r, kRecordAadSize);
+        const bool recordOk = allZero(r + 65, 7) && allZero(r + 100, 4) && entry.compression <= 1 &&
+                              entry.decodedSize <= kMaxDecodedSize && entry.encodedSize == entry.storedLength &&
+                              entry.payloadOffset == running && entry.storedLength <= size &&
+                              entry.payloadOffset <= size - entry.storedLength;
+        if (!recordOk)
+            return setError(error, "Secure archive entry bounds or metadata are invalid.");
+        std::string key(reinterpret_cast<const char*>(r), 32);
+        if (!entries.emplace(std::move(key), entry).second)
+            return setError(error, "Secure archive contains a duplicate path hash.");
+        running += entry.storedLength;
+    }
+    if (running != size)
+        return setError(error, "Secure archive has trailing or missing payload bytes.");
+
+    _bytes.assign(data, data + size);
+    _masterKey = masterKey;
+    std::memcpy(_salt.data(), salt, 16);
+    _entries.swap(entries);
+    return true;
+}
+
+bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std::string* error) const
+{
+    if (!out)
+        return setError(error, "Secure archive output is null.");
+    std::string canonical;
+    if (!canonicalPath(path, &canonical))
+        return setError(error, "Secure archive resource path is unsafe.");
+
+    uint8_t hash[32];
+    CryptoPP::SHA256().CalculateDigest(hash, reinterpret_cast<const uint8_t*>(canonical.data()), canonical.size());
+    const auto it = _entries.find(std::string(reinterpret_cast<const char*>(hash), 32));
+    if (it == _entries.end())
+        return setError(error, "Secure archive resource is missing: " + canonical);
+    const Entry& entry = it->second;
+
+    std::vector<uint8_t> plain;
+    try {
+        uint8_t info[sizeof kEntryInfo - 1 + 32];
+        std::memcpy(info, kEntryInfo, sizeof kEntryInfo - 1);
+        std::memcpy(info + sizeof kEntryInfo - 1, entry.pathHash.data(), 32);
+        const crypto::Key256 key = crypto::deriveKey(_masterKey, _salt.data(), _salt.size(), info, sizeof info);
+        plain.resize(entry.storedLength);
+        if (!crypto::gcmDecrypt(key, entry.iv.data(), entry.record.data(), entry.record.size(),
+                                _bytes.data() + entry.payloadOffset, entry.storedLength, entry.tag.data(),
+                                plain.data()))
+            return setError(error, "Secure archive entry authentication failed: " + canonical);
+    } catch (...) {
+        return setError(error, "Secure archive entry authentication failed: " + canonical);
+    }
+
+    if (entry.compression == 1) {
+        // Capped at the recorded size, which open() already bounded: never trust a size hint.
+        std::vector<uint8_t> inflated;
+        if (cocos2d::ext::inflateCapped(plain.data(), plain.size(), entry.decodedSize, inflated) !=
+                cocos2d::ext::InflateResult::Ok ||
+            inflated.size() != entry.decodedSize)
+            return setError(error, "Secure archive gzip decode failed: " + canonical);
+        out->swap(inflated);
+        return true;
+    }
+    if (plain.size() != entry.decodedSize)
+        return setError(error, "Secure archive decoded size mismatch: " + canonical);
+    out->swap(plain);
+    return true;
+}
+
+} // namespace qarn::assets

@@ -1,0 +1,17 @@
+# Included from client/CMakeLists.txt: the text tables are data files compiled into the client
+# as constant arrays.
+set(_tables_dir ${CMAKE_CURRENT_LIST_DIR})
+set(_tables_cpp ${CMAKE_CURRENT_BINARY_DIR}/core/localization/TextTables.generated.cpp)
+add_custom_command(
+  OUTPUT ${_tables_cpp}
+  COMMAND ${CMAKE_COMMAND}
+    -DLOCAL_VI=${_tables_dir}/localVi.tsv
+    -DERROR_TEXTS=${_tables_dir}/errorTexts.tsv
+    -DPAYMENT_TEXTS=${_tables_dir}/paymentTexts.tsv
+    -DOUTPUT=${_tables_cpp}
+    -P ${_tables_dir}/GenerateTextTables.cmake
+  DEPENDS ${_tables_dir}/localVi.tsv ${_tables_dir}/errorTexts.tsv ${_tables_dir}/paymentTexts.tsv
+    ${_tables_dir}/GenerateTextTables.cmake
+  COMMENT "Generating the text tables"
+  VERBATIM)
+target_sources(qarn_client PRIVATE ${_tables_cpp})

@@ -1,0 +1,32 @@
+# Key material compiled into the client. No key is committed: by default the build generates a
+# development key file once in the build tree; a release build names its own with -DQARN_KEY_FILE.
+# The client gets the master key as two exclusive-or halves, the package scrambling key and the
+# manifest public key through a generated header and source added to qarn_client.
+set(QARN_KEY_FILE "" CACHE FILEPATH "Key file (qarn-tools keygen) for a release build; empty generates development keys")
+
+set(_qarn_keys_dir ${PROJECT_BINARY_DIR}/generated/keys)
+file(MAKE_DIRECTORY ${_qarn_keys_dir} ${PROJECT_BINARY_DIR}/keys)
+if(QARN_KEY_FILE)
+  get_filename_component(QARN_KEYS_PATH ${QARN_KEY_FILE} ABSOLUTE)
+else()
+  set(QARN_KEYS_PATH ${PROJECT_BINARY_DIR}/keys/qarn-dev-keys.json)
+  # No DEPENDS: the keys are made once, when the file is missing, never again on a rebuild.
+  add_custom_command(OUTPUT ${QARN_KEYS_PATH}
+    COMMAND qarn-tools keygen --out ${QARN_KEYS_PATH}
+    COMMENT "Generating development keys ${QARN_KEYS_PATH}")
+endif()
+set(QARN_KEYS_PATH ${QARN_KEYS_PATH} CACHE INTERNAL "Key file the build uses")
+
+add_custom_command(OUTPUT ${_qarn_keys_dir}/CompiledKeyMaterial.h ${_qarn_keys_dir}/CompiledKeyMaterial.cpp
+  COMMAND qarn-tools client-keys --keys ${QARN_KEYS_PATH}
+          --header ${_qarn_keys_dir}/CompiledKeyMaterial.h --source ${_qarn_keys_dir}/CompiledKeyMaterial.cpp
+  DEPENDS ${QARN_KEYS_PATH}
+  COMMENT "Compiling key material from ${QARN_KEYS_PATH}")
+
+# Only tests and tools include this; the client itself never learns where the key file lives.
+file(WRITE ${PROJECT_BINARY_DIR}/keys/QarnKeyFilePath.h.in
+  "#pragma once\n#define QARN_KEY_FILE_PATH \"${QARN_KEYS_PATH}\"\n")
+configure_file(${PROJECT_BINARY_DIR}/keys/QarnKeyFilePath.h.in ${_qarn_keys_dir}/QarnKeyFilePath.h COPYONLY)
+
+target_sources(qarn_client PRIVATE ${_qarn_keys_dir}/CompiledKeyMaterial.cpp ${_qarn_keys_dir}/CompiledKeyMaterial.h)
+target_include_directories(qarn_client PUBLIC ${_qarn_keys_dir})
