@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "base/CCConsole.h"
 #include "base/CCData.h"
@@ -21,6 +22,8 @@ FT_Library g_library = nullptr;
 bool g_initialized = false;
 // Font bytes shared by every size of one file; FreeType memory faces read them in place.
 std::map<std::string, std::weak_ptr<std::vector<unsigned char>>> g_fontData;
+// Live fonts, so that a shutdown closes their faces and leaves them inert rather than dangling.
+std::set<FontFreeType*> g_liveFonts;
 
 std::shared_ptr<std::vector<unsigned char>> loadFontBytes(const std::string& path)
 {
@@ -72,6 +75,7 @@ void FontFreeType::shutdownFreeType()
 {
     if (!g_initialized) return;
     qarn::ui::releaseAllFallbackFaces();
+    for (FontFreeType* font : g_liveFonts) font->closeFace();
     FT_Done_FreeType(g_library);
     g_library = nullptr;
     g_fontData.clear();
@@ -128,6 +132,7 @@ bool FontFreeType::init(const std::string& fontPath, float fontSize, float outli
         return false;
     }
     _fontRef = face;
+    g_liveFonts.insert(this);
     _fontPath = fontPath;
     _fontSize = fontSize;
     _bold = bold;
@@ -142,31 +147,42 @@ bool FontFreeType::init(const std::string& fontPath, float fontSize, float outli
 
 FontFreeType::~FontFreeType()
 {
+    g_liveFonts.erase(this);
+    closeFace();
+}
+
+void FontFreeType::closeFace()
+{
     if (_stroker) FT_Stroker_Done(_stroker);
+    _stroker = nullptr;
     if (g_initialized && _fontRef) {
         qarn::ui::releaseFallbackFaces(_fontRef);
         FT_Done_Face(_fontRef);
     }
+    _fontRef = nullptr;
 }
 
 int FontFreeType::getFontAscender() const
 {
+    if (!_fontRef) return 0;
     return static_cast<int>(_fontRef->size->metrics.ascender >> 6) + _outlineSize;
 }
 
 int FontFreeType::getFontDescender() const
 {
+    if (!_fontRef) return 0;
     return static_cast<int>(_fontRef->size->metrics.descender >> 6) - _outlineSize;
 }
 
 int FontFreeType::getFontMaxHeight() const
 {
+    if (!_fontRef) return 0;
     return static_cast<int>(_fontRef->size->metrics.height >> 6) + 2 * _outlineSize;
 }
 
 int FontFreeType::getHorizontalKerning(char32_t left, char32_t right) const
 {
-    if (!FT_HAS_KERNING(_fontRef)) return 0;
+    if (!_fontRef || !FT_HAS_KERNING(_fontRef)) return 0;
     FT_UInt l = FT_Get_Char_Index(_fontRef, left);
     FT_UInt r = FT_Get_Char_Index(_fontRef, right);
     if (!l || !r) return 0;

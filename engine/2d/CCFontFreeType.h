@@ -50,6 +50,7 @@ public:
 
 private:
     FontFreeType() = default;
+    void closeFace();
     bool init(const std::string& fontPath, float fontSize, float outline, bool bold);
 
     FT_Face _fontRef = nullptr;
