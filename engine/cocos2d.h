@@ -6,6 +6,7 @@
 #include "base/CCData.h"
 #include "base/CCValue.h"
 #include "base/CCConsole.h"
+#include "base/ZipUtils.h"
 #include "platform/CCFileUtils.h"
 #include "base/CCUserDefault.h"
 #include "platform/CCImage.h"

@@ -1,15 +1,22 @@
 #include "Commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "AssetBinWriter.h"
 #include "ClientKeySource.h"
 #include "KeyFile.h"
+#include "ManifestWriter.h"
+#include "SecureArchiveWriter.h"
+#include "ToolCrypto.h"
 #include "ToolFiles.h"
+#include "TransportPackWriter.h"
+#include "rig/RigWriter.h"
 
 namespace qarn::tools {
 
@@ -112,6 +119,168 @@ int cmdClientKeys(const Args& args)
     return 0;
 }
 
+bool loadKeys(const Args& args, KeyFile* keys, std::string* error)
+{
+    return requireOptions(args, {"keys"}, error) && KeyFile::load(args.get("keys"), keys, error);
+}
+
+// "NAME=PATH" pairs.
+bool splitPair(const std::string& spec, std::string* name, std::string* path, std::string* error)
+{
+    const size_t eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) {
+        *error = "Expected NAME=PATH, got " + spec;
+        return false;
+    }
+    *name = spec.substr(0, eq);
+    *path = spec.substr(eq + 1);
+    return true;
+}
+
+std::vector<std::string> splitOn(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+int cmdArchive(const Args& args)
+{
+    std::string error;
+    KeyFile keys;
+    if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"out"}, &error))
+        return fail(error);
+    SecureArchiveWriter writer;
+    for (const char* option : {"entry", "gzip-entry"}) {
+        for (const auto& spec : args.all(option)) {
+            std::string name, path;
+            std::vector<uint8_t> bytes;
+            if (!splitPair(spec, &name, &path, &error) || !readFileBytes(path, &bytes, &error) ||
+                !writer.add(name, std::move(bytes), std::strcmp(option, "gzip-entry") == 0, &error))
+                return fail(error);
+        }
+    }
+    std::vector<uint8_t> archive;
+    if (!writer.write(keys.resourceMasterKey, &archive, &error) ||
+        !writeFileAtomically(args.get("out"), archive.data(), archive.size(), &error))
+        return fail(error);
+    return 0;
+}
+
+int cmdPackage(const Args& args)
+{
+    std::string error;
+    KeyFile keys;
+    std::vector<uint8_t> container, archive;
+    if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"in", "out"}, &error) ||
+        !readFileBytes(args.get("in"), &container, &error) ||
+        !SecureArchiveWriter::encryptPackage(keys.resourceMasterKey, container, &archive, &error) ||
+        !writeFileAtomically(args.get("out"), archive.data(), archive.size(), &error))
+        return fail(error);
+    std::printf("%s %zu\n", sha256HexText(archive.data(), archive.size()).c_str(), archive.size());
+    return 0;
+}
+
+int cmdAssetBin(const Args& args)
+{
+    std::string error;
+    KeyFile keys;
+    if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"out", "id", "kind"}, &error))
+        return fail(error);
+    AssetBinSpec spec;
+    spec.id = args.get("id");
+    spec.kind = args.get("kind");
+    spec.sourceGroup = args.get("source-group");
+    if (!args.get("format-version").empty())
+        spec.version = std::atoi(args.get("format-version").c_str());
+    // NAME:ROLE:MIME:PATH[:gzip]; a file name may not hold ":" anyway.
+    for (const auto& fileSpec : args.all("file")) {
+        auto parts = splitOn(fileSpec, ':');
+        const bool gzip = parts.size() == 5 && parts[4] == "gzip";
+        if (parts.size() != 4 && !gzip)
+            return fail("Expected --file NAME:ROLE:MIME:PATH[:gzip], got " + fileSpec);
+        AssetBinSpec::File file{parts[0], parts[1], parts[2], {}, gzip};
+        if (!readFileBytes(parts[3], &file.bytes, &error))
+            return fail(error);
+        spec.files.push_back(std::move(file));
+    }
+    std::vector<uint8_t> container;
+    if (!spec.write(keys.packageXorKey, &container, &error) ||
+        !writeFileAtomically(args.get("out"), container.data(), container.size(), &error))
+        return fail(error);
+    std::printf("%s %zu\n", sha256HexText(container.data(), container.size()).c_str(), container.size());
+    return 0;
+}
+
+int cmdPack(const Args& args)
+{
+    std::string error;
+    if (!requireOptions(args, {"out"}, &error))
+        return fail(error);
+    std::vector<std::vector<uint8_t>> packages;
+    for (const auto& path : args.positional) {
+        packages.emplace_back();
+        if (!readFileBytes(path, &packages.back(), &error))
+            return fail(error);
+    }
+    if (packages.empty())
+        return fail("A transport pack needs at least one package file.");
+    const TransportPack pack = TransportPack::build(packages);
+    if (!writeFileAtomically(args.get("out"), pack.bytes.data(), pack.bytes.size(), &error))
+        return fail(error);
+    std::printf("%s %zu\n", pack.hash.c_str(), pack.bytes.size());
+    return 0;
+}
+
+int manifestFromRecipe(const Args& args, bool bootstrap)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    ManifestSpec spec;
+    if (!ManifestSpec::fromRecipe(recipe, folderOf(args.get("recipe")), bootstrap, &spec, &error) ||
+        !writeFileAtomically(args.get("out"), spec.toJson(), &error))
+        return fail(error);
+    return 0;
+}
+
+int cmdManifest(const Args& args) { return manifestFromRecipe(args, false); }
+int cmdBootstrapManifest(const Args& args) { return manifestFromRecipe(args, true); }
+
+int cmdSign(const Args& args)
+{
+    std::string error, text;
+    KeyFile keys;
+    if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"in", "out"}, &error) ||
+        !readTextFile(args.get("in"), &text, &error) ||
+        !writeFileAtomically(args.get("out"), signManifestEnvelope(text, keys), &error))
+        return fail(error);
+    return 0;
+}
+
+int cmdRig(const Args& args)
+{
+    std::string error;
+    if (!requireOptions(args, {"out"}, &error))
+        return fail(error);
+    const std::string name = args.get("name").empty() ? "sample" : args.get("name");
+    if (!rig::writeRig(rig::sampleRig(name), args.get("out"), &error))
+        return fail(error);
+    return 0;
+}
+
 struct Command {
     const char* name;
     const char* usage;
@@ -124,6 +293,20 @@ const std::vector<Command>& commands()
     static const std::vector<Command> list = {
         {"keygen", "keygen --out KEYFILE", {}, cmdKeygen},
         {"client-keys", "client-keys --keys KEYFILE --header OUT.h --source OUT.cpp", {}, cmdClientKeys},
+        {"archive", "archive --keys KEYFILE --out ARCHIVE [--entry NAME=PATH]... [--gzip-entry NAME=PATH]...", {},
+         cmdArchive},
+        {"package", "package --keys KEYFILE --in CONTAINER --out PACKAGE (encrypted package)", {}, cmdPackage},
+        {"assetbin",
+         "assetbin --keys KEYFILE --out CONTAINER --id ID --kind KIND [--source-group G] [--format-version 1|2] "
+         "--file NAME:ROLE:MIME:PATH[:gzip]...",
+         {},
+         cmdAssetBin},
+        {"pack", "pack --out PACK PACKAGE...", {}, cmdPack},
+        {"manifest", "manifest --recipe RECIPE.json --out MANIFEST.json", {}, cmdManifest},
+        {"bootstrap-manifest", "bootstrap-manifest --recipe RECIPE.json --out asset-content/manifest.json", {},
+         cmdBootstrapManifest},
+        {"sign", "sign --keys KEYFILE --in MANIFEST.json --out ENVELOPE.json", {}, cmdSign},
+        {"rig", "rig --out DIR [--name NAME]", {}, cmdRig},
     };
     return list;
 }

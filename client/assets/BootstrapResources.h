@@ -1,6 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "assets/SecureArchive.h"
 
 namespace qarn::assets {
 
@@ -8,5 +13,24 @@ namespace qarn::assets {
 // two compiled halves on every call, so the whole key never sits in the binary.
 std::array<uint8_t, 32> compiledResourceMasterKey();
 bool compiledResourceMasterKeyConfigured();
+
+// Process-wide reader of the bootstrap archive "core.dat" shipped in the application package.
+// Opened lazily on first read; a failed open is retried on the next read.
+class BootstrapResources {
+public:
+    static BootstrapResources& instance();
+
+    bool readBytes(const std::string& name, std::vector<uint8_t>* out, std::string* error);
+    bool readString(const std::string& name, std::string* out, std::string* error);
+    bool initializeSecureArchive(std::string* error);
+
+private:
+    BootstrapResources() = default;
+    bool openLocked(std::string* error);
+
+    std::mutex _mutex;
+    SecureArchive _archive;
+    bool _opened = false;
+};
 
 } // namespace qarn::assets

@@ -3,6 +3,9 @@
 #include <cryptopp/sha.h>
 
 #include <cstring>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "assets/ContentCrypto.h"
 #include "ext/CappedInflate.h"
@@ -31,6 +34,24 @@ bool setError(std::string* error, const std::string& text)
     if (error)
         *error = text;
     return false;
+}
+
+// Sizes a buffer for a large resource. On Linux the kernel is asked for huge pages first: faulting
+// in hundreds of megabytes page by page costs more than decrypting them.
+void sizeForResource(std::vector<uint8_t>& buffer, size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (size >= 4 * kHuge) {
+        buffer.reserve(size);
+        const auto begin = reinterpret_cast<uintptr_t>(buffer.data());
+        const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t last = (begin + size) & ~(kHuge - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    buffer.resize(size);
 }
 
 constexpr char kIndexInfo[] = "QARNSEC1/index";
@@ -165,7 +186,7 @@ bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std
         std::memcpy(info, kEntryInfo, sizeof kEntryInfo - 1);
         std::memcpy(info + sizeof kEntryInfo - 1, entry.pathHash.data(), 32);
         const crypto::Key256 key = crypto::deriveKey(_masterKey, _salt.data(), _salt.size(), info, sizeof info);
-        plain.resize(entry.storedLength);
+        sizeForResource(plain, entry.storedLength);
         if (!crypto::gcmDecrypt(key, entry.iv.data(), entry.record.data(), entry.record.size(),
                                 _bytes.data() + entry.payloadOffset, entry.storedLength, entry.tag.data(),
                                 plain.data()))

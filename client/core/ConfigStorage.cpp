@@ -1,0 +1,387 @@
+#include "core/ConfigStorage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "assets/LocalPrivateFile.h"
+#include "base/CCConsole.h"
+#include "core/LocalStateFile.h"
+
+namespace qarn::config {
+
+using core::LocalStateFile;
+
+namespace {
+
+constexpr long long MaxAccountId = 9223372036854775807LL;
+
+int32_t clampPercent(int32_t value) { return std::clamp(value, 0, 100); }
+int32_t clampLastPercent(int32_t value) { return std::clamp(value, 1, 100); }
+bool validFps(int fps) { return fps == 30 || fps == 45 || fps == 60; }
+
+bool validAccountId(uint64_t id) {
+    return id != 0 && id <= static_cast<uint64_t>(MaxAccountId);
+}
+
+} // namespace
+
+ConfigStorage& ConfigStorage::instance() {
+    static ConfigStorage* storage = new ConfigStorage();  // lives until exit, never destroyed
+    return *storage;
+}
+
+void ConfigStorage::setDataRoot(const std::string& root) {
+    _dataRoot = root;
+    _loaded = false;
+}
+
+std::string ConfigStorage::path() const { return LocalStateFile::pathUnder(_dataRoot, FileName); }
+
+void ConfigStorage::resetToDefaults() {
+    _globalAudio = GlobalAudioConfig();
+    _hasCustomFps = false;
+    _customFps = 0;
+    _hiddenAccounts.clear();
+    _battleSpeeds.clear();
+    _audioOverrides.clear();
+}
+
+void ConfigStorage::ensureLoaded() {
+    if (_loaded) return;
+    _loaded = true;
+    resetToDefaults();
+    if (load()) return;
+    resetToDefaults();
+    // An unreadable file stays in place until the next change replaces it.
+    if (!LocalStateFile::exists(path())) persist();
+}
+
+bool ConfigStorage::load() {
+    const std::string file = path();
+    std::vector<uint8_t> bytes;
+    if (file.empty() || !LocalStateFile::exists(file) || !LocalStateFile::readAll(file, &bytes)) {
+        return false;
+    }
+    const bool wrapped = assets::LocalPrivateFile::isEncrypted(bytes.data(), bytes.size());
+    std::vector<uint8_t> content;
+    if (wrapped) {
+        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), FileName, &content)) {
+            return false;
+        }
+    } else {
+        content.swap(bytes);
+    }
+    if (!readContent(content)) return false;
+    // Older versions are rewritten as the current one; a plain file is rewritten wrapped.
+    if (content[4] != ConfigVersion || !wrapped) persist();
+    return true;
+}
+
+bool ConfigStorage::readContent(const std::vector<uint8_t>& content) {
+    if (content.size() < 12 || std::memcmp(content.data(), "QRNA", 4) != 0) return false;
+    const uint8_t version = content[4];
+    const uint8_t* p = content.data();
+    const size_t size = content.size();
+
+    auto readGlobalSwitches = [&] {
+        _globalAudio.musicEnabled = (p[5] & 0x01) != 0;
+        _globalAudio.soundEnabled = (p[5] & 0x02) != 0;
+    };
+    auto switchesToPercents = [&] {
+        _globalAudio.musicPercent = _globalAudio.musicEnabled ? 100 : 0;
+        _globalAudio.soundPercent = _globalAudio.soundEnabled ? 100 : 0;
+        _globalAudio.lastMusicPercent = 100;
+        _globalAudio.lastSoundPercent = 100;
+    };
+    // A later entry for the same id replaces what an earlier one stored.
+    auto forgetAccount = [&](long long id) {
+        _hiddenAccounts.erase(id);
+        _battleSpeeds.erase(id);
+        _audioOverrides.erase(id);
+    };
+
+    if (version == 1) {
+        if (size != 12 || !core::checksumMatches(content)) return false;
+        readGlobalSwitches();
+        switchesToPercents();
+        return true;
+    }
+    if (version == 2) {
+        if (size < 16) return false;
+        const uint32_t n = core::getU32(p + 8);
+        if (n > MaxAccountEntries || size != 16 + 12 * static_cast<size_t>(n) ||
+            !core::checksumMatches(content)) {
+            return false;
+        }
+        readGlobalSwitches();
+        switchesToPercents();
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint8_t* entry = p + 12 + 12 * static_cast<size_t>(i);
+            const uint64_t rawId = core::getU64(entry);
+            const int32_t speed = std::min<int32_t>(entry[9], MaximumBattleSpeedIndex);
+            if (!validAccountId(rawId)) continue;
+            const auto id = static_cast<long long>(rawId);
+            forgetAccount(id);
+            if (entry[8] & 0x01) _hiddenAccounts[id] = true;
+            if (speed > 0) _battleSpeeds[id] = speed;
+        }
+        return true;
+    }
+    if (version != 3) return false;
+
+    if (size < 20) return false;
+    const uint32_t n = core::getU32(p + 12);
+    if (n > MaxAccountEntries || size != 20 + 16 * static_cast<size_t>(n) ||
+        !core::checksumMatches(content)) {
+        return false;
+    }
+    readGlobalSwitches();
+    _hasCustomFps = p[6] != 0;
+    _customFps = p[7];
+    if (!validFps(_customFps)) {
+        _hasCustomFps = false;
+        _customFps = 0;
+    }
+    _globalAudio.soundPercent = std::min<int32_t>(p[8], 100);
+    _globalAudio.musicPercent = std::min<int32_t>(p[9], 100);
+    _globalAudio.lastSoundPercent = clampLastPercent(p[10]);
+    _globalAudio.lastMusicPercent = clampLastPercent(p[11]);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* entry = p + 16 + 16 * static_cast<size_t>(i);
+        const uint64_t rawId = core::getU64(entry);
+        const uint8_t flags = entry[8];
+        const int32_t speed = std::min<int32_t>(entry[9], MaximumBattleSpeedIndex);
+        if (!validAccountId(rawId)) continue;
+        const auto id = static_cast<long long>(rawId);
+        forgetAccount(id);
+        if (flags & 0x01) _hiddenAccounts[id] = true;
+        if (speed > 0) _battleSpeeds[id] = speed;
+        if (flags & 0x08) {
+            AccountAudioConfig audio;
+            audio.musicEnabled = (flags & 0x02) != 0;
+            audio.soundEnabled = (flags & 0x04) != 0;
+            audio.soundPercent = std::min<int32_t>(entry[10], 100);
+            audio.musicPercent = std::min<int32_t>(entry[11], 100);
+            audio.lastSoundPercent = clampLastPercent(entry[12]);
+            audio.lastMusicPercent = clampLastPercent(entry[13]);
+            audio.configured = true;
+            _audioOverrides[id] = audio;
+        }
+    }
+    return true;
+}
+
+bool ConfigStorage::persist() {
+    const std::string file = path();
+    if (file.empty()) return false;
+
+    std::vector<long long> ids;
+    for (const auto& [id, hidden] : _hiddenAccounts) {
+        if (hidden) ids.push_back(id);
+    }
+    for (const auto& [id, speed] : _battleSpeeds) {
+        if (speed > 0) ids.push_back(id);
+    }
+    for (const auto& [id, audio] : _audioOverrides) {
+        if (audio.configured) ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.size() > MaxAccountEntries) return false;
+
+    if (!LocalStateFile::createParentDirectories(file)) {
+        CCLOG("ConfigStorage could not create config directory: %s", file.c_str());
+        return false;
+    }
+
+    auto audioFlags = [](bool music, bool sound) {
+        return static_cast<uint8_t>((music ? 0x01 : 0) | (sound ? 0x02 : 0));
+    };
+    std::vector<uint8_t> content;
+    content.reserve(20 + 16 * ids.size());
+    content.insert(content.end(), {'Q', 'R', 'N', 'A', ConfigVersion});
+    content.push_back(audioFlags(_globalAudio.musicEnabled, _globalAudio.soundEnabled));
+    content.push_back(_hasCustomFps ? 1 : 0);
+    content.push_back(static_cast<uint8_t>(_customFps & 0xFF));
+    content.push_back(static_cast<uint8_t>(clampPercent(_globalAudio.soundPercent)));
+    content.push_back(static_cast<uint8_t>(clampPercent(_globalAudio.musicPercent)));
+    content.push_back(static_cast<uint8_t>(clampLastPercent(_globalAudio.lastSoundPercent)));
+    content.push_back(static_cast<uint8_t>(clampLastPercent(_globalAudio.lastMusicPercent)));
+    core::putU32(content, static_cast<uint32_t>(ids.size()));
+    for (const long long id : ids) {
+        core::putU64(content, static_cast<uint64_t>(id));
+        const auto hidden = _hiddenAccounts.find(id);
+        uint8_t flags = (hidden != _hiddenAccounts.end() && hidden->second) ? 0x01 : 0x00;
+        bool music = _globalAudio.musicEnabled;
+        bool sound = _globalAudio.soundEnabled;
+        int32_t percents[4] = {_globalAudio.soundPercent, _globalAudio.musicPercent,
+                               _globalAudio.lastSoundPercent, _globalAudio.lastMusicPercent};
+        const auto audio = _audioOverrides.find(id);
+        if (audio != _audioOverrides.end() && audio->second.configured) {
+            flags |= 0x08;
+            music = audio->second.musicEnabled;
+            sound = audio->second.soundEnabled;
+            percents[0] = audio->second.soundPercent;
+            percents[1] = audio->second.musicPercent;
+            percents[2] = audio->second.lastSoundPercent;
+            percents[3] = audio->second.lastMusicPercent;
+        }
+        flags |= static_cast<uint8_t>(audioFlags(music, sound) << 1);
+        content.push_back(flags);
+        const auto speed = _battleSpeeds.find(id);
+        const int32_t speedIndex = speed == _battleSpeeds.end() ? 0 : speed->second;
+        content.push_back(static_cast<uint8_t>(
+            std::clamp(speedIndex, MinimumBattleSpeedIndex, MaximumBattleSpeedIndex)));
+        content.push_back(static_cast<uint8_t>(clampPercent(percents[0])));
+        content.push_back(static_cast<uint8_t>(clampPercent(percents[1])));
+        content.push_back(static_cast<uint8_t>(clampLastPercent(percents[2])));
+        content.push_back(static_cast<uint8_t>(clampLastPercent(percents[3])));
+        content.push_back(0);
+        content.push_back(0);
+    }
+    core::appendChecksum(content);
+
+    std::vector<uint8_t> wrapped;
+    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), FileName, &wrapped)) {
+        return false;
+    }
+    switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size())) {
+    case LocalStateFile::ReplaceResult::Ok:
+        return true;
+    case LocalStateFile::ReplaceResult::WriteFailed:
+        CCLOG("ConfigStorage could not write config file: %s", (file + ".part").c_str());
+        return false;
+    case LocalStateFile::ReplaceResult::RenameFailed:
+        CCLOG("ConfigStorage could not finalize config file: %s", file.c_str());
+        return false;
+    }
+    return false;
+}
+
+GlobalAudioConfig ConfigStorage::globalAudio() {
+    ensureLoaded();
+    return _globalAudio;
+}
+
+void ConfigStorage::setGlobalAudio(bool music, bool sound) {
+    ensureLoaded();
+    if (_globalAudio.musicEnabled == music && _globalAudio.soundEnabled == sound) return;
+    _globalAudio.musicEnabled = music;
+    _globalAudio.soundEnabled = sound;
+    auto follow = [](bool on, int32_t& percent, int32_t& lastPercent) {
+        if (!on && percent > 0) {
+            lastPercent = percent;
+            percent = 0;
+        } else if (on && percent == 0) {
+            percent = lastPercent > 0 ? lastPercent : 100;
+        }
+    };
+    follow(music, _globalAudio.musicPercent, _globalAudio.lastMusicPercent);
+    follow(sound, _globalAudio.soundPercent, _globalAudio.lastSoundPercent);
+    persist();
+}
+
+bool ConfigStorage::setGlobalAudioVolume(int sound, int music, int lastSound, int lastMusic) {
+    ensureLoaded();
+    _globalAudio.soundPercent = clampPercent(sound);
+    _globalAudio.musicPercent = clampPercent(music);
+    _globalAudio.lastSoundPercent = clampLastPercent(lastSound);
+    _globalAudio.lastMusicPercent = clampLastPercent(lastMusic);
+    _globalAudio.soundEnabled = _globalAudio.soundPercent > 0;
+    _globalAudio.musicEnabled = _globalAudio.musicPercent > 0;
+    return persist();
+}
+
+AccountAudioConfig ConfigStorage::accountAudio(long long accountId) {
+    ensureLoaded();
+    if (accountId > 0) {
+        const auto found = _audioOverrides.find(accountId);
+        if (found != _audioOverrides.end()) return found->second;
+    }
+    AccountAudioConfig config;
+    config.musicEnabled = _globalAudio.musicEnabled;
+    config.soundEnabled = _globalAudio.soundEnabled;
+    config.soundPercent = _globalAudio.soundPercent;
+    config.musicPercent = _globalAudio.musicPercent;
+    config.lastSoundPercent = _globalAudio.lastSoundPercent;
+    config.lastMusicPercent = _globalAudio.lastMusicPercent;
+    config.configured = false;
+    return config;
+}
+
+bool ConfigStorage::setAccountAudio(long long accountId, const AccountAudioConfig& config) {
+    ensureLoaded();
+    if (accountId <= 0) {
+        _globalAudio.musicEnabled = config.musicEnabled;
+        _globalAudio.soundEnabled = config.soundEnabled;
+        _globalAudio.soundPercent = config.soundPercent;
+        _globalAudio.musicPercent = config.musicPercent;
+        _globalAudio.lastSoundPercent = config.lastSoundPercent;
+        _globalAudio.lastMusicPercent = config.lastMusicPercent;
+        return persist();
+    }
+    AccountAudioConfig stored = config;
+    stored.soundPercent = clampPercent(stored.soundPercent);
+    stored.musicPercent = clampPercent(stored.musicPercent);
+    stored.lastSoundPercent = clampLastPercent(stored.lastSoundPercent);
+    stored.lastMusicPercent = clampLastPercent(stored.lastMusicPercent);
+    stored.soundEnabled = stored.soundPercent > 0;
+    stored.musicEnabled = stored.musicPercent > 0;
+    stored.configured = true;
+    _audioOverrides[accountId] = stored;
+    return persist();
+}
+
+int ConfigStorage::effectiveFps() {
+    ensureLoaded();
+    return _hasCustomFps && validFps(_customFps) ? _customFps : defaultPlatformFps();
+}
+
+bool ConfigStorage::setCustomFps(int fps) {
+    if (!validFps(fps)) return false;
+    ensureLoaded();
+    _hasCustomFps = true;
+    _customFps = fps;
+    return persist();
+}
+
+bool ConfigStorage::otherPlayersHidden(long long accountId) {
+    ensureLoaded();
+    if (accountId <= 0) return false;
+    const auto found = _hiddenAccounts.find(accountId);
+    return found != _hiddenAccounts.end() && found->second;
+}
+
+void ConfigStorage::setOtherPlayersHidden(long long accountId, bool hidden) {
+    ensureLoaded();
+    if (accountId <= 0 || otherPlayersHidden(accountId) == hidden) return;
+    if (hidden) {
+        _hiddenAccounts[accountId] = true;
+    } else {
+        _hiddenAccounts.erase(accountId);
+    }
+    persist();
+}
+
+int ConfigStorage::battleSpeedIndex(long long accountId) {
+    ensureLoaded();
+    if (accountId <= 0) return 0;
+    const auto found = _battleSpeeds.find(accountId);
+    if (found == _battleSpeeds.end()) return 0;
+    return std::clamp(found->second, MinimumBattleSpeedIndex, MaximumBattleSpeedIndex);
+}
+
+void ConfigStorage::setBattleSpeedIndex(long long accountId, int index) {
+    ensureLoaded();
+    if (accountId <= 0) return;
+    const int clamped = std::clamp(index, MinimumBattleSpeedIndex, MaximumBattleSpeedIndex);
+    if (clamped == battleSpeedIndex(accountId)) return;
+    if (clamped == 0) {
+        _battleSpeeds.erase(accountId);
+    } else {
+        _battleSpeeds[accountId] = clamped;
+    }
+    persist();
+}
+
+} // namespace qarn::config

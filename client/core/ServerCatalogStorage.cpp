@@ -1,0 +1,326 @@
+#include "core/ServerCatalogStorage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <cryptopp/osrng.h>
+#include <rapidjson/document.h>
+
+#include "assets/BootstrapResources.h"
+#include "assets/ContentCrypto.h"
+#include "base/CCConsole.h"
+#include "core/LocalStateFile.h"
+
+namespace qarn::server {
+
+using core::LocalStateFile;
+
+namespace {
+
+constexpr size_t HeaderSize = 56;
+constexpr size_t AadSize = 40;
+constexpr size_t SaltOffset = 12;
+constexpr size_t SaltSize = 16;
+constexpr size_t IvOffset = 28;
+constexpr size_t IvSize = 12;
+constexpr size_t TagOffset = 40;
+constexpr size_t PayloadFixed = 24;
+constexpr uint32_t MinPayload = PayloadFixed;
+constexpr uint32_t MaxPayload = PayloadFixed + ServerCatalogStorage::MaxHashBytes +
+                                ServerCatalogStorage::MaxServerBaseUrlBytes +
+                                ServerCatalogStorage::MaxCatalogJsonBytes;
+
+assets::crypto::Key256 fileKey(const uint8_t* salt) {
+    return assets::crypto::deriveKey(
+        assets::compiledResourceMasterKey(), salt, SaltSize,
+        reinterpret_cast<const uint8_t*>(ServerCatalogStorage::CatalogKeyInfo),
+        sizeof(ServerCatalogStorage::CatalogKeyInfo) - 1);
+}
+
+int32_t readInt(const rapidjson::Value& object, const char* name, int32_t fallback) {
+    const auto member = object.FindMember(name);
+    if (member == object.MemberEnd()) return fallback;
+    if (member->value.IsInt()) return member->value.GetInt();
+    if (member->value.IsUint()) return static_cast<int32_t>(member->value.GetUint());
+    return fallback;
+}
+
+std::string readText(const rapidjson::Value& object, const char* name) {
+    const auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsString()) return std::string();
+    return std::string(member->value.GetString(), member->value.GetStringLength());
+}
+
+bool readBool(const rapidjson::Value& object, const char* name, bool fallback) {
+    const auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsBool()) return fallback;
+    return member->value.GetBool();
+}
+
+ServerFeatureDefinition readDefinition(const rapidjson::Value& object) {
+    ServerFeatureDefinition definition;
+    definition.legacyFunctionId = readInt(object, "legacyFunctionId", 0);
+    definition.key = readText(object, "key");
+    definition.name = readText(object, "name");
+    definition.message = readText(object, "message");
+    definition.unlockLevel = std::max(1, readInt(object, "unlockLevel", 1));
+    definition.iconAsset = readText(object, "iconAsset");
+    definition.showInLevelUp = readBool(object, "showInLevelUp", true);
+    definition.parentLegacyFunctionId = readInt(object, "parentLegacyFunctionId", 0);
+    definition.implemented = readBool(object, "implemented", false);
+    definition.enabled = readBool(object, "enabled", false);
+    definition.sortOrder = readInt(object, "sortOrder", 0);
+    return definition;
+}
+
+void putText(std::vector<uint8_t>& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+} // namespace
+
+ServerCatalogStorage& ServerCatalogStorage::instance() {
+    static ServerCatalogStorage storage;
+    return storage;
+}
+
+void ServerCatalogStorage::setDataRoot(const std::string& root) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _dataRoot = root;
+    _loaded = false;
+    replaceCatalogLocked(ServerCatalogCache());
+}
+
+void ServerCatalogStorage::replaceCatalogLocked(ServerCatalogCache catalog) {
+    _catalog = std::move(catalog);
+    ++_generation;
+    _features.reset();
+}
+
+void ServerCatalogStorage::ensureLoadedLocked() {
+    if (_loaded) return;
+    _loaded = true;
+    ServerCatalogCache read;
+    replaceCatalogLocked(readFileLocked(&read) ? std::move(read) : ServerCatalogCache());
+}
+
+bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out) {
+    const std::string path = LocalStateFile::pathUnder(_dataRoot, FileName);
+    std::vector<uint8_t> file;
+    if (!LocalStateFile::exists(path) || !LocalStateFile::readAll(path, &file)) return false;
+    if (file.size() <= 7 || std::memcmp(file.data(), "QRNS", 4) != 0) return false;
+    if (file[4] == 1) {
+        // The older layout can never be read again; it only holds the next login back.
+        LocalStateFile::removeFile(path);
+        return false;
+    }
+    if (file[4] != ServerCatalogFileVersion || file.size() < HeaderSize || file[5] != 0 ||
+        file[6] != 0 || file[7] != 0 || !assets::compiledResourceMasterKeyConfigured()) {
+        return false;
+    }
+    const uint32_t n = core::getU32(file.data() + 8);
+    if (n < MinPayload || n > MaxPayload || file.size() != HeaderSize + n) return false;
+
+    std::vector<uint8_t> payload(n);
+    try {
+        if (!assets::crypto::gcmDecrypt(fileKey(file.data() + SaltOffset), file.data() + IvOffset,
+                                        file.data(), AadSize, file.data() + HeaderSize, n,
+                                        file.data() + TagOffset, payload.data())) {
+            return false;
+        }
+    } catch (const CryptoPP::Exception&) {
+        return false;
+    }
+
+    const uint8_t* p = payload.data();
+    ServerCatalogCache catalog;
+    catalog.schemaVersion = static_cast<int32_t>(core::getU32(p));
+    catalog.catalogVersion = static_cast<int64_t>(core::getU64(p + 4));
+    const uint32_t h = core::getU32(p + 12);
+    const uint32_t u = core::getU32(p + 16);
+    const uint32_t j = core::getU32(p + 20);
+    if (catalog.schemaVersion == 0 || catalog.catalogVersion == 0) return false;
+    if (h < 1 || h > MaxHashBytes || u < 1 || u > MaxServerBaseUrlBytes || j < 1 ||
+        j > MaxCatalogJsonBytes || PayloadFixed + uint64_t{h} + u + j != n) {
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(p + PayloadFixed);
+    catalog.hash.assign(text, h);
+    catalog.serverBaseUrl.assign(text + h, u);
+    catalog.catalogJson.assign(text + h + u, j);
+    if (!catalog.valid()) return false;
+    *out = std::move(catalog);
+    return true;
+}
+
+bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog) {
+    const std::string path = LocalStateFile::pathUnder(_dataRoot, FileName);
+    if (!assets::compiledResourceMasterKeyConfigured() || path.empty()) return false;
+    if (!LocalStateFile::createParentDirectories(path)) {
+        CCLOG("ServerCatalogStorage could not create data directory: %s", path.c_str());
+        return false;
+    }
+
+    std::vector<uint8_t> payload;
+    payload.reserve(PayloadFixed + catalog.hash.size() + catalog.serverBaseUrl.size() +
+                    catalog.catalogJson.size());
+    core::putU32(payload, static_cast<uint32_t>(catalog.schemaVersion));
+    core::putU64(payload, static_cast<uint64_t>(catalog.catalogVersion));
+    core::putU32(payload, static_cast<uint32_t>(catalog.hash.size()));
+    core::putU32(payload, static_cast<uint32_t>(catalog.serverBaseUrl.size()));
+    core::putU32(payload, static_cast<uint32_t>(catalog.catalogJson.size()));
+    putText(payload, catalog.hash);
+    putText(payload, catalog.serverBaseUrl);
+    putText(payload, catalog.catalogJson);
+
+    std::vector<uint8_t> file(HeaderSize + payload.size(), 0);
+    std::memcpy(file.data(), "QRNS", 4);
+    file[4] = ServerCatalogFileVersion;
+    const uint32_t n = static_cast<uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i) file[8 + i] = static_cast<uint8_t>(n >> (8 * i));
+    try {
+        CryptoPP::AutoSeededRandomPool random;
+        random.GenerateBlock(file.data() + SaltOffset, SaltSize);
+        random.GenerateBlock(file.data() + IvOffset, IvSize);
+        assets::crypto::gcmEncrypt(fileKey(file.data() + SaltOffset), file.data() + IvOffset,
+                                   file.data(), AadSize, payload.data(), n,
+                                   file.data() + HeaderSize, file.data() + TagOffset);
+    } catch (const CryptoPP::Exception&) {
+        return false;
+    }
+    return LocalStateFile::replace(path, file.data(), file.size()) ==
+           LocalStateFile::ReplaceResult::Ok;
+}
+
+ServerCatalogMetadata ServerCatalogStorage::metadata(const std::string& serverBaseUrl) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    ensureLoadedLocked();
+    ServerCatalogMetadata result;
+    if (serverBaseUrl.empty() || serverBaseUrl != _catalog.serverBaseUrl) return result;
+    result.schemaVersion = _catalog.schemaVersion;
+    result.catalogVersion = _catalog.catalogVersion;
+    result.hash = _catalog.hash;
+    result.serverBaseUrl = _catalog.serverBaseUrl;
+    return result;
+}
+
+bool ServerCatalogStorage::load(ServerCatalogCache* out) {
+    if (out == nullptr) return false;
+    std::lock_guard<std::mutex> lock(_mutex);
+    ensureLoadedLocked();
+    *out = _catalog;
+    return out->valid();
+}
+
+bool ServerCatalogStorage::save(const ServerCatalogCache& catalog) {
+    if (!catalog.valid() || catalog.hash.size() > MaxHashBytes ||
+        catalog.serverBaseUrl.size() > MaxServerBaseUrlBytes ||
+        catalog.catalogJson.size() > MaxCatalogJsonBytes) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    const bool written = persistLocked(catalog);
+    replaceCatalogLocked(catalog);
+    _loaded = true;
+    return written;
+}
+
+bool ServerCatalogStorage::parseFeatures(const std::string& catalogJson, FeatureList* out) {
+    out->clear();
+    rapidjson::Document document;
+    document.Parse(catalogJson.data(), catalogJson.size());
+    if (document.HasParseError() || !document.IsObject()) return false;
+    const auto features = document.FindMember("features");
+    if (features == document.MemberEnd() || !features->value.IsArray()) return false;
+    out->reserve(features->value.Size());
+    for (const auto& element : features->value.GetArray()) {
+        if (!element.IsObject()) continue;
+        ServerFeatureDefinition definition = readDefinition(element);
+        if (definition.legacyFunctionId > 0 && !definition.key.empty()) {
+            out->push_back(std::move(definition));
+        }
+    }
+    std::stable_sort(out->begin(), out->end(),
+                     [](const ServerFeatureDefinition& a, const ServerFeatureDefinition& b) {
+                         return a.sortOrder < b.sortOrder;
+                     });
+    return !out->empty();
+}
+
+std::shared_ptr<const ServerCatalogStorage::FeatureList> ServerCatalogStorage::features() {
+    std::string json;
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        ensureLoadedLocked();
+        if (_featuresGeneration == _generation) return _features;
+        if (!_catalog.valid()) {
+            _featuresGeneration = _generation;
+            _features.reset();
+            return nullptr;
+        }
+        json = _catalog.catalogJson;
+        generation = _generation;
+    }
+    // The document can be megabytes; parse it outside the lock, once per catalogue.
+    auto parsed = std::make_shared<FeatureList>();
+    std::shared_ptr<const FeatureList> result;
+    if (parseFeatures(json, parsed.get())) result = std::move(parsed);
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_generation == generation) {
+        _featuresGeneration = generation;
+        _features = result;
+    }
+    return result;
+}
+
+bool ServerCatalogStorage::loadFeatures(FeatureList* out) {
+    if (out == nullptr) return false;
+    out->clear();
+    const auto list = features();
+    if (!list) return false;
+    *out = *list;
+    return true;
+}
+
+ServerFeatureAccess ServerCatalogStorage::featureAccess(const std::string& key, int level,
+                                                        int fallbackUnlockLevel,
+                                                        bool fallbackImplemented,
+                                                        bool fallbackEnabled) {
+    ServerFeatureAccess access;
+    access.unlockLevel = std::max(1, fallbackUnlockLevel);
+    access.levelReached = level >= access.unlockLevel;
+    access.implemented = fallbackImplemented;
+    access.enabled = fallbackEnabled;
+
+    const auto list = features();
+    if (!list) return access;
+    access.catalogLoaded = true;
+
+    const auto byKey = std::find_if(list->begin(), list->end(),
+                                    [&](const ServerFeatureDefinition& d) { return d.key == key; });
+    if (byKey == list->end()) {
+        access.levelReached = false;
+        access.implemented = false;
+        access.enabled = false;
+        return access;
+    }
+    access.found = true;
+    access.unlockLevel = byKey->unlockLevel;
+    access.name = byKey->name;
+    access.message = byKey->message;
+    access.iconAsset = byKey->iconAsset;
+    access.implemented = byKey->implemented;
+    access.enabled = byKey->enabled;
+    access.levelReached = level >= byKey->unlockLevel;
+    if (access.levelReached && byKey->parentLegacyFunctionId != 0) {
+        const int32_t parentId = byKey->parentLegacyFunctionId;
+        const auto parent = std::find_if(
+            list->begin(), list->end(),
+            [&](const ServerFeatureDefinition& d) { return d.legacyFunctionId == parentId; });
+        access.levelReached = parent != list->end() && level >= parent->unlockLevel;
+    }
+    return access;
+}
+
+} // namespace qarn::server

@@ -1,0 +1,206 @@
+#include "AdminControl.h"
+
+#include "AccountStore.h"
+#include "AssetService.h"
+#include "JsonUtil.h"
+#include "RealtimeHub.h"
+
+#include <rapidjson/document.h>
+
+namespace qarn::server {
+namespace {
+
+std::string idList(const std::vector<int64_t>& ids)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < ids.size(); ++i)
+        out += (i ? "," : "") + std::to_string(ids[i]);
+    return out + "]";
+}
+
+bool assetKind(const std::string& name, AssetFaultKind& kind)
+{
+    static const std::pair<const char*, AssetFaultKind> kinds[] = {
+        {"status", AssetFaultKind::Status},     {"slow", AssetFaultKind::Slow},
+        {"stall", AssetFaultKind::Stall},       {"truncate", AssetFaultKind::Truncate},
+        {"oversizedLength", AssetFaultKind::OversizedLength}, {"redirect", AssetFaultKind::Redirect},
+        {"bitFlip", AssetFaultKind::BitFlip},   {"drop", AssetFaultKind::Drop},
+    };
+    for (const auto& [text, value] : kinds) {
+        if (name == text) {
+            kind = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+AdminControl::AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayFaults,
+                           FaultMap<AssetFault>& assetFaults, RealtimeHub& hub, ReleaseService& release,
+                           AssetService& assets)
+    : store_(store), gatewayFaults_(gatewayFaults), assetFaults_(assetFaults), hub_(hub), release_(release),
+      assets_(assets)
+{
+}
+
+void AdminControl::setGatewayFault(const std::string& address, const GatewayFault& fault)
+{
+    gatewayFaults_.set(address, fault);
+}
+
+void AdminControl::setAssetFault(const std::string& path, const AssetFault& fault)
+{
+    assetFaults_.set(path, fault);
+}
+
+void AdminControl::clearFaults()
+{
+    gatewayFaults_.clear();
+    assetFaults_.clear();
+}
+
+int AdminControl::pushFrame(int64_t accountId, const std::string& frameJson)
+{
+    return hub_.push(accountId, frameJson);
+}
+
+int AdminControl::dropLink(int64_t accountId)
+{
+    return hub_.drop(accountId);
+}
+
+std::vector<int64_t> AdminControl::connectedAccounts() const
+{
+    return hub_.connectedAccounts();
+}
+
+std::vector<int64_t> AdminControl::zoneMembers() const
+{
+    return hub_.zoneMembers();
+}
+
+void AdminControl::setReleaseAnswer(const ReleaseAnswer& answer)
+{
+    release_.set(answer);
+}
+
+void AdminControl::resetReleaseAnswer()
+{
+    release_.reset();
+}
+
+void AdminControl::setMinClientVersion(const std::string& version)
+{
+    assets_.setMinClientVersion(version);
+}
+
+void AdminControl::expireTokens(int64_t accountId)
+{
+    store_.expireTokens(accountId);
+}
+
+HttpReply AdminControl::handle(const HttpRequestData& request)
+{
+    const std::string& path = request.path;
+    if (path == "/admin/realtime/connections" && request.method == "GET")
+        return HttpReply::json(200, "{\"accounts\":" + idList(connectedAccounts()) + ",\"zone\":" +
+                                        idList(zoneMembers()) + "}");
+    if (request.method != "POST")
+        return HttpReply::error(405, "INVALID_OPERATION");
+    rapidjson::Document body;
+    if (!json::parse(request.body.empty() ? "{}" : request.body, body) || !body.IsObject())
+        return HttpReply::error(400, "INVALID_PAYLOAD");
+    const auto integer = [&](const char* key, int64_t fallback) { return json::getInt64(body, key).value_or(fallback); };
+    const auto text = [&](const char* key) { return json::getString(body, key).value_or(""); };
+    const auto flag = [&](const char* key) { return json::getBool(body, key).value_or(false); };
+
+    if (path == "/admin/faults/gateway") {
+        const std::string address = text("address");
+        if (address.empty())
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        GatewayFault fault;
+        fault.status = static_cast<int>(integer("status", 0));
+        fault.code = text("code");
+        if (auto raw = json::getString(body, "body"))
+            fault.body = *raw;
+        fault.delayMs = integer("delayMs", 0);
+        fault.dropConnection = flag("dropConnection");
+        fault.omitCharacter = flag("omitCharacter");
+        fault.applyFirst = flag("applyFirst");
+        fault.times = static_cast<int>(integer("times", -1));
+        if (fault.status != 0 && (fault.status < 100 || fault.status > 599))
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        setGatewayFault(address, fault);
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/faults/asset") {
+        const std::string target = text("path");
+        AssetFault fault;
+        if (target.empty() || target[0] != '/' || !assetKind(text("kind"), fault.kind))
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        fault.status = static_cast<int>(integer("status", 404));
+        fault.delayMs = integer("delayMs", 0);
+        fault.bytesPerSecond = integer("bytesPerSecond", fault.bytesPerSecond);
+        fault.afterBytes = integer("afterBytes", -1);
+        fault.extraLength = integer("extraLength", fault.extraLength);
+        fault.location = text("location");
+        fault.offset = integer("offset", -1);
+        fault.times = static_cast<int>(integer("times", -1));
+        if (fault.status < 100 || fault.status > 599)
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        setAssetFault(target, fault);
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/faults/clear") {
+        clearFaults();
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/realtime/push") {
+        auto frame = body.FindMember("frame");
+        const int64_t account = integer("accountId", 0);
+        if (account <= 0 || frame == body.MemberEnd() || !(frame->value.IsObject() || frame->value.IsString()))
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        const std::string text = frame->value.IsString() ? std::string(frame->value.GetString()) : json::write(frame->value);
+        const int delivered = pushFrame(account, text);
+        return HttpReply::json(delivered > 0 ? 200 : 404, "{\"delivered\":" + std::to_string(delivered) + "}");
+    }
+    if (path == "/admin/realtime/drop") {
+        const int dropped = dropLink(integer("accountId", 0));
+        return HttpReply::json(dropped > 0 ? 200 : 404, "{\"dropped\":" + std::to_string(dropped) + "}");
+    }
+    if (path == "/admin/release") {
+        ReleaseAnswer answer;
+        answer.status = static_cast<int>(integer("status", 200));
+        if (auto version = json::getString(body, "version"))
+            answer.version = *version;
+        if (auto raw = json::getString(body, "body"))
+            answer.body = *raw;
+        answer.paddedToBytes = std::min<int64_t>(integer("paddedToBytes", 0), int64_t(16) << 20);
+        answer.delayMs = integer("delayMs", 0);
+        answer.dropConnection = flag("dropConnection");
+        if (answer.status < 100 || answer.status > 599)
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        setReleaseAnswer(answer);
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/release/reset") {
+        resetReleaseAnswer();
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/assets/min-client-version") {
+        const std::string version = text("version");
+        if (!version.empty() && !AssetService::parseVersion(version))
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        setMinClientVersion(version);
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/accounts/expire-tokens") {
+        expireTokens(integer("accountId", 0));
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    return HttpReply::error(404, "NOT_FOUND");
+}
+
+} // namespace qarn::server

@@ -1,0 +1,67 @@
+#include "JsonUtil.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace qarn::server::json {
+
+bool parse(const std::string& text, rapidjson::Document& out)
+{
+    out.Parse(text.data(), text.size());
+    if (out.HasParseError()) {
+        out.SetObject();
+        return false;
+    }
+    return true;
+}
+
+std::string write(const rapidjson::Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::optional<std::string> getString(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject())
+        return std::nullopt;
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsString())
+        return std::nullopt;
+    return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+std::optional<int64_t> getInt64(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject())
+        return std::nullopt;
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsInt64())
+        return std::nullopt;
+    return it->value.GetInt64();
+}
+
+std::optional<bool> getBool(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject())
+        return std::nullopt;
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsBool())
+        return std::nullopt;
+    return it->value.GetBool();
+}
+
+std::string errorBody(const std::string& code, const std::string& message)
+{
+    rapidjson::Document doc;
+    doc.SetObject();
+    auto& a = doc.GetAllocator();
+    doc.AddMember("code", rapidjson::Value(code.c_str(), a), a);
+    if (!message.empty())
+        doc.AddMember("message", rapidjson::Value(message.c_str(), a), a);
+    return write(doc);
+}
+
+} // namespace qarn::server::json

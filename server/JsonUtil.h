@@ -1,0 +1,22 @@
+#pragma once
+// Small RapidJSON helpers shared by the handlers: tolerant readers and compact writing.
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qarn::server::json {
+
+// Parses text; returns false (and leaves an empty object) when it is not valid JSON.
+bool parse(const std::string& text, rapidjson::Document& out);
+std::string write(const rapidjson::Value& value);
+
+std::optional<std::string> getString(const rapidjson::Value& object, const char* key);
+std::optional<int64_t> getInt64(const rapidjson::Value& object, const char* key);
+std::optional<bool> getBool(const rapidjson::Value& object, const char* key);
+
+// {"code":"..."} and {"code":"...","message":"..."}
+std::string errorBody(const std::string& code, const std::string& message = {});
+
+} // namespace qarn::server::json

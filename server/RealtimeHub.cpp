@@ -1,0 +1,295 @@
+#include "RealtimeHub.h"
+
+#include "AccountStore.h"
+#include "JsonUtil.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qarn::server {
+namespace {
+
+std::string typeOnly(const char* type)
+{
+    return std::string("{\"type\":\"") + type + "\"}";
+}
+
+std::string chatRejected(const char* code)
+{
+    return std::string("{\"type\":\"chatRejected\",\"code\":\"") + code +
+           "\",\"retryAfterSeconds\":0,\"violationCount\":0}";
+}
+
+} // namespace
+
+RealtimeHub::RealtimeHub(AccountStore& store) : store_(store) {}
+
+void RealtimeHub::send(const Link& link, std::string frame)
+{
+    if (auto peer = link.peer.lock())
+        peer->sendText(std::move(frame));
+}
+
+void RealtimeHub::onOpen(const std::shared_ptr<RealtimePeer>& peer)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (shutdown_)
+        return;
+    Link fresh;
+    fresh.peer = peer;
+    links_[peer.get()] = fresh;
+}
+
+void RealtimeHub::detach(RealtimePeer* peer)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    links_.erase(peer);
+}
+
+void RealtimeHub::shutdown()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    shutdown_ = true;
+    links_.clear();
+}
+
+void RealtimeHub::onClose(RealtimePeer* peer)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = links_.find(peer);
+    if (it == links_.end())
+        return;
+    if (it->second.inZone)
+        leaveZone(peer, it->second);
+    links_.erase(it);
+}
+
+void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
+{
+    rapidjson::Document frame;
+    if (!json::parse(text, frame) || !frame.IsObject())
+        return;
+    const std::string type = json::getString(frame, "type").value_or("");
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = links_.find(peer);
+    if (it == links_.end())
+        return;
+    Link& link = it->second;
+
+    if (type == "authenticate") {
+        authenticate(peer, link, json::getInt64(frame, "accountId").value_or(0),
+                     json::getString(frame, "accessToken").value_or(""));
+        return;
+    }
+    if (type == "ping") {
+        send(link, typeOnly("pong"));
+        return;
+    }
+    if (!link.authenticated)
+        return;  // nothing else is accepted before authentication
+    if (type == "joinZone") {
+        joinZone(peer, link);
+    } else if (type == "leaveZone") {
+        if (link.inZone)
+            leaveZone(peer, link);
+    } else if (type == "clientExit") {
+        if (link.inZone)
+            leaveZone(peer, link);
+        if (auto p = link.peer.lock())
+            p->close();
+    } else if (type == "move") {
+        if (!link.inZone)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (link.lastMove.time_since_epoch().count() != 0 && now - link.lastMove < kMinMoveInterval)
+            return;  // faster than the client's own pace: dropped
+        link.lastMove = now;
+        double position = link.position;
+        auto p = frame.FindMember("position");
+        if (p != frame.MemberEnd() && p->value.IsNumber() && std::isfinite(p->value.GetDouble()))
+            position = std::clamp(p->value.GetDouble(), 0.0, 1.0);
+        link.position = position;
+        link.direction = json::getInt64(frame, "direction").value_or(link.direction) < 0 ? -1 : 1;
+        link.moving = json::getBool(frame, "moving").value_or(false);
+        auto s = frame.FindMember("sequence");
+        if (s != frame.MemberEnd() && s->value.IsUint64())
+            link.sequence = s->value.GetUint64();
+        rapidjson::Document out;
+        out.SetObject();
+        auto& a = out.GetAllocator();
+        out.AddMember("type", "playersMoved", a);
+        rapidjson::Value players(rapidjson::kArrayType);
+        rapidjson::Value entry(rapidjson::kObjectType);
+        entry.AddMember("accountId", link.accountId, a);
+        entry.AddMember("position", link.position, a);
+        entry.AddMember("direction", link.direction, a);
+        entry.AddMember("moving", link.moving, a);
+        players.PushBack(entry, a);
+        out.AddMember("players", players, a);
+        broadcast(json::write(out), peer);
+    } else if (type == "chat") {
+        if (!link.inZone) {
+            send(link, chatRejected("CHAT_INVALID"));
+            return;
+        }
+        const std::string text = AccountStore::trim(json::getString(frame, "text").value_or(""));
+        if (text.empty() || text.size() > kMaxChatBytes) {
+            send(link, chatRejected("CHAT_INVALID"));
+            return;
+        }
+        rapidjson::Document character;
+        json::parse(store_.characterJson(link.accountId).value_or("{}"), character);
+        const std::string sender =
+            json::getString(character, "name").value_or(store_.displayName(link.accountId).value_or(""));
+        rapidjson::Document out;
+        out.SetObject();
+        auto& a = out.GetAllocator();
+        out.AddMember("type", "chatMessage", a);
+        out.AddMember("characterId", json::getInt64(character, "id").value_or(0), a);
+        out.AddMember("sender", rapidjson::Value(sender.c_str(), a), a);
+        out.AddMember("text", rapidjson::Value(text.c_str(), a), a);
+        out.AddMember("playerName", rapidjson::Value(sender.c_str(), a), a);
+        out.AddMember("level", json::getInt64(character, "level").value_or(1), a);
+        out.AddMember("system", false, a);
+        // The sender gets its own line back: the chat history marks it as its own.
+        broadcast(json::write(out), nullptr);
+    }
+}
+
+void RealtimeHub::authenticate(RealtimePeer* peer, Link& link, int64_t accountId, const std::string& token)
+{
+    const auto owner = store_.accountForToken(token);
+    if (accountId <= 0 || !owner || *owner != accountId) {
+        send(link, "{\"type\":\"sessionKicked\",\"code\":\"INVALID_SESSION\"}");
+        if (auto p = link.peer.lock())
+            p->close();
+        return;
+    }
+    if (link.inZone && link.accountId != accountId)
+        leaveZone(peer, link);
+    // One link per account: an older link of the same account is replaced.
+    for (auto& [other, state] : links_) {
+        if (other != peer && state.authenticated && state.accountId == accountId) {
+            if (state.inZone)
+                leaveZone(other, state);
+            state.authenticated = false;
+            send(state, "{\"type\":\"sessionKicked\",\"code\":\"SESSION_REPLACED\"}");
+            if (auto p = state.peer.lock())
+                p->close();
+        }
+    }
+    link.accountId = accountId;
+    link.authenticated = true;
+    send(link, typeOnly("authenticated"));
+}
+
+std::string RealtimeHub::playerJson(const Link& link) const
+{
+    rapidjson::Document character;
+    json::parse(store_.characterJson(link.accountId).value_or("{}"), character);
+    rapidjson::Document out;
+    out.SetObject();
+    auto& a = out.GetAllocator();
+    out.AddMember("accountId", link.accountId, a);
+    out.AddMember("position", link.position, a);
+    const std::string name = json::getString(character, "name").value_or(store_.displayName(link.accountId).value_or(""));
+    out.AddMember("name", rapidjson::Value(name.c_str(), a), a);
+    out.AddMember("armatureName", rapidjson::Value(json::getString(character, "armatureName").value_or("").c_str(), a), a);
+    out.AddMember("armatureAssetUrl",
+                  rapidjson::Value(json::getString(character, "armatureAssetUrl").value_or("").c_str(), a), a);
+    if (character.HasMember("selectedTitles") && character["selectedTitles"].IsArray())
+        out.AddMember("selectedTitles", rapidjson::Value(character["selectedTitles"], a), a);
+    else
+        out.AddMember("selectedTitles", rapidjson::Value(rapidjson::kArrayType), a);
+    out.AddMember("armatureAnimationSpeed", 1.25, a);
+    out.AddMember("direction", link.direction, a);
+    out.AddMember("moving", link.moving, a);
+    return json::write(out);
+}
+
+void RealtimeHub::joinZone(RealtimePeer* peer, Link& link)
+{
+    const bool wasIn = link.inZone;
+    link.inZone = true;
+    std::string players = "[";
+    bool first = true;
+    for (const auto& [other, state] : links_) {
+        if (!state.inZone)
+            continue;
+        if (!first)
+            players += ",";
+        first = false;
+        players += playerJson(state);
+    }
+    players += "]";
+    send(link, "{\"type\":\"zoneJoined\",\"zoneId\":" + std::to_string(kZoneId) + ",\"players\":" + players + "}");
+    if (!wasIn)
+        broadcast("{\"type\":\"playerJoined\",\"player\":" + playerJson(link) + "}", peer);
+}
+
+void RealtimeHub::leaveZone(RealtimePeer* peer, Link& link)
+{
+    link.inZone = false;
+    broadcast("{\"type\":\"playerLeft\",\"accountId\":" + std::to_string(link.accountId) + "}", peer);
+}
+
+void RealtimeHub::broadcast(const std::string& frame, RealtimePeer* except)
+{
+    for (const auto& [other, state] : links_) {
+        if (other != except && state.inZone)
+            send(state, frame);
+    }
+}
+
+int RealtimeHub::push(int64_t accountId, const std::string& frame)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    int reached = 0;
+    for (const auto& [peer, state] : links_) {
+        if (state.authenticated && state.accountId == accountId) {
+            send(state, frame);
+            ++reached;
+        }
+    }
+    return reached;
+}
+
+int RealtimeHub::drop(int64_t accountId)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    int reached = 0;
+    for (const auto& [peer, state] : links_) {
+        if (state.accountId == accountId && accountId > 0) {
+            if (auto p = state.peer.lock())
+                p->drop();
+            ++reached;
+        }
+    }
+    return reached;
+}
+
+std::vector<int64_t> RealtimeHub::connectedAccounts() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int64_t> out;
+    for (const auto& [peer, state] : links_)
+        if (state.authenticated)
+            out.push_back(state.accountId);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<int64_t> RealtimeHub::zoneMembers() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int64_t> out;
+    for (const auto& [peer, state] : links_)
+        if (state.inZone)
+            out.push_back(state.accountId);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace qarn::server

@@ -1,0 +1,74 @@
+#pragma once
+// The lobby's realtime zone: authentication of links, the zone snapshot, movement and chat relays,
+// heartbeat, and the pushes and drops that tests ask for. Links reach it through RealtimePeer so the
+// zone logic needs no networking headers.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qarn::server {
+
+class AccountStore;
+
+class RealtimePeer {
+public:
+    virtual ~RealtimePeer() = default;
+    // Both only queue work on the link's own executor; safe to call under the hub's lock.
+    virtual void sendText(std::string frame) = 0;
+    virtual void close() = 0;  // a close frame, then the link ends
+    virtual void drop() = 0;   // the connection is cut without a close frame
+};
+
+class RealtimeHub {
+public:
+    static constexpr int64_t kZoneId = 1;
+    static constexpr size_t kMaxChatBytes = 512;
+    static constexpr std::chrono::milliseconds kMinMoveInterval{90};  // about 10 moves a second
+
+    explicit RealtimeHub(AccountStore& store);
+
+    void onOpen(const std::shared_ptr<RealtimePeer>& peer);
+    void onMessage(RealtimePeer* peer, const std::string& text);
+    void onClose(RealtimePeer* peer);
+    // Forgets a link without telling the zone (a link destroyed while the server stops).
+    void detach(RealtimePeer* peer);
+    // From now on nothing is sent; called first when the server stops.
+    void shutdown();
+
+    // Frames to every authenticated link of the account; the number of links reached.
+    int push(int64_t accountId, const std::string& frame);
+    int drop(int64_t accountId);
+    std::vector<int64_t> connectedAccounts() const;
+    std::vector<int64_t> zoneMembers() const;
+
+private:
+    struct Link {
+        std::weak_ptr<RealtimePeer> peer;
+        int64_t accountId = 0;
+        bool authenticated = false;
+        bool inZone = false;
+        double position = 0.5;
+        int direction = 1;
+        bool moving = false;
+        uint64_t sequence = 0;
+        std::chrono::steady_clock::time_point lastMove{};
+    };
+
+    void authenticate(RealtimePeer* peer, Link& link, int64_t accountId, const std::string& token);
+    void joinZone(RealtimePeer* peer, Link& link);
+    void leaveZone(RealtimePeer* peer, Link& link);
+    std::string playerJson(const Link& link) const;
+    void broadcast(const std::string& frame, RealtimePeer* except);
+    static void send(const Link& link, std::string frame);
+
+    AccountStore& store_;
+    mutable std::mutex mutex_;
+    std::map<RealtimePeer*, Link> links_;
+    bool shutdown_ = false;
+};
+
+} // namespace qarn::server

@@ -1,0 +1,311 @@
+#include "AccountStore.h"
+#include "AdminControl.h"
+#include "GameServer.h"
+#include "Gateway.h"
+#include "StandInServer.h"
+#include "TestClients.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+namespace qarn::test {
+namespace {
+
+rapidjson::Document parse(const std::string& text)
+{
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    return doc;
+}
+
+std::string codeOf(const HttpResult& r)
+{
+    auto doc = parse(r.body);
+    return doc.IsObject() && doc.HasMember("code") && doc["code"].IsString() ? doc["code"].GetString() : "";
+}
+
+class GatewayTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    int64_t registerUser(const std::string& name, const std::string& password = "secret1")
+    {
+        auto r = gatewayCall(server.baseUrl(), "auth.register",
+                             "{\"username\":\"" + name + "\",\"password\":\"" + password + "\",\"email\":\"a@b.c\",\"phone\":\"\"}");
+        EXPECT_EQ(r.status, 200) << r.body;
+        auto doc = parse(r.body);
+        return doc.IsObject() && doc.HasMember("id") ? doc["id"].GetInt64() : 0;
+    }
+
+    // Logs in and returns {accountId, token}.
+    std::pair<int64_t, std::string> login(const std::string& name, const std::string& password = "secret1")
+    {
+        auto r = gatewayCall(server.baseUrl(), "auth.login",
+                             "{\"username\":\"" + name + "\",\"password\":\"" + password +
+                                 "\",\"clientVersion\":\"0.2.5\",\"clientPlatform\":\"native\"}");
+        EXPECT_EQ(r.status, 200) << r.body;
+        auto doc = parse(r.body);
+        if (!doc.IsObject() || !doc.HasMember("accessToken"))
+            return {0, ""};
+        return {doc["accountId"].GetInt64(), doc["accessToken"].GetString()};
+    }
+
+    StandInServer server;
+};
+
+TEST_F(GatewayTest, AccountLifecycleHasTheClientsReplyShapes)
+{
+    const int64_t id = registerUser("alice");
+    EXPECT_GT(id, 0);
+    auto [account, token] = login("alice");
+    EXPECT_EQ(account, id);
+    EXPECT_EQ(token.size(), 64u);
+
+    const std::string acct = std::to_string(account);
+    auto created = gatewayCall(server.baseUrl(), "character.create",
+                               "{\"accountId\":" + acct + ",\"name\":\"  Alice  \",\"gender\":\"female\"}", token);
+    ASSERT_EQ(created.status, 200) << created.body;
+    auto character = parse(created.body);
+    ASSERT_TRUE(character.IsObject());
+    EXPECT_GT(character["id"].GetInt64(), 0);
+    EXPECT_EQ(character["accountId"].GetInt64(), account);
+    EXPECT_STREQ(character["name"].GetString(), "Alice");
+    EXPECT_STREQ(character["gender"].GetString(), "female");
+    EXPECT_EQ(character["originalArmatureId"].GetInt(), 2);
+    EXPECT_TRUE(character["inventories"].IsArray());
+    EXPECT_TRUE(character["activePetId"]["DanhSachPetBattle"].IsArray());
+    EXPECT_TRUE(character["activePetId"]["DanhSachPetSupport"].IsArray());
+
+    auto profile = gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + acct + "}", token);
+    ASSERT_EQ(profile.status, 200);
+    EXPECT_EQ(profile.body, created.body);
+
+    auto renamed = gatewayCall(server.baseUrl(), "character.rename",
+                               "{\"accountId\":" + acct + ",\"accessToken\":\"" + token + "\",\"name\":\"Alicia\"}", token);
+    ASSERT_EQ(renamed.status, 200) << renamed.body;
+    auto renamedDoc = parse(renamed.body);
+    EXPECT_STREQ(renamedDoc["character"]["name"].GetString(), "Alicia");
+
+    // A second login carries the character.
+    auto again = gatewayCall(server.baseUrl(), "auth.login",
+                             "{\"username\":\"alice\",\"password\":\"secret1\",\"clientVersion\":\"0.2.5\",\"clientPlatform\":\"native\"}");
+    auto againDoc = parse(again.body);
+    ASSERT_TRUE(againDoc.HasMember("character"));
+    EXPECT_STREQ(againDoc["character"]["name"].GetString(), "Alicia");
+
+    auto out = gatewayCall(server.baseUrl(), "auth.logout",
+                           "{\"accountId\":" + acct + ",\"accessToken\":\"" + token + "\",\"includeCharacter\":false}", token);
+    EXPECT_EQ(out.status, 200);
+    auto afterLogout = gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + acct + "}", token);
+    EXPECT_EQ(afterLogout.status, 401);
+    EXPECT_EQ(codeOf(afterLogout), "INVALID_SESSION");
+}
+
+TEST_F(GatewayTest, LoginCatalogueIsLeftOutWhenTheClientHoldsIt)
+{
+    registerUser("bob");
+    auto first = parse(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"bob\",\"password\":\"secret1\"}").body);
+    const auto& catalog = first["serverCatalog"];
+    ASSERT_TRUE(catalog.IsObject());
+    EXPECT_GT(catalog["schemaVersion"].GetInt(), 0);
+    EXPECT_GT(catalog["catalogVersion"].GetInt64(), 0);
+    ASSERT_TRUE(catalog["features"].IsArray());
+    bool arena = false;
+    for (const auto& f : catalog["features"].GetArray())
+        arena = arena || std::string(f["key"].GetString()) == "arena";
+    EXPECT_TRUE(arena);
+
+    const std::string payload = "{\"username\":\"bob\",\"password\":\"secret1\",\"serverCatalogVersion\":" +
+                                std::to_string(catalog["catalogVersion"].GetInt64()) + ",\"serverCatalogHash\":\"" +
+                                catalog["hash"].GetString() + "\"}";
+    auto second = parse(gatewayCall(server.baseUrl(), "auth.login", payload).body);
+    EXPECT_FALSE(second["serverCatalog"].HasMember("features"));
+    EXPECT_STREQ(second["serverCatalog"]["hash"].GetString(), catalog["hash"].GetString());
+}
+
+TEST_F(GatewayTest, RefusalsCarryTheirCodes)
+{
+    registerUser("carol");
+    registerUser("dave");
+    auto [carol, token] = login("carol");
+    auto [dave, daveToken] = login("dave");
+    const std::string acct = std::to_string(carol);
+    gatewayCall(server.baseUrl(), "character.create", "{\"accountId\":" + std::to_string(dave) +
+                                                          ",\"name\":\"Taken\",\"gender\":\"male\"}", daveToken);
+    struct Case {
+        const char* what;
+        std::string address;
+        std::string payload;
+        std::string token;
+        long status;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {"same name twice", "auth.register", "{\"username\":\"CAROL\",\"password\":\"secret1\"}", "", 409, "USERNAME_TAKEN"},
+        {"short password", "auth.register", "{\"username\":\"erin\",\"password\":\"123\"}", "", 400, "REGISTER_INVALID"},
+        {"bad user name", "auth.register", "{\"username\":\"a b\",\"password\":\"secret1\"}", "", 400, "REGISTER_INVALID"},
+        {"wrong password", "auth.login", "{\"username\":\"carol\",\"password\":\"nope\"}", "", 401, "INVALID_CREDENTIALS"},
+        {"unknown user", "auth.login", "{\"username\":\"zed\",\"password\":\"secret1\"}", "", 401, "INVALID_CREDENTIALS"},
+        {"no password", "auth.login", "{\"username\":\"carol\"}", "", 400, "INVALID_PAYLOAD"},
+        {"profile without token", "character.profile", "{\"accountId\":" + acct + "}", "", 401, "INVALID_SESSION"},
+        {"profile with a made-up token", "character.profile", "{\"accountId\":" + acct + "}", std::string(64, 'a'), 401, "INVALID_SESSION"},
+        {"profile of another account", "character.profile", "{\"accountId\":" + std::to_string(dave) + "}", token, 403, "FORBIDDEN"},
+        {"profile before a character", "character.profile", "{\"accountId\":" + acct + "}", token, 404, "CHARACTER_NOT_FOUND"},
+        {"empty name", "character.create", "{\"accountId\":" + acct + ",\"name\":\"   \",\"gender\":\"male\"}", token, 400, "CHARACTER_NAME_REQUIRED"},
+        {"15 characters", "character.create", "{\"accountId\":" + acct + ",\"name\":\"ĐĐĐĐĐĐĐĐĐĐĐĐĐĐĐ\",\"gender\":\"male\"}", token, 400, "CHARACTER_NAME_TOO_LONG"},
+        {"control character", "character.create", "{\"accountId\":" + acct + ",\"name\":\"a\\u0001b\",\"gender\":\"male\"}", token, 400, "CHARACTER_NAME_INVALID_CHARACTERS"},
+        {"unknown gender", "character.create", "{\"accountId\":" + acct + ",\"name\":\"Carol\",\"gender\":\"x\"}", token, 400, "INVALID_PAYLOAD"},
+        {"name in use", "character.create", "{\"accountId\":" + acct + ",\"name\":\"taken\",\"gender\":\"male\"}", token, 409, "CHARACTER_NAME_RESERVED"},
+        {"token mismatch", "character.rename", "{\"accountId\":" + acct + ",\"accessToken\":\"" + daveToken + "\",\"name\":\"X\"}", token, 401, "INVALID_SESSION"},
+        {"unknown address", "nothing.here", "{}", token, 404, "UNKNOWN_GATEWAY_ADDRESS"},
+    };
+    for (const Case& c : cases) {
+        auto r = gatewayCall(server.baseUrl(), c.address, c.payload, c.token);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+        EXPECT_EQ(codeOf(r), c.code) << c.what;
+    }
+    // 14 characters of Vietnamese text are fine.
+    auto ok = gatewayCall(server.baseUrl(), "character.create",
+                          "{\"accountId\":" + acct + ",\"name\":\"Nguyễn Văn Bảy\",\"gender\":\"male\"}", token);
+    EXPECT_EQ(ok.status, 200) << ok.body;
+    auto twice = gatewayCall(server.baseUrl(), "character.create",
+                             "{\"accountId\":" + acct + ",\"name\":\"Other\",\"gender\":\"male\"}", token);
+    EXPECT_EQ(codeOf(twice), "CHARACTER_CREATE_FAILED");
+    auto same = gatewayCall(server.baseUrl(), "character.rename",
+                            "{\"accountId\":" + acct + ",\"name\":\"Nguyễn Văn Bảy\"}", token);
+    EXPECT_EQ(codeOf(same), "CHARACTER_NAME_UNCHANGED");
+}
+
+TEST_F(GatewayTest, EnvelopeFormsAndMalformedBodies)
+{
+    registerUser("frank");
+    // The payload as a JSON text is read like an embedded one.
+    HttpOptions options;
+    options.method = "POST";
+    options.body = "{\"address\":\"auth.login\",\"payload\":\"{\\\"username\\\":\\\"frank\\\",\\\"password\\\":\\\"secret1\\\"}\"}";
+    EXPECT_EQ(httpRequest(server.baseUrl() + "/api/gateway", options).status, 200);
+    for (const char* body : {"not json", "[]", "{\"payload\":{}}", "{\"address\":\"auth.login\",\"payload\":\"{bad\"}"}) {
+        options.body = body;
+        auto r = httpRequest(server.baseUrl() + "/api/gateway", options);
+        EXPECT_EQ(r.status, 400) << body;
+        EXPECT_EQ(codeOf(r), "INVALID_PAYLOAD") << body;
+    }
+    options.method = "GET";
+    options.body.clear();
+    EXPECT_EQ(httpRequest(server.baseUrl() + "/api/gateway", options).status, 405);
+}
+
+TEST_F(GatewayTest, RestartKeepsAccountsAndStoresNoSecretInTheClear)
+{
+    registerUser("gina", "hunter22");
+    auto [account, token] = login("gina", "hunter22");
+    gatewayCall(server.baseUrl(), "character.create",
+                "{\"accountId\":" + std::to_string(account) + ",\"name\":\"Gina\",\"gender\":\"female\"}", token);
+    ASSERT_TRUE(server.restart());
+
+    // The session survives the restart; so do the account and its character.
+    auto profile = gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}", token);
+    EXPECT_EQ(profile.status, 200);
+    EXPECT_STREQ(parse(profile.body)["name"].GetString(), "Gina");
+    EXPECT_EQ(login("gina", "hunter22").first, account);
+    EXPECT_EQ(codeOf(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"gina\",\"password\":\"hunter2\"}")),
+              "INVALID_CREDENTIALS");
+
+    std::ifstream in(server.dataDir() + "/accounts.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("hunter22"), std::string::npos);
+    EXPECT_EQ(text.str().find(token), std::string::npos);
+    EXPECT_NE(text.str().find("Gina"), std::string::npos);
+}
+
+TEST(GatewayStore, ADamagedFileIsNeverOverwritten)
+{
+    StandInServer first;
+    {
+        std::ofstream out(first.dataDir() + "/accounts.json");
+        out << "{\"accounts\":[{broken";
+    }
+    std::string error;
+    EXPECT_FALSE(first.start(&error));
+    EXPECT_NE(error.find("damaged"), std::string::npos);
+    std::ifstream in(first.dataDir() + "/accounts.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "{\"accounts\":[{broken");
+}
+
+TEST_F(GatewayTest, ExpiredTokensAreRefused)
+{
+    const int64_t id = registerUser("hank");
+    auto [account, token] = login("hank");
+    server.admin().expireTokens(id);
+    auto r = gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}", token);
+    EXPECT_EQ(r.status, 401);
+    EXPECT_EQ(codeOf(r), "INVALID_SESSION");
+}
+
+TEST_F(GatewayTest, ARequestIdIsAppliedOnce)
+{
+    auto applied = std::make_shared<std::atomic<int>>(0);
+    auto status = std::make_shared<std::atomic<int>>(200);
+    server.server().gateway().addHandler("test.count", [applied, status](const server::GatewayCall&) {
+        const int n = ++*applied;
+        return server::HttpReply::json(*status, "{\"success\":true,\"applied\":" + std::to_string(n) + "}");
+    });
+    const std::string payload = "{\"requestId\":\"3b0f3c5e-8d7a-4c1e-9f00-0123456789ab\",\"amount\":5}";
+    auto first = gatewayCall(server.baseUrl(), "test.count", payload);
+    auto second = gatewayCall(server.baseUrl(), "test.count", payload);
+    EXPECT_EQ(first.body, "{\"success\":true,\"applied\":1}");
+    EXPECT_EQ(second.body, first.body);
+    EXPECT_EQ(applied->load(), 1);
+
+    // The same id with another payload is a conflict, never a second application.
+    auto other = gatewayCall(server.baseUrl(), "test.count",
+                             "{\"requestId\":\"3b0f3c5e-8d7a-4c1e-9f00-0123456789ab\",\"amount\":6}");
+    EXPECT_EQ(other.status, 409);
+    EXPECT_EQ(codeOf(other), "REQUEST_REPLAY_CONFLICT");
+    EXPECT_EQ(applied->load(), 1);
+
+    // A server failure is not remembered, so the retry gets another chance.
+    *status = 503;
+    const std::string timed = "{\"clientRequestId\":\"sweep-7-1700000000000\"}";
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", timed).status, 503);
+    *status = 200;
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", timed).status, 200);
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", timed).status, 200);
+    EXPECT_EQ(applied->load(), 3);
+
+    // Without an id every call applies.
+    gatewayCall(server.baseUrl(), "test.count", "{}");
+    gatewayCall(server.baseUrl(), "test.count", "{}");
+    EXPECT_EQ(applied->load(), 5);
+}
+
+TEST(GatewayPlain, ServesPlainHttpAndRefusesAnUnknownCa)
+{
+    StandInServer::Options options;
+    options.tls = false;
+    StandInServer plain(options);
+    ASSERT_TRUE(plain.start());
+    EXPECT_EQ(plain.baseUrl().rfind("http://127.0.0.1:", 0), 0u);
+    EXPECT_EQ(gatewayCall(plain.baseUrl(), "auth.login", "{\"username\":\"x\",\"password\":\"yyyyyy\"}").status, 401);
+
+    StandInServer secure;
+    ASSERT_TRUE(secure.start());
+    HttpOptions wrongCa;
+    wrongCa.caFile = StandInServer::otherCaPath();
+    auto refused = httpRequest(secure.baseUrl() + "/api/web/release", wrongCa);
+    EXPECT_NE(refused.curlCode, 0);
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(httpRequest(secure.baseUrl() + "/api/web/release", HttpOptions{}).status, 200);
+    // localhost is in the certificate as well as 127.0.0.1.
+    EXPECT_EQ(httpRequest("https://localhost:" + std::to_string(secure.port()) + "/api/web/release", HttpOptions{}).status, 200);
+}
+
+} // namespace
+} // namespace qarn::test

@@ -1,0 +1,205 @@
+#include "AdminControl.h"
+#include "StandInServer.h"
+#include "TestClients.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+namespace qarn::test {
+namespace {
+
+rapidjson::Document parse(const std::string& text)
+{
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    return doc;
+}
+
+struct Player {
+    int64_t account = 0;
+    std::string token;
+};
+
+class RealtimeTest : public ::testing::TestWithParam<bool> {
+protected:
+    RealtimeTest() : server(options()) {}
+    static StandInServer::Options options()
+    {
+        StandInServer::Options o;
+        o.tls = GetParam();
+        return o;
+    }
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    Player makePlayer(const std::string& name)
+    {
+        gatewayCall(server.baseUrl(), "auth.register", "{\"username\":\"" + name + "\",\"password\":\"secret1\"}");
+        auto doc = parse(gatewayCall(server.baseUrl(), "auth.login",
+                                     "{\"username\":\"" + name + "\",\"password\":\"secret1\"}").body);
+        Player p{doc["accountId"].GetInt64(), doc["accessToken"].GetString()};
+        gatewayCall(server.baseUrl(), "character.create",
+                    "{\"accountId\":" + std::to_string(p.account) + ",\"name\":\"" + name + "\",\"gender\":\"male\"}", p.token);
+        return p;
+    }
+
+    std::unique_ptr<LobbyClient> connect(const Player& p)
+    {
+        auto client = std::make_unique<LobbyClient>(server.realtimeUrl(), StandInServer::caPath());
+        EXPECT_TRUE(client->connected());
+        client->send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" +
+                     p.token + "\"}");
+        EXPECT_TRUE(client->nextOfType("authenticated"));
+        return client;
+    }
+
+    StandInServer server;
+};
+
+TEST_P(RealtimeTest, WrongOrExpiredTokensAreRefused)
+{
+    Player p = makePlayer("kim");
+    struct Case {
+        const char* what;
+        std::string frame;
+    };
+    const std::vector<Case> cases = {
+        {"wrong token", "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" +
+                            std::string(64, 'b') + "\"}"},
+        {"another account", "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account + 100) +
+                                ",\"accessToken\":\"" + p.token + "\"}"},
+        {"no token", "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + "}"},
+    };
+    for (const Case& c : cases) {
+        LobbyClient client(server.realtimeUrl(), StandInServer::caPath());
+        client.send(c.frame);
+        auto kicked = client.next();
+        ASSERT_TRUE(kicked) << c.what;
+        EXPECT_EQ(*kicked, "{\"type\":\"sessionKicked\",\"code\":\"INVALID_SESSION\"}") << c.what;
+        EXPECT_TRUE(client.waitClosed()) << c.what;
+    }
+    // Before authentication nothing but ping is answered.
+    LobbyClient early(server.realtimeUrl(), StandInServer::caPath());
+    early.send("{\"type\":\"joinZone\"}");
+    early.send("{\"type\":\"ping\"}");
+    EXPECT_EQ(early.next().value_or(""), "{\"type\":\"pong\"}");
+
+    server.admin().expireTokens(p.account);
+    LobbyClient expired(server.realtimeUrl(), StandInServer::caPath());
+    expired.send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" + p.token + "\"}");
+    EXPECT_EQ(expired.next().value_or(""), "{\"type\":\"sessionKicked\",\"code\":\"INVALID_SESSION\"}");
+}
+
+TEST_P(RealtimeTest, TwoPlayersSeeEachOtherJoinMoveChatAndLeave)
+{
+    Player a = makePlayer("lan");
+    Player b = makePlayer("minh");
+    auto ca = connect(a);
+    ca->send("{\"type\":\"ping\"}");
+    EXPECT_TRUE(ca->nextOfType("pong"));
+    ca->send("{\"type\":\"joinZone\"}");
+    auto snapshot = parse(ca->nextOfType("zoneJoined").value_or("{}"));
+    ASSERT_TRUE(snapshot.IsObject());
+    EXPECT_EQ(snapshot["zoneId"].GetInt64(), 1);
+    ASSERT_EQ(snapshot["players"].Size(), 1u);
+    EXPECT_EQ(snapshot["players"][0]["accountId"].GetInt64(), a.account);
+    EXPECT_STREQ(snapshot["players"][0]["name"].GetString(), "lan");
+
+    auto cb = connect(b);
+    cb->send("{\"type\":\"joinZone\"}");
+    auto second = parse(cb->nextOfType("zoneJoined").value_or("{}"));
+    EXPECT_EQ(second["players"].Size(), 2u);
+    auto joined = parse(ca->nextOfType("playerJoined").value_or("{}"));
+    EXPECT_EQ(joined["player"]["accountId"].GetInt64(), b.account);
+
+    cb->send("{\"type\":\"move\",\"position\":1.7,\"direction\":0,\"moving\":true,\"sequence\":1}");
+    auto moved = parse(ca->nextOfType("playersMoved").value_or("{}"));
+    ASSERT_TRUE(moved.IsObject());
+    EXPECT_EQ(moved["players"][0]["accountId"].GetInt64(), b.account);
+    EXPECT_EQ(moved["players"][0]["position"].GetDouble(), 1.0);
+    EXPECT_EQ(moved["players"][0]["direction"].GetInt(), 1);
+    EXPECT_TRUE(moved["players"][0]["moving"].GetBool());
+
+    ca->send("{\"type\":\"chat\",\"text\":\"xin chào\"}");
+    for (LobbyClient* c : {ca.get(), cb.get()}) {
+        auto chat = parse(c->nextOfType("chatMessage").value_or("{}"));
+        ASSERT_TRUE(chat.IsObject());
+        EXPECT_STREQ(chat["text"].GetString(), "xin chào");
+        EXPECT_STREQ(chat["sender"].GetString(), "lan");
+        EXPECT_GT(chat["characterId"].GetInt64(), 0);
+    }
+    cb->send("{\"type\":\"chat\",\"text\":\"   \"}");
+    auto rejected = parse(cb->nextOfType("chatRejected").value_or("{}"));
+    EXPECT_STREQ(rejected["code"].GetString(), "CHAT_INVALID");
+
+    cb->send("{\"type\":\"leaveZone\"}");
+    auto left = parse(ca->nextOfType("playerLeft").value_or("{}"));
+    EXPECT_EQ(left["accountId"].GetInt64(), b.account);
+    EXPECT_EQ(server.admin().zoneMembers(), std::vector<int64_t>{a.account});
+}
+
+TEST_P(RealtimeTest, AdminPushesFramesAndDropsLinks)
+{
+    Player a = makePlayer("nam");
+    auto client = connect(a);
+    const std::vector<std::string> frames = {
+        "{\"type\":\"sessionKicked\",\"code\":\"SERVER_FULL\"}",
+        "{\"type\":\"maintenanceNotice\",\"seconds\":3725,\"message\":\"Bảo trì\"}",
+        "{\"type\":\"maintenanceCanceled\"}",
+        "{\"type\":\"friendsChanged\",\"code\":\"invited\",\"actorName\":\"Lan\"}",
+        "{\"type\":\"arenaChanged\"}",
+    };
+    for (const auto& frame : frames) {
+        EXPECT_EQ(server.admin().pushFrame(a.account, frame), 1);
+        EXPECT_EQ(client->next().value_or(""), frame);
+    }
+    EXPECT_EQ(server.admin().pushFrame(a.account + 1, "{\"type\":\"arenaChanged\"}"), 0);
+    EXPECT_EQ(server.admin().connectedAccounts(), std::vector<int64_t>{a.account});
+
+    HttpOptions post;
+    post.method = "POST";
+    post.body = "{\"accountId\":" + std::to_string(a.account) + ",\"frame\":{\"type\":\"arenaChanged\"}}";
+    EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/realtime/push", post).status, 200);
+    EXPECT_EQ(client->next().value_or(""), "{\"type\":\"arenaChanged\"}");
+
+    post.body = "{\"accountId\":" + std::to_string(a.account) + "}";
+    EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/realtime/drop", post).status, 200);
+    EXPECT_TRUE(client->waitClosed());
+}
+
+TEST_P(RealtimeTest, ASecondLinkOfTheSameAccountReplacesTheFirst)
+{
+    Player a = makePlayer("oanh");
+    auto first = connect(a);
+    auto second = connect(a);
+    EXPECT_EQ(first->nextOfType("sessionKicked").value_or(""), "{\"type\":\"sessionKicked\",\"code\":\"SESSION_REPLACED\"}");
+    EXPECT_TRUE(first->waitClosed());
+    second->send("{\"type\":\"ping\"}");
+    EXPECT_TRUE(second->nextOfType("pong"));
+}
+
+TEST_P(RealtimeTest, ZoneSnapshotHoldsEveryMember)
+{
+    std::vector<std::unique_ptr<LobbyClient>> clients;
+    for (int i = 0; i < 7; ++i) {
+        clients.push_back(connect(makePlayer("zone" + std::to_string(i))));
+        clients.back()->send("{\"type\":\"joinZone\"}");
+        auto snapshot = parse(clients.back()->nextOfType("zoneJoined").value_or("{}"));
+        ASSERT_TRUE(snapshot.IsObject());
+        EXPECT_EQ(snapshot["players"].Size(), static_cast<rapidjson::SizeType>(i + 1));
+    }
+    EXPECT_EQ(server.admin().zoneMembers().size(), 7u);
+}
+
+TEST_P(RealtimeTest, StoppingTheServerEndsOpenLinks)
+{
+    Player a = makePlayer("phuc");
+    auto client = connect(a);
+    server.stop();
+    EXPECT_TRUE(client->waitClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transport, RealtimeTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wss" : "Ws"; });
+
+} // namespace
+} // namespace qarn::test
