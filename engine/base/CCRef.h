@@ -3,6 +3,13 @@
 
 namespace cocos2d {
 
+// Objects that can copy themselves (actions).
+class Clonable {
+public:
+    virtual Clonable* clone() const = 0;
+    virtual ~Clonable() = default;
+};
+
 // Intrusive reference count; an object starts owned once by its creator.
 class Ref {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // Helper macros that cocos2d-x game code relies on.
 #include <cassert>
+#include <climits>
 #include <functional>
 #include <new>
 
@@ -20,6 +21,28 @@
 #define CCASSERT(cond, msg) assert((cond) && (msg))
 #define CC_ASSERT(cond) assert(cond)
 #define CC_UNUSED_PARAM(unusedparam) (void)(unusedparam)
+#define CC_DLL
+#define CC_FORMAT_PRINTF(formatPos, argPos) __attribute__((__format__(printf, formatPos, argPos)))
+#define CC_DEPRECATED_ATTRIBUTE __attribute__((deprecated))
+#define CC_DEPRECATED(...)
+#define NS_CC_BEGIN namespace cocos2d {
+#define NS_CC_END }
+#define CC_ENABLE_STACKABLE_ACTIONS 1
+#define CC_TARGET_PLATFORM CC_PLATFORM_LINUX
+#define CC_PLATFORM_UNKNOWN 0
+#define CC_PLATFORM_IOS 1
+#define CC_PLATFORM_ANDROID 2
+#define CC_PLATFORM_WIN32 3
+#define CC_PLATFORM_LINUX 5
+#define CC_PLATFORM_MAC 8
+#define CC_SAFE_FREE(p) do { if (p) { free(p); (p) = nullptr; } } while (0)
+#define CC_PROPERTY_READONLY(varType, varName, funName) \
+protected: varType varName; \
+public: virtual varType get##funName() const;
+#define CC_SYNTHESIZE(varType, varName, funName) \
+protected: varType varName; \
+public: virtual varType get##funName() const { return varName; } \
+public: virtual void set##funName(varType var) { varName = var; }
 
 // Two-step construction: new (nothrow), init(), autorelease; null when init fails.
 #define CREATE_FUNC(__TYPE__)                          \

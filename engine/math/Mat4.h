@@ -1,0 +1,88 @@
+#pragma once
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
+
+namespace cocos2d {
+
+// 4x4 matrix stored column-major, as OpenGL reads it: m[12..14] hold the translation.
+class Mat4 {
+public:
+    float m[16];
+
+    Mat4();
+    // Arguments in row-major reading order (m11 m12 m13 m14 is the first row).
+    Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
+         float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+    explicit Mat4(const float* mat);
+
+    static void createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat4* dst);
+    static void createPerspective(float fieldOfView, float aspectRatio, float zNearPlane, float zFarPlane, Mat4* dst);
+    static void createOrthographic(float width, float height, float zNearPlane, float zFarPlane, Mat4* dst);
+    static void createOrthographicOffCenter(float left, float right, float bottom, float top, float zNearPlane,
+                                            float zFarPlane, Mat4* dst);
+    static void createScale(const Vec3& scale, Mat4* dst);
+    static void createScale(float xScale, float yScale, float zScale, Mat4* dst);
+    static void createRotationX(float angle, Mat4* dst);
+    static void createRotationY(float angle, Mat4* dst);
+    static void createRotationZ(float angle, Mat4* dst);
+    static void createRotation(const Vec3& axis, float angle, Mat4* dst);
+    static void createTranslation(const Vec3& translation, Mat4* dst);
+    static void createTranslation(float xTranslation, float yTranslation, float zTranslation, Mat4* dst);
+
+    void add(float scalar);
+    void add(const Mat4& mat);
+    float determinant() const;
+    void getScale(Vec3* scale) const;
+    void getTranslation(Vec3* translation) const;
+    bool inverse();
+    Mat4 getInversed() const { Mat4 mat(*this); mat.inverse(); return mat; }
+    bool isIdentity() const;
+    void multiply(float scalar);
+    void multiply(const Mat4& mat) { multiply(*this, mat, this); }
+    static void multiply(const Mat4& m1, const Mat4& m2, Mat4* dst);
+    void negate();
+    Mat4 getNegated() const { Mat4 mat(*this); mat.negate(); return mat; }
+    void rotateX(float angle);
+    void rotateY(float angle);
+    void rotateZ(float angle);
+    void scale(float value) { scale(value, value, value); }
+    void scale(float xScale, float yScale, float zScale);
+    void scale(const Vec3& s) { scale(s.x, s.y, s.z); }
+    void set(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+             float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+    void set(const float* mat);
+    void set(const Mat4& mat) { *this = mat; }
+    void setIdentity();
+    void setZero();
+    void subtract(const Mat4& mat);
+    void transformPoint(Vec3* point) const { transformVector(point->x, point->y, point->z, 1.0f, point); }
+    void transformPoint(const Vec3& point, Vec3* dst) const { transformVector(point.x, point.y, point.z, 1.0f, dst); }
+    void transformVector(Vec3* vector) const { transformVector(vector->x, vector->y, vector->z, 0.0f, vector); }
+    void transformVector(const Vec3& vector, Vec3* dst) const { transformVector(vector.x, vector.y, vector.z, 0.0f, dst); }
+    void transformVector(float x, float y, float z, float w, Vec3* dst) const;
+    void transformVector(Vec4* vector) const { transformVector(*vector, vector); }
+    void transformVector(const Vec4& vector, Vec4* dst) const;
+    void translate(float x, float y, float z);
+    void translate(const Vec3& t) { translate(t.x, t.y, t.z); }
+    void transpose();
+    Mat4 getTransposed() const { Mat4 mat(*this); mat.transpose(); return mat; }
+
+    Mat4 operator+(const Mat4& mat) const { Mat4 r(*this); r.add(mat); return r; }
+    Mat4& operator+=(const Mat4& mat) { add(mat); return *this; }
+    Mat4 operator-(const Mat4& mat) const { Mat4 r(*this); r.subtract(mat); return r; }
+    Mat4& operator-=(const Mat4& mat) { subtract(mat); return *this; }
+    Mat4 operator-() const { return getNegated(); }
+    Mat4 operator*(const Mat4& mat) const { Mat4 r; multiply(*this, mat, &r); return r; }
+    Mat4& operator*=(const Mat4& mat) { multiply(mat); return *this; }
+    bool operator==(const Mat4& mat) const;
+    bool operator!=(const Mat4& mat) const { return !(*this == mat); }
+
+    static const Mat4 ZERO;
+    static const Mat4 IDENTITY;
+};
+
+inline Vec3 operator*(const Mat4& m, const Vec3& v) { Vec3 x; m.transformVector(v, &x); return x; }
+inline Vec4 operator*(const Mat4& m, const Vec4& v) { Vec4 x; m.transformVector(v, &x); return x; }
+
+} // namespace cocos2d

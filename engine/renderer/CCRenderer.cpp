@@ -1,0 +1,193 @@
+#include "renderer/CCRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/CCDirector.h"
+#include "renderer/CCCustomCommand.h"
+#include "renderer/CCGroupCommand.h"
+#include "testing/RenderRecorder.h"
+
+namespace cocos2d {
+
+namespace testing {
+namespace {
+RenderObserver s_renderObserver;
+}
+void setRenderObserver(RenderObserver observer) { s_renderObserver = std::move(observer); }
+} // namespace testing
+
+void RenderQueue::push_back(RenderCommand* command)
+{
+    const float z = command->getGlobalOrder();
+    if (z < 0) {
+        _commands[GLOBALZ_NEG].push_back(command);
+    } else if (z > 0) {
+        _commands[GLOBALZ_POS].push_back(command);
+    } else if (command->is3D()) {
+        _commands[command->isTransparent() ? TRANSPARENT_3D : OPAQUE_3D].push_back(command);
+    } else {
+        _commands[GLOBALZ_ZERO].push_back(command);
+    }
+}
+
+ssize_t RenderQueue::size() const
+{
+    size_t total = 0;
+    for (const auto& q : _commands)
+        total += q.size();
+    return static_cast<ssize_t>(total);
+}
+
+void RenderQueue::sort()
+{
+    auto byZ = [](const RenderCommand* a, const RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); };
+    std::stable_sort(_commands[GLOBALZ_NEG].begin(), _commands[GLOBALZ_NEG].end(), byZ);
+    std::stable_sort(_commands[GLOBALZ_POS].begin(), _commands[GLOBALZ_POS].end(), byZ);
+    // Farthest first, so transparent 3D blends correctly.
+    std::stable_sort(_commands[TRANSPARENT_3D].begin(), _commands[TRANSPARENT_3D].end(),
+                     [](const RenderCommand* a, const RenderCommand* b) { return a->getDepth() > b->getDepth(); });
+}
+
+RenderCommand* RenderQueue::operator[](ssize_t index) const
+{
+    size_t i = static_cast<size_t>(index);
+    for (const auto& q : _commands) {
+        if (i < q.size())
+            return q[i];
+        i -= q.size();
+    }
+    return nullptr;
+}
+
+void RenderQueue::clear()
+{
+    for (auto& q : _commands)
+        q.clear();
+}
+
+void RenderQueue::realloc(size_t reserveSize)
+{
+    for (auto& q : _commands) {
+        q = std::vector<RenderCommand*>();
+        q.reserve(reserveSize);
+    }
+}
+
+Renderer::Renderer()
+{
+    _groupCommandManager = new (std::nothrow) GroupCommandManager();
+    _commandGroupStack.push(0);
+    _renderGroups.emplace_back();
+    _renderGroups[0].realloc(256);
+}
+
+Renderer::~Renderer()
+{
+    _renderGroups.clear();
+    _groupCommandManager->release();
+}
+
+void Renderer::addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.top()); }
+
+void Renderer::addCommand(RenderCommand* command, int renderQueue)
+{
+    CCASSERT(!_isRendering, "cannot add a command while rendering");
+    if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size())
+        return;
+    _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueID)
+{
+    CCASSERT(!_isRendering, "cannot change the render group while rendering");
+    _commandGroupStack.push(renderQueueID);
+}
+
+void Renderer::popGroup()
+{
+    CCASSERT(!_isRendering, "cannot change the render group while rendering");
+    // The root queue stays; an unbalanced pop is ignored.
+    if (_commandGroupStack.size() > 1)
+        _commandGroupStack.pop();
+}
+
+int Renderer::createRenderQueue()
+{
+    _renderGroups.emplace_back();
+    return static_cast<int>(_renderGroups.size()) - 1;
+}
+
+void Renderer::processRenderCommand(RenderCommand* command)
+{
+    switch (command->getType()) {
+    case RenderCommand::Type::GROUP_COMMAND: {
+        flush();
+        const int queueID = static_cast<GroupCommand*>(command)->getRenderQueueID();
+        if (queueID >= 0 && static_cast<size_t>(queueID) < _renderGroups.size())
+            visitRenderQueue(_renderGroups[static_cast<size_t>(queueID)]);
+        break;
+    }
+    case RenderCommand::Type::CUSTOM_COMMAND:
+        flush();
+        if (testing::s_renderObserver)
+            testing::s_renderObserver(*command);
+        static_cast<CustomCommand*>(command)->execute();
+        break;
+    default:
+        if (testing::s_renderObserver)
+            testing::s_renderObserver(*command);
+        processBackendCommand(command);
+        break;
+    }
+}
+
+void Renderer::visitRenderQueue(RenderQueue& queue)
+{
+    static const RenderQueue::QUEUE_GROUP order[] = {RenderQueue::GLOBALZ_NEG, RenderQueue::OPAQUE_3D,
+                                                     RenderQueue::TRANSPARENT_3D, RenderQueue::GLOBALZ_ZERO,
+                                                     RenderQueue::GLOBALZ_POS};
+    for (auto group : order) {
+        auto& commands = queue.getSubQueue(group);
+        for (size_t i = 0; i < commands.size(); ++i)
+            processRenderCommand(commands[i]);
+        flush();
+    }
+}
+
+void Renderer::render()
+{
+    _isRendering = true;
+    for (auto& queue : _renderGroups)
+        queue.sort();
+    visitRenderQueue(_renderGroups[0]);
+    flush();
+    clean();
+    _isRendering = false;
+}
+
+void Renderer::clean()
+{
+    for (auto& queue : _renderGroups)
+        queue.clear();
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
+{
+    Director* director = Director::getInstance();
+    Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
+    const float hSizeX = size.width / 2, hSizeY = size.height / 2;
+    Vec3 center(hSizeX, hSizeY, 0);
+    transform.transformPoint(&center);
+    const float wshw = std::max(std::fabs(hSizeX * transform.m[0] + hSizeY * transform.m[4]),
+                                std::fabs(hSizeX * transform.m[0] - hSizeY * transform.m[4]));
+    const float wshh = std::max(std::fabs(hSizeX * transform.m[1] + hSizeY * transform.m[5]),
+                                std::fabs(hSizeX * transform.m[1] - hSizeY * transform.m[5]));
+    visibleRect.origin.x -= wshw;
+    visibleRect.origin.y -= wshh;
+    visibleRect.size.width += wshw * 2;
+    visibleRect.size.height += wshh * 2;
+    return visibleRect.containsPoint(Vec2(center.x, center.y));
+}
+
+} // namespace cocos2d

@@ -1,0 +1,99 @@
+#pragma once
+#include <functional>
+#include <stack>
+#include <sys/types.h>
+#include <vector>
+
+#include "base/ccTypes.h"
+#include "math/Mat4.h"
+#include "renderer/CCRenderCommand.h"
+
+namespace cocos2d {
+
+class GroupCommandManager;
+
+// Commands of one render queue, split by global z: negative, 3D opaque, 3D transparent, zero,
+// positive. Negative and positive are sorted by global z keeping insertion order for ties; the
+// zero part keeps insertion (visit) order.
+class RenderQueue {
+public:
+    enum QUEUE_GROUP { GLOBALZ_NEG = 0, OPAQUE_3D = 1, TRANSPARENT_3D = 2, GLOBALZ_ZERO = 3, GLOBALZ_POS = 4, QUEUE_COUNT = 5 };
+
+    RenderQueue() = default;
+    void push_back(RenderCommand* command);
+    ssize_t size() const;
+    void sort();
+    RenderCommand* operator[](ssize_t index) const;
+    void clear();
+    void realloc(size_t reserveSize);
+    std::vector<RenderCommand*>& getSubQueue(QUEUE_GROUP group) { return _commands[group]; }
+    ssize_t getSubQueueSize(QUEUE_GROUP group) const { return static_cast<ssize_t>(_commands[group].size()); }
+    void saveRenderState() {}
+    void restoreRenderState() {}
+
+protected:
+    std::vector<RenderCommand*> _commands[QUEUE_COUNT];
+};
+
+// Collects the frame's commands during the visit and executes them in order in render().
+// Group and custom commands are handled here; every other command type goes to the backend
+// (CCRendererBackend.cpp), which may batch consecutive commands until flush().
+class Renderer {
+public:
+    static const int VBO_SIZE = 65536;
+    static const int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
+    static const int BATCH_TRIAGCOMMAND_RESERVED_SIZE = 64;
+    static const int MATERIAL_ID_DO_NOT_BATCH = 0;
+
+    Renderer();
+    ~Renderer();
+
+    void initGLView();
+
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueue);
+    void pushGroup(int renderQueueID);
+    void popGroup();
+    int createRenderQueue();
+
+    void render();
+    // Drops the queued commands (the nodes own them).
+    void clean();
+    // Clears the frame buffer (backend).
+    void clear();
+
+    void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    ssize_t getDrawnBatches() const { return _drawnBatches; }
+    void addDrawnBatches(ssize_t number) { _drawnBatches += number; }
+    ssize_t getDrawnVertices() const { return _drawnVertices; }
+    void addDrawnVertices(ssize_t number) { _drawnVertices += number; }
+    void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
+    void setDepthTest(bool enable);
+
+    GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
+    // Whether a node of this size under this model-view can be on screen.
+    bool checkVisibility(const Mat4& transform, const Size& size);
+    bool isRendering() const { return _isRendering; }
+
+protected:
+    void visitRenderQueue(RenderQueue& queue);
+    void processRenderCommand(RenderCommand* command);
+
+    // Backend hooks (CCRendererBackend.cpp): a command type this class does not know, and the
+    // point where batched work must be drawn (before a group or custom command, and at the end).
+    void processBackendCommand(RenderCommand* command);
+    void flush();
+
+    std::stack<int> _commandGroupStack;
+    std::vector<RenderQueue> _renderGroups;
+    GroupCommandManager* _groupCommandManager = nullptr;
+    Color4F _clearColor{0, 0, 0, 0};
+    ssize_t _drawnBatches = 0;
+    ssize_t _drawnVertices = 0;
+    bool _isRendering = false;
+    bool _isDepthTestFor2D = false;
+    bool _glViewAssigned = false;
+};
+
+} // namespace cocos2d

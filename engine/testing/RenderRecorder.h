@@ -1,0 +1,31 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "renderer/CCRenderCommand.h"
+
+namespace cocos2d::testing {
+
+// Called for every custom or drawing command as the renderer executes it, in draw order.
+using RenderObserver = std::function<void(const RenderCommand& command)>;
+void setRenderObserver(RenderObserver observer);
+
+// Records the executed commands while it lives.
+class RenderRecorder {
+public:
+    RenderRecorder()
+    {
+        setRenderObserver([this](const RenderCommand& c) { _commands.push_back(&c); });
+    }
+    ~RenderRecorder() { setRenderObserver(nullptr); }
+    RenderRecorder(const RenderRecorder&) = delete;
+    RenderRecorder& operator=(const RenderRecorder&) = delete;
+
+    const std::vector<const RenderCommand*>& commands() const { return _commands; }
+    void clear() { _commands.clear(); }
+
+private:
+    std::vector<const RenderCommand*> _commands;
+};
+
+} // namespace cocos2d::testing
