@@ -55,10 +55,11 @@ void Renderer::processBackendCommand(RenderCommand* command)
 void Renderer::flush()
 {
     auto& b = batch();
-    b.resetCounters();
     b.flush();
+    // Runs drawn inside add() (on a material change) count as well.
     _drawnBatches += b.getDrawCalls();
     _drawnVertices += b.getDrawnVertices();
+    b.resetCounters();
 }
 
 } // namespace cocos2d
