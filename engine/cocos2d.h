@@ -74,3 +74,4 @@
 #include "2d/CCLabel.h"
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontFreeType.h"
+#include "platform/desktop/CCGLViewImpl-desktop.h"
