@@ -102,3 +102,35 @@ TEST_F(PageViews, JumpAndScrollToPage)
     EXPECT_EQ(pages->getItems().size(), 0);
     EXPECT_EQ(pages->getCurrentPageIndex(), -1);
 }
+
+TEST(ListViews, StacksItemsTopDownWithMarginAndGravity)
+{
+    cocos2d::testing::EngineHarness h;
+    auto* scene = Scene::create();
+    h.runScene(scene);
+    h.step();
+    auto* list = ui::ListView::create();
+    list->setContentSize(Size(200, 100));
+    list->setItemsMargin(10);
+    list->setGravity(ui::ListView::Gravity::CENTER_HORIZONTAL);
+    std::vector<ui::Layout*> items;
+    for (int i = 0; i < 3; ++i) {
+        auto* item = ui::Layout::create();
+        item->setContentSize(Size(100, 40));
+        list->pushBackCustomItem(item);
+        items.push_back(item);
+    }
+    scene->addChild(list);
+    list->forceDoLayout();
+    EXPECT_EQ(list->getInnerContainerSize(), Size(200, 140));
+    EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, -40)); // top shown
+    EXPECT_EQ(items[0]->getPosition(), Vec2(50, 100));
+    EXPECT_EQ(items[2]->getPosition(), Vec2(50, 0));
+    EXPECT_EQ(list->getIndex(items[1]), 1);
+
+    list->removeItem(0);
+    list->forceDoLayout();
+    EXPECT_EQ(list->getItems().size(), 2);
+    EXPECT_EQ(list->getInnerContainerSize(), Size(200, 100)); // 90 raised to the view height
+    EXPECT_EQ(items[1]->getPosition(), Vec2(50, 60));
+}
