@@ -118,10 +118,15 @@ void readAndHashAll(benchmark::State& state, const std::vector<std::string>& pat
 {
     for (auto _ : state) {
         for (const auto& path : paths) {
-            std::vector<uint8_t> bytes;
-            std::string error;
-            qarn::tools::readFileBytes(path, &bytes, &error);
-            benchmark::DoNotOptimize(qarn::assets::sha256Hex(bytes.data(), bytes.size()));
+            FILE* file = std::fopen(path.c_str(), "rb");
+            if (!file) {
+                state.SkipWithError("cannot open a package");
+                return;
+            }
+            std::vector<uint8_t> bytes(static_cast<size_t>(fs::file_size(path)));
+            const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+            benchmark::DoNotOptimize(qarn::assets::sha256Hex(bytes.data(), got));
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(paths.size() * bytesEach));
