@@ -1,9 +1,14 @@
 #include "assets/BootstrapAssetManager.h"
 
+#include <new>
 #include <vector>
 
 #include "assets/BootstrapResources.h"
 #include "assets/Sha256.h"
+#include "base/CCDirector.h"
+#include "platform/CCImage.h"
+#include "renderer/CCTexture2D.h"
+#include "renderer/CCTextureCache.h"
 
 namespace qarn::assets {
 
@@ -136,6 +141,57 @@ std::string BootstrapAssetManager::textureKey(const AssetManifestItem& item, con
         assetKey = _manifest.version + "/" + item.type + "/" + item.id;
     }
     return TextureKeyPrefix + assetKey + "/" + role;
+}
+
+cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::string& path, const std::string& role,
+                                                                   std::string* error)
+{
+    AssetManifestItem item;
+    if (!findItem(path, &item, error))
+        return nullptr;
+    const std::string key = textureKey(item, role);
+    auto* director = cocos2d::Director::getInstance();
+    cocos2d::TextureCache* cache = director ? director->getTextureCache() : nullptr;
+    if (!cache) {
+        fail(error, "Cannot create bootstrap texture: " + item.id);
+        return nullptr;
+    }
+    if (_textureKeys.count(key)) {
+        if (cocos2d::Texture2D* cached = cache->getTextureForKey(key))
+            return cached;
+    }
+    AssetBinBundle bundle;
+    if (!loadBundle(item, &bundle, error))
+        return nullptr;
+    const AssetBinFile* file = nullptr;
+    for (const auto& candidate : bundle.files) {
+        if (candidate.role == role) {
+            file = &candidate;
+            break;
+        }
+    }
+    if (!file) {
+        fail(error, "Bootstrap asset role is missing: " + item.id + "/" + role);
+        return nullptr;
+    }
+    auto* image = new (std::nothrow) cocos2d::Image();
+    if (!image) {
+        fail(error, "Cannot allocate bootstrap image: " + item.id);
+        return nullptr;
+    }
+    if (!image->initWithImageData(file->bytes.data(), static_cast<ssize_t>(file->bytes.size()))) {
+        image->release();
+        fail(error, "Cannot decode bootstrap image in memory: " + item.id);
+        return nullptr;
+    }
+    cocos2d::Texture2D* texture = cache->addImage(image, key);
+    image->release();
+    if (!texture) {
+        fail(error, "Cannot create bootstrap texture: " + item.id);
+        return nullptr;
+    }
+    _textureKeys.insert(key);
+    return texture;
 }
 
 } // namespace qarn::assets

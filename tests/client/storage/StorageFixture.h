@@ -84,6 +84,7 @@ inline std::string tinyPng(unsigned char red)
 //   imgs/img2   aes package, shipped copy identical (compatible)
 //   imgs/img3   xor package, shipped copy differs (not compatible)
 //   imgs/img4   "main" is not an image; shipped copy identical
+//   imgs/img5   xor package, not shipped
 //   pets/pet7   two files, one gzip, source group "pets"; not shipped
 //   boot/splash shipped only
 struct SharedStores : ::testing::Environment {
@@ -103,6 +104,7 @@ struct SharedStores : ::testing::Environment {
         writeBytes(content + "imgs/img2/asset.json", "{\"encryption\":\"aes-256-gcm-hkdf-sha256\"}");
         writeBytes(content + "imgs/img3/main.png", tinyPng(3));
         writeBytes(content + "imgs/img4/main.png", "not an image at all");
+        writeBytes(content + "imgs/img5/main.png", tinyPng(5));
         writeBytes(content + "pets/pet7/rig.xml", "<skeleton name=\"pet7\"/>");
         writeBytes(content + "pets/pet7/atlas.png", std::string(40000, 'a'));
         writeBytes(content + "pets/pet7/asset.json",
@@ -118,6 +120,7 @@ struct SharedStores : ::testing::Environment {
         const std::string shipped = base + "shipped/";
         fs::copy(content, shipped, fs::copy_options::recursive);
         fs::remove_all(shipped + "pets");
+        fs::remove_all(shipped + "imgs/img5");
         writeBytes(shipped + "imgs/img3/main.png", tinyPng(33));
         writeBytes(shipped + "boot/splash/main.png", tinyPng(9));
         packageRoot = base + "package/";
