@@ -95,6 +95,7 @@ class FakeSession : public network::RealtimeSessionPort {
 public:
     network::RealtimeSessionInfo info{42, "token-a", 7};
     std::string url = "wss://127.0.0.1:1/ws/lobby";
+    std::string caFile = "/bundle/security/cacert-20260925.pem";
     bool tlsOk = true;
     int clearSessions = 0;
     std::vector<int64_t> refreshes;
@@ -106,7 +107,7 @@ public:
     network::RealtimeSessionInfo session() override { return info; }
     std::string lobbyRealtimeUrl() override { return url; }
     bool configureTlsTrust() override { return tlsOk; }
-    std::string tlsCaBundlePath() override { return "/bundle/security/cacert-20260925.pem"; }
+    std::string tlsCaBundlePath() override { return caFile; }
     void clearSession() override
     {
         ++clearSessions;
