@@ -1,5 +1,7 @@
 #include "network/realtime/SceneRealtimePresenter.h"
 
+#include "2d/CCLabel.h"
+#include "2d/CCLayer.h"
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "2d/CCTransition.h"
@@ -68,14 +70,31 @@ void SceneRealtimePresenter::showReconnectOverlay()
     cocos2d::Node* overlay = cocos2d::Node::create();
     if (overlay == nullptr)
         return;
-    overlay->setContentSize(visible.size);
-    // Nothing under the overlay may be touched while the link is down.
-    auto* swallow = cocos2d::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
-    overlay->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, overlay);
-    if (hooks().decorateOverlay)
-        hooks().decorateOverlay(overlay, visible, safe);
+    auto* dim = cocos2d::LayerColor::create(cocos2d::Color4B(3, 7, 18, 150), visible.size.width, visible.size.height);
+    if (dim != nullptr) {
+        dim->setPosition(visible.origin);
+        // Nothing under the overlay may be touched while the link is down.
+        auto* swallow = cocos2d::EventListenerTouchOneByOne::create();
+        swallow->setSwallowTouches(true);
+        swallow->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
+        dim->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim);
+        overlay->addChild(dim);
+    }
+    const cocos2d::Vec2 centre(safe.getMidX(), safe.getMidY());
+    if (hooks().overlayAnimation) {
+        if (cocos2d::Node* animation = hooks().overlayAnimation()) {
+            animation->setPosition(centre + cocos2d::Vec2(0.0f, 28.0f));
+            overlay->addChild(animation, 1);
+        }
+    }
+    cocos2d::Label* caption = hooks().gameLabel ? hooks().gameLabel(kReconnectText, 25.0f)
+                                                : cocos2d::Label::createWithSystemFont(kReconnectText, "Arial", 25.0f);
+    if (caption != nullptr) {
+        caption->setTextColor(cocos2d::Color4B::WHITE);
+        caption->enableOutline(cocos2d::Color4B(20, 25, 48, 245), 2);
+        caption->setPosition(centre + cocos2d::Vec2(0.0f, -82.0f));
+        overlay->addChild(caption, 2);
+    }
     scene->addChild(overlay, kOverlayZOrder, GameRealtimeService::kOverlayName);
 }
 

@@ -1,8 +1,9 @@
 // The realtime link's effects on the running scene: the reconnect overlay, the switch to the login
 // scene, friend toasts, the maintenance countdown dialog and the engine custom events.
 //
-// The login scene, the toast, the general dialog and the overlay's artwork belong to other parts
-// of the client; they reach this presenter through hooks that the start-up code sets.
+// The login scene, the toast, the general dialog, the game-font label and the overlay's animation
+// belong to other parts of the client; they reach this presenter through hooks that the start-up
+// code sets.
 #pragma once
 
 #include "network/realtime/RealtimePorts.h"
@@ -11,6 +12,7 @@
 #include <string>
 
 namespace cocos2d {
+class Label;
 class Node;
 class Scene;
 struct Rect;
@@ -21,6 +23,7 @@ namespace qarn::network {
 class SceneRealtimePresenter : public RealtimePresenter {
 public:
     static constexpr int kOverlayZOrder = 30000;
+    static constexpr const char* kReconnectText = "Đang kết nối lại....";
     static constexpr int kMaintenanceZOrder = 20000;
     static constexpr const char* kMaintenanceName = "maintenance-notice";
     static constexpr const char* kCountdownKey = "maintenance-countdown";
@@ -29,9 +32,11 @@ public:
     struct Hooks {
         // The login scene opening on an error dialog; null or an empty hook: no switch.
         std::function<cocos2d::Scene*(const std::string& title, const std::string& message)> loginScene;
-        // Fills the overlay with its dim layer, animation and caption.
-        std::function<void(cocos2d::Node* overlay, const cocos2d::Rect& visible, const cocos2d::Rect& safe)>
-            decorateOverlay;
+        // The reconnect animation "/assets/ani/5801.bin" (bootstrap store first, then the downloaded
+        // one) at 190 by 190, looping; null or an empty hook: the overlay goes without it.
+        std::function<cocos2d::Node*()> overlayAnimation;
+        // A label in the game font; empty: the system font.
+        std::function<cocos2d::Label*(const std::string& text, float size)> gameLabel;
         std::function<void(cocos2d::Scene* scene, const std::string& text)> toast;
         // The general dialog with a title, a message and one action button; null when it cannot be made.
         std::function<cocos2d::Node*(const std::string& title, const std::string& message,

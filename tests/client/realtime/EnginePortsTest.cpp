@@ -2,6 +2,8 @@
 // maintenance dialog, the login switch and the custom events on a headless running scene.
 #include "RealtimeFakes.h"
 
+#include "2d/CCLabel.h"
+#include "2d/CCLayer.h"
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
@@ -61,6 +63,11 @@ protected:
             EXPECT_EQ(scene, lobby);
             toasts.push_back(text);
         };
+        hooks.overlayAnimation = []() {
+            cocos2d::Node* n = cocos2d::Node::create();
+            n->setName("reconnect-animation");
+            return n;
+        };
         lobby = cocos2d::Scene::create();
         harness.runScene(lobby);
         harness.step();
@@ -100,6 +107,29 @@ TEST_F(EnginePorts, OverlayCoversTheSceneAndSwallowsTouches)
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->getLocalZOrder(), SceneRealtimePresenter::kOverlayZOrder);
     EXPECT_EQ(lobby->getChildrenCount(), 1);
+    ASSERT_EQ(overlay->getChildrenCount(), 3);
+    const cocos2d::Size visible = Director::getInstance()->getVisibleSize();
+    const cocos2d::Vec2 centre(visible.width / 2, visible.height / 2);
+    auto* dim = dynamic_cast<cocos2d::LayerColor*>(overlay->getChildren().at(0));
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->getColor(), cocos2d::Color3B(3, 7, 18));
+    EXPECT_EQ(dim->getOpacity(), 150);
+    EXPECT_EQ(dim->getContentSize().width, visible.width);
+    EXPECT_EQ(dim->getContentSize().height, visible.height);
+    cocos2d::Node* animation = nullptr;
+    cocos2d::Label* caption = nullptr;
+    for (cocos2d::Node* child : overlay->getChildren()) {
+        if (child->getLocalZOrder() == 1)
+            animation = child;
+        if (child->getLocalZOrder() == 2)
+            caption = dynamic_cast<cocos2d::Label*>(child);
+    }
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->getName(), "reconnect-animation");
+    EXPECT_EQ(animation->getPosition(), centre + cocos2d::Vec2(0, 28));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getString(), "Đang kết nối lại....");
+    EXPECT_EQ(caption->getPosition(), centre + cocos2d::Vec2(0, -82));
     harness.step();
     harness.tap(cocos2d::Vec2(100, 100));
     EXPECT_EQ(touchesBelow, 1);
