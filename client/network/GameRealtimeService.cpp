@@ -17,7 +17,7 @@ GameRealtimeService::GameRealtimeService(Environment environment) : _env(std::mo
 
 GameRealtimeService::~GameRealtimeService()
 {
-    if (_env.scheduler)
+    if (_env.scheduler && _active)
         _env.scheduler->unschedule(kTickKey);
     // Deleting a socket drops its undelivered events: no callback reaches this object again.
     delete _socket;

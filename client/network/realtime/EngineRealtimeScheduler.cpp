@@ -21,6 +21,8 @@ EngineRealtimeScheduler::EngineRealtimeScheduler(std::function<double()> clock) 
 
 EngineRealtimeScheduler::~EngineRealtimeScheduler()
 {
+    if (!_scheduledAny)
+        return;
     if (cocos2d::Scheduler* scheduler = engineScheduler())
         scheduler->unscheduleAllForTarget(this);
 }
@@ -39,6 +41,7 @@ void EngineRealtimeScheduler::scheduleRepeating(const std::string& key, float in
     // A key scheduled again would only change its interval: replace the callback too.
     scheduler->unschedule(key, this);
     scheduler->schedule(std::move(tick), this, interval, false, key);
+    _scheduledAny = true;
 }
 
 void EngineRealtimeScheduler::unschedule(const std::string& key)
