@@ -1,0 +1,57 @@
+#include "cocostudio/CCSkin.h"
+
+#include <new>
+
+#include "cocostudio/CCArmatureDataManager.h"
+
+namespace cocostudio {
+namespace {
+constexpr float kToDegrees = 57.29577951f;
+}
+
+Skin* Skin::create()
+{
+    auto* skin = new (std::nothrow) Skin();
+    if (skin && skin->init()) {
+        skin->autorelease();
+        return skin;
+    }
+    delete skin;
+    return nullptr;
+}
+
+Skin* Skin::createWithSpriteFrameName(const std::string& pszSpriteFrameName)
+{
+    auto* skin = new (std::nothrow) Skin();
+    if (skin && skin->initWithSpriteFrameName(pszSpriteFrameName)) {
+        skin->autorelease();
+        return skin;
+    }
+    delete skin;
+    return nullptr;
+}
+
+bool Skin::initWithSpriteFrameName(const std::string& spriteFrameName)
+{
+    const TextureData* texture =
+        ArmatureDataManager::getInstance()->getTextureData(DisplayData::changeDisplayToTexture(spriteFrameName));
+    if (!texture || !Node::init())
+        return false;
+    _displayName = spriteFrameName;
+    setContentSize(cocos2d::Size(texture->width, texture->height));
+    setAnchorPoint(cocos2d::Vec2(texture->pivotX, texture->pivotY));
+    _normalBlendFunc = _blendFunc;
+    return true;
+}
+
+void Skin::setSkinData(const BaseData& data)
+{
+    _skinData.copy(&data);
+    setPosition(data.x, data.y);
+    setScaleX(data.scaleX);
+    setScaleY(data.scaleY);
+    setRotationSkewX(data.skewX * kToDegrees);
+    setRotationSkewY(-data.skewY * kToDegrees);
+}
+
+} // namespace cocostudio
