@@ -153,15 +153,17 @@ void Armature::update(float dt)
 
 void Armature::applyBones()
 {
+    if (!_animation->getCurrentMovementData())
+        return;
     for (Bone* bone : _bonesInOrder) {
         Tween* tween = bone->getTween();
-        if (!tween->hasPose())
-            continue;
         if (!tween->isActive()) {
             // Bones the current movement leaves out are hidden.
             bone->changeDisplayWithIndex(-1, false);
             continue;
         }
+        if (!tween->hasPose())
+            continue;
         const FrameData& local = tween->getTweenData();
         BaseData world;
         world.copy(&local);

@@ -202,3 +202,61 @@ TEST_F(ArmatureRig, SchedulerStepsAnArmatureOnTheStageAndEventsSeeTheNewPose)
     armature->update(5 * kFrame);
     EXPECT_NEAR(armature->getBone("body")->getPositionY(), 1.9f, 1e-3f);
 }
+
+namespace {
+// Stands in for a child that checks, while being torn down, who else still holds the data.
+struct CountProbe : Node {
+    ArmatureData* data = nullptr;
+    unsigned int* seen = nullptr;
+    ~CountProbe() override { *seen = data->getReferenceCount(); }
+};
+} // namespace
+
+TEST_F(ArmatureRig, AnArmatureHoldsItsDataUntilItGoesAndLetsGoBeforeItsChildren)
+{
+    ArmatureData* data = ArmatureDataManager::getInstance()->getArmatureData("sample");
+    AnimationData* animation = ArmatureDataManager::getInstance()->getAnimationData("sample");
+    unsigned int seenByChild = 0;
+    {
+        AutoreleasePool local;
+        Armature* armature = Armature::create("sample");
+        ASSERT_NE(armature, nullptr);
+        auto* probe = new CountProbe();
+        probe->init();
+        probe->data = data;
+        probe->seen = &seenByChild;
+        armature->addChild(probe);
+        probe->release();
+        EXPECT_EQ(data->getReferenceCount(), 2u);
+        EXPECT_EQ(animation->getReferenceCount(), 2u);
+    }
+    EXPECT_EQ(seenByChild, 1u);
+    EXPECT_EQ(data->getReferenceCount(), 1u);
+    EXPECT_EQ(animation->getReferenceCount(), 1u);
+
+    // Data removed from the manager while an armature plays stays valid for that armature.
+    Armature* armature = Armature::create("sample");
+    ArmatureDataManager::getInstance()->removeArmatureFileInfo("memory-rig://pets/sample");
+    armature->getAnimation()->play("stand", 0, 1);
+    armature->update(kFrame);
+    EXPECT_EQ(armature->getArmatureData()->name, "sample");
+}
+
+TEST_F(ArmatureRig, BonesLeftOutOfAMovementAreHidden)
+{
+    rig::RigSpec spec = rig::sampleRig("oneArm");
+    for (auto& part : spec.parts)
+        part.name = "oneArm_" + part.name;
+    for (auto& bone : spec.bones)
+        bone.displays[0] = "oneArm_" + bone.displays[0];
+    spec.movements[1].bones.pop_back();  // attack without the arm
+    registerRig(spec);
+    Armature* armature = Armature::create("oneArm");
+    ASSERT_NE(armature, nullptr);
+    armature->getAnimation()->play("attack", 0, 0);
+    EXPECT_EQ(armature->getBone("arm")->getDisplayRenderNode(), nullptr);
+    expectRect(armature->getBoundingBox(), -20, 0, 40, 90, "without the arm");
+    armature->getAnimation()->play("stand", 0, 1);
+    ASSERT_NE(armature->getBone("arm")->getDisplayRenderNode(), nullptr);
+    EXPECT_TRUE(armature->getBone("arm")->getDisplayRenderNode()->isVisible());
+}
