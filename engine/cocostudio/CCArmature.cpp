@@ -176,7 +176,9 @@ void Armature::applyBones()
 void Armature::onEnter()
 {
     Node::onEnter();
-    scheduleUpdate();
+    // A nested armature is stepped by the armature whose bone shows it.
+    if (!_parentBone)
+        scheduleUpdate();
 }
 
 void Armature::onExit()

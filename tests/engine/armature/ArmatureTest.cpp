@@ -260,3 +260,32 @@ TEST_F(ArmatureRig, BonesLeftOutOfAMovementAreHidden)
     ASSERT_NE(armature->getBone("arm")->getDisplayRenderNode(), nullptr);
     EXPECT_TRUE(armature->getBone("arm")->getDisplayRenderNode()->isVisible());
 }
+
+TEST_F(ArmatureRig, ANestedArmatureIsADisplaySteppedOnceByItsHolder)
+{
+    rig::RigSpec spec = rig::sampleRig("holder");
+    rig::RigFiles files;
+    ASSERT_TRUE(rig::buildRig(spec, files, nullptr));
+    std::string xml = files.xml;
+    const std::string from = "<d name=\"arm.png\" isArmature=\"0\"/>";
+    ASSERT_NE(xml.find(from), std::string::npos);
+    xml.replace(xml.find(from), from.size(), "<d name=\"sample\" isArmature=\"1\"/>");
+    DataInfo info;
+    info.filename = "memory-rig://pets/holder";
+    DataReaderHelper::addDataFromCache(xml, &info);
+
+    cocos2d::testing::EngineHarness harness;
+    Scene* scene = Scene::create();
+    Armature* holder = Armature::create("holder");
+    ASSERT_NE(holder, nullptr);
+    scene->addChild(holder);
+    harness.runScene(scene);
+    harness.step();
+    Armature* nested = holder->getBone("arm")->getChildArmature();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->getParentBone(), holder->getBone("arm"));
+    nested->getAnimation()->play("stand", 0, 1);
+    for (int i = 0; i < 5; ++i)
+        harness.step(kFrame);
+    EXPECT_NEAR(nested->getBone("body")->getPositionY(), 1.9f, 1e-3f);
+}
