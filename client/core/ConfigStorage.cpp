@@ -5,6 +5,7 @@
 
 #include "assets/LocalPrivateFile.h"
 #include "base/CCConsole.h"
+#include "base/CCDirector.h"
 #include "core/LocalStateFile.h"
 
 namespace qarn::config {
@@ -343,6 +344,14 @@ bool ConfigStorage::setCustomFps(int fps) {
     _hasCustomFps = true;
     _customFps = fps;
     return persist();
+}
+
+bool ConfigStorage::applyEffectiveFps() {
+    ensureLoaded();
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    if (director == nullptr) return false;
+    director->setAnimationInterval(1.0f / static_cast<float>(effectiveFps()));
+    return true;
 }
 
 bool ConfigStorage::otherPlayersHidden(long long accountId) {

@@ -51,6 +51,8 @@ public:
     static int defaultPlatformFps() { return 30; }
     int effectiveFps();
     bool setCustomFps(int fps);
+    // Sets the director's animation interval; false when there is no director.
+    bool applyEffectiveFps();
 
     bool otherPlayersHidden(long long accountId);
     void setOtherPlayersHidden(long long accountId, bool hidden);

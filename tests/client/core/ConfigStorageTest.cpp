@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "assets/LocalPrivateFile.h"
+#include "base/CCDirector.h"
 #include "core/ConfigStorage.h"
+#include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
 
 namespace qarn::config {
@@ -283,6 +285,17 @@ TEST_F(ConfigStorageTest, AccountAudioFallsBackToTheGlobalValues) {
     global.soundPercent = 150;  // stored as given for the global values
     ASSERT_TRUE(config().setAccountAudio(0, global));
     EXPECT_EQ(config().globalAudio().soundPercent, 150);
+}
+
+TEST_F(ConfigStorageTest, CustomFrameRateReachesTheDirector) {
+    cocos2d::testing::EngineHarness engine;
+    ASSERT_TRUE(config().setCustomFps(45));
+    ASSERT_TRUE(config().applyEffectiveFps());
+    EXPECT_FLOAT_EQ(static_cast<float>(cocos2d::Director::getInstance()->getAnimationInterval()),
+                    1.0f / 45.0f);
+    ASSERT_TRUE(config().setCustomFps(60));
+    restart();
+    EXPECT_EQ(config().effectiveFps(), 60);
 }
 
 TEST_F(ConfigStorageTest, TooManyAccountsWriteNothing) {

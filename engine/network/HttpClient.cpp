@@ -1,0 +1,283 @@
+#include "network/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "base/CCConsole.h"
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
+
+namespace cocos2d::network {
+
+namespace {
+
+std::mutex s_instanceMutex;
+HttpClient* s_instance = nullptr;
+
+struct Settings {
+    std::string caFile;
+    int connectTimeout = 30;
+    int readTimeout = 60;
+};
+
+struct Job {
+    HttpRequest* request = nullptr;
+    Settings settings;
+};
+
+size_t appendBytes(char* data, size_t size, size_t count, void* userdata)
+{
+    auto* out = static_cast<std::vector<char>*>(userdata);
+    out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+const char* methodName(HttpRequest::Type type)
+{
+    switch (type) {
+    case HttpRequest::Type::PUT:
+        return "PUT";
+    case HttpRequest::Type::DELETE:
+        return "DELETE";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+struct HttpClient::Worker {
+    HttpClient* client = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> queue;
+    Settings settings;
+    bool stopping = false;
+    std::thread thread;
+    // Set by destroyInstance: the transfer in progress aborts, and undelivered responses are dropped.
+    std::atomic<bool> dropped{false};
+
+    static void run(const std::shared_ptr<Worker>& self);
+    static void deliver(const std::shared_ptr<Worker>& self, HttpResponse* response);
+    void perform(const Job& job, HttpResponse* response);
+    static int abortCheck(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Worker*>(userdata)->dropped.load() ? 1 : 0;
+    }
+};
+
+void HttpClient::Worker::run(const std::shared_ptr<Worker>& self)
+{
+    Worker* w = self.get();
+    auto& mutex = w->mutex;
+    auto& queue = w->queue;
+    auto& stopping = w->stopping;
+    auto& wake = w->wake;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (stopping)
+                return;
+            job = queue.front();
+            queue.pop_front();
+        }
+        auto* response = new HttpResponse(job.request);
+        w->perform(job, response);
+        deliver(self, response);
+    }
+}
+
+void HttpClient::Worker::perform(const Job& job, HttpResponse* response)
+{
+    HttpRequest* request = job.request;
+    const HttpRequest::Type type = request->getRequestType();
+    if (type == HttpRequest::Type::UNKNOWN) {
+        response->setErrorBuffer("Unknown request type");
+        return;
+    }
+
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        response->setErrorBuffer("Cannot create a transfer");
+        return;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    std::vector<char> body;
+    std::vector<char> header;
+    curl_slist* headers = nullptr;
+    for (const auto& line : request->getHeaders())
+        headers = curl_slist_append(headers, line.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_URL, request->getUrl());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // libcurl reads 0 as "no limit"; a transfer must always end so its reply is delivered.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(std::max(1, job.settings.connectTimeout)));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(std::max(1, job.settings.readTimeout)));
+    // Servers are always verified; without a bundle of our own the system's trust store is used.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.settings.caFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, job.settings.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBytes);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortCheck);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    if (headers)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    if (type == HttpRequest::Type::GET) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    } else {
+        if (const char* method = methodName(type))
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+        else
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->getRequestDataSize()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->getRequestData() ? request->getRequestData() : "");
+    }
+
+    const CURLcode result = curl_easy_perform(curl);
+    long code = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 0)
+        code = 0;
+    response->setResponseCode(code);
+    response->setResponseData(&body);
+    response->setResponseHeader(&header);
+    if (result != CURLE_OK) {
+        response->setErrorBuffer(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+    } else if (code < 200 || code > 299) {
+        const std::string text = "HTTP status " + std::to_string(code);
+        response->setErrorBuffer(text.c_str());
+    } else {
+        response->setSucceed(true);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+}
+
+// The worker outlives the client while deliveries are pending, so a dropped one can still be
+// recognised and released.
+void HttpClient::Worker::deliver(const std::shared_ptr<Worker>& self, HttpResponse* response)
+{
+    Director::getInstance()->getScheduler()->performFunctionInCocosThread([self, response] {
+        HttpRequest* request = response->getHttpRequest();
+        if (!self->dropped.load()) {
+            const ccHttpRequestCallback& callback = request->getCallback();
+            if (callback)
+                callback(self->client, response);
+        }
+        request->release(); // the reference taken by send()
+        response->release();
+    });
+}
+
+HttpClient* HttpClient::getInstance()
+{
+    std::lock_guard<std::mutex> lock(s_instanceMutex);
+    if (!s_instance)
+        s_instance = new HttpClient();
+    return s_instance;
+}
+
+void HttpClient::destroyInstance()
+{
+    HttpClient* instance = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_instanceMutex);
+        instance = s_instance;
+        s_instance = nullptr;
+    }
+    delete instance;
+}
+
+HttpClient::HttpClient() : _worker(std::make_shared<Worker>())
+{
+    static std::once_flag curlInit;
+    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    _worker->client = this;
+}
+
+HttpClient::~HttpClient()
+{
+    std::deque<Job> pending;
+    _worker->dropped.store(true);
+    {
+        std::lock_guard<std::mutex> lock(_worker->mutex);
+        _worker->stopping = true;
+        pending.swap(_worker->queue);
+    }
+    _worker->wake.notify_all();
+    if (_worker->thread.joinable())
+        _worker->thread.join();
+    for (auto& job : pending)
+        job.request->release();
+}
+
+void HttpClient::setSSLVerification(const std::string& caFile)
+{
+    std::lock_guard<std::mutex> lock(_worker->mutex);
+    _worker->settings.caFile = caFile;
+}
+
+std::string HttpClient::getSSLVerification() const
+{
+    std::lock_guard<std::mutex> lock(_worker->mutex);
+    return _worker->settings.caFile;
+}
+
+void HttpClient::setTimeoutForConnect(int value)
+{
+    std::lock_guard<std::mutex> lock(_worker->mutex);
+    _worker->settings.connectTimeout = value;
+}
+
+int HttpClient::getTimeoutForConnect() const
+{
+    std::lock_guard<std::mutex> lock(_worker->mutex);
+    return _worker->settings.connectTimeout;
+}
+
+void HttpClient::setTimeoutForRead(int value)
+{
+    std::lock_guard<std::mutex> lock(_worker->mutex);
+    _worker->settings.readTimeout = value;
+}
+
+int HttpClient::getTimeoutForRead() const
+{
+    std::lock_guard<std::mutex> lock(_worker->mutex);
+    return _worker->settings.readTimeout;
+}
+
+void HttpClient::send(HttpRequest* request)
+{
+    if (!request)
+        return;
+    request->retain();
+    {
+        std::lock_guard<std::mutex> lock(_worker->mutex);
+        // Settings as they stand at send time apply to this request.
+        _worker->queue.push_back(Job{request, _worker->settings});
+        if (!_worker->thread.joinable())
+            _worker->thread = std::thread([worker = _worker] { Worker::run(worker); });
+    }
+    _worker->wake.notify_one();
+}
+
+} // namespace cocos2d::network

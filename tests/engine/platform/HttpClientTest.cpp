@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "GameThread.h"
+#include "LoopbackServer.h"
+#include "TestCertificates.h"
+#include "network/HttpClient.h"
+
+using namespace cocos2d::network;
+
+namespace {
+
+struct Outcome {
+    bool delivered = false;
+    int calls = 0;
+    bool succeed = false;
+    long code = -1;
+    std::string body;
+    std::string error;
+    std::thread::id thread;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        HttpClient::destroyInstance();
+        pumpFrames(2);
+    }
+
+    // Sends and waits for the one delivery.
+    Outcome fetch(const std::string& url, HttpRequest::Type type = HttpRequest::Type::GET,
+                  const std::vector<std::string>& headers = {}, const std::string& body = "")
+    {
+        auto outcome = std::make_shared<Outcome>();
+        auto* request = new HttpRequest();
+        request->setRequestType(type);
+        request->setUrl(url);
+        request->setHeaders(headers);
+        if (!body.empty())
+            request->setRequestData(body.data(), body.size());
+        request->setResponseCallback([outcome](HttpClient*, HttpResponse* response) {
+            ++outcome->calls;
+            outcome->delivered = true;
+            outcome->succeed = response->isSucceed();
+            outcome->code = response->getResponseCode();
+            outcome->body = response->getResponseDataString();
+            outcome->error = response->getErrorBuffer();
+            outcome->thread = std::this_thread::get_id();
+        });
+        HttpClient::getInstance()->send(request);
+        request->release();
+        EXPECT_TRUE(pumpUntil([&] { return outcome->delivered; })) << url;
+        pumpFrames(3);
+        return *outcome;
+    }
+
+    static std::string url(const LoopbackServer& server, const std::string& path = "/", const char* scheme = "http",
+                           const char* host = "127.0.0.1")
+    {
+        return std::string(scheme) + "://" + host + ":" + std::to_string(server.port()) + path;
+    }
+};
+
+LoopbackServer::Reply byPath(const LoopbackServer::Request& request)
+{
+    if (request.target == "/missing")
+        return {404, R"({"code":"NOT_FOUND"})"};
+    if (request.target == "/broken")
+        return {500, R"({"code":"INTERNAL"})"};
+    if (request.target == "/hang")
+        return {200, "", true};
+    if (request.target == "/empty")
+        return {204, ""};
+    return {200, "ok:" + request.method + ":" + request.body};
+}
+
+} // namespace
+
+TEST_F(HttpClientTest, StatusAndBodyForEveryKindOfAnswer)
+{
+    LoopbackServer server(byPath);
+    struct Row {
+        std::string path;
+        bool succeed;
+        long code;
+        std::string body;
+    } rows[] = {
+        {"/", true, 200, "ok:GET:"},
+        {"/empty", true, 204, ""},
+        {"/missing", false, 404, R"({"code":"NOT_FOUND"})"},
+        {"/broken", false, 500, R"({"code":"INTERNAL"})"},
+    };
+    for (const auto& row : rows) {
+        const Outcome got = fetch(url(server, row.path));
+        EXPECT_EQ(got.calls, 1) << row.path;
+        EXPECT_EQ(got.succeed, row.succeed) << row.path;
+        EXPECT_EQ(got.code, row.code) << row.path;
+        EXPECT_EQ(got.body, row.body) << row.path;
+        EXPECT_EQ(got.thread, std::this_thread::get_id()) << row.path;
+        if (!row.succeed) {
+            EXPECT_FALSE(got.error.empty()) << row.path;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, PostCarriesHeadersAndBody)
+{
+    LoopbackServer server(byPath);
+    const std::string body = R"({"address":"auth.login","payload":{}})";
+    const Outcome got = fetch(url(server, "/api/gateway"), HttpRequest::Type::POST,
+                              {"Content-Type: application/json", "Authorization: Bearer tok"}, body);
+    EXPECT_TRUE(got.succeed);
+    EXPECT_EQ(got.body, "ok:POST:" + body);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/api/gateway");
+    EXPECT_EQ(requests[0].headers.at("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].headers.at("Authorization"), "Bearer tok");
+}
+
+TEST_F(HttpClientTest, NoAnswerMeansStatusZero)
+{
+    // Refused connection.
+    Outcome got = fetch("http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/");
+    EXPECT_EQ(got.calls, 1);
+    EXPECT_FALSE(got.succeed);
+    EXPECT_EQ(got.code, 0);
+    EXPECT_FALSE(got.error.empty());
+
+    // A server that never answers: the read timeout ends the transfer.
+    LoopbackServer server(byPath);
+    HttpClient::getInstance()->setTimeoutForRead(1);
+    got = fetch(url(server, "/hang"));
+    EXPECT_EQ(got.calls, 1);
+    EXPECT_FALSE(got.succeed);
+    EXPECT_EQ(got.code, 0);
+
+    // Not a URL the client speaks.
+    got = fetch("file:///etc/hostname");
+    EXPECT_FALSE(got.succeed);
+    EXPECT_EQ(got.code, 0);
+    EXPECT_TRUE(got.body.empty());
+}
+
+TEST_F(HttpClientTest, RepliesArriveInOrderExactlyOnceOnlyWhenTheGameThreadRuns)
+{
+    LoopbackServer server(byPath);
+    std::vector<int> order;
+    constexpr int kCount = 6;
+    for (int i = 0; i < kCount; ++i) {
+        auto* request = new HttpRequest();
+        request->setRequestType(HttpRequest::Type::POST);
+        request->setUrl(url(server, "/n"));
+        const std::string body = std::to_string(i);
+        request->setRequestData(body.data(), body.size());
+        request->setResponseCallback([&order, i](HttpClient*, HttpResponse* response) {
+            EXPECT_EQ(response->getResponseDataString(), "ok:POST:" + std::to_string(i));
+            order.push_back(i);
+        });
+        HttpClient::getInstance()->send(request);
+        request->release();
+    }
+    // The network thread does its work, but nothing is delivered until frames run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.requests().size() < kCount && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.requests().size(), static_cast<size_t>(kCount));
+    EXPECT_TRUE(order.empty());
+
+    ASSERT_TRUE(pumpUntil([&] { return order.size() == kCount; }));
+    pumpFrames(5);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Requests were sent one after the other, in order.
+    const auto requests = server.requests();
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(requests[i].body, std::to_string(i));
+}
+
+TEST_F(HttpClientTest, DestroyInstanceDropsUndeliveredRepliesAndReleasesRequests)
+{
+    LoopbackServer server(byPath);
+    int calls = 0;
+    auto* answered = new HttpRequest();
+    answered->setRequestType(HttpRequest::Type::GET);
+    answered->setUrl(url(server, "/"));
+    answered->setResponseCallback([&](HttpClient*, HttpResponse*) { ++calls; });
+    auto* stuck = new HttpRequest();
+    stuck->setRequestType(HttpRequest::Type::GET);
+    stuck->setUrl(url(server, "/hang"));
+    stuck->setResponseCallback([&](HttpClient*, HttpResponse*) { ++calls; });
+    auto* queued = new HttpRequest();
+    queued->setRequestType(HttpRequest::Type::GET);
+    queued->setUrl(url(server, "/"));
+    queued->setResponseCallback([&](HttpClient*, HttpResponse*) { ++calls; });
+
+    HttpClient::getInstance()->setTimeoutForRead(60);
+    for (auto* r : {answered, stuck, queued})
+        HttpClient::getInstance()->send(r);
+    EXPECT_EQ(queued->getReferenceCount(), 2u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.requests().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.requests().size(), 2u); // the first answered, the second is hanging
+
+    const auto before = std::chrono::steady_clock::now();
+    HttpClient::destroyInstance(); // aborts the hanging transfer rather than waiting 60 s
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    pumpFrames(5);
+    EXPECT_EQ(calls, 0);
+    for (auto* r : {answered, stuck, queued}) {
+        EXPECT_EQ(r->getReferenceCount(), 1u);
+        r->release();
+    }
+
+    // A new instance works as before.
+    EXPECT_TRUE(fetch(url(server, "/")).succeed);
+}
+
+TEST_F(HttpClientTest, TlsVerifiesPeerAndHostAgainstTheGivenCa)
+{
+    const auto& certs = TestCertificates::get();
+    LoopbackServer::Tls good{certs.serverCert, certs.serverKey};
+    LoopbackServer::Tls wrongHost{certs.wrongHostCert, certs.wrongHostKey};
+    LoopbackServer::Tls unknownCa{certs.unknownCaCert, certs.unknownCaKey};
+    LoopbackServer goodServer(byPath, &good);
+    LoopbackServer wrongHostServer(byPath, &wrongHost);
+    LoopbackServer unknownCaServer(byPath, &unknownCa);
+
+    // Without a bundle of our own the system store applies, which does not hold the test CA.
+    Outcome got = fetch(url(goodServer, "/", "https"));
+    EXPECT_FALSE(got.succeed);
+    EXPECT_EQ(got.code, 0);
+
+    HttpClient::getInstance()->setSSLVerification(certs.caFile);
+    EXPECT_EQ(HttpClient::getInstance()->getSSLVerification(), certs.caFile);
+    struct Row {
+        const char* name;
+        std::string url;
+        bool succeed;
+    } rows[] = {
+        {"good by IP", url(goodServer, "/", "https"), true},
+        {"good by name", url(goodServer, "/", "https", "localhost"), true},
+        {"wrong host", url(wrongHostServer, "/", "https"), false},
+        {"unknown CA", url(unknownCaServer, "/", "https"), false},
+    };
+    for (const auto& row : rows) {
+        got = fetch(row.url);
+        EXPECT_EQ(got.succeed, row.succeed) << row.name;
+        EXPECT_EQ(got.code, row.succeed ? 200 : 0) << row.name;
+        if (!row.succeed) {
+            EXPECT_FALSE(got.error.empty()) << row.name;
+        }
+    }
+}

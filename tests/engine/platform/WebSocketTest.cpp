@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "GameThread.h"
+#include "LoopbackServer.h"
+#include "TestCertificates.h"
+#include "network/WebSocket.h"
+
+using namespace cocos2d::network;
+
+namespace {
+
+LoopbackServer::Reply noHttp(const LoopbackServer::Request&)
+{
+    return {404, ""};
+}
+
+// Records every delegate call as a short line; may delete the socket in onClose.
+struct Recorder : WebSocket::Delegate {
+    std::vector<std::string> events;
+    WebSocket* ws = nullptr;
+    bool deleteOnClose = false;
+    bool closeOnError = false;
+    int offThread = 0;
+    const std::thread::id game = std::this_thread::get_id();
+
+    void note(const std::string& line)
+    {
+        if (std::this_thread::get_id() != game)
+            ++offThread;
+        events.push_back(line);
+    }
+    void onOpen(WebSocket* s) override
+    {
+        EXPECT_EQ(s, ws);
+        EXPECT_EQ(s->getReadyState(), WebSocket::State::OPEN);
+        note("open");
+    }
+    void onMessage(WebSocket*, const WebSocket::Data& data) override
+    {
+        note(std::string(data.isBinary ? "binary:" : "text:") + std::string(data.bytes, static_cast<size_t>(data.len)));
+    }
+    void onClose(WebSocket* s) override
+    {
+        EXPECT_EQ(s, ws);
+        note("close");
+        if (deleteOnClose) {
+            delete s;
+            ws = nullptr;
+        }
+    }
+    void onError(WebSocket* s, const WebSocket::ErrorCode& code) override
+    {
+        note("error:" + std::to_string(static_cast<int>(code)));
+        if (closeOnError)
+            s->close();
+    }
+
+    bool has(const std::string& line) const { return std::find(events.begin(), events.end(), line) != events.end(); }
+    ~Recorder() override { delete ws; }
+};
+
+std::string wsUrl(const LoopbackServer& server, const char* scheme = "ws", const char* host = "127.0.0.1")
+{
+    return std::string(scheme) + "://" + host + ":" + std::to_string(server.port()) + "/ws/lobby";
+}
+
+bool openSocket(Recorder& r, const std::string& url, const std::string& ca = "")
+{
+    r.ws = new WebSocket();
+    if (!r.ws->init(r, url, nullptr, ca))
+        return false;
+    EXPECT_TRUE(r.events.empty()); // never from inside init
+    return pumpUntil([&] { return !r.events.empty(); });
+}
+
+} // namespace
+
+TEST(WebSocket, OpenMessagesAndCloseInOrderOnTheGameThread)
+{
+    LoopbackServer server(noHttp);
+    Recorder r;
+    ASSERT_TRUE(openSocket(r, wsUrl(server)));
+    ASSERT_EQ(r.events, std::vector<std::string>{"open"});
+    r.ws->send("echo:hello");
+    r.ws->send("binary:\x01\x02");
+    r.ws->send("echo:");
+    ASSERT_TRUE(pumpUntil([&] { return r.events.size() == 4; }));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"open", "text:hello", "binary:\x01\x02", "text:"}));
+
+    r.ws->close(); // onClose before close() returns
+    EXPECT_EQ(r.events.back(), "close");
+    EXPECT_EQ(r.ws->getReadyState(), WebSocket::State::CLOSED);
+    r.ws->close();
+    r.ws->send("echo:late");
+    pumpFrames(20);
+    EXPECT_EQ(r.events.size(), 5u);
+    EXPECT_EQ(r.offThread, 0);
+    EXPECT_EQ(server.socketMessages(), (std::vector<std::string>{"echo:hello", "binary:\x01\x02", "echo:"}));
+}
+
+TEST(WebSocket, CloseBeforeOpenStillReportsTheCloseOnce)
+{
+    LoopbackServer server(noHttp);
+    Recorder r;
+    r.ws = new WebSocket();
+    ASSERT_TRUE(r.ws->init(r, wsUrl(server)));
+    EXPECT_EQ(r.ws->getReadyState(), WebSocket::State::CONNECTING);
+    r.ws->close();
+    EXPECT_EQ(r.events, std::vector<std::string>{"close"});
+    pumpFrames(30);
+    EXPECT_EQ(r.events, std::vector<std::string>{"close"});
+
+    // The same with the close reported later.
+    Recorder later;
+    later.ws = new WebSocket();
+    ASSERT_TRUE(later.ws->init(later, wsUrl(server)));
+    later.ws->closeAsync();
+    EXPECT_TRUE(later.events.empty());
+    ASSERT_TRUE(pumpUntil([&] { return !later.events.empty(); }));
+    pumpFrames(30);
+    EXPECT_EQ(later.events, std::vector<std::string>{"close"});
+}
+
+TEST(WebSocket, SocketCanBeDeletedInsideOnCloseOnEveryPath)
+{
+    LoopbackServer server(noHttp);
+    for (const std::string how : {"client close", "server close", "server drop", "refused"}) {
+        Recorder r;
+        r.deleteOnClose = true;
+        if (how == "refused") {
+            r.ws = new WebSocket();
+            ASSERT_TRUE(r.ws->init(r, "ws://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/"));
+        } else {
+            ASSERT_TRUE(openSocket(r, wsUrl(server))) << how;
+            if (how == "client close")
+                r.ws->close();
+            else
+                r.ws->send(how == "server close" ? "close" : "drop");
+        }
+        ASSERT_TRUE(pumpUntil([&] { return r.has("close"); })) << how;
+        pumpFrames(10);
+        EXPECT_EQ(r.ws, nullptr) << how;
+        const std::vector<std::string> expected =
+            how == "refused" ? std::vector<std::string>{"error:1", "close"} : std::vector<std::string>{"open", "close"};
+        EXPECT_EQ(r.events, expected) << how;
+    }
+}
+
+TEST(WebSocket, ServerDropEndsTheLinkAndLaterCloseAddsNothing)
+{
+    LoopbackServer server(noHttp);
+    Recorder r;
+    ASSERT_TRUE(openSocket(r, wsUrl(server)));
+    server.dropConnections();
+    ASSERT_TRUE(pumpUntil([&] { return r.has("close"); }));
+    EXPECT_EQ(r.ws->getReadyState(), WebSocket::State::CLOSED);
+    r.ws->close();
+    pumpFrames(10);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"open", "close"}));
+}
+
+TEST(WebSocket, ErrorThenCloseWhenTheConnectionFailsAndCloseInsideOnError)
+{
+    Recorder r;
+    r.closeOnError = true;
+    r.ws = new WebSocket();
+    ASSERT_TRUE(r.ws->init(r, "ws://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/"));
+    ASSERT_TRUE(pumpUntil([&] { return r.has("close"); }));
+    pumpFrames(10);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"error:1", "close"}));
+}
+
+TEST(WebSocket, DeletingAnOpenSocketSilencesItAndClosesTheLink)
+{
+    LoopbackServer server(noHttp);
+    Recorder r;
+    ASSERT_TRUE(openSocket(r, wsUrl(server)));
+    r.ws->send("echo:pending");
+    delete r.ws;
+    r.ws = nullptr;
+    pumpFrames(30);
+    for (const auto& e : r.events)
+        EXPECT_TRUE(e == "open") << e;
+}
+
+TEST(WebSocket, BadUrlsAndCaFilesFailInitWithoutCallbacks)
+{
+    const auto& certs = TestCertificates::get();
+    for (const std::string url : {"", "http://127.0.0.1/", "ws://", "ws://:80/", "ws://host:99999/", "ws://u@h/",
+                                  "ws://[::1/"}) {
+        Recorder r;
+        r.ws = new WebSocket();
+        EXPECT_FALSE(r.ws->init(r, url)) << url;
+        r.ws->close(); // nothing to close
+        EXPECT_TRUE(r.events.empty()) << url;
+    }
+    Recorder r;
+    r.ws = new WebSocket();
+    EXPECT_FALSE(r.ws->init(r, "wss://127.0.0.1:1/", nullptr, certs.dir + "missing.pem"));
+    pumpFrames(5);
+    EXPECT_TRUE(r.events.empty());
+}
+
+TEST(WebSocket, WssVerifiesPeerAndHostAgainstTheCaFromInit)
+{
+    const auto& certs = TestCertificates::get();
+    LoopbackServer::Tls good{certs.serverCert, certs.serverKey};
+    LoopbackServer::Tls wrongHost{certs.wrongHostCert, certs.wrongHostKey};
+    LoopbackServer::Tls unknownCa{certs.unknownCaCert, certs.unknownCaKey};
+    LoopbackServer goodServer(noHttp, &good);
+    LoopbackServer wrongHostServer(noHttp, &wrongHost);
+    LoopbackServer unknownCaServer(noHttp, &unknownCa);
+    struct Row {
+        const char* name;
+        std::string url;
+        bool opens;
+    } rows[] = {
+        {"good by IP", wsUrl(goodServer, "wss"), true},
+        {"good by name", wsUrl(goodServer, "wss", "localhost"), true},
+        {"wrong host", wsUrl(wrongHostServer, "wss"), false},
+        {"unknown CA", wsUrl(unknownCaServer, "wss"), false},
+    };
+    for (const auto& row : rows) {
+        Recorder r;
+        ASSERT_TRUE(openSocket(r, row.url, certs.caFile)) << row.name;
+        if (row.opens) {
+            EXPECT_EQ(r.events, std::vector<std::string>{"open"}) << row.name;
+            r.ws->send("echo:secure");
+            ASSERT_TRUE(pumpUntil([&] { return r.events.size() == 2; })) << row.name;
+            EXPECT_EQ(r.events.back(), "text:secure");
+            r.ws->close();
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return r.has("close"); })) << row.name;
+            EXPECT_EQ(r.events, (std::vector<std::string>{"error:1", "close"})) << row.name;
+        }
+    }
+    EXPECT_EQ(wrongHostServer.socketConnections(), 0);
+    EXPECT_EQ(unknownCaServer.socketConnections(), 0);
+}
