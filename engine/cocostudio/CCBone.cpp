@@ -1,6 +1,6 @@
 #include "cocostudio/CCBone.h"
 
-#include <GLES2/gl2.h>
+#include "renderer/CCGL.h"
 
 #include <new>
 

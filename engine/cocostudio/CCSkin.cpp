@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "2d/CCSpriteFrameCache.h"
 #include "cocostudio/CCArmatureDataManager.h"
 
 namespace cocostudio {
@@ -33,14 +34,14 @@ Skin* Skin::createWithSpriteFrameName(const std::string& pszSpriteFrameName)
 
 bool Skin::initWithSpriteFrameName(const std::string& spriteFrameName)
 {
-    const TextureData* texture =
-        ArmatureDataManager::getInstance()->getTextureData(DisplayData::changeDisplayToTexture(spriteFrameName));
-    if (!texture || !Node::init())
+    cocos2d::SpriteFrame* frame = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (!frame || !Sprite::initWithSpriteFrame(frame))
         return false;
     _displayName = spriteFrameName;
-    setContentSize(cocos2d::Size(texture->width, texture->height));
-    setAnchorPoint(cocos2d::Vec2(texture->pivotX, texture->pivotY));
-    _normalBlendFunc = _blendFunc;
+    _normalBlendFunc = getBlendFunc();
+    const std::string textureName = DisplayData::changeDisplayToTexture(spriteFrameName);
+    if (const TextureData* texture = ArmatureDataManager::getInstance()->getTextureData(textureName))
+        setAnchorPoint(cocos2d::Vec2(texture->pivotX, texture->pivotY));
     return true;
 }
 

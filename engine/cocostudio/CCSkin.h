@@ -1,17 +1,14 @@
 #pragma once
-#include <string>
-
-#include "2d/CCNode.h"
-#include "base/ccTypes.h"
+#include "2d/CCSprite.h"
 #include "cocostudio/CCDatas.h"
 
 namespace cocostudio {
 
 class Bone;
 
-// A bone's picture, placed in its bone's space by the display's own transform, with the
-// anchor at the atlas pivot and the atlas entry's size.
-class Skin : public cocos2d::Node {
+// A bone's picture: a sprite placed in its bone's space by the display's own transform,
+// with the anchor at the atlas pivot.
+class Skin : public cocos2d::Sprite {
 public:
     static Skin* create();
     static Skin* createWithSpriteFrameName(const std::string& pszSpriteFrameName);
@@ -24,9 +21,6 @@ public:
     void setBone(Bone* bone) { _bone = bone; }
     Bone* getBone() const { return _bone; }
     const std::string& getDisplayName() const { return _displayName; }
-
-    void setBlendFunc(const cocos2d::BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
     // How the skin draws under normal blending (its texture's own choice).
     const cocos2d::BlendFunc& getNormalBlendFunc() const { return _normalBlendFunc; }
 
@@ -36,7 +30,6 @@ protected:
     BaseData _skinData;
     Bone* _bone = nullptr;
     std::string _displayName;
-    cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
     cocos2d::BlendFunc _normalBlendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
 };
 

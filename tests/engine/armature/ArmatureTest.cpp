@@ -21,7 +21,15 @@ void registerRig(const rig::RigSpec& spec, bool withFrames = true)
 {
     rig::RigFiles files;
     ASSERT_TRUE(rig::buildRig(spec, files, nullptr));
-    (void)withFrames;
+    if (withFrames) {
+        auto* image = new (std::nothrow) Image();
+        ASSERT_TRUE(image->initWithImageData(files.atlasPng.data(), static_cast<ssize_t>(files.atlasPng.size())));
+        Texture2D* texture =
+            Director::getInstance()->getTextureCache()->addImage(image, "memory-rig://pets/" + spec.name + "/atlas");
+        image->release();
+        ASSERT_NE(texture, nullptr);
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFileContent(files.plist, texture);
+    }
     DataInfo info;
     info.filename = "memory-rig://pets/" + spec.name;
     DataReaderHelper::addDataFromCache(files.xml, &info);
@@ -41,6 +49,7 @@ protected:
     void TearDown() override
     {
         ArmatureDataManager::destroyInstance();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
     AutoreleasePool pool;
 };
@@ -58,6 +67,16 @@ TEST_F(ArmatureRig, CreatesOnlyWhenArmatureAnimationAndFramesExist)
     ArmatureDataManager::getInstance()->removeAnimationData("lonely");
     EXPECT_EQ(Armature::create("lonely"), nullptr);
     EXPECT_TRUE(log.contains("no animation data of that name"));
+
+    // Data without its sprite frames in the cache cannot be drawn.
+    rig::RigSpec bare = rig::sampleRig("bare");
+    for (auto& part : bare.parts)
+        part.name = "bare_" + part.name;
+    for (auto& bone : bare.bones)
+        bone.displays[0] = "bare_" + bone.displays[0];
+    registerRig(bare, false);
+    EXPECT_EQ(Armature::create("bare"), nullptr);
+    EXPECT_TRUE(log.contains("sprite frame \"bare_body.png\" of bone \"body\" is not loaded"));
 
     Armature* armature = Armature::create("sample");
     ASSERT_NE(armature, nullptr);
