@@ -1,15 +1,43 @@
-// The caches the director owns or empties on reset. The texture, sprite-frame and font caches
-// belong to the renderer side of the engine; they are created and purged from here.
+// The caches the director owns or empties on reset; they belong to the renderer side.
 #include "base/CCDirector.h"
+
+#include "2d/CCFontAtlas.h"
+#include "2d/CCFontFreeType.h"
+#include "2d/CCSpriteFrameCache.h"
+#include "renderer/CCGLProgramCache.h"
+#include "renderer/CCTextureCache.h"
+#include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
 
-void Director::initTextureCache() {}
+void Director::initTextureCache()
+{
+    if (!_textureCache) _textureCache = new (std::nothrow) TextureCache();
+}
 
-void Director::destroyTextureCache() { _textureCache = nullptr; }
+void Director::destroyTextureCache()
+{
+    if (_textureCache) {
+        _textureCache->removeAllTextures();
+        _textureCache->release();
+    }
+    _textureCache = nullptr;
+}
 
-void Director::purgeCachedData() {}
+void Director::purgeCachedData()
+{
+    FontAtlasCache::purgeCachedData();
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    if (_textureCache) _textureCache->removeUnusedTextures();
+}
 
-void Director::purgeCachesOnReset() {}
+void Director::purgeCachesOnReset()
+{
+    FontAtlasCache::purgeCachedData();
+    FontFreeType::shutdownFreeType();
+    SpriteFrameCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    GL::invalidateStateCache();
+}
 
 } // namespace cocos2d

@@ -1,17 +1,65 @@
-// The drawing half of Renderer. Headless: nothing reaches a GPU. The GL renderer replaces these
-// bodies (batching of consecutive triangles/quad commands belongs in processBackendCommand/flush).
+// The drawing half of Renderer: triangle and quad commands are batched by material and drawn with
+// GL ES 2.0 when a context is current; without one (headless logic tests) nothing is drawn.
 #include "renderer/CCRenderer.h"
+
+#include "base/CCDirector.h"
+#include "renderer/CCGL.h"
+#include "renderer/CCRenderState.h"
+#include "renderer/CCTexture2D.h"
+#include "renderer/CCTrianglesBatch.h"
+#include "renderer/CCTrianglesCommand.h"
+#include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
 
+namespace {
+TrianglesBatch& batch()
+{
+    static TrianglesBatch b;
+    return b;
+}
+} // namespace
+
 void Renderer::initGLView() { _glViewAssigned = true; }
 
-void Renderer::clear() {}
+void Renderer::clear()
+{
+    if (!Texture2D::isGLContextAvailable()) return;
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+}
 
-void Renderer::setDepthTest(bool enable) { _isDepthTestFor2D = enable; }
+void Renderer::setDepthTest(bool enable)
+{
+    _isDepthTestFor2D = enable;
+    if (!Texture2D::isGLContextAvailable()) return;
+    if (enable) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
 
-void Renderer::processBackendCommand(RenderCommand*) {}
+void Renderer::processBackendCommand(RenderCommand* command)
+{
+    auto type = command->getType();
+    if (type != RenderCommand::Type::TRIANGLES_COMMAND && type != RenderCommand::Type::QUAD_COMMAND) return;
+    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    batch().add(static_cast<TrianglesCommand*>(command), projection.m, renderer::alphaTestThreshold());
+}
 
-void Renderer::flush() {}
+void Renderer::flush()
+{
+    auto& b = batch();
+    b.flush();
+    // Runs drawn inside add() (on a material change) count as well.
+    _drawnBatches += b.getDrawCalls();
+    _drawnVertices += b.getDrawnVertices();
+    b.resetCounters();
+}
 
 } // namespace cocos2d

@@ -1,22 +1,22 @@
-// Where the audio service finds its clips by default.
+// Where the audio service finds its clips by default: the downloaded store, then the shipped one.
+#include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
+#include "assets/RemoteAssetManager.h"
 #include "core/audio/AudioService.h"
 
 namespace qarn::audio {
 
 AudioService::AssetSource AudioService::defaultAssetSource()
 {
-    // TODO(storage): the downloaded and shipped asset stores.
     AssetSource source;
-    source.dataRoot = [] { return std::string(); };
-    source.initializeAssets = [](std::string*) { return false; };
-    auto unavailable = [](const std::string&, assets::MaterializedAsset*, std::string* error) {
-        if (error)
-            *error = "Asset store unavailable.";
-        return false;
+    source.dataRoot = [] { return assets::RemoteAssetManager::instance().dataRoot(); };
+    source.initializeAssets = [](std::string* error) { return assets::RemoteAssetManager::instance().initialize(error); };
+    source.downloaded = [](const std::string& path, assets::MaterializedAsset* out, std::string* error) {
+        return assets::RemoteAssetManager::instance().materializeByLogicalPath(path, out, error);
     };
-    source.downloaded = unavailable;
-    source.bootstrap = unavailable;
+    source.bootstrap = [](const std::string& path, assets::MaterializedAsset* out, std::string* error) {
+        return assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, out, error);
+    };
     return source;
 }
 

@@ -7,14 +7,12 @@
 #include <curl/curl.h>
 
 #include "core/updates/NativeUpdateRules.h"
+#include "network/NetworkConfig.h"
 #include "platform/CCFileUtils.h"
 
 namespace qarn::updates {
 
 namespace {
-
-// The CA bundle shipped in the application package.
-constexpr const char* kCaBundleName = "security/cacert-20260925.pem";
 
 struct Transfer {
     const std::atomic<bool>* cancelRequested = nullptr;
@@ -187,7 +185,8 @@ bool NativeUpdateService::check(const std::string& baseAddress)
         return true;
     }
     auto* files = cocos2d::FileUtils::getInstance();
-    const std::string caBundle = files->getStringFromFile(files->fullPathForFilename(kCaBundleName));
+    const std::string caPath = network::tlsCaBundlePath();
+    const std::string caBundle = caPath.empty() ? std::string() : files->getStringFromFile(caPath);
     _caPath = root + "/" + CaFileName;
     if (caBundle.empty() || !writeWhole(_caPath, caBundle)) {
         _busy.store(false);

@@ -1,0 +1,262 @@
+#include "2d/CCSprite.h"
+
+#include "2d/CCSpriteFrame.h"
+#include "2d/CCSpriteFrameCache.h"
+#include "base/CCDirector.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramCache.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/CCTexture2D.h"
+#include "renderer/CCTextureCache.h"
+
+namespace cocos2d {
+
+Sprite::Sprite() = default;
+
+Sprite::~Sprite()
+{
+    CC_SAFE_RELEASE(_spriteFrame);
+    CC_SAFE_RELEASE(_texture);
+}
+
+namespace {
+template <typename F>
+Sprite* make(F&& init)
+{
+    auto* s = new (std::nothrow) Sprite();
+    if (s && init(s)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+} // namespace
+
+Sprite* Sprite::create() { return make([](Sprite* s) { return s->init(); }); }
+
+Sprite* Sprite::create(const std::string& filename)
+{
+    return make([&](Sprite* s) { return s->initWithFile(filename); });
+}
+
+Sprite* Sprite::create(const std::string& filename, const Rect& rect)
+{
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    return texture ? createWithTexture(texture, rect) : nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture)
+{
+    return make([&](Sprite* s) { return s->initWithTexture(texture); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
+{
+    return make([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
+{
+    return make([&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
+{
+    return createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName));
+}
+
+bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO, false); }
+
+bool Sprite::initWithFile(const std::string& filename)
+{
+    if (filename.empty()) return false;
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    return texture && initWithTexture(texture);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture)
+{
+    if (!texture) return false;
+    Size s = texture->getContentSize();
+    return initWithTexture(texture, Rect(0, 0, s.width, s.height), false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
+{
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _flippedX = _flippedY = false;
+    _offsetPosition = Vec2::ZERO;
+    _unflippedOffsetPositionFromCenter = Vec2::ZERO;
+    _quad = V3F_C4B_T2F_Quad();
+    Color4B white(255, 255, 255, 255);
+    _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = white;
+    setTexture(texture);
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame)
+{
+    if (!spriteFrame) return false;
+    if (!initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(), spriteFrame->isRotated())) return false;
+    setSpriteFrame(spriteFrame);
+    return true;
+}
+
+void Sprite::updateDefaultBlend()
+{
+    if (_blendFuncSet) return;
+    if (_texture && !_texture->hasPremultipliedAlpha()) _blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    else _blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+}
+
+void Sprite::setTexture(Texture2D* texture)
+{
+    if (texture != _texture) {
+        CC_SAFE_RETAIN(texture);
+        CC_SAFE_RELEASE(_texture);
+        _texture = texture;
+    }
+    updateDefaultBlend();
+    if (_texture && _rect.equals(Rect::ZERO)) {
+        Size s = _texture->getContentSize();
+        setTextureRect(Rect(0, 0, s.width, s.height));
+    }
+}
+
+void Sprite::setTexture(const std::string& filename)
+{
+    setTexture(Director::getInstance()->getTextureCache()->addImage(filename));
+}
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize)
+{
+    _rectRotated = rotated;
+    setContentSize(untrimmedSize);
+    _rect = rect;
+    setTextureCoords(rect);
+    updateVertices();
+}
+
+void Sprite::updateVertices()
+{
+    Vec2 relative = _unflippedOffsetPositionFromCenter;
+    if (_flippedX) relative.x = -relative.x;
+    if (_flippedY) relative.y = -relative.y;
+    const Size& content = getContentSize();
+    _offsetPosition.x = relative.x + (content.width - _rect.size.width) / 2;
+    _offsetPosition.y = relative.y + (content.height - _rect.size.height) / 2;
+    float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
+    float x2 = x1 + _rect.size.width, y2 = y1 + _rect.size.height;
+    _quad.bl.vertices = Vec3(x1, y1, 0);
+    _quad.br.vertices = Vec3(x2, y1, 0);
+    _quad.tl.vertices = Vec3(x1, y2, 0);
+    _quad.tr.vertices = Vec3(x2, y2, 0);
+}
+
+void Sprite::setTextureCoords(const Rect& rect)
+{
+    if (!_texture) return;
+    float W = static_cast<float>(_texture->getPixelsWide());
+    float H = static_cast<float>(_texture->getPixelsHigh());
+    if (W <= 0 || H <= 0) return;
+    if (_rectRotated) {
+        float left = rect.origin.x / W, right = (rect.origin.x + rect.size.height) / W;
+        float top = rect.origin.y / H, bottom = (rect.origin.y + rect.size.width) / H;
+        if (_flippedX) std::swap(top, bottom);
+        if (_flippedY) std::swap(left, right);
+        _quad.bl.texCoords = Tex2F(left, top);
+        _quad.br.texCoords = Tex2F(left, bottom);
+        _quad.tl.texCoords = Tex2F(right, top);
+        _quad.tr.texCoords = Tex2F(right, bottom);
+    } else {
+        float left = rect.origin.x / W, right = (rect.origin.x + rect.size.width) / W;
+        float top = rect.origin.y / H, bottom = (rect.origin.y + rect.size.height) / H;
+        if (_flippedX) std::swap(left, right);
+        if (_flippedY) std::swap(top, bottom);
+        _quad.bl.texCoords = Tex2F(left, bottom);
+        _quad.br.texCoords = Tex2F(right, bottom);
+        _quad.tl.texCoords = Tex2F(left, top);
+        _quad.tr.texCoords = Tex2F(right, top);
+    }
+}
+
+void Sprite::setSpriteFrame(const std::string& spriteFrameName)
+{
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (frame) setSpriteFrame(frame);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* newFrame)
+{
+    if (!newFrame) return;
+    if (newFrame != _spriteFrame) {
+        newFrame->retain();
+        CC_SAFE_RELEASE(_spriteFrame);
+        _spriteFrame = newFrame;
+    }
+    _unflippedOffsetPositionFromCenter = newFrame->getOffset();
+    if (newFrame->getTexture() != _texture) setTexture(newFrame->getTexture());
+    _rectRotated = newFrame->isRotated();
+    setTextureRect(newFrame->getRect(), newFrame->isRotated(), newFrame->getOriginalSize());
+    if (newFrame->hasAnchorPoint()) setAnchorPoint(newFrame->getAnchorPoint());
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const
+{
+    if (_spriteFrame && _spriteFrame->getTexture() == _texture && _spriteFrame->getRect().equals(_rect) &&
+        _spriteFrame->isRotated() == _rectRotated)
+        return _spriteFrame;
+    return SpriteFrame::createWithTexture(_texture, _rect, _rectRotated, _unflippedOffsetPositionFromCenter,
+                                          getContentSize());
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
+{
+    return frame && frame->getTexture() == _texture && frame->getRect().equals(_rect) &&
+           frame->getOffset().equals(_unflippedOffsetPositionFromCenter);
+}
+
+void Sprite::setFlippedX(bool flippedX)
+{
+    if (_flippedX == flippedX) return;
+    _flippedX = flippedX;
+    setTextureCoords(_rect);
+    updateVertices();
+}
+
+void Sprite::setFlippedY(bool flippedY)
+{
+    if (_flippedY == flippedY) return;
+    _flippedY = flippedY;
+    setTextureCoords(_rect);
+    updateVertices();
+}
+
+void Sprite::updateQuadColor()
+{
+    Color3B c = getDisplayedColor();
+    GLubyte o = getDisplayedOpacity();
+    Color4B color(c.r, c.g, c.b, o);
+    if (_texture && _texture->hasPremultipliedAlpha()) {
+        color.r = static_cast<GLubyte>(c.r * o / 255);
+        color.g = static_cast<GLubyte>(c.g * o / 255);
+        color.b = static_cast<GLubyte>(c.b * o / 255);
+    }
+    _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    updateQuadColor();
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    _quadCommand.init(getGlobalZOrder(), _texture, program, _blendFunc, &_quad, 1, transform, flags);
+    renderer->addCommand(&_quadCommand);
+}
+
+} // namespace cocos2d

@@ -1,0 +1,82 @@
+#pragma once
+#include <string>
+
+#include "2d/CCNode.h"
+#include "base/ccTypes.h"
+#include "renderer/CCQuadCommand.h"
+
+namespace cocos2d {
+
+class SpriteFrame;
+class Texture2D;
+
+// A textured quad. The texture rect is in texture pixels with its origin at the top left.
+class Sprite : public Node {
+public:
+    static Sprite* create();
+    static Sprite* create(const std::string& filename);
+    static Sprite* create(const std::string& filename, const Rect& rect);
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    static Sprite* createWithSpriteFrame(SpriteFrame* spriteFrame);
+    static Sprite* createWithSpriteFrameName(const std::string& spriteFrameName);
+
+    bool init() override;
+    virtual bool initWithTexture(Texture2D* texture);
+    virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame);
+    virtual bool initWithFile(const std::string& filename);
+
+    // Keeps the current rect; a sprite without one takes the whole texture.
+    virtual void setTexture(Texture2D* texture);
+    virtual void setTexture(const std::string& filename);
+    Texture2D* getTexture() const { return _texture; }
+    virtual void setTextureRect(const Rect& rect);
+    virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
+    const Rect& getTextureRect() const { return _rect; }
+    bool isTextureRectRotated() const { return _rectRotated; }
+    const Vec2& getOffsetPosition() const { return _offsetPosition; }
+
+    virtual void setSpriteFrame(SpriteFrame* newFrame);
+    virtual void setSpriteFrame(const std::string& spriteFrameName);
+    SpriteFrame* getSpriteFrame() const;
+    bool isFrameDisplayed(SpriteFrame* frame) const;
+
+    void setFlippedX(bool flippedX);
+    void setFlippedY(bool flippedY);
+    bool isFlippedX() const { return _flippedX; }
+    bool isFlippedY() const { return _flippedY; }
+
+    void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; _blendFuncSet = true; }
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+
+    // Node-space quad as last built, and its colours as of the last draw.
+    const V3F_C4B_T2F_Quad& getQuad() const { return _quad; }
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
+    ~Sprite() override;
+
+    Sprite();
+
+protected:
+    void updateDefaultBlend();
+    void setTextureCoords(const Rect& rect);
+    void updateVertices();
+    void updateQuadColor();
+
+    Texture2D* _texture = nullptr;
+    SpriteFrame* _spriteFrame = nullptr;
+    Rect _rect;
+    bool _rectRotated = false;
+    Vec2 _offsetPosition;
+    Vec2 _unflippedOffsetPositionFromCenter;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    BlendFunc _blendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    bool _blendFuncSet = false;
+    V3F_C4B_T2F_Quad _quad{};
+    QuadCommand _quadCommand;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,32 @@
+#pragma once
+#include <vector>
+
+#include "base/ccTypes.h"
+
+namespace cocos2d {
+
+class TrianglesCommand;
+
+// Collects consecutive triangle commands that share a material, transforms their vertices to
+// world space and draws each run with one glDrawElements. Used by the Renderer.
+class TrianglesBatch {
+public:
+    // Projection and alpha threshold in effect when the pending run is drawn.
+    void add(const TrianglesCommand* cmd, const float* projection, float alphaThreshold);
+    void flush();
+    // Draw calls and vertices since the last reset.
+    unsigned getDrawCalls() const { return _drawCalls; }
+    unsigned getDrawnVertices() const { return _drawnVertices; }
+    void resetCounters() { _drawCalls = 0; _drawnVertices = 0; }
+
+private:
+    std::vector<V3F_C4B_T2F> _verts;
+    std::vector<unsigned short> _indices;
+    const TrianglesCommand* _first = nullptr;
+    float _projection[16] = {};
+    float _alphaThreshold = -1.f;
+    unsigned _drawCalls = 0;
+    unsigned _drawnVertices = 0;
+};
+
+} // namespace cocos2d

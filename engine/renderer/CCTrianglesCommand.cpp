@@ -1,0 +1,76 @@
+#include "renderer/CCTrianglesCommand.h"
+
+#include <functional>
+
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCTexture2D.h"
+#include "renderer/ccGLStateCache.h"
+
+namespace cocos2d {
+
+namespace {
+uint64_t mix(uint64_t h, uint64_t v)
+{
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+uint64_t bitsOf(float f)
+{
+    uint32_t u;
+    static_assert(sizeof u == sizeof f, "float size");
+    __builtin_memcpy(&u, &f, sizeof u);
+    return u;
+}
+} // namespace
+
+TrianglesCommand::TrianglesCommand() { _type = RenderCommand::Type::TRIANGLES_COMMAND; }
+
+void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgram* program, const BlendFunc& blendType,
+                            const Triangles& triangles, const Mat4& mv, uint32_t flags)
+{
+    RenderCommand::init(globalOrder, mv, flags);
+    _triangles = triangles;
+    if (_triangles.indexCount % 3 != 0) _triangles.indexCount -= _triangles.indexCount % 3;
+    _texture = texture;
+    _program = program;
+    _blendType = blendType;
+    _hasEffect = false;
+    generateMaterialID();
+}
+
+void TrianglesCommand::setEffectColor(const Color4F& color)
+{
+    _effect = color;
+    _hasEffect = true;
+    generateMaterialID();
+}
+
+void TrianglesCommand::generateMaterialID()
+{
+    uint64_t h = reinterpret_cast<uintptr_t>(_texture);
+    h = mix(h, reinterpret_cast<uintptr_t>(_program));
+    h = mix(h, _blendType.src);
+    h = mix(h, _blendType.dst);
+    if (_hasEffect) {
+        h = mix(h, bitsOf(_effect.r));
+        h = mix(h, bitsOf(_effect.g));
+        h = mix(h, bitsOf(_effect.b));
+        h = mix(h, bitsOf(_effect.a));
+    }
+    _materialID = h;
+}
+
+void TrianglesCommand::useMaterial(const float* projection, float alphaThreshold) const
+{
+    if (_texture) GL::bindTexture2D(_texture->getName());
+    GL::blendFunc(_blendType.src, _blendType.dst);
+    if (!_program) return;
+    _program->use();
+    _program->setUniformsForBuiltins(projection, alphaThreshold);
+    if (_hasEffect) {
+        static const std::string name = "u_effectColor";
+        _program->setUniformLocationWith4f(_program->getUniformLocation(name), _effect.r, _effect.g, _effect.b, _effect.a);
+    }
+}
+
+} // namespace cocos2d

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+
+#include "base/ccTypes.h"
+#include "math/Mat4.h"
+#include "renderer/CCGL.h"
+#include "renderer/CCRenderCommand.h"
+
+namespace cocos2d {
+
+class GLProgram;
+class Texture2D;
+
+// Indexed triangles in node space. Consecutive commands with the same material (texture, program,
+// blend function and effect colour) are drawn by the renderer in one call.
+class TrianglesCommand : public RenderCommand {
+public:
+    struct Triangles {
+        V3F_C4B_T2F* verts = nullptr;
+        unsigned short* indices = nullptr;
+        int vertCount = 0;
+        int indexCount = 0;
+    };
+
+    TrianglesCommand();
+    // `texture` may be null for untextured (position-colour) geometry.
+    void init(float globalOrder, Texture2D* texture, GLProgram* program, const BlendFunc& blendType,
+              const Triangles& triangles, const Mat4& mv, uint32_t flags);
+
+    // Second colour for programs that mix two (the label outline), premultiplied.
+    void setEffectColor(const Color4F& color);
+
+    uint64_t getMaterialID() const { return _materialID; }
+    Texture2D* getTexture() const { return _texture; }
+    GLProgram* getGLProgram() const { return _program; }
+    const BlendFunc& getBlendType() const { return _blendType; }
+    const Triangles& getTriangles() const { return _triangles; }
+    int getVertexCount() const { return _triangles.vertCount; }
+    int getIndexCount() const { return _triangles.indexCount; }
+    const V3F_C4B_T2F* getVertices() const { return _triangles.verts; }
+    const unsigned short* getIndices() const { return _triangles.indices; }
+    bool hasEffectColor() const { return _hasEffect; }
+    const Color4F& getEffectColor() const { return _effect; }
+
+    // Binds texture, program, blend function and the program's own uniforms.
+    void useMaterial(const float* projection, float alphaThreshold) const;
+
+protected:
+    void generateMaterialID();
+
+    uint64_t _materialID = 0;
+    Texture2D* _texture = nullptr;
+    GLProgram* _program = nullptr;
+    BlendFunc _blendType{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    Triangles _triangles;
+    Color4F _effect;
+    bool _hasEffect = false;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,8 @@
+#pragma once
+// The ui widgets, as game code includes them ("ui/CocosGUI.h").
+#include "ui/UIWidget.h"
+#include "ui/UILayout.h"
+#include "ui/UIScrollView.h"
+#include "ui/UIListView.h"
+#include "ui/UIPageView.h"
+#include "ui/UITextField.h"

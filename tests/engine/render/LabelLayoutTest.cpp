@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "2d/CCFontAtlas.h"
+#include "2d/CCFontFreeType.h"
+#include "2d/CCLabel.h"
+#include "2d/CCSprite.h"
+#include "base/CCAutoreleasePool.h"
+#include "RenderTestSupport.h"
+#include "testing/LogCapture.h"
+
+using namespace cocos2d;
+
+namespace {
+class LabelLayout : public ::testing::Test {
+protected:
+    void SetUp() override { FontFreeType::shutdownFreeType(); }
+    void TearDown() override
+    {
+        FontAtlasCache::purgeCachedData();
+        FontFreeType::shutdownFreeType();
+    }
+    AutoreleasePool pool;
+    rendertest::ResourceRoot root;
+    const std::string font = "fonts/ArialRoundedMTBold.TTF";
+};
+} // namespace
+
+TEST_F(LabelLayout, MissingFontGivesNullAndSystemFontWorks)
+{
+    EXPECT_EQ(Label::createWithTTF("abc", "fonts/Missing.ttf", 20), nullptr);
+    Label* sys = Label::createWithSystemFont("abc", "Arial", 20);
+    ASSERT_NE(sys, nullptr);
+    Label* ttf = Label::createWithTTF("abc", rendertest::kLiberationSans, 20);
+    ASSERT_NE(ttf, nullptr);
+    // "Arial" is Liberation Sans here, metric for metric.
+    EXPECT_EQ(sys->getContentSize().width, ttf->getContentSize().width);
+    EXPECT_GT(sys->getContentSize().width, 20.f);
+}
+
+TEST_F(LabelLayout, SizeWrapAlignmentAndLineSpacing)
+{
+    Label* one = Label::createWithTTF("Xin chào", font, 20);
+    ASSERT_NE(one, nullptr);
+    Size natural = one->getContentSize();
+    EXPECT_EQ(one->getStringNumLines(), 1);
+    EXPECT_GT(natural.width, 50.f);
+    float lineHeight = natural.height;
+    EXPECT_NEAR(lineHeight, 23.f, 2.f); // Liberation Sans at 20 px
+
+    Label* two = Label::createWithTTF("Xin chào\nbạn", font, 20);
+    EXPECT_EQ(two->getStringNumLines(), 2);
+    EXPECT_FLOAT_EQ(two->getContentSize().height, 2 * lineHeight);
+    two->setLineSpacing(3);
+    EXPECT_FLOAT_EQ(two->getContentSize().height, 2 * lineHeight + 3);
+
+    // Word wrap at spaces inside a fixed width and free height.
+    Label* wrapped = Label::createWithTTF("một hai ba bốn năm sáu bảy", font, 20);
+    float full = wrapped->getContentSize().width;
+    wrapped->setDimensions(full / 2, 0);
+    EXPECT_GE(wrapped->getStringNumLines(), 2);
+    EXPECT_FLOAT_EQ(wrapped->getContentSize().width, full / 2);
+    EXPECT_FLOAT_EQ(wrapped->getContentSize().height, static_cast<float>(wrapped->getStringNumLines()) * lineHeight);
+
+    // A fixed box keeps its size; alignment moves the letters inside it.
+    Label* boxed = Label::createWithTTF("ab", font, 20, Size(200, 100), TextHAlignment::LEFT, TextVAlignment::TOP);
+    EXPECT_EQ(boxed->getContentSize().width, 200.f);
+    EXPECT_EQ(boxed->getContentSize().height, 100.f);
+    Vec2 leftTop = boxed->getLetter(0)->getPosition();
+    boxed->setAlignment(TextHAlignment::RIGHT, TextVAlignment::BOTTOM);
+    Vec2 rightBottom = boxed->getLetter(0)->getPosition();
+    EXPECT_GT(rightBottom.x, leftTop.x + 150);
+    EXPECT_LT(rightBottom.y, leftTop.y - 60);
+    boxed->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+    Vec2 centre = boxed->getLetter(0)->getPosition();
+    EXPECT_NEAR(centre.y, 50.f, 8.f);
+    EXPECT_LT(centre.x, 100.f);
+    EXPECT_GT(boxed->getLetter(1)->getPosition().x, 100.f);
+}
+
+TEST_F(LabelLayout, SetStringKeepsPositionAndBoxAndLettersFollow)
+{
+    Label* label = Label::createWithTTF("Đang tải dữ liệu", font, 24);
+    label->setPosition(Vec2(300, 200));
+    label->setDimensions(400, 60);
+    label->setString("Hoàn tất");
+    EXPECT_EQ(label->getPosition(), Vec2(300, 200));
+    EXPECT_EQ(label->getContentSize().width, 400.f);
+    EXPECT_EQ(label->getString(), "Hoàn tất");
+    EXPECT_EQ(label->getStringLength(), 8);
+
+    // Letters by UTF-32 index; a space has no sprite; past the end is null.
+    Sprite* a = label->getLetter(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(label->getLetter(1), a);
+    EXPECT_EQ(label->getLetter(4), nullptr);
+    EXPECT_EQ(label->getLetter(8), nullptr);
+    EXPECT_EQ(label->getLetter(-1), nullptr);
+    a->setColor(Color3B(255, 0, 0));
+    label->setString("Hi");
+    EXPECT_EQ(label->getLetter(1), a); // kept and moved onto the new letter
+    label->setString("H");
+    EXPECT_EQ(a->getParent(), nullptr);
+
+    // Malformed UTF-8 lays out as replacement characters instead of failing.
+    label->setString(std::string("ok\xC3", 3));
+    EXPECT_EQ(label->getStringLength(), 3);
+}
+
+TEST_F(LabelLayout, VietnameseDiacriticsStackAboveTheirLetters)
+{
+    // Precomposed and decomposed forms of "ệ" take the same width and stay one glyph wide.
+    Label* pre = Label::createWithTTF("e\u1EC7e", font, 40);
+    Label* dec = Label::createWithTTF("e\u0065\u0323\u0302e", font, 40);
+    ASSERT_NE(pre, nullptr);
+    ASSERT_NE(dec, nullptr);
+    EXPECT_NEAR(pre->getContentSize().width, dec->getContentSize().width, 2.f);
+    Sprite* base = dec->getLetter(1);
+    Sprite* below = dec->getLetter(2);
+    Sprite* above = dec->getLetter(3);
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(below, nullptr);
+    ASSERT_NE(above, nullptr);
+    EXPECT_NEAR(below->getPosition().x, base->getPosition().x, 3.f);
+    EXPECT_NEAR(above->getPosition().x, base->getPosition().x, 3.f);
+    EXPECT_GT(above->getPosition().y, base->getPosition().y);
+    EXPECT_LT(below->getPosition().y, base->getPosition().y);
+    // The tall precomposed glyph reaches above the plain e.
+    EXPECT_GT(pre->getLetter(1)->getContentSize().height, pre->getLetter(0)->getContentSize().height);
+}
+
+TEST_F(LabelLayout, OutlineBoldAndAtlasesSharedPerFontAndSize)
+{
+    size_t before = FontAtlasCache::getCachedAtlasCount();
+    Label* a = Label::createWithTTF("abc", font, 20);
+    Label* b = Label::createWithTTF("xyz", font, 20);
+    EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before + 1);
+    float plain = a->getContentSize().width;
+    b->enableOutline(Color4B(0, 0, 0, 255), 2);
+    EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before + 2);
+    EXPECT_EQ(b->getOutlineSize(), 2);
+    EXPECT_GT(b->getContentSize().height, a->getContentSize().height);
+    a->enableBold();
+    EXPECT_GT(a->getContentSize().width, plain);
+    b->disableEffect(LabelEffect::OUTLINE);
+    EXPECT_EQ(b->getOutlineSize(), 0);
+}
