@@ -210,7 +210,10 @@ void ScrollView::setInnerContainerSize(const Size& size)
     if (_innerContainer->getTopBoundary() != _contentSize.height)
         pos.y = _contentSize.height - (1.0f - _innerContainer->getAnchorPoint().y) * _innerContainer->getContentSize().height;
     _outOfBoundaryAmountDirty = true;
+    // Re-aligning after a size change is not a scroll: the bars stay as they are.
+    _resizingInnerContainer = true;
     setInnerContainerPosition(pos);
+    _resizingInnerContainer = false;
     refreshScrollBars(false);
 }
 
@@ -222,7 +225,7 @@ void ScrollView::setInnerContainerPosition(const Vec2& position)
         return;
     _innerContainer->setPosition(position);
     _outOfBoundaryAmountDirty = true;
-    refreshScrollBars(true);
+    refreshScrollBars(!_resizingInnerContainer);
     if (_bounceEnabled) {
         for (MoveDirection dir : {MoveDirection::TOP, MoveDirection::BOTTOM, MoveDirection::LEFT, MoveDirection::RIGHT})
             if (isOutOfBoundary(dir))

@@ -214,6 +214,7 @@ protected:
     Vec2 _outOfBoundaryAmount;
     bool _outOfBoundaryAmountDirty = true;
     bool _scrollBarEnabled = true;
+    bool _resizingInnerContainer = false;
     ScrollViewBar* _verticalScrollBar = nullptr;
     ScrollViewBar* _horizontalScrollBar = nullptr;
     Vec2 _scrollBarPositionFromCorner{20.0f, 20.0f};
