@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "KeyFile.h"
 #include "ManifestWriter.h"
 #include "SecureArchiveWriter.h"
+#include "SoundClip.h"
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "TransportPackWriter.h"
@@ -282,6 +284,28 @@ int cmdRig(const Args& args)
     return 0;
 }
 
+// Writes every clip of the recipe as <out>/<id>/main.wav, the layout of an audio content folder.
+int cmdSounds(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    std::vector<SoundClip> clips;
+    if (!readSoundRecipe(recipe, &clips, &error))
+        return fail(error);
+    for (const auto& clip : clips) {
+        const std::filesystem::path dir = std::filesystem::path(args.get("out")) / clip.id;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec)
+            return fail("Cannot create " + dir.string() + ": " + ec.message());
+        const std::vector<uint8_t> wav = clip.toWav();
+        if (!writeFileAtomically((dir / "main.wav").string(), wav.data(), wav.size(), &error))
+            return fail(error);
+    }
+    return 0;
+}
+
 int cmdStore(const Args& args)
 {
     std::string error;
@@ -366,6 +390,7 @@ const std::vector<Command>& commands()
          "[--entry NAME=PATH]...",
          {"no-hash"},
          cmdBootstrapStore},
+        {"sounds", "sounds --recipe SOUNDS.json --out DIR (writes DIR/<id>/main.wav)", {}, cmdSounds},
     };
     return list;
 }

@@ -38,6 +38,8 @@ public:
 
     // Built on first use over the engine, the scenes and GameApiClient.
     static GameRealtimeService& instance();
+    // Lets login start and clearSession stop the process-wide link; the start-up code calls it once.
+    static void installSessionHooks();
 
     explicit GameRealtimeService(Environment environment);
     ~GameRealtimeService() override;

@@ -1,6 +1,9 @@
 #include "2d/CCMenuItem.h"
 
 #include "2d/CCActionInterval.h"
+#include "2d/CCLabel.h"
+#include "2d/CCSprite.h"
+#include "base/CCConsole.h"
 #include "base/ccUTF8.h"
 
 namespace cocos2d {
@@ -95,6 +98,21 @@ void MenuItemLabel::setLabel(Node* label)
     if (_label)
         removeChild(_label, true);
     _label = label;
+}
+
+void MenuItemLabel::setString(const std::string& label)
+{
+    auto* text = dynamic_cast<Label*>(_label);
+    if (!text)
+        return;
+    text->setString(label);
+    setContentSize(text->getContentSize());
+}
+
+std::string MenuItemLabel::getString() const
+{
+    auto* text = dynamic_cast<Label*>(_label);
+    return text ? text->getString() : std::string();
 }
 
 void MenuItemLabel::activate()
@@ -277,6 +295,85 @@ void MenuItemSprite::updateImagesVisibility()
         if (_selectedImage)
             _selectedImage->setVisible(false);
     }
+}
+
+// ---- MenuItemImage
+
+namespace {
+// A sprite of the named file; empty names are no image, a failed load is logged.
+Sprite* spriteOfFile(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    Sprite* sprite = Sprite::create(name);
+    if (!sprite)
+        log("MenuItemImage: cannot load '%s'", name.c_str());
+    return sprite;
+}
+} // namespace
+
+MenuItemImage* MenuItemImage::create()
+{
+    auto* ret = new (std::nothrow) MenuItemImage();
+    if (ret && ret->init()) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage)
+{
+    return MenuItemImage::create(normalImage, selectedImage, "", ccMenuCallback());
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+                                     const std::string& disabledImage)
+{
+    return MenuItemImage::create(normalImage, selectedImage, disabledImage, ccMenuCallback());
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+                                     const ccMenuCallback& callback)
+{
+    return MenuItemImage::create(normalImage, selectedImage, "", callback);
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+                                     const std::string& disabledImage, const ccMenuCallback& callback)
+{
+    auto* ret = new (std::nothrow) MenuItemImage();
+    if (ret && ret->initWithNormalImage(normalImage, selectedImage, disabledImage, callback)) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+bool MenuItemImage::init() { return initWithNormalImage("", "", "", ccMenuCallback()); }
+
+bool MenuItemImage::initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
+                                        const std::string& disabledImage, const ccMenuCallback& callback)
+{
+    return initWithNormalSprite(spriteOfFile(normalImage), spriteOfFile(selectedImage), spriteOfFile(disabledImage),
+                                callback);
+}
+
+void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame)
+{
+    setNormalImage(frame ? Sprite::createWithSpriteFrame(frame) : nullptr);
+}
+
+void MenuItemImage::setSelectedSpriteFrame(SpriteFrame* frame)
+{
+    setSelectedImage(frame ? Sprite::createWithSpriteFrame(frame) : nullptr);
+}
+
+void MenuItemImage::setDisabledSpriteFrame(SpriteFrame* frame)
+{
+    setDisabledImage(frame ? Sprite::createWithSpriteFrame(frame) : nullptr);
 }
 
 } // namespace cocos2d

@@ -7,6 +7,7 @@
 namespace cocos2d {
 
 class MenuItem;
+class SpriteFrame;
 using ccMenuCallback = std::function<void(Ref*)>;
 
 // A touchable entry of a Menu. The Menu selects it while a finger is on it and activates it when
@@ -51,6 +52,9 @@ public:
     void setDisabledColor(const Color3B& color) { _disabledColor = color; }
     Node* getLabel() const { return _label; }
     void setLabel(Node* node);
+    // The text of a Label label (empty for other nodes); the item takes the label's new size.
+    void setString(const std::string& label);
+    std::string getString() const;
 
     void activate() override;
     void selected() override;
@@ -105,6 +109,32 @@ protected:
 
 private:
     CC_DISALLOW_COPY_AND_ASSIGN(MenuItemSprite);
+};
+
+// A MenuItemSprite whose images are loaded from files by name. A file that cannot be loaded is
+// logged and that image is left out.
+class MenuItemImage : public MenuItemSprite {
+public:
+    static MenuItemImage* create();
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage);
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                                 const std::string& disabledImage);
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                                 const ccMenuCallback& callback);
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                                 const std::string& disabledImage, const ccMenuCallback& callback);
+
+    void setNormalSpriteFrame(SpriteFrame* frame);
+    void setSelectedSpriteFrame(SpriteFrame* frame);
+    void setDisabledSpriteFrame(SpriteFrame* frame);
+
+    MenuItemImage() = default;
+    bool init();
+    bool initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
+                             const std::string& disabledImage, const ccMenuCallback& callback);
+
+private:
+    CC_DISALLOW_COPY_AND_ASSIGN(MenuItemImage);
 };
 
 } // namespace cocos2d

@@ -6,3 +6,6 @@
 #include "ui/UIListView.h"
 #include "ui/UIPageView.h"
 #include "ui/UITextField.h"
+#include "ui/UIScale9Sprite.h"
+#include "ui/UIButton.h"
+#include "ui/UIScrollViewBar.h"

@@ -1,14 +1,49 @@
 #include "ui/UILayout.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "2d/CCClippingNode.h"
+#include "2d/CCDrawNode.h"
+#include "2d/CCLayer.h"
+#include "base/CCDirector.h"
 #include "base/ccUTF8.h"
+#include "renderer/CCGL.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/CCTexture2D.h"
 
 namespace cocos2d::ui {
 
+namespace {
+const int kBackGroundColorRendererZ = -2;
+} // namespace
+
+// Borrows the clipping node's stencil passes, so that clipping layouts and clipping nodes nested
+// in each other share the stencil bits.
+class Layout::StencilClipper : public ClippingNode {
+public:
+    static StencilClipper* create()
+    {
+        auto* ret = new (std::nothrow) StencilClipper();
+        if (ret && ret->init()) {
+            ret->autorelease();
+            return ret;
+        }
+        delete ret;
+        return nullptr;
+    }
+    void beforeStencil() { onBeforeVisit(); }
+    void afterStencil() { onAfterDrawStencil(); }
+    void afterContent() { onAfterVisit(); }
+};
+
 Layout::Layout() = default;
 
-Layout::~Layout() = default;
+Layout::~Layout()
+{
+    CC_SAFE_RELEASE(_clippingStencil);
+    CC_SAFE_RELEASE(_stencilClipper);
+}
 
 Layout* Layout::create()
 {
@@ -69,6 +104,7 @@ void Layout::onSizeChanged()
 {
     Widget::onSizeChanged();
     _doLayoutDirty = true;
+    _clippingStencilDirty = true;
     updateBackGroundRendererSize();
 }
 
@@ -146,20 +182,215 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
         ProtectedNode::visit(renderer, parentTransform, parentFlags);
 }
 
-// Background layers and clipped drawing come with the 2D renderer (LayerColor, scissor, stencil).
-void Layout::addBackGroundColorRenderer() {}
-void Layout::removeBackGroundColorRenderer() {}
-void Layout::updateBackGroundRendererColor() {}
-void Layout::updateBackGroundRendererSize() {}
+void Layout::addBackGroundColorRenderer()
+{
+    switch (_colorType) {
+    case BackGroundColorType::SOLID:
+        _colorRender = LayerColor::create();
+        if (!_colorRender)
+            return;
+        _colorRender->setIgnoreAnchorPointForPosition(true);
+        _colorRender->setPosition(Vec2::ZERO);
+        addProtectedChild(_colorRender, kBackGroundColorRendererZ, -1);
+        break;
+    case BackGroundColorType::GRADIENT:
+        _gradientRender = LayerGradient::create();
+        if (!_gradientRender)
+            return;
+        _gradientRender->setIgnoreAnchorPointForPosition(true);
+        _gradientRender->setPosition(Vec2::ZERO);
+        addProtectedChild(_gradientRender, kBackGroundColorRendererZ, -1);
+        break;
+    case BackGroundColorType::NONE:
+        break;
+    }
+    updateBackGroundRendererSize();
+    updateBackGroundRendererColor();
+}
+
+void Layout::removeBackGroundColorRenderer()
+{
+    if (_colorRender) {
+        removeProtectedChild(_colorRender, true);
+        _colorRender = nullptr;
+    }
+    if (_gradientRender) {
+        removeProtectedChild(_gradientRender, true);
+        _gradientRender = nullptr;
+    }
+}
+
+void Layout::updateBackGroundRendererColor()
+{
+    if (_colorRender) {
+        _colorRender->setColor(_cColor);
+        _colorRender->setOpacity(_cOpacity);
+    }
+    if (_gradientRender) {
+        _gradientRender->setStartColor(_gStartColor);
+        _gradientRender->setEndColor(_gEndColor);
+        _gradientRender->setVector(_alongVector);
+        _gradientRender->setOpacity(_cOpacity);
+    }
+}
+
+void Layout::updateBackGroundRendererSize()
+{
+    if (_colorRender)
+        _colorRender->setContentSize(_contentSize);
+    if (_gradientRender)
+        _gradientRender->setContentSize(_contentSize);
+}
+
+void Layout::visitContents(Renderer* renderer, uint32_t flags)
+{
+    sortAllChildren();
+    sortAllProtectedChildren();
+    ssize_t i = 0, j = 0;
+    for (; j < _protectedChildren.size(); ++j) {
+        Node* node = _protectedChildren.at(j);
+        if (node->getLocalZOrder() >= 0)
+            break;
+        node->visit(renderer, _modelViewTransform, flags);
+    }
+    for (; i < _children.size(); ++i) {
+        Node* node = _children.at(i);
+        if (node->getLocalZOrder() >= 0)
+            break;
+        node->visit(renderer, _modelViewTransform, flags);
+    }
+    draw(renderer, _modelViewTransform, flags);
+    for (; j < _protectedChildren.size(); ++j)
+        _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i)
+        _children.at(i)->visit(renderer, _modelViewTransform, flags);
+}
 
 void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
-    ProtectedNode::visit(renderer, parentTransform, parentFlags);
+    if (!_stencilClipper) {
+        _stencilClipper = StencilClipper::create();
+        CC_SAFE_RETAIN(_stencilClipper);
+    }
+    if (!_clippingStencil) {
+        _clippingStencil = DrawNode::create();
+        CC_SAFE_RETAIN(_clippingStencil);
+        _clippingStencilDirty = true;
+    }
+    if (!_stencilClipper || !_clippingStencil) {
+        ProtectedNode::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    if (_clippingStencilDirty) {
+        _clippingStencil->clear();
+        _clippingStencil->drawSolidRect(Vec2::ZERO, Vec2(_contentSize.width, _contentSize.height), Color4F::WHITE);
+        _clippingStencilDirty = false;
+    }
+
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+
+    _groupCommand.init(_globalZOrder);
+    renderer->addCommand(&_groupCommand);
+    renderer->pushGroup(_groupCommand.getRenderQueueID());
+
+    _beforeVisitCmdStencil.init(_globalZOrder);
+    _beforeVisitCmdStencil.func = [this] { _stencilClipper->beforeStencil(); };
+    renderer->addCommand(&_beforeVisitCmdStencil);
+    _clippingStencil->visit(renderer, _modelViewTransform, flags | FLAGS_TRANSFORM_DIRTY);
+    _afterDrawStencilCmd.init(_globalZOrder);
+    _afterDrawStencilCmd.func = [this] { _stencilClipper->afterStencil(); };
+    renderer->addCommand(&_afterDrawStencilCmd);
+
+    visitContents(renderer, flags);
+
+    _afterVisitCmdStencil.init(_globalZOrder);
+    _afterVisitCmdStencil.func = [this] { _stencilClipper->afterContent(); };
+    renderer->addCommand(&_afterVisitCmdStencil);
+    renderer->popGroup();
+
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
-    ProtectedNode::visit(renderer, parentTransform, parentFlags);
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _scissorTransform = _modelViewTransform;
+
+    _beforeVisitCmdScissor.init(_globalZOrder);
+    _beforeVisitCmdScissor.func = [this] { onBeforeVisitScissor(); };
+    renderer->addCommand(&_beforeVisitCmdScissor);
+
+    visitContents(renderer, flags);
+
+    _afterVisitCmdScissor.init(_globalZOrder);
+    _afterVisitCmdScissor.func = [this] { onAfterVisitScissor(); };
+    renderer->addCommand(&_afterVisitCmdScissor);
+
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+// The box is worked out from the projection and viewport in force when the renderer gets here, so
+// that a layout clips right on screen and inside a render texture alike.
+void Layout::onBeforeVisitScissor()
+{
+    if (!Texture2D::isGLContextAvailable())
+        return;
+    const Mat4& projection = _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const Mat4 mvp = projection * _scissorTransform;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    const Vec2 corners[4] = {Vec2::ZERO, Vec2(_contentSize.width, 0), Vec2(0, _contentSize.height),
+                             Vec2(_contentSize.width, _contentSize.height)};
+    for (int k = 0; k < 4; ++k) {
+        Vec4 clip = mvp * Vec4(corners[k].x, corners[k].y, 0.0f, 1.0f);
+        const float w = clip.w != 0.0f ? clip.w : 1.0f;
+        const float x = viewport[0] + (clip.x / w + 1.0f) * 0.5f * static_cast<float>(viewport[2]);
+        const float y = viewport[1] + (clip.y / w + 1.0f) * 0.5f * static_cast<float>(viewport[3]);
+        if (k == 0) {
+            minX = maxX = x;
+            minY = maxY = y;
+        } else {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    GLint left = static_cast<GLint>(std::lround(minX));
+    GLint bottom = static_cast<GLint>(std::lround(minY));
+    GLint right = static_cast<GLint>(std::lround(maxX));
+    GLint top = static_cast<GLint>(std::lround(maxY));
+
+    _scissorOldState = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (_scissorOldState) {
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        for (int k = 0; k < 4; ++k)
+            _scissorOldBox[k] = box[k];
+        // Inside another scissored area only the overlap shows.
+        left = std::max(left, box[0]);
+        bottom = std::max(bottom, box[1]);
+        right = std::min(right, box[0] + box[2]);
+        top = std::min(top, box[1] + box[3]);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+}
+
+void Layout::onAfterVisitScissor()
+{
+    if (!Texture2D::isGLContextAvailable())
+        return;
+    if (_scissorOldState)
+        glScissor(_scissorOldBox[0], _scissorOldBox[1], _scissorOldBox[2], _scissorOldBox[3]);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 } // namespace cocos2d::ui

@@ -1,8 +1,11 @@
 #pragma once
+#include "renderer/CCCustomCommand.h"
+#include "renderer/CCGroupCommand.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d {
 
+class DrawNode;
 class LayerColor;
 class LayerGradient;
 
@@ -63,9 +66,13 @@ public:
 protected:
     void onSizeChanged() override;
     virtual void doLayout() {}
-    // Draws background and children clipped; the hooks the renderer branch fills in.
+    // Draw background and children clipped to the content rectangle.
     void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     void scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    // Protected children and children in z order around draw(), with the transform already set.
+    void visitContents(Renderer* renderer, uint32_t flags);
+    void onBeforeVisitScissor();
+    void onAfterVisitScissor();
     void addBackGroundColorRenderer();
     void removeBackGroundColorRenderer();
     void updateBackGroundRendererColor();
@@ -84,6 +91,21 @@ protected:
     GLubyte _cOpacity = 255;
     LayerColor* _colorRender = nullptr;
     LayerGradient* _gradientRender = nullptr;
+
+    class StencilClipper;
+    StencilClipper* _stencilClipper = nullptr;
+    DrawNode* _clippingStencil = nullptr;
+    bool _clippingStencilDirty = true;
+    GroupCommand _groupCommand;
+    CustomCommand _beforeVisitCmdStencil;
+    CustomCommand _afterDrawStencilCmd;
+    CustomCommand _afterVisitCmdStencil;
+    CustomCommand _beforeVisitCmdScissor;
+    CustomCommand _afterVisitCmdScissor;
+    // Model-view of the last visit; the scissor box is worked out from it when the renderer runs.
+    Mat4 _scissorTransform;
+    bool _scissorOldState = false;
+    int _scissorOldBox[4] = {0, 0, 0, 0};
 
 private:
     CC_DISALLOW_COPY_AND_ASSIGN(Layout);

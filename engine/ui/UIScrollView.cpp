@@ -8,6 +8,7 @@
 #include "base/ccUTF8.h"
 #include "platform/CCDevice.h"
 #include "platform/CCGLView.h"
+#include "ui/UIScrollViewBar.h"
 
 namespace cocos2d::ui {
 
@@ -42,6 +43,7 @@ bool ScrollView::init()
     setClippingEnabled(true);
     _innerContainer->setTouchEnabled(false);
     setTouchEnabled(true);
+    updateScrollBars();
     return true;
 }
 
@@ -76,9 +78,118 @@ void ScrollView::onSizeChanged()
         Size(std::max(_contentSize.width, innerSize.width), std::max(_contentSize.height, innerSize.height)));
     _innerContainer->setPosition(Vec2(0.0f, _contentSize.height - _innerContainer->getContentSize().height));
     _outOfBoundaryAmountDirty = true;
+    refreshScrollBars(false);
 }
 
-void ScrollView::setDirection(Direction dir) { _direction = dir; }
+void ScrollView::setDirection(Direction dir)
+{
+    _direction = dir;
+    updateScrollBars();
+}
+
+// ---- scroll bars
+
+namespace {
+const int kScrollBarZ = 2;
+} // namespace
+
+void ScrollView::setScrollBarEnabled(bool enabled)
+{
+    _scrollBarEnabled = enabled;
+    updateScrollBars();
+}
+
+void ScrollView::updateScrollBars()
+{
+    const bool wantVertical = _scrollBarEnabled && (_direction == Direction::VERTICAL || _direction == Direction::BOTH);
+    const bool wantHorizontal =
+        _scrollBarEnabled && (_direction == Direction::HORIZONTAL || _direction == Direction::BOTH);
+    auto sync = [this](ScrollViewBar*& bar, bool want, Direction axis) {
+        if (want && !bar) {
+            bar = ScrollViewBar::create(this, axis);
+            if (!bar)
+                return;
+            bar->setPositionFromCorner(_scrollBarPositionFromCorner);
+            bar->setWidth(_scrollBarWidth);
+            bar->setColor(_scrollBarColor);
+            bar->setAutoHideEnabled(_scrollBarAutoHideEnabled);
+            bar->setAutoHideTime(_scrollBarAutoHideTime);
+            bar->setOpacity(_scrollBarOpacity);
+            addProtectedChild(bar, kScrollBarZ);
+        } else if (!want && bar) {
+            removeProtectedChild(bar, true);
+            bar = nullptr;
+        }
+    };
+    sync(_verticalScrollBar, wantVertical, Direction::VERTICAL);
+    sync(_horizontalScrollBar, wantHorizontal, Direction::HORIZONTAL);
+    refreshScrollBars(false);
+}
+
+void ScrollView::refreshScrollBars(bool moved)
+{
+    if (!_verticalScrollBar && !_horizontalScrollBar)
+        return;
+    const Vec2 outOfBoundary = getHowMuchOutOfBoundary();
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar}) {
+        if (!bar)
+            continue;
+        if (moved)
+            bar->onScrolled(outOfBoundary);
+        else
+            bar->refresh(outOfBoundary);
+    }
+}
+
+void ScrollView::setScrollBarPositionFromCorner(const Vec2& positionFromCorner)
+{
+    _scrollBarPositionFromCorner = positionFromCorner;
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar})
+        if (bar)
+            bar->setPositionFromCorner(positionFromCorner);
+    refreshScrollBars(false);
+}
+
+void ScrollView::setScrollBarWidth(float width)
+{
+    _scrollBarWidth = width;
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar})
+        if (bar)
+            bar->setWidth(width);
+    refreshScrollBars(false);
+}
+
+void ScrollView::setScrollBarColor(const Color3B& color)
+{
+    _scrollBarColor = color;
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar})
+        if (bar)
+            bar->setColor(color);
+}
+
+void ScrollView::setScrollBarOpacity(GLubyte opacity)
+{
+    _scrollBarOpacity = opacity;
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar})
+        if (bar)
+            bar->setOpacity(opacity);
+}
+
+void ScrollView::setScrollBarAutoHideEnabled(bool enabled)
+{
+    _scrollBarAutoHideEnabled = enabled;
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar})
+        if (bar)
+            bar->setAutoHideEnabled(enabled);
+}
+
+void ScrollView::setScrollBarAutoHideTime(float seconds)
+{
+    _scrollBarAutoHideTime = seconds;
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar})
+        if (bar)
+            bar->setAutoHideTime(seconds);
+}
 
 // ---- inner container
 
@@ -99,7 +210,11 @@ void ScrollView::setInnerContainerSize(const Size& size)
     if (_innerContainer->getTopBoundary() != _contentSize.height)
         pos.y = _contentSize.height - (1.0f - _innerContainer->getAnchorPoint().y) * _innerContainer->getContentSize().height;
     _outOfBoundaryAmountDirty = true;
+    // Re-aligning after a size change is not a scroll: the bars stay as they are.
+    _resizingInnerContainer = true;
     setInnerContainerPosition(pos);
+    _resizingInnerContainer = false;
+    refreshScrollBars(false);
 }
 
 const Size& ScrollView::getInnerContainerSize() const { return _innerContainer->getContentSize(); }
@@ -110,6 +225,7 @@ void ScrollView::setInnerContainerPosition(const Vec2& position)
         return;
     _innerContainer->setPosition(position);
     _outOfBoundaryAmountDirty = true;
+    refreshScrollBars(!_resizingInnerContainer);
     if (_bounceEnabled) {
         for (MoveDirection dir : {MoveDirection::TOP, MoveDirection::BOTTOM, MoveDirection::LEFT, MoveDirection::RIGHT})
             if (isOutOfBoundary(dir))
@@ -342,6 +458,9 @@ void ScrollView::update(float dt)
     _clock += dt;
     if (_autoScrolling)
         processAutoScrolling(dt);
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar})
+        if (bar)
+            bar->update(dt);
 }
 
 void ScrollView::stopAutoScroll()
@@ -588,6 +707,9 @@ Vec2 ScrollView::calculateTouchMoveVelocity() const
 
 void ScrollView::handlePressLogic(Touch*)
 {
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar})
+        if (bar)
+            bar->onTouchBegan();
     _bePressed = true;
     _autoScrolling = false;
     _touchMovePreviousTimestamp = _clock;
@@ -612,6 +734,9 @@ void ScrollView::handleReleaseLogic(Touch* touch)
         gatherTouchMove(current - previous);
     }
     _bePressed = false;
+    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar})
+        if (bar)
+            bar->onTouchEnded();
     retain();
     bool bounceBackStarted = startBounceBackIfNeeded();
     if (!bounceBackStarted && _inertiaScrollEnabled) {

@@ -6,6 +6,8 @@
 
 namespace cocos2d::ui {
 
+class ScrollViewBar;
+
 // A clipping view over a larger inner container. Children added to the scroll view go to the
 // inner container, whose size is at least the view's. The inner container's position runs from
 // (view - inner) to 0 on each axis; y = view.height - inner.height shows the top.
@@ -105,8 +107,24 @@ public:
     bool isBounceEnabled() const { return _bounceEnabled; }
     void setInertiaScrollEnabled(bool enabled) { _inertiaScrollEnabled = enabled; }
     bool isInertiaScrollEnabled() const { return _inertiaScrollEnabled; }
-    void setScrollBarEnabled(bool enabled) { _scrollBarEnabled = enabled; }
+    // Bars along the right edge (vertical scrolling) and the bottom edge (horizontal).
+    virtual void setScrollBarEnabled(bool enabled);
     bool isScrollBarEnabled() const { return _scrollBarEnabled; }
+    void setScrollBarPositionFromCorner(const Vec2& positionFromCorner);
+    Vec2 getScrollBarPositionFromCorner() const { return _scrollBarPositionFromCorner; }
+    void setScrollBarWidth(float width);
+    float getScrollBarWidth() const { return _scrollBarWidth; }
+    void setScrollBarColor(const Color3B& color);
+    const Color3B& getScrollBarColor() const { return _scrollBarColor; }
+    void setScrollBarOpacity(GLubyte opacity);
+    GLubyte getScrollBarOpacity() const { return _scrollBarOpacity; }
+    void setScrollBarAutoHideEnabled(bool enabled);
+    bool isScrollBarAutoHideEnabled() const { return _scrollBarAutoHideEnabled; }
+    void setScrollBarAutoHideTime(float seconds);
+    float getScrollBarAutoHideTime() const { return _scrollBarAutoHideTime; }
+    // Null while the bar is off or the direction has no such axis.
+    ScrollViewBar* getVerticalScrollBar() const { return _verticalScrollBar; }
+    ScrollViewBar* getHorizontalScrollBar() const { return _horizontalScrollBar; }
     bool isScrolling() const { return _scrolling; }
     bool isAutoScrolling() const { return _autoScrolling; }
     void setTouchTotalTimeThreshold(float seconds) { _touchTotalTimeThreshold = seconds; }
@@ -152,6 +170,10 @@ protected:
     virtual void handleMoveLogic(Touch* touch);
     virtual void handleReleaseLogic(Touch* touch);
 
+    // Makes or drops the bars to match the direction and the on/off setting.
+    void updateScrollBars();
+    void refreshScrollBars(bool moved);
+
     void processScrollEvent(MoveDirection dir, bool bounce);
     void processScrollingEvent();
     void processScrollingEndedEvent();
@@ -192,6 +214,15 @@ protected:
     Vec2 _outOfBoundaryAmount;
     bool _outOfBoundaryAmountDirty = true;
     bool _scrollBarEnabled = true;
+    bool _resizingInnerContainer = false;
+    ScrollViewBar* _verticalScrollBar = nullptr;
+    ScrollViewBar* _horizontalScrollBar = nullptr;
+    Vec2 _scrollBarPositionFromCorner{20.0f, 20.0f};
+    float _scrollBarWidth = 6.0f;
+    Color3B _scrollBarColor{52, 65, 87};
+    GLubyte _scrollBarOpacity = 102;
+    bool _scrollBarAutoHideEnabled = true;
+    float _scrollBarAutoHideTime = 0.2f;
     bool _scrolling = false;
     bool _isInterceptTouch = false;
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "2d/CCLabel.h"
 #include "base/CCTouch.h"
 #include "base/ccUTF8.h"
+#include "ui/UILabelFont.h"
 
 namespace cocos2d::ui {
 
 namespace {
+
+const int kTextFieldRendererZ = -1;
 
 bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -131,12 +135,14 @@ void TextField::setTextColor(const Color4B& textColor)
 void TextField::setFontSize(float size)
 {
     _fontSize = size;
+    applyFont();
     refreshDisplay();
 }
 
 void TextField::setFontName(const std::string& name)
 {
     _fontName = name;
+    applyFont();
     refreshDisplay();
 }
 
@@ -355,12 +361,79 @@ void TextField::refreshDisplay()
     updateRenderer();
 }
 
-// The label renderer comes with the 2D renderer's Label.
-void TextField::initRenderer() {}
-void TextField::onSizeChanged() { Widget::onSizeChanged(); }
-void TextField::updateRenderer() {}
-Size TextField::getVirtualRendererSize() const { return _contentSize; }
-Node* TextField::getVirtualRenderer() { return this; }
-Size TextField::getAutoRenderSize() { return _contentSize; }
+void TextField::initRenderer()
+{
+    _textFieldRenderer = labelfont::create("", _fontName, _fontSize);
+    if (!_textFieldRenderer)
+        return;
+    _textFieldRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
+    addProtectedChild(_textFieldRenderer, kTextFieldRendererZ, -1);
+}
+
+void TextField::applyFont()
+{
+    if (!_textFieldRenderer)
+        return;
+    if (labelfont::apply(_textFieldRenderer, _fontName, _fontSize))
+        return;
+    // Switching between a font file and a system font takes a new label.
+    Label* label = labelfont::create(_displayedText, _fontName, _fontSize);
+    if (!label)
+        return;
+    removeProtectedChild(_textFieldRenderer, true);
+    _textFieldRenderer = label;
+    _textFieldRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
+    addProtectedChild(_textFieldRenderer, kTextFieldRendererZ, -1);
+}
+
+void TextField::onSizeChanged()
+{
+    Widget::onSizeChanged();
+    layoutRenderer();
+}
+
+void TextField::layoutRenderer()
+{
+    if (!_textFieldRenderer)
+        return;
+    if (_ignoreSize && !_unifySize) {
+        // Sized to the text: the label lays out freely and the field takes its size.
+        _textFieldRenderer->setDimensions(0, 0);
+        const Size& size = _textFieldRenderer->getContentSize();
+        if (!size.equals(_contentSize))
+            ProtectedNode::setContentSize(size);
+    } else {
+        _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
+    }
+    _textFieldRenderer->setPosition(Vec2(_contentSize.width / 2.0f, _contentSize.height / 2.0f));
+}
+
+void TextField::updateRenderer()
+{
+    if (!_textFieldRenderer)
+        return;
+    _textFieldRenderer->setString(_displayedText);
+    _textFieldRenderer->setTextColor(_showingPlaceHolder ? _placeHolderColor : _textColor);
+    _textFieldRenderer->setAlignment(_hAlignment, _vAlignment);
+    layoutRenderer();
+}
+
+Size TextField::getVirtualRendererSize() const
+{
+    return _textFieldRenderer ? _textFieldRenderer->getContentSize() : Size::ZERO;
+}
+
+Node* TextField::getVirtualRenderer() { return _textFieldRenderer ? static_cast<Node*>(_textFieldRenderer) : this; }
+
+Size TextField::getAutoRenderSize()
+{
+    if (!_textFieldRenderer)
+        return Size::ZERO;
+    const Size box = _textFieldRenderer->getDimensions();
+    _textFieldRenderer->setDimensions(0, 0);
+    const Size size = _textFieldRenderer->getContentSize();
+    _textFieldRenderer->setDimensions(box.width, box.height);
+    return size;
+}
 
 } // namespace cocos2d::ui

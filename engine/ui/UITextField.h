@@ -42,6 +42,7 @@ public:
     void setTextColor(const Color4B& textColor);
     void setFontSize(float size);
     float getFontSize() const { return _fontSize; }
+    // A font file that exists is used as TTF; any other name is looked up as a system font.
     void setFontName(const std::string& name);
     const std::string& getFontName() const { return _fontName; }
 
@@ -121,8 +122,11 @@ protected:
     void initRenderer() override;
     void onSizeChanged() override;
     void refreshDisplay();
-    // Pushes the displayed text, colours, font and alignment into the label renderer.
+    // Pushes the displayed text, colours and alignment into the label renderer.
     void updateRenderer();
+    void applyFont();
+    // Sizes and centres the label: its own size with the size ignored, else the field's box.
+    void layoutRenderer();
     void dispatchEvent(EventType event);
 
     Label* _textFieldRenderer = nullptr;
