@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -10,9 +11,11 @@
 
 #include "AssetBinWriter.h"
 #include "ClientKeySource.h"
+#include "ContentStore.h"
 #include "KeyFile.h"
 #include "ManifestWriter.h"
 #include "SecureArchiveWriter.h"
+#include "SoundClip.h"
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "TransportPackWriter.h"
@@ -281,6 +284,76 @@ int cmdRig(const Args& args)
     return 0;
 }
 
+// Writes every clip of the recipe as <out>/<id>/main.wav, the layout of an audio content folder.
+int cmdSounds(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    std::vector<SoundClip> clips;
+    if (!readSoundRecipe(recipe, &clips, &error))
+        return fail(error);
+    for (const auto& clip : clips) {
+        const std::filesystem::path dir = std::filesystem::path(args.get("out")) / clip.id;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec)
+            return fail("Cannot create " + dir.string() + ": " + ec.message());
+        const std::vector<uint8_t> wav = clip.toWav();
+        if (!writeFileAtomically((dir / "main.wav").string(), wav.data(), wav.size(), &error))
+            return fail(error);
+    }
+    return 0;
+}
+
+int cmdStore(const Args& args)
+{
+    std::string error;
+    KeyFile keys;
+    if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"content", "out"}, &error))
+        return fail(error);
+    DownloadStoreOptions options;
+    if (!args.get("version").empty())
+        options.version = args.get("version");
+    if (!args.get("sequence").empty())
+        options.sequence = std::strtoull(args.get("sequence").c_str(), nullptr, 10);
+    if (!args.get("encryption").empty())
+        options.encryption = args.get("encryption");
+    options.hashes = !args.has("no-hash");
+    ManifestSpec manifest;
+    if (!buildDownloadStore(args.get("content"), args.get("out"), keys, options, &manifest, &error))
+        return fail(error);
+    std::printf("%zu assets\n", manifest.assets.size());
+    return 0;
+}
+
+int cmdBootstrapStore(const Args& args)
+{
+    std::string error;
+    KeyFile keys;
+    if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"content", "out"}, &error))
+        return fail(error);
+    BootstrapStoreOptions options;
+    if (!args.get("version").empty())
+        options.version = args.get("version");
+    options.hashes = !args.has("no-hash");
+    options.fromStore = args.get("from-store");
+    for (const auto& spec : args.all("entry")) {
+        std::string name, path;
+        if (!splitPair(spec, &name, &path, &error))
+            return fail(error);
+        options.extraEntries.emplace_back(name, path);
+    }
+    ManifestSpec manifest;
+    if (!buildBootstrapStore(args.get("content"), args.get("out"), keys, options, &manifest, &error))
+        return fail(error);
+    size_t compatible = 0;
+    for (const auto& item : manifest.assets)
+        compatible += item.sourceHash.empty() ? 0 : 1;
+    std::printf("%zu assets, %zu with a downloadable twin\n", manifest.assets.size(), compatible);
+    return 0;
+}
+
 struct Command {
     const char* name;
     const char* usage;
@@ -307,6 +380,17 @@ const std::vector<Command>& commands()
          cmdBootstrapManifest},
         {"sign", "sign --keys KEYFILE --in MANIFEST.json --out ENVELOPE.json", {}, cmdSign},
         {"rig", "rig --out DIR [--name NAME]", {}, cmdRig},
+        {"store",
+         "store --keys KEYFILE --content DIR --out DIR [--version V] [--sequence N] "
+         "[--encryption xor|aes-256-gcm-hkdf-sha256] [--no-hash] (downloaded store)",
+         {"no-hash"},
+         cmdStore},
+        {"bootstrap-store",
+         "bootstrap-store --keys KEYFILE --content DIR --out core.dat [--version V] [--from-store DIR] [--no-hash] "
+         "[--entry NAME=PATH]...",
+         {"no-hash"},
+         cmdBootstrapStore},
+        {"sounds", "sounds --recipe SOUNDS.json --out DIR (writes DIR/<id>/main.wav)", {}, cmdSounds},
     };
     return list;
 }

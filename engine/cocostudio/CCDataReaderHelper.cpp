@@ -389,7 +389,7 @@ bool RigXmlReader::readFrame(const XMLElement* frameXml, FrameData* out)
             return false;
         int* channels[4] = {&out->a, &out->r, &out->g, &out->b};
         for (int i = 0; i < 4; ++i)
-            *channels[i] = std::clamp(static_cast<int>(std::lround(2.55 * percents[i])) + offsets[i], 0, 255);
+            *channels[i] = std::clamp((255 * std::clamp(percents[i], 0, 100) + 50) / 100 + offsets[i], 0, 255);
         out->isUseColorInfo = true;
     }
     return true;

@@ -10,3 +10,6 @@
 #include "cocostudio/CCProcessBase.h"
 #include "cocostudio/CCTween.h"
 #include "cocostudio/CCArmatureAnimation.h"
+#include "cocostudio/CCSkin.h"
+#include "cocostudio/CCBone.h"
+#include "cocostudio/CCArmature.h"

@@ -1,0 +1,405 @@
+#include "assets/AssetStorage.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "assets/AssetBin.h"
+#include "assets/BootstrapResources.h"
+#include "assets/LocalPrivateFile.h"
+#include "assets/SecureArchive.h"
+#include "assets/Sha256.h"
+#include "platform/CCFileUtils.h"
+
+namespace qarn::assets {
+
+namespace {
+
+constexpr size_t kMaxPathBytes = 32760;
+
+bool fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::string forwardSlashes(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+struct FileInfo {
+    bool exists = false;
+    bool directory = false;
+    uint64_t size = 0;
+};
+
+FileInfo fileInfo(const std::string& path)
+{
+    FileInfo info;
+    if (path.empty() || path.size() > kMaxPathBytes)
+        return info;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return info;
+    info.exists = true;
+    info.directory = S_ISDIR(st.st_mode);
+    if (!info.directory)
+        info.size = static_cast<uint64_t>(st.st_size);
+    return info;
+}
+
+bool isFile(const std::string& path)
+{
+    const FileInfo info = fileInfo(path);
+    return info.exists && !info.directory;
+}
+
+bool readWhole(const std::string& path, std::vector<uint8_t>* out)
+{
+    out->clear();
+    const FileInfo info = fileInfo(path);
+    if (!info.exists || info.directory)
+        return false;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    out->resize(static_cast<size_t>(info.size));
+    size_t got = 0;
+    while (got < out->size()) {
+        const size_t n = std::fread(out->data() + got, 1, out->size() - got, file);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    std::fclose(file);
+    if (got != out->size()) {
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
+bool deleteFile(const std::string& path) { return !path.empty() && std::remove(path.c_str()) == 0; }
+
+// Ensures the directory and its parents; mode 0700 for what it creates.
+bool makeDirectories(std::string path)
+{
+    if (path.empty() || path.size() > kMaxPathBytes)
+        return false;
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    const FileInfo info = fileInfo(path);
+    if (info.exists)
+        return info.directory;
+    const size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash)))
+        return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Regular files below `dir`, depth first. A missing directory is empty; one that exists but cannot
+// be opened is a failure, and so is a cancel.
+bool listFilesNative(std::string dir, const AssetStorage::CancelCheck& shouldCancel, std::vector<std::string>* out)
+{
+    dir = forwardSlashes(dir);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    DIR* handle = ::opendir(dir.c_str());
+    if (!handle)
+        return !fileInfo(dir).exists;
+    bool ok = true;
+    while (struct dirent* entry = ::readdir(handle)) {
+        if (shouldCancel && shouldCancel()) {
+            ok = false;
+            break;
+        }
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        const std::string path = dir + "/" + name;
+        const FileInfo info = fileInfo(path);
+        if (!info.exists)
+            continue;  // vanished meanwhile
+        if (info.directory) {
+            if (!listFilesNative(path, shouldCancel, out)) {
+                ok = false;
+                break;
+            }
+        } else {
+            out->push_back(path);
+        }
+    }
+    ::closedir(handle);
+    return ok;
+}
+
+} // namespace
+
+bool AssetStorage::initialize(std::string* error)
+{
+    std::string writable = forwardSlashes(cocos2d::FileUtils::getInstance()->getWritablePath());
+    if (!writable.empty() && writable.back() != '/')
+        writable += '/';
+    _root = writable + DataRootName;
+    const std::string legacyRoot = writable + LegacyRootName;
+
+    if (!migrateLegacyRoot(legacyRoot, error))
+        return false;
+    if (!ensureDirectory(_root, error) || !ensureDirectory(_root + "packages/", error) ||
+        !ensureDirectory(_root + "state/", error))
+        return false;
+    const std::string runtime = _root + "runtime/";
+    auto* files = cocos2d::FileUtils::getInstance();
+    if (files->isDirectoryExist(runtime) && !files->removeDirectory(runtime))
+        return fail(error, "Cannot remove the legacy decrypted asset directory: " + runtime);
+    return true;
+}
+
+bool AssetStorage::migrateLegacyRoot(const std::string& legacyRoot, std::string* error)
+{
+    auto* files = cocos2d::FileUtils::getInstance();
+    if (legacyRoot == _root || !files->isDirectoryExist(legacyRoot))
+        return true;
+    const std::string legacyRuntime = legacyRoot + "runtime/";
+    if (files->isDirectoryExist(legacyRuntime) && !files->removeDirectory(legacyRuntime))
+        return fail(error, "Cannot remove the legacy decrypted asset directory: " + legacyRuntime);
+    if (!ensureDirectory(_root, error))
+        return false;
+
+    std::vector<std::string> listed;
+    files->listFilesRecursively(legacyRoot, &listed);
+    for (const std::string& entry : listed) {
+        const std::string path = forwardSlashes(entry);
+        if (!startsWith(path, legacyRoot))
+            return fail(error, "Unsafe legacy asset migration path: " + path);
+        const std::string rest = path.substr(legacyRoot.size());
+        if (rest.empty() || rest.find("..") != std::string::npos)
+            return fail(error, "Unsafe legacy asset migration entry: " + rest);
+        const std::string target = _root + rest;
+        if (path.back() == '/') {
+            if (!ensureDirectory(target, error))
+                return false;
+            continue;
+        }
+        const size_t slash = target.rfind('/');
+        if (!ensureDirectory(target.substr(0, slash), error))
+            return false;
+        std::vector<uint8_t> bytes;
+        if (!readWhole(path, &bytes) || bytes.empty())
+            return fail(error, "Cannot migrate cached asset: " + path);
+        if (!writeAtomically(target, bytes.data(), bytes.size(), error, false))
+            return false;
+        // Moved, not copied: a migration that stops later must not bring this older copy back over
+        // whatever the client writes to the data root before the next attempt.
+        if (!deleteFile(path))
+            return fail(error, "Asset cache was copied but the legacy directory could not be removed: " + legacyRoot);
+    }
+    if (!files->removeDirectory(legacyRoot))
+        return fail(error, "Asset cache was copied but the legacy directory could not be removed: " + legacyRoot);
+    return true;
+}
+
+bool AssetStorage::ensureDirectory(const std::string& path, std::string* error)
+{
+    if (!makeDirectories(path))
+        return fail(error, "Cannot create asset data directory: " + path);
+    return true;
+}
+
+bool AssetStorage::writeAtomically(const std::string& path, const uint8_t* data, size_t size, std::string* error,
+                                   bool durable)
+{
+    const std::string part = path + ".part";
+    FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file)
+        return fail(error, "Cannot write temporary asset file: " + part);
+    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
+    ok = std::fflush(file) == 0 && ok;
+    if (ok && durable)
+        ok = ::fsync(::fileno(file)) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && std::rename(part.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(part.c_str());
+    return fail(error, "Cannot finalize cached asset file: " + path);
+}
+
+std::string AssetStorage::packageDirectory(const AssetManifest& manifest, const AssetManifestItem& item) const
+{
+    if (!item.hash.empty()) {
+        const std::string prefix = item.hash.size() < 2 ? item.hash : item.hash.substr(0, 2);
+        return _root + "packages/objects/" + prefix + "/";
+    }
+    return _root + "packages/legacy/" + manifest.version + "/" + item.type + "/";
+}
+
+std::string AssetStorage::packagePath(const AssetManifest& manifest, const AssetManifestItem& item) const
+{
+    return packageDirectory(manifest, item) + (item.hash.empty() ? item.id : item.hash) + ".bin";
+}
+
+bool AssetStorage::isVerified(const std::string& hash) const
+{
+    const std::string lower = lowerAsciiText(hash);
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _verifiedHashes.count(lower) != 0;
+}
+
+void AssetStorage::markVerified(const std::string& lowerHash)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _verifiedHashes.insert(lowerHash);
+}
+
+bool AssetStorage::isPackageCurrent(const AssetManifest& manifest, const AssetManifestItem& item)
+{
+    const std::string path = packagePath(manifest, item);
+    const FileInfo info = fileInfo(path);
+    if (!info.exists || info.directory)
+        return false;
+    if (item.size != 0 && item.size != info.size)
+        return false;
+    if (item.hash.empty())
+        return true;
+    const std::string hash = lowerAsciiText(item.hash);
+    if (isVerified(hash))
+        return true;
+    std::vector<uint8_t> bytes;
+    if (!readWhole(path, &bytes) || (item.size != 0 && item.size != bytes.size()))
+        return false;
+    if (sha256Hex(bytes.data(), bytes.size()) != hash)
+        return false;
+    markVerified(hash);
+    return true;
+}
+
+bool AssetStorage::storePackage(const AssetManifest& manifest, const AssetManifestItem& item, const uint8_t* data,
+                                size_t size, std::string* error)
+{
+    if (!data || size == 0)
+        return fail(error, "Downloaded asset is empty: " + item.id);
+    if (!item.hash.empty() && !digestTextsEqual(sha256Hex(data, size), item.hash))
+        return fail(error, "SHA-256 mismatch for downloaded asset: " + item.id);
+    if (!ensureDirectory(packageDirectory(manifest, item), error))
+        return false;
+    if (!writeAtomically(packagePath(manifest, item), data, size, error, false))
+        return false;
+    if (!item.hash.empty())
+        markVerified(lowerAsciiText(item.hash));
+    return true;
+}
+
+bool AssetStorage::storePackage(const AssetManifest& manifest, const AssetManifestItem& item,
+                                const std::vector<uint8_t>& data, std::string* error)
+{
+    return storePackage(manifest, item, data.data(), data.size(), error);
+}
+
+bool AssetStorage::storeManifest(const std::string& text, std::string* error)
+{
+    if (!ensureDirectory(_root + "state/", error))
+        return false;
+    std::vector<uint8_t> container;
+    if (!LocalPrivateFile::encrypt(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ManifestPurpose,
+                                   &container))
+        return fail(error, "Could not encrypt the cached asset manifest.");
+    return writeAtomically(_root + "state/manifest.json", container.data(), container.size(), error, true);
+}
+
+bool AssetStorage::prunePackages(const AssetManifest& manifest, std::string* error, const CancelCheck& shouldCancel)
+{
+    const std::string packagesRoot = _root + "packages/";
+    const FileInfo rootInfo = fileInfo(packagesRoot);
+    if (!rootInfo.exists || !rootInfo.directory)
+        return true;
+    if (shouldCancel && shouldCancel())
+        return false;
+    std::unordered_set<std::string> keep;
+    std::unordered_set<std::string> keptHashes;
+    for (const auto& item : manifest.assets) {
+        keep.insert(packagePath(manifest, item));
+        if (!item.hash.empty())
+            keptHashes.insert(lowerAsciiText(item.hash));
+    }
+    std::vector<std::string> listed;
+    if (!listFilesNative(packagesRoot, shouldCancel, &listed))
+        return false;
+    for (const std::string& path : listed) {
+        if (shouldCancel && shouldCancel())
+            return false;
+        if (keep.count(path))
+            continue;
+        if (!startsWith(path, packagesRoot))
+            return fail(error, "Unsafe asset cache cleanup path: " + path);
+        if (!deleteFile(path))
+            return fail(error, "Cannot remove stale asset package: " + path);
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto it = _verifiedHashes.begin(); it != _verifiedHashes.end();) {
+        if (keptHashes.count(*it))
+            ++it;
+        else
+            it = _verifiedHashes.erase(it);
+    }
+    return true;
+}
+
+bool AssetStorage::materialize(const AssetManifest& manifest, const AssetManifestItem& item, MaterializedAsset* out,
+                               std::string* error)
+{
+    if (!out)
+        return fail(error, "Materialized asset output is null.");
+    const std::string path = packagePath(manifest, item);
+    if (!isFile(path))
+        return fail(error, "Encrypted package is missing or stale: " + item.id);
+    std::vector<uint8_t> bytes;
+    if (!readWhole(path, &bytes))
+        return fail(error, "Encrypted package cannot be read: " + item.id);
+    if (!item.hash.empty()) {
+        const std::string hash = lowerAsciiText(item.hash);
+        if (!isVerified(hash)) {
+            if (sha256Hex(bytes.data(), bytes.size()) != hash) {
+                // Deleted so that the next manifest check fetches it again.
+                deleteFile(path);
+                return fail(error, "Encrypted package is missing or stale: " + item.id);
+            }
+            markVerified(hash);
+        }
+    }
+
+    std::vector<uint8_t> decrypted;
+    const std::vector<uint8_t>* container = &bytes;
+    if (item.encryption == "aes-256-gcm-hkdf-sha256") {
+        SecureArchive archive;
+        if (!archive.open(bytes.data(), bytes.size(), compiledResourceMasterKey(), error) ||
+            !archive.read("package.bin", &decrypted, error))
+            return false;
+        container = &decrypted;
+    } else if (item.encryption != "xor") {
+        return fail(error, "Unsupported cached asset encryption: " + item.encryption);
+    }
+
+    AssetBinBundle bundle;
+    if (!AssetBin::parse(container->data(), container->size(), &bundle, error))
+        return false;
+    if (!MaterializedAsset::identityMatches(item, bundle))
+        return fail(error, "AssetBin identity does not match manifest: " + item.id);
+    return MaterializedAsset::fromBundle(item, std::move(bundle), "AssetBin contains a duplicate file name: ",
+                                         "AssetBin contains a duplicate file role: ", out, error);
+}
+
+} // namespace qarn::assets

@@ -1,0 +1,197 @@
+#include "assets/BootstrapAssetManager.h"
+
+#include <new>
+#include <vector>
+
+#include "assets/BootstrapResources.h"
+#include "assets/Sha256.h"
+#include "base/CCDirector.h"
+#include "platform/CCImage.h"
+#include "renderer/CCTexture2D.h"
+#include "renderer/CCTextureCache.h"
+
+namespace qarn::assets {
+
+namespace {
+
+bool fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+BootstrapAssetManager& BootstrapAssetManager::instance()
+{
+    static BootstrapAssetManager s_instance;
+    return s_instance;
+}
+
+bool BootstrapAssetManager::ensureManifestLoadedLocked(std::string* error)
+{
+    if (_loaded)
+        return true;
+    std::string text;
+    if (!BootstrapResources::instance().readString(ManifestEntry, &text, error))
+        return false;
+    AssetManifest manifest;
+    if (!AssetManifest::parse(text, &manifest, error))
+        return false;
+    manifest.findByLogicalPath("/");  // builds the path index now, under the lock
+    _manifest = std::move(manifest);
+    _loaded = true;
+    return true;
+}
+
+bool BootstrapAssetManager::ensureManifestLoaded(std::string* error)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return ensureManifestLoadedLocked(error);
+}
+
+bool BootstrapAssetManager::findItem(const std::string& path, AssetManifestItem* item, std::string* error)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!ensureManifestLoadedLocked(error))
+        return false;
+    const AssetManifestItem* found = _manifest.findByLogicalPath(path);
+    if (!found)
+        return fail(error, "Asset is not in the bootstrap manifest: " + path);
+    *item = *found;
+    return true;
+}
+
+std::string BootstrapAssetManager::packageResourcePath(const AssetManifestItem& item)
+{
+    static const std::string prefix = "/assets/";
+    if (item.url.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    const std::string rest = item.url.substr(prefix.size());
+    if (rest.empty() || rest.find("..") != std::string::npos || rest.find('\\') != std::string::npos)
+        return {};
+    return "asset-content/" + rest;
+}
+
+bool BootstrapAssetManager::loadBundle(const AssetManifestItem& item, AssetBinBundle* bundle, std::string* error)
+{
+    const std::string resource = packageResourcePath(item);
+    if (resource.empty())
+        return fail(error, "Bootstrap package URL is invalid: " + item.url);
+    std::vector<uint8_t> bytes;
+    if (!BootstrapResources::instance().readBytes(resource, &bytes, error))
+        return false;
+    if (!item.hash.empty()) {
+        const std::string hash = lowerAsciiText(item.hash);
+        bool verified;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            verified = _verifiedHashes.count(hash) != 0;
+        }
+        if (!verified) {
+            if (sha256Hex(bytes.data(), bytes.size()) != hash)
+                return fail(error, "Bootstrap package SHA-256 mismatch: " + item.id);
+            std::lock_guard<std::mutex> lock(_mutex);
+            _verifiedHashes.insert(hash);
+        }
+    }
+    AssetBinBundle parsed;
+    if (!AssetBin::parse(bytes.data(), bytes.size(), &parsed, error))
+        return false;
+    if (!MaterializedAsset::identityMatches(item, parsed))
+        return fail(error, "Bootstrap AssetBin identity mismatch: " + item.id);
+    if (bundle)
+        *bundle = std::move(parsed);
+    return true;
+}
+
+bool BootstrapAssetManager::containsCompatibleAsset(const AssetManifestItem& item, std::string* error)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!ensureManifestLoadedLocked(error))
+        return false;
+    const AssetManifestItem* shipped = _manifest.findByLogicalPath(item.logicalPath);
+    if (!shipped || shipped->sourceHash.empty() || item.hash.empty())
+        return false;
+    return digestTextsEqual(shipped->sourceHash, item.hash) && shipped->bundleId == item.bundleId &&
+           shipped->kind == item.kind && shipped->sourceGroup == item.sourceGroup;
+}
+
+bool BootstrapAssetManager::materializeByLogicalPath(const std::string& path, MaterializedAsset* out,
+                                                     std::string* error)
+{
+    if (!out)
+        return fail(error, "Bootstrap materialized asset output is null.");
+    AssetManifestItem item;
+    if (!findItem(path, &item, error))
+        return false;
+    AssetBinBundle bundle;
+    if (!loadBundle(item, &bundle, error))
+        return false;
+    return MaterializedAsset::fromBundle(item, std::move(bundle), "Bootstrap AssetBin contains a duplicate file name: ",
+                                         "Bootstrap AssetBin contains a duplicate file role: ", out, error);
+}
+
+std::string BootstrapAssetManager::textureKey(const AssetManifestItem& item, const std::string& role)
+{
+    std::string assetKey = item.hash;
+    if (assetKey.empty()) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        assetKey = _manifest.version + "/" + item.type + "/" + item.id;
+    }
+    return TextureKeyPrefix + assetKey + "/" + role;
+}
+
+cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::string& path, const std::string& role,
+                                                                   std::string* error)
+{
+    AssetManifestItem item;
+    if (!findItem(path, &item, error))
+        return nullptr;
+    const std::string key = textureKey(item, role);
+    auto* director = cocos2d::Director::getInstance();
+    cocos2d::TextureCache* cache = director ? director->getTextureCache() : nullptr;
+    if (!cache) {
+        fail(error, "Cannot create bootstrap texture: " + item.id);
+        return nullptr;
+    }
+    if (_textureKeys.count(key)) {
+        if (cocos2d::Texture2D* cached = cache->getTextureForKey(key))
+            return cached;
+    }
+    AssetBinBundle bundle;
+    if (!loadBundle(item, &bundle, error))
+        return nullptr;
+    const AssetBinFile* file = nullptr;
+    for (const auto& candidate : bundle.files) {
+        if (candidate.role == role) {
+            file = &candidate;
+            break;
+        }
+    }
+    if (!file) {
+        fail(error, "Bootstrap asset role is missing: " + item.id + "/" + role);
+        return nullptr;
+    }
+    auto* image = new (std::nothrow) cocos2d::Image();
+    if (!image) {
+        fail(error, "Cannot allocate bootstrap image: " + item.id);
+        return nullptr;
+    }
+    if (!image->initWithImageData(file->bytes.data(), static_cast<ssize_t>(file->bytes.size()))) {
+        image->release();
+        fail(error, "Cannot decode bootstrap image in memory: " + item.id);
+        return nullptr;
+    }
+    cocos2d::Texture2D* texture = cache->addImage(image, key);
+    image->release();
+    if (!texture) {
+        fail(error, "Cannot create bootstrap texture: " + item.id);
+        return nullptr;
+    }
+    _textureKeys.insert(key);
+    return texture;
+}
+
+} // namespace qarn::assets

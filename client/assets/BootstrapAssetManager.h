@@ -1,0 +1,53 @@
+#pragma once
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "assets/AssetBin.h"
+#include "assets/AssetManifest.h"
+#include "assets/MaterializedAsset.h"
+
+namespace cocos2d {
+class Texture2D;
+}
+
+namespace qarn::assets {
+
+// The assets shipped inside "core.dat": its manifest "asset-content/manifest.json" and packages,
+// asked for by logical path like the download store. Its lock is always taken before the bootstrap
+// archive's, never after it. Textures are made on the game thread only.
+class BootstrapAssetManager {
+public:
+    static constexpr const char* ManifestEntry = "asset-content/manifest.json";
+    static constexpr const char* TextureKeyPrefix = "bootstrap://";
+
+    static BootstrapAssetManager& instance();
+
+    bool ensureManifestLoaded(std::string* error);
+    bool containsCompatibleAsset(const AssetManifestItem& item, std::string* error = nullptr);
+    bool materializeByLogicalPath(const std::string& path, MaterializedAsset* out, std::string* error);
+    // The engine's texture cache owns the result.
+    cocos2d::Texture2D* loadTextureByLogicalPath(const std::string& path, const std::string& role,
+                                                 std::string* error);
+    bool loadBundle(const AssetManifestItem& item, AssetBinBundle* bundle, std::string* error);
+    static std::string packageResourcePath(const AssetManifestItem& item);
+
+    // "bootstrap://" + asset key + "/" + role.
+    std::string textureKey(const AssetManifestItem& item, const std::string& role);
+
+private:
+    BootstrapAssetManager() = default;
+    BootstrapAssetManager(const BootstrapAssetManager&) = delete;
+    BootstrapAssetManager& operator=(const BootstrapAssetManager&) = delete;
+
+    bool ensureManifestLoadedLocked(std::string* error);
+    bool findItem(const std::string& path, AssetManifestItem* item, std::string* error);
+
+    std::mutex _mutex;
+    AssetManifest _manifest;
+    std::unordered_set<std::string> _verifiedHashes;
+    std::unordered_set<std::string> _textureKeys;
+    bool _loaded = false;
+};
+
+} // namespace qarn::assets

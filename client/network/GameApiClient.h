@@ -1,0 +1,136 @@
+// The process-wide client of the game server: network configuration, the one-at-a-time gateway
+// queue, request ids, the login session and the single write path of the committed character.
+// Everything runs on the game thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "network/ApiError.h"
+#include "network/GameSession.h"
+#include "network/GatewayRequestQueue.h"
+#include "network/GatewaySessionStamp.h"
+#include "network/GatewayTimers.h"
+#include "network/LoginResult.h"
+#include "network/RequestIds.h"
+#include "network/records/InventoryRecords.h"
+#include "network/records/PetRecords.h"
+#include "network/records/TrialTowerState.h"
+
+namespace qarn::network {
+
+using GatewayCallback = std::function<void(bool ok, const std::string& body, const ApiError& error)>;
+using ProfileCallback = std::function<void(bool ok, const CharacterProfile& profile, const ApiError& error)>;
+using LoginCallback = std::function<void(bool ok, const LoginResult& result, const ApiError& error)>;
+using StatusCallback = std::function<void(bool ok, const ApiError& error)>;
+
+// {"accountId":N}
+std::string serializeAccountPayload(int64_t accountId);
+// {"accountId":N,"accessToken":".."} and, when includeCharacter is false, "includeCharacter":false.
+std::string serializeLogoutPayload(int64_t accountId, const std::string& accessToken, bool includeCharacter);
+// The "character" object of a mutation reply; on failure `error` gets the reader's text.
+bool parseMutationProfile(const std::string& body, CharacterProfile* profile, ApiError* error);
+
+class GameApiClient {
+public:
+    // One cached leaderboard reply; its content belongs to the leaderboard request.
+    struct LeaderboardCacheEntry {};
+
+    static constexpr const char* kClientVersion = "0.2.5";
+    static constexpr const char* kRecoveryTimerKey = "character-resource-recovery";
+    static constexpr const char* kReconciliationTimerKey = "committed-profile-reconciliation";
+
+    static GameApiClient& instance();
+
+    GameApiClient();
+    ~GameApiClient();
+    GameApiClient(const GameApiClient&) = delete;
+    GameApiClient& operator=(const GameApiClient&) = delete;
+
+    // Configuration
+    bool initialize(std::string* error);
+    std::string lobbyRealtimeUrl() const;
+    int32_t loadingMinDurationMs() const { return _loadingMinDurationMs; }
+    const std::string& serverBaseUrl() const { return _serverBaseUrl; }
+
+    // Gateway transport
+    void callGateway(const std::string& address, const std::string& payload, GatewayCallback callback);
+    void sendGateway(const std::string& address, const std::string& payload, GatewayCallback callback);
+    GatewaySessionStamp sessionStamp() const;
+    bool stampMatches(const GatewaySessionStamp& stamp) const;
+    const GatewayRequestQueue& requestQueue() const { return _requestQueue; }
+
+    // Request ids
+    bool prepareMutationRequestId(const std::string& key, const std::string& explicitId, std::string* out);
+    std::string getOrCreatePendingRequestId(const std::string& key, const std::string& explicitId);
+    void clearPendingRequestId(const std::string& key);
+    PendingRequestIds& pendingRequestIds() { return _pendingRequestIds; }
+
+    // Session and account
+    void login(const std::string& username, const std::string& password, LoginCallback callback);
+    void registerAccount(const std::string& username, const std::string& password, const std::string& email,
+                         const std::string& phone, StatusCallback callback);
+    void createCharacter(int64_t accountId, const std::string& name, const std::string& gender,
+                         ProfileCallback callback);
+    void renameCharacter(int64_t accountId, const std::string& name, ProfileCallback callback);
+    void logout(int64_t accountId, StatusCallback callback);
+    void clearSession();
+    const GameSession& session() const { return _session; }
+
+    // Profile commit and resynchronisation
+    void commitCharacterProfile(const CharacterProfile& incoming);
+    void refreshCharacterProfile(int64_t accountId, ProfileCallback callback);
+    void reconcileCommittedProfile(int64_t accountId, const std::string& replyBody, ProfileCallback callback);
+    void completeCommittedProfileRefresh(const GatewaySessionStamp& stamp, bool refreshOk,
+                                         const CharacterProfile& profile, const ProfileCallback& callback,
+                                         bool success);
+    bool deferMutationForProfileSync(int64_t accountId, ProfileCallback callback);
+    bool profileSyncPending() const { return _profileSyncPending; }
+    void commitCharacterCurrencies(int64_t accountId, int64_t coins, int64_t diamonds);
+    void commitTrialTowerState(int64_t accountId, const TrialTowerState& state);
+    void updateCharacterResources(std::chrono::steady_clock::time_point now);
+
+    // The engine scheduler unless replaced; tests drive their own clock through it.
+    void setTimers(std::shared_ptr<GatewayTimers> timers);
+    GatewayTimers& timers() { return *_timers; }
+    // Unix milliseconds for the time-stamped request ids.
+    void setWallClock(std::function<int64_t()> nowMs);
+
+private:
+    void dispatchGateway(const std::string& address, const std::string& payload, const GatewayCallback& callback,
+                         const GatewaySessionStamp& stamp, const GatewayRequestQueue::Completion& completion);
+    GatewayCallback makeReplyGuard(GatewayCallback callback, GatewaySessionStamp stamp,
+                                   GatewayRequestQueue::Completion completion);
+    std::string buildLoginPayload(const std::string& username, const std::string& password);
+    void handleLoginReply(bool ok, const std::string& body, const ApiError& error, const std::string& username,
+                          const std::string& password, const LoginCallback& callback);
+    void runReconciliation(const GatewaySessionStamp& stamp);
+    int64_t wallClockMs() const;
+
+    bool _initialized = false;
+    std::string _serverBaseUrl;
+    std::string _gatewayPath = "/api/gateway";
+    std::string _lobbyRealtimePath = "/ws/lobby";
+    int32_t _loadingMinDurationMs = 650;
+    int32_t _apiConnectTimeoutSeconds = 10;
+    int32_t _apiReadTimeoutSeconds = 20;
+    GameSession _session;
+    bool _profileSyncPending = false;
+    std::map<int32_t, ItemTemplateInfo> _itemTemplateCache;
+    std::map<int32_t, CharacterPet> _petTemplateCache;
+    std::map<std::string, LeaderboardCacheEntry> _leaderboardCache;
+    uint64_t _sessionGeneration = 0;
+    std::string _botSessionId;
+    int64_t _botSessionAccountId = 0;
+    PendingRequestIds _pendingRequestIds;
+    GatewayRequestQueue _requestQueue;
+
+    std::shared_ptr<GatewayTimers> _timers;
+    std::function<int64_t()> _wallClockMs;
+};
+
+} // namespace qarn::network

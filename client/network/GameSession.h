@@ -1,0 +1,26 @@
+// The logged-in account: its bearer token, names, credentials as entered, committed character
+// and the shop state cached during the session.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "network/records/CharacterProfile.h"
+#include "network/records/ShopState.h"
+
+namespace qarn::network {
+
+struct GameSession {
+    std::string accessToken;
+    std::string displayName;
+    std::string username;
+    // Kept in memory only, to refill the login form after the session ends.
+    std::string password;
+    int64_t accountId = 0;
+    bool hasCharacter = false;
+    CharacterProfile profile;
+    bool shopCached = false;
+    ShopState shop;
+};
+
+} // namespace qarn::network

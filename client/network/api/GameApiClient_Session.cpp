@@ -1,0 +1,316 @@
+// Login, registration, character creation and renaming, logout and the end of a session.
+#include "network/GameApiClient.h"
+
+#include <utility>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "assets/CocosThread.h"
+#include "base/CCConsole.h"
+#include "core/PlayerDataStore.h"
+#include "core/ServerCatalogStorage.h"
+#include "network/LevelUpNoticeHooks.h"
+#include "network/RealtimeSessionHooks.h"
+#include "network/records/CharacterProfileReader.h"
+#include "network/records/JsonReaders.h"
+
+namespace qarn::network {
+
+using qarn::threading::CocosThread;
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writeString(Writer& writer, const char* key, const std::string& value)
+{
+    writer.Key(key);
+    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+std::string finish(const rapidjson::StringBuffer& buffer)
+{
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+} // namespace
+
+std::string serializeAccountPayload(int64_t accountId)
+{
+    return "{\"accountId\":" + std::to_string(accountId) + "}";
+}
+
+std::string serializeLogoutPayload(int64_t accountId, const std::string& accessToken, bool includeCharacter)
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    writer.Key("accountId");
+    writer.Int64(accountId);
+    writeString(writer, "accessToken", accessToken);
+    if (!includeCharacter) {
+        writer.Key("includeCharacter");
+        writer.Bool(false);
+    }
+    writer.EndObject();
+    return finish(buffer);
+}
+
+std::string GameApiClient::buildLoginPayload(const std::string& username, const std::string& password)
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    writeString(writer, "username", username);
+    writeString(writer, "password", password);
+    writeString(writer, "clientVersion", kClientVersion);
+    writeString(writer, "clientPlatform", "native");
+    const server::ServerCatalogMetadata stored = server::ServerCatalogStorage::instance().metadata(_serverBaseUrl);
+    if (stored.valid()) {
+        writer.Key("serverCatalogVersion");
+        writer.Int64(stored.catalogVersion);
+        writeString(writer, "serverCatalogHash", stored.hash);
+    }
+    writer.EndObject();
+    return finish(buffer);
+}
+
+void GameApiClient::login(const std::string& username, const std::string& password, LoginCallback callback)
+{
+    if (!CocosThread::require("GameApiClient::login"))
+        return;
+    // Every call still waiting for its turn now belongs to an ended session.
+    ++_sessionGeneration;
+    _botSessionId.clear();
+    _itemTemplateCache.clear();
+    _petTemplateCache.clear();
+    _pendingRequestIds.clear();
+
+    std::string failure;
+    if (!initialize(&failure)) {
+        if (callback)
+            callback(false, LoginResult(), ApiError::withMessage(failure));
+        return;
+    }
+    callGateway("auth.login", buildLoginPayload(username, password),
+                [this, callback = std::move(callback), username, password](bool ok, const std::string& body,
+                                                                          const ApiError& error) {
+                    handleLoginReply(ok, body, error, username, password, callback);
+                });
+}
+
+void GameApiClient::handleLoginReply(bool ok, const std::string& body, const ApiError& error,
+                                     const std::string& username, const std::string& password,
+                                     const LoginCallback& callback)
+{
+    auto fail = [&callback](const ApiError& failure) {
+        if (callback)
+            callback(false, LoginResult(), failure);
+    };
+    if (!ok) {
+        fail(error);
+        return;
+    }
+    rapidjson::Document document;
+    document.Parse(body.data(), body.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        fail(ApiError::withMessage("Phản hồi đăng nhập không hợp lệ."));
+        return;
+    }
+    LoginResult result;
+    result.accessToken = getString(document, "accessToken");
+    result.displayName = getString(document, "displayName");
+    result.accountId = getInt64(document, "accountId", 0);
+
+    if (const JsonValue* catalog = findObject(document, "serverCatalog")) {
+        const int64_t schemaVersion = getInt64(*catalog, "schemaVersion", 0);
+        const int64_t catalogVersion = getInt64(*catalog, "catalogVersion", 0);
+        const std::string hash = getString(*catalog, "hash");
+        if (schemaVersion > 0 && catalogVersion > 0 && !hash.empty()) {
+            result.serverCatalogVersion = catalogVersion;
+            result.serverCatalogHash = hash;
+            server::ServerCatalogStorage& storage = server::ServerCatalogStorage::instance();
+            if (findArray(*catalog, "features") != nullptr) {
+                server::ServerCatalogCache cache;
+                cache.schemaVersion = static_cast<int32_t>(schemaVersion);
+                cache.catalogVersion = catalogVersion;
+                cache.hash = hash;
+                cache.serverBaseUrl = _serverBaseUrl;
+                cache.catalogJson = serializeJsonValue(*catalog);
+                if (!storage.save(cache))
+                    cocos2d::log("Server catalog is active in memory but vyq_server.bin could not be written");
+                result.serverCatalogCurrent = true;
+                result.serverCatalogReceived = true;
+            } else {
+                const server::ServerCatalogMetadata stored = storage.metadata(_serverBaseUrl);
+                result.serverCatalogCurrent = stored.valid() &&
+                                              stored.schemaVersion == static_cast<int32_t>(schemaVersion) &&
+                                              stored.catalogVersion == catalogVersion && stored.hash == hash;
+            }
+        }
+    }
+
+    if (const JsonValue* character = findObject(document, "character")) {
+        std::string readerText;
+        if (!parseCharacterProfile(*character, serializeJsonValue(*character), &result.profile, &readerText,
+                                   false, false)) {
+            fail(ApiError::withMessage(readerText.empty() ? "Phản hồi dữ liệu nhân vật không hợp lệ." : readerText));
+            return;
+        }
+        result.hasCharacter = true;
+    }
+    if (result.accountId <= 0) {
+        fail(ApiError::withMessage("Phản hồi đăng nhập thiếu mã tài khoản."));
+        return;
+    }
+
+    _session.accessToken = result.accessToken;
+    _session.displayName = result.displayName;
+    _session.username = username;
+    _session.password = password;
+    _session.accountId = result.accountId;
+    ++_sessionGeneration;
+    _botSessionId.clear();
+    _session.shopCached = false;
+    _session.shop = ShopState();
+    _session.hasCharacter = result.hasCharacter;
+
+    if (result.hasCharacter) {
+        commitCharacterProfile(result.profile);
+    } else {
+        _session.profile = CharacterProfile();
+        store::PlayerDataStore::instance().clear();
+    }
+    if (auto& start = RealtimeSessionHooks::instance().startSession)
+        start();
+    if (callback)
+        callback(true, result, ApiError());
+}
+
+void GameApiClient::registerAccount(const std::string& username, const std::string& password,
+                                    const std::string& email, const std::string& phone, StatusCallback callback)
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    writeString(writer, "username", username);
+    writeString(writer, "password", password);
+    writeString(writer, "email", email);
+    writeString(writer, "phone", phone);
+    writer.EndObject();
+    callGateway("auth.register", finish(buffer),
+                [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
+                    if (!callback)
+                        return;
+                    if (!ok) {
+                        callback(false, error);
+                        return;
+                    }
+                    rapidjson::Document document;
+                    document.Parse(body.data(), body.size());
+                    const JsonValue* id = document.HasParseError() ? nullptr : findMember(document, "id");
+                    if (id != nullptr && id->IsInt64() && id->GetInt64() > 0)
+                        callback(true, ApiError());
+                    else
+                        callback(false, ApiError::withMessage("Chưa đăng ký được tài khoản. Vui lòng thử lại."));
+                });
+}
+
+void GameApiClient::createCharacter(int64_t accountId, const std::string& name, const std::string& gender,
+                                    ProfileCallback callback)
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    writer.Key("accountId");
+    writer.Int64(accountId);
+    writeString(writer, "name", name);
+    writeString(writer, "gender", gender);
+    writer.EndObject();
+    callGateway("character.create", finish(buffer),
+                [this, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
+                    if (!ok) {
+                        if (callback)
+                            callback(false, CharacterProfile(), error);
+                        return;
+                    }
+                    rapidjson::Document document;
+                    document.Parse(body.data(), body.size());
+                    CharacterProfile profile;
+                    std::string readerText;
+                    const bool read = !document.HasParseError() &&
+                                      parseCharacterProfile(document, body, &profile, &readerText, false, false);
+                    if (!read) {
+                        if (callback)
+                            callback(false, profile,
+                                     ApiError::withMessage(readerText.empty() ? "Phản hồi tạo nhân vật không hợp lệ."
+                                                                              : readerText));
+                        return;
+                    }
+                    commitCharacterProfile(profile);
+                    if (callback)
+                        callback(true, profile, ApiError());
+                });
+}
+
+void GameApiClient::renameCharacter(int64_t accountId, const std::string& name, ProfileCallback callback)
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    writer.Key("accountId");
+    writer.Int64(accountId);
+    writeString(writer, "accessToken", _session.accessToken);
+    writeString(writer, "name", name);
+    writer.EndObject();
+    callGateway("character.rename", finish(buffer),
+                [this, accountId, callback = std::move(callback)](bool ok, const std::string& body,
+                                                                 const ApiError& error) {
+                    if (!ok) {
+                        if (callback)
+                            callback(false, CharacterProfile(), error);
+                        return;
+                    }
+                    CharacterProfile profile;
+                    if (parseMutationProfile(body, &profile, nullptr)) {
+                        commitCharacterProfile(profile);
+                        if (callback)
+                            callback(true, profile, ApiError());
+                        return;
+                    }
+                    refreshCharacterProfile(accountId, callback);
+                });
+}
+
+void GameApiClient::logout(int64_t accountId, StatusCallback callback)
+{
+    _pendingRequestIds.clear();
+    callGateway("auth.logout", serializeLogoutPayload(accountId, _session.accessToken, false),
+                [callback = std::move(callback)](bool ok, const std::string&, const ApiError& error) {
+                    if (callback)
+                        callback(ok, ok ? ApiError() : error);
+                });
+}
+
+void GameApiClient::clearSession()
+{
+    if (!CocosThread::require("GameApiClient::clearSession"))
+        return;
+    _timers->unschedule(kRecoveryTimerKey);
+    _timers->unschedule(kReconciliationTimerKey);
+    _profileSyncPending = false;
+    ++_sessionGeneration;
+    _botSessionId.clear();
+    _pendingRequestIds.clear();
+    _leaderboardCache.clear();
+    if (auto& clear = LevelUpNoticeHooks::instance().clear)
+        clear();
+    if (auto& stop = RealtimeSessionHooks::instance().stopSession)
+        stop();
+    _session = GameSession();
+    store::PlayerDataStore::instance().clear();
+}
+
+} // namespace qarn::network

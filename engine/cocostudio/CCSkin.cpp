@@ -1,0 +1,58 @@
+#include "cocostudio/CCSkin.h"
+
+#include <new>
+
+#include "2d/CCSpriteFrameCache.h"
+#include "cocostudio/CCArmatureDataManager.h"
+
+namespace cocostudio {
+namespace {
+constexpr float kToDegrees = 57.29577951f;
+}
+
+Skin* Skin::create()
+{
+    auto* skin = new (std::nothrow) Skin();
+    if (skin && skin->init()) {
+        skin->autorelease();
+        return skin;
+    }
+    delete skin;
+    return nullptr;
+}
+
+Skin* Skin::createWithSpriteFrameName(const std::string& pszSpriteFrameName)
+{
+    auto* skin = new (std::nothrow) Skin();
+    if (skin && skin->initWithSpriteFrameName(pszSpriteFrameName)) {
+        skin->autorelease();
+        return skin;
+    }
+    delete skin;
+    return nullptr;
+}
+
+bool Skin::initWithSpriteFrameName(const std::string& spriteFrameName)
+{
+    cocos2d::SpriteFrame* frame = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (!frame || !Sprite::initWithSpriteFrame(frame))
+        return false;
+    _displayName = spriteFrameName;
+    _normalBlendFunc = getBlendFunc();
+    const std::string textureName = DisplayData::changeDisplayToTexture(spriteFrameName);
+    if (const TextureData* texture = ArmatureDataManager::getInstance()->getTextureData(textureName))
+        setAnchorPoint(cocos2d::Vec2(texture->pivotX, texture->pivotY));
+    return true;
+}
+
+void Skin::setSkinData(const BaseData& data)
+{
+    _skinData.copy(&data);
+    setPosition(data.x, data.y);
+    setScaleX(data.scaleX);
+    setScaleY(data.scaleY);
+    setRotationSkewX(data.skewX * kToDegrees);
+    setRotationSkewY(-data.skewY * kToDegrees);
+}
+
+} // namespace cocostudio
