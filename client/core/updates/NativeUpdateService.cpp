@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <system_error>
 
 #include <curl/curl.h>
 
@@ -198,7 +199,13 @@ bool NativeUpdateService::check(const std::string& baseAddress)
         _snapshot = Snapshot{};
         _snapshot.state = Checking;
     }
-    _worker = std::thread([this] { run(); });
+    try {
+        _worker = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread to run the check: it must not stay busy for ever.
+        _busy.store(false);
+        fail(CheckFailed);
+    }
     return true;
 }
 
