@@ -174,7 +174,10 @@ HttpReply AssetService::file(const HttpRequestData& request)
     if (request.method != "GET" && request.method != "HEAD")
         return applyFault(request.path, HttpReply::error(405, "INVALID_OPERATION"));
     HttpReply reply;
-    const auto path = resolve(request.path);
+    std::string urlPath = request.path;
+    if (urlPath.rfind(kManifestFolder, 0) == 0)
+        urlPath.erase(0, std::char_traits<char>::length(kManifestFolder) - 1);
+    const auto path = resolve(urlPath);
     if (!path || !readFile(*path, kMaxFileBytes, reply.body))
         return applyFault(request.path, HttpReply::error(404, "NOT_FOUND"));
     reply.status = 200;

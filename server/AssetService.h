@@ -15,13 +15,16 @@ namespace qarn::server {
 class AssetService {
 public:
     static constexpr const char* kManifestPath = "/api/assets/manifest";
+    // The manifest's folder: "/api/assets/<path>" serves the same file as "/<path>", so that
+    // addresses relative to the manifest address and absolute ones both reach the content folder.
+    static constexpr const char* kManifestFolder = "/api/assets/";
     static constexpr int64_t kMaxFileBytes = int64_t(512) << 20;
 
     AssetService(std::string contentDir, std::string manifestFile, std::string minClientVersion,
                  FaultMap<AssetFault>& faults);
 
     HttpReply manifest(const HttpRequestData& request);
-    // Any other GET: a file of the content folder, or 404.
+    // Any other GET: a file of the content folder, or 404. Faults are keyed by the request path.
     HttpReply file(const HttpRequestData& request);
 
     void setMinClientVersion(const std::string& version);

@@ -150,6 +150,9 @@ HttpReply route(Services& services, const HttpRequestData& request)
             return HttpReply::error(403, "FORBIDDEN");
         return services.admin.handle(request);
     }
+    // Package addresses relative to the manifest address land under its folder.
+    if (path.rfind(AssetService::kManifestFolder, 0) == 0)
+        return services.assets.file(request);
     if (path.rfind("/api/", 0) == 0)
         return HttpReply::error(404, "NOT_FOUND");
     return services.assets.file(request);

@@ -5,7 +5,7 @@
 //               [--release-version X.Y.Z] [--password-iterations N] [--threads N]
 //
 //   --data DIR               accounts, characters and sessions (accounts.json); required
-//   --content DIR            served files: GET /<path> returns DIR/<path>; the manifest
+//   --content DIR            served files: GET /<path> (or /api/assets/<path>) returns DIR/<path>; the manifest
 //                            envelope is DIR/<manifest> (default manifest.signed.json)
 //   --port N                 0 (default) picks a free port; the chosen one is printed
 //   --bind ADDR              default 127.0.0.1

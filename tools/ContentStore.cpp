@@ -258,7 +258,7 @@ bool buildDownloadStore(const std::string& contentDir, const std::string& outDir
     const std::string text = spec.toJson();
     const std::string indexText(indexBuffer.GetString(), indexBuffer.GetSize());
     if (!writeFileAtomically(outDir + "/manifest.json", text, error) ||
-        !writeFileAtomically(outDir + "/manifest.envelope.json", signManifestEnvelope(text, keys), error) ||
+        !writeFileAtomically(outDir + "/manifest.signed.json", signManifestEnvelope(text, keys), error) ||
         !writeFileAtomically(outDir + "/containers.json", indexText, error))
         return false;
     if (manifest)

@@ -44,8 +44,9 @@ struct DownloadStoreOptions {
 };
 
 // A downloaded store as the asset server serves it: packages under "objects/" (hashed) or
-// "legacy/<version>/<type>/" (no hash), "manifest.json", its signed "manifest.envelope.json", and
-// "containers.json" mapping each logical path to its container's SHA-256 for the bootstrap builder.
+// "legacy/<version>/<type>/" (no hash), "manifest.json", its signed envelope "manifest.signed.json"
+// (what the asset server's manifest endpoint serves), and "containers.json" mapping each logical
+// path to its container's SHA-256 for the bootstrap builder.
 bool buildDownloadStore(const std::string& contentDir, const std::string& outDir, const KeyFile& keys,
                         const DownloadStoreOptions& options, ManifestSpec* manifest, std::string* error);
 

@@ -1,10 +1,24 @@
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "assets/AssetAccess.h"
 #include "assets/AssetManifest.h"
 #include "assets/AssetStorage.h"
 #include "assets/MaterializedAsset.h"
+#include "assets/remote/AssetHttpPool.h"
+#include "assets/remote/DownloadProgress.h"
+#include "assets/remote/UpdatePlan.h"
 
 namespace cocos2d {
 class Texture2D;
@@ -13,14 +27,40 @@ class Texture2D;
 namespace qarn::assets {
 
 // The process-wide asset service: the store under the data root, the active manifest adopted from
-// the cache, and assets handed out by logical path. Game thread only.
+// the cache, the manifest check against the server, downloads of what it found, and assets handed
+// out by logical path. Public operations and every callback run on the game thread; transfers run
+// on the HTTP workers and file work on one storage worker, and their results come back through a
+// queue drained every frame. A generation counter makes everything older than the last check,
+// download or abort harmless.
 class RemoteAssetManager {
 public:
+    using InFlightTransfer = assets::InFlightTransfer;
+    using HttpJob = assets::HttpJob;
+    using PendingPack = assets::PendingPack;
+    using CheckCallback = std::function<void(bool ok, const AssetUpdateInfo& info, const std::string& text)>;
+    using ProgressCallback = std::function<void(const AssetSyncProgress& progress)>;
+    using CompletionCallback = std::function<void(bool ok, const std::string& text)>;
+    using Job = std::function<void()>;
+
+    static constexpr uint64_t ManifestMaxBytes = 33554432;
+    static constexpr uint64_t DownloadMaxBytes = 268435456;
+    static constexpr size_t MaxPacksInFlight = 3;
+    static constexpr size_t MaxTransfersInFlight = 6;
+    static constexpr int MaxAttempts = 3;
+    static constexpr const char* ResultPumpKey = "asset-storage-results";
+
     static RemoteAssetManager& instance();
+    // A separate service for tests and tools (same behaviour, its own workers and generation).
+    static std::unique_ptr<RemoteAssetManager> createDetached();
+    ~RemoteAssetManager();
 
     // Once: sets up the storage, points the local state files at its data root and adopts the
     // cached manifest. A failure leaves the service uninitialised, so the next call tries again.
     bool initialize(std::string* error);
+
+    void checkForUpdates(const std::string& manifestUrl, const std::string& accessToken, CheckCallback callback);
+    void downloadPending(ProgressCallback progress, CompletionCallback completion);
+    void abort();
 
     bool materializeByLogicalPath(const std::string& logicalPath, MaterializedAsset* out, std::string* error);
     cocos2d::Texture2D* loadTextureByLogicalPath(const std::string& logicalPath, const std::string& role,
@@ -29,19 +69,106 @@ public:
     const AssetManifest& manifest() const { return activeManifest; }
     std::string dataRoot() const { return storage.root(); }
 
+    void get(const std::string& url, bool withAuthorization, HttpJob::Callback callback, bool download,
+             const std::vector<std::string>& headers, uint64_t expectedBytes, uint64_t maxBytes, bool freshConnection,
+             std::shared_ptr<InFlightTransfer> transfer);
+    bool ensureCaBundlePath(std::string* error);
+
+    void enqueueStorageWork(Job job);
+    void enqueueStorageResult(Job job);
+    void pumpStorageResults();
+    void ensureResultPumpScheduled();
+
     // Text -> manifest: a verified envelope, or a plain manifest that names only "xor" packages.
-    static bool readCachedManifest(const std::string& text, AssetManifest* out, std::string* error);
+    // `verifiedEnvelope` tells which of the two it was.
+    static bool readCachedManifest(const std::string& text, AssetManifest* out, std::string* error,
+                                   bool* verifiedEnvelope = nullptr);
+
+    // State a caller may watch (tests, the boot scene's diagnostics).
+    bool isBusy() const { return busy; }
+    bool isUpdatePending() const { return updatePending; }
+    size_t httpWorkerCount() const { return http.workerCount(); }
+    bool storageWorkerRunning() const;
 
 private:
-    RemoteAssetManager() = default;
+    RemoteAssetManager();
     RemoteAssetManager(const RemoteAssetManager&) = delete;
     RemoteAssetManager& operator=(const RemoteAssetManager&) = delete;
 
+    bool current(uint64_t g) const { return busy && g == generation.load(); }
+    void storageWorkerLoop();
+    void stopStorageWorker();
+    void setActive(AssetManifest manifest, std::string text, bool verified);
+
+    // Check.
+    void onManifestResponse(uint64_t g, uint64_t cachedSequence, std::shared_ptr<const std::string> cachedText,
+                            std::shared_ptr<CheckCallback> callback, bool ok, std::vector<uint8_t> body,
+                            const std::string& error, int64_t status);
+    void planCheck(uint64_t g, uint64_t cachedSequence, std::shared_ptr<const std::string> text,
+                   std::shared_ptr<CheckCallback> callback);
+    void failCheck(uint64_t g, std::shared_ptr<CheckCallback> callback, const AssetUpdateInfo& info,
+                   const std::string& text);
+
+    // Download.
+    void pumpPendingDownloads();
+    void downloadAsset(const AssetManifestItem& item, int attempt, std::shared_ptr<InFlightTransfer> transfer);
+    void downloadPack(const PendingPack& pendingPack, int attempt, std::shared_ptr<InFlightTransfer> transfer);
+    void fallBackFromPack(const PendingPack& pendingPack);
+    void settleTransfer(const std::shared_ptr<InFlightTransfer>& transfer);
+    void finishPendingManifestDownload(uint64_t g);
+    void finishDownload(bool ok, const std::string& text);
+    bool storeTransportPack(const PendingPack& pendingPack, const std::vector<uint8_t>& body,
+                            const std::string& version, const std::vector<AssetManifestItem>& items, uint64_t g,
+                            const std::shared_ptr<InFlightTransfer>& transfer, std::string* error);
+    std::string resolveUrl(const std::string& address) const;
+
+    // Progress.
+    void scheduleProgressPump(uint64_t g);
+    void emitLiveProgress(bool throttled);
+
     AssetStorage storage;
     AssetManifest activeManifest;
+    AssetManifest pendingManifest;
     std::string activeManifestText;
+    std::string pendingManifestText;
+    bool activeManifestVerified = false;  // the active text is a verified envelope
+    std::vector<size_t> pendingAssetIndexes;
+    std::vector<PendingPack> pendingPacks;
+    std::string manifestUrl;
+    std::string accessToken;
+    ProgressCallback progressCallback;
+    CompletionCallback completionCallback;
+    uint64_t totalBytes = 0;
+    uint64_t completedBytes = 0;
+    size_t nextAssetIndex = 0;
+    size_t nextPackIndex = 0;
+    size_t activeDownloads = 0;
+    size_t completedAssets = 0;
+    size_t totalAssets = 0;
+    std::string firstError;
     bool initialized = false;
+    bool busy = false;
+    bool updatePending = false;
+    bool downloadFailed = false;
+    bool finalizing = false;
+    std::string caBundlePath;
+    std::atomic<uint64_t> generation{0};
+    std::atomic<bool> progressPumpQueued{false};
+    DownloadProgress progress;  // reportedBytes, reportedAssets, lastProgressTime
+    std::vector<std::shared_ptr<InFlightTransfer>> activeTransfers;
     AssetAccess access;  // holds the texture keys this service added
+
+    mutable std::mutex storageMutex;
+    std::condition_variable storageCondition;
+    std::deque<Job> storageJobs;
+    std::thread storageWorker;
+    bool stopStorage = false;
+
+    std::mutex resultMutex;
+    std::deque<Job> results;
+
+    // Last: its workers post into `results` and read `generation`, so it stops before they go.
+    AssetHttpPool http;
 };
 
 } // namespace qarn::assets

@@ -36,6 +36,14 @@ std::array<uint8_t, 32> compiledManifestPublicKey()
     return key;
 }
 
+bool compiledManifestPublicKeyConfigured()
+{
+    for (uint8_t byte : compiledManifestPublicKey())
+        if (byte != 0)
+            return true;
+    return false;
+}
+
 bool SignedManifest::decodeCanonicalBase64(const std::string& text, std::vector<uint8_t>* out)
 {
     try {

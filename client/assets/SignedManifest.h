@@ -8,6 +8,8 @@ namespace qarn::assets {
 
 // The Ed25519 public key that signed manifests are checked against, compiled into the client.
 std::array<uint8_t, 32> compiledManifestPublicKey();
+// Whether the build carries a key at all (an all-zero key counts as none).
+bool compiledManifestPublicKeyConfigured();
 
 // The signed envelope that carries the asset manifest text from the server and in the cache.
 class SignedManifest {

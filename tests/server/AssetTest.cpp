@@ -119,6 +119,11 @@ TEST_F(AssetTest, FilesByPathStayInsideTheContentFolder)
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, package);
     EXPECT_EQ(get("/packs/pack1.qpk").body, "QARNPACK1 tiny");
+    // Relative to the manifest address: the same files under the manifest's folder.
+    EXPECT_EQ(get("/api/assets/packs/pack1.qpk").body, "QARNPACK1 tiny");
+    EXPECT_EQ(get("/api/assets/assets/objects/ab/pkg.bin").body, package);
+    for (const char* path : {"/api/assets/../packs/pack1.qpk", "/api/assets/", "/api/other/packs/pack1.qpk"})
+        EXPECT_EQ(get(path).status, 404) << path;
     for (const char* path : {"/assets/missing.bin", "/assets/../manifest.signed.json", "/assets/%2e%2e/%2e%2e/etc/passwd",
                              "/assets/escape.bin", "/assets/objects/", "/assets//objects/ab/pkg.bin"}) {
         EXPECT_EQ(get(path).status, 404) << path;

@@ -12,7 +12,7 @@ TEST(CachedManifest, SignedEnvelopesAndPlainLegacyManifestsAreRead)
     const std::string storeDir = SharedStores::current()->storeDir();
     AssetManifest manifest;
     std::string error;
-    ASSERT_TRUE(RemoteAssetManager::readCachedManifest(readBytes(storeDir + "manifest.envelope.json"), &manifest,
+    ASSERT_TRUE(RemoteAssetManager::readCachedManifest(readBytes(storeDir + "manifest.signed.json"), &manifest,
                                                        &error))
         << error;
     EXPECT_EQ(manifest.version, "r1");
@@ -29,7 +29,7 @@ TEST(CachedManifest, SignedEnvelopesAndPlainLegacyManifestsAreRead)
     EXPECT_EQ(manifest.version, "old");
 
     // A tampered envelope is not read as a plain manifest either.
-    std::string envelope = readBytes(storeDir + "manifest.envelope.json");
+    std::string envelope = readBytes(storeDir + "manifest.signed.json");
     envelope[envelope.find("\"payload\":\"") + 20] ^= 1;
     EXPECT_FALSE(RemoteAssetManager::readCachedManifest(envelope, &manifest, &error));
 }

@@ -43,7 +43,7 @@ TEST_F(StoreTool, CommandsBuildBothStoresFromAContentFolder)
               0);
 
     std::string payload, error;
-    ASSERT_TRUE(qarn::assets::SignedManifest::verifyAndExtract(readBytes(dir + "store/manifest.envelope.json"),
+    ASSERT_TRUE(qarn::assets::SignedManifest::verifyAndExtract(readBytes(dir + "store/manifest.signed.json"),
                                                                qarn::assets::compiledManifestPublicKey(), &payload,
                                                                &error))
         << error;

@@ -144,7 +144,7 @@ TEST_F(TextureTest, RegistryHoldsOneReferencePerPathAndPrefersTheShippedStore)
         ASSERT_TRUE(storage.initialize(&error)) << error;
         const std::string storeDir = SharedStores::current()->storeDir();
         install(storage, storeManifest(storeDir), storeDir);
-        ASSERT_TRUE(storage.storeManifest(readBytes(storeDir + "manifest.envelope.json"), &error)) << error;
+        ASSERT_TRUE(storage.storeManifest(readBytes(storeDir + "manifest.signed.json"), &error)) << error;
     }
     auto& remote = qarn::assets::RemoteAssetManager::instance();
     std::string error;

@@ -1,0 +1,72 @@
+#include "assets/RemoteAssetManager.h"
+
+#include "assets/CocosThread.h"
+#include "core/localization/LocalizedText.h"
+#include "network/NetworkConfig.h"
+#include "platform/CCFileUtils.h"
+
+namespace qarn::assets {
+
+using threading::CocosThread;
+
+bool RemoteAssetManager::ensureCaBundlePath(std::string* error)
+{
+    if (!caBundlePath.empty())
+        return true;
+    const std::string path = network::tlsCaBundlePath();
+    if (path.empty() || !cocos2d::FileUtils::getInstance()->isFileExist(path)) {
+        if (error)
+            *error = "Thiếu dữ liệu chứng chỉ HTTPS. Vui lòng cài lại game.";
+        return false;
+    }
+    caBundlePath = path;
+    return true;
+}
+
+void RemoteAssetManager::get(const std::string& url, bool withAuthorization, HttpJob::Callback callback, bool download,
+                             const std::vector<std::string>& headers, uint64_t expectedBytes, uint64_t maxBytes,
+                             bool freshConnection, std::shared_ptr<InFlightTransfer> transfer)
+{
+    if (!CocosThread::require("RemoteAssetManager::get"))
+        return;
+    AssetHttpPool::globalInit();
+    const bool https = url.rfind("https://", 0) == 0;
+    if (!https && url.rfind("http://", 0) != 0) {
+        if (callback)
+            callback(false, {}, localization::localVi[1141], 0);
+        return;
+    }
+    std::string error;
+    if (https && !ensureCaBundlePath(&error)) {
+        if (callback)
+            callback(false, {}, error, 0);
+        return;
+    }
+    ensureResultPumpScheduled();
+
+    HttpJob job;
+    job.url = url;
+    job.headers = headers;
+    if (withAuthorization && !accessToken.empty())
+        job.headers.push_back("Authorization: Bearer " + accessToken);
+    job.caBundlePath = caBundlePath;
+    job.connectTimeoutSeconds = 20;
+    if (download) {
+        job.totalTimeoutSeconds = AssetHttpPool::downloadTimeoutSeconds(expectedBytes);
+        job.lowSpeedLimit = 1024;
+        job.lowSpeedTimeSeconds = 30;
+    } else {
+        job.totalTimeoutSeconds = 30;
+        job.lowSpeedLimit = 1024;
+        job.lowSpeedTimeSeconds = 20;
+    }
+    job.expectedBytes = expectedBytes;
+    job.maxBytes = maxBytes;
+    job.freshConnection = freshConnection;
+    job.generation = generation.load();
+    job.transfer = std::move(transfer);
+    job.callback = std::move(callback);
+    http.submit(std::move(job), download);
+}
+
+} // namespace qarn::assets

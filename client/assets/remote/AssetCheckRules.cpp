@@ -1,0 +1,54 @@
+#include "assets/remote/AssetCheckRules.h"
+
+#include <rapidjson/document.h>
+
+namespace qarn::assets::checkrules {
+
+namespace {
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+} // namespace
+
+std::string resolveUrl(const std::string& manifestUrl, const std::string& address)
+{
+    if (startsWith(address, "http://") || startsWith(address, "https://"))
+        return address;
+    const size_t scheme = manifestUrl.find("://");
+    if (scheme == std::string::npos)
+        return address;
+    const size_t slash = manifestUrl.find('/', scheme + 3);
+    if (!address.empty() && address[0] == '/')
+        return (slash == std::string::npos ? manifestUrl : manifestUrl.substr(0, slash)) + address;
+    // Without a path the folder is the origin's root, not the "//" of the scheme.
+    if (slash == std::string::npos)
+        return manifestUrl + "/" + address;
+    return manifestUrl.substr(0, manifestUrl.rfind('/') + 1) + address;
+}
+
+std::string ifNoneMatchHeader(uint64_t sequence)
+{
+    return "If-None-Match: \"qarn-assets-" + std::to_string(sequence) + "\"";
+}
+
+bool clientUpdateRequiredMessage(int64_t status, const std::vector<uint8_t>& body, std::string* message)
+{
+    if (status != 426 || body.empty() || body.size() > 4096)
+        return false;
+    rapidjson::Document doc;
+    doc.Parse(reinterpret_cast<const char*>(body.data()), body.size());
+    if (doc.HasParseError() || !doc.IsObject())
+        return false;
+    const auto code = doc.FindMember("code");
+    const auto version = doc.FindMember("requiredVersion");
+    if (code == doc.MemberEnd() || !code->value.IsString() ||
+        std::string(code->value.GetString(), code->value.GetStringLength()) != "CLIENT_UPDATE_REQUIRED" ||
+        version == doc.MemberEnd() || !version->value.IsString())
+        return false;
+    if (message)
+        *message = "CLIENT_UPDATE_REQUIRED|" + std::string(version->value.GetString(), version->value.GetStringLength());
+    return true;
+}
+
+} // namespace qarn::assets::checkrules
