@@ -21,6 +21,15 @@ T* finish(T* action, bool ok)
     return nullptr;
 }
 
+// The null-terminated argument list of the variadic create functions.
+Vector<FiniteTimeAction*> collectActions(FiniteTimeAction* first, va_list args)
+{
+    Vector<FiniteTimeAction*> actions;
+    for (FiniteTimeAction* now = first; now; now = va_arg(args, FiniteTimeAction*))
+        actions.pushBack(now);
+    return actions;
+}
+
 // Does nothing for no time; pads a one-action sequence.
 class ExtraAction : public FiniteTimeAction {
 public:
@@ -84,10 +93,7 @@ Sequence* Sequence::create(FiniteTimeAction* action1, ...)
 
 Sequence* Sequence::createWithVariableList(FiniteTimeAction* action1, va_list args)
 {
-    Vector<FiniteTimeAction*> actions;
-    for (FiniteTimeAction* now = action1; now; now = va_arg(args, FiniteTimeAction*))
-        actions.pushBack(now);
-    return create(actions);
+    return create(collectActions(action1, args));
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& arrayOfActions)
@@ -335,10 +341,7 @@ Spawn* Spawn::create(FiniteTimeAction* action1, ...)
 
 Spawn* Spawn::createWithVariableList(FiniteTimeAction* action1, va_list args)
 {
-    Vector<FiniteTimeAction*> actions;
-    for (FiniteTimeAction* now = action1; now; now = va_arg(args, FiniteTimeAction*))
-        actions.pushBack(now);
-    return create(actions);
+    return create(collectActions(action1, args));
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& arrayOfActions)
