@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ClosedPort.h"
 #include "StandInServer.h"
 #include "core/updates/NativeUpdateService.h"
 #include "platform/CCFileUtils.h"
@@ -194,12 +195,7 @@ TEST_F(NativeUpdateServiceTest, SynchronousFailures)
 
 TEST_F(NativeUpdateServiceTest, UnreachableServer)
 {
-    qarn::test::StandInServer::Options options;
-    options.tls = false;
-    qarn::test::StandInServer gone(options);
-    ASSERT_TRUE(gone.start());
-    const std::string address = gone.baseUrl();
-    gone.stop();
+    const std::string address = "http://127.0.0.1:" + std::to_string(qarn::test::closedLoopbackPort());
     const auto snap = checkAndWait(address);
     EXPECT_EQ(snap.state, NativeUpdateService::Failed);
     EXPECT_EQ(snap.error, NativeUpdateService::ConnectionFailed);

@@ -8,6 +8,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "ClosedPort.h"
+
 #include <sys/socket.h>
 
 #include <atomic>
@@ -238,11 +240,4 @@ void LoopbackServer::dropConnections()
         ::shutdown(fd, SHUT_RDWR);
 }
 
-unsigned short LoopbackServer::closedPort()
-{
-    asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    const unsigned short port = acceptor.local_endpoint().port();
-    acceptor.close();
-    return port;
-}
+unsigned short LoopbackServer::closedPort() { return qarn::test::closedLoopbackPort(); }
