@@ -62,6 +62,9 @@ struct HttpClient::Worker {
     std::thread thread;
     // Set by destroyInstance: the transfer in progress aborts, and undelivered responses are dropped.
     std::atomic<bool> dropped{false};
+    // One handle for every request, reset in between, so its connection cache keeps a live
+    // connection (and its TLS session) to the same server. Used by the network thread only.
+    CURL* handle = nullptr;
 
     static void run(const std::shared_ptr<Worker>& self);
     static void deliver(const std::shared_ptr<Worker>& self, HttpResponse* response);
@@ -84,8 +87,12 @@ void HttpClient::Worker::run(const std::shared_ptr<Worker>& self)
         {
             std::unique_lock<std::mutex> lock(mutex);
             wake.wait(lock, [&] { return stopping || !queue.empty(); });
-            if (stopping)
+            if (stopping) {
+                if (w->handle)
+                    curl_easy_cleanup(w->handle);
+                w->handle = nullptr;
                 return;
+            }
             job = queue.front();
             queue.pop_front();
         }
@@ -104,7 +111,11 @@ void HttpClient::Worker::perform(const Job& job, HttpResponse* response)
         return;
     }
 
-    CURL* curl = curl_easy_init();
+    if (handle)
+        curl_easy_reset(handle);
+    else
+        handle = curl_easy_init();
+    CURL* curl = handle;
     if (!curl) {
         response->setErrorBuffer("Cannot create a transfer");
         return;
@@ -168,7 +179,6 @@ void HttpClient::Worker::perform(const Job& job, HttpResponse* response)
         response->setSucceed(true);
     }
     curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
 }
 
 // The worker outlives the client while deliveries are pending, so a dropped one can still be
