@@ -40,11 +40,10 @@ RemoteAssetManager::~RemoteAssetManager()
     http.stop();
     stopStorageWorker();
     // A service that goes before the engine must not leave its pump behind in the scheduler.
-    if (CocosThread::isCurrent()) {
-        auto* director = cocos2d::Director::getInstance();
-        if (auto* scheduler = director ? director->getScheduler() : nullptr)
-            if (scheduler->isScheduled(ResultPumpKey, this))
-                scheduler->unschedule(ResultPumpKey, this);
+    if (pumpScheduler) {
+        if (pumpScheduler->isScheduled(ResultPumpKey, this))
+            pumpScheduler->unschedule(ResultPumpKey, this);
+        pumpScheduler->release();
     }
 }
 
@@ -217,6 +216,12 @@ void RemoteAssetManager::ensureResultPumpScheduled()
     if (!scheduler || scheduler->isScheduled(ResultPumpKey, this))
         return;
     scheduler->schedule([this](float) { pumpStorageResults(); }, this, 0.0f, false, ResultPumpKey);
+    if (pumpScheduler != scheduler) {
+        scheduler->retain();
+        if (pumpScheduler)
+            pumpScheduler->release();
+        pumpScheduler = scheduler;
+    }
 }
 
 void RemoteAssetManager::pumpStorageResults()

@@ -21,6 +21,7 @@
 #include "assets/remote/UpdatePlan.h"
 
 namespace cocos2d {
+class Scheduler;
 class Texture2D;
 }
 
@@ -157,6 +158,8 @@ private:
     DownloadProgress progress;  // reportedBytes, reportedAssets, lastProgressTime
     std::vector<std::shared_ptr<InFlightTransfer>> activeTransfers;
     AssetAccess access;  // holds the texture keys this service added
+
+    cocos2d::Scheduler* pumpScheduler = nullptr;  // retained: where the result pump was put
 
     mutable std::mutex storageMutex;
     std::condition_variable storageCondition;
