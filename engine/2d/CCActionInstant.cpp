@@ -1,21 +1,11 @@
 #include "2d/CCActionInstant.h"
 
+#include "2d/CCActionCreate.h"
 #include "2d/CCNode.h"
 
 namespace cocos2d {
 
-namespace {
-template <class T>
-T* finish(T* action, bool ok)
-{
-    if (action && ok) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
-} // namespace
+using actiondetail::finish;
 
 void ActionInstant::startWithTarget(Node* target)
 {

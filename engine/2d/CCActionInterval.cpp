@@ -4,22 +4,14 @@
 #include <cmath>
 
 #include "2d/CCActionInstant.h"
+#include "2d/CCActionCreate.h"
 #include "2d/CCNode.h"
 #include "math/CCMathBase.h"
 
 namespace cocos2d {
 
 namespace {
-template <class T>
-T* finish(T* action, bool ok)
-{
-    if (action && ok) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
+using actiondetail::finish;
 
 // The null-terminated argument list of the variadic create functions.
 Vector<FiniteTimeAction*> collectActions(FiniteTimeAction* first, va_list args)
