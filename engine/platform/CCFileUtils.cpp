@@ -397,17 +397,26 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) c
     return writeDurably(data.getBytes(), static_cast<size_t>(data.getSize()), fullPath);
 }
 
+namespace {
+// A property list's root, or a null value (logged) when the text is not one.
+Value parsePropertyList(const char* text, size_t size, const std::string& source)
+{
+    Value root;
+    std::string error;
+    if (!PlistParser::parse(text, size, &root, &error)) {
+        log("FileUtils: bad property list %s: %s", source.c_str(), error.c_str());
+        return Value();
+    }
+    return root;
+}
+} // namespace
+
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const
 {
     const std::string text = getStringFromFile(filename);
     if (text.empty())
         return {};
-    Value root;
-    std::string error;
-    if (!PlistParser::parse(text.data(), text.size(), &root, &error)) {
-        log("FileUtils: bad property list %s: %s", filename.c_str(), error.c_str());
-        return {};
-    }
+    Value root = parsePropertyList(text.data(), text.size(), filename);
     return root.getType() == Value::Type::MAP ? root.asValueMap() : ValueMap();
 }
 
@@ -415,12 +424,7 @@ ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize) cons
 {
     if (!filedata || filesize <= 0)
         return {};
-    Value root;
-    std::string error;
-    if (!PlistParser::parse(filedata, static_cast<size_t>(filesize), &root, &error)) {
-        log("FileUtils: bad property list data: %s", error.c_str());
-        return {};
-    }
+    Value root = parsePropertyList(filedata, static_cast<size_t>(filesize), "data");
     return root.getType() == Value::Type::MAP ? root.asValueMap() : ValueMap();
 }
 
@@ -429,12 +433,7 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const
     const std::string text = getStringFromFile(filename);
     if (text.empty())
         return {};
-    Value root;
-    std::string error;
-    if (!PlistParser::parse(text.data(), text.size(), &root, &error)) {
-        log("FileUtils: bad property list %s: %s", filename.c_str(), error.c_str());
-        return {};
-    }
+    Value root = parsePropertyList(text.data(), text.size(), filename);
     return root.getType() == Value::Type::VECTOR ? root.asValueVector() : ValueVector();
 }
 
