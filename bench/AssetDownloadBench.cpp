@@ -43,7 +43,7 @@ std::string tempDir(const char* stem)
 struct Content {
     std::string dir;
     std::string packageDir;
-    std::vector<std::string> paths;  // request paths of the packages
+    std::vector<std::string> paths; // request paths of the packages
     std::unique_ptr<qarn::test::StandInServer> server;
 
     Content()
@@ -119,18 +119,19 @@ void BM_AssetUpdateClient(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         bool done = false, ok = false;
         std::string text;
-        manager->checkForUpdates(url, "", [&](bool good, const qarn::assets::AssetUpdateInfo& info, const std::string& t) {
-            if (!good || info.pendingAssets != kPackages) {
-                done = true;
-                text = t;
-                return;
-            }
-            manager->downloadPending(nullptr, [&](bool success, const std::string& t2) {
-                done = true;
-                ok = success;
-                text = t2;
-            });
-        });
+        manager->checkForUpdates(url, "",
+                                 [&](bool good, const qarn::assets::AssetUpdateInfo& info, const std::string& t) {
+                                     if (!good || info.pendingAssets != kPackages) {
+                                         done = true;
+                                         text = t;
+                                         return;
+                                     }
+                                     manager->downloadPending(nullptr, [&](bool success, const std::string& t2) {
+                                         done = true;
+                                         ok = success;
+                                         text = t2;
+                                     });
+                                 });
         while (!done) {
             harness.step();
             std::this_thread::yield();

@@ -26,9 +26,8 @@ void BM_EngineFrame(benchmark::State& state)
             child->setContentSize(Size(10, 10));
             child->setAnchorPoint(Vec2(0.5f, 0.5f));
             child->setPosition(static_cast<float>(c), static_cast<float>(c % 7));
-            child->runAction(RepeatForever::create(
-                Sequence::create(MoveBy::create(0.5f, Vec2(4, 0)), EaseSineOut::create(MoveBy::create(0.5f, Vec2(-4, 0))),
-                                 nullptr)));
+            child->runAction(RepeatForever::create(Sequence::create(
+                MoveBy::create(0.5f, Vec2(4, 0)), EaseSineOut::create(MoveBy::create(0.5f, Vec2(-4, 0))), nullptr)));
             parent->addChild(child, c % 5);
         }
     }

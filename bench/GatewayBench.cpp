@@ -82,17 +82,21 @@ struct Setup {
         harness = std::make_unique<cocos2d::testing::EngineHarness>();
         auto& client = qarn::network::GameApiClient::instance();
         bool done = false;
-        client.registerAccount("bench", "mat-khau-1", "b@x.vn", "0900", [&](bool, const qarn::network::ApiError&) { done = true; });
+        client.registerAccount("bench", "mat-khau-1", "b@x.vn", "0900",
+                               [&](bool, const qarn::network::ApiError&) { done = true; });
         if (!pump([&] { return done; }))
             return;
         done = false;
-        client.login("bench", "mat-khau-1", [&](bool, const qarn::network::LoginResult&, const qarn::network::ApiError&) { done = true; });
+        client.login("bench", "mat-khau-1",
+                     [&](bool, const qarn::network::LoginResult&, const qarn::network::ApiError&) { done = true; });
         if (!pump([&] { return done; }) || client.session().accountId <= 0)
             return;
         accountId = client.session().accountId;
         token = client.session().accessToken;
         done = false;
-        client.createCharacter(accountId, "Bench", "male", [&](bool, const qarn::network::CharacterProfile&, const qarn::network::ApiError&) { done = true; });
+        client.createCharacter(
+            accountId, "Bench", "male",
+            [&](bool, const qarn::network::CharacterProfile&, const qarn::network::ApiError&) { done = true; });
         ready = pump([&] { return done; }) && client.session().hasCharacter;
     }
 };

@@ -18,8 +18,8 @@ std::string largeCharacter()
     for (int i = 1; i <= 500; ++i) {
         if (i > 1)
             text += ",";
-        text += R"({"id": )" + std::to_string(i) + R"(, "petTemplateId": )" + std::to_string(50000 + i)
-            + R"(, "name": "Rồng Lửa", "rank": "SSS", "rankId": 7, "classId": 2, "assetUrl": "/assets/pets/51230.pet.bin",
+        text += R"({"id": )" + std::to_string(i) + R"(, "petTemplateId": )" + std::to_string(50000 + i) +
+            R"(, "name": "Rồng Lửa", "rank": "SSS", "rankId": 7, "classId": 2, "assetUrl": "/assets/pets/51230.pet.bin",
               "armatureAnimationSpeed": 1.25, "iconPet": "/assets/icons/51230.bin", "isActive": true,
               "info": {"hp": 120000, "attack": 9000, "physicalDefense": 3000, "magicDefense": 2800, "speed": 310,
                 "power": 250000, "level": 80, "exp": 1000, "expMax": 90000, "ascensionLevel": 5, "starLevel": 12,
@@ -30,7 +30,8 @@ std::string largeCharacter()
                 "nextStarStats": {"hp": 130000, "attack": 9500}},
               "skillIds": [11, 12, 13],
               "skillDetails": [{"skillId": 11, "rank": "S", "rankId": 5, "categoryId": 1, "name": "Hỏa cầu", "detail": "Gây sát thương lớn."}],
-              "itemBody": [{"position": 1, "itemId": )" + std::to_string(i * 6) + R"(, "templateId": 4001}],
+              "itemBody": [{"position": 1, "itemId": )" +
+            std::to_string(i * 6) + R"(, "templateId": 4001}],
               "fates": [{"id": 1, "name": "Duyên", "stat": "hp", "valuePercent": 10, "slot": 1, "active": true,
                 "requirements": [{"type": 1, "targetIds": [51231], "targets": [{"id": 51231, "name": "Bạn", "rankId": 6}]}]}]})";
     }
@@ -38,8 +39,8 @@ std::string largeCharacter()
     for (int i = 1; i <= 3000; ++i) {
         if (i > 1)
             text += ",";
-        text += R"({"id": )" + std::to_string(i) + R"(, "templateId": )" + std::to_string(4000 + i % 300)
-            + R"(, "type": 1, "petId": 0, "quantity": 1, "isCongDon": false, "rankId": 5, "rank": "S",
+        text += R"({"id": )" + std::to_string(i) + R"(, "templateId": )" + std::to_string(4000 + i % 300) +
+            R"(, "type": 1, "petId": 0, "quantity": 1, "isCongDon": false, "rankId": 5, "rank": "S",
               "name": "Kiếm Thần", "detail": "Vũ khí cổ.", "sellPrice": 100, "level": 10, "levelExp": 50, "levelExpMax": 100,
               "nangSao": 3, "exp": 10, "expMax": 20, "equipSlot": 1, "levelNeed": 30, "options": "Công +100",
               "equipmentStats": "Công +500", "equipmentBaseStats": "Công +400", "upgradeCost": 1000,

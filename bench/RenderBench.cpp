@@ -47,7 +47,8 @@ BenchScene& scene()
         }
         for (int i = 0; i < kLabels; ++i) {
             Label* l = Label::createWithTTF("Điểm " + std::to_string(i), kFont, 18);
-            if (!l) break;
+            if (!l)
+                break;
             l->setPosition(Vec2(static_cast<float>(i % 10) * 120, static_cast<float>(i / 10) * 33));
             made.root->addChild(l);
         }
@@ -71,8 +72,8 @@ static void BM_RenderFrameEngine(benchmark::State& state)
     glFinish();
     state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls);
     state.counters["cpu_per_sprite"] =
-        benchmark::Counter(static_cast<double>(kSprites + kLabels), benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(kSprites + kLabels),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RenderFrameEngine)->Unit(benchmark::kMicrosecond);
 
@@ -100,7 +101,7 @@ static void BM_RenderFrameBareQuads(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["cpu_per_sprite"] =
-        benchmark::Counter(static_cast<double>(kSprites + kLabels), benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(kSprites + kLabels),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RenderFrameBareQuads)->Unit(benchmark::kMicrosecond);

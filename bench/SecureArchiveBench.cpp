@@ -44,7 +44,8 @@ struct Fixture {
             throw std::runtime_error(error);
 
         const uint8_t* h = archiveBytes.data();
-        const auto indexKey = qarn::tools::hkdfSha256(key, h + 48, 16, reinterpret_cast<const uint8_t*>("QARNSEC1/index"), 14);
+        const auto indexKey =
+            qarn::tools::hkdfSha256(key, h + 48, 16, reinterpret_cast<const uint8_t*>("QARNSEC1/index"), 14);
         index.resize(104);
         CryptoPP::GCM<CryptoPP::AES>::Decryption gcm;
         gcm.SetKeyWithIV(indexKey.data(), 32, h + 64, 12);
@@ -135,5 +136,10 @@ void archiveVersusBare(benchmark::State& state)
 } // namespace
 
 BENCHMARK(readThroughArchive)->Name("SecureArchive/Read64MiB+SHA256")->Unit(benchmark::kMillisecond);
-BENCHMARK(bareDecryptAndHash)->Name("SecureArchive/BareGcm64MiB+SHA256")->ArgName("freshOutput")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareDecryptAndHash)
+    ->Name("SecureArchive/BareGcm64MiB+SHA256")
+    ->ArgName("freshOutput")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(archiveVersusBare)->Name("SecureArchive/ArchiveVersusBare")->Unit(benchmark::kMillisecond);

@@ -24,8 +24,8 @@ constexpr size_t kMaxNameCharacters = 14;
 
 int64_t nowSeconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 bool validUsername(const std::string& name)
@@ -47,11 +47,20 @@ long utf8Characters(const std::string& text)
         const unsigned char c = static_cast<unsigned char>(text[i]);
         size_t length = 0;
         uint32_t cp = 0;
-        if (c < 0x80) { length = 1; cp = c; }
-        else if ((c & 0xE0) == 0xC0) { length = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { length = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { length = 4; cp = c & 0x07; }
-        else return -1;
+        if (c < 0x80) {
+            length = 1;
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            cp = c & 0x07;
+        } else
+            return -1;
         if (i + length > text.size())
             return -1;
         for (size_t k = 1; k < length; ++k) {
@@ -60,7 +69,8 @@ long utf8Characters(const std::string& text)
                 return -1;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+        const bool overlong =
+            (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
         if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0x20 || cp == 0x7F ||
             (cp >= 0x80 && cp < 0xA0))
             return -1;
@@ -152,10 +162,7 @@ std::string AccountStore::validateCharacterName(const std::string& name)
     return {};
 }
 
-std::string AccountStore::filePath() const
-{
-    return options_.dataDir + "/" + kFileName;
-}
+std::string AccountStore::filePath() const { return options_.dataDir + "/" + kFileName; }
 
 bool AccountStore::open(const Options& options, std::string* error)
 {
@@ -172,7 +179,7 @@ bool AccountStore::open(const Options& options, std::string* error)
         return false;
     }
     ::mkdir(options_.dataDir.c_str(), 0700);
-    struct stat st {};
+    struct stat st { };
     if (::stat(options_.dataDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         if (error)
             *error = "data directory " + options_.dataDir + " cannot be created";
@@ -185,11 +192,12 @@ bool AccountStore::loadLocked(std::string* error)
 {
     std::ifstream in(filePath(), std::ios::binary);
     if (!in)
-        return true;  // a fresh store
+        return true; // a fresh store
     std::stringstream buffer;
     buffer << in.rdbuf();
     rapidjson::Document doc;
-    if (!json::parse(buffer.str(), doc) || !doc.IsObject() || !doc.HasMember("accounts") || !doc["accounts"].IsArray()) {
+    if (!json::parse(buffer.str(), doc) || !doc.IsObject() || !doc.HasMember("accounts") ||
+        !doc["accounts"].IsArray()) {
         if (error)
             *error = filePath() + " is damaged; refusing to start over it";
         return false;
@@ -433,7 +441,8 @@ std::string AccountStore::buildCharacter(int64_t characterId, int64_t accountId,
     addInt("armatureId", male ? 1 : 2);
     addInt("originalArmatureId", male ? 1 : 2);
     addText("armatureName", male ? "player_male" : "player_female");
-    addText("armatureAssetUrl", male ? "/assets/creatures/player_male.creature.bin" : "/assets/creatures/player_female.creature.bin");
+    addText("armatureAssetUrl",
+            male ? "/assets/creatures/player_male.creature.bin" : "/assets/creatures/player_female.creature.bin");
     doc.AddMember("armatureAnimationSpeed", 1.25, a);
     addText("iconUrl", male ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin");
     addText("name", name);

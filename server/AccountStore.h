@@ -15,7 +15,7 @@ namespace qarn::server {
 struct StoreResult {
     bool ok = false;
     int status = 200;
-    std::string code;  // error code when !ok
+    std::string code; // error code when !ok
 };
 
 struct LoginOutcome : StoreResult {
@@ -41,8 +41,8 @@ public:
     // damaged file is never overwritten by an empty store.
     bool open(const Options& options, std::string* error);
 
-    StoreResult registerAccount(const std::string& username, const std::string& password,
-                                const std::string& email, const std::string& phone, int64_t* accountId);
+    StoreResult registerAccount(const std::string& username, const std::string& password, const std::string& email,
+                                const std::string& phone, int64_t* accountId);
     LoginOutcome login(const std::string& username, const std::string& password);
     // The account of a live token, or nothing for an unknown, revoked or expired one.
     std::optional<int64_t> accountForToken(const std::string& token) const;
@@ -72,11 +72,11 @@ private:
         std::string salt;
         std::string passwordHash;
         unsigned iterations = 0;
-        std::string character;  // compact JSON of the character object; empty when none
+        std::string character; // compact JSON of the character object; empty when none
     };
     struct Session {
         int64_t accountId = 0;
-        int64_t expiresAt = 0;  // Unix seconds
+        int64_t expiresAt = 0; // Unix seconds
     };
 
     bool loadLocked(std::string* error);
@@ -89,8 +89,8 @@ private:
     Options options_;
     mutable std::mutex mutex_;
     std::map<int64_t, Account> accounts_;
-    std::map<std::string, int64_t> byUsername_;   // lower-cased user name
-    std::map<std::string, Session> sessions_;     // SHA-256 of the token; the token itself is never kept
+    std::map<std::string, int64_t> byUsername_; // lower-cased user name
+    std::map<std::string, Session> sessions_; // SHA-256 of the token; the token itself is never kept
     int64_t nextAccountId_ = 1;
     int64_t nextCharacterId_ = 1;
 };

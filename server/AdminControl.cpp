@@ -21,10 +21,14 @@ std::string idList(const std::vector<int64_t>& ids)
 bool assetKind(const std::string& name, AssetFaultKind& kind)
 {
     static const std::pair<const char*, AssetFaultKind> kinds[] = {
-        {"status", AssetFaultKind::Status},     {"slow", AssetFaultKind::Slow},
-        {"stall", AssetFaultKind::Stall},       {"truncate", AssetFaultKind::Truncate},
-        {"oversizedLength", AssetFaultKind::OversizedLength}, {"redirect", AssetFaultKind::Redirect},
-        {"bitFlip", AssetFaultKind::BitFlip},   {"drop", AssetFaultKind::Drop},
+        {"status", AssetFaultKind::Status},
+        {"slow", AssetFaultKind::Slow},
+        {"stall", AssetFaultKind::Stall},
+        {"truncate", AssetFaultKind::Truncate},
+        {"oversizedLength", AssetFaultKind::OversizedLength},
+        {"redirect", AssetFaultKind::Redirect},
+        {"bitFlip", AssetFaultKind::BitFlip},
+        {"drop", AssetFaultKind::Drop},
     };
     for (const auto& [text, value] : kinds) {
         if (name == text) {
@@ -40,8 +44,12 @@ bool assetKind(const std::string& name, AssetFaultKind& kind)
 AdminControl::AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayFaults,
                            FaultMap<AssetFault>& assetFaults, RealtimeHub& hub, ReleaseService& release,
                            AssetService& assets)
-    : store_(store), gatewayFaults_(gatewayFaults), assetFaults_(assetFaults), hub_(hub), release_(release),
-      assets_(assets)
+    : store_(store)
+    , gatewayFaults_(gatewayFaults)
+    , assetFaults_(assetFaults)
+    , hub_(hub)
+    , release_(release)
+    , assets_(assets)
 {
 }
 
@@ -50,10 +58,7 @@ void AdminControl::setGatewayFault(const std::string& address, const GatewayFaul
     gatewayFaults_.set(address, fault);
 }
 
-void AdminControl::setAssetFault(const std::string& path, const AssetFault& fault)
-{
-    assetFaults_.set(path, fault);
-}
+void AdminControl::setAssetFault(const std::string& path, const AssetFault& fault) { assetFaults_.set(path, fault); }
 
 void AdminControl::clearFaults()
 {
@@ -61,58 +66,36 @@ void AdminControl::clearFaults()
     assetFaults_.clear();
 }
 
-int AdminControl::pushFrame(int64_t accountId, const std::string& frameJson)
-{
-    return hub_.push(accountId, frameJson);
-}
+int AdminControl::pushFrame(int64_t accountId, const std::string& frameJson) { return hub_.push(accountId, frameJson); }
 
-int AdminControl::dropLink(int64_t accountId)
-{
-    return hub_.drop(accountId);
-}
+int AdminControl::dropLink(int64_t accountId) { return hub_.drop(accountId); }
 
-std::vector<int64_t> AdminControl::connectedAccounts() const
-{
-    return hub_.connectedAccounts();
-}
+std::vector<int64_t> AdminControl::connectedAccounts() const { return hub_.connectedAccounts(); }
 
-std::vector<int64_t> AdminControl::zoneMembers() const
-{
-    return hub_.zoneMembers();
-}
+std::vector<int64_t> AdminControl::zoneMembers() const { return hub_.zoneMembers(); }
 
-void AdminControl::setReleaseAnswer(const ReleaseAnswer& answer)
-{
-    release_.set(answer);
-}
+void AdminControl::setReleaseAnswer(const ReleaseAnswer& answer) { release_.set(answer); }
 
-void AdminControl::resetReleaseAnswer()
-{
-    release_.reset();
-}
+void AdminControl::resetReleaseAnswer() { release_.reset(); }
 
-void AdminControl::setMinClientVersion(const std::string& version)
-{
-    assets_.setMinClientVersion(version);
-}
+void AdminControl::setMinClientVersion(const std::string& version) { assets_.setMinClientVersion(version); }
 
-void AdminControl::expireTokens(int64_t accountId)
-{
-    store_.expireTokens(accountId);
-}
+void AdminControl::expireTokens(int64_t accountId) { store_.expireTokens(accountId); }
 
 HttpReply AdminControl::handle(const HttpRequestData& request)
 {
     const std::string& path = request.path;
     if (path == "/admin/realtime/connections" && request.method == "GET")
-        return HttpReply::json(200, "{\"accounts\":" + idList(connectedAccounts()) + ",\"zone\":" +
-                                        idList(zoneMembers()) + "}");
+        return HttpReply::json(
+            200, "{\"accounts\":" + idList(connectedAccounts()) + ",\"zone\":" + idList(zoneMembers()) + "}");
     if (request.method != "POST")
         return HttpReply::error(405, "INVALID_OPERATION");
     rapidjson::Document body;
     if (!json::parse(request.body.empty() ? "{}" : request.body, body) || !body.IsObject())
         return HttpReply::error(400, "INVALID_PAYLOAD");
-    const auto integer = [&](const char* key, int64_t fallback) { return json::getInt64(body, key).value_or(fallback); };
+    const auto integer = [&](const char* key, int64_t fallback) {
+        return json::getInt64(body, key).value_or(fallback);
+    };
     const auto text = [&](const char* key) { return json::getString(body, key).value_or(""); };
     const auto flag = [&](const char* key) { return json::getBool(body, key).value_or(false); };
 
@@ -162,7 +145,8 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         const int64_t account = integer("accountId", 0);
         if (account <= 0 || frame == body.MemberEnd() || !(frame->value.IsObject() || frame->value.IsString()))
             return HttpReply::error(400, "INVALID_PAYLOAD");
-        const std::string text = frame->value.IsString() ? std::string(frame->value.GetString()) : json::write(frame->value);
+        const std::string text =
+            frame->value.IsString() ? std::string(frame->value.GetString()) : json::write(frame->value);
         const int delivered = pushFrame(account, text);
         return HttpReply::json(delivered > 0 ? 200 : 404, "{\"delivered\":" + std::to_string(delivered) + "}");
     }

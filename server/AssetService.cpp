@@ -17,7 +17,7 @@ namespace {
 
 bool readFile(const std::string& path, int64_t limit, std::string& out)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit)
         return false;
     std::ifstream in(path, std::ios::binary);
@@ -35,7 +35,8 @@ bool etagMatches(const std::string& header, const std::string& etag)
     std::stringstream list(header);
     std::string item;
     while (std::getline(list, item, ',')) {
-        item = item.substr(item.find_first_not_of(" \t") == std::string::npos ? item.size() : item.find_first_not_of(" \t"));
+        item = item.substr(item.find_first_not_of(" \t") == std::string::npos ? item.size()
+                                                                              : item.find_first_not_of(" \t"));
         while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
             item.pop_back();
         if (item.rfind("W/", 0) == 0)
@@ -50,8 +51,10 @@ bool etagMatches(const std::string& header, const std::string& etag)
 
 AssetService::AssetService(std::string contentDir, std::string manifestFile, std::string minClientVersion,
                            FaultMap<AssetFault>& faults)
-    : contentDir_(std::move(contentDir)), manifestFile_(std::move(manifestFile)), faults_(faults),
-      minClientVersion_(std::move(minClientVersion))
+    : contentDir_(std::move(contentDir))
+    , manifestFile_(std::move(manifestFile))
+    , faults_(faults)
+    , minClientVersion_(std::move(minClientVersion))
 {
 }
 
@@ -121,8 +124,8 @@ HttpReply AssetService::manifest(const HttpRequestData& request)
         if (!version)
             return applyFault(kManifestPath, HttpReply::error(400, "INVALID_PAYLOAD"));
         if (required && *version < *required) {
-            HttpReply reply = HttpReply::json(
-                426, "{\"code\":\"CLIENT_UPDATE_REQUIRED\",\"requiredVersion\":\"" + minimum + "\"}");
+            HttpReply reply =
+                HttpReply::json(426, "{\"code\":\"CLIENT_UPDATE_REQUIRED\",\"requiredVersion\":\"" + minimum + "\"}");
             return applyFault(kManifestPath, std::move(reply));
         }
     }
@@ -221,9 +224,7 @@ HttpReply AssetService::applyFault(const std::string& path, HttpReply reply)
         if (size > 0)
             reply.delivery.flipBitAt = fault->offset >= 0 ? std::min(fault->offset, size - 1) : size / 2;
         break;
-    case AssetFaultKind::Drop:
-        reply.delivery.dropConnection = true;
-        break;
+    case AssetFaultKind::Drop: reply.delivery.dropConnection = true; break;
     }
     return reply;
 }

@@ -10,13 +10,13 @@
 namespace qarn::server {
 
 struct GatewayFault {
-    int status = 0;                   // > 0: answer with this HTTP status
-    std::string code;                 // "code" of the error body
-    std::optional<std::string> body;  // raw body, replacing the generated one
+    int status = 0; // > 0: answer with this HTTP status
+    std::string code; // "code" of the error body
+    std::optional<std::string> body; // raw body, replacing the generated one
     int64_t delayMs = 0;
-    bool dropConnection = false;      // close the link without an answer
-    bool omitCharacter = false;       // run the handler, then remove "character" from its reply
-    bool applyFirst = false;          // run the handler (its change sticks) before the faulty answer
+    bool dropConnection = false; // close the link without an answer
+    bool omitCharacter = false; // run the handler, then remove "character" from its reply
+    bool applyFirst = false; // run the handler (its change sticks) before the faulty answer
     int times = -1;
 };
 
@@ -26,11 +26,11 @@ struct AssetFault {
     AssetFaultKind kind = AssetFaultKind::Status;
     int status = 404;
     int64_t delayMs = 0;
-    int64_t bytesPerSecond = 4096;  // Slow
-    int64_t afterBytes = -1;        // Stall and Truncate: body bytes sent first (-1: half)
-    int64_t extraLength = 1 << 20;  // OversizedLength: added to the announced length
-    std::string location;           // Redirect target (empty: the same path)
-    int64_t offset = -1;            // BitFlip: body offset (-1: the middle)
+    int64_t bytesPerSecond = 4096; // Slow
+    int64_t afterBytes = -1; // Stall and Truncate: body bytes sent first (-1: half)
+    int64_t extraLength = 1 << 20; // OversizedLength: added to the announced length
+    std::string location; // Redirect target (empty: the same path)
+    int64_t offset = -1; // BitFlip: body offset (-1: the middle)
     int times = -1;
 };
 

@@ -45,9 +45,12 @@ constexpr size_t kMaxQueuedFrames = 1024;
 
 struct Services {
     Services(const ServerConfig& config)
-        : hub(store), gateway(store, gatewayFaults), release(config.releaseVersion),
-          assets(config.contentDir, config.manifestFile, config.minClientVersion, assetFaults),
-          admin(store, gatewayFaults, assetFaults, hub, release, assets), maxConnections(config.maxConnections)
+        : hub(store)
+        , gateway(store, gatewayFaults)
+        , release(config.releaseVersion)
+        , assets(config.contentDir, config.manifestFile, config.minClientVersion, assetFaults)
+        , admin(store, gatewayFaults, assetFaults, hub, release, assets)
+        , maxConnections(config.maxConnections)
     {
     }
     AccountStore store;
@@ -65,8 +68,16 @@ struct Services {
 // Counts a live connection; moves from the HTTP session to the WebSocket session on upgrade.
 class ConnectionSlot {
 public:
-    explicit ConnectionSlot(std::atomic<size_t>* counter) : counter_(counter) { ++*counter_; }
-    ConnectionSlot(ConnectionSlot&& other) noexcept : counter_(other.counter_) { other.counter_ = nullptr; }
+    explicit ConnectionSlot(std::atomic<size_t>* counter)
+        : counter_(counter)
+    {
+        ++*counter_;
+    }
+    ConnectionSlot(ConnectionSlot&& other) noexcept
+        : counter_(other.counter_)
+    {
+        other.counter_ = nullptr;
+    }
     ConnectionSlot& operator=(ConnectionSlot&&) = delete;
     ~ConnectionSlot()
     {
@@ -80,9 +91,12 @@ private:
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -164,7 +178,11 @@ HttpReply route(Services& services, const HttpRequestData& request)
 template <class Derived>
 class WsSession : public RealtimePeer {
 public:
-    WsSession(Services& services, ConnectionSlot slot) : services_(services), slot_(std::move(slot)) {}
+    WsSession(Services& services, ConnectionSlot slot)
+        : services_(services)
+        , slot_(std::move(slot))
+    {
+    }
     ~WsSession() override { services_.hub.detach(this); }
 
     template <class Body>
@@ -299,7 +317,8 @@ private:
 class PlainWsSession : public WsSession<PlainWsSession>, public std::enable_shared_from_this<PlainWsSession> {
 public:
     PlainWsSession(Services& services, ConnectionSlot slot, beast::tcp_stream&& stream)
-        : WsSession(services, std::move(slot)), ws_(std::move(stream))
+        : WsSession(services, std::move(slot))
+        , ws_(std::move(stream))
     {
     }
     websocket::stream<beast::tcp_stream>& ws() { return ws_; }
@@ -311,7 +330,8 @@ private:
 class SslWsSession : public WsSession<SslWsSession>, public std::enable_shared_from_this<SslWsSession> {
 public:
     SslWsSession(Services& services, ConnectionSlot slot, beast::ssl_stream<beast::tcp_stream>&& stream)
-        : WsSession(services, std::move(slot)), ws_(std::move(stream))
+        : WsSession(services, std::move(slot))
+        , ws_(std::move(stream))
     {
     }
     websocket::stream<beast::ssl_stream<beast::tcp_stream>>& ws() { return ws_; }
@@ -327,7 +347,10 @@ template <class Derived>
 class HttpSession {
 public:
     HttpSession(Services& services, ConnectionSlot slot, bool loopback, const net::any_io_executor& executor)
-        : services_(services), slot_(std::move(slot)), loopback_(loopback), timer_(executor)
+        : services_(services)
+        , slot_(std::move(slot))
+        , loopback_(loopback)
+        , timer_(executor)
     {
     }
 
@@ -398,13 +421,13 @@ private:
         std::string& body = reply_.body;
         if (d.flipBitAt >= 0 && d.flipBitAt < static_cast<int64_t>(body.size()))
             body[static_cast<size_t>(d.flipBitAt)] ^= 0x01;
-        const bool faulty = d.bytesPerSecond > 0 || d.stallAfterBytes >= 0 || d.truncateAfterBytes >= 0 ||
-                            d.declaredLength >= 0;
+        const bool faulty =
+            d.bytesPerSecond > 0 || d.stallAfterBytes >= 0 || d.truncateAfterBytes >= 0 || d.declaredLength >= 0;
         if (faulty)
             keepAlive_ = false;
 
         std::string out = "HTTP/1.1 " + std::to_string(reply_.status) + " " +
-                          std::string(http::obsolete_reason(static_cast<http::status>(reply_.status))) + "\r\n";
+            std::string(http::obsolete_reason(static_cast<http::status>(reply_.status))) + "\r\n";
         out += "Server: qarn-stand-in\r\n";
         if (reply_.status != 304) {
             out += "Content-Type: " + reply_.contentType + "\r\n";
@@ -463,10 +486,11 @@ private:
             // Hold the link open, sending nothing more, until the peer gives up or we stop.
             beast::get_lowest_layer(derived().stream()).expires_never();
             auto probe = std::make_shared<std::array<char, 256>>();
-            beast::get_lowest_layer(derived().stream()).socket().async_read_some(
-                net::buffer(*probe), [self = derived().shared_from_this(), probe](beast::error_code, std::size_t) {
-                    self->cut();
-                });
+            beast::get_lowest_layer(derived().stream())
+                .socket()
+                .async_read_some(
+                    net::buffer(*probe),
+                    [self = derived().shared_from_this(), probe](beast::error_code, std::size_t) { self->cut(); });
             return;
         }
         if (d.truncateAfterBytes >= 0 || d.declaredLength >= 0)
@@ -495,17 +519,16 @@ private:
     size_t pendingOffset_ = 0;
 };
 
-class PlainHttpSession : public HttpSession<PlainHttpSession>,
-                         public std::enable_shared_from_this<PlainHttpSession> {
+class PlainHttpSession : public HttpSession<PlainHttpSession>, public std::enable_shared_from_this<PlainHttpSession> {
 public:
     PlainHttpSession(Services& services, ConnectionSlot slot, bool loopback, tcp::socket&& socket)
-        : HttpSession(services, std::move(slot), loopback, socket.get_executor()), stream_(std::move(socket))
+        : HttpSession(services, std::move(slot), loopback, socket.get_executor())
+        , stream_(std::move(socket))
     {
     }
     void run()
     {
-        net::dispatch(stream_.get_executor(),
-                      beast::bind_front_handler(&PlainHttpSession::doRead, shared_from_this()));
+        net::dispatch(stream_.get_executor(), beast::bind_front_handler(&PlainHttpSession::doRead, shared_from_this()));
     }
     beast::tcp_stream& stream() { return stream_; }
     void doEof()
@@ -526,18 +549,18 @@ private:
 class SslHttpSession : public HttpSession<SslHttpSession>, public std::enable_shared_from_this<SslHttpSession> {
 public:
     SslHttpSession(Services& services, ConnectionSlot slot, bool loopback, tcp::socket&& socket, ssl::context& ctx)
-        : HttpSession(services, std::move(slot), loopback, socket.get_executor()), stream_(std::move(socket), ctx)
+        : HttpSession(services, std::move(slot), loopback, socket.get_executor())
+        , stream_(std::move(socket), ctx)
     {
     }
     void run()
     {
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
             beast::get_lowest_layer(self->stream_).expires_after(30s);
-            self->stream_.async_handshake(ssl::stream_base::server,
-                                          [self](beast::error_code ec) {
-                                              if (!ec)
-                                                  self->doRead();
-                                          });
+            self->stream_.async_handshake(ssl::stream_base::server, [self](beast::error_code ec) {
+                if (!ec)
+                    self->doRead();
+            });
         });
     }
     beast::ssl_stream<beast::tcp_stream>& stream() { return stream_; }
@@ -559,7 +582,11 @@ private:
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
     Listener(net::io_context& ioc, Services& services, ssl::context* ctx)
-        : ioc_(ioc), acceptor_(net::make_strand(ioc)), retry_(ioc), services_(services), ctx_(ctx)
+        : ioc_(ioc)
+        , acceptor_(net::make_strand(ioc))
+        , retry_(ioc)
+        , services_(services)
+        , ctx_(ctx)
     {
     }
 
@@ -575,7 +602,7 @@ public:
             acceptor_.listen(net::socket_base::max_listen_connections, ec);
         if (ec && error)
             *error = "cannot listen on " + endpoint.address().to_string() + ":" + std::to_string(endpoint.port()) +
-                     ": " + ec.message();
+                ": " + ec.message();
         return !ec;
     }
 
@@ -648,12 +675,12 @@ struct GameServer::Impl {
     uint16_t port = 0;
 };
 
-GameServer::GameServer(ServerConfig config) : config_(std::move(config)) {}
-
-GameServer::~GameServer()
+GameServer::GameServer(ServerConfig config)
+    : config_(std::move(config))
 {
-    stop();
 }
+
+GameServer::~GameServer() { stop(); }
 
 bool GameServer::start(std::string* error)
 {
@@ -681,7 +708,7 @@ bool GameServer::start(std::string* error)
         if (ec) {
             if (error)
                 *error = "TLS set-up failed (" + config_.certificateFile + ", " + config_.privateKeyFile +
-                         "): " + ec.message();
+                    "): " + ec.message();
             return false;
         }
     }
@@ -718,38 +745,23 @@ void GameServer::stop()
         thread.join();
     impl_->threads.clear();
     impl_->listener.reset();
-    impl_->ioc.reset();  // destroys the sessions still waiting on the network
+    impl_->ioc.reset(); // destroys the sessions still waiting on the network
     impl_.reset();
 }
 
-bool GameServer::running() const
-{
-    return impl_ != nullptr;
-}
+bool GameServer::running() const { return impl_ != nullptr; }
 
-uint16_t GameServer::port() const
-{
-    return impl_ ? impl_->port : 0;
-}
+uint16_t GameServer::port() const { return impl_ ? impl_->port : 0; }
 
 std::string GameServer::baseUrl() const
 {
     return std::string(config_.tls ? "https://" : "http://") + config_.bindAddress + ":" + std::to_string(port());
 }
 
-AdminControl& GameServer::admin()
-{
-    return impl_->services->admin;
-}
+AdminControl& GameServer::admin() { return impl_->services->admin; }
 
-AccountStore& GameServer::accounts()
-{
-    return impl_->services->store;
-}
+AccountStore& GameServer::accounts() { return impl_->services->store; }
 
-Gateway& GameServer::gateway()
-{
-    return impl_->services->gateway;
-}
+Gateway& GameServer::gateway() { return impl_->services->gateway; }
 
 } // namespace qarn::server

@@ -13,14 +13,14 @@ class Gateway;
 
 struct ServerConfig {
     std::string bindAddress = "127.0.0.1";
-    uint16_t port = 0;                 // 0: an ephemeral port, see GameServer::port()
+    uint16_t port = 0; // 0: an ephemeral port, see GameServer::port()
     bool tls = true;
-    std::string certificateFile;       // PEM chain, for TLS
-    std::string privateKeyFile;        // PEM key, for TLS
-    std::string dataDir;               // accounts.json lives here
-    std::string contentDir;            // served files and the manifest envelope; empty: none
-    std::string manifestFile = "manifest.signed.json";  // envelope, relative to contentDir
-    std::string minClientVersion;      // empty: every client version is served
+    std::string certificateFile; // PEM chain, for TLS
+    std::string privateKeyFile; // PEM key, for TLS
+    std::string dataDir; // accounts.json lives here
+    std::string contentDir; // served files and the manifest envelope; empty: none
+    std::string manifestFile = "manifest.signed.json"; // envelope, relative to contentDir
+    std::string minClientVersion; // empty: every client version is served
     std::string releaseVersion = "0.2.5";
     unsigned passwordIterations = 120000;
     int64_t tokenLifetimeSeconds = 24 * 3600;
@@ -41,7 +41,7 @@ public:
 
     bool running() const;
     uint16_t port() const;
-    std::string baseUrl() const;  // "https://127.0.0.1:<port>" or "http://..."
+    std::string baseUrl() const; // "https://127.0.0.1:<port>" or "http://..."
     const ServerConfig& config() const { return config_; }
 
     // Valid while running.

@@ -19,10 +19,8 @@ struct Feature {
 
 // Features the lobby opens; a key left out of the catalogue is a closed feature.
 const Feature kFeatures[] = {
-    {1, "leaderboard", "Bảng xếp hạng", 1, 10},
-    {2, "mail", "Thư", 1, 20},
-    {11, "duck_incubator", "Ấp vịt", 10, 30},
-    {12, "arena", "Đấu trường", 12, 40},
+    {1, "leaderboard", "Bảng xếp hạng", 1, 10}, {2, "mail", "Thư", 1, 20},
+    {11, "duck_incubator", "Ấp vịt", 10, 30},   {12, "arena", "Đấu trường", 12, 40},
     {24, "clan", "Bang hội", 15, 50},
 };
 
@@ -78,10 +76,7 @@ HttpReply faultReply(const GatewayFault& fault)
 
 } // namespace
 
-int64_t serverCatalogVersion()
-{
-    return 1;
-}
+int64_t serverCatalogVersion() { return 1; }
 
 std::string serverCatalogHash()
 {
@@ -120,7 +115,9 @@ std::optional<int64_t> GatewayCall::requireSession(HttpReply& refusal) const
     return account;
 }
 
-Gateway::Gateway(AccountStore& store, FaultMap<GatewayFault>& faults) : store_(store), faults_(faults)
+Gateway::Gateway(AccountStore& store, FaultMap<GatewayFault>& faults)
+    : store_(store)
+    , faults_(faults)
 {
     registerSessionHandlers();
 }
@@ -259,8 +256,9 @@ void Gateway::registerSessionHandlers()
         if (!outcome.ok)
             return HttpReply::error(outcome.status, outcome.code);
         // A client that already holds this catalogue gets only its version and hash.
-        const bool current = json::getInt64(call.payload, "serverCatalogVersion").value_or(0) == serverCatalogVersion() &&
-                             json::getString(call.payload, "serverCatalogHash").value_or("") == serverCatalogHash();
+        const bool current =
+            json::getInt64(call.payload, "serverCatalogVersion").value_or(0) == serverCatalogVersion() &&
+            json::getString(call.payload, "serverCatalogHash").value_or("") == serverCatalogHash();
         rapidjson::Document reply;
         reply.SetObject();
         auto& a = reply.GetAllocator();

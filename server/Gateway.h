@@ -21,8 +21,8 @@ class AccountStore;
 struct GatewayCall {
     std::string address;
     const rapidjson::Value& payload;
-    std::string token;                 // bearer token, else the payload's "accessToken"
-    std::optional<int64_t> account;    // account of a live token
+    std::string token; // bearer token, else the payload's "accessToken"
+    std::optional<int64_t> account; // account of a live token
     AccountStore& store;
 
     // The session's account when the token is live and the payload's "accountId" (when given)
@@ -56,9 +56,9 @@ private:
 
     AccountStore& store_;
     FaultMap<GatewayFault>& faults_;
-    std::mutex handlersMutex_;  // handlers may be added while requests are served
+    std::mutex handlersMutex_; // handlers may be added while requests are served
     std::map<std::string, Handler> handlers_;
-    std::mutex idMutex_;  // held while a request that carries an id runs, so it applies once
+    std::mutex idMutex_; // held while a request that carries an id runs, so it applies once
     std::map<std::string, Remembered> remembered_;
     std::deque<std::string> rememberedOrder_;
 };

@@ -18,9 +18,6 @@ HttpReply HttpReply::json(int status, std::string body)
     return reply;
 }
 
-HttpReply HttpReply::error(int status, const std::string& code)
-{
-    return json(status, json::errorBody(code));
-}
+HttpReply HttpReply::error(int status, const std::string& code) { return json(status, json::errorBody(code)); }
 
 } // namespace qarn::server

@@ -11,20 +11,20 @@
 namespace qarn::server {
 namespace {
 
-std::string typeOnly(const char* type)
-{
-    return std::string("{\"type\":\"") + type + "\"}";
-}
+std::string typeOnly(const char* type) { return std::string("{\"type\":\"") + type + "\"}"; }
 
 std::string chatRejected(const char* code)
 {
     return std::string("{\"type\":\"chatRejected\",\"code\":\"") + code +
-           "\",\"retryAfterSeconds\":0,\"violationCount\":0}";
+        "\",\"retryAfterSeconds\":0,\"violationCount\":0}";
 }
 
 } // namespace
 
-RealtimeHub::RealtimeHub(AccountStore& store) : store_(store) {}
+RealtimeHub::RealtimeHub(AccountStore& store)
+    : store_(store)
+{
+}
 
 void RealtimeHub::send(const Link& link, std::string frame)
 {
@@ -88,7 +88,7 @@ void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
         return;
     }
     if (!link.authenticated)
-        return;  // nothing else is accepted before authentication
+        return; // nothing else is accepted before authentication
     if (type == "joinZone") {
         joinZone(peer, link);
     } else if (type == "leaveZone") {
@@ -104,7 +104,7 @@ void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
             return;
         const auto now = std::chrono::steady_clock::now();
         if (link.lastMove.time_since_epoch().count() != 0 && now - link.lastMove < kMinMoveInterval)
-            return;  // faster than the client's own pace: dropped
+            return; // faster than the client's own pace: dropped
         link.lastMove = now;
         double position = link.position;
         auto p = frame.FindMember("position");
@@ -194,9 +194,11 @@ std::string RealtimeHub::playerJson(const Link& link) const
     auto& a = out.GetAllocator();
     out.AddMember("accountId", link.accountId, a);
     out.AddMember("position", link.position, a);
-    const std::string name = json::getString(character, "name").value_or(store_.displayName(link.accountId).value_or(""));
+    const std::string name =
+        json::getString(character, "name").value_or(store_.displayName(link.accountId).value_or(""));
     out.AddMember("name", rapidjson::Value(name.c_str(), a), a);
-    out.AddMember("armatureName", rapidjson::Value(json::getString(character, "armatureName").value_or("").c_str(), a), a);
+    out.AddMember("armatureName", rapidjson::Value(json::getString(character, "armatureName").value_or("").c_str(), a),
+                  a);
     out.AddMember("armatureAssetUrl",
                   rapidjson::Value(json::getString(character, "armatureAssetUrl").value_or("").c_str(), a), a);
     if (character.HasMember("selectedTitles") && character["selectedTitles"].IsArray())

@@ -19,15 +19,15 @@ public:
     virtual ~RealtimePeer() = default;
     // Both only queue work on the link's own executor; safe to call under the hub's lock.
     virtual void sendText(std::string frame) = 0;
-    virtual void close() = 0;  // a close frame, then the link ends
-    virtual void drop() = 0;   // the connection is cut without a close frame
+    virtual void close() = 0; // a close frame, then the link ends
+    virtual void drop() = 0; // the connection is cut without a close frame
 };
 
 class RealtimeHub {
 public:
     static constexpr int64_t kZoneId = 1;
     static constexpr size_t kMaxChatBytes = 512;
-    static constexpr std::chrono::milliseconds kMinMoveInterval{90};  // about 10 moves a second
+    static constexpr std::chrono::milliseconds kMinMoveInterval{90}; // about 10 moves a second
 
     explicit RealtimeHub(AccountStore& store);
 

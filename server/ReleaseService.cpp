@@ -6,7 +6,8 @@
 
 namespace qarn::server {
 
-ReleaseService::ReleaseService(std::string version) : defaultVersion_(std::move(version))
+ReleaseService::ReleaseService(std::string version)
+    : defaultVersion_(std::move(version))
 {
     reset();
 }
@@ -51,9 +52,9 @@ HttpReply ReleaseService::handle(const HttpRequestData& request)
         reply.body = json::write(doc);
     } else {
         const char* code = answer.status >= 500 ? "SERVER_ERROR"
-                           : answer.status == 408 ? "REQUEST_TIMEOUT"
-                           : answer.status == 404 ? "NOT_FOUND"
-                                                  : "HTTP_ERROR";
+            : answer.status == 408              ? "REQUEST_TIMEOUT"
+            : answer.status == 404              ? "NOT_FOUND"
+                                                : "HTTP_ERROR";
         reply.body = json::errorBody(code);
     }
     reply.headers.emplace_back("Cache-Control", "no-store");

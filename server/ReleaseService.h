@@ -11,8 +11,8 @@ namespace qarn::server {
 struct ReleaseAnswer {
     int status = 200;
     std::string version = "0.2.5";
-    std::optional<std::string> body;  // raw body, replacing {"version":...}
-    int64_t paddedToBytes = 0;        // > 0: a valid reply padded to at least this size
+    std::optional<std::string> body; // raw body, replacing {"version":...}
+    int64_t paddedToBytes = 0; // > 0: a valid reply padded to at least this size
     int64_t delayMs = 0;
     bool dropConnection = false;
 };

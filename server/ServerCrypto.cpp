@@ -53,9 +53,8 @@ std::string pbkdf2Sha256Hex(const std::string& password, const std::string& salt
     const std::string salt = fromHex(saltHex);
     CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> kdf;
     CryptoPP::byte derived[32];
-    kdf.DeriveKey(derived, sizeof derived, 0, reinterpret_cast<const CryptoPP::byte*>(password.data()),
-                  password.size(), reinterpret_cast<const CryptoPP::byte*>(salt.data()), salt.size(),
-                  iterations < 1 ? 1 : iterations);
+    kdf.DeriveKey(derived, sizeof derived, 0, reinterpret_cast<const CryptoPP::byte*>(password.data()), password.size(),
+                  reinterpret_cast<const CryptoPP::byte*>(salt.data()), salt.size(), iterations < 1 ? 1 : iterations);
     return toHex(derived, sizeof derived);
 }
 

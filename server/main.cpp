@@ -18,11 +18,11 @@
 #include "GameServer.h"
 #include "QarnDevCerts.h"
 
-#include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <string>
 
 namespace {
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // the worker threads inherit the mask
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr); // the worker threads inherit the mask
 
     qarn::server::GameServer server(config);
     std::string error;

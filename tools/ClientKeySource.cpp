@@ -44,12 +44,12 @@ ClientKeySource ClientKeySource::generate(const KeyFile& keys)
                  "#include \"CompiledKeyMaterial.h\"\n\n"
                  "namespace qarn::assets::compiled {\n"
                  "const uint8_t kResourceKeyPartA[32] = {" +
-                 byteList(mask, 32) + "};\nconst uint8_t kResourceKeyPartB[32] = {" + byteList(other, 32) +
-                 "};\nconst uint8_t kPackageScrambleKey[25] = {" +
-                 byteList(keys.packageXorKey.data(), keys.packageXorKey.size()) +
-                 "};\nconst uint8_t kManifestPublicKey[32] = {" +
-                 byteList(keys.manifestPublicKey.data(), keys.manifestPublicKey.size()) +
-                 "};\n} // namespace qarn::assets::compiled\n";
+        byteList(mask, 32) + "};\nconst uint8_t kResourceKeyPartB[32] = {" + byteList(other, 32) +
+        "};\nconst uint8_t kPackageScrambleKey[25] = {" +
+        byteList(keys.packageXorKey.data(), keys.packageXorKey.size()) +
+        "};\nconst uint8_t kManifestPublicKey[32] = {" +
+        byteList(keys.manifestPublicKey.data(), keys.manifestPublicKey.size()) +
+        "};\n} // namespace qarn::assets::compiled\n";
     return out;
 }
 

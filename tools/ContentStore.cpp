@@ -30,18 +30,17 @@ bool safeComponent(const std::string& text)
 {
     if (text.empty() || text == "." || text == "..")
         return false;
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '-' || c == '_' || c == '.';
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.'; });
 }
 
 std::string mimeFor(const std::string& name)
 {
     static const std::map<std::string, std::string> types = {
-        {".png", "image/png"},       {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},
-        {".json", "application/json"}, {".xml", "text/xml"},      {".plist", "application/x-plist"},
-        {".txt", "text/plain"},      {".mp3", "audio/mpeg"},      {".ogg", "audio/ogg"},
-        {".wav", "audio/wav"},       {".atlas", "text/plain"},
+        {".png", "image/png"},         {".jpg", "image/jpeg"},   {".jpeg", "image/jpeg"},
+        {".json", "application/json"}, {".xml", "text/xml"},     {".plist", "application/x-plist"},
+        {".txt", "text/plain"},        {".mp3", "audio/mpeg"},   {".ogg", "audio/ogg"},
+        {".wav", "audio/wav"},         {".atlas", "text/plain"},
     };
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) {

@@ -24,7 +24,7 @@ struct ContentAsset {
     std::string bundleId;
     std::string sourceGroup;
     std::string logicalPath;
-    std::string encryption;  // empty: the store's default
+    std::string encryption; // empty: the store's default
     std::vector<File> files;
 };
 
@@ -39,8 +39,8 @@ bool buildContainer(const ContentAsset& asset, const KeyFile& keys, std::vector<
 struct DownloadStoreOptions {
     std::string version = "1";
     uint64_t sequence = 1;
-    std::string encryption = "xor";  // or "aes-256-gcm-hkdf-sha256"
-    bool hashes = true;              // false: legacy items without a hash
+    std::string encryption = "xor"; // or "aes-256-gcm-hkdf-sha256"
+    bool hashes = true; // false: legacy items without a hash
 };
 
 // A downloaded store as the asset server serves it: packages under "objects/" (hashed) or
@@ -56,7 +56,7 @@ struct BootstrapStoreOptions {
     // A download store built from the same content: items whose container is byte for byte the
     // same get its package hash as "sourceHash", which makes the shipped copy count as compatible.
     std::string fromStore;
-    std::vector<std::pair<std::string, std::string>> extraEntries;  // archive name, file path
+    std::vector<std::pair<std::string, std::string>> extraEntries; // archive name, file path
 };
 
 // "core.dat": "asset-content/manifest.json" and every package as "asset-content/<folder>/<id>.bin",

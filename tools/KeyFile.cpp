@@ -79,10 +79,10 @@ KeyFile KeyFile::generate()
 std::string KeyFile::toJson() const
 {
     return std::string("{\n") + "  \"format\": \"" + kFormat + "\",\n" + "  \"resourceMasterKey\": \"" +
-           toHex(resourceMasterKey.data(), resourceMasterKey.size()) + "\",\n" + "  \"packageXorKey\": \"" +
-           toHex(packageXorKey.data(), packageXorKey.size()) + "\",\n" + "  \"manifestPrivateKey\": \"" +
-           toHex(manifestPrivateKey.data(), manifestPrivateKey.size()) + "\",\n" +
-           "  \"manifestPublicKey\": \"" + toHex(manifestPublicKey.data(), manifestPublicKey.size()) + "\"\n}\n";
+        toHex(resourceMasterKey.data(), resourceMasterKey.size()) + "\",\n" + "  \"packageXorKey\": \"" +
+        toHex(packageXorKey.data(), packageXorKey.size()) + "\",\n" + "  \"manifestPrivateKey\": \"" +
+        toHex(manifestPrivateKey.data(), manifestPrivateKey.size()) + "\",\n" + "  \"manifestPublicKey\": \"" +
+        toHex(manifestPublicKey.data(), manifestPublicKey.size()) + "\"\n}\n";
 }
 
 bool KeyFile::fromJson(const std::string& text, KeyFile* out, std::string* error)

@@ -9,7 +9,7 @@ namespace qarn::tools {
 struct KeyFile {
     std::array<uint8_t, 32> resourceMasterKey{};
     std::array<uint8_t, 25> packageXorKey{};
-    std::array<uint8_t, 32> manifestPrivateKey{};  // Ed25519 seed
+    std::array<uint8_t, 32> manifestPrivateKey{}; // Ed25519 seed
     std::array<uint8_t, 32> manifestPublicKey{};
 
     static KeyFile generate();

@@ -140,8 +140,8 @@ std::string ManifestSpec::toJson() const
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-bool ManifestSpec::fromRecipe(const std::string& text, const std::string& baseDir, bool bootstrap,
-                              ManifestSpec* out, std::string* error)
+bool ManifestSpec::fromRecipe(const std::string& text, const std::string& baseDir, bool bootstrap, ManifestSpec* out,
+                              std::string* error)
 {
     auto fail = [error](const std::string& t) {
         if (error)
@@ -177,8 +177,8 @@ bool ManifestSpec::fromRecipe(const std::string& text, const std::string& baseDi
         if (auto files = v.FindMember("files"); files != v.MemberEnd() && files->value.IsArray()) {
             for (const auto& f : files->value.GetArray())
                 if (f.IsObject())
-                    item.files.push_back(
-                        {stringMember(f, "name"), stringMember(f, "role"), stringMember(f, "mimeType"), uintMember(f, "size")});
+                    item.files.push_back({stringMember(f, "name"), stringMember(f, "role"), stringMember(f, "mimeType"),
+                                          uintMember(f, "size")});
         }
         if (const std::string package = stringMember(v, "package"); !package.empty()) {
             std::vector<uint8_t> bytes;
@@ -251,7 +251,7 @@ std::string manifestKeyId(const KeyFile& keys)
 std::string signManifestEnvelope(const std::string& manifestText, const KeyFile& keys)
 {
     static const char kContext[] = "QARN-MANIFEST-V1";
-    std::string message(kContext, sizeof kContext);  // the terminating zero byte is part of the context
+    std::string message(kContext, sizeof kContext); // the terminating zero byte is part of the context
     message += manifestText;
     CryptoPP::ed25519::Signer signer(keys.manifestPrivateKey.data());
     CryptoPP::AutoSeededRandomPool rng;

@@ -64,7 +64,7 @@ std::vector<uint8_t> SoundClip::toWav() const
     const size_t fade = std::min(perNote / 2, static_cast<size_t>(sampleRate) * static_cast<size_t>(fadeMs) / 1000);
     std::vector<int16_t> samples;
     samples.reserve(perNote * notesHz.size());
-    uint32_t noise = 0x1234567u;  // fixed seed: the same recipe always gives the same bytes
+    uint32_t noise = 0x1234567u; // fixed seed: the same recipe always gives the same bytes
     for (double hz : notesHz) {
         for (size_t i = 0; i < perNote; ++i) {
             const double phase = std::fmod(hz * static_cast<double>(i) / sampleRate, 1.0);
@@ -98,8 +98,8 @@ std::vector<uint8_t> SoundClip::toWav() const
     for (char c : std::string("WAVEfmt "))
         out.push_back(static_cast<uint8_t>(c));
     put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, 1);  // mono
+    put16(out, 1); // PCM
+    put16(out, 1); // mono
     put32(out, static_cast<uint32_t>(sampleRate));
     put32(out, static_cast<uint32_t>(sampleRate) * 2);
     put16(out, 2);
@@ -149,7 +149,8 @@ bool readSoundRecipe(const std::string& json, std::vector<SoundClip>* out, std::
                 clip.notesHz.push_back(note.GetDouble());
             }
         }
-        for (auto [key, target] : {std::pair<const char*, int*>{"noteMs", &clip.noteMs}, {"fadeMs", &clip.fadeMs},
+        for (auto [key, target] : {std::pair<const char*, int*>{"noteMs", &clip.noteMs},
+                                   {"fadeMs", &clip.fadeMs},
                                    {"sampleRate", &clip.sampleRate}}) {
             if (!entry.HasMember(key))
                 continue;

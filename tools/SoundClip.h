@@ -9,11 +9,11 @@ namespace qarn::tools {
 // mono 16-bit PCM WAV that SDL_mixer decodes.
 struct SoundClip {
     std::string id;
-    std::string wave = "sine";  // sine, square, triangle or noise
+    std::string wave = "sine"; // sine, square, triangle or noise
     std::vector<double> notesHz{440.0};
     int noteMs = 200;
     double gain = 0.3;
-    int fadeMs = 5;  // at both ends of every note, so loops and cuts do not click
+    int fadeMs = 5; // at both ends of every note, so loops and cuts do not click
     int sampleRate = 22050;
 
     bool validate(std::string* error) const;

@@ -40,7 +40,7 @@ std::array<uint8_t, 32> hkdfSha256(const std::array<uint8_t, 32>& inputKey, cons
 {
     std::array<uint8_t, 32> out{};
     CryptoPP::HKDF<CryptoPP::SHA256>().DeriveKey(out.data(), out.size(), inputKey.data(), inputKey.size(),
-                                                orNothing(salt), saltLength, orNothing(info), infoLength);
+                                                 orNothing(salt), saltLength, orNothing(info), infoLength);
     return out;
 }
 

@@ -14,8 +14,7 @@ namespace qarn::assets {
 using localization::localVi;
 
 bool AssetAccess::materializeByLogicalPath(const AssetManifest& manifest, AssetStorage& storage,
-                                           const std::string& logicalPath, MaterializedAsset* out,
-                                           std::string* error)
+                                           const std::string& logicalPath, MaterializedAsset* out, std::string* error)
 {
     const AssetManifestItem* item = manifest.findByLogicalPath(logicalPath);
     if (!item) {
@@ -42,8 +41,8 @@ std::string AssetAccess::textureKey(const AssetManifest& manifest, const AssetMa
 }
 
 cocos2d::Texture2D* AssetAccess::loadTextureByLogicalPath(const AssetManifest& manifest, AssetStorage& storage,
-                                                         const std::string& logicalPath, const std::string& role,
-                                                         std::string* error)
+                                                          const std::string& logicalPath, const std::string& role,
+                                                          std::string* error)
 {
     auto setError = [error](const std::string& text) {
         if (error)

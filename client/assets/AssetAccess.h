@@ -19,8 +19,8 @@ class AssetAccess {
 public:
     static constexpr const char* TextureKeyPrefix = "remote://";
 
-    bool materializeByLogicalPath(const AssetManifest& manifest, AssetStorage& storage,
-                                  const std::string& logicalPath, MaterializedAsset* out, std::string* error);
+    bool materializeByLogicalPath(const AssetManifest& manifest, AssetStorage& storage, const std::string& logicalPath,
+                                  MaterializedAsset* out, std::string* error);
     // The engine's texture cache owns the result; the caller retains it if it keeps it.
     cocos2d::Texture2D* loadTextureByLogicalPath(const AssetManifest& manifest, AssetStorage& storage,
                                                  const std::string& logicalPath, const std::string& role,

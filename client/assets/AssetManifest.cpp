@@ -93,9 +93,11 @@ bool parseItem(const rapidjson::Value& v, AssetManifestItem* out, std::string* e
     if (!v.IsObject())
         return setError(error, "Asset manifest contains a non-object item.");
     AssetManifestItem item;
-    const std::pair<const char*, std::string*> required[] = {
-        {"id", &item.id}, {"scope", &item.scope}, {"type", &item.type}, {"url", &item.url},
-        {"encryption", &item.encryption}};
+    const std::pair<const char*, std::string*> required[] = {{"id", &item.id},
+                                                             {"scope", &item.scope},
+                                                             {"type", &item.type},
+                                                             {"url", &item.url},
+                                                             {"encryption", &item.encryption}};
     for (const auto& [key, target] : required) {
         const rapidjson::Value* text = requiredText(v, key);
         if (!text)
@@ -184,7 +186,7 @@ bool AssetManifest::isSafeComponent(const std::string& text)
         return false;
     for (char c : text) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_' || c == '.';
+            c == '_' || c == '.';
         if (!ok)
             return false;
     }

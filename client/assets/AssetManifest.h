@@ -36,7 +36,7 @@ struct AssetManifestPack {
     std::string hash;
     uint64_t size = 0;
     uint64_t assetCount = 0;
-    std::vector<std::string> assetHashes;  // lower-cased
+    std::vector<std::string> assetHashes; // lower-cased
 };
 
 // One content release: its packages and transport packs, with items found by logical path.

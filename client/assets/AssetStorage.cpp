@@ -52,7 +52,7 @@ FileInfo fileInfo(const std::string& path)
     FileInfo info;
     if (path.empty() || path.size() > kMaxPathBytes)
         return info;
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         return info;
     info.exists = true;
@@ -133,7 +133,7 @@ bool listFilesNative(std::string dir, const AssetStorage::CancelCheck& shouldCan
         const std::string path = dir + "/" + name;
         const FileInfo info = fileInfo(path);
         if (!info.exists)
-            continue;  // vanished meanwhile
+            continue; // vanished meanwhile
         if (info.directory) {
             if (!listFilesNative(path, shouldCancel, out)) {
                 ok = false;

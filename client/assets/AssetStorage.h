@@ -31,15 +31,14 @@ public:
     std::string root() const { return _root; }
 
     bool ensureDirectory(const std::string& path, std::string* error);
-    bool writeAtomically(const std::string& path, const uint8_t* data, size_t size, std::string* error,
-                         bool durable);
+    bool writeAtomically(const std::string& path, const uint8_t* data, size_t size, std::string* error, bool durable);
 
     std::string packagePath(const AssetManifest& manifest, const AssetManifestItem& item) const;
     bool isPackageCurrent(const AssetManifest& manifest, const AssetManifestItem& item);
-    bool storePackage(const AssetManifest& manifest, const AssetManifestItem& item, const uint8_t* data,
-                      size_t size, std::string* error);
-    bool storePackage(const AssetManifest& manifest, const AssetManifestItem& item,
-                      const std::vector<uint8_t>& data, std::string* error);
+    bool storePackage(const AssetManifest& manifest, const AssetManifestItem& item, const uint8_t* data, size_t size,
+                      std::string* error);
+    bool storePackage(const AssetManifest& manifest, const AssetManifestItem& item, const std::vector<uint8_t>& data,
+                      std::string* error);
     bool storeManifest(const std::string& text, std::string* error);
     bool prunePackages(const AssetManifest& manifest, std::string* error, const CancelCheck& shouldCancel = {});
     bool materialize(const AssetManifest& manifest, const AssetManifestItem& item, MaterializedAsset* out,

@@ -39,7 +39,7 @@ bool BootstrapAssetManager::ensureManifestLoadedLocked(std::string* error)
     AssetManifest manifest;
     if (!AssetManifest::parse(text, &manifest, error))
         return false;
-    manifest.findByLogicalPath("/");  // builds the path index now, under the lock
+    manifest.findByLogicalPath("/"); // builds the path index now, under the lock
     _manifest = std::move(manifest);
     _loaded = true;
     return true;
@@ -115,7 +115,7 @@ bool BootstrapAssetManager::containsCompatibleAsset(const AssetManifestItem& ite
     if (!shipped || shipped->sourceHash.empty() || item.hash.empty())
         return false;
     return digestTextsEqual(shipped->sourceHash, item.hash) && shipped->bundleId == item.bundleId &&
-           shipped->kind == item.kind && shipped->sourceGroup == item.sourceGroup;
+        shipped->kind == item.kind && shipped->sourceGroup == item.sourceGroup;
 }
 
 bool BootstrapAssetManager::materializeByLogicalPath(const std::string& path, MaterializedAsset* out,
@@ -144,7 +144,7 @@ std::string BootstrapAssetManager::textureKey(const AssetManifestItem& item, con
 }
 
 cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::string& path, const std::string& role,
-                                                                   std::string* error)
+                                                                    std::string* error)
 {
     AssetManifestItem item;
     if (!findItem(path, &item, error))

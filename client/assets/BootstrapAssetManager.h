@@ -27,8 +27,7 @@ public:
     bool containsCompatibleAsset(const AssetManifestItem& item, std::string* error = nullptr);
     bool materializeByLogicalPath(const std::string& path, MaterializedAsset* out, std::string* error);
     // The engine's texture cache owns the result.
-    cocos2d::Texture2D* loadTextureByLogicalPath(const std::string& path, const std::string& role,
-                                                 std::string* error);
+    cocos2d::Texture2D* loadTextureByLogicalPath(const std::string& path, const std::string& role, std::string* error);
     bool loadBundle(const AssetManifestItem& item, AssetBinBundle* bundle, std::string* error);
     static std::string packageResourcePath(const AssetManifestItem& item);
 

@@ -15,8 +15,7 @@ const uint8_t kNothing = 0;
 const uint8_t* orNothing(const uint8_t* p) { return p ? p : &kNothing; }
 } // namespace
 
-Key256 deriveKey(const Key256& inputKey, const uint8_t* salt, size_t saltLength, const uint8_t* info,
-                 size_t infoLength)
+Key256 deriveKey(const Key256& inputKey, const uint8_t* salt, size_t saltLength, const uint8_t* info, size_t infoLength)
 {
     Key256 out{};
     CryptoPP::HKDF<CryptoPP::SHA256> hkdf;
@@ -30,8 +29,8 @@ void gcmEncrypt(const Key256& key, const uint8_t* iv, const uint8_t* aad, size_t
 {
     CryptoPP::GCM<CryptoPP::AES>::Encryption gcm;
     gcm.SetKeyWithIV(key.data(), key.size(), iv, kIvLength);
-    gcm.EncryptAndAuthenticate(length ? cipherOut : const_cast<uint8_t*>(&kNothing), tagOut, kTagLength, iv,
-                               kIvLength, orNothing(aad), aadLength, orNothing(plain), length);
+    gcm.EncryptAndAuthenticate(length ? cipherOut : const_cast<uint8_t*>(&kNothing), tagOut, kTagLength, iv, kIvLength,
+                               orNothing(aad), aadLength, orNothing(plain), length);
 }
 
 bool gcmDecrypt(const Key256& key, const uint8_t* iv, const uint8_t* aad, size_t aadLength, const uint8_t* cipher,
@@ -40,8 +39,8 @@ bool gcmDecrypt(const Key256& key, const uint8_t* iv, const uint8_t* aad, size_t
     CryptoPP::GCM<CryptoPP::AES>::Decryption gcm;
     gcm.SetKeyWithIV(key.data(), key.size(), iv, kIvLength);
     uint8_t sink = 0;
-    return gcm.DecryptAndVerify(length ? plainOut : &sink, tag, kTagLength, iv, kIvLength, orNothing(aad),
-                                aadLength, orNothing(cipher), length);
+    return gcm.DecryptAndVerify(length ? plainOut : &sink, tag, kTagLength, iv, kIvLength, orNothing(aad), aadLength,
+                                orNothing(cipher), length);
 }
 
 } // namespace qarn::assets::crypto

@@ -35,8 +35,7 @@ bool LocalPrivateFile::isEncrypted(const uint8_t* data, size_t size)
     return data && size > 4 && std::memcmp(data, "QRNP", 4) == 0;
 }
 
-bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::string& purpose,
-                               std::vector<uint8_t>* out)
+bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::string& purpose, std::vector<uint8_t>* out)
 {
     if (!out || !data || size == 0 || size > kMaxPlaintext || purpose.empty())
         return false;
@@ -59,8 +58,7 @@ bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::stri
     }
 }
 
-bool LocalPrivateFile::decrypt(const uint8_t* data, size_t size, const std::string& purpose,
-                               std::vector<uint8_t>* out)
+bool LocalPrivateFile::decrypt(const uint8_t* data, size_t size, const std::string& purpose, std::vector<uint8_t>* out)
 {
     if (!out || !isEncrypted(data, size) || size < kHeaderSize || data[4] != kVersion || purpose.empty())
         return false;
@@ -70,8 +68,8 @@ bool LocalPrivateFile::decrypt(const uint8_t* data, size_t size, const std::stri
     try {
         const crypto::Key256 key = fileKey(data + kSaltOffset, purpose);
         std::vector<uint8_t> plain(length);
-        if (!crypto::gcmDecrypt(key, data + kIvOffset, data, kAadLength, data + kHeaderSize, length,
-                                data + kTagOffset, plain.data())) {
+        if (!crypto::gcmDecrypt(key, data + kIvOffset, data, kAadLength, data + kHeaderSize, length, data + kTagOffset,
+                                plain.data())) {
             out->clear();
             return false;
         }

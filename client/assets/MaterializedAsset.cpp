@@ -19,7 +19,7 @@ bool MaterializedAsset::identityMatches(const AssetManifestItem& item, const Ass
     const std::string& expectedId = item.bundleId.empty() ? item.id : item.bundleId;
     const std::string& expectedKind = item.kind.empty() ? item.type : item.kind;
     return bundle.id == expectedId && bundle.kind == expectedKind &&
-           (item.sourceGroup.empty() || bundle.sourceGroup == item.sourceGroup);
+        (item.sourceGroup.empty() || bundle.sourceGroup == item.sourceGroup);
 }
 
 bool MaterializedAsset::fromBundle(const AssetManifestItem& item, AssetBinBundle bundle,

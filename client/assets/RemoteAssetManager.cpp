@@ -106,7 +106,7 @@ bool RemoteAssetManager::initialize(std::string* error)
         if (readable && readCachedManifest(text, &manifest, nullptr, &verified)) {
             setActive(std::move(manifest), text, verified);
             if (!encrypted)
-                storage.storeManifest(text, nullptr);  // rewritten encrypted; a failure only keeps it plain
+                storage.storeManifest(text, nullptr); // rewritten encrypted; a failure only keeps it plain
         }
     }
     initialized = true;
@@ -129,7 +129,7 @@ bool RemoteAssetManager::materializeByLogicalPath(const std::string& logicalPath
 }
 
 cocos2d::Texture2D* RemoteAssetManager::loadTextureByLogicalPath(const std::string& logicalPath,
-                                                                const std::string& role, std::string* error)
+                                                                 const std::string& role, std::string* error)
 {
     if (!initialize(error))
         return nullptr;
@@ -147,7 +147,7 @@ void RemoteAssetManager::enqueueStorageWork(Job job)
     {
         std::lock_guard<std::mutex> lock(storageMutex);
         if (stopStorage && storageWorker.joinable())
-            finished = std::move(storageWorker);  // ended by a stop; replaced below
+            finished = std::move(storageWorker); // ended by a stop; replaced below
         if (!storageWorker.joinable()) {
             stopStorage = false;
             storageWorker = std::thread([this] { storageWorkerLoop(); });

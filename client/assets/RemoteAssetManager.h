@@ -23,7 +23,7 @@
 namespace cocos2d {
 class Scheduler;
 class Texture2D;
-}
+} // namespace cocos2d
 
 namespace qarn::assets {
 
@@ -132,7 +132,7 @@ private:
     AssetManifest pendingManifest;
     std::string activeManifestText;
     std::string pendingManifestText;
-    bool activeManifestVerified = false;  // the active text is a verified envelope
+    bool activeManifestVerified = false; // the active text is a verified envelope
     std::vector<size_t> pendingAssetIndexes;
     std::vector<PendingPack> pendingPacks;
     std::string manifestUrl;
@@ -155,11 +155,11 @@ private:
     std::string caBundlePath;
     std::atomic<uint64_t> generation{0};
     std::atomic<bool> progressPumpQueued{false};
-    DownloadProgress progress;  // reportedBytes, reportedAssets, lastProgressTime
+    DownloadProgress progress; // reportedBytes, reportedAssets, lastProgressTime
     std::vector<std::shared_ptr<InFlightTransfer>> activeTransfers;
-    AssetAccess access;  // holds the texture keys this service added
+    AssetAccess access; // holds the texture keys this service added
 
-    cocos2d::Scheduler* pumpScheduler = nullptr;  // retained: where the result pump was put
+    cocos2d::Scheduler* pumpScheduler = nullptr; // retained: where the result pump was put
 
     mutable std::mutex storageMutex;
     std::condition_variable storageCondition;

@@ -66,8 +66,8 @@ void RemoteAssetManager::checkForUpdates(const std::string& url, const std::stri
 
 void RemoteAssetManager::onManifestResponse(uint64_t g, uint64_t cachedSequence,
                                             std::shared_ptr<const std::string> cachedText,
-                                            std::shared_ptr<CheckCallback> callback, bool ok,
-                                            std::vector<uint8_t> body, const std::string& error, int64_t status)
+                                            std::shared_ptr<CheckCallback> callback, bool ok, std::vector<uint8_t> body,
+                                            const std::string& error, int64_t status)
 {
     if (!current(g))
         return;
@@ -116,10 +116,10 @@ void RemoteAssetManager::planCheck(uint64_t g, uint64_t cachedSequence, std::sha
         const AssetManifest& manifest = outcome->manifest;
         const auto needed = [this, &manifest](const AssetManifestItem& item) {
             return !BootstrapAssetManager::instance().containsCompatibleAsset(item) &&
-                   !storage.isPackageCurrent(manifest, item);
+                !storage.isPackageCurrent(manifest, item);
         };
         if (!UpdatePlanner::plan(manifest, needed, still, &outcome->plan))
-            return;  // the generation moved
+            return; // the generation moved
 
         if (outcome->plan.info.pendingAssets == 0) {
             if (!storage.storeManifest(*text, &error))

@@ -98,8 +98,7 @@ bool SecureArchive::canonicalPath(const std::string& path, std::string* out)
     return true;
 }
 
-bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey,
-                         std::string* error)
+bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey, std::string* error)
 {
     clear();
     if (!data || size < kHeaderSize || std::memcmp(data, "QARNSEC1", 8) != 0)
@@ -109,19 +108,17 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
     const uint64_t indexOffset = le64(data + 24);
     const uint64_t indexLength = le64(data + 32);
     const bool headerOk = le16(data + 8) == 1 && le16(data + 10) == kHeaderSize && le32(data + 12) == 0 &&
-                          le32(data + 20) == kRecordSize && allZero(data + 92, 4) && count >= 1 &&
-                          count <= kMaxEntries && indexOffset == kHeaderSize &&
-                          indexLength == uint64_t(count) * kRecordSize && indexLength <= size &&
-                          indexOffset <= size - indexLength && le64(data + 40) == size;
+        le32(data + 20) == kRecordSize && allZero(data + 92, 4) && count >= 1 && count <= kMaxEntries &&
+        indexOffset == kHeaderSize && indexLength == uint64_t(count) * kRecordSize && indexLength <= size &&
+        indexOffset <= size - indexLength && le64(data + 40) == size;
     if (!headerOk)
         return setError(error, "Secure archive header is unsupported or has invalid bounds.");
 
     const uint8_t* salt = data + 48;
     std::vector<uint8_t> index(indexLength);
     try {
-        const crypto::Key256 indexKey = crypto::deriveKey(masterKey, salt, 16,
-                                                          reinterpret_cast<const uint8_t*>(kIndexInfo),
-                                                          sizeof kIndexInfo - 1);
+        const crypto::Key256 indexKey =
+            crypto::deriveKey(masterKey, salt, 16, reinterpret_cast<const uint8_t*>(kIndexInfo), sizeof kIndexInfo - 1);
         if (!crypto::gcmDecrypt(indexKey, data + 64, data, 76, data + kHeaderSize, indexLength, data + 76,
                                 index.data()))
             return setError(error, "Secure archive index authentication failed.");
@@ -145,9 +142,9 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
         std::memcpy(entry.tag.data(), r + 84, 16);
         std::memcpy(entry.record.data(), r, kRecordAadSize);
         const bool recordOk = allZero(r + 65, 7) && allZero(r + 100, 4) && entry.compression <= 1 &&
-                              entry.decodedSize <= kMaxDecodedSize && entry.encodedSize == entry.storedLength &&
-                              entry.payloadOffset == running && entry.storedLength <= size &&
-                              entry.payloadOffset <= size - entry.storedLength;
+            entry.decodedSize <= kMaxDecodedSize && entry.encodedSize == entry.storedLength &&
+            entry.payloadOffset == running && entry.storedLength <= size &&
+            entry.payloadOffset <= size - entry.storedLength;
         if (!recordOk)
             return setError(error, "Secure archive entry bounds or metadata are invalid.");
         std::string key(reinterpret_cast<const char*>(r), 32);

@@ -43,7 +43,7 @@ private:
     std::vector<uint8_t> _bytes;
     std::array<uint8_t, 32> _masterKey{};
     std::array<uint8_t, 16> _salt{};
-    std::unordered_map<std::string, Entry> _entries;  // keyed by the 32 raw path-hash bytes
+    std::unordered_map<std::string, Entry> _entries; // keyed by the 32 raw path-hash bytes
 };
 
 } // namespace qarn::assets

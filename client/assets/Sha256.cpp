@@ -77,7 +77,7 @@ void compressPortable(uint32_t state[8], const unsigned char* blocks, size_t cou
 #ifdef QARN_SHA256_X86
 // The SHA extensions keep the state as the word pairs ABEF and CDGH and do two rounds per step.
 __attribute__((target("sha,sse4.1,ssse3"))) void compressHardware(uint32_t state[8], const unsigned char* blocks,
-                                                                   size_t count)
+                                                                  size_t count)
 {
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
     __m128i tmp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));

@@ -13,7 +13,7 @@
 namespace qarn::assets {
 
 namespace {
-constexpr char kContext[] = "QARN-MANIFEST-V1";  // followed by its zero byte in the signed message
+constexpr char kContext[] = "QARN-MANIFEST-V1"; // followed by its zero byte in the signed message
 
 bool setError(std::string* error, const char* text)
 {
@@ -91,8 +91,7 @@ bool SignedManifest::verifyAndExtract(const std::string& envelope, const std::ar
     std::vector<uint8_t> body;
     std::vector<uint8_t> signature;
     if (!decodeCanonicalBase64(std::string(payloadText->GetString(), payloadText->GetStringLength()), &body) ||
-        !decodeCanonicalBase64(std::string(signatureText->GetString(), signatureText->GetStringLength()),
-                               &signature) ||
+        !decodeCanonicalBase64(std::string(signatureText->GetString(), signatureText->GetStringLength()), &signature) ||
         signature.size() != 64)
         return setError(error, "Signed manifest base64 payload or signature is invalid.");
 

@@ -16,14 +16,16 @@ namespace {
 
 constexpr size_t MinimumFileSize = 20;
 
-bool validAccount(const SavedAccount& account) {
+bool validAccount(const SavedAccount& account)
+{
     return !account.username.empty() && account.username.size() <= AccountStorage::MaxFieldBytes &&
-           account.password.size() <= AccountStorage::MaxFieldBytes;
+        account.password.size() <= AccountStorage::MaxFieldBytes;
 }
 
 // The purpose text the container's key is derived from. The install secret is part of it, so
 // the key cannot be rebuilt from the client binary alone.
-std::string purposeForSecret(const std::vector<uint8_t>& secret) {
+std::string purposeForSecret(const std::vector<uint8_t>& secret)
+{
     static const char digits[] = "0123456789abcdef";
     std::string purpose = std::string(AccountStorage::FileName) + "#";
     for (const uint8_t byte : secret) {
@@ -33,16 +35,18 @@ std::string purposeForSecret(const std::vector<uint8_t>& secret) {
     return purpose;
 }
 
-bool readRecord(const std::vector<uint8_t>& content, size_t end, size_t* position,
-                SavedAccount* out) {
-    if (*position > end || end - *position < 8) return false;
+bool readRecord(const std::vector<uint8_t>& content, size_t end, size_t* position, SavedAccount* out)
+{
+    if (*position > end || end - *position < 8)
+        return false;
     const uint32_t l = core::getU32(content.data() + *position);
     const uint32_t p = core::getU32(content.data() + *position + 4);
     if (l < 1 || l > AccountStorage::MaxFieldBytes || p > AccountStorage::MaxFieldBytes) {
         return false;
     }
     const size_t start = *position + 8;
-    if (end - start < static_cast<size_t>(l) + p) return false;
+    if (end - start < static_cast<size_t>(l) + p)
+        return false;
     const char* bytes = reinterpret_cast<const char*>(content.data() + start);
     out->username.assign(bytes, l);
     out->password.assign(bytes + l, p);
@@ -50,30 +54,36 @@ bool readRecord(const std::vector<uint8_t>& content, size_t end, size_t* positio
     return true;
 }
 
-bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>* out) {
+bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>* out)
+{
     if (content.size() < MinimumFileSize || std::memcmp(content.data(), "QRNC", 4) != 0) {
         return false;
     }
     const uint8_t version = content[4];
-    if ((version != 1 && version != 2) || !core::checksumMatches(content)) return false;
+    if ((version != 1 && version != 2) || !core::checksumMatches(content))
+        return false;
     const size_t end = content.size() - 4;
     std::vector<SavedAccount> accounts;
     size_t position = 0;
     if (version == 1) {
         position = 8;
         SavedAccount account;
-        if (!readRecord(content, end, &position, &account) || position != end) return false;
+        if (!readRecord(content, end, &position, &account) || position != end)
+            return false;
         accounts.push_back(std::move(account));
     } else {
         const uint32_t n = core::getU32(content.data() + 8);
-        if (n > AccountStorage::MaxAccounts) return false;
+        if (n > AccountStorage::MaxAccounts)
+            return false;
         position = 16;
         for (uint32_t i = 0; i < n; ++i) {
             SavedAccount account;
-            if (!readRecord(content, end, &position, &account)) return false;
+            if (!readRecord(content, end, &position, &account))
+                return false;
             accounts.push_back(std::move(account));
         }
-        if (position != end) return false;
+        if (position != end)
+            return false;
     }
     out->swap(accounts);
     return true;
@@ -81,7 +91,8 @@ bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>*
 
 } // namespace
 
-AccountStorage& AccountStorage::instance() {
+AccountStorage& AccountStorage::instance()
+{
     static AccountStorage storage;
     return storage;
 }
@@ -90,15 +101,13 @@ void AccountStorage::setDataRoot(const std::string& root) { _dataRoot = root; }
 
 std::string AccountStorage::path() const { return LocalStateFile::pathUnder(_dataRoot, FileName); }
 
-std::string AccountStorage::secretPath() const {
-    return LocalStateFile::pathUnder(_dataRoot, SecretFileName);
-}
+std::string AccountStorage::secretPath() const { return LocalStateFile::pathUnder(_dataRoot, SecretFileName); }
 
-bool AccountStorage::sameLogin(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    auto lower = [](unsigned char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-    };
+bool AccountStorage::sameLogin(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c; };
     for (size_t i = 0; i < a.size(); ++i) {
         if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) {
             return false;
@@ -107,19 +116,21 @@ bool AccountStorage::sameLogin(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool AccountStorage::readSecret(std::string* purpose) const {
+bool AccountStorage::readSecret(std::string* purpose) const
+{
     std::vector<uint8_t> secret;
     const std::string file = secretPath();
-    if (!LocalStateFile::exists(file) || !LocalStateFile::readAll(file, &secret) ||
-        secret.size() != SecretSize) {
+    if (!LocalStateFile::exists(file) || !LocalStateFile::readAll(file, &secret) || secret.size() != SecretSize) {
         return false;
     }
     *purpose = purposeForSecret(secret);
     return true;
 }
 
-bool AccountStorage::ensureSecret(std::string* purpose) const {
-    if (readSecret(purpose)) return true;
+bool AccountStorage::ensureSecret(std::string* purpose) const
+{
+    if (readSecret(purpose))
+        return true;
     // No usable secret: whatever was keyed by an earlier one is unreadable anyway.
     std::vector<uint8_t> secret(SecretSize);
     try {
@@ -129,8 +140,7 @@ bool AccountStorage::ensureSecret(std::string* purpose) const {
         return false;
     }
     const std::string file = secretPath();
-    if (LocalStateFile::replace(file, secret.data(), secret.size(), 0600) !=
-        LocalStateFile::ReplaceResult::Ok) {
+    if (LocalStateFile::replace(file, secret.data(), secret.size(), 0600) != LocalStateFile::ReplaceResult::Ok) {
         CCLOG("AccountStorage could not write account key: %s", file.c_str());
         return false;
     }
@@ -138,8 +148,10 @@ bool AccountStorage::ensureSecret(std::string* purpose) const {
     return true;
 }
 
-bool AccountStorage::load(std::vector<SavedAccount>* out) {
-    if (out == nullptr) return false;
+bool AccountStorage::load(std::vector<SavedAccount>* out)
+{
+    if (out == nullptr)
+        return false;
     out->clear();
     const std::string file = path();
     std::vector<uint8_t> bytes;
@@ -150,13 +162,11 @@ bool AccountStorage::load(std::vector<SavedAccount>* out) {
     bool oldKeying = false;
     if (assets::LocalPrivateFile::isEncrypted(bytes.data(), bytes.size())) {
         std::string purpose;
-        const bool current = readSecret(&purpose) &&
-                             assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), purpose,
-                                                               &content);
+        const bool current =
+            readSecret(&purpose) && assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), purpose, &content);
         if (!current) {
             // Files written before the install secret existed are keyed by the file name alone.
-            if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), FileName,
-                                                   &content)) {
+            if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), FileName, &content)) {
                 return false;
             }
             oldKeying = true;
@@ -166,15 +176,18 @@ bool AccountStorage::load(std::vector<SavedAccount>* out) {
         oldKeying = true;
     }
     std::vector<SavedAccount> accounts;
-    if (!readContent(content, &accounts)) return false;
+    if (!readContent(content, &accounts))
+        return false;
     // Plain and old-keyed files are stored again under the install secret; a failure of that
     // write does not change what was read.
-    if (oldKeying) persist(accounts);
+    if (oldKeying)
+        persist(accounts);
     out->swap(accounts);
     return true;
 }
 
-bool AccountStorage::moveAside(const std::string& file) const {
+bool AccountStorage::moveAside(const std::string& file) const
+{
     const std::string aside = file + SetAsideSuffix;
     if (LocalStateFile::renameFile(file, aside) != 0) {
         CCLOG("AccountStorage could not move unreadable account file aside: %s", file.c_str());
@@ -184,41 +197,54 @@ bool AccountStorage::moveAside(const std::string& file) const {
     return true;
 }
 
-bool AccountStorage::save(const SavedAccount& account) {
-    if (!validAccount(account)) return false;
+bool AccountStorage::save(const SavedAccount& account)
+{
+    if (!validAccount(account))
+        return false;
     std::vector<SavedAccount> accounts;
     const std::string file = path();
     // An unreadable file would block every later save; keep it aside and start afresh.
-    if (LocalStateFile::exists(file) && !load(&accounts) && !moveAside(file)) return false;
+    if (LocalStateFile::exists(file) && !load(&accounts) && !moveAside(file))
+        return false;
     std::vector<SavedAccount> next;
     next.reserve(accounts.size() + 1);
     next.push_back(account);
     for (auto& saved : accounts) {
-        if (!sameLogin(saved.username, account.username)) next.push_back(std::move(saved));
+        if (!sameLogin(saved.username, account.username))
+            next.push_back(std::move(saved));
     }
     return persist(next);
 }
 
-bool AccountStorage::remove(const std::string& username) {
-    if (username.empty()) return false;
+bool AccountStorage::remove(const std::string& username)
+{
+    if (username.empty())
+        return false;
     std::vector<SavedAccount> accounts;
-    if (!load(&accounts)) return false;
+    if (!load(&accounts))
+        return false;
     std::vector<SavedAccount> kept;
     kept.reserve(accounts.size());
     for (auto& saved : accounts) {
-        if (!sameLogin(saved.username, username)) kept.push_back(std::move(saved));
+        if (!sameLogin(saved.username, username))
+            kept.push_back(std::move(saved));
     }
-    if (kept.size() == accounts.size()) return false;
+    if (kept.size() == accounts.size())
+        return false;
     return persist(kept);
 }
 
-bool AccountStorage::persist(const std::vector<SavedAccount>& accounts) {
-    if (accounts.size() > MaxAccounts) return false;
+bool AccountStorage::persist(const std::vector<SavedAccount>& accounts)
+{
+    if (accounts.size() > MaxAccounts)
+        return false;
     for (const auto& account : accounts) {
-        if (!validAccount(account)) return false;
+        if (!validAccount(account))
+            return false;
     }
     const std::string file = path();
-    if (file.empty()) return false;
+    if (file.empty())
+        return false;
     if (!LocalStateFile::createParentDirectories(file)) {
         CCLOG("AccountStorage could not create data directory: %s", file.c_str());
         return false;
@@ -238,13 +264,12 @@ bool AccountStorage::persist(const std::vector<SavedAccount>& accounts) {
     std::string purpose;
     std::vector<uint8_t> wrapped;
     const bool sealed =
-        ensureSecret(&purpose) &&
-        assets::LocalPrivateFile::encrypt(content.data(), content.size(), purpose, &wrapped);
-    if (!sealed) return false;
+        ensureSecret(&purpose) && assets::LocalPrivateFile::encrypt(content.data(), content.size(), purpose, &wrapped);
+    if (!sealed)
+        return false;
 
     switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size(), 0600)) {
-    case LocalStateFile::ReplaceResult::Ok:
-        return true;
+    case LocalStateFile::ReplaceResult::Ok: return true;
     case LocalStateFile::ReplaceResult::WriteFailed:
         CCLOG("AccountStorage could not write account file: %s", (file + ".part").c_str());
         return false;

@@ -20,25 +20,26 @@ int32_t clampPercent(int32_t value) { return std::clamp(value, 0, 100); }
 int32_t clampLastPercent(int32_t value) { return std::clamp(value, 1, 100); }
 bool validFps(int fps) { return fps == 30 || fps == 45 || fps == 60; }
 
-bool validAccountId(uint64_t id) {
-    return id != 0 && id <= static_cast<uint64_t>(MaxAccountId);
-}
+bool validAccountId(uint64_t id) { return id != 0 && id <= static_cast<uint64_t>(MaxAccountId); }
 
 } // namespace
 
-ConfigStorage& ConfigStorage::instance() {
-    static ConfigStorage* storage = new ConfigStorage();  // lives until exit, never destroyed
+ConfigStorage& ConfigStorage::instance()
+{
+    static ConfigStorage* storage = new ConfigStorage(); // lives until exit, never destroyed
     return *storage;
 }
 
-void ConfigStorage::setDataRoot(const std::string& root) {
+void ConfigStorage::setDataRoot(const std::string& root)
+{
     _dataRoot = root;
     _loaded = false;
 }
 
 std::string ConfigStorage::path() const { return LocalStateFile::pathUnder(_dataRoot, FileName); }
 
-void ConfigStorage::resetToDefaults() {
+void ConfigStorage::resetToDefaults()
+{
     _globalAudio = GlobalAudioConfig();
     _hasCustomFps = false;
     _customFps = 0;
@@ -47,17 +48,22 @@ void ConfigStorage::resetToDefaults() {
     _audioOverrides.clear();
 }
 
-void ConfigStorage::ensureLoaded() {
-    if (_loaded) return;
+void ConfigStorage::ensureLoaded()
+{
+    if (_loaded)
+        return;
     _loaded = true;
     resetToDefaults();
-    if (load()) return;
+    if (load())
+        return;
     resetToDefaults();
     // An unreadable file stays in place until the next change replaces it.
-    if (!LocalStateFile::exists(path())) persist();
+    if (!LocalStateFile::exists(path()))
+        persist();
 }
 
-bool ConfigStorage::load() {
+bool ConfigStorage::load()
+{
     const std::string file = path();
     std::vector<uint8_t> bytes;
     if (file.empty() || !LocalStateFile::exists(file) || !LocalStateFile::readAll(file, &bytes)) {
@@ -72,14 +78,18 @@ bool ConfigStorage::load() {
     } else {
         content.swap(bytes);
     }
-    if (!readContent(content)) return false;
+    if (!readContent(content))
+        return false;
     // Older versions are rewritten as the current one; a plain file is rewritten wrapped.
-    if (content[4] != ConfigVersion || !wrapped) persist();
+    if (content[4] != ConfigVersion || !wrapped)
+        persist();
     return true;
 }
 
-bool ConfigStorage::readContent(const std::vector<uint8_t>& content) {
-    if (content.size() < 12 || std::memcmp(content.data(), "QRNA", 4) != 0) return false;
+bool ConfigStorage::readContent(const std::vector<uint8_t>& content)
+{
+    if (content.size() < 12 || std::memcmp(content.data(), "QRNA", 4) != 0)
+        return false;
     const uint8_t version = content[4];
     const uint8_t* p = content.data();
     const size_t size = content.size();
@@ -102,16 +112,17 @@ bool ConfigStorage::readContent(const std::vector<uint8_t>& content) {
     };
 
     if (version == 1) {
-        if (size != 12 || !core::checksumMatches(content)) return false;
+        if (size != 12 || !core::checksumMatches(content))
+            return false;
         readGlobalSwitches();
         switchesToPercents();
         return true;
     }
     if (version == 2) {
-        if (size < 16) return false;
+        if (size < 16)
+            return false;
         const uint32_t n = core::getU32(p + 8);
-        if (n > MaxAccountEntries || size != 16 + 12 * static_cast<size_t>(n) ||
-            !core::checksumMatches(content)) {
+        if (n > MaxAccountEntries || size != 16 + 12 * static_cast<size_t>(n) || !core::checksumMatches(content)) {
             return false;
         }
         readGlobalSwitches();
@@ -120,20 +131,24 @@ bool ConfigStorage::readContent(const std::vector<uint8_t>& content) {
             const uint8_t* entry = p + 12 + 12 * static_cast<size_t>(i);
             const uint64_t rawId = core::getU64(entry);
             const int32_t speed = std::min<int32_t>(entry[9], MaximumBattleSpeedIndex);
-            if (!validAccountId(rawId)) continue;
+            if (!validAccountId(rawId))
+                continue;
             const auto id = static_cast<long long>(rawId);
             forgetAccount(id);
-            if (entry[8] & 0x01) _hiddenAccounts[id] = true;
-            if (speed > 0) _battleSpeeds[id] = speed;
+            if (entry[8] & 0x01)
+                _hiddenAccounts[id] = true;
+            if (speed > 0)
+                _battleSpeeds[id] = speed;
         }
         return true;
     }
-    if (version != 3) return false;
+    if (version != 3)
+        return false;
 
-    if (size < 20) return false;
+    if (size < 20)
+        return false;
     const uint32_t n = core::getU32(p + 12);
-    if (n > MaxAccountEntries || size != 20 + 16 * static_cast<size_t>(n) ||
-        !core::checksumMatches(content)) {
+    if (n > MaxAccountEntries || size != 20 + 16 * static_cast<size_t>(n) || !core::checksumMatches(content)) {
         return false;
     }
     readGlobalSwitches();
@@ -152,11 +167,14 @@ bool ConfigStorage::readContent(const std::vector<uint8_t>& content) {
         const uint64_t rawId = core::getU64(entry);
         const uint8_t flags = entry[8];
         const int32_t speed = std::min<int32_t>(entry[9], MaximumBattleSpeedIndex);
-        if (!validAccountId(rawId)) continue;
+        if (!validAccountId(rawId))
+            continue;
         const auto id = static_cast<long long>(rawId);
         forgetAccount(id);
-        if (flags & 0x01) _hiddenAccounts[id] = true;
-        if (speed > 0) _battleSpeeds[id] = speed;
+        if (flags & 0x01)
+            _hiddenAccounts[id] = true;
+        if (speed > 0)
+            _battleSpeeds[id] = speed;
         if (flags & 0x08) {
             AccountAudioConfig audio;
             audio.musicEnabled = (flags & 0x02) != 0;
@@ -172,23 +190,29 @@ bool ConfigStorage::readContent(const std::vector<uint8_t>& content) {
     return true;
 }
 
-bool ConfigStorage::persist() {
+bool ConfigStorage::persist()
+{
     const std::string file = path();
-    if (file.empty()) return false;
+    if (file.empty())
+        return false;
 
     std::vector<long long> ids;
     for (const auto& [id, hidden] : _hiddenAccounts) {
-        if (hidden) ids.push_back(id);
+        if (hidden)
+            ids.push_back(id);
     }
     for (const auto& [id, speed] : _battleSpeeds) {
-        if (speed > 0) ids.push_back(id);
+        if (speed > 0)
+            ids.push_back(id);
     }
     for (const auto& [id, audio] : _audioOverrides) {
-        if (audio.configured) ids.push_back(id);
+        if (audio.configured)
+            ids.push_back(id);
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    if (ids.size() > MaxAccountEntries) return false;
+    if (ids.size() > MaxAccountEntries)
+        return false;
 
     if (!LocalStateFile::createParentDirectories(file)) {
         CCLOG("ConfigStorage could not create config directory: %s", file.c_str());
@@ -215,8 +239,8 @@ bool ConfigStorage::persist() {
         uint8_t flags = (hidden != _hiddenAccounts.end() && hidden->second) ? 0x01 : 0x00;
         bool music = _globalAudio.musicEnabled;
         bool sound = _globalAudio.soundEnabled;
-        int32_t percents[4] = {_globalAudio.soundPercent, _globalAudio.musicPercent,
-                               _globalAudio.lastSoundPercent, _globalAudio.lastMusicPercent};
+        int32_t percents[4] = {_globalAudio.soundPercent, _globalAudio.musicPercent, _globalAudio.lastSoundPercent,
+                               _globalAudio.lastMusicPercent};
         const auto audio = _audioOverrides.find(id);
         if (audio != _audioOverrides.end() && audio->second.configured) {
             flags |= 0x08;
@@ -231,8 +255,8 @@ bool ConfigStorage::persist() {
         content.push_back(flags);
         const auto speed = _battleSpeeds.find(id);
         const int32_t speedIndex = speed == _battleSpeeds.end() ? 0 : speed->second;
-        content.push_back(static_cast<uint8_t>(
-            std::clamp(speedIndex, MinimumBattleSpeedIndex, MaximumBattleSpeedIndex)));
+        content.push_back(
+            static_cast<uint8_t>(std::clamp(speedIndex, MinimumBattleSpeedIndex, MaximumBattleSpeedIndex)));
         content.push_back(static_cast<uint8_t>(clampPercent(percents[0])));
         content.push_back(static_cast<uint8_t>(clampPercent(percents[1])));
         content.push_back(static_cast<uint8_t>(clampLastPercent(percents[2])));
@@ -247,8 +271,7 @@ bool ConfigStorage::persist() {
         return false;
     }
     switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size())) {
-    case LocalStateFile::ReplaceResult::Ok:
-        return true;
+    case LocalStateFile::ReplaceResult::Ok: return true;
     case LocalStateFile::ReplaceResult::WriteFailed:
         CCLOG("ConfigStorage could not write config file: %s", (file + ".part").c_str());
         return false;
@@ -259,14 +282,17 @@ bool ConfigStorage::persist() {
     return false;
 }
 
-GlobalAudioConfig ConfigStorage::globalAudio() {
+GlobalAudioConfig ConfigStorage::globalAudio()
+{
     ensureLoaded();
     return _globalAudio;
 }
 
-void ConfigStorage::setGlobalAudio(bool music, bool sound) {
+void ConfigStorage::setGlobalAudio(bool music, bool sound)
+{
     ensureLoaded();
-    if (_globalAudio.musicEnabled == music && _globalAudio.soundEnabled == sound) return;
+    if (_globalAudio.musicEnabled == music && _globalAudio.soundEnabled == sound)
+        return;
     _globalAudio.musicEnabled = music;
     _globalAudio.soundEnabled = sound;
     auto follow = [](bool on, int32_t& percent, int32_t& lastPercent) {
@@ -282,7 +308,8 @@ void ConfigStorage::setGlobalAudio(bool music, bool sound) {
     persist();
 }
 
-bool ConfigStorage::setGlobalAudioVolume(int sound, int music, int lastSound, int lastMusic) {
+bool ConfigStorage::setGlobalAudioVolume(int sound, int music, int lastSound, int lastMusic)
+{
     ensureLoaded();
     _globalAudio.soundPercent = clampPercent(sound);
     _globalAudio.musicPercent = clampPercent(music);
@@ -293,11 +320,13 @@ bool ConfigStorage::setGlobalAudioVolume(int sound, int music, int lastSound, in
     return persist();
 }
 
-AccountAudioConfig ConfigStorage::accountAudio(long long accountId) {
+AccountAudioConfig ConfigStorage::accountAudio(long long accountId)
+{
     ensureLoaded();
     if (accountId > 0) {
         const auto found = _audioOverrides.find(accountId);
-        if (found != _audioOverrides.end()) return found->second;
+        if (found != _audioOverrides.end())
+            return found->second;
     }
     AccountAudioConfig config;
     config.musicEnabled = _globalAudio.musicEnabled;
@@ -310,7 +339,8 @@ AccountAudioConfig ConfigStorage::accountAudio(long long accountId) {
     return config;
 }
 
-bool ConfigStorage::setAccountAudio(long long accountId, const AccountAudioConfig& config) {
+bool ConfigStorage::setAccountAudio(long long accountId, const AccountAudioConfig& config)
+{
     ensureLoaded();
     if (accountId <= 0) {
         _globalAudio.musicEnabled = config.musicEnabled;
@@ -333,37 +363,46 @@ bool ConfigStorage::setAccountAudio(long long accountId, const AccountAudioConfi
     return persist();
 }
 
-int ConfigStorage::effectiveFps() {
+int ConfigStorage::effectiveFps()
+{
     ensureLoaded();
     return _hasCustomFps && validFps(_customFps) ? _customFps : defaultPlatformFps();
 }
 
-bool ConfigStorage::setCustomFps(int fps) {
-    if (!validFps(fps)) return false;
+bool ConfigStorage::setCustomFps(int fps)
+{
+    if (!validFps(fps))
+        return false;
     ensureLoaded();
     _hasCustomFps = true;
     _customFps = fps;
     return persist();
 }
 
-bool ConfigStorage::applyEffectiveFps() {
+bool ConfigStorage::applyEffectiveFps()
+{
     ensureLoaded();
     cocos2d::Director* director = cocos2d::Director::getInstance();
-    if (director == nullptr) return false;
+    if (director == nullptr)
+        return false;
     director->setAnimationInterval(1.0f / static_cast<float>(effectiveFps()));
     return true;
 }
 
-bool ConfigStorage::otherPlayersHidden(long long accountId) {
+bool ConfigStorage::otherPlayersHidden(long long accountId)
+{
     ensureLoaded();
-    if (accountId <= 0) return false;
+    if (accountId <= 0)
+        return false;
     const auto found = _hiddenAccounts.find(accountId);
     return found != _hiddenAccounts.end() && found->second;
 }
 
-void ConfigStorage::setOtherPlayersHidden(long long accountId, bool hidden) {
+void ConfigStorage::setOtherPlayersHidden(long long accountId, bool hidden)
+{
     ensureLoaded();
-    if (accountId <= 0 || otherPlayersHidden(accountId) == hidden) return;
+    if (accountId <= 0 || otherPlayersHidden(accountId) == hidden)
+        return;
     if (hidden) {
         _hiddenAccounts[accountId] = true;
     } else {
@@ -372,19 +411,25 @@ void ConfigStorage::setOtherPlayersHidden(long long accountId, bool hidden) {
     persist();
 }
 
-int ConfigStorage::battleSpeedIndex(long long accountId) {
+int ConfigStorage::battleSpeedIndex(long long accountId)
+{
     ensureLoaded();
-    if (accountId <= 0) return 0;
+    if (accountId <= 0)
+        return 0;
     const auto found = _battleSpeeds.find(accountId);
-    if (found == _battleSpeeds.end()) return 0;
+    if (found == _battleSpeeds.end())
+        return 0;
     return std::clamp(found->second, MinimumBattleSpeedIndex, MaximumBattleSpeedIndex);
 }
 
-void ConfigStorage::setBattleSpeedIndex(long long accountId, int index) {
+void ConfigStorage::setBattleSpeedIndex(long long accountId, int index)
+{
     ensureLoaded();
-    if (accountId <= 0) return;
+    if (accountId <= 0)
+        return;
     const int clamped = std::clamp(index, MinimumBattleSpeedIndex, MaximumBattleSpeedIndex);
-    if (clamped == battleSpeedIndex(accountId)) return;
+    if (clamped == battleSpeedIndex(accountId))
+        return;
     if (clamped == 0) {
         _battleSpeeds.erase(accountId);
     } else {

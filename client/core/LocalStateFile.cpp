@@ -11,21 +11,25 @@ namespace qarn::core {
 
 namespace {
 
-std::mutex& renameMutex() {
+std::mutex& renameMutex()
+{
     static std::mutex mutex;
     return mutex;
 }
 
-LocalStateFile::RenameFunction& renameHook() {
+LocalStateFile::RenameFunction& renameHook()
+{
     static LocalStateFile::RenameFunction hook;
     return hook;
 }
 
-bool writeFully(int fd, const uint8_t* data, size_t size) {
+bool writeFully(int fd, const uint8_t* data, size_t size)
+{
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data += written;
@@ -35,36 +39,46 @@ bool writeFully(int fd, const uint8_t* data, size_t size) {
 }
 
 // Makes the rename itself durable; a failure here does not undo a rename that happened.
-void syncDirectoryOf(const std::string& path) {
+void syncDirectoryOf(const std::string& path)
+{
     const size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     ::fsync(fd);
     ::close(fd);
 }
 
 } // namespace
 
-std::string LocalStateFile::pathUnder(const std::string& root, const std::string& fileName) {
-    if (root.empty()) return std::string();
+std::string LocalStateFile::pathUnder(const std::string& root, const std::string& fileName)
+{
+    if (root.empty())
+        return std::string();
     std::string path = root;
     for (char& c : path) {
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     }
-    if (path.back() != '/') path.push_back('/');
+    if (path.back() != '/')
+        path.push_back('/');
     return path + fileName;
 }
 
-bool LocalStateFile::exists(const std::string& path) {
-    struct stat info {};
+bool LocalStateFile::exists(const std::string& path)
+{
+    struct stat info { };
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool LocalStateFile::readAll(const std::string& path, std::vector<uint8_t>* out) {
-    if (out == nullptr || path.empty()) return false;
+bool LocalStateFile::readAll(const std::string& path, std::vector<uint8_t>* out)
+{
+    if (out == nullptr || path.empty())
+        return false;
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
     std::vector<uint8_t> bytes;
     uint8_t buffer[16384];
     bool ok = true;
@@ -77,34 +91,40 @@ bool LocalStateFile::readAll(const std::string& path, std::vector<uint8_t>* out)
         }
     }
     std::fclose(file);
-    if (!ok) return false;
+    if (!ok)
+        return false;
     out->swap(bytes);
     return true;
 }
 
-bool LocalStateFile::createParentDirectories(const std::string& path) {
+bool LocalStateFile::createParentDirectories(const std::string& path)
+{
     const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return true;
+    if (slash == std::string::npos)
+        return true;
     const std::string dir = path.substr(0, slash + 1);
     for (size_t i = 1; i <= dir.size(); ++i) {
-        if (i != dir.size() && dir[i] != '/') continue;
+        if (i != dir.size() && dir[i] != '/')
+            continue;
         const std::string part = dir.substr(0, i);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
     }
-    struct stat info {};
+    struct stat info { };
     return ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-LocalStateFile::ReplaceResult LocalStateFile::replace(const std::string& path, const uint8_t* data,
-                                                      size_t size, unsigned int mode) {
+LocalStateFile::ReplaceResult LocalStateFile::replace(const std::string& path, const uint8_t* data, size_t size,
+                                                      unsigned int mode)
+{
     const std::string partPath = path + ".part";
-    const int fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                          static_cast<mode_t>(mode));
-    if (fd < 0) return ReplaceResult::WriteFailed;
+    const int fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0)
+        return ReplaceResult::WriteFailed;
     // A ".part" left by an earlier crash keeps its old mode through O_CREAT; set it again.
-    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeFully(fd, data, size) &&
-              ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeFully(fd, data, size) && ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
     if (!ok) {
         ::unlink(partPath.c_str());
         return ReplaceResult::WriteFailed;
@@ -117,26 +137,31 @@ LocalStateFile::ReplaceResult LocalStateFile::replace(const std::string& path, c
     return ReplaceResult::Ok;
 }
 
-void LocalStateFile::setRenameFunction(RenameFunction function) {
+void LocalStateFile::setRenameFunction(RenameFunction function)
+{
     std::lock_guard<std::mutex> lock(renameMutex());
     renameHook() = std::move(function);
 }
 
-int LocalStateFile::renameFile(const std::string& from, const std::string& to) {
+int LocalStateFile::renameFile(const std::string& from, const std::string& to)
+{
     RenameFunction hook;
     {
         std::lock_guard<std::mutex> lock(renameMutex());
         hook = renameHook();
     }
-    if (hook) return hook(from.c_str(), to.c_str());
+    if (hook)
+        return hook(from.c_str(), to.c_str());
     return std::rename(from.c_str(), to.c_str());
 }
 
-bool LocalStateFile::removeFile(const std::string& path) {
+bool LocalStateFile::removeFile(const std::string& path)
+{
     return !path.empty() && (::unlink(path.c_str()) == 0 || errno == ENOENT);
 }
 
-uint32_t LocalStateFile::fnv1a(const uint8_t* data, size_t size) {
+uint32_t LocalStateFile::fnv1a(const uint8_t* data, size_t size)
+{
     uint32_t hash = 0x811C9DC5u;
     for (size_t i = 0; i < size; ++i) {
         hash ^= data[i];

@@ -27,8 +27,7 @@ public:
 
     // Writes path + ".part", flushes and syncs it, then renames it over the path. The old file
     // stays untouched until the rename succeeds; a failed step removes the ".part" file.
-    static ReplaceResult replace(const std::string& path, const uint8_t* data, size_t size,
-                                 unsigned int mode = 0600);
+    static ReplaceResult replace(const std::string& path, const uint8_t* data, size_t size, unsigned int mode = 0600);
 
     // Test seam: the rename used by replace and moveAside; an empty function restores rename(2).
     static void setRenameFunction(RenameFunction function);
@@ -40,27 +39,33 @@ public:
 };
 
 // Little-endian field access for the state file layouts.
-inline void putU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+inline void putU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
-inline void putU64(std::vector<uint8_t>& out, uint64_t value) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+inline void putU64(std::vector<uint8_t>& out, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
-inline uint32_t getU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+inline uint32_t getU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+        (static_cast<uint32_t>(p[3]) << 24);
 }
-inline uint64_t getU64(const uint8_t* p) {
+inline uint64_t getU64(const uint8_t* p)
+{
     return static_cast<uint64_t>(getU32(p)) | (static_cast<uint64_t>(getU32(p + 4)) << 32);
 }
 
 // Appends the FNV-1a checksum of everything written so far.
-inline void appendChecksum(std::vector<uint8_t>& out) {
-    putU32(out, LocalStateFile::fnv1a(out.data(), out.size()));
-}
+inline void appendChecksum(std::vector<uint8_t>& out) { putU32(out, LocalStateFile::fnv1a(out.data(), out.size())); }
 // Whether the last four bytes hold the checksum of the bytes before them.
-inline bool checksumMatches(const std::vector<uint8_t>& content) {
-    if (content.size() < 4) return false;
+inline bool checksumMatches(const std::vector<uint8_t>& content)
+{
+    if (content.size() < 4)
+        return false;
     const size_t body = content.size() - 4;
     return getU32(content.data() + body) == LocalStateFile::fnv1a(content.data(), body);
 }

@@ -13,7 +13,12 @@ namespace {
 // updates restore what the enclosing one set.
 class FlagScope {
 public:
-    explicit FlagScope(bool& flag) : _flag(flag), _saved(flag) { _flag = true; }
+    explicit FlagScope(bool& flag)
+        : _flag(flag)
+        , _saved(flag)
+    {
+        _flag = true;
+    }
     ~FlagScope() { _flag = _saved; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
@@ -23,25 +28,26 @@ private:
     bool _saved;
 };
 
-bool sameCharacter(const network::CharacterProfile& stored,
-                   const network::CharacterProfile& other) {
+bool sameCharacter(const network::CharacterProfile& stored, const network::CharacterProfile& other)
+{
     return stored.id > 0 && stored.id == other.id && stored.accountId == other.accountId;
 }
 
 } // namespace
 
-PlayerDataStore& PlayerDataStore::instance() {
+PlayerDataStore& PlayerDataStore::instance()
+{
     static PlayerDataStore store;
     return store;
 }
 
-std::string PlayerDataStore::inventoryItemKey(const std::string& bagType,
-                                              const network::CharacterInventoryItem& item) {
-    return bagType + ":" + std::to_string(item.templateId) + ":" +
-           std::to_string(static_cast<long long>(item.id));
+std::string PlayerDataStore::inventoryItemKey(const std::string& bagType, const network::CharacterInventoryItem& item)
+{
+    return bagType + ":" + std::to_string(item.templateId) + ":" + std::to_string(static_cast<long long>(item.id));
 }
 
-void PlayerDataStore::updateNewItemMarksLocked(const network::CharacterProfile& incoming) {
+void PlayerDataStore::updateNewItemMarksLocked(const network::CharacterProfile& incoming)
+{
     if (_profile.accountId <= 0 || _profile.accountId != incoming.accountId) {
         // The first profile of an account marks nothing new.
         _newInventoryItemKeys.clear();
@@ -49,7 +55,8 @@ void PlayerDataStore::updateNewItemMarksLocked(const network::CharacterProfile& 
     }
     std::unordered_map<std::string, int64_t> known;
     for (const auto& bag : _profile.inventories) {
-        for (const auto& item : bag.items) known[inventoryItemKey(bag.type, item)] = item.quantity;
+        for (const auto& item : bag.items)
+            known[inventoryItemKey(bag.type, item)] = item.quantity;
     }
     std::unordered_set<std::string> present;
     for (const auto& bag : incoming.inventories) {
@@ -67,32 +74,36 @@ void PlayerDataStore::updateNewItemMarksLocked(const network::CharacterProfile& 
     }
 }
 
-void PlayerDataStore::setProfile(const network::CharacterProfile& incoming) {
+void PlayerDataStore::setProfile(const network::CharacterProfile& incoming)
+{
     std::optional<PowerChange> powerChange;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (_profile.accountId > 0 && _profile.accountId == incoming.accountId &&
-            _profile.power != incoming.power) {
+        if (_profile.accountId > 0 && _profile.accountId == incoming.accountId && _profile.power != incoming.power) {
             powerChange = PowerChange{incoming.accountId, _profile.power, incoming.power};
         }
         updateNewItemMarksLocked(incoming);
         _profile = incoming;
     }
     notify(_profileListeners, *this);
-    if (powerChange) notify(_powerChangeListeners, *powerChange);
+    if (powerChange)
+        notify(_powerChangeListeners, *powerChange);
 }
 
-void PlayerDataStore::updateResources(const network::CharacterProfile& source) {
+void PlayerDataStore::updateResources(const network::CharacterProfile& source)
+{
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (!sameCharacter(_profile, source)) return;
+        if (!sameCharacter(_profile, source))
+            return;
         resources::copy(source, _profile);
     }
     FlagScope scope(_resourcesOnly);
     notify(_profileListeners, *this);
 }
 
-void PlayerDataStore::updateCurrencies(int64_t coins, int64_t diamonds) {
+void PlayerDataStore::updateCurrencies(int64_t coins, int64_t diamonds)
+{
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _profile.coins = coins;
@@ -102,7 +113,8 @@ void PlayerDataStore::updateCurrencies(int64_t coins, int64_t diamonds) {
     notify(_profileListeners, *this);
 }
 
-void PlayerDataStore::clear() {
+void PlayerDataStore::clear()
+{
     // Destroy the dropped listeners outside the lock: their captures may call back into us.
     ListenerTable<ProfileListener> profileListeners;
     ListenerTable<PowerChangeListener> powerListeners;
@@ -116,47 +128,57 @@ void PlayerDataStore::clear() {
     }
 }
 
-network::CharacterProfile PlayerDataStore::profile() const {
+network::CharacterProfile PlayerDataStore::profile() const
+{
     std::lock_guard<std::mutex> lock(_mutex);
     return _profile;
 }
 
-int64_t PlayerDataStore::accountId() const {
+int64_t PlayerDataStore::accountId() const
+{
     std::lock_guard<std::mutex> lock(_mutex);
     return _profile.accountId;
 }
 
-int64_t PlayerDataStore::gold() const {
+int64_t PlayerDataStore::gold() const
+{
     std::lock_guard<std::mutex> lock(_mutex);
     return _profile.coins;
 }
 
-int64_t PlayerDataStore::diamond() const {
+int64_t PlayerDataStore::diamond() const
+{
     std::lock_guard<std::mutex> lock(_mutex);
     return _profile.diamonds;
 }
 
-int PlayerDataStore::will() const {
+int PlayerDataStore::will() const
+{
     std::lock_guard<std::mutex> lock(_mutex);
     return _profile.willCurrent;
 }
 
-int PlayerDataStore::maxWill() const {
+int PlayerDataStore::maxWill() const
+{
     std::lock_guard<std::mutex> lock(_mutex);
     return _profile.willMax;
 }
 
-bool PlayerDataStore::copyResourcesTo(network::CharacterProfile& target) const {
+bool PlayerDataStore::copyResourcesTo(network::CharacterProfile& target) const
+{
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!sameCharacter(_profile, target)) return false;
+    if (!sameCharacter(_profile, target))
+        return false;
     resources::copy(_profile, target);
     return true;
 }
 
 template <typename F>
-void PlayerDataStore::addTo(ListenerTable<F>& table, const void* owner, F callable) {
-    if (owner == nullptr || !callable) return;
-    F replaced;  // destroyed after the lock is released
+void PlayerDataStore::addTo(ListenerTable<F>& table, const void* owner, F callable)
+{
+    if (owner == nullptr || !callable)
+        return;
+    F replaced; // destroyed after the lock is released
     std::lock_guard<std::mutex> lock(_mutex);
     Listener<F>& slot = table[owner];
     replaced.swap(slot.callable);
@@ -165,39 +187,42 @@ void PlayerDataStore::addTo(ListenerTable<F>& table, const void* owner, F callab
 }
 
 template <typename F>
-void PlayerDataStore::removeFrom(ListenerTable<F>& table, const void* owner) {
-    if (owner == nullptr) return;
-    F removed;  // destroyed after the lock is released
+void PlayerDataStore::removeFrom(ListenerTable<F>& table, const void* owner)
+{
+    if (owner == nullptr)
+        return;
+    F removed; // destroyed after the lock is released
     std::lock_guard<std::mutex> lock(_mutex);
     const auto found = table.find(owner);
-    if (found == table.end()) return;
+    if (found == table.end())
+        return;
     removed.swap(found->second.callable);
     table.erase(found);
 }
 
-void PlayerDataStore::addListener(const void* owner, ProfileListener listener) {
+void PlayerDataStore::addListener(const void* owner, ProfileListener listener)
+{
     addTo(_profileListeners, owner, std::move(listener));
 }
 
 void PlayerDataStore::removeListener(const void* owner) { removeFrom(_profileListeners, owner); }
 
-void PlayerDataStore::addPowerChangeListener(const void* owner, PowerChangeListener listener) {
+void PlayerDataStore::addPowerChangeListener(const void* owner, PowerChangeListener listener)
+{
     addTo(_powerChangeListeners, owner, std::move(listener));
 }
 
-void PlayerDataStore::removePowerChangeListener(const void* owner) {
-    removeFrom(_powerChangeListeners, owner);
-}
+void PlayerDataStore::removePowerChangeListener(const void* owner) { removeFrom(_powerChangeListeners, owner); }
 
-bool PlayerDataStore::isInventoryItemNew(const std::string& bagType,
-                                         const network::CharacterInventoryItem& item) const {
+bool PlayerDataStore::isInventoryItemNew(const std::string& bagType, const network::CharacterInventoryItem& item) const
+{
     const std::string key = inventoryItemKey(bagType, item);
     std::lock_guard<std::mutex> lock(_mutex);
     return _newInventoryItemKeys.count(key) != 0;
 }
 
-void PlayerDataStore::markInventoryItemSeen(const std::string& bagType,
-                                            const network::CharacterInventoryItem& item) {
+void PlayerDataStore::markInventoryItemSeen(const std::string& bagType, const network::CharacterInventoryItem& item)
+{
     const std::string key = inventoryItemKey(bagType, item);
     std::lock_guard<std::mutex> lock(_mutex);
     _newInventoryItemKeys.erase(key);
@@ -206,7 +231,8 @@ void PlayerDataStore::markInventoryItemSeen(const std::string& bagType,
 // Works on a snapshot taken under the lock and calls nothing while holding it. A listener
 // removed or replaced during the pass is skipped: its owner may be gone already.
 template <typename F, typename... Args>
-void PlayerDataStore::notify(ListenerTable<F>& table, const Args&... args) {
+void PlayerDataStore::notify(ListenerTable<F>& table, const Args&... args)
+{
     struct Pending {
         const void* owner;
         uint64_t serial;
@@ -217,7 +243,8 @@ void PlayerDataStore::notify(ListenerTable<F>& table, const Args&... args) {
         std::lock_guard<std::mutex> lock(_mutex);
         pending.reserve(table.size());
         for (const auto& [owner, listener] : table) {
-            if (listener.callable) pending.push_back({owner, listener.serial, listener.callable});
+            if (listener.callable)
+                pending.push_back({owner, listener.serial, listener.callable});
         }
     }
     for (const auto& entry : pending) {
@@ -227,7 +254,8 @@ void PlayerDataStore::notify(ListenerTable<F>& table, const Args&... args) {
             const auto found = table.find(entry.owner);
             current = found != table.end() && found->second.serial == entry.serial;
         }
-        if (current) entry.callable(args...);
+        if (current)
+            entry.callable(args...);
     }
 }
 

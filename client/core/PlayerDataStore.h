@@ -46,12 +46,9 @@ public:
     void addPowerChangeListener(const void* owner, PowerChangeListener listener);
     void removePowerChangeListener(const void* owner);
 
-    static std::string inventoryItemKey(const std::string& bagType,
-                                        const network::CharacterInventoryItem& item);
-    bool isInventoryItemNew(const std::string& bagType,
-                            const network::CharacterInventoryItem& item) const;
-    void markInventoryItemSeen(const std::string& bagType,
-                               const network::CharacterInventoryItem& item);
+    static std::string inventoryItemKey(const std::string& bagType, const network::CharacterInventoryItem& item);
+    bool isInventoryItemNew(const std::string& bagType, const network::CharacterInventoryItem& item) const;
+    void markInventoryItemSeen(const std::string& bagType, const network::CharacterInventoryItem& item);
 
     PlayerDataStore() = default;
     PlayerDataStore(const PlayerDataStore&) = delete;

@@ -13,9 +13,11 @@ int64_t ceilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
 } // namespace
 
-void advanceCounter(int64_t elapsed, int32_t maximum, int32_t tickSeconds, int32_t tickPoints,
-                    int32_t& current, int32_t& next, int32_t& full) {
-    if (current < 0) current = 0;
+void advanceCounter(int64_t elapsed, int32_t maximum, int32_t tickSeconds, int32_t tickPoints, int32_t& current,
+                    int32_t& next, int32_t& full)
+{
+    if (current < 0)
+        current = 0;
     if (maximum <= 0 || current >= maximum) {
         next = 0;
         full = 0;
@@ -45,33 +47,32 @@ void advanceCounter(int64_t elapsed, int32_t maximum, int32_t tickSeconds, int32
     full = static_cast<int32_t>(std::min<int64_t>(toFull, std::numeric_limits<int32_t>::max()));
 }
 
-bool advance(network::CharacterProfile& profile, std::chrono::steady_clock::time_point now) {
+bool advance(network::CharacterProfile& profile, std::chrono::steady_clock::time_point now)
+{
     using std::chrono::steady_clock;
     if (profile.resourcesAdvancedAt == steady_clock::time_point{}) {
         profile.resourcesAdvancedAt = now;
         return false;
     }
-    const int64_t elapsed =
-        std::chrono::duration_cast<std::chrono::seconds>(now - profile.resourcesAdvancedAt).count();
-    if (elapsed <= 0) return false;
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - profile.resourcesAdvancedAt).count();
+    if (elapsed <= 0)
+        return false;
     profile.resourcesAdvancedAt += std::chrono::seconds(elapsed);
 
-    const int32_t before[6] = {profile.staminaCurrent, profile.staminaRecoverSeconds,
-                               profile.staminaFullRecoverSeconds, profile.willCurrent,
-                               profile.willRecoverSeconds, profile.willFullRecoverSeconds};
+    const int32_t before[6] = {profile.staminaCurrent, profile.staminaRecoverSeconds, profile.staminaFullRecoverSeconds,
+                               profile.willCurrent,    profile.willRecoverSeconds,    profile.willFullRecoverSeconds};
     advanceCounter(elapsed, profile.staminaMax, profile.staminaRecoverySecondsPerTick,
-                   profile.staminaRecoveryPointsPerTick, profile.staminaCurrent,
-                   profile.staminaRecoverSeconds, profile.staminaFullRecoverSeconds);
-    advanceCounter(elapsed, profile.willMax, profile.willRecoverySecondsPerTick,
-                   profile.willRecoveryPointsPerTick, profile.willCurrent, profile.willRecoverSeconds,
-                   profile.willFullRecoverSeconds);
-    const int32_t after[6] = {profile.staminaCurrent, profile.staminaRecoverSeconds,
-                              profile.staminaFullRecoverSeconds, profile.willCurrent,
-                              profile.willRecoverSeconds, profile.willFullRecoverSeconds};
+                   profile.staminaRecoveryPointsPerTick, profile.staminaCurrent, profile.staminaRecoverSeconds,
+                   profile.staminaFullRecoverSeconds);
+    advanceCounter(elapsed, profile.willMax, profile.willRecoverySecondsPerTick, profile.willRecoveryPointsPerTick,
+                   profile.willCurrent, profile.willRecoverSeconds, profile.willFullRecoverSeconds);
+    const int32_t after[6] = {profile.staminaCurrent, profile.staminaRecoverSeconds, profile.staminaFullRecoverSeconds,
+                              profile.willCurrent,    profile.willRecoverSeconds,    profile.willFullRecoverSeconds};
     return !std::equal(std::begin(before), std::end(before), std::begin(after));
 }
 
-void copy(const network::CharacterProfile& source, network::CharacterProfile& target) {
+void copy(const network::CharacterProfile& source, network::CharacterProfile& target)
+{
     target.staminaCurrent = source.staminaCurrent;
     target.resourcesAdvancedAt = source.resourcesAdvancedAt;
     target.staminaMax = source.staminaMax;

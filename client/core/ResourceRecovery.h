@@ -14,8 +14,8 @@ namespace qarn::resources {
 bool advance(network::CharacterProfile& profile, std::chrono::steady_clock::time_point now);
 
 // One counter over `elapsed` whole seconds; `next` and `full` are countdowns in seconds.
-void advanceCounter(int64_t elapsed, int32_t maximum, int32_t tickSeconds, int32_t tickPoints,
-                    int32_t& current, int32_t& next, int32_t& full);
+void advanceCounter(int64_t elapsed, int32_t maximum, int32_t tickSeconds, int32_t tickPoints, int32_t& current,
+                    int32_t& next, int32_t& full);
 
 // Copies the thirteen members of the resource block; nothing else of `target` changes.
 void copy(const network::CharacterProfile& source, network::CharacterProfile& target);

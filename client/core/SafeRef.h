@@ -7,14 +7,25 @@ namespace qarn::memory {
 template <typename T>
 class SafeRef {
 public:
-    SafeRef(T* object) : _object(object) {  // NOLINT: implicit on purpose, like a raw pointer
-        if (_object != nullptr) _object->retain();
+    SafeRef(T* object)
+        : _object(object)
+    { // NOLINT: implicit on purpose, like a raw pointer
+        if (_object != nullptr)
+            _object->retain();
     }
-    SafeRef(const SafeRef& other) : _object(other._object) {
-        if (_object != nullptr) _object->retain();
+    SafeRef(const SafeRef& other)
+        : _object(other._object)
+    {
+        if (_object != nullptr)
+            _object->retain();
     }
-    SafeRef(SafeRef&& other) noexcept : _object(other._object) { other._object = nullptr; }
-    ~SafeRef() {
+    SafeRef(SafeRef&& other) noexcept
+        : _object(other._object)
+    {
+        other._object = nullptr;
+    }
+    ~SafeRef()
+    {
         if (_object != nullptr) {
             T* object = _object;
             _object = nullptr;

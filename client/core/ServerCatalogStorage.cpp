@@ -27,37 +27,45 @@ constexpr size_t TagOffset = 40;
 constexpr size_t PayloadFixed = 24;
 constexpr uint32_t MinPayload = PayloadFixed;
 constexpr uint32_t MaxPayload = PayloadFixed + ServerCatalogStorage::MaxHashBytes +
-                                ServerCatalogStorage::MaxServerBaseUrlBytes +
-                                ServerCatalogStorage::MaxCatalogJsonBytes;
+    ServerCatalogStorage::MaxServerBaseUrlBytes + ServerCatalogStorage::MaxCatalogJsonBytes;
 
-assets::crypto::Key256 fileKey(const uint8_t* salt) {
-    return assets::crypto::deriveKey(
-        assets::compiledResourceMasterKey(), salt, SaltSize,
-        reinterpret_cast<const uint8_t*>(ServerCatalogStorage::CatalogKeyInfo),
-        sizeof(ServerCatalogStorage::CatalogKeyInfo) - 1);
+assets::crypto::Key256 fileKey(const uint8_t* salt)
+{
+    return assets::crypto::deriveKey(assets::compiledResourceMasterKey(), salt, SaltSize,
+                                     reinterpret_cast<const uint8_t*>(ServerCatalogStorage::CatalogKeyInfo),
+                                     sizeof(ServerCatalogStorage::CatalogKeyInfo) - 1);
 }
 
-int32_t readInt(const rapidjson::Value& object, const char* name, int32_t fallback) {
+int32_t readInt(const rapidjson::Value& object, const char* name, int32_t fallback)
+{
     const auto member = object.FindMember(name);
-    if (member == object.MemberEnd()) return fallback;
-    if (member->value.IsInt()) return member->value.GetInt();
-    if (member->value.IsUint()) return static_cast<int32_t>(member->value.GetUint());
+    if (member == object.MemberEnd())
+        return fallback;
+    if (member->value.IsInt())
+        return member->value.GetInt();
+    if (member->value.IsUint())
+        return static_cast<int32_t>(member->value.GetUint());
     return fallback;
 }
 
-std::string readText(const rapidjson::Value& object, const char* name) {
+std::string readText(const rapidjson::Value& object, const char* name)
+{
     const auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsString()) return std::string();
+    if (member == object.MemberEnd() || !member->value.IsString())
+        return std::string();
     return std::string(member->value.GetString(), member->value.GetStringLength());
 }
 
-bool readBool(const rapidjson::Value& object, const char* name, bool fallback) {
+bool readBool(const rapidjson::Value& object, const char* name, bool fallback)
+{
     const auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsBool()) return fallback;
+    if (member == object.MemberEnd() || !member->value.IsBool())
+        return fallback;
     return member->value.GetBool();
 }
 
-ServerFeatureDefinition readDefinition(const rapidjson::Value& object) {
+ServerFeatureDefinition readDefinition(const rapidjson::Value& object)
+{
     ServerFeatureDefinition definition;
     definition.legacyFunctionId = readInt(object, "legacyFunctionId", 0);
     definition.key = readText(object, "key");
@@ -73,59 +81,65 @@ ServerFeatureDefinition readDefinition(const rapidjson::Value& object) {
     return definition;
 }
 
-void putText(std::vector<uint8_t>& out, const std::string& text) {
-    out.insert(out.end(), text.begin(), text.end());
-}
+void putText(std::vector<uint8_t>& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
 
 } // namespace
 
-ServerCatalogStorage& ServerCatalogStorage::instance() {
+ServerCatalogStorage& ServerCatalogStorage::instance()
+{
     static ServerCatalogStorage storage;
     return storage;
 }
 
-void ServerCatalogStorage::setDataRoot(const std::string& root) {
+void ServerCatalogStorage::setDataRoot(const std::string& root)
+{
     std::lock_guard<std::mutex> lock(_mutex);
     _dataRoot = root;
     _loaded = false;
     replaceCatalogLocked(ServerCatalogCache());
 }
 
-void ServerCatalogStorage::replaceCatalogLocked(ServerCatalogCache catalog) {
+void ServerCatalogStorage::replaceCatalogLocked(ServerCatalogCache catalog)
+{
     _catalog = std::move(catalog);
     ++_generation;
     _features.reset();
 }
 
-void ServerCatalogStorage::ensureLoadedLocked() {
-    if (_loaded) return;
+void ServerCatalogStorage::ensureLoadedLocked()
+{
+    if (_loaded)
+        return;
     _loaded = true;
     ServerCatalogCache read;
     replaceCatalogLocked(readFileLocked(&read) ? std::move(read) : ServerCatalogCache());
 }
 
-bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out) {
+bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
+{
     const std::string path = LocalStateFile::pathUnder(_dataRoot, FileName);
     std::vector<uint8_t> file;
-    if (!LocalStateFile::exists(path) || !LocalStateFile::readAll(path, &file)) return false;
-    if (file.size() <= 7 || std::memcmp(file.data(), "QRNS", 4) != 0) return false;
+    if (!LocalStateFile::exists(path) || !LocalStateFile::readAll(path, &file))
+        return false;
+    if (file.size() <= 7 || std::memcmp(file.data(), "QRNS", 4) != 0)
+        return false;
     if (file[4] == 1) {
         // The older layout can never be read again; it only holds the next login back.
         LocalStateFile::removeFile(path);
         return false;
     }
-    if (file[4] != ServerCatalogFileVersion || file.size() < HeaderSize || file[5] != 0 ||
-        file[6] != 0 || file[7] != 0 || !assets::compiledResourceMasterKeyConfigured()) {
+    if (file[4] != ServerCatalogFileVersion || file.size() < HeaderSize || file[5] != 0 || file[6] != 0 ||
+        file[7] != 0 || !assets::compiledResourceMasterKeyConfigured()) {
         return false;
     }
     const uint32_t n = core::getU32(file.data() + 8);
-    if (n < MinPayload || n > MaxPayload || file.size() != HeaderSize + n) return false;
+    if (n < MinPayload || n > MaxPayload || file.size() != HeaderSize + n)
+        return false;
 
     std::vector<uint8_t> payload(n);
     try {
-        if (!assets::crypto::gcmDecrypt(fileKey(file.data() + SaltOffset), file.data() + IvOffset,
-                                        file.data(), AadSize, file.data() + HeaderSize, n,
-                                        file.data() + TagOffset, payload.data())) {
+        if (!assets::crypto::gcmDecrypt(fileKey(file.data() + SaltOffset), file.data() + IvOffset, file.data(), AadSize,
+                                        file.data() + HeaderSize, n, file.data() + TagOffset, payload.data())) {
             return false;
         }
     } catch (const CryptoPP::Exception&) {
@@ -139,31 +153,34 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out) {
     const uint32_t h = core::getU32(p + 12);
     const uint32_t u = core::getU32(p + 16);
     const uint32_t j = core::getU32(p + 20);
-    if (catalog.schemaVersion == 0 || catalog.catalogVersion == 0) return false;
-    if (h < 1 || h > MaxHashBytes || u < 1 || u > MaxServerBaseUrlBytes || j < 1 ||
-        j > MaxCatalogJsonBytes || PayloadFixed + uint64_t{h} + u + j != n) {
+    if (catalog.schemaVersion == 0 || catalog.catalogVersion == 0)
+        return false;
+    if (h < 1 || h > MaxHashBytes || u < 1 || u > MaxServerBaseUrlBytes || j < 1 || j > MaxCatalogJsonBytes ||
+        PayloadFixed + uint64_t{h} + u + j != n) {
         return false;
     }
     const char* text = reinterpret_cast<const char*>(p + PayloadFixed);
     catalog.hash.assign(text, h);
     catalog.serverBaseUrl.assign(text + h, u);
     catalog.catalogJson.assign(text + h + u, j);
-    if (!catalog.valid()) return false;
+    if (!catalog.valid())
+        return false;
     *out = std::move(catalog);
     return true;
 }
 
-bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog) {
+bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog)
+{
     const std::string path = LocalStateFile::pathUnder(_dataRoot, FileName);
-    if (!assets::compiledResourceMasterKeyConfigured() || path.empty()) return false;
+    if (!assets::compiledResourceMasterKeyConfigured() || path.empty())
+        return false;
     if (!LocalStateFile::createParentDirectories(path)) {
         CCLOG("ServerCatalogStorage could not create data directory: %s", path.c_str());
         return false;
     }
 
     std::vector<uint8_t> payload;
-    payload.reserve(PayloadFixed + catalog.hash.size() + catalog.serverBaseUrl.size() +
-                    catalog.catalogJson.size());
+    payload.reserve(PayloadFixed + catalog.hash.size() + catalog.serverBaseUrl.size() + catalog.catalogJson.size());
     core::putU32(payload, static_cast<uint32_t>(catalog.schemaVersion));
     core::putU64(payload, static_cast<uint64_t>(catalog.catalogVersion));
     core::putU32(payload, static_cast<uint32_t>(catalog.hash.size()));
@@ -177,26 +194,27 @@ bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog) {
     std::memcpy(file.data(), "QRNS", 4);
     file[4] = ServerCatalogFileVersion;
     const uint32_t n = static_cast<uint32_t>(payload.size());
-    for (int i = 0; i < 4; ++i) file[8 + i] = static_cast<uint8_t>(n >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        file[8 + i] = static_cast<uint8_t>(n >> (8 * i));
     try {
         CryptoPP::AutoSeededRandomPool random;
         random.GenerateBlock(file.data() + SaltOffset, SaltSize);
         random.GenerateBlock(file.data() + IvOffset, IvSize);
-        assets::crypto::gcmEncrypt(fileKey(file.data() + SaltOffset), file.data() + IvOffset,
-                                   file.data(), AadSize, payload.data(), n,
-                                   file.data() + HeaderSize, file.data() + TagOffset);
+        assets::crypto::gcmEncrypt(fileKey(file.data() + SaltOffset), file.data() + IvOffset, file.data(), AadSize,
+                                   payload.data(), n, file.data() + HeaderSize, file.data() + TagOffset);
     } catch (const CryptoPP::Exception&) {
         return false;
     }
-    return LocalStateFile::replace(path, file.data(), file.size()) ==
-           LocalStateFile::ReplaceResult::Ok;
+    return LocalStateFile::replace(path, file.data(), file.size()) == LocalStateFile::ReplaceResult::Ok;
 }
 
-ServerCatalogMetadata ServerCatalogStorage::metadata(const std::string& serverBaseUrl) {
+ServerCatalogMetadata ServerCatalogStorage::metadata(const std::string& serverBaseUrl)
+{
     std::lock_guard<std::mutex> lock(_mutex);
     ensureLoadedLocked();
     ServerCatalogMetadata result;
-    if (serverBaseUrl.empty() || serverBaseUrl != _catalog.serverBaseUrl) return result;
+    if (serverBaseUrl.empty() || serverBaseUrl != _catalog.serverBaseUrl)
+        return result;
     result.schemaVersion = _catalog.schemaVersion;
     result.catalogVersion = _catalog.catalogVersion;
     result.hash = _catalog.hash;
@@ -204,18 +222,20 @@ ServerCatalogMetadata ServerCatalogStorage::metadata(const std::string& serverBa
     return result;
 }
 
-bool ServerCatalogStorage::load(ServerCatalogCache* out) {
-    if (out == nullptr) return false;
+bool ServerCatalogStorage::load(ServerCatalogCache* out)
+{
+    if (out == nullptr)
+        return false;
     std::lock_guard<std::mutex> lock(_mutex);
     ensureLoadedLocked();
     *out = _catalog;
     return out->valid();
 }
 
-bool ServerCatalogStorage::save(const ServerCatalogCache& catalog) {
+bool ServerCatalogStorage::save(const ServerCatalogCache& catalog)
+{
     if (!catalog.valid() || catalog.hash.size() > MaxHashBytes ||
-        catalog.serverBaseUrl.size() > MaxServerBaseUrlBytes ||
-        catalog.catalogJson.size() > MaxCatalogJsonBytes) {
+        catalog.serverBaseUrl.size() > MaxServerBaseUrlBytes || catalog.catalogJson.size() > MaxCatalogJsonBytes) {
         return false;
     }
     std::lock_guard<std::mutex> lock(_mutex);
@@ -225,35 +245,40 @@ bool ServerCatalogStorage::save(const ServerCatalogCache& catalog) {
     return written;
 }
 
-bool ServerCatalogStorage::parseFeatures(const std::string& catalogJson, FeatureList* out) {
+bool ServerCatalogStorage::parseFeatures(const std::string& catalogJson, FeatureList* out)
+{
     out->clear();
     rapidjson::Document document;
     document.Parse(catalogJson.data(), catalogJson.size());
-    if (document.HasParseError() || !document.IsObject()) return false;
+    if (document.HasParseError() || !document.IsObject())
+        return false;
     const auto features = document.FindMember("features");
-    if (features == document.MemberEnd() || !features->value.IsArray()) return false;
+    if (features == document.MemberEnd() || !features->value.IsArray())
+        return false;
     out->reserve(features->value.Size());
     for (const auto& element : features->value.GetArray()) {
-        if (!element.IsObject()) continue;
+        if (!element.IsObject())
+            continue;
         ServerFeatureDefinition definition = readDefinition(element);
         if (definition.legacyFunctionId > 0 && !definition.key.empty()) {
             out->push_back(std::move(definition));
         }
     }
-    std::stable_sort(out->begin(), out->end(),
-                     [](const ServerFeatureDefinition& a, const ServerFeatureDefinition& b) {
-                         return a.sortOrder < b.sortOrder;
-                     });
+    std::stable_sort(out->begin(), out->end(), [](const ServerFeatureDefinition& a, const ServerFeatureDefinition& b) {
+        return a.sortOrder < b.sortOrder;
+    });
     return !out->empty();
 }
 
-std::shared_ptr<const ServerCatalogStorage::FeatureList> ServerCatalogStorage::features() {
+std::shared_ptr<const ServerCatalogStorage::FeatureList> ServerCatalogStorage::features()
+{
     std::string json;
     uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         ensureLoadedLocked();
-        if (_featuresGeneration == _generation) return _features;
+        if (_featuresGeneration == _generation)
+            return _features;
         if (!_catalog.valid()) {
             _featuresGeneration = _generation;
             _features.reset();
@@ -265,7 +290,8 @@ std::shared_ptr<const ServerCatalogStorage::FeatureList> ServerCatalogStorage::f
     // The document can be megabytes; parse it outside the lock, once per catalogue.
     auto parsed = std::make_shared<FeatureList>();
     std::shared_ptr<const FeatureList> result;
-    if (parseFeatures(json, parsed.get())) result = std::move(parsed);
+    if (parseFeatures(json, parsed.get()))
+        result = std::move(parsed);
     std::lock_guard<std::mutex> lock(_mutex);
     if (_generation == generation) {
         _featuresGeneration = generation;
@@ -274,19 +300,21 @@ std::shared_ptr<const ServerCatalogStorage::FeatureList> ServerCatalogStorage::f
     return result;
 }
 
-bool ServerCatalogStorage::loadFeatures(FeatureList* out) {
-    if (out == nullptr) return false;
+bool ServerCatalogStorage::loadFeatures(FeatureList* out)
+{
+    if (out == nullptr)
+        return false;
     out->clear();
     const auto list = features();
-    if (!list) return false;
+    if (!list)
+        return false;
     *out = *list;
     return true;
 }
 
-ServerFeatureAccess ServerCatalogStorage::featureAccess(const std::string& key, int level,
-                                                        int fallbackUnlockLevel,
-                                                        bool fallbackImplemented,
-                                                        bool fallbackEnabled) {
+ServerFeatureAccess ServerCatalogStorage::featureAccess(const std::string& key, int level, int fallbackUnlockLevel,
+                                                        bool fallbackImplemented, bool fallbackEnabled)
+{
     ServerFeatureAccess access;
     access.unlockLevel = std::max(1, fallbackUnlockLevel);
     access.levelReached = level >= access.unlockLevel;
@@ -294,11 +322,12 @@ ServerFeatureAccess ServerCatalogStorage::featureAccess(const std::string& key, 
     access.enabled = fallbackEnabled;
 
     const auto list = features();
-    if (!list) return access;
+    if (!list)
+        return access;
     access.catalogLoaded = true;
 
-    const auto byKey = std::find_if(list->begin(), list->end(),
-                                    [&](const ServerFeatureDefinition& d) { return d.key == key; });
+    const auto byKey =
+        std::find_if(list->begin(), list->end(), [&](const ServerFeatureDefinition& d) { return d.key == key; });
     if (byKey == list->end()) {
         access.levelReached = false;
         access.implemented = false;
@@ -315,9 +344,9 @@ ServerFeatureAccess ServerCatalogStorage::featureAccess(const std::string& key, 
     access.levelReached = level >= byKey->unlockLevel;
     if (access.levelReached && byKey->parentLegacyFunctionId != 0) {
         const int32_t parentId = byKey->parentLegacyFunctionId;
-        const auto parent = std::find_if(
-            list->begin(), list->end(),
-            [&](const ServerFeatureDefinition& d) { return d.legacyFunctionId == parentId; });
+        const auto parent = std::find_if(list->begin(), list->end(), [&](const ServerFeatureDefinition& d) {
+            return d.legacyFunctionId == parentId;
+        });
         access.levelReached = parent != list->end() && level >= parent->unlockLevel;
     }
     return access;

@@ -15,9 +15,10 @@ struct ServerCatalogCache {
     std::string serverBaseUrl;
     std::string catalogJson;
 
-    bool valid() const {
-        return schemaVersion != 0 && catalogVersion != 0 && !hash.empty() &&
-               !serverBaseUrl.empty() && !catalogJson.empty();
+    bool valid() const
+    {
+        return schemaVersion != 0 && catalogVersion != 0 && !hash.empty() && !serverBaseUrl.empty() &&
+            !catalogJson.empty();
     }
 };
 
@@ -27,9 +28,7 @@ struct ServerCatalogMetadata {
     std::string hash;
     std::string serverBaseUrl;
 
-    bool valid() const {
-        return schemaVersion != 0 && catalogVersion != 0 && !hash.empty() && !serverBaseUrl.empty();
-    }
+    bool valid() const { return schemaVersion != 0 && catalogVersion != 0 && !hash.empty() && !serverBaseUrl.empty(); }
 };
 
 // One entry of the catalogue's "features" array.
@@ -86,8 +85,7 @@ public:
 
     // The kept definitions of a catalogue document, sorted by sortOrder; false when the document
     // is not an object with a "features" array or keeps no definition.
-    static bool parseFeatures(const std::string& catalogJson,
-                              std::vector<ServerFeatureDefinition>* out);
+    static bool parseFeatures(const std::string& catalogJson, std::vector<ServerFeatureDefinition>* out);
 
 private:
     using FeatureList = std::vector<ServerFeatureDefinition>;

@@ -12,19 +12,27 @@ template <typename Owner, typename F>
 class WeakCallbackWrapper {
 public:
     WeakCallbackWrapper(Owner* owner, F&& callable)
-        : _owner(owner), _callable(std::move(callable)) {
-        if (_owner != nullptr) _owner->retain();
+        : _owner(owner)
+        , _callable(std::move(callable))
+    {
+        if (_owner != nullptr)
+            _owner->retain();
     }
     WeakCallbackWrapper(const WeakCallbackWrapper& other)
-        : _owner(other._owner), _callable(other._callable) {
-        if (_owner != nullptr) _owner->retain();
+        : _owner(other._owner)
+        , _callable(other._callable)
+    {
+        if (_owner != nullptr)
+            _owner->retain();
     }
-    WeakCallbackWrapper(WeakCallbackWrapper&& other) noexcept(
-        std::is_nothrow_move_constructible_v<F>)
-        : _owner(other._owner), _callable(std::move(other._callable)) {
+    WeakCallbackWrapper(WeakCallbackWrapper&& other) noexcept(std::is_nothrow_move_constructible_v<F>)
+        : _owner(other._owner)
+        , _callable(std::move(other._callable))
+    {
         other._owner = nullptr;
     }
-    ~WeakCallbackWrapper() {
+    ~WeakCallbackWrapper()
+    {
         if (_owner != nullptr) {
             Owner* owner = _owner;
             _owner = nullptr;
@@ -36,8 +44,10 @@ public:
     WeakCallbackWrapper& operator=(WeakCallbackWrapper&&) = delete;
 
     template <typename... Args>
-    void operator()(Args&&... args) const {
-        if (_owner == nullptr || !_owner->isRunning()) return;
+    void operator()(Args&&... args) const
+    {
+        if (_owner == nullptr || !_owner->isRunning())
+            return;
         _callable(std::forward<Args>(args)...);
     }
 
@@ -49,7 +59,8 @@ private:
 } // namespace detail
 
 template <typename Owner, typename F>
-detail::WeakCallbackWrapper<Owner, std::decay_t<F>> makeWeakCallback(Owner* owner, F&& callable) {
+detail::WeakCallbackWrapper<Owner, std::decay_t<F>> makeWeakCallback(Owner* owner, F&& callable)
+{
     std::decay_t<F> stored(std::forward<F>(callable));
     return detail::WeakCallbackWrapper<Owner, std::decay_t<F>>(owner, std::move(stored));
 }

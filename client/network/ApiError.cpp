@@ -10,25 +10,16 @@ const char* statusText(int64_t status)
 {
     using qarn::localization::localVi;
     switch (status) {
-    case 0:
-        return localVi[960];
-    case 401:
-        return localVi[1008];
-    case 403:
-        return localVi[975];
-    case 404:
-        return localVi[1028];
-    case 409:
-        return localVi[1067];
-    case 423:
-        return localVi[927];
-    case 429:
-        return localVi[1064];
+    case 0: return localVi[960];
+    case 401: return localVi[1008];
+    case 403: return localVi[975];
+    case 404: return localVi[1028];
+    case 409: return localVi[1067];
+    case 423: return localVi[927];
+    case 429: return localVi[1064];
     case 408:
-    case 504:
-        return localVi[1068];
-    default:
-        return status >= 500 ? localVi[1073] : localVi[919];
+    case 504: return localVi[1068];
+    default: return status >= 500 ? localVi[1073] : localVi[919];
     }
 }
 

@@ -12,7 +12,10 @@ namespace {
 
 class EngineGatewayTimers : public GatewayTimers {
 public:
-    explicit EngineGatewayTimers(void* target) : _target(target) {}
+    explicit EngineGatewayTimers(void* target)
+        : _target(target)
+    {
+    }
 
     void schedule(const std::string& key, std::function<void()> tick, float interval, unsigned repeat,
                   float delay) override
@@ -20,8 +23,7 @@ public:
         cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
         // Re-scheduling a key only updates the interval in the engine; the cycle must start over.
         scheduler->unschedule(key, _target);
-        scheduler->schedule([tick = std::move(tick)](float) { tick(); }, _target, interval, repeat, delay, false,
-                            key);
+        scheduler->schedule([tick = std::move(tick)](float) { tick(); }, _target, interval, repeat, delay, false, key);
     }
 
     void unschedule(const std::string& key) override

@@ -23,7 +23,10 @@ namespace {
 class CompletionGuard {
 public:
     // A copy: the callback may drop the closure that holds the original.
-    explicit CompletionGuard(GatewayRequestQueue::Completion completion) : _completion(std::move(completion)) {}
+    explicit CompletionGuard(GatewayRequestQueue::Completion completion)
+        : _completion(std::move(completion))
+    {
+    }
     ~CompletionGuard()
     {
         if (_completion)
@@ -49,7 +52,10 @@ GameApiClient& GameApiClient::instance()
     return s_client;
 }
 
-GameApiClient::GameApiClient() : _timers(makeEngineGatewayTimers(this)) {}
+GameApiClient::GameApiClient()
+    : _timers(makeEngineGatewayTimers(this))
+{
+}
 
 GameApiClient::~GameApiClient()
 {
@@ -89,10 +95,7 @@ bool GameApiClient::initialize(std::string* error)
     return true;
 }
 
-std::string GameApiClient::lobbyRealtimeUrl() const
-{
-    return lobbyRealtimeUrlFor(_serverBaseUrl, _lobbyRealtimePath);
-}
+std::string GameApiClient::lobbyRealtimeUrl() const { return lobbyRealtimeUrlFor(_serverBaseUrl, _lobbyRealtimePath); }
 
 GatewaySessionStamp GameApiClient::sessionStamp() const
 {
@@ -185,10 +188,7 @@ std::string GameApiClient::getOrCreatePendingRequestId(const std::string& key, c
     return id;
 }
 
-void GameApiClient::clearPendingRequestId(const std::string& key)
-{
-    _pendingRequestIds.erase(key);
-}
+void GameApiClient::clearPendingRequestId(const std::string& key) { _pendingRequestIds.erase(key); }
 
 void GameApiClient::setTimers(std::shared_ptr<GatewayTimers> timers)
 {
@@ -199,10 +199,7 @@ void GameApiClient::setTimers(std::shared_ptr<GatewayTimers> timers)
     _timers = timers ? std::move(timers) : makeEngineGatewayTimers(this);
 }
 
-void GameApiClient::setWallClock(std::function<int64_t()> nowMs)
-{
-    _wallClockMs = std::move(nowMs);
-}
+void GameApiClient::setWallClock(std::function<int64_t()> nowMs) { _wallClockMs = std::move(nowMs); }
 
 int64_t GameApiClient::wallClockMs() const
 {

@@ -38,7 +38,7 @@ bool parseMutationProfile(const std::string& body, CharacterProfile* profile, Ap
 class GameApiClient {
 public:
     // One cached leaderboard reply; its content belongs to the leaderboard request.
-    struct LeaderboardCacheEntry {};
+    struct LeaderboardCacheEntry { };
 
     static constexpr const char* kClientVersion = "0.2.5";
     static constexpr const char* kRecoveryTimerKey = "character-resource-recovery";

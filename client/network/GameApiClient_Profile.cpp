@@ -20,10 +20,7 @@ using qarn::threading::CocosThread;
 
 namespace {
 
-const char* unreadableProfileText()
-{
-    return qarn::localization::localVi[651];
-}
+const char* unreadableProfileText() { return qarn::localization::localVi[651]; }
 
 } // namespace
 
@@ -49,8 +46,8 @@ void GameApiClient::commitCharacterProfile(const CharacterProfile& incoming)
     const CharacterProfile& committed = _session.profile;
     // The same character's guardian never moves backwards: such a profile is older than ours.
     const bool accepted = incoming.accountId == _session.accountId && incoming.id > 0 &&
-                          (!_session.hasCharacter || committed.id != incoming.id || !committed.hasGuardian ||
-                           (incoming.hasGuardian && incoming.guardian.maturity >= committed.guardian.maturity));
+        (!_session.hasCharacter || committed.id != incoming.id || !committed.hasGuardian ||
+         (incoming.hasGuardian && incoming.guardian.maturity >= committed.guardian.maturity));
     if (!accepted)
         return;
 
@@ -114,7 +111,7 @@ void GameApiClient::refreshCharacterProfile(int64_t accountId, ProfileCallback c
     const std::string token = _session.accessToken;
     callGateway("character.profile", serializeAccountPayload(accountId),
                 [this, accountId, token, callback = std::move(callback)](bool ok, const std::string& body,
-                                                                        const ApiError& error) {
+                                                                         const ApiError& error) {
                     auto answer = [&callback](bool success, const CharacterProfile& profile, const ApiError& e) {
                         if (callback)
                             callback(success, profile, e);
@@ -150,23 +147,23 @@ void GameApiClient::refreshCharacterProfile(int64_t accountId, ProfileCallback c
                 });
 }
 
-void GameApiClient::reconcileCommittedProfile(int64_t accountId, const std::string& replyBody,
-                                              ProfileCallback callback)
+void GameApiClient::reconcileCommittedProfile(int64_t accountId, const std::string& replyBody, ProfileCallback callback)
 {
     rapidjson::Document document;
     document.Parse(replyBody.data(), replyBody.size());
     const bool success = !document.HasParseError() && document.IsObject() && getBool(document, "success", false);
     _profileSyncPending = true;
     const GatewaySessionStamp stamp = sessionStamp();
-    refreshCharacterProfile(accountId, [this, stamp, callback = std::move(callback), success](
-                                           bool refreshOk, const CharacterProfile& profile, const ApiError&) {
-        completeCommittedProfileRefresh(stamp, refreshOk, profile, callback, success);
-    });
+    refreshCharacterProfile(accountId,
+                            [this, stamp, callback = std::move(callback),
+                             success](bool refreshOk, const CharacterProfile& profile, const ApiError&) {
+                                completeCommittedProfileRefresh(stamp, refreshOk, profile, callback, success);
+                            });
 }
 
 void GameApiClient::completeCommittedProfileRefresh(const GatewaySessionStamp& stamp, bool refreshOk,
-                                                    const CharacterProfile& profile,
-                                                    const ProfileCallback& callback, bool success)
+                                                    const CharacterProfile& profile, const ProfileCallback& callback,
+                                                    bool success)
 {
     if (!stampMatches(stamp)) {
         if (callback)
@@ -198,15 +195,15 @@ bool GameApiClient::deferMutationForProfileSync(int64_t accountId, ProfileCallba
 {
     if (!_profileSyncPending)
         return false;
-    refreshCharacterProfile(accountId, [callback = std::move(callback)](bool, const CharacterProfile& profile,
-                                                                       const ApiError& error) {
-        if (!callback)
-            return;
-        if (error.code == "INVALID_SESSION")
-            callback(false, CharacterProfile(), error);
-        else
-            callback(false, profile, ApiError::withCode("PROFILE_SYNC_PENDING"));
-    });
+    refreshCharacterProfile(
+        accountId, [callback = std::move(callback)](bool, const CharacterProfile& profile, const ApiError& error) {
+            if (!callback)
+                return;
+            if (error.code == "INVALID_SESSION")
+                callback(false, CharacterProfile(), error);
+            else
+                callback(false, profile, ApiError::withCode("PROFILE_SYNC_PENDING"));
+        });
     return true;
 }
 

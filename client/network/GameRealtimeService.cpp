@@ -9,7 +9,8 @@
 
 namespace qarn::network {
 
-GameRealtimeService::GameRealtimeService(Environment environment) : _env(std::move(environment))
+GameRealtimeService::GameRealtimeService(Environment environment)
+    : _env(std::move(environment))
 {
     if (!_env.random)
         _env.random = seededRandomSource();
@@ -29,10 +30,7 @@ bool GameRealtimeService::socketOpenLocked() const
     return _socket != nullptr && _socket->readyState() == RealtimeSocket::State::Open;
 }
 
-double GameRealtimeService::backoffLocked()
-{
-    return computeBackoffDelay(_reconnectAttempts, _env.random);
-}
+double GameRealtimeService::backoffLocked() { return computeBackoffDelay(_reconnectAttempts, _env.random); }
 
 void GameRealtimeService::sendOn(RealtimeSocket* socket, const std::string& frame)
 {
@@ -189,15 +187,9 @@ void GameRealtimeService::sendType(const char* type)
     sendOn(socket, realtime::typeFrame(type));
 }
 
-void GameRealtimeService::showReconnectOverlay()
-{
-    _env.presenter->showReconnectOverlay();
-}
+void GameRealtimeService::showReconnectOverlay() { _env.presenter->showReconnectOverlay(); }
 
-void GameRealtimeService::hideReconnectOverlay()
-{
-    _env.presenter->hideReconnectOverlay();
-}
+void GameRealtimeService::hideReconnectOverlay() { _env.presenter->hideReconnectOverlay(); }
 
 void GameRealtimeService::handleReconnectTimeout()
 {
@@ -281,7 +273,7 @@ void GameRealtimeService::onError(RealtimeSocket* socket, int errorCode)
         closeIt = _active && !_suspended && !_closingDeliberately;
     }
     if (closeIt)
-        socket->close();  // its onClose schedules the reconnection
+        socket->close(); // its onClose schedules the reconnection
 }
 
 void GameRealtimeService::suspendForBackground()

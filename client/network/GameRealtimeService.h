@@ -25,7 +25,7 @@ public:
         std::shared_ptr<RealtimePresenter> presenter;
         std::shared_ptr<RealtimeSessionPort> session;
         RealtimeSocketFactory socketFactory;
-        RandomSource random;  // empty: a freshly seeded generator
+        RandomSource random; // empty: a freshly seeded generator
     };
 
     static constexpr const char* kTickKey = "qarn.game-realtime.tick";
@@ -102,7 +102,7 @@ private:
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 
     mutable std::mutex _mutex;
-    RealtimeSocket* _socket = nullptr;  // owned; deleted when its close is reported
+    RealtimeSocket* _socket = nullptr; // owned; deleted when its close is reported
     ZoneListener _zoneListener;
     std::string _accessToken;
     int64_t _accountId = 0;

@@ -35,11 +35,8 @@ void GameRealtimeService::handleMessageOnMainThread(const std::string& text)
         return;
     }
     case realtime::FrameKind::Pong:
-    case realtime::FrameKind::SessionEnded:
-        return;
-    case realtime::FrameKind::SessionKicked:
-        handleSessionKicked(frame.code);
-        return;
+    case realtime::FrameKind::SessionEnded: return;
+    case realtime::FrameKind::SessionKicked: handleSessionKicked(frame.code); return;
     case realtime::FrameKind::FriendsChanged: {
         const std::string notice = _env.session->friendNotice(frame.code, frame.actorName);
         if (!notice.empty())
@@ -51,18 +48,13 @@ void GameRealtimeService::handleMessageOnMainThread(const std::string& text)
         _env.session->refreshCharacterProfile(_env.session->session().accountId);
         _env.presenter->dispatchCustomEvent("arena-changed");
         return;
-    case realtime::FrameKind::MaintenanceNotice:
-        handleMaintenance(false, frame.seconds, frame.message);
-        return;
-    case realtime::FrameKind::MaintenanceCanceled:
-        handleMaintenance(true, 0, {});
-        return;
+    case realtime::FrameKind::MaintenanceNotice: handleMaintenance(false, frame.seconds, frame.message); return;
+    case realtime::FrameKind::MaintenanceCanceled: handleMaintenance(true, 0, {}); return;
     case realtime::FrameKind::ChatMessage:
         if (!_env.session->appendChatMessage(text))
             return;
         break;
-    case realtime::FrameKind::Zone:
-        break;
+    case realtime::FrameKind::Zone: break;
     }
     ZoneListener listener;
     {

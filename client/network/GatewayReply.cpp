@@ -42,8 +42,8 @@ void readShortages(const rapidjson::Value& array, std::vector<ResourceShortage>*
         if (quantity == nullptr || !quantity->IsInt64())
             continue;
         entry.missingQuantity = quantity->GetInt64();
-        const bool kindAccepted = entry.kind == "Coin" || entry.kind == "AdventureStars" ||
-                                  (entry.kind == "Item" && entry.templateId > 0);
+        const bool kindAccepted =
+            entry.kind == "Coin" || entry.kind == "AdventureStars" || (entry.kind == "Item" && entry.templateId > 0);
         if (entry.missingQuantity > 0 && kindAccepted)
             out->push_back(std::move(entry));
     }
@@ -127,8 +127,8 @@ bool requiresProfileResync(bool ok, const ApiError& error)
         return true;
     const std::string& code = error.code;
     return code == "REQUEST_OUTSIDE_RETENTION_WINDOW" || code == "REQUEST_EXPIRED" ||
-           code == "INVALID_REQUEST_TIMESTAMP" || code == "CLOCK_SKEW_DETECTED" ||
-           code == "MUTATION_EXPIRED_RESYNCED" || code.find("REQUEST_REPLAY_CONFLICT") != std::string::npos;
+        code == "INVALID_REQUEST_TIMESTAMP" || code == "CLOCK_SKEW_DETECTED" || code == "MUTATION_EXPIRED_RESYNCED" ||
+        code.find("REQUEST_REPLAY_CONFLICT") != std::string::npos;
 }
 
 } // namespace qarn::network

@@ -17,7 +17,7 @@ ApiError parseApiError(int64_t httpStatus, const std::string& body, const std::s
 
 // What the transport saw of one HTTP exchange.
 struct GatewayHttpResponse {
-    bool present = false;   // false: the engine delivered no response object
+    bool present = false; // false: the engine delivered no response object
     bool succeeded = false; // the engine's own success flag
     int64_t status = 0;
     std::string body;

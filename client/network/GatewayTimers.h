@@ -15,8 +15,8 @@ public:
     virtual ~GatewayTimers() = default;
 
     // Runs `tick` after `delay`, then every `interval`, `repeat` more times.
-    virtual void schedule(const std::string& key, std::function<void()> tick, float interval,
-                          unsigned repeat, float delay) = 0;
+    virtual void schedule(const std::string& key, std::function<void()> tick, float interval, unsigned repeat,
+                          float delay) = 0;
     virtual void unschedule(const std::string& key) = 0;
     virtual bool isScheduled(const std::string& key) const = 0;
 };

@@ -32,18 +32,18 @@ public:
         http->setUrl(request.url);
         http->setHeaders(request.headers);
         http->setRequestData(request.body.data(), request.body.size());
-        http->setResponseCallback([handler = std::move(handler)](cocos2d::network::HttpClient*,
-                                                                 cocos2d::network::HttpResponse* response) {
-            GatewayHttpResponse seen;
-            if (response != nullptr) {
-                seen.present = true;
-                seen.succeeded = response->isSucceed();
-                seen.status = response->getResponseCode();
-                seen.body = response->getResponseDataString();
-                seen.errorText = response->getErrorBuffer();
-            }
-            handler(seen);
-        });
+        http->setResponseCallback(
+            [handler = std::move(handler)](cocos2d::network::HttpClient*, cocos2d::network::HttpResponse* response) {
+                GatewayHttpResponse seen;
+                if (response != nullptr) {
+                    seen.present = true;
+                    seen.succeeded = response->isSucceed();
+                    seen.status = response->getResponseCode();
+                    seen.body = response->getResponseDataString();
+                    seen.errorText = response->getErrorBuffer();
+                }
+                handler(seen);
+            });
         cocos2d::network::HttpClient::getInstance()->send(http);
         http->release();
     }

@@ -83,10 +83,7 @@ std::string lobbyRealtimeUrlFor(const std::string& serverBaseUrl, const std::str
     return url + path;
 }
 
-std::string tlsCaBundlePath()
-{
-    return cocos2d::FileUtils::getInstance()->fullPathForFilename(kCaBundleName);
-}
+std::string tlsCaBundlePath() { return cocos2d::FileUtils::getInstance()->fullPathForFilename(kCaBundleName); }
 
 bool configureTlsTrust()
 {

@@ -28,22 +28,23 @@ void resyncExpiredMutation(GameApiClient& client, int64_t accountId, const std::
                            const std::string& expiredMessage, std::function<void(const ApiError& error)> done)
 {
     GameApiClient* owner = &client;
-    client.refreshCharacterProfile(accountId, [owner, key, expiredMessage, done = std::move(done)](
-                                                  bool, const CharacterProfile& profile, const ApiError&) {
-        ApiError error;
-        if (profile.id > 0) {
-            owner->clearPendingRequestId(key);
-            error.httpStatus = 410;
-            error.code = "MUTATION_EXPIRED_RESYNCED";
-            error.message = expiredMessage;
-        } else {
-            error.code = "MUTATION_RESULT_UNKNOWN";
-            error.message = "Chưa xác định được kết quả giao dịch và không thể đồng bộ lại dữ liệu. Vui lòng "
-                            "kiểm tra kết nối mạng và thử lại.";
-        }
-        if (done)
-            done(error);
-    });
+    client.refreshCharacterProfile(
+        accountId,
+        [owner, key, expiredMessage, done = std::move(done)](bool, const CharacterProfile& profile, const ApiError&) {
+            ApiError error;
+            if (profile.id > 0) {
+                owner->clearPendingRequestId(key);
+                error.httpStatus = 410;
+                error.code = "MUTATION_EXPIRED_RESYNCED";
+                error.message = expiredMessage;
+            } else {
+                error.code = "MUTATION_RESULT_UNKNOWN";
+                error.message = "Chưa xác định được kết quả giao dịch và không thể đồng bộ lại dữ liệu. Vui lòng "
+                                "kiểm tra kết nối mạng và thử lại.";
+            }
+            if (done)
+                done(error);
+        });
 }
 
 bool commitReplyProfile(GameApiClient& client, const std::string& body, CharacterProfile* profile, ApiError* error)
@@ -68,8 +69,7 @@ void commitOrRefreshProfile(GameApiClient& client, int64_t accountId, const std:
     client.refreshCharacterProfile(accountId, std::move(done));
 }
 
-void commitOrReconcileProfile(GameApiClient& client, int64_t accountId, const std::string& body,
-                              ProfileCallback done)
+void commitOrReconcileProfile(GameApiClient& client, int64_t accountId, const std::string& body, ProfileCallback done)
 {
     CharacterProfile profile;
     if (commitReplyProfile(client, body, &profile, nullptr)) {
@@ -82,8 +82,7 @@ void commitOrReconcileProfile(GameApiClient& client, int64_t accountId, const st
 
 void refreshProfileThen(GameApiClient& client, int64_t accountId, std::function<void()> then)
 {
-    client.refreshCharacterProfile(accountId, [then = std::move(then)](bool, const CharacterProfile&,
-                                                                       const ApiError&) {
+    client.refreshCharacterProfile(accountId, [then = std::move(then)](bool, const CharacterProfile&, const ApiError&) {
         if (then)
             then();
     });

@@ -34,8 +34,7 @@ bool commitReplyProfile(GameApiClient& client, const std::string& body, Characte
 void commitOrRefreshProfile(GameApiClient& client, int64_t accountId, const std::string& body, ProfileCallback done);
 
 // commit or reconcile: commit when readable, else the reconciliation answers `done`.
-void commitOrReconcileProfile(GameApiClient& client, int64_t accountId, const std::string& body,
-                              ProfileCallback done);
+void commitOrReconcileProfile(GameApiClient& client, int64_t accountId, const std::string& body, ProfileCallback done);
 
 // refresh: the profile is refreshed first and `then` runs whatever the refresh's outcome.
 void refreshProfileThen(GameApiClient& client, int64_t accountId, std::function<void()> then);

@@ -28,8 +28,8 @@ bool readStoredTime(const std::string& id, int64_t* out)
 
 } // namespace
 
-bool prepareTimedRequestId(PendingRequestIds& ids, const std::string& key, const std::string& explicitId,
-                           int64_t nowMs, std::string* out)
+bool prepareTimedRequestId(PendingRequestIds& ids, const std::string& key, const std::string& explicitId, int64_t nowMs,
+                           std::string* out)
 {
     if (out == nullptr)
         return false;

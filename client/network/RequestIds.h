@@ -13,8 +13,8 @@ using PendingRequestIds = std::map<std::string, std::string>;
 constexpr int64_t kRequestIdReuseWindowMs = 600000;
 
 // The time-stamped id of `key` at `nowMs` (see GameApiClient::prepareMutationRequestId).
-bool prepareTimedRequestId(PendingRequestIds& ids, const std::string& key, const std::string& explicitId,
-                           int64_t nowMs, std::string* out);
+bool prepareTimedRequestId(PendingRequestIds& ids, const std::string& key, const std::string& explicitId, int64_t nowMs,
+                           std::string* out);
 
 std::string guidMutationRequestId(PendingRequestIds& ids, const std::string& key, const std::string& givenId);
 bool isGuidRequestId(const std::string& text);

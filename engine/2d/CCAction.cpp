@@ -8,16 +8,13 @@ namespace cocos2d {
 
 std::string Action::description() const { return StringUtils::format("<Action | Tag = %d", _tag); }
 
-void Action::startWithTarget(Node* target)
-{
-    _originalTarget = _target = target;
-}
+void Action::startWithTarget(Node* target) { _originalTarget = _target = target; }
 
 void Action::stop() { _target = nullptr; }
 
-void Action::step(float) {}
+void Action::step(float) { }
 
-void Action::update(float) {}
+void Action::update(float) { }
 
 Speed* Speed::create(ActionInterval* action, float speed)
 {

@@ -64,17 +64,20 @@ T* make(ActionInterval* action, Args... args)
 }
 } // namespace
 
-#define QARN_EASE_IMPL(CLASSNAME, CURVE, REVERSE)                                                   \
-    CLASSNAME* CLASSNAME::create(ActionInterval* action) { return make<CLASSNAME>(action); }         \
-    CLASSNAME* CLASSNAME::clone() const { return _inner ? create(_inner->clone()) : nullptr; }       \
-    void CLASSNAME::update(float time) { _inner->update(CURVE(time)); }                              \
+#define QARN_EASE_IMPL(CLASSNAME, CURVE, REVERSE)                                                                      \
+    CLASSNAME* CLASSNAME::create(ActionInterval* action) { return make<CLASSNAME>(action); }                           \
+    CLASSNAME* CLASSNAME::clone() const { return _inner ? create(_inner->clone()) : nullptr; }                         \
+    void CLASSNAME::update(float time) { _inner->update(CURVE(time)); }                                                \
     ActionEase* CLASSNAME::reverse() const { return _inner ? REVERSE::create(_inner->reverse()) : nullptr; }
 
-#define QARN_EASE_RATE_IMPL(CLASSNAME, CURVE, REVERSE)                                                       \
-    CLASSNAME* CLASSNAME::create(ActionInterval* action, float rate) { return make<CLASSNAME>(action, rate); } \
-    CLASSNAME* CLASSNAME::clone() const { return _inner ? create(_inner->clone(), _rate) : nullptr; }        \
-    void CLASSNAME::update(float time) { _inner->update(CURVE(time, _rate)); }                               \
-    EaseRateAction* CLASSNAME::reverse() const { return _inner ? REVERSE::create(_inner->reverse(), 1 / _rate) : nullptr; }
+#define QARN_EASE_RATE_IMPL(CLASSNAME, CURVE, REVERSE)                                                                 \
+    CLASSNAME* CLASSNAME::create(ActionInterval* action, float rate) { return make<CLASSNAME>(action, rate); }         \
+    CLASSNAME* CLASSNAME::clone() const { return _inner ? create(_inner->clone(), _rate) : nullptr; }                  \
+    void CLASSNAME::update(float time) { _inner->update(CURVE(time, _rate)); }                                         \
+    EaseRateAction* CLASSNAME::reverse() const                                                                         \
+    {                                                                                                                  \
+        return _inner ? REVERSE::create(_inner->reverse(), 1 / _rate) : nullptr;                                       \
+    }
 
 #define QARN_EASE_ELASTIC_IMPL(CLASSNAME, CURVE, REVERSE)                                                              \
     CLASSNAME* CLASSNAME::create(ActionInterval* action, float period) { return make<CLASSNAME>(action, period); }     \

@@ -46,34 +46,34 @@ protected:
     float _period = 0.3f;
 };
 
-#define QARN_EASE_DECL(CLASSNAME)                            \
-    class CLASSNAME : public ActionEase {                    \
-    public:                                                  \
-        static CLASSNAME* create(ActionInterval* action);    \
-        CLASSNAME* clone() const override;                   \
-        void update(float time) override;                    \
-        ActionEase* reverse() const override;                \
-        CLASSNAME() = default;                               \
+#define QARN_EASE_DECL(CLASSNAME)                                                                                      \
+    class CLASSNAME : public ActionEase {                                                                              \
+    public:                                                                                                            \
+        static CLASSNAME* create(ActionInterval* action);                                                              \
+        CLASSNAME* clone() const override;                                                                             \
+        void update(float time) override;                                                                              \
+        ActionEase* reverse() const override;                                                                          \
+        CLASSNAME() = default;                                                                                         \
     };
 
-#define QARN_EASE_RATE_DECL(CLASSNAME)                                   \
-    class CLASSNAME : public EaseRateAction {                            \
-    public:                                                              \
-        static CLASSNAME* create(ActionInterval* action, float rate);    \
-        CLASSNAME* clone() const override;                               \
-        void update(float time) override;                                \
-        EaseRateAction* reverse() const override;                        \
-        CLASSNAME() = default;                                           \
+#define QARN_EASE_RATE_DECL(CLASSNAME)                                                                                 \
+    class CLASSNAME : public EaseRateAction {                                                                          \
+    public:                                                                                                            \
+        static CLASSNAME* create(ActionInterval* action, float rate);                                                  \
+        CLASSNAME* clone() const override;                                                                             \
+        void update(float time) override;                                                                              \
+        EaseRateAction* reverse() const override;                                                                      \
+        CLASSNAME() = default;                                                                                         \
     };
 
-#define QARN_EASE_ELASTIC_DECL(CLASSNAME)                                         \
-    class CLASSNAME : public EaseElastic {                                        \
-    public:                                                                       \
-        static CLASSNAME* create(ActionInterval* action, float period = 0.3f);    \
-        CLASSNAME* clone() const override;                                        \
-        void update(float time) override;                                         \
-        EaseElastic* reverse() const override;                                    \
-        CLASSNAME() = default;                                                    \
+#define QARN_EASE_ELASTIC_DECL(CLASSNAME)                                                                              \
+    class CLASSNAME : public EaseElastic {                                                                             \
+    public:                                                                                                            \
+        static CLASSNAME* create(ActionInterval* action, float period = 0.3f);                                         \
+        CLASSNAME* clone() const override;                                                                             \
+        void update(float time) override;                                                                              \
+        EaseElastic* reverse() const override;                                                                         \
+        CLASSNAME() = default;                                                                                         \
     };
 
 QARN_EASE_RATE_DECL(EaseIn)

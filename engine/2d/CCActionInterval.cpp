@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "2d/CCActionInstant.h"
 #include "2d/CCActionCreate.h"
+#include "2d/CCActionInstant.h"
 #include "2d/CCNode.h"
 #include "math/CCMathBase.h"
 
@@ -28,8 +28,8 @@ public:
     static ExtraAction* create() { return finish(new (std::nothrow) ExtraAction(), true); }
     ExtraAction* clone() const override { return create(); }
     ExtraAction* reverse() const override { return create(); }
-    void update(float) override {}
-    void step(float) override {}
+    void update(float) override { }
+    void step(float) override { }
 };
 } // namespace
 
@@ -878,7 +878,7 @@ DelayTime* DelayTime::create(float d)
     return finish(ret, ret && ret->initWithDuration(d));
 }
 
-void DelayTime::update(float) {}
+void DelayTime::update(float) { }
 DelayTime* DelayTime::reverse() const { return create(_duration); }
 DelayTime* DelayTime::clone() const { return create(_duration); }
 

@@ -37,9 +37,9 @@ void ActionManager::deleteElement(Element* element)
 
 void ActionManager::compact()
 {
-    _targets.erase(std::remove_if(_targets.begin(), _targets.end(),
-                                  [](const std::unique_ptr<Element>& e) { return e->dead; }),
-                   _targets.end());
+    _targets.erase(
+        std::remove_if(_targets.begin(), _targets.end(), [](const std::unique_ptr<Element>& e) { return e->dead; }),
+        _targets.end());
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused)
@@ -81,8 +81,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     if (!element)
         return;
     if (element->currentAction && !element->currentActionSalvaged &&
-        std::find(element->actions.begin(), element->actions.end(), element->currentAction) !=
-            element->actions.end()) {
+        std::find(element->actions.begin(), element->actions.end(), element->currentAction) != element->actions.end()) {
         element->currentAction->retain();
         element->currentActionSalvaged = true;
     }

@@ -40,7 +40,8 @@ bool ClippingNode::init() { return init(nullptr); }
 
 bool ClippingNode::init(Node* stencil)
 {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setStencil(stencil);
     _alphaThreshold = 1.f;
     _inverted = false;
@@ -60,7 +61,8 @@ ClippingNode::~ClippingNode()
 
 void ClippingNode::setStencil(Node* stencil)
 {
-    if (stencil == _stencil) return;
+    if (stencil == _stencil)
+        return;
     CC_SAFE_RETAIN(stencil);
     if (_stencil && _stencil->isRunning()) {
         _stencil->onExitTransitionDidStart();
@@ -79,30 +81,35 @@ bool ClippingNode::hasContent() const { return !getChildren().empty(); }
 void ClippingNode::onEnter()
 {
     Node::onEnter();
-    if (_stencil) _stencil->onEnter();
+    if (_stencil)
+        _stencil->onEnter();
 }
 
 void ClippingNode::onEnterTransitionDidFinish()
 {
     Node::onEnterTransitionDidFinish();
-    if (_stencil) _stencil->onEnterTransitionDidFinish();
+    if (_stencil)
+        _stencil->onEnterTransitionDidFinish();
 }
 
 void ClippingNode::onExitTransitionDidStart()
 {
-    if (_stencil) _stencil->onExitTransitionDidStart();
+    if (_stencil)
+        _stencil->onExitTransitionDidStart();
     Node::onExitTransitionDidStart();
 }
 
 void ClippingNode::onExit()
 {
-    if (_stencil) _stencil->onExit();
+    if (_stencil)
+        _stencil->onExit();
     Node::onExit();
 }
 
 void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
-    if (!isVisible() || !hasContent()) return;
+    if (!isVisible() || !hasContent())
+        return;
     if (!_stencil) {
         Node::visit(renderer, parentTransform, parentFlags);
         return;
@@ -132,7 +139,8 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
 void ClippingNode::onBeforeVisit()
 {
     _layer = ++g_layer;
-    if (!Texture2D::isGLContextAvailable()) return;
+    if (!Texture2D::isGLContextAvailable())
+        return;
     if (_layer >= kStencilBits) {
         log("ClippingNode: more than %d nested clipping nodes; the extra ones do not clip", kStencilBits);
         return;
@@ -147,12 +155,14 @@ void ClippingNode::onBeforeVisit()
     glStencilOp(_inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     _previousThreshold = renderer::alphaTestThreshold();
-    if (_alphaThreshold < 1.f) renderer::setAlphaTestThreshold(_alphaThreshold);
+    if (_alphaThreshold < 1.f)
+        renderer::setAlphaTestThreshold(_alphaThreshold);
 }
 
 void ClippingNode::onAfterDrawStencil()
 {
-    if (!Texture2D::isGLContextAvailable() || _layer >= kStencilBits) return;
+    if (!Texture2D::isGLContextAvailable() || _layer >= kStencilBits)
+        return;
     GLuint maskLayer = 1u << _layer;
     GLuint maskLayerLE = maskLayer | (maskLayer - 1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -165,7 +175,8 @@ void ClippingNode::onAfterDrawStencil()
 void ClippingNode::onAfterVisit()
 {
     --g_layer;
-    if (!Texture2D::isGLContextAvailable() || _layer >= kStencilBits) return;
+    if (!Texture2D::isGLContextAvailable() || _layer >= kStencilBits)
+        return;
     if (g_layer < 0) {
         glDisable(GL_STENCIL_TEST);
         glStencilMask(0xFF);

@@ -53,7 +53,8 @@ void DrawNode::thickLine(const Vec2& a, const Vec2& b, float halfWidth, const Co
 {
     Vec2 d(b.x - a.x, b.y - a.y);
     float len = std::sqrt(d.x * d.x + d.y * d.y);
-    if (len <= 0.f) return;
+    if (len <= 0.f)
+        return;
     Vec2 n(-d.y / len * halfWidth, d.x / len * halfWidth);
     Vec2 a0(a.x - n.x, a.y - n.y), a1(a.x + n.x, a.y + n.y);
     Vec2 b0(b.x - n.x, b.y - n.y), b1(b.x + n.x, b.y + n.y);
@@ -80,9 +81,12 @@ void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color
 
 void DrawNode::drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color)
 {
-    if (!poli || numberOfPoints < 2) return;
-    for (unsigned i = 0; i + 1 < numberOfPoints; ++i) thickLine(poli[i], poli[i + 1], _lineWidth / 2, color);
-    if (closePolygon && numberOfPoints > 2) thickLine(poli[numberOfPoints - 1], poli[0], _lineWidth / 2, color);
+    if (!poli || numberOfPoints < 2)
+        return;
+    for (unsigned i = 0; i + 1 < numberOfPoints; ++i)
+        thickLine(poli[i], poli[i + 1], _lineWidth / 2, color);
+    if (closePolygon && numberOfPoints > 2)
+        thickLine(poli[numberOfPoints - 1], poli[0], _lineWidth / 2, color);
 }
 
 void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
@@ -90,7 +94,8 @@ void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigne
 {
     auto pts = ellipse(center, radius, angle, segments, scaleX, scaleY);
     drawPoly(pts.data(), static_cast<unsigned>(pts.size()), true, color);
-    if (drawLineToCenter) drawLine(pts[0], center, color);
+    if (drawLineToCenter)
+        drawLine(pts[0], center, color);
 }
 
 void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
@@ -126,12 +131,15 @@ void DrawNode::drawSolidPoly(const Vec2* poli, unsigned int numberOfPoints, cons
 void DrawNode::drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,
                            const Color4F& borderColor)
 {
-    if (!verts || count < 3) return;
+    if (!verts || count < 3)
+        return;
     if (fillColor.a > 0.f) {
-        for (int i = 1; i + 1 < count; ++i) triangle(verts[0], verts[i], verts[i + 1], fillColor);
+        for (int i = 1; i + 1 < count; ++i)
+            triangle(verts[0], verts[i], verts[i + 1], fillColor);
     }
     if (borderWidth > 0.f && borderColor.a > 0.f) {
-        for (int i = 0; i < count; ++i) thickLine(verts[i], verts[(i + 1) % count], borderWidth, borderColor);
+        for (int i = 0; i < count; ++i)
+            thickLine(verts[i], verts[(i + 1) % count], borderWidth, borderColor);
     }
 }
 
@@ -160,7 +168,8 @@ void DrawNode::clear()
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (_positions.empty()) return;
+    if (_positions.empty())
+        return;
     float opacity = getDisplayedOpacity() / 255.f;
     Color3B tint = getDisplayedColor();
     _vertices.resize(_positions.size());
@@ -176,7 +185,8 @@ void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     size_t chunkIndices = std::min(_positions.size(), kChunk);
     if (_indices.size() < chunkIndices) {
         _indices.resize(chunkIndices);
-        for (size_t i = 0; i < chunkIndices; ++i) _indices[i] = static_cast<unsigned short>(i);
+        for (size_t i = 0; i < chunkIndices; ++i)
+            _indices[i] = static_cast<unsigned short>(i);
     }
     size_t chunks = (_positions.size() + kChunk - 1) / kChunk;
     _commands.resize(chunks);

@@ -18,11 +18,16 @@ std::string atlasKey(const std::string& path, float size, int outline, bool bold
 }
 } // namespace
 
-FontAtlas::FontAtlas(FontFreeType* font) : _font(font) { CC_SAFE_RETAIN(_font); }
+FontAtlas::FontAtlas(FontFreeType* font)
+    : _font(font)
+{
+    CC_SAFE_RETAIN(_font);
+}
 
 FontAtlas::~FontAtlas()
 {
-    for (auto& p : _pages) CC_SAFE_RELEASE(p.texture);
+    for (auto& p : _pages)
+        CC_SAFE_RELEASE(p.texture);
     CC_SAFE_RELEASE(_font);
 }
 
@@ -45,7 +50,8 @@ void FontAtlas::addPage(int size)
 bool FontAtlas::place(int w, int h, int& pageIndex, int& x, int& y)
 {
     int need = std::max(w, h) + 2 * kPadding;
-    if (_pages.empty()) addPage(std::max(kPageSize, need));
+    if (_pages.empty())
+        addPage(std::max(kPageSize, need));
     Page* page = &_pages.back();
     if (need > page->size) {
         addPage(need);
@@ -70,9 +76,11 @@ bool FontAtlas::place(int w, int h, int& pageIndex, int& x, int& y)
 
 bool FontAtlas::prepareLetters(const std::u32string& text)
 {
-    if (!_font) return false;
+    if (!_font)
+        return false;
     for (char32_t ch : text) {
-        if (ch == U'\n' || _letters.count(ch)) continue;
+        if (ch == U'\n' || _letters.count(ch))
+            continue;
         GlyphBitmap g = _font->getGlyphBitmap(ch);
         FontLetterDefinition def;
         def.valid = g.valid;
@@ -111,7 +119,8 @@ const FontLetterDefinition* FontAtlas::getLetterDefinition(char32_t ch) const
 
 Texture2D* FontAtlas::getTexture(int page) const
 {
-    if (page < 0 || static_cast<size_t>(page) >= _pages.size()) return nullptr;
+    if (page < 0 || static_cast<size_t>(page) >= _pages.size())
+        return nullptr;
     return _pages[static_cast<size_t>(page)].texture;
 }
 
@@ -124,9 +133,11 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const std::string& fontPath, float fo
         return it->second;
     }
     FontFreeType* font = FontFreeType::create(fontPath, fontSize, static_cast<float>(outline), bold);
-    if (!font) return nullptr;
+    if (!font)
+        return nullptr;
     auto* atlas = new (std::nothrow) FontAtlas(font);
-    if (!atlas) return nullptr;
+    if (!atlas)
+        return nullptr;
     g_atlases.emplace(key, atlas); // the cache's reference
     atlas->retain();
     return atlas;
@@ -134,7 +145,8 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const std::string& fontPath, float fo
 
 void FontAtlasCache::releaseFontAtlas(FontAtlas* atlas)
 {
-    if (!atlas) return;
+    if (!atlas)
+        return;
     atlas->release();
 }
 

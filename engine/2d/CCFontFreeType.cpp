@@ -28,13 +28,16 @@ std::set<FontFreeType*> g_liveFonts;
 std::shared_ptr<std::vector<unsigned char>> loadFontBytes(const std::string& path)
 {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-    if (full.empty()) return nullptr;
+    if (full.empty())
+        return nullptr;
     auto it = g_fontData.find(full);
     if (it != g_fontData.end()) {
-        if (auto shared = it->second.lock()) return shared;
+        if (auto shared = it->second.lock())
+            return shared;
     }
     Data data = FileUtils::getInstance()->getDataFromFile(full);
-    if (data.isNull()) return nullptr;
+    if (data.isNull())
+        return nullptr;
     auto bytes = std::make_shared<std::vector<unsigned char>>(data.getBytes(), data.getBytes() + data.getSize());
     g_fontData[full] = bytes;
     return bytes;
@@ -47,9 +50,10 @@ void blit(const FT_Bitmap& bm, std::vector<uint8_t>& dst, int dstWidth, int dx, 
         const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
         for (unsigned col = 0; col < bm.width; ++col) {
             unsigned char v = src[col];
-            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) v = (src[col / 8] & (0x80 >> (col % 8))) ? 255 : 0;
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                v = (src[col / 8] & (0x80 >> (col % 8))) ? 255 : 0;
             size_t at = static_cast<size_t>(dy + static_cast<int>(row)) * static_cast<size_t>(dstWidth) +
-                        static_cast<size_t>(dx + static_cast<int>(col));
+                static_cast<size_t>(dx + static_cast<int>(col));
             dst[at] = std::max(dst[at], v);
         }
     }
@@ -73,9 +77,11 @@ bool FontFreeType::isFreeTypeInitialized() { return g_initialized; }
 
 void FontFreeType::shutdownFreeType()
 {
-    if (!g_initialized) return;
+    if (!g_initialized)
+        return;
     qarn::ui::releaseAllFallbackFaces();
-    for (FontFreeType* font : g_liveFonts) font->closeFace();
+    for (FontFreeType* font : g_liveFonts)
+        font->closeFace();
     FT_Done_FreeType(g_library);
     g_library = nullptr;
     g_fontData.clear();
@@ -84,9 +90,11 @@ void FontFreeType::shutdownFreeType()
 
 std::string FontFreeType::findSystemFontPath(const std::string& family, bool bold)
 {
-    if (!FcInit()) return {};
+    if (!FcInit())
+        return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (!pattern) return {};
+    if (!pattern)
+        return {};
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -97,7 +105,8 @@ std::string FontFreeType::findSystemFontPath(const std::string& family, bool bol
     FcChar8* file = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
         path = reinterpret_cast<const char*>(file);
-    if (match) FcPatternDestroy(match);
+    if (match)
+        FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return path;
 }
@@ -115,13 +124,17 @@ FontFreeType* FontFreeType::create(const std::string& fontPath, float fontSize, 
 
 bool FontFreeType::init(const std::string& fontPath, float fontSize, float outline, bool bold)
 {
-    if (fontSize <= 0.f || !std::isfinite(fontSize)) return false;
+    if (fontSize <= 0.f || !std::isfinite(fontSize))
+        return false;
     FT_Library library = getFTLibrary();
-    if (!library) return false;
+    if (!library)
+        return false;
     _bytes = loadFontBytes(fontPath);
-    if (!_bytes || _bytes->empty()) return false;
+    if (!_bytes || _bytes->empty())
+        return false;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, _bytes->data(), static_cast<FT_Long>(_bytes->size()), 0, &face) != 0) return false;
+    if (FT_New_Memory_Face(library, _bytes->data(), static_cast<FT_Long>(_bytes->size()), 0, &face) != 0)
+        return false;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
         FT_Done_Face(face);
         return false;
@@ -138,7 +151,8 @@ bool FontFreeType::init(const std::string& fontPath, float fontSize, float outli
     _bold = bold;
     _outlineSize = outline > 0.f ? static_cast<int>(std::lround(outline)) : 0;
     if (_outlineSize > 0) {
-        if (FT_Stroker_New(library, &_stroker) != 0) return false;
+        if (FT_Stroker_New(library, &_stroker) != 0)
+            return false;
         FT_Stroker_Set(_stroker, static_cast<FT_Fixed>(_outlineSize * 64), FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
     }
@@ -153,7 +167,8 @@ FontFreeType::~FontFreeType()
 
 void FontFreeType::closeFace()
 {
-    if (_stroker) FT_Stroker_Done(_stroker);
+    if (_stroker)
+        FT_Stroker_Done(_stroker);
     _stroker = nullptr;
     if (g_initialized && _fontRef) {
         qarn::ui::releaseFallbackFaces(_fontRef);
@@ -164,30 +179,36 @@ void FontFreeType::closeFace()
 
 int FontFreeType::getFontAscender() const
 {
-    if (!_fontRef) return 0;
+    if (!_fontRef)
+        return 0;
     return static_cast<int>(_fontRef->size->metrics.ascender >> 6) + _outlineSize;
 }
 
 int FontFreeType::getFontDescender() const
 {
-    if (!_fontRef) return 0;
+    if (!_fontRef)
+        return 0;
     return static_cast<int>(_fontRef->size->metrics.descender >> 6) - _outlineSize;
 }
 
 int FontFreeType::getFontMaxHeight() const
 {
-    if (!_fontRef) return 0;
+    if (!_fontRef)
+        return 0;
     return static_cast<int>(_fontRef->size->metrics.height >> 6) + 2 * _outlineSize;
 }
 
 int FontFreeType::getHorizontalKerning(char32_t left, char32_t right) const
 {
-    if (!_fontRef || !FT_HAS_KERNING(_fontRef)) return 0;
+    if (!_fontRef || !FT_HAS_KERNING(_fontRef))
+        return 0;
     FT_UInt l = FT_Get_Char_Index(_fontRef, left);
     FT_UInt r = FT_Get_Char_Index(_fontRef, right);
-    if (!l || !r) return 0;
+    if (!l || !r)
+        return 0;
     FT_Vector k{};
-    if (FT_Get_Kerning(_fontRef, l, r, FT_KERNING_DEFAULT, &k) != 0) return 0;
+    if (FT_Get_Kerning(_fontRef, l, r, FT_KERNING_DEFAULT, &k) != 0)
+        return 0;
     return static_cast<int>(k.x >> 6);
 }
 
@@ -195,11 +216,13 @@ GlyphBitmap FontFreeType::getGlyphBitmap(char32_t ch)
 {
     GlyphBitmap out;
     FT_Library library = getFTLibrary();
-    if (!library || !_fontRef) return out;
+    if (!library || !_fontRef)
+        return out;
     // Everything below reads the face the guard chose; the member is restored on every return.
     qarn::ui::ScopedFallbackFace guard(_fontRef, library, static_cast<unsigned int>(ch));
     FT_UInt index = FT_Get_Char_Index(_fontRef, ch);
-    if (FT_Load_Glyph(_fontRef, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return out;
+    if (FT_Load_Glyph(_fontRef, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+        return out;
     FT_GlyphSlot slot = _fontRef->glyph;
     int emboldenPx = 0;
     if (_bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -211,7 +234,8 @@ GlyphBitmap FontFreeType::getGlyphBitmap(char32_t ch)
     out.valid = true;
 
     FT_Glyph fillGlyph = nullptr;
-    if (FT_Get_Glyph(slot, &fillGlyph) != 0) return out;
+    if (FT_Get_Glyph(slot, &fillGlyph) != 0)
+        return out;
     FT_Glyph strokeGlyph = nullptr;
     if (_stroker && slot->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(slot, &strokeGlyph) == 0) {
         if (FT_Glyph_StrokeBorder(&strokeGlyph, _stroker, 0, 1) != 0 ||
@@ -222,7 +246,8 @@ GlyphBitmap FontFreeType::getGlyphBitmap(char32_t ch)
     }
     if (FT_Glyph_To_Bitmap(&fillGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
         FT_Done_Glyph(fillGlyph);
-        if (strokeGlyph) FT_Done_Glyph(strokeGlyph);
+        if (strokeGlyph)
+            FT_Done_Glyph(strokeGlyph);
         return out;
     }
     auto* fill = reinterpret_cast<FT_BitmapGlyph>(fillGlyph);
@@ -242,13 +267,16 @@ GlyphBitmap FontFreeType::getGlyphBitmap(char32_t ch)
     out.bearingY = top;
     size_t area = static_cast<size_t>(out.width) * static_cast<size_t>(out.height);
     out.fill.assign(area, 0);
-    if (area) blit(fill->bitmap, out.fill, out.width, fill->left - left, top - fill->top);
+    if (area)
+        blit(fill->bitmap, out.fill, out.width, fill->left - left, top - fill->top);
     if (_stroker) {
         out.outline = out.fill;
-        if (stroke && area) blit(stroke->bitmap, out.outline, out.width, stroke->left - left, top - stroke->top);
+        if (stroke && area)
+            blit(stroke->bitmap, out.outline, out.width, stroke->left - left, top - stroke->top);
     }
     FT_Done_Glyph(fillGlyph);
-    if (strokeGlyph) FT_Done_Glyph(strokeGlyph);
+    if (strokeGlyph)
+        FT_Done_Glyph(strokeGlyph);
     return out;
 }
 

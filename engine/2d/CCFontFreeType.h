@@ -16,8 +16,8 @@ namespace cocos2d {
 struct GlyphBitmap {
     int width = 0;
     int height = 0;
-    int bearingX = 0;   // left edge relative to the pen
-    int bearingY = 0;   // top edge above the baseline
+    int bearingX = 0; // left edge relative to the pen
+    int bearingY = 0; // top edge above the baseline
     int advance = 0;
     bool valid = false; // false when the font cannot render the character at all
     std::vector<uint8_t> fill;

@@ -23,16 +23,34 @@ std::u32string decodeUtf8(const std::string& s)
         auto c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out.push_back(0xFFFD); ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
-            if (i + static_cast<size_t>(k) >= n) { ok = false; break; }
+            if (i + static_cast<size_t>(k) >= n) {
+                ok = false;
+                break;
+            }
             auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
         static const char32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
@@ -50,7 +68,7 @@ std::u32string decodeUtf8(const std::string& s)
 bool isCombining(char32_t ch)
 {
     return (ch >= 0x0300 && ch <= 0x036F) || (ch >= 0x1AB0 && ch <= 0x1AFF) || (ch >= 0x1DC0 && ch <= 0x1DFF) ||
-           (ch >= 0x20D0 && ch <= 0x20FF) || (ch >= 0xFE20 && ch <= 0xFE2F);
+        (ch >= 0x20D0 && ch <= 0x20FF) || (ch >= 0xFE20 && ch <= 0xFE2F);
 }
 
 bool isSpace(char32_t ch) { return ch == U' ' || ch == U'\t' || ch == 0x3000; }
@@ -58,10 +76,7 @@ bool isSpace(char32_t ch) { return ch == U' ' || ch == U'\t' || ch == 0x3000; }
 GLubyte mul(GLubyte a, GLubyte b) { return static_cast<GLubyte>((a * b + 127) / 255); }
 } // namespace
 
-Label::Label()
-{
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-}
+Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 Label::~Label() { FontAtlasCache::releaseFontAtlas(_fontAtlas); }
 
@@ -83,12 +98,14 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     Label* label = create();
-    if (!label) return nullptr;
+    if (!label)
+        return nullptr;
     TTFConfig config(fontFilePath, fontSize);
     label->_hAlignment = hAlignment;
     label->_vAlignment = vAlignment;
     label->_labelDimensions = dimensions;
-    if (!label->setTTFConfig(config)) return nullptr; // the pool frees it
+    if (!label->setTTFConfig(config))
+        return nullptr; // the pool frees it
     label->setString(text);
     return label;
 }
@@ -97,10 +114,12 @@ Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
                             int maxLineWidth)
 {
     Label* label = create();
-    if (!label) return nullptr;
+    if (!label)
+        return nullptr;
     label->_hAlignment = hAlignment;
     label->_maxLineWidth = static_cast<float>(std::max(maxLineWidth, 0));
-    if (!label->setTTFConfig(ttfConfig)) return nullptr;
+    if (!label->setTTFConfig(ttfConfig))
+        return nullptr;
     label->setString(text);
     return label;
 }
@@ -109,7 +128,8 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     Label* label = create();
-    if (!label) return nullptr;
+    if (!label)
+        return nullptr;
     label->_labelType = LabelType::STRING_TEXTURE;
     label->_systemFont = font;
     label->_systemFontSize = fontSize;
@@ -117,7 +137,8 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     label->_vAlignment = vAlignment;
     label->_labelDimensions = dimensions;
     label->updateFont();
-    if (!label->_fontAtlas) return nullptr;
+    if (!label->_fontAtlas)
+        return nullptr;
     label->setString(text);
     return label;
 }
@@ -128,8 +149,10 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig)
     LabelType previousType = _labelType;
     _fontConfig = ttfConfig;
     _labelType = LabelType::TTF;
-    if (ttfConfig.outlineSize > 0) _outlineSize = ttfConfig.outlineSize;
-    if (ttfConfig.bold) _bold = true;
+    if (ttfConfig.outlineSize > 0)
+        _outlineSize = ttfConfig.outlineSize;
+    if (ttfConfig.bold)
+        _bold = true;
     updateFont();
     if (!_fontAtlas) {
         _fontConfig = previous;
@@ -143,7 +166,8 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig)
 
 void Label::setSystemFontName(const std::string& font)
 {
-    if (font == _systemFont) return;
+    if (font == _systemFont)
+        return;
     _systemFont = font;
     if (_labelType == LabelType::STRING_TEXTURE) {
         updateFont();
@@ -153,7 +177,8 @@ void Label::setSystemFontName(const std::string& font)
 
 void Label::setSystemFontSize(float fontSize)
 {
-    if (fontSize == _systemFontSize) return;
+    if (fontSize == _systemFontSize)
+        return;
     _systemFontSize = fontSize;
     if (_labelType == LabelType::STRING_TEXTURE) {
         updateFont();
@@ -175,7 +200,8 @@ void Label::updateFont()
         atlas = FontAtlasCache::getFontAtlasTTF(_fontConfig.fontFilePath, size, _outlineSize, _bold);
     } else {
         std::string path = FontFreeType::findSystemFontPath(_systemFont, _bold);
-        if (!path.empty()) atlas = FontAtlasCache::getFontAtlasTTF(path, size, _outlineSize, false);
+        if (!path.empty())
+            atlas = FontAtlasCache::getFontAtlasTTF(path, size, _outlineSize, false);
     }
     FontAtlasCache::releaseFontAtlas(_fontAtlas);
     _fontAtlas = atlas;
@@ -183,7 +209,8 @@ void Label::updateFont()
 
 void Label::setString(const std::string& text)
 {
-    if (text == _utf8Text && !_letters.empty()) return;
+    if (text == _utf8Text && !_letters.empty())
+        return;
     _utf8Text = text;
     _utf32Text = decodeUtf8(text);
     updateContent();
@@ -212,7 +239,8 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
 
 void Label::enableBold()
 {
-    if (_bold) return;
+    if (_bold)
+        return;
     _bold = true;
     _fontConfig.bold = true;
     updateFont();
@@ -225,13 +253,16 @@ void Label::disableEffect(LabelEffect effect)
 {
     bool relayout = false;
     if (effect == LabelEffect::OUTLINE || effect == LabelEffect::ALL) {
-        if (_outlineSize > 0) relayout = true;
+        if (_outlineSize > 0)
+            relayout = true;
         _outlineSize = 0;
         _fontConfig.outlineSize = 0;
     }
-    if (effect == LabelEffect::SHADOW || effect == LabelEffect::ALL) _shadowEnabled = false;
+    if (effect == LabelEffect::SHADOW || effect == LabelEffect::ALL)
+        _shadowEnabled = false;
     if (effect == LabelEffect::BOLD || effect == LabelEffect::ALL) {
-        if (_bold) relayout = true;
+        if (_bold)
+            relayout = true;
         _bold = false;
         _fontConfig.bold = false;
     }
@@ -287,7 +318,8 @@ void Label::setLineHeight(float height)
 
 float Label::getLineHeight() const
 {
-    if (_lineHeightSet) return _lineHeight;
+    if (_lineHeightSet)
+        return _lineHeight;
     return _fontAtlas ? static_cast<float>(_fontAtlas->getLineHeight()) : 0.f;
 }
 
@@ -317,28 +349,35 @@ void Label::updateContent()
         updateFont();
     }
     layoutWithFontSize(wanted);
-    if (_overflow != Overflow::SHRINK || !_fontAtlas) return;
+    if (_overflow != Overflow::SHRINK || !_fontAtlas)
+        return;
     // Smaller sizes until the text fits the box.
     float base = _labelType == LabelType::TTF ? _fontConfig.fontSize : _systemFontSize;
     for (int attempt = 0; attempt < 24; ++attempt) {
         float needW = 0, needH = 0;
         for (const auto& l : _letters) {
-            if (!l.hasDefinition) continue;
+            if (!l.hasDefinition)
+                continue;
             const auto* def = _fontAtlas->getLetterDefinition(l.ch);
-            if (!def) continue;
+            if (!def)
+                continue;
             needW = std::max(needW, l.x + static_cast<float>(def->width));
         }
         float totalH = static_cast<float>(_numberOfLines) * getLineHeight() +
-                       static_cast<float>(std::max(_numberOfLines - 1, 0)) * _lineSpacing;
+            static_cast<float>(std::max(_numberOfLines - 1, 0)) * _lineSpacing;
         needH = totalH;
         bool fitsW = _labelDimensions.width <= 0 || needW <= _labelDimensions.width + 0.5f;
         bool fitsH = _labelDimensions.height <= 0 || needH <= _labelDimensions.height + 0.5f;
-        if (fitsW && fitsH) break;
+        if (fitsW && fitsH)
+            break;
         float ratio = 0.9f;
-        if (!fitsW && needW > 0) ratio = std::min(ratio, _labelDimensions.width / needW);
-        if (!fitsH && needH > 0) ratio = std::min(ratio, _labelDimensions.height / needH);
+        if (!fitsW && needW > 0)
+            ratio = std::min(ratio, _labelDimensions.width / needW);
+        if (!fitsH && needH > 0)
+            ratio = std::min(ratio, _labelDimensions.height / needH);
         float next = std::floor(base * _shrinkScale * ratio);
-        if (next < 1.f) break;
+        if (next < 1.f)
+            break;
         _shrinkScale = next / base;
         updateFont();
         layoutWithFontSize(_shrinkScale);
@@ -358,14 +397,17 @@ void Label::layoutWithFontSize(float)
     const float lineHeight = getLineHeight();
     const float ascender = static_cast<float>(_fontAtlas->getAscender());
     float maxW = _labelDimensions.width > 0 ? _labelDimensions.width : _maxLineWidth;
-    if (_overflow == Overflow::SHRINK) maxW = _labelDimensions.height > 0 ? _labelDimensions.width : 0;
+    if (_overflow == Overflow::SHRINK)
+        maxW = _labelDimensions.height > 0 ? _labelDimensions.width : 0;
 
     auto advanceOf = [&](size_t i) -> float {
         char32_t ch = _utf32Text[i];
-        if (isCombining(ch)) return 0.f;
+        if (isCombining(ch))
+            return 0.f;
         const auto* def = _fontAtlas->getLetterDefinition(ch);
         float adv = def ? static_cast<float>(def->advance) : 0.f;
-        if (i > 0 && _utf32Text[i - 1] != U'\n') adv += static_cast<float>(font->getHorizontalKerning(_utf32Text[i - 1], ch));
+        if (i > 0 && _utf32Text[i - 1] != U'\n')
+            adv += static_cast<float>(font->getHorizontalKerning(_utf32Text[i - 1], ch));
         return adv + _additionalKerning;
     };
 
@@ -384,11 +426,14 @@ void Label::layoutWithFontSize(float)
         // A token: one space, or a word (one letter when breaking anywhere), with its marks.
         size_t end = i + 1;
         if (!isSpace(ch) && !_lineBreakWithoutSpaces) {
-            while (end < n && _utf32Text[end] != U'\n' && !isSpace(_utf32Text[end])) ++end;
+            while (end < n && _utf32Text[end] != U'\n' && !isSpace(_utf32Text[end]))
+                ++end;
         }
-        while (end < n && isCombining(_utf32Text[end])) ++end;
+        while (end < n && isCombining(_utf32Text[end]))
+            ++end;
         float tokenW = 0.f;
-        for (size_t k = i; k < end; ++k) tokenW += advanceOf(k);
+        for (size_t k = i; k < end; ++k)
+            tokenW += advanceOf(k);
         auto& line = lines.back();
         if (maxW > 0 && !line.empty() && !isSpace(ch) && widths.back() + tokenW > maxW) {
             lines.emplace_back();
@@ -419,27 +464,34 @@ void Label::layoutWithFontSize(float)
         float pen = 0.f, last = 0.f;
         for (size_t k : lines[l]) {
             pen += advanceOf(k);
-            if (!isSpace(_utf32Text[k])) last = pen;
+            if (!isSpace(_utf32Text[k]))
+                last = pen;
         }
         visibleW[l] = last;
     }
     float textW = 0.f;
-    for (float w : visibleW) textW = std::max(textW, w);
+    for (float w : visibleW)
+        textW = std::max(textW, w);
     float totalH = static_cast<float>(_numberOfLines) * lineHeight +
-                   static_cast<float>(std::max(_numberOfLines - 1, 0)) * _lineSpacing;
+        static_cast<float>(std::max(_numberOfLines - 1, 0)) * _lineSpacing;
     float contentW = _labelDimensions.width > 0 ? _labelDimensions.width : std::ceil(textW);
-    float contentH = (_labelDimensions.height > 0 && _overflow != Overflow::RESIZE_HEIGHT) ? _labelDimensions.height : totalH;
+    float contentH =
+        (_labelDimensions.height > 0 && _overflow != Overflow::RESIZE_HEIGHT) ? _labelDimensions.height : totalH;
     float top = 0.f;
     if (_labelDimensions.height > 0) {
-        if (_vAlignment == TextVAlignment::CENTER) top = (contentH - totalH) / 2;
-        else if (_vAlignment == TextVAlignment::BOTTOM) top = contentH - totalH;
+        if (_vAlignment == TextVAlignment::CENTER)
+            top = (contentH - totalH) / 2;
+        else if (_vAlignment == TextVAlignment::BOTTOM)
+            top = contentH - totalH;
     }
 
     _letters.resize(n);
     for (size_t l = 0; l < lines.size(); ++l) {
         float x0 = 0.f;
-        if (_hAlignment == TextHAlignment::CENTER) x0 = (contentW - visibleW[l]) / 2;
-        else if (_hAlignment == TextHAlignment::RIGHT) x0 = contentW - visibleW[l];
+        if (_hAlignment == TextHAlignment::CENTER)
+            x0 = (contentW - visibleW[l]) / 2;
+        else if (_hAlignment == TextHAlignment::RIGHT)
+            x0 = contentW - visibleW[l];
         float baseline = contentH - top - static_cast<float>(l) * (lineHeight + _lineSpacing) - ascender;
         float pen = 0.f;
         float prevCentre = 0.f;
@@ -452,15 +504,19 @@ void Label::layoutWithFontSize(float)
             float adv = advanceOf(k);
             if (def && def->valid && def->width > 0 && def->height > 0) {
                 info.hasDefinition = true;
-                if (isCombining(ch)) info.x = std::round(prevCentre - static_cast<float>(def->width) / 2);
-                else info.x = std::round(x0 + pen + (adv - _additionalKerning - static_cast<float>(def->advance)) + static_cast<float>(def->bearingX));
+                if (isCombining(ch))
+                    info.x = std::round(prevCentre - static_cast<float>(def->width) / 2);
+                else
+                    info.x = std::round(x0 + pen + (adv - _additionalKerning - static_cast<float>(def->advance)) +
+                                        static_cast<float>(def->bearingX));
                 info.y = std::round(baseline + static_cast<float>(def->bearingY - def->height));
                 info.visible = true;
                 if (_overflow == Overflow::CLAMP &&
                     (info.x < 0 || info.y < 0 || info.x + static_cast<float>(def->width) > contentW + 0.5f ||
                      info.y + static_cast<float>(def->height) > contentH + 0.5f))
                     info.visible = false;
-                if (!isCombining(ch)) prevCentre = info.x + static_cast<float>(def->width) / 2;
+                if (!isCombining(ch))
+                    prevCentre = info.x + static_cast<float>(def->width) / 2;
             } else {
                 info.x = x0 + pen;
                 info.y = baseline;
@@ -468,28 +524,35 @@ void Label::layoutWithFontSize(float)
             pen += adv;
         }
     }
-    for (size_t k = 0; k < n; ++k) _letters[k].ch = _utf32Text[k];
+    for (size_t k = 0; k < n; ++k)
+        _letters[k].ch = _utf32Text[k];
     setContentSize(Size(contentW, contentH));
     updateLetterSprites();
 }
 
 Sprite* Label::getLetter(int letterIndex)
 {
-    if (letterIndex < 0 || static_cast<size_t>(letterIndex) >= _letters.size() || !_fontAtlas) return nullptr;
+    if (letterIndex < 0 || static_cast<size_t>(letterIndex) >= _letters.size() || !_fontAtlas)
+        return nullptr;
     for (auto& entry : _letterSprites) {
-        if (entry.first == letterIndex) return entry.second;
+        if (entry.first == letterIndex)
+            return entry.second;
     }
     const auto& info = _letters[static_cast<size_t>(letterIndex)];
-    if (!info.hasDefinition) return nullptr;
+    if (!info.hasDefinition)
+        return nullptr;
     const auto* def = _fontAtlas->getLetterDefinition(info.ch);
-    if (!def) return nullptr;
+    if (!def)
+        return nullptr;
     Sprite* sprite = Sprite::createWithTexture(_fontAtlas->getTexture(def->page),
                                                Rect(static_cast<float>(def->x), static_cast<float>(def->y),
                                                     static_cast<float>(def->width), static_cast<float>(def->height)));
-    if (!sprite) return nullptr;
+    if (!sprite)
+        return nullptr;
     sprite->setColor(Color3B(_textColor.r, _textColor.g, _textColor.b));
     sprite->setOpacity(_textColor.a);
-    sprite->setPosition(Vec2(info.x + static_cast<float>(def->width) / 2, info.y + static_cast<float>(def->height) / 2));
+    sprite->setPosition(
+        Vec2(info.x + static_cast<float>(def->width) / 2, info.y + static_cast<float>(def->height) / 2));
     addChild(sprite);
     _letterSprites.emplace_back(letterIndex, sprite);
     return sprite;
@@ -499,8 +562,9 @@ void Label::updateLetterSprites()
 {
     for (auto it = _letterSprites.begin(); it != _letterSprites.end();) {
         size_t index = static_cast<size_t>(it->first);
-        const FontLetterDefinition* def =
-            index < _letters.size() && _letters[index].hasDefinition ? _fontAtlas->getLetterDefinition(_letters[index].ch) : nullptr;
+        const FontLetterDefinition* def = index < _letters.size() && _letters[index].hasDefinition
+            ? _fontAtlas->getLetterDefinition(_letters[index].ch)
+            : nullptr;
         if (!def) {
             it->second->removeFromParent();
             it = _letterSprites.erase(it);
@@ -510,7 +574,8 @@ void Label::updateLetterSprites()
         it->second->setTexture(_fontAtlas->getTexture(def->page));
         it->second->setTextureRect(Rect(static_cast<float>(def->x), static_cast<float>(def->y),
                                         static_cast<float>(def->width), static_cast<float>(def->height)));
-        it->second->setPosition(Vec2(info.x + static_cast<float>(def->width) / 2, info.y + static_cast<float>(def->height) / 2));
+        it->second->setPosition(
+            Vec2(info.x + static_cast<float>(def->width) / 2, info.y + static_cast<float>(def->height) / 2));
         ++it;
     }
 }
@@ -520,21 +585,26 @@ void Label::rebuildQuads()
     size_t pages = _fontAtlas ? _fontAtlas->getPageCount() : 0;
     _pageQuads.assign(pages, {});
     _shadowQuads.assign(_shadowEnabled ? pages : 0, {});
-    if (!pages) return;
+    if (!pages)
+        return;
     Color3B tint = getDisplayedColor();
     GLubyte opacity = getDisplayedOpacity();
     GLubyte a = mul(_textColor.a, opacity);
-    Color4B text(mul(mul(_textColor.r, tint.r), a), mul(mul(_textColor.g, tint.g), a), mul(mul(_textColor.b, tint.b), a), a);
+    Color4B text(mul(mul(_textColor.r, tint.r), a), mul(mul(_textColor.g, tint.g), a),
+                 mul(mul(_textColor.b, tint.b), a), a);
     GLubyte sa = mul(_shadowColor.a, opacity);
     Color4B shadow(mul(_shadowColor.r, sa), mul(_shadowColor.g, sa), mul(_shadowColor.b, sa), sa);
     std::vector<bool> hasSprite(_letters.size(), false);
-    for (const auto& entry : _letterSprites) hasSprite[static_cast<size_t>(entry.first)] = true;
+    for (const auto& entry : _letterSprites)
+        hasSprite[static_cast<size_t>(entry.first)] = true;
     for (size_t k = 0; k < _letters.size(); ++k) {
         const auto& info = _letters[k];
-        if (!info.visible || hasSprite[k]) continue;
+        if (!info.visible || hasSprite[k])
+            continue;
         const auto* def = _fontAtlas->getLetterDefinition(info.ch);
         Texture2D* tex = def ? _fontAtlas->getTexture(def->page) : nullptr;
-        if (!tex) continue;
+        if (!tex)
+            continue;
         float W = static_cast<float>(tex->getPixelsWide()), H = static_cast<float>(tex->getPixelsHigh());
         float l = static_cast<float>(def->x) / W, r = static_cast<float>(def->x + def->width) / W;
         float t = static_cast<float>(def->y) / H, b = static_cast<float>(def->y + def->height) / H;
@@ -550,13 +620,15 @@ void Label::rebuildQuads()
         };
         _pageQuads[static_cast<size_t>(def->page)].push_back(make(0, 0, text));
         if (_shadowEnabled)
-            _shadowQuads[static_cast<size_t>(def->page)].push_back(make(_shadowOffset.width, _shadowOffset.height, shadow));
+            _shadowQuads[static_cast<size_t>(def->page)].push_back(
+                make(_shadowOffset.width, _shadowOffset.height, shadow));
     }
 }
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!_fontAtlas || _letters.empty()) return;
+    if (!_fontAtlas || _letters.empty())
+        return;
     rebuildQuads();
     auto* cache = GLProgramCache::getInstance();
     GLProgram* normal = cache->getGLProgram(GLProgram::SHADER_NAME_LABEL_NORMAL);
@@ -565,21 +637,25 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     _commands.resize(pages * 2);
     size_t used = 0;
     auto add = [&](std::vector<V3F_C4B_T2F_Quad>& quads, size_t page, GLProgram* program, bool effect) {
-        if (quads.empty()) return;
+        if (quads.empty())
+            return;
         QuadCommand& cmd = _commands[used++];
         cmd.init(getGlobalZOrder(), _fontAtlas->getTexture(static_cast<int>(page)), program, _blendFunc, quads.data(),
                  static_cast<ssize_t>(quads.size()), transform, flags);
         if (effect) {
             float o = getDisplayedOpacity() / 255.f * _outlineColor.a / 255.f;
-            cmd.setEffectColor(Color4F(_outlineColor.r / 255.f * o, _outlineColor.g / 255.f * o,
-                                       _outlineColor.b / 255.f * o, o));
+            cmd.setEffectColor(
+                Color4F(_outlineColor.r / 255.f * o, _outlineColor.g / 255.f * o, _outlineColor.b / 255.f * o, o));
         }
         renderer->addCommand(&cmd);
     };
-    for (size_t p = 0; p < _shadowQuads.size(); ++p) add(_shadowQuads[p], p, normal, false);
+    for (size_t p = 0; p < _shadowQuads.size(); ++p)
+        add(_shadowQuads[p], p, normal, false);
     for (size_t p = 0; p < pages; ++p) {
-        if (_outlineSize > 0) add(_pageQuads[p], p, outline, true);
-        else add(_pageQuads[p], p, normal, false);
+        if (_outlineSize > 0)
+            add(_pageQuads[p], p, outline, true);
+        else
+            add(_pageQuads[p], p, normal, false);
     }
 }
 

@@ -25,12 +25,20 @@ struct TTFConfig {
     bool underline = false;
     bool strikethrough = false;
 
-    TTFConfig(const std::string& filePath = "", float size = 12.f, const GlyphCollection& glyphCollection = GlyphCollection::DYNAMIC,
+    TTFConfig(const std::string& filePath = "", float size = 12.f,
+              const GlyphCollection& glyphCollection = GlyphCollection::DYNAMIC,
               const char* customGlyphCollection = nullptr, bool useDistanceField = false, int outline = 0,
               bool useItalics = false, bool useBold = false, bool useUnderline = false, bool useStrikethrough = false)
-        : fontFilePath(filePath), fontSize(size), glyphs(glyphCollection), customGlyphs(customGlyphCollection),
-          distanceFieldEnabled(useDistanceField), outlineSize(outline), italics(useItalics), bold(useBold),
-          underline(useUnderline), strikethrough(useStrikethrough)
+        : fontFilePath(filePath)
+        , fontSize(size)
+        , glyphs(glyphCollection)
+        , customGlyphs(customGlyphCollection)
+        , distanceFieldEnabled(useDistanceField)
+        , outlineSize(outline)
+        , italics(useItalics)
+        , bold(useBold)
+        , underline(useUnderline)
+        , strikethrough(useStrikethrough)
     {
     }
 };
@@ -75,8 +83,8 @@ public:
                       int blurRadius = 0);
     void enableOutline(const Color4B& outlineColor, int outlineSize = -1);
     void enableBold();
-    void enableItalics() {}
-    void enableUnderline() {}
+    void enableItalics() { }
+    void enableUnderline() { }
     void disableEffect();
     void disableEffect(LabelEffect effect);
     bool isShadowEnabled() const { return _shadowEnabled; }

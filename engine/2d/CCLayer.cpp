@@ -57,7 +57,10 @@ GLubyte toByte(float v) { return static_cast<GLubyte>(std::lround(std::clamp(v, 
 LayerColor::LayerColor() = default;
 LayerColor::~LayerColor() = default;
 
-LayerColor* LayerColor::create() { return makeLayer<LayerColor>([](LayerColor* l) { return l->init(); }); }
+LayerColor* LayerColor::create()
+{
+    return makeLayer<LayerColor>([](LayerColor* l) { return l->init(); });
+}
 
 LayerColor* LayerColor::create(const Color4B& color)
 {
@@ -83,7 +86,8 @@ bool LayerColor::initWithColor(const Color4B& color)
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height)
 {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     setColor(Color3B(color.r, color.g, color.b));
     setOpacity(color.a);
@@ -99,13 +103,15 @@ void LayerColor::cornerColors(Color4F out[4]) const
 {
     Color3B c = getDisplayedColor();
     Color4F f(c.r / 255.f, c.g / 255.f, c.b / 255.f, getDisplayedOpacity() / 255.f);
-    for (int i = 0; i < 4; ++i) out[i] = f;
+    for (int i = 0; i < 4; ++i)
+        out[i] = f;
 }
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     const Size& s = getContentSize();
-    if (s.width <= 0 || s.height <= 0) return;
+    if (s.width <= 0 || s.height <= 0)
+        return;
     Color4F colors[4];
     cornerColors(colors);
     const Vec3 corners[4] = {Vec3(0, 0, 0), Vec3(s.width, 0, 0), Vec3(0, s.height, 0), Vec3(s.width, s.height, 0)};
@@ -127,7 +133,10 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 LayerGradient::LayerGradient() = default;
 LayerGradient::~LayerGradient() = default;
 
-LayerGradient* LayerGradient::create() { return makeLayer<LayerGradient>([](LayerGradient* l) { return l->init(); }); }
+LayerGradient* LayerGradient::create()
+{
+    return makeLayer<LayerGradient>([](LayerGradient* l) { return l->init(); });
+}
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end)
 {
@@ -174,7 +183,8 @@ void LayerGradient::cornerColors(Color4F out[4]) const
     Color3B start = getDisplayedColor();
     Color4F S(start.r / 255.f, start.g / 255.f, start.b / 255.f, _startOpacity / 255.f * opacity);
     Color4F E(_endColor.r / 255.f, _endColor.g / 255.f, _endColor.b / 255.f, _endOpacity / 255.f * opacity);
-    const float weights[4] = {(c + ux + uy) / (2 * c), (c - ux + uy) / (2 * c), (c + ux - uy) / (2 * c), (c - ux - uy) / (2 * c)};
+    const float weights[4] = {(c + ux + uy) / (2 * c), (c - ux + uy) / (2 * c), (c + ux - uy) / (2 * c),
+                              (c - ux - uy) / (2 * c)};
     for (int i = 0; i < 4; ++i) {
         float w = weights[i];
         out[i] = Color4F(E.r + (S.r - E.r) * w, E.g + (S.g - E.g) * w, E.b + (S.b - E.b) * w, E.a + (S.a - E.a) * w);

@@ -171,9 +171,6 @@ MenuItem* Menu::getItemForTouch(Touch* touch)
     return nullptr;
 }
 
-std::string Menu::getDescription() const
-{
-    return StringUtils::format("<Menu | Tag = %d>", _tag);
-}
+std::string Menu::getDescription() const { return StringUtils::format("<Menu | Tag = %d>", _tag); }
 
 } // namespace cocos2d

@@ -36,7 +36,7 @@ public:
     void addChild(Node* child, int zOrder, const std::string& name) override;
     void removeChild(Node* child, bool cleanup) override;
     void onExit() override;
-    void setOpacityModifyRGB(bool) override {}
+    void setOpacityModifyRGB(bool) override { }
     bool isOpacityModifyRGB() const override { return false; }
     std::string getDescription() const override;
 

@@ -261,10 +261,7 @@ void Node::setVisible(bool visible)
 
 // ---- children
 
-void Node::addChild(Node* child, int localZOrder, int tag)
-{
-    addChildHelper(child, localZOrder, tag, "", true);
-}
+void Node::addChild(Node* child, int localZOrder, int tag) { addChildHelper(child, localZOrder, tag, "", true); }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name)
 {
@@ -363,8 +360,7 @@ bool Node::doEnumerate(std::string name, std::function<bool(Node*)> callback) co
     return false;
 }
 
-bool Node::doEnumerateRecursive(const Node* node, const std::string& name,
-                                std::function<bool(Node*)> callback) const
+bool Node::doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const
 {
     const Vector<Node*> snapshot(node->_children);
     for (Node* child : snapshot) {
@@ -469,7 +465,7 @@ void Node::sortAllChildren()
         return;
     std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         return a->_localZOrder < b->_localZOrder ||
-               (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
+            (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
     });
     _reorderChildDirty = false;
 }
@@ -535,7 +531,7 @@ void Node::cleanup()
 
 // ---- drawing
 
-void Node::draw(Renderer*, const Mat4&, uint32_t) {}
+void Node::draw(Renderer*, const Mat4&, uint32_t) { }
 
 void Node::draw()
 {
@@ -757,7 +753,7 @@ void Node::pause()
     _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
-void Node::update(float) {}
+void Node::update(float) { }
 
 // ---- transforms
 

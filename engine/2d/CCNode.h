@@ -21,13 +21,7 @@ class Renderer;
 class Scene;
 class Touch;
 
-enum {
-    kNodeOnEnter,
-    kNodeOnExit,
-    kNodeOnEnterTransitionDidFinish,
-    kNodeOnExitTransitionDidStart,
-    kNodeOnCleanup
-};
+enum { kNodeOnEnter, kNodeOnExit, kNodeOnEnterTransitionDidFinish, kNodeOnExitTransitionDidStart, kNodeOnCleanup };
 
 // The scene-graph node. Children draw in (local z, order of arrival) order: z < 0 before the
 // parent, the rest after. A node is "running" between onEnter and onExit, i.e. while it is in the
@@ -118,9 +112,15 @@ public:
     virtual Node* getChildByTag(int tag) const;
     virtual Node* getChildByName(const std::string& name) const;
     template <typename T>
-    T getChildByTag(int tag) const { return static_cast<T>(getChildByTag(tag)); }
+    T getChildByTag(int tag) const
+    {
+        return static_cast<T>(getChildByTag(tag));
+    }
     template <typename T>
-    T getChildByName(const std::string& name) const { return static_cast<T>(getChildByName(name)); }
+    T getChildByName(const std::string& name) const
+    {
+        return static_cast<T>(getChildByName(name));
+    }
     // name: a direct child name, or "//name" to search the whole subtree. The callback stops the
     // walk by returning true.
     virtual void enumerateChildren(const std::string& name, std::function<bool(Node* node)> callback) const;
@@ -276,7 +276,7 @@ public:
     virtual void updateDisplayedColor(const Color3B& parentColor);
     virtual bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
     virtual void setCascadeColorEnabled(bool cascadeColorEnabled);
-    virtual void setOpacityModifyRGB(bool) {}
+    virtual void setOpacityModifyRGB(bool) { }
     virtual bool isOpacityModifyRGB() const { return false; }
 
     unsigned short getCameraMask() const { return _cameraMask; }
@@ -296,7 +296,7 @@ protected:
     virtual void disableCascadeOpacity();
     virtual void updateCascadeColor();
     virtual void disableCascadeColor();
-    virtual void updateColor() {}
+    virtual void updateColor() { }
     void childrenAlloc() { _children.reserve(4); }
     void insertChild(Node* child, int z);
     void detachChild(Node* child, ssize_t index, bool doCleanup);

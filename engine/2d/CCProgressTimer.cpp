@@ -24,7 +24,8 @@ ProgressTimer* ProgressTimer::create(Sprite* sp)
 
 bool ProgressTimer::initWithSprite(Sprite* sp)
 {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     _percentage = 0.f;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _type = Type::RADIAL;
@@ -39,7 +40,8 @@ ProgressTimer::~ProgressTimer() { CC_SAFE_RELEASE(_sprite); }
 
 void ProgressTimer::setSprite(Sprite* sprite)
 {
-    if (sprite == _sprite) return;
+    if (sprite == _sprite)
+        return;
     CC_SAFE_RETAIN(sprite);
     CC_SAFE_RELEASE(_sprite);
     _sprite = sprite;
@@ -50,7 +52,8 @@ void ProgressTimer::setType(Type type) { _type = type; }
 
 void ProgressTimer::setPercentage(float percentage)
 {
-    if (!std::isfinite(percentage)) percentage = 0.f;
+    if (!std::isfinite(percentage))
+        percentage = 0.f;
     _percentage = std::clamp(percentage, 0.f, 100.f);
 }
 
@@ -67,10 +70,19 @@ void ProgressTimer::buildBar(std::vector<Vec2>& tris) const
     Vec2 mx(_midpoint.x + offset.x * (1.f - _midpoint.x), _midpoint.y + offset.y * (1.f - _midpoint.y));
     if (_reverseDirection) {
         // Mirrored along each axis that changes, so the bar fills from the other end.
-        if (_barChangeRate.x > 0) { float l = 1.f - mx.x; mx.x = 1.f - mn.x; mn.x = l; }
-        if (_barChangeRate.y > 0) { float l = 1.f - mx.y; mx.y = 1.f - mn.y; mn.y = l; }
+        if (_barChangeRate.x > 0) {
+            float l = 1.f - mx.x;
+            mx.x = 1.f - mn.x;
+            mn.x = l;
+        }
+        if (_barChangeRate.y > 0) {
+            float l = 1.f - mx.y;
+            mx.y = 1.f - mn.y;
+            mn.y = l;
+        }
     }
-    if (mx.x <= mn.x || mx.y <= mn.y) return;
+    if (mx.x <= mn.x || mx.y <= mn.y)
+        return;
     Vec2 a(mn.x, mn.y), b(mx.x, mn.y), c(mx.x, mx.y), d(mn.x, mx.y);
     tris.insert(tris.end(), {a, b, c, a, c, d});
 }
@@ -78,16 +90,21 @@ void ProgressTimer::buildBar(std::vector<Vec2>& tris) const
 void ProgressTimer::buildRadial(std::vector<Vec2>& tris) const
 {
     float alpha = _percentage / 100.f;
-    if (alpha <= 0.f) return;
+    if (alpha <= 0.f)
+        return;
     const Vec2 mid = _midpoint;
     // Where a ray from the midpoint at `angle` (clockwise from up) leaves the unit square.
     auto boundary = [&](float angle) {
         float dx = std::sin(angle), dy = std::cos(angle);
         float t = 1e9f;
-        if (dx > 1e-6f) t = std::min(t, (1.f - mid.x) / dx);
-        if (dx < -1e-6f) t = std::min(t, -mid.x / dx);
-        if (dy > 1e-6f) t = std::min(t, (1.f - mid.y) / dy);
-        if (dy < -1e-6f) t = std::min(t, -mid.y / dy);
+        if (dx > 1e-6f)
+            t = std::min(t, (1.f - mid.x) / dx);
+        if (dx < -1e-6f)
+            t = std::min(t, -mid.x / dx);
+        if (dy > 1e-6f)
+            t = std::min(t, (1.f - mid.y) / dy);
+        if (dy < -1e-6f)
+            t = std::min(t, -mid.y / dy);
         return Vec2(mid.x + dx * t, mid.y + dy * t);
     };
     float sweep = alpha * 2.f * static_cast<float>(M_PI);
@@ -98,12 +115,14 @@ void ProgressTimer::buildRadial(std::vector<Vec2>& tris) const
     std::vector<float> cornerAngles;
     for (const auto& c : corners) {
         float a = std::atan2(c.x - mid.x, c.y - mid.y) * dir;
-        if (a < 0) a += 2.f * static_cast<float>(M_PI);
+        if (a < 0)
+            a += 2.f * static_cast<float>(M_PI);
         cornerAngles.push_back(a);
     }
     std::sort(cornerAngles.begin(), cornerAngles.end());
     for (float a : cornerAngles) {
-        if (a > 0.f && a < sweep) angles.push_back(a);
+        if (a > 0.f && a < sweep)
+            angles.push_back(a);
     }
     angles.push_back(sweep);
     for (size_t i = 0; i + 1 < angles.size(); ++i) {
@@ -114,11 +133,15 @@ void ProgressTimer::buildRadial(std::vector<Vec2>& tris) const
 
 void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!_sprite || !_sprite->getTexture() || _percentage <= 0.f) return;
+    if (!_sprite || !_sprite->getTexture() || _percentage <= 0.f)
+        return;
     std::vector<Vec2> tris;
-    if (_type == Type::BAR) buildBar(tris);
-    else buildRadial(tris);
-    if (tris.empty()) return;
+    if (_type == Type::BAR)
+        buildBar(tris);
+    else
+        buildRadial(tris);
+    if (tris.empty())
+        return;
     const V3F_C4B_T2F_Quad& q = _sprite->getQuad();
     // The sprite's quad spans its box from its offset; map unit points into both spaces.
     Vec2 origin(q.bl.vertices.x, q.bl.vertices.y);
@@ -153,7 +176,8 @@ void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t fla
     t.vertCount = static_cast<int>(_verts.size());
     t.indices = _indices.data();
     t.indexCount = static_cast<int>(_indices.size());
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     _command.init(getGlobalZOrder(), _sprite->getTexture(), program, _sprite->getBlendFunc(), t, transform, flags);
     renderer->addCommand(&_command);
 }

@@ -120,7 +120,7 @@ void ProtectedNode::sortAllProtectedChildren()
         return;
     std::stable_sort(_protectedChildren.begin(), _protectedChildren.end(), [](const Node* a, const Node* b) {
         return a->getLocalZOrder() < b->getLocalZOrder() ||
-               (a->getLocalZOrder() == b->getLocalZOrder() && a->getOrderOfArrival() < b->getOrderOfArrival());
+            (a->getLocalZOrder() == b->getLocalZOrder() && a->getOrderOfArrival() < b->getOrderOfArrival());
     });
     _reorderProtectedChildDirty = false;
 }

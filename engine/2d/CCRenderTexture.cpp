@@ -26,7 +26,8 @@ RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format
 
 bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat)
 {
-    if (!Node::init() || w <= 0 || h <= 0) return false;
+    if (!Node::init() || w <= 0 || h <= 0)
+        return false;
     if (format != Texture2D::PixelFormat::RGBA8888 && format != Texture2D::PixelFormat::AUTO) {
         log("RenderTexture: only RGBA8888 is supported");
         return false;
@@ -34,8 +35,9 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
     _width = w;
     _height = h;
     _texture = new (std::nothrow) Texture2D();
-    if (!_texture || !_texture->initWithData(nullptr, 0, Texture2D::PixelFormat::RGBA8888, w, h,
-                                             Size(static_cast<float>(w), static_cast<float>(h))))
+    if (!_texture ||
+        !_texture->initWithData(nullptr, 0, Texture2D::PixelFormat::RGBA8888, w, h,
+                                Size(static_cast<float>(w), static_cast<float>(h))))
         return false;
     _texture->setPremultipliedAlpha(true);
     if (Texture2D::isGLContextAvailable()) {
@@ -63,7 +65,8 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
         }
     }
     _sprite = Sprite::createWithTexture(_texture);
-    if (!_sprite) return false;
+    if (!_sprite)
+        return false;
     _sprite->retain();
     _sprite->setFlippedY(true); // texture rows run bottom-up here
     _sprite->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
@@ -75,8 +78,10 @@ RenderTexture::~RenderTexture()
 {
     CC_SAFE_RELEASE(_sprite);
     if (Texture2D::isGLContextAvailable()) {
-        if (_fbo) glDeleteFramebuffers(1, &_fbo);
-        if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
+        if (_fbo)
+            glDeleteFramebuffers(1, &_fbo);
+        if (_depthStencil)
+            glDeleteRenderbuffers(1, &_depthStencil);
     }
     CC_SAFE_RELEASE(_texture);
 }
@@ -139,9 +144,11 @@ void RenderTexture::onBegin()
     auto* director = Director::getInstance();
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     Mat4 ortho;
-    Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024, 1024, &ortho);
+    Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024, 1024,
+                                      &ortho);
     director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, ortho);
-    if (!_fbo) return;
+    if (!_fbo)
+        return;
     glGetIntegerv(GL_VIEWPORT, _oldViewport);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_oldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
@@ -150,7 +157,8 @@ void RenderTexture::onBegin()
 
 void RenderTexture::onClear()
 {
-    if (!_fbo) return;
+    if (!_fbo)
+        return;
     GLfloat oldColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
     glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
@@ -165,14 +173,16 @@ void RenderTexture::onClear()
 void RenderTexture::onEnd()
 {
     Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    if (!_fbo) return;
+    if (!_fbo)
+        return;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_oldFBO));
     glViewport(_oldViewport[0], _oldViewport[1], _oldViewport[2], _oldViewport[3]);
 }
 
 Image* RenderTexture::newImage(bool flipImage)
 {
-    if (!_fbo || !Texture2D::isGLContextAvailable()) return nullptr;
+    if (!_fbo || !Texture2D::isGLContextAvailable())
+        return nullptr;
     size_t rowBytes = static_cast<size_t>(_width) * 4;
     std::vector<unsigned char> pixels(rowBytes * static_cast<size_t>(_height));
     GLint old = 0;
@@ -189,7 +199,8 @@ Image* RenderTexture::newImage(bool flipImage)
         pixels.swap(flipped);
     }
     auto* image = new (std::nothrow) Image();
-    if (!image || !image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), _width, _height, 8, true)) {
+    if (!image ||
+        !image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), _width, _height, 8, true)) {
         delete image;
         return nullptr;
     }
@@ -214,13 +225,16 @@ void RenderTexture::onSave()
     Image* image = newImage(true);
     bool ok = image && image->saveToFile(_savePath, !_saveRGBA);
     CC_SAFE_RELEASE(image);
-    if (!ok) log("RenderTexture: cannot save \"%s\"", _savePath.c_str());
-    if (_saveCallback) _saveCallback(this, ok ? _savePath : std::string());
+    if (!ok)
+        log("RenderTexture: cannot save \"%s\"", _savePath.c_str());
+    if (_saveCallback)
+        _saveCallback(this, ok ? _savePath : std::string());
 }
 
 void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     Mat4 transform = parentTransform * getNodeToParentTransform();
     _sprite->visit(renderer, transform, parentFlags | FLAGS_TRANSFORM_DIRTY);
     if (_autoDraw) {

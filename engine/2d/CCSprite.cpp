@@ -33,7 +33,10 @@ Sprite* make(F&& init)
 }
 } // namespace
 
-Sprite* Sprite::create() { return make([](Sprite* s) { return s->init(); }); }
+Sprite* Sprite::create()
+{
+    return make([](Sprite* s) { return s->init(); });
+}
 
 Sprite* Sprite::create(const std::string& filename)
 {
@@ -70,21 +73,24 @@ bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO, false); }
 
 bool Sprite::initWithFile(const std::string& filename)
 {
-    if (filename.empty()) return false;
+    if (filename.empty())
+        return false;
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
     return texture && initWithTexture(texture);
 }
 
 bool Sprite::initWithTexture(Texture2D* texture)
 {
-    if (!texture) return false;
+    if (!texture)
+        return false;
     Size s = texture->getContentSize();
     return initWithTexture(texture, Rect(0, 0, s.width, s.height), false);
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _flippedX = _flippedY = false;
     _offsetPosition = Vec2::ZERO;
@@ -99,17 +105,22 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame)
 {
-    if (!spriteFrame) return false;
-    if (!initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(), spriteFrame->isRotated())) return false;
+    if (!spriteFrame)
+        return false;
+    if (!initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(), spriteFrame->isRotated()))
+        return false;
     setSpriteFrame(spriteFrame);
     return true;
 }
 
 void Sprite::updateDefaultBlend()
 {
-    if (_blendFuncSet) return;
-    if (_texture && !_texture->hasPremultipliedAlpha()) _blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-    else _blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    if (_blendFuncSet)
+        return;
+    if (_texture && !_texture->hasPremultipliedAlpha())
+        _blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    else
+        _blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 }
 
 void Sprite::setTexture(Texture2D* texture)
@@ -145,8 +156,10 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 void Sprite::updateVertices()
 {
     Vec2 relative = _unflippedOffsetPositionFromCenter;
-    if (_flippedX) relative.x = -relative.x;
-    if (_flippedY) relative.y = -relative.y;
+    if (_flippedX)
+        relative.x = -relative.x;
+    if (_flippedY)
+        relative.y = -relative.y;
     const Size& content = getContentSize();
     _offsetPosition.x = relative.x + (content.width - _rect.size.width) / 2;
     _offsetPosition.y = relative.y + (content.height - _rect.size.height) / 2;
@@ -160,15 +173,19 @@ void Sprite::updateVertices()
 
 void Sprite::setTextureCoords(const Rect& rect)
 {
-    if (!_texture) return;
+    if (!_texture)
+        return;
     float W = static_cast<float>(_texture->getPixelsWide());
     float H = static_cast<float>(_texture->getPixelsHigh());
-    if (W <= 0 || H <= 0) return;
+    if (W <= 0 || H <= 0)
+        return;
     if (_rectRotated) {
         float left = rect.origin.x / W, right = (rect.origin.x + rect.size.height) / W;
         float top = rect.origin.y / H, bottom = (rect.origin.y + rect.size.width) / H;
-        if (_flippedX) std::swap(top, bottom);
-        if (_flippedY) std::swap(left, right);
+        if (_flippedX)
+            std::swap(top, bottom);
+        if (_flippedY)
+            std::swap(left, right);
         _quad.bl.texCoords = Tex2F(left, top);
         _quad.br.texCoords = Tex2F(left, bottom);
         _quad.tl.texCoords = Tex2F(right, top);
@@ -176,8 +193,10 @@ void Sprite::setTextureCoords(const Rect& rect)
     } else {
         float left = rect.origin.x / W, right = (rect.origin.x + rect.size.width) / W;
         float top = rect.origin.y / H, bottom = (rect.origin.y + rect.size.height) / H;
-        if (_flippedX) std::swap(left, right);
-        if (_flippedY) std::swap(top, bottom);
+        if (_flippedX)
+            std::swap(left, right);
+        if (_flippedY)
+            std::swap(top, bottom);
         _quad.bl.texCoords = Tex2F(left, bottom);
         _quad.br.texCoords = Tex2F(right, bottom);
         _quad.tl.texCoords = Tex2F(left, top);
@@ -188,22 +207,26 @@ void Sprite::setTextureCoords(const Rect& rect)
 void Sprite::setSpriteFrame(const std::string& spriteFrameName)
 {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
-    if (frame) setSpriteFrame(frame);
+    if (frame)
+        setSpriteFrame(frame);
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* newFrame)
 {
-    if (!newFrame) return;
+    if (!newFrame)
+        return;
     if (newFrame != _spriteFrame) {
         newFrame->retain();
         CC_SAFE_RELEASE(_spriteFrame);
         _spriteFrame = newFrame;
     }
     _unflippedOffsetPositionFromCenter = newFrame->getOffset();
-    if (newFrame->getTexture() != _texture) setTexture(newFrame->getTexture());
+    if (newFrame->getTexture() != _texture)
+        setTexture(newFrame->getTexture());
     _rectRotated = newFrame->isRotated();
     setTextureRect(newFrame->getRect(), newFrame->isRotated(), newFrame->getOriginalSize());
-    if (newFrame->hasAnchorPoint()) setAnchorPoint(newFrame->getAnchorPoint());
+    if (newFrame->hasAnchorPoint())
+        setAnchorPoint(newFrame->getAnchorPoint());
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const
@@ -218,12 +241,13 @@ SpriteFrame* Sprite::getSpriteFrame() const
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
 {
     return frame && frame->getTexture() == _texture && frame->getRect().equals(_rect) &&
-           frame->getOffset().equals(_unflippedOffsetPositionFromCenter);
+        frame->getOffset().equals(_unflippedOffsetPositionFromCenter);
 }
 
 void Sprite::setFlippedX(bool flippedX)
 {
-    if (_flippedX == flippedX) return;
+    if (_flippedX == flippedX)
+        return;
     _flippedX = flippedX;
     setTextureCoords(_rect);
     updateVertices();
@@ -231,7 +255,8 @@ void Sprite::setFlippedX(bool flippedX)
 
 void Sprite::setFlippedY(bool flippedY)
 {
-    if (_flippedY == flippedY) return;
+    if (_flippedY == flippedY)
+        return;
     _flippedY = flippedY;
     setTextureCoords(_rect);
     updateVertices();
@@ -252,9 +277,11 @@ void Sprite::updateQuadColor()
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0)
+        return;
     updateQuadColor();
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     _quadCommand.init(getGlobalZOrder(), _texture, program, _blendFunc, &_quad, 1, transform, flags);
     renderer->addCommand(&_quadCommand);
 }

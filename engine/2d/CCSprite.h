@@ -47,7 +47,11 @@ public:
     bool isFlippedX() const { return _flippedX; }
     bool isFlippedY() const { return _flippedY; }
 
-    void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; _blendFuncSet = true; }
+    void setBlendFunc(const BlendFunc& blendFunc)
+    {
+        _blendFunc = blendFunc;
+        _blendFuncSet = true;
+    }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
 
     // Node-space quad as last built, and its colours as of the last draw.

@@ -48,7 +48,8 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rot
 
 void SpriteFrame::setTexture(Texture2D* texture)
 {
-    if (texture == _texture) return;
+    if (texture == _texture)
+        return;
     CC_SAFE_RETAIN(texture);
     CC_SAFE_RELEASE(_texture);
     _texture = texture;
@@ -57,7 +58,8 @@ void SpriteFrame::setTexture(Texture2D* texture)
 SpriteFrame* SpriteFrame::clone() const
 {
     auto* copy = createWithTexture(_texture, _rect, _rotated, _offset, _originalSize);
-    if (copy && _hasAnchor) copy->setAnchorPoint(_anchor);
+    if (copy && _hasAnchor)
+        copy->setAnchorPoint(_anchor);
     return copy;
 }
 

@@ -40,7 +40,11 @@ public:
     void setOriginalSizeInPixels(const Size& size) { _originalSize = size; }
     bool hasAnchorPoint() const { return _hasAnchor; }
     const Vec2& getAnchorPoint() const { return _anchor; }
-    void setAnchorPoint(const Vec2& anchor) { _anchor = anchor; _hasAnchor = true; }
+    void setAnchorPoint(const Vec2& anchor)
+    {
+        _anchor = anchor;
+        _hasAnchor = true;
+    }
 
     Texture2D* getTexture() const { return _texture; }
     void setTexture(Texture2D* texture);

@@ -24,8 +24,10 @@ bool readNumbers(const std::string& text, float* out, int count)
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
             char* end = nullptr;
             float v = std::strtof(p, &end);
-            if (end == p) return false;
-            if (found < count) out[found] = v;
+            if (end == p)
+                return false;
+            if (found < count)
+                out[found] = v;
             ++found;
             p = end;
         } else if (*p == '{' || *p == '}' || *p == ',' || *p == ' ') {
@@ -40,7 +42,8 @@ bool readNumbers(const std::string& text, float* out, int count)
 bool rectFrom(const Value& v, Rect& r)
 {
     float n[4];
-    if (v.getType() != Value::Type::STRING || !readNumbers(v.asString(), n, 4)) return false;
+    if (v.getType() != Value::Type::STRING || !readNumbers(v.asString(), n, 4))
+        return false;
     r = Rect(n[0], n[1], n[2], n[3]);
     return true;
 }
@@ -48,7 +51,8 @@ bool rectFrom(const Value& v, Rect& r)
 bool pairFrom(const Value& v, float& a, float& b)
 {
     float n[2];
-    if (v.getType() != Value::Type::STRING || !readNumbers(v.asString(), n, 2)) return false;
+    if (v.getType() != Value::Type::STRING || !readNumbers(v.asString(), n, 2))
+        return false;
     a = n[0];
     b = n[1];
     return true;
@@ -65,13 +69,14 @@ bool isNumber(const Value& v)
 {
     auto t = v.getType();
     return t == Value::Type::INTEGER || t == Value::Type::FLOAT || t == Value::Type::DOUBLE ||
-           t == Value::Type::UNSIGNED || t == Value::Type::STRING;
+        t == Value::Type::UNSIGNED || t == Value::Type::STRING;
 }
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    if (!g_instance) g_instance = new SpriteFrameCache();
+    if (!g_instance)
+        g_instance = new SpriteFrameCache();
     return g_instance;
 }
 
@@ -90,11 +95,13 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     }
     std::string textureName;
     const Value& meta = field(dict, "metadata");
-    if (meta.getType() == Value::Type::MAP) textureName = field(meta.asValueMap(), "textureFileName").asString();
+    if (meta.getType() == Value::Type::MAP)
+        textureName = field(meta.asValueMap(), "textureFileName").asString();
     if (textureName.empty()) {
         textureName = plist;
         size_t dot = textureName.rfind('.');
-        if (dot != std::string::npos) textureName.erase(dot);
+        if (dot != std::string::npos)
+            textureName.erase(dot);
         textureName += ".png";
     } else {
         size_t slash = plist.rfind('/');
@@ -137,7 +144,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
 
 void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent, Texture2D* texture)
 {
-    ValueMap dict = FileUtils::getInstance()->getValueMapFromData(plistContent.data(), static_cast<int>(plistContent.size()));
+    ValueMap dict =
+        FileUtils::getInstance()->getValueMapFromData(plistContent.data(), static_cast<int>(plistContent.size()));
     if (dict.empty()) {
         log("SpriteFrameCache: sprite sheet text is not a property list");
         return;
@@ -147,7 +155,8 @@ void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistCo
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture)
 {
-    if (!texture) return;
+    if (!texture)
+        return;
     const Value& framesValue = field(dictionary, "frames");
     if (framesValue.getType() != Value::Type::MAP) {
         log("SpriteFrameCache: no frames dictionary");
@@ -157,7 +166,8 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
     const Value& meta = field(dictionary, "metadata");
     if (meta.getType() == Value::Type::MAP) {
         const Value& f = field(meta.asValueMap(), "format");
-        if (isNumber(f)) format = f.asInt();
+        if (isNumber(f))
+            format = f.asInt();
     }
     if (format < 0 || format > 3) {
         log("SpriteFrameCache: unsupported sprite sheet format %d", format);
@@ -165,8 +175,10 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
     }
     for (const auto& entry : framesValue.asValueMap()) {
         const std::string& name = entry.first;
-        if (entry.second.getType() != Value::Type::MAP) continue;
-        if (_frames.count(name)) continue; // the cached frame stays
+        if (entry.second.getType() != Value::Type::MAP)
+            continue;
+        if (_frames.count(name))
+            continue; // the cached frame stays
         const ValueMap& f = entry.second.asValueMap();
         Rect rect;
         bool rotated = false;
@@ -178,27 +190,38 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
             float v[8] = {};
             for (int i = 0; i < 8; ++i) {
                 const Value& x = field(f, keys[i]);
-                if (!isNumber(x)) { ok = i >= 4; v[i] = 0; if (!ok) break; continue; }
+                if (!isNumber(x)) {
+                    ok = i >= 4;
+                    v[i] = 0;
+                    if (!ok)
+                        break;
+                    continue;
+                }
                 v[i] = x.asFloat();
             }
             rect = Rect(v[0], v[1], v[2], v[3]);
             offset = Vec2(v[4], v[5]);
             original = Size(std::abs(v[6]), std::abs(v[7]));
-            if (original.width == 0 && original.height == 0) original = rect.size;
+            if (original.width == 0 && original.height == 0)
+                original = rect.size;
         } else if (format == 1 || format == 2) {
             ok = rectFrom(field(f, "frame"), rect);
-            if (format == 2) rotated = field(f, "rotated").getType() != Value::Type::NONE && field(f, "rotated").asBool();
+            if (format == 2)
+                rotated = field(f, "rotated").getType() != Value::Type::NONE && field(f, "rotated").asBool();
             float ox = 0, oy = 0, sw = rect.size.width, sh = rect.size.height;
-            if (field(f, "offset").getType() != Value::Type::NONE) ok = ok && pairFrom(field(f, "offset"), ox, oy);
-            if (field(f, "sourceSize").getType() != Value::Type::NONE) ok = ok && pairFrom(field(f, "sourceSize"), sw, sh);
+            if (field(f, "offset").getType() != Value::Type::NONE)
+                ok = ok && pairFrom(field(f, "offset"), ox, oy);
+            if (field(f, "sourceSize").getType() != Value::Type::NONE)
+                ok = ok && pairFrom(field(f, "sourceSize"), sw, sh);
             offset = Vec2(ox, oy);
             original = Size(sw, sh);
         } else {
             Rect textureRect;
             float w = 0, h = 0, ox = 0, oy = 0, sw = 0, sh = 0;
             ok = rectFrom(field(f, "textureRect"), textureRect) && pairFrom(field(f, "spriteSize"), w, h) &&
-                 pairFrom(field(f, "spriteSourceSize"), sw, sh);
-            if (field(f, "spriteOffset").getType() != Value::Type::NONE) ok = ok && pairFrom(field(f, "spriteOffset"), ox, oy);
+                pairFrom(field(f, "spriteSourceSize"), sw, sh);
+            if (field(f, "spriteOffset").getType() != Value::Type::NONE)
+                ok = ok && pairFrom(field(f, "spriteOffset"), ox, oy);
             rotated = field(f, "textureRotated").getType() != Value::Type::NONE && field(f, "textureRotated").asBool();
             rect = Rect(textureRect.origin.x, textureRect.origin.y, w, h);
             offset = Vec2(ox, oy);
@@ -207,7 +230,8 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
             if (ok && aliases.getType() == Value::Type::VECTOR) {
                 for (const auto& a : aliases.asValueVector()) {
                     std::string alias = a.asString();
-                    if (!alias.empty() && !_aliases.count(alias)) _aliases[alias] = name;
+                    if (!alias.empty() && !_aliases.count(alias))
+                        _aliases[alias] = name;
                 }
             }
         }
@@ -217,7 +241,8 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         }
         // Not autoreleased: from here on the cache's is the only reference.
         auto* frame = new (std::nothrow) SpriteFrame();
-        if (!frame) continue;
+        if (!frame)
+            continue;
         frame->initWithTexture(texture, rect, rotated, offset, original);
         addSpriteFrame(frame, name);
         frame->release();
@@ -226,17 +251,20 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName)
 {
-    if (!frame) return;
+    if (!frame)
+        return;
     auto it = _frames.find(frameName);
     if (it != _frames.end()) {
-        if (it->second == frame) return;
+        if (it->second == frame)
+            return;
         it->second->release();
         it->second = frame;
     } else {
         _frames.emplace(frameName, frame);
     }
     frame->retain();
-    if (!_loadingFile.empty()) _framesByFile[_loadingFile].insert(frameName);
+    if (!_loadingFile.empty())
+        _framesByFile[_loadingFile].insert(frameName);
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const
@@ -250,7 +278,8 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     auto it = _frames.find(name);
     if (it == _frames.end()) {
         auto alias = _aliases.find(name);
-        if (alias != _aliases.end()) it = _frames.find(alias->second);
+        if (alias != _aliases.end())
+            it = _frames.find(alias->second);
     }
     return it == _frames.end() ? nullptr : it->second;
 }
@@ -258,13 +287,15 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 void SpriteFrameCache::erase(const std::string& name)
 {
     auto it = _frames.find(name);
-    if (it == _frames.end()) return;
+    if (it == _frames.end())
+        return;
     SpriteFrame* frame = it->second;
     _frames.erase(it);
     for (auto a = _aliases.begin(); a != _aliases.end();) {
         a = a->second == name ? _aliases.erase(a) : std::next(a);
     }
-    for (auto& file : _framesByFile) file.second.erase(name);
+    for (auto& file : _framesByFile)
+        file.second.erase(name);
     frame->release();
 }
 
@@ -274,16 +305,19 @@ void SpriteFrameCache::removeSpriteFrames()
     _frames.clear();
     _aliases.clear();
     _framesByFile.clear();
-    for (auto& entry : frames) entry.second->release();
+    for (auto& entry : frames)
+        entry.second->release();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames()
 {
     std::vector<std::string> unused;
     for (const auto& entry : _frames) {
-        if (entry.second->getReferenceCount() == 1) unused.push_back(entry.first);
+        if (entry.second->getReferenceCount() == 1)
+            unused.push_back(entry.first);
     }
-    for (const auto& name : unused) erase(name);
+    for (const auto& name : unused)
+        erase(name);
     for (auto it = _framesByFile.begin(); it != _framesByFile.end();) {
         it = it->second.empty() ? _framesByFile.erase(it) : std::next(it);
     }
@@ -305,19 +339,23 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
 {
     std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
     auto it = _framesByFile.find(full);
-    if (it == _framesByFile.end()) return;
+    if (it == _framesByFile.end())
+        return;
     auto names = it->second;
     _framesByFile.erase(it);
-    for (const auto& name : names) erase(name);
+    for (const auto& name : names)
+        erase(name);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture)
 {
     std::vector<std::string> names;
     for (const auto& entry : _frames) {
-        if (entry.second->getTexture() == texture) names.push_back(entry.first);
+        if (entry.second->getTexture() == texture)
+            names.push_back(entry.first);
     }
-    for (const auto& name : names) erase(name);
+    for (const auto& name : names)
+        erase(name);
 }
 
 } // namespace cocos2d

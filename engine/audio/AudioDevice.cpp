@@ -279,15 +279,9 @@ std::vector<int> AudioDevice::voicesOf(const Mix_Chunk* chunk) const
     return ids;
 }
 
-void AudioDevice::addPoller(void* owner, std::function<void()> poll)
-{
-    _pollers[owner] = std::move(poll);
-}
+void AudioDevice::addPoller(void* owner, std::function<void()> poll) { _pollers[owner] = std::move(poll); }
 
-void AudioDevice::removePoller(void* owner)
-{
-    _pollers.erase(owner);
-}
+void AudioDevice::removePoller(void* owner) { _pollers.erase(owner); }
 
 void AudioDevice::tick()
 {

@@ -237,10 +237,7 @@ void AudioEngine::setFinishCallback(int audioID, const std::function<void(int, c
         i->onFinish = callback;
 }
 
-int AudioEngine::getMaxAudioInstance()
-{
-    return state().maxInstances;
-}
+int AudioEngine::getMaxAudioInstance() { return state().maxInstances; }
 
 bool AudioEngine::setMaxAudioInstance(int maxInstances)
 {
@@ -289,10 +286,7 @@ void AudioEngine::uncacheAll()
     s.clips.clear();
 }
 
-int AudioEngine::getPlayingAudioCount()
-{
-    return static_cast<int>(state().instances.size());
-}
+int AudioEngine::getPlayingAudioCount() { return static_cast<int>(state().instances.size()); }
 
 void AudioEngine::setEnabled(bool isEnabled)
 {
@@ -304,9 +298,6 @@ void AudioEngine::setEnabled(bool isEnabled)
         stopAll();
 }
 
-bool AudioEngine::isEnabled()
-{
-    return state().enabled;
-}
+bool AudioEngine::isEnabled() { return state().enabled; }
 
 } // namespace cocos2d::experimental

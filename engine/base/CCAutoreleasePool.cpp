@@ -2,9 +2,13 @@
 
 namespace cocos2d {
 
-AutoreleasePool::AutoreleasePool() : AutoreleasePool("") {}
+AutoreleasePool::AutoreleasePool()
+    : AutoreleasePool("")
+{
+}
 
-AutoreleasePool::AutoreleasePool(const std::string& name) : _name(name)
+AutoreleasePool::AutoreleasePool(const std::string& name)
+    : _name(name)
 {
     _managedObjects.reserve(150);
     PoolManager::getInstance()->push(this);

@@ -22,7 +22,11 @@ public:
     void copy(const unsigned char* bytes, ssize_t size);
     // Takes ownership of a malloc'd buffer.
     void fastSet(unsigned char* bytes, ssize_t size);
-    void clear() { _bytes.clear(); _bytes.shrink_to_fit(); }
+    void clear()
+    {
+        _bytes.clear();
+        _bytes.shrink_to_fit();
+    }
     bool isNull() const { return _bytes.empty(); }
     // Hands the bytes out as a malloc'd buffer the caller frees; the Data is left empty.
     unsigned char* takeBuffer(ssize_t* size = nullptr);

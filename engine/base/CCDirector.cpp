@@ -100,7 +100,7 @@ void Director::setGLDefaultValues()
     setProjection(_projection);
 }
 
-void Director::setAlphaBlending(bool) {}
+void Director::setAlphaBlending(bool) { }
 
 void Director::setDepthTest(bool on) { _renderer->setDepthTest(on); }
 
@@ -268,8 +268,7 @@ void Director::setProjection(Projection projection)
         loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     _projection = projection;
     _eventDispatcher->dispatchEvent(_eventProjectionChanged);
@@ -568,15 +567,9 @@ size_t Director::getProjectionMatrixStackSize() { return _projectionMatrixStackL
 void Director::pushMatrix(MATRIX_STACK_TYPE type)
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
-        _modelViewMatrixStack.push(_modelViewMatrixStack.top());
-        break;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-        pushProjectionMatrix(0);
-        break;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-        _textureMatrixStack.push(_textureMatrixStack.top());
-        break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: _modelViewMatrixStack.push(_modelViewMatrixStack.top()); break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: pushProjectionMatrix(0); break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: _textureMatrixStack.push(_textureMatrixStack.top()); break;
     }
 }
 
@@ -592,9 +585,7 @@ void Director::popMatrix(MATRIX_STACK_TYPE type)
         if (_modelViewMatrixStack.size() > 1)
             _modelViewMatrixStack.pop();
         break;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-        popProjectionMatrix(0);
-        break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: popProjectionMatrix(0); break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
         if (_textureMatrixStack.size() > 1)
             _textureMatrixStack.pop();
@@ -615,16 +606,12 @@ void Director::loadProjectionIdentityMatrix(size_t index) { loadProjectionMatrix
 void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
-        _modelViewMatrixStack.top() = mat;
-        break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: _modelViewMatrixStack.top() = mat; break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
         for (auto& stack : _projectionMatrixStackList)
             stack.top() = mat;
         break;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-        _textureMatrixStack.top() = mat;
-        break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: _textureMatrixStack.top() = mat; break;
     }
 }
 
@@ -640,9 +627,7 @@ void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
         for (auto& stack : _projectionMatrixStackList)
             stack.top() = stack.top() * mat;
         break;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-        _textureMatrixStack.top() = _textureMatrixStack.top() * mat;
-        break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: _textureMatrixStack.top() = _textureMatrixStack.top() * mat; break;
     }
 }
 
@@ -654,13 +639,10 @@ void Director::multiplyProjectionMatrix(const Mat4& mat, size_t index)
 const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-        return _projectionMatrixStackList[0].top();
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-        return _textureMatrixStack.top();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return _projectionMatrixStackList[0].top();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return _textureMatrixStack.top();
     case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
-    default:
-        return _modelViewMatrixStack.top();
+    default: return _modelViewMatrixStack.top();
     }
 }
 

@@ -12,7 +12,8 @@ namespace cocos2d {
 
 void Director::initTextureCache()
 {
-    if (!_textureCache) _textureCache = new (std::nothrow) TextureCache();
+    if (!_textureCache)
+        _textureCache = new (std::nothrow) TextureCache();
 }
 
 void Director::destroyTextureCache()
@@ -28,7 +29,8 @@ void Director::purgeCachedData()
 {
     FontAtlasCache::purgeCachedData();
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
-    if (_textureCache) _textureCache->removeUnusedTextures();
+    if (_textureCache)
+        _textureCache->removeUnusedTextures();
 }
 
 void Director::purgeCachesOnReset()

@@ -9,7 +9,10 @@ class Event : public Ref {
 public:
     enum class Type { TOUCH, KEYBOARD, ACCELERATION, MOUSE, FOCUS, GAME_CONTROLLER, CUSTOM };
 
-    explicit Event(Type type) : _type(type) {}
+    explicit Event(Type type)
+        : _type(type)
+    {
+    }
     ~Event() override = default;
 
     Type getType() const { return _type; }

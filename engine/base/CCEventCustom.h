@@ -7,7 +7,11 @@ namespace cocos2d {
 
 class EventCustom : public Event {
 public:
-    explicit EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName) {}
+    explicit EventCustom(const std::string& eventName)
+        : Event(Type::CUSTOM)
+        , _eventName(eventName)
+    {
+    }
 
     void setUserData(void* data) { _userData = data; }
     void* getUserData() const { return _userData; }

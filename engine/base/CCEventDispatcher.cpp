@@ -17,7 +17,11 @@ namespace cocos2d {
 namespace {
 
 struct DispatchGuard {
-    explicit DispatchGuard(int& count) : count(count) { ++count; }
+    explicit DispatchGuard(int& count)
+        : count(count)
+    {
+        ++count;
+    }
     ~DispatchGuard() { --count; }
     int& count;
 };
@@ -25,16 +29,11 @@ struct DispatchGuard {
 EventListener::ListenerID listenerIDFor(Event* event)
 {
     switch (event->getType()) {
-    case Event::Type::TOUCH:
-        return EventListenerTouchOneByOne::LISTENER_ID;
-    case Event::Type::KEYBOARD:
-        return EventListenerKeyboard::LISTENER_ID;
-    case Event::Type::MOUSE:
-        return EventListenerMouse::LISTENER_ID;
-    case Event::Type::CUSTOM:
-        return static_cast<EventCustom*>(event)->getEventName();
-    default:
-        return "__cc_unsupported";
+    case Event::Type::TOUCH: return EventListenerTouchOneByOne::LISTENER_ID;
+    case Event::Type::KEYBOARD: return EventListenerKeyboard::LISTENER_ID;
+    case Event::Type::MOUSE: return EventListenerMouse::LISTENER_ID;
+    case Event::Type::CUSTOM: return static_cast<EventCustom*>(event)->getEventName();
+    default: return "__cc_unsupported";
     }
 }
 
@@ -48,10 +47,7 @@ EventDispatcher::~EventDispatcher()
     removeAllEventListeners();
 }
 
-bool EventDispatcher::isLive(const EventListener* l)
-{
-    return l->isEnabled() && !l->isPaused() && l->isRegistered();
-}
+bool EventDispatcher::isLive(const EventListener* l) { return l->isEnabled() && !l->isPaused() && l->isRegistered(); }
 
 EventDispatcher::ListenerVector* EventDispatcher::listenersFor(const EventListener::ListenerID& id) const
 {
@@ -173,20 +169,11 @@ void EventDispatcher::removeListenersForID(const EventListener::ListenerID& id)
 void EventDispatcher::removeEventListenersForType(EventListener::Type type)
 {
     switch (type) {
-    case EventListener::Type::TOUCH_ONE_BY_ONE:
-        removeListenersForID(EventListenerTouchOneByOne::LISTENER_ID);
-        break;
-    case EventListener::Type::TOUCH_ALL_AT_ONCE:
-        removeListenersForID(EventListenerTouchAllAtOnce::LISTENER_ID);
-        break;
-    case EventListener::Type::KEYBOARD:
-        removeListenersForID(EventListenerKeyboard::LISTENER_ID);
-        break;
-    case EventListener::Type::MOUSE:
-        removeListenersForID(EventListenerMouse::LISTENER_ID);
-        break;
-    default:
-        break;
+    case EventListener::Type::TOUCH_ONE_BY_ONE: removeListenersForID(EventListenerTouchOneByOne::LISTENER_ID); break;
+    case EventListener::Type::TOUCH_ALL_AT_ONCE: removeListenersForID(EventListenerTouchAllAtOnce::LISTENER_ID); break;
+    case EventListener::Type::KEYBOARD: removeListenersForID(EventListenerKeyboard::LISTENER_ID); break;
+    case EventListener::Type::MOUSE: removeListenersForID(EventListenerMouse::LISTENER_ID); break;
+    default: break;
     }
 }
 
@@ -284,7 +271,7 @@ bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listener
         return false;
     auto registered = [](EventListener* l) { return l->isRegistered(); };
     return std::any_of(listeners->fixed.begin(), listeners->fixed.end(), registered) ||
-           std::any_of(listeners->sceneGraph.begin(), listeners->sceneGraph.end(), registered);
+        std::any_of(listeners->sceneGraph.begin(), listeners->sceneGraph.end(), registered);
 }
 
 void EventDispatcher::visitTarget(Node* node, std::unordered_map<float, std::vector<Node*>>& byGlobalZ,
@@ -456,8 +443,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                                 listener->onTouchCancelled(touch, event);
                             claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
                             break;
-                        default:
-                            break;
+                        default: break;
                         }
                     }
                 }
@@ -513,8 +499,8 @@ void EventDispatcher::updateListeners()
         for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
             ListenerVector* listeners = it->second.get();
             for (auto* vec : {&listeners->fixed, &listeners->sceneGraph}) {
-                auto keep = std::stable_partition(vec->begin(), vec->end(),
-                                                  [](EventListener* l) { return l->isRegistered(); });
+                auto keep =
+                    std::stable_partition(vec->begin(), vec->end(), [](EventListener* l) { return l->isRegistered(); });
                 for (auto k = keep; k != vec->end(); ++k)
                     (*k)->release();
                 vec->erase(keep, vec->end());

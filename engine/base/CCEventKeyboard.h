@@ -178,7 +178,12 @@ public:
         KEY_PLAY
     };
 
-    EventKeyboard(KeyCode keyCode, bool isPressed) : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
+    EventKeyboard(KeyCode keyCode, bool isPressed)
+        : Event(Type::KEYBOARD)
+        , _keyCode(keyCode)
+        , _isPressed(isPressed)
+    {
+    }
 
 private:
     KeyCode _keyCode;

@@ -11,8 +11,17 @@ class Node;
 
 class EventListener : public Ref {
 public:
-    enum class Type { UNKNOWN, TOUCH_ONE_BY_ONE, TOUCH_ALL_AT_ONCE, KEYBOARD, MOUSE, ACCELERATION, FOCUS,
-                      GAME_CONTROLLER, CUSTOM };
+    enum class Type {
+        UNKNOWN,
+        TOUCH_ONE_BY_ONE,
+        TOUCH_ALL_AT_ONCE,
+        KEYBOARD,
+        MOUSE,
+        ACCELERATION,
+        FOCUS,
+        GAME_CONTROLLER,
+        CUSTOM
+    };
     using ListenerID = std::string;
 
     EventListener() = default;

@@ -10,8 +10,7 @@ class EventCustom;
 
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName,
-                                       const std::function<void(EventCustom*)>& callback);
+    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
 
     bool checkAvailable() override { return _onCustomEvent != nullptr; }
     EventListenerCustom* clone() override;

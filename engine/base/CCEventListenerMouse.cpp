@@ -36,8 +36,7 @@ bool EventListenerMouse::init()
             if (onMouseScroll)
                 onMouseScroll(mouseEvent);
             break;
-        default:
-            break;
+        default: break;
         }
     };
     return EventListener::init(Type::MOUSE, LISTENER_ID, listener);

@@ -22,9 +22,17 @@ public:
         BUTTON_8 = 7
     };
 
-    explicit EventMouse(MouseEventType mouseEventCode) : Event(Type::MOUSE), _mouseEventType(mouseEventCode) {}
+    explicit EventMouse(MouseEventType mouseEventCode)
+        : Event(Type::MOUSE)
+        , _mouseEventType(mouseEventCode)
+    {
+    }
 
-    void setScrollData(float scrollX, float scrollY) { _scrollX = scrollX; _scrollY = scrollY; }
+    void setScrollData(float scrollX, float scrollY)
+    {
+        _scrollX = scrollX;
+        _scrollY = scrollY;
+    }
     float getScrollX() const { return _scrollX; }
     float getScrollY() const { return _scrollY; }
 

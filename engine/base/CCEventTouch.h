@@ -11,7 +11,11 @@ public:
     static const int MAX_TOUCHES = 15;
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
 
-    EventTouch() : Event(Type::TOUCH) { _touches.reserve(MAX_TOUCHES); }
+    EventTouch()
+        : Event(Type::TOUCH)
+    {
+        _touches.reserve(MAX_TOUCHES);
+    }
 
     EventCode getEventCode() const { return _eventCode; }
     const std::vector<Touch*>& getTouches() const { return _touches; }

@@ -24,11 +24,15 @@ protected:
     friend class IMEDispatcher;
 
     virtual bool canAttachWithIME() { return false; }
-    virtual void didAttachWithIME() {}
+    virtual void didAttachWithIME() { }
     virtual bool canDetachWithIME() { return false; }
-    virtual void didDetachWithIME() {}
-    virtual void insertText(const char* text, size_t len) { (void)text; (void)len; }
-    virtual void deleteBackward() {}
+    virtual void didDetachWithIME() { }
+    virtual void insertText(const char* text, size_t len)
+    {
+        (void)text;
+        (void)len;
+    }
+    virtual void deleteBackward() { }
     virtual void controlKey(EventKeyboard::KeyCode keyCode) { (void)keyCode; }
     virtual const std::string& getContentText();
 

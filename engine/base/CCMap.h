@@ -25,8 +25,15 @@ public:
 
     Map() = default;
     explicit Map(ssize_t capacity) { _data.reserve(static_cast<size_t>(capacity)); }
-    Map(const Map<K, V>& other) : _data(other._data) { addRefForAllObjects(); }
-    Map(Map<K, V>&& other) noexcept : _data(std::move(other._data)) {}
+    Map(const Map<K, V>& other)
+        : _data(other._data)
+    {
+        addRefForAllObjects();
+    }
+    Map(Map<K, V>&& other) noexcept
+        : _data(std::move(other._data))
+    {
+    }
     ~Map() { clear(); }
     Map<K, V>& operator=(const Map<K, V>& other)
     {

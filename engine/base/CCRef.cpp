@@ -4,7 +4,10 @@
 
 namespace cocos2d {
 
-Ref::Ref() : _referenceCount(1) {}
+Ref::Ref()
+    : _referenceCount(1)
+{
+}
 
 Ref::~Ref() = default;
 

@@ -63,8 +63,8 @@ void Timer::update(float dt)
     }
 }
 
-bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target,
-                                           float seconds, unsigned int repeat, float delay)
+bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds,
+                                           unsigned int repeat, float delay)
 {
     _scheduler = scheduler;
     _target = target;

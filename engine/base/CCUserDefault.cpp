@@ -30,7 +30,8 @@ std::string toBase64(const Data& data)
     if (n == 0)
         return {};
     std::string out(4 * ((n + 2) / 3), '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.getBytes(), static_cast<int>(n));
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.getBytes(), static_cast<int>(n));
     out.resize(written > 0 ? static_cast<size_t>(written) : 0);
     return out;
 }
@@ -108,10 +109,7 @@ const std::string& UserDefault::getXMLFilePath()
     return s_filePath;
 }
 
-bool UserDefault::isXMLFileExist()
-{
-    return FileUtils::getInstance()->isFileExist(getXMLFilePath());
-}
+bool UserDefault::isXMLFileExist() { return FileUtils::getInstance()->isFileExist(getXMLFilePath()); }
 
 UserDefault::UserDefault() = default;
 
@@ -254,35 +252,17 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
     return data;
 }
 
-void UserDefault::setBoolForKey(const char* key, bool value)
-{
-    store(key, value ? "true" : "false");
-}
+void UserDefault::setBoolForKey(const char* key, bool value) { store(key, value ? "true" : "false"); }
 
-void UserDefault::setIntegerForKey(const char* key, int value)
-{
-    store(key, std::to_string(value));
-}
+void UserDefault::setIntegerForKey(const char* key, int value) { store(key, std::to_string(value)); }
 
-void UserDefault::setFloatForKey(const char* key, float value)
-{
-    store(key, formatNumber("%.9g", value));
-}
+void UserDefault::setFloatForKey(const char* key, float value) { store(key, formatNumber("%.9g", value)); }
 
-void UserDefault::setDoubleForKey(const char* key, double value)
-{
-    store(key, formatNumber("%.17g", value));
-}
+void UserDefault::setDoubleForKey(const char* key, double value) { store(key, formatNumber("%.17g", value)); }
 
-void UserDefault::setStringForKey(const char* key, const std::string& value)
-{
-    store(key, value);
-}
+void UserDefault::setStringForKey(const char* key, const std::string& value) { store(key, value); }
 
-void UserDefault::setDataForKey(const char* key, const Data& value)
-{
-    store(key, toBase64(value));
-}
+void UserDefault::setDataForKey(const char* key, const Data& value) { store(key, toBase64(value)); }
 
 void UserDefault::deleteValueForKey(const char* key)
 {

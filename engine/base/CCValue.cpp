@@ -23,32 +23,81 @@ std::string numberText(double v)
 } // namespace
 
 Value::Value() = default;
-Value::Value(unsigned char v) : _type(Type::BYTE) { _field.byteVal = v; }
-Value::Value(int v) : _type(Type::INTEGER) { _field.intVal = v; }
-Value::Value(unsigned int v) : _type(Type::UNSIGNED) { _field.unsignedVal = v; }
-Value::Value(float v) : _type(Type::FLOAT) { _field.floatVal = v; }
-Value::Value(double v) : _type(Type::DOUBLE) { _field.doubleVal = v; }
-Value::Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
-Value::Value(const char* v) : _string(v ? v : ""), _type(Type::STRING) {}
-Value::Value(const std::string& v) : _string(v), _type(Type::STRING) {}
-Value::Value(const ValueVector& v) : _vector(std::make_unique<ValueVector>(v)), _type(Type::VECTOR) {}
-Value::Value(ValueVector&& v) : _vector(std::make_unique<ValueVector>(std::move(v))), _type(Type::VECTOR) {}
-Value::Value(const ValueMap& v) : _map(std::make_unique<ValueMap>(v)), _type(Type::MAP) {}
-Value::Value(ValueMap&& v) : _map(std::make_unique<ValueMap>(std::move(v))), _type(Type::MAP) {}
+Value::Value(unsigned char v)
+    : _type(Type::BYTE)
+{
+    _field.byteVal = v;
+}
+Value::Value(int v)
+    : _type(Type::INTEGER)
+{
+    _field.intVal = v;
+}
+Value::Value(unsigned int v)
+    : _type(Type::UNSIGNED)
+{
+    _field.unsignedVal = v;
+}
+Value::Value(float v)
+    : _type(Type::FLOAT)
+{
+    _field.floatVal = v;
+}
+Value::Value(double v)
+    : _type(Type::DOUBLE)
+{
+    _field.doubleVal = v;
+}
+Value::Value(bool v)
+    : _type(Type::BOOLEAN)
+{
+    _field.boolVal = v;
+}
+Value::Value(const char* v)
+    : _string(v ? v : "")
+    , _type(Type::STRING)
+{
+}
+Value::Value(const std::string& v)
+    : _string(v)
+    , _type(Type::STRING)
+{
+}
+Value::Value(const ValueVector& v)
+    : _vector(std::make_unique<ValueVector>(v))
+    , _type(Type::VECTOR)
+{
+}
+Value::Value(ValueVector&& v)
+    : _vector(std::make_unique<ValueVector>(std::move(v)))
+    , _type(Type::VECTOR)
+{
+}
+Value::Value(const ValueMap& v)
+    : _map(std::make_unique<ValueMap>(v))
+    , _type(Type::MAP)
+{
+}
+Value::Value(ValueMap&& v)
+    : _map(std::make_unique<ValueMap>(std::move(v)))
+    , _type(Type::MAP)
+{
+}
 Value::Value(const ValueMapIntKey& v)
-    : _intKeyMap(std::make_unique<ValueMapIntKey>(v)), _type(Type::INT_KEY_MAP)
+    : _intKeyMap(std::make_unique<ValueMapIntKey>(v))
+    , _type(Type::INT_KEY_MAP)
 {
 }
 
 Value::Value(const Value& other) { copyFrom(other); }
 
 Value::Value(Value&& other) noexcept
-    : _field(other._field),
-      _string(std::move(other._string)),
-      _vector(std::move(other._vector)),
-      _map(std::move(other._map)),
-      _intKeyMap(std::move(other._intKeyMap)),
-      _type(other._type)
+    : _field(other._field)
+    , _string(std::move(other._string))
+    , _vector(std::move(other._vector))
+    , _map(std::move(other._map))
+    , _intKeyMap(std::move(other._intKeyMap))
+    , _type(other._type)
 {
     other._type = Type::NONE;
 }

@@ -15,7 +15,6 @@ namespace cocos2d {
 template <class T>
 class Vector {
 public:
-
     using iterator = typename std::vector<T>::iterator;
     using const_iterator = typename std::vector<T>::const_iterator;
     using reverse_iterator = typename std::vector<T>::reverse_iterator;
@@ -42,8 +41,15 @@ public:
             pushBack(obj);
     }
     ~Vector() { clear(); }
-    Vector(const Vector<T>& other) : _data(other._data) { addRefForAllObjects(); }
-    Vector(Vector<T>&& other) noexcept : _data(std::move(other._data)) {}
+    Vector(const Vector<T>& other)
+        : _data(other._data)
+    {
+        addRefForAllObjects();
+    }
+    Vector(Vector<T>&& other) noexcept
+        : _data(std::move(other._data))
+    {
+    }
     Vector<T>& operator=(const Vector<T>& other)
     {
         if (this != &other) {

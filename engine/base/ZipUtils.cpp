@@ -16,8 +16,7 @@ ssize_t ZipUtils::inflateMemory(unsigned char* in, ssize_t inLength, unsigned ch
     return inflateMemoryWithHint(in, inLength, out, kDefaultHint);
 }
 
-ssize_t ZipUtils::inflateMemoryWithHint(unsigned char* in, ssize_t inLength, unsigned char** out,
-                                        ssize_t outLengthHint)
+ssize_t ZipUtils::inflateMemoryWithHint(unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t outLengthHint)
 {
     if (!out)
         return 0;

@@ -14,11 +14,9 @@
 #define CC_SIZE_PIXELS_TO_POINTS(__size_in_pixels__) (__size_in_pixels__)
 #define CC_SIZE_POINTS_TO_PIXELS(__size_in_points__) (__size_in_points__)
 
-#define CC_SWAP(x, y, type) \
-    do {                    \
-        type temp = (x);    \
-        (x) = (y);          \
-        (y) = temp;         \
+#define CC_SWAP(x, y, type)                                                                                            \
+    do {                                                                                                               \
+        type temp = (x);                                                                                               \
+        (x) = (y);                                                                                                     \
+        (y) = temp;                                                                                                    \
     } while (0)
-
-

@@ -2,18 +2,26 @@
 
 namespace cocos2d {
 
-Color3B::Color3B(const Color4B& color) : r(color.r), g(color.g), b(color.b) {}
+Color3B::Color3B(const Color4B& color)
+    : r(color.r)
+    , g(color.g)
+    , b(color.b)
+{
+}
 Color3B::Color3B(const Color4F& color)
-    : r(static_cast<GLubyte>(color.r * 255)), g(static_cast<GLubyte>(color.g * 255)),
-      b(static_cast<GLubyte>(color.b * 255))
+    : r(static_cast<GLubyte>(color.r * 255))
+    , g(static_cast<GLubyte>(color.g * 255))
+    , b(static_cast<GLubyte>(color.b * 255))
 {
 }
 bool Color3B::operator==(const Color4B& right) const { return right == *this; }
 bool Color3B::operator==(const Color4F& right) const { return right == *this; }
 
 Color4B::Color4B(const Color4F& color)
-    : r(static_cast<GLubyte>(color.r * 255)), g(static_cast<GLubyte>(color.g * 255)),
-      b(static_cast<GLubyte>(color.b * 255)), a(static_cast<GLubyte>(color.a * 255))
+    : r(static_cast<GLubyte>(color.r * 255))
+    , g(static_cast<GLubyte>(color.g * 255))
+    , b(static_cast<GLubyte>(color.b * 255))
+    , a(static_cast<GLubyte>(color.a * 255))
 {
 }
 bool Color4B::operator==(const Color4F& right) const { return *this == Color4B(right); }

@@ -25,7 +25,12 @@ struct Color4F;
 
 struct Color3B {
     Color3B() = default;
-    Color3B(GLubyte r, GLubyte g, GLubyte b) : r(r), g(g), b(b) {}
+    Color3B(GLubyte r, GLubyte g, GLubyte b)
+        : r(r)
+        , g(g)
+        , b(b)
+    {
+    }
     explicit Color3B(const Color4B& color);
     explicit Color3B(const Color4F& color);
 
@@ -54,11 +59,29 @@ struct Color3B {
 
 struct Color4B {
     Color4B() = default;
-    Color4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a) : r(r), g(g), b(b), a(a) {}
-    explicit Color4B(const Color3B& color, GLubyte a = 255) : r(color.r), g(color.g), b(color.b), a(a) {}
+    Color4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a)
+        : r(r)
+        , g(g)
+        , b(b)
+        , a(a)
+    {
+    }
+    explicit Color4B(const Color3B& color, GLubyte a = 255)
+        : r(color.r)
+        , g(color.g)
+        , b(color.b)
+        , a(a)
+    {
+    }
     explicit Color4B(const Color4F& color);
 
-    void set(GLubyte r_, GLubyte g_, GLubyte b_, GLubyte a_) { r = r_; g = g_; b = b_; a = a_; }
+    void set(GLubyte r_, GLubyte g_, GLubyte b_, GLubyte a_)
+    {
+        r = r_;
+        g = g_;
+        b = b_;
+        a = a_;
+    }
     bool operator==(const Color4B& right) const { return r == right.r && g == right.g && b == right.b && a == right.a; }
     bool operator==(const Color3B& right) const { return r == right.r && g == right.g && b == right.b && a == 255; }
     bool operator==(const Color4F& right) const;
@@ -84,11 +107,27 @@ struct Color4B {
 
 struct Color4F {
     Color4F() = default;
-    Color4F(float r, float g, float b, float a) : r(r), g(g), b(b), a(a) {}
+    Color4F(float r, float g, float b, float a)
+        : r(r)
+        , g(g)
+        , b(b)
+        , a(a)
+    {
+    }
     explicit Color4F(const Color3B& color, float a = 1.0f)
-        : r(color.r / 255.0f), g(color.g / 255.0f), b(color.b / 255.0f), a(a) {}
+        : r(color.r / 255.0f)
+        , g(color.g / 255.0f)
+        , b(color.b / 255.0f)
+        , a(a)
+    {
+    }
     explicit Color4F(const Color4B& color)
-        : r(color.r / 255.0f), g(color.g / 255.0f), b(color.b / 255.0f), a(color.a / 255.0f) {}
+        : r(color.r / 255.0f)
+        , g(color.g / 255.0f)
+        , b(color.b / 255.0f)
+        , a(color.a / 255.0f)
+    {
+    }
 
     bool operator==(const Color4F& right) const { return r == right.r && g == right.g && b == right.b && a == right.a; }
     bool operator==(const Color3B& right) const;
@@ -115,14 +154,23 @@ struct Color4F {
 };
 
 struct Vertex2F {
-    Vertex2F(float x_, float y_) : x(x_), y(y_) {}
+    Vertex2F(float x_, float y_)
+        : x(x_)
+        , y(y_)
+    {
+    }
     Vertex2F() = default;
     GLfloat x = 0.0f;
     GLfloat y = 0.0f;
 };
 
 struct Vertex3F {
-    Vertex3F(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    Vertex3F(float x_, float y_, float z_)
+        : x(x_)
+        , y(y_)
+        , z(z_)
+    {
+    }
     Vertex3F() = default;
     GLfloat x = 0.0f;
     GLfloat y = 0.0f;
@@ -130,7 +178,11 @@ struct Vertex3F {
 };
 
 struct Tex2F {
-    Tex2F(float u_, float v_) : u(u_), v(v_) {}
+    Tex2F(float u_, float v_)
+        : u(u_)
+        , v(v_)
+    {
+    }
     Tex2F() = default;
     GLfloat u = 0.0f;
     GLfloat v = 0.0f;

@@ -37,10 +37,20 @@ bool decodeOne(const std::string& s, size_t& i, char32_t& out)
     size_t extra;
     char32_t cp;
     char32_t min;
-    if ((c0 & 0xE0) == 0xC0) { extra = 1; cp = c0 & 0x1F; min = 0x80; }
-    else if ((c0 & 0xF0) == 0xE0) { extra = 2; cp = c0 & 0x0F; min = 0x800; }
-    else if ((c0 & 0xF8) == 0xF0) { extra = 3; cp = c0 & 0x07; min = 0x10000; }
-    else return false;
+    if ((c0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c0 & 0x1F;
+        min = 0x80;
+    } else if ((c0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c0 & 0x0F;
+        min = 0x800;
+    } else if ((c0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c0 & 0x07;
+        min = 0x10000;
+    } else
+        return false;
     if (i + extra >= s.size())
         return false;
     for (size_t k = 1; k <= extra; ++k) {
@@ -158,15 +168,14 @@ long getCharacterCountInUTF8String(const std::string& utf8)
 bool isUnicodeSpace(char32_t ch)
 {
     return (ch >= 0x0009 && ch <= 0x000D) || ch == 0x0020 || ch == 0x0085 || ch == 0x00A0 || ch == 0x1680 ||
-           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
-           ch == 0x3000;
+        (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F || ch == 0x3000;
 }
 
 bool isCJKUnicode(char32_t ch)
 {
     return (ch >= 0x4E00 && ch <= 0x9FBF) || (ch >= 0x2E80 && ch <= 0x2FDF) || (ch >= 0x2FF0 && ch <= 0x30FF) ||
-           (ch >= 0x3100 && ch <= 0x31BF) || (ch >= 0x3200 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7AF) ||
-           (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0x1F000 && ch <= 0x1FFFF);
+        (ch >= 0x3100 && ch <= 0x31BF) || (ch >= 0x3200 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7AF) ||
+        (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0x1F000 && ch <= 0x1FFFF);
 }
 
 void trimUTF16Vector(std::vector<char16_t>& str)

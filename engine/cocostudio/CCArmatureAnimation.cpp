@@ -112,8 +112,8 @@ void ArmatureAnimation::gotoAndPlay(int frameIndex)
     _isPause = false;
     ProcessBase::gotoFrame(frameIndex);
     _currentPercent = _movementData->duration > 1
-                          ? static_cast<float>(frameIndex) / static_cast<float>(_movementData->duration - 1)
-                          : 0.0f;
+        ? static_cast<float>(frameIndex) / static_cast<float>(_movementData->duration - 1)
+        : 0.0f;
     _currentFrame = static_cast<float>(_nextFrameIndex) * _currentPercent;
     _movementEventQueue.clear();
     _frameEventQueue.clear();

@@ -30,8 +30,8 @@ ArmatureDataManager::~ArmatureDataManager() = default;
 
 bool ArmatureDataManager::init() { return true; }
 
-void ArmatureDataManager::claim(OwnerMap& owners, std::vector<std::string> RelativeData::*list,
-                                const std::string& id, const std::string& configFilePath)
+void ArmatureDataManager::claim(OwnerMap& owners, std::vector<std::string> RelativeData::*list, const std::string& id,
+                                const std::string& configFilePath)
 {
     auto previous = owners.find(id);
     if (previous != owners.end() && previous->second != configFilePath) {

@@ -138,9 +138,7 @@ void Bone::refreshBlendFunc()
     case BLEND_ADD: skin->setBlendFunc({GL_SRC_ALPHA, GL_ONE}); break;
     case BLEND_MULTIPLY: skin->setBlendFunc({GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA}); break;
     case BLEND_SCREEN: skin->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_COLOR}); break;
-    default:
-        skin->setBlendFunc(_armature ? _armature->getSkinBlendFunc(skin) : skin->getBlendFunc());
-        break;
+    default: skin->setBlendFunc(_armature ? _armature->getSkinBlendFunc(skin) : skin->getBlendFunc()); break;
     }
 }
 

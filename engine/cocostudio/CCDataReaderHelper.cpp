@@ -28,7 +28,11 @@ float radians(float degrees) { return degrees * kPi / 180.0f; }
 // Reads one document; every check failure stops with a message naming where it was.
 class RigXmlReader {
 public:
-    RigXmlReader(RigDocument& out, std::string& error) : _doc(out), _error(error) {}
+    RigXmlReader(RigDocument& out, std::string& error)
+        : _doc(out)
+        , _error(error)
+    {
+    }
 
     bool read(const std::string& xml);
 
@@ -206,8 +210,8 @@ bool RigXmlReader::readArmature(const XMLElement* armatureXml)
         while (!bone->parentName.empty()) {
             const BoneData* parent = armature->getBoneData(bone->parentName);
             if (!parent)
-                return fail("armature \"" + std::string(name) + "\": bone \"" + bone->name + "\" names a missing parent \"" +
-                            bone->parentName + "\"");
+                return fail("armature \"" + std::string(name) + "\": bone \"" + bone->name +
+                            "\" names a missing parent \"" + bone->parentName + "\"");
             if (++steps > armature->boneDataDic.size())
                 return fail("armature \"" + std::string(name) + "\": bone \"" + boneName + "\" is its own ancestor");
             bone = parent;
@@ -237,7 +241,8 @@ bool RigXmlReader::readTextureAtlas(const XMLElement* atlasXml)
         for (const XMLElement* contourXml = e->FirstChildElement("con"); contourXml;
              contourXml = contourXml->NextSiblingElement("con")) {
             ContourData* contour = ContourData::create();
-            for (const XMLElement* v = contourXml->FirstChildElement("con_vt"); v; v = v->NextSiblingElement("con_vt")) {
+            for (const XMLElement* v = contourXml->FirstChildElement("con_vt"); v;
+                 v = v->NextSiblingElement("con_vt")) {
                 float x = 0.0f;
                 float y = 0.0f;
                 if (!readFloat(v, "x", x) || !readFloat(v, "y", y))
@@ -296,7 +301,8 @@ bool RigXmlReader::readMovement(const XMLElement* movementXml, const ArmatureDat
     if (!name || !*name)
         return fail(where(movementXml) + ": movement of animation \"" + animation->name + "\" without a name");
     if (animation->getMovement(name))
-        return fail(where(movementXml) + ": movement \"" + name + "\" appears twice in animation \"" + animation->name + "\"");
+        return fail(where(movementXml) + ": movement \"" + name + "\" appears twice in animation \"" + animation->name +
+                    "\"");
 
     MovementData* movement = MovementData::create();
     movement->name = name;
@@ -316,7 +322,8 @@ bool RigXmlReader::readMovement(const XMLElement* movementXml, const ArmatureDat
         if (!boneName || !*boneName)
             return fail(where(e) + ": movement bone without a name");
         if (!boneXmls.emplace(boneName, e).second)
-            return fail(where(e) + ": bone \"" + std::string(boneName) + "\" appears twice in movement \"" + name + "\"");
+            return fail(where(e) + ": bone \"" + std::string(boneName) + "\" appears twice in movement \"" + name +
+                        "\"");
     }
     for (const XMLElement* e = movementXml->FirstChildElement("b"); e; e = e->NextSiblingElement("b")) {
         const std::string boneName = e->Attribute("name");
@@ -347,8 +354,8 @@ bool RigXmlReader::readFrameTransform(const XMLElement* frameXml, BaseData& out)
     float kX = 0.0f;
     float kY = 0.0f;
     if (!readVersioned(frameXml, "cocos2d_x", "x", x) || !readVersioned(frameXml, "cocos2d_y", "y", y) ||
-        !readFloat(frameXml, "kX", kX) || !readFloat(frameXml, "kY", kY) ||
-        !readFloat(frameXml, "cX", out.scaleX) || !readFloat(frameXml, "cY", out.scaleY))
+        !readFloat(frameXml, "kX", kX) || !readFloat(frameXml, "kY", kY) || !readFloat(frameXml, "cX", out.scaleX) ||
+        !readFloat(frameXml, "cY", out.scaleY))
         return false;
     // Documents are authored y-down; the engine is y-up.
     out.x = x * s_positionReadScale;
@@ -384,8 +391,9 @@ bool RigXmlReader::readFrame(const XMLElement* frameXml, FrameData* out)
         int offsets[4] = {0, 0, 0, 0};
         int percents[4] = {100, 100, 100, 100};
         if (!readInt(color, "a", offsets[0]) || !readInt(color, "r", offsets[1]) || !readInt(color, "g", offsets[2]) ||
-            !readInt(color, "b", offsets[3]) || !readInt(color, "aM", percents[0]) || !readInt(color, "rM", percents[1]) ||
-            !readInt(color, "gM", percents[2]) || !readInt(color, "bM", percents[3]))
+            !readInt(color, "b", offsets[3]) || !readInt(color, "aM", percents[0]) ||
+            !readInt(color, "rM", percents[1]) || !readInt(color, "gM", percents[2]) ||
+            !readInt(color, "bM", percents[3]))
             return false;
         int* channels[4] = {&out->a, &out->r, &out->g, &out->b};
         for (int i = 0; i < 4; ++i)
@@ -570,7 +578,8 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath)
 
 void DataReaderHelper::removeConfigFile(const std::string& configFile)
 {
-    _configFileList.erase(std::remove(_configFileList.begin(), _configFileList.end(), configFile), _configFileList.end());
+    _configFileList.erase(std::remove(_configFileList.begin(), _configFileList.end(), configFile),
+                          _configFileList.end());
 }
 
 bool DataReaderHelper::isConfigFileRead(const std::string& configFile) const

@@ -137,10 +137,7 @@ public:
     static MovementBoneData* create();
 
     void addFrameData(FrameData* frameData) { frameList.pushBack(frameData); }
-    FrameData* getFrameData(int index) const
-    {
-        return index < 0 ? nullptr : frameList.at(static_cast<size_t>(index));
-    }
+    FrameData* getFrameData(int index) const { return index < 0 ? nullptr : frameList.at(static_cast<size_t>(index)); }
 
     // Fraction of the movement (0..1) by which this bone runs ahead when looping.
     float delay = 0.0f;

@@ -6,12 +6,12 @@ namespace cocostudio {
 
 enum AnimationType {
     SINGLE_FRAME = -4,
-    ANIMATION_NO_LOOP,       // blending into a one-shot movement
+    ANIMATION_NO_LOOP, // blending into a one-shot movement
     ANIMATION_TO_LOOP_FRONT, // blending into a looping movement
     ANIMATION_TO_LOOP_BACK,
-    ANIMATION_LOOP_FRONT,    // looping
+    ANIMATION_LOOP_FRONT, // looping
     ANIMATION_LOOP_BACK,
-    ANIMATION_MAX            // playing a one-shot movement
+    ANIMATION_MAX // playing a one-shot movement
 };
 
 // Playback clock of a movement: frames advance at 60 per second times the process scale;
@@ -48,7 +48,7 @@ public:
 
 protected:
     // Reacts to the end of a phase; called after each advance.
-    virtual void updateHandler() {}
+    virtual void updateHandler() { }
 
     float _processScale = 1.0f;
     bool _isComplete = true;

@@ -11,8 +11,7 @@ constexpr size_t kFirstChunk = 64 * 1024;
 constexpr size_t kMaxStep = 0x40000000u;
 } // namespace
 
-InflateResult inflateCapped(const unsigned char* in, size_t inLength, size_t maxOutput,
-                            std::vector<unsigned char>& out)
+InflateResult inflateCapped(const unsigned char* in, size_t inLength, size_t maxOutput, std::vector<unsigned char>& out)
 {
     if (!in || inLength == 0)
         return InflateResult::Corrupt;

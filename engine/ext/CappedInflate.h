@@ -6,8 +6,8 @@ namespace cocos2d::ext {
 
 enum class InflateResult {
     Ok,
-    TooLarge,  // the output would have passed the cap
-    Corrupt,   // not a gzip/zlib stream, or it is damaged or cut short
+    TooLarge, // the output would have passed the cap
+    Corrupt, // not a gzip/zlib stream, or it is damaged or cut short
     NoMemory,
 };
 

@@ -33,10 +33,7 @@ bool MemoryAudioPlayer::activate(std::string* error)
     return true;
 }
 
-void MemoryAudioPlayer::deactivate()
-{
-    _active = false;
-}
+void MemoryAudioPlayer::deactivate() { _active = false; }
 
 unsigned MemoryAudioPlayer::load(const unsigned char* data, size_t size, std::string* error)
 {

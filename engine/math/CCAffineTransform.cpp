@@ -64,8 +64,7 @@ AffineTransform AffineTransformTranslate(const AffineTransform& t, float tx, flo
 AffineTransform AffineTransformRotate(const AffineTransform& t, float angle)
 {
     const float s = std::sin(angle), c = std::cos(angle);
-    return AffineTransformMake(t.a * c + t.c * s, t.b * c + t.d * s, t.c * c - t.a * s, t.d * c - t.b * s, t.tx,
-                               t.ty);
+    return AffineTransformMake(t.a * c + t.c * s, t.b * c + t.d * s, t.c * c - t.a * s, t.d * c - t.b * s, t.tx, t.ty);
 }
 
 AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float sy)
@@ -98,14 +97,22 @@ void CGAffineToGL(const AffineTransform& t, float* m)
 {
     m[2] = m[3] = m[6] = m[7] = m[8] = m[9] = m[11] = m[14] = 0.0f;
     m[10] = m[15] = 1.0f;
-    m[0] = t.a; m[4] = t.c; m[12] = t.tx;
-    m[1] = t.b; m[5] = t.d; m[13] = t.ty;
+    m[0] = t.a;
+    m[4] = t.c;
+    m[12] = t.tx;
+    m[1] = t.b;
+    m[5] = t.d;
+    m[13] = t.ty;
 }
 
 void GLToCGAffine(const float* m, AffineTransform* t)
 {
-    t->a = m[0]; t->c = m[4]; t->tx = m[12];
-    t->b = m[1]; t->d = m[5]; t->ty = m[13];
+    t->a = m[0];
+    t->c = m[4];
+    t->tx = m[12];
+    t->b = m[1];
+    t->d = m[5];
+    t->ty = m[13];
 }
 
 } // namespace cocos2d

@@ -9,8 +9,16 @@ public:
     float height = 0.0f;
 
     Size() = default;
-    Size(float w, float h) : width(w), height(h) {}
-    explicit Size(const Vec2& point) : width(point.x), height(point.y) {}
+    Size(float w, float h)
+        : width(w)
+        , height(h)
+    {
+    }
+    explicit Size(const Vec2& point)
+        : width(point.x)
+        , height(point.y)
+    {
+    }
     operator Vec2() const { return Vec2(width, height); }
 
     Size operator+(const Size& right) const { return Size(width + right.width, height + right.height); }
@@ -19,7 +27,11 @@ public:
     Size operator/(float a) const { return Size(width / a, height / a); }
     bool operator==(const Size& o) const { return width == o.width && height == o.height; }
     bool operator!=(const Size& o) const { return !(*this == o); }
-    void setSize(float w, float h) { width = w; height = h; }
+    void setSize(float w, float h)
+    {
+        width = w;
+        height = h;
+    }
     bool equals(const Size& target) const;
 
     static const Size ZERO;
@@ -31,10 +43,22 @@ public:
     Size size;
 
     Rect() = default;
-    Rect(float x, float y, float width, float height) : origin(x, y), size(width, height) {}
-    Rect(const Vec2& pos, const Size& dimension) : origin(pos), size(dimension) {}
+    Rect(float x, float y, float width, float height)
+        : origin(x, y)
+        , size(width, height)
+    {
+    }
+    Rect(const Vec2& pos, const Size& dimension)
+        : origin(pos)
+        , size(dimension)
+    {
+    }
 
-    void setRect(float x, float y, float width, float height) { origin.set(x, y); size.setSize(width, height); }
+    void setRect(float x, float y, float width, float height)
+    {
+        origin.set(x, y);
+        size.setSize(width, height);
+    }
     float getMinX() const { return origin.x; }
     float getMidX() const { return origin.x + size.width / 2.0f; }
     float getMaxX() const { return origin.x + size.width; }

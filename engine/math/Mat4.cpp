@@ -21,8 +21,8 @@ const Mat4 Mat4::ZERO(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
 Mat4::Mat4() { std::memcpy(m, kIdentity, sizeof(m)); }
 
-Mat4::Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
-           float m32, float m33, float m34, float m41, float m42, float m43, float m44)
+Mat4::Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31, float m32,
+           float m33, float m34, float m41, float m42, float m43, float m44)
 {
     set(m11, m12, m13, m14, m21, m22, m23, m24, m31, m32, m33, m34, m41, m42, m43, m44);
 }
@@ -39,10 +39,22 @@ void Mat4::createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat
     Vec3 yaxis;
     Vec3::cross(zaxis, xaxis, &yaxis);
     yaxis.normalize();
-    dst->m[0] = xaxis.x; dst->m[1] = yaxis.x; dst->m[2] = zaxis.x; dst->m[3] = 0.0f;
-    dst->m[4] = xaxis.y; dst->m[5] = yaxis.y; dst->m[6] = zaxis.y; dst->m[7] = 0.0f;
-    dst->m[8] = xaxis.z; dst->m[9] = yaxis.z; dst->m[10] = zaxis.z; dst->m[11] = 0.0f;
-    dst->m[12] = -xaxis.dot(eye); dst->m[13] = -yaxis.dot(eye); dst->m[14] = -zaxis.dot(eye); dst->m[15] = 1.0f;
+    dst->m[0] = xaxis.x;
+    dst->m[1] = yaxis.x;
+    dst->m[2] = zaxis.x;
+    dst->m[3] = 0.0f;
+    dst->m[4] = xaxis.y;
+    dst->m[5] = yaxis.y;
+    dst->m[6] = zaxis.y;
+    dst->m[7] = 0.0f;
+    dst->m[8] = xaxis.z;
+    dst->m[9] = yaxis.z;
+    dst->m[10] = zaxis.z;
+    dst->m[11] = 0.0f;
+    dst->m[12] = -xaxis.dot(eye);
+    dst->m[13] = -yaxis.dot(eye);
+    dst->m[14] = -zaxis.dot(eye);
+    dst->m[15] = 1.0f;
 }
 
 void Mat4::createPerspective(float fieldOfView, float aspectRatio, float zNearPlane, float zFarPlane, Mat4* dst)
@@ -92,21 +104,30 @@ void Mat4::createRotationX(float angle, Mat4* dst)
 {
     dst->setIdentity();
     const float c = std::cos(angle), s = std::sin(angle);
-    dst->m[5] = c; dst->m[6] = s; dst->m[9] = -s; dst->m[10] = c;
+    dst->m[5] = c;
+    dst->m[6] = s;
+    dst->m[9] = -s;
+    dst->m[10] = c;
 }
 
 void Mat4::createRotationY(float angle, Mat4* dst)
 {
     dst->setIdentity();
     const float c = std::cos(angle), s = std::sin(angle);
-    dst->m[0] = c; dst->m[2] = -s; dst->m[8] = s; dst->m[10] = c;
+    dst->m[0] = c;
+    dst->m[2] = -s;
+    dst->m[8] = s;
+    dst->m[10] = c;
 }
 
 void Mat4::createRotationZ(float angle, Mat4* dst)
 {
     dst->setIdentity();
     const float c = std::cos(angle), s = std::sin(angle);
-    dst->m[0] = c; dst->m[1] = s; dst->m[4] = -s; dst->m[5] = c;
+    dst->m[0] = c;
+    dst->m[1] = s;
+    dst->m[4] = -s;
+    dst->m[5] = c;
 }
 
 void Mat4::createRotation(const Vec3& axis, float angle, Mat4* dst)
@@ -116,10 +137,22 @@ void Mat4::createRotation(const Vec3& axis, float angle, Mat4* dst)
     const float tx = t * n.x, ty = t * n.y, tz = t * n.z;
     const float txy = tx * n.y, txz = tx * n.z, tyz = ty * n.z;
     const float sx = s * n.x, sy = s * n.y, sz = s * n.z;
-    dst->m[0] = c + tx * n.x; dst->m[1] = txy + sz; dst->m[2] = txz - sy; dst->m[3] = 0.0f;
-    dst->m[4] = txy - sz; dst->m[5] = c + ty * n.y; dst->m[6] = tyz + sx; dst->m[7] = 0.0f;
-    dst->m[8] = txz + sy; dst->m[9] = tyz - sx; dst->m[10] = c + tz * n.z; dst->m[11] = 0.0f;
-    dst->m[12] = 0.0f; dst->m[13] = 0.0f; dst->m[14] = 0.0f; dst->m[15] = 1.0f;
+    dst->m[0] = c + tx * n.x;
+    dst->m[1] = txy + sz;
+    dst->m[2] = txz - sy;
+    dst->m[3] = 0.0f;
+    dst->m[4] = txy - sz;
+    dst->m[5] = c + ty * n.y;
+    dst->m[6] = tyz + sx;
+    dst->m[7] = 0.0f;
+    dst->m[8] = txz + sy;
+    dst->m[9] = tyz - sx;
+    dst->m[10] = c + tz * n.z;
+    dst->m[11] = 0.0f;
+    dst->m[12] = 0.0f;
+    dst->m[13] = 0.0f;
+    dst->m[14] = 0.0f;
+    dst->m[15] = 1.0f;
 }
 
 void Mat4::createTranslation(const Vec3& t, Mat4* dst) { createTranslation(t.x, t.y, t.z, dst); }
@@ -209,7 +242,7 @@ void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst)
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row)
             r[col * 4 + row] = a.m[row] * b.m[col * 4] + a.m[4 + row] * b.m[col * 4 + 1] +
-                               a.m[8 + row] * b.m[col * 4 + 2] + a.m[12 + row] * b.m[col * 4 + 3];
+                a.m[8 + row] * b.m[col * 4 + 2] + a.m[12 + row] * b.m[col * 4 + 3];
     std::memcpy(dst->m, r, sizeof(r));
 }
 
@@ -219,19 +252,56 @@ void Mat4::negate()
         v = -v;
 }
 
-void Mat4::rotateX(float angle) { Mat4 r; createRotationX(angle, &r); multiply(r); }
-void Mat4::rotateY(float angle) { Mat4 r; createRotationY(angle, &r); multiply(r); }
-void Mat4::rotateZ(float angle) { Mat4 r; createRotationZ(angle, &r); multiply(r); }
-void Mat4::scale(float x, float y, float z) { Mat4 s; createScale(x, y, z, &s); multiply(s); }
-void Mat4::translate(float x, float y, float z) { Mat4 t; createTranslation(x, y, z, &t); multiply(t); }
+void Mat4::rotateX(float angle)
+{
+    Mat4 r;
+    createRotationX(angle, &r);
+    multiply(r);
+}
+void Mat4::rotateY(float angle)
+{
+    Mat4 r;
+    createRotationY(angle, &r);
+    multiply(r);
+}
+void Mat4::rotateZ(float angle)
+{
+    Mat4 r;
+    createRotationZ(angle, &r);
+    multiply(r);
+}
+void Mat4::scale(float x, float y, float z)
+{
+    Mat4 s;
+    createScale(x, y, z, &s);
+    multiply(s);
+}
+void Mat4::translate(float x, float y, float z)
+{
+    Mat4 t;
+    createTranslation(x, y, z, &t);
+    multiply(t);
+}
 
 void Mat4::set(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
                float m32, float m33, float m34, float m41, float m42, float m43, float m44)
 {
-    m[0] = m11; m[1] = m21; m[2] = m31; m[3] = m41;
-    m[4] = m12; m[5] = m22; m[6] = m32; m[7] = m42;
-    m[8] = m13; m[9] = m23; m[10] = m33; m[11] = m43;
-    m[12] = m14; m[13] = m24; m[14] = m34; m[15] = m44;
+    m[0] = m11;
+    m[1] = m21;
+    m[2] = m31;
+    m[3] = m41;
+    m[4] = m12;
+    m[5] = m22;
+    m[6] = m32;
+    m[7] = m42;
+    m[8] = m13;
+    m[9] = m23;
+    m[10] = m33;
+    m[11] = m43;
+    m[12] = m14;
+    m[13] = m24;
+    m[14] = m34;
+    m[15] = m44;
 }
 
 void Mat4::set(const float* mat) { std::memcpy(m, mat, sizeof(m)); }
@@ -263,7 +333,7 @@ void Mat4::transformVector(const Vec4& v, Vec4* dst) const
 
 void Mat4::transpose()
 {
-    const float t[16] = {m[0], m[4], m[8], m[12], m[1], m[5], m[9], m[13],
+    const float t[16] = {m[0], m[4], m[8],  m[12], m[1], m[5], m[9],  m[13],
                          m[2], m[6], m[10], m[14], m[3], m[7], m[11], m[15]};
     std::memcpy(m, t, sizeof(m));
 }

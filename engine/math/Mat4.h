@@ -12,8 +12,8 @@ public:
 
     Mat4();
     // Arguments in row-major reading order (m11 m12 m13 m14 is the first row).
-    Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-         float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+    Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31, float m32,
+         float m33, float m34, float m41, float m42, float m43, float m44);
     explicit Mat4(const float* mat);
 
     static void createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat4* dst);
@@ -36,13 +36,23 @@ public:
     void getScale(Vec3* scale) const;
     void getTranslation(Vec3* translation) const;
     bool inverse();
-    Mat4 getInversed() const { Mat4 mat(*this); mat.inverse(); return mat; }
+    Mat4 getInversed() const
+    {
+        Mat4 mat(*this);
+        mat.inverse();
+        return mat;
+    }
     bool isIdentity() const;
     void multiply(float scalar);
     void multiply(const Mat4& mat) { multiply(*this, mat, this); }
     static void multiply(const Mat4& m1, const Mat4& m2, Mat4* dst);
     void negate();
-    Mat4 getNegated() const { Mat4 mat(*this); mat.negate(); return mat; }
+    Mat4 getNegated() const
+    {
+        Mat4 mat(*this);
+        mat.negate();
+        return mat;
+    }
     void rotateX(float angle);
     void rotateY(float angle);
     void rotateZ(float angle);
@@ -59,22 +69,57 @@ public:
     void transformPoint(Vec3* point) const { transformVector(point->x, point->y, point->z, 1.0f, point); }
     void transformPoint(const Vec3& point, Vec3* dst) const { transformVector(point.x, point.y, point.z, 1.0f, dst); }
     void transformVector(Vec3* vector) const { transformVector(vector->x, vector->y, vector->z, 0.0f, vector); }
-    void transformVector(const Vec3& vector, Vec3* dst) const { transformVector(vector.x, vector.y, vector.z, 0.0f, dst); }
+    void transformVector(const Vec3& vector, Vec3* dst) const
+    {
+        transformVector(vector.x, vector.y, vector.z, 0.0f, dst);
+    }
     void transformVector(float x, float y, float z, float w, Vec3* dst) const;
     void transformVector(Vec4* vector) const { transformVector(*vector, vector); }
     void transformVector(const Vec4& vector, Vec4* dst) const;
     void translate(float x, float y, float z);
     void translate(const Vec3& t) { translate(t.x, t.y, t.z); }
     void transpose();
-    Mat4 getTransposed() const { Mat4 mat(*this); mat.transpose(); return mat; }
+    Mat4 getTransposed() const
+    {
+        Mat4 mat(*this);
+        mat.transpose();
+        return mat;
+    }
 
-    Mat4 operator+(const Mat4& mat) const { Mat4 r(*this); r.add(mat); return r; }
-    Mat4& operator+=(const Mat4& mat) { add(mat); return *this; }
-    Mat4 operator-(const Mat4& mat) const { Mat4 r(*this); r.subtract(mat); return r; }
-    Mat4& operator-=(const Mat4& mat) { subtract(mat); return *this; }
+    Mat4 operator+(const Mat4& mat) const
+    {
+        Mat4 r(*this);
+        r.add(mat);
+        return r;
+    }
+    Mat4& operator+=(const Mat4& mat)
+    {
+        add(mat);
+        return *this;
+    }
+    Mat4 operator-(const Mat4& mat) const
+    {
+        Mat4 r(*this);
+        r.subtract(mat);
+        return r;
+    }
+    Mat4& operator-=(const Mat4& mat)
+    {
+        subtract(mat);
+        return *this;
+    }
     Mat4 operator-() const { return getNegated(); }
-    Mat4 operator*(const Mat4& mat) const { Mat4 r; multiply(*this, mat, &r); return r; }
-    Mat4& operator*=(const Mat4& mat) { multiply(mat); return *this; }
+    Mat4 operator*(const Mat4& mat) const
+    {
+        Mat4 r;
+        multiply(*this, mat, &r);
+        return r;
+    }
+    Mat4& operator*=(const Mat4& mat)
+    {
+        multiply(mat);
+        return *this;
+    }
     bool operator==(const Mat4& mat) const;
     bool operator!=(const Mat4& mat) const { return !(*this == mat); }
 
@@ -82,7 +127,17 @@ public:
     static const Mat4 IDENTITY;
 };
 
-inline Vec3 operator*(const Mat4& m, const Vec3& v) { Vec3 x; m.transformVector(v, &x); return x; }
-inline Vec4 operator*(const Mat4& m, const Vec4& v) { Vec4 x; m.transformVector(v, &x); return x; }
+inline Vec3 operator*(const Mat4& m, const Vec3& v)
+{
+    Vec3 x;
+    m.transformVector(v, &x);
+    return x;
+}
+inline Vec4 operator*(const Mat4& m, const Vec4& v)
+{
+    Vec4 x;
+    m.transformVector(v, &x);
+    return x;
+}
 
 } // namespace cocos2d

@@ -11,10 +11,28 @@ public:
     float w = 0.0f;
 
     Vec4() = default;
-    Vec4(float xx, float yy, float zz, float ww) : x(xx), y(yy), z(zz), w(ww) {}
-    explicit Vec4(const float* a) : x(a[0]), y(a[1]), z(a[2]), w(a[3]) {}
+    Vec4(float xx, float yy, float zz, float ww)
+        : x(xx)
+        , y(yy)
+        , z(zz)
+        , w(ww)
+    {
+    }
+    explicit Vec4(const float* a)
+        : x(a[0])
+        , y(a[1])
+        , z(a[2])
+        , w(a[3])
+    {
+    }
 
-    void set(float xx, float yy, float zz, float ww) { x = xx; y = yy; z = zz; w = ww; }
+    void set(float xx, float yy, float zz, float ww)
+    {
+        x = xx;
+        y = yy;
+        z = zz;
+        w = ww;
+    }
     float dot(const Vec4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
     float length() const { return std::sqrt(dot(*this)); }
     Vec4 operator+(const Vec4& v) const { return Vec4(x + v.x, y + v.y, z + v.z, w + v.w); }

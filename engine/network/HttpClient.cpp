@@ -41,12 +41,9 @@ size_t appendBytes(char* data, size_t size, size_t count, void* userdata)
 const char* methodName(HttpRequest::Type type)
 {
     switch (type) {
-    case HttpRequest::Type::PUT:
-        return "PUT";
-    case HttpRequest::Type::DELETE:
-        return "DELETE";
-    default:
-        return nullptr;
+    case HttpRequest::Type::PUT: return "PUT";
+    case HttpRequest::Type::DELETE: return "DELETE";
+    default: return nullptr;
     }
 }
 
@@ -216,7 +213,8 @@ void HttpClient::destroyInstance()
     delete instance;
 }
 
-HttpClient::HttpClient() : _worker(std::make_shared<Worker>())
+HttpClient::HttpClient()
+    : _worker(std::make_shared<Worker>())
 {
     static std::once_flag curlInit;
     std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

@@ -11,7 +11,8 @@ namespace cocos2d::network {
 // body is kept for every status. The response code is 0 when no HTTP answer arrived.
 class HttpResponse : public Ref {
 public:
-    explicit HttpResponse(HttpRequest* request) : _request(request)
+    explicit HttpResponse(HttpRequest* request)
+        : _request(request)
     {
         if (_request)
             _request->retain();

@@ -52,7 +52,11 @@ public:
     }
 
 private:
-    NetworkLoop() : _work(asio::make_work_guard(_io)), _thread([this] { _io.run(); }) {}
+    NetworkLoop()
+        : _work(asio::make_work_guard(_io))
+        , _thread([this] { _io.run(); })
+    {
+    }
 
     asio::io_context _io;
     asio::executor_work_guard<asio::io_context::executor_type> _work;
@@ -80,8 +84,8 @@ bool parseUrl(const std::string& url, Target* out)
         return false;
     const size_t authorityStart = sep + 3;
     size_t pathStart = url.find_first_of("/?#", authorityStart);
-    const std::string authority = url.substr(authorityStart, pathStart == std::string::npos ? std::string::npos
-                                                                                          : pathStart - authorityStart);
+    const std::string authority =
+        url.substr(authorityStart, pathStart == std::string::npos ? std::string::npos : pathStart - authorityStart);
     if (authority.empty() || authority.find('@') != std::string::npos)
         return false;
     std::string host;
@@ -142,9 +146,9 @@ struct WebSocketShared {
     WebSocket* owner = nullptr;
     WebSocket::Delegate* delegate = nullptr;
     std::atomic<WebSocket::State> state{WebSocket::State::CONNECTING};
-    bool detached = false;      // network events are no longer delivered
+    bool detached = false; // network events are no longer delivered
     bool closeDelivered = false; // onClose has been called
-    bool destroyed = false;     // the socket object is gone
+    bool destroyed = false; // the socket object is gone
     std::shared_ptr<Link> link;
     mutable std::mutex protocolMutex;
     std::string protocol;
@@ -188,10 +192,14 @@ class LinkImpl final : public Link {
     using Next = std::conditional_t<Secure, beast::ssl_stream<Lowest>, Lowest>;
 
 public:
-    LinkImpl(asio::io_context& io, std::unique_ptr<ssl::context> tls, Target target,
-             std::vector<std::string> protocols, std::weak_ptr<WebSocketShared> shared)
-        : _tls(std::move(tls)), _resolver(io), _ws(makeStream(io, _tls.get())), _target(std::move(target)),
-          _protocols(std::move(protocols)), _shared(std::move(shared))
+    LinkImpl(asio::io_context& io, std::unique_ptr<ssl::context> tls, Target target, std::vector<std::string> protocols,
+             std::weak_ptr<WebSocketShared> shared)
+        : _tls(std::move(tls))
+        , _resolver(io)
+        , _ws(makeStream(io, _tls.get()))
+        , _target(std::move(target))
+        , _protocols(std::move(protocols))
+        , _shared(std::move(shared))
     {
     }
 
@@ -199,10 +207,9 @@ public:
     {
         auto self = selfPtr();
         asio::post(_resolver.get_executor(), [self] {
-            self->_resolver.async_resolve(self->_target.host, self->_target.port,
-                                          [self](const boost::system::error_code& ec, tcp::resolver::results_type r) {
-                                              self->onResolve(ec, r);
-                                          });
+            self->_resolver.async_resolve(
+                self->_target.host, self->_target.port,
+                [self](const boost::system::error_code& ec, tcp::resolver::results_type r) { self->onResolve(ec, r); });
         });
     }
 
@@ -311,7 +318,8 @@ private:
         if (_closing) {
             auto self = selfPtr();
             _open = true;
-            _ws.async_close(websocket::close_code::normal, [self](const boost::system::error_code&) { self->finish(); });
+            _ws.async_close(websocket::close_code::normal,
+                            [self](const boost::system::error_code&) { self->finish(); });
             return;
         }
         _open = true;
@@ -528,10 +536,7 @@ void WebSocket::closeAsync()
     });
 }
 
-WebSocket::State WebSocket::getReadyState() const
-{
-    return _shared ? _shared->state.load() : State::CLOSED;
-}
+WebSocket::State WebSocket::getReadyState() const { return _shared ? _shared->state.load() : State::CLOSED; }
 
 std::string WebSocket::getProtocol() const
 {

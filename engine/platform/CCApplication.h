@@ -7,15 +7,27 @@ namespace cocos2d {
 
 class ApplicationProtocol {
 public:
-    enum class Platform { OS_WINDOWS, OS_LINUX, OS_MAC, OS_ANDROID, OS_IPHONE, OS_IPAD, OS_BLACKBERRY, OS_NACL,
-                          OS_EMSCRIPTEN, OS_TIZEN, OS_WINRT, OS_WP8 };
+    enum class Platform {
+        OS_WINDOWS,
+        OS_LINUX,
+        OS_MAC,
+        OS_ANDROID,
+        OS_IPHONE,
+        OS_IPAD,
+        OS_BLACKBERRY,
+        OS_NACL,
+        OS_EMSCRIPTEN,
+        OS_TIZEN,
+        OS_WINRT,
+        OS_WP8
+    };
 
     virtual ~ApplicationProtocol() = default;
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
     virtual void setAnimationInterval(float interval) = 0;
-    virtual void initGLContextAttrs() {}
+    virtual void initGLContextAttrs() { }
     virtual LanguageType getCurrentLanguage() = 0;
     virtual const char* getCurrentLanguageCode() = 0;
     virtual Platform getTargetPlatform() = 0;

@@ -30,10 +30,7 @@ std::string withTrailingSlash(std::string path)
     return path;
 }
 
-bool statPath(const std::string& path, struct stat* st)
-{
-    return !path.empty() && ::stat(path.c_str(), st) == 0;
-}
+bool statPath(const std::string& path, struct stat* st) { return !path.empty() && ::stat(path.c_str(), st) == 0; }
 
 bool isRegularFile(const std::string& path)
 {
@@ -154,10 +151,7 @@ bool writeDurably(const unsigned char* bytes, size_t size, const std::string& fu
     return true;
 }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return ::remove(path);
-}
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
 void listInto(const std::string& dir, bool recursive, std::vector<std::string>* files)
 {
@@ -211,7 +205,8 @@ void FileUtils::destroyInstance()
     s_instance = nullptr;
 }
 
-FileUtils::FileUtils() : _defaultResRootPath(executableDirectory() + "Resources/")
+FileUtils::FileUtils()
+    : _defaultResRootPath(executableDirectory() + "Resources/")
 {
     rebuildSearchPathsLocked();
 }
@@ -236,8 +231,8 @@ void FileUtils::rebuildSearchPathsLocked()
     _searchPathArray.clear();
     bool hasRoot = false;
     for (const auto& original : _originalSearchPaths) {
-        std::string full = withTrailingSlash(original.empty() || original[0] != '/' ? _defaultResRootPath + original
-                                                                                    : original);
+        std::string full =
+            withTrailingSlash(original.empty() || original[0] != '/' ? _defaultResRootPath + original : original);
         if (full == _defaultResRootPath)
             hasRoot = true;
         _searchPathArray.push_back(full);
@@ -263,10 +258,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front)
     rebuildSearchPathsLocked();
 }
 
-std::vector<std::string> FileUtils::getSearchPaths() const
-{
-    return searchPathsSnapshot();
-}
+std::vector<std::string> FileUtils::getSearchPaths() const { return searchPathsSnapshot(); }
 
 std::vector<std::string> FileUtils::getOriginalSearchPaths() const
 {
@@ -280,10 +272,7 @@ std::vector<std::string> FileUtils::searchPathsSnapshot() const
     return _searchPathArray;
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) const
-{
-    return !path.empty() && path[0] == '/';
-}
+bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const
 {
@@ -343,10 +332,7 @@ std::string FileUtils::resolveDirectory(const std::string& dirPath) const
     return {};
 }
 
-bool FileUtils::isDirectoryExist(const std::string& dirPath) const
-{
-    return !resolveDirectory(dirPath).empty();
-}
+bool FileUtils::isDirectoryExist(const std::string& dirPath) const { return !resolveDirectory(dirPath).empty(); }
 
 long FileUtils::getFileSize(const std::string& filepath) const
 {

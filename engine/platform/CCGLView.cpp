@@ -76,12 +76,8 @@ void GLView::updateDesignResolutionSize()
         _scaleX = _screenSize.width / _designResolutionSize.width;
         _scaleY = _screenSize.height / _designResolutionSize.height;
         switch (_resolutionPolicy) {
-        case ResolutionPolicy::NO_BORDER:
-            _scaleX = _scaleY = std::max(_scaleX, _scaleY);
-            break;
-        case ResolutionPolicy::SHOW_ALL:
-            _scaleX = _scaleY = std::min(_scaleX, _scaleY);
-            break;
+        case ResolutionPolicy::NO_BORDER: _scaleX = _scaleY = std::max(_scaleX, _scaleY); break;
+        case ResolutionPolicy::SHOW_ALL: _scaleX = _scaleY = std::min(_scaleX, _scaleY); break;
         case ResolutionPolicy::FIXED_HEIGHT:
             _scaleX = _scaleY;
             _designResolutionSize.width = std::ceil(_screenSize.width / _scaleX);
@@ -90,8 +86,7 @@ void GLView::updateDesignResolutionSize()
             _scaleY = _scaleX;
             _designResolutionSize.height = std::ceil(_screenSize.height / _scaleY);
             break;
-        default:
-            break;
+        default: break;
         }
         const float viewPortW = _designResolutionSize.width * _scaleX;
         const float viewPortH = _designResolutionSize.height * _scaleY;
@@ -120,8 +115,8 @@ Rect GLView::getVisibleRect() const { return Rect(getVisibleOrigin(), getVisible
 
 Rect GLView::getSafeAreaRect() const { return getVisibleRect(); }
 
-void GLView::setViewPortInPoints(float, float, float, float) {}
-void GLView::setScissorInPoints(float, float, float, float) {}
+void GLView::setViewPortInPoints(float, float, float, float) { }
+void GLView::setScissorInPoints(float, float, float, float) { }
 
 void GLView::renderScene(Scene* scene, Renderer* renderer)
 {

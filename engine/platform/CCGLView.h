@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "base/CCRef.h"
 #include "base/CCEventTouch.h"
+#include "base/CCRef.h"
 #include "math/CCGeometry.h"
 
 enum class ResolutionPolicy { EXACT_FIT, NO_BORDER, SHOW_ALL, FIXED_HEIGHT, FIXED_WIDTH, UNKNOWN };
@@ -36,7 +36,7 @@ public:
     virtual void swapBuffers() = 0;
     virtual void setIMEKeyboardState(bool open) = 0;
     virtual bool windowShouldClose() { return false; }
-    virtual void pollEvents() {}
+    virtual void pollEvents() { }
 
     static void setGLContextAttrs(GLContextAttrs& glContextAttrs);
     static GLContextAttrs getGLContextAttrs();
@@ -44,9 +44,9 @@ public:
 
     virtual const Size& getFrameSize() const { return _screenSize; }
     virtual void setFrameSize(float width, float height);
-    virtual void setFrameZoomFactor(float) {}
+    virtual void setFrameZoomFactor(float) { }
     virtual float getFrameZoomFactor() const { return 1.0f; }
-    virtual void setCursorVisible(bool) {}
+    virtual void setCursorVisible(bool) { }
     virtual int getRetinaFactor() const { return 1; }
     virtual bool setContentScaleFactor(float) { return false; }
     virtual float getContentScaleFactor() const { return 1.0f; }

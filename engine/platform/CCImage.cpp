@@ -22,19 +22,19 @@ bool isPng(const unsigned char* d, size_t n)
     return n >= 8 && std::memcmp(d, sig, 8) == 0;
 }
 
-bool isJpeg(const unsigned char* d, size_t n)
-{
-    return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
-}
+bool isJpeg(const unsigned char* d, size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 
 bool hasExtension(const std::string& name, const char* ext)
 {
     size_t n = std::strlen(ext);
-    if (name.size() < n) return false;
+    if (name.size() < n)
+        return false;
     for (size_t i = 0; i < n; ++i) {
         char c = name[name.size() - n + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != ext[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != ext[i])
+            return false;
     }
     return true;
 }
@@ -52,7 +52,7 @@ void jpegErrorExit(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
-void jpegSilence(j_common_ptr, int) {}
+void jpegSilence(j_common_ptr, int) { }
 } // namespace
 
 Image::Image() = default;
@@ -75,7 +75,8 @@ bool Image::fail(const std::string& message)
 bool Image::initWithImageFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot read \"" + path + "\"");
+    if (!in)
+        return fail("cannot read \"" + path + "\"");
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
 }
@@ -83,22 +84,27 @@ bool Image::initWithImageFile(const std::string& path)
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
 {
     _lastError.clear();
-    if (!data || dataLen <= 0) return fail("no image data");
+    if (!data || dataLen <= 0)
+        return fail("no image data");
     auto len = static_cast<size_t>(dataLen);
-    if (isPng(data, len)) return decodePng(data, len);
-    if (isJpeg(data, len)) return decodeJpeg(data, len);
+    if (isPng(data, len))
+        return decodePng(data, len);
+    if (isJpeg(data, len))
+        return decodeJpeg(data, len);
     return fail("unknown image format");
 }
 
-bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
-                            int bitsPerComponent, bool preMulti)
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
+                            bool preMulti)
 {
     _lastError.clear();
     if (!data || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return fail("bad raw image size");
-    if (bitsPerComponent != 8) return fail("raw images must have 8 bits per component");
+    if (bitsPerComponent != 8)
+        return fail("raw images must have 8 bits per component");
     size_t need = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (dataLen < 0 || static_cast<size_t>(dataLen) < need) return fail("raw image data too short");
+    if (dataLen < 0 || static_cast<size_t>(dataLen) < need)
+        return fail("raw image data too short");
     _data.assign(data, data + need);
     _width = width;
     _height = height;
@@ -136,7 +142,8 @@ bool Image::decodePng(const unsigned char* data, size_t len)
     if (alpha && g_pngPremultiply) {
         for (size_t i = 0; i < _data.size(); i += 4) {
             unsigned a = _data[i + 3];
-            for (int c = 0; c < 3; ++c) _data[i + c] = static_cast<unsigned char>((_data[i + c] * a + 127) / 255);
+            for (int c = 0; c < 3; ++c)
+                _data[i + c] = static_cast<unsigned char>((_data[i + c] * a + 127) / 255);
         }
         _hasPremultipliedAlpha = true;
     }
@@ -189,8 +196,10 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB)
         log("Image: nothing to save to \"%s\"", filename.c_str());
         return false;
     }
-    if (hasExtension(filename, ".png")) return savePng(filename, isToRGB);
-    if (hasExtension(filename, ".jpg") || hasExtension(filename, ".jpeg")) return saveJpeg(filename);
+    if (hasExtension(filename, ".png"))
+        return savePng(filename, isToRGB);
+    if (hasExtension(filename, ".jpg") || hasExtension(filename, ".jpeg"))
+        return saveJpeg(filename);
     log("Image: unsupported file type for \"%s\"", filename.c_str());
     return false;
 }
@@ -207,7 +216,8 @@ bool Image::savePng(const std::string& filename, bool isToRGB) const
     const unsigned char* src = _data.data();
     if (isToRGB) {
         rgb.resize(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 3);
-        for (size_t p = 0, n = rgb.size() / 3; p < n; ++p) std::memcpy(&rgb[p * 3], &_data[p * 4], 3);
+        for (size_t p = 0, n = rgb.size() / 3; p < n; ++p)
+            std::memcpy(&rgb[p * 3], &_data[p * 4], 3);
         image.format = PNG_FORMAT_RGB;
         src = rgb.data();
     }
@@ -246,13 +256,14 @@ bool Image::saveJpeg(const std::string& filename) const
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<unsigned char*>(_data.data()) +
-                       static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(_width) * 4;
+            static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(_width) * 4;
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     bool ok = std::fclose(out) == 0;
-    if (!ok) log("Image: cannot write \"%s\"", filename.c_str());
+    if (!ok)
+        log("Image: cannot write \"%s\"", filename.c_str());
     return ok;
 }
 

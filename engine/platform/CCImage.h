@@ -19,8 +19,8 @@ public:
     // Sniffs PNG or JPEG from the leading bytes; false (with a log line) on anything malformed.
     bool initWithImageData(const unsigned char* data, ssize_t dataLen);
     // Takes tightly packed RGBA8888 rows (bitsPerComponent must be 8).
-    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
-                         int bitsPerComponent, bool preMulti = false);
+    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
+                         bool preMulti = false);
 
     unsigned char* getData() { return _data.empty() ? nullptr : _data.data(); }
     const unsigned char* getData() const { return _data.empty() ? nullptr : _data.data(); }

@@ -34,7 +34,8 @@ GLProgram* GLProgram::createWithByteArrays(const char* vShaderByteArray, const c
 GLuint GLProgram::compile(GLenum type, const char* source)
 {
     GLuint shader = glCreateShader(type);
-    if (!shader) return 0;
+    if (!shader)
+        return 0;
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
@@ -57,7 +58,8 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
     GLuint vs = compile(GL_VERTEX_SHADER, vShaderByteArray);
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fShaderByteArray) : 0;
     if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+        if (vs)
+            glDeleteShader(vs);
         return false;
     }
     _program = glCreateProgram();
@@ -106,7 +108,8 @@ bool changed(std::unordered_map<GLint, std::string>& cache, GLint loc, const T* 
 {
     std::string bytes(reinterpret_cast<const char*>(values), sizeof(T) * count);
     auto& slot = cache[loc];
-    if (slot == bytes) return false;
+    if (slot == bytes)
+        return false;
     slot = std::move(bytes);
     return true;
 }
@@ -114,23 +117,27 @@ bool changed(std::unordered_map<GLint, std::string>& cache, GLint loc, const T* 
 
 void GLProgram::setUniformLocationWith1f(GLint location, GLfloat v)
 {
-    if (location >= 0 && changed(_uploaded, location, &v, 1)) glUniform1f(location, v);
+    if (location >= 0 && changed(_uploaded, location, &v, 1))
+        glUniform1f(location, v);
 }
 
 void GLProgram::setUniformLocationWith1i(GLint location, GLint v)
 {
-    if (location >= 0 && changed(_uploaded, location, &v, 1)) glUniform1i(location, v);
+    if (location >= 0 && changed(_uploaded, location, &v, 1))
+        glUniform1i(location, v);
 }
 
 void GLProgram::setUniformLocationWith4f(GLint location, GLfloat a, GLfloat b, GLfloat c, GLfloat d)
 {
     GLfloat v[4] = {a, b, c, d};
-    if (location >= 0 && changed(_uploaded, location, v, 4)) glUniform4fv(location, 1, v);
+    if (location >= 0 && changed(_uploaded, location, v, 4))
+        glUniform4fv(location, 1, v);
 }
 
 void GLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrix)
 {
-    if (location >= 0 && changed(_uploaded, location, matrix, 16)) glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
+    if (location >= 0 && changed(_uploaded, location, matrix, 16))
+        glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
 }
 
 void GLProgram::setUniformsForBuiltins(const float* projection, float alphaThreshold)

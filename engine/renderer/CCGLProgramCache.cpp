@@ -12,7 +12,8 @@ GLProgramCache* g_cache = nullptr;
 
 GLProgramCache* GLProgramCache::getInstance()
 {
-    if (!g_cache) g_cache = new GLProgramCache();
+    if (!g_cache)
+        g_cache = new GLProgramCache();
     return g_cache;
 }
 
@@ -20,7 +21,8 @@ void GLProgramCache::destroyInstance() { CC_SAFE_RELEASE_NULL(g_cache); }
 
 GLProgramCache::~GLProgramCache()
 {
-    for (auto& p : _programs) p.second->release();
+    for (auto& p : _programs)
+        p.second->release();
 }
 
 GLProgram* GLProgramCache::buildDefault(const std::string& key)
@@ -46,21 +48,25 @@ GLProgram* GLProgramCache::buildDefault(const std::string& key)
         return nullptr;
     }
     GLProgram* program = GLProgram::createWithByteArrays(vert, frag);
-    if (program) addGLProgram(program, key);
+    if (program)
+        addGLProgram(program, key);
     return program;
 }
 
 GLProgram* GLProgramCache::getGLProgram(const std::string& key)
 {
     auto it = _programs.find(key);
-    if (it != _programs.end()) return it->second;
-    if (!Texture2D::isGLContextAvailable()) return nullptr;
+    if (it != _programs.end())
+        return it->second;
+    if (!Texture2D::isGLContextAvailable())
+        return nullptr;
     return buildDefault(key);
 }
 
 void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
 {
-    if (!program) return;
+    if (!program)
+        return;
     program->retain();
     auto it = _programs.find(key);
     if (it != _programs.end()) {
@@ -73,16 +79,17 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
 
 void GLProgramCache::loadDefaultGLPrograms()
 {
-    for (const char* key : {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP,
-                            GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV,
-                            GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, GLProgram::SHADER_NAME_LABEL_NORMAL,
-                            GLProgram::SHADER_NAME_LABEL_OUTLINE})
+    for (const char* key :
+         {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP,
+          GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP,
+          GLProgram::SHADER_NAME_LABEL_NORMAL, GLProgram::SHADER_NAME_LABEL_OUTLINE})
         getGLProgram(key);
 }
 
 void GLProgramCache::reloadDefaultGLPrograms()
 {
-    for (auto& p : _programs) p.second->release();
+    for (auto& p : _programs)
+        p.second->release();
     _programs.clear();
     loadDefaultGLPrograms();
 }

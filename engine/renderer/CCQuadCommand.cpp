@@ -16,8 +16,11 @@ const unsigned short* quadIndices()
         for (size_t q = 0; q < kMaxQuads; ++q) {
             auto b = static_cast<unsigned short>(q * 4);
             unsigned short* i = &v[q * 6];
-            i[0] = b; i[1] = static_cast<unsigned short>(b + 1); i[2] = static_cast<unsigned short>(b + 2);
-            i[3] = static_cast<unsigned short>(b + 3); i[4] = static_cast<unsigned short>(b + 2);
+            i[0] = b;
+            i[1] = static_cast<unsigned short>(b + 1);
+            i[2] = static_cast<unsigned short>(b + 2);
+            i[3] = static_cast<unsigned short>(b + 3);
+            i[4] = static_cast<unsigned short>(b + 2);
             i[5] = static_cast<unsigned short>(b + 1);
         }
         return v;

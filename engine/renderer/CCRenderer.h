@@ -17,7 +17,14 @@ class GroupCommandManager;
 // zero part keeps insertion (visit) order.
 class RenderQueue {
 public:
-    enum QUEUE_GROUP { GLOBALZ_NEG = 0, OPAQUE_3D = 1, TRANSPARENT_3D = 2, GLOBALZ_ZERO = 3, GLOBALZ_POS = 4, QUEUE_COUNT = 5 };
+    enum QUEUE_GROUP {
+        GLOBALZ_NEG = 0,
+        OPAQUE_3D = 1,
+        TRANSPARENT_3D = 2,
+        GLOBALZ_ZERO = 3,
+        GLOBALZ_POS = 4,
+        QUEUE_COUNT = 5
+    };
 
     RenderQueue() = default;
     void push_back(RenderCommand* command);
@@ -28,8 +35,8 @@ public:
     void realloc(size_t reserveSize);
     std::vector<RenderCommand*>& getSubQueue(QUEUE_GROUP group) { return _commands[group]; }
     ssize_t getSubQueueSize(QUEUE_GROUP group) const { return static_cast<ssize_t>(_commands[group].size()); }
-    void saveRenderState() {}
-    void restoreRenderState() {}
+    void saveRenderState() { }
+    void restoreRenderState() { }
 
 protected:
     std::vector<RenderCommand*> _commands[QUEUE_COUNT];

@@ -24,7 +24,8 @@ void Renderer::initGLView() { _glViewAssigned = true; }
 
 void Renderer::clear()
 {
-    if (!Texture2D::isGLContextAvailable()) return;
+    if (!Texture2D::isGLContextAvailable())
+        return;
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
@@ -35,7 +36,8 @@ void Renderer::clear()
 void Renderer::setDepthTest(bool enable)
 {
     _isDepthTestFor2D = enable;
-    if (!Texture2D::isGLContextAvailable()) return;
+    if (!Texture2D::isGLContextAvailable())
+        return;
     if (enable) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -47,7 +49,8 @@ void Renderer::setDepthTest(bool enable)
 void Renderer::processBackendCommand(RenderCommand* command)
 {
     auto type = command->getType();
-    if (type != RenderCommand::Type::TRIANGLES_COMMAND && type != RenderCommand::Type::QUAD_COMMAND) return;
+    if (type != RenderCommand::Type::TRIANGLES_COMMAND && type != RenderCommand::Type::QUAD_COMMAND)
+        return;
     const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     batch().add(static_cast<TrianglesCommand*>(command), projection.m, renderer::alphaTestThreshold());
 }

@@ -28,7 +28,8 @@ Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D()
 {
-    if (_name && isGLContextAvailable()) GL::deleteTexture(_name);
+    if (_name && isGLContextAvailable())
+        GL::deleteTexture(_name);
 }
 
 bool Texture2D::isGLContextAvailable() { return SDL_GL_GetCurrentContext() != nullptr; }
@@ -56,16 +57,18 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format)
         log("Texture2D: images convert to RGBA8888 only");
     }
     if (!initWithData(image->getData(), image->getDataLen(), PixelFormat::RGBA8888, image->getWidth(),
-                      image->getHeight(), Size(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()))))
+                      image->getHeight(),
+                      Size(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()))))
         return false;
     _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
     return true;
 }
 
-bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
-                             int pixelsHigh, const Size& contentSize)
+bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                             const Size& contentSize)
 {
-    if (pixelFormat == PixelFormat::AUTO) pixelFormat = PixelFormat::RGBA8888;
+    if (pixelFormat == PixelFormat::AUTO)
+        pixelFormat = PixelFormat::RGBA8888;
     if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > 16384 || pixelsHigh > 16384) {
         log("Texture2D: bad size %dx%d", pixelsWide, pixelsHigh);
         return false;
@@ -85,13 +88,15 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixe
     } else {
         _pending.assign(need, 0);
     }
-    if (isGLContextAvailable()) upload();
+    if (isGLContextAvailable())
+        upload();
     return true;
 }
 
 bool Texture2D::upload()
 {
-    if (!_name) glGenTextures(1, &_name);
+    if (!_name)
+        glGenTextures(1, &_name);
     GL::bindTexture2D(_name);
     GLenum format, type;
     glFormatOf(_pixelFormat, format, type);
@@ -117,14 +122,17 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
         const auto* src = static_cast<const unsigned char*>(data);
         for (int row = 0; row < height; ++row) {
             std::memcpy(&_pending[(static_cast<size_t>(offsetY + row) * static_cast<size_t>(_pixelsWide) +
-                                   static_cast<size_t>(offsetX)) * bpp],
+                                   static_cast<size_t>(offsetX)) *
+                                  bpp],
                         src + static_cast<size_t>(row) * static_cast<size_t>(width) * bpp,
                         static_cast<size_t>(width) * bpp);
         }
-        if (isGLContextAvailable()) upload();
+        if (isGLContextAvailable())
+            upload();
         return true;
     }
-    if (!isGLContextAvailable() || !_name) return false;
+    if (!isGLContextAvailable() || !_name)
+        return false;
     GL::bindTexture2D(_name);
     GLenum format, type;
     glFormatOf(_pixelFormat, format, type);
@@ -135,7 +143,8 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
 
 GLuint Texture2D::getName()
 {
-    if (!_pending.empty() && isGLContextAvailable()) upload();
+    if (!_pending.empty() && isGLContextAvailable())
+        upload();
     return _name;
 }
 
@@ -166,7 +175,7 @@ void Texture2D::setAliasTexParameters()
 std::string Texture2D::getDescription() const
 {
     return "<Texture2D | Name = " + std::to_string(_name) + " | Dimensions = " + std::to_string(_pixelsWide) + " x " +
-           std::to_string(_pixelsHigh) + ">";
+        std::to_string(_pixelsHigh) + ">";
 }
 
 } // namespace cocos2d

@@ -18,19 +18,23 @@ Texture2D* TextureCache::addImage(const std::string& filepath)
         log("TextureCache: image \"%s\" not found", filepath.c_str());
         return nullptr;
     }
-    if (auto* existing = getTextureForKey(full)) return existing;
+    if (auto* existing = getTextureForKey(full))
+        return existing;
     Data data = FileUtils::getInstance()->getDataFromFile(full);
     auto* image = new (std::nothrow) Image();
     Texture2D* texture = nullptr;
-    if (image && image->initWithImageData(data.getBytes(), data.getSize())) texture = addImage(image, full);
+    if (image && image->initWithImageData(data.getBytes(), data.getSize()))
+        texture = addImage(image, full);
     CC_SAFE_RELEASE(image);
     return texture;
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key)
 {
-    if (auto* existing = getTextureForKey(key)) return existing;
-    if (!image) return nullptr;
+    if (auto* existing = getTextureForKey(key))
+        return existing;
+    if (!image)
+        return nullptr;
     auto* texture = new (std::nothrow) Texture2D();
     if (!texture || !texture->initWithImage(image)) {
         delete texture;
@@ -46,9 +50,11 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const
     auto it = _textures.find(key);
     if (it == _textures.end()) {
         std::string full = FileUtils::getInstance()->fullPathForFilename(key);
-        if (full.empty() || full == key) return nullptr;
+        if (full.empty() || full == key)
+            return nullptr;
         it = _textures.find(full);
-        if (it == _textures.end()) return nullptr;
+        if (it == _textures.end())
+            return nullptr;
     }
     return it->second;
 }
@@ -56,7 +62,8 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const
 std::string TextureCache::getTextureFilePath(Texture2D* texture) const
 {
     for (const auto& entry : _textures) {
-        if (entry.second == texture) return entry.first;
+        if (entry.second == texture)
+            return entry.first;
     }
     return {};
 }
@@ -67,7 +74,8 @@ void TextureCache::removeTextureForKey(const std::string& key)
     if (it == _textures.end()) {
         std::string full = FileUtils::getInstance()->fullPathForFilename(key);
         it = full.empty() ? _textures.end() : _textures.find(full);
-        if (it == _textures.end()) return;
+        if (it == _textures.end())
+            return;
     }
     Texture2D* texture = it->second;
     _textures.erase(it);
@@ -76,7 +84,8 @@ void TextureCache::removeTextureForKey(const std::string& key)
 
 void TextureCache::removeTexture(Texture2D* texture)
 {
-    if (!texture) return;
+    if (!texture)
+        return;
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second == texture) {
             it = _textures.erase(it);
@@ -91,7 +100,8 @@ void TextureCache::removeAllTextures()
 {
     auto textures = std::move(_textures);
     _textures.clear();
-    for (auto& entry : textures) entry.second->release();
+    for (auto& entry : textures)
+        entry.second->release();
 }
 
 void TextureCache::removeUnusedTextures()
@@ -114,10 +124,10 @@ std::string TextureCache::getCachedTextureInfo() const
     for (const auto& entry : _textures) {
         auto* t = entry.second;
         size_t b = static_cast<size_t>(t->getPixelsWide()) * static_cast<size_t>(t->getPixelsHigh()) *
-                   Texture2D::bytesPerPixel(t->getPixelFormat());
+            Texture2D::bytesPerPixel(t->getPixelFormat());
         bytes += b;
         info += "\"" + entry.first + "\" rc=" + std::to_string(t->getReferenceCount()) + " " +
-                std::to_string(t->getPixelsWide()) + "x" + std::to_string(t->getPixelsHigh()) + "\n";
+            std::to_string(t->getPixelsWide()) + "x" + std::to_string(t->getPixelsHigh()) + "\n";
     }
     info += "TextureCache: " + std::to_string(_textures.size()) + " textures, " + std::to_string(bytes / 1024) + " KB";
     return info;

@@ -14,10 +14,12 @@ namespace cocos2d {
 void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, float alphaThreshold)
 {
     const auto& tri = cmd->getTriangles();
-    if (tri.vertCount <= 0 || tri.indexCount <= 0 || !tri.verts || !tri.indices) return;
+    if (tri.vertCount <= 0 || tri.indexCount <= 0 || !tri.verts || !tri.indices)
+        return;
     bool sameRun = _first && _first->getMaterialID() == cmd->getMaterialID() &&
-                   std::memcmp(_projection, projection, sizeof _projection) == 0 && _alphaThreshold == alphaThreshold;
-    if (!sameRun || _verts.size() + static_cast<size_t>(tri.vertCount) > 65535) flush();
+        std::memcmp(_projection, projection, sizeof _projection) == 0 && _alphaThreshold == alphaThreshold;
+    if (!sameRun || _verts.size() + static_cast<size_t>(tri.vertCount) > 65535)
+        flush();
     if (!_first) {
         _first = cmd;
         std::memcpy(_projection, projection, sizeof _projection);
@@ -36,14 +38,16 @@ void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, f
     }
     for (int i = 0; i < tri.indexCount; ++i) {
         unsigned short idx = tri.indices[i];
-        if (idx >= tri.vertCount) idx = 0; // a stray index must not read past this command's vertices
+        if (idx >= tri.vertCount)
+            idx = 0; // a stray index must not read past this command's vertices
         _indices.push_back(static_cast<unsigned short>(base + idx));
     }
 }
 
 void TrianglesBatch::flush()
 {
-    if (!_first) return;
+    if (!_first)
+        return;
     if (!_indices.empty() && Texture2D::isGLContextAvailable()) {
         _first->useMaterial(_projection, _alphaThreshold);
         if (!_first->getTexture()) {

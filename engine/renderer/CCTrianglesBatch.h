@@ -17,7 +17,11 @@ public:
     // Draw calls and vertices since the last reset.
     unsigned getDrawCalls() const { return _drawCalls; }
     unsigned getDrawnVertices() const { return _drawnVertices; }
-    void resetCounters() { _drawCalls = 0; _drawnVertices = 0; }
+    void resetCounters()
+    {
+        _drawCalls = 0;
+        _drawnVertices = 0;
+    }
 
 private:
     std::vector<V3F_C4B_T2F> _verts;

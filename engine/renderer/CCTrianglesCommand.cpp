@@ -9,10 +9,7 @@
 namespace cocos2d {
 
 namespace {
-uint64_t mix(uint64_t h, uint64_t v)
-{
-    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
-}
+uint64_t mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
 
 uint64_t bitsOf(float f)
 {
@@ -30,7 +27,8 @@ void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgram* pr
 {
     RenderCommand::init(globalOrder, mv, flags);
     _triangles = triangles;
-    if (_triangles.indexCount % 3 != 0) _triangles.indexCount -= _triangles.indexCount % 3;
+    if (_triangles.indexCount % 3 != 0)
+        _triangles.indexCount -= _triangles.indexCount % 3;
     _texture = texture;
     _program = program;
     _blendType = blendType;
@@ -62,14 +60,17 @@ void TrianglesCommand::generateMaterialID()
 
 void TrianglesCommand::useMaterial(const float* projection, float alphaThreshold) const
 {
-    if (_texture) GL::bindTexture2D(_texture->getName());
+    if (_texture)
+        GL::bindTexture2D(_texture->getName());
     GL::blendFunc(_blendType.src, _blendType.dst);
-    if (!_program) return;
+    if (!_program)
+        return;
     _program->use();
     _program->setUniformsForBuiltins(projection, alphaThreshold);
     if (_hasEffect) {
         static const std::string name = "u_effectColor";
-        _program->setUniformLocationWith4f(_program->getUniformLocation(name), _effect.r, _effect.g, _effect.b, _effect.a);
+        _program->setUniformLocationWith4f(_program->getUniformLocation(name), _effect.r, _effect.g, _effect.b,
+                                           _effect.a);
     }
 }
 

@@ -27,7 +27,8 @@ void applyBlend(GLenum s, GLenum d)
 void invalidateStateCache()
 {
     g_program = ~0u;
-    for (auto& t : g_textures) t = ~0u;
+    for (auto& t : g_textures)
+        t = ~0u;
     g_activeUnit = ~0u;
     g_blendSrc = g_blendDst = ~0u;
     g_attribsKnown = false;
@@ -43,14 +44,17 @@ void useProgram(GLuint program)
 
 void deleteProgram(GLuint program)
 {
-    if (program == g_program) g_program = ~0u;
+    if (program == g_program)
+        g_program = ~0u;
     glDeleteProgram(program);
 }
 
 void bindTexture2DN(GLuint textureUnit, GLuint textureId)
 {
-    if (textureUnit >= kMaxUnits) return;
-    if (g_textures[textureUnit] == textureId) return;
+    if (textureUnit >= kMaxUnits)
+        return;
+    if (g_textures[textureUnit] == textureId)
+        return;
     g_textures[textureUnit] = textureId;
     if (g_activeUnit != textureUnit) {
         g_activeUnit = textureUnit;
@@ -64,14 +68,16 @@ void bindTexture2D(GLuint textureId) { bindTexture2DN(0, textureId); }
 void deleteTexture(GLuint textureId)
 {
     for (auto& t : g_textures) {
-        if (t == textureId) t = ~0u;
+        if (t == textureId)
+            t = ~0u;
     }
     glDeleteTextures(1, &textureId);
 }
 
 void blendFunc(GLenum sfactor, GLenum dfactor)
 {
-    if (sfactor == g_blendSrc && dfactor == g_blendDst) return;
+    if (sfactor == g_blendSrc && dfactor == g_blendDst)
+        return;
     g_blendSrc = sfactor;
     g_blendDst = dfactor;
     applyBlend(sfactor, dfactor);
@@ -80,7 +86,8 @@ void blendFunc(GLenum sfactor, GLenum dfactor)
 void blendResetToCache()
 {
     glBlendEquation(GL_FUNC_ADD);
-    if (g_blendSrc != ~0u) applyBlend(g_blendSrc, g_blendDst);
+    if (g_blendSrc != ~0u)
+        applyBlend(g_blendSrc, g_blendDst);
 }
 
 void enableVertexAttribs(uint32_t flags)
@@ -90,8 +97,10 @@ void enableVertexAttribs(uint32_t flags)
         bool want = (flags & bit) != 0;
         bool had = (g_attribs & bit) != 0;
         if (!g_attribsKnown || want != had) {
-            if (want) glEnableVertexAttribArray(i);
-            else glDisableVertexAttribArray(i);
+            if (want)
+                glEnableVertexAttribArray(i);
+            else
+                glDisableVertexAttribArray(i);
         }
     }
     g_attribs = flags;

@@ -67,7 +67,8 @@ Vec2 EngineHarness::toFramePixels(const Vec2& location) const
 {
     const Rect& vp = _view->getViewPortRect();
     const float winHeight = director()->getWinSize().height;
-    return Vec2(vp.origin.x + location.x * _view->getScaleX(), vp.origin.y + (winHeight - location.y) * _view->getScaleY());
+    return Vec2(vp.origin.x + location.x * _view->getScaleX(),
+                vp.origin.y + (winHeight - location.y) * _view->getScaleY());
 }
 
 void EngineHarness::touchBegan(const Vec2& location, intptr_t id)

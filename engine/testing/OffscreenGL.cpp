@@ -17,9 +17,11 @@ bool ensureOffscreenGLContext(int width, int height, std::string* error)
         SDL_GL_MakeCurrent(g_window, g_context);
         return true;
     }
-    if (SDL_GL_GetCurrentContext()) return true; // a real window already provides one
+    if (SDL_GL_GetCurrentContext())
+        return true; // a real window already provides one
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = SDL_GetError();
+        if (error)
+            *error = SDL_GetError();
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -33,12 +35,14 @@ bool ensureOffscreenGLContext(int width, int height, std::string* error)
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     g_window = SDL_CreateWindow("qarn-test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!g_window) {
-        if (error) *error = SDL_GetError();
+        if (error)
+            *error = SDL_GetError();
         return false;
     }
     g_context = SDL_GL_CreateContext(g_window);
     if (!g_context) {
-        if (error) *error = SDL_GetError();
+        if (error)
+            *error = SDL_GetError();
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
         return false;
@@ -50,8 +54,10 @@ bool ensureOffscreenGLContext(int width, int height, std::string* error)
 
 void destroyOffscreenGLContext()
 {
-    if (g_context) SDL_GL_DeleteContext(g_context);
-    if (g_window) SDL_DestroyWindow(g_window);
+    if (g_context)
+        SDL_GL_DeleteContext(g_context);
+    if (g_window)
+        SDL_DestroyWindow(g_window);
     g_context = nullptr;
     g_window = nullptr;
     GL::invalidateStateCache();

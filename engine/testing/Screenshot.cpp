@@ -11,7 +11,8 @@ namespace cocos2d::testing {
 
 Image* captureFrame()
 {
-    if (!Texture2D::isGLContextAvailable()) return nullptr;
+    if (!Texture2D::isGLContextAvailable())
+        return nullptr;
     GLint old = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -41,7 +42,8 @@ Image* captureFrame()
 bool captureFrameToPNG(const std::string& path)
 {
     Image* image = captureFrame();
-    if (!image) return false;
+    if (!image)
+        return false;
     bool ok = image->saveToFile(path, false);
     image->release();
     return ok;

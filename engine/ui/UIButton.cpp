@@ -37,8 +37,8 @@ Button* Button::create()
     return nullptr;
 }
 
-Button* Button::create(const std::string& normalImage, const std::string& selectedImage, const std::string& disableImage,
-                       TextureResType texType)
+Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
+                       const std::string& disableImage, TextureResType texType)
 {
     auto* ret = new (std::nothrow) Button();
     if (ret && ret->init(normalImage, selectedImage, disableImage, texType)) {
@@ -269,8 +269,9 @@ void Button::adaptRenderers()
         Scale9Sprite* renderer;
         Size textureSize;
     };
-    for (const Item& item : {Item{_buttonNormalRenderer, _normalTextureSize}, Item{_buttonClickedRenderer, _pressedTextureSize},
-                             Item{_buttonDisabledRenderer, _disabledTextureSize}}) {
+    for (const Item& item :
+         {Item{_buttonNormalRenderer, _normalTextureSize}, Item{_buttonClickedRenderer, _pressedTextureSize},
+          Item{_buttonDisabledRenderer, _disabledTextureSize}}) {
         // With the size ignored every image keeps its own size; otherwise all fill the button.
         item.renderer->setContentSize(_ignoreSize && !_unifySize ? item.textureSize : _contentSize);
         item.renderer->setPosition(centre);

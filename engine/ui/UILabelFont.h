@@ -8,10 +8,7 @@
 
 namespace cocos2d::ui::labelfont {
 
-inline bool isFontFile(const std::string& name)
-{
-    return !name.empty() && FileUtils::getInstance()->isFileExist(name);
-}
+inline bool isFontFile(const std::string& name) { return !name.empty() && FileUtils::getInstance()->isFileExist(name); }
 
 inline std::string familyOf(const std::string& name) { return name.empty() ? std::string("Arial") : name; }
 

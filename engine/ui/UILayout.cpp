@@ -201,8 +201,7 @@ void Layout::addBackGroundColorRenderer()
         _gradientRender->setPosition(Vec2::ZERO);
         addProtectedChild(_gradientRender, kBackGroundColorRendererZ, -1);
         break;
-    case BackGroundColorType::NONE:
-        break;
+    case BackGroundColorType::NONE: break;
     }
     updateBackGroundRendererSize();
     updateBackGroundRendererColor();

@@ -65,7 +65,7 @@ public:
 
 protected:
     void onSizeChanged() override;
-    virtual void doLayout() {}
+    virtual void doLayout() { }
     // Draw background and children clipped to the content rectangle.
     void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     void scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);

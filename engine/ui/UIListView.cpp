@@ -55,7 +55,7 @@ void ListView::onSizeChanged()
     requestDoLayout();
 }
 
-void ListView::remedyLayoutParameter(Widget*) {}
+void ListView::remedyLayoutParameter(Widget*) { }
 
 void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, _items.size()); }
 
@@ -134,7 +134,7 @@ void ListView::doLayout()
     float length = 0.0f;
     for (ssize_t i = 0; i < _items.size(); ++i)
         length += (vertical ? _items.at(i)->getContentSize().height : _items.at(i)->getContentSize().width) +
-                  (i > 0 ? _itemsMargin : 0.0f);
+            (i > 0 ? _itemsMargin : 0.0f);
     if (vertical)
         setInnerContainerSize(Size(_contentSize.width, length));
     else
@@ -180,7 +180,8 @@ Vec2 ListView::calculateItemPositionWithAnchor(Widget* item, const Vec2& itemAnc
                 item->getBottomBoundary() + size.height * itemAnchorPoint.y);
 }
 
-Vec2 ListView::calculateItemDestination(const Vec2& positionRatioInView, Widget* item, const Vec2& itemAnchorPoint) const
+Vec2 ListView::calculateItemDestination(const Vec2& positionRatioInView, Widget* item,
+                                        const Vec2& itemAnchorPoint) const
 {
     const Vec2 positionInView(_contentSize.width * positionRatioInView.x, _contentSize.height * positionRatioInView.y);
     return -(calculateItemPositionWithAnchor(item, itemAnchorPoint) - positionInView);
@@ -200,7 +201,8 @@ Widget* ListView::getClosestItemToPosition(const Vec2& targetPosition, const Vec
     return best;
 }
 
-Widget* ListView::getClosestItemToPositionInCurrentView(const Vec2& positionRatioInView, const Vec2& itemAnchorPoint) const
+Widget* ListView::getClosestItemToPositionInCurrentView(const Vec2& positionRatioInView,
+                                                        const Vec2& itemAnchorPoint) const
 {
     Vec2 target = -getInnerContainerPosition();
     target.x += _contentSize.width * positionRatioInView.x;
@@ -246,23 +248,14 @@ void ListView::startMagneticScroll()
         return;
     Vec2 anchor = Vec2::ANCHOR_MIDDLE;
     switch (_magneticType) {
-    case MagneticType::LEFT:
-        anchor = Vec2::ANCHOR_MIDDLE_LEFT;
-        break;
-    case MagneticType::RIGHT:
-        anchor = Vec2::ANCHOR_MIDDLE_RIGHT;
-        break;
-    case MagneticType::TOP:
-        anchor = Vec2::ANCHOR_MIDDLE_TOP;
-        break;
-    case MagneticType::BOTTOM:
-        anchor = Vec2::ANCHOR_MIDDLE_BOTTOM;
-        break;
+    case MagneticType::LEFT: anchor = Vec2::ANCHOR_MIDDLE_LEFT; break;
+    case MagneticType::RIGHT: anchor = Vec2::ANCHOR_MIDDLE_RIGHT; break;
+    case MagneticType::TOP: anchor = Vec2::ANCHOR_MIDDLE_TOP; break;
+    case MagneticType::BOTTOM: anchor = Vec2::ANCHOR_MIDDLE_BOTTOM; break;
     case MagneticType::BOTH_END:
         anchor = _direction == Direction::HORIZONTAL ? Vec2::ANCHOR_MIDDLE_LEFT : Vec2::ANCHOR_MIDDLE_TOP;
         break;
-    default:
-        break;
+    default: break;
     }
     Widget* target = getClosestItemToPositionInCurrentView(anchor, anchor);
     scrollToItem(getIndex(target), anchor, anchor);
@@ -279,8 +272,8 @@ void ListView::selectedItemEvent(TouchEventType event)
 {
     retain();
     if (_listViewEventCallback)
-        _listViewEventCallback(this, event == TouchEventType::BEGAN ? EventType::ON_SELECTED_ITEM_START
-                                                                  : EventType::ON_SELECTED_ITEM_END);
+        _listViewEventCallback(
+            this, event == TouchEventType::BEGAN ? EventType::ON_SELECTED_ITEM_START : EventType::ON_SELECTED_ITEM_END);
     release();
 }
 

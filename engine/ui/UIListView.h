@@ -62,7 +62,7 @@ protected:
     void onSizeChanged() override;
     void handleReleaseLogic(Touch* touch) override;
     virtual void remedyLayoutParameter(Widget* item);
-    virtual void onItemListChanged() {}
+    virtual void onItemListChanged() { }
     void startMagneticScroll();
     Vec2 calculateItemPositionWithAnchor(Widget* item, const Vec2& itemAnchorPoint) const;
     Vec2 calculateItemDestination(const Vec2& positionRatioInView, Widget* item, const Vec2& itemAnchorPoint) const;

@@ -109,9 +109,8 @@ void PageView::handleReleaseLogic(Touch* touch)
         return;
     }
     Widget* currentPage = getItem(_currentPageIndex);
-    const Vec2 toCurrent =
-        flattenVectorByDirection(calculateItemDestination(Vec2::ANCHOR_MIDDLE, currentPage, Vec2::ANCHOR_MIDDLE) -
-                                 getInnerContainerPosition());
+    const Vec2 toCurrent = flattenVectorByDirection(
+        calculateItemDestination(Vec2::ANCHOR_MIDDLE, currentPage, Vec2::ANCHOR_MIDDLE) - getInnerContainerPosition());
     // Flicked towards the current page: settle on it. Otherwise turn in the flick's direction.
     if (velocity.x * toCurrent.x > 0.0f || velocity.y * toCurrent.y > 0.0f) {
         startMagneticScroll();

@@ -87,7 +87,10 @@ Scale9Sprite::Scale9Sprite() = default;
 
 Scale9Sprite::~Scale9Sprite() = default;
 
-Scale9Sprite* Scale9Sprite::create() { return make([](Scale9Sprite* s) { return s->init(); }); }
+Scale9Sprite* Scale9Sprite::create()
+{
+    return make([](Scale9Sprite* s) { return s->init(); });
+}
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file)
 {
@@ -148,7 +151,10 @@ bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const
     return initWithSpriteFrame(SpriteFrame::createWithTexture(texture, frameRect), capInsets);
 }
 
-bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) { return initWithSpriteFrame(spriteFrame, Rect::ZERO); }
+bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame)
+{
+    return initWithSpriteFrame(spriteFrame, Rect::ZERO);
+}
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets)
 {
@@ -248,10 +254,7 @@ void Scale9Sprite::setRenderingType(RenderingType type)
     _geometryDirty = true;
 }
 
-std::string Scale9Sprite::getDescription() const
-{
-    return StringUtils::format("<Scale9Sprite | Tag = %d>", _tag);
-}
+std::string Scale9Sprite::getDescription() const { return StringUtils::format("<Scale9Sprite | Tag = %d>", _tag); }
 
 void Scale9Sprite::rebuildGeometry()
 {
@@ -307,7 +310,8 @@ void Scale9Sprite::rebuildGeometry()
             v.colors = vertexColor;
             const float sx = srcX[col];
             if (_rectRotated) {
-                v.texCoords = Tex2F((_rect.origin.x + _rect.size.height - ySource) / texW, (_rect.origin.y + sx) / texH);
+                v.texCoords =
+                    Tex2F((_rect.origin.x + _rect.size.height - ySource) / texW, (_rect.origin.y + sx) / texH);
             } else {
                 v.texCoords = Tex2F((_rect.origin.x + sx) / texW, (_rect.origin.y + ySource) / texH);
             }

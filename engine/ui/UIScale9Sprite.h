@@ -25,7 +25,8 @@ public:
     static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
     static Scale9Sprite* create(const Rect& capInsets, const std::string& file);
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets = Rect::ZERO);
-    static Scale9Sprite* createWithSpriteFrameName(const std::string& spriteFrameName, const Rect& capInsets = Rect::ZERO);
+    static Scale9Sprite* createWithSpriteFrameName(const std::string& spriteFrameName,
+                                                   const Rect& capInsets = Rect::ZERO);
 
     bool init() override;
     virtual bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);

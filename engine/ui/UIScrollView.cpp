@@ -208,7 +208,8 @@ void ScrollView::setInnerContainerSize(const Size& size)
     if (_innerContainer->getLeftBoundary() != 0.0f)
         pos.x = _innerContainer->getAnchorPoint().x * _innerContainer->getContentSize().width;
     if (_innerContainer->getTopBoundary() != _contentSize.height)
-        pos.y = _contentSize.height - (1.0f - _innerContainer->getAnchorPoint().y) * _innerContainer->getContentSize().height;
+        pos.y = _contentSize.height -
+            (1.0f - _innerContainer->getAnchorPoint().y) * _innerContainer->getContentSize().height;
     _outOfBoundaryAmountDirty = true;
     // Re-aligning after a size change is not a scroll: the bars stay as they are.
     _resizingInnerContainer = true;
@@ -277,14 +278,10 @@ Node* ScrollView::getChildByName(const std::string& name) const { return _innerC
 Vec2 ScrollView::flattenVectorByDirection(const Vec2& vector) const
 {
     switch (_direction) {
-    case Direction::VERTICAL:
-        return Vec2(0.0f, vector.y);
-    case Direction::HORIZONTAL:
-        return Vec2(vector.x, 0.0f);
-    case Direction::BOTH:
-        return vector;
-    default:
-        return Vec2::ZERO;
+    case Direction::VERTICAL: return Vec2(0.0f, vector.y);
+    case Direction::HORIZONTAL: return Vec2(vector.x, 0.0f);
+    case Direction::BOTH: return vector;
+    default: return Vec2::ZERO;
     }
 }
 
@@ -316,14 +313,10 @@ bool ScrollView::isOutOfBoundary(MoveDirection dir)
 {
     const Vec2 amount = getHowMuchOutOfBoundary();
     switch (dir) {
-    case MoveDirection::TOP:
-        return amount.y > 0.0f;
-    case MoveDirection::BOTTOM:
-        return amount.y < 0.0f;
-    case MoveDirection::LEFT:
-        return amount.x < 0.0f;
-    case MoveDirection::RIGHT:
-        return amount.x > 0.0f;
+    case MoveDirection::TOP: return amount.y > 0.0f;
+    case MoveDirection::BOTTOM: return amount.y < 0.0f;
+    case MoveDirection::LEFT: return amount.x < 0.0f;
+    case MoveDirection::RIGHT: return amount.x > 0.0f;
     }
     return false;
 }
@@ -418,7 +411,8 @@ void ScrollView::processAutoScrolling(float deltaTime)
     const float brakingFactor = isNecessaryAutoScrollBrake() ? kOutOfBoundaryBrakingFactor : 1.0f;
     _autoScrollAccumulatedTime += deltaTime * (1.0f / brakingFactor);
 
-    float percentage = _autoScrollTotalTime > 0.0f ? std::min(1.0f, _autoScrollAccumulatedTime / _autoScrollTotalTime) : 1.0f;
+    float percentage =
+        _autoScrollTotalTime > 0.0f ? std::min(1.0f, _autoScrollAccumulatedTime / _autoScrollTotalTime) : 1.0f;
     if (_autoScrollAttenuate) {
         // Quintic ease-out.
         percentage -= 1.0f;
@@ -813,15 +807,9 @@ void ScrollView::interceptTouchEvent(Widget::TouchEventType event, Widget* sende
         const Vec2 began = sender->getTouchBeganPosition();
         Vec2 offset;
         switch (_direction) {
-        case Direction::HORIZONTAL:
-            offset = Vec2(std::fabs(began.x - touchPoint.x), 0.0f);
-            break;
-        case Direction::VERTICAL:
-            offset = Vec2(0.0f, std::fabs(began.y - touchPoint.y));
-            break;
-        default:
-            offset = began - touchPoint;
-            break;
+        case Direction::HORIZONTAL: offset = Vec2(std::fabs(began.x - touchPoint.x), 0.0f); break;
+        case Direction::VERTICAL: offset = Vec2(0.0f, std::fabs(began.y - touchPoint.y)); break;
+        default: offset = began - touchPoint; break;
         }
         if (_childFocusCancelled || convertDistanceFromPointToInch(offset) > _childFocusCancelOffsetInInch) {
             _childFocusCancelled = true;
@@ -849,18 +837,10 @@ void ScrollView::processScrollEvent(MoveDirection dir, bool bounce)
 {
     EventType event = EventType::SCROLL_TO_TOP;
     switch (dir) {
-    case MoveDirection::TOP:
-        event = bounce ? EventType::BOUNCE_TOP : EventType::SCROLL_TO_TOP;
-        break;
-    case MoveDirection::BOTTOM:
-        event = bounce ? EventType::BOUNCE_BOTTOM : EventType::SCROLL_TO_BOTTOM;
-        break;
-    case MoveDirection::LEFT:
-        event = bounce ? EventType::BOUNCE_LEFT : EventType::SCROLL_TO_LEFT;
-        break;
-    case MoveDirection::RIGHT:
-        event = bounce ? EventType::BOUNCE_RIGHT : EventType::SCROLL_TO_RIGHT;
-        break;
+    case MoveDirection::TOP: event = bounce ? EventType::BOUNCE_TOP : EventType::SCROLL_TO_TOP; break;
+    case MoveDirection::BOTTOM: event = bounce ? EventType::BOUNCE_BOTTOM : EventType::SCROLL_TO_BOTTOM; break;
+    case MoveDirection::LEFT: event = bounce ? EventType::BOUNCE_LEFT : EventType::SCROLL_TO_LEFT; break;
+    case MoveDirection::RIGHT: event = bounce ? EventType::BOUNCE_RIGHT : EventType::SCROLL_TO_RIGHT; break;
     }
     dispatchEvent(event);
 }

@@ -131,7 +131,7 @@ public:
     float getTouchTotalTimeThreshold() const { return _touchTotalTimeThreshold; }
 
     void onEnter() override;
-    void setLayoutType(Type) override {}
+    void setLayoutType(Type) override { }
     Type getLayoutType() const override { return Type::ABSOLUTE; }
     std::string getDescription() const override;
 
@@ -164,7 +164,7 @@ protected:
     Vec2 calculateTouchMoveVelocity() const;
     virtual float getAutoScrollStopEpsilon() const { return 0.0001f; }
     // Called when an automatic scroll reaches its end (not when stopped by a touch).
-    virtual void onAutoScrollFinished() {}
+    virtual void onAutoScrollFinished() { }
 
     virtual void handlePressLogic(Touch* touch);
     virtual void handleMoveLogic(Touch* touch);

@@ -13,7 +13,8 @@ const int kCapSegments = 8;
 } // namespace
 
 ScrollViewBar::ScrollViewBar(ScrollView* parent, ScrollView::Direction direction)
-    : _parent(parent), _direction(direction)
+    : _parent(parent)
+    , _direction(direction)
 {
 }
 

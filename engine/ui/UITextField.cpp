@@ -107,8 +107,8 @@ bool TextField::hitTest(const Vec2& pt, const Camera* camera, Vec3* p) const
 {
     if (!_useTouchArea)
         return Widget::hitTest(pt, camera, p);
-    const Rect area((_contentSize.width - _touchWidth) * _anchorPoint.x, (_contentSize.height - _touchHeight) * _anchorPoint.y,
-                    _touchWidth, _touchHeight);
+    const Rect area((_contentSize.width - _touchWidth) * _anchorPoint.x,
+                    (_contentSize.height - _touchHeight) * _anchorPoint.y, _touchWidth, _touchHeight);
     return area.containsPoint(convertToNodeSpace(pt));
 }
 
@@ -118,7 +118,10 @@ void TextField::setPlaceHolder(const std::string& value)
     refreshDisplay();
 }
 
-void TextField::setPlaceHolderColor(const Color3B& color) { setPlaceHolderColor(Color4B(color.r, color.g, color.b, 255)); }
+void TextField::setPlaceHolderColor(const Color3B& color)
+{
+    setPlaceHolderColor(Color4B(color.r, color.g, color.b, 255));
+}
 
 void TextField::setPlaceHolderColor(const Color4B& color)
 {
@@ -158,10 +161,7 @@ void TextField::setTextVerticalAlignment(TextVAlignment alignment)
     refreshDisplay();
 }
 
-void TextField::setTextAreaSize(const Size& size)
-{
-    setContentSize(size);
-}
+void TextField::setTextAreaSize(const Size& size) { setContentSize(size); }
 
 void TextField::didNotSelectSelf() { detachWithIME(); }
 

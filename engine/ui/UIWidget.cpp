@@ -114,14 +114,9 @@ void Widget::setBrightStyle(BrightStyle style)
         return;
     _brightStyle = style;
     switch (_brightStyle) {
-    case BrightStyle::NORMAL:
-        onPressStateChangedToNormal();
-        break;
-    case BrightStyle::HIGHLIGHT:
-        onPressStateChangedToPressed();
-        break;
-    default:
-        break;
+    case BrightStyle::NORMAL: onPressStateChangedToNormal(); break;
+    case BrightStyle::HIGHLIGHT: onPressStateChangedToPressed(); break;
+    default: break;
     }
 }
 

@@ -111,16 +111,16 @@ public:
     bool init() override;
 
 protected:
-    virtual void onSizeChanged() {}
-    virtual void initRenderer() {}
-    virtual void onPressStateChangedToNormal() {}
-    virtual void onPressStateChangedToPressed() {}
-    virtual void onPressStateChangedToDisabled() {}
+    virtual void onSizeChanged() { }
+    virtual void initRenderer() { }
+    virtual void onPressStateChangedToNormal() { }
+    virtual void onPressStateChangedToPressed() { }
+    virtual void onPressStateChangedToDisabled() { }
     void pushDownEvent();
     void moveEvent();
     virtual void releaseUpEvent();
     virtual void cancelUpEvent();
-    virtual void adaptRenderers() {}
+    virtual void adaptRenderers() { }
     void updateContentSizeWithTextureSize(const Size& size);
 
     bool _unifySize = false;

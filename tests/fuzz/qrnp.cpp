@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> out;
     LocalPrivateFile::isEncrypted(data, size);
-    if (LocalPrivateFile::decrypt(data, size, "vyq_config.bin", &out) && out.size() != size - LocalPrivateFile::kHeaderSize)
+    if (LocalPrivateFile::decrypt(data, size, "vyq_config.bin", &out) &&
+        out.size() != size - LocalPrivateFile::kHeaderSize)
         std::abort();
     // Whatever the input, sealing it and opening it again gives it back.
     if (size > 0 && size <= 4096) {

@@ -48,7 +48,7 @@ protected:
     static std::string envelope()
     {
         return "{\"schemaVersion\":1,\"algorithm\":\"Ed25519\",\"keyId\":\"0123456789abcdef\",\"payload\":\"" +
-               base64("{\"sequence\":7,\"version\":\"1\",\"assets\":[]}") + "\",\"signature\":\"AAAA\"}";
+            base64("{\"sequence\":7,\"version\":\"1\",\"assets\":[]}") + "\",\"signature\":\"AAAA\"}";
     }
     static void write(const std::string& rel, const std::string& bytes)
     {
@@ -101,8 +101,8 @@ TEST_F(AssetTest, MinimumClientVersion)
         const char* version;
         long status;
     };
-    for (const Case& c : {Case{"0.2.5", 426}, Case{"0.2.99", 426}, Case{"0.3.0", 200}, Case{"1.0.0", 200}, Case{"0.10", 200},
-                          Case{"abc", 400}, Case{"", 400}}) {
+    for (const Case& c : {Case{"0.2.5", 426}, Case{"0.2.99", 426}, Case{"0.3.0", 200}, Case{"1.0.0", 200},
+                          Case{"0.10", 200}, Case{"abc", 400}, Case{"", 400}}) {
         auto r = get(std::string("/api/assets/manifest?clientVersion=") + c.version);
         EXPECT_EQ(r.status, c.status) << c.version;
         if (c.status == 426) {
@@ -124,8 +124,9 @@ TEST_F(AssetTest, FilesByPathStayInsideTheContentFolder)
     EXPECT_EQ(get("/api/assets/assets/objects/ab/pkg.bin").body, package);
     for (const char* path : {"/api/assets/../packs/pack1.qpk", "/api/assets/", "/api/other/packs/pack1.qpk"})
         EXPECT_EQ(get(path).status, 404) << path;
-    for (const char* path : {"/assets/missing.bin", "/assets/../manifest.signed.json", "/assets/%2e%2e/%2e%2e/etc/passwd",
-                             "/assets/escape.bin", "/assets/objects/", "/assets//objects/ab/pkg.bin"}) {
+    for (const char* path :
+         {"/assets/missing.bin", "/assets/../manifest.signed.json", "/assets/%2e%2e/%2e%2e/etc/passwd",
+          "/assets/escape.bin", "/assets/objects/", "/assets//objects/ab/pkg.bin"}) {
         EXPECT_EQ(get(path).status, 404) << path;
     }
 }
@@ -142,7 +143,7 @@ TEST_F(AssetTest, InjectedFaultsPerPath)
     notFound.status = 404;
     arm(notFound);
     EXPECT_EQ(get(path).status, 404);
-    EXPECT_EQ(get(path).status, 200);  // used up
+    EXPECT_EQ(get(path).status, 200); // used up
 
     AssetFault unavailable;
     unavailable.status = 503;
@@ -200,7 +201,7 @@ TEST_F(AssetTest, InjectedFaultsPerPath)
 
     AssetFault slow;
     slow.kind = AssetFaultKind::Slow;
-    slow.bytesPerSecond = 10000;  // 4000 bytes in about 0.4 s
+    slow.bytesPerSecond = 10000; // 4000 bytes in about 0.4 s
     arm(slow);
     const auto start = std::chrono::steady_clock::now();
     auto trickled = get(path);

@@ -20,14 +20,19 @@ protected:
         ASSERT_TRUE(server.start());
         gatewayCall(server.baseUrl(), "auth.register", "{\"username\":\"ivy\",\"password\":\"secret1\"}");
         rapidjson::Document doc;
-        doc.Parse(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"ivy\",\"password\":\"secret1\"}").body.c_str());
+        doc.Parse(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"ivy\",\"password\":\"secret1\"}")
+                      .body.c_str());
         account = doc["accountId"].GetInt64();
         token = doc["accessToken"].GetString();
         gatewayCall(server.baseUrl(), "character.create",
                     "{\"accountId\":" + std::to_string(account) + ",\"name\":\"Ivy\",\"gender\":\"female\"}", token);
     }
 
-    HttpResult profile() { return gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}", token); }
+    HttpResult profile()
+    {
+        return gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}",
+                           token);
+    }
     HttpResult rename(const std::string& name)
     {
         return gatewayCall(server.baseUrl(), "character.rename",

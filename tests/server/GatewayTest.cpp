@@ -1,7 +1,7 @@
+#include "Gateway.h"
 #include "AccountStore.h"
 #include "AdminControl.h"
 #include "GameServer.h"
-#include "Gateway.h"
 #include "StandInServer.h"
 #include "TestClients.h"
 
@@ -35,7 +35,8 @@ protected:
     int64_t registerUser(const std::string& name, const std::string& password = "secret1")
     {
         auto r = gatewayCall(server.baseUrl(), "auth.register",
-                             "{\"username\":\"" + name + "\",\"password\":\"" + password + "\",\"email\":\"a@b.c\",\"phone\":\"\"}");
+                             "{\"username\":\"" + name + "\",\"password\":\"" + password +
+                                 "\",\"email\":\"a@b.c\",\"phone\":\"\"}");
         EXPECT_EQ(r.status, 200) << r.body;
         auto doc = parse(r.body);
         return doc.IsObject() && doc.HasMember("id") ? doc["id"].GetInt64() : 0;
@@ -84,21 +85,24 @@ TEST_F(GatewayTest, AccountLifecycleHasTheClientsReplyShapes)
     ASSERT_EQ(profile.status, 200);
     EXPECT_EQ(profile.body, created.body);
 
-    auto renamed = gatewayCall(server.baseUrl(), "character.rename",
-                               "{\"accountId\":" + acct + ",\"accessToken\":\"" + token + "\",\"name\":\"Alicia\"}", token);
+    auto renamed =
+        gatewayCall(server.baseUrl(), "character.rename",
+                    "{\"accountId\":" + acct + ",\"accessToken\":\"" + token + "\",\"name\":\"Alicia\"}", token);
     ASSERT_EQ(renamed.status, 200) << renamed.body;
     auto renamedDoc = parse(renamed.body);
     EXPECT_STREQ(renamedDoc["character"]["name"].GetString(), "Alicia");
 
     // A second login carries the character.
-    auto again = gatewayCall(server.baseUrl(), "auth.login",
-                             "{\"username\":\"alice\",\"password\":\"secret1\",\"clientVersion\":\"0.2.5\",\"clientPlatform\":\"native\"}");
+    auto again = gatewayCall(
+        server.baseUrl(), "auth.login",
+        "{\"username\":\"alice\",\"password\":\"secret1\",\"clientVersion\":\"0.2.5\",\"clientPlatform\":\"native\"}");
     auto againDoc = parse(again.body);
     ASSERT_TRUE(againDoc.HasMember("character"));
     EXPECT_STREQ(againDoc["character"]["name"].GetString(), "Alicia");
 
-    auto out = gatewayCall(server.baseUrl(), "auth.logout",
-                           "{\"accountId\":" + acct + ",\"accessToken\":\"" + token + "\",\"includeCharacter\":false}", token);
+    auto out =
+        gatewayCall(server.baseUrl(), "auth.logout",
+                    "{\"accountId\":" + acct + ",\"accessToken\":\"" + token + "\",\"includeCharacter\":false}", token);
     EXPECT_EQ(out.status, 200);
     auto afterLogout = gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + acct + "}", token);
     EXPECT_EQ(afterLogout.status, 401);
@@ -108,7 +112,8 @@ TEST_F(GatewayTest, AccountLifecycleHasTheClientsReplyShapes)
 TEST_F(GatewayTest, LoginCatalogueIsLeftOutWhenTheClientHoldsIt)
 {
     registerUser("bob");
-    auto first = parse(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"bob\",\"password\":\"secret1\"}").body);
+    auto first =
+        parse(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"bob\",\"password\":\"secret1\"}").body);
     const auto& catalog = first["serverCatalog"];
     ASSERT_TRUE(catalog.IsObject());
     EXPECT_GT(catalog["schemaVersion"].GetInt(), 0);
@@ -120,8 +125,8 @@ TEST_F(GatewayTest, LoginCatalogueIsLeftOutWhenTheClientHoldsIt)
     EXPECT_TRUE(arena);
 
     const std::string payload = "{\"username\":\"bob\",\"password\":\"secret1\",\"serverCatalogVersion\":" +
-                                std::to_string(catalog["catalogVersion"].GetInt64()) + ",\"serverCatalogHash\":\"" +
-                                catalog["hash"].GetString() + "\"}";
+        std::to_string(catalog["catalogVersion"].GetInt64()) + ",\"serverCatalogHash\":\"" +
+        catalog["hash"].GetString() + "\"}";
     auto second = parse(gatewayCall(server.baseUrl(), "auth.login", payload).body);
     EXPECT_FALSE(second["serverCatalog"].HasMember("features"));
     EXPECT_STREQ(second["serverCatalog"]["hash"].GetString(), catalog["hash"].GetString());
@@ -134,8 +139,8 @@ TEST_F(GatewayTest, RefusalsCarryTheirCodes)
     auto [carol, token] = login("carol");
     auto [dave, daveToken] = login("dave");
     const std::string acct = std::to_string(carol);
-    gatewayCall(server.baseUrl(), "character.create", "{\"accountId\":" + std::to_string(dave) +
-                                                          ",\"name\":\"Taken\",\"gender\":\"male\"}", daveToken);
+    gatewayCall(server.baseUrl(), "character.create",
+                "{\"accountId\":" + std::to_string(dave) + ",\"name\":\"Taken\",\"gender\":\"male\"}", daveToken);
     struct Case {
         const char* what;
         std::string address;
@@ -145,22 +150,39 @@ TEST_F(GatewayTest, RefusalsCarryTheirCodes)
         const char* code;
     };
     const std::vector<Case> cases = {
-        {"same name twice", "auth.register", "{\"username\":\"CAROL\",\"password\":\"secret1\"}", "", 409, "USERNAME_TAKEN"},
-        {"short password", "auth.register", "{\"username\":\"erin\",\"password\":\"123\"}", "", 400, "REGISTER_INVALID"},
-        {"bad user name", "auth.register", "{\"username\":\"a b\",\"password\":\"secret1\"}", "", 400, "REGISTER_INVALID"},
-        {"wrong password", "auth.login", "{\"username\":\"carol\",\"password\":\"nope\"}", "", 401, "INVALID_CREDENTIALS"},
-        {"unknown user", "auth.login", "{\"username\":\"zed\",\"password\":\"secret1\"}", "", 401, "INVALID_CREDENTIALS"},
+        {"same name twice", "auth.register", "{\"username\":\"CAROL\",\"password\":\"secret1\"}", "", 409,
+         "USERNAME_TAKEN"},
+        {"short password", "auth.register", "{\"username\":\"erin\",\"password\":\"123\"}", "", 400,
+         "REGISTER_INVALID"},
+        {"bad user name", "auth.register", "{\"username\":\"a b\",\"password\":\"secret1\"}", "", 400,
+         "REGISTER_INVALID"},
+        {"wrong password", "auth.login", "{\"username\":\"carol\",\"password\":\"nope\"}", "", 401,
+         "INVALID_CREDENTIALS"},
+        {"unknown user", "auth.login", "{\"username\":\"zed\",\"password\":\"secret1\"}", "", 401,
+         "INVALID_CREDENTIALS"},
         {"no password", "auth.login", "{\"username\":\"carol\"}", "", 400, "INVALID_PAYLOAD"},
         {"profile without token", "character.profile", "{\"accountId\":" + acct + "}", "", 401, "INVALID_SESSION"},
-        {"profile with a made-up token", "character.profile", "{\"accountId\":" + acct + "}", std::string(64, 'a'), 401, "INVALID_SESSION"},
-        {"profile of another account", "character.profile", "{\"accountId\":" + std::to_string(dave) + "}", token, 403, "FORBIDDEN"},
-        {"profile before a character", "character.profile", "{\"accountId\":" + acct + "}", token, 404, "CHARACTER_NOT_FOUND"},
-        {"empty name", "character.create", "{\"accountId\":" + acct + ",\"name\":\"   \",\"gender\":\"male\"}", token, 400, "CHARACTER_NAME_REQUIRED"},
-        {"15 characters", "character.create", "{\"accountId\":" + acct + ",\"name\":\"ĐĐĐĐĐĐĐĐĐĐĐĐĐĐĐ\",\"gender\":\"male\"}", token, 400, "CHARACTER_NAME_TOO_LONG"},
-        {"control character", "character.create", "{\"accountId\":" + acct + ",\"name\":\"a\\u0001b\",\"gender\":\"male\"}", token, 400, "CHARACTER_NAME_INVALID_CHARACTERS"},
-        {"unknown gender", "character.create", "{\"accountId\":" + acct + ",\"name\":\"Carol\",\"gender\":\"x\"}", token, 400, "INVALID_PAYLOAD"},
-        {"name in use", "character.create", "{\"accountId\":" + acct + ",\"name\":\"taken\",\"gender\":\"male\"}", token, 409, "CHARACTER_NAME_RESERVED"},
-        {"token mismatch", "character.rename", "{\"accountId\":" + acct + ",\"accessToken\":\"" + daveToken + "\",\"name\":\"X\"}", token, 401, "INVALID_SESSION"},
+        {"profile with a made-up token", "character.profile", "{\"accountId\":" + acct + "}", std::string(64, 'a'), 401,
+         "INVALID_SESSION"},
+        {"profile of another account", "character.profile", "{\"accountId\":" + std::to_string(dave) + "}", token, 403,
+         "FORBIDDEN"},
+        {"profile before a character", "character.profile", "{\"accountId\":" + acct + "}", token, 404,
+         "CHARACTER_NOT_FOUND"},
+        {"empty name", "character.create", "{\"accountId\":" + acct + ",\"name\":\"   \",\"gender\":\"male\"}", token,
+         400, "CHARACTER_NAME_REQUIRED"},
+        {"15 characters", "character.create",
+         "{\"accountId\":" + acct + ",\"name\":\"ĐĐĐĐĐĐĐĐĐĐĐĐĐĐĐ\",\"gender\":\"male\"}", token, 400,
+         "CHARACTER_NAME_TOO_LONG"},
+        {"control character", "character.create",
+         "{\"accountId\":" + acct + ",\"name\":\"a\\u0001b\",\"gender\":\"male\"}", token, 400,
+         "CHARACTER_NAME_INVALID_CHARACTERS"},
+        {"unknown gender", "character.create", "{\"accountId\":" + acct + ",\"name\":\"Carol\",\"gender\":\"x\"}",
+         token, 400, "INVALID_PAYLOAD"},
+        {"name in use", "character.create", "{\"accountId\":" + acct + ",\"name\":\"taken\",\"gender\":\"male\"}",
+         token, 409, "CHARACTER_NAME_RESERVED"},
+        {"token mismatch", "character.rename",
+         "{\"accountId\":" + acct + ",\"accessToken\":\"" + daveToken + "\",\"name\":\"X\"}", token, 401,
+         "INVALID_SESSION"},
         {"unknown address", "nothing.here", "{}", token, 404, "UNKNOWN_GATEWAY_ADDRESS"},
     };
     for (const Case& c : cases) {
@@ -186,9 +208,11 @@ TEST_F(GatewayTest, EnvelopeFormsAndMalformedBodies)
     // The payload as a JSON text is read like an embedded one.
     HttpOptions options;
     options.method = "POST";
-    options.body = "{\"address\":\"auth.login\",\"payload\":\"{\\\"username\\\":\\\"frank\\\",\\\"password\\\":\\\"secret1\\\"}\"}";
+    options.body = "{\"address\":\"auth.login\",\"payload\":\"{\\\"username\\\":\\\"frank\\\",\\\"password\\\":"
+                   "\\\"secret1\\\"}\"}";
     EXPECT_EQ(httpRequest(server.baseUrl() + "/api/gateway", options).status, 200);
-    for (const char* body : {"not json", "[]", "{\"payload\":{}}", "{\"address\":\"auth.login\",\"payload\":\"{bad\"}"}) {
+    for (const char* body :
+         {"not json", "[]", "{\"payload\":{}}", "{\"address\":\"auth.login\",\"payload\":\"{bad\"}"}) {
         options.body = body;
         auto r = httpRequest(server.baseUrl() + "/api/gateway", options);
         EXPECT_EQ(r.status, 400) << body;
@@ -208,7 +232,8 @@ TEST_F(GatewayTest, RestartKeepsAccountsAndStoresNoSecretInTheClear)
     ASSERT_TRUE(server.restart());
 
     // The session survives the restart; so do the account and its character.
-    auto profile = gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}", token);
+    auto profile =
+        gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}", token);
     EXPECT_EQ(profile.status, 200);
     EXPECT_STREQ(parse(profile.body)["name"].GetString(), "Gina");
     EXPECT_EQ(login("gina", "hunter22").first, account);
@@ -244,7 +269,8 @@ TEST_F(GatewayTest, ExpiredTokensAreRefused)
     const int64_t id = registerUser("hank");
     auto [account, token] = login("hank");
     server.admin().expireTokens(id);
-    auto r = gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}", token);
+    auto r =
+        gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}", token);
     EXPECT_EQ(r.status, 401);
     EXPECT_EQ(codeOf(r), "INVALID_SESSION");
 }
@@ -304,7 +330,9 @@ TEST(GatewayPlain, ServesPlainHttpAndRefusesAnUnknownCa)
     EXPECT_EQ(refused.status, 0);
     EXPECT_EQ(httpRequest(secure.baseUrl() + "/api/web/release", HttpOptions{}).status, 200);
     // localhost is in the certificate as well as 127.0.0.1.
-    EXPECT_EQ(httpRequest("https://localhost:" + std::to_string(secure.port()) + "/api/web/release", HttpOptions{}).status, 200);
+    EXPECT_EQ(
+        httpRequest("https://localhost:" + std::to_string(secure.port()) + "/api/web/release", HttpOptions{}).status,
+        200);
 }
 
 } // namespace

@@ -22,7 +22,10 @@ struct Player {
 
 class RealtimeTest : public ::testing::TestWithParam<bool> {
 protected:
-    RealtimeTest() : server(options()) {}
+    RealtimeTest()
+        : server(options())
+    {
+    }
     static StandInServer::Options options()
     {
         StandInServer::Options o;
@@ -34,11 +37,13 @@ protected:
     Player makePlayer(const std::string& name)
     {
         gatewayCall(server.baseUrl(), "auth.register", "{\"username\":\"" + name + "\",\"password\":\"secret1\"}");
-        auto doc = parse(gatewayCall(server.baseUrl(), "auth.login",
-                                     "{\"username\":\"" + name + "\",\"password\":\"secret1\"}").body);
+        auto doc = parse(
+            gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"" + name + "\",\"password\":\"secret1\"}")
+                .body);
         Player p{doc["accountId"].GetInt64(), doc["accessToken"].GetString()};
         gatewayCall(server.baseUrl(), "character.create",
-                    "{\"accountId\":" + std::to_string(p.account) + ",\"name\":\"" + name + "\",\"gender\":\"male\"}", p.token);
+                    "{\"accountId\":" + std::to_string(p.account) + ",\"name\":\"" + name + "\",\"gender\":\"male\"}",
+                    p.token);
         return p;
     }
 
@@ -63,10 +68,12 @@ TEST_P(RealtimeTest, WrongOrExpiredTokensAreRefused)
         std::string frame;
     };
     const std::vector<Case> cases = {
-        {"wrong token", "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" +
-                            std::string(64, 'b') + "\"}"},
-        {"another account", "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account + 100) +
-                                ",\"accessToken\":\"" + p.token + "\"}"},
+        {"wrong token",
+         "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" +
+             std::string(64, 'b') + "\"}"},
+        {"another account",
+         "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account + 100) + ",\"accessToken\":\"" +
+             p.token + "\"}"},
         {"no token", "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + "}"},
     };
     for (const Case& c : cases) {
@@ -85,7 +92,8 @@ TEST_P(RealtimeTest, WrongOrExpiredTokensAreRefused)
 
     server.admin().expireTokens(p.account);
     LobbyClient expired(server.realtimeUrl(), StandInServer::caPath());
-    expired.send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" + p.token + "\"}");
+    expired.send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" +
+                 p.token + "\"}");
     EXPECT_EQ(expired.next().value_or(""), "{\"type\":\"sessionKicked\",\"code\":\"INVALID_SESSION\"}");
 }
 
@@ -171,7 +179,8 @@ TEST_P(RealtimeTest, ASecondLinkOfTheSameAccountReplacesTheFirst)
     Player a = makePlayer("oanh");
     auto first = connect(a);
     auto second = connect(a);
-    EXPECT_EQ(first->nextOfType("sessionKicked").value_or(""), "{\"type\":\"sessionKicked\",\"code\":\"SESSION_REPLACED\"}");
+    EXPECT_EQ(first->nextOfType("sessionKicked").value_or(""),
+              "{\"type\":\"sessionKicked\",\"code\":\"SESSION_REPLACED\"}");
     EXPECT_TRUE(first->waitClosed());
     second->send("{\"type\":\"ping\"}");
     EXPECT_TRUE(second->nextOfType("pong"));

@@ -61,12 +61,13 @@ HttpResult httpRequest(const std::string& url, const HttpOptions& options)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(options.body.size()));
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.empty() ? StandInServer::caPath().c_str() : options.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO,
+                     options.caFile.empty() ? StandInServer::caPath().c_str() : options.caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.timeoutMs);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // send dot segments as written
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L); // send dot segments as written
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
@@ -150,7 +151,8 @@ struct LobbyClient::Impl {
     }
 };
 
-LobbyClient::LobbyClient(const std::string& url, const std::string& caFile) : impl_(std::make_unique<Impl>())
+LobbyClient::LobbyClient(const std::string& url, const std::string& caFile)
+    : impl_(std::make_unique<Impl>())
 {
     const bool secure = url.rfind("wss://", 0) == 0;
     const std::string rest = url.substr(secure ? 6 : 5);
@@ -201,10 +203,7 @@ LobbyClient::~LobbyClient()
     impl_->ioc.poll();
 }
 
-bool LobbyClient::connected() const
-{
-    return impl_->open;
-}
+bool LobbyClient::connected() const { return impl_->open; }
 
 void LobbyClient::send(const std::string& text)
 {
@@ -234,7 +233,8 @@ std::optional<std::string> LobbyClient::nextOfType(const std::string& type, std:
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
         auto frame = next(left);

@@ -11,16 +11,16 @@
 namespace qarn::test {
 
 struct HttpResult {
-    int curlCode = 0;  // CURLcode; 0 when the transfer completed
+    int curlCode = 0; // CURLcode; 0 when the transfer completed
     long status = 0;
     std::string body;
-    std::map<std::string, std::string> headers;  // lower-case names
+    std::map<std::string, std::string> headers; // lower-case names
 };
 
 struct HttpOptions {
     std::string method = "GET";
     std::string body;
-    std::vector<std::string> headers;  // "Name: value"
+    std::vector<std::string> headers; // "Name: value"
     std::string caFile;
     long timeoutMs = 10000;
     bool followRedirects = false;

@@ -9,9 +9,13 @@
 
 namespace qarn::test {
 
-StandInServer::StandInServer() : StandInServer(Options{}) {}
+StandInServer::StandInServer()
+    : StandInServer(Options{})
+{
+}
 
-StandInServer::StandInServer(Options options) : options_(std::move(options))
+StandInServer::StandInServer(Options options)
+    : options_(std::move(options))
 {
     if (options_.dataDir.empty()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "qarn-standin-XXXXXX").string();
@@ -68,38 +72,23 @@ bool StandInServer::restart(std::string* error)
     return start(error);
 }
 
-bool StandInServer::running() const
-{
-    return server_ != nullptr;
-}
+bool StandInServer::running() const { return server_ != nullptr; }
 
-std::string StandInServer::baseUrl() const
-{
-    return server_ ? server_->baseUrl() : std::string();
-}
+std::string StandInServer::baseUrl() const { return server_ ? server_->baseUrl() : std::string(); }
 
 std::string StandInServer::realtimeUrl() const
 {
     if (!server_)
         return {};
     return std::string(options_.tls ? "wss://" : "ws://") + "127.0.0.1:" + std::to_string(server_->port()) +
-           "/ws/lobby";
+        "/ws/lobby";
 }
 
-uint16_t StandInServer::port() const
-{
-    return server_ ? server_->port() : 0;
-}
+uint16_t StandInServer::port() const { return server_ ? server_->port() : 0; }
 
-std::string StandInServer::caPath()
-{
-    return QARN_DEV_CA_PEM;
-}
+std::string StandInServer::caPath() { return QARN_DEV_CA_PEM; }
 
-std::string StandInServer::otherCaPath()
-{
-    return QARN_DEV_OTHER_CA_PEM;
-}
+std::string StandInServer::otherCaPath() { return QARN_DEV_OTHER_CA_PEM; }
 
 qarn::server::AdminControl& StandInServer::admin()
 {

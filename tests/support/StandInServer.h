@@ -20,11 +20,11 @@ class StandInServer {
 public:
     struct Options {
         bool tls = true;
-        std::string contentDir;         // empty: no asset files
-        std::string dataDir;            // empty: a fresh temporary folder, removed afterwards
+        std::string contentDir; // empty: no asset files
+        std::string dataDir; // empty: a fresh temporary folder, removed afterwards
         std::string minClientVersion;
         std::string releaseVersion = "0.2.5";
-        unsigned passwordIterations = 1000;  // low for speed; the program's default is higher
+        unsigned passwordIterations = 1000; // low for speed; the program's default is higher
         unsigned threads = 2;
     };
 
@@ -40,13 +40,13 @@ public:
     bool restart(std::string* error = nullptr);
     bool running() const;
 
-    std::string baseUrl() const;      // "https://127.0.0.1:<port>"
-    std::string realtimeUrl() const;  // "wss://127.0.0.1:<port>/ws/lobby"
+    std::string baseUrl() const; // "https://127.0.0.1:<port>"
+    std::string realtimeUrl() const; // "wss://127.0.0.1:<port>/ws/lobby"
     uint16_t port() const;
     const std::string& dataDir() const { return dataDir_; }
 
-    static std::string caPath();       // the CA that signed the server's certificate
-    static std::string otherCaPath();  // a CA that signed nothing of ours
+    static std::string caPath(); // the CA that signed the server's certificate
+    static std::string otherCaPath(); // a CA that signed nothing of ours
 
     qarn::server::AdminControl& admin();
     qarn::server::GameServer& server();

@@ -7,8 +7,8 @@
 #include "ext/MemoryAudioPlayer.h"
 #include "testing/EngineHarness.h"
 
-using qarn::tools::SoundClip;
 using qarn::tools::readSoundRecipe;
+using qarn::tools::SoundClip;
 
 namespace {
 std::string readText(const std::string& path)
@@ -54,7 +54,8 @@ TEST(SoundClipTest, RecipeErrors)
         {"{\"clips\":[{\"id\":\"../x\"}]}", "Sound ../x: the id must be letters, digits, \"-\" or \"_\"."},
         {"{\"clips\":[{\"id\":\"1\",\"wave\":\"saw\"}]}", "Sound 1: unknown wave saw."},
         {"{\"clips\":[{\"id\":\"1\",\"notes\":[]}]}", "Sound 1: needs at least one note."},
-        {"{\"clips\":[{\"id\":\"1\",\"notes\":[20000]}]}", "Sound 1: a note must lie between 0 Hz and half the sample rate."},
+        {"{\"clips\":[{\"id\":\"1\",\"notes\":[20000]}]}",
+         "Sound 1: a note must lie between 0 Hz and half the sample rate."},
         {"{\"clips\":[{\"id\":\"1\",\"noteMs\":1.5}]}", "Sound 1: \"noteMs\" must be an integer."},
         {"{\"clips\":[{\"id\":\"1\",\"gain\":2}]}", "Sound 1: gain must be above 0 and at most 1."},
         {"{\"clips\":[{\"id\":\"1\"},{\"id\":\"1\"}]}", "Sound 1 is listed twice."},

@@ -65,7 +65,7 @@ TEST(KeyFile, GeneratedFileRoundTripsAndIsPrivate)
     Workspace ws;
     const std::string file = ws.path("keys.json");
     ASSERT_EQ(run({"keygen", "--out", file}), 0);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     tools::KeyFile keys;
@@ -169,7 +169,8 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
              "{\"id\":\"img1\",\"scope\":\"global\",\"type\":\"image\",\"logicalPath\":\"/assets/imgs/1.bin\","
              "\"url\":\"objects/img1.bin\",\"encryption\":\"xor\",\"package\":\"img.bin\","
              "\"files\":[{\"name\":\"img.png\",\"role\":\"main\",\"mimeType\":\"image/png\",\"size\":50000}]}],"
-             "\"packs\":[{\"type\":\"all\",\"url\":\"packs/all.bin\",\"file\":\"pack.bin\",\"members\":[\"pet7\",\"img1\"]}]}");
+             "\"packs\":[{\"type\":\"all\",\"url\":\"packs/"
+             "all.bin\",\"file\":\"pack.bin\",\"members\":[\"pet7\",\"img1\"]}]}");
     ASSERT_EQ(run({"manifest", "--recipe", ws.path("recipe.json"), "--out", ws.path("manifest.json")}), 0);
     ASSERT_EQ(run({"sign", "--keys", keys, "--in", ws.path("manifest.json"), "--out", ws.path("envelope.json")}), 0);
     std::string envelope, text;
@@ -189,10 +190,11 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
     EXPECT_EQ(manifest.packs[0].assetHashes, (std::vector<std::string>{item->hash, manifest.assets[1].hash}));
 
     // The bootstrap manifest and "core.dat" holding it with its package.
-    ws.write("boot.json",
-             "{\"sequence\":1,\"version\":\"boot\",\"assets\":[{\"id\":\"img1\",\"scope\":\"global\",\"type\":\"image\","
-             "\"logicalPath\":\"/assets/imgs/1.bin\",\"encryption\":\"xor\",\"name\":\"imgs/img1.bin\","
-             "\"package\":\"img.bin\",\"sourcePackage\":\"img.bin\"}]}");
+    ws.write(
+        "boot.json",
+        "{\"sequence\":1,\"version\":\"boot\",\"assets\":[{\"id\":\"img1\",\"scope\":\"global\",\"type\":\"image\","
+        "\"logicalPath\":\"/assets/imgs/1.bin\",\"encryption\":\"xor\",\"name\":\"imgs/img1.bin\","
+        "\"package\":\"img.bin\",\"sourcePackage\":\"img.bin\"}]}");
     ASSERT_EQ(run({"bootstrap-manifest", "--recipe", ws.path("boot.json"), "--out", ws.path("boot-manifest.json")}), 0);
     ws.write("network_config.json", "{\"serverBaseUrl\":\"http://127.0.0.1:1\"}");
     ASSERT_EQ(run({"archive", "--keys", keys, "--out", ws.path("core.dat"), "--gzip-entry",
@@ -221,12 +223,13 @@ TEST(ToolsCommands, BadInvocationsFailWithoutOutput)
     EXPECT_EQ(run({}), 2);
     EXPECT_EQ(run({"nonsense"}), 2);
     EXPECT_EQ(run({"archive", "--keys"}), 2);
-    EXPECT_EQ(run({"archive", "--keys", QARN_KEY_FILE_PATH, "--out", ws.path("a.dat"), "--entry", "../x=/dev/null"}), 1);
+    EXPECT_EQ(run({"archive", "--keys", QARN_KEY_FILE_PATH, "--out", ws.path("a.dat"), "--entry", "../x=/dev/null"}),
+              1);
     EXPECT_EQ(run({"assetbin", "--keys", QARN_KEY_FILE_PATH, "--out", ws.path("b.bin"), "--id", "a", "--kind", "k",
                    "--file", "a/b:main:x:/dev/null"}),
               1);
     EXPECT_EQ(run({"sign", "--keys", ws.path("missing.json"), "--in", "x", "--out", ws.path("e.json")}), 1);
-    struct stat st {};
+    struct stat st { };
     EXPECT_NE(::stat(ws.path("a.dat").c_str(), &st), 0);
     EXPECT_NE(::stat(ws.path("b.bin").c_str(), &st), 0);
 }

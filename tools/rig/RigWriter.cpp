@@ -46,7 +46,7 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length)
     out->insert(out->end(), data, data + length);
 }
 
-void flushNothing(png_structp) {}
+void flushNothing(png_structp) { }
 
 bool encodePng(const std::vector<unsigned char>& rgba, int width, int height, std::vector<unsigned char>& out,
                std::string* error)
@@ -81,7 +81,8 @@ std::string plistText(const RigSpec& spec, const std::vector<Placement>& places,
 {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
     for (size_t i = 0; i < spec.parts.size(); ++i) {
         const RigPart& part = spec.parts[i];
@@ -109,7 +110,8 @@ std::string xmlText(const RigSpec& spec, int width, int height)
         << "\" frameRate=\"60\" version=\"" << escape(spec.version) << "\">\n<armatures>\n<armature name=\""
         << escape(spec.name) << "\">\n";
     for (const RigBone& bone : spec.bones) {
-        out << "<b name=\"" << escape(bone.name) << "\" parent=\"" << escape(bone.parent) << "\" z=\"" << bone.z << "\">";
+        out << "<b name=\"" << escape(bone.name) << "\" parent=\"" << escape(bone.parent) << "\" z=\"" << bone.z
+            << "\">";
         for (const std::string& display : bone.displays)
             out << "<d name=\"" << escape(display) << "\" isArmature=\"0\"/>";
         out << "</b>\n";
@@ -117,15 +119,16 @@ std::string xmlText(const RigSpec& spec, int width, int height)
     out << "</armature>\n</armatures>\n<animations>\n<animation name=\"" << escape(spec.name) << "\">\n";
     for (const RigMovement& mov : spec.movements) {
         out << "<mov name=\"" << escape(mov.name) << "\" dr=\"" << mov.duration << "\" to=\"" << mov.durationTo
-            << "\" drTW=\"" << mov.durationTween << "\" lp=\"" << (mov.loop ? 1 : 0) << "\" twE=\"" << escape(mov.easing)
-            << "\">\n";
+            << "\" drTW=\"" << mov.durationTween << "\" lp=\"" << (mov.loop ? 1 : 0) << "\" twE=\""
+            << escape(mov.easing) << "\">\n";
         for (const RigMovementBone& bone : mov.bones) {
             out << "<b name=\"" << escape(bone.bone) << "\" sc=\"1\" dl=\"0\">\n";
             for (const RigFrame& f : bone.frames) {
                 out << "<f x=\"" << number(f.x) << "\" y=\"" << number(f.y) << "\" cocos2d_x=\"" << number(f.x)
-                    << "\" cocos2d_y=\"" << number(f.y) << "\" kX=\"" << number(f.skewX) << "\" kY=\"" << number(f.skewY)
-                    << "\" cX=\"" << number(f.scaleX) << "\" cY=\"" << number(f.scaleY) << "\" z=\"" << f.z << "\" dI=\""
-                    << f.displayIndex << "\" dr=\"" << f.duration << "\" twE=\"" << escape(f.easing) << "\"";
+                    << "\" cocos2d_y=\"" << number(f.y) << "\" kX=\"" << number(f.skewX) << "\" kY=\""
+                    << number(f.skewY) << "\" cX=\"" << number(f.scaleX) << "\" cY=\"" << number(f.scaleY) << "\" z=\""
+                    << f.z << "\" dI=\"" << f.displayIndex << "\" dr=\"" << f.duration << "\" twE=\""
+                    << escape(f.easing) << "\"";
                 if (f.blend != 0)
                     out << " bd=\"" << f.blend << "\"";
                 if (!f.event.empty())
@@ -143,9 +146,9 @@ std::string xmlText(const RigSpec& spec, int width, int height)
     out << "</animation>\n</animations>\n<TextureAtlas name=\"" << escape(spec.name) << "\" width=\"" << width
         << "\" height=\"" << height << "\">\n";
     for (const RigPart& part : spec.parts)
-        out << "<SubTexture name=\"" << escape(part.name) << "\" width=\"" << part.width << "\" height=\"" << part.height
-            << "\" pX=\"" << number(part.pivotX) << "\" pY=\"" << number(part.pivotY) << "\" cocos2d_pX=\""
-            << number(part.pivotX) << "\" cocos2d_pY=\"" << number(part.pivotY) << "\"/>\n";
+        out << "<SubTexture name=\"" << escape(part.name) << "\" width=\"" << part.width << "\" height=\""
+            << part.height << "\" pX=\"" << number(part.pivotX) << "\" pY=\"" << number(part.pivotY)
+            << "\" cocos2d_pX=\"" << number(part.pivotX) << "\" cocos2d_pY=\"" << number(part.pivotY) << "\"/>\n";
     out << "</TextureAtlas>\n</skeleton>\n";
     return out.str();
 }
@@ -168,9 +171,9 @@ RigSpec sampleRig(const std::string& name)
     RigSpec spec;
     spec.name = name;
     spec.parts = {
-        {"body", 40, 60, 200, 40, 40, 255, 20.0f, 60.0f},  // pivot at the bottom centre
-        {"head", 30, 30, 40, 200, 40, 255, 15.0f, 30.0f},  // pivot at the bottom centre
-        {"arm", 10, 40, 40, 40, 200, 255, 5.0f, 0.0f},     // pivot at the top centre
+        {"body", 40, 60, 200, 40, 40, 255, 20.0f, 60.0f}, // pivot at the bottom centre
+        {"head", 30, 30, 40, 200, 40, 255, 15.0f, 30.0f}, // pivot at the bottom centre
+        {"arm", 10, 40, 40, 40, 200, 255, 5.0f, 0.0f}, // pivot at the top centre
     };
     spec.bones = {
         {"body", "", 0, {"body.png"}},
@@ -264,8 +267,8 @@ bool writeRig(const RigSpec& spec, const std::string& directory, std::string* er
         return false;
     const std::string base = directory + "/" + spec.name;
     return writeFileAtomically(base + ".png", files.atlasPng.data(), files.atlasPng.size(), error) &&
-           writeFileAtomically(base + ".plist", files.plist, error) &&
-           writeFileAtomically(base + ".xml", files.xml, error);
+        writeFileAtomically(base + ".plist", files.plist, error) &&
+        writeFileAtomically(base + ".xml", files.xml, error);
 }
 
 } // namespace qarn::tools::rig

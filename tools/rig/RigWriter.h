@@ -9,19 +9,19 @@
 namespace qarn::tools::rig {
 
 struct RigPart {
-    std::string name;  // sprite frame "<name>.png", atlas entry "<name>"
+    std::string name; // sprite frame "<name>.png", atlas entry "<name>"
     int width = 1;
     int height = 1;
     uint8_t red = 255, green = 255, blue = 255, alpha = 255;
-    float pivotX = 0.0f;  // pixels from the left
-    float pivotY = 0.0f;  // pixels from the top
+    float pivotX = 0.0f; // pixels from the left
+    float pivotY = 0.0f; // pixels from the top
 };
 
 struct RigBone {
     std::string name;
     std::string parent;
     int z = 0;
-    std::vector<std::string> displays;  // display names, e.g. "body.png"
+    std::vector<std::string> displays; // display names, e.g. "body.png"
 };
 
 struct RigFrame {
@@ -33,7 +33,7 @@ struct RigFrame {
     int z = 0;
     std::string easing = "NaN";
     std::string event;
-    int alphaPercent = 100;  // below 100 writes a colour transform
+    int alphaPercent = 100; // below 100 writes a colour transform
     int blend = 0;
 };
 

@@ -5,10 +5,7 @@
 namespace qarn::assets::checkrules {
 
 namespace {
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 } // namespace
 
 std::string resolveUrl(const std::string& manifestUrl, const std::string& address)
@@ -47,7 +44,8 @@ bool clientUpdateRequiredMessage(int64_t status, const std::vector<uint8_t>& bod
         version == doc.MemberEnd() || !version->value.IsString())
         return false;
     if (message)
-        *message = "CLIENT_UPDATE_REQUIRED|" + std::string(version->value.GetString(), version->value.GetStringLength());
+        *message =
+            "CLIENT_UPDATE_REQUIRED|" + std::string(version->value.GetString(), version->value.GetStringLength());
     return true;
 }
 

@@ -56,9 +56,7 @@ int progressCallback(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_
     auto* ctx = static_cast<TransferContext*>(user);
     if (!ctx || !ctx->pool || ctx->pool->isStale(ctx->generation))
         return 1;
-    const auto above = [&](curl_off_t value) {
-        return value > 0 && static_cast<uint64_t>(value) > ctx->maxBytes;
-    };
+    const auto above = [&](curl_off_t value) { return value > 0 && static_cast<uint64_t>(value) > ctx->maxBytes; };
     // An announced length above the limit stops the transfer before the body arrives.
     if (ctx->maxBytes != 0 && (above(dlTotal) || above(dlNow))) {
         ctx->overflow = true;
@@ -78,7 +76,9 @@ std::string connectFailureText(int64_t status, const std::string& detail)
 } // namespace
 
 AssetHttpPool::AssetHttpPool(const std::atomic<uint64_t>& generation, Post post, ProgressPing ping)
-    : generation(generation), post(std::move(post)), ping(std::move(ping))
+    : generation(generation)
+    , post(std::move(post))
+    , ping(std::move(ping))
 {
 }
 
@@ -179,7 +179,7 @@ void AssetHttpPool::workerLoop()
             std::unique_lock<std::mutex> lock(httpMutex);
             httpCondition.wait(lock, [this] { return stopHttp.load() || !httpJobs.empty(); });
             if (httpJobs.empty())
-                break;  // stopping with nothing left
+                break; // stopping with nothing left
             job = std::move(httpJobs.front());
             httpJobs.pop_front();
         }

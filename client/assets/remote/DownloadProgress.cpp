@@ -61,7 +61,7 @@ bool DownloadProgress::shouldReport(bool throttled, uint64_t bytes, size_t asset
     if (same)
         return false;
     return assets != reportedAssets || bytes >= reportedBytes + ByteStep || never ||
-           now - lastProgressTime >= ProgressPumpInterval;
+        now - lastProgressTime >= ProgressPumpInterval;
 }
 
 bool DownloadProgress::next(const Inputs& in, const std::vector<std::shared_ptr<InFlightTransfer>>& transfers,

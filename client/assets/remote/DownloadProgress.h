@@ -50,7 +50,7 @@ public:
     // State of the last report.
     uint64_t reportedBytes = 0;
     size_t reportedAssets = 0;
-    Clock::time_point lastProgressTime{};  // epoch: no report yet
+    Clock::time_point lastProgressTime{}; // epoch: no report yet
 
     void reset();
 

@@ -14,10 +14,7 @@ uint32_t readLe32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-uint64_t readLe64(const uint8_t* p)
-{
-    return uint64_t(readLe32(p)) | uint64_t(readLe32(p + 4)) << 32;
-}
+uint64_t readLe64(const uint8_t* p) { return uint64_t(readLe32(p)) | uint64_t(readLe32(p + 4)) << 32; }
 
 std::string hexHash(const uint8_t* p)
 {

@@ -37,7 +37,7 @@ public:
     // thread; an empty handler stops observing.
     virtual void observeInterruptions(InterruptionHandler handler) = 0;
     // The player has shut down and holds nothing any more: the output may close.
-    virtual void close() {}
+    virtual void close() { }
 };
 
 } // namespace qarn::audio

@@ -56,7 +56,7 @@ bool AudioService::decodeClip(const std::string& path, ClipState* state, std::st
     assets::MaterializedAsset asset;
     std::string downloadedError, bootstrapError;
     const bool found = (_assets.downloaded && _assets.downloaded(path, &asset, &downloadedError)) ||
-                       (_assets.bootstrap && _assets.bootstrap(path, &asset, &bootstrapError));
+        (_assets.bootstrap && _assets.bootstrap(path, &asset, &bootstrapError));
     if (!found) {
         if (error)
             *error = downloadedError + " Bootstrap fallback failed: " + bootstrapError;
@@ -64,7 +64,7 @@ bool AudioService::decodeClip(const std::string& path, ClipState* state, std::st
     }
     const assets::AssetBinFile* file = asset.fileForRole("main");
     if (!file && !asset.files.empty())
-        file = &asset.files.begin()->second;  // the map is ordered by file name
+        file = &asset.files.begin()->second; // the map is ordered by file name
     if (!file || file->bytes.empty()) {
         if (error)
             *error = localization::localVi[kNoPlayableFileText];

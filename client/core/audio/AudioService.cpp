@@ -19,16 +19,11 @@ constexpr const char* kSessionDirectory = ".audio-session/";
 std::string logicalPathForTrack(MusicTrack track)
 {
     switch (track) {
-    case MusicTrack::Home:
-        return "/assets/audio/10001.bin";
-    case MusicTrack::Lobby:
-        return "/assets/audio/10002.bin";
-    case MusicTrack::Adventure:
-        return "/assets/audio/10003.bin";
-    case MusicTrack::Battle:
-        return "/assets/audio/10004.bin";
-    default:
-        return std::string();
+    case MusicTrack::Home: return "/assets/audio/10001.bin";
+    case MusicTrack::Lobby: return "/assets/audio/10002.bin";
+    case MusicTrack::Adventure: return "/assets/audio/10003.bin";
+    case MusicTrack::Battle: return "/assets/audio/10004.bin";
+    default: return std::string();
     }
 }
 
@@ -38,27 +33,21 @@ AudioService& AudioService::instance()
     return service;
 }
 
-AudioService::AudioService() : _assets(defaultAssetSource()) {}
-
-void AudioService::setAssetSource(AssetSource source)
+AudioService::AudioService()
+    : _assets(defaultAssetSource())
 {
-    _assets = std::move(source);
 }
 
-float AudioService::musicVolume() const
-{
-    return std::clamp(_musicPercent / 100.0f * MusicVolumeFactor, 0.0f, 1.0f);
-}
+void AudioService::setAssetSource(AssetSource source) { _assets = std::move(source); }
+
+float AudioService::musicVolume() const { return std::clamp(_musicPercent / 100.0f * MusicVolumeFactor, 0.0f, 1.0f); }
 
 float AudioService::footstepVolume() const
 {
     return std::clamp(_soundPercent / 100.0f * FootstepVolumeFactor, 0.0f, 1.0f);
 }
 
-float AudioService::effectVolume(float factor) const
-{
-    return std::clamp(factor * _soundPercent / 100.0f, 0.0f, 1.0f);
-}
+float AudioService::effectVolume(float factor) const { return std::clamp(factor * _soundPercent / 100.0f, 0.0f, 1.0f); }
 
 std::string AudioService::footstepPathFor(CharacterGender gender)
 {

@@ -10,7 +10,9 @@ AudioService::AssetSource AudioService::defaultAssetSource()
 {
     AssetSource source;
     source.dataRoot = [] { return assets::RemoteAssetManager::instance().dataRoot(); };
-    source.initializeAssets = [](std::string* error) { return assets::RemoteAssetManager::instance().initialize(error); };
+    source.initializeAssets = [](std::string* error) {
+        return assets::RemoteAssetManager::instance().initialize(error);
+    };
     source.downloaded = [](const std::string& path, assets::MaterializedAsset* out, std::string* error) {
         return assets::RemoteAssetManager::instance().materializeByLogicalPath(path, out, error);
     };

@@ -95,10 +95,7 @@ unsigned HeadlessAudioBackend::prepareSound(const unsigned char* data, size_t si
     return id;
 }
 
-void HeadlessAudioBackend::discardSound(unsigned sound)
-{
-    _sounds.erase(sound);
-}
+void HeadlessAudioBackend::discardSound(unsigned sound) { _sounds.erase(sound); }
 
 int HeadlessAudioBackend::startVoice(unsigned sound, bool loop, float volume)
 {
@@ -158,14 +155,8 @@ bool HeadlessAudioBackend::loopsForever(int voice)
     return it != _voices.end() && it->second.loop && !it->second.stopped;
 }
 
-void HeadlessAudioBackend::observeInterruptions(InterruptionHandler handler)
-{
-    _handler = std::move(handler);
-}
+void HeadlessAudioBackend::observeInterruptions(InterruptionHandler handler) { _handler = std::move(handler); }
 
-void HeadlessAudioBackend::close()
-{
-    ++_closes;
-}
+void HeadlessAudioBackend::close() { ++_closes; }
 
 } // namespace qarn::audio

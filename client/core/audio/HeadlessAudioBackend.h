@@ -15,7 +15,7 @@ class HeadlessAudioBackend : public AudioBackend {
 public:
     struct Voice {
         unsigned sound = 0;
-        std::string bytes;  // the clip's bytes, so tests can tell clips apart
+        std::string bytes; // the clip's bytes, so tests can tell clips apart
         bool loop = false;
         float volume = 0.0f;
         bool playing = false;

@@ -14,8 +14,8 @@ namespace {
 
 struct PlayerState {
     std::shared_ptr<AudioBackend> backend;
-    std::map<unsigned, unsigned> clips;  // clip id -> backend sound
-    std::map<int, int> players;          // instance id -> backend voice
+    std::map<unsigned, unsigned> clips; // clip id -> backend sound
+    std::map<int, int> players; // instance id -> backend voice
     std::set<int> pausedPlayers;
     std::set<int> interruptedPlayers;
     std::unordered_map<int, unsigned> playerClips;
@@ -175,10 +175,7 @@ bool playing(int instance)
     return it != s.players.end() && currentBackend().isVoicePlaying(it->second);
 }
 
-bool paused(int instance)
-{
-    return state().pausedPlayers.count(instance) > 0;
-}
+bool paused(int instance) { return state().pausedPlayers.count(instance) > 0; }
 
 void release(unsigned clip)
 {
@@ -232,9 +229,6 @@ void setBackend(std::shared_ptr<AudioBackend> backend)
     s.backend = std::move(backend);
 }
 
-AudioBackend& backend()
-{
-    return currentBackend();
-}
+AudioBackend& backend() { return currentBackend(); }
 
 } // namespace qarn::audio::ios

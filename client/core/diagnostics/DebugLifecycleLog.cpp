@@ -2,12 +2,8 @@
 
 namespace qarn::diagnostics {
 
-void DebugLifecycleLog::configure(bool /*enabled*/)
-{
-}
+void DebugLifecycleLog::configure(bool /*enabled*/) { }
 
-void DebugLifecycleLog::write(const std::string& /*line*/)
-{
-}
+void DebugLifecycleLog::write(const std::string& /*line*/) { }
 
 } // namespace qarn::diagnostics

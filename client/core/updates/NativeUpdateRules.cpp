@@ -6,10 +6,7 @@ namespace qarn::updates {
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool allDigits(const std::string& text)
 {
@@ -60,7 +57,7 @@ bool isPrivateIpv4(const std::string& host)
         start = dot + 1;
     }
     return parts[0] == 127 || parts[0] == 10 || (parts[0] == 172 && parts[1] >= 16 && parts[1] <= 31) ||
-           (parts[0] == 192 && parts[1] == 168);
+        (parts[0] == 192 && parts[1] == 168);
 }
 
 } // namespace
@@ -134,8 +131,8 @@ bool isTrustedNativeUpdateOrigin(const std::string& address, bool allowPlainHttp
         return false;
     }
     const size_t authorityEnd = address.find_first_of("/?#", schemeEnd);
-    const std::string authority = address.substr(
-        schemeEnd, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - schemeEnd);
+    const std::string authority =
+        address.substr(schemeEnd, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - schemeEnd);
     if (authority.empty() || authority.find('@') != std::string::npos)
         return false;
 

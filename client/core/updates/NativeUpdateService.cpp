@@ -47,8 +47,8 @@ int globalCurlInit()
 }
 
 // One GET; the status is 0 when no HTTP answer came.
-bool performRequest(const std::string& url, const std::string& caPath, const std::string& ticket,
-                    curl_off_t resumeFrom, Transfer* transfer, long* status)
+bool performRequest(const std::string& url, const std::string& caPath, const std::string& ticket, curl_off_t resumeFrom,
+                    Transfer* transfer, long* status)
 {
     *status = 0;
     CURL* curl = curl_easy_init();
@@ -91,7 +91,7 @@ bool performRequest(const std::string& url, const std::string& caPath, const std
 
 bool ensureDirectory(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) == 0)
         return S_ISDIR(info.st_mode);
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
@@ -115,10 +115,7 @@ NativeUpdateService& NativeUpdateService::instance()
     return service;
 }
 
-NativeUpdateService::~NativeUpdateService()
-{
-    shutdown();
-}
+NativeUpdateService::~NativeUpdateService() { shutdown(); }
 
 std::string NativeUpdateService::privateRoot() const
 {
@@ -144,10 +141,7 @@ NativeUpdateService::Snapshot NativeUpdateService::snapshot() const
     return _snapshot;
 }
 
-void NativeUpdateService::cancel()
-{
-    _cancelRequested.store(true);
-}
+void NativeUpdateService::cancel() { _cancelRequested.store(true); }
 
 void NativeUpdateService::shutdown()
 {
@@ -246,28 +240,21 @@ void NativeUpdateService::run()
 std::string NativeUpdateService::failureTitle(int32_t error)
 {
     switch (error) {
-    case ConnectionFailed:
-        return "Không thể kết nối";
-    case CheckFailed:
-        return "Kiểm tra phiên bản";
-    default:
-        return "Cập nhật phiên bản";
+    case ConnectionFailed: return "Không thể kết nối";
+    case CheckFailed: return "Kiểm tra phiên bản";
+    default: return "Cập nhật phiên bản";
     }
 }
 
 std::string NativeUpdateService::failureMessage(int32_t error)
 {
     switch (error) {
-    case ConnectionFailed:
-        return "Không thể kết nối đến máy chủ.\nVui lòng kiểm tra kết nối mạng và thử lại.";
-    case CheckFailed:
-        return "Không thể kiểm tra bản cập nhật. Vui lòng thử lại sau.";
+    case ConnectionFailed: return "Không thể kết nối đến máy chủ.\nVui lòng kiểm tra kết nối mạng và thử lại.";
+    case CheckFailed: return "Không thể kiểm tra bản cập nhật. Vui lòng thử lại sau.";
     case DownloadFailed:
         return "Không tải được bản cập nhật. Vui lòng kiểm tra kết nối mạng và dung lượng trống rồi thử lại.";
-    case InstallFailed:
-        return "Không cài được bản cập nhật. Vui lòng cho phép cài đặt và thử lại.";
-    default:
-        return "Chưa thể hoàn tất cập nhật. Vui lòng thử lại. Nếu đã đóng game, hãy mở game để tiếp tục.";
+    case InstallFailed: return "Không cài được bản cập nhật. Vui lòng cho phép cài đặt và thử lại.";
+    default: return "Chưa thể hoàn tất cập nhật. Vui lòng thử lại. Nếu đã đóng game, hãy mở game để tiếp tục.";
     }
 }
 

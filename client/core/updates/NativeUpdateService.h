@@ -11,11 +11,11 @@ namespace qarn::updates {
 struct NativeUpdateInfo {
     std::string platform;
     std::string version;
-    std::string packageLocation;  // always empty here: the release comes from the platform's store
+    std::string packageLocation; // always empty here: the release comes from the platform's store
     std::string packageChecksum;
     int64_t packageSize = 0;
     int32_t build = 0;
-    bool pending = true;  // cleared when a reply is accepted
+    bool pending = true; // cleared when a reply is accepted
 };
 
 // Asks the game server, on a worker thread, whether a newer client release exists. The boot scene
@@ -84,7 +84,7 @@ private:
     std::atomic<bool> _cancelRequested{false};
     std::string _baseAddress;
     std::string _caPath;
-    std::string _rootOverride;  // empty: the private root under the writable path
+    std::string _rootOverride; // empty: the private root under the writable path
 };
 
 } // namespace qarn::updates

@@ -82,7 +82,8 @@ bool ChatHistory::appendRealtimeMessage(const std::string& frame)
     if (document.HasParseError() || !document.IsObject())
         return false;
     const JsonValue* type = qarn::network::findMember(document, "type");
-    if (type == nullptr || !type->IsString() || std::string(type->GetString(), type->GetStringLength()) != "chatMessage")
+    if (type == nullptr || !type->IsString() ||
+        std::string(type->GetString(), type->GetStringLength()) != "chatMessage")
         return false;
 
     ChatMessage message;

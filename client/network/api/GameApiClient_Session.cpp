@@ -30,17 +30,11 @@ void writeString(Writer& writer, const char* key, const std::string& value)
     writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
 }
 
-std::string finish(const rapidjson::StringBuffer& buffer)
-{
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
+std::string finish(const rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
 
 } // namespace
 
-std::string serializeAccountPayload(int64_t accountId)
-{
-    return "{\"accountId\":" + std::to_string(accountId) + "}";
-}
+std::string serializeAccountPayload(int64_t accountId) { return "{\"accountId\":" + std::to_string(accountId) + "}"; }
 
 std::string serializeLogoutPayload(int64_t accountId, const std::string& accessToken, bool includeCharacter)
 {
@@ -96,7 +90,7 @@ void GameApiClient::login(const std::string& username, const std::string& passwo
     }
     callGateway("auth.login", buildLoginPayload(username, password),
                 [this, callback = std::move(callback), username, password](bool ok, const std::string& body,
-                                                                          const ApiError& error) {
+                                                                           const ApiError& error) {
                     handleLoginReply(ok, body, error, username, password, callback);
                 });
 }
@@ -146,16 +140,16 @@ void GameApiClient::handleLoginReply(bool ok, const std::string& body, const Api
             } else {
                 const server::ServerCatalogMetadata stored = storage.metadata(_serverBaseUrl);
                 result.serverCatalogCurrent = stored.valid() &&
-                                              stored.schemaVersion == static_cast<int32_t>(schemaVersion) &&
-                                              stored.catalogVersion == catalogVersion && stored.hash == hash;
+                    stored.schemaVersion == static_cast<int32_t>(schemaVersion) &&
+                    stored.catalogVersion == catalogVersion && stored.hash == hash;
             }
         }
     }
 
     if (const JsonValue* character = findObject(document, "character")) {
         std::string readerText;
-        if (!parseCharacterProfile(*character, serializeJsonValue(*character), &result.profile, &readerText,
-                                   false, false)) {
+        if (!parseCharacterProfile(*character, serializeJsonValue(*character), &result.profile, &readerText, false,
+                                   false)) {
             fail(ApiError::withMessage(readerText.empty() ? "Phản hồi dữ liệu nhân vật không hợp lệ." : readerText));
             return;
         }
@@ -189,8 +183,8 @@ void GameApiClient::handleLoginReply(bool ok, const std::string& body, const Api
         callback(true, result, ApiError());
 }
 
-void GameApiClient::registerAccount(const std::string& username, const std::string& password,
-                                    const std::string& email, const std::string& phone, StatusCallback callback)
+void GameApiClient::registerAccount(const std::string& username, const std::string& password, const std::string& email,
+                                    const std::string& phone, StatusCallback callback)
 {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
@@ -241,7 +235,7 @@ void GameApiClient::createCharacter(int64_t accountId, const std::string& name, 
                     CharacterProfile profile;
                     std::string readerText;
                     const bool read = !document.HasParseError() &&
-                                      parseCharacterProfile(document, body, &profile, &readerText, false, false);
+                        parseCharacterProfile(document, body, &profile, &readerText, false, false);
                     if (!read) {
                         if (callback)
                             callback(false, profile,
@@ -265,23 +259,23 @@ void GameApiClient::renameCharacter(int64_t accountId, const std::string& name, 
     writeString(writer, "accessToken", _session.accessToken);
     writeString(writer, "name", name);
     writer.EndObject();
-    callGateway("character.rename", finish(buffer),
-                [this, accountId, callback = std::move(callback)](bool ok, const std::string& body,
-                                                                 const ApiError& error) {
-                    if (!ok) {
-                        if (callback)
-                            callback(false, CharacterProfile(), error);
-                        return;
-                    }
-                    CharacterProfile profile;
-                    if (parseMutationProfile(body, &profile, nullptr)) {
-                        commitCharacterProfile(profile);
-                        if (callback)
-                            callback(true, profile, ApiError());
-                        return;
-                    }
-                    refreshCharacterProfile(accountId, callback);
-                });
+    callGateway(
+        "character.rename", finish(buffer),
+        [this, accountId, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
+            if (!ok) {
+                if (callback)
+                    callback(false, CharacterProfile(), error);
+                return;
+            }
+            CharacterProfile profile;
+            if (parseMutationProfile(body, &profile, nullptr)) {
+                commitCharacterProfile(profile);
+                if (callback)
+                    callback(true, profile, ApiError());
+                return;
+            }
+            refreshCharacterProfile(accountId, callback);
+        });
 }
 
 void GameApiClient::logout(int64_t accountId, StatusCallback callback)

@@ -17,7 +17,10 @@ cocos2d::Scheduler* engineScheduler()
 
 } // namespace
 
-EngineRealtimeScheduler::EngineRealtimeScheduler(std::function<double()> clock) : _clock(std::move(clock)) {}
+EngineRealtimeScheduler::EngineRealtimeScheduler(std::function<double()> clock)
+    : _clock(std::move(clock))
+{
+}
 
 EngineRealtimeScheduler::~EngineRealtimeScheduler()
 {
@@ -27,13 +30,9 @@ EngineRealtimeScheduler::~EngineRealtimeScheduler()
         scheduler->unscheduleAllForTarget(this);
 }
 
-double EngineRealtimeScheduler::monotonicSeconds()
-{
-    return _clock ? _clock() : network::monotonicSeconds();
-}
+double EngineRealtimeScheduler::monotonicSeconds() { return _clock ? _clock() : network::monotonicSeconds(); }
 
-void EngineRealtimeScheduler::scheduleRepeating(const std::string& key, float interval,
-                                                std::function<void(float)> tick)
+void EngineRealtimeScheduler::scheduleRepeating(const std::string& key, float interval, std::function<void(float)> tick)
 {
     cocos2d::Scheduler* scheduler = engineScheduler();
     if (scheduler == nullptr)

@@ -18,7 +18,7 @@ public:
 
 private:
     std::function<double()> _clock;
-    bool _scheduledAny = false;  // a director is reached at teardown only when one was used
+    bool _scheduledAny = false; // a director is reached at teardown only when one was used
 };
 
 } // namespace qarn::network

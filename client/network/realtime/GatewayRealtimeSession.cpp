@@ -6,9 +6,15 @@
 
 namespace qarn::network {
 
-GatewayRealtimeSession::GatewayRealtimeSession() : _client(GameApiClient::instance()) {}
+GatewayRealtimeSession::GatewayRealtimeSession()
+    : _client(GameApiClient::instance())
+{
+}
 
-GatewayRealtimeSession::GatewayRealtimeSession(GameApiClient& client) : _client(client) {}
+GatewayRealtimeSession::GatewayRealtimeSession(GameApiClient& client)
+    : _client(client)
+{
+}
 
 GatewayRealtimeSession::FriendNotice& GatewayRealtimeSession::friendNoticeHook()
 {
@@ -26,25 +32,13 @@ RealtimeSessionInfo GatewayRealtimeSession::session()
     return info;
 }
 
-std::string GatewayRealtimeSession::lobbyRealtimeUrl()
-{
-    return _client.lobbyRealtimeUrl();
-}
+std::string GatewayRealtimeSession::lobbyRealtimeUrl() { return _client.lobbyRealtimeUrl(); }
 
-bool GatewayRealtimeSession::configureTlsTrust()
-{
-    return network::configureTlsTrust();
-}
+bool GatewayRealtimeSession::configureTlsTrust() { return network::configureTlsTrust(); }
 
-std::string GatewayRealtimeSession::tlsCaBundlePath()
-{
-    return network::tlsCaBundlePath();
-}
+std::string GatewayRealtimeSession::tlsCaBundlePath() { return network::tlsCaBundlePath(); }
 
-void GatewayRealtimeSession::clearSession()
-{
-    _client.clearSession();
-}
+void GatewayRealtimeSession::clearSession() { _client.clearSession(); }
 
 void GatewayRealtimeSession::refreshCharacterProfile(int64_t accountId)
 {
@@ -56,10 +50,7 @@ void GatewayRealtimeSession::beginChatHistory(int64_t accountId, int64_t charact
     chat::ChatHistory::instance().beginCharacter(accountId, characterId);
 }
 
-void GatewayRealtimeSession::clearChatHistory()
-{
-    chat::ChatHistory::instance().clear();
-}
+void GatewayRealtimeSession::clearChatHistory() { chat::ChatHistory::instance().clear(); }
 
 bool GatewayRealtimeSession::appendChatMessage(const std::string& frame)
 {

@@ -12,8 +12,8 @@ RandomSource seededRandomSource()
 {
     std::random_device device;
     const auto clock = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::seed_seq seed{device(), device(), device(), device(), static_cast<uint32_t>(clock),
-                       static_cast<uint32_t>(clock >> 32)};
+    std::seed_seq seed{
+        device(), device(), device(), device(), static_cast<uint32_t>(clock), static_cast<uint32_t>(clock >> 32)};
     auto engine = std::make_shared<std::mt19937>(seed);
     return [engine]() { return static_cast<uint32_t>((*engine)()); };
 }

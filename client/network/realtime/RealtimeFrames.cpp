@@ -124,9 +124,7 @@ bool readIncomingFrame(const std::string& text, IncomingFrame* out)
     frame.type = stringMember(document, "type");
     frame.kind = frameKindForType(frame.type);
     switch (frame.kind) {
-    case FrameKind::SessionKicked:
-        frame.code = stringMember(document, "code");
-        break;
+    case FrameKind::SessionKicked: frame.code = stringMember(document, "code"); break;
     case FrameKind::FriendsChanged:
         frame.code = stringMember(document, "code");
         frame.actorName = stringMember(document, "actorName");
@@ -138,8 +136,7 @@ bool readIncomingFrame(const std::string& text, IncomingFrame* out)
         frame.message = stringMember(document, "message");
         break;
     }
-    default:
-        break;
+    default: break;
     }
     *out = std::move(frame);
     return true;

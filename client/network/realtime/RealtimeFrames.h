@@ -25,16 +25,16 @@ enum class FrameKind {
     MaintenanceNotice,
     MaintenanceCanceled,
     ChatMessage,
-    Zone,  // everything else, also a frame without a string "type": the lobby's
+    Zone, // everything else, also a frame without a string "type": the lobby's
 };
 
 struct IncomingFrame {
     FrameKind kind = FrameKind::Zone;
     std::string type;
-    std::string code;       // "sessionKicked", "friendsChanged"
-    std::string actorName;  // "friendsChanged"
-    int32_t seconds = 0;    // "maintenanceNotice": never negative
-    std::string message;    // "maintenanceNotice"
+    std::string code; // "sessionKicked", "friendsChanged"
+    std::string actorName; // "friendsChanged"
+    int32_t seconds = 0; // "maintenanceNotice": never negative
+    std::string message; // "maintenanceNotice"
 };
 
 FrameKind frameKindForType(const std::string& type);

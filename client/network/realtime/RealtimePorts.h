@@ -39,7 +39,7 @@ public:
 struct RealtimeSessionInfo {
     int64_t accountId = 0;
     std::string accessToken;
-    int64_t characterId = 0;  // 0 when the session has no character
+    int64_t characterId = 0; // 0 when the session has no character
 };
 
 // The gateway client's session, TLS trust and chat history, as the link uses them.

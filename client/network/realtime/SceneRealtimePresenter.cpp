@@ -52,12 +52,12 @@ SceneRealtimePresenter::Hooks& SceneRealtimePresenter::hooks()
     return s_hooks;
 }
 
-SceneRealtimePresenter::SceneRealtimePresenter(std::function<double()> clock) : _clock(std::move(clock)) {}
-
-double SceneRealtimePresenter::now() const
+SceneRealtimePresenter::SceneRealtimePresenter(std::function<double()> clock)
+    : _clock(std::move(clock))
 {
-    return _clock ? _clock() : monotonicSeconds();
 }
+
+double SceneRealtimePresenter::now() const { return _clock ? _clock() : monotonicSeconds(); }
 
 void SceneRealtimePresenter::showReconnectOverlay()
 {
@@ -137,8 +137,8 @@ void SceneRealtimePresenter::showMaintenanceNotice(int32_t seconds, const std::s
     // The action removes the notice from the scene that holds the dialog; holding the scene itself
     // here would keep it alive through its own child.
     auto shown = std::make_shared<cocos2d::Node*>(nullptr);
-    cocos2d::Node* dialog = hooks().dialog(localization::localVi[98], realtime::maintenanceCountdownText(total, message),
-                                           "Xác nhận", [shown]() {
+    cocos2d::Node* dialog = hooks().dialog(localization::localVi[98],
+                                           realtime::maintenanceCountdownText(total, message), "Xác nhận", [shown]() {
                                                if (*shown != nullptr && (*shown)->getParent() != nullptr)
                                                    (*shown)->getParent()->removeChildByName(kMaintenanceName);
                                            });

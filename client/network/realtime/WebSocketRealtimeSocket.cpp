@@ -8,7 +8,11 @@ namespace qarn::network {
 // the socket (and this relay with it), so nothing is touched once a call has been passed on.
 class WebSocketRealtimeSocket::Relay : public cocos2d::network::WebSocket::Delegate {
 public:
-    Relay(WebSocketRealtimeSocket& owner, RealtimeSocketDelegate& delegate) : _owner(owner), _delegate(delegate) {}
+    Relay(WebSocketRealtimeSocket& owner, RealtimeSocketDelegate& delegate)
+        : _owner(owner)
+        , _delegate(delegate)
+    {
+    }
 
     void onOpen(cocos2d::network::WebSocket*) override { _delegate.onOpen(&_owner); }
     void onMessage(cocos2d::network::WebSocket*, const cocos2d::network::WebSocket::Data& data) override
@@ -40,8 +44,7 @@ WebSocketRealtimeSocket::~WebSocketRealtimeSocket()
     _relay.reset();
 }
 
-bool WebSocketRealtimeSocket::open(RealtimeSocketDelegate& delegate, const std::string& url,
-                                   const std::string& caFile)
+bool WebSocketRealtimeSocket::open(RealtimeSocketDelegate& delegate, const std::string& url, const std::string& caFile)
 {
     if (_socket)
         return false;
@@ -59,14 +62,10 @@ RealtimeSocket::State WebSocketRealtimeSocket::readyState() const
     if (!_socket)
         return State::Closed;
     switch (_socket->getReadyState()) {
-    case cocos2d::network::WebSocket::State::CONNECTING:
-        return State::Connecting;
-    case cocos2d::network::WebSocket::State::OPEN:
-        return State::Open;
-    case cocos2d::network::WebSocket::State::CLOSING:
-        return State::Closing;
-    case cocos2d::network::WebSocket::State::CLOSED:
-        break;
+    case cocos2d::network::WebSocket::State::CONNECTING: return State::Connecting;
+    case cocos2d::network::WebSocket::State::OPEN: return State::Open;
+    case cocos2d::network::WebSocket::State::CLOSING: return State::Closing;
+    case cocos2d::network::WebSocket::State::CLOSED: break;
     }
     return State::Closed;
 }
@@ -80,7 +79,7 @@ void WebSocketRealtimeSocket::send(const std::string& text)
 void WebSocketRealtimeSocket::close()
 {
     if (_socket)
-        _socket->close();  // may delete this object through onClose: nothing after it
+        _socket->close(); // may delete this object through onClose: nothing after it
 }
 
 RealtimeSocketFactory WebSocketRealtimeSocket::factory()

@@ -12,7 +12,7 @@
 namespace qarn::network {
 
 struct CharacterInspection {
-    CharacterProfile profile;                     // read in inspection mode; bags and support ids emptied
+    CharacterProfile profile; // read in inspection mode; bags and support ids emptied
     std::vector<CharacterInventoryItem> equipment; // pieces worn by the battle-team pets
     std::string clanName;
     CharacterPetStats squadStats;

@@ -23,9 +23,8 @@ bool CharacterProfile::hasCollectedPet(int32_t templateId) const
         return false;
     if (std::find(petCollections.begin(), petCollections.end(), templateId) != petCollections.end())
         return true;
-    return std::any_of(pets.begin(), pets.end(), [templateId](const CharacterPet& pet) {
-        return pet.petTemplateId == templateId;
-    });
+    return std::any_of(pets.begin(), pets.end(),
+                       [templateId](const CharacterPet& pet) { return pet.petTemplateId == templateId; });
 }
 
 } // namespace qarn::network

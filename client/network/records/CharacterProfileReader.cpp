@@ -127,7 +127,7 @@ CharacterPetPowerWeights parsePetPowerWeights(const JsonValue& value)
 }
 
 bool parseCharacterProfile(const JsonValue& value, const std::string& text, CharacterProfile* profile,
-    std::string* errorText, bool inspection, bool arenaInspection)
+                           std::string* errorText, bool inspection, bool arenaInspection)
 {
     if (profile == nullptr || !value.IsObject()) {
         setError(errorText, localization::localVi[788]);
@@ -154,7 +154,7 @@ bool parseCharacterProfile(const JsonValue& value, const std::string& text, Char
     appendIntArray(value, "petCollections", &p.petCollections);
     auto& collections = p.petCollections;
     collections.erase(std::remove_if(collections.begin(), collections.end(), [](int32_t id) { return id <= 0; }),
-        collections.end());
+                      collections.end());
     std::sort(collections.begin(), collections.end());
     collections.erase(std::unique(collections.begin(), collections.end()), collections.end());
 

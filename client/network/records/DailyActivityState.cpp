@@ -14,10 +14,7 @@ constexpr size_t kMinPetAssetUrlBytes = 22;
 constexpr size_t kConfigurationTokenBytes = 64;
 const int32_t kSevenDayPetTemplates[kSevenDayPetChoices] = {51230, 52129, 52330, 51429, 52225, 52131, 52332, 52432};
 
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 } // namespace
 
@@ -115,9 +112,9 @@ bool parseSevenDayEvent(const JsonValue& value, DailyActivityState::SevenDayEven
         out.petChoices.push_back(std::move(choice));
     }
 
-    if (out.configured
-        && (out.petChoices.size() != kSevenDayPetChoices || out.configurationToken.size() != kConfigurationTokenBytes
-            || out.endsAt.empty()))
+    if (out.configured &&
+        (out.petChoices.size() != kSevenDayPetChoices || out.configurationToken.size() != kConfigurationTokenBytes ||
+         out.endsAt.empty()))
         return false;
 
     *event = std::move(out);

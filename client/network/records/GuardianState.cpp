@@ -47,8 +47,8 @@ bool parseGuardian(const JsonValue& value, GuardianState* state)
     const JsonValue* nextStatGain = findObject(value, "nextStatGain");
     if (stats == nullptr || nextStatGain == nullptr)
         return false;
-    for (const char* key : {"maturity", "templateId", "stage", "stageProgress", "stageTarget", "availableStars",
-             "requiredStars"}) {
+    for (const char* key :
+         {"maturity", "templateId", "stage", "stageProgress", "stageTarget", "availableStars", "requiredStars"}) {
         if (!requireInt32AtLeastZero(value, key))
             return false;
     }
@@ -97,8 +97,8 @@ bool parseGuardian(const JsonValue& value, GuardianState* state)
         const JsonValue* templateId = findMember(element, "templateId");
         const JsonValue* iconId = findMember(element, "iconId");
         const JsonValue* quantity = findMember(element, "quantity");
-        if (templateId == nullptr || !templateId->IsInt() || iconId == nullptr || !iconId->IsInt()
-            || quantity == nullptr || !quantity->IsInt64())
+        if (templateId == nullptr || !templateId->IsInt() || iconId == nullptr || !iconId->IsInt() ||
+            quantity == nullptr || !quantity->IsInt64())
             return false;
         GuardianItemCost cost;
         cost.templateId = templateId->GetInt();

@@ -17,7 +17,8 @@ void readPetTopLevel(const JsonValue& value, CharacterPet& pet)
     pet.specialSkillSound = getInt32(value, "specialSkillSound", pet.specialSkillSound);
     pet.dieSound = getInt32(value, "dieSound", pet.dieSound);
     pet.assetUrl = getString(value, "assetUrl");
-    pet.armatureAnimationSpeed = static_cast<float>(getDouble(value, "armatureAnimationSpeed", pet.armatureAnimationSpeed));
+    pet.armatureAnimationSpeed =
+        static_cast<float>(getDouble(value, "armatureAnimationSpeed", pet.armatureAnimationSpeed));
     pet.iconPet = getString(value, "iconPet");
     pet.isActive = getBool(value, "isActive", false);
     pet.isSupport = getBool(value, "isSupport", false);

@@ -20,10 +20,7 @@ const JsonValue* stringMember(const JsonValue& object, const char* key)
     return member != nullptr && member->IsString() ? member : nullptr;
 }
 
-std::string text(const JsonValue& value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
-}
+std::string text(const JsonValue& value) { return std::string(value.GetString(), value.GetStringLength()); }
 
 bool readArtifact(const JsonValue& element, TreasureHuntArtifact& artifact)
 {
@@ -69,7 +66,7 @@ bool readArtifact(const JsonValue& element, TreasureHuntArtifact& artifact)
         artifact.fragments.push_back(std::move(fragment));
     }
     std::sort(artifact.fragments.begin(), artifact.fragments.end(),
-        [](const TreasureHuntFragment& a, const TreasureHuntFragment& b) { return a.templateId < b.templateId; });
+              [](const TreasureHuntFragment& a, const TreasureHuntFragment& b) { return a.templateId < b.templateId; });
     for (size_t i = 0; i < artifact.fragments.size(); ++i) {
         if (artifact.fragments[i].templateId % 100 != static_cast<int32_t>(i + 1))
             return false;
@@ -119,17 +116,17 @@ bool parseTreasureHuntState(const JsonValue& value, TreasureHuntState* state)
         return false;
 
     std::stable_sort(out.artifacts.begin(), out.artifacts.end(),
-        [](const TreasureHuntArtifact& a, const TreasureHuntArtifact& b) {
-            if (a.equipSlot != b.equipSlot)
-                return a.equipSlot < b.equipSlot;
-            const int32_t pa = treasureHuntDisplayPriority(a.templateId);
-            const int32_t pb = treasureHuntDisplayPriority(b.templateId);
-            if (pa != pb)
-                return pa < pb;
-            if (a.rankId != b.rankId)
-                return a.rankId > b.rankId;
-            return a.templateId < b.templateId;
-        });
+                     [](const TreasureHuntArtifact& a, const TreasureHuntArtifact& b) {
+                         if (a.equipSlot != b.equipSlot)
+                             return a.equipSlot < b.equipSlot;
+                         const int32_t pa = treasureHuntDisplayPriority(a.templateId);
+                         const int32_t pb = treasureHuntDisplayPriority(b.templateId);
+                         if (pa != pb)
+                             return pa < pb;
+                         if (a.rankId != b.rankId)
+                             return a.rankId > b.rankId;
+                         return a.templateId < b.templateId;
+                     });
     *state = std::move(out);
     return true;
 }

@@ -24,9 +24,12 @@ using Key = EventKeyboard::KeyCode;
 
 Key mapKey(SDL_Keycode k)
 {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::KEY_A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::KEY_0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::KEY_F1) + (k - SDLK_F1));
+    if (k >= SDLK_a && k <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::KEY_A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::KEY_0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<Key>(static_cast<int>(Key::KEY_F1) + (k - SDLK_F1));
     switch (k) {
     case SDLK_ESCAPE: return Key::KEY_ESCAPE;
     case SDLK_AC_BACK: return Key::KEY_BACK;
@@ -74,7 +77,8 @@ EventMouse::MouseButton mapButton(Uint8 b)
 
 void dispatch(Event* event)
 {
-    if (auto* d = Director::getInstance()->getEventDispatcher()) d->dispatchEvent(event);
+    if (auto* d = Director::getInstance()->getEventDispatcher())
+        d->dispatchEvent(event);
 }
 } // namespace
 
@@ -118,7 +122,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attrs.multisamplingCount);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "offscreen") == 0) flags |= SDL_WINDOW_HIDDEN;
+    if (driver && std::strcmp(driver, "offscreen") == 0)
+        flags |= SDL_WINDOW_HIDDEN;
     int w = std::max(1, static_cast<int>(rect.size.width)), h = std::max(1, static_cast<int>(rect.size.height));
     _window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!_window) {
@@ -141,35 +146,43 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     SDL_StopTextInput();
     if (const char* insets = std::getenv("QARN_SAFE_AREA_INSETS")) {
         float l = 0, r = 0, t = 0, b = 0;
-        if (std::sscanf(insets, "%f,%f,%f,%f", &l, &r, &t, &b) == 4) setSafeAreaInsets(l, r, t, b);
-        else log("GLViewImpl: QARN_SAFE_AREA_INSETS must be \"left,right,top,bottom\"");
+        if (std::sscanf(insets, "%f,%f,%f,%f", &l, &r, &t, &b) == 4)
+            setSafeAreaInsets(l, r, t, b);
+        else
+            log("GLViewImpl: QARN_SAFE_AREA_INSETS must be \"left,right,top,bottom\"");
     }
     return true;
 }
 
 GLViewImpl::~GLViewImpl()
 {
-    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-    if (_window) SDL_DestroyWindow(_window);
+    if (_context)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window)
+        SDL_DestroyWindow(_window);
     GL::invalidateStateCache();
 }
 
 void GLViewImpl::end()
 {
     _shouldClose = true;
-    if (_window) SDL_HideWindow(_window);
+    if (_window)
+        SDL_HideWindow(_window);
 }
 
 void GLViewImpl::swapBuffers()
 {
-    if (_window) SDL_GL_SwapWindow(_window);
+    if (_window)
+        SDL_GL_SwapWindow(_window);
 }
 
 void GLViewImpl::setIMEKeyboardState(bool open)
 {
     _imeOpen = open;
-    if (open) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (open)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void GLViewImpl::setSafeAreaInsets(float left, float right, float top, float bottom)
@@ -215,7 +228,8 @@ Rect GLViewImpl::getScissorRect() const
 
 void GLViewImpl::onResize(int pixelWidth, int pixelHeight)
 {
-    if (pixelWidth <= 0 || pixelHeight <= 0) return;
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return;
     setFrameSize(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
     if (_resolutionPolicy != ResolutionPolicy::UNKNOWN) {
         Size design = _designResolutionSize;
@@ -244,7 +258,8 @@ Vec2 GLViewImpl::toDesignPoint(const Vec2& p) const
 void GLViewImpl::pollEvents()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
 }
 
 void GLViewImpl::handleEvent(const SDL_Event& event)
@@ -253,7 +268,8 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
     case SDL_QUIT: _shouldClose = true; break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (event.button.which == SDL_TOUCH_MOUSEID) break;
+        if (event.button.which == SDL_TOUCH_MOUSEID)
+            break;
         Vec2 px = toFramePixels(event.button.x, event.button.y);
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (event.button.button == SDL_BUTTON_LEFT) {
@@ -275,7 +291,8 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
         break;
     }
     case SDL_MOUSEMOTION: {
-        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            break;
         Vec2 px = toFramePixels(event.motion.x, event.motion.y);
         if (_touching) {
             intptr_t id = 0;
@@ -285,7 +302,8 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
         Vec2 p = toDesignPoint(px);
         EventMouse mouse(EventMouse::MouseEventType::MOUSE_MOVE);
         mouse.setCursorPosition(p.x, p.y);
-        if (event.motion.state & SDL_BUTTON_LMASK) mouse.setMouseButton(EventMouse::MouseButton::BUTTON_LEFT);
+        if (event.motion.state & SDL_BUTTON_LMASK)
+            mouse.setMouseButton(EventMouse::MouseButton::BUTTON_LEFT);
         dispatch(&mouse);
         break;
     }
@@ -306,39 +324,46 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
         bool pressed = event.type == SDL_KEYDOWN;
         SDL_Keycode sym = event.key.keysym.sym;
         if (pressed && _imeOpen) {
-            if (sym == SDLK_BACKSPACE) IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
-            else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
+            if (sym == SDLK_BACKSPACE)
+                IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+            else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
+                IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
         }
         Key code = mapKey(sym);
-        if (code == Key::KEY_NONE) break;
+        if (code == Key::KEY_NONE)
+            break;
         EventKeyboard key(code, pressed);
         dispatch(&key);
         break;
     }
     case SDL_TEXTINPUT: {
         size_t len = std::strlen(event.text.text);
-        if (len > 0) IMEDispatcher::sharedDispatcher()->dispatchInsertText(event.text.text, len);
+        if (len > 0)
+            IMEDispatcher::sharedDispatcher()->dispatchInsertText(event.text.text, len);
         break;
     }
     case SDL_WINDOWEVENT: {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int pw = event.window.data1, ph = event.window.data2;
-            if (_window) SDL_GL_GetDrawableSize(_window, &pw, &ph);
+            if (_window)
+                SDL_GL_GetDrawableSize(_window, &pw, &ph);
             onResize(pw, ph);
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!_inBackground) {
                 _inBackground = true;
-                if (auto* app = Application::getInstance()) app->applicationDidEnterBackground();
+                if (auto* app = Application::getInstance())
+                    app->applicationDidEnterBackground();
             }
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (_inBackground) {
                 _inBackground = false;
-                if (auto* app = Application::getInstance()) app->applicationWillEnterForeground();
+                if (auto* app = Application::getInstance())
+                    app->applicationWillEnterForeground();
             }
             break;
         case SDL_WINDOWEVENT_CLOSE: _shouldClose = true; break;

@@ -18,16 +18,16 @@ inline void putLe(uint8_t* p, uint64_t v, int width)
 }
 
 struct Record {
-    std::string path;                 // hashed after canonicalisation unless `rawHash` is set
-    std::vector<uint8_t> encoded;     // payload bytes before encryption
+    std::string path; // hashed after canonicalisation unless `rawHash` is set
+    std::vector<uint8_t> encoded; // payload bytes before encryption
     uint64_t decodedSize = 0;
     uint8_t compression = 0;
     bool hasRawHash = false;
     std::array<uint8_t, 32> rawHash{};
-    int64_t offsetDelta = 0;          // added to the correct payload offset
-    int64_t encodedDelta = 0;         // added to the encoded-size field only
-    uint8_t reservedByte = 0;         // written at record offset 65
-    uint8_t tailReservedByte = 0;     // written at record offset 100
+    int64_t offsetDelta = 0; // added to the correct payload offset
+    int64_t encodedDelta = 0; // added to the encoded-size field only
+    uint8_t reservedByte = 0; // written at record offset 65
+    uint8_t tailReservedByte = 0; // written at record offset 100
 };
 
 struct Archive {

@@ -36,7 +36,8 @@ std::vector<uint8_t> raw(const std::string& header, const std::vector<uint8_t>& 
 
 std::string fileHeader(const std::string& files)
 {
-    return "{\"version\":2,\"encoding\":\"xor\",\"id\":\"b\",\"kind\":\"k\",\"sourceGroup\":\"\",\"files\":[" + files + "]}";
+    return "{\"version\":2,\"encoding\":\"xor\",\"id\":\"b\",\"kind\":\"k\",\"sourceGroup\":\"\",\"files\":[" + files +
+        "]}";
 }
 
 std::string parseError(const std::vector<uint8_t>& container)
@@ -92,10 +93,9 @@ TEST(AssetBin, ScrambleKeyRestartsForEveryFile)
         scrambled.push_back(a[i] ^ kKey[i % 25]);
     for (size_t i = 0; i < b.size(); ++i)
         scrambled.push_back(b[i] ^ kKey[i % 25]);
-    const auto container =
-        raw(fileHeader("{\"size\":40,\"name\":\"a\",\"role\":\"\",\"mimeType\":\"\"},"
-                       "{\"size\":30,\"name\":\"b\",\"role\":\"\",\"mimeType\":\"\"}"),
-            scrambled, false);
+    const auto container = raw(fileHeader("{\"size\":40,\"name\":\"a\",\"role\":\"\",\"mimeType\":\"\"},"
+                                          "{\"size\":30,\"name\":\"b\",\"role\":\"\",\"mimeType\":\"\"}"),
+                               scrambled, false);
     AssetBinBundle bundle;
     std::string error;
     ASSERT_TRUE(AssetBin::parse(container.data(), container.size(), &bundle, &error)) << error;
@@ -109,7 +109,8 @@ TEST(AssetBin, TamperTable)
     const auto gz = qarn::tools::gzipBytes(content.data(), content.size());
     const std::string gzSize = std::to_string(gz.size());
     auto gzFile = [&](const std::string& extra) {
-        return fileHeader("{\"size\":" + gzSize + ",\"name\":\"g.bin\",\"role\":\"main\",\"mimeType\":\"x\"" + extra + "}");
+        return fileHeader("{\"size\":" + gzSize + ",\"name\":\"g.bin\",\"role\":\"main\",\"mimeType\":\"x\"" + extra +
+                          "}");
     };
     const std::string one = "{\"size\":3,\"name\":\"a.txt\",\"role\":\"\",\"mimeType\":\"t\"}";
     const std::string meta = "AssetBin metadata is unsupported or malformed.";
@@ -139,22 +140,29 @@ TEST(AssetBin, TamperTable)
         {raw("{\"version\":1,\"encoding\":\"xor\",\"files\":{}}", {}), meta},
         {raw("{\"version\":1,\"encoding\":\"xor\",\"id\":\"a\",\"kind\":\"k\",\"files\":[]}", {}),
          "AssetBin identity metadata is missing."},
-        {raw(fileHeader("{\"name\":\"a\",\"role\":\"\",\"mimeType\":\"\"}"), {}), "AssetBin contains malformed file metadata."},
+        {raw(fileHeader("{\"name\":\"a\",\"role\":\"\",\"mimeType\":\"\"}"), {}),
+         "AssetBin contains malformed file metadata."},
         {raw(fileHeader("{\"size\":-1,\"name\":\"a\",\"role\":\"\",\"mimeType\":\"\"}"), {}),
          "AssetBin contains malformed file metadata."},
         {raw(fileHeader("7"), {}), "AssetBin contains malformed file metadata."},
-        {raw(fileHeader("{\"size\":0,\"name\":\"a/b\",\"role\":\"\",\"mimeType\":\"\"}"), {}), "AssetBin contains an unsafe file name."},
-        {raw(fileHeader("{\"size\":0,\"name\":\"..\",\"role\":\"\",\"mimeType\":\"\"}"), {}), "AssetBin contains an unsafe file name."},
-        {raw(fileHeader("{\"size\":0,\"name\":\"c:x\",\"role\":\"\",\"mimeType\":\"\"}"), {}), "AssetBin contains an unsafe file name."},
-        {raw(fileHeader("{\"size\":0,\"name\":\"a\",\"mimeType\":\"\"}"), {}), "AssetBin contains an unsafe file name."},
+        {raw(fileHeader("{\"size\":0,\"name\":\"a/b\",\"role\":\"\",\"mimeType\":\"\"}"), {}),
+         "AssetBin contains an unsafe file name."},
+        {raw(fileHeader("{\"size\":0,\"name\":\"..\",\"role\":\"\",\"mimeType\":\"\"}"), {}),
+         "AssetBin contains an unsafe file name."},
+        {raw(fileHeader("{\"size\":0,\"name\":\"c:x\",\"role\":\"\",\"mimeType\":\"\"}"), {}),
+         "AssetBin contains an unsafe file name."},
+        {raw(fileHeader("{\"size\":0,\"name\":\"a\",\"mimeType\":\"\"}"), {}),
+         "AssetBin contains an unsafe file name."},
         {raw(fileHeader(one), bytes("ab")), "AssetBin payload is truncated: a.txt"},
         {trailing, "AssetBin has unexpected trailing bytes."},
         {raw(gzFile(",\"compression\":1"), gz), "AssetBin contains invalid compression metadata: g.bin"},
         {raw(gzFile(",\"compression\":\"GZIP\",\"originalSize\":3000"), gz), "Unsupported AssetBin compression: GZIP"},
         {raw(gzFile(",\"compression\":\"gzip\""), gz), "AssetBin is missing original gzip size: g.bin"},
-        {raw(gzFile(",\"compression\":\"gzip\",\"originalSize\":\"3000\""), gz), "AssetBin is missing original gzip size: g.bin"},
+        {raw(gzFile(",\"compression\":\"gzip\",\"originalSize\":\"3000\""), gz),
+         "AssetBin is missing original gzip size: g.bin"},
         {raw(gzFile(",\"compression\":\"gzip\",\"originalSize\":0"), gz), "AssetBin gzip size is invalid: g.bin"},
-        {raw(gzFile(",\"compression\":\"gzip\",\"originalSize\":9223372036854775808"), gz), "AssetBin gzip size is invalid: g.bin"},
+        {raw(gzFile(",\"compression\":\"gzip\",\"originalSize\":9223372036854775808"), gz),
+         "AssetBin gzip size is invalid: g.bin"},
         {raw(gzFile(",\"compression\":\"gzip\",\"originalSize\":2999"), gz), "Cannot decompress AssetBin file: g.bin"},
         {raw(gzFile(",\"compression\":\"gzip\",\"originalSize\":3001"), gz), "Cannot decompress AssetBin file: g.bin"},
         {raw(gzFile(",\"compression\":\"gzip\",\"originalSize\":3000"), gz), "ok"},
@@ -170,10 +178,11 @@ TEST(AssetBin, DeclaredGzipSizeIsBoundedAndNeverTrusted)
     const std::vector<uint8_t> zeros(1u << 20, 0);
     const auto gz = qarn::tools::gzipBytes(zeros.data(), zeros.size());
     auto container = [&](uint64_t declared) {
-        return raw(fileHeader("{\"size\":" + std::to_string(gz.size()) +
-                              ",\"name\":\"z\",\"role\":\"\",\"mimeType\":\"\",\"compression\":\"gzip\",\"originalSize\":" +
-                              std::to_string(declared) + "}"),
-                   gz);
+        return raw(
+            fileHeader("{\"size\":" + std::to_string(gz.size()) +
+                       ",\"name\":\"z\",\"role\":\"\",\"mimeType\":\"\",\"compression\":\"gzip\",\"originalSize\":" +
+                       std::to_string(declared) + "}"),
+            gz);
     };
     EXPECT_EQ(parseError(container(AssetBin::kMaxOriginalSize + 1)), "AssetBin gzip size is invalid: z");
     EXPECT_EQ(parseError(container(9223372036854775807ull)), "AssetBin gzip size is invalid: z");

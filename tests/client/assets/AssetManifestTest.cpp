@@ -11,7 +11,7 @@ const std::string kHash(64, 'a');
 std::string item(const std::string& extra = "")
 {
     return "{\"id\":\"img1\",\"scope\":\"global\",\"type\":\"image\",\"url\":\"p/img1.bin\",\"encryption\":\"xor\"" +
-           extra + "}";
+        extra + "}";
 }
 
 std::string doc(const std::string& assets, const std::string& rest = "")
@@ -22,7 +22,7 @@ std::string doc(const std::string& assets, const std::string& rest = "")
 std::string pack(const std::string& extra = "", const std::string& hash = kHash)
 {
     return "{\"type\":\"ui\",\"format\":\"qarn-pack-v1\",\"url\":\"packs/ui.bin\",\"hash\":\"" + hash +
-           "\",\"size\":10,\"assetCount\":2" + extra + "}";
+        "\",\"size\":10,\"assetCount\":2" + extra + "}";
 }
 
 std::string parseError(const std::string& text, std::string error = "")
@@ -127,10 +127,13 @@ TEST(AssetManifest, ErrorTextTable)
         {doc(item(",\"bundleId\":\"\"")), "Asset identity contains an unsafe component: img1"},
         {doc(item(",\"kind\":\"a/b\"")), "Asset identity contains an unsafe component: img1"},
         {doc(item(",\"sourceGroup\":\"..\"")), "Asset identity contains an unsafe component: img1"},
-        {doc("{\"id\":\"a b\",\"scope\":\"s\",\"type\":\"t\",\"url\":\"u\",\"encryption\":\"xor\",\"bundleId\":\"ok\"}"),
+        {doc("{\"id\":\"a "
+             "b\",\"scope\":\"s\",\"type\":\"t\",\"url\":\"u\",\"encryption\":\"xor\",\"bundleId\":\"ok\"}"),
          "Asset id/type contains an unsafe path character: a b"},
-        {doc(item(",\"hash\":\"" + std::string(63, 'a') + "\"")), "Asset SHA-256 must contain exactly 64 hex characters: img1"},
-        {doc(item(",\"sourceHash\":\"" + std::string(63, 'a') + "g\"")), "Asset SHA-256 contains a non-hex character: img1"},
+        {doc(item(",\"hash\":\"" + std::string(63, 'a') + "\"")),
+         "Asset SHA-256 must contain exactly 64 hex characters: img1"},
+        {doc(item(",\"sourceHash\":\"" + std::string(63, 'a') + "g\"")),
+         "Asset SHA-256 contains a non-hex character: img1"},
         {doc(item(",\"files\":{}")), "Asset manifest files field is invalid: img1"},
         {doc(item(",\"files\":[{\"name\":\"a\",\"role\":\"main\",\"mimeType\":\"x\"}]")),
          "Asset manifest file metadata is invalid: img1"},
@@ -138,18 +141,24 @@ TEST(AssetManifest, ErrorTextTable)
         {doc(item(",\"files\":[1]")), "Asset manifest file metadata is invalid: img1"},
         {doc(item(), ",\"packs\":{}"), "Asset manifest packs field is invalid."},
         {doc(item(), ",\"packs\":[1]"), "Asset manifest contains an invalid transport pack."},
-        {doc(item(), ",\"packs\":[{\"type\":\"ui\",\"format\":\"qarn-pack-v1\",\"hash\":\"" + kHash + "\"}]"), missing + "url"},
-        {doc(item(), ",\"packs\":[{\"type\":\"ui\",\"format\":\"qarn-pack-v1\",\"url\":\"u\",\"hash\":\"" + kHash +
-                        "\",\"size\":-1,\"assetCount\":0}]"),
+        {doc(item(), ",\"packs\":[{\"type\":\"ui\",\"format\":\"qarn-pack-v1\",\"hash\":\"" + kHash + "\"}]"),
+         missing + "url"},
+        {doc(item(),
+             ",\"packs\":[{\"type\":\"ui\",\"format\":\"qarn-pack-v1\",\"url\":\"u\",\"hash\":\"" + kHash +
+                 "\",\"size\":-1,\"assetCount\":0}]"),
          "Asset manifest contains an invalid transport pack."},
-        {doc(item(), ",\"packs\":[{\"type\":\"ui\",\"format\":\"qarn-pack-v2\",\"url\":\"u\",\"hash\":\"" + kHash +
-                        "\",\"size\":1,\"assetCount\":0}]"),
+        {doc(item(),
+             ",\"packs\":[{\"type\":\"ui\",\"format\":\"qarn-pack-v2\",\"url\":\"u\",\"hash\":\"" + kHash +
+                 "\",\"size\":1,\"assetCount\":0}]"),
          "Asset manifest contains an invalid transport pack."},
-        {doc(item(), ",\"packs\":[" + pack("", std::string(63, 'a')) + "]"), "Asset manifest contains an invalid transport pack."},
-        {doc(item(), ",\"packs\":[" + pack("", std::string(63, 'a') + "z") + "]"), "Asset transport pack hash is invalid: ui"},
+        {doc(item(), ",\"packs\":[" + pack("", std::string(63, 'a')) + "]"),
+         "Asset manifest contains an invalid transport pack."},
+        {doc(item(), ",\"packs\":[" + pack("", std::string(63, 'a') + "z") + "]"),
+         "Asset transport pack hash is invalid: ui"},
         {doc(item(), ",\"packs\":[" + pack(",\"assetHashes\":[\"" + kHash + "\"]") + "]"),
          "Asset transport pack member list is invalid: ui"},
-        {doc(item(), ",\"packs\":[" + pack(",\"assetHashes\":[\"" + kHash + "\",\"" + std::string(64, 'A') + "\"]") + "]"),
+        {doc(item(),
+             ",\"packs\":[" + pack(",\"assetHashes\":[\"" + kHash + "\",\"" + std::string(64, 'A') + "\"]") + "]"),
          "Asset transport pack member hash is invalid: ui"},
         {doc(item(), ",\"packs\":[" + pack(",\"assetHashes\":[\"" + kHash + "\",3]") + "]"),
          "Asset transport pack member hash is invalid: ui"},

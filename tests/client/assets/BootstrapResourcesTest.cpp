@@ -51,7 +51,8 @@ TEST(BootstrapResources, OpensLazilyRetriesAfterAMissingArchiveAndReadsOnce)
     EXPECT_EQ(text, "kept");
 
     const auto archive = coreArchive();
-    std::ofstream(root.coreDat(), std::ios::binary).write(reinterpret_cast<const char*>(archive.data()), archive.size());
+    std::ofstream(root.coreDat(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), archive.size());
     ASSERT_TRUE(resources.readString("network_config.json", &text, &error)) << error;
     EXPECT_EQ(text, "{\"serverBaseUrl\":\"http://127.0.0.1\"}");
 
@@ -76,8 +77,9 @@ TEST(BootstrapResources, DamagedArchiveReportsTheArchiveText)
 {
     PackageRoot root;
     auto archive = coreArchive();
-    archive[60] ^= 1;  // salt
-    std::ofstream(root.coreDat(), std::ios::binary).write(reinterpret_cast<const char*>(archive.data()), archive.size());
+    archive[60] ^= 1; // salt
+    std::ofstream(root.coreDat(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), archive.size());
     std::string error;
     std::vector<uint8_t> out;
     EXPECT_FALSE(BootstrapResources::instance().readBytes("network_config.json", &out, &error));

@@ -46,7 +46,8 @@ TEST(CocosThread, RefusedWorkerCallWritesExactlyOneLine)
     testing::internal::CaptureStderr();
     const bool allowed = onWorker([] { return CocosThread::require("QuestDialog::create"); });
     EXPECT_FALSE(allowed);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "QuestDialog::create rejected: requires the Cocos game thread.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "QuestDialog::create rejected: requires the Cocos game thread.\n");
 }
 
 TEST(CocosThread, RacingBindsElectExactlyOneThread)

@@ -7,8 +7,8 @@
 #include "base/ZipUtils.h"
 #include "ext/CappedInflate.h"
 
-using cocos2d::ext::InflateResult;
 using cocos2d::ext::inflateCapped;
+using cocos2d::ext::InflateResult;
 
 namespace {
 // windowBits 15 gives a zlib stream, 31 a gzip stream.

@@ -151,8 +151,7 @@ TEST(SecureArchive, RecordTamperTable)
         {"decoded size past 256 MiB", [](craft::Archive& a) { a.records[0].decodedSize = 268435457; }, kEntryFault},
         {"encoded size differs", [](craft::Archive& a) { a.records[1].encodedDelta = 1; }, kEntryFault},
         {"offset not contiguous", [](craft::Archive& a) { a.records[1].offsetDelta = 1; }, kEntryFault},
-        {"duplicate path hash",
-         [](craft::Archive& a) { a.records[1].path = "NETWORK_CONFIG.json"; },
+        {"duplicate path hash", [](craft::Archive& a) { a.records[1].path = "NETWORK_CONFIG.json"; },
          "Secure archive contains a duplicate path hash."},
     };
     for (const auto& c : cases) {
@@ -278,10 +277,14 @@ TEST(SecureArchive, DecodedSizeMustMatchExactly)
 TEST(SecureArchive, CanonicalPathTable)
 {
     const std::pair<const char*, const char*> good[] = {
-        {"assets/core.dat", "assets/core.dat"},   {"/Assets\\Core.DAT", "assets/core.dat"},
-        {"\\assets/core.dat", "assets/core.dat"}, {"//\\a", "a"},
-        {"A.B-C_d", "a.b-c_d"},                   {"caf\xC3\x89/x", "caf\xC3\x89/x"},
-        {"...", "..."},                           {"a/.b", "a/.b"},
+        {"assets/core.dat", "assets/core.dat"},
+        {"/Assets\\Core.DAT", "assets/core.dat"},
+        {"\\assets/core.dat", "assets/core.dat"},
+        {"//\\a", "a"},
+        {"A.B-C_d", "a.b-c_d"},
+        {"caf\xC3\x89/x", "caf\xC3\x89/x"},
+        {"...", "..."},
+        {"a/.b", "a/.b"},
     };
     for (const auto& [in, want] : good) {
         std::string out;

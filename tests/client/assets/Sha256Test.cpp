@@ -15,8 +15,9 @@ std::string reference(const std::vector<uint8_t>& bytes)
 {
     std::string hex;
     CryptoPP::SHA256 sha;
-    CryptoPP::StringSource(bytes.data(), bytes.size(), true,
-                           new CryptoPP::HashFilter(sha, new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex), false)));
+    CryptoPP::StringSource(
+        bytes.data(), bytes.size(), true,
+        new CryptoPP::HashFilter(sha, new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex), false)));
     return hex;
 }
 

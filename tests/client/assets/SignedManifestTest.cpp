@@ -21,7 +21,7 @@ std::string envelopeWith(const std::string& schema, const std::string& algorithm
                          const std::string& payload, const std::string& signature)
 {
     return "{\"schemaVersion\":" + schema + ",\"algorithm\":\"" + algorithm + "\",\"keyId\":\"" + keyId +
-           "\",\"payload\":\"" + payload + "\",\"signature\":\"" + signature + "\"}";
+        "\",\"payload\":\"" + payload + "\",\"signature\":\"" + signature + "\"}";
 }
 
 std::string b64(const std::string& s)
@@ -138,8 +138,8 @@ TEST(SignedManifest, CanonicalBase64Table)
         ASSERT_TRUE(SignedManifest::decodeCanonicalBase64(text, &out)) << text;
         EXPECT_EQ(std::string(out.begin(), out.end()), want) << text;
     }
-    for (const char* text : {"YQ", "YQ=", "YQ===", "YR==", "YWJ=", "YW Jj", "YWJj\n", "YW\nJj", "-_-_", "YWJj*",
-                             "=YWJ", "YQ==YQ=="}) {
+    for (const char* text :
+         {"YQ", "YQ=", "YQ===", "YR==", "YWJ=", "YW Jj", "YWJj\n", "YW\nJj", "-_-_", "YWJj*", "=YWJ", "YQ==YQ=="}) {
         std::vector<uint8_t> out;
         EXPECT_FALSE(SignedManifest::decodeCanonicalBase64(text, &out)) << text;
     }

@@ -51,8 +51,9 @@ TEST_F(AudioClipCacheTest, ShippedStoreIsTheFallbackAndFailuresAreRetried)
     lookups.clear();
     service().preloadEffect(missing, results.callback());
     EXPECT_EQ(results.got.back(), false);
-    EXPECT_TRUE(log.contains("AudioService asset unavailable (/assets/audio/701.bin): downloaded has no "
-                             "/assets/audio/701.bin. Bootstrap fallback failed: bootstrap has no /assets/audio/701.bin."));
+    EXPECT_TRUE(
+        log.contains("AudioService asset unavailable (/assets/audio/701.bin): downloaded has no "
+                     "/assets/audio/701.bin. Bootstrap fallback failed: bootstrap has no /assets/audio/701.bin."));
     ASSERT_NE(service().clipState(missing), nullptr);
     EXPECT_FALSE(service().clipState(missing)->ready);
     downloaded[missing] = assetWith({{"main.wav", "late"}}, "main.wav");
@@ -86,7 +87,7 @@ TEST_F(AudioClipCacheTest, PlayableFileChoice)
     service().preloadEffect("", results.callback());
     EXPECT_EQ(results.got.back(), false);
     EXPECT_EQ(service().clipState(""), nullptr) << "an empty path never touches the cache";
-    service().preloadEffect(kReveal, nullptr);  // an empty callback is allowed
+    service().preloadEffect(kReveal, nullptr); // an empty callback is allowed
     EXPECT_TRUE(service().clipState(kReveal)->ready);
 }
 

@@ -279,7 +279,7 @@ TEST_F(AudioServiceTest, AccountSwitchingUsesAndCreatesOverrides)
     EXPECT_FALSE(service().isMusicEnabled());
     EXPECT_TRUE(ios::paused(service().musicInstance()));
     EXPECT_EQ(service().effectInstanceCount(), 0u);
-    service().setAccount(7);  // same account: nothing
+    service().setAccount(7); // same account: nothing
     EXPECT_EQ(service().accountId(), 7);
 }
 

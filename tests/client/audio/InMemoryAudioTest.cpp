@@ -14,10 +14,7 @@ using qarn::audio::HeadlessAudioBackend;
 
 namespace {
 
-const unsigned char* bytesOf(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
+const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 class InMemoryAudioTest : public ::testing::Test {
 protected:
@@ -62,7 +59,7 @@ TEST_F(InMemoryAudioTest, OneClipPlaysManyInstancesAndReleasingItStopsThemAll)
     EXPECT_TRUE(ios::playing(c));
     EXPECT_TRUE(backend->liveVoicesOf("music").empty());
     EXPECT_EQ(ios::play(clip, false, 1.0f), -1);
-    ios::release(clip);  // unknown by now: nothing happens
+    ios::release(clip); // unknown by now: nothing happens
     ios::release(12345);
 }
 
@@ -129,10 +126,10 @@ TEST_F(InMemoryAudioTest, PausingAFinishedOneShotLeavesItUnpaused)
 TEST_F(InMemoryAudioTest, InterruptionsPauseAndResumeOnlyWhatTheyPaused)
 {
     const unsigned clip = loadText("music");
-    const int music = ios::play(clip, true, 1.0f);         // paused by the service before
-    const int footsteps = ios::play(clip, true, 1.0f);     // stopped by the system, loops forever
-    const int effect = ios::play(clip, false, 1.0f);       // sounding one-shot
-    const int finished = ios::play(clip, false, 1.0f);     // ended one-shot
+    const int music = ios::play(clip, true, 1.0f); // paused by the service before
+    const int footsteps = ios::play(clip, true, 1.0f); // stopped by the system, loops forever
+    const int effect = ios::play(clip, false, 1.0f); // sounding one-shot
+    const int finished = ios::play(clip, false, 1.0f); // ended one-shot
     const auto voices = backend->voices();
     ios::pause(music);
     backend->systemStop(voices[voices.size() - 3]);
@@ -159,7 +156,7 @@ TEST_F(InMemoryAudioTest, InterruptionEndedWithoutResumeOrInTheBackgroundResumes
     backend->interrupt(true, false);
     backend->interrupt(false, false);
     EXPECT_TRUE(ios::paused(music));
-    backend->interrupt(false, true);  // the marks are gone
+    backend->interrupt(false, true); // the marks are gone
     EXPECT_TRUE(ios::paused(music));
     EXPECT_TRUE(ios::resume(music));
 

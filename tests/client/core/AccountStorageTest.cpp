@@ -12,67 +12,78 @@ namespace {
 using qarn::testing::Bytes;
 using qarn::testing::withChecksum;
 
-void record(Bytes& b, const std::string& user, const std::string& pass) {
+void record(Bytes& b, const std::string& user, const std::string& pass)
+{
     core::putU32(b, static_cast<uint32_t>(user.size()));
     core::putU32(b, static_cast<uint32_t>(pass.size()));
     b.insert(b.end(), user.begin(), user.end());
     b.insert(b.end(), pass.begin(), pass.end());
 }
 
-Bytes version2(const std::vector<SavedAccount>& accounts, uint32_t count) {
+Bytes version2(const std::vector<SavedAccount>& accounts, uint32_t count)
+{
     Bytes b = {'Q', 'R', 'N', 'C', 2, 0, 0, 0};
     core::putU32(b, count);
     core::putU32(b, 0);
-    for (const auto& a : accounts) record(b, a.username, a.password);
+    for (const auto& a : accounts)
+        record(b, a.username, a.password);
     return withChecksum(b);
 }
 
-Bytes version2(const std::vector<SavedAccount>& accounts) {
+Bytes version2(const std::vector<SavedAccount>& accounts)
+{
     return version2(accounts, static_cast<uint32_t>(accounts.size()));
 }
 
-Bytes version1(const std::string& user, const std::string& pass) {
+Bytes version1(const std::string& user, const std::string& pass)
+{
     Bytes b = {'Q', 'R', 'N', 'C', 1, 9, 9, 9};
     record(b, user, pass);
     return withChecksum(b);
 }
 
 // How the file was keyed before the install secret: by the file name alone.
-Bytes wrapOldKeying(const Bytes& content) {
+Bytes wrapOldKeying(const Bytes& content)
+{
     Bytes out;
-    EXPECT_TRUE(assets::LocalPrivateFile::encrypt(content.data(), content.size(), "vyq_acc.bin",
-                                                  &out));
+    EXPECT_TRUE(assets::LocalPrivateFile::encrypt(content.data(), content.size(), "vyq_acc.bin", &out));
     return out;
 }
 
-std::vector<std::string> names(const std::vector<SavedAccount>& accounts) {
+std::vector<std::string> names(const std::vector<SavedAccount>& accounts)
+{
     std::vector<std::string> out;
-    for (const auto& a : accounts) out.push_back(a.username + "/" + a.password);
+    for (const auto& a : accounts)
+        out.push_back(a.username + "/" + a.password);
     return out;
 }
 
 class AccountStorageTest : public qarn::testing::StateFileFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StateFileFixture::SetUp();
         accounts().setDataRoot(root);
         path = root + "vyq_acc.bin";
         secretPath = root + "vyq_acc.key";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         accounts().setDataRoot("");
         StateFileFixture::TearDown();
     }
     static AccountStorage& accounts() { return AccountStorage::instance(); }
 
-    std::vector<std::string> loaded() {
+    std::vector<std::string> loaded()
+    {
         std::vector<SavedAccount> list;
         accounts().load(&list);
         return names(list);
     }
 
     // The plain content, opened with this install's secret.
-    Bytes content() {
+    Bytes content()
+    {
         const Bytes file = readBytes(path);
         const Bytes secret = readBytes(secretPath);
         std::string purpose = "vyq_acc.bin#";
@@ -86,14 +97,16 @@ protected:
         return out;
     }
 
-    bool openableWithoutTheSecret() {
+    bool openableWithoutTheSecret()
+    {
         const Bytes file = readBytes(path);
         Bytes out;
         return assets::LocalPrivateFile::decrypt(file.data(), file.size(), "vyq_acc.bin", &out);
     }
 
-    static unsigned int modeOf(const std::string& file) {
-        struct stat info {};
+    static unsigned int modeOf(const std::string& file)
+    {
+        struct stat info { };
         return ::stat(file.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
     }
 
@@ -101,14 +114,16 @@ protected:
     std::string secretPath;
 };
 
-TEST_F(AccountStorageTest, SaveWritesVersion2ByteForByte) {
+TEST_F(AccountStorageTest, SaveWritesVersion2ByteForByte)
+{
     ASSERT_TRUE(accounts().save({"alice", "pw1"}));
     ASSERT_TRUE(accounts().save({"bob", ""}));
     EXPECT_EQ(content(), version2({{"bob", ""}, {"alice", "pw1"}}));
     EXPECT_EQ(loaded(), (std::vector<std::string>{"bob/", "alice/pw1"}));
 }
 
-TEST_F(AccountStorageTest, FileIsKeyedByAPrivateInstallSecret) {
+TEST_F(AccountStorageTest, FileIsKeyedByAPrivateInstallSecret)
+{
     ASSERT_TRUE(accounts().save({"alice", "secret-password"}));
     EXPECT_EQ(readBytes(secretPath).size(), AccountStorage::SecretSize);
     EXPECT_EQ(modeOf(secretPath), 0600u);
@@ -122,22 +137,24 @@ TEST_F(AccountStorageTest, FileIsKeyedByAPrivateInstallSecret) {
     EXPECT_TRUE(list.empty());
 }
 
-TEST_F(AccountStorageTest, SameLoginIgnoresOnlyAsciiCase) {
+TEST_F(AccountStorageTest, SameLoginIgnoresOnlyAsciiCase)
+{
     ASSERT_TRUE(accounts().save({"Alice", "1"}));
     ASSERT_TRUE(accounts().save({"carol", "2"}));
     ASSERT_TRUE(accounts().save({"aLICE", "3"}));
     EXPECT_EQ(loaded(), (std::vector<std::string>{"aLICE/3", "carol/2"}));
 
-    ASSERT_TRUE(accounts().save({"\xC3\x89va", "4"}));  // "Éva"
-    ASSERT_TRUE(accounts().save({"\xC3\xA9va", "5"}));  // "éva": another login
+    ASSERT_TRUE(accounts().save({"\xC3\x89va", "4"})); // "Éva"
+    ASSERT_TRUE(accounts().save({"\xC3\xA9va", "5"})); // "éva": another login
     EXPECT_EQ(loaded().size(), 4u);
 
-    ASSERT_TRUE(accounts().save({"carol", "2"}));  // already known: moves to the front
+    ASSERT_TRUE(accounts().save({"carol", "2"})); // already known: moves to the front
     EXPECT_EQ(loaded().front(), "carol/2");
     EXPECT_EQ(loaded().size(), 4u);
 }
 
-TEST_F(AccountStorageTest, RemoveDeletesOnlyKnownLogins) {
+TEST_F(AccountStorageTest, RemoveDeletesOnlyKnownLogins)
+{
     EXPECT_FALSE(accounts().remove("alice")) << "no file";
     ASSERT_TRUE(accounts().save({"alice", "1"}));
     ASSERT_TRUE(accounts().save({"bob", "2"}));
@@ -149,7 +166,8 @@ TEST_F(AccountStorageTest, RemoveDeletesOnlyKnownLogins) {
     EXPECT_EQ(loaded(), (std::vector<std::string>{"bob/2"}));
 }
 
-TEST_F(AccountStorageTest, RefusesBadLogins) {
+TEST_F(AccountStorageTest, RefusesBadLogins)
+{
     EXPECT_FALSE(accounts().save({"", "x"}));
     EXPECT_FALSE(accounts().save({std::string(4097, 'u'), "x"}));
     EXPECT_FALSE(accounts().save({"u", std::string(4097, 'p')}));
@@ -166,10 +184,10 @@ struct LegacyCase {
 };
 void PrintTo(const LegacyCase& c, std::ostream* os) { *os << c.name; }
 
-class AccountLegacyTable : public AccountStorageTest,
-                           public ::testing::WithParamInterface<LegacyCase> {};
+class AccountLegacyTable : public AccountStorageTest, public ::testing::WithParamInterface<LegacyCase> { };
 
-TEST_P(AccountLegacyTable, IsReadOnceAndStoredUnderTheSecret) {
+TEST_P(AccountLegacyTable, IsReadOnceAndStoredUnderTheSecret)
+{
     writeBytes(path, GetParam().file());
     std::vector<SavedAccount> list;
     ASSERT_TRUE(accounts().load(&list));
@@ -178,15 +196,19 @@ TEST_P(AccountLegacyTable, IsReadOnceAndStoredUnderTheSecret) {
     EXPECT_FALSE(openableWithoutTheSecret());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accounts, AccountLegacyTable,
-    ::testing::Values(LegacyCase{"plain_version1", [] { return version1("old", "pw"); }},
-                      LegacyCase{"plain_version2", [] { return version2({{"old", "pw"}}); }},
-                      LegacyCase{"old_keyed_version1",
-                                 [] { return wrapOldKeying(version1("old", "pw")); }},
-                      LegacyCase{"old_keyed_version2",
-                                 [] { return wrapOldKeying(version2({{"old", "pw"}})); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Accounts, AccountLegacyTable,
+                         ::testing::Values(LegacyCase{"plain_version1", [] { return version1("old", "pw"); }},
+                                           LegacyCase{"plain_version2",
+                                                      [] {
+                                                          return version2({{"old", "pw"}});
+                                                      }},
+                                           LegacyCase{"old_keyed_version1",
+                                                      [] { return wrapOldKeying(version1("old", "pw")); }},
+                                           LegacyCase{"old_keyed_version2",
+                                                      [] {
+                                                          return wrapOldKeying(version2({{"old", "pw"}}));
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DamageCase {
     const char* name;
@@ -194,10 +216,10 @@ struct DamageCase {
 };
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
-class AccountDamageTable : public AccountStorageTest,
-                           public ::testing::WithParamInterface<DamageCase> {};
+class AccountDamageTable : public AccountStorageTest, public ::testing::WithParamInterface<DamageCase> { };
 
-TEST_P(AccountDamageTable, LoadFailsAndSaveSetsTheFileAside) {
+TEST_P(AccountDamageTable, LoadFailsAndSaveSetsTheFileAside)
+{
     const Bytes damaged = GetParam().content();
     writeBytes(path, damaged);
     std::vector<SavedAccount> list = {{"stale", ""}};
@@ -210,13 +232,13 @@ TEST_P(AccountDamageTable, LoadFailsAndSaveSetsTheFileAside) {
     cocos2d::testing::LogCapture log;
     ASSERT_TRUE(accounts().save({"new", "pw"})) << "an unreadable file no longer blocks saving";
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(log.contains("AccountStorage moved unreadable account file aside: " + path +
-                             ".bad"));
+    EXPECT_TRUE(log.contains("AccountStorage moved unreadable account file aside: " + path + ".bad"));
     EXPECT_EQ(readBytes(path + ".bad"), damaged) << "kept aside, not lost";
     EXPECT_EQ(loaded(), (std::vector<std::string>{"new/pw"}));
 }
 
-Bytes withRecordLengths(uint32_t l, uint32_t p) {
+Bytes withRecordLengths(uint32_t l, uint32_t p)
+{
     Bytes b = {'Q', 'R', 'N', 'C', 2, 0, 0, 0};
     core::putU32(b, 1);
     core::putU32(b, 0);
@@ -226,39 +248,54 @@ Bytes withRecordLengths(uint32_t l, uint32_t p) {
     return withChecksum(b);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accounts, AccountDamageTable,
-    ::testing::Values(
-        DamageCase{"wrong_checksum", [] { Bytes b = version2({{"old", "pw"}}); b.back() ^= 1;
-                                          return b; }},
-        DamageCase{"more_records_than_counted",
-                   [] { return version2({{"a", "1"}, {"b", "2"}, {"c", "3"}}, 2); }},
-        DamageCase{"fewer_records_than_counted", [] { return version2({{"a", "1"}}, 2); }},
-        DamageCase{"too_many_logins", [] { return version2({{"a", "1"}}, 4097); }},
-        DamageCase{"empty_username", [] { return withRecordLengths(0, 8); }},
-        DamageCase{"username_too_long", [] { return withRecordLengths(4097, 0); }},
-        DamageCase{"length_past_the_end", [] { return withRecordLengths(4, 5); }},
-        DamageCase{"unknown_version", [] {
-            Bytes b = version2({{"old", "pw"}});
-            b[4] = 3;
-            b.resize(b.size() - 4);
-            return withChecksum(b);
-        }},
-        DamageCase{"version1_with_trailing_bytes", [] {
-            Bytes b = version1("old", "pw");
-            b.resize(b.size() - 4);
-            b.push_back(0);
-            return withChecksum(b);
-        }},
-        DamageCase{"too_short", [] { return Bytes{'Q', 'R', 'N', 'C', 2, 0, 0, 0}; }},
-        DamageCase{"broken_container", [] {
-            Bytes b = wrapOldKeying(version2({{"old", "pw"}}));
-            b.back() ^= 1;
-            return b;
-        }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Accounts, AccountDamageTable,
+                         ::testing::Values(DamageCase{"wrong_checksum",
+                                                      [] {
+                                                          Bytes b = version2({{"old", "pw"}});
+                                                          b.back() ^= 1;
+                                                          return b;
+                                                      }},
+                                           DamageCase{"more_records_than_counted",
+                                                      [] {
+                                                          return version2({{"a", "1"}, {"b", "2"}, {"c", "3"}}, 2);
+                                                      }},
+                                           DamageCase{"fewer_records_than_counted",
+                                                      [] {
+                                                          return version2({{"a", "1"}}, 2);
+                                                      }},
+                                           DamageCase{"too_many_logins",
+                                                      [] {
+                                                          return version2({{"a", "1"}}, 4097);
+                                                      }},
+                                           DamageCase{"empty_username", [] { return withRecordLengths(0, 8); }},
+                                           DamageCase{"username_too_long", [] { return withRecordLengths(4097, 0); }},
+                                           DamageCase{"length_past_the_end", [] { return withRecordLengths(4, 5); }},
+                                           DamageCase{"unknown_version",
+                                                      [] {
+                                                          Bytes b = version2({{"old", "pw"}});
+                                                          b[4] = 3;
+                                                          b.resize(b.size() - 4);
+                                                          return withChecksum(b);
+                                                      }},
+                                           DamageCase{"version1_with_trailing_bytes",
+                                                      [] {
+                                                          Bytes b = version1("old", "pw");
+                                                          b.resize(b.size() - 4);
+                                                          b.push_back(0);
+                                                          return withChecksum(b);
+                                                      }},
+                                           DamageCase{"too_short",
+                                                      [] { return Bytes{'Q', 'R', 'N', 'C', 2, 0, 0, 0}; }},
+                                           DamageCase{"broken_container",
+                                                      [] {
+                                                          Bytes b = wrapOldKeying(version2({{"old", "pw"}}));
+                                                          b.back() ^= 1;
+                                                          return b;
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AccountStorageTest, FailedRenameKeepsTheOldFile) {
+TEST_F(AccountStorageTest, FailedRenameKeepsTheOldFile)
+{
     ASSERT_TRUE(accounts().save({"alice", "1"}));
     const Bytes before = readBytes(path);
     failRenames();
@@ -271,7 +308,8 @@ TEST_F(AccountStorageTest, FailedRenameKeepsTheOldFile) {
     EXPECT_EQ(loaded(), (std::vector<std::string>{"alice/1"}));
 }
 
-TEST_F(AccountStorageTest, NoDataRootStoresNothing) {
+TEST_F(AccountStorageTest, NoDataRootStoresNothing)
+{
     accounts().setDataRoot("");
     EXPECT_FALSE(accounts().save({"alice", "1"}));
     std::vector<SavedAccount> list;

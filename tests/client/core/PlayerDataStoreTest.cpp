@@ -20,7 +20,8 @@ struct ItemSpec {
     int32_t quantity;
 };
 
-CharacterInventoryItem item(int32_t templateId, int64_t id, int32_t quantity) {
+CharacterInventoryItem item(int32_t templateId, int64_t id, int32_t quantity)
+{
     CharacterInventoryItem result;
     result.templateId = templateId;
     result.id = id;
@@ -28,7 +29,8 @@ CharacterInventoryItem item(int32_t templateId, int64_t id, int32_t quantity) {
     return result;
 }
 
-CharacterProfile profileWith(int64_t accountId, std::vector<ItemSpec> items, int64_t power = 0) {
+CharacterProfile profileWith(int64_t accountId, std::vector<ItemSpec> items, int64_t power = 0)
+{
     CharacterProfile profile;
     profile.id = 11;
     profile.accountId = accountId;
@@ -48,19 +50,21 @@ CharacterProfile profileWith(int64_t accountId, std::vector<ItemSpec> items, int
 
 class PlayerDataStoreTest : public ::testing::Test {
 protected:
-    bool isNew(const char* bag, int32_t templateId, int64_t id) {
+    bool isNew(const char* bag, int32_t templateId, int64_t id)
+    {
         return store.isInventoryItemNew(bag, item(templateId, id, 0));
     }
     PlayerDataStore store;
 };
 
-TEST_F(PlayerDataStoreTest, ItemKeyIsBagTemplateAndId) {
-    EXPECT_EQ(PlayerDataStore::inventoryItemKey("equip", item(305, -9000000000LL, 1)),
-              "equip:305:-9000000000");
+TEST_F(PlayerDataStoreTest, ItemKeyIsBagTemplateAndId)
+{
+    EXPECT_EQ(PlayerDataStore::inventoryItemKey("equip", item(305, -9000000000LL, 1)), "equip:305:-9000000000");
 }
 
 // One account's commits in order: which items carry the new mark after each one.
-TEST_F(PlayerDataStoreTest, NewItemMarksFollowTheCommits) {
+TEST_F(PlayerDataStoreTest, NewItemMarksFollowTheCommits)
+{
     store.setProfile(profileWith(7, {{"bag", 1, 100, 5}, {"gem", 2, 200, 1}}));
     EXPECT_FALSE(isNew("bag", 1, 100)) << "the first profile marks nothing";
     EXPECT_FALSE(isNew("gem", 2, 200));
@@ -91,12 +95,12 @@ TEST_F(PlayerDataStoreTest, NewItemMarksFollowTheCommits) {
     EXPECT_FALSE(isNew("y", 5, 500)) << "the first profile after clear marks nothing";
 }
 
-TEST_F(PlayerDataStoreTest, ListenerFlagsAreRaisedOnlyDuringTheirUpdate) {
+TEST_F(PlayerDataStoreTest, ListenerFlagsAreRaisedOnlyDuringTheirUpdate)
+{
     store.setProfile(profileWith(7, {}));
-    std::vector<std::pair<bool, bool>> seen;  // (resourcesOnly, currenciesOnly) per call
-    store.addListener(this, [&](const PlayerDataStore& s) {
-        seen.emplace_back(s.resourcesOnlyChange(), s.currenciesOnlyChange());
-    });
+    std::vector<std::pair<bool, bool>> seen; // (resourcesOnly, currenciesOnly) per call
+    store.addListener(
+        this, [&](const PlayerDataStore& s) { seen.emplace_back(s.resourcesOnlyChange(), s.currenciesOnlyChange()); });
 
     CharacterProfile resources = profileWith(7, {});
     resources.willCurrent = 42;
@@ -110,13 +114,15 @@ TEST_F(PlayerDataStoreTest, ListenerFlagsAreRaisedOnlyDuringTheirUpdate) {
     EXPECT_FALSE(store.currenciesOnlyChange());
 }
 
-TEST_F(PlayerDataStoreTest, NestedUpdateRestoresTheOuterFlag) {
+TEST_F(PlayerDataStoreTest, NestedUpdateRestoresTheOuterFlag)
+{
     bool nested = false;
     bool stillRaised = false;
     store.addListener(this, [&](const PlayerDataStore& s) {
-        if (nested) return;
+        if (nested)
+            return;
         nested = true;
-        store.updateCurrencies(1, 2);  // a currency commit made from inside one
+        store.updateCurrencies(1, 2); // a currency commit made from inside one
         stillRaised = s.currenciesOnlyChange();
     });
     store.updateCurrencies(3, 4);
@@ -124,7 +130,8 @@ TEST_F(PlayerDataStoreTest, NestedUpdateRestoresTheOuterFlag) {
     EXPECT_FALSE(store.currenciesOnlyChange());
 }
 
-TEST_F(PlayerDataStoreTest, UpdateResourcesNeedsTheStoredCharacter) {
+TEST_F(PlayerDataStoreTest, UpdateResourcesNeedsTheStoredCharacter)
+{
     int calls = 0;
     store.addListener(this, [&](const PlayerDataStore&) { ++calls; });
     CharacterProfile incoming = profileWith(7, {});
@@ -151,7 +158,8 @@ TEST_F(PlayerDataStoreTest, UpdateResourcesNeedsTheStoredCharacter) {
     EXPECT_EQ(other.willCurrent, 42) << "untouched";
 }
 
-TEST_F(PlayerDataStoreTest, UpdateCurrenciesWritesEvenWhenEmpty) {
+TEST_F(PlayerDataStoreTest, UpdateCurrenciesWritesEvenWhenEmpty)
+{
     int calls = 0;
     store.addListener(this, [&](const PlayerDataStore&) { ++calls; });
     store.updateCurrencies(500, 30);
@@ -160,7 +168,8 @@ TEST_F(PlayerDataStoreTest, UpdateCurrenciesWritesEvenWhenEmpty) {
     EXPECT_EQ(store.diamond(), 30);
 }
 
-TEST_F(PlayerDataStoreTest, PowerChangeFollowsTheProfileListeners) {
+TEST_F(PlayerDataStoreTest, PowerChangeFollowsTheProfileListeners)
+{
     std::vector<std::string> order;
     std::vector<PlayerDataStore::PowerChange> changes;
     store.addListener(this, [&](const PlayerDataStore&) { order.push_back("profile"); });
@@ -181,7 +190,8 @@ TEST_F(PlayerDataStoreTest, PowerChangeFollowsTheProfileListeners) {
     EXPECT_EQ(changes[0].currentPower, 1350);
 }
 
-TEST_F(PlayerDataStoreTest, ListenerTableRules) {
+TEST_F(PlayerDataStoreTest, ListenerTableRules)
+{
     int first = 0, second = 0;
     store.addListener(nullptr, [&](const PlayerDataStore&) { ++first; });
     store.addListener(this, PlayerDataStore::ProfileListener());
@@ -204,7 +214,8 @@ TEST_F(PlayerDataStoreTest, ListenerTableRules) {
     EXPECT_EQ(second, 1) << "clear drops every listener and notifies nobody";
 }
 
-TEST_F(PlayerDataStoreTest, ListenerRemovedDuringAPassIsNotCalled) {
+TEST_F(PlayerDataStoreTest, ListenerRemovedDuringAPassIsNotCalled)
+{
     int a = 0, b = 0, added = 0;
     int ownerA = 0, ownerB = 0, ownerC = 0;
     // Whichever runs first removes the other, as a screen closing another would.

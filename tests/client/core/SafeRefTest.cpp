@@ -10,20 +10,25 @@ namespace {
 
 class Counted : public cocos2d::Ref {
 public:
-    explicit Counted(bool* destroyed) : _destroyed(destroyed) {}
+    explicit Counted(bool* destroyed)
+        : _destroyed(destroyed)
+    {
+    }
     ~Counted() override { *_destroyed = true; }
 
 private:
     bool* _destroyed;
 };
 
-TEST(SafeRef, EmptyHandleHoldsNothing) {
+TEST(SafeRef, EmptyHandleHoldsNothing)
+{
     SafeRef<Counted> empty(nullptr);
     EXPECT_EQ(empty.get(), nullptr);
     EXPECT_FALSE(empty);
 }
 
-TEST(SafeRef, EachHandleHoldsOneReference) {
+TEST(SafeRef, EachHandleHoldsOneReference)
+{
     bool destroyed = false;
     auto* object = new Counted(&destroyed);
     {
@@ -39,7 +44,7 @@ TEST(SafeRef, EachHandleHoldsOneReference) {
         EXPECT_EQ(object->getReferenceCount(), 2u);
 
         SafeRef<Counted> moved(std::move(first));
-        EXPECT_FALSE(first);  // NOLINT(bugprone-use-after-move): the source must be empty
+        EXPECT_FALSE(first); // NOLINT(bugprone-use-after-move): the source must be empty
         EXPECT_EQ(first.get(), nullptr);
         EXPECT_EQ(object->getReferenceCount(), 2u);
     }
@@ -49,12 +54,13 @@ TEST(SafeRef, EachHandleHoldsOneReference) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST(SafeRef, LastHandleFreesAnObjectItsCreatorLetGo) {
+TEST(SafeRef, LastHandleFreesAnObjectItsCreatorLetGo)
+{
     bool destroyed = false;
     auto* object = new Counted(&destroyed);
     {
         SafeRef<Counted> guard(object);
-        object->release();  // the creator's reference, as a node removed from its parent
+        object->release(); // the creator's reference, as a node removed from its parent
         EXPECT_FALSE(destroyed);
         EXPECT_EQ(object->getReferenceCount(), 1u);
     }

@@ -10,7 +10,8 @@ namespace {
 
 using qarn::testing::Bytes;
 
-ServerCatalogCache catalogWith(const std::string& json, int64_t version = 42) {
+ServerCatalogCache catalogWith(const std::string& json, int64_t version = 42)
+{
     ServerCatalogCache catalog;
     catalog.schemaVersion = 3;
     catalog.catalogVersion = version;
@@ -22,12 +23,14 @@ ServerCatalogCache catalogWith(const std::string& json, int64_t version = 42) {
 
 class ServerCatalogStorageTest : public qarn::testing::StateFileFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StateFileFixture::SetUp();
         storage().setDataRoot(root);
         path = root + "vyq_server.bin";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         storage().setDataRoot("");
         StateFileFixture::TearDown();
     }
@@ -38,7 +41,8 @@ protected:
     std::string path;
 };
 
-TEST_F(ServerCatalogStorageTest, SavedCatalogueSurvivesARestart) {
+TEST_F(ServerCatalogStorageTest, SavedCatalogueSurvivesARestart)
+{
     const ServerCatalogCache saved = catalogWith(R"({"features":[]})");
     ASSERT_TRUE(storage().save(saved));
     const Bytes file = readBytes(path);
@@ -46,9 +50,7 @@ TEST_F(ServerCatalogStorageTest, SavedCatalogueSurvivesARestart) {
     ASSERT_EQ(file.size(), 56 + n);
     EXPECT_EQ(std::memcmp(file.data(), "QRNS\x02\0\0\0", 8), 0);
     EXPECT_EQ(core::getU32(file.data() + 8), n);
-    EXPECT_EQ(std::search(file.begin(), file.end(), saved.serverBaseUrl.begin(),
-                          saved.serverBaseUrl.end()),
-              file.end())
+    EXPECT_EQ(std::search(file.begin(), file.end(), saved.serverBaseUrl.begin(), saved.serverBaseUrl.end()), file.end())
         << "the payload is encrypted";
 
     restart();
@@ -62,7 +64,8 @@ TEST_F(ServerCatalogStorageTest, SavedCatalogueSurvivesARestart) {
     EXPECT_FALSE(fileExists(path + ".part"));
 }
 
-TEST_F(ServerCatalogStorageTest, MetadataAnswersOnlyTheSameAddress) {
+TEST_F(ServerCatalogStorageTest, MetadataAnswersOnlyTheSameAddress)
+{
     ASSERT_TRUE(storage().save(catalogWith("{}")));
     EXPECT_TRUE(storage().metadata("https://game.example").valid());
     EXPECT_EQ(storage().metadata("https://game.example").catalogVersion, 42);
@@ -70,7 +73,8 @@ TEST_F(ServerCatalogStorageTest, MetadataAnswersOnlyTheSameAddress) {
     EXPECT_FALSE(storage().metadata("https://game.example/").valid());
 }
 
-TEST_F(ServerCatalogStorageTest, RefusedCatalogueChangesNothing) {
+TEST_F(ServerCatalogStorageTest, RefusedCatalogueChangesNothing)
+{
     ASSERT_TRUE(storage().save(catalogWith("{}", 1)));
     const Bytes before = readBytes(path);
     ServerCatalogCache tooLong = catalogWith("{}", 2);
@@ -82,19 +86,21 @@ TEST_F(ServerCatalogStorageTest, RefusedCatalogueChangesNothing) {
     EXPECT_EQ(storage().metadata("https://game.example").catalogVersion, 1);
 }
 
-TEST_F(ServerCatalogStorageTest, UnwritableRootKeepsTheCatalogueInMemory) {
+TEST_F(ServerCatalogStorageTest, UnwritableRootKeepsTheCatalogueInMemory)
+{
     writeBytes(root + "blocker", {1});
     storage().setDataRoot(root + "blocker/inner");
     cocos2d::testing::LogCapture log;
     EXPECT_FALSE(storage().save(catalogWith(R"({"features":[{"legacyFunctionId":1,"key":"mail",
         "implemented":true,"enabled":true}]})")));
-    EXPECT_TRUE(log.contains("ServerCatalogStorage could not create data directory: " + root +
-                             "blocker/inner/vyq_server.bin"));
+    EXPECT_TRUE(
+        log.contains("ServerCatalogStorage could not create data directory: " + root + "blocker/inner/vyq_server.bin"));
     EXPECT_EQ(storage().metadata("https://game.example").catalogVersion, 42);
     EXPECT_TRUE(storage().featureAccess("mail", 1, 1, false, false).canOpen());
 }
 
-TEST_F(ServerCatalogStorageTest, FailedRenameKeepsTheOldFile) {
+TEST_F(ServerCatalogStorageTest, FailedRenameKeepsTheOldFile)
+{
     ASSERT_TRUE(storage().save(catalogWith("{}", 1)));
     const Bytes before = readBytes(path);
     failRenames();
@@ -114,10 +120,10 @@ struct DamageCase {
 };
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
-class ServerCatalogDamageTable : public ServerCatalogStorageTest,
-                                 public ::testing::WithParamInterface<DamageCase> {};
+class ServerCatalogDamageTable : public ServerCatalogStorageTest, public ::testing::WithParamInterface<DamageCase> { };
 
-TEST_P(ServerCatalogDamageTable, DamagedFileGivesNoCatalogue) {
+TEST_P(ServerCatalogDamageTable, DamagedFileGivesNoCatalogue)
+{
     ASSERT_TRUE(storage().save(catalogWith("{}")));
     Bytes file = readBytes(path);
     GetParam().damage(file);
@@ -132,20 +138,23 @@ TEST_P(ServerCatalogDamageTable, DamagedFileGivesNoCatalogue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, ServerCatalogDamageTable,
-    ::testing::Values(
-        DamageCase{"older_version_is_deleted", [](Bytes& f) { f[4] = 1; }, false},
-        DamageCase{"newer_version_is_kept", [](Bytes& f) { f[4] = 3; }, true},
-        DamageCase{"extra_byte", [](Bytes& f) { f.push_back(0); }, true},
-        DamageCase{"wrong_tag", [](Bytes& f) { f[40] ^= 1; }, true},
-        DamageCase{"changed_header", [](Bytes& f) { f[12] ^= 1; }, true},
-        DamageCase{"changed_payload", [](Bytes& f) { f.back() ^= 1; }, true},
-        DamageCase{"reserved_bytes", [](Bytes& f) { f[6] = 1; }, true},
-        DamageCase{"payload_too_short", [](Bytes& f) { f.resize(56 + 23); f[8] = 23; f[9] = 0; },
-                   true},
-        DamageCase{"foreign_magic", [](Bytes& f) { f[3] = 'X'; }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Catalogue, ServerCatalogDamageTable,
+                         ::testing::Values(DamageCase{"older_version_is_deleted", [](Bytes& f) { f[4] = 1; }, false},
+                                           DamageCase{"newer_version_is_kept", [](Bytes& f) { f[4] = 3; }, true},
+                                           DamageCase{"extra_byte", [](Bytes& f) { f.push_back(0); }, true},
+                                           DamageCase{"wrong_tag", [](Bytes& f) { f[40] ^= 1; }, true},
+                                           DamageCase{"changed_header", [](Bytes& f) { f[12] ^= 1; }, true},
+                                           DamageCase{"changed_payload", [](Bytes& f) { f.back() ^= 1; }, true},
+                                           DamageCase{"reserved_bytes", [](Bytes& f) { f[6] = 1; }, true},
+                                           DamageCase{"payload_too_short",
+                                                      [](Bytes& f) {
+                                                          f.resize(56 + 23);
+                                                          f[8] = 23;
+                                                          f[9] = 0;
+                                                      },
+                                                      true},
+                                           DamageCase{"foreign_magic", [](Bytes& f) { f[3] = 'X'; }, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Feature gates: one catalogue, many questions.
 const char* const GateCatalogue = R"({"features":[
@@ -185,14 +194,13 @@ struct GateCase {
 };
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
-class FeatureGateTable : public ServerCatalogStorageTest,
-                         public ::testing::WithParamInterface<GateCase> {};
+class FeatureGateTable : public ServerCatalogStorageTest, public ::testing::WithParamInterface<GateCase> { };
 
-TEST_P(FeatureGateTable, Answers) {
+TEST_P(FeatureGateTable, Answers)
+{
     ASSERT_TRUE(storage().save(catalogWith(GateCatalogue)));
     const GateCase& c = GetParam();
-    const ServerFeatureAccess access = storage().featureAccess(c.key, c.level, c.fallbackLevel,
-                                                               true, true);
+    const ServerFeatureAccess access = storage().featureAccess(c.key, c.level, c.fallbackLevel, true, true);
     EXPECT_TRUE(access.catalogLoaded);
     EXPECT_EQ(access.found, c.found);
     EXPECT_EQ(access.levelReached, c.levelReached);
@@ -202,21 +210,21 @@ TEST_P(FeatureGateTable, Answers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, FeatureGateTable,
-    ::testing::Values(
-        GateCase{"level_equal_is_reached", "arena", 12, 1, true, true, true, 12},
-        GateCase{"level_below", "arena", 11, 1, true, false, false, 12},
-        GateCase{"missing_key_is_closed", "mail", 99, 1, false, false, false, 1},
-        GateCase{"missing_key_keeps_fallback_level", "mail", 99, 7, false, false, false, 7},
-        GateCase{"dropped_definitions_are_missing", "dropped", 99, 1, false, false, false, 1},
-        GateCase{"parent_level_reached", "clan", 24, 1, true, true, true, 24},
-        GateCase{"parent_level_holds_back", "clanwar", 5, 1, true, false, false, 5},
-        GateCase{"parent_only_one_step", "deep", 1, 1, true, true, true, 1},
-        GateCase{"parent_missing_never_reached", "orphan", 99, 1, true, false, false, 1},
-        GateCase{"not_enabled", "off", 5, 1, true, true, false, 1},
-        GateCase{"low_unlock_level_is_one", "low", 1, 1, true, true, true, 1}),
+    ::testing::Values(GateCase{"level_equal_is_reached", "arena", 12, 1, true, true, true, 12},
+                      GateCase{"level_below", "arena", 11, 1, true, false, false, 12},
+                      GateCase{"missing_key_is_closed", "mail", 99, 1, false, false, false, 1},
+                      GateCase{"missing_key_keeps_fallback_level", "mail", 99, 7, false, false, false, 7},
+                      GateCase{"dropped_definitions_are_missing", "dropped", 99, 1, false, false, false, 1},
+                      GateCase{"parent_level_reached", "clan", 24, 1, true, true, true, 24},
+                      GateCase{"parent_level_holds_back", "clanwar", 5, 1, true, false, false, 5},
+                      GateCase{"parent_only_one_step", "deep", 1, 1, true, true, true, 1},
+                      GateCase{"parent_missing_never_reached", "orphan", 99, 1, true, false, false, 1},
+                      GateCase{"not_enabled", "off", 5, 1, true, true, false, 1},
+                      GateCase{"low_unlock_level_is_one", "low", 1, 1, true, true, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ServerCatalogStorageTest, ParentLevelHoldsAChildBack) {
+TEST_F(ServerCatalogStorageTest, ParentLevelHoldsAChildBack)
+{
     // The child opens at 1 but its parent at 12.
     ASSERT_TRUE(storage().save(catalogWith(R"({"features":[
       {"legacyFunctionId":1,"key":"parent","unlockLevel":12},
@@ -227,7 +235,8 @@ TEST_F(ServerCatalogStorageTest, ParentLevelHoldsAChildBack) {
         << "only the parent's level counts, not its flags";
 }
 
-TEST_F(ServerCatalogStorageTest, TiesGoToTheLowerSortOrderThenTheArrayOrder) {
+TEST_F(ServerCatalogStorageTest, TiesGoToTheLowerSortOrderThenTheArrayOrder)
+{
     ASSERT_TRUE(storage().save(catalogWith(GateCatalogue)));
     const ServerFeatureAccess tie = storage().featureAccess("tie", 1, 1, false, false);
     EXPECT_EQ(tie.name, "first");
@@ -240,14 +249,16 @@ TEST_F(ServerCatalogStorageTest, TiesGoToTheLowerSortOrderThenTheArrayOrder) {
     std::vector<ServerFeatureDefinition> features;
     ASSERT_TRUE(storage().loadFeatures(&features));
     std::vector<int32_t> ids;
-    for (const auto& f : features) ids.push_back(f.legacyFunctionId);
+    for (const auto& f : features)
+        ids.push_back(f.legacyFunctionId);
     const std::vector<int32_t> want = {21, 30, 50, 70, 40, 41, 10, 20, 11, 22, 23, 24};
     EXPECT_EQ(ids, want);
     EXPECT_TRUE(features[0].showInLevelUp);
     EXPECT_FALSE(features[2].implemented && features[2].enabled);
 }
 
-TEST_F(ServerCatalogStorageTest, WithoutACatalogueTheFallbacksDecide) {
+TEST_F(ServerCatalogStorageTest, WithoutACatalogueTheFallbacksDecide)
+{
     ServerFeatureAccess access = storage().featureAccess("arena", 12, 12, true, true);
     EXPECT_FALSE(access.catalogLoaded);
     EXPECT_TRUE(access.canOpen());
@@ -274,14 +285,16 @@ struct DefinitionCase {
 };
 void PrintTo(const DefinitionCase& c, std::ostream* os) { *os << c.name; }
 
-class FeatureDefinitionTable : public ::testing::TestWithParam<DefinitionCase> {};
+class FeatureDefinitionTable : public ::testing::TestWithParam<DefinitionCase> { };
 
-TEST_P(FeatureDefinitionTable, Reads) {
+TEST_P(FeatureDefinitionTable, Reads)
+{
     const DefinitionCase& c = GetParam();
     std::vector<ServerFeatureDefinition> out;
     const std::string doc = std::string(R"({"features":[)") + c.json + "]}";
     EXPECT_EQ(ServerCatalogStorage::parseFeatures(doc, &out), c.kept);
-    if (!c.kept) return;
+    if (!c.kept)
+        return;
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].unlockLevel, c.unlockLevel);
     EXPECT_EQ(out[0].sortOrder, c.sortOrder);
@@ -292,28 +305,22 @@ INSTANTIATE_TEST_SUITE_P(
     Catalogue, FeatureDefinitionTable,
     ::testing::Values(
         DefinitionCase{"defaults", R"({"legacyFunctionId":1,"key":"k"})", true, 1, 0, true},
-        DefinitionCase{"unlock_zero", R"({"legacyFunctionId":1,"key":"k","unlockLevel":0})",
+        DefinitionCase{"unlock_zero", R"({"legacyFunctionId":1,"key":"k","unlockLevel":0})", true, 1, 0, true},
+        DefinitionCase{"fraction_is_default", R"({"legacyFunctionId":1,"key":"k","unlockLevel":3.5,"sortOrder":"2"})",
                        true, 1, 0, true},
-        DefinitionCase{"fraction_is_default",
-                       R"({"legacyFunctionId":1,"key":"k","unlockLevel":3.5,"sortOrder":"2"})",
-                       true, 1, 0, true},
-        DefinitionCase{"unsigned_keeps_bits",
-                       R"({"legacyFunctionId":1,"key":"k","sortOrder":4294967295})", true, 1, -1,
+        DefinitionCase{"unsigned_keeps_bits", R"({"legacyFunctionId":1,"key":"k","sortOrder":4294967295})", true, 1, -1,
                        true},
-        DefinitionCase{"too_large_is_default",
-                       R"({"legacyFunctionId":1,"key":"k","sortOrder":4294967296})", true, 1, 0,
+        DefinitionCase{"too_large_is_default", R"({"legacyFunctionId":1,"key":"k","sortOrder":4294967296})", true, 1, 0,
                        true},
-        DefinitionCase{"bool_only_from_bool",
-                       R"({"legacyFunctionId":1,"key":"k","showInLevelUp":0})", true, 1, 0, true},
-        DefinitionCase{"bool_false", R"({"legacyFunctionId":1,"key":"k","showInLevelUp":false})",
-                       true, 1, 0, false},
-        DefinitionCase{"key_must_be_text", R"({"legacyFunctionId":1,"key":5})", false, 0, 0,
-                       false},
-        DefinitionCase{"negative_id_dropped", R"({"legacyFunctionId":-1,"key":"k"})", false, 0, 0,
-                       false}),
+        DefinitionCase{"bool_only_from_bool", R"({"legacyFunctionId":1,"key":"k","showInLevelUp":0})", true, 1, 0,
+                       true},
+        DefinitionCase{"bool_false", R"({"legacyFunctionId":1,"key":"k","showInLevelUp":false})", true, 1, 0, false},
+        DefinitionCase{"key_must_be_text", R"({"legacyFunctionId":1,"key":5})", false, 0, 0, false},
+        DefinitionCase{"negative_id_dropped", R"({"legacyFunctionId":-1,"key":"k"})", false, 0, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ServerCatalogDocument, BadDocumentsGiveNoFeatures) {
+TEST(ServerCatalogDocument, BadDocumentsGiveNoFeatures)
+{
     std::vector<ServerFeatureDefinition> out;
     EXPECT_FALSE(ServerCatalogStorage::parseFeatures("{", &out));
     EXPECT_FALSE(ServerCatalogStorage::parseFeatures("[]", &out));
@@ -321,14 +328,14 @@ TEST(ServerCatalogDocument, BadDocumentsGiveNoFeatures) {
     EXPECT_FALSE(ServerCatalogStorage::parseFeatures(R"({"other":[]})", &out));
 }
 
-TEST_F(ServerCatalogStorageTest, GatesFollowANewCatalogue) {
-    ASSERT_TRUE(storage().save(catalogWith(
-        R"({"features":[{"legacyFunctionId":1,"key":"mail","implemented":true,"enabled":true}]})",
-        1)));
+TEST_F(ServerCatalogStorageTest, GatesFollowANewCatalogue)
+{
+    ASSERT_TRUE(storage().save(
+        catalogWith(R"({"features":[{"legacyFunctionId":1,"key":"mail","implemented":true,"enabled":true}]})", 1)));
     EXPECT_TRUE(storage().featureAccess("mail", 1, 1, false, false).canOpen());
-    EXPECT_TRUE(storage().featureAccess("mail", 1, 1, false, false).canOpen());  // cached
-    ASSERT_TRUE(storage().save(catalogWith(
-        R"({"features":[{"legacyFunctionId":1,"key":"mail","implemented":false}]})", 2)));
+    EXPECT_TRUE(storage().featureAccess("mail", 1, 1, false, false).canOpen()); // cached
+    ASSERT_TRUE(
+        storage().save(catalogWith(R"({"features":[{"legacyFunctionId":1,"key":"mail","implemented":false}]})", 2)));
     EXPECT_FALSE(storage().featureAccess("mail", 1, 1, true, true).canOpen());
 }
 

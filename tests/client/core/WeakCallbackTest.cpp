@@ -14,7 +14,10 @@ namespace {
 // Stands in for a node: reference counted, running between its enter and exit.
 class Owner : public cocos2d::Ref {
 public:
-    explicit Owner(bool* destroyed) : _destroyed(destroyed) {}
+    explicit Owner(bool* destroyed)
+        : _destroyed(destroyed)
+    {
+    }
     ~Owner() override { *_destroyed = true; }
     bool isRunning() const { return _running; }
     void setRunning(bool running) { _running = running; }
@@ -30,14 +33,17 @@ struct Answer {
 
 class WeakCallbackTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (!destroyed) owner->release();
+    void TearDown() override
+    {
+        if (!destroyed)
+            owner->release();
     }
     bool destroyed = false;
     Owner* owner = new Owner(&destroyed);
 };
 
-TEST_F(WeakCallbackTest, RunningOwnerGetsTheArgumentsAsGiven) {
+TEST_F(WeakCallbackTest, RunningOwnerGetsTheArgumentsAsGiven)
+{
     std::vector<std::string> calls;
     auto none = makeWeakCallback(owner, [&] { calls.push_back("none"); });
     auto answer = makeWeakCallback(owner, [&](bool ok, const Answer& record, const std::string& e) {
@@ -48,12 +54,13 @@ TEST_F(WeakCallbackTest, RunningOwnerGetsTheArgumentsAsGiven) {
     EXPECT_EQ(calls, (std::vector<std::string>{"none", "1:7:E1"}));
 }
 
-TEST_F(WeakCallbackTest, OwnerThatLeftTheSceneDropsEveryCall) {
+TEST_F(WeakCallbackTest, OwnerThatLeftTheSceneDropsEveryCall)
+{
     int calls = 0;
     {
         auto callback = makeWeakCallback(owner, [&](bool) { ++calls; });
         owner->setRunning(false);
-        owner->release();  // removed from its parent: only the wrapper keeps it
+        owner->release(); // removed from its parent: only the wrapper keeps it
         EXPECT_FALSE(destroyed);
         callback(true);
         callback(false);
@@ -62,7 +69,8 @@ TEST_F(WeakCallbackTest, OwnerThatLeftTheSceneDropsEveryCall) {
     EXPECT_TRUE(destroyed) << "freed with the last wrapper";
 }
 
-TEST_F(WeakCallbackTest, OwnerRunningAgainReceivesLaterCalls) {
+TEST_F(WeakCallbackTest, OwnerRunningAgainReceivesLaterCalls)
+{
     int calls = 0;
     auto callback = makeWeakCallback(owner, [&] { ++calls; });
     owner->setRunning(false);
@@ -72,7 +80,8 @@ TEST_F(WeakCallbackTest, OwnerRunningAgainReceivesLaterCalls) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(WeakCallbackTest, EachCopyHoldsOneReference) {
+TEST_F(WeakCallbackTest, EachCopyHoldsOneReference)
+{
     {
         auto first = makeWeakCallback(owner, [] {});
         EXPECT_EQ(owner->getReferenceCount(), 2u);
@@ -89,18 +98,20 @@ TEST_F(WeakCallbackTest, EachCopyHoldsOneReference) {
     EXPECT_EQ(owner->getReferenceCount(), 1u);
 }
 
-TEST_F(WeakCallbackTest, MovedFromWrapperIsInert) {
+TEST_F(WeakCallbackTest, MovedFromWrapperIsInert)
+{
     int calls = 0;
     auto source = makeWeakCallback(owner, [&] { ++calls; });
     auto target = std::move(source);
     EXPECT_EQ(owner->getReferenceCount(), 2u);
-    source();  // NOLINT(bugprone-use-after-move): a moved-from wrapper must not forward
+    source(); // NOLINT(bugprone-use-after-move): a moved-from wrapper must not forward
     EXPECT_EQ(calls, 0);
     target();
     EXPECT_EQ(calls, 1);
 }
 
-TEST(WeakCallbackWithoutOwner, NeverCallsAndReleasesNothing) {
+TEST(WeakCallbackWithoutOwner, NeverCallsAndReleasesNothing)
+{
     int calls = 0;
     auto callback = makeWeakCallback(static_cast<Owner*>(nullptr), [&] { ++calls; });
     callback();
@@ -118,7 +129,8 @@ namespace qarn::memory {
 namespace {
 
 // The same contract on real nodes: running means part of the scene the director runs.
-TEST(WeakCallbackOnNodes, DropsCallsOnceTheNodeLeftTheScene) {
+TEST(WeakCallbackOnNodes, DropsCallsOnceTheNodeLeftTheScene)
+{
     cocos2d::testing::EngineHarness engine;
     cocos2d::Scene* scene = cocos2d::Scene::create();
     cocos2d::Node* dialog = cocos2d::Node::create();
@@ -134,7 +146,7 @@ TEST(WeakCallbackOnNodes, DropsCallsOnceTheNodeLeftTheScene) {
     answer(true);
     EXPECT_EQ(calls, 1);
 
-    dialog->removeFromParent();  // dismissed: only the wrapper keeps it allocated now
+    dialog->removeFromParent(); // dismissed: only the wrapper keeps it allocated now
     EXPECT_FALSE(dialog->isRunning());
     EXPECT_EQ(dialog->getReferenceCount(), 1u);
     answer(true);

@@ -88,15 +88,14 @@ TEST(ParseApiError, ReadsCodeShortagesAndFallbackCodes)
 
 TEST(ParseApiError, KeepsOnlyValidShortagesAndRefusesLongLists)
 {
-    const std::string entries =
-        "{\"kind\":\"Coin\",\"missingQuantity\":5},"
-        "{\"kind\":\"Item\",\"templateId\":12,\"missingQuantity\":3},"
-        "{\"kind\":\"Item\",\"missingQuantity\":3},"
-        "{\"kind\":\"Coin\",\"missingQuantity\":0},"
-        "{\"kind\":\"Coin\",\"missingQuantity\":\"5\"},"
-        "{\"kind\":\"Gem\",\"missingQuantity\":5},"
-        "7,"
-        "{\"kind\":\"AdventureStars\",\"templateId\":1.5,\"missingQuantity\":2}";
+    const std::string entries = "{\"kind\":\"Coin\",\"missingQuantity\":5},"
+                                "{\"kind\":\"Item\",\"templateId\":12,\"missingQuantity\":3},"
+                                "{\"kind\":\"Item\",\"missingQuantity\":3},"
+                                "{\"kind\":\"Coin\",\"missingQuantity\":0},"
+                                "{\"kind\":\"Coin\",\"missingQuantity\":\"5\"},"
+                                "{\"kind\":\"Gem\",\"missingQuantity\":5},"
+                                "7,"
+                                "{\"kind\":\"AdventureStars\",\"templateId\":1.5,\"missingQuantity\":2}";
     ApiError e = parseApiError(409, "{\"code\":\"NOT_ENOUGH\",\"missing\":[" + entries + "]}", "");
     ASSERT_EQ(e.missing.size(), 3u);
     EXPECT_EQ(e.missing[0].kind, "Coin");
@@ -170,7 +169,8 @@ TEST(GatewayResponse, SuccessNeedsEngineSuccessAnd2xx)
 
 TEST(GatewayResponse, EnvelopeCopiesThePayloadOrSendsAnEmptyObject)
 {
-    EXPECT_EQ(serializeGatewayRequest("a.b", "{\"x\": 1, \"y\":\"é\"}"), "{\"address\":\"a.b\",\"payload\":{\"x\":1,\"y\":\"é\"}}");
+    EXPECT_EQ(serializeGatewayRequest("a.b", "{\"x\": 1, \"y\":\"é\"}"),
+              "{\"address\":\"a.b\",\"payload\":{\"x\":1,\"y\":\"é\"}}");
     EXPECT_EQ(serializeGatewayRequest("a.b", "[1, 2]"), "{\"address\":\"a.b\",\"payload\":[1,2]}");
     EXPECT_EQ(serializeGatewayRequest("a.b", "{broken"), "{\"address\":\"a.b\",\"payload\":{}}");
     EXPECT_EQ(serializeGatewayRequest("a.b", "{} {}"), "{\"address\":\"a.b\",\"payload\":{}}");

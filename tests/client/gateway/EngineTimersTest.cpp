@@ -67,8 +67,9 @@ TEST_F(EngineTimers, RecoveryTimerRunsEverySecondUntilTheSessionEnds)
 {
     CharacterSpec spec;
     std::string json = characterJson(spec);
-    json.insert(json.size() - 1, ",\"staminaCurrent\":1,\"staminaMax\":10,\"staminaRecoverSeconds\":1,"
-                                 "\"staminaFullRecoverSeconds\":9,\"staminaRecoverySecondsPerTick\":1");
+    json.insert(json.size() - 1,
+                ",\"staminaCurrent\":1,\"staminaMax\":10,\"staminaRecoverSeconds\":1,"
+                "\"staminaFullRecoverSeconds\":9,\"staminaRecoverySecondsPerTick\":1");
     loginAs(42, "tok-1", json);
     EXPECT_TRUE(client->timers().isScheduled(GameApiClient::kRecoveryTimerKey));
     client->clearSession();

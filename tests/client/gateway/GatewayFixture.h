@@ -226,9 +226,9 @@ inline std::string guardianJson(int maturity)
     const int stage = maturity < 20 ? 0 : maturity < 40 ? 1 : maturity < 60 ? 2 : maturity < 80 ? 3 : 4;
     const std::string stats = "{\"hp\":1,\"attack\":1,\"magicDefense\":1,\"physicalDefense\":1,\"speed\":1}";
     return "{\"maturity\":" + std::to_string(maturity) + ",\"templateId\":1,\"stage\":" + std::to_string(stage) +
-           ",\"stageProgress\":1,\"stageTarget\":19,\"availableStars\":0,\"requiredStars\":0,\"coins\":0," +
-           "\"isMaxLevel\":" + (maturity == 170 ? "true" : "false") + ",\"items\":[],\"rig\":\"tianshidan" +
-           std::to_string(stage + 1) + "\",\"stats\":" + stats + ",\"nextStatGain\":" + stats + "}";
+        ",\"stageProgress\":1,\"stageTarget\":19,\"availableStars\":0,\"requiredStars\":0,\"coins\":0," +
+        "\"isMaxLevel\":" + (maturity == 170 ? "true" : "false") + ",\"items\":[],\"rig\":\"tianshidan" +
+        std::to_string(stage + 1) + "\",\"stats\":" + stats + ",\"nextStatGain\":" + stats + "}";
 }
 
 struct CharacterSpec {
@@ -242,8 +242,8 @@ struct CharacterSpec {
 inline std::string characterJson(const CharacterSpec& c)
 {
     std::string json = "{\"id\":" + std::to_string(c.id) + ",\"accountId\":" + std::to_string(c.accountId) +
-                       ",\"name\":\"" + c.name + "\",\"gender\":\"female\",\"level\":" + std::to_string(c.level) +
-                       ",\"battleSlotCount\":3,\"coins\":100,\"diamonds\":5";
+        ",\"name\":\"" + c.name + "\",\"gender\":\"female\",\"level\":" + std::to_string(c.level) +
+        ",\"battleSlotCount\":3,\"coins\":100,\"diamonds\":5";
     if (c.guardianMaturity > 0)
         json += ",\"guardian\":" + guardianJson(c.guardianMaturity);
     return json + "}";
@@ -252,7 +252,7 @@ inline std::string characterJson(const CharacterSpec& c)
 inline std::string loginReply(int64_t accountId, const std::string& token, const std::string& extra = "")
 {
     return "{\"accessToken\":\"" + token + "\",\"displayName\":\"Hoa\",\"accountId\":" + std::to_string(accountId) +
-           extra + "}";
+        extra + "}";
 }
 
 // A fresh client on the scripted transport and the stepped timers, with the shared stores emptied.

@@ -19,9 +19,9 @@ TEST(GatewayRequestQueueStates, StaleAndRepeatedCompletionsChangeNothing)
     EXPECT_EQ(started, std::vector<int>{1});
     completions[0]();
     EXPECT_EQ(started, (std::vector<int>{1, 2}));
-    completions[0]();  // an older task's completion
+    completions[0](); // an older task's completion
     completions[1]();
-    completions[1]();  // the same completion twice
+    completions[1](); // the same completion twice
     EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(queue.inFlight());
     EXPECT_EQ(queue.sequence(), 3u);
@@ -39,7 +39,7 @@ TEST(GatewayRequestQueueStates, SynchronousCompletionsRunInOrderWithoutRecursion
             maxDepth = std::max(maxDepth, ++depth);
             order.push_back(i);
             if (i < 50)
-                add(i + 1);  // queued from inside: waits for this task's completion
+                add(i + 1); // queued from inside: waits for this task's completion
             done();
             --depth;
         });
@@ -59,9 +59,8 @@ TEST_F(GatewayTransportTest, OneInFlightAndACallbackCallingAgainWaitsBehindTheQu
     client->callGateway("a.first", "{\"n\":1}", [&](bool ok, const std::string& body, const ApiError&) {
         events.push_back("first " + std::to_string(ok) + " " + body);
         EXPECT_EQ(transport->posted.size(), 1u) << "the second call is not posted while the first reply runs";
-        client->callGateway("a.fromCallback", "{}", [&](bool, const std::string&, const ApiError&) {
-            events.push_back("fromCallback");
-        });
+        client->callGateway("a.fromCallback", "{}",
+                            [&](bool, const std::string&, const ApiError&) { events.push_back("fromCallback"); });
     });
     client->callGateway("a.second", "not json", [&](bool ok, const std::string&, const ApiError& e) {
         events.push_back("second " + std::to_string(ok) + " " + e.code);
@@ -147,7 +146,7 @@ TEST_F(GatewayTransportTest, ResyncCodesQueueExactlyOneRefreshBehindWaitingCalls
         transport->replyNext(c.status, body);
         EXPECT_EQ(seen.httpStatus, c.status);
         EXPECT_EQ(seen.code, c.code);
-        transport->replyNext(200, "{}");  // m.waiting
+        transport->replyNext(200, "{}"); // m.waiting
         size_t refreshes = 0;
         for (size_t i = base; i < transport->posted.size(); ++i) {
             if (transport->posted[i].address() == "character.profile") {
@@ -163,7 +162,7 @@ TEST_F(GatewayTransportTest, ResyncCodesQueueExactlyOneRefreshBehindWaitingCalls
 TEST_F(GatewayTransportTest, NoResponseObjectAndSynchronousRepliesKeepTheQueueMoving)
 {
     transport->autoReply = [](const Posted&, GatewayHttpResponse* r) {
-        *r = GatewayHttpResponse();  // no response object
+        *r = GatewayHttpResponse(); // no response object
         return true;
     };
     std::vector<std::string> messages;
@@ -179,8 +178,9 @@ TEST_F(GatewayTransportTest, NoResponseObjectAndSynchronousRepliesKeepTheQueueMo
 TEST_F(GatewayTransportTest, CallsOffTheGameThreadAreRefused)
 {
     bool called = false;
-    std::thread([&] { client->callGateway("x", "{}", [&](bool, const std::string&, const ApiError&) { called = true; }); })
-        .join();
+    std::thread([&] {
+        client->callGateway("x", "{}", [&](bool, const std::string&, const ApiError&) { called = true; });
+    }).join();
     EXPECT_FALSE(called);
     EXPECT_TRUE(transport->posted.empty());
     EXPECT_EQ(client->requestQueue().waiting(), 0u);

@@ -14,15 +14,16 @@ TEST(NetworkConfigParse, DefaultsClampsAndPaths)
         int loading, connect, read;
         bool debug;
     } cases[] = {
-        {"{\"serverBaseUrl\":\"https://a.test///\"}", "https://a.test", "/api/gateway", "/ws/lobby", 650, 10, 20, false},
+        {"{\"serverBaseUrl\":\"https://a.test///\"}", "https://a.test", "/api/gateway", "/ws/lobby", 650, 10, 20,
+         false},
         {"{\"serverBaseUrl\":\"h\",\"gatewayPath\":\"gw\",\"lobbyRealtimePath\":\"/rt\"}", "h", "/gw", "/rt", 650, 10,
          20, false},
         {"{\"serverBaseUrl\":\"h\",\"gatewayPath\":\"\",\"lobbyRealtimePath\":5}", "h", "/api/gateway", "/ws/lobby",
          650, 10, 20, false},
         {"{\"serverBaseUrl\":\"h\",\"apiReadTimeoutSeconds\":0,\"apiConnectTimeoutSeconds\":500}", "h", "/api/gateway",
          "/ws/lobby", 650, 120, 1, false},
-        {"{\"serverBaseUrl\":\"h\",\"apiReadTimeoutSeconds\":\"30\",\"loadingMinDurationMs\":-5}", "h",
-         "/api/gateway", "/ws/lobby", 0, 10, 20, false},
+        {"{\"serverBaseUrl\":\"h\",\"apiReadTimeoutSeconds\":\"30\",\"loadingMinDurationMs\":-5}", "h", "/api/gateway",
+         "/ws/lobby", 0, 10, 20, false},
         {"{\"serverBaseUrl\":\"h\",\"apiReadTimeoutSeconds\":30.0,\"loadingMinDurationMs\":4294967296,"
          "\"debugLifecycleLog\":true}",
          "h", "/api/gateway", "/ws/lobby", 650, 10, 20, true},

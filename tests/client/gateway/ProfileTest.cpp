@@ -64,7 +64,8 @@ TEST_F(ProfileCommit, LevelUpsChatOwnerAndRecoveryTimer)
 {
     std::vector<std::string> notices;
     LevelUpNoticeHooks::instance().clear = [&] { notices.push_back("clear"); };
-    LevelUpNoticeHooks::instance().onProfileCommitted = [&](int64_t a, int64_t c, int32_t from, int32_t to, int32_t slots) {
+    LevelUpNoticeHooks::instance().onProfileCommitted = [&](int64_t a, int64_t c, int32_t from, int32_t to,
+                                                            int32_t slots) {
         notices.push_back(std::to_string(a) + "/" + std::to_string(c) + " " + std::to_string(from) + "->" +
                           std::to_string(to) + " slots " + std::to_string(slots));
     };
@@ -101,8 +102,9 @@ TEST_F(ProfileCommit, RecoveryTickAdvancesResourcesIntoTheStore)
 {
     CharacterSpec spec;
     std::string json = characterJson(spec);
-    json.insert(json.size() - 1, ",\"staminaCurrent\":1,\"staminaMax\":10,\"staminaRecoverSeconds\":60,"
-                                 "\"staminaFullRecoverSeconds\":540");
+    json.insert(json.size() - 1,
+                ",\"staminaCurrent\":1,\"staminaMax\":10,\"staminaRecoverSeconds\":60,"
+                "\"staminaFullRecoverSeconds\":540");
     loginAs(42, "tok-1", json);
     const int before = client->session().profile.staminaCurrent;
     int resourceNotices = 0;
@@ -113,7 +115,8 @@ TEST_F(ProfileCommit, RecoveryTickAdvancesResourcesIntoTheStore)
     client->updateCharacterResources(std::chrono::steady_clock::now() + std::chrono::minutes(3));
     qarn::store::PlayerDataStore::instance().removeListener(this);
     EXPECT_GT(client->session().profile.staminaCurrent, before);
-    EXPECT_EQ(qarn::store::PlayerDataStore::instance().profile().staminaCurrent, client->session().profile.staminaCurrent);
+    EXPECT_EQ(qarn::store::PlayerDataStore::instance().profile().staminaCurrent,
+              client->session().profile.staminaCurrent);
     EXPECT_EQ(resourceNotices, 1);
 }
 
@@ -158,7 +161,8 @@ TEST_F(ProfileSync, RefreshChecksAccountIdAndSession)
                 EXPECT_EQ(p.level, 11);
             }
         });
-        EXPECT_EQ(transport->posted.back().request.body, "{\"address\":\"character.profile\",\"payload\":{\"accountId\":42}}");
+        EXPECT_EQ(transport->posted.back().request.body,
+                  "{\"address\":\"character.profile\",\"payload\":{\"accountId\":42}}");
         transport->replyNext(200, c.body);
         EXPECT_TRUE(called) << c.body;
     }
@@ -169,12 +173,13 @@ TEST_F(ProfileSync, ReconcileSuccessWithFailingRefreshRetriesAt2_5_8Seconds)
 {
     loginAs(42, "tok-1", characterJson({}));
     bool answered = false;
-    client->reconcileCommittedProfile(42, "{\"success\":true}", [&](bool ok, const CharacterProfile& p, const ApiError& e) {
-        answered = true;
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(p.id, 0);
-        EXPECT_EQ(e.code, "PROFILE_SYNC_PENDING");
-    });
+    client->reconcileCommittedProfile(42, "{\"success\":true}",
+                                      [&](bool ok, const CharacterProfile& p, const ApiError& e) {
+                                          answered = true;
+                                          EXPECT_TRUE(ok);
+                                          EXPECT_EQ(p.id, 0);
+                                          EXPECT_EQ(e.code, "PROFILE_SYNC_PENDING");
+                                      });
     EXPECT_TRUE(client->profileSyncPending());
     transport->replyNext(503, "{}");
     ASSERT_TRUE(answered);
@@ -233,12 +238,13 @@ TEST_F(ProfileSync, ReconcileFailureWithReadableRefreshIsUnknown)
 {
     loginAs(42, "tok-1", characterJson({}));
     bool answered = false;
-    client->reconcileCommittedProfile(42, "{\"success\":false}", [&](bool ok, const CharacterProfile& p, const ApiError& e) {
-        answered = true;
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(p.level, 13);
-        EXPECT_EQ(e.code, "MUTATION_RESULT_UNKNOWN");
-    });
+    client->reconcileCommittedProfile(42, "{\"success\":false}",
+                                      [&](bool ok, const CharacterProfile& p, const ApiError& e) {
+                                          answered = true;
+                                          EXPECT_FALSE(ok);
+                                          EXPECT_EQ(p.level, 13);
+                                          EXPECT_EQ(e.code, "MUTATION_RESULT_UNKNOWN");
+                                      });
     transport->replyNext(200, characterJson({7, 42, 13}));
     EXPECT_TRUE(answered);
     EXPECT_FALSE(client->profileSyncPending());

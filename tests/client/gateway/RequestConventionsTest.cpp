@@ -118,7 +118,8 @@ TEST_F(Conventions, ReplyPoliciesForReadableAndUnreadableCharacters)
     std::vector<std::string> answers;
     auto record = [&](const char* name) {
         return [&, name](bool ok, const CharacterProfile& p, const ApiError& e) {
-            answers.push_back(std::string(name) + " " + std::to_string(ok) + " " + std::to_string(p.level) + " " + e.code);
+            answers.push_back(std::string(name) + " " + std::to_string(ok) + " " + std::to_string(p.level) + " " +
+                              e.code);
         };
     };
     commitOrRefreshProfile(*client, 42, readable, record("refresh-policy"));
@@ -134,7 +135,8 @@ TEST_F(Conventions, ReplyPoliciesForReadableAndUnreadableCharacters)
     refreshProfileThen(*client, 42, [&] { after = true; });
     transport->replyNext(500, "{}");
     EXPECT_TRUE(after);
-    EXPECT_EQ(answers, (std::vector<std::string>{"refresh-policy 1 15 ", "reconcile-policy 1 15 ",
-                                                 "refresh-policy 1 16 ", "reconcile-policy 1 1 PROFILE_SYNC_PENDING"}));
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"refresh-policy 1 15 ", "reconcile-policy 1 15 ", "refresh-policy 1 16 ",
+                                        "reconcile-policy 1 1 PROFILE_SYNC_PENDING"}));
     EXPECT_EQ(client->session().profile.level, 16);
 }

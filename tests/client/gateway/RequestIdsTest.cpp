@@ -72,12 +72,9 @@ TEST(GuidRequestIds, AcceptsAnyUuidShapeButNotZero)
         const char* text;
         bool valid;
     } cases[] = {
-        {"123e4567-e89b-42d3-a456-426614174000", true},
-        {"123E4567-E89B-12D3-A456-426614174000", true},
-        {"00000000-0000-0000-0000-000000000000", false},
-        {"123e4567e-89b-42d3-a456-426614174000", false},
-        {"123e4567-e89b-42d3-a456-42661417400", false},
-        {"123e4567-e89b-42d3-a456-42661417400g", false},
+        {"123e4567-e89b-42d3-a456-426614174000", true},  {"123E4567-E89B-12D3-A456-426614174000", true},
+        {"00000000-0000-0000-0000-000000000000", false}, {"123e4567e-89b-42d3-a456-426614174000", false},
+        {"123e4567-e89b-42d3-a456-42661417400", false},  {"123e4567-e89b-42d3-a456-42661417400g", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qarn::network::isGuidRequestId(c.text), c.valid) << c.text;

@@ -23,8 +23,9 @@ TEST_F(Session, LoginWithCharacterInstallsCommitsAndStartsRealtimeBeforeTheCallb
         order.push_back("callback");
     });
     ASSERT_EQ(transport->posted.size(), 1u);
-    EXPECT_EQ(transport->posted[0].payload(),
-              "{\"username\":\"hoa\",\"password\":\"secret\",\"clientVersion\":\"0.2.5\",\"clientPlatform\":\"native\"}");
+    EXPECT_EQ(
+        transport->posted[0].payload(),
+        "{\"username\":\"hoa\",\"password\":\"secret\",\"clientVersion\":\"0.2.5\",\"clientPlatform\":\"native\"}");
     transport->replyNext(200, loginReply(42, "tok-1", ",\"character\":" + characterJson({})));
     qarn::store::PlayerDataStore::instance().removeListener(this);
 
@@ -90,7 +91,7 @@ TEST_F(Session, SecondLoginWinsOverTheFirst)
     };
     client->login("a", "1", record("first"));
     client->login("b", "2", record("second"));
-    transport->replyNext(200, "{}");  // x.busy
+    transport->replyNext(200, "{}"); // x.busy
     ASSERT_EQ(transport->posted.size(), 2u) << "the first login never went out";
     EXPECT_EQ(transport->posted[1].payload().find("\"username\":\"b\""), 1u);
     transport->replyNext(200, loginReply(42, "tok-b"));
@@ -112,7 +113,8 @@ TEST_F(Session, CatalogueInTheLoginReply)
     storage.setDataRoot(PackageEnvironment::root() + "writable/catalogue-" +
                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/");
     cocos2d::FileUtils::getInstance()->createDirectory(PackageEnvironment::root() + "writable/catalogue-" +
-                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/");
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                                       "/");
     auto login = [&](const std::string& catalog) {
         LoginResult seen;
         client->login("hoa", "secret", [&](bool ok, const LoginResult& r, const ApiError&) {
@@ -155,7 +157,8 @@ TEST_F(Session, RegisterCreateRenameAndLogout)
     client->registerAccount("hoa", "pw", "h@x.vn", "090", [&](bool ok, const ApiError& e) {
         events.push_back(std::string("register ") + (ok ? "ok" : e.message));
     });
-    EXPECT_EQ(transport->posted[0].payload(), "{\"username\":\"hoa\",\"password\":\"pw\",\"email\":\"h@x.vn\",\"phone\":\"090\"}");
+    EXPECT_EQ(transport->posted[0].payload(),
+              "{\"username\":\"hoa\",\"password\":\"pw\",\"email\":\"h@x.vn\",\"phone\":\"090\"}");
     transport->replyNext(200, "{\"id\":0}");
     client->registerAccount("hoa", "pw", "", "", [&](bool ok, const ApiError&) { events.push_back(ok ? "ok" : "no"); });
     transport->replyNext(200, "{\"id\":12}");
@@ -192,13 +195,15 @@ TEST_F(Session, RegisterCreateRenameAndLogout)
     client->pendingRequestIds()["craft-1"] = "craft-1-5";
     client->logout(42, [&](bool ok, const ApiError& e) { events.push_back(ok ? "logout ok" : "logout " + e.code); });
     EXPECT_TRUE(client->pendingRequestIds().empty());
-    EXPECT_EQ(transport->posted.back().payload(), "{\"accountId\":42,\"accessToken\":\"tok-1\",\"includeCharacter\":false}");
+    EXPECT_EQ(transport->posted.back().payload(),
+              "{\"accountId\":42,\"accessToken\":\"tok-1\",\"includeCharacter\":false}");
     transport->replyNext(503, "{\"code\":\"DOWN\"}");
     EXPECT_EQ(client->session().accessToken, "tok-1") << "logout leaves the session to its caller";
 
-    EXPECT_EQ(events, (std::vector<std::string>{"register Chưa đăng ký được tài khoản. Vui lòng thử lại.", "ok",
-                                                "create Phản hồi tạo nhân vật không hợp lệ.", "create 7",
-                                                "rename Lan", "rename Mai", "logout DOWN"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"register Chưa đăng ký được tài khoản. Vui lòng thử lại.", "ok",
+                                        "create Phản hồi tạo nhân vật không hợp lệ.", "create 7", "rename Lan",
+                                        "rename Mai", "logout DOWN"}));
 }
 
 TEST_F(Session, ClearSessionTearsEverythingDown)
@@ -222,6 +227,7 @@ TEST_F(Session, ClearSessionTearsEverythingDown)
 TEST(SessionPayloads, LogoutPayloadLeavesOutIncludeCharacterWhenTrue)
 {
     EXPECT_EQ(serializeLogoutPayload(7, "t\"k", true), "{\"accountId\":7,\"accessToken\":\"t\\\"k\"}");
-    EXPECT_EQ(serializeLogoutPayload(-1, "", false), "{\"accountId\":-1,\"accessToken\":\"\",\"includeCharacter\":false}");
+    EXPECT_EQ(serializeLogoutPayload(-1, "", false),
+              "{\"accountId\":-1,\"accessToken\":\"\",\"includeCharacter\":false}");
     EXPECT_EQ(serializeAccountPayload(42), "{\"accountId\":42}");
 }

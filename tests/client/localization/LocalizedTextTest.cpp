@@ -13,16 +13,17 @@ namespace {
 TEST(LocalizedText, ErrorTextForCodeBoundaries)
 {
     EXPECT_STREQ(errorTextForCode("PROFILE_SYNC_PENDING"),
-        "Thao tác trước đã hoàn tất. Đang đồng bộ dữ liệu, vui lòng chờ rồi thử lại.");
+                 "Thao tác trước đã hoàn tất. Đang đồng bộ dữ liệu, vui lòng chờ rồi thử lại.");
     for (const char* code : {"NOT_ENOUGH_DIAMONDS", "NOT_ENOUGH_DIAMOND", "INSUFFICIENT_DIAMONDS"})
         EXPECT_STREQ(errorTextForCode(code), "Không đủ kim cương.") << code;
     EXPECT_STREQ(errorTextForCode("MAINTENANCE"), "Máy chủ đang bảo trì\nVui lòng quay lại sau!");
     EXPECT_STREQ(errorTextForCode("GUARDIAN_PERSONALITY_ADD_RANGE"), "Mỗi lượt tăng ngẫu nhiên %d–%d điểm");
     // A semicolon survives the build step that turns the data file into code.
     EXPECT_STREQ(errorTextForCode("MEMBERSHIP_PROFILE_PENDING"),
-        "Thao tác đã thành công. Ví và túi đang chờ đồng bộ; không cần mua hoặc nhận lại.");
+                 "Thao tác đã thành công. Ví và túi đang chờ đồng bộ; không cần mua hoặc nhận lại.");
     EXPECT_STREQ(errorTextForCode("VIP_REQUIRED_7"), "Cần VIP7 để sử dụng tính năng này.");
-    EXPECT_STREQ(errorTextForCode(std::string("INVALID_SESSION")), "Phiên đăng nhập không hợp lệ. Vui lòng đăng nhập lại.");
+    EXPECT_STREQ(errorTextForCode(std::string("INVALID_SESSION")),
+                 "Phiên đăng nhập không hợp lệ. Vui lòng đăng nhập lại.");
     for (const char* code : {"profile_sync_pending", "", "CONNECTION_ERROR", "PROFILE_SYNC_PENDING ", "PROFILE_SYNC"})
         EXPECT_EQ(errorTextForCode(code), nullptr) << code;
     EXPECT_EQ(errorTextForCode(static_cast<const char*>(nullptr)), nullptr);

@@ -26,8 +26,8 @@ std::string milestones(std::initializer_list<int> days, const std::string& rewar
 
 std::string choice(int templateId, int rankId = 7, int classId = 2, const char* url = "/assets/pets/51230.pet.bin")
 {
-    return "{\"petTemplateId\": " + std::to_string(templateId) + ", \"rankId\": " + std::to_string(rankId)
-        + ", \"classId\": " + std::to_string(classId) + ", \"assetUrl\": \"" + url + "\"}";
+    return "{\"petTemplateId\": " + std::to_string(templateId) + ", \"rankId\": " + std::to_string(rankId) +
+        ", \"classId\": " + std::to_string(classId) + ", \"assetUrl\": \"" + url + "\"}";
 }
 
 std::string choices(size_t count)
@@ -51,20 +51,37 @@ struct EventSpec {
 
 std::string event(const EventSpec& s)
 {
-    return "{\"claimedDays\": " + std::to_string(s.claimedDays) + ", \"revision\": " + std::to_string(s.revision)
-        + ", \"milestones\": " + s.milestones + ", \"petChoices\": " + s.pets + ", \"configured\": "
-        + (s.configured ? "true" : "false") + ", \"endsAt\": \"" + s.endsAt + "\", \"configurationToken\": \""
-        + std::string(s.tokenBytes, 'a') + "\"" + s.extra + "}";
+    return "{\"claimedDays\": " + std::to_string(s.claimedDays) + ", \"revision\": " + std::to_string(s.revision) +
+        ", \"milestones\": " + s.milestones + ", \"petChoices\": " + s.pets +
+        ", \"configured\": " + (s.configured ? "true" : "false") + ", \"endsAt\": \"" + s.endsAt +
+        "\", \"configurationToken\": \"" + std::string(s.tokenBytes, 'a') + "\"" + s.extra + "}";
 }
 
 EventSpec spec() { return EventSpec{}; }
-EventSpec withCounts(int claimed, int revision) { EventSpec s; s.claimedDays = claimed; s.revision = revision; return s; }
-EventSpec withMilestones(std::string ms) { EventSpec s; s.milestones = std::move(ms); return s; }
-EventSpec withPets(std::string pets, bool configured) { EventSpec s; s.pets = std::move(pets); s.configured = configured; return s; }
+EventSpec withCounts(int claimed, int revision)
+{
+    EventSpec s;
+    s.claimedDays = claimed;
+    s.revision = revision;
+    return s;
+}
+EventSpec withMilestones(std::string ms)
+{
+    EventSpec s;
+    s.milestones = std::move(ms);
+    return s;
+}
+EventSpec withPets(std::string pets, bool configured)
+{
+    EventSpec s;
+    s.pets = std::move(pets);
+    s.configured = configured;
+    return s;
+}
 
 TEST(SevenDayEvent, ValidationTable)
 {
-    std::string hundred = "[" + std::string("{}") ;
+    std::string hundred = "[" + std::string("{}");
     for (int i = 1; i < 100; ++i)
         hundred += ",{}";
     hundred += "]";
@@ -95,10 +112,27 @@ TEST(SevenDayEvent, ValidationTable)
         {event(withPets("[" + choice(kChoices[0]) + "]", false)), true},
         {event(withPets(choices(7), true)), false},
         {event(withPets(choices(7), false)), true},
-        {event(withPets(choices(8) .substr(0, choices(8).size() - 1) + "," + choice(kChoices[0]) + "]", false)), false},
-        {[] { EventSpec s; s.tokenBytes = 63; return event(s); }(), false},
-        {[] { EventSpec s; s.endsAt = ""; return event(s); }(), false},
-        {[] { EventSpec s; s.endsAt = ""; s.configured = false; s.tokenBytes = 3; return event(s); }(), true},
+        {event(withPets(choices(8).substr(0, choices(8).size() - 1) + "," + choice(kChoices[0]) + "]", false)), false},
+        {[] {
+             EventSpec s;
+             s.tokenBytes = 63;
+             return event(s);
+         }(),
+         false},
+        {[] {
+             EventSpec s;
+             s.endsAt = "";
+             return event(s);
+         }(),
+         false},
+        {[] {
+             EventSpec s;
+             s.endsAt = "";
+             s.configured = false;
+             s.tokenBytes = 3;
+             return event(s);
+         }(),
+         true},
         {"[1]", false},
     };
     for (const auto& row : rows) {
@@ -166,7 +200,8 @@ TEST(CollectionEvent, StrictElementTypes)
 
 TEST(BattleRoom, RoomTeamsUnitsAndEvents)
 {
-    const char* text = R"({"roomId": "r1", "status": "completed", "battle": {"battleId": "b", "completedRounds": 4294967299,
+    const char* text =
+        R"({"roomId": "r1", "status": "completed", "battle": {"battleId": "b", "completedRounds": 4294967299,
       "attacker": {"accountId": 5, "characterName": "A", "guardian": {"maturity": 25, "rig": "tianshidan2"},
         "units": [{"petId": 1, "maxHp": 0, "skills": [{"skillId": 0, "name": "s"}], "elementDamageBonuses": [{"targetClassId": 2}, 1]},
           {"maxHp": -5, "isAlive": false, "armatureAnimationSpeed": 2}, 3]},
@@ -213,14 +248,17 @@ TEST(BattleRoom, GuardianVisibility)
         const char* rig;
         bool visible;
     } rows[] = {
-        {25, "tianshidan2", true}, {25, "tianshidan1", false}, {19, "tianshidan1", true}, {20, "tianshidan1", false},
-        {2, "tianshidan1", true}, {80, "tianshidan5", true}, {170, "tianshidan5", true}, {1, "tianshidan1", false},
+        {25, "tianshidan2", true},   {25, "tianshidan1", false},
+        {19, "tianshidan1", true},   {20, "tianshidan1", false},
+        {2, "tianshidan1", true},    {80, "tianshidan5", true},
+        {170, "tianshidan5", true},  {1, "tianshidan1", false},
         {171, "tianshidan5", false}, {25, "", false},
     };
     for (const auto& row : rows) {
         BattleGuardianSnapshot snapshot{row.maturity, row.rig};
         EXPECT_EQ(snapshot.visible(), row.visible) << row.maturity << " " << row.rig;
-        const std::string team = "{\"guardian\": {\"maturity\": " + std::to_string(row.maturity) + ", \"rig\": \"" + row.rig + "\"}}";
+        const std::string team =
+            "{\"guardian\": {\"maturity\": " + std::to_string(row.maturity) + ", \"rig\": \"" + row.rig + "\"}}";
         EXPECT_EQ(parseBattleGuardian(parseJson(team)).maturity, row.visible ? row.maturity : 0);
     }
     EXPECT_EQ(parseBattleGuardian(parseJson(R"({"guardian": {"maturity": "25", "rig": "tianshidan2"}})")).maturity, 0);

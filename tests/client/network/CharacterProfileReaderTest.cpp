@@ -27,7 +27,8 @@ std::string fullCharacter()
   "petPowerWeights": {"hp": -1, "attack": 2, "speed": "3"},
   "arenaRank": 15, "starAdventure": 12,
   "trialTower": {"currentFloor": 9, "highestFloor": 8},
-  "guardian": )") + kGuardian + R"(,
+  "guardian": )") +
+        kGuardian + R"(,
   "staminaCurrent": 80, "staminaMax": 120, "staminaRecoverSeconds": 30, "staminaFullRecoverSeconds": 2400,
   "willCurrent": 5, "willMax": 20, "willRecoverySecondsPerTick": 200,
   "staminaPurchasesUsed": 1, "willPurchaseAmount": 70,
@@ -263,7 +264,8 @@ TEST(CharacterProfileReader, GuardianDecidesTheWholeRead)
         {"5", false, false},
         {"\"x\"", false, false},
         {"[]", false, false},
-        {std::string(kGuardian).replace(std::string(kGuardian).find("\"coins\": 1200"), 13, "\"coins\": -1"), false, false},
+        {std::string(kGuardian).replace(std::string(kGuardian).find("\"coins\": 1200"), 13, "\"coins\": -1"), false,
+         false},
         {kGuardian, true, true},
     };
     for (const auto& row : rows) {
@@ -327,8 +329,8 @@ TEST(CharacterProfile, FemaleRule)
         int32_t armature;
         bool female;
     } rows[] = {
-        {1, "female", 2, false}, {2, "male", 1, true}, {0, "Female", 1, true}, {0, "NU", 1, true},
-        {0, "nữ", 2, false}, {0, "male", 2, false}, {0, "", 2, true}, {0, "", 3, false}, {3, "nu", 1, true},
+        {1, "female", 2, false}, {2, "male", 1, true}, {0, "Female", 1, true}, {0, "NU", 1, true}, {0, "nữ", 2, false},
+        {0, "male", 2, false},   {0, "", 2, true},     {0, "", 3, false},      {3, "nu", 1, true},
     };
     for (const auto& row : rows) {
         CharacterProfile p;

@@ -35,8 +35,11 @@ TEST(GuardianState, ValidationTable)
         bool accepted;
     } rows[] = {
         {"\"items\": []", "\"items\": []", true},
-        {"\"maturity\": 25, \"templateId\": 1001, \"stage\": 1, \"stageProgress\": 6,\n  \"stageTarget\": 20, \"rig\": \"tianshidan2\"",
-            "\"maturity\": 170, \"templateId\": 1001, \"stage\": 4, \"stageProgress\": 6,\n  \"stageTarget\": 20, \"rig\": \"tianshidan5\"", false},
+        {"\"maturity\": 25, \"templateId\": 1001, \"stage\": 1, \"stageProgress\": 6,\n  \"stageTarget\": 20, \"rig\": "
+         "\"tianshidan2\"",
+         "\"maturity\": 170, \"templateId\": 1001, \"stage\": 4, \"stageProgress\": 6,\n  \"stageTarget\": 20, "
+         "\"rig\": \"tianshidan5\"",
+         false},
         {"\"maturity\": 25", "\"maturity\": 0", false},
         {"\"maturity\": 25", "\"maturity\": 171", false},
         {"\"maturity\": 25", "\"maturity\": \"5\"", false},
@@ -54,7 +57,10 @@ TEST(GuardianState, ValidationTable)
         {"\"coins\": 1200", "\"coins\": 18446744073709551615", false},
         {"\"coins\": 1200", "\"coins\": 1200.0", false},
         {"\"items\": []", "\"items\": [{\"templateId\": 7, \"iconId\": 8, \"quantity\": 1}]", true},
-        {"\"items\": []", "\"items\": [{\"templateId\": 7, \"iconId\": 8, \"quantity\": 1}, {\"templateId\": 7, \"iconId\": 8, \"quantity\": 1}]", false},
+        {"\"items\": []",
+         "\"items\": [{\"templateId\": 7, \"iconId\": 8, \"quantity\": 1}, {\"templateId\": 7, \"iconId\": 8, "
+         "\"quantity\": 1}]",
+         false},
         {"\"items\": []", "\"items\": [{\"templateId\": 7, \"iconId\": 8, \"quantity\": 0}]", false},
         {"\"items\": []", "\"items\": [{\"templateId\": \"7\", \"iconId\": 8, \"quantity\": 1}]", false},
         {"\"items\": []", "\"items\": {}", false},
@@ -81,10 +87,10 @@ TEST(GuardianState, ValidationTable)
 TEST(GuardianState, MaxLevelAndBonusAreRead)
 {
     const std::string text = guardianWith("\"maturity\": 25, \"templateId\": 1001, \"stage\": 1",
-        "\"maturity\": 170, \"templateId\": 1001, \"stage\": 4");
+                                          "\"maturity\": 170, \"templateId\": 1001, \"stage\": 4");
     const std::string maxed = std::string(text)
-        .replace(text.find("tianshidan2"), 11, "tianshidan5")
-        .replace(text.find("\"isMaxLevel\": false"), 19, "\"isMaxLevel\": true ");
+                                  .replace(text.find("tianshidan2"), 11, "tianshidan5")
+                                  .replace(text.find("\"isMaxLevel\": false"), 19, "\"isMaxLevel\": true ");
     GuardianState state;
     ASSERT_TRUE(parseGuardian(parseJson(maxed), &state));
     EXPECT_TRUE(state.isMaxLevel);
@@ -98,9 +104,9 @@ TEST(GuardianState, MaxLevelAndBonusAreRead)
 
 std::string artifact(int templateId, int slot, int rankId, const std::string& fragments)
 {
-    return "{\"templateId\": " + std::to_string(templateId) + ", \"equipSlot\": " + std::to_string(slot)
-        + ", \"rankId\": " + std::to_string(rankId) + ", \"name\": \"n\", \"rank\": \"r\", \"fragments\": [" + fragments
-        + "]}";
+    return "{\"templateId\": " + std::to_string(templateId) + ", \"equipSlot\": " + std::to_string(slot) +
+        ", \"rankId\": " + std::to_string(rankId) + ", \"name\": \"n\", \"rank\": \"r\", \"fragments\": [" + fragments +
+        "]}";
 }
 
 std::string fragments(int templateId, std::initializer_list<int> numbers, int quantity = 1)
@@ -109,8 +115,8 @@ std::string fragments(int templateId, std::initializer_list<int> numbers, int qu
     for (int n : numbers) {
         if (!out.empty())
             out += ", ";
-        out += "{\"templateId\": " + std::to_string(templateId * 100 + n) + ", \"quantity\": " + std::to_string(quantity)
-            + ", \"name\": \"f\"}";
+        out += "{\"templateId\": " + std::to_string(templateId * 100 + n) +
+            ", \"quantity\": " + std::to_string(quantity) + ", \"name\": \"f\"}";
     }
     return out;
 }
@@ -141,7 +147,8 @@ TEST(TreasureHuntState, ValidationTable)
         {R"({"maxSlots": 3, "artifacts": [)" + artifact(57, 5, 4, fragments(57, {1, 2, 3}, 999)) + "]}", true},
         {R"({"maxSlots": 3, "artifacts": [)" + artifact(57, 5, 4, fragments(58, {1, 2, 3})) + "]}", false},
         {R"({"maxSlots": 6, "artifacts": [)" + ok57 + ", " + artifact(58, 6, 4, fragments(58, {1, 2, 3})) + "]}", true},
-        {R"({"maxSlots": 5, "artifacts": [)" + ok57 + ", " + artifact(58, 6, 4, fragments(58, {1, 2, 3})) + "]}", false},
+        {R"({"maxSlots": 5, "artifacts": [)" + ok57 + ", " + artifact(58, 6, 4, fragments(58, {1, 2, 3})) + "]}",
+         false},
         {R"({"maxSlots": 3, "artifacts": [)" + artifact(21474837, 5, 4, fragments(57, {1, 2, 3})) + "]}", false},
         {R"({"maxSlots": 3, "artifacts": [5]})", false},
     };
@@ -158,10 +165,11 @@ TEST(TreasureHuntState, ValidationTable)
 
 TEST(TreasureHuntState, ImmunityAndDisplayOrder)
 {
-    const std::string text = R"({"maxSlots": 30, "immuneRemainingSeconds": -30, "immunityItemQuantity": 4, "artifacts": [)"
-        + artifact(12, 6, 7, fragments(12, {1, 2, 3})) + ", " + artifact(33, 5, 3, fragments(33, {1, 2, 3})) + ", "
-        + artifact(3708, 5, 2, fragments(3708, {1, 2, 3})) + ", " + artifact(44, 5, 5, fragments(44, {1, 2, 3})) + ", "
-        + artifact(5708, 5, 2, fragments(5708, {1, 2, 3})) + ", " + artifact(22, 5, 3, fragments(22, {1, 2, 3})) + "]}";
+    const std::string text =
+        R"({"maxSlots": 30, "immuneRemainingSeconds": -30, "immunityItemQuantity": 4, "artifacts": [)" +
+        artifact(12, 6, 7, fragments(12, {1, 2, 3})) + ", " + artifact(33, 5, 3, fragments(33, {1, 2, 3})) + ", " +
+        artifact(3708, 5, 2, fragments(3708, {1, 2, 3})) + ", " + artifact(44, 5, 5, fragments(44, {1, 2, 3})) + ", " +
+        artifact(5708, 5, 2, fragments(5708, {1, 2, 3})) + ", " + artifact(22, 5, 3, fragments(22, {1, 2, 3})) + "]}";
     TreasureHuntState state;
     ASSERT_TRUE(parseTreasureHuntState(parseJson(text), &state));
     EXPECT_EQ(state.immuneRemainingSeconds, 0);
@@ -172,7 +180,8 @@ TEST(TreasureHuntState, ImmunityAndDisplayOrder)
     EXPECT_EQ(order, (std::vector<int32_t>{5708, 3708, 44, 22, 33, 12}));
 
     TreasureHuntState lenient;
-    ASSERT_TRUE(parseTreasureHuntState(parseJson(R"({"maxSlots": 0, "artifacts": [], "immuneRemainingSeconds": "30"})"), &lenient));
+    ASSERT_TRUE(parseTreasureHuntState(parseJson(R"({"maxSlots": 0, "artifacts": [], "immuneRemainingSeconds": "30"})"),
+                                       &lenient));
     EXPECT_EQ(lenient.immuneRemainingSeconds, 0);
     EXPECT_EQ(treasureHuntDisplayPriority(5808), 0);
     EXPECT_EQ(treasureHuntDisplayPriority(3808), 1);
@@ -191,13 +200,15 @@ TEST(TrialTowerState, DefaultsAndStateUnwrapping)
     EXPECT_EQ(state.sweepStatus, "Idle");
     EXPECT_FALSE(state.hasRewards);
 
-    ASSERT_TRUE(parseTrialTowerState(parseJson(R"({"state": {"currentFloor": 12}, "rewards": [{"quantity": 3}, 4]})"), &state));
+    ASSERT_TRUE(
+        parseTrialTowerState(parseJson(R"({"state": {"currentFloor": 12}, "rewards": [{"quantity": 3}, 4]})"), &state));
     EXPECT_EQ(state.currentFloor, 12);
     ASSERT_EQ(state.rewards.size(), 1u);
     EXPECT_EQ(state.rewards[0].quantity, 3);
     EXPECT_TRUE(state.hasRewards);
 
-    ASSERT_TRUE(parseTrialTowerState(parseJson(R"({"state": {"currentFloor": 12, "rewards": [{"quantity": 3}]}})"), &state));
+    ASSERT_TRUE(
+        parseTrialTowerState(parseJson(R"({"state": {"currentFloor": 12, "rewards": [{"quantity": 3}]}})"), &state));
     EXPECT_TRUE(state.rewards.empty());
     EXPECT_FALSE(state.hasRewards);
 
@@ -219,15 +230,17 @@ TEST(TrialTowerState, SweepForms)
         int32_t freeRefreshes;
     } rows[] = {
         {R"({"sweep": {"status": "Running", "sweepId": "s1", "nextFloor": 5, "targetFloor": 9, "remainingSeconds": 60}, "freeRefreshesRemaining": 2})",
-            "Running", 5, 9, 60, 2},
+         "Running", 5, 9, 60, 2},
         {R"({"sweep": {}, "sweepStatus": "Completed"})", "", 1, 0, 0, 0},
         {R"({"sweepStatus": "Running", "sweepNextFloor": 7, "sweepTargetFloor": 8, "sweepRemainingSeconds": 9,
-            "freeRefreshesTotal": 3, "freeRefreshesUsed": 5, "freeRefreshesRemaining": 9})", "Running", 7, 8, 9, 0},
-        {R"({"sweepStatus": null, "freeRefreshesTotal": 5, "freeRefreshesUsed": 2, "freeRefreshesRemaining": 9})", "", 1, 0, 0, 3},
+            "freeRefreshesTotal": 3, "freeRefreshesUsed": 5, "freeRefreshesRemaining": 9})",
+         "Running", 7, 8, 9, 0},
+        {R"({"sweepStatus": null, "freeRefreshesTotal": 5, "freeRefreshesUsed": 2, "freeRefreshesRemaining": 9})", "",
+         1, 0, 0, 3},
         {R"({"freeRefreshesTotal": 3, "freeRefreshesUsed": 5, "freeRefreshesRemaining": 9})", "Idle", 1, 0, 0, 9},
         {R"({"sweep": 3, "sweepStatus": "Running"})", "Running", 1, 0, 0, 0},
         {R"({"sweepStatus": "Running", "freeRefreshesTotal": 9223372036854775807, "freeRefreshesUsed": -9223372036854775807})",
-            "Running", 1, 0, 0, 0},
+         "Running", 1, 0, 0, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.json);
@@ -264,7 +277,8 @@ TEST(TrialTowerState, FloorMysteriesAndRewards)
     ASSERT_EQ(state.mysteries.size(), 2u);
     EXPECT_EQ(state.mysteryCount, 2);
 
-    ASSERT_TRUE(parseTrialTowerState(parseJson(R"({"mysteryCount": 5, "mysteries": [{"instanceId": "m1", "remainingSeconds": 5}]})"), &state));
+    ASSERT_TRUE(parseTrialTowerState(
+        parseJson(R"({"mysteryCount": 5, "mysteries": [{"instanceId": "m1", "remainingSeconds": 5}]})"), &state));
     EXPECT_EQ(state.mysteryCount, 5);
 }
 

@@ -27,7 +27,7 @@ TEST(InventoryItem, AlternativeKeys)
         {R"({"nangSao": 3.0, "NangSao": null})", 0, 0, 0, 0, 0},
         {R"({"LevelExp": 40, "LevelExpMax": 90, "Exp": 4, "ExpMax": 9})", 0, 40, 90, 4, 9},
         {R"({"levelExp": 10, "LevelExp": 40, "levelExpMax": 20, "LevelExpMax": 90, "exp": 1, "Exp": 4, "expMax": 2, "ExpMax": 9})",
-            0, 10, 20, 1, 2},
+         0, 10, 20, 1, 2},
         {R"({"levelExp": "10", "LevelExp": 40, "exp": 1.5, "Exp": 4})", 0, 40, 0, 4, 0},
     };
     for (const auto& row : rows) {
@@ -97,7 +97,8 @@ TEST(InventoryItem, DefaultsFiltersAndShortReading)
 
 TEST(PetRecords, ReaderRules)
 {
-    const char* text = R"({"id": 0, "armatureAnimationSpeed": 2, "isActive": 1, "isSupport": true, "skillIds": [3, "4", 5.5, 6],
+    const char* text =
+        R"({"id": 0, "armatureAnimationSpeed": 2, "isActive": 1, "isSupport": true, "skillIds": [3, "4", 5.5, 6],
       "info": {"level": 5.0, "passiveSkillIds": [1, "x"], "starUpgrade": {"isMaxLevel": true}},
       "skillDetails": [{"skillId": 0}, {"skillId": -1}, {}, {"skillId": 8, "name": "Lửa"}],
       "itemBody": [{}], "fates": [{}, {"activationCoinCost": -10}, {"activationCoinCost": 0,
@@ -141,8 +142,10 @@ TEST(PetRecords, RewardItemType)
         const char* json;
         int32_t type;
     } rows[] = {
-        {R"({"itemType": 3, "type": 9})", 3}, {R"({"itemType": 0, "type": 9})", 9}, {R"({"itemType": -1, "type": 9})", 9},
-        {R"({})", 0}, {R"({"itemType": "3", "type": 2.0})", 0}, {R"([3])", 0}, {R"({"itemType": 4294967299})", 3},
+        {R"({"itemType": 3, "type": 9})", 3},     {R"({"itemType": 0, "type": 9})", 9},
+        {R"({"itemType": -1, "type": 9})", 9},    {R"({})", 0},
+        {R"({"itemType": "3", "type": 2.0})", 0}, {R"([3])", 0},
+        {R"({"itemType": 4294967299})", 3},
     };
     for (const auto& row : rows)
         EXPECT_EQ(parseRewardItemType(parseJson(row.json)), row.type) << row.json;

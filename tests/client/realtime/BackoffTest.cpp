@@ -15,11 +15,20 @@ TEST(RealtimeBackoff, DelayTableWithInjectedGenerator)
         double seconds;
     };
     const Case cases[] = {
-        {0, 0, 1.1},       {1, 0, 2.1},          {2, 0, 4.1},         {3, 0, 8.1},
-        {4, 0, 16.1},      {5, 0, 30.1},  // capped at 30, not 32
-        {6, 0, 30.1},      {40, 0, 30.1},        {0, 1399, 2.499},    {5, 1399, 31.499},
-        {2, 1400, 4.1},    {2, 2801, 4.101},     {3, 4294967295u, 8.1 + (4294967295u % 1400u) / 1000.0},
-        {-3, 0, 1.1},  // a negative count is treated as the first attempt
+        {0, 0, 1.1},
+        {1, 0, 2.1},
+        {2, 0, 4.1},
+        {3, 0, 8.1},
+        {4, 0, 16.1},
+        {5, 0, 30.1}, // capped at 30, not 32
+        {6, 0, 30.1},
+        {40, 0, 30.1},
+        {0, 1399, 2.499},
+        {5, 1399, 31.499},
+        {2, 1400, 4.1},
+        {2, 2801, 4.101},
+        {3, 4294967295u, 8.1 + (4294967295u % 1400u) / 1000.0},
+        {-3, 0, 1.1}, // a negative count is treated as the first attempt
     };
     for (const Case& c : cases) {
         const RandomSource source = [&c]() { return c.r; };

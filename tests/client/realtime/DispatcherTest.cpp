@@ -57,7 +57,7 @@ TEST_F(Dispatcher, KicksEndBothSessionsAndOpenTheLoginScene)
         EXPECT_TRUE(link->deleted) << c.frame;
         EXPECT_TRUE(heard.empty()) << c.frame;
         scheduler->advance(30);
-        EXPECT_EQ(script.sockets.size(), 1u) << c.frame;  // no reconnection after a kick
+        EXPECT_EQ(script.sockets.size(), 1u) << c.frame; // no reconnection after a kick
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(Dispatcher, MaintenanceNoticesReplaceAndCancel)
         EXPECT_TRUE(heard.empty()) << c.frame;
     }
     deliver(*link, R"({"type":"maintenanceNotice","seconds":60})");
-    EXPECT_EQ(presenter->maintenanceRemoved, 1);  // the earlier dialog is replaced, not stacked
+    EXPECT_EQ(presenter->maintenanceRemoved, 1); // the earlier dialog is replaced, not stacked
     deliver(*link, R"({"type":"maintenanceCanceled"})");
     EXPECT_FALSE(presenter->maintenanceOpen);
     EXPECT_EQ(presenter->maintenanceShown.size(), 2u);
@@ -130,7 +130,7 @@ TEST_F(Dispatcher, ChatGoesThroughTheHistoryFirst)
     EXPECT_EQ(heard, std::vector<std::string>{chat});
     session->acceptChat = false;
     deliver(*link, R"({"type":"chatMessage","text":""})");
-    EXPECT_EQ(heard.size(), 1u);  // refused by the history: never reaches the lobby
+    EXPECT_EQ(heard.size(), 1u); // refused by the history: never reaches the lobby
 }
 
 TEST_F(Dispatcher, ZoneFramesReachTheListenerUnchangedOthersAreConsumed)
@@ -215,7 +215,7 @@ TEST_F(Dispatcher, MovementFramesAreClampedAndNumbered)
     }
     service->leaveZone();
     link->sent.clear();
-    service->sendMovement(0.5f, 1, true);  // not in the zone: nothing goes out
+    service->sendMovement(0.5f, 1, true); // not in the zone: nothing goes out
     EXPECT_TRUE(link->sent.empty());
 }
 

@@ -102,7 +102,7 @@ TEST_F(EnginePorts, OverlayCoversTheSceneAndSwallowsTouches)
     EXPECT_EQ(touchesBelow, 1);
 
     presenter.showReconnectOverlay();
-    presenter.showReconnectOverlay();  // never twice
+    presenter.showReconnectOverlay(); // never twice
     cocos2d::Node* overlay = lobby->getChildByName(GameRealtimeService::kOverlayName);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->getLocalZOrder(), SceneRealtimePresenter::kOverlayZOrder);
@@ -156,9 +156,9 @@ TEST_F(EnginePorts, MaintenanceDialogCountsDownAndIsReplaced)
     RecordingDialog* second = notice();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->message, "Máy chủ sẽ bảo trì sau 00:00:02.\n");
-    EXPECT_EQ(lobby->getChildrenCount(), 1);  // replaced, not stacked
+    EXPECT_EQ(lobby->getChildrenCount(), 1); // replaced, not stacked
     harness.advance(5.0f, 0.05f);
-    EXPECT_EQ(second->message, "Máy chủ sẽ bảo trì sau 00:00:00.\n");  // stops at zero and stays
+    EXPECT_EQ(second->message, "Máy chủ sẽ bảo trì sau 00:00:00.\n"); // stops at zero and stays
     ASSERT_EQ(notice(), second);
     second->action();
     EXPECT_EQ(notice(), nullptr);
@@ -172,12 +172,10 @@ TEST_F(EnginePorts, EventsAndToasts)
 {
     std::vector<std::string> heard;
     auto* dispatcher = Director::getInstance()->getEventDispatcher();
-    auto* friends = dispatcher->addCustomEventListener("friends-changed", [&](cocos2d::EventCustom*) {
-        heard.push_back("friends");
-    });
-    auto* arena = dispatcher->addCustomEventListener("arena-changed", [&](cocos2d::EventCustom*) {
-        heard.push_back("arena");
-    });
+    auto* friends = dispatcher->addCustomEventListener("friends-changed",
+                                                       [&](cocos2d::EventCustom*) { heard.push_back("friends"); });
+    auto* arena =
+        dispatcher->addCustomEventListener("arena-changed", [&](cocos2d::EventCustom*) { heard.push_back("arena"); });
     presenter.dispatchCustomEvent("friends-changed");
     presenter.dispatchCustomEvent("arena-changed");
     presenter.showToast("Lan đã đồng ý kết bạn.");
@@ -195,13 +193,12 @@ TEST_F(EnginePorts, LostLinkTimesOutToTheLoginScene)
     auto scenePresenter = std::make_shared<SceneRealtimePresenter>([this]() { return harness.now(); });
     auto session = std::make_shared<FakeSession>();
     SocketScript script;
-    GameRealtimeService::Environment env{scheduler, scenePresenter, session, script.factory(),
-                                         []() { return 0u; }};
+    GameRealtimeService::Environment env{scheduler, scenePresenter, session, script.factory(), []() { return 0u; }};
     GameRealtimeService service(std::move(env));
     service.startSession();
     SocketScript::open(script.last());
     SocketScript::receive(script.last(), R"({"type":"authenticated"})");
-    harness.step();  // the posted frame runs on the next pass
+    harness.step(); // the posted frame runs on the next pass
     ASSERT_TRUE(service.snapshot().authenticated);
 
     SocketScript::drop(script.last());
@@ -215,7 +212,7 @@ TEST_F(EnginePorts, LostLinkTimesOutToTheLoginScene)
     EXPECT_EQ(loginTitle, "Không thể kết nối");
     EXPECT_EQ(loginMessage, GameRealtimeService::kTimeoutMessage);
     EXPECT_EQ(session->clearSessions, 1);
-    harness.advance(0.5f, 0.05f);  // past the 0.22 s fade
+    harness.advance(0.5f, 0.05f); // past the 0.22 s fade
     EXPECT_EQ(Director::getInstance()->getRunningScene(), login);
     EXPECT_FALSE(Director::getInstance()->getScheduler()->isScheduled(GameRealtimeService::kTickKey, scheduler.get()));
 }

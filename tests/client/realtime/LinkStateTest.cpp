@@ -18,7 +18,7 @@ size_t countFrames(const SocketRecord& s, const std::string& frame)
 const char* const kPing = R"({"type":"ping"})";
 const char* const kJoin = R"({"type":"joinZone"})";
 
-class LinkState : public RealtimeFixture {};
+class LinkState : public RealtimeFixture { };
 
 TEST_F(LinkState, OpensWithSessionUrlAndAuthenticatesThenJoins)
 {
@@ -39,7 +39,7 @@ TEST_F(LinkState, OpensWithSessionUrlAndAuthenticatesThenJoins)
 
     service->joinZone([](const std::string&) {});
     SocketScript::open(s);
-    ASSERT_EQ(s.sent.size(), 1u);  // nothing of the zone before the server confirms
+    ASSERT_EQ(s.sent.size(), 1u); // nothing of the zone before the server confirms
     EXPECT_EQ(s.sent[0], R"({"type":"authenticate","accountId":42,"accessToken":"token-a"})");
     deliver(s, R"({"type":"authenticated"})");
     ASSERT_EQ(s.sent.size(), 2u);
@@ -87,10 +87,10 @@ TEST_F(LinkState, LostLinkShowsOverlayReconnectsAndRejoins)
     service->joinZone([](const std::string&) {});
     SocketScript::drop(s1);
     EXPECT_TRUE(s1.deleted);
-    EXPECT_FALSE(presenter->overlay);  // shown by the next tick, not by the close
+    EXPECT_FALSE(presenter->overlay); // shown by the next tick, not by the close
     scheduler->advance(1);
     EXPECT_TRUE(presenter->overlay);
-    EXPECT_EQ(script.sockets.size(), 1u);  // back-off of the first attempt: 1.1 s
+    EXPECT_EQ(script.sockets.size(), 1u); // back-off of the first attempt: 1.1 s
     scheduler->advance(1);
     ASSERT_EQ(script.sockets.size(), 2u);
     SocketRecord& s2 = script.last();
@@ -121,7 +121,7 @@ TEST_F(LinkState, FifteenSecondsLostOpensLoginScene)
 {
     SocketRecord& s1 = authenticatedLink();
     SocketScript::drop(s1);
-    scheduler->advance(14);  // the new attempt never answers
+    scheduler->advance(14); // the new attempt never answers
     EXPECT_TRUE(presenter->logins.empty());
     EXPECT_TRUE(presenter->overlay);
     scheduler->advance(1);
@@ -140,7 +140,7 @@ TEST_F(LinkState, FifteenSecondsLostOpensLoginScene)
 TEST_F(LinkState, BeforeFirstAuthenticationRetriesSilentlyWithCappedBackoff)
 {
     service->startSession();
-    SocketScript::open(script.last());  // open, but the server never confirms
+    SocketScript::open(script.last()); // open, but the server never confirms
     std::vector<double> attemptTimes{scheduler->now};
     size_t seen = 1;
     SocketScript::drop(script.last());
@@ -149,7 +149,7 @@ TEST_F(LinkState, BeforeFirstAuthenticationRetriesSilentlyWithCappedBackoff)
         if (script.sockets.size() > seen) {
             seen = script.sockets.size();
             attemptTimes.push_back(scheduler->now);
-            SocketScript::drop(script.last());  // refused before it opened
+            SocketScript::drop(script.last()); // refused before it opened
         }
     }
     EXPECT_EQ(presenter->overlayShown, 0);

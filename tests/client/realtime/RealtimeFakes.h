@@ -140,13 +140,14 @@ struct SocketRecord {
     bool deleted = false;
     network::RealtimeSocket::State state = network::RealtimeSocket::State::Connecting;
     network::RealtimeSocketDelegate* delegate = nullptr;
-    network::RealtimeSocket* socket = nullptr;  // null once deleted
+    network::RealtimeSocket* socket = nullptr; // null once deleted
 };
 
 class FakeSocket : public network::RealtimeSocket {
 public:
     explicit FakeSocket(std::shared_ptr<SocketRecord> record, bool failOpen)
-        : _record(std::move(record)), _failOpen(failOpen)
+        : _record(std::move(record))
+        , _failOpen(failOpen)
     {
         _record->socket = this;
     }
@@ -269,7 +270,7 @@ protected:
     std::shared_ptr<FakePresenter> presenter = std::make_shared<FakePresenter>();
     std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
     SocketScript script;
-    uint32_t jitter = 0;  // every back-off is its base plus 0.1 s
+    uint32_t jitter = 0; // every back-off is its base plus 0.1 s
     std::unique_ptr<network::GameRealtimeService> service;
 };
 

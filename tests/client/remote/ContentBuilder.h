@@ -44,7 +44,8 @@ inline void writeBytes(const std::string& path, const uint8_t* data, size_t size
 
 class ContentBuilder {
 public:
-    explicit ContentBuilder(std::string dir = makeTempDir("qarn-content")) : dir(std::move(dir))
+    explicit ContentBuilder(std::string dir = makeTempDir("qarn-content"))
+        : dir(std::move(dir))
     {
         std::string error;
         keysLoaded = tools::KeyFile::load(QARN_KEY_FILE_PATH, &keys, &error);
@@ -78,8 +79,8 @@ public:
     }
 
     // A transport pack of the named packages; `listHashes` false makes it a pack by type.
-    tools::ManifestSpec::Pack& addPack(const std::string& name, const std::string& type, const std::vector<std::string>& ids,
-                                       bool listHashes = true)
+    tools::ManifestSpec::Pack& addPack(const std::string& name, const std::string& type,
+                                       const std::vector<std::string>& ids, bool listHashes = true)
     {
         std::vector<std::vector<uint8_t>> members;
         for (const auto& id : ids)

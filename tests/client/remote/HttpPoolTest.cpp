@@ -5,9 +5,9 @@
 #include <deque>
 
 #include "AdminControl.h"
+#include "ContentBuilder.h"
 #include "StandInServer.h"
 #include "assets/remote/AssetHttpPool.h"
-#include "ContentBuilder.h"
 
 using namespace qarn;
 using assets::AssetHttpPool;

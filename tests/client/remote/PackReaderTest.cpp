@@ -4,11 +4,11 @@
 #include <functional>
 #include <map>
 
-#include "ToolCrypto.h"
-#include "assets/Sha256.h"
-#include "TransportPackWriter.h"
-#include "assets/remote/TransportPackReader.h"
 #include "ContentBuilder.h"
+#include "ToolCrypto.h"
+#include "TransportPackWriter.h"
+#include "assets/Sha256.h"
+#include "assets/remote/TransportPackReader.h"
 
 using namespace qarn;
 using assets::AssetManifestItem;
@@ -129,7 +129,7 @@ TEST(TransportPackReader, RefusesDamagedPacks)
          "Asset transport pack does not contain every requested package: imgs"},
         {"member header cut",
          [](PackCase& c) {
-             c.bytes[14] = 4;  // claims a fourth member that is not there
+             c.bytes[14] = 4; // claims a fourth member that is not there
              seal(c, 4);
          },
          "Asset transport pack header is truncated: imgs"},
@@ -139,8 +139,7 @@ TEST(TransportPackReader, RefusesDamagedPacks)
              seal(c, 3);
          },
          "Asset transport pack payload is truncated: imgs"},
-        {"requested package missing",
-         [](PackCase& c) { c.items.push_back(itemFor(test::randomBytes(50, 99), "zz")); },
+        {"requested package missing", [](PackCase& c) { c.items.push_back(itemFor(test::randomBytes(50, 99), "zz")); },
          "Asset transport pack does not contain every requested package: imgs"},
     };
     for (const auto& tc : cases) {
@@ -148,7 +147,8 @@ TEST(TransportPackReader, RefusesDamagedPacks)
         tc.damage(c);
         Sink sink;
         std::string error;
-        EXPECT_FALSE(TransportPackReader::extract(c.pack, c.bytes.data(), c.bytes.size(), c.items, sink.hooks(), &error))
+        EXPECT_FALSE(
+            TransportPackReader::extract(c.pack, c.bytes.data(), c.bytes.size(), c.items, sink.hooks(), &error))
             << tc.name;
         EXPECT_EQ(error, tc.expected) << tc.name;
     }
@@ -179,7 +179,7 @@ TEST(TransportPackReader, StoreFailureAndAbortStopExtraction)
     Sink second;
     int asked = 0;
     auto hooks = second.hooks();
-    hooks.stillCurrent = [&] { return ++asked < 3; };  // moves on after the first member
+    hooks.stillCurrent = [&] { return ++asked < 3; }; // moves on after the first member
     EXPECT_FALSE(TransportPackReader::extract(c.pack, c.bytes.data(), c.bytes.size(), c.items, hooks, &error));
     EXPECT_EQ(error, "Download aborted.");
     EXPECT_EQ(second.stored.size(), 1u);

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "assets/remote/UpdatePlanner.h"
 #include "ContentBuilder.h"
+#include "assets/remote/UpdatePlanner.h"
 
 using namespace qarn;
 using assets::AssetManifest;
@@ -49,7 +49,7 @@ TEST(UpdatePlanner, NeededPackagesAreDeduplicated)
     m.assets = {item("1", "imgs", 10, "ABCD"), item("2", "imgs", 20, "abcd"), item("3", "snd", 30),
                 item("4", "snd", 40, ""), item("5", "snd", 50)};
     m.assets[3].hash.clear();
-    m.assets.push_back(m.assets[3]);  // same type and id, no hash
+    m.assets.push_back(m.assets[3]); // same type and id, no hash
     const UpdatePlan plan = planAll(m, {"5"});
     EXPECT_EQ(plan.assetIndexes, (std::vector<size_t>{0, 2, 3}));
     EXPECT_EQ(plan.info.pendingAssets, 3u);
@@ -65,7 +65,7 @@ TEST(UpdatePlanner, PackChoiceRule)
     const uint64_t MiB = 1048576;
     struct Case {
         const char* name;
-        std::vector<uint64_t> memberSizes;  // needed members
+        std::vector<uint64_t> memberSizes; // needed members
         uint64_t packSize;
         bool byHash;
         bool chosen;
@@ -118,7 +118,7 @@ TEST(UpdatePlanner, PacksOnlyCountNeededMembersAndSortBySize)
     EXPECT_EQ(plan.packs[0].pack.type, "small");
     EXPECT_EQ(plan.packs[0].assetIndexes, (std::vector<size_t>{1, 2}));
     EXPECT_EQ(plan.packs[1].pack.type, "big");
-    EXPECT_EQ(plan.packs[1].assetIndexes, (std::vector<size_t>{1}));  // judged on its own
+    EXPECT_EQ(plan.packs[1].assetIndexes, (std::vector<size_t>{1})); // judged on its own
     EXPECT_TRUE(plan.assetIndexes.empty());
     EXPECT_EQ(plan.info.pendingBytes, 8 * MiB);
     EXPECT_EQ(plan.info.pendingAssets, 2u);
@@ -131,7 +131,8 @@ TEST(UpdatePlanner, StopsWhenNoLongerCurrent)
     UpdatePlan plan;
     plan.info.version = "untouched";
     int asked = 0;
-    EXPECT_FALSE(UpdatePlanner::plan(m, [](const AssetManifestItem&) { return true; }, [&] { return ++asked < 2; }, &plan));
+    EXPECT_FALSE(UpdatePlanner::plan(
+        m, [](const AssetManifestItem&) { return true; }, [&] { return ++asked < 2; }, &plan));
     EXPECT_EQ(plan.info.version, "untouched");
 }
 
@@ -142,12 +143,13 @@ TEST(UpdatePlanner, Validation)
         std::string encryption;
         uint64_t sequence;
         uint64_t cached;
-        std::string expected;  // empty: accepted
+        std::string expected; // empty: accepted
     };
     const Case cases[] = {
         {"xor without sequence", "xor", 0, 0, ""},
         {"secure with sequence", "aes-256-gcm-hkdf-sha256", 3, 0, ""},
-        {"secure without sequence", "aes-256-gcm-hkdf-sha256", 0, 0, "Signed secure asset manifest has no release sequence."},
+        {"secure without sequence", "aes-256-gcm-hkdf-sha256", 0, 0,
+         "Signed secure asset manifest has no release sequence."},
         {"unknown encryption", "rot13", 5, 0, "Unsupported asset encryption 'rot13': x"},
         {"older than cached", "xor", 4, 5, "Asset manifest rollback was rejected."},
         {"same as cached", "xor", 5, 5, ""},

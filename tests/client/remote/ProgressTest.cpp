@@ -65,7 +65,7 @@ TEST(DownloadProgress, UnknownSizesAndOtherGenerations)
     auto pack = transfer(0, 3);
     pack->processing = true;
     pack->storedBytes = 700;
-    pack->storedAssets = 9;  // capped at the member count
+    pack->storedAssets = 9; // capped at the member count
     auto stale = transfer(100, 1, 0);
     stale->receivedBytes = 50;
     const auto e = estimate(p, {0, 0, 0, 10, 1}, {single, pack, stale});
@@ -101,16 +101,16 @@ TEST(DownloadProgress, Throttling)
     AssetSyncProgress out;
     const auto start = Clock::now();
     t->receivedBytes = 100;
-    EXPECT_TRUE(p.next(in, {t}, true, start, &out));  // first report
+    EXPECT_TRUE(p.next(in, {t}, true, start, &out)); // first report
     int reports = 0;
     for (int i = 1; i <= 50; ++i) {
         t->receivedBytes = 100 + i * 100;
         reports += p.next(in, {t}, true, start + std::chrono::milliseconds(i), &out);
     }
-    EXPECT_EQ(reports, 0);  // small chunks inside 80 ms
+    EXPECT_EQ(reports, 0); // small chunks inside 80 ms
     EXPECT_TRUE(p.next(in, {t}, true, start + std::chrono::milliseconds(80), &out));
     EXPECT_EQ(out.completedBytes, 5100u);
-    t->receivedBytes = 5100 + 65536;  // a 64 KiB jump goes at once
+    t->receivedBytes = 5100 + 65536; // a 64 KiB jump goes at once
     EXPECT_TRUE(p.next(in, {t}, true, start + std::chrono::milliseconds(81), &out));
     // A finished asset goes at once too.
     EXPECT_TRUE(p.next({0, 1, 1 << 30, 5, 1}, {t}, true, start + std::chrono::milliseconds(82), &out));

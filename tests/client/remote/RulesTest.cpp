@@ -22,7 +22,7 @@ TEST(AssetCheckRules, ResolveUrl)
         {base, "http://other/x.bin", "http://other/x.bin"},
         {base, "https://other/x.bin", "https://other/x.bin"},
         {"https://host", "/a.bin", "https://host/a.bin"},
-        {"https://host", "a.bin", "https://host/a.bin"},  // last "/" is the one of "://"
+        {"https://host", "a.bin", "https://host/a.bin"}, // last "/" is the one of "://"
         {"no-scheme/manifest", "a.bin", "a.bin"},
         {base, "ftp://other/x.bin", "https://host:8443/api/assets/ftp://other/x.bin"},
     };

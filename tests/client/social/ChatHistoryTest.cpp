@@ -60,12 +60,12 @@ TEST(ChatHistory, ReadsFramesWithClampsAndAttachmentKinds)
     EXPECT_FALSE(history.appendRealtimeMessage("{\"type\":\"chatMessages\",\"text\":\"x\"}"));
     EXPECT_FALSE(history.appendRealtimeMessage("{bad"));
 
-    ASSERT_TRUE(history.appendRealtimeMessage(frame(
-        "\"text\":\"t\",\"characterId\":7,\"sender\":\"S\",\"playerName\":\"P\",\"kind\":\"equipment\","
-        "\"iconPath\":\"i\",\"rank\":\"S\",\"rankId\":-3,\"level\":0,\"starLevel\":99999999999,"
-        "\"quantity\":-5,\"itemType\":2,\"system\":\"true\"")));
-    ASSERT_TRUE(history.appendRealtimeMessage(frame(
-        "\"text\":\"u\",\"characterId\":7.0,\"level\":3.0,\"kind\":\"item\",\"system\":true")));
+    ASSERT_TRUE(history.appendRealtimeMessage(
+        frame("\"text\":\"t\",\"characterId\":7,\"sender\":\"S\",\"playerName\":\"P\",\"kind\":\"equipment\","
+              "\"iconPath\":\"i\",\"rank\":\"S\",\"rankId\":-3,\"level\":0,\"starLevel\":99999999999,"
+              "\"quantity\":-5,\"itemType\":2,\"system\":\"true\"")));
+    ASSERT_TRUE(history.appendRealtimeMessage(
+        frame("\"text\":\"u\",\"characterId\":7.0,\"level\":3.0,\"kind\":\"item\",\"system\":true")));
     const auto messages = history.snapshot(42, 7);
     ASSERT_EQ(messages.size(), 4u);
     const auto& m = messages[2];

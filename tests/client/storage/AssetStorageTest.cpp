@@ -40,7 +40,7 @@ TEST_F(AssetStorageMigration, LegacyRootMovesIntoPlaceAndRuntimeGoesFromBoth)
     writeBytes(legacy + "packages/objects/ab/abc.bin", "package");
     writeBytes(legacy + "runtime/decoded.png", "plain");
     writeBytes(root + "runtime/decoded.png", "plain");
-    writeBytes(root + "vyq_acc.bin", "newer logins");  // not in the legacy root: untouched
+    writeBytes(root + "vyq_acc.bin", "newer logins"); // not in the legacy root: untouched
     fs::create_directories(legacy + "empty/dir");
 
     AssetStorage storage;
@@ -55,7 +55,7 @@ TEST_F(AssetStorageMigration, LegacyRootMovesIntoPlaceAndRuntimeGoesFromBoth)
     EXPECT_FALSE(exists(root + "runtime"));
     EXPECT_FALSE(exists(root + "runtime/decoded.png"));
     EXPECT_FALSE(exists(legacy));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat((root + "packages").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -141,8 +141,8 @@ TEST_F(AssetStorageStore, AtomicWritesReplaceWholeFilesAndLeaveNoPart)
     ASSERT_TRUE(storage.initialize(&error)) << error;
     const std::string path = root + "state/file.bin";
     const std::string first = "first";
-    ASSERT_TRUE(storage.writeAtomically(path, reinterpret_cast<const uint8_t*>(first.data()), first.size(), &error,
-                                        true));
+    ASSERT_TRUE(
+        storage.writeAtomically(path, reinterpret_cast<const uint8_t*>(first.data()), first.size(), &error, true));
     ASSERT_TRUE(storage.writeAtomically(path, nullptr, 0, &error, false));
     EXPECT_EQ(readBytes(path), "");
     EXPECT_FALSE(exists(path + ".part"));
@@ -218,7 +218,7 @@ TEST_F(AssetStorageStore, LegacyStoreWithoutHashes)
     sizeless.size = 0;
     writeBytes(storage.packagePath(manifest, sizeless), "anything");
     EXPECT_TRUE(storage.isPackageCurrent(manifest, sizeless));
-    EXPECT_FALSE(storage.isPackageCurrent(manifest, pet));  // size differs now
+    EXPECT_FALSE(storage.isPackageCurrent(manifest, pet)); // size differs now
 }
 
 TEST_F(AssetStorageStore, StoreChecksAndVerifiedHashesLastForTheRun)
@@ -231,8 +231,8 @@ TEST_F(AssetStorageStore, StoreChecksAndVerifiedHashesLastForTheRun)
     EXPECT_FALSE(storage.storePackage(manifest, img3, nullptr, 0, &error));
     EXPECT_EQ(error, "Downloaded asset is empty: img3");
     const std::string wrong = "wrong bytes";
-    EXPECT_FALSE(storage.storePackage(manifest, img3, reinterpret_cast<const uint8_t*>(wrong.data()), wrong.size(),
-                                      &error));
+    EXPECT_FALSE(
+        storage.storePackage(manifest, img3, reinterpret_cast<const uint8_t*>(wrong.data()), wrong.size(), &error));
     EXPECT_EQ(error, "SHA-256 mismatch for downloaded asset: img3");
     EXPECT_FALSE(exists(storage.packagePath(manifest, img3)));
 
@@ -317,7 +317,7 @@ TEST_F(AssetStorageStore, PruneKeepsWhatTheManifestNamesAndHonoursCancel)
     writeBytes(root + "packages/legacy/r0/imgs/old.bin", "old release");
 
     AssetManifest keep = full;
-    keep.assets.erase(keep.assets.begin() + 1, keep.assets.end());  // img1 only
+    keep.assets.erase(keep.assets.begin() + 1, keep.assets.end()); // img1 only
     const std::string kept = storage.packagePath(full, full.assets[0]);
 
     // Cancelled right after the first deletion: nothing else goes and no hash is forgotten.
@@ -342,7 +342,7 @@ TEST_F(AssetStorageStore, PruneKeepsWhatTheManifestNamesAndHonoursCancel)
     EXPECT_TRUE(storage.isVerified(full.assets[0].hash));
     EXPECT_FALSE(exists(root + "packages/objects/zz/leftover.bin.part"));
     EXPECT_FALSE(exists(root + "packages/legacy/r0/imgs/old.bin"));
-    EXPECT_TRUE(fs::is_directory(root + "packages/legacy/r0/imgs"));  // directories stay
+    EXPECT_TRUE(fs::is_directory(root + "packages/legacy/r0/imgs")); // directories stay
 
     ASSERT_TRUE(storage.prunePackages(AssetManifest(), &error)) << error;
     EXPECT_FALSE(exists(kept));

@@ -29,8 +29,8 @@ AssetManifestItem remoteItem(const AssetManifest& manifest, const std::string& i
 AssetManifest shippedManifest()
 {
     std::string text, error;
-    EXPECT_TRUE(qarn::assets::BootstrapResources::instance().readString(BootstrapAssetManager::ManifestEntry, &text,
-                                                                        &error))
+    EXPECT_TRUE(
+        qarn::assets::BootstrapResources::instance().readString(BootstrapAssetManager::ManifestEntry, &text, &error))
         << error;
     AssetManifest manifest;
     EXPECT_TRUE(AssetManifest::parse(text, &manifest, &error)) << error;
@@ -67,8 +67,8 @@ TEST(BootstrapStore, BundleUrlsAndHashesAreChecked)
     EXPECT_EQ(BootstrapAssetManager::packageResourcePath(splash), "asset-content/boot/splash.bin");
 
     std::string error;
-    for (const char* url : {"/assets/", "/assets/../core.dat", "/assets/boot\\splash.bin", "boot/splash.bin",
-                            "/asset/boot/splash.bin"}) {
+    for (const char* url :
+         {"/assets/", "/assets/../core.dat", "/assets/boot\\splash.bin", "boot/splash.bin", "/asset/boot/splash.bin"}) {
         AssetManifestItem item = splash;
         item.url = url;
         EXPECT_EQ(BootstrapAssetManager::packageResourcePath(item), "") << url;
@@ -163,8 +163,7 @@ TEST_F(AssetAccessTest, ServesTheDownloadAndFallsBackToACompatibleShippedCopy)
     EXPECT_FALSE(access.materializeByLogicalPath(AssetManifest(), storage, "/assets/imgs/img1.bin", &asset, &error));
     EXPECT_EQ(error, "Asset logical path is not present in the active manifest: /assets/imgs/img1.bin");
 
-    ASSERT_TRUE(access.materializeByLogicalPath(manifest, storage, "/assets/pets/7.pet.bin", &asset, &error))
-        << error;
+    ASSERT_TRUE(access.materializeByLogicalPath(manifest, storage, "/assets/pets/7.pet.bin", &asset, &error)) << error;
     EXPECT_EQ(asset.assetId, "pet7");
 
     // Tampered downloads: deleted on materialize; the compatible shipped copy is served, the

@@ -12,8 +12,7 @@ TEST(CachedManifest, SignedEnvelopesAndPlainLegacyManifestsAreRead)
     const std::string storeDir = SharedStores::current()->storeDir();
     AssetManifest manifest;
     std::string error;
-    ASSERT_TRUE(RemoteAssetManager::readCachedManifest(readBytes(storeDir + "manifest.signed.json"), &manifest,
-                                                       &error))
+    ASSERT_TRUE(RemoteAssetManager::readCachedManifest(readBytes(storeDir + "manifest.signed.json"), &manifest, &error))
         << error;
     EXPECT_EQ(manifest.version, "r1");
 

@@ -3,8 +3,8 @@
 #include "Commands.h"
 #include "StorageFixture.h"
 #include "assets/AssetManifest.h"
-#include "assets/SecureArchive.h"
 #include "assets/BootstrapResources.h"
+#include "assets/SecureArchive.h"
 #include "assets/SignedManifest.h"
 
 using namespace storage_test;
@@ -37,15 +37,14 @@ TEST_F(StoreTool, CommandsBuildBothStoresFromAContentFolder)
     ASSERT_EQ(run({"store", "--keys", keys, "--content", dir + "content", "--out", dir + "store", "--version", "v2",
                    "--sequence", "7", "--encryption", "aes-256-gcm-hkdf-sha256"}),
               0);
-    writeBytes(dir + "content/icons/i2/main.png", tinyPng(7));  // the shipped copy of i2 differs
+    writeBytes(dir + "content/icons/i2/main.png", tinyPng(7)); // the shipped copy of i2 differs
     ASSERT_EQ(run({"bootstrap-store", "--keys", keys, "--content", dir + "content", "--out", dir + "core.dat",
                    "--from-store", dir + "store", "--entry", "network_config.json=" + dir + "net.json"}),
               0);
 
     std::string payload, error;
-    ASSERT_TRUE(qarn::assets::SignedManifest::verifyAndExtract(readBytes(dir + "store/manifest.signed.json"),
-                                                               qarn::assets::compiledManifestPublicKey(), &payload,
-                                                               &error))
+    ASSERT_TRUE(qarn::assets::SignedManifest::verifyAndExtract(
+        readBytes(dir + "store/manifest.signed.json"), qarn::assets::compiledManifestPublicKey(), &payload, &error))
         << error;
     qarn::assets::AssetManifest remote;
     ASSERT_TRUE(qarn::assets::AssetManifest::parse(payload, &remote, &error)) << error;

@@ -3,8 +3,8 @@
 #include "StorageFixture.h"
 #include "assets/AssetAccess.h"
 #include "assets/AssetStorageLocalState.h"
-#include "assets/BootstrapResources.h"
 #include "assets/BootstrapAssetManager.h"
+#include "assets/BootstrapResources.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
@@ -55,13 +55,16 @@ TEST_F(TextureTest, ShippedTexturesAreCachedUnderBootstrapKeys)
     cocos2d::Texture2D* splash = shipped.loadTextureByLogicalPath("/assets/boot/splash.bin", "main", &error);
     ASSERT_NE(splash, nullptr) << error;
     ASSERT_TRUE(shipped.ensureManifestLoaded(&error));
-    const std::string key = "bootstrap://" + [&] {
-        std::string text;
-        qarn::assets::BootstrapResources::instance().readString(BootstrapAssetManager::ManifestEntry, &text, &error);
-        AssetManifest manifest;
-        AssetManifest::parse(text, &manifest, &error);
-        return itemNamed(manifest, "splash").hash;
-    }() + "/main";
+    const std::string key = "bootstrap://" +
+        [&] {
+            std::string text;
+            qarn::assets::BootstrapResources::instance().readString(BootstrapAssetManager::ManifestEntry, &text,
+                                                                    &error);
+            AssetManifest manifest;
+            AssetManifest::parse(text, &manifest, &error);
+            return itemNamed(manifest, "splash").hash;
+        }() +
+        "/main";
     EXPECT_EQ(cache()->getTextureForKey(key), splash);
     EXPECT_EQ(splash->getPixelsWide(), 1);
     const size_t count = cache()->getTextureCount();
@@ -184,9 +187,9 @@ TEST_F(TextureTest, RegistryHoldsOneReferencePerPathAndPrefersTheShippedStore)
     }
     EXPECT_EQ(registry.loadOrGet("/assets/imgs/missing.bin", "main", nullptr), nullptr);
 
-    both->retain();  // observe the count after the registry lets go
+    both->retain(); // observe the count after the registry lets go
     registry.clear();
-    EXPECT_EQ(both->getReferenceCount(), 2u);  // the cache's and ours: released exactly once
+    EXPECT_EQ(both->getReferenceCount(), 2u); // the cache's and ours: released exactly once
     both->release();
     cache()->removeUnusedTextures();
     EXPECT_EQ(cache()->getTextureCount(), 0u);

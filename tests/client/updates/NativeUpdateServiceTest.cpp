@@ -73,7 +73,7 @@ protected:
             std::this_thread::yield();
             snap = service().snapshot();
         }
-        service().shutdown();  // the worker has ended or ends now
+        service().shutdown(); // the worker has ended or ends now
         return service().snapshot();
     }
 

@@ -22,7 +22,7 @@ void releaseOne(ContentBuilder& c)
     c.publish(1, "v1");
 }
 
-class RemoteAssetFlow : public RemoteFixture {};
+class RemoteAssetFlow : public RemoteFixture { };
 
 TEST_F(RemoteAssetFlow, FirstRunRestartAndNotModified)
 {
@@ -39,7 +39,7 @@ TEST_F(RemoteAssetFlow, FirstRunRestartAndNotModified)
     EXPECT_EQ(c.info.totalAssets, 7u);
     EXPECT_EQ(c.info.pendingAssets, 7u);
     EXPECT_EQ(c.info.pendingBytes, content->spec.packs[0].size + 3 * 10000);
-    EXPECT_TRUE(manager->manifest().assets.empty());  // not active before the download
+    EXPECT_TRUE(manager->manifest().assets.empty()); // not active before the download
 
     const DownloadResult d = download();
     ASSERT_TRUE(d.ok) << d.text;
@@ -219,14 +219,14 @@ TEST_F(RemoteAssetFlow, RetriesFallbackAndFinalFailure)
     expectMonotonic(d.reports);
     EXPECT_EQ(d.reports.back().completedAssets, 7u);
     EXPECT_EQ(d.reports.back().completedBytes, d.reports.back().totalBytes);
-    EXPECT_EQ(d.reports.back().totalBytes, 4 * kMember + 3 * 10000);  // the pack's size gave way to its members
+    EXPECT_EQ(d.reports.back().totalBytes, 4 * kMember + 3 * 10000); // the pack's size gave way to its members
     expectAllStored();
 }
 
 TEST_F(RemoteAssetFlow, PackageFailingThreeTimesEndsTheDownload)
 {
     releaseOne(*content);
-    AssetFault missing;  // 404
+    AssetFault missing; // 404
     arm(content->item(6).url, missing, 3);
     ASSERT_TRUE(check().ok);
     const DownloadResult d = download();
@@ -255,9 +255,8 @@ TEST_F(RemoteAssetFlow, AbortDuringCheckAndDownload)
         return f;
     }());
     CheckResult r;
-    manager->checkForUpdates(manifestUrl(), "", [&](bool, const assets::AssetUpdateInfo&, const std::string&) {
-        r.called = true;
-    });
+    manager->checkForUpdates(manifestUrl(), "",
+                             [&](bool, const assets::AssetUpdateInfo&, const std::string&) { r.called = true; });
     frames(10);
     manager->abort();
     EXPECT_EQ(manager->httpWorkerCount(), 0u);
@@ -294,7 +293,7 @@ TEST_F(RemoteAssetFlow, InjectedFaultsLeaveTheOldStoreOrTheNew)
     auto releaseOnePackages = content->packages;
 
     ContentBuilder& c = *content;
-    c.spec.assets.erase(c.spec.assets.begin() + 2, c.spec.assets.begin() + 3);  // img2 gone
+    c.spec.assets.erase(c.spec.assets.begin() + 2, c.spec.assets.begin() + 3); // img2 gone
     c.spec.packs.clear();
     c.addPackage("img9", "imgs", 20000, 900);
     c.addPackage("snd9", "snd", 20000, 901);
@@ -304,7 +303,7 @@ TEST_F(RemoteAssetFlow, InjectedFaultsLeaveTheOldStoreOrTheNew)
     struct Case {
         const char* name;
         AssetFault fault;
-        std::string expected;  // start of the failure text
+        std::string expected; // start of the failure text
     };
     auto kind = [](AssetFaultKind k) {
         AssetFault f;
@@ -350,7 +349,7 @@ TEST_F(RemoteAssetFlow, InjectedFaultsLeaveTheOldStoreOrTheNew)
     ASSERT_TRUE(sync());
     EXPECT_EQ(manager->manifest().version, "v2");
     expectAllStored();
-    EXPECT_FALSE(fs::exists(objectPath(releaseOneSpec.assets[2].hash)));  // pruned
+    EXPECT_FALSE(fs::exists(objectPath(releaseOneSpec.assets[2].hash))); // pruned
     restart();
     EXPECT_EQ(manager->manifest().version, "v2");
 }

@@ -101,14 +101,14 @@ protected:
     CheckResult check()
     {
         auto result = std::make_shared<CheckResult>();
-        manager->checkForUpdates(manifestUrl(), "", [result](bool ok, const assets::AssetUpdateInfo& info,
-                                                             const std::string& text) {
-            result->called = true;
-            ++result->calls;
-            result->ok = ok;
-            result->info = info;
-            result->text = text;
-        });
+        manager->checkForUpdates(manifestUrl(), "",
+                                 [result](bool ok, const assets::AssetUpdateInfo& info, const std::string& text) {
+                                     result->called = true;
+                                     ++result->calls;
+                                     result->ok = ok;
+                                     result->info = info;
+                                     result->text = text;
+                                 });
         EXPECT_TRUE(stepUntil([&] { return result->called; })) << "check never answered";
         return *result;
     }

@@ -7,7 +7,7 @@ namespace {
 
 // A store written by the content tool, served as it is by the stand-in: the client downloads it
 // and hands its assets out by logical path, the secure one included.
-class StoreToolFlow : public RemoteFixture {};
+class StoreToolFlow : public RemoteFixture { };
 
 TEST_F(StoreToolFlow, DownloadedStoreIsServedAndMaterialized)
 {

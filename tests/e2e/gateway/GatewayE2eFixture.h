@@ -4,11 +4,11 @@
 // engine stepped by hand so HTTP replies and timers arrive on this thread.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,7 +53,8 @@ public:
 
         qarn::tools::SecureArchiveWriter writer;
         const std::string config = "{\"serverBaseUrl\":\"" + server()->baseUrl() + "/\",\"apiReadTimeoutSeconds\":10}";
-        ASSERT_TRUE(writer.add("network_config.json", std::vector<uint8_t>(config.begin(), config.end()), true, &error));
+        ASSERT_TRUE(
+            writer.add("network_config.json", std::vector<uint8_t>(config.begin(), config.end()), true, &error));
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(writer.write(qarn::assets::compiledResourceMasterKey(), &bytes, &error)) << error;
         std::ofstream(root() + "assets/core.dat", std::ios::binary)
@@ -82,7 +83,10 @@ public:
 // Passes every request to the engine's HTTP client and notes which addresses went out.
 class CountingTransport : public GatewayTransport {
 public:
-    explicit CountingTransport(std::shared_ptr<GatewayTransport> inner) : inner(std::move(inner)) {}
+    explicit CountingTransport(std::shared_ptr<GatewayTransport> inner)
+        : inner(std::move(inner))
+    {
+    }
     void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
     void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
     void post(const GatewayHttpRequest& request, ResponseHandler handler) override

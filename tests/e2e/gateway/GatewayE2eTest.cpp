@@ -21,7 +21,8 @@ TEST_F(E2eTest, RegisterLoginCreateCommitAndLogout)
     EXPECT_EQ(storeNotices, 1);
     EXPECT_EQ(storeCharacter, session.profile.id);
     EXPECT_TRUE(client->timers().isScheduled(GameApiClient::kRecoveryTimerKey));
-    EXPECT_TRUE(qarn::chat::ChatHistory::instance().appendRealtimeMessage("{\"type\":\"chatMessage\",\"text\":\"hi\"}"));
+    EXPECT_TRUE(
+        qarn::chat::ChatHistory::instance().appendRealtimeMessage("{\"type\":\"chatMessage\",\"text\":\"hi\"}"));
     EXPECT_EQ(qarn::chat::ChatHistory::instance().snapshot(account, session.profile.id).size(), 1u);
 
     // The recovery timer ticks on the engine's clock while the session lasts.
@@ -29,11 +30,12 @@ TEST_F(E2eTest, RegisterLoginCreateCommitAndLogout)
     EXPECT_TRUE(client->timers().isScheduled(GameApiClient::kRecoveryTimerKey));
 
     bool done = false;
-    client->renameCharacter(account, "Doi" + std::to_string(account), [&](bool ok, const CharacterProfile& p, const ApiError& e) {
-        EXPECT_TRUE(ok) << e.code;
-        EXPECT_EQ(p.name, "Doi" + std::to_string(account));
-        done = true;
-    });
+    client->renameCharacter(account, "Doi" + std::to_string(account),
+                            [&](bool ok, const CharacterProfile& p, const ApiError& e) {
+                                EXPECT_TRUE(ok) << e.code;
+                                EXPECT_EQ(p.name, "Doi" + std::to_string(account));
+                                done = true;
+                            });
     ASSERT_TRUE(pump([&] { return done; }));
     EXPECT_EQ(qarn::store::PlayerDataStore::instance().profile().name, "Doi" + std::to_string(account));
 
@@ -152,11 +154,12 @@ TEST_F(E2eTest, ReconciliationRefreshesAt2And5SecondsOnTheSteppedClock)
 
     ApiError answer;
     bool answered = false;
-    client->reconcileCommittedProfile(account, "{\"success\":true}", [&](bool ok, const CharacterProfile&, const ApiError& e) {
-        EXPECT_TRUE(ok);
-        answer = e;
-        answered = true;
-    });
+    client->reconcileCommittedProfile(account, "{\"success\":true}",
+                                      [&](bool ok, const CharacterProfile&, const ApiError& e) {
+                                          EXPECT_TRUE(ok);
+                                          answer = e;
+                                          answered = true;
+                                      });
     ASSERT_TRUE(pump([&] { return answered; }));
     EXPECT_EQ(answer.code, "PROFILE_SYNC_PENDING");
     // Steps of a quarter second (exact in binary) until the next refresh goes out.
@@ -193,8 +196,7 @@ TEST_F(E2eTest, RequestIdReusedInsideTheWindowAndRefusedAfterIt)
         if (!client->prepareMutationRequestId(key, "", &id))
             return false;
         const std::string payload = "{\"accountId\":" + std::to_string(account) + ",\"accessToken\":\"" +
-                                    client->session().accessToken + "\",\"name\":\"" + name +
-                                    "\",\"requestId\":\"" + id + "\"}";
+            client->session().accessToken + "\",\"name\":\"" + name + "\",\"requestId\":\"" + id + "\"}";
         bool done = false;
         client->callGateway("character.rename", payload, [&](bool ok, const std::string& b, const ApiError& e) {
             *status = ok ? 200 : static_cast<int>(e.httpStatus);

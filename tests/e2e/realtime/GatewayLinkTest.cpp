@@ -1,7 +1,7 @@
 // The link started from a real gateway login: the session's token authenticates it, chat lands in
 // the chat history, and a kick ends the gateway session too.
-#include "../gateway/GatewayE2eFixture.h"
 #include "../../client/realtime/RealtimeFakes.h"
+#include "../gateway/GatewayE2eFixture.h"
 
 #include "network/realtime/EngineRealtimeScheduler.h"
 #include "network/realtime/GatewayRealtimeSession.h"
@@ -18,9 +18,11 @@ protected:
     std::unique_ptr<GameRealtimeService> makeService(std::shared_ptr<qarn::test::FakePresenter> presenter)
     {
         GameRealtimeService::Environment env{
-            std::make_shared<qarn::network::EngineRealtimeScheduler>([this]() { return harness->now(); }), presenter,
+            std::make_shared<qarn::network::EngineRealtimeScheduler>([this]() { return harness->now(); }),
+            presenter,
             std::make_shared<qarn::network::GatewayRealtimeSession>(*client),
-            qarn::network::WebSocketRealtimeSocket::factory(), {}};
+            qarn::network::WebSocketRealtimeSocket::factory(),
+            {}};
         return std::make_unique<GameRealtimeService>(std::move(env));
     }
 };
@@ -54,7 +56,7 @@ TEST_F(GatewayLink, LoginSessionAuthenticatesAndChatIsStoredBeforeTheLobbySeesIt
 
     EXPECT_EQ(admin().pushFrame(account, R"({"type":"sessionKicked","code":"SESSION_REPLACED"})"), 1);
     ASSERT_TRUE(pump([&] { return !presenter->logins.empty(); }));
-    EXPECT_EQ(client->session().accountId, 0);  // the gateway session ended with the link
+    EXPECT_EQ(client->session().accountId, 0); // the gateway session ended with the link
     EXPECT_TRUE(qarn::chat::ChatHistory::instance().snapshot(account, character).empty());
     EXPECT_FALSE(service->snapshot().active);
 }

@@ -24,7 +24,7 @@ struct Client {
     std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
     std::shared_ptr<FakePresenter> presenter = std::make_shared<FakePresenter>();
     std::unique_ptr<GameRealtimeService> service;
-    std::vector<std::string> zone;  // frames the lobby received, in order
+    std::vector<std::string> zone; // frames the lobby received, in order
 
     // The first zone frame of the type after index `from` that satisfies `match`.
     const std::string* find(const std::string& type, const std::function<bool(const rapidjson::Document&)>& match,
@@ -59,8 +59,10 @@ protected:
         client->session->caFile = StandInServer::caPath();
         auto clock = [this]() { return harness.now(); };
         GameRealtimeService::Environment env{std::make_shared<network::EngineRealtimeScheduler>(clock),
-                                             client->presenter, client->session,
-                                             network::WebSocketRealtimeSocket::factory(), {}};
+                                             client->presenter,
+                                             client->session,
+                                             network::WebSocketRealtimeSocket::factory(),
+                                             {}};
         client->service = std::make_unique<GameRealtimeService>(std::move(env));
         return client;
     }
@@ -115,18 +117,20 @@ TEST_F(LobbyZone, TwoClientsSeeEachOtherJoinMoveChatAndLeave)
         return an->find("playersMoved", [&](const rapidjson::Document& d) {
             const auto& p = d["players"][0];
             return p["accountId"].GetInt64() == binhId && p["position"].GetDouble() == 0.75 &&
-                   p["direction"].GetInt() == -1 && p["moving"].GetBool();
+                p["direction"].GetInt() == -1 && p["moving"].GetBool();
         }) != nullptr;
     }));
 
     ASSERT_TRUE(an->service->sendChatMessage("xin chào"));
     auto chatFromAn = [](const rapidjson::Document& d) { return std::string(d["text"].GetString()) == "xin chào"; };
-    ASSERT_TRUE(pumpUntil([&] { return binh->find("chatMessage", chatFromAn) && an->find("chatMessage", chatFromAn); }));
-    EXPECT_EQ(binh->session->chatStored.size(), 1u);  // stored in the history before the lobby saw it
+    ASSERT_TRUE(
+        pumpUntil([&] { return binh->find("chatMessage", chatFromAn) && an->find("chatMessage", chatFromAn); }));
+    EXPECT_EQ(binh->session->chatStored.size(), 1u); // stored in the history before the lobby saw it
 
     binh->service->leaveZone();
     ASSERT_TRUE(pumpUntil([&] {
-        return an->find("playerLeft", [&](const rapidjson::Document& d) { return d["accountId"].GetInt64() == binhId; });
+        return an->find("playerLeft",
+                        [&](const rapidjson::Document& d) { return d["accountId"].GetInt64() == binhId; });
     }));
     EXPECT_FALSE(binh->service->sendChatMessage("còn đây không"));
 

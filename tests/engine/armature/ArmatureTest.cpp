@@ -111,7 +111,7 @@ TEST_F(ArmatureRig, PosedBonesPlaceTheirDisplaysThroughTheTree)
     holder->addChild(armature);
     armature->setPosition(100, 50);
     armature->getAnimation()->play("stand", 0, 1);
-    armature->getAnimation()->gotoAndPause(5);  // body 2 up, head 60 above it
+    armature->getAnimation()->gotoAndPause(5); // body 2 up, head 60 above it
 
     const Vec2 headOrigin = armature->getBone("head")->convertToWorldSpace(Vec2::ZERO);
     EXPECT_NEAR(headOrigin.x, 100.0f, 1e-3f);
@@ -193,7 +193,7 @@ TEST_F(ArmatureRig, SchedulerStepsAnArmatureOnTheStageAndEventsSeeTheNewPose)
     ASSERT_NE(armature, nullptr);
     scene->addChild(armature);
     harness.runScene(scene);
-    harness.step();  // the scene starts running
+    harness.step(); // the scene starts running
 
     std::vector<std::string> events;
     float armAtComplete = 0.0f;
@@ -205,7 +205,8 @@ TEST_F(ArmatureRig, SchedulerStepsAnArmatureOnTheStageAndEventsSeeTheNewPose)
                 armAtComplete = armature->getBone("arm")->getRotationSkewX();
         });
     Bone* eventBone = nullptr;
-    armature->getAnimation()->setFrameEventCallFunc([&](Bone* bone, const std::string&, int, int) { eventBone = bone; });
+    armature->getAnimation()->setFrameEventCallFunc(
+        [&](Bone* bone, const std::string&, int, int) { eventBone = bone; });
     armature->getAnimation()->play("attack", 0, 0);
     for (int i = 0; i < 12; ++i)
         harness.step(kFrame);
@@ -268,7 +269,7 @@ TEST_F(ArmatureRig, BonesLeftOutOfAMovementAreHidden)
         part.name = "oneArm_" + part.name;
     for (auto& bone : spec.bones)
         bone.displays[0] = "oneArm_" + bone.displays[0];
-    spec.movements[1].bones.pop_back();  // attack without the arm
+    spec.movements[1].bones.pop_back(); // attack without the arm
     registerRig(spec);
     Armature* armature = Armature::create("oneArm");
     ASSERT_NE(armature, nullptr);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/CCAutoreleasePool.h"
-#include "cocostudio/CocoStudio.h"
 #include "cocostudio/CCArmatureAnimation.h"
+#include "cocostudio/CocoStudio.h"
 #include "rig/RigWriter.h"
 
 using namespace cocostudio;
@@ -94,9 +94,9 @@ TEST_F(Playback, PoseFollowsTheKeyFramesOverTime)
     }
 
     animation->play("attack", 0, 0);
-    steps(3);  // frame 11·3/12 = 2.75 of the arm's swing from 0 (frame 0) to 90 degrees (frame 6)
+    steps(3); // frame 11·3/12 = 2.75 of the arm's swing from 0 (frame 0) to 90 degrees (frame 6)
     EXPECT_NEAR(pose("arm").skewX, 2.75f / 6 * kPi / 2, 1e-4f);
-    steps(6);  // 8.25: swinging toward the closing frame, which holds 90 degrees
+    steps(6); // 8.25: swinging toward the closing frame, which holds 90 degrees
     EXPECT_NEAR(pose("arm").skewX, kPi / 2, 1e-4f);
     EXPECT_NEAR(pose("arm").skewY, -kPi / 2, 1e-4f);
 }
@@ -106,7 +106,7 @@ TEST_F(Playback, OneShotFiresFrameEventThenCompletesAndHoldsItsLastFrame)
     animation->play("attack", 0, 0);
     steps(6);
     EXPECT_EQ(log, (std::vector<std::string>{"START attack"}));
-    steps(1);  // frame 6.4: the swing key frame is entered
+    steps(1); // frame 6.4: the swing key frame is entered
     EXPECT_EQ(log.back(), "frame hit 6");
     steps(4);
     EXPECT_FALSE(animation->isComplete());
@@ -155,7 +155,7 @@ TEST_F(Playback, GotoAndPauseAppliesThePoseAtOnceAndHoldsIt)
     EXPECT_TRUE(log.empty());
 
     animation->resume();
-    steps(10);  // frames 10 -> 19.5 of 20: the pass ends within these steps
+    steps(10); // frames 10 -> 19.5 of 20: the pass ends within these steps
     EXPECT_EQ(log, (std::vector<std::string>{"LOOP_COMPLETE stand"}));
 
     // A jump skips the frame event of the frames passed over; outside the movement it is refused.
@@ -171,7 +171,7 @@ TEST_F(Playback, GotoAndPauseAppliesThePoseAtOnceAndHoldsIt)
 TEST_F(Playback, BlendsFromTheCurrentPoseIntoTheNextMovement)
 {
     animation->play("stand", 0, 1);
-    animation->gotoAndPlay(10);  // body at y 4
+    animation->gotoAndPlay(10); // body at y 4
     log.clear();
     animation->play("attack", 6, 0);
     EXPECT_NEAR(pose("body").y, 4.0f, 1e-4f);

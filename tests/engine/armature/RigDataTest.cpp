@@ -88,10 +88,10 @@ TEST_F(RigData, ChildFramesAreRelativeToTheParentFrameActiveAtTheSameTime)
     MovementData* stand = manager()->getAnimationData("sample")->getMovement("stand");
 
     const MovementBoneData* body = stand->getMovementBoneData("body");
-    ASSERT_EQ(body->frameList.size(), 4u);  // three key frames and the closing copy
+    ASSERT_EQ(body->frameList.size(), 4u); // three key frames and the closing copy
     EXPECT_FLOAT_EQ(body->duration, 20.0f);
     EXPECT_EQ(body->getFrameData(1)->frameID, 10);
-    EXPECT_FLOAT_EQ(body->getFrameData(1)->y, 4.0f);  // authored y-down, read y-up
+    EXPECT_FLOAT_EQ(body->getFrameData(1)->y, 4.0f); // authored y-down, read y-up
     EXPECT_EQ(body->getFrameData(2)->frameID, 19);
     EXPECT_EQ(body->getFrameData(3)->frameID, 20);
 
@@ -105,7 +105,8 @@ TEST_F(RigData, ChildFramesAreRelativeToTheParentFrameActiveAtTheSameTime)
     EXPECT_NEAR(arm->getFrameData(1)->x, 15.0f, 1e-4f);
     EXPECT_NEAR(arm->getFrameData(1)->y, 50.0f, 1e-4f);
 
-    const FrameData* swing = manager()->getAnimationData("sample")->getMovement("attack")->getMovementBoneData("arm")->getFrameData(1);
+    const FrameData* swing =
+        manager()->getAnimationData("sample")->getMovement("attack")->getMovementBoneData("arm")->getFrameData(1);
     EXPECT_NEAR(swing->skewX, kPi / 2, 1e-5f);
     EXPECT_NEAR(swing->skewY, -kPi / 2, 1e-5f);
     EXPECT_EQ(swing->strEvent, "hit");
@@ -152,9 +153,11 @@ TEST(FrameSampler, TweensBetweenKeyFramesWithTheFrameEasing)
         int index;
     };
     const Row rows[] = {
-        {0.0f, Linear, 0.0f, 0},       {2.5f, Linear, 2.5f, 0},  {5.0f, Linear, 5.0f, 0},
-        {2.5f, Sine_EaseInOut, 1.4645f, 0}, {5.0f, Quad_EaseIn, 2.5f, 0}, {5.0f, TWEEN_EASING_MAX, 0.0f, 0},
-        {12.0f, Linear, 10.0f, 1},     {25.0f, Linear, 10.0f, 1}, {-3.0f, Linear, 0.0f, 0},
+        {0.0f, Linear, 0.0f, 0},      {2.5f, Linear, 2.5f, 0},
+        {5.0f, Linear, 5.0f, 0},      {2.5f, Sine_EaseInOut, 1.4645f, 0},
+        {5.0f, Quad_EaseIn, 2.5f, 0}, {5.0f, TWEEN_EASING_MAX, 0.0f, 0},
+        {12.0f, Linear, 10.0f, 1},    {25.0f, Linear, 10.0f, 1},
+        {-3.0f, Linear, 0.0f, 0},
     };
     for (const Row& row : rows) {
         timeline->getFrameData(0)->tweenEasing = row.easing;
@@ -181,7 +184,7 @@ TEST(FrameSampler, RotationTakesTheShortWayUnlessTheFrameAsksForTurns)
     to.skewX = radiansOf(-170);
     FrameData out;
     FrameSampler::interpolate(from, to, 0.5f, out);
-    EXPECT_NEAR(std::remainder(out.skewX, 2 * kPi), kPi, 1e-4f);  // through 180, not through 0
+    EXPECT_NEAR(std::remainder(out.skewX, 2 * kPi), kPi, 1e-4f); // through 180, not through 0
     to.tweenRotate = 1;
     FrameSampler::interpolate(from, to, 0.5f, out);
     EXPECT_NEAR(out.skewX, radiansOf(170) + radiansOf(10) + kPi, 1e-4f);
@@ -257,26 +260,32 @@ TEST_F(RigData, RefusesBrokenDocumentsWithAReasonAndRegistersNothing)
         {"truncated", [] { return xmlOf(rig::sampleRig()).substr(0, 300); }, "malformed XML"},
         {"not xml", [] { return std::string("\x89PNG garbage"); }, "malformed XML"},
         {"other root", [] { return std::string("<plist/>"); }, "root element is not <skeleton>"},
-        {"armatures renamed", [] {
+        {"armatures renamed",
+         [] {
              std::string xml = xmlOf(rig::sampleRig());
              for (const char* tag : {"<armatures>", "</armatures>"}) {
                  const std::string t = tag;
                  xml.replace(xml.find(t), t.size(), t[1] == '/' ? "</skins>" : "<skins>");
              }
              return xml;
-         }, "no <armatures> section"},
-        {"no atlas", [] {
+         },
+         "no <armatures> section"},
+        {"no atlas",
+         [] {
              std::string xml = xmlOf(rig::sampleRig());
              const size_t from = xml.find("<TextureAtlas");
              const size_t to = xml.find("</TextureAtlas>") + std::string("</TextureAtlas>").size();
              return xml.erase(from, to - from);
-         }, "no <TextureAtlas> section"},
-        {"no animations", [] {
+         },
+         "no <TextureAtlas> section"},
+        {"no animations",
+         [] {
              std::string xml = xmlOf(rig::sampleRig());
              const size_t from = xml.find("<animations>");
              const size_t to = xml.find("</animations>") + std::string("</animations>").size();
              return xml.erase(from, to - from);
-         }, "no <animations> section"},
+         },
+         "no <animations> section"},
         {"movement names a missing bone", edited([](rig::RigSpec& s) { s.movements[1].bones[2].bone = "tail"; }),
          "names bone \"tail\" that the armature lacks"},
         {"frame shows a display the bone lacks",
@@ -350,7 +359,7 @@ TEST_F(RigData, ReadsARigFileOnceUntilItsInfoIsRemoved)
     ASSERT_NE(manager()->getArmatureData("filerig"), nullptr);
     EXPECT_EQ(manager()->getRelativeData(path)->armatures, (std::vector<std::string>{"filerig"}));
     manager()->removeArmatureData("filerig");
-    manager()->addArmatureFileInfo(path);  // already read: skipped
+    manager()->addArmatureFileInfo(path); // already read: skipped
     EXPECT_EQ(manager()->getArmatureData("filerig"), nullptr);
     manager()->removeArmatureFileInfo(path);
     manager()->addArmatureFileInfo(path);

@@ -6,7 +6,10 @@ using namespace cocos2d;
 
 namespace {
 struct Probe : Ref {
-    explicit Probe(int* deaths) : deaths(deaths) {}
+    explicit Probe(int* deaths)
+        : deaths(deaths)
+    {
+    }
     ~Probe() override { ++*deaths; }
     int* deaths;
 };
@@ -41,12 +44,8 @@ TEST(Value, ConversionsBetweenKinds)
         std::string asString;
     };
     const Row rows[] = {
-        {Value(42), 42, true, "42"},
-        {Value("17"), 17, true, "17"},
-        {Value("false"), 0, false, "false"},
-        {Value(2.5f), 2, true, "2.5"},
-        {Value(true), 1, true, "true"},
-        {Value(), 0, false, ""},
+        {Value(42), 42, true, "42"},   {Value("17"), 17, true, "17"},  {Value("false"), 0, false, "false"},
+        {Value(2.5f), 2, true, "2.5"}, {Value(true), 1, true, "true"}, {Value(), 0, false, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value.getDescription());

@@ -55,7 +55,10 @@ TEST_F(Actions, EndValuesOfEachKind)
         {"MoveBy is relative to the start", [](Node* n) { n->setPosition(10, 10); },
          [] { return MoveBy::create(0.5f, Vec2(5, -5)); }, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(15, 5)); }},
         {"ScaleTo x/y", nullptr, [] { return ScaleTo::create(0.5f, 1.0506f, 1.0047f); },
-         [](Node* n) { EXPECT_FLOAT_EQ(n->getScaleX(), 1.0506f); EXPECT_FLOAT_EQ(n->getScaleY(), 1.0047f); }},
+         [](Node* n) {
+             EXPECT_FLOAT_EQ(n->getScaleX(), 1.0506f);
+             EXPECT_FLOAT_EQ(n->getScaleY(), 1.0047f);
+         }},
         {"ScaleBy multiplies", [](Node* n) { n->setScale(2); }, [] { return ScaleBy::create(0.5f, 0.5f); },
          [](Node* n) { EXPECT_FLOAT_EQ(n->getScaleX(), 1.0f); }},
         {"RotateBy", [](Node* n) { n->setRotation(30); }, [] { return RotateBy::create(0.5f, 360); },
@@ -67,9 +70,13 @@ TEST_F(Actions, EndValuesOfEachKind)
         {"FadeOut", nullptr, [] { return FadeOut::create(0.5f); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
         {"FadeTo", nullptr, [] { return FadeTo::create(0.5f, 145); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 145); }},
         {"Hide", nullptr, [] { return Hide::create(); }, [](Node* n) { EXPECT_FALSE(n->isVisible()); }},
-        {"Place", nullptr, [] { return Place::create(Vec2(3, 4)); }, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(3, 4)); }},
+        {"Place", nullptr, [] { return Place::create(Vec2(3, 4)); },
+         [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(3, 4)); }},
         {"Eased MoveTo ends exactly", nullptr, [] { return EaseBackOut::create(MoveTo::create(0.5f, Vec2(7, 8))); },
-         [](Node* n) { EXPECT_NEAR(n->getPositionX(), 7, 1e-4); EXPECT_NEAR(n->getPositionY(), 8, 1e-4); }},
+         [](Node* n) {
+             EXPECT_NEAR(n->getPositionX(), 7, 1e-4);
+             EXPECT_NEAR(n->getPositionY(), 8, 1e-4);
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -107,7 +114,8 @@ TEST_F(Actions, CallFuncRemovingItsOwnNodeIsSafe)
     mortal->autorelease();
     scene->addChild(mortal);
     int after = 0;
-    mortal->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([mortal] { mortal->removeFromParent(); }),
+    mortal->runAction(Sequence::create(DelayTime::create(0.25f),
+                                       CallFunc::create([mortal] { mortal->removeFromParent(); }),
                                        CallFunc::create([&] { ++after; }), nullptr));
     h.step(kDt);
     EXPECT_FALSE(dead);

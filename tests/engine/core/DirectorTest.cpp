@@ -25,8 +25,9 @@ TEST(Director, SceneStackChangesTakeEffectNextFrame)
     Director::getInstance()->pushScene(battle);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), lobby);
     h.step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"lobby:onExitTransitionDidStart", "lobby:onExit", "battle:onEnter",
-                                                 "battle:onEnterTransitionDidFinish"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"lobby:onExitTransitionDidStart", "lobby:onExit", "battle:onEnter",
+                                        "battle:onEnterTransitionDidFinish"}));
     EXPECT_FALSE(lobby->isRunning());
 
     journal.clear();
@@ -36,10 +37,11 @@ TEST(Director, SceneStackChangesTakeEffectNextFrame)
     Director::getInstance()->popScene();
     h.step();
     EXPECT_EQ(Director::getInstance()->getRunningScene(), lobby);
-    EXPECT_EQ(journal, (std::vector<std::string>{"battle:onExitTransitionDidStart", "battle:onExit", "battle:cleanup",
-                                                 "result:onEnter", "result:onEnterTransitionDidFinish",
-                                                 "result:onExitTransitionDidStart", "result:onExit", "result:cleanup",
-                                                 "lobby:onEnter", "lobby:onEnterTransitionDidFinish"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"battle:onExitTransitionDidStart", "battle:onExit", "battle:cleanup",
+                                        "result:onEnter", "result:onEnterTransitionDidFinish",
+                                        "result:onExitTransitionDidStart", "result:onExit", "result:cleanup",
+                                        "lobby:onEnter", "lobby:onEnterTransitionDidFinish"}));
 }
 
 TEST(Director, TransitionFadeLifecycleOrder)
@@ -50,9 +52,14 @@ TEST(Director, TransitionFadeLifecycleOrder)
         std::vector<std::string> atStart, atEnd;
     };
     const Row rows[] = {
-        {"replace", false, {"old:onExitTransitionDidStart", "new:onEnter"},
+        {"replace",
+         false,
+         {"old:onExitTransitionDidStart", "new:onEnter"},
          {"old:onExit", "new:onEnterTransitionDidFinish", "old:cleanup"}},
-        {"push", true, {"old:onExitTransitionDidStart", "new:onEnter"}, {"old:onExit", "new:onEnterTransitionDidFinish"}},
+        {"push",
+         true,
+         {"old:onExitTransitionDidStart", "new:onEnter"},
+         {"old:onExit", "new:onEnterTransitionDidFinish"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -63,7 +70,10 @@ TEST(Director, TransitionFadeLifecycleOrder)
         h.step();
         int touches = 0;
         auto* l = EventListenerTouchOneByOne::create();
-        l->onTouchBegan = [&](Touch*, Event*) { ++touches; return true; };
+        l->onTouchBegan = [&](Touch*, Event*) {
+            ++touches;
+            return true;
+        };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(l, -1);
 
         journal.clear();
@@ -90,8 +100,9 @@ TEST(Director, TransitionFadeLifecycleOrder)
             Director::getInstance()->popScene();
             h.step();
             EXPECT_EQ(Director::getInstance()->getRunningScene(), oldScene);
-            EXPECT_EQ(journal, (std::vector<std::string>{"new:onExitTransitionDidStart", "new:onExit", "new:cleanup",
-                                                         "old:onEnter", "old:onEnterTransitionDidFinish"}));
+            EXPECT_EQ(journal,
+                      (std::vector<std::string>{"new:onExitTransitionDidStart", "new:onExit", "new:cleanup",
+                                                "old:onEnter", "old:onEnterTransitionDidFinish"}));
         }
     }
 }
@@ -99,7 +110,8 @@ TEST(Director, TransitionFadeLifecycleOrder)
 TEST(Director, EndResetsInOrder)
 {
     std::vector<std::string> journal;
-    struct Target {} target;
+    struct Target {
+    } target;
     {
         cocos2d::testing::EngineHarness h;
         h.runScene(ProbeScene::create("scene", &journal));
@@ -110,7 +122,8 @@ TEST(Director, EndResetsInOrder)
         auto* dispatcher = Director::getInstance()->getEventDispatcher();
         dispatcher->retain();
         dispatcher->addCustomEventListener(Director::EVENT_RESET, [&](EventCustom*) {
-            journal.push_back(std::string("reset:scheduled=") + (scheduler->isScheduled("service", &target) ? "yes" : "no"));
+            journal.push_back(std::string("reset:scheduled=") +
+                              (scheduler->isScheduled("service", &target) ? "yes" : "no"));
         });
         journal.clear();
         Director::getInstance()->end();
@@ -196,11 +209,14 @@ TEST(Application, OpenURLGoesThroughTheHook)
 {
     struct App : Application {
         bool applicationDidFinishLaunching() override { return false; }
-        void applicationDidEnterBackground() override {}
-        void applicationWillEnterForeground() override {}
+        void applicationDidEnterBackground() override { }
+        void applicationWillEnterForeground() override { }
     } app;
     std::vector<std::string> opened;
-    cocos2d::testing::setOpenURLHook([&](const std::string& url) { opened.push_back(url); return true; });
+    cocos2d::testing::setOpenURLHook([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     EXPECT_TRUE(Application::getInstance()->openURL("https://example.org/qr.png"));
     cocos2d::testing::setOpenURLHook(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/qr.png"}));

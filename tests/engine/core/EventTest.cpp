@@ -25,7 +25,10 @@ protected:
         (parent ? parent : scene)->addChild(n, z);
         auto* l = EventListenerTouchOneByOne::create();
         l->setSwallowTouches(swallow);
-        l->onTouchBegan = [this, name, claim](Touch*, Event*) { log.push_back(name + ":began"); return claim; };
+        l->onTouchBegan = [this, name, claim](Touch*, Event*) {
+            log.push_back(name + ":began");
+            return claim;
+        };
         l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ":moved"); };
         l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ":ended"); };
         l->onTouchCancelled = [this, name](Touch*, Event*) { log.push_back(name + ":cancelled"); };
@@ -73,7 +76,8 @@ TEST_F(Events, OrderUsesGlobalZThenVisitOrder)
     touchNode("front", false, false, parent, 3);
     touchNode("last", false, false);
     h.tap(Vec2(1, 1));
-    EXPECT_EQ(log, (std::vector<std::string>{"globalz:began", "last:began", "front:began", "parent:began", "behind:began"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"globalz:began", "last:began", "front:began", "parent:began", "behind:began"}));
 }
 
 TEST_F(Events, FixedPrioritiesAroundSceneGraph)
@@ -177,7 +181,10 @@ TEST_F(Events, TouchLocationsAndMoves)
     n->setPosition(100, 50);
     scene->addChild(n);
     auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch* t, Event*) { seen.push_back(n->convertTouchToNodeSpace(t)); return true; };
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        seen.push_back(n->convertTouchToNodeSpace(t));
+        return true;
+    };
     l->onTouchMoved = [&](Touch* t, Event*) { seen.push_back(t->getLocation()); };
     l->onTouchEnded = [&](Touch* t, Event*) { seen.push_back(t->getStartLocation()); };
     dispatcher->addEventListenerWithSceneGraphPriority(l, n);
@@ -194,8 +201,12 @@ TEST_F(Events, MouseEventsCarryButtonsAndPinnedScroll)
 {
     std::vector<std::string> got;
     auto* l = EventListenerMouse::create();
-    l->onMouseMove = [&](EventMouse* e) { got.push_back("move " + std::to_string(int(e->getCursorX())) + "," + std::to_string(int(e->getCursorY()))); };
-    l->onMouseDown = [&](EventMouse* e) { got.push_back(e->getMouseButton() == EventMouse::MouseButton::BUTTON_LEFT ? "down left" : "down other"); };
+    l->onMouseMove = [&](EventMouse* e) {
+        got.push_back("move " + std::to_string(int(e->getCursorX())) + "," + std::to_string(int(e->getCursorY())));
+    };
+    l->onMouseDown = [&](EventMouse* e) {
+        got.push_back(e->getMouseButton() == EventMouse::MouseButton::BUTTON_LEFT ? "down left" : "down other");
+    };
     l->onMouseScroll = [&](EventMouse* e) { got.push_back("scroll " + std::to_string(int(e->getScrollY()))); };
     auto* n = Node::create();
     scene->addChild(n);

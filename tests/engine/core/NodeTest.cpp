@@ -47,14 +47,16 @@ TEST_F(Running, AddAndRemoveRunLifecycleInOrder)
 
     scene->addChild(parent);
     EXPECT_TRUE(parent->isRunning());
-    EXPECT_EQ(journal, (std::vector<std::string>{"parent:onEnter", "child:onEnter", "parent:onEnterTransitionDidFinish",
-                                                 "child:onEnterTransitionDidFinish"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"parent:onEnter", "child:onEnter", "parent:onEnterTransitionDidFinish",
+                                        "child:onEnterTransitionDidFinish"}));
     journal.clear();
     parent->retain();
     parent->removeFromParentAndCleanup(true);
     EXPECT_FALSE(parent->isRunning());
-    EXPECT_EQ(journal, (std::vector<std::string>{"parent:onExitTransitionDidStart", "child:onExitTransitionDidStart",
-                                                 "parent:onExit", "child:onExit", "parent:cleanup", "child:cleanup"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"parent:onExitTransitionDidStart", "child:onExitTransitionDidStart",
+                                        "parent:onExit", "child:onExit", "parent:cleanup", "child:cleanup"}));
     journal.clear();
     parent->removeFromParentAndCleanup(true); // detached: nothing
     EXPECT_TRUE(journal.empty());
@@ -246,7 +248,10 @@ TEST_F(Running, AutoreleasedObjectsDieAfterTheFrame)
 {
     struct Mortal : Ref {
         bool* dead;
-        explicit Mortal(bool* d) : dead(d) {}
+        explicit Mortal(bool* d)
+            : dead(d)
+        {
+        }
         ~Mortal() override { *dead = true; }
     };
     bool dead = false;

@@ -16,12 +16,36 @@ public:
         p->autorelease();
         return p;
     }
-    void onEnter() override { note("onEnter"); Node::onEnter(); }
-    void onEnterTransitionDidFinish() override { note("onEnterTransitionDidFinish"); Node::onEnterTransitionDidFinish(); }
-    void onExitTransitionDidStart() override { note("onExitTransitionDidStart"); Node::onExitTransitionDidStart(); }
-    void onExit() override { note("onExit"); Node::onExit(); }
-    void cleanup() override { note("cleanup"); Node::cleanup(); }
-    void note(const std::string& what) { if (_journal) _journal->push_back(getName() + ":" + what); }
+    void onEnter() override
+    {
+        note("onEnter");
+        Node::onEnter();
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        note("onEnterTransitionDidFinish");
+        Node::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override
+    {
+        note("onExitTransitionDidStart");
+        Node::onExitTransitionDidStart();
+    }
+    void onExit() override
+    {
+        note("onExit");
+        Node::onExit();
+    }
+    void cleanup() override
+    {
+        note("cleanup");
+        Node::cleanup();
+    }
+    void note(const std::string& what)
+    {
+        if (_journal)
+            _journal->push_back(getName() + ":" + what);
+    }
 
 private:
     std::vector<std::string>* _journal = nullptr;
@@ -38,12 +62,36 @@ public:
         p->autorelease();
         return p;
     }
-    void onEnter() override { note("onEnter"); Scene::onEnter(); }
-    void onEnterTransitionDidFinish() override { note("onEnterTransitionDidFinish"); Scene::onEnterTransitionDidFinish(); }
-    void onExitTransitionDidStart() override { note("onExitTransitionDidStart"); Scene::onExitTransitionDidStart(); }
-    void onExit() override { note("onExit"); Scene::onExit(); }
-    void cleanup() override { note("cleanup"); Scene::cleanup(); }
-    void note(const std::string& what) { if (_journal) _journal->push_back(getName() + ":" + what); }
+    void onEnter() override
+    {
+        note("onEnter");
+        Scene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        note("onEnterTransitionDidFinish");
+        Scene::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override
+    {
+        note("onExitTransitionDidStart");
+        Scene::onExitTransitionDidStart();
+    }
+    void onExit() override
+    {
+        note("onExit");
+        Scene::onExit();
+    }
+    void cleanup() override
+    {
+        note("cleanup");
+        Scene::cleanup();
+    }
+    void note(const std::string& what)
+    {
+        if (_journal)
+            _journal->push_back(getName() + ":" + what);
+    }
 
 private:
     std::vector<std::string>* _journal = nullptr;

@@ -8,7 +8,7 @@
 using namespace cocos2d;
 
 namespace {
-struct Target {};
+struct Target { };
 constexpr float kDt = 0.125f; // exact in binary, so the clock does not drift
 } // namespace
 
@@ -33,8 +33,8 @@ TEST(Scheduler, RunTimesFollowIntervalRepeatAndDelay)
         cocos2d::testing::EngineHarness h;
         Target target;
         std::vector<double> runs;
-        Director::getInstance()->getScheduler()->schedule(
-            [&](float) { runs.push_back(h.now() + kDt); }, &target, row.interval, row.repeat, row.delay, false, "k");
+        Director::getInstance()->getScheduler()->schedule([&](float) { runs.push_back(h.now() + kDt); }, &target,
+                                                          row.interval, row.repeat, row.delay, false, "k");
         h.advance(10.0f, kDt);
         EXPECT_EQ(runs, row.expected);
         EXPECT_FALSE(Director::getInstance()->getScheduler()->isScheduled("k", &target));
@@ -46,7 +46,8 @@ TEST(Scheduler, IntervalZeroRunsEveryFrameWithFrameDelta)
     cocos2d::testing::EngineHarness h;
     Target target;
     std::vector<float> deltas;
-    Director::getInstance()->getScheduler()->schedule([&](float dt) { deltas.push_back(dt); }, &target, 0, false, "every");
+    Director::getInstance()->getScheduler()->schedule([&](float dt) { deltas.push_back(dt); }, &target, 0, false,
+                                                      "every");
     h.step(0.1f);
     h.step(0.25f);
     h.step(0.5f);

@@ -19,8 +19,14 @@ std::string makeWav(int milliseconds, int rate = 22050)
     const uint32_t samples = static_cast<uint32_t>(rate) * milliseconds / 1000;
     const uint32_t dataSize = samples * 2;
     std::string wav;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff); };
-    auto u16 = [&](uint16_t v) { wav += static_cast<char>(v & 0xff); wav += static_cast<char>(v >> 8); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        wav += static_cast<char>(v & 0xff);
+        wav += static_cast<char>(v >> 8);
+    };
     wav += "RIFF";
     u32(36 + dataSize);
     wav += "WAVEfmt ";
@@ -38,10 +44,7 @@ std::string makeWav(int milliseconds, int rate = 22050)
     return wav;
 }
 
-const unsigned char* bytesOf(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
+const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 class AudioEngineTest : public ::testing::Test {
 protected:

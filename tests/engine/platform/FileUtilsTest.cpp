@@ -99,8 +99,8 @@ TEST_F(FileUtilsTest, ListFilesRecursivelyGivesFullPathsAndMarksDirectories)
     fu->createDirectory(base + "/empty");
 
     const std::vector<std::string> expected = {
-        base + "/a.txt",        base + "/empty/",   base + "/sub/",
-        base + "/sub/b.txt",    base + "/sub/deeper/", base + "/sub/deeper/c.txt",
+        base + "/a.txt",     base + "/empty/",      base + "/sub/",
+        base + "/sub/b.txt", base + "/sub/deeper/", base + "/sub/deeper/c.txt",
     };
     for (const std::string& dir : {base, base + "/"}) {
         std::vector<std::string> files;

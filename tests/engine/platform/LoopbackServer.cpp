@@ -168,7 +168,8 @@ void LoopbackServer::Impl::serveSocket(Stream& stream, http::request<http::strin
 }
 
 
-LoopbackServer::LoopbackServer(Handler handler, const Tls* tls) : _impl(std::make_unique<Impl>())
+LoopbackServer::LoopbackServer(Handler handler, const Tls* tls)
+    : _impl(std::make_unique<Impl>())
 {
     _impl->handler = std::move(handler);
     if (tls) {
@@ -210,10 +211,7 @@ LoopbackServer::~LoopbackServer()
         t.join();
 }
 
-unsigned short LoopbackServer::port() const
-{
-    return _impl->port;
-}
+unsigned short LoopbackServer::port() const { return _impl->port; }
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const
 {

@@ -11,9 +11,10 @@ namespace {
 std::string plist(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">" +
-           body + "</plist>";
+        body + "</plist>";
 }
 
 ValueMap parseMap(const std::string& text)
@@ -89,8 +90,8 @@ TEST(Plist, MalformedInputGivesEmptyResultAndALogLine)
     const std::vector<std::string> bad = {
         "",
         "not xml at all",
-        plist("<dict><key>a</key></dict>"),                      // key without value
-        plist("<dict><string>x</string></dict>"),                // value without key
+        plist("<dict><key>a</key></dict>"), // key without value
+        plist("<dict><string>x</string></dict>"), // value without key
         plist("<dict><key>n</key><integer>12abc</integer></dict>"),
         plist("<dict><key>n</key><real>x</real></dict>"),
         plist("<dict><key>n</key><bogus/></dict>"),

@@ -15,17 +15,22 @@ void run(const std::string& command)
 void makeCa(const std::string& dir, const std::string& name)
 {
     run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-        " -subj '/CN=" + name + "' -addext basicConstraints=critical,CA:TRUE"
+        " -subj '/CN=" +
+        name +
+        "' -addext basicConstraints=critical,CA:TRUE"
         " -addext keyUsage=critical,keyCertSign,cRLSign"
-        " -keyout " + dir + name + ".key -out " + dir + name + ".pem");
+        " -keyout " +
+        dir + name + ".key -out " + dir + name + ".pem");
 }
 
 void makeLeaf(const std::string& dir, const std::string& ca, const std::string& name, const std::string& san)
 {
     std::ofstream(dir + name + ".ext") << "subjectAltName=" << san << "\nbasicConstraints=CA:FALSE\n"
                                        << "extendedKeyUsage=serverAuth\n";
-    run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj '/CN=" + name + "'"
-        " -keyout " + dir + name + ".key -out " + dir + name + ".csr");
+    run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj '/CN=" + name +
+        "'"
+        " -keyout " +
+        dir + name + ".key -out " + dir + name + ".csr");
     run("openssl x509 -req -days 2 -in " + dir + name + ".csr -CA " + dir + ca + ".pem -CAkey " + dir + ca +
         ".key -CAcreateserial -extfile " + dir + name + ".ext -out " + dir + name + ".pem");
 }

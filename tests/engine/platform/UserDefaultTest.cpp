@@ -73,8 +73,14 @@ TEST_F(UserDefaultTest, TypedValuesSurviveARestart)
 TEST_F(UserDefaultTest, StringsComeBackByteForByte)
 {
     const std::vector<std::string> values = {
-        "", " leading", "trailing ", "line\r\nbreak", std::string("nul\0inside", 10), "<xml> & \"quotes\"",
-        "Đang kết nối lại....", "\ttab",
+        "",
+        " leading",
+        "trailing ",
+        "line\r\nbreak",
+        std::string("nul\0inside", 10),
+        "<xml> & \"quotes\"",
+        "Đang kết nối lại....",
+        "\ttab",
     };
     auto* ud = UserDefault::getInstance();
     for (size_t i = 0; i < values.size(); ++i)

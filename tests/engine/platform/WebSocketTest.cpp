@@ -11,10 +11,7 @@ using namespace cocos2d::network;
 
 namespace {
 
-LoopbackServer::Reply noHttp(const LoopbackServer::Request&)
-{
-    return {404, ""};
-}
+LoopbackServer::Reply noHttp(const LoopbackServer::Request&) { return {404, ""}; }
 
 // Records every delegate call as a short line; may delete the socket in onClose.
 struct Recorder : WebSocket::Delegate {
@@ -188,8 +185,8 @@ TEST(WebSocket, DeletingAnOpenSocketSilencesItAndClosesTheLink)
 TEST(WebSocket, BadUrlsAndCaFilesFailInitWithoutCallbacks)
 {
     const auto& certs = TestCertificates::get();
-    for (const std::string url : {"", "http://127.0.0.1/", "ws://", "ws://:80/", "ws://host:99999/", "ws://u@h/",
-                                  "ws://[::1/"}) {
+    for (const std::string url :
+         {"", "http://127.0.0.1/", "ws://", "ws://:80/", "ws://host:99999/", "ws://u@h/", "ws://[::1/"}) {
         Recorder r;
         r.ws = new WebSocket();
         EXPECT_FALSE(r.ws->init(r, url)) << url;

@@ -63,7 +63,8 @@ TEST_F(Batching, RunsBreakOnTextureBlendAndOrder)
         Node* root = Node::create();
         for (const char* p = c.pattern; *p; ++p) {
             Sprite* s = Sprite::createWithTexture(*p == 'b' ? b : a);
-            if (*p == 'A') s->setBlendFunc(BlendFunc::ADDITIVE);
+            if (*p == 'A')
+                s->setBlendFunc(BlendFunc::ADDITIVE);
             root->addChild(s);
         }
         EXPECT_EQ(drawCallsFor(root), c.drawCalls) << c.pattern;

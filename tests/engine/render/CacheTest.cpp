@@ -149,13 +149,15 @@ TEST(SpriteFrameCache, Formats0And3WithAliases)
         <key>width</key><integer>3</integer><key>height</key><integer>4</integer>
         <key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>
         <key>originalWidth</key><integer>-5</integer><key>originalHeight</key><integer>6</integer></dict>
-      </dict><key>metadata</key><dict><key>format</key><integer>0</integer></dict></dict></plist>)", tex);
+      </dict><key>metadata</key><dict><key>format</key><integer>0</integer></dict></dict></plist>)",
+                                          tex);
     cache->addSpriteFramesWithFileContent(R"(<plist version="1.0"><dict><key>frames</key><dict>
       <key>new.png</key><dict><key>spriteSize</key><string>{8,9}</string>
         <key>spriteOffset</key><string>{1,1}</string><key>spriteSourceSize</key><string>{10,11}</string>
         <key>textureRect</key><string>{{30,31},{8,9}}</string><key>textureRotated</key><true/>
         <key>aliases</key><array><string>alias.png</string></array></dict>
-      </dict><key>metadata</key><dict><key>format</key><integer>3</integer></dict></dict></plist>)", tex);
+      </dict><key>metadata</key><dict><key>format</key><integer>3</integer></dict></dict></plist>)",
+                                          tex);
     SpriteFrame* old = cache->getSpriteFrameByName("old.png");
     ASSERT_NE(old, nullptr);
     EXPECT_TRUE(old->getRect().equals(Rect(1, 2, 3, 4)));

@@ -99,7 +99,10 @@ TEST_F(DesktopView, MouseIsTouchZeroInDesignPointsAndKeysAndTextArrive)
     auto* dispatcher = Director::getInstance()->getEventDispatcher();
     std::vector<Vec2> began, moved, ended;
     auto* touch = EventListenerTouchOneByOne::create();
-    touch->onTouchBegan = [&](Touch* t, Event*) { began.push_back(t->getLocation()); return t->getID() == 0; };
+    touch->onTouchBegan = [&](Touch* t, Event*) {
+        began.push_back(t->getLocation());
+        return t->getID() == 0;
+    };
     touch->onTouchMoved = [&](Touch* t, Event*) { moved.push_back(t->getLocation()); };
     touch->onTouchEnded = [&](Touch* t, Event*) { ended.push_back(t->getLocation()); };
     dispatcher->addEventListenerWithFixedPriority(touch, 1);
@@ -201,7 +204,8 @@ TEST_F(DesktopView, ScissorClipsAndTheFrameCanBeCaptured)
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->getWidth(), 1200);
     auto px = [&](int x, int yUp) {
-        const unsigned char* p = frame->getData() + (static_cast<size_t>(659 - yUp) * 1200 + static_cast<size_t>(x)) * 4;
+        const unsigned char* p =
+            frame->getData() + (static_cast<size_t>(659 - yUp) * 1200 + static_cast<size_t>(x)) * 4;
         return p[0];
     };
     EXPECT_EQ(px(150, 120), 255);

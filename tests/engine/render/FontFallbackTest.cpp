@@ -3,17 +3,17 @@
 #include <numeric>
 
 #include "2d/CCFontFreeType.h"
+#include "RenderTestSupport.h"
 #include "base/CCAutoreleasePool.h"
 #include "ext/UnicodeFontFallback.h"
-#include "RenderTestSupport.h"
 
 using namespace cocos2d;
 namespace fb = qarn::ui::testing;
 
 namespace {
-constexpr char32_t kSnowman = 0x2603;  // only in the first fallback file
+constexpr char32_t kSnowman = 0x2603; // only in the first fallback file
 constexpr char32_t kGrinning = 0x1F600; // only in the second
-constexpr char32_t kHan = 0x4E2D;       // in no font here
+constexpr char32_t kHan = 0x4E2D; // in no font here
 
 int inked(const GlyphBitmap& g)
 {

@@ -49,10 +49,13 @@ TEST(Image, PngRoundTripKeepsRowsFromTheTopAndPremultiplies)
     EXPECT_TRUE(img.hasAlpha());
     EXPECT_TRUE(img.hasPremultipliedAlpha());
     const unsigned char* d = img.getData();
-    EXPECT_EQ(d[0], 255); EXPECT_EQ(d[3], 255);               // red, top-left
-    EXPECT_EQ(d[5], 128); EXPECT_EQ(d[7], 128);               // green premultiplied by 128/255
-    EXPECT_EQ(d[10], 255);                                    // blue, bottom-left
-    EXPECT_EQ(d[12], 0); EXPECT_EQ(d[15], 0);                 // transparent white becomes zero
+    EXPECT_EQ(d[0], 255);
+    EXPECT_EQ(d[3], 255); // red, top-left
+    EXPECT_EQ(d[5], 128);
+    EXPECT_EQ(d[7], 128); // green premultiplied by 128/255
+    EXPECT_EQ(d[10], 255); // blue, bottom-left
+    EXPECT_EQ(d[12], 0);
+    EXPECT_EQ(d[15], 0); // transparent white becomes zero
     src->release();
 
     Image::setPNGPremultipliedAlphaEnabled(false);
@@ -67,7 +70,10 @@ TEST(Image, PngRoundTripKeepsRowsFromTheTopAndPremultiplies)
 TEST(Image, JpegDecodesToOpaqueRgba)
 {
     std::vector<unsigned char> red(16 * 16 * 4);
-    for (size_t i = 0; i < red.size(); i += 4) { red[i] = 255; red[i + 3] = 255; }
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255;
+        red[i + 3] = 255;
+    }
     Image src;
     ASSERT_TRUE(src.initWithRawData(red.data(), static_cast<ssize_t>(red.size()), 16, 16, 8));
     std::string path = tempFile(".jpg");
@@ -100,7 +106,7 @@ TEST(Image, MalformedInputIsRefusedWithAnError)
     auto corruptPng = pngBytes;
     corruptPng[20] ^= 0xFF; // IHDR width, caught by the CRC
     std::vector<unsigned char> hugePng = pngBytes;
-    hugePng[16] = 0x7F;     // width far beyond any texture
+    hugePng[16] = 0x7F; // width far beyond any texture
     struct Case {
         const char* name;
         std::vector<unsigned char> bytes;

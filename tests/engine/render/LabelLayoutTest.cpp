@@ -4,8 +4,8 @@
 #include "2d/CCFontFreeType.h"
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
-#include "base/CCAutoreleasePool.h"
 #include "RenderTestSupport.h"
+#include "base/CCAutoreleasePool.h"
 #include "testing/LogCapture.h"
 
 using namespace cocos2d;

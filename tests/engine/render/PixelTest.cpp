@@ -2,14 +2,14 @@
 
 #include "2d/CCClippingNode.h"
 #include "2d/CCDrawNode.h"
+#include "2d/CCFontFreeType.h"
 #include "2d/CCLabel.h"
 #include "2d/CCProgressTimer.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
-#include "2d/CCFontFreeType.h"
+#include "RenderTestSupport.h"
 #include "base/CCAutoreleasePool.h"
 #include "renderer/CCTexture2D.h"
-#include "RenderTestSupport.h"
 
 using namespace cocos2d;
 using rendertest::Canvas;
@@ -20,7 +20,8 @@ namespace {
 Texture2D* makeTexture(int w, int h, const std::vector<Color4B>& px)
 {
     std::vector<unsigned char> bytes;
-    for (const auto& c : px) bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+    for (const auto& c : px)
+        bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
     Image img;
     img.initWithRawData(bytes.data(), static_cast<ssize_t>(bytes.size()), w, h, 8);
     auto* tex = new Texture2D();
@@ -50,11 +51,11 @@ TEST_F(Pixels, SpriteQuadrantsLandOnTheirPixels)
     root->addChild(s);
     Canvas c(32, 32);
     ASSERT_TRUE(c.draw(root));
-    EXPECT_TRUE(near(c.at(10, 18), 255, 0, 0, 255));   // top-left
-    EXPECT_TRUE(near(c.at(20, 18), 0, 255, 0, 255));   // top-right
-    EXPECT_TRUE(near(c.at(10, 6), 0, 0, 255, 255));    // bottom-left
+    EXPECT_TRUE(near(c.at(10, 18), 255, 0, 0, 255)); // top-left
+    EXPECT_TRUE(near(c.at(20, 18), 0, 255, 0, 255)); // top-right
+    EXPECT_TRUE(near(c.at(10, 6), 0, 0, 255, 255)); // bottom-left
     EXPECT_TRUE(near(c.at(20, 6), 255, 255, 255, 255)); // bottom-right
-    EXPECT_TRUE(near(c.at(7, 6), 0, 0, 0, 0));         // just outside
+    EXPECT_TRUE(near(c.at(7, 6), 0, 0, 0, 0)); // just outside
     EXPECT_TRUE(near(c.at(24, 6), 0, 0, 0, 0));
     EXPECT_TRUE(near(c.at(10, 20), 0, 0, 0, 0));
 }
@@ -249,7 +250,8 @@ TEST_F(Pixels, LabelGlyphsAndAFallbackGlyph)
     ASSERT_TRUE(c.draw(snowman));
     std::vector<bool> fallbackInk;
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) fallbackInk.push_back(inked(c.at(x, y)));
+        for (int x = 0; x < 64; ++x)
+            fallbackInk.push_back(inked(c.at(x, y)));
     Label* box = Label::createWithTTF("\u4E2D", "fonts/ArialRoundedMTBold.TTF", 40);
     ASSERT_NE(box, nullptr);
     box->setAnchorPoint(Vec2(0, 0));

@@ -19,7 +19,11 @@ struct Pixel {
 
 class Canvas {
 public:
-    Canvas(int w, int h) : _w(w), _h(h) {}
+    Canvas(int w, int h)
+        : _w(w)
+        , _h(h)
+    {
+    }
     ~Canvas() { CC_SAFE_RELEASE(_image); }
 
     // Rows of the result count from the bottom, like GL.
@@ -27,7 +31,8 @@ public:
     {
         CC_SAFE_RELEASE_NULL(_image);
         auto* rt = cocos2d::RenderTexture::create(_w, _h);
-        if (!rt) return false;
+        if (!rt)
+            return false;
         auto* renderer = cocos2d::Director::getInstance()->getRenderer();
         rt->beginWithClear(0, 0, 0, 0);
         node->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
@@ -39,7 +44,8 @@ public:
 
     Pixel at(int x, int y) const
     {
-        const unsigned char* p = _image->getData() + (static_cast<size_t>(y) * static_cast<size_t>(_w) + static_cast<size_t>(x)) * 4;
+        const unsigned char* p =
+            _image->getData() + (static_cast<size_t>(y) * static_cast<size_t>(_w) + static_cast<size_t>(x)) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
 
@@ -47,7 +53,8 @@ public:
     {
         int n = 0;
         for (int y = 0; y < _h; ++y)
-            for (int x = 0; x < _w; ++x) n += pred(at(x, y)) ? 1 : 0;
+            for (int x = 0; x < _w; ++x)
+                n += pred(at(x, y)) ? 1 : 0;
         return n;
     }
 
@@ -62,9 +69,10 @@ private:
 inline ::testing::AssertionResult near(const Pixel& p, int r, int g, int b, int a, int tol = 3)
 {
     auto ok = [tol](int x, int y) { return x - y <= tol && y - x <= tol; };
-    if (ok(p.r, r) && ok(p.g, g) && ok(p.b, b) && (a < 0 || ok(p.a, a))) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << p.r << "," << p.g << "," << p.b << "," << p.a
-                                         << ") != (" << r << "," << g << "," << b << "," << a << ")";
+    if (ok(p.r, r) && ok(p.g, g) && ok(p.b, b) && (a < 0 || ok(p.a, a)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << p.r << "," << p.g << "," << p.b << "," << p.a << ") != (" << r
+                                         << "," << g << "," << b << "," << a << ")";
 }
 
 // A GL context for the whole test program; tests skip loudly without one.
@@ -73,7 +81,8 @@ protected:
     void SetUp() override
     {
         std::string error;
-        if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) GTEST_FAIL() << "no GL context: " << error;
+        if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &error))
+            GTEST_FAIL() << "no GL context: " << error;
     }
 };
 

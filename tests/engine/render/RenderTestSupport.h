@@ -32,7 +32,8 @@ public:
         path = made ? std::string(made) + "/" : std::string();
         auto* fu = cocos2d::FileUtils::getInstance();
         fu->createDirectory(path + "fonts/");
-        if (withGameFont) copyFile(kLiberationSans, path + "fonts/ArialRoundedMTBold.TTF");
+        if (withGameFont)
+            copyFile(kLiberationSans, path + "fonts/ArialRoundedMTBold.TTF");
         if (withFallbacks) {
             copyFile(kDejaVuSansMono, path + "fonts/Unifont.otf");
             copyFile(kDejaVuSans, path + "fonts/UnifontUpper.otf");
@@ -47,7 +48,8 @@ public:
         auto* fu = cocos2d::FileUtils::getInstance();
         fu->setDefaultResourceRootPath(_previousRoot);
         fu->setSearchPaths(_previousPaths);
-        if (!path.empty()) fu->removeDirectory(path);
+        if (!path.empty())
+            fu->removeDirectory(path);
     }
     ResourceRoot(const ResourceRoot&) = delete;
     ResourceRoot& operator=(const ResourceRoot&) = delete;

@@ -143,13 +143,14 @@ Image* topDown(const Image* drawn)
     const size_t row = static_cast<size_t>(kWidth) * 4;
     std::vector<unsigned char> bytes(row * kHeight);
     for (int y = 0; y < kHeight; ++y)
-        std::memcpy(&bytes[static_cast<size_t>(y) * row], drawn->getData() + static_cast<size_t>(kHeight - 1 - y) * row, row);
+        std::memcpy(&bytes[static_cast<size_t>(y) * row], drawn->getData() + static_cast<size_t>(kHeight - 1 - y) * row,
+                    row);
     auto* image = new Image();
     image->initWithRawData(bytes.data(), static_cast<ssize_t>(bytes.size()), kWidth, kHeight, 8);
     return image;
 }
 
-class DialogScreenshot : public uitest::PixelTest {};
+class DialogScreenshot : public uitest::PixelTest { };
 
 } // namespace
 
@@ -188,8 +189,9 @@ TEST_F(DialogScreenshot, MatchesTheReferenceWithinTolerance)
     }
     const double meanDiff = double(totalDiff) / (kWidth * kHeight * 3);
     const bool ok = differing <= kWidth * kHeight / 200 && meanDiff < 2.0;
-    if (!ok) actual->saveToFile(actualPath, true);
+    if (!ok)
+        actual->saveToFile(actualPath, true);
     actual->release();
-    EXPECT_TRUE(ok) << differing << " pixels differ by more than " << channelTolerance << ", mean difference " << meanDiff
-                    << "; the frame drawn is at " << actualPath;
+    EXPECT_TRUE(ok) << differing << " pixels differ by more than " << channelTolerance << ", mean difference "
+                    << meanDiff << "; the frame drawn is at " << actualPath;
 }

@@ -29,7 +29,8 @@ protected:
     {
         normal = image(100, 60);
         selected = image(100, 60);
-        auto* item = MenuItemSprite::create(normal, selected, [this, name](Ref*) { log.push_back(name + ":activate"); });
+        auto* item =
+            MenuItemSprite::create(normal, selected, [this, name](Ref*) { log.push_back(name + ":activate"); });
         item->setPosition(300, 200);
         menu = Menu::create(item, nullptr);
         menu->setPosition(Vec2::ZERO);
@@ -125,7 +126,10 @@ TEST_F(Menus, SwallowsOnlyWhenAnEnabledVisibleItemIsHit)
         scene->addChild(dim, 0);
         auto* blocker = EventListenerTouchOneByOne::create();
         blocker->setSwallowTouches(true);
-        blocker->onTouchBegan = [this](Touch*, Event*) { log.push_back("blocker"); return true; };
+        blocker->onTouchBegan = [this](Touch*, Event*) {
+            log.push_back("blocker");
+            return true;
+        };
         scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, dim);
         auto* panel = Node::create();
         scene->addChild(panel, 4);

@@ -32,7 +32,8 @@ public:
     std::string write(const std::string& name, int w, int h, const Color4B& c)
     {
         std::vector<unsigned char> bytes;
-        for (int i = 0; i < w * h; ++i) bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+        for (int i = 0; i < w * h; ++i)
+            bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
         Image img;
         img.initWithRawData(bytes.data(), static_cast<ssize_t>(bytes.size()), w, h, 8);
         const std::string path = dir + name;

@@ -40,7 +40,8 @@ protected:
         cell->setContentSize(Size(100, 50));
         cell->setPosition(Vec2(50, 500));
         cell->setTouchEnabled(true);
-        cell->addTouchEventListener([this](Ref*, Widget::TouchEventType t) { cellEvents.push_back(static_cast<int>(t)); });
+        cell->addTouchEventListener(
+            [this](Ref*, Widget::TouchEventType t) { cellEvents.push_back(static_cast<int>(t)); });
         cell->addClickEventListener([this](Ref*) { ++clicks; });
         view->addChild(cell);
         h.step();
@@ -48,7 +49,10 @@ protected:
     }
 
     float innerY() const { return view->getInnerContainerPosition().y; }
-    int count(ScrollView::EventType e) const { return static_cast<int>(std::count(events.begin(), events.end(), static_cast<int>(e))); }
+    int count(ScrollView::EventType e) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), static_cast<int>(e)));
+    }
 
     // Finger moves of dy per frame starting at (x, y0).
     void drag(float x, float y0, float dy, int moves)

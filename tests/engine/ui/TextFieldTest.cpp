@@ -12,14 +12,10 @@ namespace {
 const char* name(TextField::EventType e)
 {
     switch (e) {
-    case TextField::EventType::ATTACH_WITH_IME:
-        return "attach";
-    case TextField::EventType::DETACH_WITH_IME:
-        return "detach";
-    case TextField::EventType::INSERT_TEXT:
-        return "insert";
-    case TextField::EventType::DELETE_BACKWARD:
-        return "delete";
+    case TextField::EventType::ATTACH_WITH_IME: return "attach";
+    case TextField::EventType::DETACH_WITH_IME: return "detach";
+    case TextField::EventType::INSERT_TEXT: return "insert";
+    case TextField::EventType::DELETE_BACKWARD: return "delete";
     }
     return "?";
 }

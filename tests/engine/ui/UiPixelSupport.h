@@ -13,7 +13,8 @@ namespace uitest {
 inline cocos2d::Texture2D* makeTexture(int w, int h, const std::vector<cocos2d::Color4B>& px)
 {
     std::vector<unsigned char> bytes;
-    for (const auto& c : px) bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+    for (const auto& c : px)
+        bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
     cocos2d::Image img;
     img.initWithRawData(bytes.data(), static_cast<ssize_t>(bytes.size()), w, h, 8);
     auto* tex = new cocos2d::Texture2D();

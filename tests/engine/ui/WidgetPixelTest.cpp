@@ -12,7 +12,7 @@ using uitest::solidTexture;
 
 namespace {
 
-class WidgetPixels : public uitest::PixelTest {};
+class WidgetPixels : public uitest::PixelTest { };
 
 // A button loading its images from frames it made, the way a texture button subclass does.
 class FrameButton : public ui::Button {
@@ -64,8 +64,8 @@ TEST_F(WidgetPixels, LayoutBackGroundNoneSolidAndGradient)
     layout->setBackGroundColorOpacity(128);
     ASSERT_TRUE(c.draw(layout));
     EXPECT_TRUE(near(c.at(16, 16), 100, 50, 0, -1, 4));
-    EXPECT_TRUE(near(c.at(8, 8), 100, 50, 0, -1, 4));   // first pixel inside
-    EXPECT_TRUE(near(c.at(7, 16), 0, 0, 0, 0));          // just outside
+    EXPECT_TRUE(near(c.at(8, 8), 100, 50, 0, -1, 4)); // first pixel inside
+    EXPECT_TRUE(near(c.at(7, 16), 0, 0, 0, 0)); // just outside
     EXPECT_TRUE(near(c.at(16, 24), 0, 0, 0, 0));
 
     // The size follows the layout's.
@@ -183,7 +183,7 @@ TEST_F(WidgetPixels, ButtonNormalPressedZoomAndDisabledLooks)
     plain->setBright(false);
     ASSERT_TRUE(c.draw(plain));
     EXPECT_TRUE(near(c.at(20, 20), 0, 0, 255, 255)); // its own disabled image
-    EXPECT_TRUE(near(c.at(8, 20), 0, 0, 0, 0));      // and back to its size
+    EXPECT_TRUE(near(c.at(8, 20), 0, 0, 0, 0)); // and back to its size
 }
 
 TEST_F(WidgetPixels, ButtonWithoutTexturesDrawsItsChildrenTintedByItsColour)
@@ -207,11 +207,13 @@ TEST_F(WidgetPixels, ButtonWithoutTexturesDrawsItsChildrenTintedByItsColour)
 TEST_F(WidgetPixels, Scale9KeepsCornersAndStretchesTheRest)
 {
     // 6x6 texture of 2x2 cells: a colour per cell, rows from the top.
-    const Color4B cells[3][3] = {{R, G, B}, {Color4B(255, 255, 0, 255), W, Color4B(0, 255, 255, 255)},
+    const Color4B cells[3][3] = {{R, G, B},
+                                 {Color4B(255, 255, 0, 255), W, Color4B(0, 255, 255, 255)},
                                  {Color4B(255, 0, 255, 255), Color4B(128, 0, 0, 255), Color4B(0, 0, 128, 255)}};
     std::vector<Color4B> px;
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x) px.push_back(cells[y / 2][x / 2]);
+        for (int x = 0; x < 6; ++x)
+            px.push_back(cells[y / 2][x / 2]);
     Texture2D* tex = makeTexture(6, 6, px);
     auto* s9 = ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 6, 6)));
     ASSERT_NE(s9, nullptr);
@@ -225,9 +227,19 @@ TEST_F(WidgetPixels, Scale9KeepsCornersAndStretchesTheRest)
         int x, y;
         Color4B want;
     } probes[] = {
-        {0, 19, R}, {1, 18, R}, {29, 19, B}, {0, 0, Color4B(255, 0, 255, 255)}, {29, 0, Color4B(0, 0, 128, 255)},
-        {2, 19, G}, {27, 18, G}, {15, 10, W}, {2, 2, W}, {27, 17, W}, {0, 10, Color4B(255, 255, 0, 255)},
-        {15, 0, Color4B(128, 0, 0, 255)}, {29, 10, Color4B(0, 255, 255, 255)},
+        {0, 19, R},
+        {1, 18, R},
+        {29, 19, B},
+        {0, 0, Color4B(255, 0, 255, 255)},
+        {29, 0, Color4B(0, 0, 128, 255)},
+        {2, 19, G},
+        {27, 18, G},
+        {15, 10, W},
+        {2, 2, W},
+        {27, 17, W},
+        {0, 10, Color4B(255, 255, 0, 255)},
+        {15, 0, Color4B(128, 0, 0, 255)},
+        {29, 10, Color4B(0, 255, 255, 255)},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);

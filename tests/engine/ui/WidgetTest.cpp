@@ -12,14 +12,10 @@ namespace {
 const char* name(Widget::TouchEventType t)
 {
     switch (t) {
-    case Widget::TouchEventType::BEGAN:
-        return "began";
-    case Widget::TouchEventType::MOVED:
-        return "moved";
-    case Widget::TouchEventType::ENDED:
-        return "ended";
-    case Widget::TouchEventType::CANCELED:
-        return "canceled";
+    case Widget::TouchEventType::BEGAN: return "began";
+    case Widget::TouchEventType::MOVED: return "moved";
+    case Widget::TouchEventType::ENDED: return "ended";
+    case Widget::TouchEventType::CANCELED: return "canceled";
     }
     return "?";
 }
@@ -132,8 +128,9 @@ TEST_F(Widgets, SwallowingDecidesWhetherTheTouchGoesOnAndSurvivesTouchToggling)
     top->setTouchEnabled(true);
     EXPECT_FALSE(top->isSwallowTouches());
     h.tap(Vec2(150, 120));
-    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "below:began", "top:ended", "top:click", "below:ended",
-                                             "below:click"}));
+    EXPECT_EQ(
+        log,
+        (std::vector<std::string>{"top:began", "below:began", "top:ended", "top:click", "below:ended", "below:click"}));
     log.clear();
     top->setSwallowTouches(true);
     h.tap(Vec2(150, 120));
