@@ -17,8 +17,8 @@
 
 #include "KeyFile.h"
 #include "ManifestWriter.h"
-#include "QarnKeyFilePath.h"
 #include "StandInServer.h"
+#include "TestPaths.h"
 #include "ToolCrypto.h"
 #include "assets/CocosThread.h"
 #include "assets/RemoteAssetManager.h"
@@ -55,7 +55,7 @@ struct Content {
 
         qarn::tools::KeyFile keys;
         std::string error;
-        if (!qarn::tools::KeyFile::load(QARN_KEY_FILE_PATH, &keys, &error))
+        if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error))
             throw std::runtime_error(error);
         qarn::tools::ManifestSpec spec;
         spec.sequence = 1;

@@ -13,7 +13,7 @@
 
 #include "ContentStore.h"
 #include "KeyFile.h"
-#include "QarnKeyFilePath.h"
+#include "TestPaths.h"
 #include "ToolFiles.h"
 #include "assets/AssetManifest.h"
 #include "assets/AssetStorage.h"
@@ -58,7 +58,7 @@ struct Store {
 
         qarn::tools::KeyFile keys;
         std::string error;
-        if (!qarn::tools::KeyFile::load(QARN_KEY_FILE_PATH, &keys, &error) ||
+        if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
             !qarn::tools::buildDownloadStore(base + "content", base + "store", keys, {}, nullptr, &error)) {
             std::fprintf(stderr, "store setup failed: %s\n", error.c_str());
             std::abort();

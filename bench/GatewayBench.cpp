@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "GameServer.h"
-#include "QarnDevCerts.h"
 #include "SecureArchiveWriter.h"
+#include "TestPaths.h"
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
 #include "core/ServerCatalogStorage.h"
@@ -54,8 +54,8 @@ struct Setup {
         char pattern[] = "/tmp/qarn-gateway-bench-XXXXXX";
         root = std::string(::mkdtemp(pattern)) + "/";
         qarn::server::ServerConfig config;
-        config.certificateFile = QARN_DEV_SERVER_CERT;
-        config.privateKeyFile = QARN_DEV_SERVER_KEY;
+        config.certificateFile = qarn::test::devServerCert();
+        config.privateKeyFile = qarn::test::devServerKey();
         config.dataDir = root + "server";
         config.passwordIterations = 1000;
         std::filesystem::create_directories(config.dataDir);
@@ -69,7 +69,7 @@ struct Setup {
         files->addSearchPath("assets/", true);
         files->createDirectory(root + "writable/");
         qarn::server::ServerCatalogStorage::instance().setDataRoot(root + "writable/");
-        std::filesystem::copy_file(QARN_DEV_CA_PEM, root + "assets/security/cacert-20260925.pem");
+        std::filesystem::copy_file(qarn::test::devCaPem(), root + "assets/security/cacert-20260925.pem");
         qarn::tools::SecureArchiveWriter writer;
         std::string error;
         const std::string json = "{\"serverBaseUrl\":\"" + server->baseUrl() + "\"}";

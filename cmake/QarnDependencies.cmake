@@ -19,11 +19,13 @@ pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 add_library(qarn_rapidjson INTERFACE)
 target_compile_definitions(qarn_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
 
-# Beast is header-only; keep it out of -Werror's reach.
-add_library(qarn_beast INTERFACE)
-target_include_directories(qarn_beast SYSTEM INTERFACE ${Boost_INCLUDE_DIRS})
-target_link_libraries(qarn_beast INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
-target_compile_definitions(qarn_beast INTERFACE BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_NO_DEPRECATED)
+# Boost.Beast and Asio, compiled once (BoostBeastAsio.cpp) instead of in every file that includes
+# them; their headers are kept out of -Werror's reach.
+add_library(qarn_beast STATIC ${CMAKE_CURRENT_LIST_DIR}/BoostBeastAsio.cpp)
+target_include_directories(qarn_beast SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
+target_link_libraries(qarn_beast PUBLIC OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_compile_definitions(qarn_beast PUBLIC BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_NO_DEPRECATED
+  BOOST_ASIO_SEPARATE_COMPILATION BOOST_BEAST_SEPARATE_COMPILATION)
 
 if(QARN_TESTS OR QARN_BENCH)
   find_package(GTest REQUIRED)

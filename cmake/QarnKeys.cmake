@@ -1,7 +1,7 @@
 # Key material compiled into the client. No key is committed: by default the build generates a
 # development key file once in the build tree; a release build names its own with -DQARN_KEY_FILE.
 # The client gets the master key as two exclusive-or halves, the package scrambling key and the
-# manifest public key through a generated header and source added to qarn_client.
+# manifest public key through a generated header and source added to qarn_client_assets.
 set(QARN_KEY_FILE "" CACHE FILEPATH "Key file (qarn-tools keygen) for a release build; empty generates development keys")
 
 set(_qarn_keys_dir ${PROJECT_BINARY_DIR}/generated/keys)
@@ -23,10 +23,5 @@ add_custom_command(OUTPUT ${_qarn_keys_dir}/CompiledKeyMaterial.h ${_qarn_keys_d
   DEPENDS ${QARN_KEYS_PATH}
   COMMENT "Compiling key material from ${QARN_KEYS_PATH}")
 
-# Only tests and tools include this; the client itself never learns where the key file lives.
-file(WRITE ${PROJECT_BINARY_DIR}/keys/QarnKeyFilePath.h.in
-  "#pragma once\n#define QARN_KEY_FILE_PATH \"${QARN_KEYS_PATH}\"\n")
-configure_file(${PROJECT_BINARY_DIR}/keys/QarnKeyFilePath.h.in ${_qarn_keys_dir}/QarnKeyFilePath.h COPYONLY)
-
-target_sources(qarn_client PRIVATE ${_qarn_keys_dir}/CompiledKeyMaterial.cpp ${_qarn_keys_dir}/CompiledKeyMaterial.h)
-target_include_directories(qarn_client PUBLIC ${_qarn_keys_dir})
+target_sources(qarn_client_assets PRIVATE ${_qarn_keys_dir}/CompiledKeyMaterial.cpp ${_qarn_keys_dir}/CompiledKeyMaterial.h)
+target_include_directories(qarn_client_assets PUBLIC ${_qarn_keys_dir})

@@ -5,6 +5,7 @@
 #include "base/CCConsole.h"
 #include "base/CCData.h"
 #include "base/CCMap.h"
+#include "base/CCPlatformMacros.h"
 #include "base/CCRef.h"
 #include "base/CCUserDefault.h"
 #include "base/CCValue.h"
@@ -20,7 +21,6 @@
 #include "network/WebSocket.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
-#include "platform/CCPlatformMacros.h"
 
 #include "base/CCDirector.h"
 #include "base/CCEvent.h"

@@ -10,18 +10,19 @@
 //   --port N                 0 (default) picks a free port; the chosen one is printed
 //   --bind ADDR              default 127.0.0.1
 //   --plain                  plain HTTP and ws:// instead of TLS
-//   --cert/--key             PEM certificate chain and key (default: the build's test pair)
+//   --cert/--key             PEM certificate chain and key (default: the build's test pair, dev-certs/ in the
+//                            build tree that holds this program)
 //   --min-client-version     older clients get 426 CLIENT_UPDATE_REQUIRED from the manifest
 //   --release-version        answer of /api/web/release (default 0.2.5)
 //
 // Prints "qarn-server listening on <base url>" once ready; stops on SIGINT or SIGTERM.
 #include "GameServer.h"
-#include "QarnDevCerts.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <pthread.h>
 #include <string>
 
@@ -37,6 +38,14 @@ bool numberArg(const char* text, long long low, long long high, long long& out)
     return true;
 }
 
+// The build's development TLS pair: <build>/dev-certs, beside server/ where this program is built.
+std::string devCertFile(const char* name)
+{
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (program.parent_path().parent_path() / "dev-certs" / name).string();
+}
+
 int usage(const char* problem)
 {
     std::fprintf(stderr, "qarn-server: %s\nsee the comment at the top of server/main.cpp for the flags\n", problem);
@@ -48,8 +57,8 @@ int usage(const char* problem)
 int main(int argc, char** argv)
 {
     qarn::server::ServerConfig config;
-    config.certificateFile = QARN_DEV_SERVER_CERT;
-    config.privateKeyFile = QARN_DEV_SERVER_KEY;
+    config.certificateFile = devCertFile("server.pem");
+    config.privateKeyFile = devCertFile("server.key");
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;

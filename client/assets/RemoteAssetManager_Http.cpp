@@ -1,8 +1,8 @@
 #include "assets/RemoteAssetManager.h"
 
 #include "assets/CocosThread.h"
+#include "assets/TlsTrust.h"
 #include "core/localization/LocalizedText.h"
-#include "network/NetworkConfig.h"
 #include "platform/CCFileUtils.h"
 
 namespace qarn::assets {
@@ -13,7 +13,7 @@ bool RemoteAssetManager::ensureCaBundlePath(std::string* error)
 {
     if (!caBundlePath.empty())
         return true;
-    const std::string path = network::tlsCaBundlePath();
+    const std::string path = tlsCaBundlePath();
     if (path.empty() || !cocos2d::FileUtils::getInstance()->isFileExist(path)) {
         if (error)
             *error = "Thiếu dữ liệu chứng chỉ HTTPS. Vui lòng cài lại game.";

@@ -4,6 +4,7 @@
 
 #include <cryptopp/osrng.h>
 
+#include "assets/AssetStorageLocalState.h"
 #include "assets/LocalPrivateFile.h"
 #include "base/CCConsole.h"
 #include "core/LocalStateFile.h"
@@ -94,6 +95,9 @@ bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>*
 AccountStorage& AccountStorage::instance()
 {
     static AccountStorage storage;
+    static const bool s_followsRoot =
+        (assets::followDataRoot([](const std::string& root) { storage.setDataRoot(root); }), true);
+    (void)s_followsRoot;
     return storage;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "assets/AssetStorageLocalState.h"
 #include "assets/LocalPrivateFile.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
@@ -27,6 +28,9 @@ bool validAccountId(uint64_t id) { return id != 0 && id <= static_cast<uint64_t>
 ConfigStorage& ConfigStorage::instance()
 {
     static ConfigStorage* storage = new ConfigStorage(); // lives until exit, never destroyed
+    static const bool s_followsRoot =
+        (assets::followDataRoot([](const std::string& root) { storage->setDataRoot(root); }), true);
+    (void)s_followsRoot;
     return *storage;
 }
 

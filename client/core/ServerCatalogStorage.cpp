@@ -6,6 +6,7 @@
 #include <cryptopp/osrng.h>
 #include <rapidjson/document.h>
 
+#include "assets/AssetStorageLocalState.h"
 #include "assets/BootstrapResources.h"
 #include "assets/ContentCrypto.h"
 #include "base/CCConsole.h"
@@ -88,6 +89,9 @@ void putText(std::vector<uint8_t>& out, const std::string& text) { out.insert(ou
 ServerCatalogStorage& ServerCatalogStorage::instance()
 {
     static ServerCatalogStorage storage;
+    static const bool s_followsRoot =
+        (assets::followDataRoot([](const std::string& root) { storage.setDataRoot(root); }), true);
+    (void)s_followsRoot;
     return storage;
 }
 

@@ -9,7 +9,7 @@
 #include "core/PlayerDataStore.h"
 #include "core/ResourceRecovery.h"
 #include "core/localization/LocalizedText.h"
-#include "features/social/ChatHistory.h"
+#include "network/ChatHistoryHooks.h"
 #include "network/LevelUpNoticeHooks.h"
 #include "network/records/CharacterProfileReader.h"
 #include "network/records/JsonReaders.h"
@@ -65,7 +65,7 @@ void GameApiClient::commitCharacterProfile(const CharacterProfile& incoming)
     _session.profile = incoming;
     qarn::resources::advance(_session.profile, std::chrono::steady_clock::now());
     _session.hasCharacter = true;
-    qarn::chat::ChatHistory::instance().beginCharacter(_session.profile.accountId, _session.profile.id);
+    ChatHistoryHooks::instance().beginCharacter(_session.profile.accountId, _session.profile.id);
     store::PlayerDataStore::instance().setProfile(_session.profile);
     _timers->schedule(
         kRecoveryTimerKey, [this] { updateCharacterResources(std::chrono::steady_clock::now()); }, 1.0f,

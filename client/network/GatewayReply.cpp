@@ -8,8 +8,8 @@
 
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TimeFormat.h"
 #include "network/records/JsonReaders.h"
-#include "ui/TimeFormat.h"
 
 namespace qarn::network {
 
@@ -82,7 +82,7 @@ ApiError parseApiError(int64_t httpStatus, const std::string& body, const std::s
         if (error.code == "SERVER_NOT_OPEN") {
             const JsonValue* opening = findMember(document, "openingAtUnixSeconds");
             if (opening != nullptr && opening->IsInt64()) {
-                const std::string when = qarn::ui::vietnamScheduleTime(opening->GetInt64());
+                const std::string when = qarn::localization::vietnamScheduleTime(opening->GetInt64());
                 if (!when.empty())
                     error.message = fillPlaceholder(qarn::localization::localVi[100], when);
             }

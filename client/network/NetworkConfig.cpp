@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/TlsTrust.h"
 #include "network/GatewayTransport.h"
 #include "network/records/JsonReaders.h"
 #include "platform/CCFileUtils.h"
@@ -11,8 +12,6 @@
 namespace qarn::network {
 
 namespace {
-
-constexpr char kCaBundleName[] = "security/cacert-20260925.pem";
 
 void readPath(const rapidjson::Value& root, const char* key, std::string* path)
 {
@@ -83,7 +82,7 @@ std::string lobbyRealtimeUrlFor(const std::string& serverBaseUrl, const std::str
     return url + path;
 }
 
-std::string tlsCaBundlePath() { return cocos2d::FileUtils::getInstance()->fullPathForFilename(kCaBundleName); }
+std::string tlsCaBundlePath() { return assets::tlsCaBundlePath(); }
 
 bool configureTlsTrust()
 {

@@ -5,14 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "testing/LogCapture.h"
+#include "base/CCSeams.h"
 
 namespace cocos2d {
 
-namespace {
-std::mutex s_sinkMutex;
-testing::LogSink s_sink;
-} // namespace
+namespace seam {
+std::function<void(const std::string& line)>& logSink()
+{
+    static std::function<void(const std::string& line)> s_sink;
+    return s_sink;
+}
+std::mutex& logSinkMutex()
+{
+    static std::mutex s_mutex;
+    return s_mutex;
+}
+} // namespace seam
 
 void log(const char* format, ...)
 {
@@ -27,20 +35,12 @@ void log(const char* format, ...)
         std::vsnprintf(line.data(), line.size() + 1, format, args);
     va_end(args);
 
-    std::lock_guard<std::mutex> lock(s_sinkMutex);
-    if (s_sink) {
-        s_sink(line);
+    std::lock_guard<std::mutex> lock(seam::logSinkMutex());
+    if (const auto& sink = seam::logSink()) {
+        sink(line);
         return;
     }
     std::fprintf(stderr, "%s\n", line.c_str());
 }
-
-namespace testing {
-void setLogSink(LogSink sink)
-{
-    std::lock_guard<std::mutex> lock(s_sinkMutex);
-    s_sink = std::move(sink);
-}
-} // namespace testing
 
 } // namespace cocos2d

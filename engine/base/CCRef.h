@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/CCPlatformMacros.h"
+#include "base/CCPlatformMacros.h"
 
 namespace cocos2d {
 

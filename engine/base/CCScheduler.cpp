@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/CCPlatformMacros.h"
+#include "base/CCPlatformMacros.h"
 
 namespace cocos2d {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdlib>
 
-#include "platform/CCPlatformMacros.h"
+#include "base/CCPlatformMacros.h"
 
 #define CCRANDOM_MINUS1_1() ((2.0f * ((float)std::rand() / (float)RAND_MAX)) - 1.0f)
 #define CCRANDOM_0_1() ((float)std::rand() / (float)RAND_MAX)

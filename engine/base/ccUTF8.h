@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CCPlatformMacros.h"
+#include "base/CCPlatformMacros.h"
 
 namespace cocos2d {
 namespace StringUtils {

@@ -9,7 +9,7 @@
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "platform/CCGLView.h"
-#include "testing/ApplicationHooks.h"
+#include "platform/CCPlatformSeams.h"
 
 extern char** environ;
 
@@ -17,12 +17,11 @@ namespace cocos2d {
 
 Application* Application::sm_pSharedApplication = nullptr;
 
-namespace testing {
-namespace {
-OpenURLHook s_openURLHook;
+std::function<bool(const std::string& url)>& seam::openURL()
+{
+    static std::function<bool(const std::string& url)> s_hook;
+    return s_hook;
 }
-void setOpenURLHook(OpenURLHook hook) { s_openURLHook = std::move(hook); }
-} // namespace testing
 
 Application::Application()
 {
@@ -99,8 +98,8 @@ const char* Application::getCurrentLanguageCode()
 
 bool Application::openURL(const std::string& url)
 {
-    if (testing::s_openURLHook)
-        return testing::s_openURLHook(url);
+    if (const auto& hook = seam::openURL())
+        return hook(url);
     // A leading '-' would reach the opener as an option.
     if (url.empty() || url[0] == '-') {
         log("Application::openURL: refusing address \"%s\"", url.c_str());

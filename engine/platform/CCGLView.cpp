@@ -4,10 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
-#include "renderer/CCRenderer.h"
 
 namespace cocos2d {
 
@@ -117,12 +115,6 @@ Rect GLView::getSafeAreaRect() const { return getVisibleRect(); }
 
 void GLView::setViewPortInPoints(float, float, float, float) { }
 void GLView::setScissorInPoints(float, float, float, float) { }
-
-void GLView::renderScene(Scene* scene, Renderer* renderer)
-{
-    if (scene)
-        scene->render(renderer, Mat4::IDENTITY, nullptr);
-}
 
 std::vector<Touch*> GLView::getAllTouches() const
 {

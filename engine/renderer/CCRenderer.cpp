@@ -6,16 +6,15 @@
 #include "base/CCDirector.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGroupCommand.h"
-#include "testing/RenderRecorder.h"
+#include "renderer/CCRendererSeams.h"
 
 namespace cocos2d {
 
-namespace testing {
-namespace {
-RenderObserver s_renderObserver;
+std::function<void(const RenderCommand& command)>& seam::renderObserver()
+{
+    static std::function<void(const RenderCommand& command)> s_observer;
+    return s_observer;
 }
-void setRenderObserver(RenderObserver observer) { s_renderObserver = std::move(observer); }
-} // namespace testing
 
 void RenderQueue::push_back(RenderCommand* command)
 {
@@ -130,13 +129,13 @@ void Renderer::processRenderCommand(RenderCommand* command)
     }
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
-        if (testing::s_renderObserver)
-            testing::s_renderObserver(*command);
+        if (const auto& observer = seam::renderObserver())
+            observer(*command);
         static_cast<CustomCommand*>(command)->execute();
         break;
     default:
-        if (testing::s_renderObserver)
-            testing::s_renderObserver(*command);
+        if (const auto& observer = seam::renderObserver())
+            observer(*command);
         processBackendCommand(command);
         break;
     }

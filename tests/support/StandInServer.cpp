@@ -1,7 +1,7 @@
 #include "StandInServer.h"
 
 #include "GameServer.h"
-#include "QarnDevCerts.h"
+#include "TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,8 +43,8 @@ bool StandInServer::start(std::string* error)
         return true;
     qarn::server::ServerConfig config;
     config.tls = options_.tls;
-    config.certificateFile = QARN_DEV_SERVER_CERT;
-    config.privateKeyFile = QARN_DEV_SERVER_KEY;
+    config.certificateFile = qarn::test::devServerCert();
+    config.privateKeyFile = qarn::test::devServerKey();
     config.dataDir = dataDir_;
     config.contentDir = options_.contentDir;
     config.minClientVersion = options_.minClientVersion;
@@ -86,9 +86,9 @@ std::string StandInServer::realtimeUrl() const
 
 uint16_t StandInServer::port() const { return server_ ? server_->port() : 0; }
 
-std::string StandInServer::caPath() { return QARN_DEV_CA_PEM; }
+std::string StandInServer::caPath() { return qarn::test::devCaPem(); }
 
-std::string StandInServer::otherCaPath() { return QARN_DEV_OTHER_CA_PEM; }
+std::string StandInServer::otherCaPath() { return qarn::test::devOtherCaPem(); }
 
 qarn::server::AdminControl& StandInServer::admin()
 {

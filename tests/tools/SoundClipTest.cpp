@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,7 +27,7 @@ TEST(SoundClipTest, ContentRecipeDecodesThroughTheMixer)
     cocos2d::testing::EngineHarness harness;
     std::vector<SoundClip> clips;
     std::string error;
-    ASSERT_TRUE(readSoundRecipe(readText(std::string(QARN_SOURCE_DIR) + "/content/audio/sounds.json"), &clips, &error))
+    ASSERT_TRUE(readSoundRecipe(readText(qarn::test::sourceDir() + "/content/audio/sounds.json"), &clips, &error))
         << error;
     ASSERT_GE(clips.size(), 7u);
     auto* player = cocos2d::ext::MemoryAudioPlayer::getInstance();

@@ -8,7 +8,7 @@
 #include "ClientKeySource.h"
 #include "Commands.h"
 #include "KeyFile.h"
-#include "QarnKeyFilePath.h"
+#include "TestPaths.h"
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "assets/AssetBin.h"
@@ -88,7 +88,7 @@ TEST(KeyFile, ClientIsCompiledWithTheBuildKeyFile)
 {
     tools::KeyFile keys;
     std::string error;
-    ASSERT_TRUE(tools::KeyFile::load(QARN_KEY_FILE_PATH, &keys, &error)) << error;
+    ASSERT_TRUE(tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error)) << error;
     EXPECT_EQ(assets::compiledResourceMasterKey(), keys.resourceMasterKey);
     EXPECT_EQ(assets::compiledPackageScrambleKey(), keys.packageXorKey);
     EXPECT_EQ(assets::compiledManifestPublicKey(), keys.manifestPublicKey);
@@ -108,7 +108,7 @@ TEST(KeyFile, ClientIsCompiledWithTheBuildKeyFile)
 TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
 {
     Workspace ws;
-    const std::string keys = QARN_KEY_FILE_PATH;
+    const std::string keys = qarn::test::keyFilePath();
     std::string error;
 
     // Package containers, plain and with a gzip member, and an encrypted package.
@@ -223,10 +223,11 @@ TEST(ToolsCommands, BadInvocationsFailWithoutOutput)
     EXPECT_EQ(run({}), 2);
     EXPECT_EQ(run({"nonsense"}), 2);
     EXPECT_EQ(run({"archive", "--keys"}), 2);
-    EXPECT_EQ(run({"archive", "--keys", QARN_KEY_FILE_PATH, "--out", ws.path("a.dat"), "--entry", "../x=/dev/null"}),
-              1);
-    EXPECT_EQ(run({"assetbin", "--keys", QARN_KEY_FILE_PATH, "--out", ws.path("b.bin"), "--id", "a", "--kind", "k",
-                   "--file", "a/b:main:x:/dev/null"}),
+    EXPECT_EQ(
+        run({"archive", "--keys", qarn::test::keyFilePath(), "--out", ws.path("a.dat"), "--entry", "../x=/dev/null"}),
+        1);
+    EXPECT_EQ(run({"assetbin", "--keys", qarn::test::keyFilePath(), "--out", ws.path("b.bin"), "--id", "a", "--kind",
+                   "k", "--file", "a/b:main:x:/dev/null"}),
               1);
     EXPECT_EQ(run({"sign", "--keys", ws.path("missing.json"), "--in", "x", "--out", ws.path("e.json")}), 1);
     struct stat st { };

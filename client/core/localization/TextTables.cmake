@@ -1,7 +1,7 @@
-# Included from client/CMakeLists.txt: the text tables are data files compiled into the client
+# Included from client/core/localization/CMakeLists.txt: the text tables are data files compiled into the client
 # as constant arrays.
 set(_tables_dir ${CMAKE_CURRENT_LIST_DIR})
-set(_tables_cpp ${CMAKE_CURRENT_BINARY_DIR}/core/localization/TextTables.generated.cpp)
+set(_tables_cpp ${CMAKE_CURRENT_BINARY_DIR}/TextTables.generated.cpp)
 add_custom_command(
   OUTPUT ${_tables_cpp}
   COMMAND ${CMAKE_COMMAND}
@@ -14,4 +14,4 @@ add_custom_command(
     ${_tables_dir}/GenerateTextTables.cmake
   COMMENT "Generating the text tables"
   VERBATIM)
-target_sources(qarn_client PRIVATE ${_tables_cpp})
+target_sources(qarn_client_core_localization PRIVATE ${_tables_cpp})

@@ -7,8 +7,8 @@
 
 #include <curl/curl.h>
 
+#include "assets/TlsTrust.h"
 #include "core/updates/NativeUpdateRules.h"
-#include "network/NetworkConfig.h"
 #include "platform/CCFileUtils.h"
 
 namespace qarn::updates {
@@ -180,7 +180,7 @@ bool NativeUpdateService::check(const std::string& baseAddress)
         return true;
     }
     auto* files = cocos2d::FileUtils::getInstance();
-    const std::string caPath = network::tlsCaBundlePath();
+    const std::string caPath = assets::tlsCaBundlePath();
     const std::string caBundle = caPath.empty() ? std::string() : files->getStringFromFile(caPath);
     _caPath = root + "/" + CaFileName;
     if (caBundle.empty() || !writeWhole(_caPath, caBundle)) {

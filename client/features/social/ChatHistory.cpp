@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include "network/ChatHistoryHooks.h"
 #include "network/records/JsonReaders.h"
 
 namespace qarn::chat {
@@ -48,6 +49,14 @@ int32_t attachmentKind(const std::string& kind)
 ChatHistory& ChatHistory::instance()
 {
     static ChatHistory s_history;
+    static const bool s_installed = [] {
+        network::ChatHistoryHooks::instance().install(
+            {[](int64_t accountId, int64_t characterId) { s_history.beginCharacter(accountId, characterId); },
+             [] { s_history.clear(); },
+             [](const std::string& frame) { return s_history.appendRealtimeMessage(frame); }});
+        return true;
+    }();
+    (void)s_installed;
     return s_history;
 }
 

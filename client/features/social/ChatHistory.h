@@ -15,6 +15,8 @@ public:
     static constexpr size_t kMaxMessages = 100;
     static constexpr size_t kMaxFrameBytes = 16384;
 
+    // The process-wide history; creating it attaches it to the profile commits and the realtime
+    // link (network/ChatHistoryHooks.h). The process creates it before the first login.
     static ChatHistory& instance();
 
     void beginCharacter(int64_t accountId, int64_t characterId);

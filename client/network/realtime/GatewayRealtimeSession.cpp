@@ -1,6 +1,6 @@
 #include "network/realtime/GatewayRealtimeSession.h"
 
-#include "features/social/ChatHistory.h"
+#include "network/ChatHistoryHooks.h"
 #include "network/GameApiClient.h"
 #include "network/NetworkConfig.h"
 
@@ -47,14 +47,14 @@ void GatewayRealtimeSession::refreshCharacterProfile(int64_t accountId)
 
 void GatewayRealtimeSession::beginChatHistory(int64_t accountId, int64_t characterId)
 {
-    chat::ChatHistory::instance().beginCharacter(accountId, characterId);
+    ChatHistoryHooks::instance().beginCharacter(accountId, characterId);
 }
 
-void GatewayRealtimeSession::clearChatHistory() { chat::ChatHistory::instance().clear(); }
+void GatewayRealtimeSession::clearChatHistory() { ChatHistoryHooks::instance().clear(); }
 
 bool GatewayRealtimeSession::appendChatMessage(const std::string& frame)
 {
-    return chat::ChatHistory::instance().appendRealtimeMessage(frame);
+    return ChatHistoryHooks::instance().appendRealtimeMessage(frame);
 }
 
 std::string GatewayRealtimeSession::friendNotice(const std::string& code, const std::string& actorName)

@@ -9,7 +9,7 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
 #include "core/localization/LocalizedText.h"
-#include "network/GameRealtimeService.h"
+#include "network/realtime/GameRealtimeService.h"
 #include "network/realtime/MaintenanceCountdown.h"
 #include "network/realtime/RealtimeBackoff.h"
 

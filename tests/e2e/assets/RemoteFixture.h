@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "../../client/remote/ContentBuilder.h"
+#include "../../client/assets/remote/ContentBuilder.h"
 #include "AdminControl.h"
 #include "StandInServer.h"
 #include "assets/CocosThread.h"

@@ -1,6 +1,6 @@
 // Two clients' realtime links against the stand-in server over wss with the test CA: they see each
 // other join, move, chat and leave; server pushes, a dropped link and a kick reach the client.
-#include "../../client/realtime/RealtimeFakes.h"
+#include "../../client/network/realtime/RealtimeFakes.h"
 
 #include "AccountStore.h"
 #include "GameServer.h"

@@ -1,6 +1,7 @@
 // A small dialog made of the widgets, drawn offscreen and compared with a reference image that
 // was checked by eye. QARN_WRITE_REFERENCE=1 rewrites the reference; on a mismatch the frame
 // drawn is left in the build folder as dialog-actual.png.
+#include "TestPaths.h"
 #include "UiPixelSupport.h"
 
 #include <cstdlib>
@@ -156,8 +157,8 @@ class DialogScreenshot : public uitest::PixelTest { };
 
 TEST_F(DialogScreenshot, MatchesTheReferenceWithinTolerance)
 {
-    const std::string reference = std::string(QARN_SOURCE_DIR) + "/tests/engine/ui/dialog-reference.png";
-    const std::string actualPath = std::string(QARN_BINARY_DIR) + "/dialog-actual.png";
+    const std::string reference = qarn::test::sourceDir() + "/tests/engine/ui/dialog-reference.png";
+    const std::string actualPath = qarn::test::binaryDir() + "/dialog-actual.png";
     Canvas c(kWidth, kHeight);
     ASSERT_TRUE(c.draw(buildDialog()));
     Image* actual = topDown(c.image());

@@ -2,7 +2,7 @@
 // Pixel fixtures of the widget tests: the render tests' offscreen canvas plus small textures.
 #include <vector>
 
-#include "../render/PixelTestSupport.h"
+#include "PixelTestSupport.h"
 #include "base/CCAutoreleasePool.h"
 #include "platform/CCImage.h"
 #include "renderer/CCTexture2D.h"

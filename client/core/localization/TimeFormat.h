@@ -1,0 +1,12 @@
+// Times shown to the player in Vietnam's time zone (UTC+7, no daylight saving).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qarn::localization {
+
+// "%H:%M:%S %d/%m/%Y" in UTC+7 for times from 2000-01-01 to 2100-01-01 UTC; empty otherwise.
+std::string vietnamScheduleTime(int64_t unixSeconds);
+
+} // namespace qarn::localization

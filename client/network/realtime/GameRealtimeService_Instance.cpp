@@ -1,0 +1,40 @@
+// The process-wide service over the engine, the scenes and the gateway client, and its place in
+// the session operations: login starts it and clearSession stops it.
+#include "network/realtime/GameRealtimeService.h"
+
+#include "network/RealtimeSessionHooks.h"
+#include "network/realtime/EngineRealtimeScheduler.h"
+#include "network/realtime/GatewayRealtimeSession.h"
+#include "network/realtime/SceneRealtimePresenter.h"
+#include "network/realtime/WebSocketRealtimeSocket.h"
+
+namespace qarn::network {
+namespace {
+
+GameRealtimeService::Environment engineEnvironment()
+{
+    GameRealtimeService::Environment env;
+    env.scheduler = std::make_shared<EngineRealtimeScheduler>();
+    env.presenter = std::make_shared<SceneRealtimePresenter>();
+    env.session = std::make_shared<GatewayRealtimeSession>();
+    env.socketFactory = WebSocketRealtimeSocket::factory();
+    env.random = seededRandomSource();
+    return env;
+}
+
+} // namespace
+
+GameRealtimeService& GameRealtimeService::instance()
+{
+    static GameRealtimeService s_service(engineEnvironment());
+    return s_service;
+}
+
+void GameRealtimeService::installSessionHooks()
+{
+    RealtimeSessionHooks& hooks = RealtimeSessionHooks::instance();
+    hooks.startSession = []() { GameRealtimeService::instance().startSession(); };
+    hooks.stopSession = []() { GameRealtimeService::instance().stopSession(); };
+}
+
+} // namespace qarn::network
