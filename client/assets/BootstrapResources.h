@@ -19,13 +19,14 @@ bool compiledResourceMasterKeyConfigured();
 class BootstrapResources {
 public:
     static BootstrapResources& instance();
+    // A reader of its own, for code that must not share the process-wide one's open archive.
+    BootstrapResources() = default;
 
     bool readBytes(const std::string& name, std::vector<uint8_t>* out, std::string* error);
     bool readString(const std::string& name, std::string* out, std::string* error);
     bool initializeSecureArchive(std::string* error);
 
 private:
-    BootstrapResources() = default;
     bool openLocked(std::string* error);
 
     std::mutex _mutex;

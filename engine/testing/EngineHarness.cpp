@@ -21,6 +21,9 @@ EngineHarness::EngineHarness(const Size& frameSize)
 
 EngineHarness::~EngineHarness()
 {
+    // The pool first: what it still holds (labels, sprites) keeps font atlases and textures alive,
+    // and the director's purge drops only the cached objects nobody holds.
+    PoolManager::getInstance()->getCurrentPool()->clear();
     endDirector();
     _view->release();
     PoolManager::getInstance()->getCurrentPool()->clear();

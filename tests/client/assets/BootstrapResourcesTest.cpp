@@ -16,13 +16,26 @@ struct PackageRoot {
         char pattern[] = "/tmp/qarn-bootstrap-XXXXXX";
         path = std::string(::mkdtemp(pattern)) + "/";
         auto* files = cocos2d::FileUtils::getInstance();
+        _previousRoot = files->getDefaultResourceRootPath();
+        _previousPaths = files->getOriginalSearchPaths();
         files->createDirectory(path + "assets/");
         files->setDefaultResourceRootPath(path);
         files->addSearchPath("assets/", true);
     }
-    ~PackageRoot() { cocos2d::FileUtils::getInstance()->removeDirectory(path); }
+    // Puts the package the other tests of the program read back.
+    ~PackageRoot()
+    {
+        auto* files = cocos2d::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(_previousRoot);
+        files->setSearchPaths(_previousPaths);
+        files->removeDirectory(path);
+    }
     std::string coreDat() const { return path + "assets/core.dat"; }
     std::string path;
+
+private:
+    std::string _previousRoot;
+    std::vector<std::string> _previousPaths;
 };
 
 std::vector<uint8_t> coreArchive()
@@ -41,7 +54,7 @@ std::vector<uint8_t> coreArchive()
 TEST(BootstrapResources, OpensLazilyRetriesAfterAMissingArchiveAndReadsOnce)
 {
     PackageRoot root;
-    auto& resources = BootstrapResources::instance();
+    BootstrapResources resources; // the process-wide reader may hold another test's archive
     std::string error;
     std::string text = "kept";
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -82,7 +95,8 @@ TEST(BootstrapResources, DamagedArchiveReportsTheArchiveText)
         .write(reinterpret_cast<const char*>(archive.data()), archive.size());
     std::string error;
     std::vector<uint8_t> out;
-    EXPECT_FALSE(BootstrapResources::instance().readBytes("network_config.json", &out, &error));
+    BootstrapResources resources;
+    EXPECT_FALSE(resources.readBytes("network_config.json", &out, &error));
     EXPECT_EQ(error, "Secure archive index authentication failed.");
 }
 

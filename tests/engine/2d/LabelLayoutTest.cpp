@@ -16,6 +16,8 @@ protected:
     void SetUp() override { FontFreeType::shutdownFreeType(); }
     void TearDown() override
     {
+        // The labels hold their atlases; the purge drops only atlases nobody holds.
+        pool.clear();
         FontAtlasCache::purgeCachedData();
         FontFreeType::shutdownFreeType();
     }

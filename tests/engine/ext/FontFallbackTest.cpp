@@ -20,6 +20,12 @@ int inked(const GlyphBitmap& g)
     return std::accumulate(g.fill.begin(), g.fill.end(), 0, [](int n, uint8_t v) { return n + (v > 128); });
 }
 
+// The fallback counters count for the whole process: tests compare them with a snapshot.
+struct Opened {
+    int faces[2] = {fb::fallbackFacesOpened(0), fb::fallbackFacesOpened(1)};
+    int since(int index) const { return fb::fallbackFacesOpened(index) - faces[index]; }
+};
+
 class FontFallback : public ::testing::Test {
 protected:
     void SetUp() override { FontFreeType::shutdownFreeType(); }
@@ -35,20 +41,21 @@ TEST_F(FontFallback, MissingGlyphComesFromTheFirstFallbackAndTheFaceIsRestored)
     font->retain();
     FT_Face primary = font->getFontRef();
     ASSERT_EQ(FT_Get_Char_Index(primary, kSnowman), 0u);
+    const Opened before;
 
     GlyphBitmap g = font->getGlyphBitmap(kSnowman);
     EXPECT_EQ(font->getFontRef(), primary);
     EXPECT_GT(inked(g), 50);
     EXPECT_GT(g.height, 16); // drawn at the label's size, not a tiny default
     EXPECT_LT(g.height, 48);
-    EXPECT_EQ(fb::fallbackFacesOpened(0), 1);
-    EXPECT_EQ(fb::fallbackFacesOpened(1), 0);
+    EXPECT_EQ(before.since(0), 1);
+    EXPECT_EQ(before.since(1), 0);
     EXPECT_EQ(fb::fallbackEntryCount(), 1u);
 
     // A glyph the game font has never opens anything.
     GlyphBitmap a = font->getGlyphBitmap(U'a');
     EXPECT_GT(inked(a), 20);
-    EXPECT_EQ(fb::fallbackFacesOpened(0), 1);
+    EXPECT_EQ(before.since(0), 1);
     font->release();
 }
 
@@ -57,23 +64,25 @@ TEST_F(FontFallback, SecondFileIsTriedAfterTheFirstAndNoneIsRetried)
     auto* font = FontFreeType::create("fonts/ArialRoundedMTBold.TTF", 24);
     ASSERT_NE(font, nullptr);
     font->retain();
+    const Opened before;
     GlyphBitmap g = font->getGlyphBitmap(kGrinning);
     EXPECT_GT(inked(g), 30);
-    EXPECT_EQ(fb::fallbackFacesOpened(0), 1);
-    EXPECT_EQ(fb::fallbackFacesOpened(1), 1);
+    EXPECT_EQ(before.since(0), 1);
+    EXPECT_EQ(before.since(1), 1);
 
     // In no font: the game font's missing-glyph box, and no face opened again.
     GlyphBitmap missing = font->getGlyphBitmap(kHan);
     GlyphBitmap missingAgain = font->getGlyphBitmap(kHan);
     EXPECT_TRUE(missing.valid);
     EXPECT_EQ(missing.width, missingAgain.width);
-    EXPECT_EQ(fb::fallbackFacesOpened(0), 1);
-    EXPECT_EQ(fb::fallbackFacesOpened(1), 1);
+    EXPECT_EQ(before.since(0), 1);
+    EXPECT_EQ(before.since(1), 1);
     font->release();
 }
 
 TEST_F(FontFallback, DestroyingAFontClosesItsFacesButKeepsTheBytes)
 {
+    const Opened before;
     FontFreeType* first = nullptr;
     {
         AutoreleasePool pool;
@@ -91,7 +100,7 @@ TEST_F(FontFallback, DestroyingAFontClosesItsFacesButKeepsTheBytes)
     GlyphBitmap g = second->getGlyphBitmap(kSnowman);
     EXPECT_GT(inked(g), 50);
     EXPECT_EQ(fb::fallbackFileReads(0), readsAfterFirst);
-    EXPECT_EQ(fb::fallbackFacesOpened(0), 2);
+    EXPECT_EQ(before.since(0), 2);
     second->release();
 
     FontFreeType::shutdownFreeType();
