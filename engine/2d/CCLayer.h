@@ -60,6 +60,7 @@ public:
     static LayerGradient* create(const Color4B& start, const Color4B& end, const Vec2& v);
 
     bool init() override;
+    using LayerColor::initWithColor; // the single-colour forms stay callable, as in cocos2d-x
     bool initWithColor(const Color4B& start, const Color4B& end);
     bool initWithColor(const Color4B& start, const Color4B& end, const Vec2& v);
 

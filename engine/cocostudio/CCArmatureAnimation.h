@@ -28,6 +28,7 @@ public:
     bool init(Armature* armature);
 
     // durationTo -1: the movement's own blend time; loop -1: the movement's own setting.
+    using ProcessBase::play; // the tween-level form stays callable, as in cocos2d-x
     virtual void play(const std::string& animationName, int durationTo = -1, int loop = -1);
     virtual void playWithIndex(int animationIndex, int durationTo = -1, int loop = -1);
     // Jumps to a frame of the current movement and applies that pose at once.

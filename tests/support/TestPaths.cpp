@@ -61,9 +61,10 @@ std::string binaryDir() { return fromEnvironment("QARN_BINARY_DIR", "qarn_BINARY
 
 std::string keyFilePath() { return fromEnvironment("QARN_KEY_FILE", "QARN_KEYS_PATH", "the key file"); }
 
-std::string devCaPem() { return binaryDir() + "/dev-certs/ca.pem"; }
-std::string devOtherCaPem() { return binaryDir() + "/dev-certs/other-ca.pem"; }
-std::string devServerCert() { return binaryDir() + "/dev-certs/server.pem"; }
-std::string devServerKey() { return binaryDir() + "/dev-certs/server.key"; }
+std::string devCert(const std::string& fileName) { return binaryDir() + "/dev-certs/" + fileName; }
+std::string devCaPem() { return devCert("ca.pem"); }
+std::string devOtherCaPem() { return devCert("other-ca.pem"); }
+std::string devServerCert() { return devCert("server.pem"); }
+std::string devServerKey() { return devCert("server.key"); }
 
 } // namespace qarn::test

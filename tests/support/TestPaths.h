@@ -11,7 +11,8 @@ std::string sourceDir();
 std::string binaryDir();
 std::string keyFilePath(); // the key file the build compiled into the client
 
-// The development TLS files of the build (cmake/QarnDevCerts.cmake).
+// The development TLS files of the build (cmake/QarnDevCerts.cmake), by name or by role.
+std::string devCert(const std::string& fileName);
 std::string devCaPem();
 std::string devOtherCaPem();
 std::string devServerCert();

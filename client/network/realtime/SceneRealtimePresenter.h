@@ -15,7 +15,7 @@ namespace cocos2d {
 class Label;
 class Node;
 class Scene;
-struct Rect;
+class Rect;
 } // namespace cocos2d
 
 namespace qarn::network {
