@@ -99,4 +99,23 @@ function(qarn_add_subsystem name)
     target_link_libraries(${target} INTERFACE ${deps} ${ARG_LIBS})
   endif()
   set_property(GLOBAL APPEND PROPERTY QARN_SUBSYSTEMS ${target})
+  set_property(GLOBAL APPEND PROPERTY QARN_SUBSYSTEM_SOURCES ${sources})
+endfunction()
+
+# qarn_check_subsystems(<dir> [EXCLUDE <regex>...]): stops the configure step when a source file
+# under <dir> belongs to no subsystem, for example a new folder without its CMakeLists.txt.
+function(qarn_check_subsystems dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER all EXCLUDE REGEX "${pattern}")
+  endforeach()
+  get_property(owned GLOBAL PROPERTY QARN_SUBSYSTEM_SOURCES)
+  list(REMOVE_ITEM all ${owned})
+  if(all)
+    list(GET all 0 first)
+    get_filename_component(folder ${first} DIRECTORY)
+    message(FATAL_ERROR "${folder} has sources that no library builds: give the folder a CMakeLists.txt "
+                        "with qarn_add_subsystem(<name> DEPS ...) and list it in its parent (see README, Layering).")
+  endif()
 endfunction()

@@ -1,33 +1,24 @@
-/* Mesa's software rasteriser loses memory of its own over one EGL context made current and torn
- * down (LIBGL_ALWAYS_SOFTWARE=1, as the tests run): LeakSanitizer reports it after eglTerminate. */
-#include <EGL/egl.h>
-#include <GLES2/gl2.h>
-#include <stddef.h>
+/* Mesa's software rasteriser loses memory of its own over one OpenGL ES 2 context made the way
+ * the engine makes it (SDL2's offscreen driver, LIBGL_ALWAYS_SOFTWARE=1, as the tests run):
+ * LeakSanitizer reports it after a full shutdown. */
+#include <SDL.h>
+#include <SDL_opengles2.h>
 
 int main(void)
 {
-    EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, NULL, NULL))
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
-    static const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                        EGL_NONE};
-    EGLConfig config;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count != 1)
-        return 1;
-    static const EGLint pbuffer[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, pbuffer);
-    static const EGLint context_attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    eglBindAPI(EGL_OPENGL_ES_API);
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attributes);
-    if (surface == EGL_NO_SURFACE || context == EGL_NO_CONTEXT || !eglMakeCurrent(display, surface, surface, context))
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window = SDL_CreateWindow("leak", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : NULL;
+    if (!context)
         return 1;
     glClear(GL_COLOR_BUFFER_BIT);
     glFinish();
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(display, context);
-    eglDestroySurface(display, surface);
-    eglTerminate(display);
-    eglReleaseThread();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
     return 0;
 }
