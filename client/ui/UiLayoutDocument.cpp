@@ -1,5 +1,7 @@
 #include "ui/UiLayoutDocument.h"
 
+#include <rapidjson/memorystream.h>
+
 #include <algorithm>
 
 #include "2d/CCNode.h"
@@ -36,10 +38,11 @@ bool parseLayout(const std::vector<uint8_t>& bytes, rapidjson::Document& documen
     constexpr unsigned kFlags =
         rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag;
     const char* text = reinterpret_cast<const char*>(bytes.data());
-    document.Parse<kFlags>(text, bytes.size());
+    rapidjson::MemoryStream stream(text, bytes.size());
+    document.ParseStream<kFlags, rapidjson::UTF8<>>(stream);
     if (document.HasParseError() || !document.IsObject())
         return false;
-    for (size_t i = document.GetErrorOffset(); i < bytes.size(); ++i) {
+    for (size_t i = stream.Tell(); i < bytes.size(); ++i) {
         const char c = text[i];
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
             return false;
