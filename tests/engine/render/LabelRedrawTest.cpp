@@ -105,3 +105,17 @@ TEST_F(LabelRedraw, EveryChangeOfWhatItShowsReachesThePixels)
         EXPECT_NE(signature(c, 64, 40), before);
     }
 }
+
+TEST_F(LabelRedraw, ALabelAfterAFreeTypeShutdownGetsALiveFont)
+{
+    Label* held = Label::createWithTTF("ab", font, 18);
+    ASSERT_NE(held, nullptr);
+    held->retain(); // still alive when FreeType shuts down, as labels of a scene being torn down are
+    FontAtlasCache::purgeCachedData();
+    FontFreeType::shutdownFreeType();
+    Label* fresh = Label::createWithTTF("abcdefgh", font, 18);
+    ASSERT_NE(fresh, nullptr);
+    // Letters the old atlas never rendered have widths too (a dead face would give them none).
+    EXPECT_GT(fresh->getContentSize().width, 3 * held->getContentSize().width);
+    held->release();
+}
