@@ -16,6 +16,7 @@
 #include "ContentStore.h"
 #include "KeyFile.h"
 #include "QarnKeyFilePath.h"
+#include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
@@ -71,6 +72,7 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        qarn::threading::CocosThread::bindCurrentThread();
         cocos2d::FontFreeType::shutdownFreeType();
         auto* files = cocos2d::FileUtils::getInstance();
         _previousRoot = files->getDefaultResourceRootPath();
