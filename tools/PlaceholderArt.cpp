@@ -194,10 +194,20 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
         canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, look.fill);
     }
     const std::string label = image.label.empty() ? image.id : image.label;
-    int scale = 1;
-    while (Canvas::textWidth(label, scale + 1) <= image.width - 4 * rim - 4 && 7 * (scale + 1) <= image.height / 2)
-        ++scale;
-    canvas.drawText(label, image.width / 2, image.height / 2, scale, look.text);
+    if (image.kind == "caption" || image.kind == "icon") {
+        // The picture is its text: as large as it fits.
+        int scale = 1;
+        while (Canvas::textWidth(label, scale + 1) <= image.width - 4 * rim - 4 && 7 * (scale + 1) <= image.height / 2)
+            ++scale;
+        canvas.drawText(label, image.width / 2, image.height / 2, scale, look.text);
+    } else {
+        // Screens draw over these: the name stays small, in the lower left corner.
+        int scale = std::max(1, std::min(3, image.height / 24));
+        while (scale > 1 && Canvas::textWidth(label, scale) > image.width - 2 * rim - 4)
+            --scale;
+        canvas.drawText(label, rim + 2 + Canvas::textWidth(label, scale) / 2,
+                        image.height - rim - 2 - 7 * scale / 2 - 1, scale, look.text);
+    }
     return canvas;
 }
 

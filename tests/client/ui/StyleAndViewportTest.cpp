@@ -117,8 +117,8 @@ TEST_F(Styles, CaptionButtonCutsItsCaptionAndClicksWithTheSound)
     EXPECT_EQ(clicks(), 1u);
 
     // Missing pictures leave their parts out; the button still works.
-    ui::Widget* bare = qarn::ui::createAssetCaptionButton("/none", "/none", Rect(0, 0, 1, 1),
-                                                          [this](const std::string& p) { return picture(p); }, nullptr);
+    ui::Widget* bare = qarn::ui::createAssetCaptionButton(
+        "/none", "/none", Rect(0, 0, 1, 1), [this](const std::string& p) { return picture(p); }, nullptr);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->getChildrenCount(), widget->getChildrenCount() - 2);
 }
