@@ -48,6 +48,15 @@ std::string sha256Hex(const std::string& data)
     return toHex(digest, sizeof digest);
 }
 
+std::string sha256Raw(const std::string& data)
+{
+    CryptoPP::SHA256 hash;
+    std::string digest(CryptoPP::SHA256::DIGESTSIZE, '\0');
+    hash.CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
+                         reinterpret_cast<const CryptoPP::byte*>(data.data()), data.size());
+    return digest;
+}
+
 std::string pbkdf2Sha256Hex(const std::string& password, const std::string& saltHex, unsigned iterations)
 {
     const std::string salt = fromHex(saltHex);
