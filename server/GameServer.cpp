@@ -750,10 +750,10 @@ bool writeSecretFile(const std::string& path, const std::string& text)
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
+    // No sync: the token is made anew at every start, so a copy lost to a power cut costs nothing.
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
-    return written && synced && ::rename(temp.c_str(), path.c_str()) == 0;
+    return written && ::rename(temp.c_str(), path.c_str()) == 0;
 }
 
 std::vector<db::Migration> allMigrations(const Registry& registry)

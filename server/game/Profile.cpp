@@ -142,6 +142,9 @@ gamedata::Stats pieceStats(const gamedata::Item& item, int32_t level)
     return add(item.baseStats, item.statsPerLevel, level > 1 ? level - 1 : 0);
 }
 
+void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& battle, const std::vector<int64_t>& support,
+              JsonValue& out, JsonAllocator& a);
+
 // --- core sections of the character object ---------------------------------------------------
 
 struct CharacterRow {
@@ -309,9 +312,11 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
         auto rows = c.tx.query("SELECT id FROM pets WHERE character_id = ?1 ORDER BY id", c.characterId);
         while (rows.next())
             ids.push_back(rows.integer(0));
+        const auto battle = formationOf(c.tx, c.characterId, false);
+        const auto support = formationOf(c.tx, c.characterId, true);
         for (int64_t id : ids) {
             JsonValue pet;
-            writePetObject(c, id, pet, a);
+            writePet(c, id, battle, support, pet, a);
             out.PushBack(pet, a);
         }
     });
@@ -369,14 +374,20 @@ gamedata::Stats petStats(ProfileContext& c, int64_t petId)
 
 void writePetObject(ProfileContext& c, int64_t petId, JsonValue& out, JsonAllocator& a)
 {
+    writePet(c, petId, formationOf(c.tx, c.characterId, false), formationOf(c.tx, c.characterId, true), out, a);
+}
+
+namespace {
+
+void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& battle, const std::vector<int64_t>& support,
+              JsonValue& out, JsonAllocator& a)
+{
     const auto pet = readPet(c.tx, petId);
     const gamedata::PetTemplate* t = pet ? c.data.pet(pet->templateId) : nullptr;
     if (!t) {
         out.SetNull();
         return;
     }
-    const auto battle = formationOf(c.tx, c.characterId, false);
-    const auto support = formationOf(c.tx, c.characterId, true);
     Obj o(out, a);
     o.i("id", pet->id).i("petTemplateId", t->petTemplateId).t("name", t->name).t("nameEnglish", t->nameEnglish);
     o.t("rank", c.data.rankLetter(t->rankId)).i("rankId", t->rankId).i("classId", t->classId);
@@ -440,6 +451,8 @@ void writePetObject(ProfileContext& c, int64_t petId, JsonValue& out, JsonAlloca
     o.m("itemBody", std::move(body));
     o.m("fates", JsonValue(rapidjson::kArrayType));
 }
+
+} // namespace
 
 void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllocator& a)
 {

@@ -4,6 +4,7 @@
 #include "handlers/Handler.h"
 
 #include <limits>
+#include <map>
 
 namespace qarn::server {
 namespace {
@@ -71,6 +72,12 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
     out.AddMember("clanCoin", me.balance(Currency::ClanCoin), a);
     out.AddMember("arenaCoin", me.balance(Currency::ArenaCoin), a);
     out.AddMember("warlordCoin", me.balance(Currency::WarlordCoin), a);
+    std::map<int64_t, int64_t> bought;
+    auto rows = call.tx().query("SELECT shop_item_id, quantity FROM shop_purchases WHERE character_id = ?1 AND"
+                                " business_date = ?2",
+                                call.characterId(), call.businessDate());
+    while (rows.next())
+        bought[rows.integer(0)] = rows.integer(1);
     JsonValue items(rapidjson::kArrayType);
     for (const ShopItem& row : shop.items) {
         const gamedata::Item* item = call.data().item(row.itemTemplateId);
@@ -94,7 +101,7 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
         r.AddMember("clanLevelRequired", row.clanLevelRequired, a);
         r.AddMember("dailyLimit", row.dailyLimit, a);
         r.AddMember("effectiveDailyLimit", row.dailyLimit, a);
-        r.AddMember("purchasedToday", purchasedToday(call, row.id), a);
+        r.AddMember("purchasedToday", bought.count(row.id) ? bought[row.id] : 0, a);
         r.AddMember("sortOrder", row.sortOrder, a);
         r.AddMember("isEnabled", true, a);
         if (item->itemType == 1) {

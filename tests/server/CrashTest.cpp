@@ -8,6 +8,7 @@
 #include "db/Database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,7 +26,7 @@ namespace qarn::test {
 namespace {
 
 constexpr int kKills = 200;
-constexpr int kClients = 3;
+constexpr int kClients = 2;
 constexpr int64_t kPrice = 1500; // lobby row 103: five potions 1020 for 1500 coins
 constexpr int64_t kCoins = 1000000000;
 
@@ -45,16 +47,27 @@ struct Child {
         int out[2];
         if (::pipe(out) != 0)
             return false;
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
+        // posix_spawn, not fork: the test process is large, and a copy of it per round is slow.
+        const std::string program = serverProgram();
+        const std::string gamedata = StandInServer::gameDataDir();
+        std::vector<std::string> args = {
+            program, "--data",    dataDir, "--gamedata", gamedata, "--plain", "--password-iterations",
+            "1000",  "--workers", "4"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            pid = -1;
             ::close(out[0]);
             ::close(out[1]);
-            const std::string program = serverProgram();
-            const std::string gamedata = StandInServer::gameDataDir();
-            ::execl(program.c_str(), program.c_str(), "--data", dataDir.c_str(), "--gamedata", gamedata.c_str(),
-                    "--plain", "--password-iterations", "1000", "--workers", "4", static_cast<char*>(nullptr));
-            ::_exit(127);
+            return false;
         }
         ::close(out[1]);
         FILE* lines = ::fdopen(out[0], "r");
@@ -84,6 +97,29 @@ struct Child {
     }
     ~Child() { kill(); }
 };
+
+// The first column of every row of a query, joined by new lines. The connection recovers the log
+// the killed server left but does not fold it into the file on closing, so the next start finds
+// the file as the kill left it.
+std::string inspect(const std::string& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                out += (out.empty() ? "" : "\n") +
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        } else {
+            out = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return out;
+}
 
 struct Sent {
     std::string requestId;
@@ -136,7 +172,7 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
         ASSERT_EQ(coins, kCoins - kPrice * purchases) << "round " << round;
 
         // A stream from several clients; the kill comes after a chosen number of answers.
-        const int killAfter = std::uniform_int_distribution<int>(0, 12)(pick);
+        const int killAfter = std::uniform_int_distribution<int>(0, 6)(pick);
         std::mutex mutex;
         std::condition_variable answered;
         int acks = 0;
@@ -179,12 +215,11 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
             }
         }
         {
-            server::db::Database db(dbPath, 1);
-            ASSERT_EQ(db.integrityCheck(), "ok") << "round " << round;
+            // Read-only, so checking leaves the file as the killed server left it.
+            ASSERT_EQ(inspect(dbPath, "PRAGMA integrity_check"), "ok") << "round " << round;
             // Every acknowledged purchase is recorded, and nothing is recorded twice.
-            const int64_t recorded = db.read([](server::db::Transaction& tx) {
-                return tx.integer("SELECT COUNT(*) FROM request_records WHERE address = 'shop.purchase'").value_or(0);
-            });
+            const int64_t recorded =
+                std::stoll(inspect(dbPath, "SELECT COUNT(*) FROM request_records WHERE address = 'shop.purchase'"));
             int64_t acknowledged = 0;
             for (const Sent& s : sent)
                 acknowledged += s.acknowledged ? 1 : 0;

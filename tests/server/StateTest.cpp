@@ -4,6 +4,7 @@
 #include "AdminControl.h"
 #include "GameServer.h"
 #include "Gateway.h"
+#include "QarnDevCerts.h"
 #include "ServerCrypto.h"
 #include "StandInServer.h"
 #include "StandInServerCalls.h"
@@ -333,36 +334,40 @@ TEST(StateHashing, LoginsHashOnTheirOwnThreadsSoOtherRequestsGoOn)
 
 TEST(StateGuard, DualStackBindTakesMappedLoopbackAndPrintsABracketedUrl)
 {
-    StandInServer::Options options;
-    options.tls = false;
-    StandInServer server(options);
-    server::ServerConfig config = [&] {
-        server::ServerConfig c;
-        c.tls = false;
-        c.bindAddress = "::";
-        c.dataDir = server.dataDir();
-        c.gameDataDir = StandInServer::gameDataDir();
-        c.passwordIterations = 1000;
-        return c;
-    }();
-    server::GameServer dual(config);
-    std::string error;
-    ASSERT_TRUE(dual.start(&error)) << error;
-    const std::string port = std::to_string(dual.port());
-    EXPECT_EQ(dual.baseUrl(), "http://[::1]:" + port);
-    std::ifstream tokenFile(dual.adminTokenPath());
-    std::string token;
-    tokenFile >> token;
-    EXPECT_EQ(token, dual.adminToken());
-    EXPECT_EQ(std::filesystem::status(dual.adminTokenPath()).permissions() & std::filesystem::perms::others_read,
-              std::filesystem::perms::none);
-    for (const std::string& base : {dual.baseUrl(), "http://127.0.0.1:" + port}) {
-        HttpOptions get;
-        get.headers.push_back(std::string("X-Qarn-Admin-Token: ") + token);
-        EXPECT_EQ(httpRequest(base + "/admin/clock", get).status, 200) << base;
-        EXPECT_EQ(gatewayCall(base, "auth.login", "{\"username\":\"x\",\"password\":\"yyyyyy\"}").status, 401) << base;
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        StandInServer folder; // only its temporary data folder
+        server::ServerConfig config;
+        config.tls = tls;
+        config.certificateFile = QARN_DEV_SERVER_CERT;
+        config.privateKeyFile = QARN_DEV_SERVER_KEY;
+        config.bindAddress = "::";
+        config.dataDir = folder.dataDir();
+        config.gameDataDir = StandInServer::gameDataDir();
+        config.passwordIterations = 1000;
+        server::GameServer dual(config);
+        std::string error;
+        ASSERT_TRUE(dual.start(&error)) << error;
+        const std::string port = std::to_string(dual.port());
+        const std::string scheme = tls ? "https://" : "http://";
+        EXPECT_EQ(dual.baseUrl(), scheme + "[::1]:" + port);
+        std::ifstream tokenFile(dual.adminTokenPath());
+        std::string token;
+        tokenFile >> token;
+        EXPECT_EQ(token, dual.adminToken());
+        EXPECT_EQ(std::filesystem::status(dual.adminTokenPath()).permissions() & std::filesystem::perms::others_read,
+                  std::filesystem::perms::none);
+        // The printed address and the IPv4 loopback (seen as ::ffff:127.0.0.1) both reach the
+        // gateway and, with the token, the admin endpoint.
+        for (const std::string& base : {dual.baseUrl(), scheme + "127.0.0.1:" + port}) {
+            HttpOptions get;
+            get.headers.push_back(std::string("X-Qarn-Admin-Token: ") + token);
+            EXPECT_EQ(httpRequest(base + "/admin/clock", get).status, 200) << base;
+            EXPECT_EQ(gatewayCall(base, "auth.login", "{\"username\":\"x\",\"password\":\"yyyyyy\"}").status, 401)
+                << base;
+        }
+        dual.stop();
     }
-    dual.stop();
 }
 
 TEST(StateImport, AFolderOfTheOldJsonStoreIsImportedOnce)
