@@ -22,7 +22,7 @@ std::string idList(const std::vector<int64_t>& ids)
 
 bool assetKind(const std::string& name, AssetFaultKind& kind)
 {
-    static const std::pair<const char*, AssetFaultKind> kinds[] = {
+    static const std::pair<const char*, AssetFaultKind> kKinds[] = {
         {"status", AssetFaultKind::Status},
         {"slow", AssetFaultKind::Slow},
         {"stall", AssetFaultKind::Stall},
@@ -32,7 +32,7 @@ bool assetKind(const std::string& name, AssetFaultKind& kind)
         {"bitFlip", AssetFaultKind::BitFlip},
         {"drop", AssetFaultKind::Drop},
     };
-    for (const auto& [text, value] : kinds) {
+    for (const auto& [text, value] : kKinds) {
         if (name == text) {
             kind = value;
             return true;

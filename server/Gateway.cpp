@@ -309,7 +309,7 @@ HttpReply Gateway::run(Pending& pending, const AddressSpec& spec)
         if (spec.access == Access::Character && characterId <= 0)
             return HttpReply::error(404, "CHARACTER_NOT_FOUND");
 
-        const bool recorded = spec.mode == Mode::Write;
+        const bool recorded = spec.mode == Mode::Write && spec.recordsRequestIds;
         const std::string requestId = requestIdOf(payload);
         const std::string fingerprint = recorded && !requestId.empty() ? fingerprintOf(pending.address, payload) : "";
         if (!fingerprint.empty()) {

@@ -137,6 +137,10 @@ struct AddressSpec {
     Access access = Access::Character;
     Mode mode = Mode::Write;
     Handler handler;
+    // Write addresses answer a repeated request id from its record. An address whose id means
+    // something else (the battle start's "stage-<mode>-<account>", the same for every start of a
+    // stage, belongs to the open room) sets this false and reads call.requestId() itself.
+    bool recordsRequestIds = true;
 };
 
 // Writes one member of the character object. `out` is the member's value (null to start with);
