@@ -1,6 +1,7 @@
 # One static library per subsystem folder, linked in dependency order.
 #
-#   qarn_add_subsystem(<name> [DEPS <subsystem>...] [LIBS <target>...] [EXCLUDE <regex>...])
+#   qarn_add_subsystem(<name> [DEPS <subsystem>...] [LIBS <target>...] [EXCLUDE <regex>...]
+#                      [INCLUDE_ROOT <dir>])
 #
 # Called from the CMakeLists.txt of a subsystem folder, for example client/lobby/CMakeLists.txt:
 #
@@ -14,7 +15,8 @@
 # folders it depends on.
 #
 # Headers are included as from the top folder ("base/CCRef.h" in engine/, "assets/AssetStorage.h"
-# in client/), but never through the top folder itself: each library publishes an include view, a
+# in client/; INCLUDE_ROOT names another folder, such as the subsystem's own for bare names), but
+# never through the top folder itself: each library publishes an include view, a
 # folder in the build tree holding links to its own headers only. Code therefore sees the headers
 # of its own folder and of what it depends on, and an include against the dependency order fails
 # to compile ("No such file or directory"). Relative includes that climb out of a folder ("../")
@@ -46,8 +48,10 @@ function(_qarn_own_files dir out)
 endfunction()
 
 # Links a subsystem's headers into its include view (rebuilt at every configure).
-function(_qarn_make_view name dir)
-  _qarn_include_root(${dir} root rel)
+function(_qarn_make_view name dir root)
+  if(NOT root)
+    _qarn_include_root(${dir} root rel)
+  endif()
   set(view ${QARN_VIEW_ROOT}/${name})
   file(REMOVE_RECURSE ${view})
   file(MAKE_DIRECTORY ${view})
@@ -74,7 +78,7 @@ function(_qarn_check_includes)
 endfunction()
 
 function(qarn_add_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "DEPS;LIBS;EXCLUDE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   _qarn_own_files(${dir} sources *.cpp *.c)
   foreach(pattern IN LISTS ARG_EXCLUDE)
@@ -82,7 +86,10 @@ function(qarn_add_subsystem name)
   endforeach()
   _qarn_own_files(${dir} headers *.h *.hpp *.inl)
   _qarn_check_includes(${sources} ${headers})
-  _qarn_make_view(qarn_${name} ${dir})
+  if(ARG_INCLUDE_ROOT)
+    get_filename_component(ARG_INCLUDE_ROOT ${ARG_INCLUDE_ROOT} ABSOLUTE BASE_DIR ${dir})
+  endif()
+  _qarn_make_view(qarn_${name} ${dir} "${ARG_INCLUDE_ROOT}")
 
   set(target qarn_${name})
   set(deps)

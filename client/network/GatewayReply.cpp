@@ -8,7 +8,7 @@
 
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
-#include "core/localization/TimeFormat.h"
+#include "core/localization/ScheduleTime.h"
 #include "network/records/JsonReaders.h"
 
 namespace qarn::network {

@@ -1,4 +1,6 @@
-// Times shown to the player in Vietnam's time zone (UTC+7, no daylight saving).
+// Times shown to the player in Vietnam's time zone (UTC+7, no daylight saving). Below the network
+// layer, whose reply texts name such times; the interface's formatting helpers (ui/TimeFormat.h)
+// offer the same function. Pure, safe on any thread.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/localization/TimeFormat.h"
+#include "core/localization/ScheduleTime.h"
 
 #include <ctime>
 
