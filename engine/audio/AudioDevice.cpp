@@ -98,7 +98,11 @@ Mix_Chunk* AudioDevice::decode(const unsigned char* bytes, size_t size, std::str
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // The source is closed here rather than by SDL_mixer (freesrc 0): SDL_mixer 2.6 leaves it open
+    // when it refuses a short input, even when told to free it (tests/sanitizers/leaks/sdl_mixer.c).
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
     if (!chunk) {
         if (error)
             *error = Mix_GetError();

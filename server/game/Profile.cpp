@@ -568,7 +568,9 @@ void writeCharacterObject(ProfileContext& context, const Registry& registry, Jso
 {
     auto sections = coreSections();
     for (const auto& [key, writer] : registry.profileSections()) {
-        auto found = std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return s.first == key; });
+        // Named again for the lambda: C++17 lambdas cannot capture a structured binding (clang refuses).
+        auto found =
+            std::find_if(sections.begin(), sections.end(), [&name = key](const auto& s) { return s.first == name; });
         if (found != sections.end() && !key.empty())
             found->second = writer;
         else

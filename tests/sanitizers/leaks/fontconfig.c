@@ -1,11 +1,9 @@
-/* fontconfig's FcInit loses memory of its own: LeakSanitizer reports it with nothing but
- * FcInit and FcFini called. */
+/* fontconfig's FcInit leaves memory that LeakSanitizer cannot see reachable (fontconfig keeps
+ * its configuration behind encoded pointers): with FcInit alone, as the engine calls it before a
+ * font lookup and as a program ends without FcFini, it reports 288 bytes lost inside the library. */
 #include <fontconfig/fontconfig.h>
 
 int main(void)
 {
-    if (!FcInit())
-        return 1;
-    FcFini();
-    return 0;
+    return FcInit() ? 0 : 1;
 }
