@@ -192,7 +192,7 @@ std::vector<AdventureBattleReward> treasureRewards(const JsonValue& value)
         reward.itemType = parseRewardItemType(element);
         reward.rankId = getInt32(element, "rankId", 0);
         reward.iconId = getInt32(element, "iconId", 0);
-        reward.stackable = getBool(element, "stackable", false);
+        reward.isStackable = getBool(element, "stackable", false);
         reward.name = getString(element, "name");
         reward.iconPath = getString(element, "iconPath");
         if (reward.rewardType == "Diamond") {

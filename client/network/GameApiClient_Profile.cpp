@@ -47,7 +47,7 @@ void GameApiClient::commitCharacterProfile(const CharacterProfile& incoming)
     // The same character's guardian never moves backwards: such a profile is older than ours.
     const bool accepted = incoming.accountId == _session.accountId && incoming.id > 0 &&
         (!_session.hasCharacter || committed.id != incoming.id || !committed.hasGuardian ||
-         (incoming.hasGuardian && incoming.guardian.maturity >= committed.guardian.maturity));
+         (incoming.hasGuardian && incoming.guardian.level >= committed.guardian.level));
     if (!accepted)
         return;
 

@@ -167,8 +167,8 @@ void GameApiClient::handleLoginReply(bool ok, const std::string& body, const Api
     _session.accountId = result.accountId;
     ++_sessionGeneration;
     _botSessionId.clear();
-    _session.shopCached = false;
-    _session.shop = ShopState();
+    _session.hasLobbyShop = false;
+    _session.lobbyShop = ShopState();
     _session.hasCharacter = result.hasCharacter;
 
     if (result.hasCharacter) {

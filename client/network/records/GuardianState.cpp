@@ -68,7 +68,7 @@ bool parseGuardian(const JsonValue& value, GuardianState* state)
     }
 
     GuardianState out;
-    out.maturity = findMember(value, "maturity")->GetInt();
+    out.level = findMember(value, "maturity")->GetInt();
     out.templateId = findMember(value, "templateId")->GetInt();
     out.stage = findMember(value, "stage")->GetInt();
     out.stageProgress = findMember(value, "stageProgress")->GetInt();
@@ -111,9 +111,9 @@ bool parseGuardian(const JsonValue& value, GuardianState* state)
 
     if (out.templateId < 1)
         return false;
-    if (out.isMaxLevel != (out.maturity == kMaxMaturity))
+    if (out.isMaxLevel != (out.level == kMaxMaturity))
         return false;
-    if (out.maturity < 1 || out.maturity > kMaxMaturity)
+    if (out.level < 1 || out.level > kMaxMaturity)
         return false;
     if (out.stage < 0 || out.stage > 4)
         return false;
