@@ -22,6 +22,21 @@ bool setError(std::string* error, const char* text)
     return false;
 }
 
+// The order L of the Ed25519 group, little-endian.
+constexpr uint8_t kGroupOrder[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                                     0xa2, 0xde, 0xf9, 0xde, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
+
+// RFC 8032 takes only S < L, so a payload has one valid signature; the library checks S mod L.
+bool canonicalScalar(const uint8_t* s)
+{
+    for (int i = 31; i >= 0; --i) {
+        if (s[i] != kGroupOrder[i])
+            return s[i] < kGroupOrder[i];
+    }
+    return false;
+}
+
 const rapidjson::Value* stringMember(const rapidjson::Value& doc, const char* key)
 {
     auto it = doc.FindMember(key);
@@ -97,6 +112,8 @@ bool SignedManifest::verifyAndExtract(const std::string& envelope, const std::ar
 
     std::vector<uint8_t> message(kContext, kContext + sizeof kContext);
     message.insert(message.end(), body.begin(), body.end());
+    if (!canonicalScalar(signature.data() + 32))
+        return setError(error, "Manifest Ed25519 signature is invalid.");
     try {
         CryptoPP::ed25519::Verifier verifier(publicKey.data());
         if (!verifier.VerifyMessage(message.data(), message.size(), signature.data(), signature.size()))
