@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "assets/JsonText.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
 #include "network/records/JsonReaders.h"
@@ -76,8 +77,8 @@ ApiError parseApiError(int64_t httpStatus, const std::string& body, const std::s
     ApiError error;
     error.httpStatus = httpStatus;
     rapidjson::Document document;
-    document.Parse(body.data(), body.size());
-    if (!document.HasParseError() && document.IsObject()) {
+    const bool parsed = json::parseText(body, &document);
+    if (parsed && document.IsObject()) {
         error.code = getString(document, "code");
         if (error.code == "SERVER_NOT_OPEN") {
             const JsonValue* opening = findMember(document, "openingAtUnixSeconds");

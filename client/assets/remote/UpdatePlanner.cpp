@@ -71,7 +71,7 @@ bool UpdatePlanner::plan(const AssetManifest& manifest, const std::function<bool
     for (const auto& pack : manifest.packs) {
         if (!current())
             return false;
-        const bool byHash = !pack.assetHashes.empty();
+        const bool byHash = pack.hasAssetHashes;
         std::unordered_set<std::string> hashes;
         for (const auto& hash : pack.assetHashes)
             hashes.insert(lowerAsciiText(hash));
