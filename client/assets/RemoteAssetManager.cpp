@@ -72,7 +72,7 @@ bool RemoteAssetManager::readCachedManifest(const std::string& text, AssetManife
         }
     }
     if (error)
-        *error = localization::localVi[882];
+        *error = localization::localVi[localization::vi::kUnsignedManifestNotXor];
     return false;
 }
 

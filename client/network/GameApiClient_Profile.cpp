@@ -21,7 +21,7 @@ using qarn::threading::CocosThread;
 
 namespace {
 
-const char* unreadableProfileText() { return qarn::localization::localVi[651]; }
+const char* unreadableProfileText() { return qarn::localization::localVi[qarn::localization::vi::kUnreadableProfile]; }
 
 } // namespace
 

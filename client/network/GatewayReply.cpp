@@ -82,7 +82,8 @@ ApiError parseApiError(int64_t httpStatus, const std::string& body, const std::s
             if (int64_t opening = 0; readInt64(document, "openingAtUnixSeconds", &opening)) {
                 const std::string when = qarn::ui::vietnamScheduleTime(opening);
                 if (!when.empty())
-                    error.message = fillPlaceholder(qarn::localization::localVi[100], when);
+                    error.message =
+                        fillPlaceholder(qarn::localization::localVi[qarn::localization::vi::kServerOpensAt], when);
             }
         }
         if (const JsonValue* missing = findArray(document, "missing"))
@@ -103,7 +104,7 @@ GatewayOutcome classifyGatewayResponse(const std::string& address, const Gateway
     GatewayOutcome outcome;
     if (!response.present) {
         DebugLifecycleLog::write("gateway no-response " + address);
-        outcome.error.message = qarn::localization::localVi[652];
+        outcome.error.message = qarn::localization::localVi[qarn::localization::vi::kNoServerReply];
         return outcome;
     }
     if (!response.succeeded || response.status >= 400)
