@@ -3,7 +3,6 @@
 #include "base/CCConsole.h"
 #include <exception>
 
-#include "assets/AssetStorageLocalState.h"
 #include "assets/CocosThread.h"
 #include "assets/LocalPrivateFile.h"
 #include "assets/SignedManifest.h"
@@ -81,9 +80,10 @@ bool RemoteAssetManager::initialize(std::string* error)
     if (initialized)
         return true;
     AssetHttpPool::globalInit();
+    // The storage knows its root from its first step, so the local state files that read it
+    // find their place even when this fails.
     if (!storage.initialize(error))
         return false;
-    wireLocalStateToDataRoot(storage.root());
 
     const std::string path = storage.root() + "state/manifest.json";
     auto* files = cocos2d::FileUtils::getInstance();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <cryptopp/osrng.h>
 #include <rapidjson/document.h>
@@ -75,10 +76,10 @@ ServerCatalogStorage& ServerCatalogStorage::instance()
     return storage;
 }
 
-void ServerCatalogStorage::setDataRoot(const std::string& root)
+void ServerCatalogStorage::setDataRootSource(core::DataRootSource source)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    _dataRoot = root;
+    _rootSource = std::move(source);
     _loaded = false;
     replaceCatalogLocked(ServerCatalogCache());
 }
@@ -101,7 +102,7 @@ void ServerCatalogStorage::ensureLoadedLocked()
 
 bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
 {
-    const std::string path = LocalStateFile::pathUnder(_dataRoot, FileName);
+    const std::string path = LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
     std::vector<uint8_t> file;
     if (!LocalStateFile::exists(path) || !LocalStateFile::readAll(path, &file))
         return false;
@@ -155,11 +156,11 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
 
 bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog)
 {
-    const std::string path = LocalStateFile::pathUnder(_dataRoot, FileName);
+    const std::string path = LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
     if (!assets::compiledResourceMasterKeyConfigured() || path.empty())
         return false;
     if (!LocalStateFile::createParentDirectories(path)) {
-        CCLOG("ServerCatalogStorage could not create data directory: %s", path.c_str());
+        cocos2d::log("ServerCatalogStorage could not create data directory: %s", path.c_str());
         return false;
     }
 
