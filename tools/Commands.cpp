@@ -12,13 +12,16 @@
 #include "AssetBinWriter.h"
 #include "ClientKeySource.h"
 #include "ContentStore.h"
+#include "GameFonts.h"
 #include "KeyFile.h"
 #include "ManifestWriter.h"
+#include "PlaceholderArt.h"
 #include "SecureArchiveWriter.h"
 #include "SoundClip.h"
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "TransportPackWriter.h"
+#include "UiLayoutDocument.h"
 #include "rig/RigWriter.h"
 
 namespace qarn::tools {
@@ -308,6 +311,44 @@ int cmdSounds(const Args& args)
     return 0;
 }
 
+// Copies the installed fonts that stand in for the game's font files into the package folder.
+int cmdFonts(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    std::vector<GameFont> fonts;
+    if (!readFontRecipe(recipe, &fonts, &error))
+        return fail(error);
+    for (const auto& font : fonts)
+        if (!installGameFont(font, args.get("out"), &error))
+            return fail(error);
+    return 0;
+}
+
+int cmdImages(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    std::vector<PlaceholderImage> images;
+    if (!readImageRecipe(recipe, &images, &error))
+        return fail(error);
+    for (const auto& image : images)
+        if (!writePlaceholder(image, args.get("out"), &error))
+            return fail(error);
+    return 0;
+}
+
+int cmdUiLayout(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
+        !writeUiLayoutDocument(recipe, args.get("out"), &error))
+        return fail(error);
+    return 0;
+}
+
 int cmdStore(const Args& args)
 {
     std::string error;
@@ -397,6 +438,15 @@ const std::vector<Command>& commands()
          {"no-hash"},
          cmdBootstrapStore},
         {"sounds", "sounds --recipe SOUNDS.json --out DIR (writes DIR/<id>/main.wav)", {}, cmdSounds},
+        {"fonts", "fonts --recipe FONTS.json --out PACKAGE_DIR (copies each font to PACKAGE_DIR/<file>)", {}, cmdFonts},
+        {"images",
+         "images --recipe IMAGES.json --out CONTENT_DIR (writes CONTENT_DIR/imgs/<id>/main.png)",
+         {},
+         cmdImages},
+        {"ui-layout",
+         "ui-layout --recipe LAYOUT.json --out CONTENT_DIR (writes CONTENT_DIR/config/ui-layout/main.json)",
+         {},
+         cmdUiLayout},
     };
     return list;
 }
