@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "GameData.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -247,6 +249,8 @@ int cmdPack(const Args& args)
     }
     if (packages.empty())
         return fail("A transport pack needs at least one package file.");
+    if (!TransportPack::check(packages, &error))
+        return fail(error);
     const TransportPack pack = TransportPack::build(packages);
     if (!writeFileAtomically(args.get("out"), pack.bytes.data(), pack.bytes.size(), &error))
         return fail(error);
@@ -424,6 +428,40 @@ int cmdBootstrapStore(const Args& args)
     return 0;
 }
 
+// Checks the game data set and lists what the placeholder art must cover, by id.
+int cmdGameData(const Args& args)
+{
+    const std::string folder = args.get("data").empty() ? gamedata::findGameDataFolder() : args.get("data");
+    if (folder.empty())
+        return fail("no game data set found; pass --data DIR");
+    gamedata::GameData data;
+    try {
+        data = gamedata::loadGameData(folder);
+    } catch (const gamedata::DataError& e) {
+        return fail(e.what());
+    }
+    const std::string list = args.get("list");
+    if (list.empty()) {
+        std::printf("%zu pets, %zu skills, %zu items, %zu maps, %zu shops: %s is sound\n", data.pets.size(),
+                    data.skills.size(), data.items.size(), data.maps.size(), data.shops.size(), folder.c_str());
+    } else if (list == "pets") {
+        for (const auto& [id, pet] : data.pets)
+            std::printf("%d\t%s\t%s\t%s\n", id, pet.name.c_str(), pet.assetUrl().c_str(), pet.iconPath().c_str());
+    } else if (list == "items") {
+        for (const auto& [id, item] : data.items)
+            std::printf("%d\t%s\t/assets/icons/%d.bin\n", id, item.name.c_str(), item.iconId);
+    } else if (list == "skills") {
+        for (const auto& [id, skill] : data.skills)
+            std::printf("%d\t%s\t/assets/icons/%d.bin\n", id, skill.name.c_str(), id);
+    } else if (list == "maps") {
+        for (const auto& [id, map] : data.maps)
+            std::printf("%d\t%s\t/assets/maps/%d.bin\n", id, map.mapName.c_str(), id > 100 ? id - 100 : id);
+    } else {
+        return fail("--list takes pets, items, skills or maps");
+    }
+    return 0;
+}
+
 struct Command {
     const char* name;
     const char* usage;
@@ -478,6 +516,10 @@ const std::vector<Command>& commands()
          "ui-layout --recipe LAYOUT.json --out CONTENT_DIR (writes CONTENT_DIR/config/ui-layout/main.json)",
          {},
          cmdUiLayout},
+        {"gamedata",
+         "gamedata [--data DIR] [--list pets|items|skills|maps] (checks the game data set)",
+         {},
+         cmdGameData},
     };
     return list;
 }
