@@ -16,16 +16,23 @@
 #include "core/audio/AudioService.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 #include "core/updates/NativeUpdateService.h"
 #include "network/GameApiClient.h"
 #include "network/GameRealtimeService.h"
 #include "network/HttpClient.h"
 #include "network/LevelUpNoticeHooks.h"
 #include "network/NetworkConfig.h"
+#include "network/realtime/SceneRealtimePresenter.h"
 #include "platform/CCFileUtils.h"
 #include "platform/desktop/CCGLViewImpl-desktop.h"
 #include "scenes/SplashScene.h"
+#include "ui/AssetUpdateDialog.h"
 #include "ui/DialogStyle.h"
+#include "ui/GameLabel.h"
+#include "ui/GameNotification.h"
+
+namespace vi = qarn::localization::vi;
 
 using qarn::diagnostics::DebugLifecycleLog;
 
@@ -101,6 +108,25 @@ bool AppDelegate::readLifecycleSwitch(const std::string& configText, bool* value
     return true;
 }
 
+void AppDelegate::installRealtimeHooks()
+{
+    auto& hooks = qarn::network::SceneRealtimePresenter::hooks();
+    hooks.toast = [](cocos2d::Scene* scene, const std::string& text) { qarn::ui::GameNotification::show(scene, text); };
+    hooks.gameLabel = [](const std::string& text, float size) { return qarn::ui::createGameLabel(text, size); };
+    hooks.dialog = [](const std::string& title, const std::string& message, const std::string& actionText,
+                      std::function<void()> onAction) -> cocos2d::Node* {
+        AssetUpdateDialog::Content content;
+        content.title = title;
+        content.message = message;
+        content.actionText = actionText;
+        return AssetUpdateDialog::create(content, std::move(onAction), nullptr);
+    };
+    hooks.setDialogMessage = [](cocos2d::Node* dialog, const std::string& message) {
+        if (auto* general = dynamic_cast<AssetUpdateDialog*>(dialog))
+            general->setMessage(message);
+    };
+}
+
 bool AppDelegate::applicationDidFinishLaunching()
 {
     if (!qarn::threading::CocosThread::bindCurrentThread())
@@ -128,7 +154,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     cocos2d::Director* director = cocos2d::Director::getInstance();
     if (!director->getOpenGLView()) {
-        cocos2d::GLView* view = cocos2d::GLViewImpl::create(qarn::localization::localVi[53]);
+        cocos2d::GLView* view = cocos2d::GLViewImpl::create(qarn::localization::localVi[vi::kProductTitle]);
         if (!view)
             return false; // no window can be opened: nothing could ever be shown
         director->setOpenGLView(view);
@@ -139,6 +165,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->getOpenGLView()->setDesignResolutionSize(DesignWidth, DesignHeight, ResolutionPolicy::FIXED_HEIGHT);
     qarn::config::ConfigStorage::instance().applyEffectiveFps();
     director->setDisplayStats(false);
+    installRealtimeHooks();
     cocos2d::Scene* splash = SplashScene::createScene();
     if (!splash)
         return false;

@@ -56,6 +56,10 @@ public:
     // text is a JSON object whose key holds a boolean.
     static bool readLifecycleSwitch(const std::string& configText, bool* value);
 
+    // What the realtime link shows through the interface: toasts, the maintenance dialog and the
+    // game-font label. The login scene and the overlay animation join when they exist.
+    static void installRealtimeHooks();
+
 private:
     Services _services;
     bool _exitTeardownDone = false;

@@ -12,11 +12,14 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCScheduler.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 #include "scenes/BootLoadingScene.h"
 #include "scenes/SceneHandOver.h"
 #include "scenes/SplashScene.h"
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
+
+namespace vi = qarn::localization::vi;
 
 namespace qarn::app {
 
@@ -99,7 +102,7 @@ void watch(float)
     auto* dialog = dynamic_cast<AssetUpdateDialog*>(boot->currentDialog());
     if (!dialog)
         return;
-    if (boot->currentStatusText() == localization::localVi[636]) {
+    if (boot->currentStatusText() == localization::localVi[vi::kNewDataAvailable]) {
         dialog->onAction(nullptr);
         return;
     }

@@ -19,11 +19,14 @@
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 #include "core/updates/NativeUpdateRules.h"
 #include "core/updates/NativeUpdateService.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/GameLabel.h"
 #include "ui/ViewportLayout.h"
+
+namespace vi = qarn::localization::vi;
 
 using qarn::localization::localVi;
 using qarn::updates::NativeUpdateService;
@@ -113,7 +116,7 @@ bool BootLoadingScene::init()
     asyncState->scene = this;
     homeQueue = homeAssets();
     cocos2d::log("Boot Home preload queue: %u assets", static_cast<unsigned>(homeQueue.size()));
-    statusText = localVi[633];
+    statusText = localVi[vi::kCheckingUpdates];
     const qarn::ui::ViewportLayout viewport = qarn::ui::currentViewport();
     if (auto* base = cocos2d::LayerColor::create(cocos2d::Color4B(86, 178, 226, 255), viewport.visible.size.width,
                                                  viewport.visible.size.height)) {
@@ -207,13 +210,14 @@ void BootLoadingScene::buildVersionLabels()
         label->enableOutline(cocos2d::Color4B(28, 51, 79, 230), 1);
         label->enableShadow(cocos2d::Color4B(20, 29, 44, 210), cocos2d::Size(1.5f, -1.5f), 2);
     };
-    if (auto* trial = qarn::ui::createGameLabel(localVi[55], 21)) {
+    if (auto* trial = qarn::ui::createGameLabel(localVi[vi::kTrialVersion], 21)) {
         style(trial);
         trial->setAnchorPoint(cocos2d::Vec2(0, 1));
         trial->setPosition(qarn::ui::topLeft(safe, 18, 10));
         addChild(trial, 10);
     }
-    if (auto* version = qarn::ui::createGameLabel(format1(localVi[56], qarn::updates::kClientVersion), 21)) {
+    if (auto* version =
+            qarn::ui::createGameLabel(format1(localVi[vi::kVersionLine], qarn::updates::kClientVersion), 21)) {
         style(version);
         version->setAnchorPoint(cocos2d::Vec2(1, 1));
         version->setPosition(qarn::ui::topRight(safe, 18, 10));
@@ -269,7 +273,7 @@ void BootLoadingScene::buildProgressPanel()
                 Spawn::create(ScaleTo::create(0.24f, 0.88f * g), FadeTo::create(0.24f, 175), nullptr), nullptr)));
         }
     }
-    statusLabel = qarn::ui::createGameLabel(localVi[654], 24);
+    statusLabel = qarn::ui::createGameLabel(localVi[vi::kEmptyText], 24);
     if (statusLabel) {
         statusLabel->setTextColor(cocos2d::Color4B(255, 252, 226, 255));
         statusLabel->enableOutline(cocos2d::Color4B(62, 39, 18, 235), 2);
@@ -306,7 +310,7 @@ void BootLoadingScene::renderProgress()
         } else {
             char text[256];
             const size_t count = homeTaskCount();
-            std::snprintf(text, sizeof text, localVi[643],
+            std::snprintf(text, sizeof text, localVi[vi::kHomePreloadLine],
                           static_cast<unsigned>(std::min<uint64_t>(homeTaskIndex, count)),
                           static_cast<unsigned>(count));
             statusLabel->setString(text);
@@ -317,7 +321,7 @@ void BootLoadingScene::renderProgress()
         textTimer = 0;
         const uint64_t shown = std::min(totalBytes, receivedBytes);
         char text[256];
-        std::snprintf(text, sizeof text, localVi[641], formatDataSize(shown).c_str(),
+        std::snprintf(text, sizeof text, localVi[vi::kDownloadProgressLine], formatDataSize(shown).c_str(),
                       formatDataSize(totalBytes).c_str(),
                       100.0 * static_cast<double>(shown) / static_cast<double>(totalBytes));
         statusLabel->setString(text);
@@ -338,11 +342,11 @@ std::string BootLoadingScene::formatDataSize(uint64_t bytes)
 {
     char text[64];
     if (bytes > 1048575)
-        std::snprintf(text, sizeof text, localVi[1179], static_cast<double>(bytes) / 1048576.0);
+        std::snprintf(text, sizeof text, localVi[vi::kMegabytesFormat], static_cast<double>(bytes) / 1048576.0);
     else if (bytes > 1023)
-        std::snprintf(text, sizeof text, localVi[1178], static_cast<double>(bytes) / 1024.0);
+        std::snprintf(text, sizeof text, localVi[vi::kKilobytesFormat], static_cast<double>(bytes) / 1024.0);
     else
-        std::snprintf(text, sizeof text, localVi[1177], static_cast<double>(bytes));
+        std::snprintf(text, sizeof text, localVi[vi::kBytesFormat], static_cast<double>(bytes));
     return text;
 }
 
@@ -357,7 +361,7 @@ void BootLoadingScene::beginUpdateCheck()
 {
     state = Checking;
     dismissDialog();
-    statusText = localVi[633];
+    statusText = localVi[vi::kCheckingUpdates];
     targetPercent = CheckingProgress;
     displayPercent = 0;
     phaseElapsed = 0;
@@ -367,7 +371,7 @@ void BootLoadingScene::beginUpdateCheck()
     std::string text, error;
     if (!readBootstrapText("network_config.json", &text, &error)) {
         cocos2d::log("Bootstrap network config unavailable: %s", error.c_str());
-        std::string message = localVi[634];
+        std::string message = localVi[vi::kBootstrapUnreadable];
         if (!error.empty())
             message += "\n" + error;
         showRetryDialog(message, "");
@@ -384,7 +388,7 @@ void BootLoadingScene::beginUpdateCheck()
     if (serverBaseUrl.empty()) {
         if (!error.empty())
             cocos2d::log("Bootstrap config error: %s", error.c_str());
-        showRetryDialog(localVi[635], "");
+        showRetryDialog(localVi[vi::kServerAddressMissing], "");
         return;
     }
     manifestUrl = buildManifestUrl(serverBaseUrl, qarn::updates::kClientVersion);
@@ -431,7 +435,7 @@ void BootLoadingScene::pollNativeUpdate()
     if (snapshot.state == NativeUpdateService::Installing) {
         displayPercent = 100;
         state = Checking;
-        statusText = localVi[1162];
+        statusText = localVi[vi::kInstallingUpdate];
         renderProgress();
         service.install();
         return;
@@ -471,11 +475,11 @@ void BootLoadingScene::handleUpdateCheck(bool ok, const qarn::assets::AssetUpdat
         if (panel)
             panel->setVisible(false);
         presentDialog(
-            localVi[1156], format1(localVi[638], version), localVi[1161], QuitPicture,
-            [](BootLoadingScene*) { quitApplication(); }, "", "", nullptr);
+            localVi[vi::kReleaseUpdateTitle], format1(localVi[vi::kVersionNoLongerSupported], version),
+            localVi[vi::kQuit], QuitPicture, [](BootLoadingScene*) { quitApplication(); }, "", "", nullptr);
         return;
     }
-    showRetryDialog(localVi[644], localVi[112]);
+    showRetryDialog(localVi[vi::kCannotConnectToServer], localVi[vi::kCannotConnectTitle]);
 }
 
 void BootLoadingScene::beginHomePreload()
@@ -533,11 +537,12 @@ void BootLoadingScene::showRetryDialog(const std::string& message, const std::st
     cocos2d::log("Asset retry dialog: %s", message.c_str());
     if (panel)
         panel->setVisible(false);
-    statusText = localVi[644];
-    const std::string advice = localVi[645];
+    statusText = localVi[vi::kCannotConnectToServer];
+    const std::string advice = localVi[vi::kCheckConnectionAndRetry];
     const std::string shown = message == advice ? message : message + "\n" + advice;
     presentDialog(
-        title, shown, localVi[646], "", [](BootLoadingScene* scene) { scene->beginUpdateCheck(); }, "", "", nullptr);
+        title, shown, localVi[vi::kRetryCaps], "", [](BootLoadingScene* scene) { scene->beginUpdateCheck(); }, "", "",
+        nullptr);
 }
 
 void BootLoadingScene::showUpdateDialog(const qarn::assets::AssetUpdateInfo& info)
@@ -545,10 +550,11 @@ void BootLoadingScene::showUpdateDialog(const qarn::assets::AssetUpdateInfo& inf
     state = Dialog;
     if (panel)
         panel->setVisible(false);
-    statusText = localVi[636];
+    statusText = localVi[vi::kNewDataAvailable];
     renderProgress();
     presentDialog(
-        "", format1(localVi[637], formatDataSize(info.pendingBytes)), localVi[639], ConfirmPicture,
+        "", format1(localVi[vi::kDataUpdatePrompt], formatDataSize(info.pendingBytes)), localVi[vi::kConfirmCaps],
+        ConfirmPicture,
         [](BootLoadingScene* scene) {
             scene->dismissDialog();
             scene->beginDownload();
@@ -564,7 +570,8 @@ void BootLoadingScene::showReleaseDialog(const std::string& version, const std::
         panel->setVisible(false);
     if (packageAddress.empty()) {
         presentDialog(
-            localVi[1156], format1(localVi[1158], version), localVi[1160], "",
+            localVi[vi::kReleaseUpdateTitle], format1(localVi[vi::kReleaseWithoutPackage], version),
+            localVi[vi::kLater], "",
             [](BootLoadingScene* scene) {
                 scene->dismissDialog();
                 scene->releaseCheckDone = true;
@@ -575,10 +582,10 @@ void BootLoadingScene::showReleaseDialog(const std::string& version, const std::
         return;
     }
     char text[512];
-    std::snprintf(text, sizeof text, localVi[1157], version.c_str(),
+    std::snprintf(text, sizeof text, localVi[vi::kReleaseWithPackagePrompt], version.c_str(),
                   formatDataSize(static_cast<uint64_t>(std::max<int64_t>(0, packageSize))).c_str());
     presentDialog(
-        localVi[1156], text, localVi[1159], ConfirmPicture,
+        localVi[vi::kReleaseUpdateTitle], text, localVi[vi::kUpdateNow], ConfirmPicture,
         [](BootLoadingScene* scene) {
             scene->dismissDialog();
             scene->state = Downloading;
@@ -587,7 +594,7 @@ void BootLoadingScene::showReleaseDialog(const std::string& version, const std::
             if (!NativeUpdateService::instance().download())
                 scene->releaseDownloadStartPending = true;
         },
-        localVi[1161], QuitPicture, [](BootLoadingScene*) { quitApplication(); });
+        localVi[vi::kQuit], QuitPicture, [](BootLoadingScene*) { quitApplication(); });
 }
 
 void BootLoadingScene::showReleaseFailureDialog(int32_t errorKind)
@@ -599,12 +606,12 @@ void BootLoadingScene::showReleaseFailureDialog(int32_t errorKind)
     statusText = title;
     renderProgress();
     presentDialog(
-        title, NativeUpdateService::failureMessage(errorKind), localVi[646], "",
+        title, NativeUpdateService::failureMessage(errorKind), localVi[vi::kRetryCaps], "",
         [](BootLoadingScene* scene) {
             scene->dismissDialog();
             scene->beginUpdateCheck();
         },
-        localVi[1161], QuitPicture, [](BootLoadingScene*) { quitApplication(); });
+        localVi[vi::kQuit], QuitPicture, [](BootLoadingScene*) { quitApplication(); });
 }
 
 void BootLoadingScene::dismissDialog()

@@ -11,8 +11,11 @@
 #include "base/CCDirector.h"
 #include "core/audio/AudioService.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 #include "scenes/LoadingView.h"
 #include "scenes/SceneHandOver.h"
+
+namespace vi = qarn::localization::vi;
 
 using qarn::localization::localVi;
 
@@ -119,7 +122,7 @@ void BootLoadingScene::beginDownload()
     displayPercent = targetPercent = 0;
     textTimer = 0.1f;
     holdTime = 0;
-    statusText = localVi[640];
+    statusText = localVi[vi::kDownloadingData];
     renderProgress();
     std::shared_ptr<AsyncState> async = asyncState;
     assetManager().downloadPending(
@@ -137,7 +140,7 @@ void BootLoadingScene::beginDownload()
                 return;
             }
             cocos2d::log("Asset download failed: %s", error.c_str());
-            scene->showRetryDialog(localVi[642], "");
+            scene->showRetryDialog(localVi[vi::kDownloadIncomplete], "");
         });
 }
 
@@ -181,7 +184,7 @@ bool BootLoadingScene::runNextHomeTask()
         cocos2d::log("Boot required Home asset preload failed (%s), attempt %u/%u: %s", path.c_str(),
                      static_cast<unsigned>(requiredAttempts), MaxRequiredAttempts, error.c_str());
         if (requiredAttempts >= MaxRequiredAttempts)
-            showRetryDialog(localVi[642], "");
+            showRetryDialog(localVi[vi::kDownloadIncomplete], "");
         return false;
     } else {
         ++optionalErrors;
@@ -237,7 +240,7 @@ void BootLoadingScene::prepareHomeScene()
         if (!homeScene) {
             // Without the home scene the boot could never finish: it is required, and retried.
             cocos2d::log("Boot required Home scene could not be created.");
-            showRetryDialog(localVi[642], "");
+            showRetryDialog(localVi[vi::kDownloadIncomplete], "");
             return;
         }
         homeScene->retain();

@@ -15,9 +15,12 @@
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/ViewportLayout.h"
+
+namespace vi = qarn::localization::vi;
 
 namespace qarn::loading {
 
@@ -139,7 +142,7 @@ LoadingView buildStandardView(cocos2d::Node* parent)
         }
     }
 
-    if (auto* percent = ui::createGameLabel(localization::localVi[657], 20.0f)) {
+    if (auto* percent = ui::createGameLabel(localization::localVi[vi::kZeroPercent], 20.0f)) {
         percent->setTextColor(cocos2d::Color4B::WHITE);
         percent->enableOutline(cocos2d::Color4B(52, 40, 25, 255), 1);
         percent->setPosition(bar.x, bar.y + 46.0f);
@@ -148,8 +151,8 @@ LoadingView buildStandardView(cocos2d::Node* parent)
     }
 
     const std::vector<std::string> tips = loadTips();
-    const std::string tip =
-        tips.empty() ? std::string(localization::localVi[125]) : tips[static_cast<size_t>(std::rand()) % tips.size()];
+    const std::string tip = tips.empty() ? std::string(localization::localVi[vi::kPreparingData])
+                                         : tips[static_cast<size_t>(std::rand()) % tips.size()];
     if (auto* tipLabel = ui::createGameLabel(tip, 22.0f)) {
         tipLabel->setTextColor(cocos2d::Color4B::WHITE);
         tipLabel->setDimensions(std::max(1.0f, std::min(900.0f, safe.size.width - 80.0f)), 58.0f);
@@ -158,7 +161,7 @@ LoadingView buildStandardView(cocos2d::Node* parent)
         parent->addChild(tipLabel, 7);
     }
 
-    if (auto* status = ui::createGameLabel(localization::localVi[654], 22.0f)) {
+    if (auto* status = ui::createGameLabel(localization::localVi[vi::kEmptyText], 22.0f)) {
         status->setDimensions(std::min(680.0f, safe.size.width - 80.0f), 0.0f);
         status->setAlignment(cocos2d::TextHAlignment::CENTER);
         status->setPosition(bar.x, bar.y + 84.0f);
@@ -185,7 +188,7 @@ void renderStandardView(const LoadingView& view, float percent)
     }
     if (view.percentLabel) {
         char text[32];
-        std::snprintf(text, sizeof text, localization::localVi[658], static_cast<int>(p + 0.5f));
+        std::snprintf(text, sizeof text, localization::localVi[vi::kPercentFormat], static_cast<int>(p + 0.5f));
         view.percentLabel->setString(text);
     }
 }

@@ -15,10 +15,13 @@
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 #include "core/updates/NativeUpdateRules.h"
 #include "scenes/BootLoadingScene.h"
 #include "ui/GameLabel.h"
 #include "ui/ViewportLayout.h"
+
+namespace vi = qarn::localization::vi;
 
 cocos2d::Scene* SplashScene::createScene() { return SplashScene::create(); }
 
@@ -70,7 +73,7 @@ bool SplashScene::init()
         logo->runAction(Spawn::create(FadeIn::create(0.42f), EaseBackOut::create(ScaleTo::create(0.68f, s)), nullptr));
     } else {
         log("Splash logo unavailable: %s", error.c_str());
-        if (auto* title = qarn::ui::createGameLabel(qarn::localization::localVi[53], 56)) {
+        if (auto* title = qarn::ui::createGameLabel(qarn::localization::localVi[vi::kProductTitle], 56)) {
             title->enableBold();
             title->setTextColor(Color4B(255, 225, 111, 255));
             title->enableOutline(Color4B(93, 31, 9, 255), 3);
@@ -81,7 +84,7 @@ bool SplashScene::init()
         }
     }
 
-    if (auto* status = qarn::ui::createGameLabel(qarn::localization::localVi[57], 20)) {
+    if (auto* status = qarn::ui::createGameLabel(qarn::localization::localVi[vi::kStarting], 20)) {
         status->enableBold();
         status->setPosition(viewport.safeCenter.x, viewport.safe.getMinY() + 74);
         status->setTextColor(Color4B(235, 243, 250, 225));
@@ -92,7 +95,8 @@ bool SplashScene::init()
     }
 
     char version[96];
-    std::snprintf(version, sizeof version, qarn::localization::localVi[56], qarn::updates::kClientVersion);
+    std::snprintf(version, sizeof version, qarn::localization::localVi[vi::kVersionLine],
+                  qarn::updates::kClientVersion);
     if (auto* label = qarn::ui::createGameLabel(version, 16)) {
         label->enableBold();
         label->setAnchorPoint(Vec2(1, 0));

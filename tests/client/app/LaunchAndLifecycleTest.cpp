@@ -2,10 +2,13 @@
 // handlers.
 #include "../scenes/StartupFixture.h"
 
+#include "2d/CCLabel.h"
 #include "app/AppDelegate.h"
+#include "network/realtime/SceneRealtimePresenter.h"
 #include "platform/CCGLView.h"
 #include "scenes/SplashScene.h"
 #include "testing/LogCapture.h"
+#include "ui/AssetUpdateDialog.h"
 
 using startuptest::startupContent;
 using startuptest::StartupTest;
@@ -130,9 +133,16 @@ TEST_F(Launch, ALifecycleSwitchOfTheWrongTypeIsPassedOverAndTheSplashRuns)
     EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::FIXED_HEIGHT);
     EXPECT_FLOAT_EQ(harness.director()->getAnimationInterval(), 1.0f / 30);
     EXPECT_FALSE(harness.director()->isDisplayStats());
+    const auto& hooks = qarn::network::SceneRealtimePresenter::hooks();
+    EXPECT_TRUE(hooks.toast && hooks.gameLabel && hooks.dialog && hooks.setDialogMessage);
+    cocos2d::Node* notice = hooks.dialog("Bảo trì", "Máy chủ bảo trì sau 00:05:00", "Xác nhận", [] {});
+    ASSERT_NE(dynamic_cast<AssetUpdateDialog*>(notice), nullptr);
+    hooks.setDialogMessage(notice, "Máy chủ bảo trì sau 00:04:59");
+    EXPECT_EQ(dynamic_cast<AssetUpdateDialog*>(notice)->messageLabel()->getString(), "Máy chủ bảo trì sau 00:04:59");
 
     // The director's reset runs the exit teardown, once.
     harness.endDirector();
     EXPECT_TRUE(app.exitTeardownDone());
     EXPECT_EQ(calls.back(), "destroy http client");
+    qarn::network::SceneRealtimePresenter::hooks() = {};
 }

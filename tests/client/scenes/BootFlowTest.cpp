@@ -8,8 +8,11 @@
 #include "AdminControl.h"
 #include "base/CCEventDispatcher.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 #include "testing/LogCapture.h"
 #include "ui/AssetUpdateDialog.h"
+
+namespace vi = qarn::localization::vi;
 
 using qarn::localization::localVi;
 using startuptest::startupContent;
@@ -105,8 +108,9 @@ TEST_F(BootNothingNew, AHomeSceneThatCannotBeMadeOffersARetryInsteadOfWaitingFor
     BootLoadingScene* boot = startBoot();
     ASSERT_TRUE(stepUntil([&] { return boot->currentDialog() != nullptr; }));
     EXPECT_EQ(boot->bootState(), BootLoadingScene::Dialog);
-    EXPECT_EQ(messageOf(boot), std::string(localVi[642]) + "\n" + localVi[645]);
-    EXPECT_EQ(boot->currentStatusText(), localVi[644]);
+    EXPECT_EQ(messageOf(boot),
+              std::string(localVi[vi::kDownloadIncomplete]) + "\n" + localVi[vi::kCheckConnectionAndRetry]);
+    EXPECT_EQ(boot->currentStatusText(), localVi[vi::kCannotConnectToServer]);
     EXPECT_FALSE(boot->progressPanel()->isVisible());
     EXPECT_TRUE(logs.contains("Boot required Home scene could not be created."));
 
@@ -126,10 +130,15 @@ TEST_F(BootNothingNew, AMissingOrEmptyServerAddressOffersARetry)
         std::string message;
     };
     const Case cases[] = {
-        {"unreadable", false, "", std::string(localVi[634]) + "\nno entry network_config.json\n" + localVi[645]},
-        {"no address", true, R"({"serverBaseUrl": ""})", std::string(localVi[635]) + "\n" + localVi[645]},
-        {"not json", true, "serverBaseUrl", std::string(localVi[635]) + "\n" + localVi[645]},
-        {"not a text", true, R"({"serverBaseUrl": 7})", std::string(localVi[635]) + "\n" + localVi[645]},
+        {"unreadable", false, "",
+         std::string(localVi[vi::kBootstrapUnreadable]) + "\nno entry network_config.json\n" +
+             localVi[vi::kCheckConnectionAndRetry]},
+        {"no address", true, R"({"serverBaseUrl": ""})",
+         std::string(localVi[vi::kServerAddressMissing]) + "\n" + localVi[vi::kCheckConnectionAndRetry]},
+        {"not json", true, "serverBaseUrl",
+         std::string(localVi[vi::kServerAddressMissing]) + "\n" + localVi[vi::kCheckConnectionAndRetry]},
+        {"not a text", true, R"({"serverBaseUrl": 7})",
+         std::string(localVi[vi::kServerAddressMissing]) + "\n" + localVi[vi::kCheckConnectionAndRetry]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +162,8 @@ TEST_F(BootNothingNew, AManifestFailureOffersARetryThatRerunsOnlyTheManifestChec
     BootLoadingScene* boot = startBoot();
     ASSERT_TRUE(stepUntil([&] { return boot->currentDialog() != nullptr; }));
     EXPECT_TRUE(boot->releaseCheckFinished());
-    EXPECT_EQ(messageOf(boot), std::string(localVi[644]) + "\n" + localVi[645]);
+    EXPECT_EQ(messageOf(boot),
+              std::string(localVi[vi::kCannotConnectToServer]) + "\n" + localVi[vi::kCheckConnectionAndRetry]);
     EXPECT_TRUE(logs.contains("Asset update check failed: "));
     EXPECT_TRUE(logs.contains("Asset retry dialog: "));
 
@@ -193,7 +203,7 @@ TEST_F(BootNothingNew, ANewerReleaseWithoutAPackageCanBePutOff)
     BootLoadingScene* boot = startBoot();
     ASSERT_TRUE(stepUntil([&] { return boot->currentDialog() != nullptr; }));
     char expected[512];
-    std::snprintf(expected, sizeof expected, localVi[1158], "0.2.6");
+    std::snprintf(expected, sizeof expected, localVi[vi::kReleaseWithoutPackage], "0.2.6");
     EXPECT_EQ(messageOf(boot), expected);
     // The state stays 3 on the next frames: one dialog, not a new one each frame.
     cocos2d::Node* first = boot->currentDialog();
@@ -235,7 +245,7 @@ TEST_F(BootTooOld, ARequiredClientVersionGivesTheQuitOnlyDialog)
     BootLoadingScene* boot = startBoot();
     ASSERT_TRUE(stepUntil([&] { return boot->currentDialog() != nullptr; }));
     char expected[512];
-    std::snprintf(expected, sizeof expected, localVi[638], "0.3.0");
+    std::snprintf(expected, sizeof expected, localVi[vi::kVersionNoLongerSupported], "0.3.0");
     EXPECT_EQ(messageOf(boot), expected);
     EXPECT_EQ(boot->bootState(), BootLoadingScene::Dialog);
     EXPECT_FALSE(hasCancelButton(boot->currentDialog()));
@@ -260,7 +270,7 @@ TEST_F(BootUpdate, AnUpdateIsConfirmedDownloadedWithMonotoneProgressAndHandedOve
     qarn::scenes::SceneHandOver::instance().reached = [reached] { ++*reached; };
     BootLoadingScene* boot = startBoot();
     ASSERT_TRUE(stepUntil([&] { return boot->currentDialog() != nullptr; }));
-    EXPECT_EQ(boot->currentStatusText(), localVi[636]);
+    EXPECT_EQ(boot->currentStatusText(), localVi[vi::kNewDataAvailable]);
     const std::string message = messageOf(boot);
     EXPECT_EQ(message.rfind("Cập nhật dữ liệu ", 0), 0u) << message;
     EXPECT_NE(message.find(" KB. Vui lòng kết nối\nInternet"), std::string::npos) << message;
@@ -309,11 +319,12 @@ TEST_F(BootUpdate, AFailedDownloadOffersARetryThatChecksAgain)
     ASSERT_TRUE(stepUntil([&] { return boot->currentDialog() != nullptr; }));
     dialogOf(boot)->onAction(nullptr);
     ASSERT_TRUE(stepUntil([&] { return boot->currentDialog() != nullptr; }));
-    EXPECT_EQ(messageOf(boot), std::string(localVi[642]) + "\n" + localVi[645]);
+    EXPECT_EQ(messageOf(boot),
+              std::string(localVi[vi::kDownloadIncomplete]) + "\n" + localVi[vi::kCheckConnectionAndRetry]);
     EXPECT_TRUE(logs.contains("Asset download failed: "));
 
     server->admin().clearFaults();
     dialogOf(boot)->onAction(nullptr); // "THỬ LẠI": the manifest check again, which finds the update
     ASSERT_TRUE(stepUntil([&] { return boot->currentDialog() != nullptr; }));
-    EXPECT_EQ(boot->currentStatusText(), localVi[636]);
+    EXPECT_EQ(boot->currentStatusText(), localVi[vi::kNewDataAvailable]);
 }

@@ -60,7 +60,7 @@ struct StartupContent {
     std::string root;
     std::string package; // fonts/, security/, assets/core.dat
     std::string shippedStore; // the stand-in store of the shipped assets: nothing to download
-    std::string updateStore; // the whole content: what is not shipped is an update
+    std::string updateStore; // the shipped assets and the home sounds, the update
     // The network configuration inside core.dat; tests give the boot scene their own.
     std::string packagedConfig = R"({"serverBaseUrl": "https://127.0.0.1:9", "debugLifecycleLog": "true"})";
 
@@ -87,6 +87,14 @@ struct StartupContent {
                 fs::copy(asset.path(), target, fs::copy_options::recursive);
             }
         }
+        // The home sounds beside them are the update; a fixed set, so that other content does not move
+        // the progress the tests see.
+        const std::string updateContent = root + "update-content/";
+        fs::copy(shippedContent, updateContent, fs::copy_options::recursive);
+        for (const char* clip : {"10001", "603"}) {
+            fs::create_directories(updateContent + "audio/" + clip);
+            fs::copy(build + "/content/audio/" + clip, updateContent + "audio/" + clip, fs::copy_options::recursive);
+        }
         qarn::tools::KeyFile keys;
         std::string error;
         qarn::tools::ManifestSpec manifest;
@@ -104,7 +112,7 @@ struct StartupContent {
         if (!qarn::tools::KeyFile::load(QARN_KEY_FILE_PATH, &keys, &error) ||
             !qarn::tools::buildDownloadStore(shippedContent, shippedStore, keys, qarn::tools::DownloadStoreOptions(),
                                              &manifest, &error) ||
-            !qarn::tools::buildDownloadStore(build + "/content", updateStore, keys, update, &manifest, &error) ||
+            !qarn::tools::buildDownloadStore(updateContent, updateStore, keys, update, &manifest, &error) ||
             !qarn::tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, shipped, &manifest,
                                               &error))
             ADD_FAILURE() << "cannot build the start-up content: " << error;
