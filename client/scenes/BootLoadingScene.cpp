@@ -273,7 +273,7 @@ void BootLoadingScene::buildProgressPanel()
                 Spawn::create(ScaleTo::create(0.24f, 0.88f * g), FadeTo::create(0.24f, 175), nullptr), nullptr)));
         }
     }
-    statusLabel = qarn::ui::createGameLabel(localVi[vi::kEmptyText], 24);
+    statusLabel = qarn::ui::createGameLabel("", 24);
     if (statusLabel) {
         statusLabel->setTextColor(cocos2d::Color4B(255, 252, 226, 255));
         statusLabel->enableOutline(cocos2d::Color4B(62, 39, 18, 235), 2);

@@ -161,7 +161,7 @@ LoadingView buildStandardView(cocos2d::Node* parent)
         parent->addChild(tipLabel, 7);
     }
 
-    if (auto* status = ui::createGameLabel(localization::localVi[vi::kEmptyText], 22.0f)) {
+    if (auto* status = ui::createGameLabel("", 22.0f)) {
         status->setDimensions(std::min(680.0f, safe.size.width - 80.0f), 0.0f);
         status->setAlignment(cocos2d::TextHAlignment::CENTER);
         status->setPosition(bar.x, bar.y + 84.0f);
