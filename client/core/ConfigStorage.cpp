@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-#include "assets/AssetStorageLocalState.h"
 #include "assets/LocalPrivateFile.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
@@ -28,19 +28,19 @@ bool validAccountId(uint64_t id) { return id != 0 && id <= static_cast<uint64_t>
 ConfigStorage& ConfigStorage::instance()
 {
     static ConfigStorage* storage = new ConfigStorage(); // lives until exit, never destroyed
-    static const bool s_followsRoot =
-        (assets::followDataRoot([](const std::string& root) { storage->setDataRoot(root); }), true);
-    (void)s_followsRoot;
     return *storage;
 }
 
-void ConfigStorage::setDataRoot(const std::string& root)
+void ConfigStorage::setDataRootSource(core::DataRootSource source)
 {
-    _dataRoot = root;
+    _rootSource = std::move(source);
     _loaded = false;
 }
 
-std::string ConfigStorage::path() const { return LocalStateFile::pathUnder(_dataRoot, FileName); }
+std::string ConfigStorage::path() const
+{
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
+}
 
 void ConfigStorage::resetToDefaults()
 {
@@ -219,7 +219,7 @@ bool ConfigStorage::persist()
         return false;
 
     if (!LocalStateFile::createParentDirectories(file)) {
-        CCLOG("ConfigStorage could not create config directory: %s", file.c_str());
+        cocos2d::log("ConfigStorage could not create config directory: %s", file.c_str());
         return false;
     }
 
@@ -277,10 +277,10 @@ bool ConfigStorage::persist()
     switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size())) {
     case LocalStateFile::ReplaceResult::Ok: return true;
     case LocalStateFile::ReplaceResult::WriteFailed:
-        CCLOG("ConfigStorage could not write config file: %s", (file + ".part").c_str());
+        cocos2d::log("ConfigStorage could not write config file: %s", (file + ".part").c_str());
         return false;
     case LocalStateFile::ReplaceResult::RenameFailed:
-        CCLOG("ConfigStorage could not finalize config file: %s", file.c_str());
+        cocos2d::log("ConfigStorage could not finalize config file: %s", file.c_str());
         return false;
     }
     return false;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "2d/CCLayer.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
@@ -26,6 +30,8 @@ using namespace cocos2d;
 namespace {
 struct App : Application {
     int background = 0, foreground = 0;
+    std::vector<std::pair<int, int>> screenSizes;
+    void applicationScreenSizeChanged(int width, int height) override { screenSizes.emplace_back(width, height); }
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override { ++background; }
     void applicationWillEnterForeground() override { ++foreground; }
@@ -55,6 +61,13 @@ SDL_Event key(Uint32 type, SDL_Keycode sym)
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event repeatedKey(SDL_Keycode sym)
+{
+    SDL_Event e = key(SDL_KEYDOWN, sym);
+    e.key.repeat = 1;
     return e;
 }
 
@@ -157,6 +170,38 @@ TEST_F(DesktopView, MouseIsTouchZeroInDesignPointsAndKeysAndTextArrive)
     sink.detachWithIME();
 }
 
+// Holding a key: one press and one release reach the keyboard listeners, while the OS repeats
+// still delete or break lines in an open text field.
+TEST_F(DesktopView, HeldKeysPressOnceAndRepeatOnlyInText)
+{
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    std::vector<std::string> seen;
+    auto* keyboard = EventListenerKeyboard::create();
+    keyboard->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("down " + std::to_string(int(k)));
+    };
+    keyboard->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) { seen.push_back("up " + std::to_string(int(k))); };
+    dispatcher->addEventListenerWithFixedPriority(keyboard, 1);
+
+    view->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    for (int i = 0; i < 5; ++i)
+        view->handleEvent(repeatedKey(SDLK_ESCAPE));
+    view->handleEvent(key(SDL_KEYUP, SDLK_ESCAPE));
+    const std::string escape = std::to_string(int(EventKeyboard::KeyCode::KEY_BACK));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down " + escape, "up " + escape}));
+
+    TextSink sink;
+    ASSERT_TRUE(sink.attachWithIME());
+    view->setIMEKeyboardState(true);
+    view->handleEvent(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    for (int i = 0; i < 3; ++i)
+        view->handleEvent(repeatedKey(SDLK_BACKSPACE));
+    EXPECT_EQ(sink.deletes, 4);
+    sink.detachWithIME();
+    view->setIMEKeyboardState(false);
+    dispatcher->removeEventListener(keyboard);
+}
+
 TEST_F(DesktopView, MinimiseRestoreResizeAndSafeArea)
 {
     view->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
@@ -180,6 +225,40 @@ TEST_F(DesktopView, MinimiseRestoreResizeAndSafeArea)
 
     view->handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE));
     EXPECT_TRUE(view->windowShouldClose());
+}
+
+TEST_F(DesktopView, SizeAndSafeAreaChangesReachTheApplicationAndWindowEventsAreDispatched)
+{
+    std::vector<std::string> events;
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    for (const std::string* name :
+         {&GLViewImpl::EVENT_WINDOW_RESIZED, &GLViewImpl::EVENT_WINDOW_FOCUSED, &GLViewImpl::EVENT_WINDOW_UNFOCUSED})
+        dispatcher->addCustomEventListener(*name, [&events, name](EventCustom*) { events.push_back(*name); });
+
+    SDL_SetWindowSize(view->getWindow(), 1452, 660);
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1452, 660));
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1452, 660)); // no change: no report
+    view->setSafeAreaInsets(44, 44, 0, 21);
+    view->setSafeAreaInsets(44, 44, 0, 21); // the same insets again: no report
+    view->setSafeAreaInsets(0, 0, 0, 0);
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+
+    const std::vector<std::pair<int, int>> expected = {{1452, 660}, {1452, 660}, {1452, 660}};
+    EXPECT_EQ(app.screenSizes, expected);
+    const std::vector<std::string> expectedEvents = {
+        GLViewImpl::EVENT_WINDOW_RESIZED, GLViewImpl::EVENT_WINDOW_UNFOCUSED, GLViewImpl::EVENT_WINDOW_FOCUSED};
+    EXPECT_EQ(events, expectedEvents);
+    dispatcher->removeCustomEventListeners(GLViewImpl::EVENT_WINDOW_RESIZED);
+    dispatcher->removeCustomEventListeners(GLViewImpl::EVENT_WINDOW_FOCUSED);
+    dispatcher->removeCustomEventListeners(GLViewImpl::EVENT_WINDOW_UNFOCUSED);
+}
+
+TEST_F(DesktopView, AnEndedViewIsNoLongerReady)
+{
+    view->end();
+    EXPECT_TRUE(view->windowShouldClose());
+    EXPECT_FALSE(view->isOpenGLReady());
 }
 
 TEST_F(DesktopView, ScissorClipsAndTheFrameCanBeCaptured)
