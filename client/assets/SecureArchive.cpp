@@ -3,11 +3,9 @@
 #include <cryptopp/sha.h>
 
 #include <cstring>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "assets/ContentCrypto.h"
+#include "assets/LargeBuffer.h"
 #include "ext/CappedInflate.h"
 
 namespace qarn::assets {
@@ -36,21 +34,10 @@ bool setError(std::string* error, const std::string& text)
     return false;
 }
 
-// Sizes a buffer for a large resource. On Linux the kernel is asked for huge pages first: faulting
-// in hundreds of megabytes page by page costs more than decrypting them.
+// Sizes a buffer for a resource; a large one gets the large-buffer advice.
 void sizeForResource(std::vector<uint8_t>& buffer, size_t size)
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr size_t kHuge = size_t(2) << 20;
-    if (size >= 4 * kHuge) {
-        buffer.reserve(size);
-        const auto begin = reinterpret_cast<uintptr_t>(buffer.data());
-        const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t last = (begin + size) & ~(kHuge - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-#endif
+    reserveLargeBuffer(buffer, size);
     buffer.resize(size);
 }
 
