@@ -67,13 +67,14 @@ Fixture& fixture()
     return f;
 }
 
-// The reader's way: read the resource into a fresh buffer, then hash it, as the bootstrap assets do.
+// The reader's way: the resource in a fresh buffer and its SHA-256, as the bootstrap assets ask.
 void archiveSide(Fixture& f)
 {
     std::vector<uint8_t> out;
-    if (!f.archive.read(kEntryName, &out, nullptr) || out.size() != kEntrySize)
+    std::string digest;
+    if (!f.archive.read(kEntryName, &out, nullptr, &digest) || out.size() != kEntrySize)
         throw std::runtime_error("archive read");
-    benchmark::DoNotOptimize(qarn::assets::sha256Hex(out.data(), out.size()));
+    benchmark::DoNotOptimize(digest);
 }
 
 // The bare way: decrypt the same bytes into a fresh buffer that gets the same allocation advice, and
