@@ -132,7 +132,7 @@ void frameLoop(Frame&& frame)
 }
 
 // The client: the asset service's check and download, its results taken once per engine frame.
-void clientSide(Content& c, cocos2d::testing::EngineHarness& harness)
+void clientSide(Content& c, cocos2d::testing::EngineHarness& harness, unsigned long* frames)
 {
     auto* files = cocos2d::FileUtils::getInstance();
     const std::string writable = tempDir("qarn-bench-writable");
@@ -158,6 +158,7 @@ void clientSide(Content& c, cocos2d::testing::EngineHarness& harness)
                                  });
         frameLoop([&] {
             harness.step();
+            ++*frames;
             return !done;
         });
     }
@@ -326,14 +327,16 @@ void BM_AssetUpdate(benchmark::State& state)
     cocos2d::FileUtils::getInstance()->addSearchPath(c.packageDir + "/", true);
     curl_global_init(CURL_GLOBAL_ALL);
     qarn::bench::PairTiming pair;
+    unsigned long frames = 0;
     try {
         for (auto _ : state)
-            pair.run([&] { clientSide(c, harness); }, [&] { bareSide(c); });
+            pair.run([&] { clientSide(c, harness, &frames); }, [&] { bareSide(c); });
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
     }
     pair.report(state);
+    state.counters["client_frames"] = double(frames) / pair.rounds();
 }
 
 } // namespace
