@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "PairTiming.h"
+#include "assets/JsonText.h"
 #include "network/records/CharacterProfileReader.h"
 
 namespace {
@@ -69,10 +70,13 @@ void bareSide(const std::string& text)
     benchmark::DoNotOptimize(document.MemberCount());
 }
 
+// The client's way: its own parse of outside text (checked encoding, depth and trailing bytes), then
+// the reader.
 void readerSide(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    if (!qarn::json::parseText(text, &document))
+        throw std::runtime_error("the fixture does not parse");
     qarn::network::CharacterProfile profile;
     const bool ok = qarn::network::parseCharacterProfile(document, text, &profile, nullptr, false, false);
     if (!ok || profile.pets.size() != 500 || profile.inventories.at(0).items.size() != 3000)
@@ -80,7 +84,8 @@ void readerSide(const std::string& text)
     benchmark::DoNotOptimize(profile.pets.data());
 }
 
-// "ratio": parsing and reading the profile over the bare parse of the same text (aim: at most 2).
+// "ratio": the client's parse and read of the profile over the bare parse of the same text (aim: at
+// most 2).
 void BM_ParseCharacterProfile(benchmark::State& state)
 {
     const std::string& text = fixture();

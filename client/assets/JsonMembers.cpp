@@ -1,11 +1,11 @@
-#include "network/records/JsonReaders.h"
+#include "assets/JsonMembers.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cstring>
 
-namespace qarn::network {
+namespace qarn::json {
 
 namespace {
 
@@ -25,14 +25,14 @@ size_t nameHash(const char* name, size_t length)
     return (length * 0x9E3779B1u) ^ (c(0) << 3) ^ (c(length / 2) << 11) ^ (c(length - 1) << 19);
 }
 
-bool sameName(const JsonValue& key, const char* name, size_t length)
+bool sameName(const Value& key, const char* name, size_t length)
 {
     return key.GetStringLength() == length && std::memcmp(key.GetString(), name, length) == 0;
 }
 
 } // namespace
 
-MemberLookup::MemberLookup(const JsonValue& object)
+MemberLookup::MemberLookup(const Value& object)
     : _previous(t_lookup)
 {
     t_lookup = this;
@@ -51,7 +51,7 @@ MemberLookup::MemberLookup(const JsonValue& object)
     _mask = capacity - 1;
     const auto members = object.MemberBegin();
     for (size_t i = 0; i < count; ++i) {
-        const JsonValue& key = members[static_cast<rapidjson::SizeType>(i)].name;
+        const Value& key = members[static_cast<rapidjson::SizeType>(i)].name;
         const size_t length = key.GetStringLength();
         const char* text = key.GetString();
         size_t slot = nameHash(text, length) & _mask;
@@ -68,7 +68,7 @@ MemberLookup::MemberLookup(const JsonValue& object)
 
 MemberLookup::~MemberLookup() { t_lookup = _previous; }
 
-const JsonValue* MemberLookup::find(const char* name) const
+const Value* MemberLookup::find(const char* name) const
 {
     const size_t length = std::strlen(name);
     const auto members = _object->MemberBegin();
@@ -80,7 +80,7 @@ const JsonValue* MemberLookup::find(const char* name) const
     return nullptr;
 }
 
-const JsonValue* findMember(const JsonValue& value, const char* name)
+const Value* findMember(const Value& value, const char* name)
 {
     if (!value.IsObject() || name == nullptr)
         return nullptr;
@@ -93,19 +93,36 @@ const JsonValue* findMember(const JsonValue& value, const char* name)
     return &it->value;
 }
 
-const JsonValue* findObject(const JsonValue& value, const char* name)
+const Value* findObject(const Value& value, const char* name)
 {
-    const JsonValue* member = findMember(value, name);
+    const Value* member = findMember(value, name);
     return member != nullptr && member->IsObject() ? member : nullptr;
 }
 
-const JsonValue* findArray(const JsonValue& value, const char* name)
+const Value* findArray(const Value& value, const char* name)
 {
-    const JsonValue* member = findMember(value, name);
+    const Value* member = findMember(value, name);
     return member != nullptr && member->IsArray() ? member : nullptr;
 }
 
-bool readIntegerBits(const JsonValue& value, int64_t* out)
+const Value* findString(const Value& value, const char* name)
+{
+    const Value* member = findMember(value, name);
+    return member != nullptr && member->IsString() ? member : nullptr;
+}
+
+const Value* findInt32(const Value& value, const char* name)
+{
+    const Value* member = findMember(value, name);
+    return member != nullptr && member->IsInt() ? member : nullptr;
+}
+
+std::string textOf(const Value& stringValue)
+{
+    return std::string(stringValue.GetString(), stringValue.GetStringLength());
+}
+
+bool readIntegerBits(const Value& value, int64_t* out)
 {
     if (value.IsInt64()) {
         *out = value.GetInt64();
@@ -118,44 +135,76 @@ bool readIntegerBits(const JsonValue& value, int64_t* out)
     return false;
 }
 
-std::string getString(const JsonValue& value, const char* name)
+bool readUint64(const Value& value, const char* name, uint64_t* out)
 {
-    const JsonValue* member = findMember(value, name);
-    if (member == nullptr || !member->IsString())
-        return std::string();
-    return std::string(member->GetString(), member->GetStringLength());
+    const Value* member = findMember(value, name);
+    if (member == nullptr || !member->IsUint64())
+        return false;
+    *out = member->GetUint64();
+    return true;
 }
 
-int64_t getInt64(const JsonValue& value, const char* name, int64_t fallback)
+bool readInt64(const Value& value, const char* name, int64_t* out)
 {
-    const JsonValue* member = findMember(value, name);
+    const Value* member = findMember(value, name);
+    if (member == nullptr || !member->IsInt64())
+        return false;
+    *out = member->GetInt64();
+    return true;
+}
+
+bool readInt32Bits(const Value& value, const char* name, int32_t* out)
+{
+    const Value* member = findMember(value, name);
+    if (member == nullptr)
+        return false;
+    if (member->IsInt()) {
+        *out = member->GetInt();
+        return true;
+    }
+    if (member->IsUint()) {
+        *out = static_cast<int32_t>(member->GetUint());
+        return true;
+    }
+    return false;
+}
+
+std::string getString(const Value& value, const char* name)
+{
+    const Value* member = findString(value, name);
+    return member != nullptr ? textOf(*member) : std::string();
+}
+
+int64_t getInt64(const Value& value, const char* name, int64_t fallback)
+{
+    const Value* member = findMember(value, name);
     int64_t result = fallback;
     if (member == nullptr || !readIntegerBits(*member, &result))
         return fallback;
     return result;
 }
 
-bool getBool(const JsonValue& value, const char* name, bool fallback)
+bool getBool(const Value& value, const char* name, bool fallback)
 {
-    const JsonValue* member = findMember(value, name);
+    const Value* member = findMember(value, name);
     if (member == nullptr || !member->IsBool())
         return fallback;
     return member->GetBool();
 }
 
-double getDouble(const JsonValue& value, const char* name, double fallback)
+double getDouble(const Value& value, const char* name, double fallback)
 {
-    const JsonValue* member = findMember(value, name);
+    const Value* member = findMember(value, name);
     if (member == nullptr || !member->IsNumber())
         return fallback;
     return member->GetDouble();
 }
 
-void appendIntArray(const JsonValue& value, const char* name, std::vector<int32_t>* out)
+void appendIntArray(const Value& value, const char* name, std::vector<int32_t>* out)
 {
     if (out == nullptr)
         return;
-    const JsonValue* array = findArray(value, name);
+    const Value* array = findArray(value, name);
     if (array == nullptr)
         return;
     for (const auto& element : array->GetArray()) {
@@ -165,11 +214,11 @@ void appendIntArray(const JsonValue& value, const char* name, std::vector<int32_
     }
 }
 
-void appendInt64Array(const JsonValue& value, const char* name, std::vector<int64_t>* out)
+void appendInt64Array(const Value& value, const char* name, std::vector<int64_t>* out)
 {
     if (out == nullptr)
         return;
-    const JsonValue* array = findArray(value, name);
+    const Value* array = findArray(value, name);
     if (array == nullptr)
         return;
     for (const auto& element : array->GetArray()) {
@@ -179,7 +228,7 @@ void appendInt64Array(const JsonValue& value, const char* name, std::vector<int6
     }
 }
 
-std::string serializeJsonValue(const JsonValue& value)
+std::string serializeJsonValue(const Value& value)
 {
     rapidjson::StringBuffer buffer(nullptr, 256);
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -187,4 +236,4 @@ std::string serializeJsonValue(const JsonValue& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-} // namespace qarn::network
+} // namespace qarn::json
