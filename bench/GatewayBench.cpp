@@ -23,6 +23,7 @@
 #include "PairTiming.h"
 #include "QarnDevCerts.h"
 #include "SecureArchiveWriter.h"
+#include "StandInServer.h"
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
 #include "core/ServerCatalogStorage.h"
@@ -66,6 +67,7 @@ struct Setup {
         config.privateKeyFile = QARN_DEV_SERVER_KEY;
         config.dataDir = root + "server";
         config.passwordIterations = 1000;
+        config.gameDataDir = qarn::test::StandInServer::gameDataDir();
         std::filesystem::create_directories(config.dataDir);
         server = std::make_unique<qarn::server::GameServer>(config);
         if (!server->start())
