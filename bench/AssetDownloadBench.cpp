@@ -22,6 +22,7 @@
 #include "ToolCrypto.h"
 #include "assets/CocosThread.h"
 #include "assets/RemoteAssetManager.h"
+#include "ext/CurlTransfer.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 
@@ -158,7 +159,7 @@ size_t collect(char* data, size_t size, size_t count, void* user)
 void BM_AssetUpdateBareCurl(benchmark::State& state)
 {
     Content& c = content();
-    curl_global_init(CURL_GLOBAL_ALL);
+    cocos2d::ext::curlGlobalInit();
     const std::string ca = qarn::test::StandInServer::caPath();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

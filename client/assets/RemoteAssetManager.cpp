@@ -10,6 +10,7 @@
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "core/localization/LocalizedText.h"
+#include "ext/CurlTransfer.h"
 #include "platform/CCFileUtils.h"
 
 namespace qarn::assets {
@@ -80,7 +81,7 @@ bool RemoteAssetManager::initialize(std::string* error)
 {
     if (initialized)
         return true;
-    AssetHttpPool::globalInit();
+    cocos2d::ext::curlGlobalInit();
     if (!storage.initialize(error))
         return false;
     wireLocalStateToDataRoot(storage.root());

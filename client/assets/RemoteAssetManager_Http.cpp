@@ -2,6 +2,7 @@
 
 #include "assets/CocosThread.h"
 #include "core/localization/LocalizedText.h"
+#include "ext/CurlTransfer.h"
 #include "network/NetworkConfig.h"
 #include "platform/CCFileUtils.h"
 
@@ -29,7 +30,7 @@ void RemoteAssetManager::get(const std::string& url, bool withAuthorization, Htt
 {
     if (!CocosThread::require("RemoteAssetManager::get"))
         return;
-    AssetHttpPool::globalInit();
+    cocos2d::ext::curlGlobalInit();
     const bool https = url.rfind("https://", 0) == 0;
     if (!https && url.rfind("http://", 0) != 0) {
         if (callback)

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/localization/LocalizedText.h"
+#include "ext/CurlTransfer.h"
 
 namespace qarn::assets {
 
@@ -83,12 +84,6 @@ AssetHttpPool::AssetHttpPool(const std::atomic<uint64_t>& generation, Post post,
 }
 
 AssetHttpPool::~AssetHttpPool() { stop(); }
-
-void AssetHttpPool::globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
-}
 
 uint64_t AssetHttpPool::downloadTimeoutSeconds(uint64_t expectedBytes)
 {
@@ -218,21 +213,19 @@ void AssetHttpPool::run(void* handle, HttpJob& job)
     ctx.transfer = job.transfer;
 
     const long fresh = job.freshConnection ? 1L : 0L;
+    cocos2d::ext::CurlTransferOptions options;
+    options.caFile = job.caBundlePath;
+    options.connectTimeoutSeconds = static_cast<long>(job.connectTimeoutSeconds);
+    options.totalTimeoutSeconds = static_cast<long>(job.totalTimeoutSeconds);
+    options.lowSpeedLimit = static_cast<long>(job.lowSpeedLimit);
+    options.lowSpeedTimeSeconds = static_cast<long>(job.lowSpeedTimeSeconds);
+    options.followRedirects = true;
+    cocos2d::ext::configureCurlTransfer(curl, options);
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(job.totalTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(job.lowSpeedLimit));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.lowSpeedTimeSeconds));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    // Only http(s), for the first request and for every redirect.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 65536L);
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, fresh);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, fresh);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeCallback);
@@ -240,10 +233,6 @@ void AssetHttpPool::run(void* handle, HttpJob& job)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!job.caBundlePath.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, job.caBundlePath.c_str());
     curl_slist* headerList = nullptr;
     for (const auto& line : job.headers)
         headerList = curl_slist_append(headerList, line.c_str());

@@ -50,8 +50,6 @@ public:
     AssetHttpPool(const AssetHttpPool&) = delete;
     AssetHttpPool& operator=(const AssetHttpPool&) = delete;
 
-    // curl_global_init once per process.
-    static void globalInit();
     // Total time limit of a download: size / 16 KiB/s + 60 s, within 180 to 1800 s.
     static uint64_t downloadTimeoutSeconds(uint64_t expectedBytes);
 

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "core/updates/NativeUpdateRules.h"
+#include "ext/CurlTransfer.h"
 #include "network/NetworkConfig.h"
 #include "platform/CCFileUtils.h"
 
@@ -40,12 +41,6 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<Transfer*>(user)->cancelRequested->load() ? 1 : 0;
 }
 
-int globalCurlInit()
-{
-    static const int result = static_cast<int>(curl_global_init(CURL_GLOBAL_ALL));
-    return result;
-}
-
 // One GET; the status is 0 when no HTTP answer came.
 bool performRequest(const std::string& url, const std::string& caPath, const std::string& ticket, curl_off_t resumeFrom,
                     Transfer* transfer, long* status)
@@ -55,21 +50,14 @@ bool performRequest(const std::string& url, const std::string& caPath, const std
     if (!curl)
         return false;
     curl_slist* headers = nullptr;
+    cocos2d::ext::CurlTransferOptions options;
+    options.caFile = caPath;
+    options.connectTimeoutSeconds = 8;
+    options.totalTimeoutSeconds = transfer->file ? 1800 : 20;
+    options.lowSpeedLimit = 256;
+    options.lowSpeedTimeSeconds = 30;
+    cocos2d::ext::configureCurlTransfer(curl, options);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caPath.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 8L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, transfer->file ? 1800L : 20L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 256L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer);
@@ -206,7 +194,7 @@ bool NativeUpdateService::check(const std::string& baseAddress)
 void NativeUpdateService::run()
 {
     try {
-        if (globalCurlInit() != 0) {
+        if (cocos2d::ext::curlGlobalInit() != CURLE_OK) {
             fail(CheckFailed);
         } else {
             const std::string url = _baseAddress + nativeUpdateCheckPath(kIosPlatform);

@@ -26,3 +26,48 @@ inline void pumpFrames(int frames)
     for (int i = 0; i < frames; ++i)
         cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
 }
+
+// Swaps the director's scheduler for a fresh one while it lives, so a test can tell which of the
+// two a network thread delivers through.
+class SchedulerSwap {
+public:
+    SchedulerSwap()
+        : _original(cocos2d::Director::getInstance()->getScheduler())
+        , _other(new cocos2d::Scheduler())
+    {
+        _original->retain();
+        cocos2d::Director::getInstance()->setScheduler(_other);
+    }
+    ~SchedulerSwap()
+    {
+        cocos2d::Director::getInstance()->setScheduler(_original);
+        _original->release();
+        _other->release();
+    }
+    SchedulerSwap(const SchedulerSwap&) = delete;
+    SchedulerSwap& operator=(const SchedulerSwap&) = delete;
+
+    cocos2d::Scheduler* original() const { return _original; }
+    cocos2d::Scheduler* other() const { return _other; }
+
+    // Runs frames of both until done() holds after one of the original's; false when it held after
+    // one of the other's first, or never did.
+    bool deliveredThroughOriginal(const std::function<bool()>& done) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            _other->update(0.0f);
+            if (done())
+                return false;
+            _original->update(0.0f);
+            if (done())
+                return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+
+private:
+    cocos2d::Scheduler* _original;
+    cocos2d::Scheduler* _other;
+};
