@@ -14,6 +14,7 @@
 #include "assets/SecureArchive.h"
 #include "assets/Sha256.h"
 #include "platform/CCFileUtils.h"
+#include "platform/DurableFile.h"
 
 namespace qarn::assets {
 
@@ -223,18 +224,13 @@ bool AssetStorage::ensureDirectory(const std::string& path, std::string* error)
 bool AssetStorage::writeAtomically(const std::string& path, const uint8_t* data, size_t size, std::string* error,
                                    bool durable)
 {
-    const std::string part = path + ".part";
-    FILE* file = std::fopen(part.c_str(), "wb");
-    if (!file)
-        return fail(error, "Cannot write temporary asset file: " + part);
-    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-    ok = std::fflush(file) == 0 && ok;
-    if (ok && durable)
-        ok = ::fsync(::fileno(file)) == 0;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(part.c_str(), path.c_str()) == 0)
+    cocos2d::ext::DurableWriteOptions options;
+    options.sync = durable;
+    const cocos2d::ext::DurableWriteResult result = cocos2d::ext::writeFileDurably(path, data, size, options);
+    if (result.ok())
         return true;
-    std::remove(part.c_str());
+    if (result.failed == cocos2d::ext::DurableWriteResult::Step::Open)
+        return fail(error, "Cannot write temporary asset file: " + path + ".part");
     return fail(error, "Cannot finalize cached asset file: " + path);
 }
 

@@ -7,6 +7,7 @@
 #include "assets/LocalPrivateFile.h"
 #include "base/CCConsole.h"
 #include "core/LocalStateFile.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::account {
 
@@ -39,8 +40,8 @@ bool readRecord(const std::vector<uint8_t>& content, size_t end, size_t* positio
 {
     if (*position > end || end - *position < 8)
         return false;
-    const uint32_t l = core::getU32(content.data() + *position);
-    const uint32_t p = core::getU32(content.data() + *position + 4);
+    const uint32_t l = cocos2d::ext::readLe32(content.data() + *position);
+    const uint32_t p = cocos2d::ext::readLe32(content.data() + *position + 4);
     if (l < 1 || l > AccountStorage::MaxFieldBytes || p > AccountStorage::MaxFieldBytes) {
         return false;
     }
@@ -72,7 +73,7 @@ bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>*
             return false;
         accounts.push_back(std::move(account));
     } else {
-        const uint32_t n = core::getU32(content.data() + 8);
+        const uint32_t n = cocos2d::ext::readLe32(content.data() + 8);
         if (n > AccountStorage::MaxAccounts)
             return false;
         position = 16;
@@ -251,11 +252,11 @@ bool AccountStorage::persist(const std::vector<SavedAccount>& accounts)
     }
 
     std::vector<uint8_t> content{'Q', 'R', 'N', 'C', AccountFileVersion, 0, 0, 0};
-    core::putU32(content, static_cast<uint32_t>(accounts.size()));
-    core::putU32(content, 0);
+    cocos2d::ext::appendLe32(content, static_cast<uint32_t>(accounts.size()));
+    cocos2d::ext::appendLe32(content, 0);
     for (const auto& account : accounts) {
-        core::putU32(content, static_cast<uint32_t>(account.username.size()));
-        core::putU32(content, static_cast<uint32_t>(account.password.size()));
+        cocos2d::ext::appendLe32(content, static_cast<uint32_t>(account.username.size()));
+        cocos2d::ext::appendLe32(content, static_cast<uint32_t>(account.password.size()));
         content.insert(content.end(), account.username.begin(), account.username.end());
         content.insert(content.end(), account.password.begin(), account.password.end());
     }

@@ -10,6 +10,7 @@
 #include "assets/ContentCrypto.h"
 #include "base/CCConsole.h"
 #include "core/LocalStateFile.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::server {
 
@@ -132,7 +133,7 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
         file[7] != 0 || !assets::compiledResourceMasterKeyConfigured()) {
         return false;
     }
-    const uint32_t n = core::getU32(file.data() + 8);
+    const uint32_t n = cocos2d::ext::readLe32(file.data() + 8);
     if (n < MinPayload || n > MaxPayload || file.size() != HeaderSize + n)
         return false;
 
@@ -148,11 +149,11 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
 
     const uint8_t* p = payload.data();
     ServerCatalogCache catalog;
-    catalog.schemaVersion = static_cast<int32_t>(core::getU32(p));
-    catalog.catalogVersion = static_cast<int64_t>(core::getU64(p + 4));
-    const uint32_t h = core::getU32(p + 12);
-    const uint32_t u = core::getU32(p + 16);
-    const uint32_t j = core::getU32(p + 20);
+    catalog.schemaVersion = static_cast<int32_t>(cocos2d::ext::readLe32(p));
+    catalog.catalogVersion = static_cast<int64_t>(cocos2d::ext::readLe64(p + 4));
+    const uint32_t h = cocos2d::ext::readLe32(p + 12);
+    const uint32_t u = cocos2d::ext::readLe32(p + 16);
+    const uint32_t j = cocos2d::ext::readLe32(p + 20);
     if (catalog.schemaVersion == 0 || catalog.catalogVersion == 0)
         return false;
     if (h < 1 || h > MaxHashBytes || u < 1 || u > MaxServerBaseUrlBytes || j < 1 || j > MaxCatalogJsonBytes ||
@@ -181,11 +182,11 @@ bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog)
 
     std::vector<uint8_t> payload;
     payload.reserve(PayloadFixed + catalog.hash.size() + catalog.serverBaseUrl.size() + catalog.catalogJson.size());
-    core::putU32(payload, static_cast<uint32_t>(catalog.schemaVersion));
-    core::putU64(payload, static_cast<uint64_t>(catalog.catalogVersion));
-    core::putU32(payload, static_cast<uint32_t>(catalog.hash.size()));
-    core::putU32(payload, static_cast<uint32_t>(catalog.serverBaseUrl.size()));
-    core::putU32(payload, static_cast<uint32_t>(catalog.catalogJson.size()));
+    cocos2d::ext::appendLe32(payload, static_cast<uint32_t>(catalog.schemaVersion));
+    cocos2d::ext::appendLe64(payload, static_cast<uint64_t>(catalog.catalogVersion));
+    cocos2d::ext::appendLe32(payload, static_cast<uint32_t>(catalog.hash.size()));
+    cocos2d::ext::appendLe32(payload, static_cast<uint32_t>(catalog.serverBaseUrl.size()));
+    cocos2d::ext::appendLe32(payload, static_cast<uint32_t>(catalog.catalogJson.size()));
     putText(payload, catalog.hash);
     putText(payload, catalog.serverBaseUrl);
     putText(payload, catalog.catalogJson);
@@ -194,8 +195,7 @@ bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog)
     std::memcpy(file.data(), "QRNS", 4);
     file[4] = ServerCatalogFileVersion;
     const uint32_t n = static_cast<uint32_t>(payload.size());
-    for (int i = 0; i < 4; ++i)
-        file[8 + i] = static_cast<uint8_t>(n >> (8 * i));
+    cocos2d::ext::writeLe32(file.data() + 8, n);
     try {
         CryptoPP::AutoSeededRandomPool random;
         random.GenerateBlock(file.data() + SaltOffset, SaltSize);

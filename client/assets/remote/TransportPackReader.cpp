@@ -4,17 +4,14 @@
 #include <unordered_map>
 
 #include "assets/Sha256.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::assets {
 
 namespace {
 
-uint32_t readLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint64_t readLe64(const uint8_t* p) { return uint64_t(readLe32(p)) | uint64_t(readLe32(p + 4)) << 32; }
+using cocos2d::ext::readLe32;
+using cocos2d::ext::readLe64;
 
 std::string hexHash(const uint8_t* p)
 {

@@ -11,6 +11,7 @@
 #include "ext/CurlTransfer.h"
 #include "network/NetworkConfig.h"
 #include "platform/CCFileUtils.h"
+#include "platform/DurableFile.h"
 
 namespace qarn::updates {
 
@@ -87,12 +88,9 @@ bool ensureDirectory(const std::string& path)
 
 bool writeWhole(const std::string& path, const std::string& text)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const size_t written = std::fwrite(text.data(), 1, text.size(), file);
-    const bool closed = std::fclose(file) == 0;
-    return written == text.size() && closed;
+    cocos2d::ext::DurableWriteOptions options;
+    options.mode = 0600;
+    return cocos2d::ext::writeFileDurably(path, text.data(), text.size(), options).ok();
 }
 
 } // namespace
