@@ -14,12 +14,7 @@ namespace cocos2d {
 ProgressTimer* ProgressTimer::create(Sprite* sp)
 {
     auto* timer = new (std::nothrow) ProgressTimer();
-    if (timer && timer->initWithSprite(sp)) {
-        timer->autorelease();
-        return timer;
-    }
-    delete timer;
-    return nullptr;
+    return cocos2d::detail::finishCreate(timer, timer && timer->initWithSprite(sp));
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sp)

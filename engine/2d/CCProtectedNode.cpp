@@ -11,12 +11,7 @@ namespace cocos2d {
 ProtectedNode* ProtectedNode::create()
 {
     auto* ret = new (std::nothrow) ProtectedNode();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 ProtectedNode::~ProtectedNode()

@@ -19,12 +19,7 @@ Bone* Bone::create() { return create(""); }
 Bone* Bone::create(const std::string& name)
 {
     auto* bone = new (std::nothrow) Bone();
-    if (bone && bone->init(name)) {
-        bone->autorelease();
-        return bone;
-    }
-    delete bone;
-    return nullptr;
+    return cocos2d::detail::finishCreate(bone, bone && bone->init(name));
 }
 
 Bone::~Bone()

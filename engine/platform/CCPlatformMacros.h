@@ -84,17 +84,29 @@ public:                                                                         
 public:                                                                                                                \
     virtual void set##funName(varType var) { varName = var; }
 
+namespace cocos2d::detail {
+
+// The tail of every two-step create(): autoreleases an object whose init succeeded; deletes it
+// and gives null otherwise.
+template <class T>
+T* finishCreate(T* object, bool ok)
+{
+    if (object && ok) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+} // namespace cocos2d::detail
+
 // Two-step construction: new (nothrow), init(), autorelease; null when init fails.
 #define CREATE_FUNC(__TYPE__)                                                                                          \
     static __TYPE__* create()                                                                                          \
     {                                                                                                                  \
         __TYPE__* pRet = new (std::nothrow) __TYPE__();                                                                \
-        if (pRet && pRet->init()) {                                                                                    \
-            pRet->autorelease();                                                                                       \
-            return pRet;                                                                                               \
-        }                                                                                                              \
-        delete pRet;                                                                                                   \
-        return nullptr;                                                                                                \
+        return cocos2d::detail::finishCreate(pRet, pRet && pRet->init());                                              \
     }
 
 #define CC_CALLBACK_0(__selector__, __target__, ...) std::bind(&__selector__, __target__, ##__VA_ARGS__)

@@ -25,12 +25,7 @@ public:
     static StencilClipper* create()
     {
         auto* ret = new (std::nothrow) StencilClipper();
-        if (ret && ret->init()) {
-            ret->autorelease();
-            return ret;
-        }
-        delete ret;
-        return nullptr;
+        return cocos2d::detail::finishCreate(ret, ret && ret->init());
     }
     void beforeStencil() { onBeforeVisit(); }
     void afterStencil() { onAfterDrawStencil(); }
@@ -48,12 +43,7 @@ Layout::~Layout()
 Layout* Layout::create()
 {
     auto* ret = new (std::nothrow) Layout();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool Layout::init()

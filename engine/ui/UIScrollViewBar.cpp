@@ -25,12 +25,7 @@ ScrollViewBar* ScrollViewBar::create(ScrollView* parent, ScrollView::Direction d
     if (direction != ScrollView::Direction::VERTICAL && direction != ScrollView::Direction::HORIZONTAL)
         return nullptr;
     auto* ret = new (std::nothrow) ScrollViewBar(parent, direction);
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool ScrollViewBar::init()
