@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "platform/ByteOrder.h"
+#include "platform/CCPlatformMacros.h"
 #include <rapidjson/document.h>
 
 namespace qarn::tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = cocos2d::detail::kPi;
 
 using cocos2d::ext::appendLe16;
 using cocos2d::ext::appendLe32;

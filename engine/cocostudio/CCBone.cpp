@@ -9,7 +9,7 @@
 
 namespace cocostudio {
 namespace {
-constexpr float kToDegrees = 57.29577951f;
+constexpr float kToDegrees = cocos2d::detail::kRadiansToDegrees;
 
 GLubyte channel(int value) { return static_cast<GLubyte>(value < 0 ? 0 : value > 255 ? 255 : value); }
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace cocostudio {
 namespace {
-constexpr float kToDegrees = 57.29577951f;
+constexpr float kToDegrees = cocos2d::detail::kRadiansToDegrees;
 }
 
 Skin* Skin::create()
