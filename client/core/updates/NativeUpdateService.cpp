@@ -220,7 +220,17 @@ void NativeUpdateService::run()
     } catch (...) {
         fail(CheckFailed);
     }
-    _busy.store(false);
+    {
+        std::lock_guard<std::mutex> lock(_mutex); // a waiter checks _busy under the lock
+        _busy.store(false);
+    }
+    _idle.notify_all();
+}
+
+bool NativeUpdateService::waitUntilIdle(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _idle.wait_for(lock, limit, [this] { return !_busy.load(); });
 }
 
 std::string NativeUpdateService::failureTitle(int32_t error)

@@ -5,18 +5,31 @@
 
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "testing/PostedWork.h"
 
-// Runs game-thread frames on the calling thread until done() holds or the deadline passes.
+// Runs game-thread frames on the calling thread until done() holds or the limit passes. Between
+// frames it sleeps until a network or audio thread posts work; frames are zero-length, so the
+// virtual clock stays where it is.
 inline bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    return cocos2d::testing::PostedWork::runUntil(
+        done, [] { cocos2d::Director::getInstance()->getScheduler()->update(0.0f); }, limit);
+}
+
+// For what the engine polls each frame rather than posts (the audio device's ended voices): frames
+// until done() holds, the real clock bounding the wait; the virtual clock does not move.
+inline bool pollFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        cocos2d::Director::getInstance()->getScheduler()->update(0.0f);
         if (done())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The mixer plays in real time; give its thread the processor between polls.
+        cocos2d::testing::PostedWork::waitFor(cocos2d::Director::getInstance()->getScheduler(),
+                                              std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
     }
 }
 
@@ -55,16 +68,21 @@ public:
     bool deliveredThroughOriginal(const std::function<bool()>& done) const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
+        for (;;) {
             _other->update(0.0f);
             if (done())
                 return false;
             _original->update(0.0f);
             if (done())
                 return true;
-            std::this_thread::yield();
+            // Work may arrive at either; each wait ends at once when some is already there.
+            if (!cocos2d::testing::PostedWork::waitFor(
+                    _original, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(5))) &&
+                !cocos2d::testing::PostedWork::waitFor(
+                    _other, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(5))) &&
+                std::chrono::steady_clock::now() >= deadline)
+                return false;
         }
-        return false;
     }
 
 private:
