@@ -151,8 +151,20 @@ TEST(TrustStore, OnlyTheConfiguredBundleIsTrustedByTheTransfers)
             GTEST_SKIP() << "no private mount namespace on this machine";
         EXPECT_EQ(code, row.trusted ? 0 : 1) << row.name;
     }
+}
 
-    // The engine's HTTP client, as the gateway uses it.
+TEST(TrustStore, TheHttpClientTrustsOnlyItsBundle)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow threads started after a fork";
+#endif
+    const auto& certs = TestCertificates::get();
+    LoopbackServer::Tls stranger{certs.unknownCaCert, certs.unknownCaKey};
+    LoopbackServer::Tls ours{certs.serverCert, certs.serverKey};
+    LoopbackServer strangerServer(ok, &stranger);
+    LoopbackServer ourServer(ok, &ours);
+    SystemStore store(certs.otherCaFile);
+    // As the gateway uses it: refused by the stranger, accepted by ours.
     const int code = runWithSystemStore(store, [&] {
         HttpClient::getInstance()->setSSLVerification(certs.caFile);
         int delivered = 0;
@@ -163,7 +175,6 @@ TEST(TrustStore, OnlyTheConfiguredBundleIsTrustedByTheTransfers)
             request->setUrl(url);
             request->setResponseCallback([&, url](HttpClient*, HttpResponse* response) {
                 ++delivered;
-                // Refused by the stranger, accepted by ours.
                 succeed = succeed && response->isSucceed() == (url == httpsUrl(ourServer));
             });
             HttpClient::getInstance()->send(request);
@@ -173,7 +184,9 @@ TEST(TrustStore, OnlyTheConfiguredBundleIsTrustedByTheTransfers)
         HttpClient::destroyInstance();
         return done && succeed ? 0 : 1;
     });
-    EXPECT_EQ(code, 0) << "HttpClient";
+    if (code == kUnavailable)
+        GTEST_SKIP() << "no private mount namespace on this machine";
+    EXPECT_EQ(code, 0);
 }
 
 namespace {
