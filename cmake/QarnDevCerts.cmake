@@ -1,5 +1,5 @@
 # Development TLS material, made at build time into the build tree with the openssl command line:
-# a test CA, a server certificate for 127.0.0.1 and localhost signed by it, one it signed for
+# a test CA, a server certificate for 127.0.0.1, ::1 and localhost signed by it, one it signed for
 # another host name (for "wrong host" tests), and a second CA with a localhost certificate of its
 # own (for "unknown CA" tests). Nothing here is ever committed.
 #
@@ -37,7 +37,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
                  -addext "basicConstraints=critical,CA:TRUE"
                  -addext "keyUsage=critical,keyCertSign,cRLSign")
   endforeach()
-  qarn_leaf(server ca.pem.tmp "IP:127.0.0.1,DNS:localhost" ca.key)
+  qarn_leaf(server ca.pem.tmp "IP:127.0.0.1,IP:::1,DNS:localhost" ca.key)
   qarn_leaf(wronghost ca.pem.tmp "DNS:other.example" ca.key)
   qarn_leaf(other-server other-ca.pem.tmp "IP:127.0.0.1,DNS:localhost" other-ca.key)
   file(REMOVE "${OUT}/ca.srl" "${OUT}/ca.pem.srl" "${OUT}/other-ca.srl" "${OUT}/other-ca.pem.srl")

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "GameData.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,13 +14,16 @@
 #include "AssetBinWriter.h"
 #include "ClientKeySource.h"
 #include "ContentStore.h"
+#include "GameFonts.h"
 #include "KeyFile.h"
 #include "ManifestWriter.h"
+#include "PlaceholderArt.h"
 #include "SecureArchiveWriter.h"
 #include "SoundClip.h"
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "TransportPackWriter.h"
+#include "UiLayoutDocument.h"
 #include "rig/RigWriter.h"
 
 namespace qarn::tools {
@@ -240,6 +245,8 @@ int cmdPack(const Args& args)
     }
     if (packages.empty())
         return fail("A transport pack needs at least one package file.");
+    if (!TransportPack::check(packages, &error))
+        return fail(error);
     const TransportPack pack = TransportPack::build(packages);
     if (!writeFileAtomically(args.get("out"), pack.bytes.data(), pack.bytes.size(), &error))
         return fail(error);
@@ -310,6 +317,44 @@ int cmdSounds(const Args& args)
     return 0;
 }
 
+// Copies the installed fonts that stand in for the game's font files into the package folder.
+int cmdFonts(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    std::vector<GameFont> fonts;
+    if (!readFontRecipe(recipe, &fonts, &error))
+        return fail(error);
+    for (const auto& font : fonts)
+        if (!installGameFont(font, args.get("out"), &error))
+            return fail(error);
+    return 0;
+}
+
+int cmdImages(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    std::vector<PlaceholderImage> images;
+    if (!readImageRecipe(recipe, &images, &error))
+        return fail(error);
+    for (const auto& image : images)
+        if (!writePlaceholder(image, args.get("out"), &error))
+            return fail(error);
+    return 0;
+}
+
+int cmdUiLayout(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
+        !writeUiLayoutDocument(recipe, args.get("out"), &error))
+        return fail(error);
+    return 0;
+}
+
 int cmdStore(const Args& args)
 {
     std::string error;
@@ -355,6 +400,40 @@ int cmdBootstrapStore(const Args& args)
     for (const auto& item : manifest.assets)
         compatible += item.sourceHash.empty() ? 0 : 1;
     std::printf("%zu assets, %zu with a downloadable twin\n", manifest.assets.size(), compatible);
+    return 0;
+}
+
+// Checks the game data set and lists what the placeholder art must cover, by id.
+int cmdGameData(const Args& args)
+{
+    const std::string folder = args.get("data").empty() ? gamedata::findGameDataFolder() : args.get("data");
+    if (folder.empty())
+        return fail("no game data set found; pass --data DIR");
+    gamedata::GameData data;
+    try {
+        data = gamedata::loadGameData(folder);
+    } catch (const gamedata::DataError& e) {
+        return fail(e.what());
+    }
+    const std::string list = args.get("list");
+    if (list.empty()) {
+        std::printf("%zu pets, %zu skills, %zu items, %zu maps, %zu shops: %s is sound\n", data.pets.size(),
+                    data.skills.size(), data.items.size(), data.maps.size(), data.shops.size(), folder.c_str());
+    } else if (list == "pets") {
+        for (const auto& [id, pet] : data.pets)
+            std::printf("%d\t%s\t%s\t%s\n", id, pet.name.c_str(), pet.assetUrl().c_str(), pet.iconPath().c_str());
+    } else if (list == "items") {
+        for (const auto& [id, item] : data.items)
+            std::printf("%d\t%s\t/assets/icons/%d.bin\n", id, item.name.c_str(), item.iconId);
+    } else if (list == "skills") {
+        for (const auto& [id, skill] : data.skills)
+            std::printf("%d\t%s\t/assets/icons/%d.bin\n", id, skill.name.c_str(), id);
+    } else if (list == "maps") {
+        for (const auto& [id, map] : data.maps)
+            std::printf("%d\t%s\t/assets/maps/%d.bin\n", id, map.mapName.c_str(), id > 100 ? id - 100 : id);
+    } else {
+        return fail("--list takes pets, items, skills or maps");
+    }
     return 0;
 }
 
@@ -466,6 +545,30 @@ const std::vector<Command>& commands()
          {{"--recipe SOUNDS.json", "the sound recipe"}, {"--out DIR", "the audio content folder to write"}},
          {},
          cmdSounds},
+        {"fonts",
+         "Copies each font of a recipe into the application package, after checking it covers the characters the "
+         "recipe lists.",
+         {{"--recipe FONTS.json", "the font recipe"}, {"--out PACKAGE_DIR", "the package folder (PACKAGE_DIR/<file>)"}},
+         {},
+         cmdFonts},
+        {"images",
+         "Writes the placeholder pictures of a recipe as CONTENT_DIR/imgs/<id>/main.png.",
+         {{"--recipe IMAGES.json", "the image recipe"}, {"--out CONTENT_DIR", "the content folder to write into"}},
+         {},
+         cmdImages},
+        {"ui-layout",
+         "Checks the UI layout document and writes it as CONTENT_DIR/config/ui-layout/main.json.",
+         {{"--recipe LAYOUT.json", "the layout document"}, {"--out CONTENT_DIR", "the content folder to write into"}},
+         {},
+         cmdUiLayout},
+        {"gamedata",
+         "Checks the game data set and prints its counts, or lists what the placeholder art must cover.",
+         {{"[--data DIR]",
+           "the game data folder (default: $QARN_GAMEDATA, else content/gamedata above the working folder or the "
+           "program)"},
+          {"[--list pets|items|skills|maps]", "print one line per id: its name and its asset paths"}},
+         {},
+         cmdGameData},
     };
     return list;
 }

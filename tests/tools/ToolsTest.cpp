@@ -251,6 +251,10 @@ TEST(ToolsCommands, HelpSaysWhatEveryOptionDoes)
         {"store", {"--keys", "--content", "--out", "--version", "--sequence", "--encryption", "--no-hash"}},
         {"bootstrap-store", {"--keys", "--content", "--out", "--version", "--from-store", "--no-hash", "--entry"}},
         {"sounds", {"--recipe", "--out"}},
+        {"fonts", {"--recipe", "--out"}},
+        {"images", {"--recipe", "--out"}},
+        {"ui-layout", {"--recipe", "--out"}},
+        {"gamedata", {"--data", "--list"}},
     };
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run({"--help"}), 0);
