@@ -180,12 +180,8 @@ cocos2d::Label* centredLabel(cocos2d::Label* label, const cocos2d::Size& box, co
 AssetUpdateDialog* AssetUpdateDialog::create(const Content& content, Callback onAction, Callback onCancel)
 {
     auto* dialog = new (std::nothrow) AssetUpdateDialog();
-    if (dialog && dialog->initWithContent(content, std::move(onAction), std::move(onCancel))) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return cocos2d::detail::finishCreate(
+        dialog, dialog && dialog->initWithContent(content, std::move(onAction), std::move(onCancel)));
 }
 
 bool AssetUpdateDialog::initWithContent(const Content& content, Callback onAction, Callback onCancel)
