@@ -155,8 +155,8 @@ bool AssetStorage::initialize(std::string* error)
     std::string writable = forwardSlashes(cocos2d::FileUtils::getInstance()->getWritablePath());
     if (!writable.empty() && writable.back() != '/')
         writable += '/';
-    _root = writable + DataRootName;
-    const std::string legacyRoot = writable + LegacyRootName;
+    _root = writable + kDataRootName;
+    const std::string legacyRoot = writable + kLegacyRootName;
 
     if (!migrateLegacyRoot(legacyRoot, error))
         return false;
@@ -310,7 +310,7 @@ bool AssetStorage::storeManifest(const std::string& text, std::string* error)
     if (!ensureDirectory(_root + "state/", error))
         return false;
     std::vector<uint8_t> container;
-    if (!LocalPrivateFile::encrypt(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ManifestPurpose,
+    if (!LocalPrivateFile::encrypt(reinterpret_cast<const uint8_t*>(text.data()), text.size(), kManifestPurpose,
                                    &container))
         return fail(error, "Could not encrypt the cached asset manifest.");
     return writeAtomically(_root + "state/manifest.json", container.data(), container.size(), error, true);

@@ -13,12 +13,12 @@ using core::LocalStateFile;
 
 namespace {
 
-constexpr size_t MinimumFileSize = 20;
+constexpr size_t kMinimumFileSize = 20;
 
 bool validAccount(const SavedAccount& account)
 {
-    return !account.username.empty() && account.username.size() <= AccountStorage::MaxFieldBytes &&
-        account.password.size() <= AccountStorage::MaxFieldBytes;
+    return !account.username.empty() && account.username.size() <= AccountStorage::kMaxFieldBytes &&
+        account.password.size() <= AccountStorage::kMaxFieldBytes;
 }
 
 // The purpose text an earlier release derived the container's key from: the file name, "#" and
@@ -26,7 +26,7 @@ bool validAccount(const SavedAccount& account)
 std::string legacyPurposeForSecret(const std::vector<uint8_t>& secret)
 {
     static const char digits[] = "0123456789abcdef";
-    std::string purpose = std::string(AccountStorage::FileName) + "#";
+    std::string purpose = std::string(AccountStorage::kFileName) + "#";
     for (const uint8_t byte : secret) {
         purpose.push_back(digits[byte >> 4]);
         purpose.push_back(digits[byte & 0x0F]);
@@ -40,7 +40,7 @@ bool readRecord(const std::vector<uint8_t>& content, size_t end, size_t* positio
         return false;
     const uint32_t l = cocos2d::ext::readLe32(content.data() + *position);
     const uint32_t p = cocos2d::ext::readLe32(content.data() + *position + 4);
-    if (l < 1 || l > AccountStorage::MaxFieldBytes || p > AccountStorage::MaxFieldBytes) {
+    if (l < 1 || l > AccountStorage::kMaxFieldBytes || p > AccountStorage::kMaxFieldBytes) {
         return false;
     }
     const size_t start = *position + 8;
@@ -55,7 +55,7 @@ bool readRecord(const std::vector<uint8_t>& content, size_t end, size_t* positio
 
 bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>* out)
 {
-    if (content.size() < MinimumFileSize || std::memcmp(content.data(), "QRNC", 4) != 0) {
+    if (content.size() < kMinimumFileSize || std::memcmp(content.data(), "QRNC", 4) != 0) {
         return false;
     }
     const uint8_t version = content[4];
@@ -72,7 +72,7 @@ bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>*
         accounts.push_back(std::move(account));
     } else {
         const uint32_t n = cocos2d::ext::readLe32(content.data() + 8);
-        if (n > AccountStorage::MaxAccounts)
+        if (n > AccountStorage::kMaxAccounts)
             return false;
         position = 16;
         for (uint32_t i = 0; i < n; ++i) {
@@ -98,12 +98,12 @@ AccountStorage& AccountStorage::instance()
 
 std::string AccountStorage::path() const
 {
-    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), kFileName);
 }
 
 std::string AccountStorage::legacySecretPath() const
 {
-    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), LegacySecretFileName);
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), kLegacySecretFileName);
 }
 
 bool AccountStorage::sameLogin(const std::string& a, const std::string& b)
@@ -124,7 +124,7 @@ bool AccountStorage::readLegacySecret(std::string* purpose) const
     std::vector<uint8_t> secret;
     const std::string file = legacySecretPath();
     if (file.empty() || !LocalStateFile::exists(file) || !LocalStateFile::readAll(file, &secret) ||
-        secret.size() != SecretSize)
+        secret.size() != kSecretSize)
         return false;
     *purpose = legacyPurposeForSecret(secret);
     return true;
@@ -144,7 +144,7 @@ bool AccountStorage::load(std::vector<SavedAccount>* out)
     bool rewrite = false;
     bool installKeyed = false;
     if (assets::LocalPrivateFile::isEncrypted(bytes.data(), bytes.size())) {
-        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), FileName, &content)) {
+        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), kFileName, &content)) {
             // A file of the release that keyed it by a per-install secret.
             std::string purpose;
             if (!readLegacySecret(&purpose) ||
@@ -169,7 +169,7 @@ bool AccountStorage::load(std::vector<SavedAccount>* out)
 
 bool AccountStorage::moveAside(const std::string& file) const
 {
-    const std::string aside = file + SetAsideSuffix;
+    const std::string aside = file + kSetAsideSuffix;
     if (LocalStateFile::renameFile(file, aside) != 0) {
         cocos2d::log("AccountStorage could not move unreadable account file aside: %s", file.c_str());
         return false;
@@ -217,7 +217,7 @@ bool AccountStorage::remove(const std::string& username)
 
 bool AccountStorage::persist(const std::vector<SavedAccount>& accounts)
 {
-    if (accounts.size() > MaxAccounts)
+    if (accounts.size() > kMaxAccounts)
         return false;
     for (const auto& account : accounts) {
         if (!validAccount(account))
@@ -243,7 +243,7 @@ bool AccountStorage::persist(const std::vector<SavedAccount>& accounts)
     core::appendChecksum(content);
 
     std::vector<uint8_t> wrapped;
-    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), FileName, &wrapped))
+    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), kFileName, &wrapped))
         return false;
 
     switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size(), 0600)) {

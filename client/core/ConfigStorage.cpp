@@ -41,13 +41,13 @@ constexpr size_t kEntryLastSoundPercentOffset = 12;
 constexpr size_t kEntryLastMusicPercentOffset = 13;
 
 
-constexpr long long MaxAccountId = 9223372036854775807LL;
+constexpr long long kMaxAccountId = 9223372036854775807LL;
 
 int32_t clampPercent(int32_t value) { return std::clamp(value, 0, 100); }
 int32_t clampLastPercent(int32_t value) { return std::clamp(value, 1, 100); }
 bool validFps(int fps) { return fps == 30 || fps == 45 || fps == 60; }
 
-bool validAccountId(uint64_t id) { return id != 0 && id <= static_cast<uint64_t>(MaxAccountId); }
+bool validAccountId(uint64_t id) { return id != 0 && id <= static_cast<uint64_t>(kMaxAccountId); }
 
 } // namespace
 
@@ -65,7 +65,7 @@ void ConfigStorage::setDataRootSource(core::DataRootSource source)
 
 std::string ConfigStorage::path() const
 {
-    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), kFileName);
 }
 
 void ConfigStorage::resetToDefaults()
@@ -102,7 +102,7 @@ bool ConfigStorage::load()
     const bool wrapped = assets::LocalPrivateFile::isEncrypted(bytes.data(), bytes.size());
     std::vector<uint8_t> content;
     if (wrapped) {
-        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), FileName, &content)) {
+        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), kFileName, &content)) {
             return false;
         }
     } else {
@@ -152,7 +152,8 @@ bool ConfigStorage::readContent(const std::vector<uint8_t>& content)
         if (size < kV2EntriesOffset + kChecksumSize)
             return false;
         const uint32_t n = cocos2d::ext::readLe32(p + kV2CountOffset);
-        if (n > MaxAccountEntries || size != kV2EntriesOffset + kV2EntrySize * static_cast<size_t>(n) + kChecksumSize ||
+        if (n > kMaxAccountEntries ||
+            size != kV2EntriesOffset + kV2EntrySize * static_cast<size_t>(n) + kChecksumSize ||
             !core::checksumMatches(content)) {
             return false;
         }
@@ -179,7 +180,7 @@ bool ConfigStorage::readContent(const std::vector<uint8_t>& content)
     if (size < kV3EntriesOffset + kChecksumSize)
         return false;
     const uint32_t n = cocos2d::ext::readLe32(p + kV3CountOffset);
-    if (n > MaxAccountEntries || size != kV3EntriesOffset + kV3EntrySize * static_cast<size_t>(n) + kChecksumSize ||
+    if (n > kMaxAccountEntries || size != kV3EntriesOffset + kV3EntrySize * static_cast<size_t>(n) + kChecksumSize ||
         !core::checksumMatches(content)) {
         return false;
     }
@@ -243,7 +244,7 @@ bool ConfigStorage::persist()
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    if (ids.size() > MaxAccountEntries)
+    if (ids.size() > kMaxAccountEntries)
         return false;
 
     if (!LocalStateFile::createParentDirectories(file)) {
@@ -299,7 +300,7 @@ bool ConfigStorage::persist()
     core::appendChecksum(content);
 
     std::vector<uint8_t> wrapped;
-    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), FileName, &wrapped)) {
+    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), kFileName, &wrapped)) {
         return false;
     }
     switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size())) {

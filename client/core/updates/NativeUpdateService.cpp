@@ -21,7 +21,7 @@ struct Transfer {
     const std::atomic<bool>* cancelRequested = nullptr;
     FILE* file = nullptr;
     std::string body;
-    size_t limit = NativeUpdateService::ReplyLimitBytes;
+    size_t limit = NativeUpdateService::kReplyLimitBytes;
     size_t received = 0;
 };
 
@@ -105,7 +105,7 @@ NativeUpdateService::~NativeUpdateService() { shutdown(); }
 
 std::string NativeUpdateService::privateRoot() const
 {
-    return cocos2d::FileUtils::getInstance()->getWritablePath() + PrivateDirectory;
+    return cocos2d::FileUtils::getInstance()->getWritablePath() + kPrivateDirectory;
 }
 
 void NativeUpdateService::setState(State state)
@@ -168,7 +168,7 @@ bool NativeUpdateService::check(const std::string& baseAddress)
     auto* files = cocos2d::FileUtils::getInstance();
     const std::string caPath = network::tlsCaBundlePath();
     const std::string caBundle = caPath.empty() ? std::string() : files->getStringFromFile(caPath);
-    _caPath = root + "/" + CaFileName;
+    _caPath = root + "/" + kCaFileName;
     if (caBundle.empty() || !writeWhole(_caPath, caBundle)) {
         _busy.store(false);
         fail(CheckFailed);

@@ -49,9 +49,9 @@ public:
         int64_t downloadedBytes = 0;
     };
 
-    static constexpr const char* PrivateDirectory = "native-update-check";
-    static constexpr const char* CaFileName = "ca.pem";
-    static constexpr long ReplyLimitBytes = 65536;
+    static constexpr const char* kPrivateDirectory = "native-update-check";
+    static constexpr const char* kCaFileName = "ca.pem";
+    static constexpr long kReplyLimitBytes = 65536;
 
     static NativeUpdateService& instance();
     ~NativeUpdateService();

@@ -153,7 +153,7 @@ TEST_F(HttpPoolTest, DownloadFillsTheTransferRecord)
     EXPECT_EQ(r.body, content->packages["a"]);
     EXPECT_EQ(transfer->receivedBytes.load(), 200000u);
     EXPECT_GT(pings.load(), 0);
-    EXPECT_EQ(pool->workerCount(), AssetHttpPool::MaxWorkers);
+    EXPECT_EQ(pool->workerCount(), AssetHttpPool::kMaxWorkers);
 }
 
 TEST_F(HttpPoolTest, FailuresAndTheirTexts)
