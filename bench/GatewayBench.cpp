@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameData.h"
 #include "GameServer.h"
 #include "QarnDevCerts.h"
 #include "SecureArchiveWriter.h"
@@ -22,6 +23,7 @@
 #include "network/GatewayReply.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
+#include "testing/PostedWork.h"
 
 namespace {
 
@@ -38,14 +40,8 @@ struct Setup {
     template <typename Predicate>
     bool pump(Predicate done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            harness->step(0.0f);
-            std::this_thread::yield();
-        }
-        return true;
+        return cocos2d::testing::PostedWork::runUntil(
+            done, [this] { harness->step(0.0f); }, std::chrono::seconds(20));
     }
 
     Setup()
@@ -57,6 +53,7 @@ struct Setup {
         config.certificateFile = QARN_DEV_SERVER_CERT;
         config.privateKeyFile = QARN_DEV_SERVER_KEY;
         config.dataDir = root + "server";
+        config.gameDataDir = qarn::gamedata::findGameDataFolder();
         config.passwordIterations = 1000;
         std::filesystem::create_directories(config.dataDir);
         server = std::make_unique<qarn::server::GameServer>(config);
