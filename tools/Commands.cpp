@@ -2,6 +2,10 @@
 
 #include "GameData.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -355,6 +359,30 @@ int cmdUiLayout(const Args& args)
     return 0;
 }
 
+// The network configuration of an application package: the recipe's keys with the server's address.
+int cmdNetworkConfig(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "server", "out"}, &error) ||
+        !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    const std::string server = args.get("server");
+    if (server.rfind("https://", 0) != 0 && server.rfind("http://", 0) != 0)
+        return fail("--server must be an http:// or https:// address: " + server);
+    rapidjson::Document doc;
+    doc.Parse(recipe.data(), recipe.size());
+    if (doc.HasParseError() || !doc.IsObject())
+        return fail("The network configuration recipe is not a JSON object: " + args.get("recipe"));
+    doc.RemoveMember("serverBaseUrl");
+    doc.AddMember("serverBaseUrl", rapidjson::Value(server.c_str(), doc.GetAllocator()), doc.GetAllocator());
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    if (!writeFileAtomically(args.get("out"), std::string(buffer.GetString(), buffer.GetSize()) + "\n", &error))
+        return fail(error);
+    return 0;
+}
+
 int cmdStore(const Args& args)
 {
     std::string error;
@@ -387,6 +415,7 @@ int cmdBootstrapStore(const Args& args)
         options.version = args.get("version");
     options.hashes = !args.has("no-hash");
     options.fromStore = args.get("from-store");
+    options.shippedOnly = args.has("shipped-only");
     for (const auto& spec : args.all("entry")) {
         std::string name, path;
         if (!splitPair(spec, &name, &path, &error))
@@ -537,9 +566,17 @@ const std::vector<Command>& commands()
           {"[--version V]", "the manifest version"},
           {"[--from-store DIR]", "a downloadable store whose assets get a shipped twin"},
           {"[--no-hash]", "leave the per-asset hashes out of the manifest"},
+          {"[--shipped-only]", "only the assets the recipes mark as shipped"},
           {"[--entry NAME=PATH]...", "an extra file stored as NAME (repeatable)"}},
-         {"no-hash"},
+         {"no-hash", "shipped-only"},
          cmdBootstrapStore},
+        {"network-config",
+         "Writes a package's network configuration from a recipe, with the server address set.",
+         {{"--recipe NETWORK_CONFIG.json", "the recipe (a JSON object)"},
+          {"--server URL", "the http:// or https:// address put in as serverBaseUrl"},
+          {"--out network_config.json", "the file to write"}},
+         {},
+         cmdNetworkConfig},
         {"sounds",
          "Writes the placeholder sound clips of a recipe as DIR/<id>/main.wav.",
          {{"--recipe SOUNDS.json", "the sound recipe"}, {"--out DIR", "the audio content folder to write"}},
@@ -552,7 +589,7 @@ const std::vector<Command>& commands()
          {},
          cmdFonts},
         {"images",
-         "Writes the placeholder pictures of a recipe as CONTENT_DIR/imgs/<id>/main.png.",
+         "Writes the placeholder pictures of a recipe as CONTENT_DIR/<folder>/<id>/main.png.",
          {{"--recipe IMAGES.json", "the image recipe"}, {"--out CONTENT_DIR", "the content folder to write into"}},
          {},
          cmdImages},
