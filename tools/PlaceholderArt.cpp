@@ -55,6 +55,7 @@ const std::map<std::string, Look>& looks()
         {"button", {0x3C8CD2FF, 0x1E4A78FF, 0xFFFFFFFF}},  {"cancel", {0xC8503CFF, 0x70241AFF, 0xFFFFFFFF}},
         {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}}, {"frame", {0xF6E7C1FF, 0x6E3A1AFF, 0x6E3A1AFF}},
         {"panel", {0xEBD9B0FF, 0x8C5A32FF, 0x5C3D27FF}},   {"icon", {0x8E6CC8FF, 0x3E2A66FF, 0xFFFFFFFF}},
+        {"background", {0x2F6A8AFF, 0x1B3A50FF, 0xD8E8F4FF}},
     };
     return table;
 }

@@ -11,7 +11,7 @@ struct PlaceholderImage {
     std::string id; // "img7328": the asset /assets/imgs/<id>.bin
     int width = 0;
     int height = 0;
-    std::string kind; // button, cancel, caption, frame, panel, icon
+    std::string kind; // button, cancel, caption, frame, panel, icon, background
     std::string label; // drawn on it; the id when empty
 };
 
