@@ -63,6 +63,7 @@ void HomeScene::openSavedAccounts(Ref*)
 
     if (Sprite* panel = createImageSprite(SavedAccountsBackground)) {
         panel->setScale(s);
+        panel->setName("home-saved-accounts-panel");
         panel->setPosition(C);
         _savedAccountsRoot->addChild(panel, 1);
     } else if (auto* plain = LayerColor::create(Color4B(130, 76, 38, 255), W, H)) {

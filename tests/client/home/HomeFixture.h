@@ -25,6 +25,7 @@
 #include "StandInServer.h"
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
+#include "assets/RemoteAssetManager.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
 #include "core/AccountStorage.h"
@@ -34,6 +35,7 @@
 #include "core/audio/AudioService.h"
 #include "core/audio/HeadlessAudioBackend.h"
 #include "core/audio/InMemoryAudio.h"
+#include "core/localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "platform/CCFileUtils.h"
 #include "scenes/HomeScene.h"
@@ -88,6 +90,9 @@ public:
         files->setWritablePath(root() + "writable/");
         files->setSearchPaths({});
         files->addSearchPath("assets/", true);
+        // As at launch: the asset manager takes its data root first (and hands it to the local
+        // state files); each test then points the local state at a folder of its own.
+        ASSERT_TRUE(qarn::assets::RemoteAssetManager::instance().initialize(&error)) << error;
     }
 
     void TearDown() override
