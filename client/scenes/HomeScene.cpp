@@ -24,6 +24,7 @@
 
 using namespace cocos2d;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 using qarn::ui::UiActionContext;
 
 namespace {
@@ -194,12 +195,13 @@ void HomeScene::buildTopBar()
         }
         return label;
     };
-    if (Label* trial = styled(localVi[55])) {
+    if (Label* trial = styled(localVi[vi::kTrialVersion])) {
         trial->setAnchorPoint(Vec2(0, 1));
         trial->setPosition(qarn::ui::topLeft(viewport.safe, 18, 10));
         addChild(trial, 10);
     }
-    if (Label* version = styled(StringUtils::format(localVi[56], qarn::network::GameApiClient::kClientVersion))) {
+    if (Label* version =
+            styled(StringUtils::format(localVi[vi::kVersionLine], qarn::network::GameApiClient::kClientVersion))) {
         version->setAnchorPoint(Vec2(1, 1));
         version->setPosition(qarn::ui::topRight(viewport.safe, 18, 10));
         addChild(version, 10);

@@ -36,6 +36,7 @@
 
 using namespace cocos2d;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 
 namespace {
 
@@ -83,7 +84,7 @@ void HomeScene::buildLoginForm()
         sprite->setPosition(Vec2(cx, logoY));
         qarn::ui::applyUiLayoutOverride(sprite, "home.logo");
         addChild(sprite, 5);
-    } else if (Label* title = qarn::ui::createGameLabel(localVi[53], 44)) {
+    } else if (Label* title = qarn::ui::createGameLabel(localVi[vi::kProductTitle], 44)) {
         title->setAnchorPoint(Vec2(0.5f, 0.5f));
         title->setTextColor(Color4B(255, 224, 90, 255));
         title->enableOutline(Color4B(92, 35, 10, 255), 3);
@@ -91,8 +92,8 @@ void HomeScene::buildLoginForm()
         addChild(title, 5);
     }
 
-    _usernameField = addInputRow(localVi[58], localVi[59], accountY, false);
-    _passwordField = addInputRow(localVi[60], localVi[61], passwordY, true);
+    _usernameField = addInputRow(localVi[vi::kAccountLabel], localVi[vi::kAccountPlaceholder], accountY, false);
+    _passwordField = addInputRow(localVi[vi::kPasswordLabel], localVi[vi::kPasswordPlaceholder], passwordY, true);
     if (_usernameField && _passwordField) {
         if (!_prefillUsername.empty()) {
             _usernameField->setString(_prefillUsername);
@@ -127,7 +128,7 @@ void HomeScene::buildLoginForm()
         eye->setName("home-toggle-password");
         addInOwnMenu(eye, 9);
     }
-    if (Label* text = qarn::ui::createGameLabel(localVi[63], 20)) {
+    if (Label* text = qarn::ui::createGameLabel(localVi[vi::kRegisterLink], 20)) {
         text->setTextColor(Color4B(255, 246, 223, 255));
         text->enableOutline(Color4B(45, 25, 15, 220), 1);
         MenuItemLabel* link = MenuItemLabel::create(text);
@@ -147,7 +148,7 @@ void HomeScene::buildLoginForm()
         if (image->getContentSize().width > 0)
             image->setScale(210.f / image->getContentSize().width);
         start = image;
-    } else if (Label* caption = qarn::ui::createGameLabel(localVi[62], 25)) {
+    } else if (Label* caption = qarn::ui::createGameLabel(localVi[vi::kStartCaption], 25)) {
         caption->setTextColor(Color4B::WHITE);
         start = MenuItemLabel::create(caption);
     }
@@ -201,7 +202,7 @@ cocos2d::ui::TextField* HomeScene::addInputRow(const std::string& label, const s
     field->setCursorChar('|');
     field->setMaxLengthEnabled(true);
     field->setMaxLength(kLoginFieldMaxLength);
-    field->setPasswordStyleText(localVi[655]);
+    field->setPasswordStyleText(localVi[vi::kPasswordMask]);
     field->setPasswordEnabled(password);
     field->setName(password ? "home-password" : "home-username");
     field->addEventListener([normalPanel, focusedPanel](Ref* sender, cocos2d::ui::TextField::EventType event) {
@@ -246,7 +247,7 @@ void HomeScene::submitLogin(Ref*)
     const std::string password = _passwordField->getString();
     _usernameField->setString(account);
     if (account.empty() || password.empty()) {
-        showLoginErrorDialog(localVi[89], localVi[86]);
+        showLoginErrorDialog(localVi[vi::kMissingDetailsTitle], localVi[vi::kFillAccountAndPassword]);
         return;
     }
     setLoginBusy(true);
@@ -295,7 +296,7 @@ void HomeScene::handleLoginReply(bool ok, const qarn::network::LoginResult& resu
         return;
     }
     setLoginBusy(false);
-    showLoginErrorDialog(localVi[90], localVi[91]);
+    showLoginErrorDialog(localVi[vi::kCannotContinueTitle], localVi[vi::kCannotPrepareNextScreen]);
 }
 
 void HomeScene::setLoginBusy(bool busy)
@@ -340,7 +341,7 @@ void HomeScene::setLoginBusy(bool busy)
     } else if (!error.empty()) {
         log("Home login animation unavailable (%s): %s", LoginLoadingAnimation, error.c_str());
     }
-    const std::string text = localVi[88];
+    const std::string text = localVi[vi::kLoadingData];
     if (Label* label = qarn::ui::createGameLabel(text, 24)) {
         label->setAnchorPoint(Vec2(0.5f, 0.5f));
         label->setTextColor(Color4B::WHITE);

@@ -16,6 +16,7 @@
 
 using namespace cocos2d;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 
 void HomeScene::showLoginErrorDialog(const std::string& title, const std::string& message)
 {
@@ -23,7 +24,7 @@ void HomeScene::showLoginErrorDialog(const std::string& title, const std::string
     AssetUpdateDialog::Content content;
     content.title = title;
     content.message = message;
-    content.actionText = localVi[99];
+    content.actionText = localVi[vi::kClose];
     AssetUpdateDialog* dialog = AssetUpdateDialog::create(
         content, [this] { dismissLoginErrorDialog(); }, nullptr);
     if (!dialog)
@@ -62,8 +63,9 @@ void HomeScene::buildNoticeDialog()
 
     const float x0 = C.x - 195;
     float y = C.y + 106;
-    for (int entry = 94; entry <= 97; ++entry) {
-        Label* bullet = qarn::ui::applyDialogBodyStyle(qarn::ui::createGameLabel(localVi[656], 20));
+    for (const std::size_t entry :
+         {vi::kNoticeWelcome, vi::kNoticeUnderConstruction, vi::kNoticeContact, vi::kNoticeEnjoy}) {
+        Label* bullet = qarn::ui::applyDialogBodyStyle(qarn::ui::createGameLabel(localVi[vi::kBullet], 20));
         Label* text = qarn::ui::applyDialogBodyStyle(qarn::ui::createGameLabel(localVi[entry], 20));
         if (!bullet || !text)
             continue;

@@ -29,18 +29,23 @@
 
 using namespace cocos2d;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 
 namespace {
 
 struct RegisterRow {
-    int label;
-    int placeholder;
+    std::size_t label;
+    std::size_t placeholder;
     int maxLength;
     bool password;
 };
 
 const RegisterRow kRows[HomeScene::kRegisterFieldCount] = {
-    {58, 68, 32, false}, {60, 69, 64, true}, {64, 70, 64, true}, {65, 71, 191, false}, {66, 72, 10, false},
+    {vi::kAccountLabel, vi::kAccountRule, 32, false},
+    {vi::kPasswordLabel, vi::kPasswordRule, 64, true},
+    {vi::kConfirmPasswordLabel, vi::kConfirmPasswordPlaceholder, 64, true},
+    {vi::kEmailLabel, vi::kExamplePrefix, 191, false},
+    {vi::kPhoneLabel, vi::kPhoneExample, 10, false},
 };
 
 } // namespace
@@ -133,7 +138,7 @@ void HomeScene::openRegisterDialog()
         field->setPlaceHolderColor(Color4B(224, 198, 161, 210));
         field->setMaxLengthEnabled(true);
         field->setMaxLength(row.maxLength);
-        field->setPasswordStyleText(localVi[655]);
+        field->setPasswordStyleText(localVi[vi::kPasswordMask]);
         field->setPasswordEnabled(row.password);
         field->setCursorEnabled(true);
         field->setName("register-field-" + std::to_string(i));
@@ -209,7 +214,7 @@ void HomeScene::setRegistrationBusy(bool busy)
     if (_registerSubmitButton)
         _registerSubmitButton->setEnabled(!busy);
     if (busy && _registerErrorLabel)
-        _registerErrorLabel->setString(localVi[80]);
+        _registerErrorLabel->setString(localVi[vi::kRegistering]);
 }
 
 void HomeScene::submitRegistration()
@@ -265,5 +270,6 @@ void HomeScene::handleRegistrationReply(bool ok, const qarn::network::ApiError& 
     if (_passwordField)
         _passwordField->setString(password);
     qarn::ui::GameNotification::show(
-        this, localVi[83], qarn::ui::GameNotification::Options(qarn::ui::GameNotification::Success, 4.f, 0.f));
+        this, localVi[vi::kRegistered],
+        qarn::ui::GameNotification::Options(qarn::ui::GameNotification::Success, 4.f, 0.f));
 }

@@ -27,6 +27,7 @@
 
 using namespace cocos2d;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 
 void HomeScene::openSavedAccounts(Ref*)
 {
@@ -71,7 +72,7 @@ void HomeScene::openSavedAccounts(Ref*)
         _savedAccountsRoot->addChild(plain, 1);
     }
 
-    if (Label* title = qarn::ui::createGameLabel(localVi[58], std::max(32.f, 38 * s))) {
+    if (Label* title = qarn::ui::createGameLabel(localVi[vi::kAccountLabel], std::max(32.f, 38 * s))) {
         title->setAnchorPoint(Vec2(0.5f, 0.5f));
         title->setTextColor(Color4B(255, 239, 45, 255));
         title->enableOutline(Color4B(118, 67, 12, 255), std::max(1, static_cast<int>(2 * s)));
@@ -117,7 +118,7 @@ void HomeScene::openSavedAccounts(Ref*)
     scroll->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, scroll);
 
     if (n == 0) {
-        if (Label* empty = qarn::ui::createGameLabel(localVi[92], 24 * s)) {
+        if (Label* empty = qarn::ui::createGameLabel(localVi[vi::kNoSavedAccounts], 24 * s)) {
             empty->setAnchorPoint(Vec2(0.5f, 0.5f));
             empty->setTextColor(Color4B(255, 239, 208, 255));
             empty->enableOutline(Color4B(75, 42, 20, 220), 1);
@@ -191,7 +192,7 @@ void HomeScene::openSavedAccounts(Ref*)
                 _actionScope->dispatch("home.saved-account.delete", button, username);
             });
             row->addChild(hit, 5);
-            if (Label* caption = qarn::ui::createGameLabel(localVi[93], 23)) {
+            if (Label* caption = qarn::ui::createGameLabel(localVi[vi::kDelete], 23)) {
                 caption->setAnchorPoint(Vec2(0.5f, 0.5f));
                 caption->setPosition(Vec2(DX, 0));
                 caption->setTextColor(Color4B::WHITE);

@@ -8,25 +8,26 @@ namespace qarn::home {
 LoginDialogText loginDialogText(const network::ApiError& error)
 {
     using localization::localVi;
+    namespace vi = localization::vi;
     const std::string& code = error.code;
     const int64_t status = error.httpStatus;
     if (code == "SERVER_NOT_OPEN")
-        return {localVi[98], error.displayMessage()};
+        return {localVi[vi::kNoticeTitle], error.displayMessage()};
     if (code == "CLIENT_UPDATE_REQUIRED" || status == 426)
-        return {localVi[103], localVi[104]};
+        return {localVi[vi::kUpdateRequiredTitle], localVi[vi::kUpdateRequiredMessage]};
     if (code == "MAINTENANCE")
-        return {localVi[98], localVi[1022]};
+        return {localVi[vi::kNoticeTitle], localVi[vi::kMaintenanceMessage]};
     if (code == "SERVER_FULL")
-        return {localVi[98], localVi[921]};
+        return {localVi[vi::kNoticeTitle], localVi[vi::kServerFull]};
     if (code == "ACCOUNT_INACTIVE" || status == 403)
-        return {localVi[105], localVi[106]};
+        return {localVi[vi::kAccountInactiveTitle], localVi[vi::kAccountInactiveMessage]};
     if (status == 423)
-        return {localVi[107], localVi[108]};
+        return {localVi[vi::kAccountLockedTitle], localVi[vi::kAccountLockedMessage]};
     if (status == 401)
-        return {localVi[109], localVi[110]};
+        return {localVi[vi::kLoginFailedTitle], localVi[vi::kWrongCredentials]};
     if (status == 0 || status == 500 || status == 502 || status == 503 || status == 504)
-        return {localVi[112], localVi[113]};
-    return {localVi[109], error.displayMessage()};
+        return {localVi[vi::kCannotConnectTitle], localVi[vi::kCannotConnectMessage]};
+    return {localVi[vi::kLoginFailedTitle], error.displayMessage()};
 }
 
 } // namespace qarn::home

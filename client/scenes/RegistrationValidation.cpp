@@ -67,12 +67,13 @@ RegistrationCheck firstFailedRegistrationCheck(const RegistrationValues& values)
 std::string registrationCheckMessage(RegistrationCheck check)
 {
     using localization::localVi;
+    namespace vi = localization::vi;
     switch (check) {
-    case RegistrationCheck::Account: return localVi[73];
-    case RegistrationCheck::Password: return localVi[74];
-    case RegistrationCheck::Confirmation: return localVi[75];
-    case RegistrationCheck::Email: return localVi[76];
-    case RegistrationCheck::Phone: return localVi[77];
+    case RegistrationCheck::Account: return localVi[vi::kAccountInvalid];
+    case RegistrationCheck::Password: return localVi[vi::kPasswordInvalid];
+    case RegistrationCheck::Confirmation: return localVi[vi::kPasswordMismatch];
+    case RegistrationCheck::Email: return localVi[vi::kEmailInvalid];
+    case RegistrationCheck::Phone: return localVi[vi::kPhoneInvalid];
     case RegistrationCheck::None: break;
     }
     return {};

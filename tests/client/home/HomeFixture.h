@@ -90,8 +90,8 @@ public:
         files->setWritablePath(root() + "writable/");
         files->setSearchPaths({});
         files->addSearchPath("assets/", true);
-        // As at launch: the asset manager takes its data root first (and hands it to the local
-        // state files); each test then points the local state at a folder of its own.
+        // As at launch, the asset manager takes its data root first; each test points the local
+        // state files at a folder of its own.
         ASSERT_TRUE(qarn::assets::RemoteAssetManager::instance().initialize(&error)) << error;
     }
 
@@ -194,6 +194,9 @@ protected:
         qarn::audio::ios::setBackend(nullptr);
         qarn::ui::setUiLayoutAssets({});
         qarn::ui::setUiClockSource({});
+        qarn::config::ConfigStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
+        qarn::account::AccountStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
+        qarn::server::ServerCatalogStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
         cocos2d::FontAtlasCache::purgeCachedData();
         cocos2d::FontFreeType::shutdownFreeType();
         std::error_code ignored;

@@ -105,7 +105,9 @@ TEST_F(HomeSceneTest, TheNoticeGreetsTheFirstSceneOfARunOnly)
     HomeScene* first = show(HomeScene::create());
     ASSERT_NE(first->noticeRoot(), nullptr);
     EXPECT_EQ(first->noticeRoot()->getLocalZOrder(), HomeScene::kNoticeZ);
-    for (int entry : {94, 95, 96, 97})
+    namespace vi = qarn::localization::vi;
+    for (const std::size_t entry :
+         {vi::kNoticeWelcome, vi::kNoticeUnderConstruction, vi::kNoticeContact, vi::kNoticeEnjoy})
         EXPECT_TRUE(showsText(first->noticeRoot(), qarn::localization::localVi[entry])) << entry;
 
     // Its dim layer swallows taps without closing it: the form beneath stays out of reach.

@@ -11,6 +11,7 @@
 
 using namespace cocos2d;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 
 namespace {
 
@@ -109,8 +110,8 @@ TEST_F(LoginFlow, MissingValuesAskForBothWithoutSending)
         tap(home->startButton());
         EXPECT_FALSE(home->loginBusy());
         ASSERT_NE(home->loginErrorDialog(), nullptr);
-        EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[89]));
-        EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[86]));
+        EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[vi::kMissingDetailsTitle]));
+        EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[vi::kFillAccountAndPassword]));
         EXPECT_FALSE(client().requestQueue().inFlight());
         home->dismissLoginErrorDialog();
     }
@@ -125,8 +126,8 @@ TEST_F(LoginFlow, WhenTheNextSceneCannotBeMadeTheFormComesBackWithADialog)
     loginWith(home, user, "matkhau!9");
     EXPECT_FALSE(home->loginBusy());
     EXPECT_EQ(home->loginBusyOverlay(), nullptr);
-    EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[90]));
-    EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[91]));
+    EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[vi::kCannotContinueTitle]));
+    EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[vi::kCannotPrepareNextScreen]));
     EXPECT_EQ(harness->director()->getRunningScene(), home);
 }
 
@@ -145,7 +146,7 @@ TEST_F(LoginFlow, TheBusyOverlaySwallowsTouchesUntilTheAnswer)
 
     ASSERT_NE(home->loginBusyOverlay(), nullptr);
     EXPECT_EQ(home->loginBusyOverlay()->getLocalZOrder(), HomeScene::kLoginBusyZ);
-    EXPECT_TRUE(showsText(home->loginBusyOverlay(), localVi[88]));
+    EXPECT_TRUE(showsText(home->loginBusyOverlay(), localVi[vi::kLoadingData]));
     EXPECT_FALSE(home->startButton()->isEnabled());
     // Nothing beneath can be pressed: not the saved accounts, the link, the fields or start.
     tap(find(home, "home-saved-accounts"));
@@ -159,7 +160,7 @@ TEST_F(LoginFlow, TheBusyOverlaySwallowsTouchesUntilTheAnswer)
     // The text cycles while it waits.
     harness->advance(0.3f);
     EXPECT_EQ(static_cast<Label*>(find(home->loginBusyOverlay(), "home-login-busy-label"))->getString(),
-              std::string(localVi[88]) + ".");
+              std::string(localVi[vi::kLoadingData]) + ".");
 
     admin().releaseHeld("auth.login");
     ASSERT_TRUE(pump([&] { return !home->loginBusy(); }));
@@ -168,7 +169,7 @@ TEST_F(LoginFlow, TheBusyOverlaySwallowsTouchesUntilTheAnswer)
     EXPECT_TRUE(home->usernameField()->isTouchEnabled());
     EXPECT_EQ(home->usernameField()->getString(), user);
     EXPECT_EQ(home->passwordField()->getString(), "sai-mat-khau");
-    EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[110]));
+    EXPECT_TRUE(showsText(home->loginErrorDialog(), localVi[vi::kWrongCredentials]));
     EXPECT_TRUE(calls.empty());
 }
 
@@ -196,33 +197,34 @@ TEST_F(LoginFlow, EveryWayALoginIsTurnedAwayGetsItsDialog)
         std::string title;
         std::string message;
     } cases[] = {
-        {"unknown user", "khong_co_ai", "matkhau!9", [] {}, localVi[109], localVi[110]},
-        {"wrong password", user, "sai-mat-khau", [] {}, localVi[109], localVi[110]},
+        {"unknown user", "khong_co_ai", "matkhau!9", [] {}, localVi[vi::kLoginFailedTitle],
+         localVi[vi::kWrongCredentials]},
+        {"wrong password", user, "sai-mat-khau", [] {}, localVi[vi::kLoginFailedTitle], localVi[vi::kWrongCredentials]},
         {"account not activated", user, "matkhau!9", [&] { ASSERT_TRUE(admin().setAccountStatus(id, "inactive")); },
-         localVi[105], localVi[106]},
+         localVi[vi::kAccountInactiveTitle], localVi[vi::kAccountInactiveMessage]},
         {"account locked", user, "matkhau!9", [&] { ASSERT_TRUE(admin().setAccountStatus(id, "locked")); },
-         localVi[107], localVi[108]},
+         localVi[vi::kAccountLockedTitle], localVi[vi::kAccountLockedMessage]},
         {"maintenance (503)", user, "matkhau!9",
          [&] {
              qarn::server::LoginGate gate;
              gate.maintenance = true;
              admin().setLoginGate(gate);
          },
-         localVi[98], localVi[1022]},
+         localVi[vi::kNoticeTitle], localVi[vi::kMaintenanceMessage]},
         {"not open yet (403)", user, "matkhau!9",
          [&] {
              qarn::server::LoginGate gate;
              gate.opensAtMs = opensAtMs;
              admin().setLoginGate(gate);
          },
-         localVi[98], ""},
+         localVi[vi::kNoticeTitle], ""},
         {"client too old (426)", user, "matkhau!9",
          [&] {
              qarn::server::LoginGate gate;
              gate.minClientVersion = "0.3.0";
              admin().setLoginGate(gate);
          },
-         localVi[103], localVi[104]},
+         localVi[vi::kUpdateRequiredTitle], localVi[vi::kUpdateRequiredMessage]},
         {"server full (503)", user, "matkhau!9",
          [&] {
              ASSERT_TRUE(store.login(other, "matkhau!9").ok);
@@ -230,15 +232,16 @@ TEST_F(LoginFlow, EveryWayALoginIsTurnedAwayGetsItsDialog)
              gate.capacity = 1;
              admin().setLoginGate(gate);
          },
-         localVi[98], localVi[921]},
+         localVi[vi::kNoticeTitle], localVi[vi::kServerFull]},
         {"no answer", user, "matkhau!9", [&] { admin().setGatewayFault("auth.login", fault(0, "", true)); },
-         localVi[112], localVi[113]},
+         localVi[vi::kCannotConnectTitle], localVi[vi::kCannotConnectMessage]},
         {"server error", user, "matkhau!9", [&] { admin().setGatewayFault("auth.login", fault(500, "SERVER_ERROR")); },
-         localVi[112], localVi[113]},
-        {"bad gateway", user, "matkhau!9", [&] { admin().setGatewayFault("auth.login", fault(502, "")); }, localVi[112],
-         localVi[113]},
+         localVi[vi::kCannotConnectTitle], localVi[vi::kCannotConnectMessage]},
+        {"bad gateway", user, "matkhau!9", [&] { admin().setGatewayFault("auth.login", fault(502, "")); },
+         localVi[vi::kCannotConnectTitle], localVi[vi::kCannotConnectMessage]},
         {"anything else", user, "matkhau!9",
-         [&] { admin().setGatewayFault("auth.login", fault(404, "NO_SUCH_SERVER")); }, localVi[109], localVi[919]},
+         [&] { admin().setGatewayFault("auth.login", fault(404, "NO_SUCH_SERVER")); }, localVi[vi::kLoginFailedTitle],
+         localVi[vi::kActionFailed]},
     };
     HomeScene* home = show(HomeScene::create());
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 
 using namespace cocos2d;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 
 namespace {
 
@@ -56,7 +57,8 @@ TEST_F(RegistrationDialog, OpensOverTheFormAndClosesByCancelOrEscape)
         EXPECT_EQ(home->registerField(i)->isPasswordEnabled(), i == 1 || i == 2) << i;
         EXPECT_EQ(home->registerField(i)->getName(), "register-field-" + std::to_string(i));
     }
-    EXPECT_EQ(home->registerField(3)->getPlaceHolder(), std::string(localVi[71]) + HomeScene::kExampleEmail);
+    EXPECT_EQ(home->registerField(3)->getPlaceHolder(),
+              std::string(localVi[vi::kExamplePrefix]) + HomeScene::kExampleEmail);
 
     // Start does nothing while the dialog is open.
     home->submitLogin(nullptr);
@@ -80,16 +82,16 @@ TEST_F(RegistrationDialog, EachFailedCheckShowsItsMessageAndSendsNothing)
     const std::string user = uniqueName("kt");
     const struct {
         std::vector<std::string> values;
-        int message;
+        std::size_t message;
     } cases[] = {
-        {{"abc", "matkhau!9", "matkhau!9", "a@mail.vn", "0912345678"}, 73},
-        {{"tên_" + user, "matkhau!9", "matkhau!9", "a@mail.vn", "0912345678"}, 73},
-        {{user, "mat khau9", "mat khau9", "a@mail.vn", "0912345678"}, 74},
-        {{user, "matkhau!9", "matkhau!8", "a@mail.vn", "0912345678"}, 75},
-        {{user, "matkhau!9", "matkhau!9", "", "0912345678"}, 76},
-        {{user, "matkhau!9", "matkhau!9", "a@mail.x", "0912345678"}, 76},
-        {{user, "matkhau!9", "matkhau!9", "a@mail.vn", ""}, 77},
-        {{user, "matkhau!9", "matkhau!9", "a@mail.vn", "0212345678"}, 77},
+        {{"abc", "matkhau!9", "matkhau!9", "a@mail.vn", "0912345678"}, vi::kAccountInvalid},
+        {{"tên_" + user, "matkhau!9", "matkhau!9", "a@mail.vn", "0912345678"}, vi::kAccountInvalid},
+        {{user, "mat khau9", "mat khau9", "a@mail.vn", "0912345678"}, vi::kPasswordInvalid},
+        {{user, "matkhau!9", "matkhau!8", "a@mail.vn", "0912345678"}, vi::kPasswordMismatch},
+        {{user, "matkhau!9", "matkhau!9", "", "0912345678"}, vi::kEmailInvalid},
+        {{user, "matkhau!9", "matkhau!9", "a@mail.x", "0912345678"}, vi::kEmailInvalid},
+        {{user, "matkhau!9", "matkhau!9", "a@mail.vn", ""}, vi::kPhoneInvalid},
+        {{user, "matkhau!9", "matkhau!9", "a@mail.vn", "0212345678"}, vi::kPhoneInvalid},
     };
     for (const auto& c : cases) {
         fill(home, c.values);
@@ -110,14 +112,14 @@ TEST_F(RegistrationDialog, SuccessFillsTheLoginFormAndToasts)
     fill(home, {"  " + user + " ", "matkhau!9", "matkhau!9", " TEN@MAIL.VN\t", "0912345678 "});
     submit(home);
     EXPECT_TRUE(home->registrationBusy());
-    EXPECT_EQ(home->registerErrorLabel()->getString(), localVi[80]);
+    EXPECT_EQ(home->registerErrorLabel()->getString(), localVi[vi::kRegistering]);
     EXPECT_FALSE(home->registerSubmitButton()->isEnabled());
     EXPECT_FALSE(home->registerField(0)->isTouchEnabled());
     ASSERT_TRUE(pump([&] { return home->registerDialog() == nullptr; }));
     EXPECT_EQ(home->usernameField()->getString(), user);
     EXPECT_EQ(home->passwordField()->getString(), "matkhau!9");
     ASSERT_NE(toast(home), nullptr);
-    EXPECT_TRUE(showsText(toast(home), localVi[83]));
+    EXPECT_TRUE(showsText(toast(home), localVi[vi::kRegistered]));
     EXPECT_FALSE(client().session().accountId > 0) << "registration does not log in";
     EXPECT_TRUE(hometest::HomeEnvironment::server()->server().accounts().accountIdOf(user).has_value());
 }

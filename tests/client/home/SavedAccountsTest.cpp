@@ -12,6 +12,7 @@
 using namespace cocos2d;
 using qarn::account::AccountStorage;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(SavedAccounts, OpensNewestFirstAndASelectedRowFillsTheForm)
     ASSERT_NE(home->savedAccountsRoot(), nullptr);
     EXPECT_EQ(home->savedAccountsRoot()->getLocalZOrder(), HomeScene::kSavedAccountsZ);
     EXPECT_EQ(rowNames(home), (std::vector<std::string>{"cuong", "binh", "an"}));
-    EXPECT_TRUE(showsText(home->savedAccountsRoot(), localVi[58]));
+    EXPECT_TRUE(showsText(home->savedAccountsRoot(), localVi[vi::kAccountLabel]));
 
     // A tap on the dim layer neither closes the list nor reaches the form.
     harness->tap(Vec2(20, 20));
