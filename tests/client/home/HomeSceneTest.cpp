@@ -4,6 +4,8 @@
 
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "app/AppDelegate.h"
+#include "network/realtime/SceneRealtimePresenter.h"
 #include "renderer/CCTexture2D.h"
 #include "testing/LogCapture.h"
 #include "ui/AssetUpdateDialog.h"
@@ -121,4 +123,19 @@ TEST_F(HomeSceneTest, TheNoticeGreetsTheFirstSceneOfARunOnly)
     HomeScene* again = show(HomeScene::createSceneForAccount("ten_ban", "matkhau!9"));
     harness->advance(0.1f);
     EXPECT_EQ(again->noticeRoot(), nullptr);
+}
+
+TEST_F(HomeSceneTest, ALostOrEndedRealtimeSessionOpensTheHomeSceneOnItsError)
+{
+    show(HomeScene::create());
+    AppDelegate::installRealtimeHooks();
+    qarn::network::SceneRealtimePresenter presenter;
+    presenter.openLoginScene("Không thể kết nối", "Mất kết nối quá 15 giây.");
+    harness->advance(qarn::network::SceneRealtimePresenter::kLoginFadeSeconds + 0.1f);
+    auto* home = dynamic_cast<HomeScene*>(harness->director()->getRunningScene());
+    qarn::network::SceneRealtimePresenter::hooks() = {};
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(home, scene);
+    ASSERT_NE(home->loginErrorDialog(), nullptr);
+    EXPECT_TRUE(showsText(home->loginErrorDialog(), "Mất kết nối quá 15 giây."));
 }
