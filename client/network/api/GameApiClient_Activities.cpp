@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "assets/JsonText.h"
 #include "network/RequestConventions.h"
 #include "network/api/RequestPayload.h"
 #include "network/records/CharacterProfileReader.h"
@@ -53,7 +54,7 @@ bool GameApiClient::parseDailyActivityStateJson(const std::string& text, DailyAc
     if (out == nullptr)
         return false;
     rapidjson::Document document;
-    if (!parseReplyBody(text, &document) || !document.IsObject())
+    if (!json::parseText(text, &document) || !document.IsObject())
         return false;
     return readDailyActivityState(document, out, errorOut);
 }
@@ -141,7 +142,7 @@ void GameApiClient::mutateMembership(int64_t accountId, bool monthlyCard, bool p
                     }
                     rapidjson::Document document;
                     CharacterProfile profile;
-                    if (parseReplyBody(body, &document) && document.IsObject() &&
+                    if (json::parseText(body, &document) && document.IsObject() &&
                         readOwnCharacter(document, accountId, &profile)) {
                         commitCharacterProfile(profile);
                         answer(true, ApiError());
@@ -230,7 +231,7 @@ void GameApiClient::claimSevenDayEvent(int64_t accountId, const DailyActivitySta
                     SevenDayEventClaimResult result;
                     rapidjson::Document document;
                     const JsonValue* state = nullptr;
-                    if (parseReplyBody(body, &document) && document.IsObject() && getBool(document, "success", false))
+                    if (json::parseText(body, &document) && document.IsObject() && getBool(document, "success", false))
                         state = findMember(document, "state");
                     // Not applied against the event the dialog showed: it reloads the event.
                     if (state == nullptr || !parseSevenDayEvent(*state, &result.state)) {

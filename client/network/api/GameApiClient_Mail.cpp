@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "assets/JsonText.h"
 #include "network/RequestConventions.h"
 #include "network/api/RequestPayload.h"
 
@@ -20,7 +21,7 @@ bool GameApiClient::parseMailboxStateJson(const std::string& text, MailboxState*
     if (state == nullptr)
         return false;
     rapidjson::Document document;
-    if (!parseReplyBody(text, &document) || !document.IsObject())
+    if (!json::parseText(text, &document) || !document.IsObject())
         return false;
     return readMailboxState(document, state);
 }
@@ -55,9 +56,9 @@ void GameApiClient::getMailBadge(int64_t accountId, MailBadgeCallback callback)
                     }
                     rapidjson::Document document;
                     const JsonValue* count = nullptr;
-                    if (parseReplyBody(body, &document) && document.IsObject())
-                        count = findMember(document, "count");
-                    if (count != nullptr && count->IsInt())
+                    if (json::parseText(body, &document))
+                        count = findInt32(document, "count");
+                    if (count != nullptr)
                         callback(true, std::max(0, count->GetInt()), ApiError());
                     else
                         callback(false, 0, ApiError::withCode("INVALID_PAYLOAD"));
@@ -80,7 +81,7 @@ void GameApiClient::closeMail(int64_t accountId, int64_t mailId, MailCloseCallba
                     if (!callback)
                         return;
                     rapidjson::Document document;
-                    const bool deleted = ok && parseReplyBody(body, &document) && document.IsObject() &&
+                    const bool deleted = ok && json::parseText(body, &document) && document.IsObject() &&
                         getBool(document, "deleted", false);
                     callback(ok, deleted, error);
                 });

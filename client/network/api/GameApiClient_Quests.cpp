@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "assets/JsonText.h"
 #include "core/localization/LocalizedText.h"
 #include "network/RequestConventions.h"
 #include "network/api/RequestPayload.h"
@@ -19,9 +20,9 @@ bool readReply(const GameSession& session, int64_t accountId, const std::string&
     if (!ok || session.accountId != accountId || session.accessToken != token)
         return false;
     rapidjson::Document document;
-    if (parseReplyBody(body, &document) && read(document, record))
+    if (json::parseText(body, &document) && read(document, record))
         return true;
-    error->message = qarn::localization::localVi[919];
+    error->message = qarn::localization::localVi[qarn::localization::vi::kActionFailed];
     return false;
 }
 

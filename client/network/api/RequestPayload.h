@@ -1,11 +1,9 @@
-// The compact JSON payload of a gateway request, written key by key in the order the caller gives,
-// and the one way the request operations read a reply body.
+// The compact JSON payload of a gateway request, written key by key in the order the caller gives.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -45,12 +43,5 @@ private:
     rapidjson::StringBuffer _buffer;
     rapidjson::Writer<rapidjson::StringBuffer> _writer;
 };
-
-// A reply body parsed over its whole length without recursion; false when it is not JSON.
-inline bool parseReplyBody(const std::string& body, rapidjson::Document* document)
-{
-    document->Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    return !document->HasParseError();
-}
 
 } // namespace qarn::network

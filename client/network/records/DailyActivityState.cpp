@@ -209,9 +209,9 @@ DailyActivity readActivity(const JsonValue& value, bool timeWindow)
     activity.progressSeconds = getInt64(value, "progressSeconds", 0);
     activity.requiredSeconds = getInt64(value, "requiredSeconds", 0);
     if (timeWindow) {
-        if (const JsonValue* start = findMember(value, "startMinute"); start != nullptr && start->IsInt())
+        if (const JsonValue* start = findInt32(value, "startMinute"))
             activity.startMinute = start->GetInt();
-        if (const JsonValue* end = findMember(value, "endMinute"); end != nullptr && end->IsInt())
+        if (const JsonValue* end = findInt32(value, "endMinute"))
             activity.endMinute = end->GetInt();
     }
     appendRewards(value, &activity.rewards);
@@ -236,7 +236,7 @@ void appendTexts(const JsonValue& holder, const char* name, std::vector<std::str
         return;
     for (const auto& element : array->GetArray()) {
         if (element.IsString())
-            out->emplace_back(element.GetString(), element.GetStringLength());
+            out->push_back(textOf(element));
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/JsonText.h"
+
 namespace qarn::network {
 namespace {
 
@@ -18,26 +20,18 @@ const std::set<std::string> kActions = {"Treasure",        "Adventure", "Adventu
 // A required string member of at most `limit` bytes.
 bool readText(const JsonValue& object, const char* name, size_t limit, std::string* out)
 {
-    const JsonValue* member = findMember(object, name);
-    if (member == nullptr || !member->IsString() || member->GetStringLength() > limit)
+    const JsonValue* member = findString(object, name);
+    if (member == nullptr || member->GetStringLength() > limit)
         return false;
-    out->assign(member->GetString(), member->GetStringLength());
+    *out = textOf(*member);
     return true;
 }
 
-bool readSigned64(const JsonValue& object, const char* name, int64_t* out)
-{
-    const JsonValue* member = findMember(object, name);
-    if (member == nullptr || !member->IsInt64())
-        return false;
-    *out = member->GetInt64();
-    return true;
-}
-
+// A JSON integer in the signed 32-bit range.
 bool readSigned32(const JsonValue& object, const char* name, int32_t* out)
 {
-    const JsonValue* member = findMember(object, name);
-    if (member == nullptr || !member->IsInt())
+    const JsonValue* member = findInt32(object, name);
+    if (member == nullptr)
         return false;
     *out = member->GetInt();
     return true;
@@ -47,8 +41,7 @@ bool readSigned32(const JsonValue& object, const char* name, int32_t* out)
 bool isObjectText(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    return !document.HasParseError() && document.IsObject();
+    return json::parseText(text, &document) && document.IsObject();
 }
 
 bool readReward(const JsonValue& value, QuestReward* out)
@@ -63,7 +56,7 @@ bool readReward(const JsonValue& value, QuestReward* out)
     readSigned32(value, "itemType", &reward.itemType);
     readSigned32(value, "petId", &reward.petId);
     readSigned32(value, "rankId", &reward.rankId);
-    if (!readSigned64(value, "quantity", &reward.quantity) || reward.quantity <= 0)
+    if (!readInt64(value, "quantity", &reward.quantity) || reward.quantity <= 0)
         return false;
     *out = std::move(reward);
     return true;
@@ -86,9 +79,9 @@ bool readQuest(const JsonValue& value, std::set<std::string>* keys, QuestEntry* 
     if (!readText(value, "status", 7, &quest.status) ||
         (quest.status != "waiting" && quest.status != "ready" && quest.status != "claimed"))
         return false;
-    if (!readSigned64(value, "target", &quest.target) || quest.target <= 0)
+    if (!readInt64(value, "target", &quest.target) || quest.target <= 0)
         return false;
-    if (!readSigned64(value, "progress", &quest.progress) || quest.progress < 0 || quest.progress > quest.target)
+    if (!readInt64(value, "progress", &quest.progress) || quest.progress < 0 || quest.progress > quest.target)
         return false;
     if (!readText(value, "actionParamsJson", 1024, &quest.actionParamsJson) || !isObjectText(quest.actionParamsJson))
         return false;
@@ -97,7 +90,7 @@ bool readQuest(const JsonValue& value, std::set<std::string>* keys, QuestEntry* 
     if (action != nullptr && !action->IsNull()) {
         if (!action->IsString() || action->GetStringLength() > 64)
             return false;
-        quest.action.assign(action->GetString(), action->GetStringLength());
+        quest.action = textOf(*action);
     }
     // A one-time quest is done where it is done; only daily ones lead the player somewhere.
     if (!quest.action.empty() && (quest.kind == "once" || !kActions.count(quest.action)))
@@ -124,7 +117,7 @@ bool readCount(const JsonValue& value, const char* name, int32_t* out)
 
 bool readAmount(const JsonValue& value, const char* name, int64_t* out)
 {
-    return readSigned64(value, name, out) && *out >= 0;
+    return readInt64(value, name, out) && *out >= 0;
 }
 
 } // namespace
@@ -134,13 +127,13 @@ bool parseQuestState(const JsonValue& value, QuestState* out)
     if (out == nullptr || !value.IsObject())
         return false;
     QuestState state;
-    if (!readSigned64(value, "characterId", &state.characterId) || state.characterId <= 0)
+    if (!readInt64(value, "characterId", &state.characterId) || state.characterId <= 0)
         return false;
-    const JsonValue* date = findMember(value, "businessDate");
+    const JsonValue* date = findString(value, "businessDate");
     const JsonValue* quests = findArray(value, "quests");
-    if (date == nullptr || !date->IsString() || quests == nullptr || quests->Size() > kMaxQuests)
+    if (date == nullptr || quests == nullptr || quests->Size() > kMaxQuests)
         return false;
-    state.businessDate.assign(date->GetString(), date->GetStringLength());
+    state.businessDate = textOf(*date);
     if (state.businessDate.size() != kBusinessDateBytes)
         return false;
     std::set<std::string> keys;
@@ -158,11 +151,11 @@ bool parseAlchemyState(const JsonValue& value, AlchemyState* out)
 {
     if (out == nullptr || !value.IsObject())
         return false;
-    const JsonValue* date = findMember(value, "businessDate");
-    if (date == nullptr || !date->IsString())
+    const JsonValue* date = findString(value, "businessDate");
+    if (date == nullptr)
         return false;
     AlchemyState state;
-    state.businessDate.assign(date->GetString(), date->GetStringLength());
+    state.businessDate = textOf(*date);
     if (!readCount(value, "used", &state.used) || !readCount(value, "dailyLimit", &state.dailyLimit) ||
         !readCount(value, "remaining", &state.remaining) || !readCount(value, "diamondCost", &state.diamondCost))
         return false;

@@ -375,7 +375,7 @@ TEST_F(ActivityRequests, SevenDayReplies)
              EXPECT_EQ(a.rankId, 3);
              EXPECT_EQ(a.iconPath, "/assets/icons/1012.bin");
              EXPECT_EQ(a.iconId, 0) << "not read from this reply";
-             EXPECT_FALSE(a.stackable);
+             EXPECT_FALSE(a.isStackable);
              EXPECT_TRUE(r.rewards[1].rewardType.empty());
              EXPECT_EQ(r.rewards[1].quantity, 0);
          }},
