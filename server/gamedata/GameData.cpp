@@ -707,6 +707,8 @@ void loadEvents(const std::string& folder, GameData& data)
             n.fail("day", "days run 1, 2, 3, ... in order");
         events.checkInDays.push_back(readRewards(n, "rewards", data, true));
     });
+    if (events.checkInDays.size() != 31)
+        root.fail("checkInDays", "must hold the 31 days a month can have");
     const Node seven = root.object("sevenDayEvent");
     events.sevenDayPetChoices = seven.ints("petChoices", 1, kMaxId, true);
     if (events.sevenDayPetChoices.size() != 8)

@@ -48,6 +48,7 @@ TEST(ActivityData, BrokenValuesAreNamed)
         {"events.json", "/monthlyCard/maxDays", "10", "monthlyCard.maxDays"},
         {"events.json", "/growthPlan/rows/1/level", "5", "growthPlan.rows[1].level"},
         {"events.json", "/sevenDayLogin/6", "", "sevenDayLogin"},
+        {"events.json", "/checkInDays/30", "", "checkInDays"},
         {"events.json", "/sevenDayEvent/petChoices/7", "", "sevenDayEvent.petChoices"},
         {"quests.json", "/quests/1/key", "\"daily-alchemy\"", "quests[1].key"},
         {"quests.json", "/quests/5/action", "\"Arena\"", "quests[5].action"},
