@@ -469,7 +469,6 @@ JsonValue monthlyCardJson(Call& call, const Today& today, JsonAllocator& a)
     const bool active = row.expiresDay >= today.day;
     const int64_t remainingDays = active ? row.expiresDay - today.day + 1 : 0;
     const bool canPurchase = remainingDays + offer.days <= offer.maxDays;
-    const bool claimedToday = claimedIn(call, kCardDaily, today.date);
     JsonValue out;
     JsonOut o(out, a);
     o.b("purchased", row.purchased).b("active", active).b("canPurchase", canPurchase);
@@ -480,25 +479,10 @@ JsonValue monthlyCardJson(Call& call, const Today& today, JsonAllocator& a)
     o.i("remainingSeconds", active ? (midnightMs(row.expiresDay + 1) - today.nowMs) / 1000 : 0);
     o.i("remainingDays", remainingDays).i("displayDurationDays", offer.days);
     o.i("requiredVip", offer.requiredVip).i("purchaseLevelLimit", offer.purchaseLevelLimit);
-    JsonValue rewards(rapidjson::kArrayType);
-    JsonValue daily;
-    JsonOut(daily, a)
-        .t("activityId", kCardDaily)
-        .t("name", "Thưởng ngày")
-        .t("description", "Nhận mỗi ngày khi Thẻ Tháng còn hạn.")
-        .t("kind", "monthly_card")
-        .t("businessDate", today.date)
-        .t("configurationToken", membershipToken(offer, kCard))
-        .b("claimed", claimedToday)
-        .b("canClaim", active && !claimedToday)
-        .t("status",
-           claimedToday ? "claimed"
-               : active ? "ready"
-                        : "inactive")
-        .i("requiredSeconds", 0);
-    JsonValue dailyRewards = rewardList(call.data(), offer.dailyRewards, a);
-    JsonOut(daily, a).m("rewards", dailyRewards);
-    rewards.PushBack(daily, a);
+    ActivityView daily = view(call, kCardDaily, "monthly_card", "Thưởng ngày", "Nhận mỗi ngày khi Thẻ Tháng còn hạn.",
+                              today.date, offer.dailyRewards);
+    daily.eligible = active;
+    JsonValue rewards = activityArray(call, today, {daily}, false, a);
     o.m("rewards", rewards);
     return out;
 }
@@ -520,30 +504,17 @@ JsonValue growthPlanJson(Call& call, const Today& today, JsonAllocator& a)
     o.t("purchaseStatus", status).t("configurationToken", membershipToken(offer, kPlan)).t("expiresAt", "");
     o.i("price", offer.price).i("revision", row.revision).i("remainingSeconds", 0).i("remainingDays", 0);
     o.i("displayDurationDays", 0).i("requiredVip", offer.requiredVip).i("purchaseLevelLimit", offer.purchaseLevelLimit);
-    JsonValue rows(rapidjson::kArrayType);
+    std::vector<ActivityView> views;
     for (const gamedata::MembershipRow& r : offer.rows) {
-        const std::string id = growthRowId(r.level);
-        const bool claimed = claimedIn(call, id, kOnce);
-        const bool ready = row.purchased && level >= r.level;
-        JsonValue item;
-        JsonOut(item, a)
-            .t("activityId", id)
-            .t("name", "Quỹ trưởng thành cấp " + std::to_string(r.level))
-            .t("description", "Đạt cấp " + std::to_string(r.level) + ".")
-            .t("kind", "growth_plan")
-            .t("businessDate", today.date)
-            .t("configurationToken", membershipToken(offer, kPlan))
-            .b("claimed", claimed)
-            .b("canClaim", ready && !claimed)
-            .t("status",
-               claimed     ? "claimed"
-                   : ready ? "ready"
-                           : "waiting")
-            .i("requiredSeconds", r.level);
-        JsonValue rewards = rewardList(call.data(), r.rewards, a);
-        JsonOut(item, a).m("rewards", rewards);
-        rows.PushBack(item, a);
+        ActivityView v =
+            view(call, growthRowId(r.level), "growth_plan", "Quỹ trưởng thành cấp " + std::to_string(r.level),
+                 "Đạt cấp " + std::to_string(r.level) + ".", kOnce, r.rewards);
+        v.required = r.level;
+        v.progress = std::min(level, r.level);
+        v.eligible = row.purchased && level >= r.level;
+        views.push_back(std::move(v));
     }
+    JsonValue rows = activityArray(call, today, views, false, a);
     o.m("rewards", rows);
     return out;
 }
@@ -669,6 +640,24 @@ SevenDayEvent sevenDayEvent(Call& call, const Today& today)
     return e;
 }
 
+// A pet of the final reward as the client's pet reward reader takes it; the icon is named by the
+// template id, as the event dialog builds its icon path from it.
+JsonValue petRewardJson(const gamedata::GameData& data, int32_t petTemplateId, JsonAllocator& a)
+{
+    const gamedata::PetTemplate* pet = data.pet(petTemplateId);
+    JsonValue out;
+    JsonOut(out, a)
+        .i("petTemplateId", petTemplateId)
+        .t("name", pet->nameEnglish)
+        .t("rank", data.rankLetter(pet->rankId))
+        .i("rankId", pet->rankId)
+        .i("classId", pet->classId)
+        .t("assetUrl", pet->assetUrl())
+        .t("iconAsset", std::to_string(petTemplateId))
+        .t("quote", pet->quote);
+    return out;
+}
+
 JsonValue sevenDayJson(Call& call, const Today& today, const SevenDayEvent& e, JsonAllocator& a)
 {
     const gamedata::GameData& data = call.data();
@@ -708,17 +697,7 @@ JsonValue sevenDayJson(Call& call, const Today& today, const SevenDayEvent& e, J
     o.m("milestones", milestones);
     JsonValue choices(rapidjson::kArrayType);
     for (int32_t id : data.events.sevenDayPetChoices) {
-        const gamedata::PetTemplate* pet = data.pet(id);
-        JsonValue c;
-        JsonOut(c, a)
-            .i("petTemplateId", id)
-            .t("name", pet->nameEnglish)
-            .t("rank", data.rankLetter(pet->rankId))
-            .i("rankId", pet->rankId)
-            .i("classId", pet->classId)
-            .t("assetUrl", pet->assetUrl())
-            .t("iconAsset", std::to_string(id))
-            .t("quote", pet->quote);
+        JsonValue c = petRewardJson(data, id, a);
         choices.PushBack(c, a);
     }
     o.m("petChoices", choices);
@@ -798,18 +777,8 @@ void claimSevenDay(Call& call, Answer& answer)
                                         call.characterId(), petTemplateId)
                                .has_value();
         const int64_t instanceId = call.character().addPet(petTemplateId);
-        const gamedata::PetTemplate* t = data.pet(petTemplateId);
-        JsonOut(pet, a)
-            .i("instanceId", instanceId)
-            .i("petTemplateId", petTemplateId)
-            .t("name", t->nameEnglish)
-            .t("rank", data.rankLetter(t->rankId))
-            .i("rankId", t->rankId)
-            .i("classId", t->classId)
-            .t("assetUrl", t->assetUrl())
-            .t("iconAsset", std::to_string(petTemplateId))
-            .t("quote", t->quote)
-            .b("isNew", !owned);
+        pet = petRewardJson(data, petTemplateId, a);
+        JsonOut(pet, a).i("instanceId", instanceId).b("isNew", !owned);
     } else {
         throw Refusal(400, "INVALID_PAYLOAD");
     }

@@ -193,8 +193,9 @@ void appendRewards(const JsonValue& holder, std::vector<DailyActivity::Reward>* 
     }
 }
 
-// The keys every activity row shares; `timeWindow` adds the daily window of top-level activities.
-DailyActivity readActivity(const JsonValue& value, bool timeWindow)
+// The keys every activity row shares; top-level activities add their daily window, and membership
+// rows have no progress.
+DailyActivity readActivity(const JsonValue& value, bool timeWindow, bool progress = true)
 {
     DailyActivity activity;
     activity.activityId = getString(value, "activityId");
@@ -206,7 +207,8 @@ DailyActivity readActivity(const JsonValue& value, bool timeWindow)
     activity.status = getString(value, "status");
     activity.claimed = getBool(value, "claimed", false);
     activity.canClaim = getBool(value, "canClaim", false);
-    activity.progressSeconds = getInt64(value, "progressSeconds", 0);
+    if (progress)
+        activity.progressSeconds = getInt64(value, "progressSeconds", 0);
     activity.requiredSeconds = getInt64(value, "requiredSeconds", 0);
     if (timeWindow) {
         if (const JsonValue* start = findInt32(value, "startMinute"))
@@ -274,19 +276,7 @@ void readMembership(const JsonValue& root, const char* name, DailyActivityState:
         for (const auto& element : rewards->GetArray()) {
             if (!element.IsObject())
                 continue;
-            DailyActivity row;
-            row.activityId = getString(element, "activityId");
-            row.name = getString(element, "name");
-            row.description = getString(element, "description");
-            row.kind = getString(element, "kind");
-            row.businessDate = getString(element, "businessDate");
-            row.configurationToken = getString(element, "configurationToken");
-            row.claimed = getBool(element, "claimed", false);
-            row.canClaim = getBool(element, "canClaim", false);
-            row.status = getString(element, "status");
-            row.requiredSeconds = getInt64(element, "requiredSeconds", 0);
-            appendRewards(element, &row.rewards);
-            membership.rewards.push_back(std::move(row));
+            membership.rewards.push_back(readActivity(element, false, false));
         }
     }
     if (membership.configurationToken.size() != kConfigurationTokenBytes || membership.revision < 0) {
