@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "network/GameApiClient.h"
 #include "network/records/DailyActivityState.h"
 #include "network/records/RewardRecords.h"
 
@@ -29,8 +28,8 @@ protected:
         EXPECT_EQ(answer.status, 200) << answer.body;
         DailyActivityState out;
         std::string code;
-        EXPECT_TRUE(network::GameApiClient::parseDailyActivityStateJson(answer.body, &out, &code))
-            << code << " " << answer.body.substr(0, 400);
+        rapidjson::Document doc = json(answer);
+        EXPECT_TRUE(network::readDailyActivityState(doc, &out, &code)) << code << " " << answer.body.substr(0, 400);
         return out;
     }
     static const DailyActivity* find(const std::vector<DailyActivity>& list, const std::string& id)

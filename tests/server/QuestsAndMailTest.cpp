@@ -2,7 +2,7 @@
 // client's own readers.
 #include "PlayerFixture.h"
 
-#include "network/GameApiClient.h"
+#include "network/records/MailboxState.h"
 #include "network/records/QuestRecords.h"
 
 namespace qarn::test {
@@ -52,7 +52,8 @@ protected:
     {
         network::MailboxState out;
         const GatewayAnswer answer = call("mail.state");
-        EXPECT_TRUE(network::GameApiClient::parseMailboxStateJson(answer.body, &out)) << answer.body;
+        rapidjson::Document doc = json(answer);
+        EXPECT_TRUE(network::readMailboxState(doc, &out)) << answer.body;
         return out;
     }
     int64_t badge() { return integer(json(call("mail.badge")), "/count"); }
