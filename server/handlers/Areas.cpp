@@ -4,7 +4,16 @@ namespace qarn::server {
 
 // One line per area, in the order their schema steps apply. An area's file defines its function.
 void registerShopArea(Registry& registry);
+void registerActivitiesArea(Registry& registry);
+void registerQuestsArea(Registry& registry);
+void registerMailArea(Registry& registry);
 
-void registerAreas(Registry& registry) { registerShopArea(registry); }
+void registerAreas(Registry& registry)
+{
+    registerShopArea(registry);
+    registerActivitiesArea(registry);
+    registerQuestsArea(registry);
+    registerMailArea(registry);
+}
 
 } // namespace qarn::server
