@@ -19,6 +19,8 @@
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "TransportPackWriter.h"
+#include "anim/AnimationWriter.h"
+#include "rig/RigRecipe.h"
 #include "rig/RigWriter.h"
 
 namespace qarn::tools {
@@ -284,6 +286,74 @@ int cmdRig(const Args& args)
     return 0;
 }
 
+// Writes every animation of the recipe as a content asset (ani/<id>/animation.bin).
+int cmdAnimations(const Args& args)
+{
+    std::string error, recipe;
+    std::vector<anim::AnimationSpec> specs;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
+        !anim::readAnimationRecipe(recipe, &specs, &error) ||
+        !anim::writeAnimationContent(specs, args.get("out"), &error))
+        return fail(error);
+    std::printf("%zu animations\n", specs.size());
+    return 0;
+}
+
+bool readPositiveInt(const Args& args, const char* name, int* out, std::string* error)
+{
+    const std::string text = args.get(name);
+    if (text.empty())
+        return true;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || value <= 0 || value > 8192) {
+        *error = std::string("Option --") + name + " needs a whole number from 1 to 8192.";
+        return false;
+    }
+    *out = static_cast<int>(value);
+    return true;
+}
+
+// One ANIBIN1 file, optionally spoiled the way a test or a fuzz seed needs it.
+int cmdAnibin(const Args& args)
+{
+    std::string error;
+    if (!requireOptions(args, {"out"}, &error))
+        return fail(error);
+    anim::AnimationSpec spec;
+    spec.id = args.get("id").empty() ? "anim" : args.get("id");
+    spec.width = spec.height = 32;
+    spec.frames = 4;
+    anim::AnimationFault fault = anim::AnimationFault::None;
+    if (!readPositiveInt(args, "width", &spec.width, &error) ||
+        !readPositiveInt(args, "height", &spec.height, &error) ||
+        !readPositiveInt(args, "frames", &spec.frames, &error))
+        return fail(error);
+    if (!anim::parseAnimationFault(args.get("fault"), &fault)) {
+        std::string names;
+        for (const auto& name : anim::animationFaultNames())
+            names += " " + name;
+        return fail("Unknown --fault; one of:" + names + ".");
+    }
+    std::vector<uint8_t> file;
+    if (!anim::buildAnimationFile(spec, fault, &file, &error) ||
+        !writeFileAtomically(args.get("out"), file.data(), file.size(), &error))
+        return fail(error);
+    return 0;
+}
+
+// Writes every rig of the recipe as a rig bundle content asset (pets/<name>.pet/, characters/...).
+int cmdRigs(const Args& args)
+{
+    std::string error, recipe;
+    std::vector<rig::RigRecipeEntry> rigs;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
+        !rig::readRigRecipe(recipe, &rigs, &error) || !rig::writeRigContent(rigs, args.get("out"), &error))
+        return fail(error);
+    std::printf("%zu rigs\n", rigs.size());
+    return 0;
+}
+
 // Writes every clip of the recipe as <out>/<id>/main.wav, the layout of an audio content folder.
 int cmdSounds(const Args& args)
 {
@@ -394,6 +464,19 @@ const std::vector<Command>& commands()
          "[--entry NAME=PATH]...",
          {"no-hash"},
          cmdBootstrapStore},
+        {"animations",
+         "animations --recipe ANIMATIONS.json --out CONTENT_DIR (writes CONTENT_DIR/ani/<id>/animation.bin)",
+         {},
+         cmdAnimations},
+        {"anibin",
+         "anibin --out FILE [--id ID] [--width W] [--height H] [--frames N] [--fault NAME] (one ANIBIN1 "
+         "animation, spoiled by the named fault)",
+         {},
+         cmdAnibin},
+        {"rigs",
+         "rigs --recipe RIGS.json --out CONTENT_DIR (writes CONTENT_DIR/pets/<name>.pet/, characters/...)",
+         {},
+         cmdRigs},
         {"sounds", "sounds --recipe SOUNDS.json --out DIR (writes DIR/<id>/main.wav)", {}, cmdSounds},
     };
     return list;
