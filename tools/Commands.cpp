@@ -335,6 +335,25 @@ int cmdAnibin(const Args& args)
             names += " " + name;
         return fail("Unknown --fault; one of:" + names + ".");
     }
+    if (args.has("every-fault")) {
+        // One file per fault and an intact one, named after them: seeds for the reader's fuzz target.
+        anim::BuiltAnimation built;
+        std::error_code ec;
+        std::filesystem::create_directories(args.get("out"), ec);
+        if (ec)
+            return fail("Cannot create " + args.get("out") + ": " + ec.message());
+        if (!anim::drawAnimation(spec, &built, &error))
+            return fail(error);
+        std::vector<std::string> names = anim::animationFaultNames();
+        names.insert(names.begin(), "none");
+        for (const std::string& name : names) {
+            anim::parseAnimationFault(name, &fault);
+            const std::vector<uint8_t> file = anim::animationFile(built, fault);
+            if (!writeFileAtomically(args.get("out") + "/" + name + ".anibin", file.data(), file.size(), &error))
+                return fail(error);
+        }
+        return 0;
+    }
     std::vector<uint8_t> file;
     if (!anim::buildAnimationFile(spec, fault, &file, &error) ||
         !writeFileAtomically(args.get("out"), file.data(), file.size(), &error))
@@ -470,8 +489,8 @@ const std::vector<Command>& commands()
          cmdAnimations},
         {"anibin",
          "anibin --out FILE [--id ID] [--width W] [--height H] [--frames N] [--fault NAME] (one ANIBIN1 "
-         "animation, spoiled by the named fault)",
-         {},
+         "animation, spoiled by the named fault; with --every-fault, --out is a folder that gets one file per fault)",
+         {"every-fault"},
          cmdAnibin},
         {"rigs",
          "rigs --recipe RIGS.json --out CONTENT_DIR (writes CONTENT_DIR/pets/<name>.pet/, characters/...)",

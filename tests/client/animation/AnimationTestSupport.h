@@ -84,6 +84,46 @@ inline MaterializedAsset rigBundle(const rig::RigSpec& spec, const std::string& 
     return bundle;
 }
 
+// One solid part per block, standing on its own bone: `x`, `y` place the part's bottom centre in
+// armature space (y up), scaled by `scaleY`; "stand" holds that pose.
+struct Block {
+    int width, height;
+    float x, y;
+    float scaleY = 1.0f;
+};
+
+inline rig::RigSpec blockRig(const std::string& name, const std::vector<Block>& blocks)
+{
+    rig::RigSpec spec;
+    spec.name = name;
+    rig::RigMovement stand;
+    stand.name = "stand";
+    stand.duration = 2;
+    stand.durationTween = 2;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block& b = blocks[i];
+        const std::string part = name + "_block" + std::to_string(i);
+        rig::RigPart p;
+        p.name = part;
+        p.width = b.width;
+        p.height = b.height;
+        p.red = 200, p.green = 120, p.blue = 40;
+        p.pivotX = b.width / 2.0f;
+        p.pivotY = static_cast<float>(b.height);
+        spec.parts.push_back(p);
+        spec.bones.push_back({"block" + std::to_string(i), "", static_cast<int>(i), {part + ".png"}});
+        rig::RigFrame f;
+        f.x = b.x;
+        f.y = -b.y;
+        f.scaleY = b.scaleY;
+        f.duration = 2;
+        f.z = static_cast<int>(i);
+        stand.bones.push_back({"block" + std::to_string(i), {f}});
+    }
+    spec.movements = {stand};
+    return spec;
+}
+
 inline void replaceRole(MaterializedAsset& asset, const std::string& role, const std::vector<uint8_t>& bytes)
 {
     asset.files[asset.roles.at(role)].bytes = bytes;

@@ -205,6 +205,17 @@ TEST_F(RigLoader, TheLastTrackedArmatureOfARigPurgesIt)
     std::string error;
     ASSERT_NE(LegacyRigLoader::loadFromMemory(bundle, name, &error), nullptr) << error;
     EXPECT_NE(atlasOf(name), nullptr);
+
+    // Anything else still holding the rig's armature data keeps the rig registered.
+    const std::string held = uniqueName("rig");
+    Armature* only = retainedLoad(rigBundle(templateRig("two-bone", held)), held, true);
+    ASSERT_NE(only, nullptr);
+    cocostudio::ArmatureData* data = manager->getArmatureData(held);
+    data->retain();
+    only->release();
+    EXPECT_EQ(manager->getArmatureData(held), data);
+    EXPECT_NE(atlasOf(held), nullptr);
+    data->release();
 }
 
 TEST_F(RigLoader, UntrackedArmaturesLeaveTheRigRegistered)
