@@ -1,5 +1,5 @@
 # Development TLS material, made at build time into the build tree with the openssl command line:
-# a test CA, a server certificate for 127.0.0.1 and localhost signed by it, and a second CA that
+# a test CA, a server certificate for 127.0.0.1, ::1 and localhost signed by it, and a second CA that
 # signed nothing (for "unknown CA" tests). Nothing here is ever committed.
 #
 # Included from the top CMakeLists it defines the target qarn_dev_certs (files) and the interface
@@ -20,7 +20,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     "basicConstraints=critical,CA:FALSE\n"
     "keyUsage=critical,digitalSignature,keyEncipherment\n"
     "extendedKeyUsage=serverAuth\n"
-    "subjectAltName=IP:127.0.0.1,DNS:localhost\n")
+    "subjectAltName=IP:127.0.0.1,IP:::1,DNS:localhost\n")
   foreach(ca ca other-ca)
     qarn_openssl(req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -sha256 -days 3650
                  -keyout ${ca}.key -out ${ca}.pem.tmp -subj "/CN=qarn development ${ca}"

@@ -1,12 +1,11 @@
 #pragma once
-// Accounts, their characters and their access tokens, kept in memory and written to
-// "<dataDir>/accounts.json" after every change (write to a temporary file, sync, rename).
-#include <rapidjson/document.h>
+// Accounts, password hashes, sessions (kept as token digests) and characters, in the database.
+// The slow password hash is a separate step (hashPassword, verifyPassword) so the gateway can run
+// it on its hashing threads; registerAccount and login do every step in turn for in-process use.
+#include "db/Database.h"
+#include "handlers/Handler.h"
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -29,70 +28,71 @@ struct CharacterOutcome : StoreResult {
     std::string characterJson;
 };
 
+// A password hashed with a fresh salt, ready to be stored.
+struct PasswordHash {
+    std::string salt;
+    std::string hash;
+    unsigned iterations = 0;
+};
+
+// An account's stored hash, read before the slow check.
+struct StoredCredentials {
+    int64_t accountId = 0;
+    PasswordHash hash;
+};
+
 class AccountStore {
 public:
     struct Options {
-        std::string dataDir;
         unsigned passwordIterations = 120000;
         int64_t tokenLifetimeSeconds = 24 * 3600;
     };
 
-    // Reads the saved file when there is one; false with a reason when it cannot be read, so a
-    // damaged file is never overwritten by an empty store.
-    bool open(const Options& options, std::string* error);
+    AccountStore(db::Database& database, World& world, Options options);
 
+    // The pieces the gateway runs on its threads.
+    static std::string registrationProblem(const std::string& username, const std::string& password,
+                                           const std::string& email, const std::string& phone);
+    PasswordHash hashPassword(const std::string& password) const;
+    std::optional<StoredCredentials> credentials(const std::string& username);
+    // Same work whether or not the account exists, so timing does not tell which names exist.
+    bool verifyPassword(const std::optional<StoredCredentials>& stored, const std::string& password) const;
+    StoreResult insertAccount(db::Transaction& tx, const std::string& username, const PasswordHash& hash,
+                              const std::string& email, const std::string& phone, int64_t* accountId);
+    // A new session for the account: the token, whose digest alone is stored.
+    std::string openSession(db::Transaction& tx, int64_t accountId);
+
+    // Each of these runs its own transactions (in-process tests and tools).
     StoreResult registerAccount(const std::string& username, const std::string& password, const std::string& email,
                                 const std::string& phone, int64_t* accountId);
     LoginOutcome login(const std::string& username, const std::string& password);
+    CharacterOutcome createCharacter(int64_t accountId, const std::string& name, const std::string& gender);
+    std::optional<std::string> characterJson(int64_t accountId);
+    std::optional<std::string> displayName(int64_t accountId);
     // The account of a live token, or nothing for an unknown, revoked or expired one.
-    std::optional<int64_t> accountForToken(const std::string& token) const;
-    StoreResult logout(const std::string& token);
+    std::optional<int64_t> accountForToken(const std::string& token);
+    std::optional<int64_t> accountForToken(db::Transaction& tx, const std::string& token) const;
+    StoreResult logout(db::Transaction& tx, const std::string& token);
     // Makes every token of the account expired (tests of refused sessions).
     void expireTokens(int64_t accountId);
 
-    CharacterOutcome createCharacter(int64_t accountId, const std::string& name, const std::string& gender);
-    CharacterOutcome renameCharacter(int64_t accountId, const std::string& name);
-    std::optional<std::string> characterJson(int64_t accountId) const;
-    // Applies a change to the stored character object and saves it; later handlers use this.
-    CharacterOutcome updateCharacter(int64_t accountId, const std::function<StoreResult(rapidjson::Document&)>& change);
+    // Inside a request's transaction.
+    CharacterOutcome createCharacter(db::Transaction& tx, int64_t accountId, const std::string& name,
+                                     const std::string& gender);
+    CharacterOutcome renameCharacter(db::Transaction& tx, int64_t accountId, const std::string& name);
+    std::optional<int64_t> characterIdOf(db::Transaction& tx, int64_t accountId) const;
+    std::string characterJson(db::Transaction& tx, int64_t characterId);
+    std::optional<std::string> displayName(db::Transaction& tx, int64_t accountId) const;
 
-    std::optional<std::string> displayName(int64_t accountId) const;
-    std::string filePath() const;
-
-    // Name checks shared with the handlers' tests: empty when valid, else the error code.
+    // Name checks: empty when valid, else the error code.
     static std::string validateCharacterName(const std::string& trimmedName);
     static std::string trim(const std::string& text);
-
-private:
-    struct Account {
-        int64_t id = 0;
-        std::string username;
-        std::string email;
-        std::string phone;
-        std::string salt;
-        std::string passwordHash;
-        unsigned iterations = 0;
-        std::string character; // compact JSON of the character object; empty when none
-    };
-    struct Session {
-        int64_t accountId = 0;
-        int64_t expiresAt = 0; // Unix seconds
-    };
-
-    bool loadLocked(std::string* error);
-    bool saveLocked();
-    std::string buildCharacter(int64_t characterId, int64_t accountId, const std::string& name,
-                               const std::string& gender) const;
-    bool nameTakenLocked(const std::string& name, int64_t exceptAccount) const;
     static std::string lowerAscii(std::string text);
 
-    Options options_;
-    mutable std::mutex mutex_;
-    std::map<int64_t, Account> accounts_;
-    std::map<std::string, int64_t> byUsername_; // lower-cased user name
-    std::map<std::string, Session> sessions_; // SHA-256 of the token; the token itself is never kept
-    int64_t nextAccountId_ = 1;
-    int64_t nextCharacterId_ = 1;
+private:
+    db::Database& _database;
+    World& _world;
+    Options _options;
 };
 
 } // namespace qarn::server

@@ -4,6 +4,8 @@
 #include "AssetService.h"
 #include "JsonUtil.h"
 #include "RealtimeHub.h"
+#include "game/ServerClock.h"
+#include "handlers/Handler.h"
 
 #include <rapidjson/document.h>
 
@@ -20,7 +22,7 @@ std::string idList(const std::vector<int64_t>& ids)
 
 bool assetKind(const std::string& name, AssetFaultKind& kind)
 {
-    static const std::pair<const char*, AssetFaultKind> kinds[] = {
+    static const std::pair<const char*, AssetFaultKind> kKinds[] = {
         {"status", AssetFaultKind::Status},
         {"slow", AssetFaultKind::Slow},
         {"stall", AssetFaultKind::Stall},
@@ -30,7 +32,7 @@ bool assetKind(const std::string& name, AssetFaultKind& kind)
         {"bitFlip", AssetFaultKind::BitFlip},
         {"drop", AssetFaultKind::Drop},
     };
-    for (const auto& [text, value] : kinds) {
+    for (const auto& [text, value] : kKinds) {
         if (name == text) {
             kind = value;
             return true;
@@ -43,48 +45,79 @@ bool assetKind(const std::string& name, AssetFaultKind& kind)
 
 AdminControl::AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayFaults,
                            FaultMap<AssetFault>& assetFaults, RealtimeHub& hub, ReleaseService& release,
-                           AssetService& assets)
-    : store_(store)
-    , gatewayFaults_(gatewayFaults)
-    , assetFaults_(assetFaults)
-    , hub_(hub)
-    , release_(release)
-    , assets_(assets)
+                           AssetService& assets, HeldReplies& held, World& world)
+    : _store(store)
+    , _gatewayFaults(gatewayFaults)
+    , _assetFaults(assetFaults)
+    , _hub(hub)
+    , _release(release)
+    , _assets(assets)
+    , _held(held)
+    , _world(world)
 {
 }
+
+size_t AdminControl::heldCount(const std::string& key) const { return _held.count(key); }
+
+bool AdminControl::waitForHeld(const std::string& key, size_t count, std::chrono::milliseconds timeout)
+{
+    return _held.waitFor(key, count, timeout);
+}
+
+int AdminControl::releaseHeld(const std::string& key) { return _held.release(key); }
+
+void AdminControl::setClock(int64_t unixMs, bool frozen) { _world.clock.set(unixMs, frozen); }
+
+void AdminControl::advanceClock(int64_t ms) { _world.clock.advance(ms); }
+
+void AdminControl::resetClock() { _world.clock.reset(); }
+
+int64_t AdminControl::clockMs() const { return _world.clock.nowMs(); }
+
+void AdminControl::setSeed(uint64_t seed) { _world.seed.store(seed); }
+
+uint64_t AdminControl::seed() const { return _world.seed.load(); }
 
 void AdminControl::setGatewayFault(const std::string& address, const GatewayFault& fault)
 {
-    gatewayFaults_.set(address, fault);
+    _gatewayFaults.set(address, fault);
 }
 
-void AdminControl::setAssetFault(const std::string& path, const AssetFault& fault) { assetFaults_.set(path, fault); }
+void AdminControl::setAssetFault(const std::string& path, const AssetFault& fault) { _assetFaults.set(path, fault); }
 
 void AdminControl::clearFaults()
 {
-    gatewayFaults_.clear();
-    assetFaults_.clear();
+    _gatewayFaults.clear();
+    _assetFaults.clear();
 }
 
-int AdminControl::pushFrame(int64_t accountId, const std::string& frameJson) { return hub_.push(accountId, frameJson); }
+int AdminControl::pushFrame(int64_t accountId, const std::string& frameJson) { return _hub.push(accountId, frameJson); }
 
-int AdminControl::dropLink(int64_t accountId) { return hub_.drop(accountId); }
+int AdminControl::dropLink(int64_t accountId) { return _hub.drop(accountId); }
 
-std::vector<int64_t> AdminControl::connectedAccounts() const { return hub_.connectedAccounts(); }
+std::vector<int64_t> AdminControl::connectedAccounts() const { return _hub.connectedAccounts(); }
 
-std::vector<int64_t> AdminControl::zoneMembers() const { return hub_.zoneMembers(); }
+std::vector<int64_t> AdminControl::zoneMembers() const { return _hub.zoneMembers(); }
 
-void AdminControl::setReleaseAnswer(const ReleaseAnswer& answer) { release_.set(answer); }
+void AdminControl::setReleaseAnswer(const ReleaseAnswer& answer) { _release.set(answer); }
 
-void AdminControl::resetReleaseAnswer() { release_.reset(); }
+void AdminControl::resetReleaseAnswer() { _release.reset(); }
 
-void AdminControl::setMinClientVersion(const std::string& version) { assets_.setMinClientVersion(version); }
+void AdminControl::setMinClientVersion(const std::string& version) { _assets.setMinClientVersion(version); }
 
-void AdminControl::expireTokens(int64_t accountId) { store_.expireTokens(accountId); }
+void AdminControl::expireTokens(int64_t accountId) { _store.expireTokens(accountId); }
 
 HttpReply AdminControl::handle(const HttpRequestData& request)
 {
     const std::string& path = request.path;
+    if (path == "/admin/faults/held" && request.method == "GET") {
+        const auto key = request.query.find("key");
+        return HttpReply::json(
+            200, "{\"held\":" + std::to_string(heldCount(key == request.query.end() ? "" : key->second)) + "}");
+    }
+    if (path == "/admin/clock" && request.method == "GET")
+        return HttpReply::json(
+            200, "{\"unixMs\":" + std::to_string(clockMs()) + ",\"seed\":" + std::to_string(seed()) + "}");
     if (path == "/admin/realtime/connections" && request.method == "GET")
         return HttpReply::json(
             200, "{\"accounts\":" + idList(connectedAccounts()) + ",\"zone\":" + idList(zoneMembers()) + "}");
@@ -112,6 +145,7 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         fault.dropConnection = flag("dropConnection");
         fault.omitCharacter = flag("omitCharacter");
         fault.applyFirst = flag("applyFirst");
+        fault.hold = flag("hold");
         fault.times = static_cast<int>(integer("times", -1));
         if (fault.status != 0 && (fault.status < 100 || fault.status > 599))
             return HttpReply::error(400, "INVALID_PAYLOAD");
@@ -134,6 +168,29 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         if (fault.status < 100 || fault.status > 599)
             return HttpReply::error(400, "INVALID_PAYLOAD");
         setAssetFault(target, fault);
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/faults/release") {
+        const int released = releaseHeld(text("key"));
+        return HttpReply::json(200, "{\"released\":" + std::to_string(released) + "}");
+    }
+    if (path == "/admin/clock") {
+        if (flag("reset")) {
+            resetClock();
+        } else if (auto at = json::getInt64(body, "unixMs")) {
+            setClock(*at, flag("frozen"));
+        } else if (auto by = json::getInt64(body, "advanceMs")) {
+            advanceClock(*by);
+        } else {
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        }
+        return HttpReply::json(200, "{\"unixMs\":" + std::to_string(clockMs()) + "}");
+    }
+    if (path == "/admin/seed") {
+        auto it = body.FindMember("seed");
+        if (it == body.MemberEnd() || !it->value.IsUint64())
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        setSeed(it->value.GetUint64());
         return HttpReply::json(200, "{\"success\":true}");
     }
     if (path == "/admin/faults/clear") {
@@ -164,6 +221,7 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         answer.paddedToBytes = std::min<int64_t>(integer("paddedToBytes", 0), int64_t(16) << 20);
         answer.delayMs = integer("delayMs", 0);
         answer.dropConnection = flag("dropConnection");
+        answer.hold = flag("hold");
         if (answer.status < 100 || answer.status > 599)
             return HttpReply::error(400, "INVALID_PAYLOAD");
         setReleaseAnswer(answer);

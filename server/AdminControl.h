@@ -1,10 +1,13 @@
 #pragma once
-// What tests steer: faults, realtime pushes and drops, release answers, the minimum client
-// version and token expiry. Reached in-process or over the loopback-only "/admin/" endpoint.
+// What tests steer: faults (and the answers they hold back), realtime pushes and drops, release
+// answers, the minimum client version, token expiry, and the server clock and seed of the game
+// rules. Reached in-process, or over the "/admin/" endpoint, which answers only a loopback peer
+// that sends the admin token.
 #include "FaultTable.h"
 #include "HttpTypes.h"
 #include "ReleaseService.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,11 +17,12 @@ namespace qarn::server {
 class AccountStore;
 class AssetService;
 class RealtimeHub;
+struct World;
 
 class AdminControl {
 public:
     AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayFaults, FaultMap<AssetFault>& assetFaults,
-                 RealtimeHub& hub, ReleaseService& release, AssetService& assets);
+                 RealtimeHub& hub, ReleaseService& release, AssetService& assets, HeldReplies& held, World& world);
 
     void setGatewayFault(const std::string& address, const GatewayFault& fault);
     void setAssetFault(const std::string& path, const AssetFault& fault);
@@ -32,16 +36,32 @@ public:
     void setMinClientVersion(const std::string& version);
     void expireTokens(int64_t accountId);
 
+    // Answers kept by "hold" faults, by gateway address ("release" for the release check; empty:
+    // all). Tests wait for a request to be held, check what they need, then let it go.
+    size_t heldCount(const std::string& key = {}) const;
+    bool waitForHeld(const std::string& key, size_t count, std::chrono::milliseconds timeout);
+    int releaseHeld(const std::string& key = {});
+
+    // The server clock of the game rules: set (running on, or frozen), advanced, or back to real.
+    void setClock(int64_t unixMs, bool frozen);
+    void advanceClock(int64_t ms);
+    void resetClock();
+    int64_t clockMs() const;
+    void setSeed(uint64_t seed);
+    uint64_t seed() const;
+
     // The "/admin/..." routes; the caller has already refused peers off the loopback.
     HttpReply handle(const HttpRequestData& request);
 
 private:
-    AccountStore& store_;
-    FaultMap<GatewayFault>& gatewayFaults_;
-    FaultMap<AssetFault>& assetFaults_;
-    RealtimeHub& hub_;
-    ReleaseService& release_;
-    AssetService& assets_;
+    AccountStore& _store;
+    FaultMap<GatewayFault>& _gatewayFaults;
+    FaultMap<AssetFault>& _assetFaults;
+    RealtimeHub& _hub;
+    ReleaseService& _release;
+    AssetService& _assets;
+    HeldReplies& _held;
+    World& _world;
 };
 
 } // namespace qarn::server

@@ -51,17 +51,17 @@ bool etagMatches(const std::string& header, const std::string& etag)
 
 AssetService::AssetService(std::string contentDir, std::string manifestFile, std::string minClientVersion,
                            FaultMap<AssetFault>& faults)
-    : contentDir_(std::move(contentDir))
-    , manifestFile_(std::move(manifestFile))
-    , faults_(faults)
-    , minClientVersion_(std::move(minClientVersion))
+    : _contentDir(std::move(contentDir))
+    , _manifestFile(std::move(manifestFile))
+    , _faults(faults)
+    , _minClientVersion(std::move(minClientVersion))
 {
 }
 
 void AssetService::setMinClientVersion(const std::string& version)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    minClientVersion_ = version;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _minClientVersion = version;
 }
 
 std::optional<std::array<uint32_t, 3>> AssetService::parseVersion(const std::string& text)
@@ -114,8 +114,8 @@ HttpReply AssetService::manifest(const HttpRequestData& request)
         return HttpReply::error(405, "INVALID_OPERATION");
     std::string minimum;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        minimum = minClientVersion_;
+        std::lock_guard<std::mutex> lock(_mutex);
+        minimum = _minClientVersion;
     }
     if (!minimum.empty()) {
         const auto required = parseVersion(minimum);
@@ -130,7 +130,7 @@ HttpReply AssetService::manifest(const HttpRequestData& request)
         }
     }
     std::string envelope;
-    if (contentDir_.empty() || !readFile(contentDir_ + "/" + manifestFile_, 32 << 20, envelope))
+    if (_contentDir.empty() || !readFile(_contentDir + "/" + _manifestFile, 32 << 20, envelope))
         return applyFault(kManifestPath, HttpReply::error(404, "NOT_FOUND"));
 
     HttpReply reply = HttpReply::json(200, std::move(envelope));
@@ -148,7 +148,7 @@ HttpReply AssetService::manifest(const HttpRequestData& request)
 
 std::optional<std::string> AssetService::resolve(const std::string& urlPath) const
 {
-    if (contentDir_.empty() || urlPath.empty() || urlPath[0] != '/' || urlPath.find('\0') != std::string::npos)
+    if (_contentDir.empty() || urlPath.empty() || urlPath[0] != '/' || urlPath.find('\0') != std::string::npos)
         return std::nullopt;
     // Refuse any dot segment or empty segment before touching the disk.
     std::stringstream segments(urlPath.substr(1));
@@ -161,8 +161,8 @@ std::optional<std::string> AssetService::resolve(const std::string& urlPath) con
         return std::nullopt;
     char rootBuf[PATH_MAX];
     char fileBuf[PATH_MAX];
-    const std::string candidate = contentDir_ + urlPath;
-    if (!::realpath(contentDir_.c_str(), rootBuf) || !::realpath(candidate.c_str(), fileBuf))
+    const std::string candidate = _contentDir + urlPath;
+    if (!::realpath(_contentDir.c_str(), rootBuf) || !::realpath(candidate.c_str(), fileBuf))
         return std::nullopt;
     const std::string root = std::string(rootBuf) + "/";
     const std::string resolved = fileBuf;
@@ -190,7 +190,7 @@ HttpReply AssetService::file(const HttpRequestData& request)
 
 HttpReply AssetService::applyFault(const std::string& path, HttpReply reply)
 {
-    const auto fault = faults_.take(path);
+    const auto fault = _faults.take(path);
     if (!fault)
         return reply;
     reply.delivery.delayMs = fault->delayMs;

@@ -38,11 +38,11 @@ private:
     HttpReply applyFault(const std::string& path, HttpReply reply);
     std::optional<std::string> resolve(const std::string& urlPath) const;
 
-    std::string contentDir_;
-    std::string manifestFile_;
-    FaultMap<AssetFault>& faults_;
-    std::mutex mutex_;
-    std::string minClientVersion_;
+    std::string _contentDir;
+    std::string _manifestFile;
+    FaultMap<AssetFault>& _faults;
+    std::mutex _mutex;
+    std::string _minClientVersion;
 };
 
 } // namespace qarn::server

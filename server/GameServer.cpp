@@ -4,10 +4,18 @@
 #include "AdminControl.h"
 #include "AssetService.h"
 #include "FaultTable.h"
+#include "GameData.h"
 #include "Gateway.h"
 #include "HttpTypes.h"
+#include "JsonImport.h"
 #include "RealtimeHub.h"
 #include "ReleaseService.h"
+#include "ServerCrypto.h"
+#include "WorkerPool.h"
+#include "db/Database.h"
+#include "game/CoreSchema.h"
+#include "game/ServerClock.h"
+#include "handlers/Handler.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -25,8 +33,12 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace qarn::server {
@@ -44,23 +56,36 @@ constexpr const char* kLobbyPath = "/ws/lobby";
 constexpr size_t kMaxQueuedFrames = 1024;
 
 struct Services {
-    Services(const ServerConfig& config)
-        : hub(store)
-        , gateway(store, gatewayFaults)
+    Services(const ServerConfig& config, gamedata::GameData gameData)
+        : data(std::move(gameData))
+        , database(config.dataDir + "/" + GameServer::kDatabaseFile)
+        , world{data, clock, {config.seed}, registry}
+        , store(database, world, AccountStore::Options{config.passwordIterations, config.tokenLifetimeSeconds})
+        , workers("qarn-gateway", config.workerThreads)
+        , hashing("qarn-hashing", config.hashThreads)
+        , hub(store)
         , release(config.releaseVersion)
         , assets(config.contentDir, config.manifestFile, config.minClientVersion, assetFaults)
-        , admin(store, gatewayFaults, assetFaults, hub, release, assets)
         , maxConnections(config.maxConnections)
     {
     }
+    gamedata::GameData data;
+    ServerClock clock;
+    Registry registry;
+    db::Database database;
+    World world;
     AccountStore store;
     FaultMap<GatewayFault> gatewayFaults;
     FaultMap<AssetFault> assetFaults;
+    HeldReplies held;
+    WorkerPool workers;
+    WorkerPool hashing;
     RealtimeHub hub;
-    Gateway gateway;
+    std::unique_ptr<Gateway> gateway; // made once the schema is in place
     ReleaseService release;
     AssetService assets;
-    AdminControl admin;
+    std::unique_ptr<AdminControl> admin;
+    std::string adminToken;
     std::atomic<size_t> connections{0};
     size_t maxConnections;
 };
@@ -69,24 +94,24 @@ struct Services {
 class ConnectionSlot {
 public:
     explicit ConnectionSlot(std::atomic<size_t>* counter)
-        : counter_(counter)
+        : _counter(counter)
     {
-        ++*counter_;
+        ++*_counter;
     }
     ConnectionSlot(ConnectionSlot&& other) noexcept
-        : counter_(other.counter_)
+        : _counter(other._counter)
     {
-        other.counter_ = nullptr;
+        other._counter = nullptr;
     }
     ConnectionSlot& operator=(ConnectionSlot&&) = delete;
     ~ConnectionSlot()
     {
-        if (counter_)
-            --*counter_;
+        if (_counter)
+            --*_counter;
     }
 
 private:
-    std::atomic<size_t>* counter_;
+    std::atomic<size_t>* _counter;
 };
 
 int hexValue(char c)
@@ -150,26 +175,53 @@ HttpRequestData toRequestData(const http::request<http::string_body>& req, bool 
     return data;
 }
 
-HttpReply route(Services& services, const HttpRequestData& request)
+using Respond = std::function<void(HttpReply)>;
+
+// The admin endpoint answers a loopback peer that shows the admin token: a page in a browser on
+// the same machine can reach the port, but cannot know the token.
+bool adminAllowed(Services& services, const HttpRequestData& request)
+{
+    return request.fromLoopback &&
+        crypto::constantTimeEqual(request.header(GameServer::kAdminTokenHeader), services.adminToken);
+}
+
+void route(Services& services, const HttpRequestData& request, const Respond& respond)
 {
     const std::string& path = request.path;
     if (path == "/api/gateway")
-        return services.gateway.handle(request);
+        return services.gateway->submit(request, respond);
     if (path == AssetService::kManifestPath)
-        return services.assets.manifest(request);
-    if (path == "/api/web/release")
-        return services.release.handle(request);
+        return respond(services.assets.manifest(request));
+    if (path == "/api/web/release") {
+        bool hold = false;
+        HttpReply reply = services.release.handle(request, &hold);
+        if (hold) {
+            services.held.park("release", [respond, reply]() mutable { respond(std::move(reply)); });
+            return;
+        }
+        return respond(std::move(reply));
+    }
     if (path.rfind("/admin/", 0) == 0) {
-        if (!request.fromLoopback)
-            return HttpReply::error(403, "FORBIDDEN");
-        return services.admin.handle(request);
+        if (!adminAllowed(services, request))
+            return respond(HttpReply::error(403, "FORBIDDEN"));
+        return respond(services.admin->handle(request));
     }
     // Package addresses relative to the manifest address land under its folder.
     if (path.rfind(AssetService::kManifestFolder, 0) == 0)
-        return services.assets.file(request);
+        return respond(services.assets.file(request));
     if (path.rfind("/api/", 0) == 0)
-        return HttpReply::error(404, "NOT_FOUND");
-    return services.assets.file(request);
+        return respond(HttpReply::error(404, "NOT_FOUND"));
+    respond(services.assets.file(request));
+}
+
+bool isLoopback(const net::ip::address& address)
+{
+    if (address.is_loopback())
+        return true;
+    // A dual-stack listener sees IPv4 peers as ::ffff:a.b.c.d.
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).is_loopback();
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,11 +231,11 @@ template <class Derived>
 class WsSession : public RealtimePeer {
 public:
     WsSession(Services& services, ConnectionSlot slot)
-        : services_(services)
-        , slot_(std::move(slot))
+        : _services(services)
+        , _slot(std::move(slot))
     {
     }
-    ~WsSession() override { services_.hub.detach(this); }
+    ~WsSession() override { _services.hub.detach(this); }
 
     template <class Body>
     void run(http::request<Body> req)
@@ -202,15 +254,15 @@ public:
     {
         auto self = derived().shared_from_this();
         net::post(derived().ws().get_executor(), [self, frame = std::move(frame)]() mutable {
-            if (self->closing_ || !self->open_)
+            if (self->_closing || !self->_open)
                 return;
-            if (self->queue_.size() >= kMaxQueuedFrames) {
+            if (self->_queue.size() >= kMaxQueuedFrames) {
                 // A peer that does not read its frames is cut off rather than buffered for ever.
                 self->dropNow();
                 return;
             }
-            self->queue_.push_back(std::move(frame));
-            if (!self->writing_)
+            self->_queue.push_back(std::move(frame));
+            if (!self->_writing)
                 self->doWrite();
         });
     }
@@ -219,10 +271,10 @@ public:
     {
         auto self = derived().shared_from_this();
         net::post(derived().ws().get_executor(), [self] {
-            if (self->closing_)
+            if (self->_closing)
                 return;
-            self->closeRequested_ = true;
-            if (!self->writing_)
+            self->_closeRequested = true;
+            if (!self->_writing)
                 self->startClose();
         });
     }
@@ -240,104 +292,104 @@ private:
     {
         if (ec)
             return;
-        open_ = true;
-        services_.hub.onOpen(derived().shared_from_this());
+        _open = true;
+        _services.hub.onOpen(derived().shared_from_this());
         doRead();
     }
 
     void doRead()
     {
-        derived().ws().async_read(buffer_, beast::bind_front_handler(&WsSession::onRead, derived().shared_from_this()));
+        derived().ws().async_read(_buffer, beast::bind_front_handler(&WsSession::onRead, derived().shared_from_this()));
     }
 
     void onRead(beast::error_code ec, std::size_t)
     {
         if (ec) {
-            open_ = false;
-            services_.hub.onClose(this);
+            _open = false;
+            _services.hub.onClose(this);
             return;
         }
         if (derived().ws().got_text())
-            services_.hub.onMessage(this, beast::buffers_to_string(buffer_.data()));
-        buffer_.consume(buffer_.size());
+            _services.hub.onMessage(this, beast::buffers_to_string(_buffer.data()));
+        _buffer.consume(_buffer.size());
         doRead();
     }
 
     void doWrite()
     {
-        writing_ = true;
+        _writing = true;
         derived().ws().text(true);
-        derived().ws().async_write(net::buffer(queue_.front()),
+        derived().ws().async_write(net::buffer(_queue.front()),
                                    beast::bind_front_handler(&WsSession::onWrite, derived().shared_from_this()));
     }
 
     void onWrite(beast::error_code ec, std::size_t)
     {
-        writing_ = false;
+        _writing = false;
         if (ec) {
-            queue_.clear();
+            _queue.clear();
             return;
         }
-        queue_.pop_front();
-        if (!queue_.empty() && !closing_)
+        _queue.pop_front();
+        if (!_queue.empty() && !_closing)
             doWrite();
-        else if (closeRequested_)
+        else if (_closeRequested)
             startClose();
     }
 
     void startClose()
     {
-        if (closing_)
+        if (_closing)
             return;
-        closing_ = true;
-        queue_.clear();
+        _closing = true;
+        _queue.clear();
         derived().ws().async_close(websocket::close_code::policy_error,
                                    [self = derived().shared_from_this()](beast::error_code) {});
     }
 
     void dropNow()
     {
-        closing_ = true;
-        queue_.clear();
+        _closing = true;
+        _queue.clear();
         beast::error_code ignored;
         beast::get_lowest_layer(derived().ws()).socket().shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(derived().ws()).close();
     }
 
-    Services& services_;
-    ConnectionSlot slot_;
-    beast::flat_buffer buffer_;
-    std::deque<std::string> queue_;
-    bool writing_ = false;
-    bool closing_ = false;
-    bool closeRequested_ = false;
-    bool open_ = false;
+    Services& _services;
+    ConnectionSlot _slot;
+    beast::flat_buffer _buffer;
+    std::deque<std::string> _queue;
+    bool _writing = false;
+    bool _closing = false;
+    bool _closeRequested = false;
+    bool _open = false;
 };
 
 class PlainWsSession : public WsSession<PlainWsSession>, public std::enable_shared_from_this<PlainWsSession> {
 public:
     PlainWsSession(Services& services, ConnectionSlot slot, beast::tcp_stream&& stream)
         : WsSession(services, std::move(slot))
-        , ws_(std::move(stream))
+        , _ws(std::move(stream))
     {
     }
-    websocket::stream<beast::tcp_stream>& ws() { return ws_; }
+    websocket::stream<beast::tcp_stream>& ws() { return _ws; }
 
 private:
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<beast::tcp_stream> _ws;
 };
 
 class SslWsSession : public WsSession<SslWsSession>, public std::enable_shared_from_this<SslWsSession> {
 public:
     SslWsSession(Services& services, ConnectionSlot slot, beast::ssl_stream<beast::tcp_stream>&& stream)
         : WsSession(services, std::move(slot))
-        , ws_(std::move(stream))
+        , _ws(std::move(stream))
     {
     }
-    websocket::stream<beast::ssl_stream<beast::tcp_stream>>& ws() { return ws_; }
+    websocket::stream<beast::ssl_stream<beast::tcp_stream>>& ws() { return _ws; }
 
 private:
-    websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws_;
+    websocket::stream<beast::ssl_stream<beast::tcp_stream>> _ws;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -347,10 +399,10 @@ template <class Derived>
 class HttpSession {
 public:
     HttpSession(Services& services, ConnectionSlot slot, bool loopback, const net::any_io_executor& executor)
-        : services_(services)
-        , slot_(std::move(slot))
-        , loopback_(loopback)
-        , timer_(executor)
+        : _services(services)
+        , _slot(std::move(slot))
+        , _loopback(loopback)
+        , _timer(executor)
     {
     }
 
@@ -359,17 +411,17 @@ protected:
 
     void doRead()
     {
-        parser_.emplace();
-        parser_->body_limit(1 << 20);
-        parser_->header_limit(16 * 1024);
+        _parser.emplace();
+        _parser->body_limit(1 << 20);
+        _parser->header_limit(16 * 1024);
         beast::get_lowest_layer(derived().stream()).expires_after(30s);
-        http::async_read(derived().stream(), buffer_, *parser_,
+        http::async_read(derived().stream(), _buffer, *_parser,
                          beast::bind_front_handler(&HttpSession::onRead, derived().shared_from_this()));
     }
 
-    Services& services_;
-    ConnectionSlot slot_;
-    beast::flat_buffer buffer_;
+    Services& _services;
+    ConnectionSlot _slot;
+    beast::flat_buffer _buffer;
 
 private:
     void onRead(beast::error_code ec, std::size_t)
@@ -377,34 +429,42 @@ private:
         if (ec == http::error::end_of_stream)
             return derived().doEof();
         if (ec == http::error::body_limit) {
-            reply_ = HttpReply::error(413, "INVALID_PAYLOAD");
-            keepAlive_ = false;
-            head_ = false;
+            _reply = HttpReply::error(413, "INVALID_PAYLOAD");
+            _keepAlive = false;
+            _head = false;
             return deliver();
         }
         if (ec)
             return;
-        http::request<http::string_body> req = parser_->release();
+        http::request<http::string_body> req = _parser->release();
         if (websocket::is_upgrade(req)) {
             const std::string target(req.target());
             if (target.substr(0, target.find('?')) == kLobbyPath) {
                 beast::get_lowest_layer(derived().stream()).expires_never();
-                return derived().upgrade(std::move(slot_), std::move(req));
+                return derived().upgrade(std::move(_slot), std::move(req));
             }
         }
-        const HttpRequestData data = toRequestData(req, loopback_);
-        reply_ = route(services_, data);
-        head_ = data.method == "HEAD";
-        keepAlive_ = req.keep_alive() && !reply_.closeAfter;
-        deliver();
+        const HttpRequestData data = toRequestData(req, _loopback);
+        _head = data.method == "HEAD";
+        const bool keepAlive = req.keep_alive();
+        // The answer may come from another thread; it is delivered on this session's executor.
+        auto self = derived().shared_from_this();
+        route(_services, data, [self, keepAlive](HttpReply reply) {
+            auto executor = self->derived().stream().get_executor();
+            net::post(executor, [self, keepAlive, reply = std::move(reply)]() mutable {
+                self->_reply = std::move(reply);
+                self->_keepAlive = keepAlive && !self->_reply.closeAfter;
+                self->deliver();
+            });
+        });
     }
 
     void deliver()
     {
-        if (reply_.delivery.delayMs > 0) {
+        if (_reply.delivery.delayMs > 0) {
             beast::get_lowest_layer(derived().stream()).expires_never();
-            timer_.expires_after(std::chrono::milliseconds(reply_.delivery.delayMs));
-            timer_.async_wait([self = derived().shared_from_this()](beast::error_code ec) {
+            _timer.expires_after(std::chrono::milliseconds(_reply.delivery.delayMs));
+            _timer.async_wait([self = derived().shared_from_this()](beast::error_code ec) {
                 if (!ec)
                     self->afterDelay();
             });
@@ -415,39 +475,39 @@ private:
 
     void afterDelay()
     {
-        const ReplyDelivery& d = reply_.delivery;
+        const ReplyDelivery& d = _reply.delivery;
         if (d.dropConnection)
             return cut();
-        std::string& body = reply_.body;
+        std::string& body = _reply.body;
         if (d.flipBitAt >= 0 && d.flipBitAt < static_cast<int64_t>(body.size()))
             body[static_cast<size_t>(d.flipBitAt)] ^= 0x01;
         const bool faulty =
             d.bytesPerSecond > 0 || d.stallAfterBytes >= 0 || d.truncateAfterBytes >= 0 || d.declaredLength >= 0;
         if (faulty)
-            keepAlive_ = false;
+            _keepAlive = false;
 
-        std::string out = "HTTP/1.1 " + std::to_string(reply_.status) + " " +
-            std::string(http::obsolete_reason(static_cast<http::status>(reply_.status))) + "\r\n";
+        std::string out = "HTTP/1.1 " + std::to_string(_reply.status) + " " +
+            std::string(http::obsolete_reason(static_cast<http::status>(_reply.status))) + "\r\n";
         out += "Server: qarn-stand-in\r\n";
-        if (reply_.status != 304) {
-            out += "Content-Type: " + reply_.contentType + "\r\n";
+        if (_reply.status != 304) {
+            out += "Content-Type: " + _reply.contentType + "\r\n";
             const int64_t length = d.declaredLength >= 0 ? d.declaredLength : static_cast<int64_t>(body.size());
             out += "Content-Length: " + std::to_string(length) + "\r\n";
         }
-        for (const auto& [name, value] : reply_.headers)
+        for (const auto& [name, value] : _reply.headers)
             out += name + ": " + value + "\r\n";
-        out += keepAlive_ ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+        out += _keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
 
-        pending_.clear();
-        pendingOffset_ = 0;
-        if (!head_ && reply_.status != 304) {
+        _pending.clear();
+        _pendingOffset = 0;
+        if (!_head && _reply.status != 304) {
             size_t now = body.size();
             if (d.stallAfterBytes >= 0)
                 now = std::min<size_t>(body.size(), static_cast<size_t>(d.stallAfterBytes));
             if (d.truncateAfterBytes >= 0)
                 now = std::min<size_t>(body.size(), static_cast<size_t>(d.truncateAfterBytes));
             if (d.bytesPerSecond > 0) {
-                pending_ = body;
+                _pending = body;
                 now = 0;
             }
             out.append(body, 0, now);
@@ -457,9 +517,9 @@ private:
 
     void write(std::string bytes)
     {
-        out_ = std::move(bytes);
+        _out = std::move(bytes);
         beast::get_lowest_layer(derived().stream()).expires_after(30s);
-        net::async_write(derived().stream(), net::buffer(out_),
+        net::async_write(derived().stream(), net::buffer(_out),
                          beast::bind_front_handler(&HttpSession::onWritten, derived().shared_from_this()));
     }
 
@@ -467,22 +527,22 @@ private:
     {
         if (ec)
             return;
-        const ReplyDelivery& d = reply_.delivery;
-        if (pendingOffset_ < pending_.size()) {
+        const ReplyDelivery& d = _reply.delivery;
+        if (_pendingOffset < _pending.size()) {
             // Trickle: a tenth of the rate every 100 ms.
             const size_t chunk = static_cast<size_t>(std::max<int64_t>(1, d.bytesPerSecond / 10));
-            timer_.expires_after(100ms);
-            timer_.async_wait([self = derived().shared_from_this(), chunk](beast::error_code waitError) {
+            _timer.expires_after(100ms);
+            _timer.async_wait([self = derived().shared_from_this(), chunk](beast::error_code waitError) {
                 if (waitError)
                     return;
-                const size_t n = std::min(chunk, self->pending_.size() - self->pendingOffset_);
-                std::string next = self->pending_.substr(self->pendingOffset_, n);
-                self->pendingOffset_ += n;
+                const size_t n = std::min(chunk, self->_pending.size() - self->_pendingOffset);
+                std::string next = self->_pending.substr(self->_pendingOffset, n);
+                self->_pendingOffset += n;
                 self->write(std::move(next));
             });
             return;
         }
-        if (d.stallAfterBytes >= 0 && !head_) {
+        if (d.stallAfterBytes >= 0 && !_head) {
             // Hold the link open, sending nothing more, until the peer gives up or we stop.
             beast::get_lowest_layer(derived().stream()).expires_never();
             auto probe = std::make_shared<std::array<char, 256>>();
@@ -495,7 +555,7 @@ private:
         }
         if (d.truncateAfterBytes >= 0 || d.declaredLength >= 0)
             return cut();
-        if (!keepAlive_)
+        if (!_keepAlive)
             return derived().doEof();
         doRead();
     }
@@ -508,157 +568,157 @@ private:
         socket.close(ignored);
     }
 
-    std::optional<http::request_parser<http::string_body>> parser_;
-    bool loopback_;
-    net::steady_timer timer_;
-    HttpReply reply_;
-    bool keepAlive_ = false;
-    bool head_ = false;
-    std::string out_;
-    std::string pending_;
-    size_t pendingOffset_ = 0;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    bool _loopback;
+    net::steady_timer _timer;
+    HttpReply _reply;
+    bool _keepAlive = false;
+    bool _head = false;
+    std::string _out;
+    std::string _pending;
+    size_t _pendingOffset = 0;
 };
 
 class PlainHttpSession : public HttpSession<PlainHttpSession>, public std::enable_shared_from_this<PlainHttpSession> {
 public:
     PlainHttpSession(Services& services, ConnectionSlot slot, bool loopback, tcp::socket&& socket)
         : HttpSession(services, std::move(slot), loopback, socket.get_executor())
-        , stream_(std::move(socket))
+        , _stream(std::move(socket))
     {
     }
     void run()
     {
-        net::dispatch(stream_.get_executor(), beast::bind_front_handler(&PlainHttpSession::doRead, shared_from_this()));
+        net::dispatch(_stream.get_executor(), beast::bind_front_handler(&PlainHttpSession::doRead, shared_from_this()));
     }
-    beast::tcp_stream& stream() { return stream_; }
+    beast::tcp_stream& stream() { return _stream; }
     void doEof()
     {
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
     }
     void upgrade(ConnectionSlot slot, http::request<http::string_body> req)
     {
-        std::make_shared<PlainWsSession>(services_, std::move(slot), std::move(stream_))->run(std::move(req));
+        std::make_shared<PlainWsSession>(_services, std::move(slot), std::move(_stream))->run(std::move(req));
     }
 
 private:
     friend class HttpSession<PlainHttpSession>;
-    beast::tcp_stream stream_;
+    beast::tcp_stream _stream;
 };
 
 class SslHttpSession : public HttpSession<SslHttpSession>, public std::enable_shared_from_this<SslHttpSession> {
 public:
     SslHttpSession(Services& services, ConnectionSlot slot, bool loopback, tcp::socket&& socket, ssl::context& ctx)
         : HttpSession(services, std::move(slot), loopback, socket.get_executor())
-        , stream_(std::move(socket), ctx)
+        , _stream(std::move(socket), ctx)
     {
     }
     void run()
     {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
-            beast::get_lowest_layer(self->stream_).expires_after(30s);
-            self->stream_.async_handshake(ssl::stream_base::server, [self](beast::error_code ec) {
+        net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
+            beast::get_lowest_layer(self->_stream).expires_after(30s);
+            self->_stream.async_handshake(ssl::stream_base::server, [self](beast::error_code ec) {
                 if (!ec)
                     self->doRead();
             });
         });
     }
-    beast::ssl_stream<beast::tcp_stream>& stream() { return stream_; }
+    beast::ssl_stream<beast::tcp_stream>& stream() { return _stream; }
     void doEof()
     {
-        beast::get_lowest_layer(stream_).expires_after(5s);
-        stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
+        beast::get_lowest_layer(_stream).expires_after(5s);
+        _stream.async_shutdown([self = shared_from_this()](beast::error_code) {});
     }
     void upgrade(ConnectionSlot slot, http::request<http::string_body> req)
     {
-        std::make_shared<SslWsSession>(services_, std::move(slot), std::move(stream_))->run(std::move(req));
+        std::make_shared<SslWsSession>(_services, std::move(slot), std::move(_stream))->run(std::move(req));
     }
 
 private:
     friend class HttpSession<SslHttpSession>;
-    beast::ssl_stream<beast::tcp_stream> stream_;
+    beast::ssl_stream<beast::tcp_stream> _stream;
 };
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
     Listener(net::io_context& ioc, Services& services, ssl::context* ctx)
-        : ioc_(ioc)
-        , acceptor_(net::make_strand(ioc))
-        , retry_(ioc)
-        , services_(services)
-        , ctx_(ctx)
+        : _ioc(ioc)
+        , _acceptor(net::make_strand(ioc))
+        , _retry(ioc)
+        , _services(services)
+        , _ctx(ctx)
     {
     }
 
     bool open(const tcp::endpoint& endpoint, std::string* error)
     {
         beast::error_code ec;
-        acceptor_.open(endpoint.protocol(), ec);
+        _acceptor.open(endpoint.protocol(), ec);
         if (!ec)
-            acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+            _acceptor.set_option(net::socket_base::reuse_address(true), ec);
         if (!ec)
-            acceptor_.bind(endpoint, ec);
+            _acceptor.bind(endpoint, ec);
         if (!ec)
-            acceptor_.listen(net::socket_base::max_listen_connections, ec);
+            _acceptor.listen(net::socket_base::max_listen_connections, ec);
         if (ec && error)
             *error = "cannot listen on " + endpoint.address().to_string() + ":" + std::to_string(endpoint.port()) +
                 ": " + ec.message();
         return !ec;
     }
 
-    uint16_t port() const { return acceptor_.local_endpoint().port(); }
+    uint16_t port() const { return _acceptor.local_endpoint().port(); }
 
     void run() { doAccept(); }
 
     void close()
     {
-        net::post(acceptor_.get_executor(), [self = shared_from_this()] {
+        net::post(_acceptor.get_executor(), [self = shared_from_this()] {
             beast::error_code ignored;
-            self->acceptor_.close(ignored);
+            self->_acceptor.close(ignored);
         });
     }
 
 private:
     void doAccept()
     {
-        acceptor_.async_accept(net::make_strand(ioc_),
+        _acceptor.async_accept(net::make_strand(_ioc),
                                beast::bind_front_handler(&Listener::onAccept, shared_from_this()));
     }
 
     void onAccept(beast::error_code ec, tcp::socket socket)
     {
-        if (ec == net::error::operation_aborted || !acceptor_.is_open())
+        if (ec == net::error::operation_aborted || !_acceptor.is_open())
             return;
         if (ec) {
             // Out of descriptors and the like: try again shortly instead of spinning.
-            retry_.expires_after(50ms);
-            retry_.async_wait([self = shared_from_this()](beast::error_code waitError) {
+            _retry.expires_after(50ms);
+            _retry.async_wait([self = shared_from_this()](beast::error_code waitError) {
                 if (!waitError)
                     self->doAccept();
             });
             return;
         }
-        if (services_.connections.load() >= services_.maxConnections) {
+        if (_services.connections.load() >= _services.maxConnections) {
             beast::error_code ignored;
             socket.close(ignored);
         } else {
             beast::error_code endpointError;
             const auto remote = socket.remote_endpoint(endpointError);
-            const bool loopback = !endpointError && remote.address().is_loopback();
-            ConnectionSlot slot(&services_.connections);
-            if (ctx_)
-                std::make_shared<SslHttpSession>(services_, std::move(slot), loopback, std::move(socket), *ctx_)->run();
+            const bool loopback = !endpointError && isLoopback(remote.address());
+            ConnectionSlot slot(&_services.connections);
+            if (_ctx)
+                std::make_shared<SslHttpSession>(_services, std::move(slot), loopback, std::move(socket), *_ctx)->run();
             else
-                std::make_shared<PlainHttpSession>(services_, std::move(slot), loopback, std::move(socket))->run();
+                std::make_shared<PlainHttpSession>(_services, std::move(slot), loopback, std::move(socket))->run();
         }
         doAccept();
     }
 
-    net::io_context& ioc_;
-    tcp::acceptor acceptor_;
-    net::steady_timer retry_;
-    Services& services_;
-    ssl::context* ctx_;
+    net::io_context& _ioc;
+    tcp::acceptor _acceptor;
+    net::steady_timer _retry;
+    Services& _services;
+    ssl::context* _ctx;
 };
 
 } // namespace
@@ -676,92 +736,167 @@ struct GameServer::Impl {
 };
 
 GameServer::GameServer(ServerConfig config)
-    : config_(std::move(config))
+    : _config(std::move(config))
 {
 }
 
 GameServer::~GameServer() { stop(); }
 
+namespace {
+
+bool writeSecretFile(const std::string& path, const std::string& text)
+{
+    const std::string temp = path + ".part";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // No sync: the token is made anew at every start, so a copy lost to a power cut costs nothing.
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written && ::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+std::vector<db::Migration> allMigrations(const Registry& registry)
+{
+    std::vector<db::Migration> steps = coreMigrations();
+    steps.insert(steps.end(), registry.migrations().begin(), registry.migrations().end());
+    return steps;
+}
+
+} // namespace
+
 bool GameServer::start(std::string* error)
 {
-    if (impl_)
+    if (_impl)
         return true;
-    auto impl = std::make_unique<Impl>();
-    impl->services = std::make_unique<Services>(config_);
-    AccountStore::Options storeOptions;
-    storeOptions.dataDir = config_.dataDir;
-    storeOptions.passwordIterations = config_.passwordIterations;
-    storeOptions.tokenLifetimeSeconds = config_.tokenLifetimeSeconds;
-    if (!impl->services->store.open(storeOptions, error))
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    if (_config.dataDir.empty())
+        return fail("no data directory given");
+    ::mkdir(_config.dataDir.c_str(), 0700);
+    struct stat st { };
+    if (::stat(_config.dataDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return fail("data directory " + _config.dataDir + " cannot be created");
+    if (_config.gameDataDir.empty())
+        return fail("no game data folder given");
+    gamedata::GameData data;
+    try {
+        data = gamedata::loadGameData(_config.gameDataDir);
+    } catch (const gamedata::DataError& e) {
+        return fail(std::string("bad game data: ") + e.what());
+    }
 
-    if (config_.tls) {
+    auto impl = std::make_unique<Impl>();
+    try {
+        impl->services = std::make_unique<Services>(_config, std::move(data));
+        Services& services = *impl->services;
+        registerAreas(services.registry);
+        services.database.migrate(allMigrations(services.registry));
+        if (!importJsonStore(services.database, services.data, _config.dataDir, error))
+            return false;
+        services.gateway =
+            std::make_unique<Gateway>(services.database, services.world, services.store, services.gatewayFaults,
+                                      services.held, services.workers, services.hashing, services.registry);
+        services.admin =
+            std::make_unique<AdminControl>(services.store, services.gatewayFaults, services.assetFaults, services.hub,
+                                           services.release, services.assets, services.held, services.world);
+    } catch (const db::DbError& e) {
+        return fail(std::string("database: ") + e.what());
+    }
+    impl->services->adminToken = _config.adminToken.empty() ? crypto::randomHex(32) : _config.adminToken;
+    if (!writeSecretFile(adminTokenPath(), impl->services->adminToken + "\n"))
+        return fail("cannot write " + adminTokenPath());
+
+    if (_config.tls) {
         impl->ssl = std::make_unique<ssl::context>(ssl::context::tls_server);
         beast::error_code ec;
         impl->ssl->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                                    ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1,
                                ec);
         if (!ec)
-            impl->ssl->use_certificate_chain_file(config_.certificateFile, ec);
+            impl->ssl->use_certificate_chain_file(_config.certificateFile, ec);
         if (!ec)
-            impl->ssl->use_private_key_file(config_.privateKeyFile, ssl::context::pem, ec);
-        if (ec) {
-            if (error)
-                *error = "TLS set-up failed (" + config_.certificateFile + ", " + config_.privateKeyFile +
-                    "): " + ec.message();
-            return false;
-        }
+            impl->ssl->use_private_key_file(_config.privateKeyFile, ssl::context::pem, ec);
+        if (ec)
+            return fail("TLS set-up failed (" + _config.certificateFile + ", " + _config.privateKeyFile +
+                        "): " + ec.message());
     }
 
     beast::error_code ec;
-    const auto address = net::ip::make_address(config_.bindAddress, ec);
-    if (ec) {
-        if (error)
-            *error = "bad bind address " + config_.bindAddress;
-        return false;
-    }
-    impl->ioc = std::make_unique<net::io_context>(static_cast<int>(std::max(1u, config_.threads)));
+    const auto address = net::ip::make_address(_config.bindAddress, ec);
+    if (ec)
+        return fail("bad bind address " + _config.bindAddress);
+    impl->ioc = std::make_unique<net::io_context>(static_cast<int>(std::max(1u, _config.threads)));
     impl->work.emplace(net::make_work_guard(*impl->ioc));
     impl->listener = std::make_shared<Listener>(*impl->ioc, *impl->services, impl->ssl.get());
-    if (!impl->listener->open(tcp::endpoint(address, config_.port), error))
+    if (!impl->listener->open(tcp::endpoint(address, _config.port), error))
         return false;
     impl->port = impl->listener->port();
     impl->listener->run();
-    for (unsigned i = 0; i < std::max(1u, config_.threads); ++i)
+    for (unsigned i = 0; i < std::max(1u, _config.threads); ++i)
         impl->threads.emplace_back([ioc = impl->ioc.get()] { ioc->run(); });
-    impl_ = std::move(impl);
+    _impl = std::move(impl);
     return true;
 }
 
 void GameServer::stop()
 {
-    if (!impl_)
+    if (!_impl)
         return;
-    impl_->services->hub.shutdown();
-    impl_->listener->close();
-    impl_->work.reset();
-    impl_->ioc->stop();
-    for (auto& thread : impl_->threads)
+    Services& services = *_impl->services;
+    services.hub.shutdown();
+    _impl->listener->close();
+    // Requests in the pools finish (their answers go nowhere once the network stops).
+    services.workers.stop();
+    services.hashing.stop();
+    services.held.close();
+    _impl->work.reset();
+    _impl->ioc->stop();
+    for (auto& thread : _impl->threads)
         thread.join();
-    impl_->threads.clear();
-    impl_->listener.reset();
-    impl_->ioc.reset(); // destroys the sessions still waiting on the network
-    impl_.reset();
+    _impl->threads.clear();
+    _impl->listener.reset();
+    _impl->ioc.reset(); // destroys the sessions still waiting on the network
+    _impl.reset();
 }
 
-bool GameServer::running() const { return impl_ != nullptr; }
+bool GameServer::running() const { return _impl != nullptr; }
 
-uint16_t GameServer::port() const { return impl_ ? impl_->port : 0; }
+uint16_t GameServer::port() const { return _impl ? _impl->port : 0; }
 
 std::string GameServer::baseUrl() const
 {
-    return std::string(config_.tls ? "https://" : "http://") + config_.bindAddress + ":" + std::to_string(port());
+    std::string host = _config.bindAddress;
+    boost::system::error_code ec;
+    const auto address = net::ip::make_address(host, ec);
+    if (!ec) {
+        if (address.is_unspecified())
+            host = address.is_v6() ? "[::1]" : "127.0.0.1";
+        else if (address.is_v6())
+            host = "[" + address.to_string() + "]";
+    }
+    return std::string(_config.tls ? "https://" : "http://") + host + ":" + std::to_string(port());
 }
 
-AdminControl& GameServer::admin() { return impl_->services->admin; }
+const std::string& GameServer::adminToken() const
+{
+    static const std::string none;
+    return _impl ? _impl->services->adminToken : none;
+}
 
-AccountStore& GameServer::accounts() { return impl_->services->store; }
+std::string GameServer::adminTokenPath() const { return _config.dataDir + "/" + kAdminTokenFile; }
 
-Gateway& GameServer::gateway() { return impl_->services->gateway; }
+AdminControl& GameServer::admin() { return *_impl->services->admin; }
+
+AccountStore& GameServer::accounts() { return _impl->services->store; }
+
+Gateway& GameServer::gateway() { return *_impl->services->gateway; }
+
+db::Database& GameServer::database() { return _impl->services->database; }
+
+ServerClock& GameServer::clock() { return _impl->services->clock; }
 
 } // namespace qarn::server

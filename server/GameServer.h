@@ -10,6 +10,10 @@ namespace qarn::server {
 class AccountStore;
 class AdminControl;
 class Gateway;
+class ServerClock;
+namespace db {
+class Database;
+}
 
 struct ServerConfig {
     std::string bindAddress = "127.0.0.1";
@@ -17,14 +21,19 @@ struct ServerConfig {
     bool tls = true;
     std::string certificateFile; // PEM chain, for TLS
     std::string privateKeyFile; // PEM key, for TLS
-    std::string dataDir; // accounts.json lives here
+    std::string dataDir; // the database (state.db) and the admin token file live here
+    std::string gameDataDir; // the game data set (content/gamedata)
     std::string contentDir; // served files and the manifest envelope; empty: none
     std::string manifestFile = "manifest.signed.json"; // envelope, relative to contentDir
     std::string minClientVersion; // empty: every client version is served
     std::string releaseVersion = "0.2.5";
     unsigned passwordIterations = 120000;
     int64_t tokenLifetimeSeconds = 24 * 3600;
-    unsigned threads = 2;
+    unsigned threads = 2; // network threads
+    unsigned workerThreads = 4; // gateway requests
+    unsigned hashThreads = 2; // password hashing
+    uint64_t seed = 1; // server seed of the random outcomes; the admin endpoint can change it
+    std::string adminToken; // empty: a fresh random one, written to <dataDir>/admin-token
     size_t maxConnections = 256;
 };
 
@@ -41,18 +50,29 @@ public:
 
     bool running() const;
     uint16_t port() const;
-    std::string baseUrl() const; // "https://127.0.0.1:<port>" or "http://..."
-    const ServerConfig& config() const { return config_; }
+    // "https://127.0.0.1:<port>", "https://[::1]:<port>", ...; an unspecified bind address gives its
+    // loopback form.
+    std::string baseUrl() const;
+    // The secret the "/admin/" endpoint wants in the "X-Qarn-Admin-Token" header.
+    const std::string& adminToken() const;
+    std::string adminTokenPath() const;
+    const ServerConfig& config() const { return _config; }
 
     // Valid while running.
     AdminControl& admin();
     AccountStore& accounts();
     Gateway& gateway();
+    db::Database& database();
+    ServerClock& clock();
+
+    static constexpr const char* kAdminTokenHeader = "x-qarn-admin-token";
+    static constexpr const char* kDatabaseFile = "state.db";
+    static constexpr const char* kAdminTokenFile = "admin-token";
 
 private:
     struct Impl;
-    ServerConfig config_;
-    std::unique_ptr<Impl> impl_;
+    ServerConfig _config;
+    std::unique_ptr<Impl> _impl;
 };
 
 } // namespace qarn::server

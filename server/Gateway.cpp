@@ -3,8 +3,13 @@
 #include "AccountStore.h"
 #include "JsonUtil.h"
 #include "ServerCrypto.h"
+#include "WorkerPool.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <chrono>
+#include <cstdio>
 
 namespace qarn::server {
 namespace {
@@ -47,7 +52,14 @@ std::string featuresJson()
     return json::write(doc);
 }
 
-std::string requestIdOf(const rapidjson::Value& payload)
+bool parseBounded(const char* text, size_t size, rapidjson::Document& out)
+{
+    // Iterative parsing: the depth was bounded before, and the parser itself never recurses.
+    out.Parse<rapidjson::kParseIterativeFlag>(text, size);
+    return !out.HasParseError();
+}
+
+std::string requestIdOf(const JsonValue& payload)
 {
     for (const char* key : {"requestId", "clientRequestId"}) {
         auto id = json::getString(payload, key);
@@ -55,6 +67,17 @@ std::string requestIdOf(const rapidjson::Value& payload)
             return *id;
     }
     return {};
+}
+
+// What identifies a request besides its id: the address and the payload without the token, so a
+// retry after a new login still matches.
+std::string fingerprintOf(const std::string& address, const JsonValue& payload)
+{
+    rapidjson::Document copy;
+    copy.CopyFrom(payload, copy.GetAllocator());
+    if (copy.IsObject())
+        copy.RemoveMember("accessToken");
+    return crypto::sha256Hex(address + "\n" + json::write(copy));
 }
 
 HttpReply faultReply(const GatewayFault& fault)
@@ -74,7 +97,27 @@ HttpReply faultReply(const GatewayFault& fault)
     return reply;
 }
 
+// A handler's answer of 5xx: the transaction is undone and the answer passed on.
+struct ServerFailure {
+    HttpReply reply;
+};
+
+int64_t realMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
+
+struct Gateway::Pending {
+    std::string address;
+    rapidjson::Document payload;
+    std::string token;
+    bool tokenMismatch = false;
+    std::optional<GatewayFault> fault;
+    Respond respond;
+};
 
 int64_t serverCatalogVersion() { return 1; }
 
@@ -101,232 +144,343 @@ std::string serverCatalogJson(bool withFeatures)
     return json::write(doc);
 }
 
-std::optional<int64_t> GatewayCall::requireSession(HttpReply& refusal) const
+bool Gateway::nestsDeeperThan(const std::string& text, size_t limit)
 {
-    if (!account) {
-        refusal = HttpReply::error(401, "INVALID_SESSION");
-        return std::nullopt;
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
     }
-    auto requested = json::getInt64(payload, "accountId");
-    if (payload.IsObject() && payload.HasMember("accountId") && (!requested || *requested != *account)) {
-        refusal = HttpReply::error(403, "FORBIDDEN");
+    return false;
+}
+
+Gateway::Gateway(db::Database& database, World& world, AccountStore& store, FaultMap<GatewayFault>& faults,
+                 HeldReplies& held, WorkerPool& workers, WorkerPool& hashing, const Registry& registry)
+    : _database(database)
+    , _world(world)
+    , _store(store)
+    , _faults(faults)
+    , _held(held)
+    , _workers(workers)
+    , _hashing(hashing)
+{
+    registerCore();
+    for (const AddressSpec& spec : registry.addresses())
+        addAddress(spec);
+    _database.write([](db::Transaction& tx) {
+        tx.exec("DELETE FROM request_records WHERE recorded_at < ?1", realMs() - kRequestRecordDays * 86400000);
+    });
+}
+
+void Gateway::addAddress(AddressSpec spec)
+{
+    std::lock_guard<std::mutex> lock(_addressesMutex);
+    const std::string address = spec.address;
+    _addresses[address] = std::move(spec);
+}
+
+std::optional<AddressSpec> Gateway::find(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(_addressesMutex);
+    auto it = _addresses.find(address);
+    if (it == _addresses.end())
         return std::nullopt;
-    }
-    return account;
+    return it->second;
 }
 
-Gateway::Gateway(AccountStore& store, FaultMap<GatewayFault>& faults)
-    : store_(store)
-    , faults_(faults)
-{
-    registerSessionHandlers();
-}
-
-void Gateway::addHandler(const std::string& address, Handler handler)
-{
-    std::lock_guard<std::mutex> lock(handlersMutex_);
-    handlers_[address] = std::move(handler);
-}
-
-HttpReply Gateway::handle(const HttpRequestData& request)
+void Gateway::submit(const HttpRequestData& request, Respond respond)
 {
     if (request.method != "POST")
-        return HttpReply::error(405, "INVALID_OPERATION");
+        return respond(HttpReply::error(405, "INVALID_OPERATION"));
+    // Depth first, on the raw bytes: nothing below recurses over a body that passed.
+    if (nestsDeeperThan(request.body, kMaxJsonDepth))
+        return respond(HttpReply::error(400, "INVALID_PAYLOAD"));
     rapidjson::Document envelope;
-    if (!json::parse(request.body, envelope) || !envelope.IsObject())
-        return HttpReply::error(400, "INVALID_PAYLOAD");
+    if (!parseBounded(request.body.data(), request.body.size(), envelope) || !envelope.IsObject())
+        return respond(HttpReply::error(400, "INVALID_PAYLOAD"));
     const auto address = json::getString(envelope, "address");
     if (!address || address->empty())
-        return HttpReply::error(400, "INVALID_PAYLOAD");
+        return respond(HttpReply::error(400, "INVALID_PAYLOAD"));
 
+    auto pending = std::make_shared<Pending>();
+    pending->address = *address;
+    pending->respond = std::move(respond);
     // The payload may arrive embedded or as a JSON text.
-    rapidjson::Document payload;
-    payload.SetObject();
+    pending->payload.SetObject();
     auto it = envelope.FindMember("payload");
     if (it != envelope.MemberEnd()) {
         if (it->value.IsString()) {
-            if (!json::parse(it->value.GetString(), payload))
-                return HttpReply::error(400, "INVALID_PAYLOAD");
+            const std::string text(it->value.GetString(), it->value.GetStringLength());
+            if (nestsDeeperThan(text, kMaxJsonDepth) || !parseBounded(text.data(), text.size(), pending->payload))
+                return pending->respond(HttpReply::error(400, "INVALID_PAYLOAD"));
         } else {
-            payload.CopyFrom(it->value, payload.GetAllocator());
+            pending->payload.CopyFrom(it->value, pending->payload.GetAllocator());
         }
     }
 
-    const std::optional<GatewayFault> fault = faults_.take(*address);
-    if (fault && !fault->applyFirst && !fault->omitCharacter && (fault->dropConnection || fault->status > 0)) {
-        HttpReply reply = faultReply(*fault);
-        reply.delivery.delayMs = fault->delayMs;
-        return reply;
-    }
-
-    HttpReply reply = run(*address, payload, request);
-
-    if (fault && fault->omitCharacter && reply.status >= 200 && reply.status < 300) {
-        rapidjson::Document body;
-        if (json::parse(reply.body, body) && body.IsObject() && body.HasMember("character")) {
-            body.RemoveMember("character");
-            reply.body = json::write(body);
-        }
-    }
-    if (fault && fault->applyFirst && (fault->dropConnection || fault->status > 0))
-        reply = faultReply(*fault);
-    if (fault)
-        reply.delivery.delayMs = fault->delayMs;
-    return reply;
-}
-
-HttpReply Gateway::run(const std::string& address, const rapidjson::Value& payload, const HttpRequestData& request)
-{
-    Handler handler;
-    {
-        std::lock_guard<std::mutex> lock(handlersMutex_);
-        auto found = handlers_.find(address);
-        if (found == handlers_.end())
-            return HttpReply::error(404, "UNKNOWN_GATEWAY_ADDRESS");
-        handler = found->second;
-    }
-
-    std::string token;
     const std::string authorization = request.header("authorization");
     if (authorization.rfind("Bearer ", 0) == 0)
-        token = authorization.substr(7);
-    const auto payloadToken = json::getString(payload, "accessToken");
-    if (payloadToken && !token.empty() && *payloadToken != token)
-        return HttpReply::error(401, "INVALID_SESSION");
-    if (token.empty() && payloadToken)
-        token = *payloadToken;
+        pending->token = authorization.substr(7);
+    const auto payloadToken = json::getString(pending->payload, "accessToken");
+    if (payloadToken && !pending->token.empty() && *payloadToken != pending->token)
+        pending->tokenMismatch = true;
+    if (pending->token.empty() && payloadToken)
+        pending->token = *payloadToken;
 
-    GatewayCall call{address, payload, token, store_.accountForToken(token), store_};
+    pending->fault = _faults.take(pending->address);
+    const auto& fault = pending->fault;
+    if (fault && !fault->applyFirst && !fault->omitCharacter && (fault->dropConnection || fault->status > 0))
+        return finish(pending, faultReply(*fault));
 
-    const std::string requestId = requestIdOf(payload);
-    if (requestId.empty())
-        return handler(call);
-
-    // Ids are scoped to the account (or to the anonymous caller) so two players never collide.
-    const std::string key = std::to_string(call.account.value_or(0)) + "|" + requestId;
-    const std::string fingerprint = crypto::sha256Hex(address + "\n" + json::write(payload));
-    std::lock_guard<std::mutex> lock(idMutex_);
-    const auto now = std::chrono::steady_clock::now();
-    while (!rememberedOrder_.empty()) {
-        auto oldest = remembered_.find(rememberedOrder_.front());
-        if (oldest != remembered_.end() && now - oldest->second.at < kRequestIdRetention &&
-            remembered_.size() <= kMaxRememberedRequests)
-            break;
-        if (oldest != remembered_.end())
-            remembered_.erase(oldest);
-        rememberedOrder_.pop_front();
-    }
-    auto seen = remembered_.find(key);
-    if (seen != remembered_.end()) {
-        if (seen->second.fingerprint != fingerprint)
-            return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
-        return HttpReply::json(seen->second.status, seen->second.body);
-    }
-    HttpReply reply = handler(call);
-    // Server failures are not remembered: the retry with the same id must get another chance.
-    if (reply.status < 500 && !reply.delivery.dropConnection) {
-        remembered_[key] = Remembered{fingerprint, reply.status, reply.body, now};
-        rememberedOrder_.push_back(key);
-    }
-    return reply;
+    if (pending->address == "auth.register")
+        return registerAccount(pending);
+    if (pending->address == "auth.login")
+        return login(pending);
+    if (!_workers.post([this, pending] { execute(pending); }))
+        pending->respond(HttpReply::error(503, "SERVER_BUSY"));
 }
 
-void Gateway::registerSessionHandlers()
+void Gateway::finish(const std::shared_ptr<Pending>& pending, HttpReply reply)
 {
-    addHandler("auth.register", [](const GatewayCall& call) {
-        const auto username = json::getString(call.payload, "username");
-        const auto password = json::getString(call.payload, "password");
-        if (!username || !password)
-            return HttpReply::error(400, "INVALID_PAYLOAD");
-        int64_t id = 0;
-        const StoreResult result =
-            call.store.registerAccount(*username, *password, json::getString(call.payload, "email").value_or(""),
-                                       json::getString(call.payload, "phone").value_or(""), &id);
-        if (!result.ok)
-            return HttpReply::error(result.status, result.code);
-        return HttpReply::json(200, "{\"id\":" + std::to_string(id) + "}");
-    });
-
-    addHandler("auth.login", [](const GatewayCall& call) {
-        const auto username = json::getString(call.payload, "username");
-        const auto password = json::getString(call.payload, "password");
-        if (!username || !password)
-            return HttpReply::error(400, "INVALID_PAYLOAD");
-        const LoginOutcome outcome = call.store.login(*username, *password);
-        if (!outcome.ok)
-            return HttpReply::error(outcome.status, outcome.code);
-        // A client that already holds this catalogue gets only its version and hash.
-        const bool current =
-            json::getInt64(call.payload, "serverCatalogVersion").value_or(0) == serverCatalogVersion() &&
-            json::getString(call.payload, "serverCatalogHash").value_or("") == serverCatalogHash();
-        rapidjson::Document reply;
-        reply.SetObject();
-        auto& a = reply.GetAllocator();
-        reply.AddMember("accessToken", rapidjson::Value(outcome.accessToken.c_str(), a), a);
-        reply.AddMember("displayName", rapidjson::Value(outcome.displayName.c_str(), a), a);
-        reply.AddMember("accountId", outcome.accountId, a);
-        rapidjson::Document catalog(&a);
-        catalog.Parse(serverCatalogJson(!current).c_str());
-        rapidjson::Value catalogCopy(catalog, a);
-        reply.AddMember("serverCatalog", catalogCopy, a);
-        if (outcome.characterJson) {
-            rapidjson::Document character(&a);
-            character.Parse(outcome.characterJson->c_str());
-            rapidjson::Value characterCopy(character, a);
-            reply.AddMember("character", characterCopy, a);
+    const auto& fault = pending->fault;
+    if (fault) {
+        if (fault->omitCharacter && reply.status >= 200 && reply.status < 300) {
+            rapidjson::Document body;
+            if (json::parse(reply.body, body) && body.IsObject() && body.HasMember("character")) {
+                body.RemoveMember("character");
+                reply.body = json::write(body);
+            }
         }
-        return HttpReply::json(200, json::write(reply));
-    });
+        if (fault->applyFirst && (fault->dropConnection || fault->status > 0))
+            reply = faultReply(*fault);
+        reply.delivery.delayMs = fault->delayMs;
+        if (fault->hold) {
+            auto respond = pending->respond;
+            _held.park(pending->address, [respond, reply]() mutable { respond(std::move(reply)); });
+            return;
+        }
+    }
+    pending->respond(std::move(reply));
+}
 
-    addHandler("auth.logout", [](const GatewayCall& call) {
-        HttpReply refusal;
-        if (!call.requireSession(refusal))
-            return refusal;
-        const StoreResult result = call.store.logout(call.token);
-        if (!result.ok)
-            return HttpReply::error(result.status, result.code);
-        return HttpReply::json(200, "{\"success\":true}");
-    });
+void Gateway::execute(const std::shared_ptr<Pending>& pending)
+{
+    HttpReply reply;
+    const auto spec = find(pending->address);
+    if (!spec)
+        reply = HttpReply::error(404, "UNKNOWN_GATEWAY_ADDRESS");
+    else if (pending->tokenMismatch)
+        reply = HttpReply::error(401, "INVALID_SESSION");
+    else
+        reply = run(*pending, *spec);
+    finish(pending, std::move(reply));
+}
 
-    addHandler("character.create", [](const GatewayCall& call) {
-        HttpReply refusal;
-        const auto account = call.requireSession(refusal);
-        if (!account)
-            return refusal;
-        const auto name = json::getString(call.payload, "name");
-        const auto gender = json::getString(call.payload, "gender");
-        if (!name || !gender)
-            return HttpReply::error(400, "INVALID_PAYLOAD");
-        const CharacterOutcome outcome = call.store.createCharacter(*account, *name, *gender);
-        if (!outcome.ok)
-            return HttpReply::error(outcome.status, outcome.code);
-        return HttpReply::json(200, outcome.characterJson);
-    });
-
-    addHandler("character.profile", [](const GatewayCall& call) {
-        HttpReply refusal;
-        const auto account = call.requireSession(refusal);
-        if (!account)
-            return refusal;
-        const auto character = call.store.characterJson(*account);
-        if (!character)
+HttpReply Gateway::run(Pending& pending, const AddressSpec& spec)
+{
+    auto work = [&](db::Transaction& tx) -> HttpReply {
+        const JsonValue& payload = pending.payload;
+        int64_t accountId = 0;
+        int64_t characterId = 0;
+        if (const auto account = _store.accountForToken(tx, pending.token))
+            accountId = *account;
+        if (spec.access != Access::Public) {
+            if (accountId <= 0)
+                return HttpReply::error(401, "INVALID_SESSION");
+            const auto requested = json::getInt64(payload, "accountId");
+            if (payload.IsObject() && payload.HasMember("accountId") && (!requested || *requested != accountId))
+                return HttpReply::error(403, "FORBIDDEN");
+        }
+        if (accountId > 0)
+            characterId = _store.characterIdOf(tx, accountId).value_or(0);
+        if (spec.access == Access::Character && characterId <= 0)
             return HttpReply::error(404, "CHARACTER_NOT_FOUND");
-        return HttpReply::json(200, *character);
-    });
 
-    addHandler("character.rename", [](const GatewayCall& call) {
-        HttpReply refusal;
-        const auto account = call.requireSession(refusal);
-        if (!account)
-            return refusal;
-        const auto name = json::getString(call.payload, "name");
-        if (!name)
-            return HttpReply::error(400, "INVALID_PAYLOAD");
-        const CharacterOutcome outcome = call.store.renameCharacter(*account, *name);
-        if (!outcome.ok)
-            return HttpReply::error(outcome.status, outcome.code);
-        return HttpReply::json(200, "{\"success\":true,\"character\":" + outcome.characterJson + "}");
+        const bool recorded = spec.mode == Mode::Write && spec.recordsRequestIds;
+        const std::string requestId = requestIdOf(payload);
+        const std::string fingerprint = recorded && !requestId.empty() ? fingerprintOf(pending.address, payload) : "";
+        if (!fingerprint.empty()) {
+            auto seen = tx.query("SELECT fingerprint, status, body FROM request_records"
+                                 " WHERE account_id = ?1 AND request_id = ?2",
+                                 accountId, requestId);
+            if (seen.next()) {
+                if (seen.text(0) != fingerprint)
+                    return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
+                return HttpReply::json(static_cast<int>(seen.integer(1)), seen.text(2));
+            }
+        }
+
+        Call call(_world, tx, pending.address, payload, accountId, characterId, requestId);
+        call.setSessionToken(pending.token);
+        Json body;
+        body.SetObject();
+        Answer answer{body};
+        HttpReply result;
+        tx.savepoint();
+        try {
+            spec.handler(call, answer);
+            if (answer.status >= 500)
+                throw ServerFailure{HttpReply::json(answer.status, json::write(body))};
+            tx.releaseSavepoint();
+            result = HttpReply::json(answer.status, json::write(body));
+        } catch (const Refusal& refusal) {
+            if (refusal.status() >= 500)
+                throw ServerFailure{HttpReply::json(refusal.status(), refusal.body())};
+            // A refusal changes nothing, but its answer is recorded like any other.
+            tx.rollbackToSavepoint();
+            result = HttpReply::json(refusal.status(), refusal.body());
+        }
+        if (!fingerprint.empty())
+            tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body,"
+                    " recorded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                    accountId, requestId, pending.address, fingerprint, result.status, result.body, realMs());
+        return result;
+    };
+    try {
+        return spec.mode == Mode::Write ? _database.write(work) : _database.read(work);
+    } catch (const ServerFailure& failure) {
+        return failure.reply;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qarn-server: %s failed: %s\n", pending.address.c_str(), error.what());
+        return HttpReply::error(500, "SERVER_ERROR");
+    }
+}
+
+void Gateway::registerAccount(const std::shared_ptr<Pending>& pending)
+{
+    const auto username = json::getString(pending->payload, "username");
+    const auto password = json::getString(pending->payload, "password");
+    if (!username || !password)
+        return finish(pending, HttpReply::error(400, "INVALID_PAYLOAD"));
+    const std::string email = json::getString(pending->payload, "email").value_or("");
+    const std::string phone = json::getString(pending->payload, "phone").value_or("");
+    const std::string problem = AccountStore::registrationProblem(*username, *password, email, phone);
+    if (!problem.empty())
+        return finish(pending, HttpReply::error(400, problem));
+    const bool posted = _hashing.post([this, pending, username = *username, password = *password, email, phone] {
+        auto hash = std::make_shared<PasswordHash>(_store.hashPassword(password));
+        const bool stored = _workers.post([this, pending, hash, username, email, phone] {
+            HttpReply reply;
+            try {
+                reply = _database.write([&](db::Transaction& tx) {
+                    int64_t id = 0;
+                    const StoreResult result = _store.insertAccount(tx, username, *hash, email, phone, &id);
+                    if (!result.ok)
+                        return HttpReply::error(result.status, result.code);
+                    return HttpReply::json(200, "{\"id\":" + std::to_string(id) + "}");
+                });
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "qarn-server: auth.register failed: %s\n", error.what());
+                reply = HttpReply::error(500, "SERVER_ERROR");
+            }
+            finish(pending, std::move(reply));
+        });
+        if (!stored)
+            pending->respond(HttpReply::error(503, "SERVER_BUSY"));
     });
+    if (!posted)
+        pending->respond(HttpReply::error(503, "SERVER_BUSY"));
+}
+
+void Gateway::login(const std::shared_ptr<Pending>& pending)
+{
+    const auto username = json::getString(pending->payload, "username");
+    const auto password = json::getString(pending->payload, "password");
+    if (!username || !password)
+        return finish(pending, HttpReply::error(400, "INVALID_PAYLOAD"));
+    const bool posted = _hashing.post([this, pending, username = *username, password = *password] {
+        std::optional<StoredCredentials> stored;
+        try {
+            stored = _store.credentials(username);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "qarn-server: auth.login failed: %s\n", error.what());
+            return finish(pending, HttpReply::error(500, "SERVER_ERROR"));
+        }
+        if (!_store.verifyPassword(stored, password))
+            return finish(pending, HttpReply::error(401, "INVALID_CREDENTIALS"));
+        const int64_t accountId = stored->accountId;
+        const bool opened = _workers.post([this, pending, accountId] {
+            HttpReply reply;
+            try {
+                reply = _database.write([&](db::Transaction& tx) {
+                    const std::string token = _store.openSession(tx, accountId);
+                    // A client that already holds this catalogue gets only its version and hash.
+                    const bool current = json::getInt64(pending->payload, "serverCatalogVersion").value_or(0) ==
+                            serverCatalogVersion() &&
+                        json::getString(pending->payload, "serverCatalogHash").value_or("") == serverCatalogHash();
+                    rapidjson::Document out;
+                    out.SetObject();
+                    auto& a = out.GetAllocator();
+                    out.AddMember("accessToken", rapidjson::Value(token.c_str(), a), a);
+                    const std::string name = _store.displayName(tx, accountId).value_or("");
+                    out.AddMember("displayName", rapidjson::Value(name.c_str(), a), a);
+                    out.AddMember("accountId", accountId, a);
+                    rapidjson::Document catalog(&a);
+                    catalog.Parse(serverCatalogJson(!current).c_str());
+                    rapidjson::Value catalogCopy(catalog, a);
+                    out.AddMember("serverCatalog", catalogCopy, a);
+                    if (const auto characterId = _store.characterIdOf(tx, accountId)) {
+                        rapidjson::Document character(&a);
+                        character.Parse(_store.characterJson(tx, *characterId).c_str());
+                        rapidjson::Value characterCopy(character, a);
+                        out.AddMember("character", characterCopy, a);
+                    }
+                    return HttpReply::json(200, json::write(out));
+                });
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "qarn-server: auth.login failed: %s\n", error.what());
+                reply = HttpReply::error(500, "SERVER_ERROR");
+            }
+            finish(pending, std::move(reply));
+        });
+        if (!opened)
+            pending->respond(HttpReply::error(503, "SERVER_BUSY"));
+    });
+    if (!posted)
+        pending->respond(HttpReply::error(503, "SERVER_BUSY"));
+}
+
+void Gateway::registerCore()
+{
+    addAddress({"auth.logout", Access::Session, Mode::Write, [this](Call& call, Answer& answer) {
+                    const StoreResult result = _store.logout(call.tx(), call.sessionToken());
+                    if (!result.ok)
+                        throw Refusal(result.status, result.code);
+                    answer.reply.AddMember("success", true, answer.reply.GetAllocator());
+                }});
+    addAddress({"character.create", Access::Session, Mode::Write, [this](Call& call, Answer& answer) {
+                    const CharacterOutcome outcome =
+                        _store.createCharacter(call.tx(), call.accountId(), call.text("name"), call.text("gender"));
+                    if (!outcome.ok)
+                        throw Refusal(outcome.status, outcome.code);
+                    answer.reply.Parse(outcome.characterJson.c_str());
+                }});
+    addAddress({"character.profile", Access::Character, Mode::Read,
+                [](Call& call, Answer& answer) { call.writeCharacter(answer.reply, answer.reply.GetAllocator()); }});
+    addAddress({"character.rename", Access::Character, Mode::Write, [this](Call& call, Answer& answer) {
+                    const CharacterOutcome outcome =
+                        _store.renameCharacter(call.tx(), call.accountId(), call.text("name"));
+                    if (!outcome.ok)
+                        throw Refusal(outcome.status, outcome.code);
+                    auto& a = answer.reply.GetAllocator();
+                    answer.reply.AddMember("success", true, a);
+                    rapidjson::Document character(&a);
+                    character.Parse(outcome.characterJson.c_str());
+                    answer.reply.AddMember("character", rapidjson::Value(character, a), a);
+                }});
 }
 
 } // namespace qarn::server

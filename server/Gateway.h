@@ -1,66 +1,63 @@
 #pragma once
-// The gateway endpoint: POST {"address","payload"} dispatched to a table of address handlers,
-// with the faults of the admin endpoint and one application per request id.
+// The gateway endpoint: POST {"address","payload"}. The body is refused before any parsing when it
+// nests too deep; each request then runs on the gateway's worker threads in one transaction, which
+// also records the answer under the request id, so a retry is answered from the record and a
+// request is applied once or not at all. Logins and registrations hash their password on a pool
+// of their own. Faults armed through the admin endpoint apply around the handler.
 #include "FaultTable.h"
 #include "HttpTypes.h"
+#include "handlers/Handler.h"
 
-#include <rapidjson/document.h>
-
-#include <chrono>
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace qarn::server {
 
 class AccountStore;
-
-struct GatewayCall {
-    std::string address;
-    const rapidjson::Value& payload;
-    std::string token; // bearer token, else the payload's "accessToken"
-    std::optional<int64_t> account; // account of a live token
-    AccountStore& store;
-
-    // The session's account when the token is live and the payload's "accountId" (when given)
-    // is that account; otherwise fills `refusal` with the answer to send.
-    std::optional<int64_t> requireSession(HttpReply& refusal) const;
-};
+class WorkerPool;
 
 class Gateway {
 public:
-    using Handler = std::function<HttpReply(const GatewayCall&)>;
+    using Respond = std::function<void(HttpReply)>;
+    // Nesting deeper than this in a body or payload is refused with INVALID_PAYLOAD.
+    static constexpr size_t kMaxJsonDepth = 64;
+    // Request ids older than this (real time) are forgotten at start.
+    static constexpr int64_t kRequestRecordDays = 7;
 
-    Gateway(AccountStore& store, FaultMap<GatewayFault>& faults);
+    Gateway(db::Database& database, World& world, AccountStore& store, FaultMap<GatewayFault>& faults,
+            HeldReplies& held, WorkerPool& workers, WorkerPool& hashing, const Registry& registry);
 
-    HttpReply handle(const HttpRequestData& request);
-    void addHandler(const std::string& address, Handler handler);
+    // Answers through `respond`, from another thread (or at once for refusals before any work).
+    void submit(const HttpRequestData& request, Respond respond);
+    // Adds or replaces one address while serving (tests).
+    void addAddress(AddressSpec spec);
 
-    // Entries older than this are forgotten; the client reuses an id for under ten minutes.
-    static constexpr std::chrono::minutes kRequestIdRetention{15};
-    static constexpr size_t kMaxRememberedRequests = 20000;
+    // Whether the JSON text nests deeper than the limit (strings are skipped); no recursion.
+    static bool nestsDeeperThan(const std::string& text, size_t limit);
 
 private:
-    struct Remembered {
-        std::string fingerprint;
-        int status = 0;
-        std::string body;
-        std::chrono::steady_clock::time_point at;
-    };
+    struct Pending;
 
-    HttpReply run(const std::string& address, const rapidjson::Value& payload, const HttpRequestData& request);
-    void registerSessionHandlers();
+    void execute(const std::shared_ptr<Pending>& pending);
+    void registerAccount(const std::shared_ptr<Pending>& pending);
+    void login(const std::shared_ptr<Pending>& pending);
+    HttpReply run(Pending& pending, const AddressSpec& spec);
+    void finish(const std::shared_ptr<Pending>& pending, HttpReply reply);
+    void registerCore();
+    std::optional<AddressSpec> find(const std::string& address);
 
-    AccountStore& store_;
-    FaultMap<GatewayFault>& faults_;
-    std::mutex handlersMutex_; // handlers may be added while requests are served
-    std::map<std::string, Handler> handlers_;
-    std::mutex idMutex_; // held while a request that carries an id runs, so it applies once
-    std::map<std::string, Remembered> remembered_;
-    std::deque<std::string> rememberedOrder_;
+    db::Database& _database;
+    World& _world;
+    AccountStore& _store;
+    FaultMap<GatewayFault>& _faults;
+    HeldReplies& _held;
+    WorkerPool& _workers;
+    WorkerPool& _hashing;
+    std::mutex _addressesMutex;
+    std::map<std::string, AddressSpec> _addresses;
 };
 
 // The server catalogue handed out at login.

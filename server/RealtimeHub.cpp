@@ -22,7 +22,7 @@ std::string chatRejected(const char* code)
 } // namespace
 
 RealtimeHub::RealtimeHub(AccountStore& store)
-    : store_(store)
+    : _store(store)
 {
 }
 
@@ -34,36 +34,36 @@ void RealtimeHub::send(const Link& link, std::string frame)
 
 void RealtimeHub::onOpen(const std::shared_ptr<RealtimePeer>& peer)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (shutdown_)
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_shutdown)
         return;
     Link fresh;
     fresh.peer = peer;
-    links_[peer.get()] = fresh;
+    _links[peer.get()] = fresh;
 }
 
 void RealtimeHub::detach(RealtimePeer* peer)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    links_.erase(peer);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _links.erase(peer);
 }
 
 void RealtimeHub::shutdown()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    shutdown_ = true;
-    links_.clear();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _shutdown = true;
+    _links.clear();
 }
 
 void RealtimeHub::onClose(RealtimePeer* peer)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = links_.find(peer);
-    if (it == links_.end())
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _links.find(peer);
+    if (it == _links.end())
         return;
     if (it->second.inZone)
         leaveZone(peer, it->second);
-    links_.erase(it);
+    _links.erase(it);
 }
 
 void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
@@ -72,9 +72,9 @@ void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
     if (!json::parse(text, frame) || !frame.IsObject())
         return;
     const std::string type = json::getString(frame, "type").value_or("");
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = links_.find(peer);
-    if (it == links_.end())
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _links.find(peer);
+    if (it == _links.end())
         return;
     Link& link = it->second;
 
@@ -140,9 +140,9 @@ void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
             return;
         }
         rapidjson::Document character;
-        json::parse(store_.characterJson(link.accountId).value_or("{}"), character);
+        json::parse(_store.characterJson(link.accountId).value_or("{}"), character);
         const std::string sender =
-            json::getString(character, "name").value_or(store_.displayName(link.accountId).value_or(""));
+            json::getString(character, "name").value_or(_store.displayName(link.accountId).value_or(""));
         rapidjson::Document out;
         out.SetObject();
         auto& a = out.GetAllocator();
@@ -160,7 +160,7 @@ void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
 
 void RealtimeHub::authenticate(RealtimePeer* peer, Link& link, int64_t accountId, const std::string& token)
 {
-    const auto owner = store_.accountForToken(token);
+    const auto owner = _store.accountForToken(token);
     if (accountId <= 0 || !owner || *owner != accountId) {
         send(link, "{\"type\":\"sessionKicked\",\"code\":\"INVALID_SESSION\"}");
         if (auto p = link.peer.lock())
@@ -170,7 +170,7 @@ void RealtimeHub::authenticate(RealtimePeer* peer, Link& link, int64_t accountId
     if (link.inZone && link.accountId != accountId)
         leaveZone(peer, link);
     // One link per account: an older link of the same account is replaced.
-    for (auto& [other, state] : links_) {
+    for (auto& [other, state] : _links) {
         if (other != peer && state.authenticated && state.accountId == accountId) {
             if (state.inZone)
                 leaveZone(other, state);
@@ -188,14 +188,14 @@ void RealtimeHub::authenticate(RealtimePeer* peer, Link& link, int64_t accountId
 std::string RealtimeHub::playerJson(const Link& link) const
 {
     rapidjson::Document character;
-    json::parse(store_.characterJson(link.accountId).value_or("{}"), character);
+    json::parse(_store.characterJson(link.accountId).value_or("{}"), character);
     rapidjson::Document out;
     out.SetObject();
     auto& a = out.GetAllocator();
     out.AddMember("accountId", link.accountId, a);
     out.AddMember("position", link.position, a);
     const std::string name =
-        json::getString(character, "name").value_or(store_.displayName(link.accountId).value_or(""));
+        json::getString(character, "name").value_or(_store.displayName(link.accountId).value_or(""));
     out.AddMember("name", rapidjson::Value(name.c_str(), a), a);
     out.AddMember("armatureName", rapidjson::Value(json::getString(character, "armatureName").value_or("").c_str(), a),
                   a);
@@ -217,7 +217,7 @@ void RealtimeHub::joinZone(RealtimePeer* peer, Link& link)
     link.inZone = true;
     std::string players = "[";
     bool first = true;
-    for (const auto& [other, state] : links_) {
+    for (const auto& [other, state] : _links) {
         if (!state.inZone)
             continue;
         if (!first)
@@ -239,7 +239,7 @@ void RealtimeHub::leaveZone(RealtimePeer* peer, Link& link)
 
 void RealtimeHub::broadcast(const std::string& frame, RealtimePeer* except)
 {
-    for (const auto& [other, state] : links_) {
+    for (const auto& [other, state] : _links) {
         if (other != except && state.inZone)
             send(state, frame);
     }
@@ -247,9 +247,9 @@ void RealtimeHub::broadcast(const std::string& frame, RealtimePeer* except)
 
 int RealtimeHub::push(int64_t accountId, const std::string& frame)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(_mutex);
     int reached = 0;
-    for (const auto& [peer, state] : links_) {
+    for (const auto& [peer, state] : _links) {
         if (state.authenticated && state.accountId == accountId) {
             send(state, frame);
             ++reached;
@@ -260,9 +260,9 @@ int RealtimeHub::push(int64_t accountId, const std::string& frame)
 
 int RealtimeHub::drop(int64_t accountId)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(_mutex);
     int reached = 0;
-    for (const auto& [peer, state] : links_) {
+    for (const auto& [peer, state] : _links) {
         if (state.accountId == accountId && accountId > 0) {
             if (auto p = state.peer.lock())
                 p->drop();
@@ -274,9 +274,9 @@ int RealtimeHub::drop(int64_t accountId)
 
 std::vector<int64_t> RealtimeHub::connectedAccounts() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(_mutex);
     std::vector<int64_t> out;
-    for (const auto& [peer, state] : links_)
+    for (const auto& [peer, state] : _links)
         if (state.authenticated)
             out.push_back(state.accountId);
     std::sort(out.begin(), out.end());
@@ -285,9 +285,9 @@ std::vector<int64_t> RealtimeHub::connectedAccounts() const
 
 std::vector<int64_t> RealtimeHub::zoneMembers() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(_mutex);
     std::vector<int64_t> out;
-    for (const auto& [peer, state] : links_)
+    for (const auto& [peer, state] : _links)
         if (state.inZone)
             out.push_back(state.accountId);
     std::sort(out.begin(), out.end());

@@ -65,10 +65,10 @@ private:
     void broadcast(const std::string& frame, RealtimePeer* except);
     static void send(const Link& link, std::string frame);
 
-    AccountStore& store_;
-    mutable std::mutex mutex_;
-    std::map<RealtimePeer*, Link> links_;
-    bool shutdown_ = false;
+    AccountStore& _store;
+    mutable std::mutex _mutex;
+    std::map<RealtimePeer*, Link> _links;
+    bool _shutdown = false;
 };
 
 } // namespace qarn::server

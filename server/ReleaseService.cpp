@@ -7,32 +7,34 @@
 namespace qarn::server {
 
 ReleaseService::ReleaseService(std::string version)
-    : defaultVersion_(std::move(version))
+    : _defaultVersion(std::move(version))
 {
     reset();
 }
 
 void ReleaseService::set(const ReleaseAnswer& answer)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    answer_ = answer;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _answer = answer;
 }
 
 void ReleaseService::reset()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    answer_ = ReleaseAnswer{};
-    answer_.version = defaultVersion_;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _answer = ReleaseAnswer{};
+    _answer.version = _defaultVersion;
 }
 
-HttpReply ReleaseService::handle(const HttpRequestData& request)
+HttpReply ReleaseService::handle(const HttpRequestData& request, bool* hold)
 {
     ReleaseAnswer answer;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answer = answer_;
+        std::lock_guard<std::mutex> lock(_mutex);
+        answer = _answer;
     }
     HttpReply reply;
+    if (hold)
+        *hold = answer.hold;
     if (request.method != "GET" && request.method != "HEAD")
         return HttpReply::error(405, "INVALID_OPERATION");
     reply.status = answer.status;

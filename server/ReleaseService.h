@@ -15,19 +15,21 @@ struct ReleaseAnswer {
     int64_t paddedToBytes = 0; // > 0: a valid reply padded to at least this size
     int64_t delayMs = 0;
     bool dropConnection = false;
+    bool hold = false; // keep the answer until the test releases it
 };
 
 class ReleaseService {
 public:
     explicit ReleaseService(std::string version);
-    HttpReply handle(const HttpRequestData& request);
+    // `hold` tells whether the answer is to be kept back until released.
+    HttpReply handle(const HttpRequestData& request, bool* hold = nullptr);
     void set(const ReleaseAnswer& answer);
     void reset();
 
 private:
-    std::mutex mutex_;
-    std::string defaultVersion_;
-    ReleaseAnswer answer_;
+    std::mutex _mutex;
+    std::string _defaultVersion;
+    ReleaseAnswer _answer;
 };
 
 } // namespace qarn::server

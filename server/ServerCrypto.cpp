@@ -12,12 +12,12 @@ namespace {
 
 std::string toHex(const CryptoPP::byte* data, size_t size)
 {
-    static const char digits[] = "0123456789abcdef";
+    static const char kDigits[] = "0123456789abcdef";
     std::string out;
     out.reserve(size * 2);
     for (size_t i = 0; i < size; ++i) {
-        out.push_back(digits[data[i] >> 4]);
-        out.push_back(digits[data[i] & 0x0F]);
+        out.push_back(kDigits[data[i] >> 4]);
+        out.push_back(kDigits[data[i] & 0x0F]);
     }
     return out;
 }
@@ -46,6 +46,15 @@ std::string sha256Hex(const std::string& data)
     CryptoPP::byte digest[CryptoPP::SHA256::DIGESTSIZE];
     hash.CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(data.data()), data.size());
     return toHex(digest, sizeof digest);
+}
+
+std::string sha256Raw(const std::string& data)
+{
+    CryptoPP::SHA256 hash;
+    std::string digest(CryptoPP::SHA256::DIGESTSIZE, '\0');
+    hash.CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
+                         reinterpret_cast<const CryptoPP::byte*>(data.data()), data.size());
+    return digest;
 }
 
 std::string pbkdf2Sha256Hex(const std::string& password, const std::string& saltHex, unsigned iterations)

@@ -1,20 +1,6 @@
-// qarn-server: the stand-in game server for development and end-to-end tests.
-//
-//   qarn-server --data DIR [--content DIR] [--port N] [--bind ADDR] [--plain]
-//               [--cert FILE --key FILE] [--manifest NAME] [--min-client-version X.Y.Z]
-//               [--release-version X.Y.Z] [--password-iterations N] [--threads N]
-//
-//   --data DIR               accounts, characters and sessions (accounts.json); required
-//   --content DIR            served files: GET /<path> (or /api/assets/<path>) returns DIR/<path>; the manifest
-//                            envelope is DIR/<manifest> (default manifest.signed.json)
-//   --port N                 0 (default) picks a free port; the chosen one is printed
-//   --bind ADDR              default 127.0.0.1
-//   --plain                  plain HTTP and ws:// instead of TLS
-//   --cert/--key             PEM certificate chain and key (default: the build's test pair)
-//   --min-client-version     older clients get 426 CLIENT_UPDATE_REQUIRED from the manifest
-//   --release-version        answer of /api/web/release (default 0.2.5)
-//
-// Prints "qarn-server listening on <base url>" once ready; stops on SIGINT or SIGTERM.
+// qarn-server: the stand-in game server for development and end-to-end tests. `--help` lists the
+// flags. Prints "qarn-server listening on <base url>" once ready; stops on SIGINT or SIGTERM.
+#include "GameData.h"
 #include "GameServer.h"
 #include "QarnDevCerts.h"
 
@@ -27,6 +13,44 @@
 
 namespace {
 
+struct Flag {
+    const char* name;
+    const char* value; // nullptr: a switch
+    const char* help;
+};
+
+const Flag kFlags[] = {
+    {"--data", "DIR", "state folder (required): the database state.db and the admin-token file"},
+    {"--gamedata", "DIR", "game data set (default: $QARN_GAMEDATA, else content/gamedata found upwards)"},
+    {"--content", "DIR", "served files: GET /<path> and /api/assets/<path> return DIR/<path>"},
+    {"--manifest", "NAME", "manifest envelope inside --content (default manifest.signed.json)"},
+    {"--port", "N", "port 0..65535; 0 (default) picks a free one, printed at start"},
+    {"--bind", "ADDR", "address to listen on (default 127.0.0.1; :: for every IPv6 and IPv4 address)"},
+    {"--plain", nullptr, "plain HTTP and ws:// instead of TLS"},
+    {"--cert", "FILE", "PEM certificate chain (default: the build's test certificate)"},
+    {"--key", "FILE", "PEM private key of --cert (default: the build's test key)"},
+    {"--min-client-version", "X.Y.Z", "older clients get 426 CLIENT_UPDATE_REQUIRED from the manifest"},
+    {"--release-version", "X.Y.Z", "answer of /api/web/release (default 0.2.5)"},
+    {"--password-iterations", "N", "PBKDF2 rounds for new password hashes, 1..10000000 (default 120000)"},
+    {"--threads", "N", "network threads, 1..64 (default 2)"},
+    {"--workers", "N", "gateway request threads, 1..64 (default 4)"},
+    {"--hash-threads", "N", "password hashing threads, 1..64 (default 2)"},
+    {"--seed", "N", "server seed of the random game outcomes (default 1)"},
+    {"--help", nullptr, "this list"},
+};
+
+void printHelp(FILE* out)
+{
+    std::fprintf(out, "usage: qarn-server --data DIR [flags]\n\n");
+    for (const Flag& flag : kFlags) {
+        const std::string left = std::string(flag.name) + (flag.value ? std::string(" ") + flag.value : "");
+        std::fprintf(out, "  %-28s %s\n", left.c_str(), flag.help);
+    }
+    std::fprintf(out,
+                 "\nThe admin endpoint (/admin/...) answers loopback peers that send the token of\n"
+                 "<data>/admin-token in the X-Qarn-Admin-Token header.\n");
+}
+
 bool numberArg(const char* text, long long low, long long high, long long& out)
 {
     char* end = nullptr;
@@ -37,9 +61,9 @@ bool numberArg(const char* text, long long low, long long high, long long& out)
     return true;
 }
 
-int usage(const char* problem)
+int usage(const std::string& problem)
 {
-    std::fprintf(stderr, "qarn-server: %s\nsee the comment at the top of server/main.cpp for the flags\n", problem);
+    std::fprintf(stderr, "qarn-server: %s\n(qarn-server --help lists the flags)\n", problem.c_str());
     return 2;
 }
 
@@ -54,12 +78,24 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         long long number = 0;
-        if (arg == "--plain") {
+        auto unsignedArg = [&](const char* what, long long high, unsigned& out) {
+            if (!numberArg(argv[++i], 1, high, number))
+                return false;
+            out = static_cast<unsigned>(number);
+            (void)what;
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            printHelp(stdout);
+            return 0;
+        } else if (arg == "--plain") {
             config.tls = false;
         } else if (!hasValue) {
-            return usage(("unknown flag or missing value: " + arg).c_str());
+            return usage("unknown flag or missing value: " + arg);
         } else if (arg == "--data") {
             config.dataDir = argv[++i];
+        } else if (arg == "--gamedata") {
+            config.gameDataDir = argv[++i];
         } else if (arg == "--content") {
             config.contentDir = argv[++i];
         } else if (arg == "--manifest") {
@@ -79,19 +115,33 @@ int main(int argc, char** argv)
                 return usage("--port takes 0..65535");
             config.port = static_cast<uint16_t>(number);
         } else if (arg == "--password-iterations") {
-            if (!numberArg(argv[++i], 1, 10000000, number))
+            if (!unsignedArg("--password-iterations", 10000000, config.passwordIterations))
                 return usage("--password-iterations takes 1..10000000");
-            config.passwordIterations = static_cast<unsigned>(number);
         } else if (arg == "--threads") {
-            if (!numberArg(argv[++i], 1, 64, number))
+            if (!unsignedArg("--threads", 64, config.threads))
                 return usage("--threads takes 1..64");
-            config.threads = static_cast<unsigned>(number);
+        } else if (arg == "--workers") {
+            if (!unsignedArg("--workers", 64, config.workerThreads))
+                return usage("--workers takes 1..64");
+        } else if (arg == "--hash-threads") {
+            if (!unsignedArg("--hash-threads", 64, config.hashThreads))
+                return usage("--hash-threads takes 1..64");
+        } else if (arg == "--seed") {
+            char* end = nullptr;
+            const unsigned long long seed = std::strtoull(argv[++i], &end, 10);
+            if (!end || *end != '\0' || argv[i][0] == '-')
+                return usage("--seed takes a whole number");
+            config.seed = seed;
         } else {
-            return usage(("unknown flag: " + arg).c_str());
+            return usage("unknown flag: " + arg);
         }
     }
     if (config.dataDir.empty())
         return usage("--data DIR is required");
+    if (config.gameDataDir.empty())
+        config.gameDataDir = qarn::gamedata::findGameDataFolder();
+    if (config.gameDataDir.empty())
+        return usage("no game data set found; pass --gamedata DIR");
 
     sigset_t signals;
     sigemptyset(&signals);
@@ -105,6 +155,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qarn-server: %s\n", error.c_str());
         return 1;
     }
+    std::printf("qarn-server admin token in %s\n", server.adminTokenPath().c_str());
     std::printf("qarn-server listening on %s\n", server.baseUrl().c_str());
     std::fflush(stdout);
     int received = 0;

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "GameData.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,13 +14,16 @@
 #include "AssetBinWriter.h"
 #include "ClientKeySource.h"
 #include "ContentStore.h"
+#include "GameFonts.h"
 #include "KeyFile.h"
 #include "ManifestWriter.h"
+#include "PlaceholderArt.h"
 #include "SecureArchiveWriter.h"
 #include "SoundClip.h"
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "TransportPackWriter.h"
+#include "UiLayoutDocument.h"
 #include "anim/AnimationWriter.h"
 #include "rig/RigRecipe.h"
 #include "rig/RigWriter.h"
@@ -395,6 +400,44 @@ int cmdSounds(const Args& args)
     return 0;
 }
 
+// Copies the installed fonts that stand in for the game's font files into the package folder.
+int cmdFonts(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    std::vector<GameFont> fonts;
+    if (!readFontRecipe(recipe, &fonts, &error))
+        return fail(error);
+    for (const auto& font : fonts)
+        if (!installGameFont(font, args.get("out"), &error))
+            return fail(error);
+    return 0;
+}
+
+int cmdImages(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    std::vector<PlaceholderImage> images;
+    if (!readImageRecipe(recipe, &images, &error))
+        return fail(error);
+    for (const auto& image : images)
+        if (!writePlaceholder(image, args.get("out"), &error))
+            return fail(error);
+    return 0;
+}
+
+int cmdUiLayout(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
+        !writeUiLayoutDocument(recipe, args.get("out"), &error))
+        return fail(error);
+    return 0;
+}
+
 int cmdStore(const Args& args)
 {
     std::string error;
@@ -440,6 +483,40 @@ int cmdBootstrapStore(const Args& args)
     for (const auto& item : manifest.assets)
         compatible += item.sourceHash.empty() ? 0 : 1;
     std::printf("%zu assets, %zu with a downloadable twin\n", manifest.assets.size(), compatible);
+    return 0;
+}
+
+// Checks the game data set and lists what the placeholder art must cover, by id.
+int cmdGameData(const Args& args)
+{
+    const std::string folder = args.get("data").empty() ? gamedata::findGameDataFolder() : args.get("data");
+    if (folder.empty())
+        return fail("no game data set found; pass --data DIR");
+    gamedata::GameData data;
+    try {
+        data = gamedata::loadGameData(folder);
+    } catch (const gamedata::DataError& e) {
+        return fail(e.what());
+    }
+    const std::string list = args.get("list");
+    if (list.empty()) {
+        std::printf("%zu pets, %zu skills, %zu items, %zu maps, %zu shops: %s is sound\n", data.pets.size(),
+                    data.skills.size(), data.items.size(), data.maps.size(), data.shops.size(), folder.c_str());
+    } else if (list == "pets") {
+        for (const auto& [id, pet] : data.pets)
+            std::printf("%d\t%s\t%s\t%s\n", id, pet.name.c_str(), pet.assetUrl().c_str(), pet.iconPath().c_str());
+    } else if (list == "items") {
+        for (const auto& [id, item] : data.items)
+            std::printf("%d\t%s\t/assets/icons/%d.bin\n", id, item.name.c_str(), item.iconId);
+    } else if (list == "skills") {
+        for (const auto& [id, skill] : data.skills)
+            std::printf("%d\t%s\t/assets/icons/%d.bin\n", id, skill.name.c_str(), id);
+    } else if (list == "maps") {
+        for (const auto& [id, map] : data.maps)
+            std::printf("%d\t%s\t/assets/maps/%d.bin\n", id, map.mapName.c_str(), id > 100 ? id - 100 : id);
+    } else {
+        return fail("--list takes pets, items, skills or maps");
+    }
     return 0;
 }
 
@@ -497,6 +574,19 @@ const std::vector<Command>& commands()
          {},
          cmdRigs},
         {"sounds", "sounds --recipe SOUNDS.json --out DIR (writes DIR/<id>/main.wav)", {}, cmdSounds},
+        {"fonts", "fonts --recipe FONTS.json --out PACKAGE_DIR (copies each font to PACKAGE_DIR/<file>)", {}, cmdFonts},
+        {"images",
+         "images --recipe IMAGES.json --out CONTENT_DIR (writes CONTENT_DIR/imgs/<id>/main.png)",
+         {},
+         cmdImages},
+        {"ui-layout",
+         "ui-layout --recipe LAYOUT.json --out CONTENT_DIR (writes CONTENT_DIR/config/ui-layout/main.json)",
+         {},
+         cmdUiLayout},
+        {"gamedata",
+         "gamedata [--data DIR] [--list pets|items|skills|maps] (checks the game data set)",
+         {},
+         cmdGameData},
     };
     return list;
 }

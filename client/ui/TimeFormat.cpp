@@ -1,5 +1,6 @@
 #include "ui/TimeFormat.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace qarn::ui {
@@ -15,6 +16,16 @@ std::string vietnamScheduleTime(int64_t unixSeconds)
     char buffer[40];
     const size_t length = std::strftime(buffer, sizeof buffer, "%H:%M:%S %d/%m/%Y", &fields);
     return std::string(buffer, length);
+}
+
+std::string countdownClock(int64_t seconds)
+{
+    const long long s = seconds > 0 ? static_cast<long long>(seconds) : 0;
+    const long long hours = s / 3600;
+    const long long minutes = s / 60 - hours * 60;
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", hours, minutes, s % 60);
+    return buffer;
 }
 
 } // namespace qarn::ui

@@ -1,4 +1,5 @@
-// Times shown to the player in Vietnam's time zone (UTC+7, no daylight saving).
+// Times shown to the player: Vietnam's time zone (UTC+7, no daylight saving) and countdowns.
+// Pure functions, safe on any thread.
 #pragma once
 
 #include <cstdint>
@@ -8,5 +9,8 @@ namespace qarn::ui {
 
 // "%H:%M:%S %d/%m/%Y" in UTC+7 for times from 2000-01-01 to 2100-01-01 UTC; empty otherwise.
 std::string vietnamScheduleTime(int64_t unixSeconds);
+
+// "HH:MM:SS" of max(0, seconds); the hours do not wrap at 24 and grow past two digits.
+std::string countdownClock(int64_t seconds);
 
 } // namespace qarn::ui

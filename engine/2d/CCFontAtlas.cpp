@@ -129,8 +129,15 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const std::string& fontPath, float fo
     std::string key = atlasKey(fontPath, fontSize, outline, bold);
     auto it = g_atlases.find(key);
     if (it != g_atlases.end()) {
-        it->second->retain();
-        return it->second;
+        FontFreeType* cached = it->second->getFont();
+        if (cached && cached->getFontRef()) {
+            it->second->retain();
+            return it->second;
+        }
+        // A FreeType shutdown closed its face while labels still held it: those keep their
+        // glyphs, new labels get a live font.
+        it->second->release();
+        g_atlases.erase(it);
     }
     FontFreeType* font = FontFreeType::create(fontPath, fontSize, static_cast<float>(outline), bold);
     if (!font)

@@ -14,7 +14,8 @@ class Texture2D;
 struct FontLetterDefinition {
     int page = 0;
     int x = 0, y = 0, width = 0, height = 0; // texture pixels, origin top-left
-    int bearingX = 0, bearingY = 0, advance = 0;
+    int bearingX = 0, bearingY = 0;
+    float advance = 0;
     bool valid = false;
 };
 

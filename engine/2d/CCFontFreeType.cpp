@@ -139,8 +139,9 @@ bool FontFreeType::init(const std::string& fontPath, float fontSize, float outli
         FT_Done_Face(face);
         return false;
     }
-    auto px = static_cast<FT_UInt>(std::lround(fontSize));
-    if (FT_Set_Pixel_Sizes(face, 0, std::max<FT_UInt>(px, 1)) != 0) {
+    // 26.6 fixed point at 72 dpi: one point is one pixel, fractions kept.
+    const auto charSize = static_cast<FT_F26Dot6>(std::max(1L, std::lround(fontSize * 64.0f)));
+    if (FT_Set_Char_Size(face, charSize, charSize, 72, 72) != 0) {
         FT_Done_Face(face);
         return false;
     }
@@ -224,13 +225,14 @@ GlyphBitmap FontFreeType::getGlyphBitmap(char32_t ch)
     if (FT_Load_Glyph(_fontRef, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
         return out;
     FT_GlyphSlot slot = _fontRef->glyph;
-    int emboldenPx = 0;
+    float emboldenPx = 0;
     if (_bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_Pos strength = std::max<FT_Pos>(FT_MulFix(_fontRef->units_per_EM, _fontRef->size->metrics.y_scale) / 24, 32);
         FT_Outline_EmboldenXY(&slot->outline, strength, 0);
-        emboldenPx = static_cast<int>((strength + 32) >> 6);
+        emboldenPx = static_cast<float>(strength) / 64.0f;
     }
-    out.advance = static_cast<int>(slot->metrics.horiAdvance >> 6) + emboldenPx;
+    // The unhinted advance (16.16) follows a fractional size; the hinted one is whole pixels.
+    out.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f + emboldenPx;
     out.valid = true;
 
     FT_Glyph fillGlyph = nullptr;

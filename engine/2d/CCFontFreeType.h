@@ -18,13 +18,14 @@ struct GlyphBitmap {
     int height = 0;
     int bearingX = 0; // left edge relative to the pen
     int bearingY = 0; // top edge above the baseline
-    int advance = 0;
+    float advance = 0; // pen advance in pixels, fractional (the font's linear advance)
     bool valid = false; // false when the font cannot render the character at all
     std::vector<uint8_t> fill;
     std::vector<uint8_t> outline;
 };
 
-// One font file at one pixel size (and outline width): one FreeType face.
+// One font file at one size (and outline width): one FreeType face. Sizes are set in 26.6 fixed
+// point, so a fractional size (20.5) gives glyphs and advances of that size, not of a rounded one.
 class FontFreeType : public Ref {
 public:
     static FontFreeType* create(const std::string& fontPath, float fontSize, float outline = 0.f, bool bold = false);

@@ -216,11 +216,16 @@ void Label::setString(const std::string& text)
     updateContent();
 }
 
-void Label::setTextColor(const Color4B& color) { _textColor = color; }
+void Label::setTextColor(const Color4B& color)
+{
+    _textColor = color;
+    _quadsDirty = true;
+}
 
 void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius)
 {
     _shadowEnabled = true;
+    _quadsDirty = true;
     _shadowColor = shadowColor;
     _shadowOffset = offset;
     _shadowBlur = blurRadius;
@@ -258,8 +263,10 @@ void Label::disableEffect(LabelEffect effect)
         _outlineSize = 0;
         _fontConfig.outlineSize = 0;
     }
-    if (effect == LabelEffect::SHADOW || effect == LabelEffect::ALL)
+    if (effect == LabelEffect::SHADOW || effect == LabelEffect::ALL) {
         _shadowEnabled = false;
+        _quadsDirty = true;
+    }
     if (effect == LabelEffect::BOLD || effect == LabelEffect::ALL) {
         if (_bold)
             relayout = true;
@@ -388,6 +395,7 @@ void Label::layoutWithFontSize(float)
 {
     _letters.clear();
     _numberOfLines = 0;
+    _quadsDirty = true;
     if (!_fontAtlas) {
         setContentSize(Size::ZERO);
         return;
@@ -528,6 +536,7 @@ void Label::layoutWithFontSize(float)
         _letters[k].ch = _utf32Text[k];
     setContentSize(Size(contentW, contentH));
     updateLetterSprites();
+    _quadsDirty = true;
 }
 
 Sprite* Label::getLetter(int letterIndex)
@@ -555,6 +564,7 @@ Sprite* Label::getLetter(int letterIndex)
         Vec2(info.x + static_cast<float>(def->width) / 2, info.y + static_cast<float>(def->height) / 2));
     addChild(sprite);
     _letterSprites.emplace_back(letterIndex, sprite);
+    _quadsDirty = true; // the letter now draws as its sprite
     return sprite;
 }
 
@@ -582,6 +592,9 @@ void Label::updateLetterSprites()
 
 void Label::rebuildQuads()
 {
+    _quadsDirty = false;
+    _quadsColor = getDisplayedColor();
+    _quadsOpacity = getDisplayedOpacity();
     size_t pages = _fontAtlas ? _fontAtlas->getPageCount() : 0;
     _pageQuads.assign(pages, {});
     _shadowQuads.assign(_shadowEnabled ? pages : 0, {});
@@ -629,7 +642,8 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (!_fontAtlas || _letters.empty())
         return;
-    rebuildQuads();
+    if (_quadsDirty || _quadsColor != getDisplayedColor() || _quadsOpacity != getDisplayedOpacity())
+        rebuildQuads();
     auto* cache = GLProgramCache::getInstance();
     GLProgram* normal = cache->getGLProgram(GLProgram::SHADER_NAME_LABEL_NORMAL);
     GLProgram* outline = cache->getGLProgram(GLProgram::SHADER_NAME_LABEL_OUTLINE);

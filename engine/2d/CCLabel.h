@@ -182,6 +182,11 @@ protected:
     bool _clipEnabled = false;
     BlendFunc _blendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 
+    // Quads are built again only when the letters, their colours or the shadow change, or when the
+    // colour or opacity inherited from the parents differs from the one they were built with.
+    bool _quadsDirty = true;
+    Color3B _quadsColor;
+    GLubyte _quadsOpacity = 0;
     std::vector<std::vector<V3F_C4B_T2F_Quad>> _pageQuads;
     std::vector<std::vector<V3F_C4B_T2F_Quad>> _shadowQuads;
     std::vector<QuadCommand> _commands;

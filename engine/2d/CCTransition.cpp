@@ -2,6 +2,7 @@
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
+#include "2d/CCLayer.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
@@ -10,19 +11,6 @@ namespace cocos2d {
 
 namespace {
 const int kSceneFade = 0x7ADEFADE;
-
-// The full-screen colour the fade runs through. A plain node carries colour and opacity here;
-// the drawing layer (LayerColor) replaces it once it exists.
-Node* createFadeLayer(const Color4B& color)
-{
-    Node* layer = Node::create();
-    layer->setIgnoreAnchorPointForPosition(true);
-    layer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    layer->setContentSize(Director::getInstance()->getWinSize());
-    layer->setColor(Color3B(color.r, color.g, color.b));
-    layer->setOpacity(color.a);
-    return layer;
-}
 } // namespace
 
 TransitionScene* TransitionScene::create(float t, Scene* scene)
@@ -162,7 +150,8 @@ bool TransitionFade::initWithDuration(float t, Scene* scene) { return initWithDu
 void TransitionFade::onEnter()
 {
     TransitionScene::onEnter();
-    Node* layer = createFadeLayer(_color);
+    // A window-sized colour layer that fades in over the outgoing scene and out over the incoming one.
+    LayerColor* layer = LayerColor::create(_color);
     _inScene->setVisible(false);
     addChild(layer, 2, kSceneFade);
     Node* f = getChildByTag(kSceneFade);

@@ -211,6 +211,7 @@ TEST_F(AssetTest, InjectedFaultsPerPath)
     // Over the admin endpoint, and on the manifest path too.
     HttpOptions post;
     post.method = "POST";
+    post.headers.push_back(server->adminHeader());
     post.body = "{\"path\":\"/api/assets/manifest\",\"kind\":\"status\",\"status\":500,\"times\":1}";
     EXPECT_EQ(httpRequest(server->baseUrl() + "/admin/faults/asset", post).status, 200);
     EXPECT_EQ(get("/api/assets/manifest?clientVersion=0.2.5").status, 500);

@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include <chrono>
+#include <future>
 
 namespace qarn::test {
 namespace {
@@ -94,13 +95,17 @@ TEST_F(GatewayFaultTest, CountedFaultsRunOut)
 
 TEST_F(GatewayFaultTest, DelayAndDroppedConnection)
 {
+    // A held answer waits for the test instead of a timer.
     GatewayFault slow;
-    slow.delayMs = 300;
+    slow.hold = true;
     slow.times = 1;
     server.admin().setGatewayFault("character.profile", slow);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(profile().status, 200);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    auto answer = std::async(std::launch::async, [this] { return profile(); });
+    ASSERT_TRUE(server.admin().waitForHeld("character.profile", 1, std::chrono::seconds(10)));
+    EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "answered while held";
+    EXPECT_EQ(server.admin().releaseHeld("character.profile"), 1);
+    EXPECT_EQ(answer.get().status, 200);
+    EXPECT_EQ(server.admin().heldCount(), 0u);
 
     GatewayFault drop;
     drop.dropConnection = true;
@@ -149,6 +154,7 @@ TEST_F(GatewayFaultTest, AdminEndpointOverHttp)
 {
     HttpOptions post;
     post.method = "POST";
+    post.headers.push_back(server.adminHeader());
     post.body = "{\"address\":\"character.profile\",\"status\":429,\"code\":\"RATE_LIMITED\",\"times\":1}";
     EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/faults/gateway", post).status, 200);
     auto r = profile();
@@ -168,6 +174,28 @@ TEST_F(GatewayFaultTest, AdminEndpointOverHttp)
     }
     post.body = "{}";
     EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/unknown", post).status, 404);
+
+    // Holding and releasing over HTTP.
+    post.body = "{\"address\":\"character.profile\",\"hold\":true,\"times\":1}";
+    EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/faults/gateway", post).status, 200);
+    auto held = std::async(std::launch::async, [this] { return profile(); });
+    ASSERT_TRUE(server.admin().waitForHeld("character.profile", 1, std::chrono::seconds(10)));
+    HttpOptions get;
+    get.headers.push_back(server.adminHeader());
+    EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/faults/held?key=character.profile", get).body, "{\"held\":1}");
+    post.body = "{\"key\":\"character.profile\"}";
+    EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/faults/release", post).body, "{\"released\":1}");
+    EXPECT_EQ(held.get().status, 200);
+
+    // Without the token, or with a wrong one, the endpoint refuses even a loopback peer.
+    for (const std::string& header : {std::string(), std::string("X-Qarn-Admin-Token: ") + std::string(64, '0')}) {
+        HttpOptions bare;
+        bare.method = "POST";
+        bare.body = "{}";
+        if (!header.empty())
+            bare.headers.push_back(header);
+        EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/faults/clear", bare).status, 403) << header;
+    }
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "TestClients.h"
+#include "db/Database.h"
+#include "handlers/Handler.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -240,12 +243,17 @@ TEST_F(GatewayTest, RestartKeepsAccountsAndStoresNoSecretInTheClear)
     EXPECT_EQ(codeOf(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"gina\",\"password\":\"hunter2\"}")),
               "INVALID_CREDENTIALS");
 
-    std::ifstream in(server.dataDir() + "/accounts.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str().find("hunter22"), std::string::npos);
-    EXPECT_EQ(text.str().find(token), std::string::npos);
-    EXPECT_NE(text.str().find("Gina"), std::string::npos);
+    // Every byte the server keeps: the database, its log and the admin token file.
+    std::string stored;
+    for (const auto& entry : std::filesystem::directory_iterator(server.dataDir())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        stored += text.str();
+    }
+    EXPECT_EQ(stored.find("hunter22"), std::string::npos);
+    EXPECT_EQ(stored.find(token), std::string::npos);
+    EXPECT_NE(stored.find("Gina"), std::string::npos);
 }
 
 TEST(GatewayStore, ADamagedFileIsNeverOverwritten)
@@ -277,39 +285,50 @@ TEST_F(GatewayTest, ExpiredTokensAreRefused)
 
 TEST_F(GatewayTest, ARequestIdIsAppliedOnce)
 {
-    auto applied = std::make_shared<std::atomic<int>>(0);
+    // A counter kept in the database: what a request applies is what the table says.
     auto status = std::make_shared<std::atomic<int>>(200);
-    server.server().gateway().addHandler("test.count", [applied, status](const server::GatewayCall&) {
-        const int n = ++*applied;
-        return server::HttpReply::json(*status, "{\"success\":true,\"applied\":" + std::to_string(n) + "}");
-    });
+    server.server().gateway().addAddress(
+        {"test.count", server::Access::Public, server::Mode::Write,
+         [status](server::Call& call, server::Answer& answer) {
+             call.tx().exec("INSERT INTO server_state (key, value) VALUES ('test.count', '1')"
+                            " ON CONFLICT (key) DO UPDATE SET value = CAST(value AS INTEGER) + 1");
+             const auto n = call.tx().text("SELECT value FROM server_state WHERE key = 'test.count'");
+             answer.status = status->load();
+             answer.reply.AddMember("applied", rapidjson::Value(std::stoi(*n)), answer.reply.GetAllocator());
+         }});
+    auto applied = [&] {
+        return server.server().database().write([](server::db::Transaction& tx) {
+            return tx.integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.count'").value_or(0);
+        });
+    };
     const std::string payload = "{\"requestId\":\"3b0f3c5e-8d7a-4c1e-9f00-0123456789ab\",\"amount\":5}";
     auto first = gatewayCall(server.baseUrl(), "test.count", payload);
     auto second = gatewayCall(server.baseUrl(), "test.count", payload);
-    EXPECT_EQ(first.body, "{\"success\":true,\"applied\":1}");
+    EXPECT_EQ(first.body, "{\"applied\":1}");
     EXPECT_EQ(second.body, first.body);
-    EXPECT_EQ(applied->load(), 1);
+    EXPECT_EQ(applied(), 1);
 
     // The same id with another payload is a conflict, never a second application.
     auto other = gatewayCall(server.baseUrl(), "test.count",
                              "{\"requestId\":\"3b0f3c5e-8d7a-4c1e-9f00-0123456789ab\",\"amount\":6}");
     EXPECT_EQ(other.status, 409);
     EXPECT_EQ(codeOf(other), "REQUEST_REPLAY_CONFLICT");
-    EXPECT_EQ(applied->load(), 1);
+    EXPECT_EQ(applied(), 1);
 
-    // A server failure is not remembered, so the retry gets another chance.
+    // A server failure is undone and not remembered, so the retry gets another chance.
     *status = 503;
     const std::string timed = "{\"clientRequestId\":\"sweep-7-1700000000000\"}";
     EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", timed).status, 503);
+    EXPECT_EQ(applied(), 1);
     *status = 200;
     EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", timed).status, 200);
     EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", timed).status, 200);
-    EXPECT_EQ(applied->load(), 3);
+    EXPECT_EQ(applied(), 2);
 
     // Without an id every call applies.
     gatewayCall(server.baseUrl(), "test.count", "{}");
     gatewayCall(server.baseUrl(), "test.count", "{}");
-    EXPECT_EQ(applied->load(), 5);
+    EXPECT_EQ(applied(), 4);
 }
 
 TEST(GatewayPlain, ServesPlainHttpAndRefusesAnUnknownCa)

@@ -165,6 +165,7 @@ TEST_P(RealtimeTest, AdminPushesFramesAndDropsLinks)
 
     HttpOptions post;
     post.method = "POST";
+    post.headers.push_back(server.adminHeader());
     post.body = "{\"accountId\":" + std::to_string(a.account) + ",\"frame\":{\"type\":\"arenaChanged\"}}";
     EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/realtime/push", post).status, 200);
     EXPECT_EQ(client->next().value_or(""), "{\"type\":\"arenaChanged\"}");

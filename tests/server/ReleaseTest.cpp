@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 
 namespace qarn::test {
 namespace {
@@ -62,11 +63,13 @@ TEST(ReleaseTest, AdminSetAnswers)
     EXPECT_EQ(big.body.rfind("{\"version\":\"0.2.5\"", 0), 0u);
 
     ReleaseAnswer slow;
-    slow.delayMs = 300;
+    slow.hold = true;
     server.admin().setReleaseAnswer(slow);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(httpRequest(url, HttpOptions{}).status, 200);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    auto answer = std::async(std::launch::async, [&] { return httpRequest(url, HttpOptions{}); });
+    ASSERT_TRUE(server.admin().waitForHeld("release", 1, std::chrono::seconds(10)));
+    EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "answered while held";
+    EXPECT_EQ(server.admin().releaseHeld("release"), 1);
+    EXPECT_EQ(answer.get().status, 200);
 
     ReleaseAnswer dropped;
     dropped.dropConnection = true;
@@ -75,6 +78,7 @@ TEST(ReleaseTest, AdminSetAnswers)
 
     HttpOptions post;
     post.method = "POST";
+    post.headers.push_back(server.adminHeader());
     post.body = "{\"status\":200,\"version\":\"9.9.9\"}";
     EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/release", post).status, 200);
     EXPECT_EQ(httpRequest(url, HttpOptions{}).body, "{\"version\":\"9.9.9\"}");

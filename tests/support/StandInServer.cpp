@@ -1,5 +1,6 @@
 #include "StandInServer.h"
 
+#include "GameData.h"
 #include "GameServer.h"
 #include "QarnDevCerts.h"
 
@@ -15,54 +16,57 @@ StandInServer::StandInServer()
 }
 
 StandInServer::StandInServer(Options options)
-    : options_(std::move(options))
+    : _options(std::move(options))
 {
-    if (options_.dataDir.empty()) {
+    if (_options.dataDir.empty()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "qarn-standin-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary data folder");
-        dataDir_ = pattern;
-        ownsDataDir_ = true;
+        _dataDir = pattern;
+        _ownsDataDir = true;
     } else {
-        dataDir_ = options_.dataDir;
+        _dataDir = _options.dataDir;
     }
 }
 
 StandInServer::~StandInServer()
 {
     stop();
-    if (ownsDataDir_) {
+    if (_ownsDataDir) {
         std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
+        std::filesystem::remove_all(_dataDir, ignored);
     }
 }
 
 bool StandInServer::start(std::string* error)
 {
-    if (server_)
+    if (_server)
         return true;
     qarn::server::ServerConfig config;
-    config.tls = options_.tls;
+    config.tls = _options.tls;
     config.certificateFile = QARN_DEV_SERVER_CERT;
     config.privateKeyFile = QARN_DEV_SERVER_KEY;
-    config.dataDir = dataDir_;
-    config.contentDir = options_.contentDir;
-    config.minClientVersion = options_.minClientVersion;
-    config.releaseVersion = options_.releaseVersion;
-    config.passwordIterations = options_.passwordIterations;
-    config.threads = options_.threads;
+    config.dataDir = _dataDir;
+    config.contentDir = _options.contentDir;
+    config.minClientVersion = _options.minClientVersion;
+    config.releaseVersion = _options.releaseVersion;
+    config.gameDataDir = _options.gameDataDir.empty() ? gameDataDir() : _options.gameDataDir;
+    config.passwordIterations = _options.passwordIterations;
+    config.threads = _options.threads;
+    config.workerThreads = _options.workerThreads;
+    config.seed = _options.seed;
     auto server = std::make_unique<qarn::server::GameServer>(config);
     if (!server->start(error))
         return false;
-    server_ = std::move(server);
+    _server = std::move(server);
     return true;
 }
 
 void StandInServer::stop()
 {
-    if (server_) {
-        server_->stop();
-        server_.reset();
+    if (_server) {
+        _server->stop();
+        _server.reset();
     }
 }
 
@@ -72,19 +76,26 @@ bool StandInServer::restart(std::string* error)
     return start(error);
 }
 
-bool StandInServer::running() const { return server_ != nullptr; }
+bool StandInServer::running() const { return _server != nullptr; }
 
-std::string StandInServer::baseUrl() const { return server_ ? server_->baseUrl() : std::string(); }
+std::string StandInServer::baseUrl() const { return _server ? _server->baseUrl() : std::string(); }
 
 std::string StandInServer::realtimeUrl() const
 {
-    if (!server_)
+    if (!_server)
         return {};
-    return std::string(options_.tls ? "wss://" : "ws://") + "127.0.0.1:" + std::to_string(server_->port()) +
+    return std::string(_options.tls ? "wss://" : "ws://") + "127.0.0.1:" + std::to_string(_server->port()) +
         "/ws/lobby";
 }
 
-uint16_t StandInServer::port() const { return server_ ? server_->port() : 0; }
+uint16_t StandInServer::port() const { return _server ? _server->port() : 0; }
+
+std::string StandInServer::adminHeader() const
+{
+    return _server ? std::string("X-Qarn-Admin-Token: ") + _server->adminToken() : std::string();
+}
+
+std::string StandInServer::gameDataDir() { return qarn::gamedata::findGameDataFolder(); }
 
 std::string StandInServer::caPath() { return QARN_DEV_CA_PEM; }
 
@@ -92,16 +103,16 @@ std::string StandInServer::otherCaPath() { return QARN_DEV_OTHER_CA_PEM; }
 
 qarn::server::AdminControl& StandInServer::admin()
 {
-    if (!server_)
+    if (!_server)
         throw std::logic_error("the stand-in server is not running");
-    return server_->admin();
+    return _server->admin();
 }
 
 qarn::server::GameServer& StandInServer::server()
 {
-    if (!server_)
+    if (!_server)
         throw std::logic_error("the stand-in server is not running");
-    return *server_;
+    return *_server;
 }
 
 } // namespace qarn::test

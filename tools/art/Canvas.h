@@ -30,8 +30,7 @@ public:
     void fillRect(int x, int y, int w, int h, Color color);
     void fillDisc(float cx, float cy, float radius, Color color);
     void fillRing(float cx, float cy, float outer, float inner, Color color);
-    // Upper-case letters, digits and "-_./:" in a 5 x 7 cell font, centred on (cx, cy) with an
-    // outline of one cell pixel; other characters draw as "?".
+    // Text in the 5 x 7 cell font (glyphRows), centred on (cx, cy) with an outline of one cell pixel.
     void drawText(const std::string& text, int cx, int cy, int scale, Color fill, Color outline);
     // The largest font scale at which `text` fits `maxWidth` pixels (at least 1).
     static int textScaleToFit(const std::string& text, int maxWidth);
@@ -50,6 +49,10 @@ private:
     int _height = 0;
     std::vector<uint8_t> _pixels;
 };
+
+// The 5 x 7 cell font of all placeholder art: seven rows of five bits, the leftmost pixel in bit 4.
+// A character without a glyph of its own takes its upper-case one, else "?".
+const uint8_t* glyphRows(char c);
 
 bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>* out, std::string* error);
 inline bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* error)

@@ -1,0 +1,124 @@
+// The stand-in under load over loopback: 100 clients, each making 30 purchases with their own
+// request ids, next to the same requests sent to an address whose handler does nothing (same
+// session check, transaction and request-id record). Counters: requests per second and the 99th
+// percentile latency of each side, and the ratio of the two rates.
+#include <benchmark/benchmark.h>
+
+#include "GameServer.h"
+#include "Gateway.h"
+#include "StandInServer.h"
+#include "StandInServerCalls.h"
+#include "db/Database.h"
+#include "handlers/Handler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kClients = 100;
+constexpr int kRequests = 30;
+
+struct Figures {
+    double perSecond = 0;
+    double p99Ms = 0;
+    int failures = 0;
+};
+
+struct Rig {
+    std::unique_ptr<qarn::test::StandInServer> server;
+    std::vector<qarn::test::Player> players;
+
+    Rig()
+    {
+        qarn::test::StandInServer::Options options;
+        options.tls = false;
+        server = std::make_unique<qarn::test::StandInServer>(options);
+        if (!server->start())
+            return;
+        server->server().gateway().addAddress({"bench.empty", qarn::server::Access::Character,
+                                               qarn::server::Mode::Write,
+                                               [](qarn::server::Call&, qarn::server::Answer&) {}});
+        for (int c = 0; c < kClients; ++c) {
+            qarn::test::GatewayConnection connection(server->baseUrl());
+            players.push_back(qarn::test::enterWithCharacter(connection, "bench" + std::to_string(c)));
+        }
+        server->server().database().write([](qarn::server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET coins = 1000000000");
+            tx.exec("UPDATE bags SET max_slots = 100000");
+        });
+    }
+
+    // Every client sends its requests one after another, all clients at once.
+    Figures run(const std::string& address, int round)
+    {
+        std::mutex mutex;
+        std::vector<double> latencies;
+        std::atomic<int> failures{0};
+        std::vector<std::thread> clients;
+        const auto start = std::chrono::steady_clock::now();
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&, c] {
+                qarn::test::GatewayConnection connection(server->baseUrl());
+                connection.setToken(players[static_cast<size_t>(c)].token);
+                std::vector<double> own;
+                for (int n = 0; n < kRequests; ++n) {
+                    const std::string payload =
+                        "{\"accountId\":" + std::to_string(players[static_cast<size_t>(c)].accountId) +
+                        ",\"shopCode\":\"lobby\",\"shopItemId\":103,\"quantity\":1,\"requestId\":\"" + address + "-" +
+                        std::to_string(round) + "-" + std::to_string(c) + "-" + std::to_string(n) + "\"}";
+                    const auto sent = std::chrono::steady_clock::now();
+                    const qarn::test::GatewayAnswer answer = connection.call(address, payload);
+                    own.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+                    if (answer.curlCode != 0 || answer.status != 200)
+                        ++failures;
+                }
+                std::lock_guard<std::mutex> lock(mutex);
+                latencies.insert(latencies.end(), own.begin(), own.end());
+            });
+        }
+        for (auto& t : clients)
+            t.join();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::sort(latencies.begin(), latencies.end());
+        Figures f;
+        f.perSecond = static_cast<double>(latencies.size()) / seconds;
+        f.p99Ms = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
+        f.failures = failures.load();
+        return f;
+    }
+};
+
+void BM_StandInPurchasesNextToAnEmptyHandler(benchmark::State& state)
+{
+    Rig rig;
+    if (rig.players.size() != static_cast<size_t>(kClients) || rig.players.back().accountId <= 0) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    int round = 0;
+    Figures purchase;
+    Figures empty;
+    for (auto _ : state) {
+        ++round;
+        purchase = rig.run("shop.purchase", round);
+        empty = rig.run("bench.empty", round);
+    }
+    if (purchase.failures + empty.failures > 0)
+        state.SkipWithError("requests failed");
+    state.counters["purchase_per_s"] = purchase.perSecond;
+    state.counters["purchase_p99_ms"] = purchase.p99Ms;
+    state.counters["empty_per_s"] = empty.perSecond;
+    state.counters["empty_p99_ms"] = empty.p99Ms;
+    state.counters["empty_over_purchase"] = purchase.perSecond > 0 ? empty.perSecond / purchase.perSecond : 0;
+    state.counters["requests_each_side"] = kClients * kRequests;
+}
+BENCHMARK(BM_StandInPurchasesNextToAnEmptyHandler)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Labels in the game font. Characters the game font lacks are drawn from the glyph fallback faces
+// of the engine's FreeType font (engine/ext/UnicodeFontFallback).
+#include <string>
+
+namespace cocos2d {
+class Label;
+}
+
+namespace qarn::ui {
+
+inline constexpr const char* kGameFontFile = "fonts/ArialRoundedMTBold.TTF";
+inline constexpr const char* kSystemFontName = "Arial";
+
+// A label of `text` at `fontSize` in the game font, sized to its text, aligned left and top. When
+// the game font cannot be loaded: the log line "Game font unavailable: %s" and the same label in
+// the system font "Arial" (null only when that fails too).
+cocos2d::Label* createGameLabel(const std::string& text, float fontSize);
+
+} // namespace qarn::ui

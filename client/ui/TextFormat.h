@@ -1,0 +1,22 @@
+#pragma once
+// Text helpers shared by several screens: a natural order of strings that compares embedded
+// numbers by value, and the letter colouring of announcement texts.
+#include <string>
+
+#include "base/ccTypes.h"
+
+namespace cocos2d {
+class Label;
+}
+
+namespace qarn::ui {
+
+// -1, 0 or 1. Digit runs compare by value (any length; equal values: the shorter run first), other
+// bytes as unsigned bytes; a proper prefix sorts first. Pure.
+int naturalCompare(const std::string& a, const std::string& b);
+
+// Letters in `color`; every "cấp " run up to the next of " ,.!;" in gold; the first occurrence of
+// `highlight` in blue. Letters are counted by code point. Game thread only.
+void colorAnnouncement(cocos2d::Label* label, const std::string& highlight, const cocos2d::Color3B& color);
+
+} // namespace qarn::ui

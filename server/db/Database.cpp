@@ -1,0 +1,296 @@
+#include "db/Database.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace qarn::server::db {
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+// --- Statement -------------------------------------------------------------------------------
+
+Statement::Statement(Connection& connection, sqlite3_stmt* statement, bool owned)
+    : _connection(&connection)
+    , _statement(statement)
+    , _owned(owned)
+{
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : _connection(other._connection)
+    , _statement(other._statement)
+    , _owned(other._owned)
+{
+    other._statement = nullptr;
+}
+
+Statement::~Statement()
+{
+    if (_statement)
+        _connection->release(_statement, _owned);
+}
+
+bool Statement::next()
+{
+    const int rc = sqlite3_step(_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    _connection->fail(rc, sqlite3_sql(_statement));
+}
+
+void Statement::run()
+{
+    while (next()) {
+    }
+}
+
+int64_t Statement::integer(int column) const { return sqlite3_column_int64(_statement, column); }
+
+double Statement::real(int column) const { return sqlite3_column_double(_statement, column); }
+
+std::string Statement::text(int column) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
+    if (!bytes)
+        return {};
+    return std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(_statement, column)));
+}
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
+
+int Statement::columnCount() const { return sqlite3_column_count(_statement); }
+
+void Statement::bind(int index, int64_t value)
+{
+    const int rc = sqlite3_bind_int64(_statement, index, value);
+    if (rc != SQLITE_OK)
+        _connection->fail(rc, "bind");
+}
+
+void Statement::bind(int index, double value)
+{
+    const int rc = sqlite3_bind_double(_statement, index, value);
+    if (rc != SQLITE_OK)
+        _connection->fail(rc, "bind");
+}
+
+void Statement::bind(int index, const std::string& value)
+{
+    const int rc = sqlite3_bind_text64(_statement, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        _connection->fail(rc, "bind");
+}
+
+void Statement::bind(int index, const char* value) { bind(index, std::string(value ? value : "")); }
+
+void Statement::bind(int index, Null)
+{
+    const int rc = sqlite3_bind_null(_statement, index);
+    if (rc != SQLITE_OK)
+        _connection->fail(rc, "bind");
+}
+
+// --- Connection ------------------------------------------------------------------------------
+
+Connection::Connection(const std::string& path, bool readOnly)
+{
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    const int rc = sqlite3_open_v2(path.c_str(), &_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+        sqlite3_close(_db);
+        _db = nullptr;
+        throw DbError(rc, "cannot open " + path + ": " + message);
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    if (readOnly) {
+        execScript("PRAGMA query_only = ON;");
+    } else {
+        // WAL with NORMAL sync: a commit is in the log before COMMIT returns, so a killed process
+        // loses nothing it acknowledged; only a power cut may drop the last commits.
+        execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    }
+    execScript("PRAGMA foreign_keys = ON;");
+}
+
+Connection::~Connection()
+{
+    for (auto& [text, statement] : _statements)
+        sqlite3_finalize(statement);
+    sqlite3_close(_db);
+}
+
+Statement Connection::prepare(Sql sql)
+{
+    auto found = _statements.find(sql.text());
+    if (found != _statements.end() && !_inUse.count(found->second)) {
+        _inUse[found->second] = false;
+        return Statement(*this, found->second, false);
+    }
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v3(_db, sql.text(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, sql.text());
+    const bool owned = found != _statements.end();
+    if (!owned)
+        _statements[sql.text()] = statement;
+    _inUse[statement] = owned;
+    return Statement(*this, statement, owned);
+}
+
+void Connection::release(sqlite3_stmt* statement, bool owned)
+{
+    _inUse.erase(statement);
+    if (owned) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+void Connection::execScript(const char* sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        throw DbError(rc, text + " (" + sql + ")");
+    }
+}
+
+void Connection::fail(int code, const std::string& context) const
+{
+    throw DbError(code, std::string(sqlite3_errmsg(_db)) + " (" + context + ")");
+}
+
+// --- Transaction -----------------------------------------------------------------------------
+
+Transaction::Transaction(Connection& connection, Mode mode)
+    : _connection(connection)
+    , _mode(mode)
+{
+    // IMMEDIATE takes the write lock up front, so a write never fails half-way on a lock upgrade.
+    _connection.execScript(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    _open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (_open) {
+        try {
+            _connection.execScript("ROLLBACK");
+        } catch (const DbError&) {
+            // The connection rolls back on its own when a statement failed that way.
+        }
+    }
+}
+
+void Transaction::script(Sql sql) { _connection.execScript(sql.text()); }
+
+int64_t Transaction::lastInsertId() const { return sqlite3_last_insert_rowid(_connection.handle()); }
+
+int Transaction::changes() const { return sqlite3_changes(_connection.handle()); }
+
+void Transaction::savepoint() { _connection.execScript("SAVEPOINT request"); }
+
+void Transaction::releaseSavepoint() { _connection.execScript("RELEASE request"); }
+
+void Transaction::rollbackToSavepoint() { _connection.execScript("ROLLBACK TO request; RELEASE request"); }
+
+void Transaction::commit()
+{
+    _connection.execScript("COMMIT");
+    _open = false;
+}
+
+// --- Database --------------------------------------------------------------------------------
+
+Database::Lease::Lease(Database& owner)
+    : database(owner)
+{
+    std::unique_lock<std::mutex> lock(owner._readersMutex);
+    if (owner._idleReaders.empty() && owner._readers.size() < owner._maxReaders) {
+        owner._readers.push_back(std::make_unique<Connection>(owner._path, true));
+        owner._idleReaders.push_back(owner._readers.back().get());
+    }
+    owner._readerFree.wait(lock, [&] { return !owner._idleReaders.empty(); });
+    connection = owner._idleReaders.back();
+    owner._idleReaders.pop_back();
+}
+
+Database::Lease::~Lease()
+{
+    {
+        std::lock_guard<std::mutex> lock(database._readersMutex);
+        database._idleReaders.push_back(connection);
+    }
+    database._readerFree.notify_one();
+}
+
+Database::Database(const std::string& path, unsigned readers)
+    : _path(path)
+    , _writer(std::make_unique<Connection>(path, false))
+    , _maxReaders(readers < 1 ? 1 : readers)
+{
+    _writer->execScript("CREATE TABLE IF NOT EXISTS schema_migrations ("
+                        " name TEXT PRIMARY KEY,"
+                        " applied_at INTEGER NOT NULL)");
+}
+
+Database::~Database() = default;
+
+std::vector<std::string> Database::appliedMigrations()
+{
+    return write([](Transaction& tx) {
+        std::vector<std::string> names;
+        auto rows = tx.query("SELECT name FROM schema_migrations ORDER BY applied_at, rowid");
+        while (rows.next())
+            names.push_back(rows.text(0));
+        return names;
+    });
+}
+
+void Database::migrate(const std::vector<Migration>& migrations)
+{
+    for (const Migration& migration : migrations) {
+        write([&](Transaction& tx) {
+            if (tx.integer("SELECT 1 FROM schema_migrations WHERE name = ?1", migration.name))
+                return;
+            try {
+                migration.apply(tx);
+            } catch (const DbError& error) {
+                throw DbError(error.code(), "migration " + migration.name + ": " + error.what());
+            }
+            tx.exec("INSERT INTO schema_migrations (name, applied_at) VALUES (?1, ?2)", migration.name, nowMs());
+        });
+    }
+}
+
+std::string Database::integrityCheck()
+{
+    return write([](Transaction& tx) {
+        std::string out;
+        auto rows = tx.query("PRAGMA integrity_check");
+        while (rows.next())
+            out += (out.empty() ? "" : "\n") + rows.text(0);
+        return out;
+    });
+}
+
+} // namespace qarn::server::db

@@ -1,0 +1,249 @@
+#pragma once
+// The stand-in's state in SQLite (WAL mode): one writer connection, used under a lock so write
+// transactions queue in order instead of polling for the database lock, and a pool of read-only
+// connections that run beside it. SQL reaches SQLite only as string literals (`Sql`), with every
+// value bound as a parameter, so nothing a request sends can change what a statement does.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qarn::server::db {
+
+// SQL text that can only come from a string literal in the code.
+class Sql {
+public:
+    template <size_t N>
+    constexpr Sql(const char (&text)[N])
+        : _text(text)
+    {
+    }
+    const char* text() const { return _text; }
+
+private:
+    const char* _text;
+};
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int code, const std::string& what)
+        : std::runtime_error(what)
+        , _code(code)
+    {
+    }
+    int code() const { return _code; }
+
+private:
+    int _code;
+};
+
+struct Null { };
+
+// A prepared statement in use. Parameters are ?1, ?2, ... bound in order by Transaction::query;
+// the statement is reset and its bindings cleared when this goes out of scope.
+class Connection;
+
+class Statement {
+public:
+    Statement(Connection& connection, sqlite3_stmt* statement, bool owned);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    ~Statement();
+
+    // Moves to the next row; false when there is none. Throws DbError on failure.
+    bool next();
+    // Runs to completion, ignoring rows.
+    void run();
+
+    int64_t integer(int column) const;
+    double real(int column) const;
+    std::string text(int column) const;
+    bool isNull(int column) const;
+    int columnCount() const;
+
+    void bind(int index, int64_t value);
+    void bind(int index, int value) { bind(index, static_cast<int64_t>(value)); }
+    void bind(int index, unsigned value) { bind(index, static_cast<int64_t>(value)); }
+    void bind(int index, bool value) { bind(index, static_cast<int64_t>(value ? 1 : 0)); }
+    void bind(int index, double value);
+    void bind(int index, const std::string& value);
+    void bind(int index, const char* value);
+    void bind(int index, Null);
+    template <typename T>
+    void bind(int index, const std::optional<T>& value)
+    {
+        if (value)
+            bind(index, *value);
+        else
+            bind(index, Null{});
+    }
+
+private:
+    Connection* _connection;
+    sqlite3_stmt* _statement;
+    bool _owned;
+};
+
+class Connection {
+public:
+    Connection(const std::string& path, bool readOnly);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The cached prepared statement of a literal (keyed by its address); a fresh one when the cached
+    // one is still in use by an outer query of the same text.
+    Statement prepare(Sql sql);
+    void release(sqlite3_stmt* statement, bool owned);
+    void execScript(const char* sql);
+    sqlite3* handle() const { return _db; }
+    [[noreturn]] void fail(int code, const std::string& context) const;
+
+private:
+    sqlite3* _db = nullptr;
+    std::map<const char*, sqlite3_stmt*> _statements;
+    std::map<sqlite3_stmt*, bool> _inUse;
+};
+
+class Transaction {
+public:
+    enum class Mode { Read, Write };
+    Transaction(Connection& connection, Mode mode);
+    ~Transaction(); // rolls back unless committed
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    template <typename... Args>
+    Statement query(Sql sql, const Args&... args)
+    {
+        Statement statement = _connection.prepare(sql);
+        int index = 0;
+        (statement.bind(++index, args), ...);
+        return statement;
+    }
+    // Runs a statement; the number of rows it changed.
+    template <typename... Args>
+    int exec(Sql sql, const Args&... args)
+    {
+        query(sql, args...).run();
+        return changes();
+    }
+    // The first column of the first row, when there is a row and it is not NULL.
+    template <typename... Args>
+    std::optional<int64_t> integer(Sql sql, const Args&... args)
+    {
+        Statement statement = query(sql, args...);
+        if (!statement.next() || statement.isNull(0))
+            return std::nullopt;
+        return statement.integer(0);
+    }
+    template <typename... Args>
+    std::optional<std::string> text(Sql sql, const Args&... args)
+    {
+        Statement statement = query(sql, args...);
+        if (!statement.next() || statement.isNull(0))
+            return std::nullopt;
+        return statement.text(0);
+    }
+
+    // Several statements without parameters (the schema steps of migrations).
+    void script(Sql sql);
+
+    int64_t lastInsertId() const;
+    int changes() const;
+    Mode mode() const { return _mode; }
+
+    // A nested scope that can be undone on its own (the gateway undoes a refused request's changes
+    // but keeps the record of its answer).
+    void savepoint();
+    void releaseSavepoint();
+    void rollbackToSavepoint();
+
+    void commit();
+
+private:
+    Connection& _connection;
+    Mode _mode;
+    bool _open = false;
+};
+
+struct Migration {
+    std::string name; // stable for ever: it is what the schema table records as applied
+    std::function<void(Transaction&)> apply;
+};
+
+class Database {
+public:
+    // Opens (creating when missing) the database file in WAL mode; throws DbError.
+    explicit Database(const std::string& path, unsigned readers = 4);
+    ~Database();
+
+    // Applies, in order and each in its own transaction, the migrations whose names the schema
+    // table does not hold yet. A failing step leaves the schema as it was before that step.
+    void migrate(const std::vector<Migration>& migrations);
+    std::vector<std::string> appliedMigrations();
+
+    // Runs `work` in one transaction, committed when it returns normally and rolled back when it
+    // throws. Write transactions take turns; read ones use a pooled read-only connection.
+    template <typename Work>
+    auto write(Work&& work) -> decltype(work(std::declval<Transaction&>()))
+    {
+        std::lock_guard<std::mutex> lock(_writerMutex);
+        Transaction tx(*_writer, Transaction::Mode::Write);
+        if constexpr (std::is_void_v<decltype(work(tx))>) {
+            work(tx);
+            tx.commit();
+        } else {
+            auto result = work(tx);
+            tx.commit();
+            return result;
+        }
+    }
+    template <typename Work>
+    auto read(Work&& work) -> decltype(work(std::declval<Transaction&>()))
+    {
+        Lease lease(*this);
+        Transaction tx(*lease.connection, Transaction::Mode::Read);
+        if constexpr (std::is_void_v<decltype(work(tx))>) {
+            work(tx);
+            tx.commit();
+        } else {
+            auto result = work(tx);
+            tx.commit();
+            return result;
+        }
+    }
+
+    // "ok" when the file is sound.
+    std::string integrityCheck();
+    const std::string& path() const { return _path; }
+
+private:
+    struct Lease {
+        explicit Lease(Database& owner);
+        ~Lease();
+        Database& database;
+        Connection* connection;
+    };
+
+    std::string _path;
+    std::unique_ptr<Connection> _writer;
+    std::mutex _writerMutex;
+    std::mutex _readersMutex;
+    std::condition_variable _readerFree;
+    std::vector<std::unique_ptr<Connection>> _readers;
+    std::vector<Connection*> _idleReaders;
+    unsigned _maxReaders;
+};
+
+} // namespace qarn::server::db

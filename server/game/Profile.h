@@ -1,0 +1,27 @@
+#pragma once
+// The character object as the client's profile reader takes it, built from the rows and the data
+// set: identity, level, currencies, stamina and will, pets with their stats, skills and worn
+// pieces, the formation, the bags, the adventure maps and the default trial tower state. Areas
+// replace or add keys through Registry::profileSection. Keys come out in a fixed order, so the same
+// rows always give the same text (the client skips a profile whose text has not changed).
+#include "GameData.h"
+#include "handlers/Handler.h"
+
+namespace qarn::server {
+
+// The character object of a character id.
+void writeCharacterObject(ProfileContext& context, const Registry& registry, JsonValue& out, JsonAllocator& allocator);
+
+// One pet object (the profile's "pets" entries), for any reply that shows a pet.
+void writePetObject(ProfileContext& context, int64_t petId, JsonValue& out, JsonAllocator& allocator);
+// One bag item object, for any reply that shows an owned item.
+void writeItemObject(ProfileContext& context, int64_t itemId, JsonValue& out, JsonAllocator& allocator);
+// A reward in the client's reward shape ({"rewardType","quantity","templateId","itemType",...}).
+void writeRewardObject(const gamedata::GameData& data, const gamedata::Reward& reward, JsonValue& out,
+                       JsonAllocator& allocator);
+
+// A pet's stats at its level, worn pieces included, and its power with the client's weights.
+gamedata::Stats petStats(ProfileContext& context, int64_t petId);
+int64_t powerOf(const gamedata::Stats& stats);
+
+} // namespace qarn::server

@@ -1,0 +1,870 @@
+#include "GameData.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <set>
+#include <sstream>
+
+namespace qarn::gamedata {
+namespace {
+
+using Value = rapidjson::Value;
+
+// Reads one JSON object, naming the file and the key path in every complaint.
+class Node {
+public:
+    Node(const std::string& file, std::string path, const Value& value)
+        : _file(file)
+        , _path(std::move(path))
+        , _value(value)
+    {
+    }
+
+    [[noreturn]] void fail(const std::string& problem) const { throw DataError(_file, _path, problem); }
+    [[noreturn]] void fail(const char* key, const std::string& problem) const
+    {
+        throw DataError(_file, child(key), problem);
+    }
+
+    const Value* find(const char* key) const
+    {
+        auto it = _value.FindMember(key);
+        return it == _value.MemberEnd() ? nullptr : &it->value;
+    }
+
+    int64_t integer(const char* key, int64_t low, int64_t high) const
+    {
+        const Value* v = find(key);
+        if (!v)
+            fail(key, "missing");
+        return checkedInteger(key, *v, low, high);
+    }
+    int64_t integer(const char* key, int64_t low, int64_t high, int64_t fallback) const
+    {
+        const Value* v = find(key);
+        return v ? checkedInteger(key, *v, low, high) : fallback;
+    }
+    int32_t int32(const char* key, int32_t low, int32_t high) const
+    {
+        return static_cast<int32_t>(integer(key, low, high));
+    }
+    int32_t int32(const char* key, int32_t low, int32_t high, int32_t fallback) const
+    {
+        return static_cast<int32_t>(integer(key, low, high, fallback));
+    }
+    double number(const char* key, double low, double high, double fallback) const
+    {
+        const Value* v = find(key);
+        if (!v)
+            return fallback;
+        if (!v->IsNumber() || v->GetDouble() < low || v->GetDouble() > high)
+            fail(key, "must be a number in " + std::to_string(low) + ".." + std::to_string(high));
+        return v->GetDouble();
+    }
+    std::string text(const char* key, bool required = true) const
+    {
+        const Value* v = find(key);
+        if (!v) {
+            if (required)
+                fail(key, "missing");
+            return {};
+        }
+        if (!v->IsString())
+            fail(key, "must be a text");
+        std::string out(v->GetString(), v->GetStringLength());
+        if (required && out.empty())
+            fail(key, "must not be empty");
+        return out;
+    }
+    bool flag(const char* key, bool fallback) const
+    {
+        const Value* v = find(key);
+        if (!v)
+            return fallback;
+        if (!v->IsBool())
+            fail(key, "must be true or false");
+        return v->GetBool();
+    }
+    Node object(const char* key) const
+    {
+        const Value* v = find(key);
+        if (!v)
+            fail(key, "missing");
+        if (!v->IsObject())
+            fail(key, "must be an object");
+        return Node(_file, child(key), *v);
+    }
+    bool has(const char* key) const { return find(key) != nullptr; }
+
+    // Calls `each` with every element (objects only) of an array member.
+    void forEach(const char* key, bool required, const std::function<void(const Node&, size_t)>& each) const
+    {
+        const Value* v = find(key);
+        if (!v) {
+            if (required)
+                fail(key, "missing");
+            return;
+        }
+        if (!v->IsArray())
+            fail(key, "must be an array");
+        for (rapidjson::SizeType i = 0; i < v->Size(); ++i) {
+            const std::string path = child(key) + "[" + std::to_string(i) + "]";
+            if (!(*v)[i].IsObject())
+                throw DataError(_file, path, "must be an object");
+            each(Node(_file, path, (*v)[i]), i);
+        }
+    }
+    std::vector<int32_t> ints(const char* key, int32_t low, int32_t high, bool required = false) const
+    {
+        std::vector<int32_t> out;
+        const Value* v = find(key);
+        if (!v) {
+            if (required)
+                fail(key, "missing");
+            return out;
+        }
+        if (!v->IsArray())
+            fail(key, "must be an array");
+        for (rapidjson::SizeType i = 0; i < v->Size(); ++i)
+            out.push_back(static_cast<int32_t>(
+                checkedInteger((std::string(key) + "[" + std::to_string(i) + "]").c_str(), (*v)[i], low, high)));
+        return out;
+    }
+
+    Stats stats(const char* key, bool required) const
+    {
+        Stats s;
+        if (!has(key)) {
+            if (required)
+                fail(key, "missing");
+            return s;
+        }
+        const Node n = object(key);
+        s.hp = n.integer("hp", 0, 100000000, 0);
+        s.attack = n.integer("attack", 0, 100000000, 0);
+        s.physicalDefense = n.integer("physicalDefense", 0, 100000000, 0);
+        s.magicDefense = n.integer("magicDefense", 0, 100000000, 0);
+        s.speed = n.integer("speed", 0, 100000000, 0);
+        return s;
+    }
+
+    const std::string& path() const { return _path; }
+    const std::string& file() const { return _file; }
+    std::string child(const char* key) const { return _path.empty() ? key : _path + "." + key; }
+
+private:
+    int64_t checkedInteger(const char* key, const Value& v, int64_t low, int64_t high) const
+    {
+        if (!v.IsInt64() || v.GetInt64() < low || v.GetInt64() > high)
+            fail(key, "must be an integer in " + std::to_string(low) + ".." + std::to_string(high));
+        return v.GetInt64();
+    }
+
+    const std::string& _file;
+    std::string _path;
+    const Value& _value;
+};
+
+struct File {
+    std::string name; // as shown in errors: "content/gamedata/pets.json" style, relative to the folder
+    rapidjson::Document doc;
+};
+
+File readFile(const std::string& folder, const char* name)
+{
+    File file;
+    file.name = folder + "/" + name;
+    std::ifstream in(file.name, std::ios::binary);
+    if (!in)
+        throw DataError(file.name, "(file)", "cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    file.doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (file.doc.HasParseError())
+        throw DataError(file.name, "(file)",
+                        std::string("is not JSON: ") + rapidjson::GetParseError_En(file.doc.GetParseError()) +
+                            " at byte " + std::to_string(file.doc.GetErrorOffset()));
+    if (!file.doc.IsObject())
+        throw DataError(file.name, "(file)", "must hold a JSON object");
+    return file;
+}
+
+constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
+
+const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet"};
+const std::set<std::string> kUseKinds = {"stamina", "will", "coins", "diamonds", "petExp", "choice", "none"};
+const std::set<std::string> kCategories = {"props", "equipment", "treasure", "pet"};
+const std::set<std::string> kModes = {"easy", "normal", "hard"};
+
+bool isDate(const std::string& text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    const int month = std::stoi(text.substr(5, 2));
+    const int day = std::stoi(text.substr(8, 2));
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::vector<Reward> readRewards(const Node& node, const char* key, const GameData& data, bool required = false)
+{
+    std::vector<Reward> out;
+    node.forEach(key, required, [&](const Node& r, size_t) {
+        Reward reward;
+        reward.rewardType = r.text("rewardType");
+        if (!kRewardTypes.count(reward.rewardType))
+            r.fail("rewardType", "unknown reward type \"" + reward.rewardType + "\"");
+        reward.quantity = r.integer("quantity", 1, 1000000000);
+        if (reward.rewardType == "Item") {
+            reward.templateId = r.int32("templateId", 1, kMaxId);
+            if (!data.item(reward.templateId))
+                r.fail("templateId", "no item template " + std::to_string(reward.templateId));
+        } else if (reward.rewardType == "Pet") {
+            reward.templateId = r.int32("templateId", 1, kMaxId);
+            if (!data.pet(reward.templateId))
+                r.fail("templateId", "no pet template " + std::to_string(reward.templateId));
+        }
+        out.push_back(reward);
+    });
+    return out;
+}
+
+void loadRanks(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "ranks.json");
+    Node root(f.name, "", f.doc);
+    root.forEach("ranks", true, [&](const Node& n, size_t) {
+        Rank rank;
+        rank.rankId = n.int32("rankId", 1, 7);
+        rank.rank = n.text("rank");
+        if (!data.ranks.emplace(rank.rankId, rank).second)
+            n.fail("rankId", "appears twice");
+    });
+    for (int32_t id = 1; id <= 7; ++id) {
+        if (!data.ranks.count(id))
+            root.fail("ranks", "rank " + std::to_string(id) + " is missing");
+    }
+}
+
+void loadElements(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "elements.json");
+    Node root(f.name, "", f.doc);
+    root.forEach("elements", true, [&](const Node& n, size_t) {
+        Element e;
+        e.classId = n.int32("classId", 1, 4);
+        e.name = n.text("name");
+        e.strongAgainst = n.int32("strongAgainst", 1, 4);
+        e.damageBonusPercent = n.int32("damageBonusPercent", 0, 1000);
+        if (!data.elements.emplace(e.classId, e).second)
+            n.fail("classId", "appears twice");
+    });
+    if (data.elements.size() != 4)
+        root.fail("elements", "must name the four elements 1..4");
+}
+
+void loadSkills(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "skills.json");
+    Node root(f.name, "", f.doc);
+    root.forEach("skills", true, [&](const Node& n, size_t) {
+        Skill s;
+        s.skillId = n.int32("skillId", 1, kMaxId);
+        s.name = n.text("name");
+        s.detail = n.text("detail", false);
+        s.rankId = n.int32("rankId", 1, 7);
+        s.categoryId = n.int32("categoryId", 1, 4);
+        s.poolId = n.int32("poolId", 0, kMaxId, 0);
+        s.damagePercent = n.int32("damagePercent", 0, 10000, 0);
+        if (!data.skills.emplace(s.skillId, s).second)
+            n.fail("skillId", "appears twice");
+    });
+}
+
+void loadPets(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "pets.json");
+    Node root(f.name, "", f.doc);
+    std::set<std::string> rigs;
+    root.forEach("pets", true, [&](const Node& n, size_t) {
+        PetTemplate p;
+        p.petTemplateId = n.int32("petTemplateId", 1, kMaxId);
+        p.name = n.text("name");
+        p.nameEnglish = n.text("nameEnglish");
+        p.rankId = n.int32("rankId", 1, 7);
+        p.classId = n.int32("classId", 1, 4);
+        p.armatureId = n.int32("armatureId", 1, kMaxId);
+        p.rig = n.text("rig");
+        for (char c : p.rig) {
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+                n.fail("rig", "only letters, digits, '_' and '-' make a rig file stem");
+        }
+        p.animationSpeed = n.number("armatureAnimationSpeed", 0.1, 10.0, 1.25);
+        p.effectAppear = n.int32("effectAppear", 0, kMaxId, 0);
+        p.specialSkillSound = n.int32("specialSkillSound", 0, kMaxId, 0);
+        p.dieSound = n.int32("dieSound", 0, kMaxId, 0);
+        p.quote = n.text("quote", false);
+        p.stats = n.stats("stats", true);
+        p.growth = n.stats("growth", true);
+        if (p.stats.hp < 1)
+            n.fail("stats.hp", "must be at least 1");
+        p.activeSkillIds = n.ints("activeSkillIds", 1, kMaxId, true);
+        p.passiveSkillIds = n.ints("passiveSkillIds", 1, kMaxId);
+        if (p.activeSkillIds.empty() || p.activeSkillIds.size() > 3)
+            n.fail("activeSkillIds", "must hold 1 to 3 skills");
+        if (p.passiveSkillIds.size() > 5)
+            n.fail("passiveSkillIds", "must hold at most 5 skills");
+        for (const char* key : {"activeSkillIds", "passiveSkillIds"}) {
+            for (int32_t id : key[0] == 'a' ? p.activeSkillIds : p.passiveSkillIds) {
+                if (!data.skill(id))
+                    n.fail(key, "no skill " + std::to_string(id));
+            }
+        }
+        p.fragmentTemplateId = n.int32("fragmentTemplateId", 0, kMaxId, 0);
+        p.fragmentsToSummon = n.int32("fragmentsToSummon", 0, 10000, 0);
+        if ((p.fragmentTemplateId > 0) != (p.fragmentsToSummon > 0))
+            n.fail("fragmentsToSummon", "goes with fragmentTemplateId");
+        if (!data.pets.emplace(p.petTemplateId, p).second)
+            n.fail("petTemplateId", "appears twice");
+        if (!rigs.insert(p.rig).second)
+            n.fail("rig", "is used by another pet");
+    });
+}
+
+// Equipment pieces follow series*1000 + kind*100 + member, where the kind is the slot and each
+// series allows a fixed number of members.
+bool equipmentIdFits(int32_t id, int32_t slot)
+{
+    static const int kMembers[] = {0, 1, 1, 3, 5, 8};
+    const int series = id / 1000;
+    const int kind = id / 100 % 10;
+    const int member = id % 100;
+    return series >= 1 && series <= 5 && kind == slot && member >= 1 && member <= kMembers[series];
+}
+
+void readItemCommon(const Node& n, Item& item)
+{
+    item.templateId = n.int32("templateId", 1, kMaxId);
+    item.name = n.text("name");
+    item.detail = n.text("detail", false);
+    item.rankId = n.int32("rankId", 1, 7);
+    item.iconId = n.int32("iconId", 1, kMaxId, item.templateId);
+    item.sellPrice = n.int32("sellPrice", 0, 100000000, 0);
+}
+
+void addItem(GameData& data, const Node& n, const Item& item)
+{
+    if (!data.items.emplace(item.templateId, item).second)
+        n.fail("templateId", "item template " + std::to_string(item.templateId) + " appears twice");
+}
+
+void loadEquipment(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "equipment.json");
+    Node root(f.name, "", f.doc);
+    root.forEach("equipment", true, [&](const Node& n, size_t) {
+        Item item;
+        readItemCommon(n, item);
+        item.equipSlot = n.int32("equipSlot", 1, 4);
+        if (!equipmentIdFits(item.templateId, item.equipSlot))
+            n.fail("templateId", "must be series*1000 + slot*100 + member (members per series 1, 1, 3, 5, 8)");
+        item.itemType = 1;
+        item.bag = "equipment";
+        item.stackable = false;
+        item.maxStack = 1;
+        item.levelNeed = n.int32("levelNeed", 0, 200, 0);
+        item.baseStats = n.stats("baseStats", true);
+        item.statsPerLevel = n.stats("statsPerLevel", false);
+        item.setKey = n.int32("setKey", 0, kMaxId, 0);
+        addItem(data, n, item);
+    });
+    root.forEach("treasures", true, [&](const Node& n, size_t) {
+        Item item;
+        readItemCommon(n, item);
+        item.equipSlot = n.int32("equipSlot", 5, 6);
+        if (item.rankId < 2)
+            n.fail("rankId", "treasures rank from 2 to 7");
+        item.itemType = 6;
+        item.bag = "treasure";
+        item.stackable = false;
+        item.maxStack = 1;
+        item.baseStats = n.stats("baseStats", true);
+        item.statsPerLevel = n.stats("statsPerLevel", false);
+        addItem(data, n, item);
+    });
+    root.forEach("sets", false, [&](const Node& n, size_t) {
+        EquipmentSet set;
+        set.setKey = n.int32("setKey", 1, kMaxId);
+        set.rankId = n.int32("rankId", 1, 7);
+        set.name = n.text("name");
+        set.members = n.ints("members", 1, kMaxId, true);
+        for (int32_t member : set.members) {
+            const Item* piece = data.item(member);
+            if (!piece || piece->itemType != 1)
+                n.fail("members", "no equipment template " + std::to_string(member));
+            if (piece->setKey != set.setKey)
+                n.fail("members", "piece " + std::to_string(member) + " names another set");
+        }
+        n.forEach("bonuses", true, [&](const Node& b, size_t) {
+            EquipmentSetBonus bonus;
+            bonus.requiredPieces = b.int32("requiredPieces", 2, 4);
+            bonus.stats = b.stats("stats", true);
+            set.bonuses.push_back(bonus);
+        });
+        if (!data.equipmentSets.emplace(set.setKey, set).second)
+            n.fail("setKey", "appears twice");
+    });
+    for (const auto& [id, item] : data.items) {
+        if (item.setKey > 0 && !data.equipmentSets.count(item.setKey))
+            throw DataError(f.name, "equipment",
+                            "piece " + std::to_string(id) + " names the unknown set " + std::to_string(item.setKey));
+    }
+}
+
+void loadItems(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "items.json");
+    Node root(f.name, "", f.doc);
+    root.forEach("props", true, [&](const Node& n, size_t) {
+        Item item;
+        readItemCommon(n, item);
+        item.itemType = 2;
+        item.bag = "props";
+        item.maxStack = n.int32("maxStackQuantity", 1, 999999, 9999);
+        if (n.has("use")) {
+            const Node u = n.object("use");
+            ItemUse use;
+            use.kind = u.text("kind");
+            if (!kUseKinds.count(use.kind))
+                u.fail("kind", "unknown use \"" + use.kind + "\"");
+            use.amount = u.integer("amount", 0, 1000000000, 0);
+            use.choices = u.ints("choices", 1, kMaxId);
+            if (use.kind == "choice" && use.choices.empty())
+                u.fail("choices", "a choice item needs choices");
+            item.use = use;
+        }
+        addItem(data, n, item);
+    });
+    root.forEach("gems", true, [&](const Node& n, size_t) {
+        Item item;
+        readItemCommon(n, item);
+        item.itemType = 10;
+        item.bag = "gem";
+        item.gemStat = n.int32("stat", 1, 5);
+        item.gemLevel = n.int32("level", 1, 10);
+        item.gemValue = n.integer("value", 1, 100000000);
+        if (item.templateId != (60 + item.gemStat) * 100 + item.gemLevel)
+            n.fail("templateId", "a gem is (60 + stat) * 100 + level");
+        addItem(data, n, item);
+    });
+    // Fragments last: what they compose into must already be known.
+    root.forEach("fragments", true, [&](const Node& n, size_t) {
+        Item item;
+        readItemCommon(n, item);
+        item.itemType = n.int32("itemType", 7, 9);
+        item.bag = bagForItemType(item.itemType);
+        item.composesInto = n.int32("composesInto", 1, kMaxId);
+        item.composeQuantity = n.int32("composeQuantity", 1, 10000);
+        if (item.itemType == 7) {
+            const PetTemplate* pet = data.pet(item.composesInto);
+            if (!pet)
+                n.fail("composesInto", "no pet template " + std::to_string(item.composesInto));
+            if (pet->fragmentTemplateId != item.templateId)
+                n.fail("templateId", "the pet names another fragment");
+        } else {
+            const Item* whole = data.item(item.composesInto);
+            const int32_t type = item.itemType == 8 ? 1 : 6;
+            if (!whole || whole->itemType != type)
+                n.fail("composesInto",
+                       "no " + std::string(type == 1 ? "equipment" : "treasure") + " template " +
+                           std::to_string(item.composesInto));
+            // Fragments are numbered after what they make: id * 100 + n.
+            if (item.templateId / 100 != item.composesInto)
+                n.fail("templateId", "must be the template it composes into * 100 + n");
+        }
+        addItem(data, n, item);
+    });
+    for (const auto& [id, pet] : data.pets) {
+        if (pet.fragmentTemplateId > 0) {
+            const Item* fragment = data.item(pet.fragmentTemplateId);
+            if (!fragment || fragment->itemType != 7)
+                throw DataError(f.name, "fragments",
+                                "pet " + std::to_string(id) + " names the missing fragment " +
+                                    std::to_string(pet.fragmentTemplateId));
+        }
+    }
+    for (const auto& [id, item] : data.items) {
+        if (item.use) {
+            for (int32_t choice : item.use->choices) {
+                if (!data.item(choice))
+                    throw DataError(f.name, "props",
+                                    "item " + std::to_string(id) + " offers the unknown item " +
+                                        std::to_string(choice));
+            }
+        }
+    }
+}
+
+void loadAdventure(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "adventure.json");
+    Node root(f.name, "", f.doc);
+    std::set<int32_t> stageIds;
+    std::set<int32_t> modeIds;
+    root.forEach("chapters", true, [&](const Node& c, size_t) {
+        const int32_t chapter = c.int32("chapter", 1, 1000);
+        c.forEach("maps", true, [&](const Node& m, size_t) {
+            AdventureMap map;
+            map.chapter = chapter;
+            map.mapId = m.int32("mapId", 1, kMaxId);
+            map.mapName = m.text("mapName");
+            map.mapBoss = m.text("mapBoss", false);
+            map.mapLevelUnlock = m.int32("mapLevelUnlock", 1, 200, 1);
+            m.forEach("stages", true, [&](const Node& s, size_t) {
+                Stage stage;
+                stage.stageId = s.int32("stageId", 1, kMaxId);
+                if (!stageIds.insert(stage.stageId).second)
+                    s.fail("stageId", "appears twice");
+                stage.stageName = s.text("stageName");
+                stage.stageType = s.text("stageType", false);
+                if (stage.stageType.empty())
+                    stage.stageType = "regular";
+                if (stage.stageType != "regular" && stage.stageType != "boss")
+                    s.fail("stageType", "must be \"regular\" or \"boss\"");
+                stage.stageOrder = s.int32("stageOrder", 0, 100000);
+                stage.isElite = s.flag("isElite", false);
+                stage.starMax = s.int32("starMax", 1, 3, 3);
+                s.forEach("modes", true, [&](const Node& md, size_t) {
+                    StageMode mode;
+                    mode.stageModeId = md.int32("stageModeId", 1, kMaxId);
+                    if (!modeIds.insert(mode.stageModeId).second)
+                        md.fail("stageModeId", "appears twice");
+                    mode.mode = md.text("mode");
+                    if (!kModes.count(mode.mode))
+                        md.fail("mode", "must be \"easy\", \"normal\" or \"hard\"");
+                    mode.staminaCost = md.int32("staminaCost", 0, 1000);
+                    mode.recommendedPower = md.integer("recommendedPower", 0, 1000000000000);
+                    mode.sortOrder = md.int32("sortOrder", 0, 1000, 0);
+                    md.forEach("mobs", true, [&](const Node& mob, size_t) {
+                        StageMob entry;
+                        entry.petTemplateId = mob.int32("petTemplateId", 1, kMaxId);
+                        if (!data.pet(entry.petTemplateId))
+                            mob.fail("petTemplateId", "no pet template " + std::to_string(entry.petTemplateId));
+                        entry.level = mob.int32("level", 1, 200);
+                        mode.mobs.push_back(entry);
+                    });
+                    if (mode.mobs.empty() || mode.mobs.size() > 6)
+                        md.fail("mobs", "must hold 1 to 6 opponents");
+                    mode.clearRewards = readRewards(md, "clearRewards", data);
+                    mode.firstClearRewards = readRewards(md, "firstClearRewards", data);
+                    stage.modes.push_back(std::move(mode));
+                });
+                if (stage.modes.empty())
+                    s.fail("modes", "a stage needs at least one mode");
+                map.stages.push_back(std::move(stage));
+            });
+            m.forEach("starRewards", false, [&](const Node& r, size_t) {
+                StarReward reward;
+                reward.id = r.int32("id", 1, kMaxId);
+                reward.starsRequired = r.int32("starsRequired", 1, 100000);
+                reward.rewards = readRewards(r, "rewards", data, true);
+                map.starRewards.push_back(std::move(reward));
+            });
+            for (const StarReward& reward : map.starRewards) {
+                if (reward.starsRequired > map.starMax())
+                    m.fail("starRewards",
+                           "star reward " + std::to_string(reward.id) + " asks for more stars than the map has");
+            }
+            if (!data.maps.emplace(map.mapId, std::move(map)).second)
+                m.fail("mapId", "appears twice");
+        });
+    });
+}
+
+void loadShops(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "shops.json");
+    Node root(f.name, "", f.doc);
+    std::set<int32_t> shopIds;
+    std::set<int32_t> rowIds;
+    root.forEach("shops", true, [&](const Node& n, size_t) {
+        Shop shop;
+        shop.id = n.int32("id", 1, kMaxId);
+        if (!shopIds.insert(shop.id).second)
+            n.fail("id", "appears twice");
+        shop.code = n.text("code");
+        shop.name = n.text("name");
+        shop.description = n.text("description", false);
+        shop.characterLevel = n.int32("characterLevel", 0, 200, 0);
+        shop.vipLevel = n.int32("vipLevel", 0, 20, 0);
+        n.forEach("items", true, [&](const Node& r, size_t) {
+            ShopItem row;
+            row.id = r.int32("id", 1, kMaxId);
+            if (!rowIds.insert(row.id).second)
+                r.fail("id", "appears twice");
+            row.itemTemplateId = r.int32("itemTemplateId", 1, kMaxId);
+            if (!data.item(row.itemTemplateId))
+                r.fail("itemTemplateId", "no item template " + std::to_string(row.itemTemplateId));
+            row.quantity = r.int32("quantity", 1, 100000, 1);
+            row.category = r.text("category");
+            if (!kCategories.count(row.category))
+                r.fail("category", "must be props, equipment, treasure or pet");
+            row.coinPrice = r.integer("coinPrice", 0, 1000000000000, 0);
+            row.diamondPrice = r.integer("diamondPrice", 0, 1000000000000, 0);
+            row.clanCoinPrice = r.integer("clanCoinPrice", 0, 1000000000000, 0);
+            row.arenaCoinPrice = r.integer("arenaCoinPrice", 0, 1000000000000, 0);
+            row.warlordCoinPrice = r.integer("warlordCoinPrice", 0, 1000000000000, 0);
+            const int prices = (row.coinPrice > 0) + (row.diamondPrice > 0) + (row.clanCoinPrice > 0) +
+                (row.arenaCoinPrice > 0) + (row.warlordCoinPrice > 0);
+            if (prices != 1)
+                r.fail("coinPrice", "a row has exactly one positive price");
+            row.characterLevelRequired = r.int32("characterLevelRequired", 0, 200, 0);
+            row.clanLevelRequired = r.int32("clanLevelRequired", 0, 100, 0);
+            row.dailyLimit = r.int32("dailyLimit", 0, 100000, 0);
+            row.sortOrder = r.int32("sortOrder", 0, 100000, 0);
+            shop.items.push_back(row);
+        });
+        const std::string code = shop.code;
+        if (!data.shops.emplace(code, std::move(shop)).second)
+            n.fail("code", "appears twice");
+    });
+}
+
+void loadEvents(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "events.json");
+    Node root(f.name, "", f.doc);
+    Events& events = data.events;
+    root.forEach("calendar", true, [&](const Node& n, size_t) {
+        CalendarEvent e;
+        e.key = n.text("key");
+        e.kind = n.text("kind");
+        e.name = n.text("name");
+        e.startDate = n.text("startDate");
+        e.endDate = n.text("endDate");
+        if (!isDate(e.startDate))
+            n.fail("startDate", "must be a YYYY-MM-DD date");
+        if (!isDate(e.endDate))
+            n.fail("endDate", "must be a YYYY-MM-DD date");
+        if (e.endDate < e.startDate)
+            n.fail("endDate", "is before startDate");
+        events.calendar.push_back(e);
+    });
+    root.forEach("dailyActivities", true, [&](const Node& n, size_t) {
+        TimedActivity a;
+        a.activityId = n.text("activityId");
+        a.kind = n.text("kind");
+        if (a.kind != "time_window" && a.kind != "online_daily")
+            n.fail("kind", "must be \"time_window\" or \"online_daily\"");
+        a.name = n.text("name");
+        a.description = n.text("description", false);
+        a.startMinute = n.int32("startMinute", -1, 1439, -1);
+        a.endMinute = n.int32("endMinute", -1, 1440, -1);
+        if (a.kind == "time_window" && (a.startMinute < 0 || a.endMinute <= a.startMinute))
+            n.fail("endMinute", "a time window needs startMinute < endMinute");
+        a.requiredSeconds = n.integer("requiredSeconds", 0, 86400, 0);
+        a.rewards = readRewards(n, "rewards", data, true);
+        events.dailyActivities.push_back(std::move(a));
+    });
+    root.forEach("checkInDays", true, [&](const Node& n, size_t i) {
+        if (n.int32("day", 1, 31) != static_cast<int32_t>(i + 1))
+            n.fail("day", "days run 1, 2, 3, ... in order");
+        events.checkInDays.push_back(readRewards(n, "rewards", data, true));
+    });
+    const Node seven = root.object("sevenDayEvent");
+    events.sevenDayPetChoices = seven.ints("petChoices", 1, kMaxId, true);
+    for (int32_t id : events.sevenDayPetChoices) {
+        const PetTemplate* pet = data.pet(id);
+        if (!pet)
+            seven.fail("petChoices", "no pet template " + std::to_string(id));
+        if (pet->rankId != 7)
+            seven.fail("petChoices", "pet " + std::to_string(id) + " is not of rank 7");
+    }
+    seven.forEach("days", true, [&](const Node& n, size_t i) {
+        if (n.int32("day", 1, 7) != static_cast<int32_t>(i + 1))
+            n.fail("day", "days run 1 to 7 in order");
+        events.sevenDayRewards.push_back(readRewards(n, "rewards", data, true));
+    });
+    if (events.sevenDayRewards.size() != 7)
+        seven.fail("days", "must hold exactly 7 days");
+}
+
+void loadStart(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "start.json");
+    Node root(f.name, "", f.doc);
+    StartingProfile& s = data.start;
+    s.level = root.int32("level", 1, 200);
+    s.coins = root.integer("coins", 0, 1000000000000);
+    s.diamonds = root.integer("diamonds", 0, 1000000000000);
+    s.staminaMax = root.int32("staminaMax", 1, 100000);
+    s.stamina = root.int32("stamina", 0, s.staminaMax);
+    s.willMax = root.int32("willMax", 1, 100000);
+    s.will = root.int32("will", 0, s.willMax);
+    s.maxPet = root.int32("maxPet", 1, 10000);
+    s.battleSlots = root.int32("battleSlots", 1, 6);
+    root.forEach("pets", true, [&](const Node& n, size_t) {
+        StartingPet pet;
+        pet.petTemplateId = n.int32("petTemplateId", 1, kMaxId);
+        if (!data.pet(pet.petTemplateId))
+            n.fail("petTemplateId", "no pet template " + std::to_string(pet.petTemplateId));
+        pet.level = n.int32("level", 1, 200, 1);
+        s.pets.push_back(pet);
+    });
+    s.choosePetFrom = root.ints("choosePetFrom", 1, kMaxId);
+    for (int32_t id : s.choosePetFrom) {
+        if (!data.pet(id))
+            root.fail("choosePetFrom", "no pet template " + std::to_string(id));
+    }
+    if (s.pets.empty() && s.choosePetFrom.empty())
+        root.fail("pets", "a new character needs at least one pet");
+    if (static_cast<int32_t>(s.pets.size() + (s.choosePetFrom.empty() ? 0 : 1)) > s.maxPet)
+        root.fail("maxPet", "is below the number of starting pets");
+    root.forEach("items", true, [&](const Node& n, size_t) {
+        StartingItem item;
+        item.templateId = n.int32("templateId", 1, kMaxId);
+        const Item* t = data.item(item.templateId);
+        if (!t)
+            n.fail("templateId", "no item template " + std::to_string(item.templateId));
+        item.quantity = n.int32("quantity", 1, 999999);
+        if (item.quantity > t->maxStack)
+            n.fail("quantity", "is above the item's stack limit");
+        s.items.push_back(item);
+    });
+    s.equipment = root.ints("equipment", 1, kMaxId);
+    std::set<int32_t> slots;
+    for (int32_t id : s.equipment) {
+        const Item* t = data.item(id);
+        if (!t || (t->itemType != 1 && t->itemType != 6))
+            root.fail("equipment", "no equipment or treasure template " + std::to_string(id));
+        if (!slots.insert(t->equipSlot).second)
+            root.fail("equipment", "two pieces for slot " + std::to_string(t->equipSlot));
+    }
+    const Node bags = root.object("bagSlots");
+    for (const char* bag : {"props", "equipment", "treasure", "petfragment", "fragment", "treasurefragment", "gem"})
+        s.bagSlots[bag] = bags.int32(bag, 1, 10000);
+}
+
+} // namespace
+
+int32_t AdventureMap::starMax() const
+{
+    int32_t total = 0;
+    for (const Stage& stage : stages)
+        total += stage.starMax;
+    return total;
+}
+
+const PetTemplate* GameData::pet(int32_t id) const
+{
+    auto it = pets.find(id);
+    return it == pets.end() ? nullptr : &it->second;
+}
+
+const Item* GameData::item(int32_t id) const
+{
+    auto it = items.find(id);
+    return it == items.end() ? nullptr : &it->second;
+}
+
+const Skill* GameData::skill(int32_t id) const
+{
+    auto it = skills.find(id);
+    return it == skills.end() ? nullptr : &it->second;
+}
+
+const Shop* GameData::shop(const std::string& code) const
+{
+    auto it = shops.find(code);
+    return it == shops.end() ? nullptr : &it->second;
+}
+
+const AdventureMap* GameData::map(int32_t mapId) const
+{
+    auto it = maps.find(mapId);
+    return it == maps.end() ? nullptr : &it->second;
+}
+
+const Stage* GameData::stage(int32_t stageId, const AdventureMap** owner) const
+{
+    for (const auto& [id, m] : maps) {
+        for (const Stage& s : m.stages) {
+            if (s.stageId == stageId) {
+                if (owner)
+                    *owner = &m;
+                return &s;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string GameData::rankLetter(int32_t rankId) const
+{
+    auto it = ranks.find(rankId);
+    return it == ranks.end() ? std::string() : it->second.rank;
+}
+
+std::string bagForItemType(int32_t itemType)
+{
+    switch (itemType) {
+    case 1: return "equipment";
+    case 6: return "treasure";
+    case 7: return "petfragment";
+    case 8: return "fragment";
+    case 9: return "treasurefragment";
+    case 10: return "gem";
+    default: return "props";
+    }
+}
+
+std::string findGameDataFolder()
+{
+    namespace fs = std::filesystem;
+    if (const char* given = std::getenv("QARN_GAMEDATA"); given && *given)
+        return given;
+    std::error_code ec;
+    std::vector<fs::path> starts = {fs::current_path(ec)};
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        starts.push_back(program.parent_path());
+    for (fs::path dir : starts) {
+        for (; !dir.empty(); dir = dir.parent_path()) {
+            const fs::path candidate = dir / "content" / "gamedata";
+            if (fs::exists(candidate / "start.json", ec))
+                return candidate.string();
+            if (dir == dir.root_path())
+                break;
+        }
+    }
+    return {};
+}
+
+GameData loadGameData(const std::string& folder)
+{
+    GameData data;
+    // Order matters: each file may name what the files before it define.
+    loadRanks(folder, data);
+    loadElements(folder, data);
+    loadSkills(folder, data);
+    loadPets(folder, data);
+    loadEquipment(folder, data);
+    loadItems(folder, data);
+    loadAdventure(folder, data);
+    loadShops(folder, data);
+    loadEvents(folder, data);
+    loadStart(folder, data);
+    return data;
+}
+
+} // namespace qarn::gamedata

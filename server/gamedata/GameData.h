@@ -1,0 +1,301 @@
+#pragma once
+// The development game data set (content/gamedata/*.json): ranks, elements, skills, pet templates,
+// items (props, equipment, gems, treasures, fragments), equipment sets, adventure chapters, shops,
+// event calendars and the starting profile. Read and checked as a whole by the stand-in at start
+// and by the content tools, so ids and names agree everywhere. A file that breaks a rule is refused
+// with "<file>: <key path>: <what is wrong>".
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qarn::gamedata {
+
+class DataError : public std::runtime_error {
+public:
+    DataError(const std::string& file, const std::string& key, const std::string& problem)
+        : std::runtime_error(file + ": " + key + ": " + problem)
+        , _file(file)
+        , _key(key)
+    {
+    }
+    const std::string& file() const { return _file; }
+    const std::string& key() const { return _key; }
+
+private:
+    std::string _file;
+    std::string _key;
+};
+
+// Stat ids of the flat option texts ("1,120;2,30"); 101..105 in the percent texts.
+enum Stat : int32_t { kHp = 1, kAttack = 2, kPhysicalDefense = 3, kMagicDefense = 4, kSpeed = 5 };
+
+struct Stats {
+    int64_t hp = 0;
+    int64_t attack = 0;
+    int64_t physicalDefense = 0;
+    int64_t magicDefense = 0;
+    int64_t speed = 0;
+};
+
+struct Rank {
+    int32_t rankId = 0; // 1..7
+    std::string rank; // "D" .. "SSS"
+};
+
+struct Element {
+    int32_t classId = 0; // 1..4
+    std::string name;
+    int32_t strongAgainst = 0; // classId this element deals bonus damage to
+    int32_t damageBonusPercent = 0;
+};
+
+struct Skill {
+    int32_t skillId = 0;
+    std::string name;
+    std::string detail;
+    int32_t rankId = 0;
+    int32_t categoryId = 0; // 1 special, 2 active, 3 passive, 4 support
+    int32_t poolId = 0;
+    int32_t damagePercent = 0; // of the user's attack; 0 for skills that deal none
+};
+
+struct PetTemplate {
+    int32_t petTemplateId = 0;
+    std::string name;
+    std::string nameEnglish;
+    int32_t rankId = 0;
+    int32_t classId = 0;
+    int32_t armatureId = 0;
+    std::string rig; // file stem of "/assets/pets/<rig>.pet.bin"
+    double animationSpeed = 1.25;
+    int32_t effectAppear = 0;
+    int32_t specialSkillSound = 0;
+    int32_t dieSound = 0;
+    std::string quote;
+    Stats stats; // at level 1
+    Stats growth; // added per level above 1
+    std::vector<int32_t> activeSkillIds; // <= 3
+    std::vector<int32_t> passiveSkillIds; // <= 5
+    int32_t fragmentTemplateId = 0; // 0: no fragments
+    int32_t fragmentsToSummon = 0;
+
+    std::string assetUrl() const { return "/assets/pets/" + rig + ".pet.bin"; }
+    std::string iconPath() const { return "/assets/icons/" + std::to_string(petTemplateId) + ".bin"; }
+};
+
+// What using a props item does.
+struct ItemUse {
+    std::string kind; // "stamina", "will", "coins", "diamonds", "petExp", "choice"
+    int64_t amount = 0;
+    std::vector<int32_t> choices; // item templates offered by a "choice" item
+};
+
+struct Item {
+    int32_t templateId = 0;
+    int32_t itemType = 0; // 1 equipment, 2 props, 6 treasure, 7 pet fragment, 8 equipment fragment,
+        // 9 treasure fragment, 10 gem
+    std::string bag; // inventory bag type text
+    std::string name;
+    std::string detail;
+    int32_t rankId = 0;
+    int32_t iconId = 0;
+    int32_t sellPrice = 0;
+    bool stackable = true;
+    int32_t maxStack = 9999;
+    std::optional<ItemUse> use;
+    // Equipment and treasures.
+    int32_t equipSlot = 0; // 1..4 equipment, 5..6 treasure
+    int32_t levelNeed = 0;
+    Stats baseStats;
+    Stats statsPerLevel;
+    int32_t setKey = 0;
+    // Gems.
+    int32_t gemStat = 0;
+    int32_t gemLevel = 0;
+    int64_t gemValue = 0;
+    // Fragments: what they compose into, and how many it takes.
+    int32_t composesInto = 0;
+    int32_t composeQuantity = 0;
+};
+
+struct EquipmentSetBonus {
+    int32_t requiredPieces = 0;
+    Stats stats;
+};
+
+struct EquipmentSet {
+    int32_t setKey = 0;
+    int32_t rankId = 0;
+    std::string name;
+    std::vector<int32_t> members;
+    std::vector<EquipmentSetBonus> bonuses;
+};
+
+struct Reward {
+    std::string rewardType; // "Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet"
+    int32_t templateId = 0; // for "Item" and "Pet"
+    int64_t quantity = 0;
+};
+
+struct StageMob {
+    int32_t petTemplateId = 0;
+    int32_t level = 1;
+};
+
+struct StageMode {
+    int32_t stageModeId = 0;
+    std::string mode; // "easy", "normal", "hard"
+    int32_t staminaCost = 0;
+    int64_t recommendedPower = 0;
+    int32_t sortOrder = 0;
+    std::vector<StageMob> mobs;
+    std::vector<Reward> clearRewards;
+    std::vector<Reward> firstClearRewards;
+};
+
+struct Stage {
+    int32_t stageId = 0;
+    std::string stageName;
+    std::string stageType; // "regular" or "boss"
+    int32_t stageOrder = 0;
+    bool isElite = false;
+    int32_t starMax = 3;
+    std::vector<StageMode> modes;
+};
+
+struct StarReward {
+    int32_t id = 0;
+    int32_t starsRequired = 0;
+    std::vector<Reward> rewards;
+};
+
+struct AdventureMap {
+    int32_t mapId = 0;
+    int32_t chapter = 0;
+    std::string mapName;
+    std::string mapBoss;
+    int32_t mapLevelUnlock = 1;
+    std::vector<Stage> stages;
+    std::vector<StarReward> starRewards;
+
+    int32_t starMax() const;
+};
+
+struct ShopItem {
+    int32_t id = 0;
+    int32_t itemTemplateId = 0;
+    int32_t quantity = 1;
+    std::string category; // "props", "equipment", "treasure", "pet"
+    int64_t coinPrice = 0;
+    int64_t diamondPrice = 0;
+    int64_t clanCoinPrice = 0;
+    int64_t arenaCoinPrice = 0;
+    int64_t warlordCoinPrice = 0;
+    int32_t characterLevelRequired = 0;
+    int32_t clanLevelRequired = 0;
+    int32_t dailyLimit = 0; // 0: no limit
+    int32_t sortOrder = 0;
+};
+
+struct Shop {
+    int32_t id = 0;
+    std::string code;
+    std::string name;
+    std::string description;
+    int32_t characterLevel = 0;
+    int32_t vipLevel = 0;
+    std::vector<ShopItem> items;
+};
+
+// One dated entry of the event calendar ("YYYY-MM-DD" business dates, both days included).
+struct CalendarEvent {
+    std::string key;
+    std::string kind;
+    std::string name;
+    std::string startDate;
+    std::string endDate;
+};
+
+struct TimedActivity {
+    std::string activityId;
+    std::string kind; // "time_window" or "online_daily"
+    std::string name;
+    std::string description;
+    int32_t startMinute = -1;
+    int32_t endMinute = -1;
+    int64_t requiredSeconds = 0;
+    std::vector<Reward> rewards;
+};
+
+struct Events {
+    std::vector<CalendarEvent> calendar;
+    std::vector<TimedActivity> dailyActivities;
+    std::vector<std::vector<Reward>> checkInDays; // index 0 is day 1
+    std::vector<int32_t> sevenDayPetChoices;
+    std::vector<std::vector<Reward>> sevenDayRewards; // exactly 7 days
+};
+
+struct StartingPet {
+    int32_t petTemplateId = 0;
+    int32_t level = 1;
+};
+
+struct StartingItem {
+    int32_t templateId = 0;
+    int32_t quantity = 1;
+};
+
+// The profile a new character starts with.
+struct StartingProfile {
+    int32_t level = 1;
+    int64_t coins = 0;
+    int64_t diamonds = 0;
+    int32_t stamina = 0;
+    int32_t staminaMax = 0;
+    int32_t will = 0;
+    int32_t willMax = 0;
+    int32_t maxPet = 50;
+    int32_t battleSlots = 1;
+    std::vector<StartingPet> pets; // everyone gets these, in this order
+    std::vector<int32_t> choosePetFrom; // one more, picked per account
+    std::vector<StartingItem> items;
+    std::vector<int32_t> equipment; // pieces worn by the first pet
+    std::map<std::string, int32_t> bagSlots; // bag type -> slots
+};
+
+struct GameData {
+    std::map<int32_t, Rank> ranks;
+    std::map<int32_t, Element> elements;
+    std::map<int32_t, Skill> skills;
+    std::map<int32_t, PetTemplate> pets;
+    std::map<int32_t, Item> items;
+    std::map<int32_t, EquipmentSet> equipmentSets;
+    std::map<int32_t, AdventureMap> maps;
+    std::map<std::string, Shop> shops; // by code
+    Events events;
+    StartingProfile start;
+
+    const PetTemplate* pet(int32_t id) const;
+    const Item* item(int32_t id) const;
+    const Skill* skill(int32_t id) const;
+    const Shop* shop(const std::string& code) const;
+    const AdventureMap* map(int32_t mapId) const;
+    std::string rankLetter(int32_t rankId) const;
+    // The stage with this id in any map, and its map.
+    const Stage* stage(int32_t stageId, const AdventureMap** map = nullptr) const;
+};
+
+// Reads and checks every file of the folder; throws DataError naming the file and the key.
+GameData loadGameData(const std::string& folder);
+
+// The development data set: $QARN_GAMEDATA when set, else the first "content/gamedata" holding
+// start.json in the working folder, the program's folder, or a folder above either. Empty when none.
+std::string findGameDataFolder();
+
+// The bag an item type goes to, as the data set names them.
+std::string bagForItemType(int32_t itemType);
+
+} // namespace qarn::gamedata

@@ -1,0 +1,189 @@
+// Shops: the catalogue of a shop from the data set with the character's purses and today's
+// purchases, and buying a row (one price in one currency, daily limits per players' day).
+#include "game/Character.h"
+#include "handlers/Handler.h"
+
+#include <limits>
+#include <map>
+
+namespace qarn::server {
+namespace {
+
+using gamedata::Shop;
+using gamedata::ShopItem;
+
+constexpr int32_t kMaxQuantity = 999;
+
+struct Price {
+    Currency currency;
+    int64_t amount;
+};
+
+Price priceOf(const ShopItem& row)
+{
+    if (row.coinPrice > 0)
+        return {Currency::Coins, row.coinPrice};
+    if (row.diamondPrice > 0)
+        return {Currency::Diamonds, row.diamondPrice};
+    if (row.clanCoinPrice > 0)
+        return {Currency::ClanCoin, row.clanCoinPrice};
+    if (row.arenaCoinPrice > 0)
+        return {Currency::ArenaCoin, row.arenaCoinPrice};
+    return {Currency::WarlordCoin, row.warlordCoinPrice};
+}
+
+const Shop& shopOf(Call& call)
+{
+    const Shop* shop = call.data().shop(call.text("shopCode"));
+    if (!shop)
+        throw Refusal(404, "SHOP_NOT_FOUND");
+    return *shop;
+}
+
+int32_t purchasedToday(Call& call, int32_t rowId)
+{
+    return static_cast<int32_t>(call.tx()
+                                    .integer("SELECT quantity FROM shop_purchases WHERE character_id = ?1 AND"
+                                             " shop_item_id = ?2 AND business_date = ?3",
+                                             call.characterId(), rowId, call.businessDate())
+                                    .value_or(0));
+}
+
+void addText(JsonValue& o, const char* key, const std::string& value, JsonAllocator& a)
+{
+    o.AddMember(rapidjson::StringRef(key), JsonValue(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a),
+                a);
+}
+
+void writeShop(Call& call, const Shop& shop, Json& reply)
+{
+    auto& a = reply.GetAllocator();
+    CharacterState& me = call.character();
+    JsonValue out(rapidjson::kObjectType);
+    out.AddMember("id", shop.id, a);
+    addText(out, "code", shop.code, a);
+    addText(out, "name", shop.name, a);
+    addText(out, "description", shop.description, a);
+    out.AddMember("characterLevel", shop.characterLevel, a);
+    out.AddMember("clanLevel", 0, a);
+    out.AddMember("vipLevel", shop.vipLevel, a);
+    out.AddMember("coin", me.balance(Currency::Coins), a);
+    out.AddMember("diamond", me.balance(Currency::Diamonds), a);
+    out.AddMember("clanCoin", me.balance(Currency::ClanCoin), a);
+    out.AddMember("arenaCoin", me.balance(Currency::ArenaCoin), a);
+    out.AddMember("warlordCoin", me.balance(Currency::WarlordCoin), a);
+    std::map<int64_t, int64_t> bought;
+    auto rows = call.tx().query("SELECT shop_item_id, quantity FROM shop_purchases WHERE character_id = ?1 AND"
+                                " business_date = ?2",
+                                call.characterId(), call.businessDate());
+    while (rows.next())
+        bought[rows.integer(0)] = rows.integer(1);
+    JsonValue items(rapidjson::kArrayType);
+    for (const ShopItem& row : shop.items) {
+        const gamedata::Item* item = call.data().item(row.itemTemplateId);
+        JsonValue r(rapidjson::kObjectType);
+        r.AddMember("id", row.id, a);
+        r.AddMember("shopId", shop.id, a);
+        r.AddMember("itemTemplateId", row.itemTemplateId, a);
+        r.AddMember("iconId", item->iconId, a);
+        r.AddMember("itemType", item->itemType, a);
+        addText(r, "name", item->name, a);
+        addText(r, "detail", item->detail, a);
+        addText(r, "category", row.category, a);
+        r.AddMember("rankId", item->rankId, a);
+        r.AddMember("quantity", row.quantity, a);
+        r.AddMember("coinPrice", row.coinPrice, a);
+        r.AddMember("diamondPrice", row.diamondPrice, a);
+        r.AddMember("clanCoinPrice", row.clanCoinPrice, a);
+        r.AddMember("arenaCoinPrice", row.arenaCoinPrice, a);
+        r.AddMember("warlordCoinPrice", row.warlordCoinPrice, a);
+        r.AddMember("characterLevelRequired", row.characterLevelRequired, a);
+        r.AddMember("clanLevelRequired", row.clanLevelRequired, a);
+        r.AddMember("dailyLimit", row.dailyLimit, a);
+        r.AddMember("effectiveDailyLimit", row.dailyLimit, a);
+        r.AddMember("purchasedToday", bought.count(row.id) ? bought[row.id] : 0, a);
+        r.AddMember("sortOrder", row.sortOrder, a);
+        r.AddMember("isEnabled", true, a);
+        if (item->itemType == 1) {
+            // The preview reads the piece as it would be bought: level 1, its set, no gems.
+            JsonValue preview(rapidjson::kObjectType);
+            addText(preview, "rank", call.data().rankLetter(item->rankId), a);
+            preview.AddMember("equipSlot", item->equipSlot, a);
+            std::string stats;
+            const int64_t values[] = {item->baseStats.hp, item->baseStats.attack, item->baseStats.physicalDefense,
+                                      item->baseStats.magicDefense, item->baseStats.speed};
+            const char* names[] = {"HP", "Tấn công", "Phòng thủ vật lý", "Phòng thủ phép", "Tốc độ"};
+            for (int i = 0; i < 5; ++i) {
+                if (values[i] != 0)
+                    stats += (stats.empty() ? "" : "\n") + std::string(names[i]) + ": " + std::to_string(values[i]);
+            }
+            addText(preview, "equipmentStats", stats, a);
+            preview.AddMember("gemSockets", JsonValue(rapidjson::kArrayType), a);
+            r.AddMember("equipmentPreview", preview, a);
+        }
+        items.PushBack(r, a);
+    }
+    out.AddMember("items", items, a);
+    reply.RemoveMember("shop");
+    reply.AddMember("shop", out, a);
+}
+
+void state(Call& call, Answer& answer)
+{
+    const Shop& shop = shopOf(call);
+    writeShop(call, shop, answer.reply);
+}
+
+void purchase(Call& call, Answer& answer)
+{
+    const Shop& shop = shopOf(call);
+    const int32_t rowId = call.int32("shopItemId");
+    const int32_t quantity = call.int32("quantity", 1);
+    if (rowId <= 0 || quantity < 1 || quantity > kMaxQuantity)
+        throw Refusal(400, "INVALID_PAYLOAD");
+    const ShopItem* row = nullptr;
+    for (const ShopItem& candidate : shop.items) {
+        if (candidate.id == rowId)
+            row = &candidate;
+    }
+    if (!row)
+        throw Refusal(404, "SHOP_ITEM_NOT_FOUND");
+    CharacterState& me = call.character();
+    const int32_t level = me.level();
+    if (level < shop.characterLevel || level < row->characterLevelRequired)
+        throw Refusal(403, "CHARACTER_LEVEL_REQUIRED");
+    if (row->clanLevelRequired > 0)
+        throw Refusal(403, "CLAN_LEVEL_REQUIRED"); // no clan reaches a level yet
+    const int32_t bought = purchasedToday(call, row->id);
+    if (row->dailyLimit > 0 && bought + quantity > row->dailyLimit)
+        throw Refusal(409, "DAILY_PURCHASE_LIMIT_REACHED");
+    const Price price = priceOf(*row);
+    if (price.amount > std::numeric_limits<int64_t>::max() / quantity)
+        throw Refusal(400, "INVALID_PAYLOAD");
+    me.spend(price.currency, price.amount * quantity);
+    me.addItem(row->itemTemplateId, static_cast<int64_t>(row->quantity) * quantity);
+    call.tx().exec("INSERT INTO shop_purchases (character_id, shop_item_id, business_date, quantity)"
+                   " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (character_id, shop_item_id, business_date)"
+                   " DO UPDATE SET quantity = quantity + excluded.quantity",
+                   call.characterId(), row->id, call.businessDate(), quantity);
+    writeShop(call, shop, answer.reply);
+    call.addCharacter(answer.reply);
+}
+
+} // namespace
+
+void registerShopArea(Registry& registry)
+{
+    registry.migration("shop.1-daily-purchases", [](db::Transaction& tx) {
+        tx.script("CREATE TABLE shop_purchases ("
+                  " character_id INTEGER NOT NULL REFERENCES characters(id),"
+                  " shop_item_id INTEGER NOT NULL,"
+                  " business_date TEXT NOT NULL,"
+                  " quantity INTEGER NOT NULL,"
+                  " PRIMARY KEY (character_id, shop_item_id, business_date)) WITHOUT ROWID");
+    });
+    registry.address({"shop.state", Access::Character, Mode::Read, state});
+    registry.address({"shop.purchase", Access::Character, Mode::Write, purchase});
+}
+
+} // namespace qarn::server

@@ -1,0 +1,174 @@
+#include "PlaceholderArt.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "ToolFiles.h"
+#include "art/Canvas.h"
+
+namespace qarn::tools {
+
+namespace {
+
+bool fail(std::string* error, const std::string& text)
+{
+    *error = text;
+    return false;
+}
+
+// Fill, rim and text colours by kind (RGBA as 0xRRGGBBAA); a caption is text on transparency.
+struct Look {
+    uint32_t fill, rim, text;
+};
+
+const std::map<std::string, Look>& looks()
+{
+    static const std::map<std::string, Look> table = {
+        {"button", {0x3C8CD2FF, 0x1E4A78FF, 0xFFFFFFFF}},  {"cancel", {0xC8503CFF, 0x70241AFF, 0xFFFFFFFF}},
+        {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}}, {"frame", {0xF6E7C1FF, 0x6E3A1AFF, 0x6E3A1AFF}},
+        {"panel", {0xEBD9B0FF, 0x8C5A32FF, 0x5C3D27FF}},   {"icon", {0x8E6CC8FF, 0x3E2A66FF, 0xFFFFFFFF}},
+    };
+    return table;
+}
+
+bool isIdText(const std::string& id)
+{
+    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+    });
+}
+
+} // namespace
+
+Canvas::Canvas(int w, int h)
+    : width(w)
+    , height(h)
+    , rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0)
+{
+}
+
+void Canvas::fill(int x, int y, int w, int h, uint32_t color)
+{
+    for (int row = std::max(0, y); row < std::min(height, y + h); ++row)
+        for (int col = std::max(0, x); col < std::min(width, x + w); ++col) {
+            uint8_t* p = &rgba[(static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)) * 4];
+            p[0] = static_cast<uint8_t>(color >> 24);
+            p[1] = static_cast<uint8_t>(color >> 16);
+            p[2] = static_cast<uint8_t>(color >> 8);
+            p[3] = static_cast<uint8_t>(color);
+        }
+}
+
+int Canvas::textWidth(const std::string& text, int scale)
+{
+    return text.empty() ? 0 : static_cast<int>(text.size()) * 6 * scale - scale;
+}
+
+void Canvas::drawText(const std::string& text, int cx, int cy, int scale, uint32_t color)
+{
+    int x = cx - textWidth(text, scale) / 2;
+    const int y = cy - 7 * scale / 2;
+    for (char c : text) {
+        const uint8_t* rows = art::glyphRows(c);
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col)
+                if (rows[row] & (0x10 >> col))
+                    fill(x + col * scale, y + row * scale, scale, scale, color);
+        x += 6 * scale;
+    }
+}
+
+bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* error)
+{
+    return art::encodePng(canvas.rgba, canvas.width, canvas.height, out, error);
+}
+
+bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error)
+{
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("images") || !doc["images"].IsArray())
+        return fail(error, "Image recipe: expected {\"images\": [...]}.");
+    std::vector<PlaceholderImage> images;
+    for (const auto& entry : doc["images"].GetArray()) {
+        if (!entry.IsObject())
+            return fail(error, "Image recipe: every image is an object.");
+        PlaceholderImage image;
+        auto text = [&](const char* key) {
+            const auto it = entry.FindMember(key);
+            return it != entry.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : std::string();
+        };
+        auto number = [&](const char* key) {
+            const auto it = entry.FindMember(key);
+            return it != entry.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+        };
+        image.id = text("id");
+        image.kind = text("kind");
+        image.label = text("label");
+        image.width = number("width");
+        image.height = number("height");
+        const std::string name = image.id.empty() ? "(no id)" : image.id;
+        if (!isIdText(image.id))
+            return fail(error, "Image " + name + ": the id must be letters, digits, \"-\" or \"_\".");
+        if (image.width < 1 || image.height < 1 || image.width > 4096 || image.height > 4096)
+            return fail(error, "Image " + name + ": width and height must be 1 to 4096.");
+        if (!looks().count(image.kind))
+            return fail(error, "Image " + name + ": unknown kind \"" + image.kind + "\".");
+        for (const auto& other : images)
+            if (other.id == image.id)
+                return fail(error, "Image " + name + " is listed twice.");
+        images.push_back(std::move(image));
+    }
+    out->swap(images);
+    return true;
+}
+
+Canvas drawPlaceholder(const PlaceholderImage& image)
+{
+    const Look& look = looks().at(image.kind);
+    Canvas canvas(image.width, image.height);
+    const int rim = std::max(1, std::min(image.width, image.height) / 16);
+    if (image.kind == "caption") {
+        // Text on transparency with a transparent border, as caption sheets are cut.
+    } else {
+        canvas.fill(0, 0, image.width, image.height, look.rim);
+        canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, look.fill);
+    }
+    const std::string label = image.label.empty() ? image.id : image.label;
+    if (image.kind == "caption" || image.kind == "icon") {
+        // The picture is its text: as large as it fits.
+        int scale = 1;
+        while (Canvas::textWidth(label, scale + 1) <= image.width - 4 * rim - 4 && 7 * (scale + 1) <= image.height / 2)
+            ++scale;
+        canvas.drawText(label, image.width / 2, image.height / 2, scale, look.text);
+    } else {
+        // Screens draw over these: the name stays small, in the lower left corner.
+        int scale = std::max(1, std::min(3, image.height / 24));
+        while (scale > 1 && Canvas::textWidth(label, scale) > image.width - 2 * rim - 4)
+            --scale;
+        canvas.drawText(label, rim + 2 + Canvas::textWidth(label, scale) / 2,
+                        image.height - rim - 2 - 7 * scale / 2 - 1, scale, look.text);
+    }
+    return canvas;
+}
+
+bool writePlaceholder(const PlaceholderImage& image, const std::string& contentDir, std::string* error)
+{
+    const std::filesystem::path dir = std::filesystem::path(contentDir) / "imgs" / image.id;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+        return fail(error, "Cannot create " + dir.string() + ": " + ec.message());
+    std::vector<uint8_t> png;
+    if (!encodePng(drawPlaceholder(image), &png, error))
+        return false;
+    const std::string description = "{\"type\": \"image\", \"kind\": \"image\"}\n";
+    return writeFileAtomically((dir / "main.png").string(), png.data(), png.size(), error) &&
+        writeFileAtomically((dir / "asset.json").string(), description, error);
+}
+
+} // namespace qarn::tools

@@ -1,0 +1,41 @@
+#pragma once
+// Placeholder pictures of the development content: a picture of the size the screens expect, a
+// colour per kind and its name drawn on it, so that a screen shows what it loads.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qarn::tools {
+
+struct PlaceholderImage {
+    std::string id; // "img7328": the asset /assets/imgs/<id>.bin
+    int width = 0;
+    int height = 0;
+    std::string kind; // button, cancel, caption, frame, panel, icon
+    std::string label; // drawn on it; the id when empty
+};
+
+// RGBA rows, top row first.
+struct Canvas {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    Canvas(int w, int h);
+    void fill(int x, int y, int w, int h, uint32_t rgba);
+    // ASCII in a 5x7 pixel font scaled by `scale`, centred on (cx, cy); other bytes draw as "?".
+    void drawText(const std::string& text, int cx, int cy, int scale, uint32_t rgba);
+    static int textWidth(const std::string& text, int scale);
+};
+
+bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* error);
+
+// {"images":[{"id":..., "width":..., "height":..., "kind":..., "label":...}, ...]}
+bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error);
+
+Canvas drawPlaceholder(const PlaceholderImage& image);
+
+// Writes <contentDir>/imgs/<id>/main.png with an asset.json that makes it an "image" asset.
+bool writePlaceholder(const PlaceholderImage& image, const std::string& contentDir, std::string* error);
+
+} // namespace qarn::tools
