@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include "assets/JsonText.h"
 #include "network/records/CharacterProfileReader.h"
 
 namespace {
@@ -74,8 +75,10 @@ void BM_ParseCharacterProfile(benchmark::State& state)
 {
     const std::string& text = fixture();
     for (auto _ : state) {
+        // The client's own parse of outside text (checked encoding, depth and trailing bytes).
         rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
+        if (!qarn::json::parseText(text, &document))
+            state.SkipWithError("the fixture does not parse");
         qarn::network::CharacterProfile profile;
         const bool ok = qarn::network::parseCharacterProfile(document, text, &profile, nullptr, false, false);
         if (!ok || profile.pets.size() != 500 || profile.inventories.at(0).items.size() != 3000)

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <exception>
+#include <set>
 
 #include "ToolCrypto.h"
 
@@ -15,47 +16,69 @@ bool safeFileName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
 }
+
+bool refuse(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// The client reads the header with its UTF-8 check on; the writer checks the same way.
+using Writer = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                                 rapidjson::kWriteValidateEncodingFlag>;
 } // namespace
 
 bool AssetBinSpec::write(const std::array<uint8_t, 25>& scrambleKey, std::vector<uint8_t>* out,
                          std::string* error) const
 {
+    if (version != 1 && version != 2)
+        return refuse(error, "Package container version must be 1 or 2: " + std::to_string(version));
     try {
         std::vector<std::vector<uint8_t>> stored;
+        std::set<std::string> names, roles;
         rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+        Writer w(buffer);
         w.StartObject();
         w.Key("version");
         w.Int(version);
         w.Key("encoding");
         w.String("xor");
+        bool utf8 = true;
         w.Key("id");
-        w.String(id);
+        utf8 = w.String(id) && utf8;
         w.Key("kind");
-        w.String(kind);
+        utf8 = w.String(kind) && utf8;
         w.Key("sourceGroup");
-        w.String(sourceGroup);
+        utf8 = w.String(sourceGroup) && utf8;
+        if (!utf8)
+            return refuse(error, "Package identity is not UTF-8 text.");
         w.Key("files");
         w.StartArray();
         for (const auto& f : files) {
-            if (!safeFileName(f.name)) {
-                if (error)
-                    *error = "Package file name is unsafe: " + f.name;
-                return false;
-            }
-            stored.push_back(f.gzip ? gzipBytes(f.bytes.data(), f.bytes.size()) : f.bytes);
+            if (!safeFileName(f.name))
+                return refuse(error, "Package file name is unsafe: " + f.name);
+            if (!names.insert(f.name).second)
+                return refuse(error, "Package file name is given twice: " + f.name);
+            if (!f.role.empty() && !roles.insert(f.role).second)
+                return refuse(error, "Package file role is given twice: " + f.role);
+            // Gzip needs a decoded size from 1 up to what the client inflates.
+            const bool gzip = f.gzip && !f.bytes.empty() && f.bytes.size() <= kMaxGzipOriginalSize;
+            stored.push_back(gzip ? gzipBytes(f.bytes.data(), f.bytes.size()) : f.bytes);
             w.StartObject();
             w.Key("name");
-            w.String(f.name);
+            bool texts = w.String(f.name);
             w.Key("role");
-            w.String(f.role);
+            texts = w.String(f.role) && texts;
             w.Key("mimeType");
-            w.String(f.mimeType);
+            texts = w.String(f.mimeType) && texts;
+            if (!texts)
+                return refuse(error, "Package file texts are not UTF-8: " + f.name);
             w.Key("size");
             w.Uint64(stored.back().size());
             w.Key("compression");
-            w.String(f.gzip ? "gzip" : "none");
-            if (f.gzip) {
+            w.String(gzip ? "gzip" : "none");
+            if (gzip) {
                 w.Key("originalSize");
                 w.Uint64(f.bytes.size());
             }
@@ -63,6 +86,8 @@ bool AssetBinSpec::write(const std::array<uint8_t, 25>& scrambleKey, std::vector
         }
         w.EndArray();
         w.EndObject();
+        if (buffer.GetSize() > UINT32_MAX)
+            return refuse(error, "Package container header is too large.");
 
         const size_t headerLength = buffer.GetSize();
         std::vector<uint8_t> container(14 + headerLength);

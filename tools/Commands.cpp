@@ -247,6 +247,8 @@ int cmdPack(const Args& args)
     }
     if (packages.empty())
         return fail("A transport pack needs at least one package file.");
+    if (!TransportPack::check(packages, &error))
+        return fail(error);
     const TransportPack pack = TransportPack::build(packages);
     if (!writeFileAtomically(args.get("out"), pack.bytes.data(), pack.bytes.size(), &error))
         return fail(error);

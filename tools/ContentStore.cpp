@@ -117,6 +117,15 @@ bool readAssetDirectory(const fs::path& dir, const std::string& folder, ContentA
         return fail(error, "Content asset name is not a safe path component: " + dir.string());
     if (asset.files.empty())
         return fail(error, "Content asset has no files: " + dir.string());
+    // The manifest names every file by a role and a media type; materialising needs roles to differ.
+    std::vector<std::string> roles;
+    for (const auto& file : asset.files) {
+        if (file.role.empty() || file.mimeType.empty())
+            return fail(error, "Content file needs a role and a media type: " + file.path);
+        if (std::find(roles.begin(), roles.end(), file.role) != roles.end())
+            return fail(error, "Content asset gives the role \"" + file.role + "\" twice: " + dir.string());
+        roles.push_back(file.role);
+    }
     *out = std::move(asset);
     return true;
 }
@@ -217,6 +226,9 @@ bool buildContainer(const ContentAsset& asset, const KeyFile& keys, std::vector<
 bool buildDownloadStore(const std::string& contentDir, const std::string& outDir, const KeyFile& keys,
                         const DownloadStoreOptions& options, ManifestSpec* manifest, std::string* error)
 {
+    // The version names a folder under the store; nothing may land outside it.
+    if (!safeComponent(options.version))
+        return fail(error, "Store version is not a safe path component: " + options.version);
     std::vector<ContentAsset> assets;
     if (!scanContentFolder(contentDir, &assets, error))
         return false;
@@ -226,6 +238,7 @@ bool buildDownloadStore(const std::string& contentDir, const std::string& outDir
     rapidjson::StringBuffer indexBuffer;
     rapidjson::Writer<rapidjson::StringBuffer> index(indexBuffer);
     index.StartObject();
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const auto& asset : assets) {
         std::vector<uint8_t> container, package;
         if (!buildContainer(asset, keys, &container, error))
@@ -247,13 +260,18 @@ bool buildDownloadStore(const std::string& contentDir, const std::string& outDir
         } else {
             item.url = "/legacy/" + spec.version + "/" + item.type + "/" + item.id + ".bin";
         }
-        if (!writeFile(fs::path(outDir + item.url), package, error))
-            return false;
+        files.emplace_back(outDir + item.url, std::move(package));
         index.Key(asset.logicalPath.c_str());
         index.String(sha256HexText(container.data(), container.size()).c_str());
         spec.assets.push_back(std::move(item));
     }
     index.EndObject();
+    // Checked whole before anything is written, so a refused store leaves no files behind.
+    if (!spec.validate(error))
+        return false;
+    for (const auto& [path, bytes] : files)
+        if (!writeFile(fs::path(path), bytes, error))
+            return false;
     const std::string text = spec.toJson();
     const std::string indexText(indexBuffer.GetString(), indexBuffer.GetSize());
     if (!writeFileAtomically(outDir + "/manifest.json", text, error) ||
@@ -268,6 +286,8 @@ bool buildDownloadStore(const std::string& contentDir, const std::string& outDir
 bool buildBootstrapStore(const std::string& contentDir, const std::string& outFile, const KeyFile& keys,
                          const BootstrapStoreOptions& options, ManifestSpec* manifest, std::string* error)
 {
+    if (!safeComponent(options.version))
+        return fail(error, "Store version is not a safe path component: " + options.version);
     std::vector<ContentAsset> assets;
     if (!scanContentFolder(contentDir, &assets, error))
         return false;
@@ -301,6 +321,8 @@ bool buildBootstrapStore(const std::string& contentDir, const std::string& outFi
             return false;
         spec.assets.push_back(std::move(item));
     }
+    if (!spec.validate(error))
+        return false;
     const std::string text = spec.toJson();
     if (!archive.add("asset-content/manifest.json", std::vector<uint8_t>(text.begin(), text.end()), true, error))
         return false;

@@ -3,8 +3,12 @@
 #include <cryptopp/osrng.h>
 #include <cryptopp/xed25519.h>
 #include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
@@ -41,6 +45,43 @@ uint64_t uintMember(const rapidjson::Value& v, const char* key)
 {
     auto it = v.FindMember(key);
     return it != v.MemberEnd() && it->value.IsUint64() ? it->value.GetUint64() : 0;
+}
+
+bool fault(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool safeComponent(const std::string& text)
+{
+    if (text.empty() || text == "." || text == "..")
+        return false;
+    for (unsigned char c : text)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.')
+            return false;
+    return true;
+}
+
+bool sha256Text(const std::string& text)
+{
+    if (text.size() != 64)
+        return false;
+    for (unsigned char c : text)
+        if (!std::isxdigit(c))
+            return false;
+    return true;
+}
+
+bool utf8(const std::string& text)
+{
+    rapidjson::MemoryStream in(text.data(), text.size());
+    rapidjson::StringBuffer ignored;
+    while (static_cast<size_t>(in.Tell()) < text.size())
+        if (!rapidjson::UTF8<>::Validate(in, ignored))
+            return false;
+    return true;
 }
 
 std::string resolve(const std::string& baseDir, const std::string& path)
@@ -140,6 +181,61 @@ std::string ManifestSpec::toJson() const
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+bool ManifestSpec::validate(std::string* error) const
+{
+    if (!safeComponent(version))
+        return fault(error, "Manifest version is not a safe storage name: " + version);
+    for (const Item& item : assets) {
+        const std::pair<const char*, const std::string*> required[] = {{"id", &item.id},
+                                                                       {"scope", &item.scope},
+                                                                       {"type", &item.type},
+                                                                       {"url", &item.url},
+                                                                       {"encryption", &item.encryption}};
+        for (const auto& [key, value] : required)
+            if (value->empty())
+                return fault(error, std::string("Manifest item needs a \"") + key + "\": " + item.id);
+        if (!safeComponent(item.id) || !safeComponent(item.type) || (item.bundleId && !safeComponent(*item.bundleId)) ||
+            (item.kind && !safeComponent(*item.kind)) ||
+            (item.sourceGroup && !item.sourceGroup->empty() && !safeComponent(*item.sourceGroup)))
+            return fault(error, "Manifest item name is not a safe path component: " + item.id);
+        if ((!item.hash.empty() && !sha256Text(item.hash)) ||
+            (!item.sourceHash.empty() && !sha256Text(item.sourceHash)))
+            return fault(error, "Manifest item hash is not a SHA-256 text: " + item.id);
+        for (const File& file : item.files)
+            if (file.name.empty() || file.role.empty() || file.mimeType.empty())
+                return fault(error,
+                             "Manifest file needs a name, a role and a media type: " + item.id + "/" + file.name);
+        std::vector<const std::string*> texts = {&item.id, &item.scope, &item.type, &item.url, &item.encryption};
+        for (const auto* optional : {&item.bundleId, &item.kind, &item.sourceGroup, &item.logicalPath})
+            if (*optional)
+                texts.push_back(&**optional);
+        for (const File& file : item.files)
+            texts.insert(texts.end(), {&file.name, &file.role, &file.mimeType});
+        for (const std::string* text : texts)
+            if (!utf8(*text))
+                return fault(error, "Manifest item text is not UTF-8: " + item.id);
+    }
+    for (const Pack& pack : packs) {
+        if (!safeComponent(pack.type) || pack.format != "qarn-pack-v1" || pack.url.empty() || !sha256Text(pack.hash) ||
+            !utf8(pack.url))
+            return fault(error, "Manifest transport pack is invalid: " + pack.type);
+        if (!pack.assetHashes)
+            continue;
+        if (pack.assetHashes->size() != pack.assetCount)
+            return fault(error, "Manifest transport pack member list does not match its count: " + pack.type);
+        std::vector<std::string> seen;
+        for (const std::string& hash : *pack.assetHashes) {
+            std::string lower = hash;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!sha256Text(hash) || std::find(seen.begin(), seen.end(), lower) != seen.end())
+                return fault(error, "Manifest transport pack member is missing or listed twice: " + pack.type);
+            seen.push_back(lower);
+        }
+    }
+    return true;
+}
+
 bool ManifestSpec::fromRecipe(const std::string& text, const std::string& baseDir, bool bootstrap, ManifestSpec* out,
                               std::string* error)
 {
@@ -231,6 +327,8 @@ bool ManifestSpec::fromRecipe(const std::string& text, const std::string& baseDi
                             found = &item;
                     if (!found || found->hash.empty())
                         return fail("Manifest recipe pack member has no package hash: " + id);
+                    if (std::find(hashes.begin(), hashes.end(), found->hash) != hashes.end())
+                        return fail("Manifest recipe pack names a member twice: " + id);
                     hashes.push_back(found->hash);
                 }
                 pack.assetCount = hashes.size();
@@ -239,6 +337,8 @@ bool ManifestSpec::fromRecipe(const std::string& text, const std::string& baseDi
             spec.packs.push_back(std::move(pack));
         }
     }
+    if (!spec.validate(error))
+        return false;
     *out = std::move(spec);
     return true;
 }

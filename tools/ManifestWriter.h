@@ -44,6 +44,10 @@ struct ManifestSpec {
     std::vector<Pack> packs;
 
     std::string toJson() const;
+    // Whether the client reads this manifest: the rules of its manifest reader (names that become
+    // paths are safe, required texts are there, hashes are SHA-256 texts, pack member lists are
+    // whole and distinct, every text is UTF-8). `error` names the first fault.
+    bool validate(std::string* error) const;
     // Reads a recipe: a manifest document whose items may name a "package" file (hash and size are
     // filled from it, relative paths taken from `baseDir`), a "sourcePackage" (fills "sourceHash")
     // and, for the bootstrap manifest, a "name" under "asset-content/" (fills "url").

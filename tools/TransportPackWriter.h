@@ -11,7 +11,11 @@ struct TransportPack {
     std::string hash; // SHA-256 of the whole file, lower-case hex
     std::vector<std::string> memberHashes; // in member order
 
+    // Encodes the packages as given; `check` first refuses what the client would not extract.
     static TransportPack build(const std::vector<std::vector<uint8_t>>& packages);
+    // At least one package, none empty (the client stores no empty package) and none twice (the
+    // client refuses a pack that carries a requested package twice).
+    static bool check(const std::vector<std::vector<uint8_t>>& packages, std::string* error);
 };
 
 } // namespace qarn::tools

@@ -12,6 +12,7 @@
 namespace qarn::assets {
 
 using localization::localVi;
+namespace vi = localization::vi;
 
 bool AssetAccess::materializeByLogicalPath(const AssetManifest& manifest, AssetStorage& storage,
                                            const std::string& logicalPath, MaterializedAsset* out, std::string* error)
@@ -19,7 +20,7 @@ bool AssetAccess::materializeByLogicalPath(const AssetManifest& manifest, AssetS
     const AssetManifestItem* item = manifest.findByLogicalPath(logicalPath);
     if (!item) {
         if (error)
-            *error = std::string(localVi[878]) + logicalPath;
+            *error = std::string(localVi[vi::kLogicalPathNotInManifest]) + logicalPath;
         return false;
     }
     std::string storageError;
@@ -51,7 +52,7 @@ cocos2d::Texture2D* AssetAccess::loadTextureByLogicalPath(const AssetManifest& m
     };
     const AssetManifestItem* item = manifest.findByLogicalPath(logicalPath);
     if (!item)
-        return setError(localVi[878] + logicalPath);
+        return setError(localVi[vi::kLogicalPathNotInManifest] + logicalPath);
     const std::string key = textureKey(manifest, *item, role);
     auto* director = cocos2d::Director::getInstance();
     cocos2d::TextureCache* cache = director ? director->getTextureCache() : nullptr;
@@ -71,18 +72,18 @@ cocos2d::Texture2D* AssetAccess::loadTextureByLogicalPath(const AssetManifest& m
     }
     const AssetBinFile* file = asset.fileForRole(role);
     if (!file || file->bytes.empty())
-        return setError(localVi[877] + item->id + "/" + role);
+        return setError(localVi[vi::kImageRoleMissing] + item->id + "/" + role);
     auto* image = new (std::nothrow) cocos2d::Image();
     if (!image)
-        return setError(localVi[876] + item->id);
+        return setError(localVi[vi::kCannotAllocateImage] + item->id);
     if (!image->initWithImageData(file->bytes.data(), static_cast<ssize_t>(file->bytes.size()))) {
         image->release();
-        return setError(localVi[875] + item->id);
+        return setError(localVi[vi::kCannotDecodeImage] + item->id);
     }
     cocos2d::Texture2D* texture = cache->addImage(image, key);
     image->release();
     if (!texture)
-        return setError(localVi[874] + item->id);
+        return setError(localVi[vi::kCannotCreateTexture] + item->id);
     _textureKeys.insert(key);
     return texture;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "CompiledKeyMaterial.h"
+#include "assets/JsonMembers.h"
+#include "assets/JsonText.h"
 #include "ext/CappedInflate.h"
 
 namespace qarn::assets {
@@ -23,13 +25,9 @@ bool safeFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
 }
 
-const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
-{
-    auto it = object.FindMember(key);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-std::string textOf(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+using json::findMember;
+using json::findString;
+using json::textOf;
 
 constexpr size_t kPrefix = 14;
 constexpr uint64_t kMaxDeclaredSize = 9223372036854775807ull;
@@ -55,18 +53,19 @@ bool AssetBin::parse(const uint8_t* data, size_t size, AssetBinBundle* bundle, s
         return setError(error, "AssetBin metadata length is invalid.");
 
     rapidjson::Document doc;
-    doc.Parse(reinterpret_cast<const char*>(data + kPrefix), headerLength);
-    const rapidjson::Value* version = doc.HasParseError() || !doc.IsObject() ? nullptr : member(doc, "version");
-    const rapidjson::Value* encoding = version ? member(doc, "encoding") : nullptr;
-    const rapidjson::Value* files = encoding ? member(doc, "files") : nullptr;
-    if (!version || !version->IsInt() || (version->GetInt() != 1 && version->GetInt() != 2) || !encoding ||
-        !encoding->IsString() || textOf(*encoding) != "xor" || !files || !files->IsArray())
+    const bool parsed =
+        json::parseText(reinterpret_cast<const char*>(data + kPrefix), static_cast<size_t>(headerLength), &doc);
+    const rapidjson::Value* version = parsed ? json::findInt32(doc, "version") : nullptr;
+    const rapidjson::Value* encoding = parsed ? findString(doc, "encoding") : nullptr;
+    const rapidjson::Value* files = parsed ? json::findArray(doc, "files") : nullptr;
+    if (!version || (version->GetInt() != 1 && version->GetInt() != 2) || !encoding || textOf(*encoding) != "xor" ||
+        !files)
         return setError(error, "AssetBin metadata is unsupported or malformed.");
 
-    const rapidjson::Value* id = member(doc, "id");
-    const rapidjson::Value* kind = member(doc, "kind");
-    const rapidjson::Value* sourceGroup = member(doc, "sourceGroup");
-    if (!id || !id->IsString() || !kind || !kind->IsString() || !sourceGroup || !sourceGroup->IsString())
+    const rapidjson::Value* id = findString(doc, "id");
+    const rapidjson::Value* kind = findString(doc, "kind");
+    const rapidjson::Value* sourceGroup = findString(doc, "sourceGroup");
+    if (!id || !kind || !sourceGroup)
         return setError(error, "AssetBin identity metadata is missing.");
 
     AssetBinBundle result;
@@ -77,21 +76,19 @@ bool AssetBin::parse(const uint8_t* data, size_t size, AssetBinBundle* bundle, s
     size_t position = kPrefix + headerLength;
 
     for (const auto& f : files->GetArray()) {
-        const rapidjson::Value* storedSize = f.IsObject() ? member(f, "size") : nullptr;
-        if (!storedSize || !storedSize->IsUint64())
+        uint64_t length = 0;
+        if (!json::readUint64(f, "size", &length))
             return setError(error, "AssetBin contains malformed file metadata.");
-        const rapidjson::Value* name = member(f, "name");
-        const rapidjson::Value* role = member(f, "role");
-        const rapidjson::Value* mimeType = member(f, "mimeType");
-        if (!name || !name->IsString() || !role || !role->IsString() || !mimeType || !mimeType->IsString() ||
-            !safeFileName(textOf(*name)))
+        const rapidjson::Value* name = findString(f, "name");
+        const rapidjson::Value* role = findString(f, "role");
+        const rapidjson::Value* mimeType = findString(f, "mimeType");
+        if (!name || !role || !mimeType || !safeFileName(textOf(*name)))
             return setError(error, "AssetBin contains an unsafe file name.");
         AssetBinFile file;
         file.name = textOf(*name);
         file.role = textOf(*role);
         file.mimeType = textOf(*mimeType);
 
-        const uint64_t length = storedSize->GetUint64();
         if (length > size - position)
             return setError(error, "AssetBin payload is truncated: " + file.name);
         std::vector<uint8_t> plain(data + position, data + position + length);
@@ -100,16 +97,15 @@ bool AssetBin::parse(const uint8_t* data, size_t size, AssetBinBundle* bundle, s
         position += length;
 
         std::string compression = "none";
-        if (const rapidjson::Value* c = member(f, "compression")) {
+        if (const rapidjson::Value* c = findMember(f, "compression")) {
             if (!c->IsString())
                 return setError(error, "AssetBin contains invalid compression metadata: " + file.name);
             compression = textOf(*c);
         }
         if (compression == "gzip") {
-            const rapidjson::Value* original = member(f, "originalSize");
-            if (!original || !original->IsUint64())
+            uint64_t declared = 0;
+            if (!json::readUint64(f, "originalSize", &declared))
                 return setError(error, "AssetBin is missing original gzip size: " + file.name);
-            const uint64_t declared = original->GetUint64();
             // The declared size is outside input: bound it and never let inflation run past it.
             if (declared == 0 || declared > kMaxDeclaredSize || declared > kMaxOriginalSize)
                 return setError(error, "AssetBin gzip size is invalid: " + file.name);

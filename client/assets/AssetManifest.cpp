@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "assets/JsonMembers.h"
+#include "assets/JsonText.h"
 #include "assets/Sha256.h"
 
 namespace qarn::assets {
@@ -30,34 +32,24 @@ bool missingField(std::string* error, const char* key)
     return setError(error, std::string("Asset manifest field is missing or invalid: ") + key);
 }
 
+using json::readUint64;
+using json::textOf;
+
 // A non-empty string member, or null.
 const rapidjson::Value* requiredText(const rapidjson::Value& object, const char* key)
 {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsString() || it->value.GetStringLength() == 0)
-        return nullptr;
-    return &it->value;
+    const rapidjson::Value* text = json::findString(object, key);
+    return text != nullptr && text->GetStringLength() > 0 ? text : nullptr;
 }
 
 bool optionalText(const rapidjson::Value& object, const char* key, std::string* out)
 {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsString())
+    const rapidjson::Value* text = json::findString(object, key);
+    if (text == nullptr)
         return false;
-    out->assign(it->value.GetString(), it->value.GetStringLength());
+    *out = textOf(*text);
     return true;
 }
-
-bool uint64Member(const rapidjson::Value& object, const char* key, uint64_t* out)
-{
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsUint64())
-        return false;
-    *out = it->value.GetUint64();
-    return true;
-}
-
-std::string textOf(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
 bool isHex(const std::string& text)
 {
@@ -81,7 +73,7 @@ bool parseFiles(const rapidjson::Value& files, const std::string& id, std::vecto
             std::string& target = key[0] == 'n' ? file.name : key[0] == 'r' ? file.role : file.mimeType;
             target = textOf(*v);
         }
-        if (!uint64Member(f, "size", &file.size))
+        if (!readUint64(f, "size", &file.size))
             return setFallback(error, "Asset manifest file metadata is invalid: " + id);
         out->push_back(std::move(file));
     }
@@ -118,7 +110,7 @@ bool parseItem(const rapidjson::Value& v, AssetManifestItem* out, std::string* e
 
     optionalText(v, "hash", &item.hash);
     optionalText(v, "sourceHash", &item.sourceHash);
-    if (!uint64Member(v, "size", &item.size))
+    if (!readUint64(v, "size", &item.size))
         item.size = 0;
     for (const std::string* hash : {&item.hash, &item.sourceHash})
         if (!hash->empty() && hash->size() != 64)
@@ -127,11 +119,10 @@ bool parseItem(const rapidjson::Value& v, AssetManifestItem* out, std::string* e
         if (!isHex(*hash))
             return setError(error, "Asset SHA-256 contains a non-hex character: " + item.id);
 
-    auto files = v.FindMember("files");
-    if (files != v.MemberEnd()) {
-        if (!files->value.IsArray())
+    if (const rapidjson::Value* files = json::findMember(v, "files")) {
+        if (!files->IsArray())
             return setError(error, "Asset manifest files field is invalid: " + item.id);
-        if (!parseFiles(files->value, item.id, &item.files, error))
+        if (!parseFiles(*files, item.id, &item.files, error))
             return false;
     }
     *out = std::move(item);
@@ -152,18 +143,18 @@ bool parsePack(const rapidjson::Value& v, AssetManifestPack* out, std::string* e
             return missingField(error, key);
         *target = textOf(*text);
     }
-    if (!uint64Member(v, "size", &pack.size) || !uint64Member(v, "assetCount", &pack.assetCount) ||
+    if (!readUint64(v, "size", &pack.size) || !readUint64(v, "assetCount", &pack.assetCount) ||
         !AssetManifest::isSafeComponent(pack.type) || pack.format != "qarn-pack-v1" || pack.hash.size() != 64)
         return setFallback(error, invalid);
     if (!isHex(pack.hash))
         return setError(error, "Asset transport pack hash is invalid: " + pack.type);
 
-    auto hashes = v.FindMember("assetHashes");
-    if (hashes != v.MemberEnd()) {
-        if (!hashes->value.IsArray() || hashes->value.Size() != pack.assetCount)
+    if (const rapidjson::Value* hashes = json::findMember(v, "assetHashes")) {
+        if (!hashes->IsArray() || hashes->Size() != pack.assetCount)
             return setError(error, "Asset transport pack member list is invalid: " + pack.type);
+        pack.hasAssetHashes = true;
         std::unordered_set<std::string> seen;
-        for (const auto& h : hashes->value.GetArray()) {
+        for (const auto& h : hashes->GetArray()) {
             std::string lower = h.IsString() ? lowerAsciiText(textOf(h)) : std::string();
             bool ok = lower.size() == 64 && !seen.count(lower);
             for (char c : lower)
@@ -212,18 +203,12 @@ bool AssetManifest::parse(const std::string& text, AssetManifest* out, std::stri
     if (!out)
         return setError(error, "Asset manifest output is null.");
     rapidjson::Document doc;
-    if (!text.empty())
-        doc.Parse(text.data(), text.size());
-    if (text.empty() || doc.HasParseError() || !doc.IsObject())
+    if (!json::parseText(text, &doc) || !doc.IsObject())
         return setError(error, "Asset manifest is not valid JSON.");
 
     AssetManifest manifest;
-    auto sequence = doc.FindMember("sequence");
-    if (sequence != doc.MemberEnd()) {
-        if (!sequence->value.IsUint64())
-            return setError(error, "Asset manifest sequence is invalid.");
-        manifest.sequence = sequence->value.GetUint64();
-    }
+    if (json::findMember(doc, "sequence") && !readUint64(doc, "sequence", &manifest.sequence))
+        return setError(error, "Asset manifest sequence is invalid.");
     const rapidjson::Value* version = requiredText(doc, "version");
     if (!version)
         return missingField(error, "version");
@@ -231,22 +216,21 @@ bool AssetManifest::parse(const std::string& text, AssetManifest* out, std::stri
     if (!isSafeComponent(manifest.version))
         return setFallback(error, "Asset manifest version is not a safe storage name.");
 
-    auto assets = doc.FindMember("assets");
-    if (assets == doc.MemberEnd() || !assets->value.IsArray())
+    const rapidjson::Value* assets = json::findArray(doc, "assets");
+    if (!assets)
         return missingField(error, "assets");
-    manifest.assets.reserve(assets->value.Size());
-    for (const auto& v : assets->value.GetArray()) {
+    manifest.assets.reserve(assets->Size());
+    for (const auto& v : assets->GetArray()) {
         AssetManifestItem item;
         if (!parseItem(v, &item, error))
             return false;
         manifest.assets.push_back(std::move(item));
     }
 
-    auto packs = doc.FindMember("packs");
-    if (packs != doc.MemberEnd()) {
-        if (!packs->value.IsArray())
+    if (const rapidjson::Value* packs = json::findMember(doc, "packs")) {
+        if (!packs->IsArray())
             return setError(error, "Asset manifest packs field is invalid.");
-        for (const auto& v : packs->value.GetArray()) {
+        for (const auto& v : packs->GetArray()) {
             AssetManifestPack pack;
             if (!parsePack(v, &pack, error))
                 return false;

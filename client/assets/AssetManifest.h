@@ -37,6 +37,8 @@ struct AssetManifestPack {
     uint64_t size = 0;
     uint64_t assetCount = 0;
     std::vector<std::string> assetHashes; // lower-cased
+    // "assetHashes" was given (maybe empty): members are chosen by hash, never by type.
+    bool hasAssetHashes = false;
 };
 
 // One content release: its packages and transport packs, with items found by logical path.

@@ -3,7 +3,6 @@
 #include "base/CCConsole.h"
 #include <exception>
 
-#include "assets/AssetStorageLocalState.h"
 #include "assets/CocosThread.h"
 #include "assets/LocalPrivateFile.h"
 #include "assets/SignedManifest.h"
@@ -72,7 +71,7 @@ bool RemoteAssetManager::readCachedManifest(const std::string& text, AssetManife
         }
     }
     if (error)
-        *error = localization::localVi[882];
+        *error = localization::localVi[localization::vi::kUnsignedManifestNotXor];
     return false;
 }
 
@@ -81,9 +80,10 @@ bool RemoteAssetManager::initialize(std::string* error)
     if (initialized)
         return true;
     AssetHttpPool::globalInit();
+    // The storage knows its root from its first step, so the local state files that read it
+    // find their place even when this fails.
     if (!storage.initialize(error))
         return false;
-    wireLocalStateToDataRoot(storage.root());
 
     const std::string path = storage.root() + "state/manifest.json";
     auto* files = cocos2d::FileUtils::getInstance();

@@ -55,8 +55,8 @@ public:
     static std::unique_ptr<RemoteAssetManager> createDetached();
     ~RemoteAssetManager();
 
-    // Once: sets up the storage, points the local state files at its data root and adopts the
-    // cached manifest. A failure leaves the service uninitialised, so the next call tries again.
+    // Once: sets up the storage and adopts the cached manifest. A failure leaves the service
+    // uninitialised, so the next call tries again; the data root is known either way.
     bool initialize(std::string* error);
 
     void checkForUpdates(const std::string& manifestUrl, const std::string& accessToken, CheckCallback callback);

@@ -29,12 +29,12 @@ void RemoteAssetManager::checkForUpdates(const std::string& url, const std::stri
     }
     if (busy) {
         if (callback)
-            callback(false, info, localization::localVi[1148]);
+            callback(false, info, localization::localVi[localization::vi::kAssetOperationRunning]);
         return;
     }
     if (url.empty()) {
         if (callback)
-            callback(false, info, localization::localVi[1147]);
+            callback(false, info, localization::localVi[localization::vi::kManifestUrlEmpty]);
         return;
     }
     BootstrapAssetManager::instance().ensureManifestLoaded(nullptr);
@@ -83,7 +83,7 @@ void RemoteAssetManager::onManifestResponse(uint64_t g, uint64_t cachedSequence,
     }
     std::string message;
     if (!checkrules::clientUpdateRequiredMessage(status, body, &message))
-        message = std::string(localization::localVi[1146]) + error;
+        message = std::string(localization::localVi[localization::vi::kCannotDownloadManifest]) + error;
     failCheck(g, callback, {}, message);
 }
 
@@ -150,7 +150,7 @@ void RemoteAssetManager::planCheck(uint64_t g, uint64_t cachedSequence, std::sha
                 updatePending = true;
             busy = false;
             if (*callback)
-                (*callback)(true, plan.info, localization::localVi[1142]);
+                (*callback)(true, plan.info, localization::localVi[localization::vi::kAssetCheckComplete]);
         });
     });
 }

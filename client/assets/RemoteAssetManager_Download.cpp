@@ -48,7 +48,7 @@ void RemoteAssetManager::downloadPending(ProgressCallback progressReceiver, Comp
 {
     if (busy) {
         if (completion)
-            completion(false, localization::localVi[1148]);
+            completion(false, localization::localVi[localization::vi::kAssetOperationRunning]);
         return;
     }
     if (!updatePending) {
@@ -152,7 +152,8 @@ void RemoteAssetManager::downloadAsset(const AssetManifestItem& item, int attemp
                 settleTransfer(transfer);
                 downloadFailed = true;
                 if (firstError.empty())
-                    firstError = std::string(localization::localVi[642]) + " " + item.id + ": " + error;
+                    firstError = std::string(localization::localVi[localization::vi::kDownloadIncomplete]) + " " +
+                        item.id + ": " + error;
                 return pumpPendingDownloads();
             }
             auto shared = std::make_shared<std::vector<uint8_t>>(std::move(body));

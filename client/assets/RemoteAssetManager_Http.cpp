@@ -33,7 +33,7 @@ void RemoteAssetManager::get(const std::string& url, bool withAuthorization, Htt
     const bool https = url.rfind("https://", 0) == 0;
     if (!https && url.rfind("http://", 0) != 0) {
         if (callback)
-            callback(false, {}, localization::localVi[1141], 0);
+            callback(false, {}, localization::localVi[localization::vi::kOnlyHttpAssetUrls], 0);
         return;
     }
     std::string error;

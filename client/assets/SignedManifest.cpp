@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "CompiledKeyMaterial.h"
+#include "assets/JsonMembers.h"
+#include "assets/JsonText.h"
 #include "assets/Sha256.h"
 
 namespace qarn::assets {
@@ -22,10 +24,19 @@ bool setError(std::string* error, const char* text)
     return false;
 }
 
-const rapidjson::Value* stringMember(const rapidjson::Value& doc, const char* key)
+// The order L of the Ed25519 group, little-endian.
+constexpr uint8_t kGroupOrder[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                                     0xa2, 0xde, 0xf9, 0xde, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
+
+// RFC 8032 takes only S < L, so a payload has one valid signature; the library checks S mod L.
+bool canonicalScalar(const uint8_t* s)
 {
-    auto it = doc.FindMember(key);
-    return it != doc.MemberEnd() && it->value.IsString() ? &it->value : nullptr;
+    for (int i = 31; i >= 0; --i) {
+        if (s[i] != kGroupOrder[i])
+            return s[i] < kGroupOrder[i];
+    }
+    return false;
 }
 } // namespace
 
@@ -67,36 +78,35 @@ bool SignedManifest::verifyAndExtract(const std::string& envelope, const std::ar
         return setError(error, "Signed manifest payload output is null.");
 
     rapidjson::Document doc;
-    if (!envelope.empty())
-        doc.Parse(envelope.data(), envelope.size());
     const char* malformed = "Signed manifest envelope is malformed.";
-    if (envelope.empty() || doc.HasParseError() || !doc.IsObject())
+    if (!json::parseText(envelope, &doc) || !doc.IsObject())
         return setError(error, malformed);
-    auto schema = doc.FindMember("schemaVersion");
-    if (schema == doc.MemberEnd() || !schema->value.IsInt() || schema->value.GetInt() != 1)
+    const rapidjson::Value* schema = json::findInt32(doc, "schemaVersion");
+    if (!schema || schema->GetInt() != 1)
         return setError(error, malformed);
-    const rapidjson::Value* algorithm = stringMember(doc, "algorithm");
-    if (!algorithm || std::string(algorithm->GetString(), algorithm->GetStringLength()) != "Ed25519")
+    const rapidjson::Value* algorithm = json::findString(doc, "algorithm");
+    if (!algorithm || json::textOf(*algorithm) != "Ed25519")
         return setError(error, malformed);
-    const rapidjson::Value* keyId = stringMember(doc, "keyId");
-    const rapidjson::Value* payloadText = stringMember(doc, "payload");
-    const rapidjson::Value* signatureText = stringMember(doc, "signature");
+    const rapidjson::Value* keyId = json::findString(doc, "keyId");
+    const rapidjson::Value* payloadText = json::findString(doc, "payload");
+    const rapidjson::Value* signatureText = json::findString(doc, "signature");
     if (!keyId || !payloadText || !signatureText)
         return setError(error, malformed);
 
     const std::string trusted = sha256Hex(publicKey.data(), publicKey.size()).substr(0, 16);
-    if (!digestTextsEqual(trusted, std::string(keyId->GetString(), keyId->GetStringLength())))
+    if (!digestTextsEqual(trusted, json::textOf(*keyId)))
         return setError(error, "Signed manifest key id is not trusted.");
 
     std::vector<uint8_t> body;
     std::vector<uint8_t> signature;
-    if (!decodeCanonicalBase64(std::string(payloadText->GetString(), payloadText->GetStringLength()), &body) ||
-        !decodeCanonicalBase64(std::string(signatureText->GetString(), signatureText->GetStringLength()), &signature) ||
-        signature.size() != 64)
+    if (!decodeCanonicalBase64(json::textOf(*payloadText), &body) ||
+        !decodeCanonicalBase64(json::textOf(*signatureText), &signature) || signature.size() != 64)
         return setError(error, "Signed manifest base64 payload or signature is invalid.");
 
     std::vector<uint8_t> message(kContext, kContext + sizeof kContext);
     message.insert(message.end(), body.begin(), body.end());
+    if (!canonicalScalar(signature.data() + 32))
+        return setError(error, "Manifest Ed25519 signature is invalid.");
     try {
         CryptoPP::ed25519::Verifier verifier(publicKey.data());
         if (!verifier.VerifyMessage(message.data(), message.size(), signature.data(), signature.size()))

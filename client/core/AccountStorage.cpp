@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include <cryptopp/osrng.h>
-
 #include "assets/LocalPrivateFile.h"
 #include "base/CCConsole.h"
 #include "core/LocalStateFile.h"
@@ -22,9 +20,9 @@ bool validAccount(const SavedAccount& account)
         account.password.size() <= AccountStorage::MaxFieldBytes;
 }
 
-// The purpose text the container's key is derived from. The install secret is part of it, so
-// the key cannot be rebuilt from the client binary alone.
-std::string purposeForSecret(const std::vector<uint8_t>& secret)
+// The purpose text an earlier release derived the container's key from: the file name, "#" and
+// the install secret in hex.
+std::string legacyPurposeForSecret(const std::vector<uint8_t>& secret)
 {
     static const char digits[] = "0123456789abcdef";
     std::string purpose = std::string(AccountStorage::FileName) + "#";
@@ -97,11 +95,15 @@ AccountStorage& AccountStorage::instance()
     return storage;
 }
 
-void AccountStorage::setDataRoot(const std::string& root) { _dataRoot = root; }
+std::string AccountStorage::path() const
+{
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
+}
 
-std::string AccountStorage::path() const { return LocalStateFile::pathUnder(_dataRoot, FileName); }
-
-std::string AccountStorage::secretPath() const { return LocalStateFile::pathUnder(_dataRoot, SecretFileName); }
+std::string AccountStorage::legacySecretPath() const
+{
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), LegacySecretFileName);
+}
 
 bool AccountStorage::sameLogin(const std::string& a, const std::string& b)
 {
@@ -116,35 +118,14 @@ bool AccountStorage::sameLogin(const std::string& a, const std::string& b)
     return true;
 }
 
-bool AccountStorage::readSecret(std::string* purpose) const
+bool AccountStorage::readLegacySecret(std::string* purpose) const
 {
     std::vector<uint8_t> secret;
-    const std::string file = secretPath();
-    if (!LocalStateFile::exists(file) || !LocalStateFile::readAll(file, &secret) || secret.size() != SecretSize) {
+    const std::string file = legacySecretPath();
+    if (file.empty() || !LocalStateFile::exists(file) || !LocalStateFile::readAll(file, &secret) ||
+        secret.size() != SecretSize)
         return false;
-    }
-    *purpose = purposeForSecret(secret);
-    return true;
-}
-
-bool AccountStorage::ensureSecret(std::string* purpose) const
-{
-    if (readSecret(purpose))
-        return true;
-    // No usable secret: whatever was keyed by an earlier one is unreadable anyway.
-    std::vector<uint8_t> secret(SecretSize);
-    try {
-        CryptoPP::AutoSeededRandomPool random;
-        random.GenerateBlock(secret.data(), secret.size());
-    } catch (const CryptoPP::Exception&) {
-        return false;
-    }
-    const std::string file = secretPath();
-    if (LocalStateFile::replace(file, secret.data(), secret.size(), 0600) != LocalStateFile::ReplaceResult::Ok) {
-        CCLOG("AccountStorage could not write account key: %s", file.c_str());
-        return false;
-    }
-    *purpose = purposeForSecret(secret);
+    *purpose = legacyPurposeForSecret(secret);
     return true;
 }
 
@@ -159,29 +140,28 @@ bool AccountStorage::load(std::vector<SavedAccount>* out)
         return false;
     }
     std::vector<uint8_t> content;
-    bool oldKeying = false;
+    bool rewrite = false;
+    bool installKeyed = false;
     if (assets::LocalPrivateFile::isEncrypted(bytes.data(), bytes.size())) {
-        std::string purpose;
-        const bool current =
-            readSecret(&purpose) && assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), purpose, &content);
-        if (!current) {
-            // Files written before the install secret existed are keyed by the file name alone.
-            if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), FileName, &content)) {
+        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), FileName, &content)) {
+            // A file of the release that keyed it by a per-install secret.
+            std::string purpose;
+            if (!readLegacySecret(&purpose) ||
+                !assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), purpose, &content))
                 return false;
-            }
-            oldKeying = true;
+            rewrite = installKeyed = true;
         }
     } else {
         content.swap(bytes);
-        oldKeying = true;
+        rewrite = true;
     }
     std::vector<SavedAccount> accounts;
     if (!readContent(content, &accounts))
         return false;
-    // Plain and old-keyed files are stored again under the install secret; a failure of that
-    // write does not change what was read.
-    if (oldKeying)
-        persist(accounts);
+    // Plain and install-keyed files are stored again in the usual form; a failure of that write
+    // does not change what was read. The secret goes once nothing needs it any more.
+    if (rewrite && persist(accounts) && installKeyed)
+        LocalStateFile::removeFile(legacySecretPath());
     out->swap(accounts);
     return true;
 }
@@ -190,10 +170,10 @@ bool AccountStorage::moveAside(const std::string& file) const
 {
     const std::string aside = file + SetAsideSuffix;
     if (LocalStateFile::renameFile(file, aside) != 0) {
-        CCLOG("AccountStorage could not move unreadable account file aside: %s", file.c_str());
+        cocos2d::log("AccountStorage could not move unreadable account file aside: %s", file.c_str());
         return false;
     }
-    CCLOG("AccountStorage moved unreadable account file aside: %s", aside.c_str());
+    cocos2d::log("AccountStorage moved unreadable account file aside: %s", aside.c_str());
     return true;
 }
 
@@ -246,7 +226,7 @@ bool AccountStorage::persist(const std::vector<SavedAccount>& accounts)
     if (file.empty())
         return false;
     if (!LocalStateFile::createParentDirectories(file)) {
-        CCLOG("AccountStorage could not create data directory: %s", file.c_str());
+        cocos2d::log("AccountStorage could not create data directory: %s", file.c_str());
         return false;
     }
 
@@ -261,20 +241,17 @@ bool AccountStorage::persist(const std::vector<SavedAccount>& accounts)
     }
     core::appendChecksum(content);
 
-    std::string purpose;
     std::vector<uint8_t> wrapped;
-    const bool sealed =
-        ensureSecret(&purpose) && assets::LocalPrivateFile::encrypt(content.data(), content.size(), purpose, &wrapped);
-    if (!sealed)
+    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), FileName, &wrapped))
         return false;
 
     switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size(), 0600)) {
     case LocalStateFile::ReplaceResult::Ok: return true;
     case LocalStateFile::ReplaceResult::WriteFailed:
-        CCLOG("AccountStorage could not write account file: %s", (file + ".part").c_str());
+        cocos2d::log("AccountStorage could not write account file: %s", (file + ".part").c_str());
         return false;
     case LocalStateFile::ReplaceResult::RenameFailed:
-        CCLOG("AccountStorage could not finalize account file: %s", file.c_str());
+        cocos2d::log("AccountStorage could not finalize account file: %s", file.c_str());
         return false;
     }
     return false;

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "core/DataRootSource.h"
 
 namespace qarn::account {
 
@@ -11,13 +14,13 @@ struct SavedAccount {
 };
 
 // The logins that succeeded on this device, most recent first, in "vyq_acc.bin" under the data
-// root. The file is keyed by a random secret of this install ("vyq_acc.key", mode 0600), so the
-// file without that secret gives up nothing. No state between calls. Game thread only.
+// root, keyed from the build's master key. No state between calls. Game thread only.
 class AccountStorage {
 public:
     static constexpr uint8_t AccountFileVersion = 2;
     static constexpr const char* FileName = "vyq_acc.bin";
-    static constexpr const char* SecretFileName = "vyq_acc.key";
+    // The per-install secret of an earlier release; its files are read once and rewritten.
+    static constexpr const char* LegacySecretFileName = "vyq_acc.key";
     static constexpr const char* SetAsideSuffix = ".bad";
     static constexpr size_t MaxAccounts = 4096;
     static constexpr size_t MaxFieldBytes = 4096;
@@ -25,8 +28,9 @@ public:
 
     static AccountStorage& instance();
 
-    // Where "vyq_acc.bin" and its secret live.
-    void setDataRoot(const std::string& root);
+    // Where the data root of "vyq_acc.bin" comes from: the asset manager unless replaced (tests).
+    void setDataRootSource(core::DataRootSource source) { _rootSource = std::move(source); }
+    void setDataRoot(const std::string& root) { setDataRootSource(core::DataRootSource::fixed(root)); }
 
     bool load(std::vector<SavedAccount>* out);
     bool save(const SavedAccount& account);
@@ -42,12 +46,11 @@ private:
     AccountStorage& operator=(const AccountStorage&) = delete;
 
     std::string path() const;
-    std::string secretPath() const;
-    bool readSecret(std::string* purpose) const;
-    bool ensureSecret(std::string* purpose) const;
+    std::string legacySecretPath() const;
+    bool readLegacySecret(std::string* purpose) const;
     bool moveAside(const std::string& path) const;
 
-    std::string _dataRoot;
+    core::DataRootSource _rootSource = core::DataRootSource::assetManager();
 };
 
 } // namespace qarn::account

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "assets/LocalPrivateFile.h"
 #include "base/CCConsole.h"
@@ -30,13 +31,16 @@ ConfigStorage& ConfigStorage::instance()
     return *storage;
 }
 
-void ConfigStorage::setDataRoot(const std::string& root)
+void ConfigStorage::setDataRootSource(core::DataRootSource source)
 {
-    _dataRoot = root;
+    _rootSource = std::move(source);
     _loaded = false;
 }
 
-std::string ConfigStorage::path() const { return LocalStateFile::pathUnder(_dataRoot, FileName); }
+std::string ConfigStorage::path() const
+{
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
+}
 
 void ConfigStorage::resetToDefaults()
 {
@@ -215,7 +219,7 @@ bool ConfigStorage::persist()
         return false;
 
     if (!LocalStateFile::createParentDirectories(file)) {
-        CCLOG("ConfigStorage could not create config directory: %s", file.c_str());
+        cocos2d::log("ConfigStorage could not create config directory: %s", file.c_str());
         return false;
     }
 
@@ -273,10 +277,10 @@ bool ConfigStorage::persist()
     switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size())) {
     case LocalStateFile::ReplaceResult::Ok: return true;
     case LocalStateFile::ReplaceResult::WriteFailed:
-        CCLOG("ConfigStorage could not write config file: %s", (file + ".part").c_str());
+        cocos2d::log("ConfigStorage could not write config file: %s", (file + ".part").c_str());
         return false;
     case LocalStateFile::ReplaceResult::RenameFailed:
-        CCLOG("ConfigStorage could not finalize config file: %s", file.c_str());
+        cocos2d::log("ConfigStorage could not finalize config file: %s", file.c_str());
         return false;
     }
     return false;

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/DataRootSource.h"
+
 namespace qarn::config {
 
 struct GlobalAudioConfig {
@@ -38,8 +40,10 @@ public:
 
     static ConfigStorage& instance();
 
-    // Where "vyq_config.bin" lives; the next access reads the file from there again.
-    void setDataRoot(const std::string& root);
+    // Where the data root of "vyq_config.bin" comes from: the asset manager unless replaced
+    // (tests). The next access reads the file again, as at a fresh start.
+    void setDataRootSource(core::DataRootSource source);
+    void setDataRoot(const std::string& root) { setDataRootSource(core::DataRootSource::fixed(root)); }
 
     GlobalAudioConfig globalAudio();
     void setGlobalAudio(bool music, bool sound);
@@ -79,7 +83,7 @@ private:
     std::unordered_map<long long, int32_t> _battleSpeeds;
     std::unordered_map<long long, AccountAudioConfig> _audioOverrides;
     bool _loaded = false;
-    std::string _dataRoot;
+    core::DataRootSource _rootSource = core::DataRootSource::assetManager();
 };
 
 } // namespace qarn::config

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <cryptopp/osrng.h>
 #include <rapidjson/document.h>
 
 #include "assets/BootstrapResources.h"
 #include "assets/ContentCrypto.h"
+#include "assets/JsonMembers.h"
+#include "assets/JsonText.h"
 #include "base/CCConsole.h"
 #include "core/LocalStateFile.h"
 
@@ -36,47 +39,29 @@ assets::crypto::Key256 fileKey(const uint8_t* salt)
                                      sizeof(ServerCatalogStorage::CatalogKeyInfo) - 1);
 }
 
+using json::getBool;
+using json::getString;
+
 int32_t readInt(const rapidjson::Value& object, const char* name, int32_t fallback)
 {
-    const auto member = object.FindMember(name);
-    if (member == object.MemberEnd())
-        return fallback;
-    if (member->value.IsInt())
-        return member->value.GetInt();
-    if (member->value.IsUint())
-        return static_cast<int32_t>(member->value.GetUint());
-    return fallback;
-}
-
-std::string readText(const rapidjson::Value& object, const char* name)
-{
-    const auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsString())
-        return std::string();
-    return std::string(member->value.GetString(), member->value.GetStringLength());
-}
-
-bool readBool(const rapidjson::Value& object, const char* name, bool fallback)
-{
-    const auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsBool())
-        return fallback;
-    return member->value.GetBool();
+    int32_t value = fallback;
+    json::readInt32Bits(object, name, &value);
+    return value;
 }
 
 ServerFeatureDefinition readDefinition(const rapidjson::Value& object)
 {
     ServerFeatureDefinition definition;
     definition.legacyFunctionId = readInt(object, "legacyFunctionId", 0);
-    definition.key = readText(object, "key");
-    definition.name = readText(object, "name");
-    definition.message = readText(object, "message");
+    definition.key = getString(object, "key");
+    definition.name = getString(object, "name");
+    definition.message = getString(object, "message");
     definition.unlockLevel = std::max(1, readInt(object, "unlockLevel", 1));
-    definition.iconAsset = readText(object, "iconAsset");
-    definition.showInLevelUp = readBool(object, "showInLevelUp", true);
+    definition.iconAsset = getString(object, "iconAsset");
+    definition.showInLevelUp = getBool(object, "showInLevelUp", true);
     definition.parentLegacyFunctionId = readInt(object, "parentLegacyFunctionId", 0);
-    definition.implemented = readBool(object, "implemented", false);
-    definition.enabled = readBool(object, "enabled", false);
+    definition.implemented = getBool(object, "implemented", false);
+    definition.enabled = getBool(object, "enabled", false);
     definition.sortOrder = readInt(object, "sortOrder", 0);
     return definition;
 }
@@ -91,10 +76,10 @@ ServerCatalogStorage& ServerCatalogStorage::instance()
     return storage;
 }
 
-void ServerCatalogStorage::setDataRoot(const std::string& root)
+void ServerCatalogStorage::setDataRootSource(core::DataRootSource source)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    _dataRoot = root;
+    _rootSource = std::move(source);
     _loaded = false;
     replaceCatalogLocked(ServerCatalogCache());
 }
@@ -117,7 +102,7 @@ void ServerCatalogStorage::ensureLoadedLocked()
 
 bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
 {
-    const std::string path = LocalStateFile::pathUnder(_dataRoot, FileName);
+    const std::string path = LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
     std::vector<uint8_t> file;
     if (!LocalStateFile::exists(path) || !LocalStateFile::readAll(path, &file))
         return false;
@@ -171,11 +156,11 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
 
 bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog)
 {
-    const std::string path = LocalStateFile::pathUnder(_dataRoot, FileName);
+    const std::string path = LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
     if (!assets::compiledResourceMasterKeyConfigured() || path.empty())
         return false;
     if (!LocalStateFile::createParentDirectories(path)) {
-        CCLOG("ServerCatalogStorage could not create data directory: %s", path.c_str());
+        cocos2d::log("ServerCatalogStorage could not create data directory: %s", path.c_str());
         return false;
     }
 
@@ -249,14 +234,13 @@ bool ServerCatalogStorage::parseFeatures(const std::string& catalogJson, Feature
 {
     out->clear();
     rapidjson::Document document;
-    document.Parse(catalogJson.data(), catalogJson.size());
-    if (document.HasParseError() || !document.IsObject())
+    if (!json::parseText(catalogJson, &document))
         return false;
-    const auto features = document.FindMember("features");
-    if (features == document.MemberEnd() || !features->value.IsArray())
+    const rapidjson::Value* features = json::findArray(document, "features");
+    if (features == nullptr)
         return false;
-    out->reserve(features->value.Size());
-    for (const auto& element : features->value.GetArray()) {
+    out->reserve(features->Size());
+    for (const auto& element : features->GetArray()) {
         if (!element.IsObject())
             continue;
         ServerFeatureDefinition definition = readDefinition(element);

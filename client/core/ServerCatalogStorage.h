@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/DataRootSource.h"
+
 namespace qarn::server {
 
 // The server catalogue as stored.
@@ -73,8 +75,10 @@ public:
 
     static ServerCatalogStorage& instance();
 
-    // Where "vyq_server.bin" lives; the next access reads the catalogue from there again.
-    void setDataRoot(const std::string& root);
+    // Where the data root of "vyq_server.bin" comes from: the asset manager unless replaced
+    // (tests). The next access reads the catalogue again, as at a fresh start.
+    void setDataRootSource(core::DataRootSource source);
+    void setDataRoot(const std::string& root) { setDataRootSource(core::DataRootSource::fixed(root)); }
 
     ServerCatalogMetadata metadata(const std::string& serverBaseUrl);
     bool load(ServerCatalogCache* out);
@@ -103,7 +107,7 @@ private:
     std::mutex _mutex;
     ServerCatalogCache _catalog;
     bool _loaded = false;
-    std::string _dataRoot;
+    core::DataRootSource _rootSource = core::DataRootSource::assetManager();
     // Bumped whenever the in-memory catalogue changes; the parsed features are kept per value.
     uint64_t _generation = 0;
     uint64_t _featuresGeneration = UINT64_MAX;

@@ -9,17 +9,18 @@ namespace {
 const char* statusText(int64_t status)
 {
     using qarn::localization::localVi;
+    namespace vi = qarn::localization::vi;
     switch (status) {
-    case 0: return localVi[960];
-    case 401: return localVi[1008];
-    case 403: return localVi[975];
-    case 404: return localVi[1028];
-    case 409: return localVi[1067];
-    case 423: return localVi[927];
-    case 429: return localVi[1064];
+    case 0: return localVi[vi::kCannotReachServer];
+    case 401: return localVi[vi::kInvalidSession];
+    case 403: return localVi[vi::kNotAllowed];
+    case 404: return localVi[vi::kNotFound];
+    case 409: return localVi[vi::kDataChanged];
+    case 423: return localVi[vi::kAccountLocked];
+    case 429: return localVi[vi::kTooFast];
     case 408:
-    case 504: return localVi[1068];
-    default: return status >= 500 ? localVi[1073] : localVi[919];
+    case 504: return localVi[vi::kRequestTimedOut];
+    default: return status >= 500 ? localVi[vi::kServerFailed] : localVi[vi::kActionFailed];
     }
 }
 
@@ -28,15 +29,16 @@ const char* statusText(int64_t status)
 std::string ApiError::displayMessage() const
 {
     using qarn::localization::localVi;
+    namespace vi = qarn::localization::vi;
     if (code == "SERVER_NOT_OPEN")
-        return message.empty() ? std::string(localVi[101]) : message;
+        return message.empty() ? std::string(localVi[vi::kServerNotOpen]) : message;
     // A known code's own text wins over whatever message came with it.
     if (const char* text = qarn::localization::errorTextForCode(code))
         return text;
     if (!message.empty())
         return message;
     if (!code.empty())
-        return localVi[919];
+        return localVi[vi::kActionFailed];
     return statusText(httpStatus);
 }
 

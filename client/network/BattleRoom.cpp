@@ -137,13 +137,13 @@ BattleGuardianSnapshot parseBattleGuardian(const JsonValue& team)
     const JsonValue* guardian = findObject(team, "guardian");
     if (guardian == nullptr)
         return {};
-    const JsonValue* maturity = findMember(*guardian, "maturity");
-    const JsonValue* rig = findMember(*guardian, "rig");
-    if (maturity == nullptr || !maturity->IsInt() || rig == nullptr || !rig->IsString())
+    const JsonValue* maturity = findInt32(*guardian, "maturity");
+    const JsonValue* rig = findString(*guardian, "rig");
+    if (maturity == nullptr || rig == nullptr)
         return {};
     BattleGuardianSnapshot snapshot;
     snapshot.maturity = maturity->GetInt();
-    snapshot.rig.assign(rig->GetString(), rig->GetStringLength());
+    snapshot.rig = textOf(*rig);
     return snapshot.visible() ? snapshot : BattleGuardianSnapshot{};
 }
 
@@ -192,7 +192,7 @@ std::vector<AdventureBattleReward> treasureRewards(const JsonValue& value)
         reward.itemType = parseRewardItemType(element);
         reward.rankId = getInt32(element, "rankId", 0);
         reward.iconId = getInt32(element, "iconId", 0);
-        reward.stackable = getBool(element, "stackable", false);
+        reward.isStackable = getBool(element, "stackable", false);
         reward.name = getString(element, "name");
         reward.iconPath = getString(element, "iconPath");
         if (reward.rewardType == "Diamond") {

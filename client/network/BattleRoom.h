@@ -137,7 +137,7 @@ struct AdventureBattleReward {
     int32_t templateId = 0;
     int32_t itemType = 0;
     int32_t petId = 0;
-    bool stackable = false;
+    bool isStackable = false;
     int32_t rankId = 0;
     int32_t iconId = 0;
     std::string name;

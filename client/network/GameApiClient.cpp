@@ -7,6 +7,7 @@
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
+#include "network/GameRealtimeService.h"
 #include "network/GatewayReply.h"
 #include "network/GatewayTransport.h"
 #include "network/NetworkConfig.h"
@@ -49,6 +50,9 @@ GameApiClient& GameApiClient::instance()
 {
     static GameApiClient s_client;
     s_processClient = &s_client;
+    // The realtime link exists before the first login, which starts it.
+    static GameRealtimeService& s_realtime = GameRealtimeService::instance();
+    (void)s_realtime;
     return s_client;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "network/ApiError.h"
 #include "network/GameSession.h"
@@ -21,12 +22,18 @@
 #include "network/records/PetRecords.h"
 #include "network/records/TrialTowerState.h"
 
+namespace qarn::leaderboard {
+struct LeaderboardViewData;
+} // namespace qarn::leaderboard
+
 namespace qarn::network {
 
 using GatewayCallback = std::function<void(bool ok, const std::string& body, const ApiError& error)>;
 using ProfileCallback = std::function<void(bool ok, const CharacterProfile& profile, const ApiError& error)>;
 using LoginCallback = std::function<void(bool ok, const LoginResult& result, const ApiError& error)>;
 using StatusCallback = std::function<void(bool ok, const ApiError& error)>;
+using LeaderboardCallback =
+    std::function<void(bool ok, const leaderboard::LeaderboardViewData& view, const ApiError& error)>;
 
 // {"accountId":N}
 std::string serializeAccountPayload(int64_t accountId);
@@ -37,8 +44,15 @@ bool parseMutationProfile(const std::string& body, CharacterProfile* profile, Ap
 
 class GameApiClient {
 public:
-    // One cached leaderboard reply; its content belongs to the leaderboard request.
-    struct LeaderboardCacheEntry { };
+    // The leaderboard throttle of one account and type: the last reply that read, when it was
+    // asked for, and the callers waiting for the request in flight.
+    struct LeaderboardCacheEntry {
+        std::string body;
+        std::chrono::steady_clock::time_point lastRequestAt;
+        bool hasBody = false;
+        bool inFlight = false;
+        std::vector<LeaderboardCallback> waiters;
+    };
 
     static constexpr const char* kClientVersion = "0.2.5";
     static constexpr const char* kRecoveryTimerKey = "character-resource-recovery";
@@ -125,7 +139,6 @@ private:
     std::map<std::string, LeaderboardCacheEntry> _leaderboardCache;
     uint64_t _sessionGeneration = 0;
     std::string _botSessionId;
-    int64_t _botSessionAccountId = 0;
     PendingRequestIds _pendingRequestIds;
     GatewayRequestQueue _requestQueue;
 

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/CocosThread.h"
+#include "assets/JsonText.h"
 #include "core/PlayerDataStore.h"
 #include "core/ResourceRecovery.h"
 #include "core/localization/LocalizedText.h"
@@ -20,7 +21,7 @@ using qarn::threading::CocosThread;
 
 namespace {
 
-const char* unreadableProfileText() { return qarn::localization::localVi[651]; }
+const char* unreadableProfileText() { return qarn::localization::localVi[qarn::localization::vi::kUnreadableProfile]; }
 
 } // namespace
 
@@ -28,9 +29,7 @@ bool parseMutationProfile(const std::string& body, CharacterProfile* profile, Ap
 {
     std::string readerText;
     rapidjson::Document document;
-    document.Parse(body.data(), body.size());
-    const JsonValue* character =
-        document.HasParseError() || !document.IsObject() ? nullptr : findObject(document, "character");
+    const JsonValue* character = json::parseText(body, &document) ? findObject(document, "character") : nullptr;
     if (character != nullptr &&
         parseCharacterProfile(*character, serializeJsonValue(*character), profile, &readerText, false, false))
         return true;
@@ -47,7 +46,7 @@ void GameApiClient::commitCharacterProfile(const CharacterProfile& incoming)
     // The same character's guardian never moves backwards: such a profile is older than ours.
     const bool accepted = incoming.accountId == _session.accountId && incoming.id > 0 &&
         (!_session.hasCharacter || committed.id != incoming.id || !committed.hasGuardian ||
-         (incoming.hasGuardian && incoming.guardian.maturity >= committed.guardian.maturity));
+         (incoming.hasGuardian && incoming.guardian.level >= committed.guardian.level));
     if (!accepted)
         return;
 
@@ -121,8 +120,7 @@ void GameApiClient::refreshCharacterProfile(int64_t accountId, ProfileCallback c
                         return;
                     }
                     rapidjson::Document document;
-                    document.Parse(body.data(), body.size());
-                    if (document.HasParseError()) {
+                    if (!json::parseText(body, &document)) {
                         answer(false, CharacterProfile(), ApiError::withMessage(unreadableProfileText()));
                         return;
                     }
@@ -150,8 +148,7 @@ void GameApiClient::refreshCharacterProfile(int64_t accountId, ProfileCallback c
 void GameApiClient::reconcileCommittedProfile(int64_t accountId, const std::string& replyBody, ProfileCallback callback)
 {
     rapidjson::Document document;
-    document.Parse(replyBody.data(), replyBody.size());
-    const bool success = !document.HasParseError() && document.IsObject() && getBool(document, "success", false);
+    const bool success = json::parseText(replyBody, &document) && getBool(document, "success", false);
     _profileSyncPending = true;
     const GatewaySessionStamp stamp = sessionStamp();
     refreshCharacterProfile(accountId,

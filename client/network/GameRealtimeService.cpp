@@ -195,7 +195,7 @@ void GameRealtimeService::handleReconnectTimeout()
 {
     stopSession();
     _env.session->clearSession();
-    _env.presenter->openLoginScene(localization::localVi[112], kTimeoutMessage);
+    _env.presenter->openLoginScene(localization::localVi[localization::vi::kCannotConnectTitle], kTimeoutMessage);
 }
 
 void GameRealtimeService::onOpen(RealtimeSocket* socket)

@@ -36,10 +36,9 @@ public:
     static constexpr const char* kTimeoutMessage =
         "Mất kết nối quá 15 giây. Dữ liệu đã được máy chủ lưu; vui lòng đăng nhập lại.";
 
-    // Built on first use over the engine, the scenes and GameApiClient.
+    // Built on first use over the engine, the scenes and GameApiClient (whose process-wide
+    // instance creates it); from then on login starts it and clearSession stops it.
     static GameRealtimeService& instance();
-    // Lets login start and clearSession stop the process-wide link; the start-up code calls it once.
-    static void installSessionHooks();
 
     explicit GameRealtimeService(Environment environment);
     ~GameRealtimeService() override;

@@ -22,19 +22,22 @@ GameRealtimeService::Environment engineEnvironment()
     return env;
 }
 
+// Login and clearSession reach the process-wide link through these from its creation on.
+GameRealtimeService& installSessionHooks(GameRealtimeService& service)
+{
+    RealtimeSessionHooks& hooks = RealtimeSessionHooks::instance();
+    hooks.startSession = [&service]() { service.startSession(); };
+    hooks.stopSession = [&service]() { service.stopSession(); };
+    return service;
+}
+
 } // namespace
 
 GameRealtimeService& GameRealtimeService::instance()
 {
     static GameRealtimeService s_service(engineEnvironment());
-    return s_service;
-}
-
-void GameRealtimeService::installSessionHooks()
-{
-    RealtimeSessionHooks& hooks = RealtimeSessionHooks::instance();
-    hooks.startSession = []() { GameRealtimeService::instance().startSession(); };
-    hooks.stopSession = []() { GameRealtimeService::instance().stopSession(); };
+    static GameRealtimeService& s_hooked = installSessionHooks(s_service);
+    return s_hooked;
 }
 
 } // namespace qarn::network

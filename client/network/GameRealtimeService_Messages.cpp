@@ -78,9 +78,10 @@ void GameRealtimeService::handleSessionKicked(const std::string& code)
 {
     stopSession();
     _env.session->clearSession();
-    const char* title = code == "SERVER_FULL" ? localization::localVi[98] : localization::localVi[109];
+    const char* title = code == "SERVER_FULL" ? localization::localVi[localization::vi::kNoticeTitle]
+                                              : localization::localVi[localization::vi::kLoginFailedTitle];
     const char* known = localization::errorTextForCode(code);
-    const char* message = known != nullptr ? known : localization::localVi[123];
+    const char* message = known != nullptr ? known : localization::localVi[localization::vi::kSessionReplacedMessage];
     _env.presenter->openLoginScene(title, message);
 }
 

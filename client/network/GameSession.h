@@ -1,5 +1,5 @@
 // The logged-in account: its bearer token, names, credentials as entered, committed character
-// and the shop state cached during the session.
+// and the lobby shop state cached during the session.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,9 @@ struct GameSession {
     int64_t accountId = 0;
     bool hasCharacter = false;
     CharacterProfile profile;
-    bool shopCached = false;
-    ShopState shop;
+    // The "lobby" shop as its last state or purchase reply gave it; no other shop code lands here.
+    bool hasLobbyShop = false;
+    ShopState lobbyShop;
 };
 
 } // namespace qarn::network

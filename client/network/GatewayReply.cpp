@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "assets/JsonText.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
 #include "network/records/JsonReaders.h"
@@ -36,12 +37,10 @@ void readShortages(const rapidjson::Value& array, std::vector<ResourceShortage>*
             continue;
         ResourceShortage entry;
         entry.kind = getString(element, "kind");
-        const JsonValue* templateId = findMember(element, "templateId");
-        entry.templateId = templateId != nullptr && templateId->IsInt() ? templateId->GetInt() : 0;
-        const JsonValue* quantity = findMember(element, "missingQuantity");
-        if (quantity == nullptr || !quantity->IsInt64())
+        const JsonValue* templateId = findInt32(element, "templateId");
+        entry.templateId = templateId != nullptr ? templateId->GetInt() : 0;
+        if (!readInt64(element, "missingQuantity", &entry.missingQuantity))
             continue;
-        entry.missingQuantity = quantity->GetInt64();
         const bool kindAccepted =
             entry.kind == "Coin" || entry.kind == "AdventureStars" || (entry.kind == "Item" && entry.templateId > 0);
         if (entry.missingQuantity > 0 && kindAccepted)
@@ -76,15 +75,15 @@ ApiError parseApiError(int64_t httpStatus, const std::string& body, const std::s
     ApiError error;
     error.httpStatus = httpStatus;
     rapidjson::Document document;
-    document.Parse(body.data(), body.size());
-    if (!document.HasParseError() && document.IsObject()) {
+    const bool parsed = json::parseText(body, &document);
+    if (parsed && document.IsObject()) {
         error.code = getString(document, "code");
         if (error.code == "SERVER_NOT_OPEN") {
-            const JsonValue* opening = findMember(document, "openingAtUnixSeconds");
-            if (opening != nullptr && opening->IsInt64()) {
-                const std::string when = qarn::ui::vietnamScheduleTime(opening->GetInt64());
+            if (int64_t opening = 0; readInt64(document, "openingAtUnixSeconds", &opening)) {
+                const std::string when = qarn::ui::vietnamScheduleTime(opening);
                 if (!when.empty())
-                    error.message = fillPlaceholder(qarn::localization::localVi[100], when);
+                    error.message =
+                        fillPlaceholder(qarn::localization::localVi[qarn::localization::vi::kServerOpensAt], when);
             }
         }
         if (const JsonValue* missing = findArray(document, "missing"))
@@ -105,7 +104,7 @@ GatewayOutcome classifyGatewayResponse(const std::string& address, const Gateway
     GatewayOutcome outcome;
     if (!response.present) {
         DebugLifecycleLog::write("gateway no-response " + address);
-        outcome.error.message = qarn::localization::localVi[652];
+        outcome.error.message = qarn::localization::localVi[qarn::localization::vi::kNoServerReply];
         return outcome;
     }
     if (!response.succeeded || response.status >= 400)

@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/JsonText.h"
 #include "network/GatewayTransport.h"
 #include "network/records/JsonReaders.h"
 #include "platform/CCFileUtils.h"
@@ -16,17 +17,17 @@ constexpr char kCaBundleName[] = "security/cacert-20260925.pem";
 
 void readPath(const rapidjson::Value& root, const char* key, std::string* path)
 {
-    const JsonValue* member = findMember(root, key);
-    if (member != nullptr && member->IsString() && member->GetStringLength() > 0)
-        path->assign(member->GetString(), member->GetStringLength());
+    const JsonValue* member = findString(root, key);
+    if (member != nullptr && member->GetStringLength() > 0)
+        *path = textOf(*member);
     if (path->empty() || (*path)[0] != '/')
         path->insert(path->begin(), '/');
 }
 
 bool readInt32(const rapidjson::Value& root, const char* key, int32_t* out)
 {
-    const JsonValue* member = findMember(root, key);
-    if (member == nullptr || !member->IsInt())
+    const JsonValue* member = findInt32(root, key);
+    if (member == nullptr)
         return false;
     *out = member->GetInt();
     return true;
@@ -44,8 +45,7 @@ void readTimeout(const rapidjson::Value& root, const char* key, int32_t* out)
 bool parseNetworkConfig(const std::string& text, NetworkConfig* out, std::string* error)
 {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!json::parseText(text, &document) || !document.IsObject()) {
         if (error != nullptr)
             *error = "network_config.json is malformed.";
         return false;

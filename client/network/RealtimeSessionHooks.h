@@ -1,5 +1,5 @@
-// What the session operations ask of the realtime service. The service installs these when it
-// is created; until then login and clearSession have no realtime link to start or stop.
+// What the session operations ask of the realtime service. The process-wide service installs
+// these when it is created (with the process-wide GameApiClient, before any login).
 #pragma once
 
 #include <functional>

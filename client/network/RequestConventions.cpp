@@ -30,9 +30,12 @@ void resyncExpiredMutation(GameApiClient& client, int64_t accountId, const std::
     GameApiClient* owner = &client;
     client.refreshCharacterProfile(
         accountId,
-        [owner, key, expiredMessage, done = std::move(done)](bool, const CharacterProfile& profile, const ApiError&) {
+        [owner, key, expiredMessage, done = std::move(done)](bool ok, const CharacterProfile& profile,
+                                                             const ApiError&) {
             ApiError error;
-            if (profile.id > 0) {
+            // A refused refresh may still hand back the profile it read (another account, a new
+            // session): only a committed refresh settles the id.
+            if (ok && profile.id > 0) {
                 owner->clearPendingRequestId(key);
                 error.httpStatus = 410;
                 error.code = "MUTATION_EXPIRED_RESYNCED";

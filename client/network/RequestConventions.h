@@ -21,8 +21,8 @@ bool timedRequestIdSettled(bool ok, const ApiError& error);
 bool keptUuidSettled(bool ok, const ApiError& error);
 
 // A timed id too old to reuse: the request is not sent; the profile is refreshed and the caller
-// hears 410 "MUTATION_EXPIRED_RESYNCED" with `expiredMessage` (the id is then cleared), or
-// "MUTATION_RESULT_UNKNOWN" when no profile came back.
+// hears 410 "MUTATION_EXPIRED_RESYNCED" with `expiredMessage` (the id is then cleared) after a
+// successful refresh, or "MUTATION_RESULT_UNKNOWN" (the id kept) otherwise.
 void resyncExpiredMutation(GameApiClient& client, int64_t accountId, const std::string& key,
                            const std::string& expiredMessage, std::function<void(const ApiError& error)> done);
 

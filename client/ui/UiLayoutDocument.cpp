@@ -1,10 +1,10 @@
 #include "ui/UiLayoutDocument.h"
 
-#include <rapidjson/memorystream.h>
-
 #include <algorithm>
 
 #include "2d/CCNode.h"
+#include "assets/JsonMembers.h"
+#include "assets/JsonText.h"
 #include "assets/RemoteAssetManager.h"
 
 namespace qarn::ui {
@@ -31,23 +31,10 @@ void makeEmpty(rapidjson::Document& document)
     document.Swap(empty);
 }
 
-// Outside bytes: parsed without recursion, as valid UTF-8, with nothing but white space after the
-// value.
+// Outside bytes, through the client's one parse of outside JSON text.
 bool parseLayout(const std::vector<uint8_t>& bytes, rapidjson::Document& document)
 {
-    constexpr unsigned kFlags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag;
-    const char* text = reinterpret_cast<const char*>(bytes.data());
-    rapidjson::MemoryStream stream(text, bytes.size());
-    document.ParseStream<kFlags, rapidjson::UTF8<>>(stream);
-    if (document.HasParseError() || !document.IsObject())
-        return false;
-    for (size_t i = stream.Tell(); i < bytes.size(); ++i) {
-        const char c = text[i];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-            return false;
-    }
-    return true;
+    return json::parseText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &document) && document.IsObject();
 }
 
 uint64_t manifestSequence()
@@ -89,10 +76,10 @@ void load(LayoutCache& state, uint64_t sequence)
 
 float clamped(const rapidjson::Value& entry, const char* key, float fallback, float low, float high)
 {
-    const auto it = entry.FindMember(key);
-    if (it == entry.MemberEnd() || !it->value.IsNumber())
+    const rapidjson::Value* member = json::findMember(entry, key);
+    if (member == nullptr || !member->IsNumber())
         return fallback;
-    const double value = it->value.GetDouble();
+    const double value = member->GetDouble();
     return static_cast<float>(std::max<double>(low, std::min<double>(high, value)));
 }
 
@@ -117,14 +104,8 @@ const rapidjson::Value* uiLayoutEntry(const char* elementName)
 {
     if (!elementName || !*elementName)
         return nullptr;
-    const rapidjson::Document& document = uiLayoutDocument();
-    const auto elements = document.FindMember("elements");
-    if (elements == document.MemberEnd() || !elements->value.IsObject())
-        return nullptr;
-    const auto element = elements->value.FindMember(elementName);
-    if (element == elements->value.MemberEnd() || !element->value.IsObject())
-        return nullptr;
-    return &element->value;
+    const rapidjson::Value* elements = json::findObject(uiLayoutDocument(), "elements");
+    return elements != nullptr ? json::findObject(*elements, elementName) : nullptr;
 }
 
 const rapidjson::Value* uiLayoutEntry(const std::string& elementName) { return uiLayoutEntry(elementName.c_str()); }
@@ -173,10 +154,10 @@ std::string resolveUiAssetPath(const char* elementName, const char* fallbackPath
     const rapidjson::Value* entry = uiLayoutEntry(elementName);
     if (!entry)
         return fallback;
-    const auto it = entry->FindMember("assetPath");
-    if (it == entry->MemberEnd() || !it->value.IsString())
+    const rapidjson::Value* member = json::findString(*entry, "assetPath");
+    if (member == nullptr)
         return fallback;
-    const std::string path(it->value.GetString(), it->value.GetStringLength());
+    const std::string path = json::textOf(*member);
     if (!isAcceptableUiAssetPathShape(path))
         return fallback;
     if (assetType(path) != "image")

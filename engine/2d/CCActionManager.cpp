@@ -279,10 +279,8 @@ void ActionManager::update(float dt)
         _currentTarget = nullptr;
         if (element->dead)
             continue;
+        // A target nobody else holds keeps running until its actions end, as in cocos2d-x.
         if (_currentTargetSalvaged && element->actions.empty())
-            deleteElement(element);
-        else if (element->target->getReferenceCount() == 1)
-            // Nobody but us holds the target: drop it with its actions rather than run them for ever.
             deleteElement(element);
     }
     _inUpdate = false;

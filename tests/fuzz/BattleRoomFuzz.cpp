@@ -6,13 +6,15 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/JsonText.h"
+
 #include "network/BattleRoom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     rapidjson::Document document;
-    document.Parse(reinterpret_cast<const char*>(data), size);
-    if (document.HasParseError())
+    // Through the client's parse of outside text, as every reply reaches the reader.
+    if (!qarn::json::parseText(reinterpret_cast<const char*>(data), size, &document))
         return 0;
     qarn::network::BattleRoom room;
     room.status = "sentinel";

@@ -7,14 +7,16 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/JsonText.h"
+
 #include "network/records/CharacterProfileReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError())
+    // Through the client's parse of outside text, as every reply reaches the reader.
+    if (!qarn::json::parseText(text, &document))
         return 0;
     const bool modes[][2] = {{false, false}, {true, false}, {true, true}};
     for (const auto& mode : modes) {

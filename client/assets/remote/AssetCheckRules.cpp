@@ -2,6 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/JsonMembers.h"
+#include "assets/JsonText.h"
+
 namespace qarn::assets::checkrules {
 
 namespace {
@@ -34,18 +37,14 @@ bool clientUpdateRequiredMessage(int64_t status, const std::vector<uint8_t>& bod
     if (status != 426 || body.empty() || body.size() > 4096)
         return false;
     rapidjson::Document doc;
-    doc.Parse(reinterpret_cast<const char*>(body.data()), body.size());
-    if (doc.HasParseError() || !doc.IsObject())
+    if (!json::parseText(reinterpret_cast<const char*>(body.data()), body.size(), &doc) || !doc.IsObject())
         return false;
-    const auto code = doc.FindMember("code");
-    const auto version = doc.FindMember("requiredVersion");
-    if (code == doc.MemberEnd() || !code->value.IsString() ||
-        std::string(code->value.GetString(), code->value.GetStringLength()) != "CLIENT_UPDATE_REQUIRED" ||
-        version == doc.MemberEnd() || !version->value.IsString())
+    const rapidjson::Value* code = json::findString(doc, "code");
+    const rapidjson::Value* version = json::findString(doc, "requiredVersion");
+    if (!code || json::textOf(*code) != "CLIENT_UPDATE_REQUIRED" || !version)
         return false;
     if (message)
-        *message =
-            "CLIENT_UPDATE_REQUIRED|" + std::string(version->value.GetString(), version->value.GetStringLength());
+        *message = "CLIENT_UPDATE_REQUIRED|" + json::textOf(*version);
     return true;
 }
 

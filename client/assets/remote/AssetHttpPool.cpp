@@ -67,7 +67,8 @@ int progressCallback(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_
 
 std::string connectFailureText(int64_t status, const std::string& detail)
 {
-    std::string text = std::string(localization::localVi[960]) + " (HTTP " + std::to_string(status);
+    std::string text =
+        std::string(localization::localVi[localization::vi::kCannotReachServer]) + " (HTTP " + std::to_string(status);
     if (!detail.empty())
         text += ", " + detail;
     return text + ")";
@@ -186,7 +187,10 @@ void AssetHttpPool::workerLoop()
         if (isStale(job.generation))
             continue;
         if (!curl && !(curl = curl_easy_init())) {
-            postOutcome(job, false, {}, std::string(localization::localVi[960]) + " (HTTP 0, curl init failed)", 0);
+            postOutcome(job, false, {},
+                        std::string(localization::localVi[localization::vi::kCannotReachServer]) +
+                            " (HTTP 0, curl init failed)",
+                        0);
             continue;
         }
         curl_easy_reset(curl);

@@ -23,7 +23,7 @@ bool fail(std::string* error, const std::string& text)
 bool UpdatePlanner::readRemoteManifest(const std::string& text, AssetManifest* out, std::string* error)
 {
     if (!compiledManifestPublicKeyConfigured())
-        return fail(error, localization::localVi[881]);
+        return fail(error, localization::localVi[localization::vi::kManifestKeyMissing]);
     std::string payload;
     if (!SignedManifest::verifyAndExtract(text, compiledManifestPublicKey(), &payload, error))
         return false;
@@ -35,13 +35,15 @@ bool UpdatePlanner::validate(const AssetManifest& manifest, uint64_t cachedSeque
     bool secure = false;
     for (const auto& item : manifest.assets) {
         if (item.encryption != "xor" && item.encryption != kSecureEncryption)
-            return fail(error, std::string(localization::localVi[1145]) + item.encryption + "': " + item.id);
+            return fail(error,
+                        std::string(localization::localVi[localization::vi::kUnsupportedEncryption]) + item.encryption +
+                            "': " + item.id);
         secure = secure || item.encryption == kSecureEncryption;
     }
     if (secure && manifest.sequence == 0)
-        return fail(error, localization::localVi[1144]);
+        return fail(error, localization::localVi[localization::vi::kSecureManifestWithoutSequence]);
     if (cachedSequence != 0 && manifest.sequence < cachedSequence)
-        return fail(error, localization::localVi[1143]);
+        return fail(error, localization::localVi[localization::vi::kManifestRollback]);
     return true;
 }
 
@@ -71,7 +73,7 @@ bool UpdatePlanner::plan(const AssetManifest& manifest, const std::function<bool
     for (const auto& pack : manifest.packs) {
         if (!current())
             return false;
-        const bool byHash = !pack.assetHashes.empty();
+        const bool byHash = pack.hasAssetHashes;
         std::unordered_set<std::string> hashes;
         for (const auto& hash : pack.assetHashes)
             hashes.insert(lowerAsciiText(hash));

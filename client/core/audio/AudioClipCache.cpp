@@ -10,10 +10,6 @@
 
 namespace qarn::audio {
 
-namespace {
-constexpr size_t kNoPlayableFileText = 903;
-}
-
 const AudioService::ClipState* AudioService::clipState(const std::string& path) const
 {
     auto it = _clipCache.find(path);
@@ -67,7 +63,7 @@ bool AudioService::decodeClip(const std::string& path, ClipState* state, std::st
         file = &asset.files.begin()->second; // the map is ordered by file name
     if (!file || file->bytes.empty()) {
         if (error)
-            *error = localization::localVi[kNoPlayableFileText];
+            *error = localization::localVi[localization::vi::kNoPlayableAudioFile];
         return false;
     }
     releaseClip(*state);

@@ -1,7 +1,10 @@
-# Turns the text table data files into one C++ source of constant arrays.
-# Usage: cmake -DLOCAL_VI=... -DERROR_TEXTS=... -DPAYMENT_TEXTS=... -DOUTPUT=... -P GenerateTextTables.cmake
+# Turns the text table data files into one C++ source of constant arrays, and a header of the
+# names that the code reads interface texts by.
+# Usage: cmake -DLOCAL_VI=... -DERROR_TEXTS=... -DPAYMENT_TEXTS=... -DOUTPUT=... -DOUTPUT_NAMES=...
+#        -P GenerateTextTables.cmake
 # Data lines are "<key><TAB><text>", the text written as the body of a C string literal
-# (\n, \" and \\ escapes); lines starting with # are comments.
+# (\n, \" and \\ escapes); lines starting with # are comments. An interface text's key is its
+# index, followed by a blank and its name (kName) when code reads it.
 cmake_minimum_required(VERSION 3.20)
 
 # Reads a data file into a list of "key<TAB>text" lines. Characters that CMake lists treat
@@ -44,13 +47,29 @@ string(APPEND out "#include \"core/localization/LocalizedText.h\"\n\nnamespace q
 # Interface texts, by index without gaps.
 qarn_read_table("${LOCAL_VI}" vi_lines)
 set(expected 0)
+set(names "")
+set(names_out "// Generated from localVi.tsv; do not edit.\n#pragma once\n\n#include <cstddef>\n\n")
+string(APPEND names_out "// The indices of the interface texts that the code reads, by name.\n")
+string(APPEND names_out "namespace qarn::localization::vi {\n\n")
 string(APPEND out "const char* const localVi[kLocalViCount] = {\n")
 foreach(line IN LISTS vi_lines)
   string(REGEX MATCH "^([^\t]*)\t(.*)$" _ "${line}")
-  set(index "${CMAKE_MATCH_1}")
+  set(key "${CMAKE_MATCH_1}")
   set(text "${CMAKE_MATCH_2}")
+  if(NOT key MATCHES "^([0-9]+)( (k[A-Z][A-Za-z0-9]*))?$")
+    message(FATAL_ERROR "${LOCAL_VI}: malformed key '${key}' (an index, then optionally a blank and kName)")
+  endif()
+  set(index "${CMAKE_MATCH_1}")
+  set(name "${CMAKE_MATCH_3}")
   if(NOT index STREQUAL "${expected}")
     message(FATAL_ERROR "${LOCAL_VI}: expected index ${expected}, found ${index}")
+  endif()
+  if(NOT name STREQUAL "")
+    if(name IN_LIST names)
+      message(FATAL_ERROR "${LOCAL_VI}: name ${name} given twice")
+    endif()
+    list(APPEND names "${name}")
+    string(APPEND names_out "inline constexpr std::size_t ${name} = ${index};\n")
   endif()
   qarn_check_literal("${LOCAL_VI}" "${index}" "${text}")
   string(APPEND out "    /* ${index} */ \"${text}\",\n")
@@ -100,3 +119,6 @@ endforeach()
 string(APPEND out "};\n\n} // namespace qarn::localization\n")
 
 file(WRITE "${OUTPUT}" "${out}")
+string(APPEND names_out "\n} // namespace qarn::localization::vi\n")
+# Rewritten only when it changes, so that a new text does not rebuild every reader of a name.
+file(CONFIGURE OUTPUT "${OUTPUT_NAMES}" CONTENT "${names_out}" @ONLY)

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/localization/TextNames.h"
+
 namespace qarn::localization {
 
 inline constexpr std::size_t kLocalViCount = 1205;
 
-// Read with a constant index; every entry is a NUL-terminated UTF-8 text, never null.
+// Read with a constant index, by its name in `vi` where the code reads it; every entry is a
+// NUL-terminated UTF-8 text, never null.
 extern const char* const localVi[kLocalViCount];
 
 struct ErrorTextPair {

@@ -2,6 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/JsonMembers.h"
+#include "assets/JsonText.h"
+
 namespace qarn::updates {
 
 namespace {
@@ -101,13 +104,12 @@ int compareVersions(const std::string& first, const std::string& second)
 int parseIosReleaseNotice(const std::string& body, const std::string& clientVersion, std::string* version)
 {
     rapidjson::Document doc;
-    doc.Parse(body.c_str(), body.size());
-    if (doc.HasParseError() || !doc.IsObject())
+    if (!json::parseText(body, &doc))
         return 0;
-    auto it = doc.FindMember("version");
-    if (it == doc.MemberEnd() || !it->value.IsString())
+    const rapidjson::Value* member = json::findString(doc, "version");
+    if (!member)
         return 0;
-    const std::string server(it->value.GetString(), it->value.GetStringLength());
+    const std::string server = json::textOf(*member);
     const int order = compareVersions(server, clientVersion);
     if (order == -2)
         return 0;

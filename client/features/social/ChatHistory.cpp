@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/JsonText.h"
 #include "network/records/JsonReaders.h"
 
 namespace qarn::chat {
@@ -13,20 +14,13 @@ namespace {
 
 using qarn::network::JsonValue;
 
-bool readInteger(const JsonValue& frame, const char* key, int64_t* out)
-{
-    const JsonValue* member = qarn::network::findMember(frame, key);
-    if (member == nullptr || !member->IsInt64())
-        return false;
-    *out = member->GetInt64();
-    return true;
-}
+using qarn::network::readInt64;
 
 // The lower bound of each clamped member is its default.
 int32_t readClamped(const JsonValue& frame, const char* key, int32_t fallback)
 {
     int64_t value = fallback;
-    if (!readInteger(frame, key, &value))
+    if (!readInt64(frame, key, &value))
         return fallback;
     const int64_t top = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::max<int64_t>(fallback, std::min(value, top)));
@@ -78,16 +72,14 @@ bool ChatHistory::appendRealtimeMessage(const std::string& frame)
     if (!bound() || frame.size() > kMaxFrameBytes)
         return false;
     rapidjson::Document document;
-    document.Parse(frame.data(), frame.size());
-    if (document.HasParseError() || !document.IsObject())
+    if (!qarn::json::parseText(frame, &document))
         return false;
-    const JsonValue* type = qarn::network::findMember(document, "type");
-    if (type == nullptr || !type->IsString() ||
-        std::string(type->GetString(), type->GetStringLength()) != "chatMessage")
+    const JsonValue* type = qarn::network::findString(document, "type");
+    if (type == nullptr || qarn::network::textOf(*type) != "chatMessage")
         return false;
 
     ChatMessage message;
-    readInteger(document, "characterId", &message.characterId);
+    readInt64(document, "characterId", &message.characterId);
     message.sender = qarn::network::getString(document, "sender");
     message.text = qarn::network::getString(document, "text");
     message.playerName = qarn::network::getString(document, "playerName");

@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include "assets/CocosThread.h"
+#include "assets/JsonText.h"
 #include "base/CCConsole.h"
 #include "core/PlayerDataStore.h"
 #include "core/ServerCatalogStorage.h"
@@ -108,8 +109,8 @@ void GameApiClient::handleLoginReply(bool ok, const std::string& body, const Api
         return;
     }
     rapidjson::Document document;
-    document.Parse(body.data(), body.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    const bool parsed = json::parseText(body, &document);
+    if (!parsed || !document.IsObject()) {
         fail(ApiError::withMessage("Phản hồi đăng nhập không hợp lệ."));
         return;
     }
@@ -167,8 +168,8 @@ void GameApiClient::handleLoginReply(bool ok, const std::string& body, const Api
     _session.accountId = result.accountId;
     ++_sessionGeneration;
     _botSessionId.clear();
-    _session.shopCached = false;
-    _session.shop = ShopState();
+    _session.hasLobbyShop = false;
+    _session.lobbyShop = ShopState();
     _session.hasCharacter = result.hasCharacter;
 
     if (result.hasCharacter) {
@@ -203,9 +204,8 @@ void GameApiClient::registerAccount(const std::string& username, const std::stri
                         return;
                     }
                     rapidjson::Document document;
-                    document.Parse(body.data(), body.size());
-                    const JsonValue* id = document.HasParseError() ? nullptr : findMember(document, "id");
-                    if (id != nullptr && id->IsInt64() && id->GetInt64() > 0)
+                    int64_t id = 0;
+                    if (json::parseText(body, &document) && readInt64(document, "id", &id) && id > 0)
                         callback(true, ApiError());
                     else
                         callback(false, ApiError::withMessage("Chưa đăng ký được tài khoản. Vui lòng thử lại."));
@@ -231,11 +231,11 @@ void GameApiClient::createCharacter(int64_t accountId, const std::string& name, 
                         return;
                     }
                     rapidjson::Document document;
-                    document.Parse(body.data(), body.size());
+                    const bool parsed = json::parseText(body, &document);
                     CharacterProfile profile;
                     std::string readerText;
-                    const bool read = !document.HasParseError() &&
-                        parseCharacterProfile(document, body, &profile, &readerText, false, false);
+                    const bool read =
+                        parsed && parseCharacterProfile(document, body, &profile, &readerText, false, false);
                     if (!read) {
                         if (callback)
                             callback(false, profile,

@@ -6,15 +6,14 @@
 
 namespace qarn::network {
 
-GatewayRealtimeSession::GatewayRealtimeSession()
-    : _client(GameApiClient::instance())
+GatewayRealtimeSession::GatewayRealtimeSession() = default;
+
+GatewayRealtimeSession::GatewayRealtimeSession(GameApiClient& client)
+    : _client(&client)
 {
 }
 
-GatewayRealtimeSession::GatewayRealtimeSession(GameApiClient& client)
-    : _client(client)
-{
-}
+GameApiClient& GatewayRealtimeSession::client() { return _client != nullptr ? *_client : GameApiClient::instance(); }
 
 GatewayRealtimeSession::FriendNotice& GatewayRealtimeSession::friendNoticeHook()
 {
@@ -24,7 +23,7 @@ GatewayRealtimeSession::FriendNotice& GatewayRealtimeSession::friendNoticeHook()
 
 RealtimeSessionInfo GatewayRealtimeSession::session()
 {
-    const GameSession& s = _client.session();
+    const GameSession& s = client().session();
     RealtimeSessionInfo info;
     info.accountId = s.accountId;
     info.accessToken = s.accessToken;
@@ -32,17 +31,17 @@ RealtimeSessionInfo GatewayRealtimeSession::session()
     return info;
 }
 
-std::string GatewayRealtimeSession::lobbyRealtimeUrl() { return _client.lobbyRealtimeUrl(); }
+std::string GatewayRealtimeSession::lobbyRealtimeUrl() { return client().lobbyRealtimeUrl(); }
 
 bool GatewayRealtimeSession::configureTlsTrust() { return network::configureTlsTrust(); }
 
 std::string GatewayRealtimeSession::tlsCaBundlePath() { return network::tlsCaBundlePath(); }
 
-void GatewayRealtimeSession::clearSession() { _client.clearSession(); }
+void GatewayRealtimeSession::clearSession() { client().clearSession(); }
 
 void GatewayRealtimeSession::refreshCharacterProfile(int64_t accountId)
 {
-    _client.refreshCharacterProfile(accountId, nullptr);
+    client().refreshCharacterProfile(accountId, nullptr);
 }
 
 void GatewayRealtimeSession::beginChatHistory(int64_t accountId, int64_t characterId)

@@ -11,7 +11,8 @@ class GameApiClient;
 
 class GatewayRealtimeSession : public RealtimeSessionPort {
 public:
-    // The process-wide client unless another is given (tests run their own).
+    // The process-wide client unless another is given (tests run their own). It is looked up at
+    // each use, so the process client may create its realtime service while being created.
     GatewayRealtimeSession();
     explicit GatewayRealtimeSession(GameApiClient& client);
 
@@ -31,7 +32,9 @@ public:
     std::string friendNotice(const std::string& code, const std::string& actorName) override;
 
 private:
-    GameApiClient& _client;
+    GameApiClient& client();
+
+    GameApiClient* _client = nullptr;
 };
 
 } // namespace qarn::network

@@ -30,7 +30,7 @@ std::string maintenanceCountdownText(int64_t remaining, const std::string& messa
 {
     const std::string clock = clockText(remaining);
     // The server's text goes in as an argument, never as the format.
-    const char* format = localization::localVi[102];
+    const char* format = localization::localVi[localization::vi::kMaintenanceCountdown];
     const int needed = std::snprintf(nullptr, 0, format, clock.c_str(), message.c_str());
     if (needed <= 0)
         return {};

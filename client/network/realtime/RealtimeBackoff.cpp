@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <random>
 
 namespace qarn::network {
@@ -24,14 +23,6 @@ double computeBackoffDelay(int32_t attempts, const RandomSource& random)
     const double base = std::min(30.0, static_cast<double>(1u << exponent));
     const uint32_t r = random ? random() : 0u;
     return base + 0.1 + static_cast<double>(r % 1400u) / 1000.0;
-}
-
-double computeBackoffDelay(int32_t attempts)
-{
-    static std::mutex s_mutex;
-    static RandomSource s_random = seededRandomSource();
-    std::lock_guard<std::mutex> lock(s_mutex);
-    return computeBackoffDelay(attempts, s_random);
 }
 
 double monotonicSeconds()

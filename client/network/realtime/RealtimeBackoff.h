@@ -16,8 +16,6 @@ RandomSource seededRandomSource();
 
 // min(30, 2^min(attempts, 5)) + 0.1 + (r mod 1400) / 1000 seconds, r drawn from `random`.
 double computeBackoffDelay(int32_t attempts, const RandomSource& random);
-// The same, drawing from a process-wide seeded generator.
-double computeBackoffDelay(int32_t attempts);
 
 // The steady clock's time since its epoch, in seconds.
 double monotonicSeconds();

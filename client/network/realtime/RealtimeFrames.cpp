@@ -7,6 +7,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "assets/JsonMembers.h"
+#include "assets/JsonText.h"
+
 namespace qarn::network::realtime {
 namespace {
 
@@ -17,13 +20,7 @@ void writeString(Writer& writer, const std::string& text)
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-std::string stringMember(const rapidjson::Value& object, const char* name)
-{
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsString())
-        return {};
-    return std::string(it->value.GetString(), it->value.GetStringLength());
-}
+using json::getString;
 
 } // namespace
 
@@ -117,23 +114,21 @@ bool readIncomingFrame(const std::string& text, IncomingFrame* out)
     if (out == nullptr)
         return false;
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject())
+    if (!json::parseText(text, &document) || !document.IsObject())
         return false;
     IncomingFrame frame;
-    frame.type = stringMember(document, "type");
+    frame.type = getString(document, "type");
     frame.kind = frameKindForType(frame.type);
     switch (frame.kind) {
-    case FrameKind::SessionKicked: frame.code = stringMember(document, "code"); break;
+    case FrameKind::SessionKicked: frame.code = getString(document, "code"); break;
     case FrameKind::FriendsChanged:
-        frame.code = stringMember(document, "code");
-        frame.actorName = stringMember(document, "actorName");
+        frame.code = getString(document, "code");
+        frame.actorName = getString(document, "actorName");
         break;
     case FrameKind::MaintenanceNotice: {
-        auto it = document.FindMember("seconds");
-        if (it != document.MemberEnd() && it->value.IsInt())
-            frame.seconds = std::max(0, it->value.GetInt());
-        frame.message = stringMember(document, "message");
+        if (const rapidjson::Value* seconds = json::findInt32(document, "seconds"))
+            frame.seconds = std::max(0, seconds->GetInt());
+        frame.message = getString(document, "message");
         break;
     }
     default: break;

@@ -137,7 +137,7 @@ void SceneRealtimePresenter::showMaintenanceNotice(int32_t seconds, const std::s
     // The action removes the notice from the scene that holds the dialog; holding the scene itself
     // here would keep it alive through its own child.
     auto shown = std::make_shared<cocos2d::Node*>(nullptr);
-    cocos2d::Node* dialog = hooks().dialog(localization::localVi[98],
+    cocos2d::Node* dialog = hooks().dialog(localization::localVi[localization::vi::kNoticeTitle],
                                            realtime::maintenanceCountdownText(total, message), "Xác nhận", [shown]() {
                                                if (*shown != nullptr && (*shown)->getParent() != nullptr)
                                                    (*shown)->getParent()->removeChildByName(kMaintenanceName);

@@ -130,7 +130,7 @@ bool parseCharacterProfile(const JsonValue& value, const std::string& text, Char
                            std::string* errorText, bool inspection, bool arenaInspection)
 {
     if (profile == nullptr || !value.IsObject()) {
-        setError(errorText, localization::localVi[788]);
+        setError(errorText, localization::localVi[localization::vi::kProfileNotAnObject]);
         return false;
     }
     CharacterProfile p;
@@ -229,7 +229,7 @@ bool parseCharacterProfile(const JsonValue& value, const std::string& text, Char
     else
         accepted = accepted && p.accountId > 0 && !p.gender.empty();
     if (!accepted) {
-        setError(errorText, localization::localVi[787]);
+        setError(errorText, localization::localVi[localization::vi::kProfileMissingIdentity]);
         return false;
     }
     *profile = std::move(p);

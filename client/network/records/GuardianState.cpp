@@ -7,14 +7,14 @@ constexpr int32_t kMaxMaturity = 170;
 
 bool requireInt32AtLeastZero(const JsonValue& object, const char* key)
 {
-    const JsonValue* member = findMember(object, key);
-    return member != nullptr && member->IsInt() && member->GetInt() >= 0;
+    const JsonValue* member = findInt32(object, key);
+    return member != nullptr && member->GetInt() >= 0;
 }
 
 bool requireInt64AtLeastZero(const JsonValue& object, const char* key)
 {
-    const JsonValue* member = findMember(object, key);
-    return member != nullptr && member->IsInt64() && member->GetInt64() >= 0;
+    int64_t value = -1;
+    return readInt64(object, key, &value) && value >= 0;
 }
 
 const char* const kStatKeys[] = {"hp", "attack", "magicDefense", "physicalDefense", "speed"};
@@ -33,8 +33,9 @@ GuardianStats readStats(const JsonValue& object)
 // A signed 64-bit JSON integer only: an unsigned value above 2^63 - 1 is not taken.
 int64_t signedOnly(const JsonValue& object, const char* key)
 {
-    const JsonValue* member = findMember(object, key);
-    return member != nullptr && member->IsInt64() ? member->GetInt64() : 0;
+    int64_t value = 0;
+    readInt64(object, key, &value);
+    return value;
 }
 
 } // namespace
@@ -68,7 +69,7 @@ bool parseGuardian(const JsonValue& value, GuardianState* state)
     }
 
     GuardianState out;
-    out.maturity = findMember(value, "maturity")->GetInt();
+    out.level = findMember(value, "maturity")->GetInt();
     out.templateId = findMember(value, "templateId")->GetInt();
     out.stage = findMember(value, "stage")->GetInt();
     out.stageProgress = findMember(value, "stageProgress")->GetInt();
@@ -94,16 +95,13 @@ bool parseGuardian(const JsonValue& value, GuardianState* state)
     for (const auto& element : items->GetArray()) {
         if (!element.IsObject())
             return false;
-        const JsonValue* templateId = findMember(element, "templateId");
-        const JsonValue* iconId = findMember(element, "iconId");
-        const JsonValue* quantity = findMember(element, "quantity");
-        if (templateId == nullptr || !templateId->IsInt() || iconId == nullptr || !iconId->IsInt() ||
-            quantity == nullptr || !quantity->IsInt64())
-            return false;
+        const JsonValue* templateId = findInt32(element, "templateId");
+        const JsonValue* iconId = findInt32(element, "iconId");
         GuardianItemCost cost;
+        if (templateId == nullptr || iconId == nullptr || !readInt64(element, "quantity", &cost.quantity))
+            return false;
         cost.templateId = templateId->GetInt();
         cost.iconId = iconId->GetInt();
-        cost.quantity = quantity->GetInt64();
         if (cost.templateId < 1 || cost.iconId < 1 || cost.quantity < 1)
             return false;
         out.items.push_back(cost);
@@ -111,9 +109,9 @@ bool parseGuardian(const JsonValue& value, GuardianState* state)
 
     if (out.templateId < 1)
         return false;
-    if (out.isMaxLevel != (out.maturity == kMaxMaturity))
+    if (out.isMaxLevel != (out.level == kMaxMaturity))
         return false;
-    if (out.maturity < 1 || out.maturity > kMaxMaturity)
+    if (out.level < 1 || out.level > kMaxMaturity)
         return false;
     if (out.stage < 0 || out.stage > 4)
         return false;

@@ -24,7 +24,7 @@ struct GuardianItemCost {
 };
 
 struct GuardianState {
-    int32_t maturity = 1;
+    int32_t level = 1; // the "maturity" of the wire object, 1 to 170
     int32_t templateId = 1001;
     int32_t stage = 0;
     int32_t stageProgress = 1;

@@ -1,37 +1,30 @@
-// Tolerant member readers shared by every wire record reader, and the compact payload writer.
-// A member that is missing, null or of another JSON type yields the caller's fallback.
+// The JSON member getters of the wire record readers, under the names the records use; one set,
+// shared with every other reader of the client.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include <rapidjson/document.h>
+#include "assets/JsonMembers.h"
 
 namespace qarn::network {
 
-using JsonValue = rapidjson::Value;
+using JsonValue = json::Value;
 
-std::string getString(const JsonValue& value, const char* name);
-int64_t getInt64(const JsonValue& value, const char* name, int64_t fallback);
-bool getBool(const JsonValue& value, const char* name, bool fallback);
-double getDouble(const JsonValue& value, const char* name, double fallback);
-void appendIntArray(const JsonValue& value, const char* name, std::vector<int32_t>* out);
-void appendInt64Array(const JsonValue& value, const char* name, std::vector<int64_t>* out);
-std::string serializeJsonValue(const JsonValue& value);
-
-// Narrowing helper: wire integers land in 32-bit fields by their low 32 bits.
-inline int32_t getInt32(const JsonValue& value, const char* name, int32_t fallback)
-{
-    return static_cast<int32_t>(getInt64(value, name, static_cast<int64_t>(fallback)));
-}
-
-// The named member when the holder is an object that has it, else null.
-const JsonValue* findMember(const JsonValue& value, const char* name);
-const JsonValue* findObject(const JsonValue& value, const char* name);
-const JsonValue* findArray(const JsonValue& value, const char* name);
-
-// A JSON integer (no fraction or exponent) read as signed 64 bits, unsigned ones by their bits.
-bool readIntegerBits(const JsonValue& value, int64_t* out);
+using json::appendInt64Array;
+using json::appendIntArray;
+using json::findArray;
+using json::findInt32;
+using json::findMember;
+using json::findObject;
+using json::findString;
+using json::getBool;
+using json::getDouble;
+using json::getInt32;
+using json::getInt64;
+using json::getString;
+using json::readInt32Bits;
+using json::readInt64;
+using json::readIntegerBits;
+using json::readUint64;
+using json::serializeJsonValue;
+using json::textOf;
 
 } // namespace qarn::network

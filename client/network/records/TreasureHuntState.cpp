@@ -8,37 +8,23 @@ namespace {
 
 constexpr int32_t kMaxArtifactTemplate = 21474836;
 
-const JsonValue* int32Member(const JsonValue& object, const char* key)
-{
-    const JsonValue* member = findMember(object, key);
-    return member != nullptr && member->IsInt() ? member : nullptr;
-}
-
-const JsonValue* stringMember(const JsonValue& object, const char* key)
-{
-    const JsonValue* member = findMember(object, key);
-    return member != nullptr && member->IsString() ? member : nullptr;
-}
-
-std::string text(const JsonValue& value) { return std::string(value.GetString(), value.GetStringLength()); }
-
 bool readArtifact(const JsonValue& element, TreasureHuntArtifact& artifact)
 {
     if (!element.IsObject())
         return false;
-    const JsonValue* templateId = int32Member(element, "templateId");
-    const JsonValue* equipSlot = int32Member(element, "equipSlot");
-    const JsonValue* rankId = int32Member(element, "rankId");
-    const JsonValue* name = stringMember(element, "name");
-    const JsonValue* rank = stringMember(element, "rank");
+    const JsonValue* templateId = findInt32(element, "templateId");
+    const JsonValue* equipSlot = findInt32(element, "equipSlot");
+    const JsonValue* rankId = findInt32(element, "rankId");
+    const JsonValue* name = findString(element, "name");
+    const JsonValue* rank = findString(element, "rank");
     const JsonValue* fragments = findArray(element, "fragments");
     if (!templateId || !equipSlot || !rankId || !name || !rank || !fragments)
         return false;
     artifact.templateId = templateId->GetInt();
     artifact.equipSlot = equipSlot->GetInt();
     artifact.rankId = rankId->GetInt();
-    artifact.name = text(*name);
-    artifact.rank = text(*rank);
+    artifact.name = textOf(*name);
+    artifact.rank = textOf(*rank);
     if (artifact.templateId < 1 || artifact.templateId > kMaxArtifactTemplate)
         return false;
     if (artifact.equipSlot != 5 && artifact.equipSlot != 6)
@@ -50,15 +36,15 @@ bool readArtifact(const JsonValue& element, TreasureHuntArtifact& artifact)
     for (const auto& f : fragments->GetArray()) {
         if (!f.IsObject())
             return false;
-        const JsonValue* fTemplate = int32Member(f, "templateId");
-        const JsonValue* fQuantity = int32Member(f, "quantity");
-        const JsonValue* fName = stringMember(f, "name");
+        const JsonValue* fTemplate = findInt32(f, "templateId");
+        const JsonValue* fQuantity = findInt32(f, "quantity");
+        const JsonValue* fName = findString(f, "name");
         if (!fTemplate || !fQuantity || !fName)
             return false;
         TreasureHuntFragment fragment;
         fragment.templateId = fTemplate->GetInt();
         fragment.quantity = fQuantity->GetInt();
-        fragment.name = text(*fName);
+        fragment.name = textOf(*fName);
         if (fragment.templateId / 100 != artifact.templateId)
             return false;
         if (fragment.quantity < 0 || fragment.quantity > 999)
@@ -89,16 +75,16 @@ bool parseTreasureHuntState(const JsonValue& value, TreasureHuntState* state)
 {
     if (state == nullptr || !value.IsObject())
         return false;
-    const JsonValue* maxSlots = int32Member(value, "maxSlots");
+    const JsonValue* maxSlots = findInt32(value, "maxSlots");
     const JsonValue* artifacts = findArray(value, "artifacts");
     if (maxSlots == nullptr || maxSlots->GetInt() < 0 || artifacts == nullptr)
         return false;
 
     TreasureHuntState out;
     out.maxSlots = maxSlots->GetInt();
-    if (const JsonValue* immune = findMember(value, "immuneRemainingSeconds"); immune && immune->IsInt64())
-        out.immuneRemainingSeconds = std::max<int64_t>(immune->GetInt64(), 0);
-    if (const JsonValue* items = int32Member(value, "immunityItemQuantity"))
+    if (int64_t immune = 0; readInt64(value, "immuneRemainingSeconds", &immune))
+        out.immuneRemainingSeconds = std::max<int64_t>(immune, 0);
+    if (const JsonValue* items = findInt32(value, "immunityItemQuantity"))
         out.immunityItemQuantity = std::max(items->GetInt(), 0);
 
     std::unordered_set<int32_t> seen;

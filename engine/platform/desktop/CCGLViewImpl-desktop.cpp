@@ -330,7 +330,8 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
                 IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
         }
         Key code = mapKey(sym);
-        if (code == Key::KEY_NONE)
+        // OS key repeats edit text (above) but are not key presses, as on the other desktop ports.
+        if (code == Key::KEY_NONE || event.key.repeat != 0)
             break;
         EventKeyboard key(code, pressed);
         dispatch(&key);

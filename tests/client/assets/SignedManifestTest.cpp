@@ -129,6 +129,42 @@ TEST(SignedManifest, ContextZeroByteIsPartOfTheMessage)
               "Manifest Ed25519 signature is invalid.");
 }
 
+// S + L is the same scalar modulo the group order; only the canonical S < L may verify, so a
+// payload has no second valid envelope.
+TEST(SignedManifest, NonCanonicalSignatureScalarIsRefused)
+{
+    const uint8_t order[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                               0xa2, 0xde, 0xf9, 0xde, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
+    const std::string id = qarn::tools::manifestKeyId(keys());
+    const std::string manifest = "{\"version\":\"r1\",\"assets\":[]}";
+    std::vector<uint8_t> signature;
+    ASSERT_TRUE(SignedManifest::decodeCanonicalBase64(signatureOver(manifest), &signature));
+    ASSERT_EQ(signature.size(), 64u);
+    auto text = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    ASSERT_EQ(verify(envelopeWith("1", "Ed25519", id, b64(manifest), b64(text(signature)))), "ok");
+
+    std::vector<uint8_t> shifted = signature;
+    unsigned carry = 0;
+    for (size_t i = 0; i < 32; ++i) {
+        const unsigned sum = shifted[32 + i] + order[i] + carry;
+        shifted[32 + i] = static_cast<uint8_t>(sum);
+        carry = sum >> 8;
+    }
+    ASSERT_EQ(carry, 0u); // S < L < 2^253, so S + L still fits
+    EXPECT_EQ(verify(envelopeWith("1", "Ed25519", id, b64(manifest), b64(text(shifted)))),
+              "Manifest Ed25519 signature is invalid.");
+
+    // S = L exactly, and the largest 32-byte value, are refused before any curve work.
+    std::vector<uint8_t> atOrder = signature;
+    std::copy(order, order + 32, atOrder.begin() + 32);
+    std::vector<uint8_t> allOnes = signature;
+    std::fill(allOnes.begin() + 32, allOnes.end(), 0xff);
+    for (const auto& bad : {atOrder, allOnes})
+        EXPECT_EQ(verify(envelopeWith("1", "Ed25519", id, b64(manifest), b64(text(bad)))),
+                  "Manifest Ed25519 signature is invalid.");
+}
+
 TEST(SignedManifest, CanonicalBase64Table)
 {
     const std::pair<const char*, const char*> accepted[] = {

@@ -42,11 +42,27 @@ Bytes version1(const std::string& user, const std::string& pass)
     return withChecksum(b);
 }
 
-// How the file was keyed before the install secret: by the file name alone.
-Bytes wrapOldKeying(const Bytes& content)
+// The container as the client writes it: keyed by the file name, from the build's master key.
+Bytes wrap(const Bytes& content)
 {
     Bytes out;
     EXPECT_TRUE(assets::LocalPrivateFile::encrypt(content.data(), content.size(), "vyq_acc.bin", &out));
+    return out;
+}
+
+// A release keyed the container by a per-install secret as well: "vyq_acc.bin#" and its hex.
+const Bytes kInstallSecret(32, 0x5a);
+
+Bytes wrapInstallKeyed(const Bytes& content)
+{
+    std::string purpose = "vyq_acc.bin#";
+    static const char digits[] = "0123456789abcdef";
+    for (uint8_t byte : kInstallSecret) {
+        purpose.push_back(digits[byte >> 4]);
+        purpose.push_back(digits[byte & 0x0F]);
+    }
+    Bytes out;
+    EXPECT_TRUE(assets::LocalPrivateFile::encrypt(content.data(), content.size(), purpose, &out));
     return out;
 }
 
@@ -81,27 +97,13 @@ protected:
         return names(list);
     }
 
-    // The plain content, opened with this install's secret.
+    // The plain content, opened as the file's own format says: purpose "vyq_acc.bin".
     Bytes content()
     {
         const Bytes file = readBytes(path);
-        const Bytes secret = readBytes(secretPath);
-        std::string purpose = "vyq_acc.bin#";
-        static const char digits[] = "0123456789abcdef";
-        for (uint8_t byte : secret) {
-            purpose.push_back(digits[byte >> 4]);
-            purpose.push_back(digits[byte & 0x0F]);
-        }
         Bytes out;
-        EXPECT_TRUE(assets::LocalPrivateFile::decrypt(file.data(), file.size(), purpose, &out));
+        EXPECT_TRUE(assets::LocalPrivateFile::decrypt(file.data(), file.size(), "vyq_acc.bin", &out));
         return out;
-    }
-
-    bool openableWithoutTheSecret()
-    {
-        const Bytes file = readBytes(path);
-        Bytes out;
-        return assets::LocalPrivateFile::decrypt(file.data(), file.size(), "vyq_acc.bin", &out);
     }
 
     static unsigned int modeOf(const std::string& file)
@@ -122,19 +124,18 @@ TEST_F(AccountStorageTest, SaveWritesVersion2ByteForByte)
     EXPECT_EQ(loaded(), (std::vector<std::string>{"bob/", "alice/pw1"}));
 }
 
-TEST_F(AccountStorageTest, FileIsKeyedByAPrivateInstallSecret)
+// The file stands alone: nothing beside it is needed to read it back, so nothing beside it can
+// be lost.
+TEST_F(AccountStorageTest, FileIsKeyedFromTheBuildKeyAlone)
 {
     ASSERT_TRUE(accounts().save({"alice", "secret-password"}));
-    EXPECT_EQ(readBytes(secretPath).size(), AccountStorage::SecretSize);
-    EXPECT_EQ(modeOf(secretPath), 0600u);
     EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_FALSE(openableWithoutTheSecret()) << "the client's own key alone must not open it";
-
-    // The file copied elsewhere, without its secret, gives up nothing.
-    std::filesystem::remove(secretPath);
-    std::vector<SavedAccount> list;
-    EXPECT_FALSE(accounts().load(&list));
-    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(fileExists(secretPath));
+    EXPECT_EQ(content(), version2({{"alice", "secret-password"}}));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"vyq_acc.bin"});
 }
 
 TEST_F(AccountStorageTest, SameLoginIgnoresOnlyAsciiCase)
@@ -186,14 +187,38 @@ void PrintTo(const LegacyCase& c, std::ostream* os) { *os << c.name; }
 
 class AccountLegacyTable : public AccountStorageTest, public ::testing::WithParamInterface<LegacyCase> { };
 
-TEST_P(AccountLegacyTable, IsReadOnceAndStoredUnderTheSecret)
+TEST_P(AccountLegacyTable, IsReadOnceAndStoredInTheUsualForm)
 {
     writeBytes(path, GetParam().file());
+    writeBytes(secretPath, kInstallSecret);
     std::vector<SavedAccount> list;
     ASSERT_TRUE(accounts().load(&list));
     EXPECT_EQ(names(list), (std::vector<std::string>{"old/pw"}));
     EXPECT_EQ(content(), version2({{"old", "pw"}}));
-    EXPECT_FALSE(openableWithoutTheSecret());
+    const bool installKeyed = std::string(GetParam().name).rfind("install_keyed", 0) == 0;
+    EXPECT_EQ(fileExists(secretPath), !installKeyed) << "only the secret of a rewritten file goes";
+    EXPECT_EQ(loaded(), (std::vector<std::string>{"old/pw"}));
+}
+
+TEST_F(AccountStorageTest, WrappedVersion1IsReadAndLeftAsItIs)
+{
+    const Bytes file = wrap(version1("old", "pw"));
+    writeBytes(path, file);
+    EXPECT_EQ(loaded(), (std::vector<std::string>{"old/pw"}));
+    EXPECT_EQ(readBytes(path), file);
+}
+
+TEST_F(AccountStorageTest, InstallKeyedFileIsKeptWhileItCannotBeRewritten)
+{
+    writeBytes(path, wrapInstallKeyed(version2({{"old", "pw"}})));
+    writeBytes(secretPath, kInstallSecret);
+    failRenames();
+    EXPECT_EQ(loaded(), (std::vector<std::string>{"old/pw"}));
+    EXPECT_TRUE(fileExists(secretPath)) << "still needed to read the file";
+    core::LocalStateFile::setRenameFunction({});
+    EXPECT_EQ(loaded(), (std::vector<std::string>{"old/pw"}));
+    EXPECT_FALSE(fileExists(secretPath));
+    EXPECT_EQ(content(), version2({{"old", "pw"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, AccountLegacyTable,
@@ -202,11 +227,11 @@ INSTANTIATE_TEST_SUITE_P(Accounts, AccountLegacyTable,
                                                       [] {
                                                           return version2({{"old", "pw"}});
                                                       }},
-                                           LegacyCase{"old_keyed_version1",
-                                                      [] { return wrapOldKeying(version1("old", "pw")); }},
-                                           LegacyCase{"old_keyed_version2",
+                                           LegacyCase{"install_keyed_version1",
+                                                      [] { return wrapInstallKeyed(version1("old", "pw")); }},
+                                           LegacyCase{"install_keyed_version2",
                                                       [] {
-                                                          return wrapOldKeying(version2({{"old", "pw"}}));
+                                                          return wrapInstallKeyed(version2({{"old", "pw"}}));
                                                       }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -288,9 +313,13 @@ INSTANTIATE_TEST_SUITE_P(Accounts, AccountDamageTable,
                                                       [] { return Bytes{'Q', 'R', 'N', 'C', 2, 0, 0, 0}; }},
                                            DamageCase{"broken_container",
                                                       [] {
-                                                          Bytes b = wrapOldKeying(version2({{"old", "pw"}}));
+                                                          Bytes b = wrap(version2({{"old", "pw"}}));
                                                           b.back() ^= 1;
                                                           return b;
+                                                      }},
+                                           DamageCase{"install_keyed_without_its_secret",
+                                                      [] {
+                                                          return wrapInstallKeyed(version2({{"old", "pw"}}));
                                                       }}),
                          [](const auto& info) { return std::string(info.param.name); });
 

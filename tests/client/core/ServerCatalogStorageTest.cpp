@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "HostileJson.h"
 #include "core/ServerCatalogStorage.h"
 #include "testing/LogCapture.h"
 
@@ -337,6 +338,18 @@ TEST_F(ServerCatalogStorageTest, GatesFollowANewCatalogue)
     ASSERT_TRUE(
         storage().save(catalogWith(R"({"features":[{"legacyFunctionId":1,"key":"mail","implemented":false}]})", 2)));
     EXPECT_FALSE(storage().featureAccess("mail", 1, 1, true, true).canOpen());
+}
+
+TEST(ServerCatalogFeatures, CatalogueTextRefusesHostileText)
+{
+    auto read = [](const std::string& text) {
+        std::vector<ServerFeatureDefinition> features;
+        if (!ServerCatalogStorage::parseFeatures(text, &features))
+            return std::string("refused");
+        return features.size() == 1 && features[0].key == "pet" ? std::string("ok") : std::string("misread");
+    };
+    qarn::test::expectRefusesHostileText("catalogue", R"({"features":[{"legacyFunctionId":1,"key":"pet"}]})", read,
+                                         "refused");
 }
 
 } // namespace

@@ -100,15 +100,36 @@ TEST_F(Conventions, TimedIdRepeatAndExpiry)
     EXPECT_NE(lastId(), fresh);
 }
 
-TEST_F(Conventions, ExpiryWithoutProfileIsUnknown)
+// Only a refresh that was committed settles an expired id; a refused one, even when it read a
+// character (of another account), keeps it and answers that the outcome is unknown.
+TEST_F(Conventions, ExpiryResyncCountsOnlyASuccessfulRefresh)
 {
-    loginAs(42, "tok-1", characterJson({}));
-    ApiError seen;
-    resyncExpiredMutation(*client, 42, "k", "x", [&](const ApiError& e) { seen = e; });
-    transport->replyNext(503, "{}");
-    EXPECT_EQ(seen.httpStatus, 0);
-    EXPECT_EQ(seen.code, "MUTATION_RESULT_UNKNOWN");
-    EXPECT_FALSE(seen.message.empty());
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        int64_t httpStatus;
+        const char* code;
+        bool idKept;
+    };
+    const Case cases[] = {
+        {"committed", 200, characterJson({}), 410, "MUTATION_EXPIRED_RESYNCED", false},
+        {"server error", 503, "{}", 0, "MUTATION_RESULT_UNKNOWN", true},
+        {"another account", 200, characterJson({8, 43, 9}), 0, "MUTATION_RESULT_UNKNOWN", true},
+        {"unreadable", 200, "{\"id\":7}", 0, "MUTATION_RESULT_UNKNOWN", true},
+    };
+    for (const Case& c : cases) {
+        loginAs(42, "tok-1", characterJson({}));
+        client->pendingRequestIds()["craft-42-9"] = "craft-42-9-1";
+        ApiError seen;
+        resyncExpiredMutation(*client, 42, "craft-42-9", "Hết hạn.", [&](const ApiError& e) { seen = e; });
+        ASSERT_EQ(transport->posted.back().address(), "character.profile") << c.name;
+        transport->replyNext(c.status, c.body);
+        EXPECT_EQ(seen.httpStatus, c.httpStatus) << c.name;
+        EXPECT_EQ(seen.code, c.code) << c.name;
+        EXPECT_FALSE(seen.message.empty()) << c.name;
+        EXPECT_EQ(client->pendingRequestIds().count("craft-42-9"), c.idKept ? 1u : 0u) << c.name;
+    }
 }
 
 TEST_F(Conventions, ReplyPoliciesForReadableAndUnreadableCharacters)

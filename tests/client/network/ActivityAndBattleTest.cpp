@@ -273,7 +273,7 @@ TEST(BattleRoom, TreasureRewards)
     EXPECT_EQ(rewards[0].iconPath, "/assets/icons/1.bin");
     EXPECT_EQ(rewards[0].quantity, 5);
     EXPECT_EQ(rewards[1].itemType, 3);
-    EXPECT_TRUE(rewards[1].stackable);
+    EXPECT_TRUE(rewards[1].isStackable);
     EXPECT_EQ(rewards[1].petId, 0);
     EXPECT_TRUE(rewards[2].rewardType.empty());
     EXPECT_TRUE(treasureRewards(parseJson("{}")).empty());

@@ -95,7 +95,7 @@ TEST(CharacterProfileReader, FullCharacterFieldByField)
     EXPECT_EQ(p.trialTower.currentFloor, 9);
     EXPECT_EQ(p.trialTower.highestFloor, 8);
     ASSERT_TRUE(p.hasGuardian);
-    EXPECT_EQ(p.guardian.maturity, 25);
+    EXPECT_EQ(p.guardian.level, 25);
     EXPECT_EQ(p.guardian.rig, "tianshidan2");
     EXPECT_EQ(p.guardian.personalityBonus.hp, -5);
     ASSERT_EQ(p.guardian.items.size(), 1u);

@@ -94,7 +94,7 @@ TEST(GuardianState, MaxLevelAndBonusAreRead)
     GuardianState state;
     ASSERT_TRUE(parseGuardian(parseJson(maxed), &state));
     EXPECT_TRUE(state.isMaxLevel);
-    EXPECT_EQ(state.maturity, 170);
+    EXPECT_EQ(state.level, 170);
     EXPECT_EQ(state.stats.magicDefense, 12);
     EXPECT_EQ(state.stats.physicalDefense, 13);
     EXPECT_EQ(state.nextStatGain.speed, 5);

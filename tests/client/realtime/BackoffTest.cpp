@@ -49,7 +49,7 @@ TEST(RealtimeBackoff, SeededGeneratorsDifferAndStayInRange)
 
     std::set<int> jitters;
     for (int i = 0; i < 200; ++i) {
-        const double d = computeBackoffDelay(5);
+        const double d = computeBackoffDelay(5, a);
         ASSERT_GE(d, 30.1 - 1e-9);
         ASSERT_LE(d, 31.499 + 1e-9);
         jitters.insert(static_cast<int>((d - 30.1) * 1000.0 + 0.5));

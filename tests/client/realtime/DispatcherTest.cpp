@@ -1,5 +1,7 @@
 #include "RealtimeFakes.h"
 
+#include "HostileJson.h"
+
 #include "core/localization/LocalizedText.h"
 #include "network/realtime/MaintenanceCountdown.h"
 #include "network/realtime/RealtimeFrames.h"
@@ -230,6 +232,20 @@ TEST_F(Dispatcher, ChatSendNeedsTextZoneAndAuthenticatedLink)
     EXPECT_TRUE(service->sendChatMessage("hi"));
     service->suspendForBackground();
     EXPECT_FALSE(service->sendChatMessage("hi"));
+}
+
+TEST(RealtimeFrames, IncomingFrameRefusesHostileText)
+{
+    auto read = [](const std::string& text) {
+        network::realtime::IncomingFrame frame;
+        if (!network::realtime::readIncomingFrame(text, &frame))
+            return std::string("refused");
+        return frame.kind == network::realtime::FrameKind::SessionKicked && frame.code == "SESSION_REPLACED"
+            ? std::string("ok")
+            : std::string("misread");
+    };
+    expectRefusesHostileText("realtime frame", R"({"type":"sessionKicked","code":"SESSION_REPLACED"})", read,
+                             "refused");
 }
 
 } // namespace

@@ -25,11 +25,20 @@ AssetManifestItem item(const std::string& id, const std::string& type, uint64_t 
     return i;
 }
 
-AssetManifestPack pack(const std::string& type, uint64_t size, std::vector<std::string> hashes = {})
+// A pack that lists no "assetHashes" and takes its members by type.
+AssetManifestPack pack(const std::string& type, uint64_t size)
 {
     AssetManifestPack p;
     p.type = type;
     p.size = size;
+    return p;
+}
+
+// A pack that lists its members by hash.
+AssetManifestPack pack(const std::string& type, uint64_t size, std::vector<std::string> hashes)
+{
+    AssetManifestPack p = pack(type, size);
+    p.hasAssetHashes = true;
     p.assetHashes = std::move(hashes);
     return p;
 }
@@ -86,7 +95,7 @@ TEST(UpdatePlanner, PackChoiceRule)
             hashes.push_back(m.assets.back().hash);
         }
         m.assets.push_back(item("other", "snd", 5));
-        m.packs = {pack("imgs", c.packSize, c.byHash ? hashes : std::vector<std::string>{})};
+        m.packs = {c.byHash ? pack("imgs", c.packSize, hashes) : pack("imgs", c.packSize)};
         const UpdatePlan plan = planAll(m);
         ASSERT_EQ(plan.packs.size(), c.chosen ? 1u : 0u) << c.name;
         uint64_t members = 0;
@@ -101,6 +110,29 @@ TEST(UpdatePlanner, PackChoiceRule)
             EXPECT_EQ(plan.info.pendingBytes, members + 5) << c.name;
         }
         EXPECT_EQ(plan.info.pendingAssets, c.memberSizes.size() + 1) << c.name;
+    }
+}
+
+// An empty "assetHashes" list names no member: the pack is not one matched by type.
+TEST(UpdatePlanner, EmptyMemberListIsNotAPackByType)
+{
+    std::string assets;
+    for (int i = 0; i < 16; ++i) {
+        const std::string id = "m" + std::to_string(i);
+        assets += std::string(i ? "," : "") + "{\"id\":\"" + id + "\",\"scope\":\"g\",\"type\":\"imgs\",\"url\":\"a/" +
+            id + "\",\"encryption\":\"xor\",\"size\":65536}";
+    }
+    const std::string hash(64, 'c');
+    for (const char* hashes : {",\"assetCount\":0,\"assetHashes\":[]", ",\"assetCount\":0"}) {
+        const std::string text = "{\"version\":\"r1\",\"assets\":[" + assets +
+            "],\"packs\":[{\"type\":\"imgs\",\"format\":\"qarn-pack-v1\",\"url\":\"p.qpk\",\"hash\":\"" + hash +
+            "\",\"size\":1048576" + hashes + "}]}";
+        AssetManifest m;
+        std::string error;
+        ASSERT_TRUE(AssetManifest::parse(text, &m, &error)) << error;
+        const bool listed = std::string(hashes).find("assetHashes") != std::string::npos;
+        EXPECT_EQ(m.packs[0].hasAssetHashes, listed);
+        EXPECT_EQ(planAll(m).packs.size(), listed ? 0u : 1u) << hashes;
     }
 }
 

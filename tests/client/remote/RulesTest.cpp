@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HostileJson.h"
 #include "assets/remote/AssetCheckRules.h"
 #include "assets/remote/AssetHttpPool.h"
 
@@ -73,6 +74,23 @@ TEST(AssetHttpPool, DownloadTimeLimits)
     };
     for (const Case& c : {Case{0, 180}, Case{1 << 20, 180}, Case{10u << 20, 700}, Case{100u << 20, 1800}})
         EXPECT_EQ(AssetHttpPool::downloadTimeoutSeconds(c.bytes), c.seconds) << c.bytes;
+}
+
+} // namespace
+
+namespace {
+
+TEST(AssetCheckRules, UpdateRequiredBodyRefusesHostileText)
+{
+    const std::string accepted = "{\"code\":\"CLIENT_UPDATE_REQUIRED\",\"requiredVersion\":\"0.3.0\"}";
+    auto read = [](const std::string& text) {
+        std::string message;
+        if (!checkrules::clientUpdateRequiredMessage(426, bytes(text), &message))
+            return std::string("refused");
+        return message == "CLIENT_UPDATE_REQUIRED|0.3.0" ? std::string("ok") : message;
+    };
+    qarn::test::expectRefusesHostileText("426 body", accepted, read, "refused",
+                                         qarn::test::depthWithin(4096, accepted));
 }
 
 } // namespace

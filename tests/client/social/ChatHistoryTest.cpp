@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "HostileJson.h"
 #include "features/social/ChatHistory.h"
 
 using qarn::chat::ChatHistory;
@@ -107,4 +108,18 @@ TEST(ChatHistory, FrameSizeLimitAndHundredNewest)
     EXPECT_EQ(history.snapshot(1, 2).size(), 100u);
     EXPECT_EQ(history.snapshot(1, 2).front().text, "1");
     EXPECT_EQ(history.revision(), revision + 1);
+}
+
+TEST(ChatHistory, FrameRefusesHostileText)
+{
+    const std::string accepted = frame("\"text\":\"xin chào\"");
+    auto read = [](const std::string& text) {
+        ChatHistory history;
+        history.beginCharacter(42, 7);
+        if (!history.appendRealtimeMessage(text))
+            return std::string("refused");
+        return history.snapshot(42, 7).at(0).text == "xin chào" ? std::string("ok") : std::string("misread");
+    };
+    qarn::test::expectRefusesHostileText("chat frame", accepted, read, "refused",
+                                         qarn::test::depthWithin(ChatHistory::kMaxFrameBytes, accepted));
 }

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include "StorageFixture.h"
-#include "assets/AssetStorageLocalState.h"
 #include "assets/LocalPrivateFile.h"
+#include "assets/RemoteAssetManager.h"
 #include "assets/Sha256.h"
+#include "core/AccountStorage.h"
 #include "core/ConfigStorage.h"
+#include "core/ServerCatalogStorage.h"
 
 using namespace storage_test;
 using qarn::assets::AssetManifest;
@@ -122,17 +124,66 @@ TEST_F(AssetStorageMigration, AStuckLegacyRootDoesNotRollBackNewerFilesOnEverySt
     EXPECT_EQ(readBytes(root + "a/vyq_config.bin"), "newer settings");
 }
 
-TEST_F(AssetStorageMigration, LocalStateFollowsTheDataRoot)
+// The settings, saved logins and server catalogue live under the asset manager's data root,
+// which its storage knows from its first step. Saved before the asset start-up, or after moving an
+// older root failed, they are kept and read back.
+class LocalStateRoot : public DataRootTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        qarn::config::ConfigStorage::instance().setDataRoot("");
+        qarn::account::AccountStorage::instance().setDataRoot("");
+        qarn::server::ServerCatalogStorage::instance().setDataRoot("");
+        DataRootTest::TearDown();
+    }
+};
+
+TEST_P(LocalStateRoot, IsTheAssetDataRootFromItsFirstStep)
 {
-    AssetStorage storage;
-    std::string error;
-    ASSERT_TRUE(storage.initialize(&error)) << error;
-    qarn::assets::wireLocalStateToDataRoot(storage.root());
+    const bool migrationFails = GetParam();
+    if (migrationFails)
+        writeBytes(legacy + "b/stuck.bin", ""); // an empty file stops the move of the older root
+    auto manager = qarn::assets::RemoteAssetManager::createDetached();
+    qarn::core::DataRootSource source;
+    source.dataRoot = [&] { return manager->dataRoot(); };
+    source.initializeAssets = [&](std::string* error) { return manager->initialize(error); };
     auto& config = qarn::config::ConfigStorage::instance();
+    auto& accounts = qarn::account::AccountStorage::instance();
+    auto& catalogue = qarn::server::ServerCatalogStorage::instance();
+    config.setDataRootSource(source);
+    accounts.setDataRootSource(source);
+    catalogue.setDataRootSource(source);
+
+    // Nothing has set up the assets yet: the first save does, as far as it gets.
     ASSERT_TRUE(config.setCustomFps(45));
-    EXPECT_TRUE(exists(root + "vyq_config.bin"));
-    qarn::assets::wireLocalStateToDataRoot("");
+    ASSERT_TRUE(accounts.save({"hoa", "mat-khau"}));
+    qarn::server::ServerCatalogCache saved;
+    saved.schemaVersion = 3;
+    saved.catalogVersion = 17;
+    saved.hash = "h17";
+    saved.serverBaseUrl = "https://game.example";
+    saved.catalogJson = R"({"features":[]})";
+    ASSERT_TRUE(catalogue.save(saved));
+    EXPECT_EQ(manager->dataRoot(), root);
+    std::string error;
+    EXPECT_EQ(manager->initialize(&error), !migrationFails) << error; // the start-up's own call
+
+    // A fresh start reads all three back from their files under the data root.
+    config.setDataRootSource(source);
+    catalogue.setDataRootSource(source);
+    EXPECT_EQ(config.effectiveFps(), 45);
+    std::vector<qarn::account::SavedAccount> logins;
+    ASSERT_TRUE(accounts.load(&logins));
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].password, "mat-khau");
+    EXPECT_EQ(catalogue.metadata("https://game.example").catalogVersion, 17);
+    for (const char* file : {"vyq_config.bin", "vyq_acc.bin", "vyq_server.bin"})
+        EXPECT_TRUE(exists(root + file)) << file;
 }
+
+INSTANTIATE_TEST_SUITE_P(Assets, LocalStateRoot, ::testing::Values(false, true), [](const auto& info) {
+    return info.param ? "AfterAFailedMigration" : "BeforeTheAssetStartUp";
+});
 
 TEST_F(AssetStorageStore, AtomicWritesReplaceWholeFilesAndLeaveNoPart)
 {

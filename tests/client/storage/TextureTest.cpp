@@ -2,7 +2,6 @@
 
 #include "StorageFixture.h"
 #include "assets/AssetAccess.h"
-#include "assets/AssetStorageLocalState.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/BootstrapResources.h"
 #include "assets/RemoteAssetManager.h"
@@ -211,5 +210,4 @@ TEST_F(TextureTest, RegistryHoldsOneReferencePerPathAndPrefersTheShippedStore)
         EXPECT_EQ(held->getReferenceCount(), 3u);
         held->release();
     }
-    qarn::assets::wireLocalStateToDataRoot("");
 }

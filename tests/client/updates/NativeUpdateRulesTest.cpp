@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HostileJson.h"
 #include "core/updates/NativeUpdateRules.h"
 
 using namespace qarn::updates;
@@ -123,4 +124,14 @@ TEST(NativeUpdateRules, CheckPaths)
 {
     EXPECT_EQ(nativeUpdateCheckPath("ios"), "/api/web/release");
     EXPECT_EQ(nativeUpdateCheckPath("android"), "/api/client-updates/check?platform=android&version=0.2.5&notice=1");
+}
+
+TEST(NativeUpdateRules, ReleaseNoticeRefusesHostileText)
+{
+    auto read = [](const std::string& text) {
+        std::string version;
+        const int answer = parseIosReleaseNotice(text, "0.2.5", &version);
+        return answer == 2 && version == "0.3.0" ? std::string("ok") : std::to_string(answer);
+    };
+    qarn::test::expectRefusesHostileText("release notice", "{\"version\":\"0.3.0\"}", read, "0");
 }

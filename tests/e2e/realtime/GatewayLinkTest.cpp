@@ -9,7 +9,10 @@
 
 namespace {
 
+using qarn::network::ApiError;
+using qarn::network::GameApiClient;
 using qarn::network::GameRealtimeService;
+using qarn::network::LoginResult;
 
 ::testing::Environment* const s_environment = ::testing::AddGlobalTestEnvironment(new gwe2e::E2eEnvironment);
 
@@ -59,6 +62,42 @@ TEST_F(GatewayLink, LoginSessionAuthenticatesAndChatIsStoredBeforeTheLobbySeesIt
     EXPECT_EQ(client->session().accountId, 0); // the gateway session ended with the link
     EXPECT_TRUE(qarn::chat::ChatHistory::instance().snapshot(account, character).empty());
     EXPECT_FALSE(service->snapshot().active);
+}
+
+// The process-wide pair, as the running game has it: nothing but the login starts the link, and
+// clearing the session stops it.
+TEST_F(GatewayLink, ProcessClientLoginStartsTheLinkAndClearSessionStopsIt)
+{
+    GameApiClient& process = GameApiClient::instance();
+    const std::string user = uniqueName("p");
+    bool done = false;
+    process.registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const ApiError& e) {
+        EXPECT_TRUE(ok) << e.code << e.message;
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    done = false;
+    process.login(user, "mat-khau-1", [&](bool ok, const LoginResult&, const ApiError& e) {
+        EXPECT_TRUE(ok) << e.code << e.message;
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    const int64_t account = process.session().accountId;
+    ASSERT_GT(account, 0);
+
+    GameRealtimeService& link = GameRealtimeService::instance();
+    EXPECT_TRUE(link.snapshot().active) << "started before the login callback";
+    ASSERT_TRUE(pump([&] { return link.snapshot().authenticated; }));
+    auto serverHolds = [&] {
+        const std::vector<int64_t> accounts = admin().connectedAccounts();
+        return std::find(accounts.begin(), accounts.end(), account) != accounts.end();
+    };
+    EXPECT_TRUE(serverHolds());
+
+    process.clearSession();
+    EXPECT_FALSE(link.snapshot().active);
+    ASSERT_TRUE(pump([&] { return !link.snapshot().hasSocket && !serverHolds(); }));
+    EXPECT_TRUE(pump([&] { return !process.requestQueue().inFlight(); }));
 }
 
 } // namespace

@@ -134,6 +134,42 @@ TEST_F(Actions, ManagerKeepsTargetAliveWhileItRunsActions)
     EXPECT_EQ(n->getReferenceCount(), withActions - 1);
 }
 
+// Removed without cleanup, a node that only the action manager still holds stays alive with its
+// actions (paused while it is off the stage); added again it carries on; cleanup frees it.
+TEST_F(Actions, DetachedTargetKeepsItsActions)
+{
+    struct Mortal : Node {
+        bool* dead = nullptr;
+        ~Mortal() override { *dead = true; }
+    };
+    bool dead = false;
+    auto* mortal = new Mortal();
+    mortal->dead = &dead;
+    mortal->init();
+    mortal->autorelease();
+    scene->addChild(mortal);
+    int ticks = 0;
+    mortal->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(kDt), CallFunc::create([&] { ++ticks; }), nullptr)));
+    h.step(kDt);
+    h.step(kDt);
+    const int onStage = ticks;
+    EXPECT_GE(onStage, 1);
+    mortal->removeFromParentAndCleanup(false);
+    for (int i = 0; i < 3; ++i)
+        h.step(kDt);
+    ASSERT_FALSE(dead);
+    EXPECT_EQ(mortal->getReferenceCount(), 1u) << "held by the action manager alone";
+    EXPECT_EQ(mortal->getNumberOfRunningActions(), 1);
+
+    scene->addChild(mortal);
+    h.step(kDt);
+    h.step(kDt);
+    EXPECT_GT(ticks, onStage) << "its actions carry on";
+    mortal->removeFromParentAndCleanup(true);
+    EXPECT_TRUE(dead);
+}
+
 TEST_F(Actions, CompositesRunTheirChildren)
 {
     std::vector<std::string> calls;

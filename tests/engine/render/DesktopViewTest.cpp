@@ -58,6 +58,13 @@ SDL_Event key(Uint32 type, SDL_Keycode sym)
     return e;
 }
 
+SDL_Event repeatedKey(SDL_Keycode sym)
+{
+    SDL_Event e = key(SDL_KEYDOWN, sym);
+    e.key.repeat = 1;
+    return e;
+}
+
 SDL_Event windowEvent(Uint8 what, int a = 0, int b = 0)
 {
     SDL_Event e{};
@@ -155,6 +162,38 @@ TEST_F(DesktopView, MouseIsTouchZeroInDesignPointsAndKeysAndTextArrive)
     EXPECT_EQ(sink.text, "\xE1\xBB\x87");
     EXPECT_EQ(sink.deletes, 1);
     sink.detachWithIME();
+}
+
+// Holding a key: one press and one release reach the keyboard listeners, while the OS repeats
+// still delete or break lines in an open text field.
+TEST_F(DesktopView, HeldKeysPressOnceAndRepeatOnlyInText)
+{
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    std::vector<std::string> seen;
+    auto* keyboard = EventListenerKeyboard::create();
+    keyboard->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("down " + std::to_string(int(k)));
+    };
+    keyboard->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) { seen.push_back("up " + std::to_string(int(k))); };
+    dispatcher->addEventListenerWithFixedPriority(keyboard, 1);
+
+    view->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    for (int i = 0; i < 5; ++i)
+        view->handleEvent(repeatedKey(SDLK_ESCAPE));
+    view->handleEvent(key(SDL_KEYUP, SDLK_ESCAPE));
+    const std::string escape = std::to_string(int(EventKeyboard::KeyCode::KEY_BACK));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down " + escape, "up " + escape}));
+
+    TextSink sink;
+    ASSERT_TRUE(sink.attachWithIME());
+    view->setIMEKeyboardState(true);
+    view->handleEvent(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    for (int i = 0; i < 3; ++i)
+        view->handleEvent(repeatedKey(SDLK_BACKSPACE));
+    EXPECT_EQ(sink.deletes, 4);
+    sink.detachWithIME();
+    view->setIMEKeyboardState(false);
+    dispatcher->removeEventListener(keyboard);
 }
 
 TEST_F(DesktopView, MinimiseRestoreResizeAndSafeArea)

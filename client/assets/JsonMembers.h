@@ -1,0 +1,54 @@
+// The member getters every JSON reader of the client shares. A member that is missing, null or of
+// another JSON type yields the caller's fallback (or null / false), and so does a holder that is
+// not an object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+namespace qarn::json {
+
+using Value = rapidjson::Value;
+
+// The named member when the holder is an object that has it, else null.
+const Value* findMember(const Value& value, const char* name);
+// The same, only when the member is of that kind.
+const Value* findObject(const Value& value, const char* name);
+const Value* findArray(const Value& value, const char* name);
+const Value* findString(const Value& value, const char* name);
+// A JSON integer in the signed 32-bit range.
+const Value* findInt32(const Value& value, const char* name);
+
+// The bytes of a string value, embedded zeros included.
+std::string textOf(const Value& stringValue);
+
+// A JSON integer (no fraction or exponent) read as signed 64 bits, unsigned ones by their bits.
+bool readIntegerBits(const Value& value, int64_t* out);
+// The member when it is a JSON integer of that range; `out` is untouched otherwise.
+bool readUint64(const Value& value, const char* name, uint64_t* out);
+bool readInt64(const Value& value, const char* name, int64_t* out);
+// A JSON integer that fits signed or unsigned 32 bits, stored as the same bits.
+bool readInt32Bits(const Value& value, const char* name, int32_t* out);
+
+std::string getString(const Value& value, const char* name);
+int64_t getInt64(const Value& value, const char* name, int64_t fallback);
+bool getBool(const Value& value, const char* name, bool fallback);
+double getDouble(const Value& value, const char* name, double fallback);
+
+// Narrowing helper: wire integers land in 32-bit fields by their low 32 bits.
+inline int32_t getInt32(const Value& value, const char* name, int32_t fallback)
+{
+    return static_cast<int32_t>(getInt64(value, name, static_cast<int64_t>(fallback)));
+}
+
+// Appends the integer elements of the array member (low 32 bits for the first), skipping others.
+void appendIntArray(const Value& value, const char* name, std::vector<int32_t>* out);
+void appendInt64Array(const Value& value, const char* name, std::vector<int64_t>* out);
+
+// The value as compact JSON text.
+std::string serializeJsonValue(const Value& value);
+
+} // namespace qarn::json

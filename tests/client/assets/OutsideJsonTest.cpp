@@ -1,0 +1,121 @@
+// Outside JSON text: the one parse entry point, and every asset reader through it refusing deep
+// nesting, bytes after the value and invalid UTF-8 with its own malformed text, on a small stack.
+#include <gtest/gtest.h>
+
+#include "HostileJson.h"
+#include "KeyFile.h"
+#include "ManifestWriter.h"
+#include "assets/AssetBin.h"
+#include "assets/AssetManifest.h"
+#include "assets/JsonText.h"
+#include "assets/SignedManifest.h"
+
+namespace {
+
+using qarn::json::kMaxJsonDepth;
+using qarn::json::parseText;
+using qarn::test::runOnSmallStack;
+
+std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(OutsideJson, ParseTable)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"object", R"({"a":[1,{"b":"Tốc độ"}]})", true},
+        {"scalar root", "12", true},
+        {"whitespace around the value", " \t\r\n{} \n", true},
+        {"escaped zero inside a string", R"({"a":"x\u0000y"})", true},
+        {"deepest nesting allowed", nested(kMaxJsonDepth), true},
+        {"one level deeper", nested(kMaxJsonDepth + 1), false},
+        {"mixed nesting one level deeper", "{\"a\":" + nested(kMaxJsonDepth) + "}", false},
+        {"empty text", "", false},
+        {"whitespace only", "  ", false},
+        {"two values", "{} {}", false},
+        {"zero byte after the value", std::string("{}\0", 3), false},
+        {"zero byte and junk after the value", std::string("{\"a\":1}\0junk", 12), false},
+        {"raw zero byte inside a string", std::string("{\"a\":\"x\0y\"}", 11), false},
+        {"truncated", "{\"a\":[1,2", false},
+        {"byte order mark", "\xEF\xBB\xBF{}", false},
+        {"lone continuation byte", "[\"\x80\"]", false},
+        {"overlong slash", "[\"\xC0\xAF\"]", false},
+        {"UTF-8 surrogate", "[\"\xED\xA0\x80\"]", false},
+        {"truncated sequence", "[\"\xE1\x80\"]", false},
+        {"beyond U+10FFFF", "[\"\xF4\x90\x80\x80\"]", false},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document document;
+        document.SetObject();
+        EXPECT_EQ(parseText(c.text, &document), c.accepted) << c.name;
+        if (!c.accepted) {
+            EXPECT_TRUE(document.IsNull()) << c.name;
+        }
+    }
+    EXPECT_FALSE(parseText("{}", nullptr));
+    rapidjson::Document document;
+    EXPECT_FALSE(parseText(nullptr, 0, &document));
+}
+
+TEST(OutsideJson, HostileNestingOnASmallStack)
+{
+    runOnSmallStack([] {
+        rapidjson::Document document;
+        EXPECT_FALSE(parseText(nested(qarn::test::kHostileDepth), &document));
+        EXPECT_FALSE(parseText(std::string(qarn::test::kHostileDepth, '{'), &document));
+        EXPECT_TRUE(parseText(nested(kMaxJsonDepth), &document));
+    });
+}
+
+
+// Each reader: the text it accepts, and what it answers for that text (or for a refused one).
+struct Reader {
+    const char* name;
+    std::string accepted;
+    std::function<std::string(const std::string&)> read;
+    std::string malformed;
+};
+
+std::vector<Reader> assetReaders()
+{
+    static const qarn::tools::KeyFile keys = qarn::tools::KeyFile::generate();
+    auto envelope = [](const std::string& text) {
+        std::string payload = "kept", error;
+        const bool ok = qarn::assets::SignedManifest::verifyAndExtract(text, keys.manifestPublicKey, &payload, &error);
+        EXPECT_TRUE(ok || payload == "kept");
+        return ok ? std::string("ok") : error;
+    };
+    auto manifest = [](const std::string& text) {
+        qarn::assets::AssetManifest out;
+        std::string error;
+        return qarn::assets::AssetManifest::parse(text, &out, &error) ? std::string("ok") : error;
+    };
+    auto container = [](const std::string& header) {
+        std::vector<uint8_t> bytes = {'A', 'S', 'S', 'E', 'T', 'B', 'I', 'N', '1', 0};
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(header.size() >> (8 * i)));
+        bytes.insert(bytes.end(), header.begin(), header.end());
+        qarn::assets::AssetBinBundle bundle;
+        std::string error;
+        return qarn::assets::AssetBin::parse(bytes.data(), bytes.size(), &bundle, &error) ? std::string("ok") : error;
+    };
+    return {
+        {"manifest envelope", qarn::tools::signManifestEnvelope("{\"version\":\"r1\",\"assets\":[]}", keys), envelope,
+         "Signed manifest envelope is malformed."},
+        {"manifest", "{\"version\":\"r1\",\"assets\":[]}", manifest, "Asset manifest is not valid JSON."},
+        {"container header",
+         "{\"version\":1,\"encoding\":\"xor\",\"id\":\"a\",\"kind\":\"k\",\"sourceGroup\":\"\",\"files\":[]}",
+         container, "AssetBin metadata is unsupported or malformed."},
+    };
+}
+
+TEST(OutsideJson, AssetReadersRefuseHostileTextWithTheirMalformedText)
+{
+    for (const Reader& reader : assetReaders())
+        qarn::test::expectRefusesHostileText(reader.name, reader.accepted, reader.read, reader.malformed);
+}
+
+} // namespace
