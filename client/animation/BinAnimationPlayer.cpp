@@ -11,10 +11,12 @@
 #include "2d/CCSpriteFrame.h"
 #include "animation/AnimationFrameClock.h"
 #include "animation/SharedAnimationCache.h"
+#include "assets/JsonText.h"
 #include "assets/MaterializedAsset.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 #include "platform/CCImage.h"
 #include "renderer/CCTextureCache.h"
 
@@ -108,42 +110,43 @@ bool BinAnimationPlayer::initWithAsset(const assets::MaterializedAsset& asset, s
 
     const assets::AssetBinFile* file = asset.fileForRole("animation");
     if (!file || file->bytes.size() < kPreambleBytes)
-        return fail(error, 755);
+        return fail(error, localization::vi::kAnimationMissing);
     const uint8_t* bytes = file->bytes.data();
     const uint64_t size = file->bytes.size();
     if (!std::equal(bytes, bytes + sizeof kMagic, reinterpret_cast<const uint8_t*>(kMagic)))
-        return fail(error, 754);
+        return fail(error, localization::vi::kAnimationBadMagic);
     const uint64_t headerLength = static_cast<uint64_t>(bytes[8]) | static_cast<uint64_t>(bytes[9]) << 8 |
         static_cast<uint64_t>(bytes[10]) << 16 | static_cast<uint64_t>(bytes[11]) << 24;
     // In 64 bits, so a length near 4 GiB cannot wrap past the check.
     if (headerLength == 0 || kPreambleBytes + headerLength >= size)
-        return fail(error, 753);
+        return fail(error, localization::vi::kAnimationTruncated);
 
     rapidjson::Document header;
-    header.Parse(reinterpret_cast<const char*>(bytes + kPreambleBytes), static_cast<size_t>(headerLength));
-    if (header.HasParseError() || !header.IsObject())
-        return fail(error, 752);
+    if (!json::parseText(reinterpret_cast<const char*>(bytes + kPreambleBytes), static_cast<size_t>(headerLength),
+                         &header) ||
+        !header.IsObject())
+        return fail(error, localization::vi::kAnimationMetadataMalformed);
     const auto frameRateMember = header.FindMember("frameRate");
     const auto framesMember = header.FindMember("frames");
     if (frameRateMember == header.MemberEnd() || !frameRateMember->value.IsNumber() ||
         framesMember == header.MemberEnd() || !framesMember->value.IsArray())
-        return fail(error, 752);
+        return fail(error, localization::vi::kAnimationMetadataMalformed);
     _frameRate = std::max(1.0f, toFloat(frameRateMember->value.GetDouble()));
 
     auto* image = new (std::nothrow) cocos2d::Image();
     if (!image)
-        return fail(error, 751);
+        return fail(error, localization::vi::kAnimationAtlasAllocationFailed);
     const uint64_t atlasOffset = kPreambleBytes + headerLength;
     if (!image->initWithImageData(bytes + atlasOffset, static_cast<ssize_t>(size - atlasOffset))) {
         image->release();
-        return fail(error, 750);
+        return fail(error, localization::vi::kAnimationAtlasUndecodable);
     }
     const uint64_t textureBytes = estimatedResidentTextureBytes(image->getWidth(), image->getHeight());
     cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(
         image, "memory-animation://" + asset.sourceGroup + "/" + asset.bundleId);
     image->release();
     if (!texture)
-        return fail(error, 749);
+        return fail(error, localization::vi::kAnimationTextureFailed);
 
     for (const auto& entry : framesMember->value.GetArray()) {
         if (!entry.IsObject())
@@ -154,7 +157,7 @@ bool BinAnimationPlayer::initWithAsset(const assets::MaterializedAsset& asset, s
             !readNumber(entry, "sourceSizeHeight", &sourceHeight) || !(width > 0) || !(height > 0) ||
             !(sourceWidth > 0) || !(sourceHeight > 0)) {
             _frames.clear();
-            return fail(error, 748);
+            return fail(error, localization::vi::kAnimationMalformedFrame);
         }
         const Vec2 offset(optionalNumber(entry, "offsetX"), optionalNumber(entry, "offsetY"));
         const auto rotatedMember = entry.FindMember("rotated");
@@ -166,36 +169,36 @@ bool BinAnimationPlayer::initWithAsset(const assets::MaterializedAsset& asset, s
             times = std::max(1, timesMember->value.GetInt());
         if (static_cast<uint64_t>(_frames.size()) + static_cast<uint64_t>(times) > kMaxTimelineSlots) {
             _frames.clear();
-            return fail(error, 748);
+            return fail(error, localization::vi::kAnimationMalformedFrame);
         }
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, cocos2d::Rect(x, y, width, height), rotated,
                                                             offset, Size(sourceWidth, sourceHeight));
         if (!frame) {
             _frames.clear();
-            return fail(error, 747);
+            return fail(error, localization::vi::kAnimationFrameFailed);
         }
         for (int i = 0; i < times; ++i)
             _frames.pushBack(frame);
     }
     if (_frames.empty())
-        return fail(error, 746);
+        return fail(error, localization::vi::kAnimationNoFrames);
 
     CachedAnimation entry;
     entry.frames = _frames;
     entry.frameRate = _frameRate;
     entry.bytes = textureBytes;
     insertSharedAnimation(key, std::move(entry));
-    return finishInit(localization::localVi[745], error);
+    return finishInit(localization::localVi[localization::vi::kAnimationSpriteFailed], error);
 }
 
 bool BinAnimationPlayer::initWithCachedTimeline(const cocos2d::Vector<SpriteFrame*>& frames, float frameRate,
                                                 std::string* error)
 {
     if (frames.empty())
-        return fail(error, 746);
+        return fail(error, localization::vi::kAnimationNoFrames);
     _frameRate = frameRate;
     _frames = frames;
-    return finishInit(localization::localVi[756], error);
+    return finishInit(localization::localVi[localization::vi::kAnimationCachedSpriteFailed], error);
 }
 
 bool BinAnimationPlayer::finishInit(const char* spriteFailureText, std::string* error)

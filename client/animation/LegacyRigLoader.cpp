@@ -14,6 +14,7 @@
 #include "cocostudio/CCArmatureDataManager.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
 #include "renderer/CCTexture2D.h"
@@ -147,7 +148,7 @@ Armature* LegacyRigLoader::loadFromMemory(const assets::MaterializedAsset& bundl
     const assets::AssetBinFile* plist = bundle.fileForRole("plist");
     const assets::AssetBinFile* xml = bundle.fileForRole("xml");
     if (!nonEmpty(atlas) || !nonEmpty(plist) || !nonEmpty(xml))
-        return fail(error, localization::localVi[763] + bundle.bundleId);
+        return fail(error, localization::localVi[localization::vi::kRigRolesMissing] + bundle.bundleId);
 
     const std::string key = bundleRigKey(bundle);
     auto* textures = cocos2d::Director::getInstance()->getTextureCache();
@@ -163,15 +164,16 @@ Armature* LegacyRigLoader::loadFromMemory(const assets::MaterializedAsset& bundl
         if (!texture) {
             auto* image = new (std::nothrow) cocos2d::Image();
             if (!image)
-                return fail(error, localization::localVi[762] + bundle.bundleId);
+                return fail(error,
+                            localization::localVi[localization::vi::kRigAtlasAllocationFailed] + bundle.bundleId);
             if (!image->initWithImageData(atlas->bytes.data(), static_cast<ssize_t>(atlas->bytes.size()))) {
                 image->release();
-                return fail(error, localization::localVi[761] + bundle.bundleId);
+                return fail(error, localization::localVi[localization::vi::kRigAtlasUndecodable] + bundle.bundleId);
             }
             texture = textures->addImage(image, atlasKey(key));
             image->release();
             if (!texture)
-                return fail(error, localization::localVi[760] + bundle.bundleId);
+                return fail(error, localization::localVi[localization::vi::kRigTextureFailed] + bundle.bundleId);
         }
 
         const std::string plistText(plist->bytes.begin(), plist->bytes.end());

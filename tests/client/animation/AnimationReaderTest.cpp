@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 
 namespace animtest {
 namespace {
@@ -19,15 +20,22 @@ TEST_F(AnimationReader, EveryDamagedFileIsRefusedWithItsText)
         size_t index;
     };
     const Case cases[] = {
-        {Fault::TooShort, "Animation package is empty or missing the animation role.", 755},
-        {Fault::BadMagic, "Animation magic ANIBIN1 is invalid.", 754},
-        {Fault::EmptyHeader, "Animation metadata or atlas payload is truncated.", 753},
-        {Fault::MissingAtlas, "Animation metadata or atlas payload is truncated.", 753},
-        {Fault::MalformedHeader, "Animation metadata is malformed.", 752},
-        {Fault::MissingFrameRate, "Animation metadata is malformed.", 752},
-        {Fault::UndecodableAtlas, "Cannot decode animation atlas image.", 750},
-        {Fault::MalformedFrame, "Animation contains a malformed frame.", 748},
-        {Fault::NoFrames, "Animation has no playable frames.", 746},
+        {Fault::TooShort, "Animation package is empty or missing the animation role.",
+         qarn::localization::vi::kAnimationMissing},
+        {Fault::BadMagic, "Animation magic ANIBIN1 is invalid.", qarn::localization::vi::kAnimationBadMagic},
+        {Fault::EmptyHeader, "Animation metadata or atlas payload is truncated.",
+         qarn::localization::vi::kAnimationTruncated},
+        {Fault::MissingAtlas, "Animation metadata or atlas payload is truncated.",
+         qarn::localization::vi::kAnimationTruncated},
+        {Fault::MalformedHeader, "Animation metadata is malformed.",
+         qarn::localization::vi::kAnimationMetadataMalformed},
+        {Fault::MissingFrameRate, "Animation metadata is malformed.",
+         qarn::localization::vi::kAnimationMetadataMalformed},
+        {Fault::UndecodableAtlas, "Cannot decode animation atlas image.",
+         qarn::localization::vi::kAnimationAtlasUndecodable},
+        {Fault::MalformedFrame, "Animation contains a malformed frame.",
+         qarn::localization::vi::kAnimationMalformedFrame},
+        {Fault::NoFrames, "Animation has no playable frames.", qarn::localization::vi::kAnimationNoFrames},
     };
     for (const Case& c : cases) {
         const std::string id = uniqueName("damaged");

@@ -4,6 +4,7 @@
 #include "animation/LegacyRigLoader.h"
 #include "cocostudio/CocoStudio.h"
 #include "core/localization/LocalizedText.h"
+#include "core/localization/TextNames.h"
 
 namespace animtest {
 namespace {
@@ -152,9 +153,10 @@ TEST_F(RigLoader, BadBundlesAreRefusedWithTheirTexts)
         const bool withId = c.text.back() == ' ';
         EXPECT_EQ(error, withId ? c.text + name : c.text) << c.what;
     }
-    EXPECT_EQ(std::string(qarn::localization::localVi[763]),
+    EXPECT_EQ(std::string(qarn::localization::localVi[qarn::localization::vi::kRigRolesMissing]),
               "In-memory rig requires non-empty atlas, plist and xml roles: ");
-    EXPECT_EQ(std::string(qarn::localization::localVi[761]), "Cannot decode in-memory rig atlas: ");
+    EXPECT_EQ(std::string(qarn::localization::localVi[qarn::localization::vi::kRigAtlasUndecodable]),
+              "Cannot decode in-memory rig atlas: ");
 }
 
 TEST_F(RigLoader, AfterTheGraphicsCacheIsForgottenTheTextureIsReusedAndTheFramesReAdded)
