@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include <rapidjson/document.h>
+
 #include "Commands.h"
 #include "ToolFiles.h"
 #include "anim/AnimationWriter.h"
@@ -60,6 +62,15 @@ TEST(AnimationContent, TheDevelopmentRecipesCoverEveryHandbookPetAndReadCleanly)
         EXPECT_EQ(pets.count(stem), 1u) << entry.rigPath;
     }
     EXPECT_EQ(characters, (std::set<std::string>{"nanzhujue", "nvzhujue"}));
+    // And every pet of the stand-in's game data.
+    rapidjson::Document gamedata;
+    gamedata.Parse(readText(std::string(QARN_SOURCE_DIR) + "/content/gamedata/pets.json").c_str());
+    ASSERT_TRUE(gamedata.IsObject() && gamedata.HasMember("pets") && gamedata["pets"].IsArray());
+    for (const auto& pet : gamedata["pets"].GetArray()) {
+        if (pet.HasMember("rig") && pet["rig"].IsString()) {
+            EXPECT_EQ(pets.count(pet["rig"].GetString()), 1u) << pet["rig"].GetString();
+        }
+    }
 
     std::vector<anim::AnimationSpec> animations;
     ASSERT_TRUE(anim::readAnimationRecipe(
