@@ -100,10 +100,12 @@ bool readSpecKeys(const rapidjson::Value& v, AnimationSpec* spec, std::string* e
             return fail(error, "Animation recipe key \"shape\" must be a text.");
         spec->shape = it->value.GetString();
     }
-    if (auto it = v.FindMember("label"); it != v.MemberEnd()) {
-        if (!it->value.IsBool())
-            return fail(error, "Animation recipe key \"label\" must be true or false.");
-        spec->label = it->value.GetBool();
+    for (auto [key, flag] : {std::pair<const char*, bool*>{"label", &spec->label}, {"shipped", &spec->shipped}}) {
+        if (auto it = v.FindMember(key); it != v.MemberEnd()) {
+            if (!it->value.IsBool())
+                return fail(error, std::string("Animation recipe key \"") + key + "\" must be true or false.");
+            *flag = it->value.GetBool();
+        }
     }
     if (auto it = v.FindMember("color"); it != v.MemberEnd()) {
         if (!it->value.IsString() || !art::parseColor(it->value.GetString(), &spec->color))
@@ -367,9 +369,10 @@ bool writeAnimationContent(const std::vector<AnimationSpec>& specs, const std::s
         fs::create_directories(dir, ec);
         if (ec)
             return fail(error, "Cannot create " + dir.string() + ": " + ec.message());
-        const std::string description = "{\"kind\": \"animation\", \"sourceGroup\": \"ani\", \"files\": "
-                                        "[{\"name\": \"animation.bin\", \"role\": \"animation\", "
-                                        "\"mimeType\": \"application/octet-stream\"}]}\n";
+        const std::string description = std::string("{\"kind\": \"animation\", \"sourceGroup\": \"ani\", ") +
+            (spec.shipped ? "\"shipped\": true, " : "") +
+            "\"files\": [{\"name\": \"animation.bin\", \"role\": \"animation\", "
+            "\"mimeType\": \"application/octet-stream\"}]}\n";
         if (!writeFileAtomically((dir / "animation.bin").string(), file.data(), file.size(), error) ||
             !writeFileAtomically((dir / "asset.json").string(), description, error))
             return false;

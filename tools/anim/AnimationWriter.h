@@ -25,6 +25,7 @@ struct AnimationSpec {
     int leadingBlankFrames = 0;
     int trailingBlankFrames = 0;
     bool label = true; // draw the id on every frame
+    bool shipped = false; // the application package carries it too
 };
 
 // One frame of the header, as the reader takes it.
@@ -72,11 +73,11 @@ bool buildAnimationFile(const AnimationSpec& spec, AnimationFault fault, std::ve
 
 // {"defaults": {...}, "animations": [{"id": "5801", ...}]}: every key of a spec ("width",
 // "height", "frames", "frameRate", "shape", "color", "times", "leadingBlankFrames",
-// "trailingBlankFrames", "label") may be given per animation or in the defaults.
+// "trailingBlankFrames", "label", "shipped") may be given per animation or in the defaults.
 bool readAnimationRecipe(const std::string& json, std::vector<AnimationSpec>* out, std::string* error);
 
 // One content asset per animation: <contentDir>/ani/<id>/animation.bin (role "animation") with
-// its asset.json (kind "animation", source group "ani").
+// its asset.json (kind "animation", source group "ani", "shipped" when the spec says so).
 bool writeAnimationContent(const std::vector<AnimationSpec>& specs, const std::string& contentDir, std::string* error);
 
 } // namespace qarn::tools::anim
