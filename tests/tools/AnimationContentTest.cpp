@@ -76,9 +76,14 @@ TEST(AnimationContent, TheDevelopmentRecipesCoverEveryHandbookPetAndReadCleanly)
     ASSERT_TRUE(anim::readAnimationRecipe(
         readText(std::string(QARN_SOURCE_DIR) + "/content/animations/animations.json"), &animations, &error))
         << error;
-    std::set<std::string> ids;
-    for (const auto& a : animations)
+    std::set<std::string> ids, shipped;
+    for (const auto& a : animations) {
         ids.insert(a.id);
+        if (a.shipped)
+            shipped.insert(a.id);
+    }
+    // The reconnect overlay and the loading indicator look in the shipped store.
+    EXPECT_EQ(shipped, (std::set<std::string>{"5801", "71039"}));
     for (const char* named : {"5801", "71039", "71075", "9009", "71040", "71041"})
         EXPECT_EQ(ids.count(named), 1u) << named;
 }
@@ -89,10 +94,10 @@ TEST(AnimationContent, CommandsWriteContentFoldersTheStoreReads)
     const std::string recipes = folder.path + "/recipes";
     fs::create_directories(recipes);
     std::string error;
-    ASSERT_TRUE(qarn::tools::writeFileAtomically(
-        recipes + "/ani.json",
-        R"({"defaults": {"width": 40, "height": 30, "frames": 3}, "animations": [{"id": "77"}, {"id": "78", "shape": "bar"}]})",
-        &error));
+    ASSERT_TRUE(qarn::tools::writeFileAtomically(recipes + "/ani.json",
+                                                 R"({"defaults": {"width": 40, "height": 30, "frames": 3},
+            "animations": [{"id": "77", "shipped": true}, {"id": "78", "shape": "bar"}]})",
+                                                 &error));
     ASSERT_TRUE(qarn::tools::writeFileAtomically(
         recipes + "/rigs.json", R"({"rigs": [{"kind": "character", "template": "humanoid", "names": ["hero"]}]})",
         &error));
@@ -105,6 +110,8 @@ TEST(AnimationContent, CommandsWriteContentFoldersTheStoreReads)
         EXPECT_TRUE(fs::exists(out + "/" + file)) << file;
     EXPECT_NE(readText(out + "/characters/hero.character/asset.json").find("\"sourceGroup\": \"characters\""),
               std::string::npos);
+    EXPECT_NE(readText(out + "/ani/77/asset.json").find("\"shipped\": true"), std::string::npos);
+    EXPECT_EQ(readText(out + "/ani/78/asset.json").find("shipped"), std::string::npos);
 
     ASSERT_EQ(run({"anibin", "--out", folder.path + "/seeds", "--every-fault"}), 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path + "/seeds"), fs::directory_iterator()),
