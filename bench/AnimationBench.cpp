@@ -1,13 +1,10 @@
 // A 64-frame sprite-sheet animation: decoding it into a player showing its first frame, and a
-// second player from the shared cache, next to a bare PNG decode of the same atlas. "ratio" is
-// each one's mean time over the bare decode's median.
-#include <algorithm>
-#include <chrono>
-#include <functional>
+// second player from the shared cache, each paired with a bare PNG decode of the same atlas.
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "PairTiming.h"
 
 #include "anim/AnimationWriter.h"
 #include "animation/BinAnimationPlayer.h"
@@ -51,13 +48,6 @@ const Fixture& fixture()
     return f;
 }
 
-double seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void bareDecode()
 {
     const auto& png = fixture().built.atlasPng;
@@ -66,68 +56,44 @@ void bareDecode()
     image->release();
 }
 
-// The bare decode's median over a few runs, the denominator of every "ratio" here.
-double bareDecodeSeconds()
-{
-    static const double median = [] {
-        std::vector<double> runs;
-        for (int i = 0; i < 5; ++i)
-            bareDecode(); // warm
-        for (int i = 0; i < 25; ++i)
-            runs.push_back(seconds(bareDecode));
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2];
-    }();
-    return median;
-}
-
-void reportRatio(benchmark::State& state, double total)
-{
-    state.counters["bare_us"] = bareDecodeSeconds() * 1e6;
-    state.counters["ratio"] = total / static_cast<double>(state.iterations()) / bareDecodeSeconds();
-}
-
-void BM_BarePngDecodeOfTheAtlas(benchmark::State& state)
-{
-    double total = 0;
-    for (auto _ : state)
-        total += seconds(bareDecode);
-    reportRatio(state, total);
-}
-BENCHMARK(BM_BarePngDecodeOfTheAtlas)->Unit(benchmark::kMicrosecond);
-
+// "ratio": decoding the asset into a player that shows its first frame (the atlas decode, its
+// texture, 64 sprite frames and the cache entry) over the bare decode of the atlas.
 void BM_AnimationDecodeAndFirstFrame(benchmark::State& state)
 {
     cocos2d::Director::getInstance();
-    double total = 0;
+    qarn::bench::PairTiming pair(true);
     for (auto _ : state) {
         BinAnimationPlayer::clearMemoryCache();
-        const double t = seconds([] {
-            cocos2d::AutoreleasePool pool;
-            benchmark::DoNotOptimize(BinAnimationPlayer::create(fixture().asset));
-        });
-        state.SetIterationTime(t);
-        total += t;
+        pair.run(
+            [] {
+                cocos2d::AutoreleasePool pool;
+                benchmark::DoNotOptimize(BinAnimationPlayer::create(fixture().asset));
+            },
+            bareDecode);
     }
     BinAnimationPlayer::clearMemoryCache();
-    reportRatio(state, total);
+    pair.report(state);
 }
-BENCHMARK(BM_AnimationDecodeAndFirstFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimationDecodeAndFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// "ratio": a second player of the same animation from the shared cache over the bare decode it
+// saves.
 void BM_AnimationCacheHit(benchmark::State& state)
 {
     cocos2d::Director::getInstance();
     BinAnimationPlayer::preload(fixture().asset);
-    double total = 0;
+    qarn::bench::PairTiming pair(true);
     for (auto _ : state) {
-        total += seconds([] {
-            cocos2d::AutoreleasePool pool;
-            benchmark::DoNotOptimize(BinAnimationPlayer::createPreloadedByLogicalPath(kPath));
-        });
+        pair.run(
+            [] {
+                cocos2d::AutoreleasePool pool;
+                benchmark::DoNotOptimize(BinAnimationPlayer::createPreloadedByLogicalPath(kPath));
+            },
+            bareDecode);
     }
     BinAnimationPlayer::clearMemoryCache();
-    reportRatio(state, total);
+    pair.report(state);
 }
-BENCHMARK(BM_AnimationCacheHit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimationCacheHit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
