@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@
 #include "network/GatewayTimers.h"
 #include "network/LoginResult.h"
 #include "network/RequestIds.h"
+#include "network/records/BallMachineRecords.h"
+#include "network/records/ForgeRecords.h"
 #include "network/records/InventoryRecords.h"
 #include "network/records/PetRecords.h"
+#include "network/records/ShopRecords.h"
 #include "network/records/TrialTowerState.h"
 
 namespace qarn::leaderboard {
@@ -41,6 +45,13 @@ std::string serializeAccountPayload(int64_t accountId);
 std::string serializeLogoutPayload(int64_t accountId, const std::string& accessToken, bool includeCharacter);
 // The "character" object of a mutation reply; on failure `error` gets the reader's text.
 bool parseMutationProfile(const std::string& body, CharacterProfile* profile, ApiError* error);
+// The payload of the forge and ball machine requests: "accountId", "accessToken", then "machineId"
+// and "count" when a machine is given, then "requestId" when it is not empty.
+std::string serializeBallMachinePayload(int64_t accountId, const std::string& accessToken,
+                                        const std::optional<std::string>& machineId, int32_t count,
+                                        const std::string& requestId);
+std::string serializeEquipmentFragmentComposePayload(int64_t accountId, const std::string& accessToken,
+                                                     int32_t fragmentTemplateId);
 
 class GameApiClient {
 public:
@@ -113,6 +124,38 @@ public:
     GatewayTimers& timers() { return *_timers; }
     // Unix milliseconds for the time-stamped request ids.
     void setWallClock(std::function<int64_t()> nowMs);
+
+    // Shops, fragment summon, forge, fragment composition and the ball machine
+    using ShopStateCallback = std::function<void(bool ok, const ShopState& shop, const ApiError& error)>;
+    using ShopPurchaseCallback = std::function<void(bool ok, const ShopPurchaseResult& result, const ApiError& error)>;
+    using PetFragmentSummonCallback =
+        std::function<void(bool ok, const PetFragmentSummonResult& result, const ApiError& error)>;
+    using EquipmentForgeStateCallback =
+        std::function<void(bool ok, const EquipmentForgeState& state, const ApiError& error)>;
+    using EquipmentForgeCraftCallback =
+        std::function<void(bool ok, const EquipmentForgeCraftResult& result, const ApiError& error)>;
+    using EquipmentFragmentComposeCallback =
+        std::function<void(bool ok, const EquipmentFragmentComposeResult& result, const ApiError& error)>;
+    using BallMachineStateCallback = std::function<void(bool ok, const BallMachineState& state, const ApiError& error)>;
+    using BallMachineSpinCallback =
+        std::function<void(bool ok, const BallMachineSpinResult& result, const ApiError& error)>;
+
+    // A "lobby" catalogue already in the session is answered at once unless forceRefresh is set.
+    void getShopState(int64_t accountId, const std::string& shopCode, ShopStateCallback callback,
+                      bool forceRefresh = false);
+    // The caller makes the request id (a version-4 UUID) and it is sent unchanged.
+    void purchaseShopItem(int64_t accountId, const std::string& shopCode, int32_t shopItemId, int32_t quantity,
+                          const std::string& requestId, ShopPurchaseCallback callback);
+    void summonPetFromFragments(int64_t accountId, int32_t petTemplateId, PetFragmentSummonCallback callback,
+                                const std::string& requestId = std::string());
+    void getEquipmentForgeState(int64_t accountId, EquipmentForgeStateCallback callback);
+    void craftEquipment(int64_t accountId, const std::string& machineId, int32_t count,
+                        EquipmentForgeCraftCallback callback, const std::string& explicitRequestId = std::string());
+    void composeEquipmentFragment(int64_t accountId, int32_t fragmentTemplateId,
+                                  EquipmentFragmentComposeCallback callback);
+    void getBallMachineState(int64_t accountId, BallMachineStateCallback callback);
+    void spinBallMachine(int64_t accountId, const std::string& machineId, int32_t count,
+                         BallMachineSpinCallback callback, const std::string& explicitRequestId = std::string());
 
 private:
     void dispatchGateway(const std::string& address, const std::string& payload, const GatewayCallback& callback,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "network/records/JsonReaders.h"
+#include "network/records/RewardRecords.h"
 
 namespace qarn::network {
 
@@ -36,19 +37,6 @@ struct DailyActivity {
     bool claimed = false;
     bool canClaim = false;
     std::vector<Reward> rewards;
-};
-
-struct BallMachinePetReward {
-    int64_t instanceId = 0;
-    int32_t petTemplateId = 0;
-    std::string name;
-    std::string rank;
-    int32_t rankId = 0;
-    int32_t classId = 0;
-    std::string assetUrl;
-    std::string iconAsset;
-    std::string quote;
-    bool isNew = false;
 };
 
 struct DailyActivityState {
