@@ -640,6 +640,117 @@ void loadShops(const std::string& folder, GameData& data)
     });
 }
 
+std::vector<DrawEntry> readPool(const Node& n, const GameData& data, bool pets)
+{
+    std::vector<DrawEntry> pool;
+    std::set<int32_t> seen;
+    n.forEach("pool", true, [&](const Node& e, size_t) {
+        DrawEntry entry;
+        entry.templateId = e.int32("templateId", 1, kMaxId);
+        entry.weight = e.int32("weight", 0, 1000000);
+        if (!seen.insert(entry.templateId).second)
+            e.fail("templateId", "appears twice");
+        if (pets) {
+            const PetTemplate* pet = data.pet(entry.templateId);
+            if (!pet)
+                e.fail("templateId", "no pet template " + std::to_string(entry.templateId));
+            entry.rankId = pet->rankId;
+        } else {
+            const Item* item = data.item(entry.templateId);
+            if (!item || item->itemType != 1)
+                e.fail("templateId", "no equipment template " + std::to_string(entry.templateId));
+            entry.rankId = item->rankId;
+        }
+        pool.push_back(entry);
+    });
+    if (pool.empty())
+        n.fail("pool", "needs at least one entry");
+    return pool;
+}
+
+// The forge's three tiers: basic and super are paid with a material item, advanced in diamonds
+// with a free craft on a timer; advanced and super guarantee a rank after a run without it.
+void loadForge(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "forge.json");
+    Node root(f.name, "", f.doc);
+    for (const char* machineId : {"basic", "advanced", "super"}) {
+        const Node n = root.object(machineId);
+        ForgeTier tier;
+        tier.machineId = machineId;
+        const bool diamonds = tier.machineId == "advanced";
+        if (!diamonds) {
+            tier.itemTemplateId = n.int32("itemTemplateId", 1, kMaxId);
+            const Item* material = data.item(tier.itemTemplateId);
+            if (!material || material->bag != "props")
+                n.fail("itemTemplateId", "no props item template " + std::to_string(tier.itemTemplateId));
+        }
+        tier.singleCost = n.int32("singleCost", 1, kMaxId);
+        tier.tenCost = n.int32("tenCost", 1, kMaxId);
+        tier.allowsTen = n.flag("allowsTen", true);
+        // The state the client reads has pity counters for advanced and super only.
+        if (tier.machineId != "basic") {
+            tier.pityCount = n.int32("pityCount", 1, 100000);
+            tier.pityMinRankId = n.int32("pityMinRankId", 1, 7);
+        }
+        if (diamonds) {
+            tier.freeIntervalSeconds = n.integer("freeIntervalSeconds", 0, 31536000, 0);
+            tier.firstFreeMinRankId = n.int32("firstFreeMinRankId", 0, 7, 0);
+        }
+        tier.pool = readPool(n, data, false);
+        for (int32_t least : {tier.pityMinRankId, tier.firstFreeMinRankId}) {
+            bool reachable = least == 0;
+            for (const DrawEntry& entry : tier.pool)
+                reachable = reachable || entry.rankId >= least;
+            if (!reachable)
+                n.fail("pool", "holds no piece of rank " + std::to_string(least) + " or above for its guarantee");
+        }
+        data.forge.emplace(tier.machineId, std::move(tier));
+    }
+}
+
+// The ball machine's three machines: each draws pets at a price in coins or diamonds; premium has a
+// free draw on a timer and a first-draw guarantee; premium and legend guarantee a rank after a run.
+void loadBallMachines(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "ballmachine.json");
+    Node root(f.name, "", f.doc);
+    for (const char* machineId : {"basic", "premium", "legend"}) {
+        const Node n = root.object(machineId);
+        BallMachine machine;
+        machine.machineId = machineId;
+        machine.currency = n.text("currency");
+        if (machine.currency != "Coin" && machine.currency != "Diamond")
+            n.fail("currency", "must be Coin or Diamond");
+        machine.singleCost = n.integer("singleCost", 1, kMaxId);
+        machine.tenCost = n.integer("tenCost", 1, kMaxId);
+        // The state the client reads has pity counters for premium and legend only, and the free
+        // draw and the first-draw guarantee for premium only.
+        if (machine.machineId != "basic") {
+            machine.pityCount = n.int32("pityCount", 1, 100000);
+            machine.pityMinRankId = n.int32("pityMinRankId", 1, 7);
+        }
+        if (machine.machineId == "premium") {
+            machine.freeIntervalSeconds = n.integer("freeIntervalSeconds", 0, 31536000, 0);
+            machine.firstDrawMinRankId = n.int32("firstDrawMinRankId", 0, 7, 0);
+        }
+        machine.pool = readPool(n, data, true);
+        for (int32_t least : {machine.pityMinRankId, machine.firstDrawMinRankId}) {
+            bool reachable = least == 0;
+            for (const DrawEntry& entry : machine.pool)
+                reachable = reachable || entry.rankId >= least;
+            if (!reachable)
+                n.fail("pool", "holds no pet of rank " + std::to_string(least) + " or above for its guarantee");
+        }
+        machine.bonusPerDraw = readRewards(n, "bonusPerDraw", data);
+        for (const Reward& reward : machine.bonusPerDraw) {
+            if (reward.rewardType != "Item")
+                n.fail("bonusPerDraw", "holds items only");
+        }
+        data.ballMachines.emplace(machine.machineId, std::move(machine));
+    }
+}
+
 void loadEvents(const std::string& folder, GameData& data)
 {
     File f = readFile(folder, "events.json");
@@ -862,6 +973,8 @@ GameData loadGameData(const std::string& folder)
     loadItems(folder, data);
     loadAdventure(folder, data);
     loadShops(folder, data);
+    loadForge(folder, data);
+    loadBallMachines(folder, data);
     loadEvents(folder, data);
     loadStart(folder, data);
     return data;

@@ -210,6 +210,43 @@ struct Shop {
     std::vector<ShopItem> items;
 };
 
+// One entry of a draw: a template and its weight (0 leaves it out of the draw for now).
+struct DrawEntry {
+    int32_t templateId = 0;
+    int32_t weight = 0;
+    int32_t rankId = 0; // the template's rank, for the pity rules
+};
+
+// One tier of the equipment forge (forge.json): what a craft costs, the pieces it draws from, and
+// the pity rule that guarantees a rank after a run without it.
+struct ForgeTier {
+    std::string machineId; // "basic", "advanced", "super"
+    int32_t itemTemplateId = 0; // the material paid; 0: paid in diamonds
+    int32_t singleCost = 0;
+    int32_t tenCost = 0;
+    bool allowsTen = true;
+    int32_t pityCount = 0; // 0: no pity
+    int32_t pityMinRankId = 0;
+    int64_t freeIntervalSeconds = 0; // 0: no free craft
+    int32_t firstFreeMinRankId = 0; // the first free craft draws at least this rank; 0: no bonus
+    std::vector<DrawEntry> pool; // equipment templates
+};
+
+// One machine of the ball machine (ballmachine.json): a pet draw with its price, pity and the bonus
+// items every draw adds.
+struct BallMachine {
+    std::string machineId; // "basic", "premium", "legend"
+    std::string currency; // "Coin" or "Diamond"
+    int64_t singleCost = 0;
+    int64_t tenCost = 0;
+    int32_t pityCount = 0; // 0: no pity
+    int32_t pityMinRankId = 0;
+    int64_t freeIntervalSeconds = 0; // 0: no free draw
+    int32_t firstDrawMinRankId = 0; // the first draw ever draws at least this rank; 0: no bonus
+    std::vector<DrawEntry> pool; // pet templates
+    std::vector<Reward> bonusPerDraw; // items
+};
+
 // One dated entry of the event calendar ("YYYY-MM-DD" business dates, both days included).
 struct CalendarEvent {
     std::string key;
@@ -275,6 +312,8 @@ struct GameData {
     std::map<int32_t, EquipmentSet> equipmentSets;
     std::map<int32_t, AdventureMap> maps;
     std::map<std::string, Shop> shops; // by code
+    std::map<std::string, ForgeTier> forge; // by machine id
+    std::map<std::string, BallMachine> ballMachines; // by machine id
     Events events;
     StartingProfile start;
 
