@@ -144,6 +144,12 @@ struct AdventureBattleReward {
     std::string iconPath;
 };
 
+// A reward choice after a battle: the card picked and the three that were offered.
+struct TreasureChoiceResult {
+    int32_t selectedIndex = -1;
+    std::vector<AdventureBattleReward> rewards;
+};
+
 struct TreasureOpponentPet {
     int32_t templateId = 0;
     int32_t rankId = 1;

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "network/ApiError.h"
+#include "network/ArenaRecords.h"
+#include "network/BattleRoom.h"
 #include "network/GameSession.h"
 #include "network/GatewayRequestQueue.h"
 #include "network/GatewaySessionStamp.h"
 #include "network/GatewayTimers.h"
 #include "network/LoginResult.h"
 #include "network/RequestIds.h"
+#include "network/records/CharacterInspection.h"
 #include "network/records/InventoryRecords.h"
 #include "network/records/PetRecords.h"
 #include "network/records/TrialTowerState.h"
@@ -34,6 +37,20 @@ using LoginCallback = std::function<void(bool ok, const LoginResult& result, con
 using StatusCallback = std::function<void(bool ok, const ApiError& error)>;
 using LeaderboardCallback =
     std::function<void(bool ok, const leaderboard::LeaderboardViewData& view, const ApiError& error)>;
+
+// Battle rooms, arena, inspection, wallet and friends
+using BattleRoomCallback = std::function<void(bool ok, const BattleRoom& room, const ApiError& error)>;
+using BattleResultCallback = std::function<void(bool ok, bool victory, int32_t starsEarned,
+                                                const std::vector<AdventureBattleReward>& rewards,
+                                                const ApiError& error)>;
+using BattleSkipCallback = std::function<void(bool ok, bool victory, const ApiError& error)>;
+using TreasureChoiceCallback = std::function<void(bool ok, const TreasureChoiceResult& result, const ApiError& error)>;
+using ArenaStateCallback = std::function<void(bool ok, const ArenaState& state, const ApiError& error)>;
+using ArenaChestsCallback = std::function<void(bool ok, const ArenaMonumentChests& chests, const ApiError& error)>;
+using ArenaReportsCallback =
+    std::function<void(bool ok, const std::vector<ArenaReport>& reports, const ApiError& error)>;
+using ArenaReplayCallback = std::function<void(bool ok, const ArenaReplay& replay, const ApiError& error)>;
+using InspectionCallback = std::function<void(bool ok, const CharacterInspection& card, const ApiError& error)>;
 
 // {"accountId":N}
 std::string serializeAccountPayload(int64_t accountId);
@@ -108,6 +125,55 @@ public:
     void commitTrialTowerState(int64_t accountId, const TrialTowerState& state);
     void updateCharacterResources(std::chrono::steady_clock::time_point now);
 
+    // Battle rooms: adventure stages, trial tower floors and mysteries, arena battles, friend duels
+    void startAdventureBattle(int64_t accountId, int32_t mapId, int32_t stageId, int32_t stageModeId,
+                              BattleRoomCallback callback);
+    void getAdventureBattle(int64_t accountId, const std::string& battleId, BattleRoomCallback callback);
+    void finishAdventureBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void settleAdventureBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void submitAdventureBattleResult(const std::string& address, int64_t accountId, const std::string& battleId,
+                                     BattleResultCallback callback);
+    void startTrialTowerBattle(int64_t accountId, int32_t floor, BattleRoomCallback callback);
+    void startTrialTowerMysteryBattle(int64_t accountId, const std::string& mysteryInstanceId,
+                                      BattleRoomCallback callback);
+    void getTrialTowerBattle(int64_t accountId, const std::string& battleId, BattleRoomCallback callback);
+    void finishTrialTowerBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void settleTrialTowerBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void skipBattle(int64_t accountId, const std::string& battleId, int64_t treasureRunId,
+                    BattleSkipCallback callback);
+    void resolveBattleSpecial(int64_t accountId, const std::string& battleId, int32_t simulationTurn, int32_t stars,
+                              BattleRoomCallback callback);
+    void friendBattle(const std::string& action, int64_t targetId, int64_t revision, const std::string& query,
+                      BattleRoomCallback callback);
+    void startArenaBattle(int64_t accountId, int64_t opponentId, const std::string& offerId,
+                          BattleRoomCallback callback);
+    void getArenaBattle(int64_t accountId, const std::string& battleId, BattleRoomCallback callback);
+    void finishArenaBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void chooseArenaReward(int64_t accountId, const std::string& battleId, int32_t choiceIndex,
+                           TreasureChoiceCallback callback);
+
+    // Arena: every "arena." address goes through callArena (choiceIndex below 0: none)
+    void callArena(const std::string& address, int64_t accountId, int64_t opponentId, const std::string& offerId,
+                   const std::string& battleId, int64_t expectedRevision, GatewayCallback callback,
+                   int32_t choiceIndex = -1);
+    void getArenaState(int64_t accountId, ArenaStateCallback callback);
+    void getArenaMonuments(int64_t accountId, ArenaStateCallback callback);
+    void arenaMonumentChests(int64_t accountId, int32_t rank, int64_t expectedRevision, bool claim,
+                             ArenaChestsCallback callback);
+    void claimArenaHonor(int64_t accountId, int64_t expectedRevision, ProfileCallback callback);
+    void getArenaReports(int64_t accountId, ArenaReportsCallback callback);
+    void getArenaReplay(int64_t accountId, const std::string& battleId, ArenaReplayCallback callback);
+    // The id the arena requests of this login carry ("botSessionId"); empty before the first one.
+    const std::string& arenaBotSessionId() const { return _botSessionId; }
+
+    // Inspection, wallet and friends
+    void inspectCharacter(int64_t characterId, InspectionCallback callback);
+    void inspectCharacter(int64_t characterId, InspectionCallback callback, bool arena);
+    void walletExecute(const std::string& action, int64_t amount, int64_t revision,
+                       const std::string& configurationToken, GatewayCallback callback);
+    void friendsExecute(const std::string& action, int64_t targetId, int64_t revision, const std::string& query,
+                        int32_t templateId, int32_t quantity, GatewayCallback callback);
+
     // The engine scheduler unless replaced; tests drive their own clock through it.
     void setTimers(std::shared_ptr<GatewayTimers> timers);
     GatewayTimers& timers() { return *_timers; }
@@ -139,6 +205,7 @@ private:
     std::map<std::string, LeaderboardCacheEntry> _leaderboardCache;
     uint64_t _sessionGeneration = 0;
     std::string _botSessionId;
+    int64_t _botSessionAccountId = 0;
     PendingRequestIds _pendingRequestIds;
     GatewayRequestQueue _requestQueue;
 

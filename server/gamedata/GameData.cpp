@@ -198,7 +198,7 @@ File readFile(const std::string& folder, const char* name)
 
 constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
 
-const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet"};
+const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet", "ArenaCoin"};
 const std::set<std::string> kUseKinds = {"stamina", "will", "coins", "diamonds", "petExp", "choice", "none"};
 const std::set<std::string> kCategories = {"props", "equipment", "treasure", "pet"};
 const std::set<std::string> kModes = {"easy", "normal", "hard"};
@@ -755,6 +755,185 @@ void loadStart(const std::string& folder, GameData& data)
         s.bagSlots[bag] = bags.int32(bag, 1, 10000);
 }
 
+void loadBattle(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "battle.json");
+    Node root(f.name, "", f.doc);
+    BattleRules& b = data.battle;
+    b.maxRounds = root.int32("maxRounds", 1, 100);
+    b.critPermille = root.int32("critPermille", 0, 1000);
+    b.critDamagePercent = root.int32("critDamagePercent", 100, 1000);
+    b.dodgeBasePermille = root.int32("dodgeBasePermille", 0, 1000);
+    b.dodgePerSpeedPermille = root.int32("dodgePerSpeedPermille", 0, 100);
+    b.dodgeMaxPermille = root.int32("dodgeMaxPermille", 0, 1000);
+    b.energyPerAction = root.int32("energyPerAction", 1, 100);
+    b.energyWhenHit = root.int32("energyWhenHit", 0, 100);
+    b.normalSkillPermille = root.int32("normalSkillPermille", 0, 1000);
+    b.specialDamagePerStarPercent = root.int32("specialDamagePerStarPercent", 0, 100);
+    b.autoSpecialStars = root.int32("autoSpecialStars", 0, 5);
+    b.supportSkillId = root.int32("supportSkillId", 1, kMaxId);
+    const Skill* support = data.skill(b.supportSkillId);
+    if (!support || support->categoryId != 4)
+        root.fail("supportSkillId", "no support skill (category 4) " + std::to_string(b.supportSkillId));
+    b.supportSkillName = support->name;
+    b.supportTriggerHpPercent = root.int32("supportTriggerHpPercent", 1, 99);
+    b.supportHealPercent = root.int32("supportHealPercent", 1, 100);
+    b.pollsUntilCompleted = root.int32("pollsUntilCompleted", 0, 10);
+    root.forEach("skillEffects", true, [&](const Node& n, size_t) {
+        BattleSkillEffect e;
+        e.skillId = n.int32("skillId", 1, kMaxId);
+        if (!data.skill(e.skillId))
+            n.fail("skillId", "no skill " + std::to_string(e.skillId));
+        e.hits = n.int32("hits", 1, 8, 1);
+        e.shieldPercent = n.int32("shieldPercent", 0, 90, 0);
+        e.shieldTurns = n.int32("shieldTurns", 0, 20, 0);
+        if ((e.shieldPercent > 0) != (e.shieldTurns > 0))
+            n.fail("shieldTurns", "a shield needs both a share and a number of turns");
+        e.reflectPercent = n.int32("reflectPercent", 0, 100, 0);
+        e.dodgePermille = n.int32("dodgePermille", 0, 500, 0);
+        e.physicalDefensePercent = n.int32("physicalDefensePercent", 0, 200, 0);
+        e.magicDefensePercent = n.int32("magicDefensePercent", 0, 200, 0);
+        e.speedPercent = n.int32("speedPercent", 0, 200, 0);
+        if (!b.skillEffects.emplace(e.skillId, e).second)
+            n.fail("skillId", "listed twice");
+    });
+    const Node tower = root.object("trialTower");
+    TrialTowerRules& t = b.trialTower;
+    t.maxFloor = tower.int32("maxFloor", 1, 1000);
+    t.mobPets = tower.ints("mobPets", 1, kMaxId, true);
+    if (t.mobPets.empty())
+        tower.fail("mobPets", "must name at least one pet");
+    for (int32_t id : t.mobPets) {
+        if (!data.pet(id))
+            tower.fail("mobPets", "no pet template " + std::to_string(id));
+    }
+    t.mobLevelPerFloor = tower.int32("mobLevelPerFloor", 0, 10);
+    t.floorsPerExtraMob = tower.int32("floorsPerExtraMob", 1, 1000);
+    t.maxMobs = tower.int32("maxMobs", 1, 6);
+    t.floorRewards = readRewards(tower, "floorRewards", data, true);
+    t.mysteryEveryFloors = tower.int32("mysteryEveryFloors", 1, 1000);
+    t.mysteryMobLevelBonus = tower.int32("mysteryMobLevelBonus", 0, 100);
+    t.mysteryLifetimeSeconds = tower.int32("mysteryLifetimeSeconds", 60, 30 * 86400);
+    t.mysteryRewards = readRewards(tower, "mysteryRewards", data, true);
+}
+
+void loadArena(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "arena.json");
+    Node root(f.name, "", f.doc);
+    ArenaRules& a = data.arena;
+    a.levelRequired = root.int32("levelRequired", 1, 200);
+    a.honorPerPeriod = root.int32("honorPerPeriod", 1, 100000);
+    a.periodSeconds = root.int32("periodSeconds", 1, 86400);
+    a.honorCap = root.int32("honorCap", 1, 100000000);
+    a.opponentsOffered = root.int32("opponentsOffered", 1, 8);
+    a.reportsKept = root.int32("reportsKept", 1, 30);
+    a.chestsPerDay = root.int32("chestsPerDay", 0, 3);
+    std::set<std::string> names;
+    root.forEach("bots", true, [&](const Node& n, size_t i) {
+        ArenaBot bot;
+        bot.id = -static_cast<int64_t>(i) - 1;
+        bot.name = n.text("name");
+        if (!names.insert(bot.name).second)
+            n.fail("name", "two bots named \"" + bot.name + "\"");
+        bot.gender = n.text("gender");
+        if (bot.gender != "male" && bot.gender != "female")
+            n.fail("gender", "must be \"male\" or \"female\"");
+        bot.level = n.int32("level", 1, 200);
+        n.forEach("pets", true, [&](const Node& p, size_t) {
+            StageMob mob;
+            mob.petTemplateId = p.int32("petTemplateId", 1, kMaxId);
+            if (!data.pet(mob.petTemplateId))
+                p.fail("petTemplateId", "no pet template " + std::to_string(mob.petTemplateId));
+            mob.level = p.int32("level", 1, 200);
+            bot.pets.push_back(mob);
+        });
+        if (bot.pets.empty() || bot.pets.size() > 6)
+            n.fail("pets", "a bot fields 1 to 6 pets");
+        a.bots.push_back(std::move(bot));
+    });
+    if (a.bots.size() < 3 || a.bots.size() > 20)
+        root.fail("bots", "the arena needs 3 to 20 bots (ids -1 to -20)");
+    root.forEach("chests", true, [&](const Node& n, size_t i) {
+        if (n.int32("rank", 1, 3) != static_cast<int32_t>(i) + 1)
+            n.fail("rank", "chests are listed for ranks 1, 2 and 3 in order");
+        a.chestRewards.push_back(readRewards(n, "rewards", data, true));
+    });
+    if (a.chestRewards.size() != 3)
+        root.fail("chests", "one chest per podium rank");
+    a.winRewards = readRewards(root, "winRewards", data, true);
+    a.lossRewards = readRewards(root, "lossRewards", data, true);
+    a.choiceRewards = readRewards(root, "choiceRewards", data, true);
+    if (a.choiceRewards.size() < 3)
+        root.fail("choiceRewards", "at least three cards");
+}
+
+void loadWallet(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "wallet.json");
+    Node root(f.name, "", f.doc);
+    WalletRules& w = data.wallet;
+    w.vndUnit = root.integer("vndUnit", 1, 1000000000);
+    w.diamondUnit = root.integer("diamondUnit", 1, 1000000);
+    w.minAmount = root.integer("minAmount", 0, 1000000000);
+    w.maxAmount = root.integer("maxAmount", w.minAmount, 1000000000);
+    w.enabled = root.flag("enabled", true);
+    for (int32_t amount : root.ints("orderAmounts", 1, 1000000000, true))
+        w.orderAmounts.push_back(amount);
+    w.orderSeconds = root.int32("orderSeconds", 1, 86400);
+    w.bonusPercent = root.int32("bonusPercent", 0, 1000);
+    w.qrBaseUrl = root.text("qrBaseUrl");
+    root.forEach("banks", true, [&](const Node& n, size_t) {
+        WalletBank bank;
+        bank.key = n.text("key");
+        bank.name = n.text("name");
+        bank.receiver = n.text("receiver");
+        bank.holder = n.text("holder");
+        bank.available = n.flag("available", true);
+        w.banks.push_back(bank);
+    });
+    if (w.banks.empty())
+        root.fail("banks", "at least one bank");
+    std::set<int32_t> ids;
+    root.forEach("packages", true, [&](const Node& n, size_t) {
+        WalletPackage package;
+        package.id = n.int32("id", 1, kMaxId);
+        if (!ids.insert(package.id).second)
+            n.fail("id", "listed twice");
+        package.amountVnd = n.integer("amountVnd", 1, 1000000000);
+        package.diamonds = n.integer("diamonds", 1, 100000000);
+        w.packages.push_back(package);
+    });
+    if (w.packages.size() > 50)
+        root.fail("packages", "at most 50");
+}
+
+void loadFriends(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "social.json");
+    Node root(f.name, "", f.doc);
+    FriendsRules& r = data.friends;
+    r.maxFriends = root.int32("maxFriends", 1, 100);
+    r.maxRequests = root.int32("maxRequests", 1, 100);
+    r.maxBlocked = root.int32("maxBlocked", 1, 200);
+    r.searchResults = root.int32("searchResults", 1, 20);
+    r.reportsKept = root.int32("reportsKept", 1, 100);
+    root.forEach("gifts", true, [&](const Node& n, size_t) {
+        FriendGift gift;
+        gift.templateId = n.int32("templateId", 1, kMaxId);
+        const Item* item = data.item(gift.templateId);
+        if (!item)
+            n.fail("templateId", "no item template " + std::to_string(gift.templateId));
+        gift.kind = n.text("kind");
+        if (gift.kind != "flower" && gift.kind != "will")
+            n.fail("kind", "must be \"flower\" or \"will\"");
+        if (gift.kind == "will" && (!item->use || item->use->kind != "will"))
+            n.fail("templateId", "a will gift must be an item that restores will");
+        gift.maxQuantity = n.int32("maxQuantity", 1, 999);
+        r.gifts.push_back(gift);
+    });
+}
+
 } // namespace
 
 int32_t AdventureMap::starMax() const
@@ -864,6 +1043,10 @@ GameData loadGameData(const std::string& folder)
     loadShops(folder, data);
     loadEvents(folder, data);
     loadStart(folder, data);
+    loadBattle(folder, data);
+    loadArena(folder, data);
+    loadWallet(folder, data);
+    loadFriends(folder, data);
     return data;
 }
 

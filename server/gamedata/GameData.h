@@ -266,6 +266,125 @@ struct StartingProfile {
     std::map<std::string, int32_t> bagSlots; // bag type -> slots
 };
 
+// What a skill does in a battle beyond its damage (battle.json).
+struct BattleSkillEffect {
+    int32_t skillId = 0;
+    int32_t hits = 1; // an attack sequence of this many blows, each taking its share of the damage
+    int32_t shieldPercent = 0; // a shield at half HP that takes this share of every blow
+    int32_t shieldTurns = 0;
+    int32_t reflectPercent = 0; // of the damage taken, dealt back to the attacker
+    int32_t dodgePermille = 0;
+    int32_t physicalDefensePercent = 0;
+    int32_t magicDefensePercent = 0;
+    int32_t speedPercent = 0;
+};
+
+// The trial tower's floors as battles: who defends a floor and what clearing it gives.
+struct TrialTowerRules {
+    int32_t maxFloor = 170;
+    std::vector<int32_t> mobPets; // templates taken in turn, floor by floor
+    int32_t mobLevelPerFloor = 1;
+    int32_t floorsPerExtraMob = 10;
+    int32_t maxMobs = 3;
+    std::vector<Reward> floorRewards; // per floor, quantities times the floor
+    int32_t mysteryEveryFloors = 5; // clearing such a floor opens a mystery battle
+    int32_t mysteryMobLevelBonus = 5;
+    int32_t mysteryLifetimeSeconds = 86400;
+    std::vector<Reward> mysteryRewards;
+};
+
+// The battle simulation's rules (battle.json).
+struct BattleRules {
+    int32_t maxRounds = 20;
+    int32_t critPermille = 150;
+    int32_t critDamagePercent = 150;
+    int32_t dodgeBasePermille = 60;
+    int32_t dodgePerSpeedPermille = 2; // for each point of speed the target has over the attacker
+    int32_t dodgeMaxPermille = 300;
+    int32_t energyPerAction = 34;
+    int32_t energyWhenHit = 12;
+    int32_t normalSkillPermille = 400;
+    int32_t specialDamagePerStarPercent = 10;
+    int32_t autoSpecialStars = 3; // a special nobody plays the minigame for
+    int32_t supportSkillId = 0; // what a waiting ally casts on the fighting one
+    std::string supportSkillName;
+    int32_t supportTriggerHpPercent = 35;
+    int32_t supportHealPercent = 15;
+    int32_t pollsUntilCompleted = 2; // reads of a new room before it shows as simulated
+    std::map<int32_t, BattleSkillEffect> skillEffects;
+    TrialTowerRules trialTower;
+};
+
+// One computer-controlled arena entrant (ids -1 to -20).
+struct ArenaBot {
+    int64_t id = 0;
+    std::string name;
+    std::string gender;
+    int32_t level = 1;
+    std::vector<StageMob> pets;
+};
+
+// The arena (arena.json).
+struct ArenaRules {
+    int32_t levelRequired = 12;
+    int32_t honorPerPeriod = 10;
+    int32_t periodSeconds = 300;
+    int32_t honorCap = 5000;
+    int32_t opponentsOffered = 8;
+    int32_t reportsKept = 30;
+    int32_t chestsPerDay = 3;
+    std::vector<ArenaBot> bots; // ranked first to last at the start
+    std::vector<std::vector<Reward>> chestRewards; // one list per podium rank 1..3
+    std::vector<Reward> winRewards;
+    std::vector<Reward> lossRewards;
+    std::vector<Reward> choiceRewards; // the cards offered after a win come from here
+};
+
+// The account wallet and its bank-transfer top-ups (wallet.json).
+struct WalletBank {
+    std::string key;
+    std::string name;
+    std::string receiver;
+    std::string holder;
+    bool available = true;
+};
+
+struct WalletPackage {
+    int32_t id = 0;
+    int64_t amountVnd = 0;
+    int64_t diamonds = 0;
+};
+
+struct WalletRules {
+    int64_t vndUnit = 1000;
+    int64_t diamondUnit = 10;
+    int64_t minAmount = 10000;
+    int64_t maxAmount = 10000000;
+    bool enabled = true;
+    std::vector<int64_t> orderAmounts;
+    int32_t orderSeconds = 900;
+    int32_t bonusPercent = 0;
+    std::string qrBaseUrl;
+    std::vector<WalletBank> banks;
+    std::vector<WalletPackage> packages;
+};
+
+// Friends (social.json): limits and the gifts that can be sent.
+struct FriendGift {
+    int32_t templateId = 0;
+    std::string kind; // "flower" (any number, adds intimacy) or "will" (one a day, claimed as will)
+    int32_t maxQuantity = 1;
+};
+
+struct FriendsRules {
+    int32_t maxFriends = 50;
+    int32_t maxRequests = 100;
+    int32_t maxBlocked = 200;
+    int32_t searchResults = 20;
+    int32_t reportsKept = 20;
+    std::vector<FriendGift> gifts;
+};
+
 struct GameData {
     std::map<int32_t, Rank> ranks;
     std::map<int32_t, Element> elements;
@@ -277,6 +396,10 @@ struct GameData {
     std::map<std::string, Shop> shops; // by code
     Events events;
     StartingProfile start;
+    BattleRules battle;
+    ArenaRules arena;
+    WalletRules wallet;
+    FriendsRules friends;
 
     const PetTemplate* pet(int32_t id) const;
     const Item* item(int32_t id) const;

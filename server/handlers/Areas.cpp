@@ -4,7 +4,20 @@ namespace qarn::server {
 
 // One line per area, in the order their schema steps apply. An area's file defines its function.
 void registerShopArea(Registry& registry);
+void registerBattleArea(Registry& registry);
+void registerArenaArea(Registry& registry);
+void registerFriendsArea(Registry& registry);
+void registerWalletArea(Registry& registry);
+void registerInspectionArea(Registry& registry);
 
-void registerAreas(Registry& registry) { registerShopArea(registry); }
+void registerAreas(Registry& registry)
+{
+    registerShopArea(registry);
+    registerBattleArea(registry);
+    registerArenaArea(registry);
+    registerFriendsArea(registry);
+    registerWalletArea(registry);
+    registerInspectionArea(registry);
+}
 
 } // namespace qarn::server
