@@ -34,7 +34,7 @@ bool BootstrapAssetManager::ensureManifestLoadedLocked(std::string* error)
     if (_loaded)
         return true;
     std::string text;
-    if (!BootstrapResources::instance().readString(ManifestEntry, &text, error))
+    if (!BootstrapResources::instance().readString(kManifestEntry, &text, error))
         return false;
     AssetManifest manifest;
     if (!AssetManifest::parse(text, &manifest, error))
@@ -79,22 +79,21 @@ bool BootstrapAssetManager::loadBundle(const AssetManifestItem& item, AssetBinBu
     const std::string resource = packageResourcePath(item);
     if (resource.empty())
         return fail(error, "Bootstrap package URL is invalid: " + item.url);
+    const std::string hash = lowerAsciiText(item.hash);
+    bool verified = item.hash.empty();
+    if (!verified) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        verified = _verifiedHashes.count(hash) != 0;
+    }
     std::vector<uint8_t> bytes;
-    if (!BootstrapResources::instance().readBytes(resource, &bytes, error))
+    std::string digest;
+    if (!BootstrapResources::instance().readBytes(resource, &bytes, error, verified ? nullptr : &digest))
         return false;
-    if (!item.hash.empty()) {
-        const std::string hash = lowerAsciiText(item.hash);
-        bool verified;
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            verified = _verifiedHashes.count(hash) != 0;
-        }
-        if (!verified) {
-            if (sha256Hex(bytes.data(), bytes.size()) != hash)
-                return fail(error, "Bootstrap package SHA-256 mismatch: " + item.id);
-            std::lock_guard<std::mutex> lock(_mutex);
-            _verifiedHashes.insert(hash);
-        }
+    if (!verified) {
+        if (digest != hash)
+            return fail(error, "Bootstrap package SHA-256 mismatch: " + item.id);
+        std::lock_guard<std::mutex> lock(_mutex);
+        _verifiedHashes.insert(hash);
     }
     AssetBinBundle parsed;
     if (!AssetBin::parse(bytes.data(), bytes.size(), &parsed, error))
@@ -140,7 +139,7 @@ std::string BootstrapAssetManager::textureKey(const AssetManifestItem& item, con
         std::lock_guard<std::mutex> lock(_mutex);
         assetKey = _manifest.version + "/" + item.type + "/" + item.id;
     }
-    return TextureKeyPrefix + assetKey + "/" + role;
+    return kTextureKeyPrefix + assetKey + "/" + role;
 }
 
 cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::string& path, const std::string& role,

@@ -102,6 +102,12 @@ std::vector<db::Migration> coreMigrations()
                        " key TEXT PRIMARY KEY,"
                        " value TEXT NOT NULL) WITHOUT ROWID;");
          }},
+        // Accounts an administrator has not activated yet, or has locked for good, cannot log in.
+        {"core.2-account-status",
+         [](db::Transaction& tx) {
+             tx.script("ALTER TABLE accounts ADD COLUMN status TEXT NOT NULL DEFAULT 'active'"
+                       " CHECK (status IN ('active', 'inactive', 'locked'))");
+         }},
     };
 }
 

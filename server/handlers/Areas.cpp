@@ -4,6 +4,9 @@ namespace qarn::server {
 
 // One line per area, in the order their schema steps apply. An area's file defines its function.
 void registerShopArea(Registry& registry);
+void registerActivitiesArea(Registry& registry);
+void registerQuestsArea(Registry& registry);
+void registerMailArea(Registry& registry);
 void registerBattleArea(Registry& registry);
 void registerArenaArea(Registry& registry);
 void registerFriendsArea(Registry& registry);
@@ -13,6 +16,9 @@ void registerInspectionArea(Registry& registry);
 void registerAreas(Registry& registry)
 {
     registerShopArea(registry);
+    registerActivitiesArea(registry);
+    registerQuestsArea(registry);
+    registerMailArea(registry);
     registerBattleArea(registry);
     registerArenaArea(registry);
     registerFriendsArea(registry);
