@@ -4,7 +4,22 @@ namespace qarn::server {
 
 // One line per area, in the order their schema steps apply. An area's file defines its function.
 void registerShopArea(Registry& registry);
+void registerPetGrowthArea(Registry& registry);
+void registerEquipmentArea(Registry& registry);
+void registerBagItemArea(Registry& registry);
+void registerResetArea(Registry& registry);
+void registerTemplateArea(Registry& registry);
+void registerResourceArea(Registry& registry);
 
-void registerAreas(Registry& registry) { registerShopArea(registry); }
+void registerAreas(Registry& registry)
+{
+    registerShopArea(registry);
+    registerPetGrowthArea(registry);
+    registerEquipmentArea(registry);
+    registerBagItemArea(registry);
+    registerResetArea(registry);
+    registerTemplateArea(registry);
+    registerResourceArea(registry);
+}
 
 } // namespace qarn::server
