@@ -2,6 +2,10 @@
 
 #include "GameData.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -351,6 +355,30 @@ int cmdUiLayout(const Args& args)
     return 0;
 }
 
+// The network configuration of an application package: the recipe's keys with the server's address.
+int cmdNetworkConfig(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "server", "out"}, &error) ||
+        !readTextFile(args.get("recipe"), &recipe, &error))
+        return fail(error);
+    const std::string server = args.get("server");
+    if (server.rfind("https://", 0) != 0 && server.rfind("http://", 0) != 0)
+        return fail("--server must be an http:// or https:// address: " + server);
+    rapidjson::Document doc;
+    doc.Parse(recipe.data(), recipe.size());
+    if (doc.HasParseError() || !doc.IsObject())
+        return fail("The network configuration recipe is not a JSON object: " + args.get("recipe"));
+    doc.RemoveMember("serverBaseUrl");
+    doc.AddMember("serverBaseUrl", rapidjson::Value(server.c_str(), doc.GetAllocator()), doc.GetAllocator());
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    if (!writeFileAtomically(args.get("out"), std::string(buffer.GetString(), buffer.GetSize()) + "\n", &error))
+        return fail(error);
+    return 0;
+}
+
 int cmdStore(const Args& args)
 {
     std::string error;
@@ -383,6 +411,7 @@ int cmdBootstrapStore(const Args& args)
         options.version = args.get("version");
     options.hashes = !args.has("no-hash");
     options.fromStore = args.get("from-store");
+    options.shippedOnly = args.has("shipped-only");
     for (const auto& spec : args.all("entry")) {
         std::string name, path;
         if (!splitPair(spec, &name, &path, &error))
@@ -470,13 +499,17 @@ const std::vector<Command>& commands()
          cmdStore},
         {"bootstrap-store",
          "bootstrap-store --keys KEYFILE --content DIR --out core.dat [--version V] [--from-store DIR] [--no-hash] "
-         "[--entry NAME=PATH]...",
-         {"no-hash"},
+         "[--shipped-only] [--entry NAME=PATH]...",
+         {"no-hash", "shipped-only"},
          cmdBootstrapStore},
+        {"network-config",
+         "network-config --recipe NETWORK_CONFIG.json --server URL --out network_config.json",
+         {},
+         cmdNetworkConfig},
         {"sounds", "sounds --recipe SOUNDS.json --out DIR (writes DIR/<id>/main.wav)", {}, cmdSounds},
         {"fonts", "fonts --recipe FONTS.json --out PACKAGE_DIR (copies each font to PACKAGE_DIR/<file>)", {}, cmdFonts},
         {"images",
-         "images --recipe IMAGES.json --out CONTENT_DIR (writes CONTENT_DIR/imgs/<id>/main.png)",
+         "images --recipe IMAGES.json --out CONTENT_DIR (writes CONTENT_DIR/<folder>/<id>/main.png)",
          {},
          cmdImages},
         {"ui-layout",

@@ -91,6 +91,8 @@ bool readAssetDirectory(const fs::path& dir, const std::string& folder, ContentA
         asset.sourceGroup = textMember(doc, "sourceGroup", "");
         asset.logicalPath = textMember(doc, "logicalPath", "");
         asset.encryption = textMember(doc, "encryption", "");
+        if (auto shipped = doc.FindMember("shipped"); shipped != doc.MemberEnd() && shipped->value.IsBool())
+            asset.shipped = shipped->value.GetBool();
         if (auto files = doc.FindMember("files"); files != doc.MemberEnd() && files->value.IsArray()) {
             for (const auto& f : files->value.GetArray()) {
                 if (!f.IsObject())
@@ -301,6 +303,8 @@ bool buildBootstrapStore(const std::string& contentDir, const std::string& outFi
     spec.version = options.version;
     SecureArchiveWriter archive;
     for (const auto& asset : assets) {
+        if (options.shippedOnly && !asset.shipped)
+            continue;
         std::vector<uint8_t> container;
         if (!buildContainer(asset, keys, &container, error))
             return false;

@@ -25,12 +25,13 @@ struct ContentAsset {
     std::string sourceGroup;
     std::string logicalPath;
     std::string encryption; // empty: the store's default
+    bool shipped = false; // "shipped": true: the application package carries it too
     std::vector<File> files;
 };
 
 // Every <folder>/<id>/ directory under `dir`, in name order. "asset.json" may set "id", "type",
-// "kind", "bundleId", "sourceGroup", "logicalPath", "encryption" and per file (by "name") "role",
-// "mimeType" and "gzip".
+// "kind", "bundleId", "sourceGroup", "logicalPath", "encryption", "shipped" and per file (by "name")
+// "role", "mimeType" and "gzip".
 bool scanContentFolder(const std::string& dir, std::vector<ContentAsset>* out, std::string* error);
 
 // The scrambled container of one asset; the same content always gives the same bytes.
@@ -57,6 +58,7 @@ struct BootstrapStoreOptions {
     // same get its package hash as "sourceHash", which makes the shipped copy count as compatible.
     std::string fromStore;
     std::vector<std::pair<std::string, std::string>> extraEntries; // archive name, file path
+    bool shippedOnly = false; // only the assets whose description says "shipped"
 };
 
 // "core.dat": "asset-content/manifest.json" and every package as "asset-content/<folder>/<id>.bin",

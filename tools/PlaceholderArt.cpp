@@ -52,9 +52,12 @@ struct Look {
 const std::map<std::string, Look>& looks()
 {
     static const std::map<std::string, Look> table = {
-        {"button", {0x3C8CD2FF, 0x1E4A78FF, 0xFFFFFFFF}},  {"cancel", {0xC8503CFF, 0x70241AFF, 0xFFFFFFFF}},
-        {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}}, {"frame", {0xF6E7C1FF, 0x6E3A1AFF, 0x6E3A1AFF}},
-        {"panel", {0xEBD9B0FF, 0x8C5A32FF, 0x5C3D27FF}},   {"icon", {0x8E6CC8FF, 0x3E2A66FF, 0xFFFFFFFF}},
+        {"button", {0x3C8CD2FF, 0x1E4A78FF, 0xFFFFFFFF}},     {"cancel", {0xC8503CFF, 0x70241AFF, 0xFFFFFFFF}},
+        {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}},    {"frame", {0xF6E7C1FF, 0x6E3A1AFF, 0x6E3A1AFF}},
+        {"panel", {0xEBD9B0FF, 0x8C5A32FF, 0x5C3D27FF}},      {"icon", {0x8E6CC8FF, 0x3E2A66FF, 0xFFFFFFFF}},
+        {"background", {0x3F7FB5FF, 0x24507AFF, 0xE8F1FAFF}}, {"logo", {0xF2C14EFF, 0x8A4B12FF, 0x5A2E08FF}},
+        {"track", {0x1B2233FF, 0x0B0F18FF, 0x9FB0C8FF}},      {"fill", {0x74D23AFF, 0x3C7A16FF, 0x12340AFF}},
+        {"glow", {0xFFE9A0FF, 0xFFC94AFF, 0x7A4A00FF}},
     };
     return table;
 }
@@ -148,6 +151,9 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
     doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("images") || !doc["images"].IsArray())
         return fail(error, "Image recipe: expected {\"images\": [...]}.");
+    const auto shippedMember = doc.FindMember("shipped");
+    const bool shippedByDefault =
+        shippedMember != doc.MemberEnd() && shippedMember->value.IsBool() && shippedMember->value.GetBool();
     std::vector<PlaceholderImage> images;
     for (const auto& entry : doc["images"].GetArray()) {
         if (!entry.IsObject())
@@ -162,6 +168,23 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
             return it != entry.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
         };
         image.id = text("id");
+        const std::string path = text("path");
+        if (!path.empty()) {
+            const std::string prefix = "/assets/", suffix = ".bin";
+            const size_t slash = path.find('/', prefix.size());
+            if (path.rfind(prefix, 0) != 0 || path.size() <= prefix.size() + suffix.size() ||
+                path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0 || slash == std::string::npos ||
+                !image.id.empty())
+                return fail(error,
+                            "Image " + path + ": a path is \"/assets/<folder>/<id>.bin\", given instead of an id.");
+            image.folder = path.substr(prefix.size(), slash - prefix.size());
+            image.id = path.substr(slash + 1, path.size() - suffix.size() - slash - 1);
+            if (!isIdText(image.folder))
+                return fail(error, "Image " + path + ": the folder must be letters, digits, \"-\" or \"_\".");
+        }
+        const auto shipped = entry.FindMember("shipped");
+        image.shipped =
+            shipped != entry.MemberEnd() && shipped->value.IsBool() ? shipped->value.GetBool() : shippedByDefault;
         image.kind = text("kind");
         image.label = text("label");
         image.width = number("width");
@@ -174,7 +197,7 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
         if (!looks().count(image.kind))
             return fail(error, "Image " + name + ": unknown kind \"" + image.kind + "\".");
         for (const auto& other : images)
-            if (other.id == image.id)
+            if (other.id == image.id && other.folder == image.folder)
                 return fail(error, "Image " + name + " is listed twice.");
         images.push_back(std::move(image));
     }
@@ -194,7 +217,7 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
         canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, look.fill);
     }
     const std::string label = image.label.empty() ? image.id : image.label;
-    if (image.kind == "caption" || image.kind == "icon") {
+    if (image.kind == "caption" || image.kind == "icon" || image.kind == "logo") {
         // The picture is its text: as large as it fits.
         int scale = 1;
         while (Canvas::textWidth(label, scale + 1) <= image.width - 4 * rim - 4 && 7 * (scale + 1) <= image.height / 2)
@@ -213,7 +236,7 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
 
 bool writePlaceholder(const PlaceholderImage& image, const std::string& contentDir, std::string* error)
 {
-    const std::filesystem::path dir = std::filesystem::path(contentDir) / "imgs" / image.id;
+    const std::filesystem::path dir = std::filesystem::path(contentDir) / image.folder / image.id;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec)
@@ -221,7 +244,8 @@ bool writePlaceholder(const PlaceholderImage& image, const std::string& contentD
     std::vector<uint8_t> png;
     if (!encodePng(drawPlaceholder(image), &png, error))
         return false;
-    const std::string description = "{\"type\": \"image\", \"kind\": \"image\"}\n";
+    const std::string description = std::string("{\"type\": \"image\", \"kind\": \"image\", \"shipped\": ") +
+        (image.shipped ? "true" : "false") + "}\n";
     return writeFileAtomically((dir / "main.png").string(), png.data(), png.size(), error) &&
         writeFileAtomically((dir / "asset.json").string(), description, error);
 }

@@ -8,11 +8,13 @@
 namespace qarn::tools {
 
 struct PlaceholderImage {
-    std::string id; // "img7328": the asset /assets/imgs/<id>.bin
+    std::string id; // "img7328": the asset /assets/<folder>/<id>.bin
     int width = 0;
     int height = 0;
-    std::string kind; // button, cancel, caption, frame, panel, icon
+    std::string kind; // button, cancel, caption, frame, panel, icon, background, logo, track, fill, glow
     std::string label; // drawn on it; the id when empty
+    std::string folder = "imgs";
+    bool shipped = false; // the application package carries it (the start-up screens need it)
 };
 
 // RGBA rows, top row first.
@@ -30,12 +32,14 @@ struct Canvas {
 
 bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* error);
 
-// {"images":[{"id":..., "width":..., "height":..., "kind":..., "label":...}, ...]}
+// {"shipped": bool, "images":[{"id" or "path", "width", "height", "kind", "label", "shipped"}, ...]}: an
+// image is named by its id (the asset /assets/imgs/<id>.bin) or by its logical path
+// "/assets/<folder>/<id>.bin"; "shipped" of an image overrides the recipe's (default false).
 bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error);
 
 Canvas drawPlaceholder(const PlaceholderImage& image);
 
-// Writes <contentDir>/imgs/<id>/main.png with an asset.json that makes it an "image" asset.
+// Writes <contentDir>/<folder>/<id>/main.png with an asset.json that makes it an "image" asset.
 bool writePlaceholder(const PlaceholderImage& image, const std::string& contentDir, std::string* error);
 
 } // namespace qarn::tools

@@ -38,6 +38,8 @@ Application::~Application()
 
 Application* Application::getInstance() { return sm_pSharedApplication; }
 
+void ApplicationProtocol::applicationScreenSizeChanged(int, int) { }
+
 void Application::setAnimationInterval(float interval) { _animationInterval = interval; }
 
 int Application::run()
@@ -57,6 +59,8 @@ int Application::run()
         const auto frame = std::chrono::duration<double>(_animationInterval);
         std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame));
     }
+    // A window closed by the user still resets the director; one that the director ended itself
+    // (Director::end) has already been torn down with it, and the view says so.
     if (glview->isOpenGLReady()) {
         director->end();
         director->mainLoop();

@@ -28,6 +28,9 @@ public:
     virtual void applicationWillEnterForeground() = 0;
     virtual void setAnimationInterval(float interval) = 0;
     virtual void initGLContextAttrs() { }
+    // Called when the screen the application draws on changes size (or its safe area changes),
+    // with the view's new size in pixels.
+    virtual void applicationScreenSizeChanged(int newWidth, int newHeight);
     virtual LanguageType getCurrentLanguage() = 0;
     virtual const char* getCurrentLanguageCode() = 0;
     virtual Platform getTargetPlatform() = 0;

@@ -12,7 +12,8 @@ public:
     static GLViewHeadless* create(const std::string& viewName, const Size& frameSize = Size(1200, 660));
 
     void end() override { _shouldClose = true; }
-    bool isOpenGLReady() override { return true; }
+    // False once ended, like the desktop view.
+    bool isOpenGLReady() override { return !_shouldClose; }
     void swapBuffers() override { ++_swapCount; }
     void setIMEKeyboardState(bool open) override { _imeOpen = open; }
     bool windowShouldClose() override { return _shouldClose; }

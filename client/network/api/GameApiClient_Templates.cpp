@@ -24,7 +24,10 @@ ApiError templateError(const char* code, const char* message)
     return error;
 }
 
-const char* checkConnectionText() { return qarn::localization::localVi[qarn::localization::vi::kCheckConnection]; }
+const char* checkConnectionText()
+{
+    return qarn::localization::localVi[qarn::localization::vi::kCheckConnectionAndRetry];
+}
 
 } // namespace
 

@@ -82,6 +82,24 @@ void dispatch(Event* event)
 }
 } // namespace
 
+const std::string GLViewImpl::EVENT_WINDOW_RESIZED = "glview_window_resized";
+const std::string GLViewImpl::EVENT_WINDOW_FOCUSED = "glview_window_focused";
+const std::string GLViewImpl::EVENT_WINDOW_UNFOCUSED = "glview_window_unfocused";
+
+namespace {
+void dispatchCustom(const std::string& name)
+{
+    if (auto* d = Director::getInstance()->getEventDispatcher())
+        d->dispatchCustomEvent(name);
+}
+
+void notifyScreenSize(const Size& frame)
+{
+    if (auto* app = Application::getInstance())
+        app->applicationScreenSizeChanged(static_cast<int>(frame.width), static_cast<int>(frame.height));
+}
+} // namespace
+
 GLViewImpl* GLViewImpl::create(const std::string& viewName) { return create(viewName, true); }
 
 GLViewImpl* GLViewImpl::create(const std::string& viewName, bool resizable)
@@ -166,6 +184,7 @@ GLViewImpl::~GLViewImpl()
 void GLViewImpl::end()
 {
     _shouldClose = true;
+    _ended = true;
     if (_window)
         SDL_HideWindow(_window);
 }
@@ -187,10 +206,14 @@ void GLViewImpl::setIMEKeyboardState(bool open)
 
 void GLViewImpl::setSafeAreaInsets(float left, float right, float top, float bottom)
 {
-    _insetLeft = std::max(0.f, left);
-    _insetRight = std::max(0.f, right);
-    _insetTop = std::max(0.f, top);
-    _insetBottom = std::max(0.f, bottom);
+    const float l = std::max(0.f, left), r = std::max(0.f, right), t = std::max(0.f, top), b = std::max(0.f, bottom);
+    if (l == _insetLeft && r == _insetRight && t == _insetTop && b == _insetBottom)
+        return;
+    _insetLeft = l;
+    _insetRight = r;
+    _insetTop = t;
+    _insetBottom = b;
+    notifyScreenSize(getFrameSize());
 }
 
 Rect GLViewImpl::getSafeAreaRect() const
@@ -230,12 +253,17 @@ void GLViewImpl::onResize(int pixelWidth, int pixelHeight)
 {
     if (pixelWidth <= 0 || pixelHeight <= 0)
         return;
+    const Size before = getFrameSize();
     setFrameSize(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
     if (_resolutionPolicy != ResolutionPolicy::UNKNOWN) {
         Size design = _designResolutionSize;
         setDesignResolutionSize(design.width, design.height, _resolutionPolicy);
         Director::getInstance()->setViewport();
     }
+    if (before.width == getFrameSize().width && before.height == getFrameSize().height)
+        return;
+    dispatchCustom(EVENT_WINDOW_RESIZED);
+    notifyScreenSize(getFrameSize());
 }
 
 Vec2 GLViewImpl::toFramePixels(int windowX, int windowY) const
@@ -367,6 +395,8 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
                     app->applicationWillEnterForeground();
             }
             break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: dispatchCustom(EVENT_WINDOW_FOCUSED); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: dispatchCustom(EVENT_WINDOW_UNFOCUSED); break;
         case SDL_WINDOWEVENT_CLOSE: _shouldClose = true; break;
         default: break;
         }

@@ -15,13 +15,19 @@ namespace cocos2d {
 // ("left,right,top,bottom" in design points) or setSafeAreaInsets.
 class GLViewImpl : public GLView {
 public:
+    // Custom events of the window: its size changed, it gained or lost the input focus.
+    static const std::string EVENT_WINDOW_RESIZED;
+    static const std::string EVENT_WINDOW_FOCUSED;
+    static const std::string EVENT_WINDOW_UNFOCUSED;
+
     static GLViewImpl* create(const std::string& viewName);
     static GLViewImpl* create(const std::string& viewName, bool resizable);
     static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f,
                                       bool resizable = true);
 
     void end() override;
-    bool isOpenGLReady() override { return _context != nullptr; }
+    // False once ended: the director that ended it has gone.
+    bool isOpenGLReady() override { return _context != nullptr && !_ended; }
     void swapBuffers() override;
     void setIMEKeyboardState(bool open) override;
     bool windowShouldClose() override { return _shouldClose; }
@@ -32,6 +38,7 @@ public:
     bool isScissorEnabled() override;
     Rect getScissorRect() const override;
     Rect getSafeAreaRect() const override;
+    // A change reaches the application as a screen-size change with the current frame size.
     void setSafeAreaInsets(float left, float right, float top, float bottom);
 
     // Handles one SDL event as pollEvents would (tests feed events through here).
@@ -52,6 +59,7 @@ protected:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _shouldClose = false;
+    bool _ended = false;
     bool _imeOpen = false;
     bool _inBackground = false;
     bool _touching = false;

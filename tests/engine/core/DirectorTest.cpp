@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
+#include "platform/CCGLViewHeadless.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGroupCommand.h"
 #include "testing/ApplicationHooks.h"
@@ -225,6 +226,30 @@ TEST(Application, OpenURLGoesThroughTheHook)
     EXPECT_TRUE(logs.contains("refusing"));
     EXPECT_EQ(app.run(), 1) << "a failed launch ends the run";
     EXPECT_EQ(Device::getDPI(), 160);
+}
+
+TEST(Application, RunEndsOnceWhenTheDirectorEndsItself)
+{
+    // A scene that ends the director on its second frame: the run returns after one reset, without
+    // touching the director that the reset destroyed.
+    struct App : Application {
+        int resets = 0;
+        bool applicationDidFinishLaunching() override
+        {
+            Director* director = Director::getInstance();
+            director->setOpenGLView(GLViewHeadless::create("run"));
+            director->getEventDispatcher()->addCustomEventListener(Director::EVENT_RESET,
+                                                                   [this](EventCustom*) { ++resets; });
+            Scene* scene = Scene::create();
+            scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 0.0f, "end");
+            director->runWithScene(scene);
+            return true;
+        }
+        void applicationDidEnterBackground() override { }
+        void applicationWillEnterForeground() override { }
+    } app;
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.resets, 1);
 }
 
 TEST(StringUtils, FormatAndUtf8)

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "2d/CCLayer.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
@@ -26,6 +30,8 @@ using namespace cocos2d;
 namespace {
 struct App : Application {
     int background = 0, foreground = 0;
+    std::vector<std::pair<int, int>> screenSizes;
+    void applicationScreenSizeChanged(int width, int height) override { screenSizes.emplace_back(width, height); }
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override { ++background; }
     void applicationWillEnterForeground() override { ++foreground; }
@@ -219,6 +225,40 @@ TEST_F(DesktopView, MinimiseRestoreResizeAndSafeArea)
 
     view->handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE));
     EXPECT_TRUE(view->windowShouldClose());
+}
+
+TEST_F(DesktopView, SizeAndSafeAreaChangesReachTheApplicationAndWindowEventsAreDispatched)
+{
+    std::vector<std::string> events;
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    for (const std::string* name :
+         {&GLViewImpl::EVENT_WINDOW_RESIZED, &GLViewImpl::EVENT_WINDOW_FOCUSED, &GLViewImpl::EVENT_WINDOW_UNFOCUSED})
+        dispatcher->addCustomEventListener(*name, [&events, name](EventCustom*) { events.push_back(*name); });
+
+    SDL_SetWindowSize(view->getWindow(), 1452, 660);
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1452, 660));
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1452, 660)); // no change: no report
+    view->setSafeAreaInsets(44, 44, 0, 21);
+    view->setSafeAreaInsets(44, 44, 0, 21); // the same insets again: no report
+    view->setSafeAreaInsets(0, 0, 0, 0);
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+
+    const std::vector<std::pair<int, int>> expected = {{1452, 660}, {1452, 660}, {1452, 660}};
+    EXPECT_EQ(app.screenSizes, expected);
+    const std::vector<std::string> expectedEvents = {
+        GLViewImpl::EVENT_WINDOW_RESIZED, GLViewImpl::EVENT_WINDOW_UNFOCUSED, GLViewImpl::EVENT_WINDOW_FOCUSED};
+    EXPECT_EQ(events, expectedEvents);
+    dispatcher->removeCustomEventListeners(GLViewImpl::EVENT_WINDOW_RESIZED);
+    dispatcher->removeCustomEventListeners(GLViewImpl::EVENT_WINDOW_FOCUSED);
+    dispatcher->removeCustomEventListeners(GLViewImpl::EVENT_WINDOW_UNFOCUSED);
+}
+
+TEST_F(DesktopView, AnEndedViewIsNoLongerReady)
+{
+    view->end();
+    EXPECT_TRUE(view->windowShouldClose());
+    EXPECT_FALSE(view->isOpenGLReady());
 }
 
 TEST_F(DesktopView, ScissorClipsAndTheFrameCanBeCaptured)

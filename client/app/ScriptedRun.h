@@ -1,0 +1,25 @@
+#pragma once
+// A run of the client without a person, for tests: when the environment variable QARN_SCRIPTED_RUN
+// names a folder, the client
+//   - writes "splash.png" once the splash has shown for a second,
+//   - confirms the asset update dialog when it offers a download,
+//   - writes "boot-download.png" on the first frame the boot scene downloads,
+//   - writes "hand-over.png" when the boot scene hands over to the home scene, then quits,
+//   - quits at once, logging the dialog's message, when any other dialog opens,
+//   - gives up after QARN_SCRIPTED_RUN_SECONDS (default 120) of wall time,
+// and writes "result.txt": "hand-over", "dialog" or "timeout". The process then exits with 0 only
+// for "hand-over".
+#include <string>
+
+namespace qarn::app {
+
+class ScriptedRun {
+public:
+    // True when the variable is set; the run is then watched from the director's scheduler.
+    static bool installFromEnvironment();
+    static bool active();
+    // The exit code of a scripted run whose application loop returned `runResult`.
+    static int exitCode(int runResult);
+};
+
+} // namespace qarn::app
