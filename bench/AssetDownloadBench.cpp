@@ -1,27 +1,37 @@
 // A 100 MiB update of 400 packages over loopback from the stand-in server: the asset service's
-// check, download, verification and storing, next to a bare libcurl download (six parallel
-// transfers, bodies kept in memory) of the same files in the same run. The content is generated
-// in a temporary folder when the benchmark starts.
+// check, download, verification and storing, next to a bare libcurl update of the same files in the
+// same run (signed manifest fetched and verified, six parallel transfers, each body hashed and
+// written on a second thread). Both wait frame by frame at 60 frames a second. The content is
+// generated in a temporary folder when the benchmark starts.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "KeyFile.h"
 #include "ManifestWriter.h"
+#include "PairTiming.h"
 #include "QarnKeyFilePath.h"
 #include "StandInServer.h"
 #include "ToolCrypto.h"
 #include "assets/CocosThread.h"
 #include "assets/RemoteAssetManager.h"
+#include "assets/Sha256.h"
+#include "assets/SignedManifest.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 
@@ -43,7 +53,7 @@ std::string tempDir(const char* stem)
 struct Content {
     std::string dir;
     std::string packageDir;
-    std::vector<std::string> paths; // request paths of the packages
+    std::string manifestPath = "/api/assets/manifest?clientVersion=0.2.5";
     std::unique_ptr<qarn::test::StandInServer> server;
 
     Content()
@@ -76,7 +86,6 @@ struct Content {
             fs::create_directories(dir + "/packages");
             std::ofstream(dir + "/" + item.url, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            paths.push_back("/api/assets/" + item.url);
             spec.assets.push_back(item);
         }
         std::ofstream(dir + "/manifest.signed.json", std::ios::binary)
@@ -104,26 +113,41 @@ Content& content()
     return c;
 }
 
-void BM_AssetUpdateClient(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrame = std::chrono::microseconds(16667);
+
+// The game loop's pace: one frame, then sleep to the next frame's start, so neither side spins on
+// the cores the stand-in server and the workers use.
+template <typename Frame>
+void frameLoop(Frame&& frame)
 {
-    Content& c = content();
-    qarn::threading::CocosThread::bindCurrentThread();
-    cocos2d::testing::EngineHarness harness;
+    auto next = Clock::now();
+    while (frame()) {
+        next += kFrame;
+        const auto now = Clock::now();
+        if (next < now)
+            next = now;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+// The client: the asset service's check and download, its results taken once per engine frame.
+void clientSide(Content& c, cocos2d::testing::EngineHarness& harness, unsigned long* frames)
+{
     auto* files = cocos2d::FileUtils::getInstance();
-    files->addSearchPath(c.packageDir + "/", true);
-    const std::string url = c.server->baseUrl() + "/api/assets/manifest?clientVersion=0.2.5";
-    for (auto _ : state) {
-        const std::string writable = tempDir("qarn-bench-writable");
-        files->setWritablePath(writable + "/");
+    const std::string writable = tempDir("qarn-bench-writable");
+    files->setWritablePath(writable + "/");
+    const std::string url = c.server->baseUrl() + c.manifestPath;
+    std::string text;
+    bool ok = false;
+    {
         auto manager = qarn::assets::RemoteAssetManager::createDetached();
-        const auto start = std::chrono::steady_clock::now();
-        bool done = false, ok = false;
-        std::string text;
+        bool done = false;
         manager->checkForUpdates(url, "",
                                  [&](bool good, const qarn::assets::AssetUpdateInfo& info, const std::string& t) {
                                      if (!good || info.pendingAssets != kPackages) {
                                          done = true;
-                                         text = t;
+                                         text = t.empty() ? "the check found the wrong packages" : t;
                                          return;
                                      }
                                      manager->downloadPending(nullptr, [&](bool success, const std::string& t2) {
@@ -132,58 +156,123 @@ void BM_AssetUpdateClient(benchmark::State& state)
                                          text = t2;
                                      });
                                  });
-        while (!done) {
+        frameLoop([&] {
             harness.step();
-            std::this_thread::yield();
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        manager.reset();
-        std::error_code ec;
-        fs::remove_all(writable, ec);
-        if (!ok) {
-            state.SkipWithError(text.c_str());
-            return;
-        }
+            ++*frames;
+            return !done;
+        });
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPackages * kPackageSize));
+    std::error_code ec;
+    fs::remove_all(writable, ec);
+    if (!ok)
+        throw std::runtime_error(text);
 }
 
 size_t collect(char* data, size_t size, size_t count, void* user)
 {
-    auto* body = static_cast<std::vector<char>*>(user);
-    body->insert(body->end(), data, data + size * count);
+    auto* body = static_cast<std::vector<uint8_t>*>(user);
+    body->insert(body->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size * count);
     return size * count;
 }
 
-void BM_AssetUpdateBareCurl(benchmark::State& state)
+void setTransfer(CURL* h, const std::string& url, const std::string& ca, std::vector<uint8_t>* body)
 {
-    Content& c = content();
-    curl_global_init(CURL_GLOBAL_ALL);
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, body);
+}
+
+// The bare way: fetch and verify the signed manifest, download the packages with six parallel
+// transfers on one thread, and hash and write each body (temporary file, then rename, into the same
+// folder layout) on a second thread. The game thread only waits, frame by frame.
+void bareSide(Content& c)
+{
+    const std::string root = tempDir("qarn-bench-bare");
     const std::string ca = qarn::test::StandInServer::caPath();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::pair<qarn::assets::AssetManifestItem, std::vector<uint8_t>>> bodies;
+    bool downloaded = false;
+    std::atomic<bool> finished{false};
+    std::string failure;
+
+    std::thread writer([&] {
+        std::set<std::string> folders;
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return !bodies.empty() || downloaded; });
+            if (bodies.empty())
+                break;
+            auto [item, body] = std::move(bodies.front());
+            bodies.pop_front();
+            lock.unlock();
+            if (qarn::assets::sha256Hex(body.data(), body.size()) != item.hash) {
+                std::lock_guard<std::mutex> hold(mutex);
+                failure = "a body does not match its hash";
+                continue;
+            }
+            const std::string folder = root + "/objects/" + item.hash.substr(0, 2);
+            if (folders.insert(folder).second)
+                fs::create_directories(folder);
+            const std::string path = folder + "/" + item.hash + ".bin";
+            FILE* file = std::fopen((path + ".part").c_str(), "wb");
+            const bool written = file && std::fwrite(body.data(), 1, body.size(), file) == body.size();
+            if (file)
+                std::fclose(file);
+            if (!written || std::rename((path + ".part").c_str(), path.c_str()) != 0) {
+                std::lock_guard<std::mutex> hold(mutex);
+                failure = "cannot write a package";
+            }
+        }
+        finished = true;
+    });
+
+    std::thread downloader([&] {
+        auto fail = [&](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (failure.empty())
+                failure = text;
+        };
+        qarn::assets::AssetManifest manifest;
+        {
+            std::vector<uint8_t> envelope;
+            CURL* h = curl_easy_init();
+            setTransfer(h, c.server->baseUrl() + c.manifestPath, ca, &envelope);
+            const bool fetched = curl_easy_perform(h) == CURLE_OK;
+            curl_easy_cleanup(h);
+            std::string payload, error;
+            if (!fetched ||
+                !qarn::assets::SignedManifest::verifyAndExtract(std::string(envelope.begin(), envelope.end()),
+                                                                qarn::assets::compiledManifestPublicKey(), &payload,
+                                                                &error) ||
+                !qarn::assets::AssetManifest::parse(payload, &manifest, &error) || manifest.assets.size() != kPackages)
+                fail("bare manifest: " + error);
+        }
         CURLM* multi = curl_multi_init();
         std::vector<CURL*> handles(6, nullptr);
-        std::vector<std::vector<char>> bodies(6);
-        size_t next = 0, finished = 0;
+        std::vector<std::vector<uint8_t>> slots(6);
+        std::vector<size_t> itemOf(6, 0);
+        size_t next = 0, done = 0;
+        size_t total = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            total = failure.empty() ? manifest.assets.size() : 0;
+        }
         auto startOn = [&](size_t slot) {
             if (!handles[slot])
                 handles[slot] = curl_easy_init();
-            CURL* h = handles[slot];
-            bodies[slot].clear();
-            bodies[slot].reserve(kPackageSize);
-            const std::string target = c.server->baseUrl() + c.paths[next++];
-            curl_easy_setopt(h, CURLOPT_URL, target.c_str());
-            curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());
-            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &bodies[slot]);
-            curl_easy_setopt(h, CURLOPT_PRIVATE, reinterpret_cast<void*>(slot));
-            curl_multi_add_handle(multi, h);
+            slots[slot].clear();
+            slots[slot].reserve(manifest.assets[next].size);
+            itemOf[slot] = next;
+            const std::string target = c.server->baseUrl() + "/api/assets/" + manifest.assets[next++].url;
+            setTransfer(handles[slot], target, ca, &slots[slot]);
+            curl_easy_setopt(handles[slot], CURLOPT_PRIVATE, reinterpret_cast<void*>(slot));
+            curl_multi_add_handle(multi, handles[slot]);
         };
-        for (size_t slot = 0; slot < handles.size() && next < c.paths.size(); ++slot)
+        for (size_t slot = 0; slot < handles.size() && next < total; ++slot)
             startOn(slot);
-        bool failed = false;
-        while (finished < c.paths.size() && !failed) {
+        while (done < total) {
             int running = 0;
             curl_multi_perform(multi, &running);
             int queued = 0;
@@ -193,29 +282,63 @@ void BM_AssetUpdateBareCurl(benchmark::State& state)
                 void* priv = nullptr;
                 curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
                 const size_t slot = reinterpret_cast<size_t>(priv);
-                failed = failed || msg->data.result != CURLE_OK || bodies[slot].size() != kPackageSize;
+                if (msg->data.result != CURLE_OK)
+                    fail("a bare transfer failed");
                 curl_multi_remove_handle(multi, msg->easy_handle);
-                ++finished;
-                if (next < c.paths.size())
+                ++done;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    bodies.emplace_back(manifest.assets[itemOf[slot]], std::move(slots[slot]));
+                }
+                wake.notify_one();
+                slots[slot] = {};
+                if (next < total)
                     startOn(slot);
             }
-            if (finished < c.paths.size())
+            if (done < total)
                 curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
         for (CURL* h : handles)
             if (h)
                 curl_easy_cleanup(h);
         curl_multi_cleanup(multi);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (failed) {
-            state.SkipWithError("bare download failed");
-            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            downloaded = true;
         }
+        wake.notify_one();
+    });
+
+    frameLoop([&] { return !finished.load(); });
+    downloader.join();
+    writer.join();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+}
+
+// "ratio": the client's update time over the bare download's, both in one run.
+void BM_AssetUpdate(benchmark::State& state)
+{
+    Content& c = content();
+    qarn::threading::CocosThread::bindCurrentThread();
+    cocos2d::testing::EngineHarness harness;
+    cocos2d::FileUtils::getInstance()->addSearchPath(c.packageDir + "/", true);
+    curl_global_init(CURL_GLOBAL_ALL);
+    qarn::bench::PairTiming pair;
+    unsigned long frames = 0;
+    try {
+        for (auto _ : state)
+            pair.run([&] { clientSide(c, harness, &frames); }, [&] { bareSide(c); });
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPackages * kPackageSize));
+    pair.report(state);
+    state.counters["client_frames"] = double(frames) / pair.rounds();
 }
 
 } // namespace
 
-BENCHMARK(BM_AssetUpdateBareCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AssetUpdateClient)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AssetUpdate)->Unit(benchmark::kMillisecond)->Iterations(4);

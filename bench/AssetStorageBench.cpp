@@ -1,11 +1,19 @@
 // Materializing from the asset store (read, SHA-256 once per run, unscramble, parse) next to a bare
-// read and hash of the same package files, for 200 small packages and one 64 MiB package.
+// read, hash and unscramble of the same package files into fresh buffers, for 200 small packages and
+// one 64 MiB package.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,10 +21,13 @@
 
 #include "ContentStore.h"
 #include "KeyFile.h"
+#include "PairTiming.h"
 #include "QarnKeyFilePath.h"
 #include "ToolFiles.h"
+#include "assets/AssetBin.h"
 #include "assets/AssetManifest.h"
 #include "assets/AssetStorage.h"
+#include "assets/LargeBuffer.h"
 #include "assets/Sha256.h"
 #include "platform/CCFileUtils.h"
 
@@ -97,67 +108,99 @@ Store& store()
 }
 
 // A fresh storage object is a fresh run: nothing verified yet, so every package is hashed once.
-void materializeAll(benchmark::State& state, const std::vector<AssetManifestItem>& items, size_t bytesEach)
+void materializeSide(const std::vector<AssetManifestItem>& items)
 {
     Store& s = store();
-    for (auto _ : state) {
-        AssetStorage storage;
-        std::string error;
-        storage.initialize(&error);
-        for (const auto& item : items) {
-            qarn::assets::MaterializedAsset asset;
-            if (!storage.materialize(s.manifest, item, &asset, &error))
-                state.SkipWithError(error.c_str());
-            benchmark::DoNotOptimize(asset.files.size());
-        }
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(items.size() * bytesEach));
-}
-
-void readAndHashAll(benchmark::State& state, const std::vector<std::string>& paths, size_t bytesEach)
-{
-    for (auto _ : state) {
-        for (const auto& path : paths) {
-            FILE* file = std::fopen(path.c_str(), "rb");
-            if (!file) {
-                state.SkipWithError("cannot open a package");
-                return;
-            }
-            std::vector<uint8_t> bytes(static_cast<size_t>(fs::file_size(path)));
-            const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
-            benchmark::DoNotOptimize(qarn::assets::sha256Hex(bytes.data(), got));
-        }
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(paths.size() * bytesEach));
-}
-
-void BM_StoreMaterialize200Small(benchmark::State& state) { materializeAll(state, store().small, kSmallSize); }
-void BM_BareReadHash200Small(benchmark::State& state) { readAndHashAll(state, store().smallPaths, kSmallSize); }
-void BM_StoreMaterialize64MiB(benchmark::State& state) { materializeAll(state, store().large, kLargeSize); }
-void BM_BareReadHash64MiB(benchmark::State& state) { readAndHashAll(state, store().largePaths, kLargeSize); }
-
-// Within one run the hash is skipped: only reading and decoding remain.
-void BM_StoreMaterialize64MiBVerified(benchmark::State& state)
-{
-    Store& s = store();
+    cocos2d::FileUtils::getInstance()->setWritablePath(s.base + "writable/");
     AssetStorage storage;
     std::string error;
-    storage.initialize(&error);
-    qarn::assets::MaterializedAsset asset;
-    storage.materialize(s.manifest, s.large.front(), &asset, &error);
-    for (auto _ : state) {
-        if (!storage.materialize(s.manifest, s.large.front(), &asset, &error))
-            state.SkipWithError(error.c_str());
+    if (!storage.initialize(&error))
+        throw std::runtime_error(error);
+    for (const auto& item : items) {
+        qarn::assets::MaterializedAsset asset;
+        if (!storage.materialize(s.manifest, item, &asset, &error))
+            throw std::runtime_error(error);
         benchmark::DoNotOptimize(asset.files.size());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kLargeSize));
+}
+
+// The bare way for a one-file package: read the file into a fresh buffer, hash it, and unscramble
+// its payload eight bytes at a time into a second fresh buffer; both buffers get the same
+// allocation advice as the store's.
+void bareSide(const std::vector<std::string>& paths, size_t bytesEach)
+{
+    static const auto stream = [] {
+        // Eight turns of the 25-byte key: 25 whole words, so word i takes stream word i % 25.
+        const auto key = qarn::assets::compiledPackageScrambleKey();
+        std::array<uint64_t, 25> words{};
+        auto* bytes = reinterpret_cast<uint8_t*>(words.data());
+        for (size_t i = 0; i < 200; ++i)
+            bytes[i] = key[i % 25];
+        return words;
+    }();
+    for (const auto& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st { };
+        if (fd < 0 || ::fstat(fd, &st) != 0)
+            throw std::runtime_error("cannot open a package");
+        const size_t size = static_cast<size_t>(st.st_size);
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+        qarn::assets::adviseLargeBuffer(bytes.get(), size);
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        ::close(fd);
+        if (got != size)
+            throw std::runtime_error("short read");
+        benchmark::DoNotOptimize(qarn::assets::sha256Hex(bytes.get(), size));
+
+        uint32_t headerLength = 0;
+        std::memcpy(&headerLength, bytes.get() + 10, 4); // little-endian, as this machine is
+        const uint8_t* payload = bytes.get() + 14 + headerLength;
+        const size_t length = size - 14 - headerLength;
+        if (14 + size_t(headerLength) > size || length != bytesEach)
+            throw std::runtime_error("the package is not one plain file");
+        std::unique_ptr<uint8_t[]> plain(new uint8_t[length]);
+        qarn::assets::adviseLargeBuffer(plain.get(), length);
+        const size_t words = length / 8;
+        for (size_t w = 0; w < words; ++w) {
+            uint64_t v;
+            std::memcpy(&v, payload + w * 8, 8);
+            v ^= stream[w % 25];
+            std::memcpy(plain.get() + w * 8, &v, 8);
+        }
+        const auto* tail = reinterpret_cast<const uint8_t*>(stream.data());
+        for (size_t i = words * 8; i < length; ++i)
+            plain[i] = payload[i] ^ tail[i % 200];
+        benchmark::DoNotOptimize(plain.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+// "ratio": materializing over the bare floor, both in one loop.
+void materializeVersusBare(benchmark::State& state, const std::vector<AssetManifestItem>& items,
+                           const std::vector<std::string>& paths, size_t bytesEach)
+{
+    qarn::bench::PairTiming pair(true);
+    for (auto _ : state)
+        pair.run([&] { materializeSide(items); }, [&] { bareSide(paths, bytesEach); });
+    pair.report(state);
+}
+
+void BM_StoreMaterialize200Small(benchmark::State& state)
+{
+    materializeVersusBare(state, store().small, store().smallPaths, kSmallSize);
+}
+void BM_StoreMaterialize64MiB(benchmark::State& state)
+{
+    materializeVersusBare(state, store().large, store().largePaths, kLargeSize);
 }
 
 BENCHMARK(BM_StoreMaterialize200Small)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareReadHash200Small)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreMaterialize64MiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareReadHash64MiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreMaterialize64MiBVerified)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreMaterialize64MiB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

@@ -1,20 +1,29 @@
-// 1,000 sequential "character.profile" round trips over loopback TLS through the client's
-// gateway (queue, stamp, engine HTTP client, delivery on the game thread), next to the same
-// requests made by a bare libcurl loop in the same run.
+// Sequential "character.profile" round trips over loopback TLS through the client's gateway (queue,
+// stamp, engine HTTP client, delivery on the game thread), next to the same requests made with bare
+// libcurl on one kept connection in the same run. Both sides run at 60 frames a second, one round
+// trip per frame at best, so the wall ratio shows lost frames and the CPU ratio the client's cost.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
 
+#include <time.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "GameServer.h"
+#include "PairTiming.h"
 #include "QarnDevCerts.h"
 #include "SecureArchiveWriter.h"
+#include "StandInServer.h"
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
 #include "core/ServerCatalogStorage.h"
@@ -25,7 +34,7 @@
 
 namespace {
 
-constexpr int kRoundTrips = 1000;
+constexpr int kRoundTrips = 180;
 
 struct Setup {
     std::unique_ptr<qarn::server::GameServer> server;
@@ -43,7 +52,7 @@ struct Setup {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             harness->step(0.0f);
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return true;
     }
@@ -58,6 +67,7 @@ struct Setup {
         config.privateKeyFile = QARN_DEV_SERVER_KEY;
         config.dataDir = root + "server";
         config.passwordIterations = 1000;
+        config.gameDataDir = qarn::test::StandInServer::gameDataDir();
         std::filesystem::create_directories(config.dataDir);
         server = std::make_unique<qarn::server::GameServer>(config);
         if (!server->start())
@@ -107,33 +117,55 @@ Setup& setup()
     return s_setup;
 }
 
-void BM_ClientProfileRoundTrips(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrame = std::chrono::microseconds(16667);
+
+double processCpuSeconds()
 {
-    Setup& s = setup();
-    if (!s.ready) {
-        state.SkipWithError("the stand-in server or the login failed");
-        return;
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Frames at 60 a second until `frame` returns false; between frames the game thread sleeps.
+template <typename Frame>
+void frameLoop(Frame&& frame)
+{
+    auto next = Clock::now();
+    while (frame()) {
+        next += kFrame;
+        const auto now = Clock::now();
+        if (next < now)
+            next = now;
+        std::this_thread::sleep_until(next);
     }
+}
+
+// The client: each round trip through the gateway queue and the engine's HTTP client, its reply
+// delivered in the next engine frame, which then sends the next request.
+void clientSide(Setup& s, const std::string& payload)
+{
     auto& client = qarn::network::GameApiClient::instance();
-    const std::string payload = qarn::network::serializeAccountPayload(s.accountId);
-    for (auto _ : state) {
-        int failures = 0;
-        for (int i = 0; i < kRoundTrips; ++i) {
-            bool done = false;
+    int sent = 0, answered = 0, failures = 0;
+    bool waiting = false;
+    frameLoop([&] {
+        s.harness->step();
+        if (!waiting && sent < kRoundTrips) {
+            waiting = true;
+            ++sent;
             client.callGateway("character.profile", payload,
                                [&](bool ok, const std::string& body, const qarn::network::ApiError&) {
                                    failures += ok ? 0 : 1;
                                    benchmark::DoNotOptimize(body.size());
-                                   done = true;
+                                   ++answered;
+                                   waiting = false;
                                });
-            s.pump([&] { return done; });
         }
-        if (failures > 0)
-            state.SkipWithError("a round trip failed");
-    }
-    state.counters["round_trips"] = kRoundTrips;
+        return answered < kRoundTrips;
+    });
+    if (failures > 0)
+        throw std::runtime_error("a client round trip failed");
 }
-BENCHMARK(BM_ClientProfileRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 size_t collect(char* data, size_t size, size_t count, void* out)
 {
@@ -141,58 +173,153 @@ size_t collect(char* data, size_t size, size_t count, void* out)
     return size * count;
 }
 
-// `reuse`: one handle kept alive across requests; otherwise a fresh handle (and so a fresh TLS
-// connection) per request, as the engine's HTTP client does.
-void BM_BareCurlProfileRoundTrips(benchmark::State& state)
+// The bare way: the same request made with libcurl on one kept connection, on a worker thread;
+// the game thread sees each reply in its next frame and then asks for the next one.
+class BareGateway {
+public:
+    explicit BareGateway(Setup& s)
+    {
+        const std::string url = s.server->baseUrl() + "/api/gateway";
+        _body = qarn::network::serializeGatewayRequest("character.profile",
+                                                       qarn::network::serializeAccountPayload(s.accountId));
+        _ca = s.root + "assets/security/cacert-20260925.pem";
+        _headers = curl_slist_append(_headers, "Content-Type: application/json");
+        _headers = curl_slist_append(_headers, "Accept: application/json");
+        _headers = curl_slist_append(_headers, ("Authorization: Bearer " + s.token).c_str());
+        _curl = curl_easy_init();
+        curl_easy_setopt(_curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(_curl, CURLOPT_CAINFO, _ca.c_str());
+        curl_easy_setopt(_curl, CURLOPT_HTTPHEADER, _headers);
+        curl_easy_setopt(_curl, CURLOPT_POSTFIELDS, _body.c_str());
+        curl_easy_setopt(_curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(_body.size()));
+        curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(_curl, CURLOPT_WRITEDATA, &_reply);
+        _worker = std::thread([this] { loop(); });
+    }
+    ~BareGateway()
+    {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        _worker.join();
+        curl_easy_cleanup(_curl);
+        curl_slist_free_all(_headers);
+    }
+
+    void request()
+    {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _pending = true;
+        }
+        _wake.notify_one();
+    }
+    // -1 while the reply is on its way, else 1 when it was a 200 and 0 otherwise.
+    int poll()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_result < 0)
+            return -1;
+        const int result = _result;
+        _result = -1;
+        return result;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _pending || _stop; });
+            if (_stop)
+                return;
+            _pending = false;
+            lock.unlock();
+            _reply.clear();
+            long status = 0;
+            const bool ok = curl_easy_perform(_curl) == CURLE_OK &&
+                curl_easy_getinfo(_curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+            benchmark::DoNotOptimize(_reply.size());
+            lock.lock();
+            _result = ok ? 1 : 0;
+        }
+    }
+
+    std::string _body, _ca, _reply;
+    curl_slist* _headers = nullptr;
+    CURL* _curl = nullptr;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _pending = false, _stop = false;
+    int _result = -1;
+    std::thread _worker;
+};
+
+void bareSide(Setup& s, BareGateway& bare)
 {
-    const bool reuse = state.range(0) != 0;
+    int sent = 0, answered = 0, failures = 0;
+    bool waiting = false;
+    frameLoop([&] {
+        s.harness->step();
+        if (waiting) {
+            const int result = bare.poll();
+            if (result >= 0) {
+                failures += result ? 0 : 1;
+                ++answered;
+                waiting = false;
+            }
+        }
+        if (!waiting && sent < kRoundTrips) {
+            waiting = true;
+            ++sent;
+            bare.request();
+        }
+        return answered < kRoundTrips;
+    });
+    if (failures > 0)
+        throw std::runtime_error("a bare round trip failed");
+}
+
+// "ratio": the client's wall time over the bare side's at the same frame pace (1.0 when neither
+// loses a frame); "cpu_ratio": the CPU the whole process spent (client, stand-in server, both
+// sides' threads) over the bare side's, the cost of the client's own path.
+void BM_GatewayRoundTrips(benchmark::State& state)
+{
     Setup& s = setup();
     if (!s.ready) {
         state.SkipWithError("the stand-in server or the login failed");
         return;
     }
-    const std::string url = s.server->baseUrl() + "/api/gateway";
-    const std::string body = qarn::network::serializeGatewayRequest(
-        "character.profile", qarn::network::serializeAccountPayload(s.accountId));
-    const std::string ca = s.root + "assets/security/cacert-20260925.pem";
-    curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Content-Type: application/json");
-    headers = curl_slist_append(headers, "Accept: application/json");
-    headers = curl_slist_append(headers, ("Authorization: Bearer " + s.token).c_str());
-    std::string reply;
-    auto open = [&] {
-        CURL* curl = curl_easy_init();
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-        return curl;
-    };
-    CURL* curl = open();
-    for (auto _ : state) {
-        int failures = 0;
-        for (int i = 0; i < kRoundTrips; ++i) {
-            if (!reuse) {
-                curl_easy_cleanup(curl);
-                curl = open();
-            }
-            reply.clear();
-            long status = 0;
-            if (curl_easy_perform(curl) != CURLE_OK ||
-                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
-                ++failures;
-            benchmark::DoNotOptimize(reply.size());
+    const std::string payload = qarn::network::serializeAccountPayload(s.accountId);
+    BareGateway bare(s);
+    qarn::bench::PairTiming pair;
+    double clientCpu = 0, bareCpu = 0;
+    try {
+        for (auto _ : state) {
+            pair.run(
+                [&] {
+                    const double start = processCpuSeconds();
+                    clientSide(s, payload);
+                    clientCpu += processCpuSeconds() - start;
+                },
+                [&] {
+                    const double start = processCpuSeconds();
+                    bareSide(s, bare);
+                    bareCpu += processCpuSeconds() - start;
+                });
         }
-        if (failures > 0)
-            state.SkipWithError("a round trip failed");
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    pair.report(state);
+    state.counters["cpu_ratio"] = bareCpu > 0 ? clientCpu / bareCpu : 0;
+    state.counters["client_cpu_us_per_trip"] = 1e6 * clientCpu / (double(pair.rounds()) * kRoundTrips);
+    state.counters["bare_cpu_us_per_trip"] = 1e6 * bareCpu / (double(pair.rounds()) * kRoundTrips);
     state.counters["round_trips"] = kRoundTrips;
 }
-BENCHMARK(BM_BareCurlProfileRoundTrips)->ArgName("reuse")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GatewayRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,9 +1,11 @@
 // Reading a large character (500 pets, 3,000 items) next to a bare parse of the same text.
+#include <stdexcept>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include "PairTiming.h"
 #include "assets/JsonText.h"
 #include "network/records/CharacterProfileReader.h"
 
@@ -59,34 +61,44 @@ const std::string& fixture()
     return text;
 }
 
-void BM_BareRapidJsonParse(benchmark::State& state)
+void bareSide(const std::string& text)
 {
-    const std::string& text = fixture();
-    for (auto _ : state) {
-        rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
-        benchmark::DoNotOptimize(document.IsObject());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (!document.IsObject())
+        throw std::runtime_error("the fixture does not parse");
+    benchmark::DoNotOptimize(document.MemberCount());
 }
-BENCHMARK(BM_BareRapidJsonParse)->Unit(benchmark::kMillisecond);
 
+// The client's way: its own parse of outside text (checked encoding, depth and trailing bytes), then
+// the reader.
+void readerSide(const std::string& text)
+{
+    rapidjson::Document document;
+    if (!qarn::json::parseText(text, &document))
+        throw std::runtime_error("the fixture does not parse");
+    qarn::network::CharacterProfile profile;
+    const bool ok = qarn::network::parseCharacterProfile(document, text, &profile, nullptr, false, false);
+    if (!ok || profile.pets.size() != 500 || profile.inventories.at(0).items.size() != 3000)
+        throw std::runtime_error("the fixture was not read whole");
+    benchmark::DoNotOptimize(profile.pets.data());
+}
+
+// "ratio": the client's parse and read of the profile over the bare parse of the same text (aim: at
+// most 2).
 void BM_ParseCharacterProfile(benchmark::State& state)
 {
     const std::string& text = fixture();
-    for (auto _ : state) {
-        // The client's own parse of outside text (checked encoding, depth and trailing bytes).
-        rapidjson::Document document;
-        if (!qarn::json::parseText(text, &document))
-            state.SkipWithError("the fixture does not parse");
-        qarn::network::CharacterProfile profile;
-        const bool ok = qarn::network::parseCharacterProfile(document, text, &profile, nullptr, false, false);
-        if (!ok || profile.pets.size() != 500 || profile.inventories.at(0).items.size() != 3000)
-            state.SkipWithError("the fixture was not read whole");
-        benchmark::DoNotOptimize(profile.pets.data());
+    qarn::bench::PairTiming pair(true);
+    try {
+        for (auto _ : state)
+            pair.run([&] { readerSide(text); }, [&] { bareSide(text); });
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    pair.report(state);
 }
-BENCHMARK(BM_ParseCharacterProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCharacterProfile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

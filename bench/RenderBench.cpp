@@ -1,18 +1,32 @@
-// One frame of 2,000 sprites from one atlas and 200 labels through the engine, next to a bare
-// loop that only computes the same quads in world space.
+// One frame of 2,000 sprites from one atlas and 200 labels, in two pairs:
+// - the full frame (visit, render and glFinish, so the rasteriser's work is inside the loop) next to
+//   a bare GLES2 program drawing the same world-space quads from filled buffers, with the same
+//   textures, blending and number of draw calls;
+// - the engine's CPU work alone (visit, sort, batching, vertex fill; no GL context is current, so
+//   nothing is drawn) next to a bare fill of the same vertices and indices.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
+#include <cstddef>
+#include <stdexcept>
 #include <vector>
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
+#include "PairTiming.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
 #include "platform/CCImage.h"
 #include "renderer/CCGL.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramCache.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
+#include "renderer/CCTrianglesCommand.h"
+#include "renderer/ccGLStateCache.h"
 #include "testing/OffscreenGL.h"
+#include "testing/RenderRecorder.h"
 
 using namespace cocos2d;
 
@@ -21,16 +35,95 @@ constexpr int kSprites = 2000;
 constexpr int kLabels = 200;
 const char* kFont = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
+// One drawing command as the engine issued it: node-space vertices, its indices and model-view.
+struct Command {
+    std::vector<V3F_C4B_T2F> verts;
+    std::vector<unsigned short> indices;
+    Mat4 mv;
+    uint64_t material = 0;
+};
+
+// One draw call's worth of world-space geometry, with what the bare program needs to draw it.
+struct Batch {
+    GLuint texture = 0;
+    BlendFunc blend{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    bool alphaTexture = false; // label glyphs: the texture gives coverage only
+    std::vector<V3F_C4B_T2F> verts;
+    std::vector<unsigned short> indices;
+};
+
 struct BenchScene {
     Node* root = nullptr;
     Texture2D* atlas = nullptr;
+    std::vector<Command> commands;
+    std::vector<Batch> batches;
+    Mat4 projection;
+    size_t vertexCount = 0, indexCount = 0;
 };
+
+void frame(BenchScene& s)
+{
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->clearDrawStats();
+    s.root->visit(renderer, Mat4::IDENTITY, 0);
+    renderer->render();
+}
+
+V3F_C4B_T2F toWorld(const V3F_C4B_T2F& in, const float* m)
+{
+    V3F_C4B_T2F v = in;
+    const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
+    v.vertices.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    v.vertices.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    v.vertices.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    return v;
+}
+
+// Runs one frame with an observer that copies every drawing command, then forms the draw calls
+// the way the renderer batches them: consecutive commands of one material.
+void capture(BenchScene& s)
+{
+    GLProgram* labelProgram = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_LABEL_NORMAL);
+    testing::setRenderObserver([&](const RenderCommand& c) {
+        if (c.getType() != RenderCommand::Type::QUAD_COMMAND && c.getType() != RenderCommand::Type::TRIANGLES_COMMAND)
+            return;
+        const auto& t = static_cast<const TrianglesCommand&>(c);
+        Command command;
+        command.verts.assign(t.getVertices(), t.getVertices() + t.getVertexCount());
+        command.indices.assign(t.getIndices(), t.getIndices() + t.getIndexCount());
+        command.mv = t.getModelView();
+        command.material = t.getMaterialID();
+        const bool sameRun = !s.commands.empty() && s.commands.back().material == command.material &&
+            s.batches.back().verts.size() + command.verts.size() <= 65535;
+        if (!sameRun) {
+            Batch batch;
+            batch.texture = t.getTexture() ? t.getTexture()->getName() : 0;
+            batch.blend = t.getBlendType();
+            batch.alphaTexture = t.getGLProgram() == labelProgram;
+            s.batches.push_back(batch);
+        }
+        Batch& batch = s.batches.back();
+        const auto base = static_cast<unsigned short>(batch.verts.size());
+        for (const auto& v : command.verts)
+            batch.verts.push_back(toWorld(v, command.mv.m));
+        for (unsigned short i : command.indices)
+            batch.indices.push_back(static_cast<unsigned short>(base + i));
+        s.vertexCount += command.verts.size();
+        s.indexCount += command.indices.size();
+        s.commands.push_back(std::move(command));
+    });
+    frame(s);
+    testing::setRenderObserver(nullptr);
+    glFinish();
+    s.projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+}
 
 BenchScene& scene()
 {
     static BenchScene s = [] {
         BenchScene made;
-        cocos2d::testing::ensureOffscreenGLContext(1200, 660);
+        if (!cocos2d::testing::ensureOffscreenGLContext(1200, 660))
+            throw std::runtime_error("no GL ES context");
         AutoreleasePool pool;
         std::vector<unsigned char> px(256 * 256 * 4, 200);
         Image img;
@@ -52,56 +145,177 @@ BenchScene& scene()
             l->setPosition(Vec2(static_cast<float>(i % 10) * 120, static_cast<float>(i / 10) * 33));
             made.root->addChild(l);
         }
+        frame(made); // glyphs rasterised, programs built
+        glFinish();
+        capture(made);
         return made;
     }();
     return s;
 }
-} // namespace
 
-static void BM_RenderFrameEngine(benchmark::State& state)
+// The bare programs: the same attributes, projection, texture sampling and colour arithmetic as the
+// engine's sprite and label programs, with nothing else.
+class BareProgram {
+public:
+    explicit BareProgram(bool alphaTexture)
+    {
+        static const char* vertex = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() { gl_Position = u_projection * a_position; v_color = a_color; v_texCoord = a_texCoord; }
+)";
+        static const char* textured = R"(
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }
+)";
+        static const char* coverage = R"(
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord).a; }
+)";
+        _program = glCreateProgram();
+        glAttachShader(_program, compile(GL_VERTEX_SHADER, vertex));
+        glAttachShader(_program, compile(GL_FRAGMENT_SHADER, alphaTexture ? coverage : textured));
+        glBindAttribLocation(_program, 0, "a_position");
+        glBindAttribLocation(_program, 1, "a_color");
+        glBindAttribLocation(_program, 2, "a_texCoord");
+        glLinkProgram(_program);
+        GLint linked = 0;
+        glGetProgramiv(_program, GL_LINK_STATUS, &linked);
+        if (!linked)
+            throw std::runtime_error("bare program does not link");
+        _projection = glGetUniformLocation(_program, "u_projection");
+        _texture = glGetUniformLocation(_program, "u_texture");
+    }
+
+    void use(const Mat4& projection) const
+    {
+        glUseProgram(_program);
+        glUniformMatrix4fv(_projection, 1, GL_FALSE, projection.m);
+        glUniform1i(_texture, 0);
+    }
+
+private:
+    static GLuint compile(GLenum type, const char* source)
+    {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        GLint ok = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok)
+            throw std::runtime_error("bare shader does not compile");
+        return shader;
+    }
+
+    GLuint _program = 0;
+    GLint _projection = -1, _texture = -1;
+};
+
+// The captured draw calls from their filled buffers, then glFinish.
+void bareFrame(const BenchScene& s, const BareProgram& textured, const BareProgram& coverage)
 {
-    BenchScene& s = scene();
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    ssize_t drawCalls = 0;
-    for (auto _ : state) {
-        renderer->clearDrawStats();
-        s.root->visit(renderer, Mat4::IDENTITY, 0);
-        renderer->render();
-        drawCalls = renderer->getDrawnBatches();
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glEnable(GL_BLEND);
+    for (GLuint a = 0; a < 3; ++a)
+        glEnableVertexAttribArray(a);
+    const GLsizei stride = sizeof(V3F_C4B_T2F);
+    for (const Batch& b : s.batches) {
+        (b.alphaTexture ? coverage : textured).use(s.projection);
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBlendFunc(b.blend.src, b.blend.dst);
+        const auto* base = reinterpret_cast<const unsigned char*>(b.verts.data());
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, vertices));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(V3F_C4B_T2F, colors));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, texCoords));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_SHORT, b.indices.data());
     }
     glFinish();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls);
-    state.counters["cpu_per_sprite"] =
-        benchmark::Counter(static_cast<double>(kSprites + kLabels),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // The engine caches what it bound last; it must bind everything again after this.
+    GL::invalidateStateCache();
 }
-BENCHMARK(BM_RenderFrameEngine)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same quads transformed to world space, with nothing else.
-static void BM_RenderFrameBareQuads(benchmark::State& state)
+// "ratio": the engine's full frame over the bare GLES2 frame (aim: at most 1.05).
+void BM_RenderFrameVersusBareGL(benchmark::State& state)
 {
-    std::vector<Mat4> transforms(kSprites + kLabels * 6);
-    for (size_t i = 0; i < transforms.size(); ++i) {
-        Mat4::createRotationZ(static_cast<float>(i % 360) * 0.0174533f, &transforms[i]);
-        transforms[i].m[12] = static_cast<float>(i % 60) * 20;
-        transforms[i].m[13] = static_cast<float>(i / 60) * 20;
-    }
-    std::vector<V3F_C4B_T2F_Quad> out(transforms.size());
+    BenchScene& s = scene();
+    const BareProgram textured(false), coverage(true);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    ssize_t drawCalls = 0;
+    qarn::bench::PairTiming pair;
     for (auto _ : state) {
-        for (size_t i = 0; i < transforms.size(); ++i) {
-            const float* m = transforms[i].m;
-            const float xs[4] = {0, 0, 32, 32}, ys[4] = {32, 0, 32, 0};
-            V3F_C4B_T2F* v = &out[i].tl;
-            for (int k = 0; k < 4; ++k) {
-                v[k].vertices = Vec3(m[0] * xs[k] + m[4] * ys[k] + m[12], m[1] * xs[k] + m[5] * ys[k] + m[13], 0);
-                v[k].colors = Color4B(255, 255, 255, 255);
-            }
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+        pair.run(
+            [&] {
+                frame(s);
+                glFinish();
+                drawCalls = renderer->getDrawnBatches();
+            },
+            [&] { bareFrame(s, textured, coverage); });
     }
-    state.counters["cpu_per_sprite"] =
-        benchmark::Counter(static_cast<double>(kSprites + kLabels),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (static_cast<size_t>(drawCalls) != s.batches.size())
+        state.SkipWithError("the bare frame does not make the engine's draw calls");
+    pair.report(state);
+    state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls);
+    state.counters["vertices_per_frame"] = static_cast<double>(s.vertexCount);
 }
-BENCHMARK(BM_RenderFrameBareQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameVersusBareGL)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same vertices and indices written to world space, batch by batch, as plainly as possible.
+void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices)
+{
+    V3F_C4B_T2F* out = verts.data();
+    unsigned short* outIndex = indices.data();
+    size_t batchStart = 0;
+    uint64_t material = 0;
+    for (size_t c = 0; c < s.commands.size(); ++c) {
+        const Command& command = s.commands[c];
+        const size_t written = static_cast<size_t>(out - verts.data());
+        if (c == 0 || command.material != material || written - batchStart + command.verts.size() > 65535)
+            batchStart = written;
+        material = command.material;
+        const auto base = static_cast<unsigned short>(written - batchStart);
+        const float* m = command.mv.m;
+        for (const auto& v : command.verts)
+            *out++ = toWorld(v, m);
+        for (unsigned short i : command.indices)
+            *outIndex++ = static_cast<unsigned short>(base + i);
+    }
+    benchmark::DoNotOptimize(verts.data());
+    benchmark::DoNotOptimize(indices.data());
+    benchmark::ClobberMemory();
+}
+
+// "ratio": the engine's CPU frame over the bare fill (aim: at most 2); "cpu_ratio" from thread CPU
+// time, steadier on a busy machine.
+void BM_RenderCpuVersusBareFill(benchmark::State& state)
+{
+    BenchScene& s = scene();
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    SDL_GL_MakeCurrent(window, nullptr);
+    std::vector<V3F_C4B_T2F> verts(s.vertexCount);
+    std::vector<unsigned short> indices(s.indexCount);
+    qarn::bench::PairTiming pair(true);
+    for (auto _ : state)
+        pair.run([&] { frame(s); }, [&] { bareFill(s, verts, indices); });
+    SDL_GL_MakeCurrent(window, context);
+    GL::invalidateStateCache();
+    pair.report(state);
+    const double perSprite = 1e9 / double(pair.rounds()) / double(kSprites + kLabels);
+    state.counters["engine_ns_per_node"] = pair.productSeconds() * perSprite;
+    state.counters["bare_ns_per_node"] = pair.bareSeconds() * perSprite;
+}
+BENCHMARK(BM_RenderCpuVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace

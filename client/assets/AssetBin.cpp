@@ -7,6 +7,7 @@
 #include "CompiledKeyMaterial.h"
 #include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
+#include "assets/LargeBuffer.h"
 #include "ext/CappedInflate.h"
 
 namespace qarn::assets {
@@ -28,6 +29,31 @@ bool safeFileName(const std::string& name)
 using json::findMember;
 using json::findString;
 using json::textOf;
+
+// Unscrambles one file's bytes from the container into `out`, eight bytes at a time: eight turns of
+// the 25-byte key are 25 whole words, so the key stream repeats every 200 bytes of the file.
+void unscramble(const uint8_t* in, size_t length, const std::array<uint8_t, 25>& key, std::vector<uint8_t>& out)
+{
+    uint8_t stream[200];
+    for (size_t i = 0; i < sizeof stream; ++i)
+        stream[i] = key[i % key.size()];
+    fillInSteps(out, length, [&](uint8_t* dst, size_t offset, size_t n) {
+        const uint8_t* src = in + offset; // offset is a multiple of 200, where the stream starts over
+        size_t i = 0;
+        for (; i + sizeof stream <= n; i += sizeof stream) {
+            for (size_t w = 0; w < sizeof stream; w += 8) {
+                uint64_t a, b;
+                std::memcpy(&a, src + i + w, 8);
+                std::memcpy(&b, stream + w, 8);
+                a ^= b;
+                std::memcpy(dst + i + w, &a, 8);
+            }
+        }
+        for (size_t k = 0; i < n; ++i, ++k)
+            dst[i] = src[i] ^ stream[k];
+        return true;
+    });
+}
 
 constexpr size_t kPrefix = 14;
 constexpr uint64_t kMaxDeclaredSize = 9223372036854775807ull;
@@ -91,9 +117,8 @@ bool AssetBin::parse(const uint8_t* data, size_t size, AssetBinBundle* bundle, s
 
         if (length > size - position)
             return setError(error, "AssetBin payload is truncated: " + file.name);
-        std::vector<uint8_t> plain(data + position, data + position + length);
-        for (size_t i = 0; i < plain.size(); ++i)
-            plain[i] ^= key[i % key.size()];
+        std::vector<uint8_t> plain;
+        unscramble(data + position, static_cast<size_t>(length), key, plain);
         position += length;
 
         std::string compression = "none";

@@ -1,15 +1,18 @@
 #include "assets/AssetStorage.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "assets/AssetBin.h"
 #include "assets/BootstrapResources.h"
+#include "assets/LargeBuffer.h"
 #include "assets/LocalPrivateFile.h"
 #include "assets/SecureArchive.h"
 #include "assets/Sha256.h"
@@ -68,29 +71,73 @@ bool isFile(const std::string& path)
     return info.exists && !info.directory;
 }
 
-bool readWhole(const std::string& path, std::vector<uint8_t>* out)
+// Reads all of `size` bytes from `fd` into `dst`; false on an error or an early end of file.
+bool readFully(int fd, uint8_t* dst, size_t size)
 {
-    out->clear();
-    const FileInfo info = fileInfo(path);
-    if (!info.exists || info.directory)
-        return false;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    out->resize(static_cast<size_t>(info.size));
     size_t got = 0;
-    while (got < out->size()) {
-        const size_t n = std::fread(out->data() + got, 1, out->size() - got, file);
-        if (n == 0)
-            break;
-        got += n;
-    }
-    std::fclose(file);
-    if (got != out->size()) {
-        out->clear();
-        return false;
+    while (got < size) {
+        const ssize_t n = ::read(fd, dst + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
     }
     return true;
+}
+
+// The file's bytes, read in cache-sized steps into a buffer that is never zero-filled ahead of the
+// read; with `hash`, each step is hashed while it is still in cache.
+bool readWhole(const std::string& path, std::vector<uint8_t>* out, Sha256Stream* hash = nullptr)
+{
+    out->clear();
+    if (path.empty() || path.size() > kMaxPathBytes)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok)
+        ok = fillInSteps(*out, static_cast<size_t>(st.st_size), [&](uint8_t* dst, size_t, size_t n) {
+            if (!readFully(fd, dst, n))
+                return false;
+            if (hash)
+                hash->update(dst, n);
+            return true;
+        });
+    ::close(fd);
+    if (!ok)
+        out->clear();
+    return ok;
+}
+
+// The SHA-256 of the file, read through one small buffer; false when it cannot be read whole or its
+// size is not `expectedSize` (0: any).
+bool hashWhole(const std::string& path, uint64_t expectedSize, std::string* hex)
+{
+    if (path.empty() || path.size() > kMaxPathBytes)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        (expectedSize == 0 || static_cast<uint64_t>(st.st_size) == expectedSize);
+    if (ok) {
+        std::vector<uint8_t> buffer(256 * 1024);
+        Sha256Stream stream;
+        for (uint64_t left = static_cast<uint64_t>(st.st_size); ok && left > 0;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
+            ok = readFully(fd, buffer.data(), n);
+            stream.update(buffer.data(), n);
+            left -= n;
+        }
+        if (ok)
+            *hex = stream.hexDigest();
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool deleteFile(const std::string& path) { return !path.empty() && std::remove(path.c_str()) == 0; }
@@ -278,10 +325,8 @@ bool AssetStorage::isPackageCurrent(const AssetManifest& manifest, const AssetMa
     const std::string hash = lowerAsciiText(item.hash);
     if (isVerified(hash))
         return true;
-    std::vector<uint8_t> bytes;
-    if (!readWhole(path, &bytes) || (item.size != 0 && item.size != bytes.size()))
-        return false;
-    if (sha256Hex(bytes.data(), bytes.size()) != hash)
+    std::string actual;
+    if (!hashWhole(path, item.size, &actual) || actual != hash)
         return false;
     markVerified(hash);
     return true;
@@ -294,9 +339,22 @@ bool AssetStorage::storePackage(const AssetManifest& manifest, const AssetManife
         return fail(error, "Downloaded asset is empty: " + item.id);
     if (!item.hash.empty() && !digestTextsEqual(sha256Hex(data, size), item.hash))
         return fail(error, "SHA-256 mismatch for downloaded asset: " + item.id);
-    if (!ensureDirectory(packageDirectory(manifest, item), error))
-        return false;
-    if (!writeAtomically(packagePath(manifest, item), data, size, error, false))
+    // Package folders are made once per storage; one that went since is made again on a failed write.
+    const std::string directory = packageDirectory(manifest, item);
+    bool known;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        known = _madeDirectories.count(directory) != 0;
+    }
+    if (!known) {
+        if (!ensureDirectory(directory, error))
+            return false;
+        std::lock_guard<std::mutex> lock(_mutex);
+        _madeDirectories.insert(directory);
+    }
+    const std::string path = packagePath(manifest, item);
+    if (!writeAtomically(path, data, size, error, false) &&
+        (!known || !makeDirectories(directory) || !writeAtomically(path, data, size, error, false)))
         return false;
     if (!item.hash.empty())
         markVerified(lowerAsciiText(item.hash));
@@ -366,19 +424,19 @@ bool AssetStorage::materialize(const AssetManifest& manifest, const AssetManifes
     const std::string path = packagePath(manifest, item);
     if (!isFile(path))
         return fail(error, "Encrypted package is missing or stale: " + item.id);
+    const std::string hash = lowerAsciiText(item.hash);
+    const bool check = !item.hash.empty() && !isVerified(hash);
+    Sha256Stream stream;
     std::vector<uint8_t> bytes;
-    if (!readWhole(path, &bytes))
+    if (!readWhole(path, &bytes, check ? &stream : nullptr))
         return fail(error, "Encrypted package cannot be read: " + item.id);
-    if (!item.hash.empty()) {
-        const std::string hash = lowerAsciiText(item.hash);
-        if (!isVerified(hash)) {
-            if (sha256Hex(bytes.data(), bytes.size()) != hash) {
-                // Deleted so that the next manifest check fetches it again.
-                deleteFile(path);
-                return fail(error, "Encrypted package is missing or stale: " + item.id);
-            }
-            markVerified(hash);
+    if (check) {
+        if (stream.hexDigest() != hash) {
+            // Deleted so that the next manifest check fetches it again.
+            deleteFile(path);
+            return fail(error, "Encrypted package is missing or stale: " + item.id);
         }
+        markVerified(hash);
     }
 
     std::vector<uint8_t> decrypted;

@@ -55,6 +55,7 @@ private:
     std::string _root;
     mutable std::mutex _mutex;
     std::unordered_set<std::string> _verifiedHashes;
+    std::unordered_set<std::string> _madeDirectories; // package folders made by storePackage
 };
 
 } // namespace qarn::assets

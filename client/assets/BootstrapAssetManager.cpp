@@ -79,22 +79,21 @@ bool BootstrapAssetManager::loadBundle(const AssetManifestItem& item, AssetBinBu
     const std::string resource = packageResourcePath(item);
     if (resource.empty())
         return fail(error, "Bootstrap package URL is invalid: " + item.url);
+    const std::string hash = lowerAsciiText(item.hash);
+    bool verified = item.hash.empty();
+    if (!verified) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        verified = _verifiedHashes.count(hash) != 0;
+    }
     std::vector<uint8_t> bytes;
-    if (!BootstrapResources::instance().readBytes(resource, &bytes, error))
+    std::string digest;
+    if (!BootstrapResources::instance().readBytes(resource, &bytes, error, verified ? nullptr : &digest))
         return false;
-    if (!item.hash.empty()) {
-        const std::string hash = lowerAsciiText(item.hash);
-        bool verified;
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            verified = _verifiedHashes.count(hash) != 0;
-        }
-        if (!verified) {
-            if (sha256Hex(bytes.data(), bytes.size()) != hash)
-                return fail(error, "Bootstrap package SHA-256 mismatch: " + item.id);
-            std::lock_guard<std::mutex> lock(_mutex);
-            _verifiedHashes.insert(hash);
-        }
+    if (!verified) {
+        if (digest != hash)
+            return fail(error, "Bootstrap package SHA-256 mismatch: " + item.id);
+        std::lock_guard<std::mutex> lock(_mutex);
+        _verifiedHashes.insert(hash);
     }
     AssetBinBundle parsed;
     if (!AssetBin::parse(bytes.data(), bytes.size(), &parsed, error))

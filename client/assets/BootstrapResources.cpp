@@ -27,10 +27,20 @@ bool BootstrapResources::openLocked(std::string* error)
 {
     if (_opened)
         return true;
-    const cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile("core.dat");
+    static const char* kMissing = "Secure bootstrap archive assets/core.dat is missing.";
+    auto* files = cocos2d::FileUtils::getInstance();
+    // A missing archive is looked for again only once it is there: the update check asks for it
+    // once per asset, and each lookup that finds nothing would be logged.
+    if (_missing && !files->isFileExist("core.dat")) {
+        if (error)
+            *error = kMissing;
+        return false;
+    }
+    const cocos2d::Data data = files->getDataFromFile("core.dat");
+    _missing = data.isNull() && !files->isFileExist("core.dat");
     if (data.isNull() || data.getSize() <= 0) {
         if (error)
-            *error = "Secure bootstrap archive assets/core.dat is missing.";
+            *error = kMissing;
         return false;
     }
     if (!_archive.open(data.getBytes(), static_cast<size_t>(data.getSize()), compiledResourceMasterKey(), error))
@@ -45,7 +55,8 @@ bool BootstrapResources::initializeSecureArchive(std::string* error)
     return openLocked(error);
 }
 
-bool BootstrapResources::readBytes(const std::string& name, std::vector<uint8_t>* out, std::string* error)
+bool BootstrapResources::readBytes(const std::string& name, std::vector<uint8_t>* out, std::string* error,
+                                   std::string* sha256)
 {
     if (!out) {
         if (error)
@@ -55,7 +66,7 @@ bool BootstrapResources::readBytes(const std::string& name, std::vector<uint8_t>
     std::lock_guard<std::mutex> lock(_mutex);
     if (!openLocked(error))
         return false;
-    return _archive.read(name, out, error);
+    return _archive.read(name, out, error, sha256);
 }
 
 bool BootstrapResources::readString(const std::string& name, std::string* out, std::string* error)

@@ -15,12 +15,15 @@ std::array<uint8_t, 32> compiledResourceMasterKey();
 bool compiledResourceMasterKeyConfigured();
 
 // Process-wide reader of the bootstrap archive "core.dat" shipped in the application package.
-// Opened lazily on first read; a failed open is retried on the next read.
+// Opened lazily on first read; a failed open is retried on the next read, and a missing archive as
+// soon as the file is there.
 class BootstrapResources {
 public:
     static BootstrapResources& instance();
 
-    bool readBytes(const std::string& name, std::vector<uint8_t>* out, std::string* error);
+    // With `sha256`, also the hex SHA-256 of the bytes, made while they are decrypted.
+    bool readBytes(const std::string& name, std::vector<uint8_t>* out, std::string* error,
+                   std::string* sha256 = nullptr);
     bool readString(const std::string& name, std::string* out, std::string* error);
     bool initializeSecureArchive(std::string* error);
 
@@ -31,6 +34,7 @@ private:
     std::mutex _mutex;
     SecureArchive _archive;
     bool _opened = false;
+    bool _missing = false; // the last open found no file
 };
 
 } // namespace qarn::assets

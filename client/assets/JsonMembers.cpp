@@ -3,12 +3,90 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstring>
+
 namespace qarn::json {
+
+namespace {
+
+// The innermost lookup scope of this thread.
+thread_local const MemberLookup* t_lookup = nullptr;
+
+// Objects smaller than this are scanned: the index would cost more than it saves.
+constexpr rapidjson::SizeType kIndexedMembers = 8;
+constexpr rapidjson::SizeType kMaxIndexedMembers = 32767;
+
+// Length and three of the characters: enough to tell apart the names records use, and cheap.
+size_t nameHash(const char* name, size_t length)
+{
+    if (length == 0)
+        return 0;
+    const auto c = [name](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(name[i])); };
+    return (length * 0x9E3779B1u) ^ (c(0) << 3) ^ (c(length / 2) << 11) ^ (c(length - 1) << 19);
+}
+
+bool sameName(const Value& key, const char* name, size_t length)
+{
+    return key.GetStringLength() == length && std::memcmp(key.GetString(), name, length) == 0;
+}
+
+} // namespace
+
+MemberLookup::MemberLookup(const Value& object)
+    : _previous(t_lookup)
+{
+    t_lookup = this;
+    if (!object.IsObject() || object.MemberCount() < kIndexedMembers || object.MemberCount() > kMaxIndexedMembers)
+        return;
+    const size_t count = object.MemberCount();
+    size_t capacity = 16;
+    while (capacity < 2 * count)
+        capacity *= 2;
+    if (capacity <= kInlineSlots) {
+        _slots = _inline;
+    } else {
+        _heap.assign(capacity, 0);
+        _slots = _heap.data();
+    }
+    _mask = capacity - 1;
+    const auto members = object.MemberBegin();
+    for (size_t i = 0; i < count; ++i) {
+        const Value& key = members[static_cast<rapidjson::SizeType>(i)].name;
+        const size_t length = key.GetStringLength();
+        const char* text = key.GetString();
+        size_t slot = nameHash(text, length) & _mask;
+        bool duplicate = false;
+        while (_slots[slot] != 0 && !duplicate) {
+            duplicate = sameName(members[_slots[slot] - 1].name, text, length);
+            slot = (slot + 1) & _mask;
+        }
+        if (!duplicate) // the first of equal names is the one a scan finds
+            _slots[slot] = static_cast<uint16_t>(i + 1);
+    }
+    _object = &object;
+}
+
+MemberLookup::~MemberLookup() { t_lookup = _previous; }
+
+const Value* MemberLookup::find(const char* name) const
+{
+    const size_t length = std::strlen(name);
+    const auto members = _object->MemberBegin();
+    for (size_t slot = nameHash(name, length) & _mask; _slots[slot] != 0; slot = (slot + 1) & _mask) {
+        const auto& member = members[_slots[slot] - 1];
+        if (sameName(member.name, name, length))
+            return &member.value;
+    }
+    return nullptr;
+}
 
 const Value* findMember(const Value& value, const char* name)
 {
     if (!value.IsObject() || name == nullptr)
         return nullptr;
+    for (const MemberLookup* lookup = t_lookup; lookup != nullptr; lookup = lookup->previous())
+        if (lookup->object() == &value)
+            return lookup->find(name);
     auto it = value.FindMember(name);
     if (it == value.MemberEnd())
         return nullptr;

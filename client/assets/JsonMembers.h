@@ -13,8 +13,35 @@ namespace qarn::json {
 
 using Value = rapidjson::Value;
 
-// The named member when the holder is an object that has it, else null.
+// The named member when the holder is an object that has it, else null. With duplicate names, the
+// first one.
 const Value* findMember(const Value& value, const char* name);
+
+// While it lives, member lookups in `object` on this thread go through a hash index of its names
+// instead of a scan of every member; readers of large records open one for each object they read
+// many members of (most of them optional, so a scan would mostly end in a miss). Lookups give what
+// a scan gives. Scopes nest; each covers its own object only.
+class MemberLookup {
+public:
+    explicit MemberLookup(const Value& object);
+    ~MemberLookup();
+    MemberLookup(const MemberLookup&) = delete;
+    MemberLookup& operator=(const MemberLookup&) = delete;
+
+    const Value* find(const char* name) const;
+    const Value* object() const { return _object; }
+    const MemberLookup* previous() const { return _previous; }
+
+private:
+    static constexpr size_t kInlineSlots = 128;
+
+    const Value* _object = nullptr; // null when the object is too small or too large to index
+    const MemberLookup* _previous = nullptr;
+    size_t _mask = 0;
+    uint16_t _inline[kInlineSlots] = {}; // member index + 1, 0 for an empty slot
+    std::vector<uint16_t> _heap;
+    uint16_t* _slots = nullptr;
+};
 // The same, only when the member is of that kind.
 const Value* findObject(const Value& value, const char* name);
 const Value* findArray(const Value& value, const char* name);

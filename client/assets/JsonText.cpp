@@ -3,12 +3,15 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace qarn::json {
 
 namespace {
 
-constexpr unsigned kFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag;
+// UTF-8 is checked over the whole text before the parse (below), not string by string inside it.
+constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
 
 // Passes the reader's events to the document and stops the parse past the depth limit.
 class DepthLimitedHandler {
@@ -56,6 +59,51 @@ private:
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF), eight ASCII bytes at
+// a time. JSON allows bytes above 0x7F only inside strings, so this refuses exactly the texts that
+// the reader's own check of each string would refuse, for a fraction of its cost.
+bool validUtf8(const unsigned char* p, size_t size)
+{
+    size_t i = 0;
+    while (i < size) {
+        if (size - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned low = 0x80, high = 0xBF; // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (size - i < length || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (size_t k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parseText(const char* data, size_t size, rapidjson::Document* document)
@@ -63,6 +111,10 @@ bool parseText(const char* data, size_t size, rapidjson::Document* document)
     if (document == nullptr)
         return false;
     bool parsed = false;
+    if (data != nullptr && !validUtf8(reinterpret_cast<const unsigned char*>(data), size)) {
+        document->SetNull();
+        return false;
+    }
     auto generator = [&](rapidjson::Document& target) {
         rapidjson::MemoryStream stream(data != nullptr ? data : "", data != nullptr ? size : 0);
         DepthLimitedHandler handler(target);

@@ -1,13 +1,14 @@
 #include "assets/SecureArchive.h"
 
+#include <cryptopp/aes.h>
+#include <cryptopp/gcm.h>
 #include <cryptopp/sha.h>
 
 #include <cstring>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "assets/ContentCrypto.h"
+#include "assets/LargeBuffer.h"
+#include "assets/Sha256.h"
 #include "ext/CappedInflate.h"
 
 namespace qarn::assets {
@@ -34,24 +35,6 @@ bool setError(std::string* error, const std::string& text)
     if (error)
         *error = text;
     return false;
-}
-
-// Sizes a buffer for a large resource. On Linux the kernel is asked for huge pages first: faulting
-// in hundreds of megabytes page by page costs more than decrypting them.
-void sizeForResource(std::vector<uint8_t>& buffer, size_t size)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr size_t kHuge = size_t(2) << 20;
-    if (size >= 4 * kHuge) {
-        buffer.reserve(size);
-        const auto begin = reinterpret_cast<uintptr_t>(buffer.data());
-        const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t last = (begin + size) & ~(kHuge - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-#endif
-    buffer.resize(size);
 }
 
 constexpr char kIndexInfo[] = "QARNSEC1/index";
@@ -162,7 +145,8 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
     return true;
 }
 
-bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std::string* error) const
+bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std::string* error,
+                         std::string* sha256) const
 {
     if (!out)
         return setError(error, "Secure archive output is null.");
@@ -177,16 +161,28 @@ bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std
         return setError(error, "Secure archive resource is missing: " + canonical);
     const Entry& entry = it->second;
 
+    // Decrypted in steps into a buffer that is never zero-filled ahead, each step hashed (when asked)
+    // while it is still in cache. Nothing is handed out before the tag checks.
     std::vector<uint8_t> plain;
+    Sha256Stream stream;
+    const bool hashPlain = sha256 && entry.compression != 1;
     try {
         uint8_t info[sizeof kEntryInfo - 1 + 32];
         std::memcpy(info, kEntryInfo, sizeof kEntryInfo - 1);
         std::memcpy(info + sizeof kEntryInfo - 1, entry.pathHash.data(), 32);
         const crypto::Key256 key = crypto::deriveKey(_masterKey, _salt.data(), _salt.size(), info, sizeof info);
-        sizeForResource(plain, entry.storedLength);
-        if (!crypto::gcmDecrypt(key, entry.iv.data(), entry.record.data(), entry.record.size(),
-                                _bytes.data() + entry.payloadOffset, entry.storedLength, entry.tag.data(),
-                                plain.data()))
+        CryptoPP::GCM<CryptoPP::AES>::Decryption gcm;
+        gcm.SetKeyWithIV(key.data(), key.size(), entry.iv.data(), entry.iv.size());
+        gcm.SpecifyDataLengths(entry.record.size(), entry.storedLength, 0);
+        gcm.Update(entry.record.data(), entry.record.size());
+        const uint8_t* cipher = _bytes.data() + entry.payloadOffset;
+        fillInSteps(plain, static_cast<size_t>(entry.storedLength), [&](uint8_t* dst, size_t offset, size_t n) {
+            gcm.ProcessData(dst, cipher + offset, n);
+            if (hashPlain)
+                stream.update(dst, n);
+            return true;
+        });
+        if (!gcm.TruncatedVerify(entry.tag.data(), entry.tag.size()))
             return setError(error, "Secure archive entry authentication failed: " + canonical);
     } catch (...) {
         return setError(error, "Secure archive entry authentication failed: " + canonical);
@@ -199,11 +195,15 @@ bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std
                 cocos2d::ext::InflateResult::Ok ||
             inflated.size() != entry.decodedSize)
             return setError(error, "Secure archive gzip decode failed: " + canonical);
+        if (sha256)
+            *sha256 = sha256Hex(inflated.data(), inflated.size());
         out->swap(inflated);
         return true;
     }
     if (plain.size() != entry.decodedSize)
         return setError(error, "Secure archive decoded size mismatch: " + canonical);
+    if (sha256)
+        *sha256 = stream.hexDigest();
     out->swap(plain);
     return true;
 }

@@ -30,7 +30,9 @@ public:
     };
 
     bool open(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey, std::string* error);
-    bool read(const std::string& path, std::vector<uint8_t>* out, std::string* error) const;
+    // With `sha256`, also the lower-case hex SHA-256 of what `out` receives, made as it is decrypted.
+    bool read(const std::string& path, std::vector<uint8_t>* out, std::string* error,
+              std::string* sha256 = nullptr) const;
 
     // Lower-cased, "/"-joined form of a resource path; false when the path is empty or unsafe.
     static bool canonicalPath(const std::string& path, std::string* out);

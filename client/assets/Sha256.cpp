@@ -1,5 +1,6 @@
 #include "assets/Sha256.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -141,24 +142,14 @@ CompressFn selectCompress()
     return compressPortable;
 }
 
-std::string digest(const void* data, size_t size, CompressFn compress)
+// Pads the last partial block (rest bytes at tail, already copied) for a message of `size` bytes,
+// compresses it and writes the state as hex.
+std::string finish(uint32_t state[8], unsigned char tail[128], size_t rest, uint64_t size, CompressFn compress)
 {
-    uint32_t state[8];
-    std::memcpy(state, kInitial, sizeof state);
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    if (!bytes)
-        size = 0;
-    const size_t full = size / 64;
-    if (full)
-        compress(state, bytes, full);
-
-    const size_t rest = size % 64;
-    unsigned char tail[128] = {};
-    if (rest)
-        std::memcpy(tail, bytes + full * 64, rest);
     tail[rest] = 0x80;
     const size_t tailLength = rest < 56 ? 64 : 128;
-    const uint64_t bits = uint64_t(size) * 8;
+    std::memset(tail + rest + 1, 0, tailLength - rest - 1);
+    const uint64_t bits = size * 8;
     for (int i = 0; i < 8; ++i)
         tail[tailLength - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
     compress(state, tail, tailLength / 64);
@@ -171,12 +162,70 @@ std::string digest(const void* data, size_t size, CompressFn compress)
     return out;
 }
 
-} // namespace
+std::string digest(const void* data, size_t size, CompressFn compress)
+{
+    uint32_t state[8];
+    std::memcpy(state, kInitial, sizeof state);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (!bytes)
+        size = 0;
+    const size_t full = size / 64;
+    if (full)
+        compress(state, bytes, full);
 
-std::string sha256Hex(const void* data, size_t size)
+    const size_t rest = size % 64;
+    unsigned char tail[128];
+    if (rest)
+        std::memcpy(tail, bytes + full * 64, rest);
+    return finish(state, tail, rest, size, compress);
+}
+
+CompressFn compressFunction()
 {
     static const CompressFn compress = selectCompress();
-    return digest(data, size, compress);
+    return compress;
+}
+
+} // namespace
+
+std::string sha256Hex(const void* data, size_t size) { return digest(data, size, compressFunction()); }
+
+Sha256Stream::Sha256Stream() { std::memcpy(_state, kInitial, sizeof _state); }
+
+void Sha256Stream::update(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (!bytes || size == 0)
+        return;
+    const CompressFn compress = compressFunction();
+    _total += size;
+    if (_pendingSize) {
+        const size_t take = std::min(size, sizeof _pending - _pendingSize);
+        std::memcpy(_pending + _pendingSize, bytes, take);
+        _pendingSize += take;
+        bytes += take;
+        size -= take;
+        if (_pendingSize < sizeof _pending)
+            return;
+        compress(_state, _pending, 1);
+        _pendingSize = 0;
+    }
+    const size_t full = size / 64;
+    if (full)
+        compress(_state, bytes, full);
+    _pendingSize = size % 64;
+    std::memcpy(_pending, bytes + full * 64, _pendingSize);
+}
+
+std::string Sha256Stream::hexDigest()
+{
+    unsigned char tail[128];
+    std::memcpy(tail, _pending, _pendingSize);
+    std::string out = finish(_state, tail, _pendingSize, _total, compressFunction());
+    std::memcpy(_state, kInitial, sizeof _state);
+    _pendingSize = 0;
+    _total = 0;
+    return out;
 }
 
 std::string lowerAsciiText(const std::string& text)

@@ -17,6 +17,7 @@ Sprite::~Sprite()
 {
     CC_SAFE_RELEASE(_spriteFrame);
     CC_SAFE_RELEASE(_texture);
+    CC_SAFE_RELEASE(_glProgram);
 }
 
 namespace {
@@ -98,6 +99,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     _quad = V3F_C4B_T2F_Quad();
     Color4B white(255, 255, 255, 255);
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = white;
+    _quadColorKey = 0;
     setTexture(texture);
     setTextureRect(rect, rotated, rect.size);
     return true;
@@ -123,12 +125,24 @@ void Sprite::updateDefaultBlend()
         _blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 }
 
+void Sprite::updateGLProgram()
+{
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (program == _glProgram)
+        return;
+    CC_SAFE_RETAIN(program);
+    CC_SAFE_RELEASE(_glProgram);
+    _glProgram = program;
+}
+
 void Sprite::setTexture(Texture2D* texture)
 {
     if (texture != _texture) {
         CC_SAFE_RETAIN(texture);
         CC_SAFE_RELEASE(_texture);
         _texture = texture;
+        updateGLProgram();
     }
     updateDefaultBlend();
     if (_texture && _rect.equals(Rect::ZERO)) {
@@ -264,10 +278,18 @@ void Sprite::setFlippedY(bool flippedY)
 
 void Sprite::updateQuadColor()
 {
-    Color3B c = getDisplayedColor();
-    GLubyte o = getDisplayedOpacity();
+    const Color3B c = getDisplayedColor();
+    const GLubyte o = getDisplayedOpacity();
+    const bool premultiplied = _texture && _texture->hasPremultipliedAlpha();
+    // Drawn every frame, changed rarely: the colours are rewritten only when what makes them changed.
+    const uint32_t key =
+        0x80000000u | (premultiplied ? 0x1000000u : 0u) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
+    if (key == _quadColorKey && o == _quadColorOpacity)
+        return;
+    _quadColorKey = key;
+    _quadColorOpacity = o;
     Color4B color(c.r, c.g, c.b, o);
-    if (_texture && _texture->hasPremultipliedAlpha()) {
+    if (premultiplied) {
         color.r = static_cast<GLubyte>(c.r * o / 255);
         color.g = static_cast<GLubyte>(c.g * o / 255);
         color.b = static_cast<GLubyte>(c.b * o / 255);
@@ -280,9 +302,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0)
         return;
     updateQuadColor();
-    GLProgram* program =
-        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-    _quadCommand.init(getGlobalZOrder(), _texture, program, _blendFunc, &_quad, 1, transform, flags);
+    // Looked up when the texture changes; a sprite made before there was a GL context asks again.
+    if (!_glProgram)
+        updateGLProgram();
+    _quadCommand.init(getGlobalZOrder(), _texture, _glProgram, _blendFunc, &_quad, 1, transform, flags);
     renderer->addCommand(&_quadCommand);
 }
 

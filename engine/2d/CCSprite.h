@@ -7,6 +7,7 @@
 
 namespace cocos2d {
 
+class GLProgram;
 class SpriteFrame;
 class Texture2D;
 
@@ -68,6 +69,7 @@ protected:
     void setTextureCoords(const Rect& rect);
     void updateVertices();
     void updateQuadColor();
+    void updateGLProgram();
 
     Texture2D* _texture = nullptr;
     SpriteFrame* _spriteFrame = nullptr;
@@ -81,6 +83,10 @@ protected:
     bool _blendFuncSet = false;
     V3F_C4B_T2F_Quad _quad{};
     QuadCommand _quadCommand;
+    GLProgram* _glProgram = nullptr; // retained
+    // What the quad's colours were last made from; 0 when they must be made again.
+    uint32_t _quadColorKey = 0;
+    GLubyte _quadColorOpacity = 0;
 };
 
 } // namespace cocos2d

@@ -1,6 +1,8 @@
 #include "renderer/CCTrianglesBatch.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "renderer/CCGL.h"
@@ -11,36 +13,69 @@
 
 namespace cocos2d {
 
+namespace {
+// The projection is the same matrix for a whole frame; compared word by word, not through memcmp.
+bool sameMatrix(const float* a, const float* b)
+{
+    uint64_t wa[8], wb[8];
+    std::memcpy(wa, a, sizeof wa);
+    std::memcpy(wb, b, sizeof wb);
+    uint64_t diff = 0;
+    for (int i = 0; i < 8; ++i)
+        diff |= wa[i] ^ wb[i];
+    return diff == 0;
+}
+} // namespace
+
 void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, float alphaThreshold)
 {
     const auto& tri = cmd->getTriangles();
     if (tri.vertCount <= 0 || tri.indexCount <= 0 || !tri.verts || !tri.indices)
         return;
-    bool sameRun = _first && _first->getMaterialID() == cmd->getMaterialID() &&
-        std::memcmp(_projection, projection, sizeof _projection) == 0 && _alphaThreshold == alphaThreshold;
-    if (!sameRun || _verts.size() + static_cast<size_t>(tri.vertCount) > 65535)
+    const auto vertCount = static_cast<size_t>(tri.vertCount);
+    const auto indexCount = static_cast<size_t>(tri.indexCount);
+    const bool sameRun = _first && _first->getMaterialID() == cmd->getMaterialID() &&
+        _alphaThreshold == alphaThreshold && sameMatrix(_projection, projection);
+    if (!sameRun || _vertCount + vertCount > 65535)
         flush();
     if (!_first) {
         _first = cmd;
         std::memcpy(_projection, projection, sizeof _projection);
         _alphaThreshold = alphaThreshold;
     }
-    auto base = static_cast<unsigned short>(_verts.size());
-    const Mat4& mv = cmd->getModelView();
-    const float* m = mv.m;
-    for (int i = 0; i < tri.vertCount; ++i) {
-        V3F_C4B_T2F v = tri.verts[i];
-        float x = v.vertices.x, y = v.vertices.y, z = v.vertices.z;
-        v.vertices.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-        v.vertices.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-        v.vertices.z = m[2] * x + m[6] * y + m[10] * z + m[14];
-        _verts.push_back(v);
+
+    // Sized once per command and written in place: world-space positions, colours and texture
+    // coordinates as they are.
+    const size_t base = _vertCount;
+    if (_verts.size() < base + vertCount)
+        _verts.resize(std::max<size_t>(base + vertCount, 2 * _verts.size()));
+    _vertCount = base + vertCount;
+    const float* m = cmd->getModelView().m;
+    const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
+    const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
+    const V3F_C4B_T2F* in = tri.verts;
+    V3F_C4B_T2F* out = _verts.data() + base;
+    for (size_t i = 0; i < vertCount; ++i) {
+        const float x = in[i].vertices.x, y = in[i].vertices.y, z = in[i].vertices.z;
+        out[i].vertices.x = m0 * x + m4 * y + m8 * z + m12;
+        out[i].vertices.y = m1 * x + m5 * y + m9 * z + m13;
+        out[i].vertices.z = m2 * x + m6 * y + m10 * z + m14;
+        out[i].colors = in[i].colors;
+        out[i].texCoords = in[i].texCoords;
     }
-    for (int i = 0; i < tri.indexCount; ++i) {
-        unsigned short idx = tri.indices[i];
-        if (idx >= tri.vertCount)
-            idx = 0; // a stray index must not read past this command's vertices
-        _indices.push_back(static_cast<unsigned short>(base + idx));
+
+    const size_t indexBase = _indexCount;
+    if (_indices.size() < indexBase + indexCount)
+        _indices.resize(std::max<size_t>(indexBase + indexCount, 2 * _indices.size()));
+    _indexCount = indexBase + indexCount;
+    const unsigned short* src = tri.indices;
+    unsigned short* dst = _indices.data() + indexBase;
+    const auto offset = static_cast<unsigned short>(base);
+    const auto limit = static_cast<unsigned short>(vertCount);
+    for (size_t i = 0; i < indexCount; ++i) {
+        const unsigned short idx = src[i];
+        // A stray index must not read past this command's vertices.
+        dst[i] = static_cast<unsigned short>(offset + (idx < limit ? idx : 0));
     }
 }
 
@@ -48,7 +83,7 @@ void TrianglesBatch::flush()
 {
     if (!_first)
         return;
-    if (!_indices.empty() && Texture2D::isGLContextAvailable()) {
+    if (_indexCount != 0 && Texture2D::isGLContextAvailable()) {
         _first->useMaterial(_projection, _alphaThreshold);
         if (!_first->getTexture()) {
             GL::bindTexture2D(0);
@@ -64,12 +99,12 @@ void TrianglesBatch::flush()
                               base + offsetof(V3F_C4B_T2F, colors));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(V3F_C4B_T2F, texCoords));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indices.size()), GL_UNSIGNED_SHORT, _indices.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_SHORT, _indices.data());
         ++_drawCalls;
-        _drawnVertices += static_cast<unsigned>(_verts.size());
+        _drawnVertices += static_cast<unsigned>(_vertCount);
     }
-    _verts.clear();
-    _indices.clear();
+    _vertCount = 0;
+    _indexCount = 0;
     _first = nullptr;
 }
 

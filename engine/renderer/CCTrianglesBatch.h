@@ -24,8 +24,12 @@ public:
     }
 
 private:
+    // Storage only grows; the counts say how much of it the pending run uses, so appending a
+    // command never constructs elements it then overwrites.
     std::vector<V3F_C4B_T2F> _verts;
     std::vector<unsigned short> _indices;
+    size_t _vertCount = 0;
+    size_t _indexCount = 0;
     const TrianglesCommand* _first = nullptr;
     float _projection[16] = {};
     float _alphaThreshold = -1.f;

@@ -29,11 +29,16 @@ void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgram* pr
     _triangles = triangles;
     if (_triangles.indexCount % 3 != 0)
         _triangles.indexCount -= _triangles.indexCount % 3;
+    // A node re-inits its command every frame, mostly with the same material: hash it only when
+    // that changed (0 is the id of a command not hashed yet).
+    const bool sameMaterial = _materialID != 0 && !_hasEffect && texture == _texture && program == _program &&
+        blendType.src == _blendType.src && blendType.dst == _blendType.dst;
     _texture = texture;
     _program = program;
     _blendType = blendType;
     _hasEffect = false;
-    generateMaterialID();
+    if (!sameMaterial)
+        generateMaterialID();
 }
 
 void TrianglesCommand::setEffectColor(const Color4F& color)

@@ -133,6 +133,7 @@ bool parseCharacterProfile(const JsonValue& value, const std::string& text, Char
         setError(errorText, localization::localVi[localization::vi::kProfileNotAnObject]);
         return false;
     }
+    const MemberLookup lookup(value);
     CharacterProfile p;
     readIdentity(value, p);
     p.petPowerWeights = parsePetPowerWeights(value);

@@ -102,6 +102,7 @@ bool parseSingleItemObject(const JsonValue& value, CharacterInventoryItem* item)
 {
     if (item == nullptr || !value.IsObject())
         return false;
+    const MemberLookup lookup(value);
     CharacterInventoryItem fresh;
     readBasicFields(value, fresh);
     fresh.enchantLevel = readEnchantLevel(value);
@@ -114,6 +115,7 @@ bool parseFullItemObject(const JsonValue& value, CharacterInventoryItem* item)
 {
     if (item == nullptr || !value.IsObject())
         return false;
+    const MemberLookup lookup(value);
     CharacterInventoryItem it;
     readBasicFields(value, it);
     it.levelExp = firstInteger(value, {"levelExp", "LevelExp"}, 0);

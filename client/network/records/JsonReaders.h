@@ -20,6 +20,7 @@ using json::getDouble;
 using json::getInt32;
 using json::getInt64;
 using json::getString;
+using json::MemberLookup;
 using json::readInt32Bits;
 using json::readInt64;
 using json::readIntegerBits;

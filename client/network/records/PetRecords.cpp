@@ -133,6 +133,7 @@ bool parseSinglePetObject(const JsonValue& value, CharacterPet* pet)
 {
     if (pet == nullptr || !value.IsObject())
         return false;
+    const MemberLookup lookup(value);
     CharacterPet fresh;
     readPetTopLevel(value, fresh);
     if (const JsonValue* info = findObject(value, "info"))
@@ -146,9 +147,11 @@ bool parseFullPetObject(const JsonValue& value, CharacterPet* pet)
 {
     if (pet == nullptr || !value.IsObject())
         return false;
+    const MemberLookup lookup(value);
     CharacterPet fresh;
     readPetTopLevel(value, fresh);
     if (const JsonValue* info = findObject(value, "info")) {
+        const MemberLookup infoLookup(*info);
         readPetInfoBasics(*info, fresh.info);
         readGrowthPreviews(*info, fresh);
     }

@@ -103,6 +103,36 @@ TEST(AssetBin, ScrambleKeyRestartsForEveryFile)
     EXPECT_EQ(bundle.files[1].bytes, b);
 }
 
+// The unscramble goes eight bytes at a time in steps of 204,800 bytes: lengths around the word, key
+// and step sizes, after payloads that start at odd offsets, must give what a byte-wise pass gives.
+TEST(AssetBin, UnscrambleMatchesByteWiseAtOddLengthsAndOffsets)
+{
+    const size_t lengths[] = {1, 7, 8, 9, 24, 25, 26, 199, 200, 201, 207, 1000, 204799, 204800, 204801, 409613};
+    for (size_t padding : {0, 1, 3}) {
+        std::vector<uint8_t> scrambled;
+        std::string files;
+        size_t total = 0;
+        for (size_t n : lengths) {
+            const auto plain = sample(n + padding);
+            for (size_t i = 0; i < plain.size(); ++i)
+                scrambled.push_back(plain[i] ^ kKey[i % 25]);
+            files += std::string(files.empty() ? "" : ",") + "{\"size\":" + std::to_string(plain.size()) +
+                ",\"name\":\"f" + std::to_string(n) + "\",\"role\":\"\",\"mimeType\":\"\"}";
+            total += plain.size();
+        }
+        // Spaces in the metadata move where the first payload starts.
+        const auto container = raw(fileHeader(files) + std::string(padding, ' '), scrambled, false);
+        ASSERT_EQ(container.size(), 14 + fileHeader(files).size() + padding + total);
+        AssetBinBundle bundle;
+        std::string error;
+        ASSERT_TRUE(AssetBin::parse(container.data(), container.size(), &bundle, &error)) << error;
+        ASSERT_EQ(bundle.files.size(), std::size(lengths));
+        for (size_t k = 0; k < std::size(lengths); ++k)
+            EXPECT_EQ(bundle.files[k].bytes, sample(lengths[k] + padding))
+                << "length " << lengths[k] + padding << ", padding " << padding;
+    }
+}
+
 TEST(AssetBin, TamperTable)
 {
     const auto content = sample(3000);

@@ -6,6 +6,7 @@
 #include "SecureArchiveWriter.h"
 #include "assets/BootstrapResources.h"
 #include "platform/CCFileUtils.h"
+#include "testing/LogCapture.h"
 
 using qarn::assets::BootstrapResources;
 
@@ -44,9 +45,18 @@ TEST(BootstrapResources, OpensLazilyRetriesAfterAMissingArchiveAndReadsOnce)
     auto& resources = BootstrapResources::instance();
     std::string error;
     std::string text = "kept";
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_FALSE(resources.readString("network_config.json", &text, &error));
-        EXPECT_EQ(error, "Secure bootstrap archive assets/core.dat is missing.");
+    {
+        // Asked for once per asset by an update check: the missing file is logged at most once, not per
+        // read.
+        cocos2d::testing::LogCapture log;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_FALSE(resources.readString("network_config.json", &text, &error));
+            EXPECT_EQ(error, "Secure bootstrap archive assets/core.dat is missing.");
+        }
+        size_t missingLines = 0;
+        for (const auto& line : log.lines())
+            missingLines += line.find("core.dat") != std::string::npos ? 1 : 0;
+        EXPECT_LE(missingLines, 1u);
     }
     EXPECT_EQ(text, "kept");
 

@@ -119,3 +119,40 @@ TEST(OutsideJson, AssetReadersRefuseHostileTextWithTheirMalformedText)
 }
 
 } // namespace
+
+// UTF-8 is checked over the whole text before the parse: it must refuse exactly what RapidJSON's
+// own check of each string refuses. Every one- and two-byte sequence inside a string, and three-
+// and four-byte ones around each boundary of the well-formed ranges, also cut short.
+TEST(OutsideJson, Utf8CheckRefusesWhatTheStringCheckRefuses)
+{
+    const auto same = [](const std::string& bytes) {
+        const std::string text = "[\"" + bytes + "\",1]";
+        rapidjson::Document reference;
+        reference.Parse<rapidjson::kParseValidateEncodingFlag>(text.c_str(), text.size());
+        rapidjson::Document document;
+        return parseText(text, &document) == !reference.HasParseError();
+    };
+    int mismatches = 0;
+    for (int a = 0x20; a < 0x100; ++a) {
+        if (a == '"' || a == '\\')
+            continue;
+        mismatches += same(std::string(1, char(a))) ? 0 : 1;
+        for (int b = 0x20; b < 0x100; ++b)
+            if (b != '"' && b != '\\')
+                mismatches += same(std::string{char(a), char(b)}) ? 0 : 1;
+    }
+    const int edges[] = {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+    for (int lead = 0xE0; lead <= 0xF7; ++lead)
+        for (int second : edges)
+            for (int third : {0x7F, 0x80, 0xBF, 0xC0}) {
+                const std::string three{char(lead), char(second), char(third)};
+                mismatches += same(three) ? 0 : 1;
+                for (int fourth : {0x7F, 0x80, 0xBF, 0xC0})
+                    mismatches += same(three + char(fourth)) ? 0 : 1;
+            }
+    EXPECT_EQ(mismatches, 0);
+    // Bytes above 0x7F outside a string, valid UTF-8 or not, are refused either way.
+    rapidjson::Document document;
+    EXPECT_FALSE(parseText("[1,\xC3\xA9]", &document));
+    EXPECT_FALSE(parseText("[1]\xC3\xA9", &document));
+}

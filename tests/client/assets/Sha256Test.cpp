@@ -4,6 +4,7 @@
 #include <cryptopp/hex.h>
 #include <cryptopp/sha.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "assets/Sha256.h"
@@ -83,4 +84,30 @@ TEST(Sha256Hex, DigestComparisonIgnoresAsciiCase)
     EXPECT_TRUE(digestTextsEqual("ABCdef0123", "abcDEF0123"));
     EXPECT_FALSE(digestTextsEqual("abc", "abd"));
     EXPECT_EQ(lowerAsciiText("A\xC3\x89Z"), "a\xC3\x89z");
+}
+
+// Pieces that cross block boundaries anywhere give the one-shot digest; asking restarts the stream.
+TEST(Sha256Stream, PiecesGiveTheDigestOfTheWhole)
+{
+    const struct Case {
+        size_t total;
+        std::vector<size_t> pieces; // repeated until the total is given
+    } cases[] = {
+        {0, {1}},         {1, {1}},       {63, {7}},
+        {64, {64}},       {65, {1}},      {200, {3, 61, 64, 1}},
+        {1000, {63, 65}}, {4096, {4096}}, {(1 << 20) + 5, {65536, 1, 127}},
+    };
+    Sha256Stream stream;
+    for (const auto& c : cases) {
+        const auto bytes = pattern(c.total);
+        size_t given = 0;
+        for (size_t k = 0; given < c.total; ++k) {
+            const size_t n = std::min(c.pieces[k % c.pieces.size()], c.total - given);
+            stream.update(bytes.data() + given, n);
+            given += n;
+        }
+        EXPECT_EQ(stream.hexDigest(), reference(bytes)) << "length " << c.total;
+    }
+    stream.update(nullptr, 0);
+    EXPECT_EQ(stream.hexDigest(), sha256Hex(nullptr, 0));
 }

@@ -111,4 +111,36 @@ TEST(JsonReaders, SerializeIsCompactRawUtf8InDocumentOrder)
 }
 
 } // namespace
+// The indexed lookup must find what a member scan finds: the first of duplicate names, nothing for
+// names that are absent or differ only inside, embedded zero bytes, objects of every size, and
+// objects other than the indexed one.
+TEST(JsonReaders, IndexedLookupFindsWhatAScanFinds)
+{
+    for (int members : {3, 8, 9, 40, 64, 65, 300}) {
+        SCOPED_TRACE(members);
+        std::string json = "{";
+        for (int i = 0; i < members; ++i)
+            json += "\"key" + std::to_string(i) + "x\": " + std::to_string(i) + ", ";
+        json += R"("dup": 1, "dup": 2, "a\u0000b": 5, "abc": 6, "aXc": 7, "": 8, "inner": {"dup": 9}})";
+        auto doc = parseJson(json);
+        const char* names[] = {"dup", "abc", "aXc", "ab", "abcd", "", "key0x", "key0", "inner", "missing"};
+        std::vector<const JsonValue*> scanned;
+        for (const char* name : names)
+            scanned.push_back(findMember(doc, name));
+        const MemberLookup lookup(doc);
+        for (size_t k = 0; k < std::size(names); ++k)
+            EXPECT_EQ(findMember(doc, names[k]), scanned[k]) << names[k];
+        for (int i = 0; i < members; ++i)
+            EXPECT_EQ(getInt64(doc, ("key" + std::to_string(i) + "x").c_str(), -1), i);
+        EXPECT_EQ(getInt64(doc, "dup", 0), 1);
+        EXPECT_EQ(getInt64(*findObject(doc, "inner"), "dup", 0), 9);
+        {
+            const MemberLookup inner(*findObject(doc, "inner"));
+            EXPECT_EQ(getInt64(*findObject(doc, "inner"), "dup", 0), 9);
+            EXPECT_EQ(getInt64(doc, "abc", 0), 6);
+        }
+        EXPECT_EQ(getInt64(doc, "aXc", 0), 7);
+    }
+}
+
 } // namespace qarn::network

@@ -300,6 +300,28 @@ TEST_F(AssetStorageStore, StoreChecksAndVerifiedHashesLastForTheRun)
     EXPECT_TRUE(nextRun.isPackageCurrent(manifest, itemWithId(manifest, "img1")));
 }
 
+// Package folders are made once per storage; one removed meanwhile (a cleared cache) is made again.
+TEST_F(AssetStorageStore, RememberedPackageFolderRemovedMeanwhileIsMadeAgain)
+{
+    AssetStorage storage;
+    std::string error;
+    ASSERT_TRUE(storage.initialize(&error)) << error;
+    const AssetManifest manifest = storeManifest(SharedStores::current()->storeDir());
+    const AssetManifestItem& img1 = itemWithId(manifest, "img1");
+    const std::string text = readBytes(SharedStores::current()->storeDir() + img1.url);
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::string path = storage.packagePath(manifest, img1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(storage.storePackage(manifest, img1, bytes, &error)) << error;
+        EXPECT_TRUE(exists(path));
+        fs::remove_all(root + "packages/");
+    }
+    EXPECT_FALSE(storage.isPackageCurrent(manifest, img1));
+    ASSERT_TRUE(storage.storePackage(manifest, img1, bytes, &error)) << error;
+    EXPECT_TRUE(storage.isPackageCurrent(manifest, img1));
+}
+
 TEST_F(AssetStorageStore, MaterializeChecksDecryptsAndDeletesATamperedPackage)
 {
     AssetStorage storage;

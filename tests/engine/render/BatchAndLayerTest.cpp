@@ -79,6 +79,36 @@ TEST_F(Batching, RunsBreakOnTextureBlendAndOrder)
     EXPECT_EQ(drawCallsFor(root), 2);
 }
 
+// The same nodes drawn frame after frame: a material changed between frames must reach the batching.
+TEST_F(Batching, MaterialChangesBetweenFramesBreakTheRun)
+{
+    Texture2D* a = whiteTexture(4, 4);
+    Texture2D* b = whiteTexture(4, 4);
+    Node* root = Node::create();
+    Sprite* first = Sprite::createWithTexture(a);
+    root->addChild(first);
+    Sprite* second = Sprite::createWithTexture(a);
+    root->addChild(second);
+    const struct Step {
+        const char* change;
+        ssize_t drawCalls;
+    } steps[] = {
+        {"none", 1}, {"texture b", 2}, {"none", 2}, {"texture a", 1}, {"additive", 2}, {"normal", 1},
+    };
+    for (const auto& step : steps) {
+        const std::string change = step.change;
+        if (change == "texture b")
+            first->setTexture(b);
+        else if (change == "texture a")
+            first->setTexture(a);
+        else if (change == "additive")
+            first->setBlendFunc(BlendFunc::ADDITIVE);
+        else if (change == "normal")
+            first->setBlendFunc(second->getBlendFunc());
+        EXPECT_EQ(drawCallsFor(root), step.drawCalls) << step.change;
+    }
+}
+
 TEST_F(Batching, LayerColorAndGradientFillTheirBox)
 {
     LayerColor* layer = LayerColor::create(Color4B(0, 0, 255, 255), 8, 8);
