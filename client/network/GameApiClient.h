@@ -19,8 +19,12 @@
 #include "network/ItemUseResult.h"
 #include "network/LoginResult.h"
 #include "network/RequestIds.h"
+#include "network/SevenDayEventClaim.h"
+#include "network/records/DailyActivityState.h"
 #include "network/records/InventoryRecords.h"
+#include "network/records/MailboxState.h"
 #include "network/records/PetRecords.h"
+#include "network/records/QuestRecords.h"
 #include "network/records/RefreshRecords.h"
 #include "network/records/TrialTowerState.h"
 
@@ -171,6 +175,40 @@ public:
     void commitCharacterCurrencies(int64_t accountId, int64_t coins, int64_t diamonds);
     void commitTrialTowerState(int64_t accountId, const TrialTowerState& state);
     void updateCharacterResources(std::chrono::steady_clock::time_point now);
+
+    // Activities, quests and alchemy, mail and gift codes
+    using ActivitiesCallback = std::function<void(bool ok, const DailyActivityState& state, const ApiError& error)>;
+    using SevenDayEventClaimCallback =
+        std::function<void(bool ok, const SevenDayEventClaimResult& result, const ApiError& error)>;
+    using QuestCallback = std::function<void(bool ok, const QuestState& state, const ApiError& error)>;
+    using AlchemyCallback = std::function<void(bool ok, const AlchemyState& state, const ApiError& error)>;
+    using MailboxCallback = std::function<void(bool ok, const MailboxState& state, const ApiError& error)>;
+    using MailBadgeCallback = std::function<void(bool ok, int32_t count, const ApiError& error)>;
+    using MailCloseCallback = std::function<void(bool ok, bool deleted, const ApiError& error)>;
+
+    static bool parseDailyActivityStateJson(const std::string& text, DailyActivityState* out, std::string* errorOut);
+    void getActivities(int64_t accountId, ActivitiesCallback callback);
+    void claimCheckIn(int64_t accountId, const DailyActivityState::CheckInDay& day, const std::string& businessDate,
+                      const std::string& requestId, StatusCallback callback);
+    void mutateMembership(int64_t accountId, bool monthlyCard, bool purchase,
+                          const DailyActivityState::Membership& membership, const std::string& businessDate,
+                          const std::string& milestoneKey, const std::string& requestId, StatusCallback callback);
+    void claimActivity(int64_t accountId, const DailyActivity& activity, const std::string& requestId,
+                       StatusCallback callback);
+    void claimSevenDayEvent(int64_t accountId, const DailyActivityState::SevenDayEvent& event, int32_t day,
+                            int32_t petTemplateId, const std::string& requestId, SevenDayEventClaimCallback callback);
+    void getQuests(int64_t accountId, QuestCallback callback);
+    void claimQuest(int64_t accountId, const std::string& questKey, const std::string& businessDate,
+                    QuestCallback callback);
+    void alchemy(int64_t accountId, bool craft, const AlchemyState& shown, AlchemyCallback callback);
+    static bool parseMailboxStateJson(const std::string& text, MailboxState* state);
+    void getMailbox(int64_t accountId, MailboxCallback callback);
+    void getMailBadge(int64_t accountId, MailBadgeCallback callback);
+    void readMail(int64_t accountId, int64_t mailId, StatusCallback callback);
+    void closeMail(int64_t accountId, int64_t mailId, MailCloseCallback callback);
+    void claimMail(int64_t accountId, int64_t mailId, StatusCallback callback);
+    void claimAllMails(int64_t accountId, StatusCallback callback);
+    void redeemGiftCode(int64_t accountId, const std::string& code, StatusCallback callback);
 
     // The engine scheduler unless replaced; tests drive their own clock through it.
     void setTimers(std::shared_ptr<GatewayTimers> timers);

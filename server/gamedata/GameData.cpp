@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -640,6 +642,30 @@ void loadShops(const std::string& folder, GameData& data)
     });
 }
 
+// Milestones at rising counts ("count" within low..high), each with its rewards.
+void readMilestones(const Node& root, const char* key, int32_t low, int32_t high, const GameData& data,
+                    std::vector<CountMilestone>& out)
+{
+    int32_t last = low - 1;
+    root.forEach(key, false, [&](const Node& n, size_t) {
+        CountMilestone m;
+        m.count = n.int32("count", last + 1, high);
+        last = m.count;
+        m.rewards = readRewards(n, "rewards", data, true);
+        out.push_back(std::move(m));
+    });
+}
+
+MembershipOffer readMembership(const Node& n, const GameData&)
+{
+    MembershipOffer offer;
+    offer.name = n.text("name");
+    offer.price = n.integer("price", 1, 2147483647);
+    offer.requiredVip = n.int32("requiredVip", 0, 20, 0);
+    offer.purchaseLevelLimit = n.int32("purchaseLevelLimit", 0, 200, 0);
+    return offer;
+}
+
 void loadEvents(const std::string& folder, GameData& data)
 {
     File f = readFile(folder, "events.json");
@@ -681,8 +707,12 @@ void loadEvents(const std::string& folder, GameData& data)
             n.fail("day", "days run 1, 2, 3, ... in order");
         events.checkInDays.push_back(readRewards(n, "rewards", data, true));
     });
+    if (events.checkInDays.size() != 31)
+        root.fail("checkInDays", "must hold the 31 days a month can have");
     const Node seven = root.object("sevenDayEvent");
     events.sevenDayPetChoices = seven.ints("petChoices", 1, kMaxId, true);
+    if (events.sevenDayPetChoices.size() != 8)
+        seven.fail("petChoices", "the final reward offers 8 pets");
     for (int32_t id : events.sevenDayPetChoices) {
         const PetTemplate* pet = data.pet(id);
         if (!pet)
@@ -697,6 +727,51 @@ void loadEvents(const std::string& folder, GameData& data)
     });
     if (events.sevenDayRewards.size() != 7)
         seven.fail("days", "must hold exactly 7 days");
+    events.sevenDayEventDays = seven.int32("durationDays", 7, 60, 10);
+
+    events.makeupDiamondCost = root.integer("makeupDiamondCost", 0, 1000000, 50);
+    events.makeupDailyLimit = root.int32("makeupDailyLimit", 0, 31, 5);
+    readMilestones(root, "checkInMilestones", 1, 31, data, events.checkInMilestones);
+    readMilestones(root, "vipMilestones", 1, 20, data, events.vipMilestones);
+    std::set<std::string> giftIds;
+    root.forEach("eventGifts", false, [&](const Node& n, size_t) {
+        EventGift gift;
+        gift.activityId = n.text("activityId");
+        if (gift.activityId.rfind("recharge:", 0) != 0)
+            n.fail("activityId", "an event gift's id begins with \"recharge:\"");
+        if (!giftIds.insert(gift.activityId).second)
+            n.fail("activityId", "appears twice");
+        gift.kind = n.text("kind");
+        if (gift.kind != "recharge_first" && gift.kind != "recharge_daily" && gift.kind != "recharge_weekly")
+            n.fail("kind", "must be recharge_first, recharge_daily or recharge_weekly");
+        gift.name = n.text("name");
+        gift.description = n.text("description", false);
+        gift.requiredDiamonds = n.integer("requiredDiamonds", 1, 100000000);
+        gift.rewards = readRewards(n, "rewards", data, true);
+        events.eventGifts.push_back(std::move(gift));
+    });
+    const Node card = root.object("monthlyCard");
+    events.monthlyCard = readMembership(card, data);
+    events.monthlyCard.days = card.int32("days", 1, 150);
+    events.monthlyCard.maxDays = card.int32("maxDays", events.monthlyCard.days, 150);
+    events.monthlyCard.dailyRewards = readRewards(card, "dailyRewards", data, true);
+    const Node plan = root.object("growthPlan");
+    events.growthPlan = readMembership(plan, data);
+    int32_t lastLevel = 0;
+    plan.forEach("rows", true, [&](const Node& n, size_t) {
+        MembershipRow row;
+        row.level = n.int32("level", lastLevel + 1, 200);
+        lastLevel = row.level;
+        row.rewards = readRewards(n, "rewards", data, true);
+        events.growthPlan.rows.push_back(std::move(row));
+    });
+    root.forEach("sevenDayLogin", true, [&](const Node& n, size_t i) {
+        if (n.int32("day", 1, 7) != static_cast<int32_t>(i + 1))
+            n.fail("day", "days run 1 to 7 in order");
+        events.sevenDayLoginRewards.push_back(readRewards(n, "rewards", data, true));
+    });
+    if (events.sevenDayLoginRewards.size() != 7)
+        root.fail("sevenDayLogin", "must hold exactly 7 days");
 }
 
 void loadStart(const std::string& folder, GameData& data)
@@ -753,6 +828,116 @@ void loadStart(const std::string& folder, GameData& data)
     const Node bags = root.object("bagSlots");
     for (const char* bag : {"props", "equipment", "treasure", "petfragment", "fragment", "treasurefragment", "gem"})
         s.bagSlots[bag] = bags.int32(bag, 1, 10000);
+}
+
+
+const std::set<std::string> kQuestActions = {"Treasure",        "Adventure", "AdventureElite", "EquipmentUpgrade",
+                                             "StaminaPurchase", "Alchemy",   "TrialTower",     "Arena"};
+
+std::string compactJson(const Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void loadQuests(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "quests.json");
+    Node root(f.name, "", f.doc);
+    std::set<std::string> keys;
+    root.forEach("quests", true, [&](const Node& n, size_t) {
+        QuestTemplate q;
+        q.key = n.text("key");
+        if (q.key.size() > 64)
+            n.fail("key", "must be at most 64 bytes");
+        if (!keys.insert(q.key).second)
+            n.fail("key", "appears twice");
+        q.kind = n.text("kind");
+        if (q.kind != "daily" && q.kind != "once")
+            n.fail("kind", "must be \"daily\" or \"once\"");
+        q.name = n.text("name");
+        q.description = n.text("description");
+        q.iconId = n.int32("iconId", 1, kMaxId);
+        q.action = n.text("action", false);
+        if (!q.action.empty() && (q.kind == "once" || !kQuestActions.count(q.action)))
+            n.fail("action", "a daily quest's action is one of the lobby's features; a once quest has none");
+        if (n.has("actionParams")) {
+            if (!n.find("actionParams")->IsObject())
+                n.fail("actionParams", "must be an object");
+            q.actionParamsJson = compactJson(*n.find("actionParams"));
+        } else {
+            q.actionParamsJson = "{}";
+        }
+        q.counter = n.text("counter");
+        if (q.kind == "once" && q.counter != "level" && q.counter != "pets")
+            n.fail("counter", "a once quest counts the character's \"level\" or \"pets\"");
+        q.target = n.integer("target", 1, 1000000000);
+        q.rewards = readRewards(n, "rewards", data, true);
+        data.quests.push_back(std::move(q));
+    });
+    const Node alchemy = root.object("alchemy");
+    AlchemyRules& a = data.alchemy;
+    a.dailyLimit = alchemy.int32("dailyLimit", 0, 1000);
+    a.dailyLimitPerVip = alchemy.int32("dailyLimitPerVip", 0, 100, 0);
+    a.diamondCost = alchemy.int32("diamondCost", 1, 1000000);
+    a.baseCoin = alchemy.integer("baseCoin", 1, 1000000000);
+    a.coinPerLevel = alchemy.integer("coinPerLevel", 0, 10000000, 0);
+    int64_t weights = 0;
+    alchemy.forEach("multipliers", true, [&](const Node& n, size_t) {
+        AlchemyMultiplier m;
+        m.multiplier = n.number("multiplier", 1.0, 100.0, 0.0);
+        if (m.multiplier < 1.0)
+            n.fail("multiplier", "missing");
+        m.weight = n.integer("weight", 0, 1000000);
+        weights += m.weight;
+        a.multipliers.push_back(m);
+    });
+    if (weights <= 0)
+        alchemy.fail("multipliers", "need a positive weight");
+}
+
+void loadMail(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "mail.json");
+    Node root(f.name, "", f.doc);
+    MailRules& m = data.mail;
+    m.maxMail = root.int32("maxMail", 1, 1000);
+    m.expiryDays = root.int32("expiryDays", 1, 365);
+    m.sender = root.text("sender");
+    const Node welcome = root.object("welcome");
+    m.welcomeSubject = welcome.text("subject");
+    m.welcomeContent = welcome.text("content", false);
+    m.welcomeRewards = readRewards(welcome, "rewards", data);
+    std::set<std::string> codes;
+    root.forEach("giftCodes", true, [&](const Node& n, size_t) {
+        GiftCode code;
+        code.code = n.text("code");
+        if (code.code.size() > 64)
+            n.fail("code", "must be at most 64 bytes");
+        for (char c : code.code) {
+            if (c >= 'a' && c <= 'z')
+                n.fail("code", "is matched in upper case: write it so");
+            if (static_cast<unsigned char>(c) <= ' ')
+                n.fail("code", "holds no spaces or control characters");
+        }
+        if (!codes.insert(code.code).second)
+            n.fail("code", "appears twice");
+        code.enabled = n.flag("enabled", true);
+        code.startDate = n.text("startDate");
+        code.endDate = n.text("endDate");
+        if (!isDate(code.startDate))
+            n.fail("startDate", "must be a YYYY-MM-DD date");
+        if (!isDate(code.endDate) || code.endDate < code.startDate)
+            n.fail("endDate", "must be a YYYY-MM-DD date from startDate on");
+        code.subject = n.text("subject");
+        code.content = n.text("content", false);
+        code.rewards = readRewards(n, "rewards", data, true);
+        if (code.rewards.empty())
+            n.fail("rewards", "a gift code gives something");
+        m.giftCodes.push_back(std::move(code));
+    });
 }
 
 std::vector<ItemCost> readCosts(const Node& node, const char* key, const GameData& data)
@@ -994,6 +1179,15 @@ const Stage* GameData::stage(int32_t stageId, const AdventureMap** owner) const
     return nullptr;
 }
 
+const GiftCode* MailRules::giftCode(const std::string& code) const
+{
+    for (const GiftCode& candidate : giftCodes) {
+        if (candidate.code == code)
+            return &candidate;
+    }
+    return nullptr;
+}
+
 std::vector<const Fate*> Growth::fatesOf(int32_t petTemplateId) const
 {
     std::vector<const Fate*> out;
@@ -1068,6 +1262,8 @@ GameData loadGameData(const std::string& folder)
     loadShops(folder, data);
     loadEvents(folder, data);
     loadStart(folder, data);
+    loadQuests(folder, data);
+    loadMail(folder, data);
     loadGrowth(folder, data);
     return data;
 }

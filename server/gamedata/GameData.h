@@ -230,12 +230,56 @@ struct TimedActivity {
     std::vector<Reward> rewards;
 };
 
+// A reward earned at a count: check-in days of the month, a VIP level.
+struct CountMilestone {
+    int32_t count = 0;
+    std::vector<Reward> rewards;
+};
+
+// An event gift paid for by recharged diamonds: once ("recharge_first"), per players' day
+// ("recharge_daily") or per week starting on Monday ("recharge_weekly").
+struct EventGift {
+    std::string activityId; // "recharge:..."
+    std::string kind;
+    std::string name;
+    std::string description;
+    int64_t requiredDiamonds = 0;
+    std::vector<Reward> rewards;
+};
+
+struct MembershipRow {
+    int32_t level = 0;
+    std::vector<Reward> rewards;
+};
+
+// The monthly card (days of daily rewards, stacked up to maxDays) or the growth plan (bought once,
+// rows claimed at character levels).
+struct MembershipOffer {
+    std::string name;
+    int64_t price = 0; // diamonds
+    int32_t days = 0;
+    int32_t maxDays = 0;
+    int32_t requiredVip = 0;
+    int32_t purchaseLevelLimit = 0; // 0: any level
+    std::vector<Reward> dailyRewards;
+    std::vector<MembershipRow> rows;
+};
+
 struct Events {
     std::vector<CalendarEvent> calendar;
     std::vector<TimedActivity> dailyActivities;
     std::vector<std::vector<Reward>> checkInDays; // index 0 is day 1
     std::vector<int32_t> sevenDayPetChoices;
     std::vector<std::vector<Reward>> sevenDayRewards; // exactly 7 days
+    int32_t sevenDayEventDays = 10; // from the character's first day
+    int64_t makeupDiamondCost = 50;
+    int32_t makeupDailyLimit = 5;
+    std::vector<CountMilestone> checkInMilestones; // by claimed days of the month
+    std::vector<CountMilestone> vipMilestones; // by VIP level
+    std::vector<EventGift> eventGifts;
+    MembershipOffer monthlyCard;
+    MembershipOffer growthPlan;
+    std::vector<std::vector<Reward>> sevenDayLoginRewards; // exactly 7 days
 };
 
 struct StartingPet {
@@ -264,6 +308,59 @@ struct StartingProfile {
     std::vector<StartingItem> items;
     std::vector<int32_t> equipment; // pieces worn by the first pet
     std::map<std::string, int32_t> bagSlots; // bag type -> slots
+};
+
+// A quest of the quest dialog: daily ones start again every players' day, "once" ones never. Its
+// progress is a counter: a daily count that the areas add to ("alchemy.craft", ...), or for "once"
+// quests the character's "level" or number of "pets".
+struct QuestTemplate {
+    std::string key;
+    std::string kind; // "daily" or "once"
+    std::string name;
+    std::string description;
+    int32_t iconId = 0;
+    std::string action; // what the lobby opens; daily quests only
+    std::string actionParamsJson; // a JSON object in text
+    std::string counter;
+    int64_t target = 1;
+    std::vector<Reward> rewards;
+};
+
+struct AlchemyMultiplier {
+    double multiplier = 1.0;
+    int64_t weight = 0;
+};
+
+// Alchemy: diamonds for coins a few times a day, the coins multiplied by a drawn factor.
+struct AlchemyRules {
+    int32_t dailyLimit = 5;
+    int32_t dailyLimitPerVip = 0;
+    int32_t diamondCost = 20;
+    int64_t baseCoin = 5000;
+    int64_t coinPerLevel = 0;
+    std::vector<AlchemyMultiplier> multipliers;
+};
+
+struct GiftCode {
+    std::string code; // upper-case, as players type it after trimming
+    bool enabled = true;
+    std::string startDate;
+    std::string endDate;
+    std::string subject;
+    std::string content;
+    std::vector<Reward> rewards;
+};
+
+struct MailRules {
+    int32_t maxMail = 100;
+    int32_t expiryDays = 30;
+    std::string sender;
+    std::string welcomeSubject;
+    std::string welcomeContent;
+    std::vector<Reward> welcomeRewards;
+    std::vector<GiftCode> giftCodes;
+
+    const GiftCode* giftCode(const std::string& code) const;
 };
 
 // A pet's growth, its equipment's upgrades and the prices of resets, refills and storage
@@ -395,6 +492,9 @@ struct GameData {
     std::map<std::string, Shop> shops; // by code
     Events events;
     StartingProfile start;
+    std::vector<QuestTemplate> quests;
+    AlchemyRules alchemy;
+    MailRules mail;
     Growth growth;
 
     const PetTemplate* pet(int32_t id) const;

@@ -4,6 +4,9 @@ namespace qarn::server {
 
 // One line per area, in the order their schema steps apply. An area's file defines its function.
 void registerShopArea(Registry& registry);
+void registerActivitiesArea(Registry& registry);
+void registerQuestsArea(Registry& registry);
+void registerMailArea(Registry& registry);
 void registerPetGrowthArea(Registry& registry);
 void registerEquipmentArea(Registry& registry);
 void registerBagItemArea(Registry& registry);
@@ -14,6 +17,9 @@ void registerResourceArea(Registry& registry);
 void registerAreas(Registry& registry)
 {
     registerShopArea(registry);
+    registerActivitiesArea(registry);
+    registerQuestsArea(registry);
+    registerMailArea(registry);
     registerPetGrowthArea(registry);
     registerEquipmentArea(registry);
     registerBagItemArea(registry);
