@@ -149,7 +149,7 @@ protected:
             return false;
         };
         sounds.downloaded = [](const std::string& path, qarn::assets::MaterializedAsset* out, std::string* error) {
-            if (path != qarn::audio::AudioService::UiClickPath) {
+            if (path != qarn::audio::AudioService::kUiClickPath) {
                 *error = "no " + path;
                 return false;
             }

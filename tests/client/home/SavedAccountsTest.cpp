@@ -189,7 +189,7 @@ TEST_F(SavedAccounts, ALongNameShrinksToStayClearOfTheDeleteButton)
 
 TEST_F(SavedAccounts, ADamagedSavedLoginsFileStartsAnEmptyList)
 {
-    std::ofstream(dataRoot + AccountStorage::FileName, std::ios::binary) << "QRNC\x02 damaged beyond reading";
+    std::ofstream(dataRoot + AccountStorage::kFileName, std::ios::binary) << "QRNC\x02 damaged beyond reading";
     HomeScene* home = show(HomeScene::create());
     EXPECT_EQ(home->usernameField()->getString(), "");
     home->openSavedAccounts(nullptr);
