@@ -18,6 +18,7 @@
 #include "network/GatewayRequestQueue.h"
 #include "network/GatewaySessionStamp.h"
 #include "network/GatewayTimers.h"
+#include "network/ItemUseResult.h"
 #include "network/LoginResult.h"
 #include "network/RequestIds.h"
 #include "network/records/CharacterInspection.h"
@@ -27,6 +28,7 @@
 #include "network/records/MailboxState.h"
 #include "network/records/PetRecords.h"
 #include "network/records/QuestRecords.h"
+#include "network/records/RefreshRecords.h"
 #include "network/records/TrialTowerState.h"
 
 namespace qarn::leaderboard {
@@ -115,6 +117,68 @@ public:
     void logout(int64_t accountId, StatusCallback callback);
     void clearSession();
     const GameSession& session() const { return _session; }
+
+    // Pet growth, equipment, bag items, resets, template caches, resource purchase and storage
+    using ItemUseCallback = std::function<void(bool ok, const ItemUseResult& result, const ApiError& error)>;
+    using RefreshPreviewCallback = std::function<void(bool ok, const RefreshPreview& preview, const ApiError& error)>;
+    using PetTemplateCallback = std::function<void(bool ok, const CharacterPet& pet, const ApiError& error)>;
+    using ItemTemplateCallback = std::function<void(bool ok, const ItemTemplateInfo& info, const ApiError& error)>;
+
+    void purchaseCharacterResource(int64_t accountId, const std::string& resource, ProfileCallback callback);
+    void expandStorage(int64_t accountId, const std::string& storageType, ProfileCallback callback);
+
+    static std::string serializePetFormationPayload(int64_t accountId, const std::vector<int64_t>& battlePetIds,
+                                                    const std::vector<int64_t>& supportPetIds);
+    static std::string serializePetExpItemPayload(int64_t accountId, int64_t petId, int32_t itemTemplateId,
+                                                  bool automatic);
+    static std::string serializePetMutationPayload(int64_t accountId, int64_t petId, const char* expectedKey,
+                                                   int32_t expectedValue);
+    static std::string serializePetFateActivationPayload(int64_t accountId, int64_t petId, int32_t fateId);
+    void savePetFormation(int64_t accountId, const std::vector<int64_t>& battlePetIds,
+                          const std::vector<int64_t>& supportPetIds, ProfileCallback callback);
+    void usePetExpItem(int64_t accountId, int64_t petId, int32_t itemTemplateId, bool automatic,
+                       ProfileCallback callback);
+    void ascendPet(int64_t accountId, int64_t petId, int32_t expectedAscensionLevel, ProfileCallback callback);
+    void starPet(int64_t accountId, int64_t petId, int32_t expectedStarLevel, ProfileCallback callback);
+    void breakthroughPet(int64_t accountId, int64_t petId, int32_t expectedBreakthroughLevel, ProfileCallback callback);
+    void ascendPetTitle(int64_t accountId, int64_t petId, int32_t expectedTitleLevel, ProfileCallback callback);
+    void activatePetFate(int64_t accountId, int64_t petId, int32_t fateId, ProfileCallback callback);
+    // The reply text goes to the caller unread; nothing is committed.
+    void sweepPetAscension(int64_t petId, int32_t expectedAscensionLevel, GatewayCallback callback);
+
+    void equipPet(int64_t accountId, int64_t petId, int32_t slot, int32_t templateId, int64_t itemId,
+                  int32_t expectedPetId, ProfileCallback callback, const std::string& mode, int32_t expectedLevel);
+    void socketEquipment(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                         int32_t socketIndex, int32_t gemTemplateId, ProfileCallback callback);
+    void unsocketEquipment(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                           int32_t socketIndex, int32_t gemTemplateId, ProfileCallback callback);
+    void enchantEquipment(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                          int32_t expectedNangSao, int64_t expectedExp, const std::string& mode,
+                          const std::vector<EquipmentEnchantMaterial>& materials, int64_t activationItemId,
+                          ProfileCallback callback);
+    void enhanceTreasure(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                         int32_t expectedLevel, int64_t expectedLevelExp,
+                         const std::vector<EquipmentEnchantMaterial>& materials, ProfileCallback callback);
+    void trainTreasure(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                       int32_t expectedNangSao, int64_t expectedExp, const std::string& mode, int32_t attempts,
+                       int64_t activationItemId, ProfileCallback callback);
+    void sellEquipment(int64_t accountId, const std::vector<EquipmentEnchantMaterial>& items, ProfileCallback callback);
+
+    void useInventoryItem(int64_t accountId, int32_t itemTemplateId, int32_t quantity, int32_t choiceTemplateId,
+                          int32_t expectedQuantity, ItemUseCallback callback);
+    void sellInventoryItem(int64_t accountId, const std::string& bagType, int32_t itemTemplateId, int64_t itemId,
+                           int32_t quantity, int64_t expectedQuantity, ProfileCallback callback);
+
+    void previewRefresh(int64_t accountId, const std::string& kind, int64_t instanceId, int32_t templateId,
+                        RefreshPreviewCallback callback);
+    void executeRefresh(int64_t accountId, const std::string& kind, int64_t instanceId, int32_t templateId,
+                        const std::string& previewToken, ProfileCallback callback);
+
+    // Answered from the per-login caches when they can be; fetched and cached otherwise.
+    void getPetTemplateInfo(int64_t accountId, int32_t petTemplateId, PetTemplateCallback callback);
+    static bool parsePetTemplateInfoResponse(const std::string& replyText, CharacterPet* out);
+    void getItemTemplateInfo(int64_t accountId, int32_t itemTemplateId, ItemTemplateCallback callback);
+    bool tryGetCachedItemTemplateInfo(int32_t itemTemplateId, ItemTemplateInfo* out) const;
 
     // Profile commit and resynchronisation
     void commitCharacterProfile(const CharacterProfile& incoming);

@@ -1118,6 +1118,191 @@ void loadMail(const std::string& folder, GameData& data)
     });
 }
 
+std::vector<ItemCost> readCosts(const Node& node, const char* key, const GameData& data)
+{
+    std::vector<ItemCost> out;
+    node.forEach(key, false, [&](const Node& n, size_t) {
+        ItemCost cost;
+        cost.templateId = n.int32("templateId", 1, kMaxId);
+        if (!data.item(cost.templateId))
+            n.fail("templateId", "no item template " + std::to_string(cost.templateId));
+        cost.quantity = n.int32("quantity", 1, 100000);
+        out.push_back(cost);
+    });
+    return out;
+}
+
+std::vector<MaterialExp> readMaterials(const Node& node, const GameData& data)
+{
+    std::vector<MaterialExp> out;
+    node.forEach("materials", true, [&](const Node& n, size_t) {
+        MaterialExp material;
+        material.templateId = n.int32("templateId", 1, kMaxId);
+        const Item* item = data.item(material.templateId);
+        if (!item || !item->stackable)
+            n.fail("templateId", "no stackable item template " + std::to_string(material.templateId));
+        material.exp = n.integer("exp", 1, 1000000);
+        out.push_back(material);
+    });
+    return out;
+}
+
+// A growth path: steps 1, 2, 3, ... in order, each no cheaper in level than the one before.
+std::vector<GrowthStep> readSteps(const Node& root, const char* key, const GameData& data)
+{
+    std::vector<GrowthStep> out;
+    root.forEach(key, true, [&](const Node& n, size_t i) {
+        GrowthStep step;
+        step.level = n.int32("level", 1, 1000);
+        if (step.level != static_cast<int32_t>(i + 1))
+            n.fail("level", "levels run 1, 2, 3, ... in order");
+        step.name = n.text("name", false);
+        step.minRankId = n.int32("minRankId", 1, 7, 1);
+        step.requiredPetLevel = n.int32("requiredPetLevel", 0, 1000, 0);
+        step.requiredAscensionLevel = n.int32("requiredAscensionLevel", 0, 1000, 0);
+        step.requiredStarLevel = n.int32("requiredStarLevel", 0, 1000, 0);
+        step.requiredTitleLevel = n.int32("requiredTitleLevel", 0, 1000, 0);
+        step.coins = n.integer("coins", 0, 1000000000000, 0);
+        step.items = readCosts(n, "items", data);
+        step.duplicatePets = n.int32("duplicatePets", 0, 100, 0);
+        step.duplicatePetLevel = n.int32("duplicatePetLevel", 1, 1000, 1);
+        step.percent = n.int32("percent", 0, 10000, 0);
+        step.stat = n.text("stat", false);
+        if (!step.stat.empty() &&
+            !std::set<std::string>{"hp", "attack", "physicalDefense", "magicDefense", "speed"}.count(step.stat))
+            n.fail("stat", "must be hp, attack, physicalDefense, magicDefense or speed");
+        step.statBonus = n.integer("statBonus", 0, 100000000, 0);
+        if (!out.empty() && step.requiredPetLevel < out.back().requiredPetLevel)
+            n.fail("requiredPetLevel", "is below the level the step before asks");
+        out.push_back(step);
+    });
+    if (out.empty())
+        root.fail(key, "needs at least one step");
+    return out;
+}
+
+StorageRules readStorage(const Node& n)
+{
+    StorageRules rules;
+    rules.slotsPerExpansion = n.int32("slotsPerExpansion", 1, 1000);
+    rules.maxSlots = n.int32("maxSlots", 1, 100000);
+    rules.diamondStep = n.integer("diamondStep", 0, 1000000);
+    rules.priceFromSlots = n.int32("priceFromSlots", 0, 100000);
+    return rules;
+}
+
+void loadGrowth(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "growth.json");
+    Node root(f.name, "", f.doc);
+    Growth& g = data.growth;
+    g.petMaxLevel = root.object("pets").int32("maxLevel", 1, 1000);
+    g.ascension = readSteps(root, "ascension", data);
+    g.stars = readSteps(root, "stars", data);
+    g.breakthrough = readSteps(root, "breakthrough", data);
+    g.titles = readSteps(root, "titles", data);
+    for (size_t i = 0; i < g.breakthrough.size(); ++i) {
+        if (g.breakthrough[i].stat.empty())
+            root.fail("breakthrough", "step " + std::to_string(i + 1) + " names no stat");
+    }
+    std::set<int32_t> fateIds;
+    root.forEach("fates", true, [&](const Node& n, size_t) {
+        Fate fate;
+        fate.fateId = n.int32("fateId", 1, kMaxId);
+        if (!fateIds.insert(fate.fateId).second)
+            n.fail("fateId", "appears twice");
+        fate.petTemplateId = n.int32("petTemplateId", 1, kMaxId);
+        if (!data.pet(fate.petTemplateId))
+            n.fail("petTemplateId", "no pet template " + std::to_string(fate.petTemplateId));
+        fate.name = n.text("name");
+        fate.description = n.text("description", false);
+        fate.stat = n.text("stat");
+        if (!std::set<std::string>{"HP", "Cong", "VatThu", "MaThu", "TocDo"}.count(fate.stat))
+            n.fail("stat", "must be HP, Cong, VatThu, MaThu or TocDo");
+        fate.valuePercent = n.int32("valuePercent", 1, 1000);
+        fate.requiredPetTemplateIds = n.ints("requiredPetTemplateIds", 1, kMaxId, true);
+        for (int32_t id : fate.requiredPetTemplateIds) {
+            if (!data.pet(id))
+                n.fail("requiredPetTemplateIds", "no pet template " + std::to_string(id));
+        }
+        fate.coinCost = n.integer("coinCost", 0, 1000000000);
+        g.fates.push_back(std::move(fate));
+    });
+    const Node sweep = root.object("ascensionSweep");
+    g.sweepVipLevel = sweep.int32("vipLevel", 0, 20);
+    g.sweepMaxSteps = sweep.int32("maxSteps", 1, 100);
+    g.upgradeCoinsPerLevel = root.object("equipment").integer("upgradeCoinsPerLevel", 0, 100000000);
+
+    const Node enchant = root.object("enchant");
+    EnchantRules& e = g.enchant;
+    e.maxLevel = enchant.int32("maxLevel", 1, 100);
+    e.expPerLevel = enchant.integer("expPerLevel", 1, 100000000);
+    e.coinPerExp = enchant.integer("coinPerExp", 0, 1000000);
+    e.expPerInstantDiamond = enchant.integer("expPerInstantDiamond", 1, 1000000);
+    e.pieceExp = enchant.integer("pieceExp", 0, 100000000);
+    e.materials = readMaterials(enchant, data);
+    e.activationLevels = enchant.ints("activationLevels", 1, e.maxLevel);
+    e.equipmentLevelPerLevel = enchant.int32("equipmentLevelPerLevel", 0, 100);
+    e.statPercentPerLevel = enchant.int32("statPercentPerLevel", 0, 1000);
+
+    const Node sockets = root.object("gemSockets");
+    GemSocketRules& s = g.gemSockets;
+    s.requiredLevels = sockets.ints("requiredLevels", 1, 1000, true);
+    if (s.requiredLevels.empty() || s.requiredLevels.size() > 6)
+        sockets.fail("requiredLevels", "a piece has 1 to 6 sockets");
+    s.minRankId = sockets.int32("minRankId", 1, 7);
+    s.unsocketCoins = sockets.integer("unsocketCoins", 0, 100000000);
+    sockets.forEach("allowedStats", true, [&](const Node& n, size_t) {
+        const int32_t slot = n.int32("equipSlot", 1, 4);
+        if (s.allowedStats.count(slot))
+            n.fail("equipSlot", "appears twice");
+        s.allowedStats[slot] = n.ints("stats", 1, 5, true);
+    });
+
+    const Node enhance = root.object("treasureEnhance");
+    TreasureEnhanceRules& te = g.treasureEnhance;
+    te.maxLevel = enhance.int32("maxLevel", 1, 1000);
+    te.expPerLevel = enhance.integer("expPerLevel", 1, 100000000);
+    te.coinPerExp = enhance.integer("coinPerExp", 0, 1000000);
+    te.materials = readMaterials(enhance, data);
+    te.treasureExp = enhance.integer("treasureExp", 0, 100000000);
+
+    const Node training = root.object("treasureTraining");
+    TreasureTrainingRules& tt = g.treasureTraining;
+    tt.maxLevel = training.int32("maxLevel", 1, 100);
+    tt.expPerLevel = training.integer("expPerLevel", 1, 100000000);
+    tt.materialTemplateId = training.int32("materialTemplateId", 1, kMaxId);
+    if (!data.item(tt.materialTemplateId))
+        training.fail("materialTemplateId", "no item template " + std::to_string(tt.materialTemplateId));
+    tt.materialPerAttempt = training.int32("materialPerAttempt", 1, 1000);
+    tt.coinPerAttempt = training.integer("coinPerAttempt", 0, 100000000);
+    tt.expPerAttempt = training.integer("expPerAttempt", 1, 100000000);
+    tt.maxAttempts = training.int32("maxAttempts", 1, 1000);
+    tt.copyFromLevel = training.int32("copyFromLevel", 1, 1000);
+    tt.statPercentPerLevel = training.int32("statPercentPerLevel", 0, 1000);
+
+    const Node reset = root.object("reset");
+    for (const char* kind : {"pet", "equipment", "treasure"})
+        g.resetDiamonds[kind] = reset.integer(kind, 1, 100000000);
+
+    root.forEach("resourcePurchases", true, [&](const Node& n, size_t) {
+        ResourcePurchase purchase;
+        purchase.resource = n.text("resource");
+        if (purchase.resource != "Stamina" && purchase.resource != "Will")
+            n.fail("resource", "must be \"Stamina\" or \"Will\"");
+        purchase.diamondCost = n.integer("diamondCost", 1, 100000000);
+        purchase.amount = n.int32("amount", 1, 100000);
+        purchase.dailyLimit = n.int32("dailyLimit", 1, 1000);
+        if (!g.resourcePurchases.emplace(purchase.resource, purchase).second)
+            n.fail("resource", "appears twice");
+    });
+    if (g.resourcePurchases.size() != 2)
+        root.fail("resourcePurchases", "must price both Stamina and Will");
+    const Node storage = root.object("storage");
+    g.petStorage = readStorage(storage.object("pet"));
+    g.bagStorage = readStorage(storage.object("bags"));
+}
+
 } // namespace
 
 int32_t AdventureMap::starMax() const
@@ -1177,6 +1362,25 @@ const GiftCode* MailRules::giftCode(const std::string& code) const
     for (const GiftCode& candidate : giftCodes) {
         if (candidate.code == code)
             return &candidate;
+    }
+    return nullptr;
+}
+
+std::vector<const Fate*> Growth::fatesOf(int32_t petTemplateId) const
+{
+    std::vector<const Fate*> out;
+    for (const Fate& f : fates) {
+        if (f.petTemplateId == petTemplateId)
+            out.push_back(&f);
+    }
+    return out;
+}
+
+const Fate* Growth::fate(int32_t fateId) const
+{
+    for (const Fate& f : fates) {
+        if (f.fateId == fateId)
+            return &f;
     }
     return nullptr;
 }
@@ -1242,6 +1446,7 @@ GameData loadGameData(const std::string& folder)
     loadFriends(folder, data);
     loadQuests(folder, data);
     loadMail(folder, data);
+    loadGrowth(folder, data);
     return data;
 }
 

@@ -482,6 +482,124 @@ struct MailRules {
     const GiftCode* giftCode(const std::string& code) const;
 };
 
+// A pet's growth, its equipment's upgrades and the prices of resets, refills and storage
+// (growth.json).
+struct ItemCost {
+    int32_t templateId = 0;
+    int32_t quantity = 0;
+};
+
+// One step of a growth path (ascension, star, breakthrough, title): what it asks and what it costs.
+struct GrowthStep {
+    int32_t level = 0; // the level the step reaches
+    std::string name; // titles
+    int32_t minRankId = 1;
+    int32_t requiredPetLevel = 0;
+    int32_t requiredAscensionLevel = 0;
+    int32_t requiredStarLevel = 0;
+    int32_t requiredTitleLevel = 0;
+    int64_t coins = 0;
+    std::vector<ItemCost> items;
+    int32_t duplicatePets = 0; // stars: pets of the same template given up
+    int32_t duplicatePetLevel = 1;
+    int32_t percent = 0; // ascension: on the growth per level; stars and titles: on every stat
+    std::string stat; // breakthrough: "hp", "attack", "physicalDefense", "magicDefense" or "speed"
+    int64_t statBonus = 0; // breakthrough: the flat bonus this level adds
+};
+
+struct Fate {
+    int32_t fateId = 0;
+    int32_t petTemplateId = 0;
+    std::string name;
+    std::string description;
+    std::string stat; // "HP", "Cong", "VatThu", "MaThu" or "TocDo"
+    int32_t valuePercent = 0;
+    std::vector<int32_t> requiredPetTemplateIds; // pets the character must have collected
+    int64_t coinCost = 0;
+};
+
+struct MaterialExp {
+    int32_t templateId = 0;
+    int64_t exp = 0;
+};
+
+struct EnchantRules {
+    int32_t maxLevel = 0;
+    int64_t expPerLevel = 0; // level n needs expPerLevel * (n + 1)
+    int64_t coinPerExp = 0;
+    int64_t expPerInstantDiamond = 1;
+    int64_t pieceExp = 0; // a whole piece given as material
+    std::vector<MaterialExp> materials;
+    std::vector<int32_t> activationLevels; // levels that need a copy of the piece to go on
+    int32_t equipmentLevelPerLevel = 0;
+    int32_t statPercentPerLevel = 0;
+};
+
+struct GemSocketRules {
+    std::vector<int32_t> requiredLevels; // one per socket
+    int32_t minRankId = 1;
+    int64_t unsocketCoins = 0;
+    std::map<int32_t, std::vector<int32_t>> allowedStats; // by equipment slot
+};
+
+struct TreasureEnhanceRules {
+    int32_t maxLevel = 0;
+    int64_t expPerLevel = 0; // level n needs expPerLevel * n
+    int64_t coinPerExp = 0;
+    std::vector<MaterialExp> materials;
+    int64_t treasureExp = 0; // a whole treasure given as material, per its level
+};
+
+struct TreasureTrainingRules {
+    int32_t maxLevel = 0;
+    int64_t expPerLevel = 0; // level n needs expPerLevel * (n + 1)
+    int32_t materialTemplateId = 0;
+    int32_t materialPerAttempt = 0;
+    int64_t coinPerAttempt = 0;
+    int64_t expPerAttempt = 0;
+    int32_t maxAttempts = 1;
+    int32_t copyFromLevel = 0; // levelling up to this level or above gives up a copy
+    int32_t statPercentPerLevel = 0;
+};
+
+struct ResourcePurchase {
+    std::string resource; // "Stamina" or "Will"
+    int64_t diamondCost = 0;
+    int32_t amount = 0;
+    int32_t dailyLimit = 0;
+};
+
+struct StorageRules {
+    int32_t slotsPerExpansion = 0;
+    int32_t maxSlots = 0;
+    int64_t diamondStep = 0; // price: ((max(0, slots - priceFromSlots) / slotsPerExpansion) + 1) * diamondStep
+    int32_t priceFromSlots = 0;
+};
+
+struct Growth {
+    int32_t petMaxLevel = 100;
+    std::vector<GrowthStep> ascension; // index n holds the step to level n + 1
+    std::vector<GrowthStep> stars;
+    std::vector<GrowthStep> breakthrough;
+    std::vector<GrowthStep> titles;
+    std::vector<Fate> fates;
+    int32_t sweepVipLevel = 0;
+    int32_t sweepMaxSteps = 1;
+    int64_t upgradeCoinsPerLevel = 0;
+    EnchantRules enchant;
+    GemSocketRules gemSockets;
+    TreasureEnhanceRules treasureEnhance;
+    TreasureTrainingRules treasureTraining;
+    std::map<std::string, int64_t> resetDiamonds; // "pet", "equipment", "treasure"
+    std::map<std::string, ResourcePurchase> resourcePurchases; // by resource
+    StorageRules petStorage;
+    StorageRules bagStorage;
+
+    // The fates of a pet template, and one by id.
+    std::vector<const Fate*> fatesOf(int32_t petTemplateId) const;
+    const Fate* fate(int32_t fateId) const;
+};
+
 struct GameData {
     std::map<int32_t, Rank> ranks;
     std::map<int32_t, Element> elements;
@@ -500,6 +618,7 @@ struct GameData {
     std::vector<QuestTemplate> quests;
     AlchemyRules alchemy;
     MailRules mail;
+    Growth growth;
 
     const PetTemplate* pet(int32_t id) const;
     const Item* item(int32_t id) const;

@@ -12,6 +12,12 @@ void registerArenaArea(Registry& registry);
 void registerFriendsArea(Registry& registry);
 void registerWalletArea(Registry& registry);
 void registerInspectionArea(Registry& registry);
+void registerPetGrowthArea(Registry& registry);
+void registerEquipmentArea(Registry& registry);
+void registerBagItemArea(Registry& registry);
+void registerResetArea(Registry& registry);
+void registerTemplateArea(Registry& registry);
+void registerResourceArea(Registry& registry);
 
 void registerAreas(Registry& registry)
 {
@@ -24,6 +30,12 @@ void registerAreas(Registry& registry)
     registerFriendsArea(registry);
     registerWalletArea(registry);
     registerInspectionArea(registry);
+    registerPetGrowthArea(registry);
+    registerEquipmentArea(registry);
+    registerBagItemArea(registry);
+    registerResetArea(registry);
+    registerTemplateArea(registry);
+    registerResourceArea(registry);
 }
 
 } // namespace qarn::server
