@@ -32,6 +32,7 @@
 #include "assets/RemoteAssetManager.h"
 #include "assets/Sha256.h"
 #include "assets/SignedManifest.h"
+#include "ext/CurlTransfer.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 
@@ -325,7 +326,7 @@ void BM_AssetUpdate(benchmark::State& state)
     qarn::threading::CocosThread::bindCurrentThread();
     cocos2d::testing::EngineHarness harness;
     cocos2d::FileUtils::getInstance()->addSearchPath(c.packageDir + "/", true);
-    curl_global_init(CURL_GLOBAL_ALL);
+    cocos2d::ext::curlGlobalInit();
     qarn::bench::PairTiming pair;
     unsigned long frames = 0;
     try {

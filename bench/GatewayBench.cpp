@@ -31,6 +31,7 @@
 #include "network/GatewayReply.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
+#include "testing/PostedWork.h"
 
 namespace {
 
@@ -47,14 +48,8 @@ struct Setup {
     template <typename Predicate>
     bool pump(Predicate done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            harness->step(0.0f);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return cocos2d::testing::PostedWork::runUntil(
+            done, [this] { harness->step(0.0f); }, std::chrono::seconds(20));
     }
 
     Setup()

@@ -1,11 +1,13 @@
 #include "AccountStore.h"
 
+#include "AssetService.h"
 #include "JsonUtil.h"
 #include "ServerCrypto.h"
 #include "game/Character.h"
 #include "game/Profile.h"
 #include "game/ServerClock.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 
@@ -206,23 +208,159 @@ StoreResult AccountStore::registerAccount(const std::string& username, const std
         [&](db::Transaction& tx) { return insertAccount(tx, username, hash, email, phone, accountId); });
 }
 
-LoginOutcome AccountStore::login(const std::string& username, const std::string& password)
+LoginOutcome AccountStore::login(const std::string& username, const std::string& password,
+                                 const std::string& clientVersion)
 {
     LoginOutcome out;
+    const auto refused = [&out](const LoginRefusal& refusal) {
+        static_cast<StoreResult&>(out) = fail(refusal.status, refusal.code);
+        return out;
+    };
+    if (const auto refusal = gateRefusal(clientVersion))
+        return refused(*refusal);
     const auto stored = credentials(username);
     if (!verifyPassword(stored, password)) {
         static_cast<StoreResult&>(out) = fail(401, "INVALID_CREDENTIALS");
         return out;
     }
+    std::optional<LoginRefusal> refusal;
     _database.write([&](db::Transaction& tx) {
+        refusal = accountRefusal(tx, stored->accountId);
+        if (refusal)
+            return;
         out.accessToken = openSession(tx, stored->accountId);
         out.displayName = displayName(tx, stored->accountId).value_or("");
         if (auto character = characterIdOf(tx, stored->accountId))
             out.characterJson = characterJson(tx, *character);
     });
+    if (refusal)
+        return refused(*refusal);
     out.ok = true;
     out.accountId = stored->accountId;
     return out;
+}
+
+std::string LoginRefusal::body() const
+{
+    rapidjson::Document doc;
+    doc.SetObject();
+    auto& a = doc.GetAllocator();
+    doc.AddMember("code", rapidjson::Value(code.c_str(), a), a);
+    if (code == "SERVER_NOT_OPEN")
+        doc.AddMember("openingAtUnixSeconds", openingAtUnixSeconds, a);
+    return json::write(doc);
+}
+
+namespace {
+
+constexpr const char* kMaintenanceKey = "login.maintenance";
+constexpr const char* kOpensAtKey = "login.opens-at-ms";
+constexpr const char* kCapacityKey = "login.capacity";
+constexpr const char* kMinClientVersionKey = "login.min-client-version";
+
+int64_t storedInteger(db::Transaction& tx, const char* key)
+{
+    const auto text = tx.text("SELECT value FROM server_state WHERE key = ?1", key);
+    if (!text)
+        return 0;
+    try {
+        return std::stoll(*text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// Each part compared as a number; a version that does not parse counts as the oldest.
+bool olderThan(const std::string& version, const std::string& minimum)
+{
+    const auto have = AssetService::parseVersion(version);
+    const auto need = AssetService::parseVersion(minimum);
+    if (!need)
+        return false;
+    return !have || *have < *need;
+}
+
+} // namespace
+
+LoginGate AccountStore::loginGate()
+{
+    return _database.read([&](db::Transaction& tx) {
+        LoginGate gate;
+        gate.maintenance = storedInteger(tx, kMaintenanceKey) != 0;
+        gate.opensAtMs = storedInteger(tx, kOpensAtKey);
+        gate.capacity = storedInteger(tx, kCapacityKey);
+        gate.minClientVersion =
+            tx.text("SELECT value FROM server_state WHERE key = ?1", kMinClientVersionKey).value_or("");
+        return gate;
+    });
+}
+
+void AccountStore::setLoginGate(const LoginGate& gate)
+{
+    _database.write([&](db::Transaction& tx) {
+        const auto put = [&tx](const char* key, const std::string& value) {
+            tx.exec("INSERT INTO server_state (key, value) VALUES (?1, ?2)"
+                    " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                    key, value);
+        };
+        put(kMaintenanceKey, gate.maintenance ? "1" : "0");
+        put(kOpensAtKey, std::to_string(gate.opensAtMs));
+        put(kCapacityKey, std::to_string(std::max<int64_t>(0, gate.capacity)));
+        put(kMinClientVersionKey, gate.minClientVersion);
+    });
+}
+
+std::optional<LoginRefusal> AccountStore::gateRefusal(const std::string& clientVersion)
+{
+    const LoginGate gate = loginGate();
+    if (!gate.minClientVersion.empty() && olderThan(clientVersion, gate.minClientVersion))
+        return LoginRefusal{426, "CLIENT_UPDATE_REQUIRED"};
+    if (gate.maintenance)
+        return LoginRefusal{503, "MAINTENANCE"};
+    if (gate.opensAtMs > _world.clock.nowMs())
+        return LoginRefusal{403, "SERVER_NOT_OPEN", gate.opensAtMs / 1000};
+    return std::nullopt;
+}
+
+std::optional<LoginRefusal> AccountStore::accountRefusal(db::Transaction& tx, int64_t accountId) const
+{
+    const std::string status = tx.text("SELECT status FROM accounts WHERE id = ?1", accountId).value_or("active");
+    if (status == "inactive")
+        return LoginRefusal{403, "ACCOUNT_INACTIVE"};
+    if (status == "locked")
+        return LoginRefusal{423, "ACCOUNT_LOCKED"};
+    const int64_t capacity = storedInteger(tx, kCapacityKey);
+    if (capacity > 0) {
+        const int64_t now = realSeconds();
+        const bool hasSession =
+            tx.integer("SELECT 1 FROM sessions WHERE account_id = ?1 AND expires_at > ?2", accountId, now).has_value();
+        const int64_t live =
+            tx.integer("SELECT COUNT(DISTINCT account_id) FROM sessions WHERE expires_at > ?1", now).value_or(0);
+        if (!hasSession && live >= capacity)
+            return LoginRefusal{503, "SERVER_FULL"};
+    }
+    return std::nullopt;
+}
+
+bool AccountStore::isAccountStatus(const std::string& status)
+{
+    return status == "active" || status == "inactive" || status == "locked";
+}
+
+bool AccountStore::setAccountStatus(int64_t accountId, const std::string& status)
+{
+    if (!isAccountStatus(status))
+        return false;
+    return _database.write([&](db::Transaction& tx) {
+        return tx.exec("UPDATE accounts SET status = ?1 WHERE id = ?2", status, accountId) > 0;
+    });
+}
+
+std::optional<int64_t> AccountStore::accountIdOf(const std::string& username)
+{
+    return _database.read([&](db::Transaction& tx) {
+        return tx.integer("SELECT id FROM accounts WHERE username_key = ?1", lowerAscii(username));
+    });
 }
 
 std::optional<int64_t> AccountStore::accountForToken(db::Transaction& tx, const std::string& token) const

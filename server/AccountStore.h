@@ -24,6 +24,23 @@ struct LoginOutcome : StoreResult {
     std::optional<std::string> characterJson;
 };
 
+// What decides whether logins are let in at all, kept in the server state so it survives restarts.
+struct LoginGate {
+    bool maintenance = false; // every login gets 503 MAINTENANCE
+    int64_t opensAtMs = 0; // before this server time, 403 SERVER_NOT_OPEN with the opening time
+    int64_t capacity = 0; // accounts with a live session at most (0: no limit), else 503 SERVER_FULL
+    std::string minClientVersion; // an older "clientVersion" gets 426 CLIENT_UPDATE_REQUIRED
+};
+
+// Why a login is turned away: an HTTP status, a code and, for SERVER_NOT_OPEN, the opening time.
+struct LoginRefusal {
+    int status = 0;
+    std::string code;
+    int64_t openingAtUnixSeconds = 0;
+
+    std::string body() const;
+};
+
 struct CharacterOutcome : StoreResult {
     std::string characterJson;
 };
@@ -65,7 +82,8 @@ public:
     // Each of these runs its own transactions (in-process tests and tools).
     StoreResult registerAccount(const std::string& username, const std::string& password, const std::string& email,
                                 const std::string& phone, int64_t* accountId);
-    LoginOutcome login(const std::string& username, const std::string& password);
+    LoginOutcome login(const std::string& username, const std::string& password,
+                       const std::string& clientVersion = "0.2.5");
     CharacterOutcome createCharacter(int64_t accountId, const std::string& name, const std::string& gender);
     std::optional<std::string> characterJson(int64_t accountId);
     std::optional<std::string> displayName(int64_t accountId);
@@ -83,6 +101,18 @@ public:
     std::optional<int64_t> characterIdOf(db::Transaction& tx, int64_t accountId) const;
     std::string characterJson(db::Transaction& tx, int64_t characterId);
     std::optional<std::string> displayName(db::Transaction& tx, int64_t accountId) const;
+
+    // The login gate. Refusals before the password is checked (client too old, maintenance, not
+    // yet open), and after it (the account not activated or locked, the server full), in that
+    // order, so that nothing about an account shows before its password has been given.
+    LoginGate loginGate();
+    void setLoginGate(const LoginGate& gate);
+    std::optional<LoginRefusal> gateRefusal(const std::string& clientVersion);
+    std::optional<LoginRefusal> accountRefusal(db::Transaction& tx, int64_t accountId) const;
+    // "active", "inactive" or "locked"; false for another status or an unknown account.
+    bool setAccountStatus(int64_t accountId, const std::string& status);
+    std::optional<int64_t> accountIdOf(const std::string& username);
+    static bool isAccountStatus(const std::string& status);
 
     // Name checks: empty when valid, else the error code.
     static std::string validateCharacterName(const std::string& trimmedName);

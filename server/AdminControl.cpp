@@ -107,6 +107,15 @@ void AdminControl::setMinClientVersion(const std::string& version) { _assets.set
 
 void AdminControl::expireTokens(int64_t accountId) { _store.expireTokens(accountId); }
 
+bool AdminControl::setAccountStatus(int64_t accountId, const std::string& status)
+{
+    return _store.setAccountStatus(accountId, status);
+}
+
+LoginGate AdminControl::loginGate() const { return _store.loginGate(); }
+
+void AdminControl::setLoginGate(const LoginGate& gate) { _store.setLoginGate(gate); }
+
 HttpReply AdminControl::handle(const HttpRequestData& request)
 {
     const std::string& path = request.path;
@@ -118,6 +127,17 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
     if (path == "/admin/clock" && request.method == "GET")
         return HttpReply::json(
             200, "{\"unixMs\":" + std::to_string(clockMs()) + ",\"seed\":" + std::to_string(seed()) + "}");
+    if (path == "/admin/login-gate" && request.method == "GET") {
+        const LoginGate gate = loginGate();
+        rapidjson::Document out;
+        out.SetObject();
+        auto& a = out.GetAllocator();
+        out.AddMember("maintenance", gate.maintenance, a);
+        out.AddMember("opensAtMs", gate.opensAtMs, a);
+        out.AddMember("capacity", gate.capacity, a);
+        out.AddMember("minClientVersion", rapidjson::Value(gate.minClientVersion.c_str(), a), a);
+        return HttpReply::json(200, json::write(out));
+    }
     if (path == "/admin/realtime/connections" && request.method == "GET")
         return HttpReply::json(
             200, "{\"accounts\":" + idList(connectedAccounts()) + ",\"zone\":" + idList(zoneMembers()) + "}");
@@ -236,6 +256,33 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         if (!version.empty() && !AssetService::parseVersion(version))
             return HttpReply::error(400, "INVALID_PAYLOAD");
         setMinClientVersion(version);
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/accounts/status") {
+        int64_t account = integer("accountId", 0);
+        if (account <= 0 && !text("username").empty())
+            account = _store.accountIdOf(text("username")).value_or(0);
+        const std::string status = text("status");
+        if (!AccountStore::isAccountStatus(status))
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        if (account <= 0 || !setAccountStatus(account, status))
+            return HttpReply::error(404, "NOT_FOUND");
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/login-gate") {
+        // Members left out keep their value; {"reset":true} opens the gate fully.
+        LoginGate gate = flag("reset") ? LoginGate() : loginGate();
+        if (auto value = json::getBool(body, "maintenance"))
+            gate.maintenance = *value;
+        if (auto value = json::getInt64(body, "opensAtMs"))
+            gate.opensAtMs = *value;
+        if (auto value = json::getInt64(body, "capacity"))
+            gate.capacity = *value;
+        if (auto value = json::getString(body, "minClientVersion"))
+            gate.minClientVersion = *value;
+        if (gate.capacity < 0 || (!gate.minClientVersion.empty() && !AssetService::parseVersion(gate.minClientVersion)))
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        setLoginGate(gate);
         return HttpReply::json(200, "{\"success\":true}");
     }
     if (path == "/admin/accounts/expire-tokens") {

@@ -3,6 +3,7 @@
 // answers, the minimum client version, token expiry, and the server clock and seed of the game
 // rules. Reached in-process, or over the "/admin/" endpoint, which answers only a loopback peer
 // that sends the admin token.
+#include "AccountStore.h"
 #include "FaultTable.h"
 #include "HttpTypes.h"
 #include "ReleaseService.h"
@@ -14,7 +15,6 @@
 
 namespace qarn::server {
 
-class AccountStore;
 class AssetService;
 class RealtimeHub;
 struct World;
@@ -35,6 +35,10 @@ public:
     void resetReleaseAnswer();
     void setMinClientVersion(const std::string& version);
     void expireTokens(int64_t accountId);
+    // Account states and the login gate, persisted like any game state.
+    bool setAccountStatus(int64_t accountId, const std::string& status);
+    LoginGate loginGate() const;
+    void setLoginGate(const LoginGate& gate);
 
     // Answers kept by "hold" faults, by gateway address ("release" for the release check; empty:
     // all). Tests wait for a request to be held, check what they need, then let it go.

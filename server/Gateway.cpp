@@ -401,9 +401,12 @@ void Gateway::login(const std::shared_ptr<Pending>& pending)
     const auto password = json::getString(pending->payload, "password");
     if (!username || !password)
         return finish(pending, HttpReply::error(400, "INVALID_PAYLOAD"));
-    const bool posted = _hashing.post([this, pending, username = *username, password = *password] {
+    const std::string clientVersion = json::getString(pending->payload, "clientVersion").value_or("");
+    const bool posted = _hashing.post([this, pending, username = *username, password = *password, clientVersion] {
         std::optional<StoredCredentials> stored;
         try {
+            if (const auto refusal = _store.gateRefusal(clientVersion))
+                return finish(pending, HttpReply::json(refusal->status, refusal->body()));
             stored = _store.credentials(username);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "qarn-server: auth.login failed: %s\n", error.what());
@@ -416,6 +419,8 @@ void Gateway::login(const std::shared_ptr<Pending>& pending)
             HttpReply reply;
             try {
                 reply = _database.write([&](db::Transaction& tx) {
+                    if (const auto refusal = _store.accountRefusal(tx, accountId))
+                        return HttpReply::json(refusal->status, refusal->body());
                     const std::string token = _store.openSession(tx, accountId);
                     // A client that already holds this catalogue gets only its version and hash.
                     const bool current = json::getInt64(pending->payload, "serverCatalogVersion").value_or(0) ==

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ToolCrypto.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::tools {
 
@@ -92,8 +93,7 @@ bool AssetBinSpec::write(const std::array<uint8_t, 25>& scrambleKey, std::vector
         const size_t headerLength = buffer.GetSize();
         std::vector<uint8_t> container(14 + headerLength);
         std::memcpy(container.data(), "ASSETBIN1\0", 10);
-        for (int i = 0; i < 4; ++i)
-            container[10 + i] = static_cast<uint8_t>(headerLength >> (8 * i));
+        cocos2d::ext::writeLe32(container.data() + 10, static_cast<uint32_t>(headerLength));
         std::memcpy(container.data() + 14, buffer.GetString(), headerLength);
         for (const auto& bytes : stored) {
             const size_t start = container.size();

@@ -292,6 +292,10 @@ int cmdRig(const Args& args)
     if (!requireOptions(args, {"out"}, &error))
         return fail(error);
     const std::string name = args.get("name").empty() ? "sample" : args.get("name");
+    std::error_code ec;
+    std::filesystem::create_directories(args.get("out"), ec);
+    if (ec)
+        return fail("Cannot create " + args.get("out") + ": " + ec.message());
     if (!rig::writeRig(rig::sampleRig(name), args.get("out"), &error))
         return fail(error);
     return 0;
@@ -551,44 +555,108 @@ int cmdGameData(const Args& args)
     return 0;
 }
 
+struct Option {
+    const char* name; // as typed, with its value's shape
+    const char* text;
+};
+
 struct Command {
     const char* name;
-    const char* usage;
-    std::vector<std::string> flags;
+    const char* summary;
+    std::vector<Option> options;
+    std::vector<std::string> flags; // options that take no value
     std::function<int(const Args&)> run;
 };
+
+const Option kKeys = {"--keys KEYFILE", "the key file made by keygen"};
 
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
-        {"keygen", "keygen --out KEYFILE", {}, cmdKeygen},
-        {"client-keys", "client-keys --keys KEYFILE --header OUT.h --source OUT.cpp", {}, cmdClientKeys},
+        {"keygen",
+         "Makes a new key file (the content keys and the manifest signing key). Never overwrites one.",
+         {{"--out KEYFILE", "where to write it (mode 0600)"}},
+         {},
+         cmdKeygen},
+        {"client-keys",
+         "Writes the client's compiled key material from a key file.",
+         {kKeys, {"--header OUT.h", "the header to write"}, {"--source OUT.cpp", "the source to write"}},
+         {},
+         cmdClientKeys},
         {"archive",
-         "archive --keys KEYFILE --out ARCHIVE [--entry NAME=PATH]... [--gzip-entry NAME=PATH]...",
+         "Writes a secure archive (QARNSEC1) sealed with the resource master key.",
+         {kKeys,
+          {"--out ARCHIVE", "the archive to write"},
+          {"[--entry NAME=PATH]...", "stores the file PATH as NAME (repeatable)"},
+          {"[--gzip-entry NAME=PATH]...", "the same, gzip-compressed inside the archive (repeatable)"}},
          {},
          cmdArchive},
-        {"package", "package --keys KEYFILE --in CONTAINER --out PACKAGE (encrypted package)", {}, cmdPackage},
+        {"package",
+         "Encrypts an asset container into a downloadable package; prints its SHA-256 and size.",
+         {kKeys, {"--in CONTAINER", "the container made by assetbin"}, {"--out PACKAGE", "the package to write"}},
+         {},
+         cmdPackage},
         {"assetbin",
-         "assetbin --keys KEYFILE --out CONTAINER --id ID --kind KIND [--source-group G] [--format-version 1|2] "
-         "--file NAME:ROLE:MIME:PATH[:gzip]...",
+         "Writes an asset container (ASSETBIN1); prints its SHA-256 and size.",
+         {kKeys,
+          {"--out CONTAINER", "the container to write"},
+          {"--id ID", "the asset id"},
+          {"--kind KIND", "the asset kind"},
+          {"[--source-group G]", "the source group (optional)"},
+          {"[--format-version 1|2]", "the container format (default 1)"},
+          {"--file NAME:ROLE:MIME:PATH[:gzip]...",
+           "a member: its name, role, MIME type and source file, gzip-compressed "
+           "when :gzip ends it (repeatable)"}},
          {},
          cmdAssetBin},
-        {"pack", "pack --out PACK PACKAGE...", {}, cmdPack},
-        {"manifest", "manifest --recipe RECIPE.json --out MANIFEST.json", {}, cmdManifest},
+        {"pack",
+         "Writes a transport pack of packages; prints its SHA-256 and size.",
+         {{"--out PACK", "the pack to write"}, {"PACKAGE...", "the package files, in order"}},
+         {},
+         cmdPack},
+        {"manifest",
+         "Writes a download manifest from a recipe.",
+         {{"--recipe RECIPE.json", "the recipe; its paths are relative to its folder"},
+          {"--out MANIFEST.json", "the manifest to write"}},
+         {},
+         cmdManifest},
         {"bootstrap-manifest",
-         "bootstrap-manifest --recipe RECIPE.json --out asset-content/manifest.json",
+         "Writes the shipped (bootstrap) manifest from a recipe.",
+         {{"--recipe RECIPE.json", "the recipe; its paths are relative to its folder"},
+          {"--out MANIFEST.json", "the manifest to write (asset-content/manifest.json in a store)"}},
          {},
          cmdBootstrapManifest},
-        {"sign", "sign --keys KEYFILE --in MANIFEST.json --out ENVELOPE.json", {}, cmdSign},
-        {"rig", "rig --out DIR [--name NAME]", {}, cmdRig},
+        {"sign",
+         "Signs a manifest with the key file's Ed25519 key into an envelope.",
+         {kKeys, {"--in MANIFEST.json", "the manifest to sign"}, {"--out ENVELOPE.json", "the envelope to write"}},
+         {},
+         cmdSign},
+        {"rig",
+         "Writes a sample armature (NAME.png, NAME.plist, NAME.xml), creating the folder.",
+         {{"--out DIR", "the folder to write into"}, {"[--name NAME]", "the armature's name (default sample)"}},
+         {},
+         cmdRig},
         {"store",
-         "store --keys KEYFILE --content DIR --out DIR [--version V] [--sequence N] "
-         "[--encryption xor|aes-256-gcm-hkdf-sha256] [--no-hash] (downloaded store)",
+         "Builds the stand-in server's downloadable store from a content folder; prints the asset count.",
+         {kKeys,
+          {"--content DIR", "the content folder (recipes and sources)"},
+          {"--out DIR", "the store folder to write"},
+          {"[--version V]", "the manifest version"},
+          {"[--sequence N]", "the manifest sequence number"},
+          {"[--encryption xor|aes-256-gcm-hkdf-sha256]", "how packages are encrypted"},
+          {"[--no-hash]", "leave the per-asset hashes out of the manifest"}},
          {"no-hash"},
          cmdStore},
         {"bootstrap-store",
-         "bootstrap-store --keys KEYFILE --content DIR --out core.dat [--version V] [--from-store DIR] [--no-hash] "
-         "[--shipped-only] [--entry NAME=PATH]...",
+         "Builds the shipped store (core.dat) from a content folder; prints the asset counts.",
+         {kKeys,
+          {"--content DIR", "the content folder"},
+          {"--out core.dat", "the archive to write"},
+          {"[--version V]", "the manifest version"},
+          {"[--from-store DIR]", "a downloadable store whose assets get a shipped twin"},
+          {"[--no-hash]", "leave the per-asset hashes out of the manifest"},
+          {"[--shipped-only]", "only the assets the recipes mark as shipped"},
+          {"[--entry NAME=PATH]...", "an extra file stored as NAME (repeatable)"}},
          {"no-hash", "shipped-only"},
          cmdBootstrapStore},
         {"animations",
@@ -605,33 +673,76 @@ const std::vector<Command>& commands()
          {},
          cmdRigs},
         {"network-config",
-         "network-config --recipe NETWORK_CONFIG.json --server URL --out network_config.json",
+         "Writes a package's network configuration from a recipe, with the server address set.",
+         {{"--recipe NETWORK_CONFIG.json", "the recipe (a JSON object)"},
+          {"--server URL", "the http:// or https:// address put in as serverBaseUrl"},
+          {"--out network_config.json", "the file to write"}},
          {},
          cmdNetworkConfig},
-        {"sounds", "sounds --recipe SOUNDS.json --out DIR (writes DIR/<id>/main.wav)", {}, cmdSounds},
-        {"fonts", "fonts --recipe FONTS.json --out PACKAGE_DIR (copies each font to PACKAGE_DIR/<file>)", {}, cmdFonts},
+        {"sounds",
+         "Writes the placeholder sound clips of a recipe as DIR/<id>/main.wav.",
+         {{"--recipe SOUNDS.json", "the sound recipe"}, {"--out DIR", "the audio content folder to write"}},
+         {},
+         cmdSounds},
+        {"fonts",
+         "Copies each font of a recipe into the application package, after checking it covers the characters the "
+         "recipe lists.",
+         {{"--recipe FONTS.json", "the font recipe"}, {"--out PACKAGE_DIR", "the package folder (PACKAGE_DIR/<file>)"}},
+         {},
+         cmdFonts},
         {"images",
-         "images --recipe IMAGES.json --out CONTENT_DIR (writes CONTENT_DIR/<folder>/<id>/main.png)",
+         "Writes the placeholder pictures of a recipe as CONTENT_DIR/<folder>/<id>/main.png.",
+         {{"--recipe IMAGES.json", "the image recipe"}, {"--out CONTENT_DIR", "the content folder to write into"}},
          {},
          cmdImages},
         {"ui-layout",
-         "ui-layout --recipe LAYOUT.json --out CONTENT_DIR (writes CONTENT_DIR/config/ui-layout/main.json)",
+         "Checks the UI layout document and writes it as CONTENT_DIR/config/ui-layout/main.json.",
+         {{"--recipe LAYOUT.json", "the layout document"}, {"--out CONTENT_DIR", "the content folder to write into"}},
          {},
          cmdUiLayout},
         {"gamedata",
-         "gamedata [--data DIR] [--list pets|items|skills|maps] (checks the game data set)",
+         "Checks the game data set and prints its counts, or lists what the placeholder art must cover.",
+         {{"[--data DIR]",
+           "the game data folder (default: $QARN_GAMEDATA, else content/gamedata above the working folder or the "
+           "program)"},
+          {"[--list pets|items|skills|maps]", "print one line per id: its name and its asset paths"}},
          {},
          cmdGameData},
     };
     return list;
 }
 
-int usage()
+std::string usageLine(const Command& c)
 {
-    std::fprintf(stderr, "usage: qarn-tools COMMAND [options]\n");
-    for (const auto& c : commands())
-        std::fprintf(stderr, "  %s\n", c.usage);
-    return 2;
+    std::string line = c.name;
+    for (const auto& option : c.options)
+        line += std::string(" ") + option.name;
+    return line;
+}
+
+void describe(FILE* out, const Command& c)
+{
+    std::fprintf(out, "qarn-tools %s\n  %s\n", usageLine(c).c_str(), c.summary);
+    for (const auto& option : c.options)
+        std::fprintf(out, "    %-44s %s\n", option.name, option.text);
+}
+
+bool isHelp(const char* arg)
+{
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "help") == 0;
+}
+
+// The whole help on stdout for --help; a short list on stderr after a usage error.
+int usage(FILE* out, int code)
+{
+    std::fprintf(out, "usage: qarn-tools COMMAND [options]   (qarn-tools COMMAND --help for one command)\n\n");
+    for (const auto& c : commands()) {
+        if (out == stdout)
+            describe(out, c);
+        else
+            std::fprintf(out, "  %s\n", usageLine(c).c_str());
+    }
+    return code;
 }
 
 } // namespace
@@ -639,20 +750,29 @@ int usage()
 int runCommand(int argc, char** argv)
 {
     if (argc < 2)
-        return usage();
+        return usage(stderr, 2);
+    if (isHelp(argv[1]))
+        return usage(stdout, 0);
     for (const auto& c : commands()) {
         if (std::strcmp(argv[1], c.name) != 0)
             continue;
+        for (int i = 2; i < argc; ++i) {
+            if (isHelp(argv[i]) && std::strcmp(argv[i], "help") != 0) {
+                describe(stdout, c);
+                return 0;
+            }
+        }
         Args args;
         std::string error;
         if (!parseArgs(argc, argv, 2, c.flags, &args, &error)) {
-            std::fprintf(stderr, "qarn-tools: %s\nusage: qarn-tools %s\n", error.c_str(), c.usage);
+            std::fprintf(stderr, "qarn-tools: %s\n", error.c_str());
+            describe(stderr, c);
             return 2;
         }
         return c.run(args);
     }
     std::fprintf(stderr, "qarn-tools: unknown command %s\n", argv[1]);
-    return usage();
+    return usage(stderr, 2);
 }
 
 } // namespace qarn::tools

@@ -4,15 +4,11 @@
 #include <exception>
 
 #include "ToolCrypto.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::tools {
 
 namespace {
-void putLe(uint8_t* p, uint64_t v, int width)
-{
-    for (int i = 0; i < width; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 bool fail(std::string* error, const std::string& text)
 {
     if (error)
@@ -57,13 +53,13 @@ bool SecureArchiveWriter::write(const std::array<uint8_t, 32>& masterKey, std::v
         std::vector<uint8_t> archive(total, 0);
         uint8_t* h = archive.data();
         std::memcpy(h, "QARNSEC1", 8);
-        putLe(h + 8, 1, 2);
-        putLe(h + 10, kHeader, 2);
-        putLe(h + 16, _entries.size(), 4);
-        putLe(h + 20, kRecord, 4);
-        putLe(h + 24, kHeader, 8);
-        putLe(h + 32, indexLength, 8);
-        putLe(h + 40, total, 8);
+        cocos2d::ext::writeLe16(h + 8, 1);
+        cocos2d::ext::writeLe16(h + 10, kHeader);
+        cocos2d::ext::writeLe32(h + 16, _entries.size());
+        cocos2d::ext::writeLe32(h + 20, kRecord);
+        cocos2d::ext::writeLe64(h + 24, kHeader);
+        cocos2d::ext::writeLe64(h + 32, indexLength);
+        cocos2d::ext::writeLe64(h + 40, total);
         randomBytes(h + 48, 16 + 12);
         const uint8_t* salt = h + 48;
 
@@ -75,10 +71,10 @@ bool SecureArchiveWriter::write(const std::array<uint8_t, 32>& masterKey, std::v
             const auto& name = _entries[i].canonical;
             const auto hash = sha256Raw(reinterpret_cast<const uint8_t*>(name.data()), name.size());
             std::memcpy(r, hash.data(), 32);
-            putLe(r + 32, offset, 8);
-            putLe(r + 40, encoded[i].size(), 8);
-            putLe(r + 48, _entries[i].bytes.size(), 8);
-            putLe(r + 56, encoded[i].size(), 8);
+            cocos2d::ext::writeLe64(r + 32, offset);
+            cocos2d::ext::writeLe64(r + 40, encoded[i].size());
+            cocos2d::ext::writeLe64(r + 48, _entries[i].bytes.size());
+            cocos2d::ext::writeLe64(r + 56, encoded[i].size());
             r[64] = _entries[i].gzip ? 1 : 0;
             randomBytes(r + 72, 12);
             uint8_t info[sizeof kEntryInfo - 1 + 32];

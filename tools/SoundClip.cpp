@@ -3,25 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ByteOrder.h"
+#include "platform/CCPlatformMacros.h"
 #include <rapidjson/document.h>
 
 namespace qarn::tools {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = cocos2d::detail::kPi;
 
-void put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(static_cast<uint8_t>(v & 0xff));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xff));
-}
+using cocos2d::ext::appendLe16;
+using cocos2d::ext::appendLe32;
 
 bool isIdText(const std::string& id)
 {
@@ -94,21 +87,21 @@ std::vector<uint8_t> SoundClip::toWav() const
     out.reserve(44 + dataSize);
     for (char c : std::string("RIFF"))
         out.push_back(static_cast<uint8_t>(c));
-    put32(out, 36 + dataSize);
+    appendLe32(out, 36 + dataSize);
     for (char c : std::string("WAVEfmt "))
         out.push_back(static_cast<uint8_t>(c));
-    put32(out, 16);
-    put16(out, 1); // PCM
-    put16(out, 1); // mono
-    put32(out, static_cast<uint32_t>(sampleRate));
-    put32(out, static_cast<uint32_t>(sampleRate) * 2);
-    put16(out, 2);
-    put16(out, 16);
+    appendLe32(out, 16);
+    appendLe16(out, 1); // PCM
+    appendLe16(out, 1); // mono
+    appendLe32(out, static_cast<uint32_t>(sampleRate));
+    appendLe32(out, static_cast<uint32_t>(sampleRate) * 2);
+    appendLe16(out, 2);
+    appendLe16(out, 16);
     for (char c : std::string("data"))
         out.push_back(static_cast<uint8_t>(c));
-    put32(out, dataSize);
+    appendLe32(out, dataSize);
     for (int16_t s : samples)
-        put16(out, static_cast<uint16_t>(s));
+        appendLe16(out, static_cast<uint16_t>(s));
     return out;
 }
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/DurableFile.h"
+
 namespace qarn::tools {
 
 bool readFileBytes(const std::string& path, std::vector<uint8_t>* out, std::string* error)
@@ -41,35 +43,16 @@ bool readTextFile(const std::string& path, std::string* out, std::string* error)
 
 bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string* error)
 {
-    const std::string part = path + ".part";
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        if (error)
-            *error = "Cannot create " + part + ": " + std::strerror(errno);
-        return false;
+    const cocos2d::ext::DurableWriteResult result = cocos2d::ext::writeFileDurably(path, data, size);
+    if (result.ok())
+        return true;
+    if (error) {
+        const std::string reason = std::strerror(result.error);
+        *error = result.failed == cocos2d::ext::DurableWriteResult::Step::Open
+            ? "Cannot create " + path + ".part: " + reason
+            : "Cannot write " + path + ": " + reason;
     }
-    size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(part.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(part.c_str());
-        if (error)
-            *error = "Cannot write " + path + ": " + reason;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string* error)

@@ -28,6 +28,7 @@
 #include "network/realtime/SceneRealtimePresenter.h"
 #include "platform/CCFileUtils.h"
 #include "platform/desktop/CCGLViewImpl-desktop.h"
+#include "scenes/HomeScene.h"
 #include "scenes/SplashScene.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/DialogStyle.h"
@@ -113,6 +114,9 @@ bool AppDelegate::readLifecycleSwitch(const std::string& configText, bool* value
 void AppDelegate::installRealtimeHooks()
 {
     auto& hooks = qarn::network::SceneRealtimePresenter::hooks();
+    hooks.loginScene = [](const std::string& title, const std::string& message) -> cocos2d::Scene* {
+        return HomeScene::createSceneWithLoginError(title, message);
+    };
     hooks.toast = [](cocos2d::Scene* scene, const std::string& text) { qarn::ui::GameNotification::show(scene, text); };
     hooks.gameLabel = [](const std::string& text, float size) { return qarn::ui::createGameLabel(text, size); };
     hooks.overlayAnimation = []() -> cocos2d::Node* {

@@ -56,8 +56,8 @@ public:
     // text is a JSON object whose key holds a boolean.
     static bool readLifecycleSwitch(const std::string& configText, bool* value);
 
-    // What the realtime link shows through the interface: toasts, the maintenance dialog and the
-    // game-font label. The login scene and the overlay animation join when they exist.
+    // What the realtime link shows through the interface: the home scene with its error, toasts,
+    // the maintenance dialog and the game-font label. The overlay animation joins when it exists.
     static void installRealtimeHooks();
 
 private:

@@ -38,7 +38,7 @@ std::string AssetAccess::textureKey(const AssetManifest& manifest, const AssetMa
                                     const std::string& role)
 {
     const std::string assetKey = item.hash.empty() ? manifest.version + "/" + item.type + "/" + item.id : item.hash;
-    return TextureKeyPrefix + assetKey + "/" + role;
+    return kTextureKeyPrefix + assetKey + "/" + role;
 }
 
 cocos2d::Texture2D* AssetAccess::loadTextureByLogicalPath(const AssetManifest& manifest, AssetStorage& storage,

@@ -17,7 +17,7 @@ namespace qarn::assets {
 // content. The asset service owns one and calls it after its own initialize. Game thread only.
 class AssetAccess {
 public:
-    static constexpr const char* TextureKeyPrefix = "remote://";
+    static constexpr const char* kTextureKeyPrefix = "remote://";
 
     bool materializeByLogicalPath(const AssetManifest& manifest, AssetStorage& storage, const std::string& logicalPath,
                                   MaterializedAsset* out, std::string* error);

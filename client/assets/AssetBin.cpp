@@ -9,6 +9,7 @@
 #include "assets/JsonText.h"
 #include "assets/LargeBuffer.h"
 #include "ext/CappedInflate.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::assets {
 
@@ -73,8 +74,7 @@ bool AssetBin::parse(const uint8_t* data, size_t size, AssetBinBundle* bundle, s
         return setError(error, "AssetBin is empty or truncated.");
     if (std::memcmp(data, "ASSETBIN1\0", 10) != 0)
         return setError(error, "AssetBin magic ASSETBIN1 is invalid.");
-    const uint64_t headerLength =
-        uint64_t(data[10]) | (uint64_t(data[11]) << 8) | (uint64_t(data[12]) << 16) | (uint64_t(data[13]) << 24);
+    const uint64_t headerLength = cocos2d::ext::readLe32(data + 10);
     if (headerLength == 0 || kPrefix + headerLength > size)
         return setError(error, "AssetBin metadata length is invalid.");
 

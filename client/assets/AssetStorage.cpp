@@ -17,6 +17,7 @@
 #include "assets/SecureArchive.h"
 #include "assets/Sha256.h"
 #include "platform/CCFileUtils.h"
+#include "platform/DurableFile.h"
 
 namespace qarn::assets {
 
@@ -201,8 +202,8 @@ bool AssetStorage::initialize(std::string* error)
     std::string writable = forwardSlashes(cocos2d::FileUtils::getInstance()->getWritablePath());
     if (!writable.empty() && writable.back() != '/')
         writable += '/';
-    _root = writable + DataRootName;
-    const std::string legacyRoot = writable + LegacyRootName;
+    _root = writable + kDataRootName;
+    const std::string legacyRoot = writable + kLegacyRootName;
 
     if (!migrateLegacyRoot(legacyRoot, error))
         return false;
@@ -270,18 +271,13 @@ bool AssetStorage::ensureDirectory(const std::string& path, std::string* error)
 bool AssetStorage::writeAtomically(const std::string& path, const uint8_t* data, size_t size, std::string* error,
                                    bool durable)
 {
-    const std::string part = path + ".part";
-    FILE* file = std::fopen(part.c_str(), "wb");
-    if (!file)
-        return fail(error, "Cannot write temporary asset file: " + part);
-    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-    ok = std::fflush(file) == 0 && ok;
-    if (ok && durable)
-        ok = ::fsync(::fileno(file)) == 0;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(part.c_str(), path.c_str()) == 0)
+    cocos2d::ext::DurableWriteOptions options;
+    options.sync = durable;
+    const cocos2d::ext::DurableWriteResult result = cocos2d::ext::writeFileDurably(path, data, size, options);
+    if (result.ok())
         return true;
-    std::remove(part.c_str());
+    if (result.failed == cocos2d::ext::DurableWriteResult::Step::Open)
+        return fail(error, "Cannot write temporary asset file: " + path + ".part");
     return fail(error, "Cannot finalize cached asset file: " + path);
 }
 
@@ -372,7 +368,7 @@ bool AssetStorage::storeManifest(const std::string& text, std::string* error)
     if (!ensureDirectory(_root + "state/", error))
         return false;
     std::vector<uint8_t> container;
-    if (!LocalPrivateFile::encrypt(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ManifestPurpose,
+    if (!LocalPrivateFile::encrypt(reinterpret_cast<const uint8_t*>(text.data()), text.size(), kManifestPurpose,
                                    &container))
         return fail(error, "Could not encrypt the cached asset manifest.");
     return writeAtomically(_root + "state/manifest.json", container.data(), container.size(), error, true);

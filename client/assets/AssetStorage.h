@@ -17,9 +17,9 @@ namespace qarn::assets {
 // game thread and from the asset service's workers at once; only the verified-hash set is shared.
 class AssetStorage {
 public:
-    static constexpr const char* DataRootName = "quorlan/";
-    static constexpr const char* LegacyRootName = "mirelunequorlan/";
-    static constexpr const char* ManifestPurpose = "state/manifest.json";
+    static constexpr const char* kDataRootName = "quorlan/";
+    static constexpr const char* kLegacyRootName = "mirelunequorlan/";
+    static constexpr const char* kManifestPurpose = "state/manifest.json";
 
     using CancelCheck = std::function<bool()>;
 

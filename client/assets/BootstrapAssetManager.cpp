@@ -34,7 +34,7 @@ bool BootstrapAssetManager::ensureManifestLoadedLocked(std::string* error)
     if (_loaded)
         return true;
     std::string text;
-    if (!BootstrapResources::instance().readString(ManifestEntry, &text, error))
+    if (!BootstrapResources::instance().readString(kManifestEntry, &text, error))
         return false;
     AssetManifest manifest;
     if (!AssetManifest::parse(text, &manifest, error))
@@ -139,7 +139,7 @@ std::string BootstrapAssetManager::textureKey(const AssetManifestItem& item, con
         std::lock_guard<std::mutex> lock(_mutex);
         assetKey = _manifest.version + "/" + item.type + "/" + item.id;
     }
-    return TextureKeyPrefix + assetKey + "/" + role;
+    return kTextureKeyPrefix + assetKey + "/" + role;
 }
 
 cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::string& path, const std::string& role,

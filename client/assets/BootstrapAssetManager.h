@@ -18,8 +18,8 @@ namespace qarn::assets {
 // archive's, never after it. Textures are made on the game thread only.
 class BootstrapAssetManager {
 public:
-    static constexpr const char* ManifestEntry = "asset-content/manifest.json";
-    static constexpr const char* TextureKeyPrefix = "bootstrap://";
+    static constexpr const char* kManifestEntry = "asset-content/manifest.json";
+    static constexpr const char* kTextureKeyPrefix = "bootstrap://";
 
     static BootstrapAssetManager& instance();
 

@@ -5,6 +5,7 @@
 
 #include "assets/BootstrapResources.h"
 #include "assets/ContentCrypto.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::assets {
 
@@ -24,10 +25,6 @@ crypto::Key256 fileKey(const uint8_t* salt, const std::string& purpose)
                              reinterpret_cast<const uint8_t*>(info.data()), info.size());
 }
 
-uint32_t readLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 } // namespace
 
 bool LocalPrivateFile::isEncrypted(const uint8_t* data, size_t size)
@@ -39,12 +36,11 @@ bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::stri
 {
     if (!out || !data || size == 0 || size > kMaxPlaintext || purpose.empty())
         return false;
+    std::vector<uint8_t> container(kHeaderSize + size);
+    std::memcpy(container.data(), "QRNP", 4);
+    container[4] = kVersion;
+    cocos2d::ext::writeLe32(container.data() + kLengthOffset, static_cast<uint32_t>(size));
     try {
-        std::vector<uint8_t> container(kHeaderSize + size);
-        std::memcpy(container.data(), "QRNP", 4);
-        container[4] = kVersion;
-        for (int i = 0; i < 4; ++i)
-            container[kLengthOffset + i] = static_cast<uint8_t>(size >> (8 * i));
         CryptoPP::AutoSeededRandomPool rng(false, 32);
         rng.GenerateBlock(container.data() + kSaltOffset, kSaltLength + 12);
         const crypto::Key256 key = fileKey(container.data() + kSaltOffset, purpose);
@@ -52,7 +48,7 @@ bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::stri
                            container.data() + kHeaderSize, container.data() + kTagOffset);
         out->swap(container);
         return true;
-    } catch (...) {
+    } catch (const CryptoPP::Exception&) {
         out->clear();
         return false;
     }
@@ -62,12 +58,12 @@ bool LocalPrivateFile::decrypt(const uint8_t* data, size_t size, const std::stri
 {
     if (!out || !isEncrypted(data, size) || size < kHeaderSize || data[4] != kVersion || purpose.empty())
         return false;
-    const uint32_t length = readLe32(data + kLengthOffset);
+    const uint32_t length = cocos2d::ext::readLe32(data + kLengthOffset);
     if (length == 0 || length > kMaxPlaintext || length != size - kHeaderSize)
         return false;
+    std::vector<uint8_t> plain(length);
     try {
         const crypto::Key256 key = fileKey(data + kSaltOffset, purpose);
-        std::vector<uint8_t> plain(length);
         if (!crypto::gcmDecrypt(key, data + kIvOffset, data, kAadLength, data + kHeaderSize, length, data + kTagOffset,
                                 plain.data())) {
             out->clear();
@@ -75,7 +71,7 @@ bool LocalPrivateFile::decrypt(const uint8_t* data, size_t size, const std::stri
         }
         out->swap(plain);
         return true;
-    } catch (...) {
+    } catch (const CryptoPP::Exception&) {
         out->clear();
         return false;
     }

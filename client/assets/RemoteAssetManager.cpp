@@ -9,6 +9,7 @@
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "core/localization/LocalizedText.h"
+#include "ext/CurlTransfer.h"
 #include "platform/CCFileUtils.h"
 
 namespace qarn::assets {
@@ -27,22 +28,22 @@ std::unique_ptr<RemoteAssetManager> RemoteAssetManager::createDetached()
 }
 
 RemoteAssetManager::RemoteAssetManager()
-    : http(
-          generation, [this](Job job) { enqueueStorageResult(std::move(job)); },
+    : _http(
+          _generation, [this](Job job) { enqueueStorageResult(std::move(job)); },
           [this](uint64_t g) { scheduleProgressPump(g); })
 {
 }
 
 RemoteAssetManager::~RemoteAssetManager()
 {
-    ++generation;
-    http.stop();
+    ++_generation;
+    _http.stop();
     stopStorageWorker();
     // A service that goes before the engine must not leave its pump behind in the scheduler.
-    if (pumpScheduler) {
-        if (pumpScheduler->isScheduled(ResultPumpKey, this))
-            pumpScheduler->unschedule(ResultPumpKey, this);
-        pumpScheduler->release();
+    if (_pumpScheduler) {
+        if (_pumpScheduler->isScheduled(kResultPumpKey, this))
+            _pumpScheduler->unschedule(kResultPumpKey, this);
+        _pumpScheduler->release();
     }
 }
 
@@ -77,15 +78,15 @@ bool RemoteAssetManager::readCachedManifest(const std::string& text, AssetManife
 
 bool RemoteAssetManager::initialize(std::string* error)
 {
-    if (initialized)
+    if (_initialized)
         return true;
-    AssetHttpPool::globalInit();
+    cocos2d::ext::curlGlobalInit();
     // The storage knows its root from its first step, so the local state files that read it
     // find their place even when this fails.
-    if (!storage.initialize(error))
+    if (!_storage.initialize(error))
         return false;
 
-    const std::string path = storage.root() + "state/manifest.json";
+    const std::string path = _storage.root() + "state/manifest.json";
     auto* files = cocos2d::FileUtils::getInstance();
     const cocos2d::Data data = files->isFileExist(path) ? files->getDataFromFile(path) : cocos2d::Data();
     if (!data.isNull() && data.getSize() > 0) {
@@ -96,7 +97,7 @@ bool RemoteAssetManager::initialize(std::string* error)
         const bool encrypted = LocalPrivateFile::isEncrypted(bytes, size);
         if (encrypted) {
             std::vector<uint8_t> plain;
-            readable = LocalPrivateFile::decrypt(bytes, size, AssetStorage::ManifestPurpose, &plain);
+            readable = LocalPrivateFile::decrypt(bytes, size, AssetStorage::kManifestPurpose, &plain);
             text.assign(plain.begin(), plain.end());
         } else {
             text.assign(reinterpret_cast<const char*>(bytes), size);
@@ -106,18 +107,18 @@ bool RemoteAssetManager::initialize(std::string* error)
         if (readable && readCachedManifest(text, &manifest, nullptr, &verified)) {
             setActive(std::move(manifest), text, verified);
             if (!encrypted)
-                storage.storeManifest(text, nullptr); // rewritten encrypted; a failure only keeps it plain
+                _storage.storeManifest(text, nullptr); // rewritten encrypted; a failure only keeps it plain
         }
     }
-    initialized = true;
+    _initialized = true;
     return true;
 }
 
 void RemoteAssetManager::setActive(AssetManifest manifest, std::string text, bool verified)
 {
-    activeManifest = std::move(manifest);
-    activeManifestText = std::move(text);
-    activeManifestVerified = verified;
+    _activeManifest = std::move(manifest);
+    _activeManifestText = std::move(text);
+    _activeManifestVerified = verified;
 }
 
 bool RemoteAssetManager::materializeByLogicalPath(const std::string& logicalPath, MaterializedAsset* out,
@@ -125,7 +126,7 @@ bool RemoteAssetManager::materializeByLogicalPath(const std::string& logicalPath
 {
     if (!initialize(error))
         return false;
-    return access.materializeByLogicalPath(activeManifest, storage, logicalPath, out, error);
+    return _access.materializeByLogicalPath(_activeManifest, _storage, logicalPath, out, error);
 }
 
 cocos2d::Texture2D* RemoteAssetManager::loadTextureByLogicalPath(const std::string& logicalPath,
@@ -133,7 +134,7 @@ cocos2d::Texture2D* RemoteAssetManager::loadTextureByLogicalPath(const std::stri
 {
     if (!initialize(error))
         return nullptr;
-    return access.loadTextureByLogicalPath(activeManifest, storage, logicalPath, role, error);
+    return _access.loadTextureByLogicalPath(_activeManifest, _storage, logicalPath, role, error);
 }
 
 // ---- storage worker and result queue
@@ -145,24 +146,24 @@ void RemoteAssetManager::enqueueStorageWork(Job job)
     ensureResultPumpScheduled();
     std::thread finished;
     {
-        std::lock_guard<std::mutex> lock(storageMutex);
-        if (stopStorage && storageWorker.joinable())
-            finished = std::move(storageWorker); // ended by a stop; replaced below
-        if (!storageWorker.joinable()) {
-            stopStorage = false;
-            storageWorker = std::thread([this] { storageWorkerLoop(); });
+        std::lock_guard<std::mutex> lock(_storageMutex);
+        if (_stopStorage && _storageWorker.joinable())
+            finished = std::move(_storageWorker); // ended by a stop; replaced below
+        if (!_storageWorker.joinable()) {
+            _stopStorage = false;
+            _storageWorker = std::thread([this] { storageWorkerLoop(); });
         }
-        storageJobs.push_back(std::move(job));
+        _storageJobs.push_back(std::move(job));
     }
-    storageCondition.notify_one();
+    _storageCondition.notify_one();
     if (finished.joinable())
         finished.join();
 }
 
 bool RemoteAssetManager::storageWorkerRunning() const
 {
-    std::lock_guard<std::mutex> lock(storageMutex);
-    return storageWorker.joinable();
+    std::lock_guard<std::mutex> lock(_storageMutex);
+    return _storageWorker.joinable();
 }
 
 void RemoteAssetManager::storageWorkerLoop()
@@ -170,12 +171,12 @@ void RemoteAssetManager::storageWorkerLoop()
     for (;;) {
         Job job;
         {
-            std::unique_lock<std::mutex> lock(storageMutex);
-            storageCondition.wait(lock, [this] { return stopStorage || !storageJobs.empty(); });
-            if (stopStorage && storageJobs.empty())
+            std::unique_lock<std::mutex> lock(_storageMutex);
+            _storageCondition.wait(lock, [this] { return _stopStorage || !_storageJobs.empty(); });
+            if (_stopStorage && _storageJobs.empty())
                 return;
-            job = std::move(storageJobs.front());
-            storageJobs.pop_front();
+            job = std::move(_storageJobs.front());
+            _storageJobs.pop_front();
         }
         try {
             job();
@@ -191,20 +192,20 @@ void RemoteAssetManager::stopStorageWorker()
 {
     std::thread worker;
     {
-        std::lock_guard<std::mutex> lock(storageMutex);
-        stopStorage = true;
-        storageJobs.clear();
-        worker = std::move(storageWorker);
+        std::lock_guard<std::mutex> lock(_storageMutex);
+        _stopStorage = true;
+        _storageJobs.clear();
+        worker = std::move(_storageWorker);
     }
-    storageCondition.notify_all();
+    _storageCondition.notify_all();
     if (worker.joinable())
         worker.join();
 }
 
 void RemoteAssetManager::enqueueStorageResult(Job job)
 {
-    std::lock_guard<std::mutex> lock(resultMutex);
-    results.push_back(std::move(job));
+    std::lock_guard<std::mutex> lock(_resultMutex);
+    _results.push_back(std::move(job));
 }
 
 void RemoteAssetManager::ensureResultPumpScheduled()
@@ -213,14 +214,14 @@ void RemoteAssetManager::ensureResultPumpScheduled()
         return;
     auto* director = cocos2d::Director::getInstance();
     auto* scheduler = director ? director->getScheduler() : nullptr;
-    if (!scheduler || scheduler->isScheduled(ResultPumpKey, this))
+    if (!scheduler || scheduler->isScheduled(kResultPumpKey, this))
         return;
-    scheduler->schedule([this](float) { pumpStorageResults(); }, this, 0.0f, false, ResultPumpKey);
-    if (pumpScheduler != scheduler) {
+    scheduler->schedule([this](float) { pumpStorageResults(); }, this, 0.0f, false, kResultPumpKey);
+    if (_pumpScheduler != scheduler) {
         scheduler->retain();
-        if (pumpScheduler)
-            pumpScheduler->release();
-        pumpScheduler = scheduler;
+        if (_pumpScheduler)
+            _pumpScheduler->release();
+        _pumpScheduler = scheduler;
     }
 }
 
@@ -230,8 +231,8 @@ void RemoteAssetManager::pumpStorageResults()
         return;
     std::deque<Job> ready;
     {
-        std::lock_guard<std::mutex> lock(resultMutex);
-        ready.swap(results);
+        std::lock_guard<std::mutex> lock(_resultMutex);
+        ready.swap(_results);
     }
     for (auto& job : ready)
         if (job)
@@ -242,30 +243,30 @@ void RemoteAssetManager::pumpStorageResults()
 
 void RemoteAssetManager::abort()
 {
-    busy = false;
-    finalizing = false;
-    downloadFailed = true;
-    progressPumpQueued = false;
-    ++generation;
+    _busy = false;
+    _finalizing = false;
+    _downloadFailed = true;
+    _progressPumpQueued = false;
+    ++_generation;
 
-    progressCallback = nullptr;
-    completionCallback = nullptr;
-    activeTransfers.clear();
-    pendingAssetIndexes.clear();
-    pendingPacks.clear();
-    updatePending = false;
-    activeDownloads = 0;
+    _progressCallback = nullptr;
+    _completionCallback = nullptr;
+    _activeTransfers.clear();
+    _pendingAssetIndexes.clear();
+    _pendingPacks.clear();
+    _updatePending = false;
+    _activeDownloads = 0;
 
-    http.clearQueue();
+    _http.clearQueue();
     {
-        std::lock_guard<std::mutex> lock(storageMutex);
-        storageJobs.clear();
+        std::lock_guard<std::mutex> lock(_storageMutex);
+        _storageJobs.clear();
     }
-    http.stop();
+    _http.stop();
     stopStorageWorker();
     {
-        std::lock_guard<std::mutex> lock(resultMutex);
-        results.clear();
+        std::lock_guard<std::mutex> lock(_resultMutex);
+        _results.clear();
     }
 }
 

@@ -43,12 +43,12 @@ public:
     using CompletionCallback = std::function<void(bool ok, const std::string& text)>;
     using Job = std::function<void()>;
 
-    static constexpr uint64_t ManifestMaxBytes = 33554432;
-    static constexpr uint64_t DownloadMaxBytes = 268435456;
-    static constexpr size_t MaxPacksInFlight = 3;
-    static constexpr size_t MaxTransfersInFlight = 6;
-    static constexpr int MaxAttempts = 3;
-    static constexpr const char* ResultPumpKey = "asset-storage-results";
+    static constexpr uint64_t kManifestMaxBytes = 33554432;
+    static constexpr uint64_t kDownloadMaxBytes = 268435456;
+    static constexpr size_t kMaxPacksInFlight = 3;
+    static constexpr size_t kMaxTransfersInFlight = 6;
+    static constexpr int kMaxAttempts = 3;
+    static constexpr const char* kResultPumpKey = "asset-storage-results";
 
     static RemoteAssetManager& instance();
     // A separate service for tests and tools (same behaviour, its own workers and generation).
@@ -67,8 +67,8 @@ public:
     cocos2d::Texture2D* loadTextureByLogicalPath(const std::string& logicalPath, const std::string& role,
                                                  std::string* error);
 
-    const AssetManifest& manifest() const { return activeManifest; }
-    std::string dataRoot() const { return storage.root(); }
+    const AssetManifest& manifest() const { return _activeManifest; }
+    std::string dataRoot() const { return _storage.root(); }
 
     void get(const std::string& url, bool withAuthorization, HttpJob::Callback callback, bool download,
              const std::vector<std::string>& headers, uint64_t expectedBytes, uint64_t maxBytes, bool freshConnection,
@@ -86,9 +86,9 @@ public:
                                    bool* verifiedEnvelope = nullptr);
 
     // State a caller may watch (tests, the boot scene's diagnostics).
-    bool isBusy() const { return busy; }
-    bool isUpdatePending() const { return updatePending; }
-    size_t httpWorkerCount() const { return http.workerCount(); }
+    bool isBusy() const { return _busy; }
+    bool isUpdatePending() const { return _updatePending; }
+    size_t httpWorkerCount() const { return _http.workerCount(); }
     bool storageWorkerRunning() const;
 
 private:
@@ -96,7 +96,7 @@ private:
     RemoteAssetManager(const RemoteAssetManager&) = delete;
     RemoteAssetManager& operator=(const RemoteAssetManager&) = delete;
 
-    bool current(uint64_t g) const { return busy && g == generation.load(); }
+    bool current(uint64_t g) const { return _busy && g == _generation.load(); }
     void storageWorkerLoop();
     void stopStorageWorker();
     void setActive(AssetManifest manifest, std::string text, bool verified);
@@ -127,51 +127,51 @@ private:
     void scheduleProgressPump(uint64_t g);
     void emitLiveProgress(bool throttled);
 
-    AssetStorage storage;
-    AssetManifest activeManifest;
-    AssetManifest pendingManifest;
-    std::string activeManifestText;
-    std::string pendingManifestText;
-    bool activeManifestVerified = false; // the active text is a verified envelope
-    std::vector<size_t> pendingAssetIndexes;
-    std::vector<PendingPack> pendingPacks;
-    std::string manifestUrl;
-    std::string accessToken;
-    ProgressCallback progressCallback;
-    CompletionCallback completionCallback;
-    uint64_t totalBytes = 0;
-    uint64_t completedBytes = 0;
-    size_t nextAssetIndex = 0;
-    size_t nextPackIndex = 0;
-    size_t activeDownloads = 0;
-    size_t completedAssets = 0;
-    size_t totalAssets = 0;
-    std::string firstError;
-    bool initialized = false;
-    bool busy = false;
-    bool updatePending = false;
-    bool downloadFailed = false;
-    bool finalizing = false;
-    std::string caBundlePath;
-    std::atomic<uint64_t> generation{0};
-    std::atomic<bool> progressPumpQueued{false};
-    DownloadProgress progress; // reportedBytes, reportedAssets, lastProgressTime
-    std::vector<std::shared_ptr<InFlightTransfer>> activeTransfers;
-    AssetAccess access; // holds the texture keys this service added
+    AssetStorage _storage;
+    AssetManifest _activeManifest;
+    AssetManifest _pendingManifest;
+    std::string _activeManifestText;
+    std::string _pendingManifestText;
+    bool _activeManifestVerified = false; // the active text is a verified envelope
+    std::vector<size_t> _pendingAssetIndexes;
+    std::vector<PendingPack> _pendingPacks;
+    std::string _manifestUrl;
+    std::string _accessToken;
+    ProgressCallback _progressCallback;
+    CompletionCallback _completionCallback;
+    uint64_t _totalBytes = 0;
+    uint64_t _completedBytes = 0;
+    size_t _nextAssetIndex = 0;
+    size_t _nextPackIndex = 0;
+    size_t _activeDownloads = 0;
+    size_t _completedAssets = 0;
+    size_t _totalAssets = 0;
+    std::string _firstError;
+    bool _initialized = false;
+    bool _busy = false;
+    bool _updatePending = false;
+    bool _downloadFailed = false;
+    bool _finalizing = false;
+    std::string _caBundlePath;
+    std::atomic<uint64_t> _generation{0};
+    std::atomic<bool> _progressPumpQueued{false};
+    DownloadProgress _progress; // reportedBytes, reportedAssets, lastProgressTime
+    std::vector<std::shared_ptr<InFlightTransfer>> _activeTransfers;
+    AssetAccess _access; // holds the texture keys this service added
 
-    cocos2d::Scheduler* pumpScheduler = nullptr; // retained: where the result pump was put
+    cocos2d::Scheduler* _pumpScheduler = nullptr; // retained: where the result pump was put
 
-    mutable std::mutex storageMutex;
-    std::condition_variable storageCondition;
-    std::deque<Job> storageJobs;
-    std::thread storageWorker;
-    bool stopStorage = false;
+    mutable std::mutex _storageMutex;
+    std::condition_variable _storageCondition;
+    std::deque<Job> _storageJobs;
+    std::thread _storageWorker;
+    bool _stopStorage = false;
 
-    std::mutex resultMutex;
-    std::deque<Job> results;
+    std::mutex _resultMutex;
+    std::deque<Job> _results;
 
     // Last: its workers post into `results` and read `generation`, so it stops before they go.
-    AssetHttpPool http;
+    AssetHttpPool _http;
 };
 
 } // namespace qarn::assets

@@ -27,7 +27,7 @@ void RemoteAssetManager::checkForUpdates(const std::string& url, const std::stri
             callback(false, info, error);
         return;
     }
-    if (busy) {
+    if (_busy) {
         if (callback)
             callback(false, info, localization::localVi[localization::vi::kAssetOperationRunning]);
         return;
@@ -39,20 +39,20 @@ void RemoteAssetManager::checkForUpdates(const std::string& url, const std::stri
     }
     BootstrapAssetManager::instance().ensureManifestLoaded(nullptr);
 
-    busy = true;
-    updatePending = false;
-    finalizing = false;
-    manifestUrl = url;
-    accessToken = token;
-    const uint64_t g = ++generation;
-    const uint64_t cachedSequence = activeManifest.sequence;
-    auto cachedText = std::make_shared<const std::string>(activeManifestText);
+    _busy = true;
+    _updatePending = false;
+    _finalizing = false;
+    _manifestUrl = url;
+    _accessToken = token;
+    const uint64_t g = ++_generation;
+    const uint64_t cachedSequence = _activeManifest.sequence;
+    auto cachedText = std::make_shared<const std::string>(_activeManifestText);
     auto shared = std::make_shared<CheckCallback>(std::move(callback));
 
     // Only a verified envelope can stand in for a 304: a plain cached manifest would be refused
     // by the planning, on every start, while the server keeps answering 304.
     std::vector<std::string> headers;
-    if (cachedSequence != 0 && activeManifestVerified)
+    if (cachedSequence != 0 && _activeManifestVerified)
         headers.push_back(checkrules::ifNoneMatchHeader(cachedSequence));
 
     get(
@@ -61,7 +61,7 @@ void RemoteAssetManager::checkForUpdates(const std::string& url, const std::stri
                                                       int64_t status) {
             onManifestResponse(g, cachedSequence, cachedText, shared, ok, std::move(body), text, status);
         },
-        false, headers, 0, ManifestMaxBytes, false, nullptr);
+        false, headers, 0, kManifestMaxBytes, false, nullptr);
 }
 
 void RemoteAssetManager::onManifestResponse(uint64_t g, uint64_t cachedSequence,
@@ -92,7 +92,7 @@ void RemoteAssetManager::failCheck(uint64_t g, std::shared_ptr<CheckCallback> ca
 {
     if (!current(g))
         return;
-    busy = false;
+    _busy = false;
     if (callback && *callback)
         (*callback)(false, info, text);
 }
@@ -101,7 +101,7 @@ void RemoteAssetManager::planCheck(uint64_t g, uint64_t cachedSequence, std::sha
                                    std::shared_ptr<CheckCallback> callback)
 {
     enqueueStorageWork([this, g, cachedSequence, text, callback] {
-        const auto still = [this, g] { return generation.load() == g; };
+        const auto still = [this, g] { return _generation.load() == g; };
         if (!still())
             return;
         const auto fail = [this, g, callback](const AssetUpdateInfo& info, const std::string& reason) {
@@ -116,15 +116,15 @@ void RemoteAssetManager::planCheck(uint64_t g, uint64_t cachedSequence, std::sha
         const AssetManifest& manifest = outcome->manifest;
         const auto needed = [this, &manifest](const AssetManifestItem& item) {
             return !BootstrapAssetManager::instance().containsCompatibleAsset(item) &&
-                !storage.isPackageCurrent(manifest, item);
+                !_storage.isPackageCurrent(manifest, item);
         };
         if (!UpdatePlanner::plan(manifest, needed, still, &outcome->plan))
             return; // the generation moved
 
         if (outcome->plan.info.pendingAssets == 0) {
-            if (!storage.storeManifest(*text, &error))
+            if (!_storage.storeManifest(*text, &error))
                 return fail(outcome->plan.info, error);
-            if (!storage.prunePackages(manifest, &error, [this, g] { return generation.load() != g; })) {
+            if (!_storage.prunePackages(manifest, &error, [this, g] { return _generation.load() != g; })) {
                 if (!still())
                     return;
                 outcome->warning = error;
@@ -138,17 +138,17 @@ void RemoteAssetManager::planCheck(uint64_t g, uint64_t cachedSequence, std::sha
             if (!outcome->warning.empty())
                 cocos2d::log("Asset cache cleanup warning: %s", outcome->warning.c_str());
             UpdatePlan& plan = outcome->plan;
-            pendingManifest = std::move(outcome->manifest);
-            pendingManifestText = *text;
-            pendingAssetIndexes = plan.assetIndexes;
-            pendingPacks = plan.packs;
-            totalBytes = plan.info.pendingBytes;
-            totalAssets = plan.info.pendingAssets;
+            _pendingManifest = std::move(outcome->manifest);
+            _pendingManifestText = *text;
+            _pendingAssetIndexes = plan.assetIndexes;
+            _pendingPacks = plan.packs;
+            _totalBytes = plan.info.pendingBytes;
+            _totalAssets = plan.info.pendingAssets;
             if (plan.info.pendingAssets == 0)
-                setActive(pendingManifest, pendingManifestText, true);
+                setActive(_pendingManifest, _pendingManifestText, true);
             else
-                updatePending = true;
-            busy = false;
+                _updatePending = true;
+            _busy = false;
             if (*callback)
                 (*callback)(true, plan.info, localization::localVi[localization::vi::kAssetCheckComplete]);
         });

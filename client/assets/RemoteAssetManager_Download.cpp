@@ -41,42 +41,42 @@ std::shared_ptr<InFlightTransfer> prepareTransfer(std::shared_ptr<InFlightTransf
 
 std::string RemoteAssetManager::resolveUrl(const std::string& address) const
 {
-    return checkrules::resolveUrl(manifestUrl, address);
+    return checkrules::resolveUrl(_manifestUrl, address);
 }
 
 void RemoteAssetManager::downloadPending(ProgressCallback progressReceiver, CompletionCallback completion)
 {
-    if (busy) {
+    if (_busy) {
         if (completion)
             completion(false, localization::localVi[localization::vi::kAssetOperationRunning]);
         return;
     }
-    if (!updatePending) {
+    if (!_updatePending) {
         if (completion)
             completion(false, "Check for asset updates before downloading.");
         return;
     }
-    busy = true;
-    completedBytes = 0;
-    nextAssetIndex = 0;
-    nextPackIndex = 0;
-    activeDownloads = 0;
-    completedAssets = 0;
-    finalizing = false;
-    progressPumpQueued = false;
-    activeTransfers.clear();
-    firstError.clear();
-    downloadFailed = false;
-    progress.reset();
-    ++generation;
-    progressCallback = std::move(progressReceiver);
-    completionCallback = std::move(completion);
+    _busy = true;
+    _completedBytes = 0;
+    _nextAssetIndex = 0;
+    _nextPackIndex = 0;
+    _activeDownloads = 0;
+    _completedAssets = 0;
+    _finalizing = false;
+    _progressPumpQueued = false;
+    _activeTransfers.clear();
+    _firstError.clear();
+    _downloadFailed = false;
+    _progress.reset();
+    ++_generation;
+    _progressCallback = std::move(progressReceiver);
+    _completionCallback = std::move(completion);
 
-    if (progressCallback) {
+    if (_progressCallback) {
         AssetSyncProgress first;
-        first.totalAssets = totalAssets;
-        first.totalBytes = totalBytes;
-        auto receiver = progressCallback;
+        first.totalAssets = _totalAssets;
+        first.totalBytes = _totalBytes;
+        auto receiver = _progressCallback;
         receiver(first);
     }
     pumpPendingDownloads();
@@ -84,87 +84,88 @@ void RemoteAssetManager::downloadPending(ProgressCallback progressReceiver, Comp
 
 void RemoteAssetManager::pumpPendingDownloads()
 {
-    if (!busy)
+    if (!_busy)
         return;
-    const uint64_t g = generation.load();
-    if (downloadFailed) {
-        if (activeDownloads == 0)
-            finishDownload(false, firstError);
+    const uint64_t g = _generation.load();
+    if (_downloadFailed) {
+        if (_activeDownloads == 0)
+            finishDownload(false, _firstError);
         return;
     }
-    while (nextPackIndex < pendingPacks.size() && activeDownloads < MaxPacksInFlight) {
-        const PendingPack pack = pendingPacks[nextPackIndex++];
-        ++activeDownloads;
+    while (_nextPackIndex < _pendingPacks.size() && _activeDownloads < kMaxPacksInFlight) {
+        const PendingPack pack = _pendingPacks[_nextPackIndex++];
+        ++_activeDownloads;
         downloadPack(pack, 0, nullptr);
     }
-    if (nextPackIndex < pendingPacks.size())
+    if (_nextPackIndex < _pendingPacks.size())
         return;
 
     bool counted = false;
     // A failure met while starting (a refused address fails at once) stops further starts too.
-    while (activeDownloads < MaxTransfersInFlight && nextAssetIndex < pendingAssetIndexes.size() && current(g) &&
-           !downloadFailed) {
-        const AssetManifestItem item = pendingManifest.assets[pendingAssetIndexes[nextAssetIndex++]];
-        if (storage.isPackageCurrent(pendingManifest, item)) {
-            completedBytes += item.size;
-            ++completedAssets;
+    while (_activeDownloads < kMaxTransfersInFlight && _nextAssetIndex < _pendingAssetIndexes.size() && current(g) &&
+           !_downloadFailed) {
+        const AssetManifestItem item = _pendingManifest.assets[_pendingAssetIndexes[_nextAssetIndex++]];
+        if (_storage.isPackageCurrent(_pendingManifest, item)) {
+            _completedBytes += item.size;
+            ++_completedAssets;
             counted = true;
             continue;
         }
-        ++activeDownloads;
+        ++_activeDownloads;
         downloadAsset(item, 0, nullptr);
     }
     if (counted)
         emitLiveProgress(false);
-    if (downloadFailed && current(g)) {
-        if (activeDownloads == 0)
-            finishDownload(false, firstError);
+    if (_downloadFailed && current(g)) {
+        if (_activeDownloads == 0)
+            finishDownload(false, _firstError);
         return;
     }
 
-    if (nextPackIndex >= pendingPacks.size() && nextAssetIndex >= pendingAssetIndexes.size() && activeDownloads == 0 &&
-        !finalizing && current(g)) {
-        finalizing = true;
+    if (_nextPackIndex >= _pendingPacks.size() && _nextAssetIndex >= _pendingAssetIndexes.size() &&
+        _activeDownloads == 0 && !_finalizing && current(g)) {
+        _finalizing = true;
         finishPendingManifestDownload(g);
     }
 }
 
 void RemoteAssetManager::settleTransfer(const std::shared_ptr<InFlightTransfer>& transfer)
 {
-    activeTransfers.erase(std::remove(activeTransfers.begin(), activeTransfers.end(), transfer), activeTransfers.end());
-    if (activeDownloads > 0)
-        --activeDownloads;
+    _activeTransfers.erase(std::remove(_activeTransfers.begin(), _activeTransfers.end(), transfer),
+                           _activeTransfers.end());
+    if (_activeDownloads > 0)
+        --_activeDownloads;
 }
 
 void RemoteAssetManager::downloadAsset(const AssetManifestItem& item, int attempt,
                                        std::shared_ptr<InFlightTransfer> transfer)
 {
-    const uint64_t g = generation.load();
-    transfer = prepareTransfer(std::move(transfer), g, item.size, 1, activeTransfers);
+    const uint64_t g = _generation.load();
+    transfer = prepareTransfer(std::move(transfer), g, item.size, 1, _activeTransfers);
     get(
         resolveUrl(item.url), false,
         [this, g, item, attempt, transfer](bool ok, std::vector<uint8_t> body, std::string error, int64_t) {
             if (!current(g))
                 return;
-            if (!ok && attempt + 1 < MaxAttempts)
+            if (!ok && attempt + 1 < kMaxAttempts)
                 return downloadAsset(item, attempt + 1, transfer);
             if (!ok) {
                 settleTransfer(transfer);
-                downloadFailed = true;
-                if (firstError.empty())
-                    firstError = std::string(localization::localVi[localization::vi::kDownloadIncomplete]) + " " +
+                _downloadFailed = true;
+                if (_firstError.empty())
+                    _firstError = std::string(localization::localVi[localization::vi::kDownloadIncomplete]) + " " +
                         item.id + ": " + error;
                 return pumpPendingDownloads();
             }
             auto shared = std::make_shared<std::vector<uint8_t>>(std::move(body));
-            const std::string version = pendingManifest.version;
+            const std::string version = _pendingManifest.version;
             enqueueStorageWork([this, g, item, shared, version, transfer]() mutable {
-                if (generation.load() != g)
+                if (_generation.load() != g)
                     return;
                 std::string error;
                 bool stored = false;
                 try {
-                    stored = storage.storePackage(versionOnly(version), item, *shared, &error);
+                    stored = _storage.storePackage(versionOnly(version), item, *shared, &error);
                 } catch (const std::exception& e) {
                     error = e.what();
                 } catch (...) {
@@ -177,34 +178,34 @@ void RemoteAssetManager::downloadAsset(const AssetManifestItem& item, int attemp
                         return;
                     settleTransfer(transfer);
                     if (stored) {
-                        completedBytes += item.size != 0 ? item.size : size;
-                        ++completedAssets;
+                        _completedBytes += item.size != 0 ? item.size : size;
+                        ++_completedAssets;
                         emitLiveProgress(false);
                     } else {
-                        downloadFailed = true;
-                        if (firstError.empty())
-                            firstError = error;
+                        _downloadFailed = true;
+                        if (_firstError.empty())
+                            _firstError = error;
                     }
                     pumpPendingDownloads();
                 });
             });
         },
-        true, {}, item.size, item.size != 0 ? item.size : DownloadMaxBytes, attempt > 0, transfer);
+        true, {}, item.size, item.size != 0 ? item.size : kDownloadMaxBytes, attempt > 0, transfer);
 }
 
 void RemoteAssetManager::downloadPack(const PendingPack& pendingPack, int attempt,
                                       std::shared_ptr<InFlightTransfer> transfer)
 {
-    const uint64_t g = generation.load();
+    const uint64_t g = _generation.load();
     const auto& pack = pendingPack.pack;
-    transfer = prepareTransfer(std::move(transfer), g, pack.size, pendingPack.assetIndexes.size(), activeTransfers);
+    transfer = prepareTransfer(std::move(transfer), g, pack.size, pendingPack.assetIndexes.size(), _activeTransfers);
     get(
         resolveUrl(pack.url), false,
         [this, g, pendingPack, attempt, transfer](bool ok, std::vector<uint8_t> body, std::string error, int64_t) {
             if (!current(g))
                 return;
             const auto& pack = pendingPack.pack;
-            if (!ok && attempt + 1 < MaxAttempts)
+            if (!ok && attempt + 1 < kMaxAttempts)
                 return downloadPack(pendingPack, attempt + 1, transfer);
             if (!ok) {
                 settleTransfer(transfer);
@@ -217,15 +218,15 @@ void RemoteAssetManager::downloadPack(const PendingPack& pendingPack, int attemp
             std::vector<AssetManifestItem> items;
             items.reserve(pendingPack.assetIndexes.size());
             for (size_t index : pendingPack.assetIndexes)
-                items.push_back(pendingManifest.assets[index]);
+                items.push_back(_pendingManifest.assets[index]);
             transfer->storedAssets = 0;
             transfer->storedBytes = 0;
             transfer->assetCount = items.size();
             transfer->processing = true;
             auto shared = std::make_shared<std::vector<uint8_t>>(std::move(body));
-            const std::string version = pendingManifest.version;
+            const std::string version = _pendingManifest.version;
             enqueueStorageWork([this, g, pendingPack, shared, version, items, attempt, error, transfer]() mutable {
-                if (generation.load() != g)
+                if (_generation.load() != g)
                     return;
                 std::string extractError;
                 bool stored = false;
@@ -241,12 +242,12 @@ void RemoteAssetManager::downloadPack(const PendingPack& pendingPack, int attemp
                 enqueueStorageResult([this, g, pendingPack, stored, extractError, error, size, attempt, transfer] {
                     if (!current(g))
                         return;
-                    if (!stored && attempt + 1 < MaxAttempts)
+                    if (!stored && attempt + 1 < kMaxAttempts)
                         return downloadPack(pendingPack, attempt + 1, transfer);
                     settleTransfer(transfer);
                     if (stored) {
-                        completedBytes += pendingPack.pack.size != 0 ? pendingPack.pack.size : size;
-                        completedAssets += pendingPack.assetIndexes.size();
+                        _completedBytes += pendingPack.pack.size != 0 ? pendingPack.pack.size : size;
+                        _completedAssets += pendingPack.assetIndexes.size();
                     } else {
                         cocos2d::log("Asset pack %s unavailable after retries (%s%s); using individual packages.",
                                      pendingPack.pack.type.c_str(), error.c_str(), extractError.c_str());
@@ -257,18 +258,18 @@ void RemoteAssetManager::downloadPack(const PendingPack& pendingPack, int attemp
                 });
             });
         },
-        true, {}, pack.size, pack.size != 0 ? pack.size : DownloadMaxBytes, attempt > 0, transfer);
+        true, {}, pack.size, pack.size != 0 ? pack.size : kDownloadMaxBytes, attempt > 0, transfer);
 }
 
 void RemoteAssetManager::fallBackFromPack(const PendingPack& pendingPack)
 {
     uint64_t memberBytes = 0;
     for (size_t index : pendingPack.assetIndexes) {
-        pendingAssetIndexes.push_back(index);
-        memberBytes += pendingManifest.assets[index].size;
+        _pendingAssetIndexes.push_back(index);
+        memberBytes += _pendingManifest.assets[index].size;
     }
-    const uint64_t withoutPack = totalBytes < pendingPack.pack.size ? 0 : totalBytes - pendingPack.pack.size;
-    totalBytes = std::max(progress.reportedBytes, withoutPack + memberBytes);
+    const uint64_t withoutPack = _totalBytes < pendingPack.pack.size ? 0 : _totalBytes - pendingPack.pack.size;
+    _totalBytes = std::max(_progress.reportedBytes, withoutPack + memberBytes);
 }
 
 bool RemoteAssetManager::storeTransportPack(const PendingPack& pendingPack, const std::vector<uint8_t>& body,
@@ -278,9 +279,9 @@ bool RemoteAssetManager::storeTransportPack(const PendingPack& pendingPack, cons
 {
     const AssetManifest manifest = versionOnly(version);
     TransportPackReader::Hooks hooks;
-    hooks.stillCurrent = [this, g] { return generation.load() == g; };
+    hooks.stillCurrent = [this, g] { return _generation.load() == g; };
     hooks.store = [this, &manifest](const AssetManifestItem& item, const uint8_t* data, size_t size, std::string* e) {
-        return storage.storePackage(manifest, item, data, size, e);
+        return _storage.storePackage(manifest, item, data, size, e);
     };
     hooks.stored = [this, g, transfer](const AssetManifestItem&, uint64_t bytes) {
         if (transfer) {
@@ -294,18 +295,18 @@ bool RemoteAssetManager::storeTransportPack(const PendingPack& pendingPack, cons
 
 void RemoteAssetManager::finishPendingManifestDownload(uint64_t g)
 {
-    auto text = std::make_shared<const std::string>(pendingManifestText);
-    auto manifest = std::make_shared<const AssetManifest>(pendingManifest);
+    auto text = std::make_shared<const std::string>(_pendingManifestText);
+    auto manifest = std::make_shared<const AssetManifest>(_pendingManifest);
     enqueueStorageWork([this, g, text, manifest] {
-        if (generation.load() != g)
+        if (_generation.load() != g)
             return;
         bool ok = false;
         std::string error;
         std::string warning;
         try {
-            ok = storage.storeManifest(*text, &error);
-            if (ok && !storage.prunePackages(*manifest, &warning, [this, g] { return generation.load() != g; })) {
-                if (generation.load() != g)
+            ok = _storage.storeManifest(*text, &error);
+            if (ok && !_storage.prunePackages(*manifest, &warning, [this, g] { return _generation.load() != g; })) {
+                if (_generation.load() != g)
                     return;
             } else {
                 warning.clear();
@@ -320,17 +321,17 @@ void RemoteAssetManager::finishPendingManifestDownload(uint64_t g)
         enqueueStorageResult([this, g, ok, error, warning] {
             if (!current(g))
                 return;
-            finalizing = false;
+            _finalizing = false;
             if (!ok)
                 return finishDownload(false, error);
             if (!warning.empty())
                 cocos2d::log("Asset cache cleanup warning: %s", warning.c_str());
-            setActive(pendingManifest, pendingManifestText, true);
-            updatePending = false;
-            pendingAssetIndexes.clear();
-            pendingPacks.clear();
-            if (completedAssets >= totalAssets && completedBytes < totalBytes)
-                completedBytes = totalBytes;
+            setActive(_pendingManifest, _pendingManifestText, true);
+            _updatePending = false;
+            _pendingAssetIndexes.clear();
+            _pendingPacks.clear();
+            if (_completedAssets >= _totalAssets && _completedBytes < _totalBytes)
+                _completedBytes = _totalBytes;
             emitLiveProgress(false);
             finishDownload(true, "Asset cache is current.");
         });
@@ -339,14 +340,14 @@ void RemoteAssetManager::finishPendingManifestDownload(uint64_t g)
 
 void RemoteAssetManager::finishDownload(bool ok, const std::string& text)
 {
-    if (!busy)
+    if (!_busy)
         return;
-    busy = false;
-    finalizing = false;
-    activeTransfers.clear();
-    CompletionCallback completion = std::move(completionCallback);
-    completionCallback = nullptr;
-    progressCallback = nullptr;
+    _busy = false;
+    _finalizing = false;
+    _activeTransfers.clear();
+    CompletionCallback completion = std::move(_completionCallback);
+    _completionCallback = nullptr;
+    _progressCallback = nullptr;
     if (completion)
         completion(ok, text);
 }
@@ -355,13 +356,13 @@ void RemoteAssetManager::finishDownload(bool ok, const std::string& text)
 
 void RemoteAssetManager::scheduleProgressPump(uint64_t g)
 {
-    if (g != generation.load())
+    if (g != _generation.load())
         return;
     bool expected = false;
-    if (!progressPumpQueued.compare_exchange_strong(expected, true))
+    if (!_progressPumpQueued.compare_exchange_strong(expected, true))
         return;
     enqueueStorageResult([this, g] {
-        progressPumpQueued = false;
+        _progressPumpQueued = false;
         if (current(g))
             emitLiveProgress(true);
     });
@@ -369,18 +370,18 @@ void RemoteAssetManager::scheduleProgressPump(uint64_t g)
 
 void RemoteAssetManager::emitLiveProgress(bool throttled)
 {
-    if (!busy || !progressCallback)
+    if (!_busy || !_progressCallback)
         return;
     DownloadProgress::Inputs in;
-    in.completedBytes = completedBytes;
-    in.completedAssets = completedAssets;
-    in.totalBytes = totalBytes;
-    in.totalAssets = totalAssets;
-    in.generation = generation.load();
+    in.completedBytes = _completedBytes;
+    in.completedAssets = _completedAssets;
+    in.totalBytes = _totalBytes;
+    in.totalAssets = _totalAssets;
+    in.generation = _generation.load();
     AssetSyncProgress report;
-    if (!progress.next(in, activeTransfers, throttled, DownloadProgress::Clock::now(), &report))
+    if (!_progress.next(in, _activeTransfers, throttled, DownloadProgress::Clock::now(), &report))
         return;
-    auto receiver = progressCallback;
+    auto receiver = _progressCallback;
     receiver(report);
 }
 

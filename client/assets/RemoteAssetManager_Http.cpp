@@ -2,6 +2,7 @@
 
 #include "assets/CocosThread.h"
 #include "core/localization/LocalizedText.h"
+#include "ext/CurlTransfer.h"
 #include "network/NetworkConfig.h"
 #include "platform/CCFileUtils.h"
 
@@ -11,7 +12,7 @@ using threading::CocosThread;
 
 bool RemoteAssetManager::ensureCaBundlePath(std::string* error)
 {
-    if (!caBundlePath.empty())
+    if (!_caBundlePath.empty())
         return true;
     const std::string path = network::tlsCaBundlePath();
     if (path.empty() || !cocos2d::FileUtils::getInstance()->isFileExist(path)) {
@@ -19,7 +20,7 @@ bool RemoteAssetManager::ensureCaBundlePath(std::string* error)
             *error = "Thiếu dữ liệu chứng chỉ HTTPS. Vui lòng cài lại game.";
         return false;
     }
-    caBundlePath = path;
+    _caBundlePath = path;
     return true;
 }
 
@@ -29,7 +30,7 @@ void RemoteAssetManager::get(const std::string& url, bool withAuthorization, Htt
 {
     if (!CocosThread::require("RemoteAssetManager::get"))
         return;
-    AssetHttpPool::globalInit();
+    cocos2d::ext::curlGlobalInit();
     const bool https = url.rfind("https://", 0) == 0;
     if (!https && url.rfind("http://", 0) != 0) {
         if (callback)
@@ -47,9 +48,9 @@ void RemoteAssetManager::get(const std::string& url, bool withAuthorization, Htt
     HttpJob job;
     job.url = url;
     job.headers = headers;
-    if (withAuthorization && !accessToken.empty())
-        job.headers.push_back("Authorization: Bearer " + accessToken);
-    job.caBundlePath = caBundlePath;
+    if (withAuthorization && !_accessToken.empty())
+        job.headers.push_back("Authorization: Bearer " + _accessToken);
+    job.caBundlePath = _caBundlePath;
     job.connectTimeoutSeconds = 20;
     if (download) {
         job.totalTimeoutSeconds = AssetHttpPool::downloadTimeoutSeconds(expectedBytes);
@@ -63,10 +64,10 @@ void RemoteAssetManager::get(const std::string& url, bool withAuthorization, Htt
     job.expectedBytes = expectedBytes;
     job.maxBytes = maxBytes;
     job.freshConnection = freshConnection;
-    job.generation = generation.load();
+    job.generation = _generation.load();
     job.transfer = std::move(transfer);
     job.callback = std::move(callback);
-    http.submit(std::move(job), download);
+    _http.submit(std::move(job), download);
 }
 
 } // namespace qarn::assets

@@ -1,6 +1,7 @@
 #include "assets/SecureArchive.h"
 
 #include <cryptopp/aes.h>
+#include <cryptopp/cryptlib.h>
 #include <cryptopp/gcm.h>
 #include <cryptopp/sha.h>
 
@@ -10,17 +11,46 @@
 #include "assets/LargeBuffer.h"
 #include "assets/Sha256.h"
 #include "ext/CappedInflate.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::assets {
 
 namespace {
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint64_t le64(const uint8_t* p) { return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32); }
+using cocos2d::ext::readLe16;
+using cocos2d::ext::readLe32;
+using cocos2d::ext::readLe64;
+
+// The header's fields (little-endian), by offset; it ends at kHeaderSize.
+constexpr size_t kVersionOffset = 8; // u16, 1
+constexpr size_t kHeaderSizeOffset = 10; // u16, kHeaderSize
+constexpr size_t kFlagsOffset = 12; // u32, 0
+constexpr size_t kCountOffset = 16; // u32, entries
+constexpr size_t kRecordSizeOffset = 20; // u32, kRecordSize
+constexpr size_t kIndexOffsetOffset = 24; // u64, where the sealed index starts
+constexpr size_t kIndexLengthOffset = 32; // u64
+constexpr size_t kFileSizeOffset = 40; // u64, the whole archive
+constexpr size_t kSaltOffset = 48;
+constexpr size_t kSaltLength = 16;
+constexpr size_t kIndexIvOffset = 64; // 12 bytes
+constexpr size_t kHeaderAadLength = 76; // everything before the index tag
+constexpr size_t kIndexTagOffset = 76; // 16 bytes
+constexpr size_t kHeaderReservedOffset = 92; // 4 zero bytes
+constexpr size_t kHeaderReservedLength = 4;
+
+// An index record's fields; the first kRecordAadSize bytes are its payload's associated data.
+constexpr size_t kPathHashLength = 32; // at 0: SHA-256 of the canonical path
+constexpr size_t kPayloadOffsetOffset = 32; // u64
+constexpr size_t kStoredLengthOffset = 40; // u64
+constexpr size_t kDecodedSizeOffset = 48; // u64
+constexpr size_t kEncodedSizeOffset = 56; // u64
+constexpr size_t kCompressionOffset = 64; // u8: 0 stored, 1 gzip
+constexpr size_t kRecordReservedOffset = 65;
+constexpr size_t kRecordReservedLength = 7;
+constexpr size_t kPayloadIvOffset = 72; // 12 bytes
+constexpr size_t kPayloadTagOffset = 84; // 16 bytes
+constexpr size_t kRecordTailOffset = 100;
+constexpr size_t kRecordTailLength = 4;
 
 bool allZero(const uint8_t* p, size_t n)
 {
@@ -87,25 +117,26 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
     if (!data || size < kHeaderSize || std::memcmp(data, "QARNSEC1", 8) != 0)
         return setError(error, "Secure archive magic is invalid or truncated.");
 
-    const uint32_t count = le32(data + 16);
-    const uint64_t indexOffset = le64(data + 24);
-    const uint64_t indexLength = le64(data + 32);
-    const bool headerOk = le16(data + 8) == 1 && le16(data + 10) == kHeaderSize && le32(data + 12) == 0 &&
-        le32(data + 20) == kRecordSize && allZero(data + 92, 4) && count >= 1 && count <= kMaxEntries &&
+    const uint32_t count = readLe32(data + kCountOffset);
+    const uint64_t indexOffset = readLe64(data + kIndexOffsetOffset);
+    const uint64_t indexLength = readLe64(data + kIndexLengthOffset);
+    const bool headerOk = readLe16(data + kVersionOffset) == 1 && readLe16(data + kHeaderSizeOffset) == kHeaderSize &&
+        readLe32(data + kFlagsOffset) == 0 && readLe32(data + kRecordSizeOffset) == kRecordSize &&
+        allZero(data + kHeaderReservedOffset, kHeaderReservedLength) && count >= 1 && count <= kMaxEntries &&
         indexOffset == kHeaderSize && indexLength == uint64_t(count) * kRecordSize && indexLength <= size &&
-        indexOffset <= size - indexLength && le64(data + 40) == size;
+        indexOffset <= size - indexLength && readLe64(data + kFileSizeOffset) == size;
     if (!headerOk)
         return setError(error, "Secure archive header is unsupported or has invalid bounds.");
 
-    const uint8_t* salt = data + 48;
+    const uint8_t* salt = data + kSaltOffset;
     std::vector<uint8_t> index(indexLength);
     try {
-        const crypto::Key256 indexKey =
-            crypto::deriveKey(masterKey, salt, 16, reinterpret_cast<const uint8_t*>(kIndexInfo), sizeof kIndexInfo - 1);
-        if (!crypto::gcmDecrypt(indexKey, data + 64, data, 76, data + kHeaderSize, indexLength, data + 76,
-                                index.data()))
+        const crypto::Key256 indexKey = crypto::deriveKey(
+            masterKey, salt, kSaltLength, reinterpret_cast<const uint8_t*>(kIndexInfo), sizeof kIndexInfo - 1);
+        if (!crypto::gcmDecrypt(indexKey, data + kIndexIvOffset, data, kHeaderAadLength, data + kHeaderSize,
+                                indexLength, data + kIndexTagOffset, index.data()))
             return setError(error, "Secure archive index authentication failed.");
-    } catch (...) {
+    } catch (const CryptoPP::Exception&) {
         return setError(error, "Secure archive index authentication failed.");
     }
 
@@ -115,22 +146,23 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* r = index.data() + size_t(i) * kRecordSize;
         Entry entry;
-        std::memcpy(entry.pathHash.data(), r, 32);
-        entry.payloadOffset = le64(r + 32);
-        entry.storedLength = le64(r + 40);
-        entry.decodedSize = le64(r + 48);
-        entry.encodedSize = le64(r + 56);
-        entry.compression = r[64];
-        std::memcpy(entry.iv.data(), r + 72, 12);
-        std::memcpy(entry.tag.data(), r + 84, 16);
+        std::memcpy(entry.pathHash.data(), r, kPathHashLength);
+        entry.payloadOffset = readLe64(r + kPayloadOffsetOffset);
+        entry.storedLength = readLe64(r + kStoredLengthOffset);
+        entry.decodedSize = readLe64(r + kDecodedSizeOffset);
+        entry.encodedSize = readLe64(r + kEncodedSizeOffset);
+        entry.compression = r[kCompressionOffset];
+        std::memcpy(entry.iv.data(), r + kPayloadIvOffset, entry.iv.size());
+        std::memcpy(entry.tag.data(), r + kPayloadTagOffset, entry.tag.size());
         std::memcpy(entry.record.data(), r, kRecordAadSize);
-        const bool recordOk = allZero(r + 65, 7) && allZero(r + 100, 4) && entry.compression <= 1 &&
+        const bool recordOk = allZero(r + kRecordReservedOffset, kRecordReservedLength) &&
+            allZero(r + kRecordTailOffset, kRecordTailLength) && entry.compression <= 1 &&
             entry.decodedSize <= kMaxDecodedSize && entry.encodedSize == entry.storedLength &&
             entry.payloadOffset == running && entry.storedLength <= size &&
             entry.payloadOffset <= size - entry.storedLength;
         if (!recordOk)
             return setError(error, "Secure archive entry bounds or metadata are invalid.");
-        std::string key(reinterpret_cast<const char*>(r), 32);
+        std::string key(reinterpret_cast<const char*>(r), kPathHashLength);
         if (!entries.emplace(std::move(key), entry).second)
             return setError(error, "Secure archive contains a duplicate path hash.");
         running += entry.storedLength;
@@ -140,7 +172,7 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
 
     _bytes.assign(data, data + size);
     _masterKey = masterKey;
-    std::memcpy(_salt.data(), salt, 16);
+    std::memcpy(_salt.data(), salt, _salt.size());
     _entries.swap(entries);
     return true;
 }
@@ -167,9 +199,9 @@ bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std
     Sha256Stream stream;
     const bool hashPlain = sha256 && entry.compression != 1;
     try {
-        uint8_t info[sizeof kEntryInfo - 1 + 32];
+        uint8_t info[sizeof kEntryInfo - 1 + kPathHashLength];
         std::memcpy(info, kEntryInfo, sizeof kEntryInfo - 1);
-        std::memcpy(info + sizeof kEntryInfo - 1, entry.pathHash.data(), 32);
+        std::memcpy(info + sizeof kEntryInfo - 1, entry.pathHash.data(), kPathHashLength);
         const crypto::Key256 key = crypto::deriveKey(_masterKey, _salt.data(), _salt.size(), info, sizeof info);
         CryptoPP::GCM<CryptoPP::AES>::Decryption gcm;
         gcm.SetKeyWithIV(key.data(), key.size(), entry.iv.data(), entry.iv.size());
@@ -184,7 +216,7 @@ bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std
         });
         if (!gcm.TruncatedVerify(entry.tag.data(), entry.tag.size()))
             return setError(error, "Secure archive entry authentication failed: " + canonical);
-    } catch (...) {
+    } catch (const CryptoPP::Exception&) {
         return setError(error, "Secure archive entry authentication failed: " + canonical);
     }
 

@@ -66,7 +66,7 @@ bool SignedManifest::decodeCanonicalBase64(const std::string& text, std::vector<
             return false;
         out->assign(decoded.begin(), decoded.end());
         return true;
-    } catch (...) {
+    } catch (const CryptoPP::Exception&) {
         return false;
     }
 }
@@ -111,7 +111,7 @@ bool SignedManifest::verifyAndExtract(const std::string& envelope, const std::ar
         CryptoPP::ed25519::Verifier verifier(publicKey.data());
         if (!verifier.VerifyMessage(message.data(), message.size(), signature.data(), signature.size()))
             return setError(error, "Manifest Ed25519 signature is invalid.");
-    } catch (...) {
+    } catch (const CryptoPP::Exception&) {
         return setError(error, "Manifest Ed25519 verification failed.");
     }
     payload->assign(body.begin(), body.end());

@@ -5,6 +5,7 @@
 #include "assets/LocalPrivateFile.h"
 #include "base/CCConsole.h"
 #include "core/LocalStateFile.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::account {
 
@@ -12,12 +13,12 @@ using core::LocalStateFile;
 
 namespace {
 
-constexpr size_t MinimumFileSize = 20;
+constexpr size_t kMinimumFileSize = 20;
 
 bool validAccount(const SavedAccount& account)
 {
-    return !account.username.empty() && account.username.size() <= AccountStorage::MaxFieldBytes &&
-        account.password.size() <= AccountStorage::MaxFieldBytes;
+    return !account.username.empty() && account.username.size() <= AccountStorage::kMaxFieldBytes &&
+        account.password.size() <= AccountStorage::kMaxFieldBytes;
 }
 
 // The purpose text an earlier release derived the container's key from: the file name, "#" and
@@ -25,7 +26,7 @@ bool validAccount(const SavedAccount& account)
 std::string legacyPurposeForSecret(const std::vector<uint8_t>& secret)
 {
     static const char digits[] = "0123456789abcdef";
-    std::string purpose = std::string(AccountStorage::FileName) + "#";
+    std::string purpose = std::string(AccountStorage::kFileName) + "#";
     for (const uint8_t byte : secret) {
         purpose.push_back(digits[byte >> 4]);
         purpose.push_back(digits[byte & 0x0F]);
@@ -37,9 +38,9 @@ bool readRecord(const std::vector<uint8_t>& content, size_t end, size_t* positio
 {
     if (*position > end || end - *position < 8)
         return false;
-    const uint32_t l = core::getU32(content.data() + *position);
-    const uint32_t p = core::getU32(content.data() + *position + 4);
-    if (l < 1 || l > AccountStorage::MaxFieldBytes || p > AccountStorage::MaxFieldBytes) {
+    const uint32_t l = cocos2d::ext::readLe32(content.data() + *position);
+    const uint32_t p = cocos2d::ext::readLe32(content.data() + *position + 4);
+    if (l < 1 || l > AccountStorage::kMaxFieldBytes || p > AccountStorage::kMaxFieldBytes) {
         return false;
     }
     const size_t start = *position + 8;
@@ -54,7 +55,7 @@ bool readRecord(const std::vector<uint8_t>& content, size_t end, size_t* positio
 
 bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>* out)
 {
-    if (content.size() < MinimumFileSize || std::memcmp(content.data(), "QRNC", 4) != 0) {
+    if (content.size() < kMinimumFileSize || std::memcmp(content.data(), "QRNC", 4) != 0) {
         return false;
     }
     const uint8_t version = content[4];
@@ -70,8 +71,8 @@ bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>*
             return false;
         accounts.push_back(std::move(account));
     } else {
-        const uint32_t n = core::getU32(content.data() + 8);
-        if (n > AccountStorage::MaxAccounts)
+        const uint32_t n = cocos2d::ext::readLe32(content.data() + 8);
+        if (n > AccountStorage::kMaxAccounts)
             return false;
         position = 16;
         for (uint32_t i = 0; i < n; ++i) {
@@ -97,12 +98,12 @@ AccountStorage& AccountStorage::instance()
 
 std::string AccountStorage::path() const
 {
-    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), kFileName);
 }
 
 std::string AccountStorage::legacySecretPath() const
 {
-    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), LegacySecretFileName);
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), kLegacySecretFileName);
 }
 
 bool AccountStorage::sameLogin(const std::string& a, const std::string& b)
@@ -123,7 +124,7 @@ bool AccountStorage::readLegacySecret(std::string* purpose) const
     std::vector<uint8_t> secret;
     const std::string file = legacySecretPath();
     if (file.empty() || !LocalStateFile::exists(file) || !LocalStateFile::readAll(file, &secret) ||
-        secret.size() != SecretSize)
+        secret.size() != kSecretSize)
         return false;
     *purpose = legacyPurposeForSecret(secret);
     return true;
@@ -143,7 +144,7 @@ bool AccountStorage::load(std::vector<SavedAccount>* out)
     bool rewrite = false;
     bool installKeyed = false;
     if (assets::LocalPrivateFile::isEncrypted(bytes.data(), bytes.size())) {
-        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), FileName, &content)) {
+        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), kFileName, &content)) {
             // A file of the release that keyed it by a per-install secret.
             std::string purpose;
             if (!readLegacySecret(&purpose) ||
@@ -168,7 +169,7 @@ bool AccountStorage::load(std::vector<SavedAccount>* out)
 
 bool AccountStorage::moveAside(const std::string& file) const
 {
-    const std::string aside = file + SetAsideSuffix;
+    const std::string aside = file + kSetAsideSuffix;
     if (LocalStateFile::renameFile(file, aside) != 0) {
         cocos2d::log("AccountStorage could not move unreadable account file aside: %s", file.c_str());
         return false;
@@ -216,7 +217,7 @@ bool AccountStorage::remove(const std::string& username)
 
 bool AccountStorage::persist(const std::vector<SavedAccount>& accounts)
 {
-    if (accounts.size() > MaxAccounts)
+    if (accounts.size() > kMaxAccounts)
         return false;
     for (const auto& account : accounts) {
         if (!validAccount(account))
@@ -231,18 +232,18 @@ bool AccountStorage::persist(const std::vector<SavedAccount>& accounts)
     }
 
     std::vector<uint8_t> content{'Q', 'R', 'N', 'C', AccountFileVersion, 0, 0, 0};
-    core::putU32(content, static_cast<uint32_t>(accounts.size()));
-    core::putU32(content, 0);
+    cocos2d::ext::appendLe32(content, static_cast<uint32_t>(accounts.size()));
+    cocos2d::ext::appendLe32(content, 0);
     for (const auto& account : accounts) {
-        core::putU32(content, static_cast<uint32_t>(account.username.size()));
-        core::putU32(content, static_cast<uint32_t>(account.password.size()));
+        cocos2d::ext::appendLe32(content, static_cast<uint32_t>(account.username.size()));
+        cocos2d::ext::appendLe32(content, static_cast<uint32_t>(account.password.size()));
         content.insert(content.end(), account.username.begin(), account.username.end());
         content.insert(content.end(), account.password.begin(), account.password.end());
     }
     core::appendChecksum(content);
 
     std::vector<uint8_t> wrapped;
-    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), FileName, &wrapped))
+    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), kFileName, &wrapped))
         return false;
 
     switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size(), 0600)) {

@@ -18,13 +18,13 @@ struct SavedAccount {
 class AccountStorage {
 public:
     static constexpr uint8_t AccountFileVersion = 2;
-    static constexpr const char* FileName = "vyq_acc.bin";
+    static constexpr const char* kFileName = "vyq_acc.bin";
     // The per-install secret of an earlier release; its files are read once and rewritten.
-    static constexpr const char* LegacySecretFileName = "vyq_acc.key";
-    static constexpr const char* SetAsideSuffix = ".bad";
-    static constexpr size_t MaxAccounts = 4096;
-    static constexpr size_t MaxFieldBytes = 4096;
-    static constexpr size_t SecretSize = 32;
+    static constexpr const char* kLegacySecretFileName = "vyq_acc.key";
+    static constexpr const char* kSetAsideSuffix = ".bad";
+    static constexpr size_t kMaxAccounts = 4096;
+    static constexpr size_t kMaxFieldBytes = 4096;
+    static constexpr size_t kSecretSize = 32;
 
     static AccountStorage& instance();
 

@@ -8,20 +8,46 @@
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "core/LocalStateFile.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::config {
 
 using core::LocalStateFile;
 
 namespace {
+// The settings layout: "QRNA", the version, then fields by offset; a checksum ends every version.
+constexpr size_t kVersionOffset = 4;
+constexpr size_t kSwitchesOffset = 5; // bit 0 music, bit 1 sound
+constexpr size_t kV1Size = 12;
+constexpr size_t kV2CountOffset = 8; // u32
+constexpr size_t kV2EntriesOffset = 12;
+constexpr size_t kV2EntrySize = 12;
+constexpr size_t kV3HasFpsOffset = 6;
+constexpr size_t kV3FpsOffset = 7;
+constexpr size_t kV3SoundPercentOffset = 8;
+constexpr size_t kV3MusicPercentOffset = 9;
+constexpr size_t kV3LastSoundPercentOffset = 10;
+constexpr size_t kV3LastMusicPercentOffset = 11;
+constexpr size_t kV3CountOffset = 12; // u32
+constexpr size_t kV3EntriesOffset = 16;
+constexpr size_t kV3EntrySize = 16;
+constexpr size_t kChecksumSize = 4;
+// An account entry: its id (u64), then these bytes.
+constexpr size_t kEntryFlagsOffset = 8; // bit 0 hidden; v3: bit 1 music, bit 2 sound, bit 3 audio set
+constexpr size_t kEntrySpeedOffset = 9;
+constexpr size_t kEntrySoundPercentOffset = 10;
+constexpr size_t kEntryMusicPercentOffset = 11;
+constexpr size_t kEntryLastSoundPercentOffset = 12;
+constexpr size_t kEntryLastMusicPercentOffset = 13;
 
-constexpr long long MaxAccountId = 9223372036854775807LL;
+
+constexpr long long kMaxAccountId = 9223372036854775807LL;
 
 int32_t clampPercent(int32_t value) { return std::clamp(value, 0, 100); }
 int32_t clampLastPercent(int32_t value) { return std::clamp(value, 1, 100); }
 bool validFps(int fps) { return fps == 30 || fps == 45 || fps == 60; }
 
-bool validAccountId(uint64_t id) { return id != 0 && id <= static_cast<uint64_t>(MaxAccountId); }
+bool validAccountId(uint64_t id) { return id != 0 && id <= static_cast<uint64_t>(kMaxAccountId); }
 
 } // namespace
 
@@ -39,7 +65,7 @@ void ConfigStorage::setDataRootSource(core::DataRootSource source)
 
 std::string ConfigStorage::path() const
 {
-    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
+    return LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), kFileName);
 }
 
 void ConfigStorage::resetToDefaults()
@@ -76,7 +102,7 @@ bool ConfigStorage::load()
     const bool wrapped = assets::LocalPrivateFile::isEncrypted(bytes.data(), bytes.size());
     std::vector<uint8_t> content;
     if (wrapped) {
-        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), FileName, &content)) {
+        if (!assets::LocalPrivateFile::decrypt(bytes.data(), bytes.size(), kFileName, &content)) {
             return false;
         }
     } else {
@@ -85,22 +111,22 @@ bool ConfigStorage::load()
     if (!readContent(content))
         return false;
     // Older versions are rewritten as the current one; a plain file is rewritten wrapped.
-    if (content[4] != ConfigVersion || !wrapped)
+    if (content[kVersionOffset] != ConfigVersion || !wrapped)
         persist();
     return true;
 }
 
 bool ConfigStorage::readContent(const std::vector<uint8_t>& content)
 {
-    if (content.size() < 12 || std::memcmp(content.data(), "QRNA", 4) != 0)
+    if (content.size() < kV1Size || std::memcmp(content.data(), "QRNA", 4) != 0)
         return false;
-    const uint8_t version = content[4];
+    const uint8_t version = content[kVersionOffset];
     const uint8_t* p = content.data();
     const size_t size = content.size();
 
     auto readGlobalSwitches = [&] {
-        _globalAudio.musicEnabled = (p[5] & 0x01) != 0;
-        _globalAudio.soundEnabled = (p[5] & 0x02) != 0;
+        _globalAudio.musicEnabled = (p[kSwitchesOffset] & 0x01) != 0;
+        _globalAudio.soundEnabled = (p[kSwitchesOffset] & 0x02) != 0;
     };
     auto switchesToPercents = [&] {
         _globalAudio.musicPercent = _globalAudio.musicEnabled ? 100 : 0;
@@ -116,30 +142,32 @@ bool ConfigStorage::readContent(const std::vector<uint8_t>& content)
     };
 
     if (version == 1) {
-        if (size != 12 || !core::checksumMatches(content))
+        if (size != kV1Size || !core::checksumMatches(content))
             return false;
         readGlobalSwitches();
         switchesToPercents();
         return true;
     }
     if (version == 2) {
-        if (size < 16)
+        if (size < kV2EntriesOffset + kChecksumSize)
             return false;
-        const uint32_t n = core::getU32(p + 8);
-        if (n > MaxAccountEntries || size != 16 + 12 * static_cast<size_t>(n) || !core::checksumMatches(content)) {
+        const uint32_t n = cocos2d::ext::readLe32(p + kV2CountOffset);
+        if (n > kMaxAccountEntries ||
+            size != kV2EntriesOffset + kV2EntrySize * static_cast<size_t>(n) + kChecksumSize ||
+            !core::checksumMatches(content)) {
             return false;
         }
         readGlobalSwitches();
         switchesToPercents();
         for (uint32_t i = 0; i < n; ++i) {
-            const uint8_t* entry = p + 12 + 12 * static_cast<size_t>(i);
-            const uint64_t rawId = core::getU64(entry);
-            const int32_t speed = std::min<int32_t>(entry[9], MaximumBattleSpeedIndex);
+            const uint8_t* entry = p + kV2EntriesOffset + kV2EntrySize * static_cast<size_t>(i);
+            const uint64_t rawId = cocos2d::ext::readLe64(entry);
+            const int32_t speed = std::min<int32_t>(entry[kEntrySpeedOffset], MaximumBattleSpeedIndex);
             if (!validAccountId(rawId))
                 continue;
             const auto id = static_cast<long long>(rawId);
             forgetAccount(id);
-            if (entry[8] & 0x01)
+            if (entry[kEntryFlagsOffset] & 0x01)
                 _hiddenAccounts[id] = true;
             if (speed > 0)
                 _battleSpeeds[id] = speed;
@@ -149,28 +177,29 @@ bool ConfigStorage::readContent(const std::vector<uint8_t>& content)
     if (version != 3)
         return false;
 
-    if (size < 20)
+    if (size < kV3EntriesOffset + kChecksumSize)
         return false;
-    const uint32_t n = core::getU32(p + 12);
-    if (n > MaxAccountEntries || size != 20 + 16 * static_cast<size_t>(n) || !core::checksumMatches(content)) {
+    const uint32_t n = cocos2d::ext::readLe32(p + kV3CountOffset);
+    if (n > kMaxAccountEntries || size != kV3EntriesOffset + kV3EntrySize * static_cast<size_t>(n) + kChecksumSize ||
+        !core::checksumMatches(content)) {
         return false;
     }
     readGlobalSwitches();
-    _hasCustomFps = p[6] != 0;
-    _customFps = p[7];
+    _hasCustomFps = p[kV3HasFpsOffset] != 0;
+    _customFps = p[kV3FpsOffset];
     if (!validFps(_customFps)) {
         _hasCustomFps = false;
         _customFps = 0;
     }
-    _globalAudio.soundPercent = std::min<int32_t>(p[8], 100);
-    _globalAudio.musicPercent = std::min<int32_t>(p[9], 100);
-    _globalAudio.lastSoundPercent = clampLastPercent(p[10]);
-    _globalAudio.lastMusicPercent = clampLastPercent(p[11]);
+    _globalAudio.soundPercent = std::min<int32_t>(p[kV3SoundPercentOffset], 100);
+    _globalAudio.musicPercent = std::min<int32_t>(p[kV3MusicPercentOffset], 100);
+    _globalAudio.lastSoundPercent = clampLastPercent(p[kV3LastSoundPercentOffset]);
+    _globalAudio.lastMusicPercent = clampLastPercent(p[kV3LastMusicPercentOffset]);
     for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* entry = p + 16 + 16 * static_cast<size_t>(i);
-        const uint64_t rawId = core::getU64(entry);
-        const uint8_t flags = entry[8];
-        const int32_t speed = std::min<int32_t>(entry[9], MaximumBattleSpeedIndex);
+        const uint8_t* entry = p + kV3EntriesOffset + kV3EntrySize * static_cast<size_t>(i);
+        const uint64_t rawId = cocos2d::ext::readLe64(entry);
+        const uint8_t flags = entry[kEntryFlagsOffset];
+        const int32_t speed = std::min<int32_t>(entry[kEntrySpeedOffset], MaximumBattleSpeedIndex);
         if (!validAccountId(rawId))
             continue;
         const auto id = static_cast<long long>(rawId);
@@ -183,10 +212,10 @@ bool ConfigStorage::readContent(const std::vector<uint8_t>& content)
             AccountAudioConfig audio;
             audio.musicEnabled = (flags & 0x02) != 0;
             audio.soundEnabled = (flags & 0x04) != 0;
-            audio.soundPercent = std::min<int32_t>(entry[10], 100);
-            audio.musicPercent = std::min<int32_t>(entry[11], 100);
-            audio.lastSoundPercent = clampLastPercent(entry[12]);
-            audio.lastMusicPercent = clampLastPercent(entry[13]);
+            audio.soundPercent = std::min<int32_t>(entry[kEntrySoundPercentOffset], 100);
+            audio.musicPercent = std::min<int32_t>(entry[kEntryMusicPercentOffset], 100);
+            audio.lastSoundPercent = clampLastPercent(entry[kEntryLastSoundPercentOffset]);
+            audio.lastMusicPercent = clampLastPercent(entry[kEntryLastMusicPercentOffset]);
             audio.configured = true;
             _audioOverrides[id] = audio;
         }
@@ -215,7 +244,7 @@ bool ConfigStorage::persist()
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    if (ids.size() > MaxAccountEntries)
+    if (ids.size() > kMaxAccountEntries)
         return false;
 
     if (!LocalStateFile::createParentDirectories(file)) {
@@ -227,7 +256,7 @@ bool ConfigStorage::persist()
         return static_cast<uint8_t>((music ? 0x01 : 0) | (sound ? 0x02 : 0));
     };
     std::vector<uint8_t> content;
-    content.reserve(20 + 16 * ids.size());
+    content.reserve(kV3EntriesOffset + kV3EntrySize * ids.size() + kChecksumSize);
     content.insert(content.end(), {'Q', 'R', 'N', 'A', ConfigVersion});
     content.push_back(audioFlags(_globalAudio.musicEnabled, _globalAudio.soundEnabled));
     content.push_back(_hasCustomFps ? 1 : 0);
@@ -236,9 +265,9 @@ bool ConfigStorage::persist()
     content.push_back(static_cast<uint8_t>(clampPercent(_globalAudio.musicPercent)));
     content.push_back(static_cast<uint8_t>(clampLastPercent(_globalAudio.lastSoundPercent)));
     content.push_back(static_cast<uint8_t>(clampLastPercent(_globalAudio.lastMusicPercent)));
-    core::putU32(content, static_cast<uint32_t>(ids.size()));
+    cocos2d::ext::appendLe32(content, static_cast<uint32_t>(ids.size()));
     for (const long long id : ids) {
-        core::putU64(content, static_cast<uint64_t>(id));
+        cocos2d::ext::appendLe64(content, static_cast<uint64_t>(id));
         const auto hidden = _hiddenAccounts.find(id);
         uint8_t flags = (hidden != _hiddenAccounts.end() && hidden->second) ? 0x01 : 0x00;
         bool music = _globalAudio.musicEnabled;
@@ -271,7 +300,7 @@ bool ConfigStorage::persist()
     core::appendChecksum(content);
 
     std::vector<uint8_t> wrapped;
-    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), FileName, &wrapped)) {
+    if (!assets::LocalPrivateFile::encrypt(content.data(), content.size(), kFileName, &wrapped)) {
         return false;
     }
     switch (LocalStateFile::replace(file, wrapped.data(), wrapped.size())) {

@@ -35,8 +35,8 @@ public:
     static constexpr int MinimumBattleSpeedIndex = 0;
     static constexpr int MaximumBattleSpeedIndex = 2;
     static constexpr uint8_t ConfigVersion = 3;
-    static constexpr const char* FileName = "vyq_config.bin";
-    static constexpr size_t MaxAccountEntries = 4096;
+    static constexpr const char* kFileName = "vyq_config.bin";
+    static constexpr size_t kMaxAccountEntries = 4096;
 
     static ConfigStorage& instance();
 

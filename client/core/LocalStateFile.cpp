@@ -2,10 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/DurableFile.h"
 
 namespace qarn::core {
 
@@ -21,33 +22,6 @@ LocalStateFile::RenameFunction& renameHook()
 {
     static LocalStateFile::RenameFunction hook;
     return hook;
-}
-
-bool writeFully(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Makes the rename itself durable; a failure here does not undo a rename that happened.
-void syncDirectoryOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 } // namespace
@@ -117,24 +91,14 @@ bool LocalStateFile::createParentDirectories(const std::string& path)
 LocalStateFile::ReplaceResult LocalStateFile::replace(const std::string& path, const uint8_t* data, size_t size,
                                                       unsigned int mode)
 {
-    const std::string partPath = path + ".part";
-    const int fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0)
-        return ReplaceResult::WriteFailed;
-    // A ".part" left by an earlier crash keeps its old mode through O_CREAT; set it again.
-    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeFully(fd, data, size) && ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(partPath.c_str());
-        return ReplaceResult::WriteFailed;
+    cocos2d::ext::DurableWriteOptions options;
+    options.mode = mode;
+    options.rename = [](const char* from, const char* to) { return renameFile(from, to); };
+    switch (cocos2d::ext::writeFileDurably(path, data, size, options).failed) {
+    case cocos2d::ext::DurableWriteResult::Step::None: return ReplaceResult::Ok;
+    case cocos2d::ext::DurableWriteResult::Step::Rename: return ReplaceResult::RenameFailed;
+    default: return ReplaceResult::WriteFailed;
     }
-    if (renameFile(partPath, path) != 0) {
-        ::unlink(partPath.c_str());
-        return ReplaceResult::RenameFailed;
-    }
-    syncDirectoryOf(path);
-    return ReplaceResult::Ok;
 }
 
 void LocalStateFile::setRenameFunction(RenameFunction function)

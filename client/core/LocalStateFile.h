@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ByteOrder.h"
+
 namespace qarn::core {
 
 // File plumbing shared by the small state files under the data root: path building, whole-file
@@ -38,36 +40,18 @@ public:
     static uint32_t fnv1a(const uint8_t* data, size_t size);
 };
 
-// Little-endian field access for the state file layouts.
-inline void putU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-inline void putU64(std::vector<uint8_t>& out, uint64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-inline uint32_t getU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-        (static_cast<uint32_t>(p[3]) << 24);
-}
-inline uint64_t getU64(const uint8_t* p)
-{
-    return static_cast<uint64_t>(getU32(p)) | (static_cast<uint64_t>(getU32(p + 4)) << 32);
-}
-
 // Appends the FNV-1a checksum of everything written so far.
-inline void appendChecksum(std::vector<uint8_t>& out) { putU32(out, LocalStateFile::fnv1a(out.data(), out.size())); }
+inline void appendChecksum(std::vector<uint8_t>& out)
+{
+    cocos2d::ext::appendLe32(out, LocalStateFile::fnv1a(out.data(), out.size()));
+}
 // Whether the last four bytes hold the checksum of the bytes before them.
 inline bool checksumMatches(const std::vector<uint8_t>& content)
 {
     if (content.size() < 4)
         return false;
     const size_t body = content.size() - 4;
-    return getU32(content.data() + body) == LocalStateFile::fnv1a(content.data(), body);
+    return cocos2d::ext::readLe32(content.data() + body) == LocalStateFile::fnv1a(content.data(), body);
 }
 
 } // namespace qarn::core

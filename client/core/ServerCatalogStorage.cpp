@@ -13,6 +13,7 @@
 #include "assets/JsonText.h"
 #include "base/CCConsole.h"
 #include "core/LocalStateFile.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::server {
 
@@ -20,21 +21,21 @@ using core::LocalStateFile;
 
 namespace {
 
-constexpr size_t HeaderSize = 56;
-constexpr size_t AadSize = 40;
-constexpr size_t SaltOffset = 12;
-constexpr size_t SaltSize = 16;
-constexpr size_t IvOffset = 28;
-constexpr size_t IvSize = 12;
-constexpr size_t TagOffset = 40;
-constexpr size_t PayloadFixed = 24;
-constexpr uint32_t MinPayload = PayloadFixed;
-constexpr uint32_t MaxPayload = PayloadFixed + ServerCatalogStorage::MaxHashBytes +
-    ServerCatalogStorage::MaxServerBaseUrlBytes + ServerCatalogStorage::MaxCatalogJsonBytes;
+constexpr size_t kHeaderSize = 56;
+constexpr size_t kAadSize = 40;
+constexpr size_t kSaltOffset = 12;
+constexpr size_t kSaltSize = 16;
+constexpr size_t kIvOffset = 28;
+constexpr size_t kIvSize = 12;
+constexpr size_t kTagOffset = 40;
+constexpr size_t kPayloadFixed = 24;
+constexpr uint32_t kMinPayload = kPayloadFixed;
+constexpr uint32_t kMaxPayload = kPayloadFixed + ServerCatalogStorage::kMaxHashBytes +
+    ServerCatalogStorage::kMaxServerBaseUrlBytes + ServerCatalogStorage::kMaxCatalogJsonBytes;
 
 assets::crypto::Key256 fileKey(const uint8_t* salt)
 {
-    return assets::crypto::deriveKey(assets::compiledResourceMasterKey(), salt, SaltSize,
+    return assets::crypto::deriveKey(assets::compiledResourceMasterKey(), salt, kSaltSize,
                                      reinterpret_cast<const uint8_t*>(ServerCatalogStorage::CatalogKeyInfo),
                                      sizeof(ServerCatalogStorage::CatalogKeyInfo) - 1);
 }
@@ -102,7 +103,7 @@ void ServerCatalogStorage::ensureLoadedLocked()
 
 bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
 {
-    const std::string path = LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
+    const std::string path = LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), kFileName);
     std::vector<uint8_t> file;
     if (!LocalStateFile::exists(path) || !LocalStateFile::readAll(path, &file))
         return false;
@@ -113,18 +114,19 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
         LocalStateFile::removeFile(path);
         return false;
     }
-    if (file[4] != ServerCatalogFileVersion || file.size() < HeaderSize || file[5] != 0 || file[6] != 0 ||
+    if (file[4] != ServerCatalogFileVersion || file.size() < kHeaderSize || file[5] != 0 || file[6] != 0 ||
         file[7] != 0 || !assets::compiledResourceMasterKeyConfigured()) {
         return false;
     }
-    const uint32_t n = core::getU32(file.data() + 8);
-    if (n < MinPayload || n > MaxPayload || file.size() != HeaderSize + n)
+    const uint32_t n = cocos2d::ext::readLe32(file.data() + 8);
+    if (n < kMinPayload || n > kMaxPayload || file.size() != kHeaderSize + n)
         return false;
 
     std::vector<uint8_t> payload(n);
     try {
-        if (!assets::crypto::gcmDecrypt(fileKey(file.data() + SaltOffset), file.data() + IvOffset, file.data(), AadSize,
-                                        file.data() + HeaderSize, n, file.data() + TagOffset, payload.data())) {
+        if (!assets::crypto::gcmDecrypt(fileKey(file.data() + kSaltOffset), file.data() + kIvOffset, file.data(),
+                                        kAadSize, file.data() + kHeaderSize, n, file.data() + kTagOffset,
+                                        payload.data())) {
             return false;
         }
     } catch (const CryptoPP::Exception&) {
@@ -133,18 +135,18 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
 
     const uint8_t* p = payload.data();
     ServerCatalogCache catalog;
-    catalog.schemaVersion = static_cast<int32_t>(core::getU32(p));
-    catalog.catalogVersion = static_cast<int64_t>(core::getU64(p + 4));
-    const uint32_t h = core::getU32(p + 12);
-    const uint32_t u = core::getU32(p + 16);
-    const uint32_t j = core::getU32(p + 20);
+    catalog.schemaVersion = static_cast<int32_t>(cocos2d::ext::readLe32(p));
+    catalog.catalogVersion = static_cast<int64_t>(cocos2d::ext::readLe64(p + 4));
+    const uint32_t h = cocos2d::ext::readLe32(p + 12);
+    const uint32_t u = cocos2d::ext::readLe32(p + 16);
+    const uint32_t j = cocos2d::ext::readLe32(p + 20);
     if (catalog.schemaVersion == 0 || catalog.catalogVersion == 0)
         return false;
-    if (h < 1 || h > MaxHashBytes || u < 1 || u > MaxServerBaseUrlBytes || j < 1 || j > MaxCatalogJsonBytes ||
-        PayloadFixed + uint64_t{h} + u + j != n) {
+    if (h < 1 || h > kMaxHashBytes || u < 1 || u > kMaxServerBaseUrlBytes || j < 1 || j > kMaxCatalogJsonBytes ||
+        kPayloadFixed + uint64_t{h} + u + j != n) {
         return false;
     }
-    const char* text = reinterpret_cast<const char*>(p + PayloadFixed);
+    const char* text = reinterpret_cast<const char*>(p + kPayloadFixed);
     catalog.hash.assign(text, h);
     catalog.serverBaseUrl.assign(text + h, u);
     catalog.catalogJson.assign(text + h + u, j);
@@ -156,7 +158,7 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
 
 bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog)
 {
-    const std::string path = LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), FileName);
+    const std::string path = LocalStateFile::pathUnder(core::resolveDataRoot(_rootSource), kFileName);
     if (!assets::compiledResourceMasterKeyConfigured() || path.empty())
         return false;
     if (!LocalStateFile::createParentDirectories(path)) {
@@ -165,28 +167,27 @@ bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog)
     }
 
     std::vector<uint8_t> payload;
-    payload.reserve(PayloadFixed + catalog.hash.size() + catalog.serverBaseUrl.size() + catalog.catalogJson.size());
-    core::putU32(payload, static_cast<uint32_t>(catalog.schemaVersion));
-    core::putU64(payload, static_cast<uint64_t>(catalog.catalogVersion));
-    core::putU32(payload, static_cast<uint32_t>(catalog.hash.size()));
-    core::putU32(payload, static_cast<uint32_t>(catalog.serverBaseUrl.size()));
-    core::putU32(payload, static_cast<uint32_t>(catalog.catalogJson.size()));
+    payload.reserve(kPayloadFixed + catalog.hash.size() + catalog.serverBaseUrl.size() + catalog.catalogJson.size());
+    cocos2d::ext::appendLe32(payload, static_cast<uint32_t>(catalog.schemaVersion));
+    cocos2d::ext::appendLe64(payload, static_cast<uint64_t>(catalog.catalogVersion));
+    cocos2d::ext::appendLe32(payload, static_cast<uint32_t>(catalog.hash.size()));
+    cocos2d::ext::appendLe32(payload, static_cast<uint32_t>(catalog.serverBaseUrl.size()));
+    cocos2d::ext::appendLe32(payload, static_cast<uint32_t>(catalog.catalogJson.size()));
     putText(payload, catalog.hash);
     putText(payload, catalog.serverBaseUrl);
     putText(payload, catalog.catalogJson);
 
-    std::vector<uint8_t> file(HeaderSize + payload.size(), 0);
+    std::vector<uint8_t> file(kHeaderSize + payload.size(), 0);
     std::memcpy(file.data(), "QRNS", 4);
     file[4] = ServerCatalogFileVersion;
     const uint32_t n = static_cast<uint32_t>(payload.size());
-    for (int i = 0; i < 4; ++i)
-        file[8 + i] = static_cast<uint8_t>(n >> (8 * i));
+    cocos2d::ext::writeLe32(file.data() + 8, n);
     try {
         CryptoPP::AutoSeededRandomPool random;
-        random.GenerateBlock(file.data() + SaltOffset, SaltSize);
-        random.GenerateBlock(file.data() + IvOffset, IvSize);
-        assets::crypto::gcmEncrypt(fileKey(file.data() + SaltOffset), file.data() + IvOffset, file.data(), AadSize,
-                                   payload.data(), n, file.data() + HeaderSize, file.data() + TagOffset);
+        random.GenerateBlock(file.data() + kSaltOffset, kSaltSize);
+        random.GenerateBlock(file.data() + kIvOffset, kIvSize);
+        assets::crypto::gcmEncrypt(fileKey(file.data() + kSaltOffset), file.data() + kIvOffset, file.data(), kAadSize,
+                                   payload.data(), n, file.data() + kHeaderSize, file.data() + kTagOffset);
     } catch (const CryptoPP::Exception&) {
         return false;
     }
@@ -219,8 +220,8 @@ bool ServerCatalogStorage::load(ServerCatalogCache* out)
 
 bool ServerCatalogStorage::save(const ServerCatalogCache& catalog)
 {
-    if (!catalog.valid() || catalog.hash.size() > MaxHashBytes ||
-        catalog.serverBaseUrl.size() > MaxServerBaseUrlBytes || catalog.catalogJson.size() > MaxCatalogJsonBytes) {
+    if (!catalog.valid() || catalog.hash.size() > kMaxHashBytes ||
+        catalog.serverBaseUrl.size() > kMaxServerBaseUrlBytes || catalog.catalogJson.size() > kMaxCatalogJsonBytes) {
         return false;
     }
     std::lock_guard<std::mutex> lock(_mutex);

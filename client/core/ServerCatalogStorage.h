@@ -68,10 +68,10 @@ class ServerCatalogStorage {
 public:
     static constexpr uint8_t ServerCatalogFileVersion = 2;
     static constexpr char CatalogKeyInfo[] = "QRNS2/vyq_server";
-    static constexpr const char* FileName = "vyq_server.bin";
-    static constexpr size_t MaxHashBytes = 128;
-    static constexpr size_t MaxServerBaseUrlBytes = 2048;
-    static constexpr size_t MaxCatalogJsonBytes = 4194304;
+    static constexpr const char* kFileName = "vyq_server.bin";
+    static constexpr size_t kMaxHashBytes = 128;
+    static constexpr size_t kMaxServerBaseUrlBytes = 2048;
+    static constexpr size_t kMaxCatalogJsonBytes = 4194304;
 
     static ServerCatalogStorage& instance();
 

@@ -3,8 +3,7 @@
 
 #include <memory>
 
-#include "base/CCDirector.h"
-#include "base/CCScheduler.h"
+#include "network/GameThreadScheduler.h"
 
 namespace qarn::network {
 
@@ -13,31 +12,21 @@ namespace {
 class EngineGatewayTimers : public GatewayTimers {
 public:
     explicit EngineGatewayTimers(void* target)
-        : _target(target)
+        : _port(target)
     {
     }
 
     void schedule(const std::string& key, std::function<void()> tick, float interval, unsigned repeat,
                   float delay) override
     {
-        cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
-        // Re-scheduling a key only updates the interval in the engine; the cycle must start over.
-        scheduler->unschedule(key, _target);
-        scheduler->schedule([tick = std::move(tick)](float) { tick(); }, _target, interval, repeat, delay, false, key);
+        _port.schedule(
+            key, [tick = std::move(tick)](float) { tick(); }, interval, repeat, delay);
     }
-
-    void unschedule(const std::string& key) override
-    {
-        cocos2d::Director::getInstance()->getScheduler()->unschedule(key, _target);
-    }
-
-    bool isScheduled(const std::string& key) const override
-    {
-        return cocos2d::Director::getInstance()->getScheduler()->isScheduled(key, _target);
-    }
+    void unschedule(const std::string& key) override { _port.unschedule(key); }
+    bool isScheduled(const std::string& key) const override { return _port.isScheduled(key); }
 
 private:
-    void* _target;
+    GameThreadScheduler _port;
 };
 
 } // namespace

@@ -172,6 +172,4 @@ private:
     cocos2d::Sprite* progressGlow = nullptr;
     cocos2d::DrawNode* fallbackBar = nullptr;
     std::shared_ptr<AsyncState> asyncState;
-    // No home scene exists in this build yet: the hand-over is reached without one.
-    bool handOverWithoutScene = false;
 };

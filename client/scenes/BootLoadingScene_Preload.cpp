@@ -12,6 +12,7 @@
 #include "core/audio/AudioService.h"
 #include "core/localization/LocalizedText.h"
 #include "core/localization/TextNames.h"
+#include "scenes/HomeScene.h"
 #include "scenes/LoadingView.h"
 #include "scenes/SceneHandOver.h"
 
@@ -75,7 +76,7 @@ void BootLoadingScene::update(float dt)
     renderProgress();
 
     const bool stillPreloading = state == DownloadedPreload || state == HomePreload;
-    const bool ready = stillPreloading && homeTaskIndex >= homeTaskCount() && (homeScene || handOverWithoutScene) &&
+    const bool ready = stillPreloading && homeTaskIndex >= homeTaskCount() && homeScene &&
         phaseElapsed >= kMinimumPhaseSeconds && displayPercent >= 99.9f;
     if (!ready) {
         holdTime = 0;
@@ -101,7 +102,8 @@ void BootLoadingScene::smoothProgress(float d)
         } else {
             const float rate = totalBytes <= 4194304 ? 60.0f : 35.0f;
             const float step = d * std::max(rate, 4.0f * std::max(0.0f, t - p));
-            p = std::min(clampedPercent(t), std::max(p, std::min(100.0f, p + step)));
+            // Bytes can arrive below where the pre-byte creep already got to: hold, never step back.
+            p = std::max(p, std::min(clampedPercent(t), p + step));
         }
         break;
     case Checking: p = std::min(CheckingProgress, p + 20.0f * d); break;
@@ -232,26 +234,21 @@ void BootLoadingScene::prepareHomeScene()
         homeScene = nullptr;
     }
     const auto& factory = qarn::scenes::SceneHandOver::instance().loginScene;
-    if (!factory) {
-        // The home scene is not part of this build yet: the boot ends at its hand-over.
-        handOverWithoutScene = true;
-    } else {
-        homeScene = factory();
-        if (!homeScene) {
-            // Without the home scene the boot could never finish: it is required, and retried.
-            cocos2d::log("Boot required Home scene could not be created.");
-            showRetryDialog(localVi[vi::kDownloadIncomplete], "");
-            return;
-        }
-        homeScene->retain();
+    homeScene = factory ? factory() : HomeScene::createScene();
+    if (!homeScene) {
+        // Without the home scene the boot could never finish: it is required, and retried.
+        cocos2d::log("Boot required Home scene could not be created.");
+        showRetryDialog(localVi[vi::kDownloadIncomplete], "");
+        return;
     }
+    homeScene->retain();
     ++homeTaskIndex;
     updateHomePreloadTarget();
 }
 
 void BootLoadingScene::enterGame()
 {
-    if (!homeScene && !handOverWithoutScene)
+    if (!homeScene)
         return;
     state = Entering;
     unscheduleUpdate();
@@ -259,10 +256,7 @@ void BootLoadingScene::enterGame()
         cocos2d::log("Boot preload completed with %u optional asset error(s).", static_cast<unsigned>(optionalErrors));
     if (const auto& reached = qarn::scenes::SceneHandOver::instance().reached)
         reached();
-    if (!homeScene) {
-        cocos2d::log("Boot hand-over reached: this build has no home scene yet, so the client stays here.");
-        return;
-    }
+    cocos2d::log("Boot hand-over reached: fading to the home scene.");
     cocos2d::Scene* next = homeScene;
     homeScene = nullptr;
     cocos2d::Director::getInstance()->replaceScene(cocos2d::TransitionFade::create(kHomeFadeSeconds, next));

@@ -1,9 +1,9 @@
 #pragma once
-// Where the boot scene hands over to the login (home) scene. The home scene is built later: until
-// it fills `loginScene`, the boot scene stops at its hand-over and logs that it did.
+// What watches or replaces the boot scene's hand-over to the home scene.
 //
-// - `loginScene`: makes the home scene; empty while there is none. When it is set and returns null,
-//   the boot scene reports a failed preload and offers a retry.
+// - `loginScene`: makes the scene the boot fades to in place of `HomeScene::createScene()` (tests:
+//   a stand-in scene, or none at all, which the boot reports as a failed preload with a retry);
+//   empty: the home scene.
 // - `reached`: told once the boot scene hands over (scripted runs and tests watch it).
 #include <functional>
 

@@ -116,7 +116,7 @@ bool buildButton(AssetUpdateDialog* dialog, cocos2d::Node* parent, int menuZ, co
     qarn::ui::UiActionScope* scope = qarn::ui::getUiActionScope(dialog);
     if (!scope)
         return false;
-    scope->bind(item, forCancel ? AssetUpdateDialog::CancelId : AssetUpdateDialog::ActionId, "", true);
+    scope->bind(item, forCancel ? AssetUpdateDialog::kCancelId : AssetUpdateDialog::kActionId, "", true);
     qarn::ui::attachActionButtonHover(item, normal);
 
     const cocos2d::Size size = normal->getContentSize();
@@ -180,12 +180,8 @@ cocos2d::Label* centredLabel(cocos2d::Label* label, const cocos2d::Size& box, co
 AssetUpdateDialog* AssetUpdateDialog::create(const Content& content, Callback onAction, Callback onCancel)
 {
     auto* dialog = new (std::nothrow) AssetUpdateDialog();
-    if (dialog && dialog->initWithContent(content, std::move(onAction), std::move(onCancel))) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return cocos2d::detail::finishCreate(
+        dialog, dialog && dialog->initWithContent(content, std::move(onAction), std::move(onCancel)));
 }
 
 bool AssetUpdateDialog::initWithContent(const Content& content, Callback onAction, Callback onCancel)
@@ -198,9 +194,9 @@ bool AssetUpdateDialog::initWithContent(const Content& content, Callback onActio
     qarn::ui::UiActionScope* scope = qarn::ui::resetUiActionScope(this);
     if (!scope)
         return false;
-    scope->registerAction(ActionId,
+    scope->registerAction(kActionId,
                           [this](const qarn::ui::UiActionContext& context) { this->onAction(context.trigger); });
-    scope->registerAction(CancelId,
+    scope->registerAction(kCancelId,
                           [this](const qarn::ui::UiActionContext& context) { this->onCancel(context.trigger); });
 
     const qarn::ui::ViewportLayout viewport = qarn::ui::currentViewport();
@@ -305,7 +301,7 @@ bool AssetUpdateDialog::addGameConfirmationContent(const Content& content, const
     root->setScale(0.92f * s);
     root->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, s)));
 
-    cocos2d::Sprite* panel = createAssetSprite(GameConfirmationPanel);
+    cocos2d::Sprite* panel = createAssetSprite(kGameConfirmationPanel);
     if (!panel)
         return false;
     const cocos2d::Size size = panel->getContentSize();

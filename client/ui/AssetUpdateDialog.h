@@ -32,9 +32,9 @@ public:
     static constexpr const char* DialogActionText = "/assets/imgs/img9972.bin";
     static constexpr const char* DialogCancelText = "/assets/imgs/img9971.bin";
     static constexpr const char* HomeLoginDialogFrame = "/assets/imgs/img5432.bin";
-    static constexpr const char* GameConfirmationPanel = "/assets/imgs/img004.bin";
-    static constexpr const char* ActionId = "dialog.action";
-    static constexpr const char* CancelId = "dialog.cancel";
+    static constexpr const char* kGameConfirmationPanel = "/assets/imgs/img004.bin";
+    static constexpr const char* kActionId = "dialog.action";
+    static constexpr const char* kCancelId = "dialog.cancel";
 
     // Null when the node or its action scope cannot be made, or, in the game confirmation layout,
     // without a usable panel image.

@@ -9,7 +9,7 @@ namespace qarn::ui {
 
 std::vector<cocos2d::Vec2> roundedRectVertices(const cocos2d::Rect& rect, float radius)
 {
-    constexpr float kPi = 3.1415927f;
+    constexpr float kPi = cocos2d::detail::kPiF;
     const float r = std::max(0.f, std::min(radius, 0.5f * std::min(rect.size.width, rect.size.height)));
     const cocos2d::Vec2 centres[4] = {
         {rect.getMaxX() - r, rect.getMinY() + r},

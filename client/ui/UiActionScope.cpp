@@ -9,12 +9,7 @@ namespace qarn::ui {
 UiActionScope* UiActionScope::create(cocos2d::Node* root)
 {
     auto* scope = new (std::nothrow) UiActionScope();
-    if (scope && scope->initWithRoot(root)) {
-        scope->autorelease();
-        return scope;
-    }
-    delete scope;
-    return nullptr;
+    return cocos2d::detail::finishCreate(scope, scope && scope->initWithRoot(root));
 }
 
 bool UiActionScope::initWithRoot(cocos2d::Node* root)

@@ -19,12 +19,7 @@ void Action::update(float) { }
 Speed* Speed::create(ActionInterval* action, float speed)
 {
     auto* ret = new (std::nothrow) Speed();
-    if (ret && ret->initWithAction(action, speed)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->initWithAction(action, speed));
 }
 
 Speed::~Speed() { CC_SAFE_RELEASE(_innerAction); }

@@ -1,18 +1,13 @@
 #pragma once
-// Internal to the action sources: the tail of every two-step create().
+// Internal to the action sources: the shared create() tail under the name they use.
+#include "platform/CCPlatformMacros.h"
 
 namespace cocos2d::actiondetail {
 
-// Autoreleases an action whose init succeeded; deletes it and gives null otherwise.
 template <class T>
 T* finish(T* action, bool ok)
 {
-    if (action && ok) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return detail::finishCreate(action, ok);
 }
 
 } // namespace cocos2d::actiondetail

@@ -55,12 +55,7 @@ template <class T, class... Args>
 T* make(ActionInterval* action, Args... args)
 {
     auto* ease = new (std::nothrow) T();
-    if (ease && ease->initWithAction(action, args...)) {
-        ease->autorelease();
-        return ease;
-    }
-    delete ease;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ease, ease && ease->initWithAction(action, args...));
 }
 } // namespace
 

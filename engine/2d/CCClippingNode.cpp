@@ -17,23 +17,13 @@ constexpr int kStencilBits = 8;
 ClippingNode* ClippingNode::create()
 {
     auto* node = new (std::nothrow) ClippingNode();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return cocos2d::detail::finishCreate(node, node && node->init());
 }
 
 ClippingNode* ClippingNode::create(Node* stencil)
 {
     auto* node = new (std::nothrow) ClippingNode();
-    if (node && node->init(stencil)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return cocos2d::detail::finishCreate(node, node && node->init(stencil));
 }
 
 bool ClippingNode::init() { return init(nullptr); }

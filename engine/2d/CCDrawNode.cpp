@@ -18,7 +18,7 @@ std::vector<Vec2> ellipse(const Vec2& c, float r, float angle, unsigned segments
 {
     std::vector<Vec2> pts;
     segments = std::max(segments, 3u);
-    float step = 2.f * static_cast<float>(M_PI) / static_cast<float>(segments);
+    float step = 2.f * detail::kPiF / static_cast<float>(segments);
     for (unsigned i = 0; i < segments; ++i) {
         float a = angle + step * static_cast<float>(i);
         pts.emplace_back(c.x + r * std::cos(a) * sx, c.y + r * std::sin(a) * sy);

@@ -114,12 +114,7 @@ std::string FontFreeType::findSystemFontPath(const std::string& family, bool bol
 FontFreeType* FontFreeType::create(const std::string& fontPath, float fontSize, float outline, bool bold)
 {
     auto* font = new (std::nothrow) FontFreeType();
-    if (font && font->init(fontPath, fontSize, outline, bold)) {
-        font->autorelease();
-        return font;
-    }
-    delete font;
-    return nullptr;
+    return cocos2d::detail::finishCreate(font, font && font->init(fontPath, fontSize, outline, bold));
 }
 
 bool FontFreeType::init(const std::string& fontPath, float fontSize, float outline, bool bold)

@@ -22,12 +22,7 @@ Layer::~Layer() = default;
 Layer* Layer::create()
 {
     auto* ret = new (std::nothrow) Layer();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool Layer::init()
@@ -43,12 +38,7 @@ template <typename T, typename F>
 T* makeLayer(F&& init)
 {
     auto* layer = new (std::nothrow) T();
-    if (layer && init(layer)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return cocos2d::detail::finishCreate(layer, layer && init(layer));
 }
 
 GLubyte toByte(float v) { return static_cast<GLubyte>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }

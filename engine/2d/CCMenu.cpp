@@ -38,12 +38,7 @@ Menu* Menu::createWithItem(MenuItem* item)
 Menu* Menu::createWithArray(const Vector<MenuItem*>& arrayOfItems)
 {
     auto* ret = new (std::nothrow) Menu();
-    if (ret && ret->initWithArray(arrayOfItems)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->initWithArray(arrayOfItems));
 }
 
 bool Menu::init() { return initWithArray(Vector<MenuItem*>()); }

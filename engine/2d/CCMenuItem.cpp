@@ -18,12 +18,7 @@ template <typename T, typename... Args>
 T* createWith(bool (T::*init)(Args...), Args... args)
 {
     auto* ret = new (std::nothrow) T();
-    if (ret && (ret->*init)(args...)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && (ret->*init)(args...));
 }
 } // namespace
 
@@ -315,12 +310,7 @@ Sprite* spriteOfFile(const std::string& name)
 MenuItemImage* MenuItemImage::create()
 {
     auto* ret = new (std::nothrow) MenuItemImage();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage)
@@ -344,12 +334,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
                                      const std::string& disabledImage, const ccMenuCallback& callback)
 {
     auto* ret = new (std::nothrow) MenuItemImage();
-    if (ret && ret->initWithNormalImage(normalImage, selectedImage, disabledImage, callback)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(
+        ret, ret && ret->initWithNormalImage(normalImage, selectedImage, disabledImage, callback));
 }
 
 bool MenuItemImage::init() { return initWithNormalImage("", "", "", ccMenuCallback()); }

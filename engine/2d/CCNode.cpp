@@ -45,12 +45,7 @@ Node::~Node()
 Node* Node::create()
 {
     auto* ret = new (std::nothrow) Node();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool Node::init() { return true; }

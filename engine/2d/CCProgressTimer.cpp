@@ -14,12 +14,7 @@ namespace cocos2d {
 ProgressTimer* ProgressTimer::create(Sprite* sp)
 {
     auto* timer = new (std::nothrow) ProgressTimer();
-    if (timer && timer->initWithSprite(sp)) {
-        timer->autorelease();
-        return timer;
-    }
-    delete timer;
-    return nullptr;
+    return cocos2d::detail::finishCreate(timer, timer && timer->initWithSprite(sp));
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sp)
@@ -107,7 +102,7 @@ void ProgressTimer::buildRadial(std::vector<Vec2>& tris) const
             t = std::min(t, -mid.y / dy);
         return Vec2(mid.x + dx * t, mid.y + dy * t);
     };
-    float sweep = alpha * 2.f * static_cast<float>(M_PI);
+    float sweep = alpha * 2.f * detail::kPiF;
     float dir = _reverseDirection ? -1.f : 1.f;
     // Corner angles, so the fan follows the square's edges.
     std::vector<float> angles{0.f};
@@ -116,7 +111,7 @@ void ProgressTimer::buildRadial(std::vector<Vec2>& tris) const
     for (const auto& c : corners) {
         float a = std::atan2(c.x - mid.x, c.y - mid.y) * dir;
         if (a < 0)
-            a += 2.f * static_cast<float>(M_PI);
+            a += 2.f * detail::kPiF;
         cornerAngles.push_back(a);
     }
     std::sort(cornerAngles.begin(), cornerAngles.end());

@@ -11,12 +11,7 @@ namespace cocos2d {
 ProtectedNode* ProtectedNode::create()
 {
     auto* ret = new (std::nothrow) ProtectedNode();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 ProtectedNode::~ProtectedNode()
@@ -154,6 +149,13 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
+    visitChildrenInOrder(renderer, flags);
+
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void ProtectedNode::visitChildrenInOrder(Renderer* renderer, uint32_t flags)
+{
     sortAllChildren();
     sortAllProtectedChildren();
     ssize_t i = 0, j = 0;
@@ -175,8 +177,6 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
         _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
     for (; i < _children.size(); ++i)
         _children.at(i)->visit(renderer, _modelViewTransform, flags);
-
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 void ProtectedNode::cleanup()

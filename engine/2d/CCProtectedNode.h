@@ -41,6 +41,10 @@ public:
     ~ProtectedNode() override;
 
 protected:
+    // The children, protected ones first, in z order around this node's own draw; the modelview
+    // matrix is already this node's. Shared with the clipping visits of ui::Layout.
+    void visitChildrenInOrder(Renderer* renderer, uint32_t flags);
+
     void disableCascadeColor() override;
     void disableCascadeOpacity() override;
 

@@ -16,12 +16,7 @@ namespace cocos2d {
 RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat)
 {
     auto* rt = new (std::nothrow) RenderTexture();
-    if (rt && rt->initWithWidthAndHeight(w, h, format, depthStencilFormat)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return cocos2d::detail::finishCreate(rt, rt && rt->initWithWidthAndHeight(w, h, format, depthStencilFormat));
 }
 
 bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat)

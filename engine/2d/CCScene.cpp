@@ -17,23 +17,13 @@ Scene::~Scene() = default;
 Scene* Scene::create()
 {
     auto* ret = new (std::nothrow) Scene();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 Scene* Scene::createWithSize(const Size& size)
 {
     auto* ret = new (std::nothrow) Scene();
-    if (ret && ret->initWithSize(size)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->initWithSize(size));
 }
 
 bool Scene::init() { return initWithSize(Director::getInstance()->getWinSize()); }

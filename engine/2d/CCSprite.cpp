@@ -25,12 +25,7 @@ template <typename F>
 Sprite* make(F&& init)
 {
     auto* s = new (std::nothrow) Sprite();
-    if (s && init(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return cocos2d::detail::finishCreate(s, s && init(s));
 }
 } // namespace
 

@@ -27,12 +27,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
                                             const Size& originalSize)
 {
     auto* frame = new (std::nothrow) SpriteFrame();
-    if (frame && frame->initWithTexture(texture, rect, rotated, offset, originalSize)) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
+    return cocos2d::detail::finishCreate(frame,
+                                         frame && frame->initWithTexture(texture, rect, rotated, offset, originalSize));
 }
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,

@@ -16,12 +16,7 @@ const int kSceneFade = 0x7ADEFADE;
 TransitionScene* TransitionScene::create(float t, Scene* scene)
 {
     auto* ret = new (std::nothrow) TransitionScene();
-    if (ret && ret->initWithDuration(t, scene)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->initWithDuration(t, scene));
 }
 
 bool TransitionScene::initWithDuration(float t, Scene* scene)
@@ -127,12 +122,7 @@ void TransitionScene::cleanup()
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color)
 {
     auto* ret = new (std::nothrow) TransitionFade();
-    if (ret && ret->initWithDuration(duration, scene, color)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->initWithDuration(duration, scene, color));
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene) { return create(duration, scene, Color3B::BLACK); }

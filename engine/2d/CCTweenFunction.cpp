@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "platform/CCPlatformMacros.h"
+
 namespace cocos2d {
 namespace tweenfunc {
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPi = detail::kPiF;
 constexpr float kPi2 = kPi / 2;
 constexpr float kOvershoot = 1.70158f;
 } // namespace

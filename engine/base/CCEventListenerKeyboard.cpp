@@ -9,12 +9,7 @@ const std::string EventListenerKeyboard::LISTENER_ID = "__cc_keyboard";
 EventListenerKeyboard* EventListenerKeyboard::create()
 {
     auto* ret = new (std::nothrow) EventListenerKeyboard();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool EventListenerKeyboard::init()

@@ -7,12 +7,7 @@ const std::string EventListenerMouse::LISTENER_ID = "__cc_mouse";
 EventListenerMouse* EventListenerMouse::create()
 {
     auto* ret = new (std::nothrow) EventListenerMouse();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool EventListenerMouse::init()

@@ -10,12 +10,7 @@ const std::string EventListenerTouchAllAtOnce::LISTENER_ID = "__cc_touch_all_at_
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
 {
     auto* ret = new (std::nothrow) EventListenerTouchOneByOne();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool EventListenerTouchOneByOne::init() { return EventListener::init(Type::TOUCH_ONE_BY_ONE, LISTENER_ID, nullptr); }
@@ -46,12 +41,7 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone()
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create()
 {
     auto* ret = new (std::nothrow) EventListenerTouchAllAtOnce();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool EventListenerTouchAllAtOnce::init() { return EventListener::init(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID, nullptr); }

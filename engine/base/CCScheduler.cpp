@@ -434,8 +434,11 @@ void Scheduler::resumeTargets(const std::set<void*>& targetsToResume)
 
 void Scheduler::performFunctionInCocosThread(std::function<void()> function)
 {
+    // Notified under the lock: once the game thread can run the function, this thread no longer
+    // touches the scheduler, which that function may be the last to release.
     std::lock_guard<std::mutex> lock(_performMutex);
     _functionsToPerform.push_back(std::move(function));
+    _performPosted.notify_all();
 }
 
 void Scheduler::removeAllFunctionsToBePerformedInCocosThread()

@@ -1,5 +1,6 @@
 #pragma once
 #include <climits>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,9 @@
 namespace cocos2d {
 
 class Scheduler;
+namespace testing {
+class PostedWork;
+}
 
 using ccSchedulerFunc = std::function<void(float)>;
 
@@ -166,6 +170,9 @@ private:
 
     std::vector<std::function<void()>> _functionsToPerform;
     std::mutex _performMutex;
+    // Lets a test's game thread sleep until another thread posts work (engine/testing).
+    std::condition_variable _performPosted;
+    friend class testing::PostedWork;
 };
 
 } // namespace cocos2d

@@ -12,12 +12,7 @@ namespace cocostudio {
 Armature* Armature::create()
 {
     auto* armature = new (std::nothrow) Armature();
-    if (armature && armature->init()) {
-        armature->autorelease();
-        return armature;
-    }
-    delete armature;
-    return nullptr;
+    return cocos2d::detail::finishCreate(armature, armature && armature->init());
 }
 
 Armature* Armature::create(const std::string& name) { return create(name, nullptr); }
@@ -25,12 +20,7 @@ Armature* Armature::create(const std::string& name) { return create(name, nullpt
 Armature* Armature::create(const std::string& name, Bone* parentBone)
 {
     auto* armature = new (std::nothrow) Armature();
-    if (armature && armature->init(name, parentBone)) {
-        armature->autorelease();
-        return armature;
-    }
-    delete armature;
-    return nullptr;
+    return cocos2d::detail::finishCreate(armature, armature && armature->init(name, parentBone));
 }
 
 Armature::~Armature()

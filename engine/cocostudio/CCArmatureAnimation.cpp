@@ -10,12 +10,7 @@ namespace cocostudio {
 ArmatureAnimation* ArmatureAnimation::create(Armature* armature)
 {
     auto* animation = new (std::nothrow) ArmatureAnimation();
-    if (animation && animation->init(armature)) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return cocos2d::detail::finishCreate(animation, animation && animation->init(armature));
 }
 
 ArmatureAnimation::~ArmatureAnimation()

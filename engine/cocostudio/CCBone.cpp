@@ -9,7 +9,7 @@
 
 namespace cocostudio {
 namespace {
-constexpr float kToDegrees = 57.29577951f;
+constexpr float kToDegrees = cocos2d::detail::kRadiansToDegrees;
 
 GLubyte channel(int value) { return static_cast<GLubyte>(value < 0 ? 0 : value > 255 ? 255 : value); }
 } // namespace
@@ -19,12 +19,7 @@ Bone* Bone::create() { return create(""); }
 Bone* Bone::create(const std::string& name)
 {
     auto* bone = new (std::nothrow) Bone();
-    if (bone && bone->init(name)) {
-        bone->autorelease();
-        return bone;
-    }
-    delete bone;
-    return nullptr;
+    return cocos2d::detail::finishCreate(bone, bone && bone->init(name));
 }
 
 Bone::~Bone()

@@ -22,8 +22,7 @@ namespace {
 DataReaderHelper* s_helper = nullptr;
 float s_positionReadScale = 1.0f;
 
-constexpr float kPi = 3.14159265358979f;
-float radians(float degrees) { return degrees * kPi / 180.0f; }
+float radians(float degrees) { return degrees * cocos2d::detail::kDegreesToRadians; }
 
 // Reads one document; every check failure stops with a message naming where it was.
 class RigXmlReader {

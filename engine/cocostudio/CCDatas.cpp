@@ -6,7 +6,7 @@
 namespace cocostudio {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = cocos2d::detail::kPiF;
 
 template <typename T>
 T* make()

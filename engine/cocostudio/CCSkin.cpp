@@ -7,29 +7,19 @@
 
 namespace cocostudio {
 namespace {
-constexpr float kToDegrees = 57.29577951f;
+constexpr float kToDegrees = cocos2d::detail::kRadiansToDegrees;
 }
 
 Skin* Skin::create()
 {
     auto* skin = new (std::nothrow) Skin();
-    if (skin && skin->init()) {
-        skin->autorelease();
-        return skin;
-    }
-    delete skin;
-    return nullptr;
+    return cocos2d::detail::finishCreate(skin, skin && skin->init());
 }
 
 Skin* Skin::createWithSpriteFrameName(const std::string& pszSpriteFrameName)
 {
     auto* skin = new (std::nothrow) Skin();
-    if (skin && skin->initWithSpriteFrameName(pszSpriteFrameName)) {
-        skin->autorelease();
-        return skin;
-    }
-    delete skin;
-    return nullptr;
+    return cocos2d::detail::finishCreate(skin, skin && skin->initWithSpriteFrameName(pszSpriteFrameName));
 }
 
 bool Skin::initWithSpriteFrameName(const std::string& spriteFrameName)

@@ -1,8 +1,10 @@
 #pragma once
 #include <cmath>
 
-#define MATH_DEG_TO_RAD(x) ((x)*0.0174532925f)
-#define MATH_RAD_TO_DEG(x) ((x)*57.29577951f)
+#include "platform/CCPlatformMacros.h"
+
+#define MATH_DEG_TO_RAD(x) ((x)*cocos2d::detail::kDegreesToRadians)
+#define MATH_RAD_TO_DEG(x) ((x)*cocos2d::detail::kRadiansToDegrees)
 #define MATH_FLOAT_SMALL 1.0e-37f
 #define MATH_TOLERANCE 2e-37f
 #define MATH_PIOVER2 1.57079632679489661923f

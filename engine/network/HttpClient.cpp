@@ -12,6 +12,7 @@
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "ext/CurlTransfer.h"
 
 namespace cocos2d::network {
 
@@ -26,9 +27,17 @@ struct Settings {
     int readTimeout = 60;
 };
 
+// Everything the network thread needs, copied on the game thread at send(): the worker never
+// touches the request or any reference count, and reaches the game thread through the scheduler
+// that was current when the request was sent.
 struct Job {
-    HttpRequest* request = nullptr;
+    HttpResponse* response = nullptr; // holds the request; retained and released on the game thread
+    Scheduler* scheduler = nullptr; // retained until the delivery has run
     Settings settings;
+    HttpRequest::Type type = HttpRequest::Type::UNKNOWN;
+    std::string url;
+    std::vector<std::string> headers;
+    std::vector<char> body;
 };
 
 size_t appendBytes(char* data, size_t size, size_t count, void* userdata)
@@ -64,8 +73,8 @@ struct HttpClient::Worker {
     CURL* handle = nullptr;
 
     static void run(const std::shared_ptr<Worker>& self);
-    static void deliver(const std::shared_ptr<Worker>& self, HttpResponse* response);
-    void perform(const Job& job, HttpResponse* response);
+    static void deliver(const std::shared_ptr<Worker>& self, const Job& job);
+    void perform(const Job& job);
     static int abortCheck(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     {
         return static_cast<Worker*>(userdata)->dropped.load() ? 1 : 0;
@@ -90,20 +99,18 @@ void HttpClient::Worker::run(const std::shared_ptr<Worker>& self)
                 w->handle = nullptr;
                 return;
             }
-            job = queue.front();
+            job = std::move(queue.front());
             queue.pop_front();
         }
-        auto* response = new HttpResponse(job.request);
-        w->perform(job, response);
-        deliver(self, response);
+        w->perform(job);
+        deliver(self, job);
     }
 }
 
-void HttpClient::Worker::perform(const Job& job, HttpResponse* response)
+void HttpClient::Worker::perform(const Job& job)
 {
-    HttpRequest* request = job.request;
-    const HttpRequest::Type type = request->getRequestType();
-    if (type == HttpRequest::Type::UNKNOWN) {
+    HttpResponse* response = job.response;
+    if (job.type == HttpRequest::Type::UNKNOWN) {
         response->setErrorBuffer("Unknown request type");
         return;
     }
@@ -121,21 +128,16 @@ void HttpClient::Worker::perform(const Job& job, HttpResponse* response)
     std::vector<char> body;
     std::vector<char> header;
     curl_slist* headers = nullptr;
-    for (const auto& line : request->getHeaders())
+    for (const auto& line : job.headers)
         headers = curl_slist_append(headers, line.c_str());
 
-    curl_easy_setopt(curl, CURLOPT_URL, request->getUrl());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    // libcurl reads 0 as "no limit"; a transfer must always end so its reply is delivered.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(std::max(1, job.settings.connectTimeout)));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(std::max(1, job.settings.readTimeout)));
-    // Servers are always verified; without a bundle of our own the system's trust store is used.
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!job.settings.caFile.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, job.settings.caFile.c_str());
+    ext::CurlTransferOptions options;
+    options.caFile = job.settings.caFile;
+    options.connectTimeoutSeconds = job.settings.connectTimeout;
+    options.totalTimeoutSeconds = job.settings.readTimeout; // bounds the whole transfer
+    options.followRedirects = job.type == HttpRequest::Type::GET;
+    ext::configureCurlTransfer(curl, options);
+    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -147,27 +149,31 @@ void HttpClient::Worker::perform(const Job& job, HttpResponse* response)
     if (headers)
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    if (type == HttpRequest::Type::GET) {
+    // The transport never sends a request twice: a body that cannot be sent again makes libcurl
+    // report a reused connection that died instead of resending on a new one.
+    ext::CurlOnceBody once;
+    if (job.type == HttpRequest::Type::GET) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     } else {
-        if (const char* method = methodName(type))
+        once.data = job.body.data();
+        once.size = job.body.size();
+        ext::setCurlOnceBody(curl, &once);
+        if (const char* method = methodName(job.type))
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-        else
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->getRequestDataSize()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->getRequestData() ? request->getRequestData() : "");
     }
 
     const CURLcode result = curl_easy_perform(curl);
     long code = 0;
     if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 0)
         code = 0;
+    // The handle is kept; it must not point into this frame.
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     response->setResponseCode(code);
     response->setResponseData(&body);
     response->setResponseHeader(&header);
-    if (result != CURLE_OK) {
+    if (result != CURLE_OK && job.type != HttpRequest::Type::GET && once.refusedResend(result)) {
+        response->setErrorBuffer("Connection closed before any reply; the request was not sent again");
+    } else if (result != CURLE_OK) {
         response->setErrorBuffer(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
     } else if (code < 200 || code > 299) {
         const std::string text = "HTTP status " + std::to_string(code);
@@ -180,17 +186,18 @@ void HttpClient::Worker::perform(const Job& job, HttpResponse* response)
 
 // The worker outlives the client while deliveries are pending, so a dropped one can still be
 // recognised and released.
-void HttpClient::Worker::deliver(const std::shared_ptr<Worker>& self, HttpResponse* response)
+void HttpClient::Worker::deliver(const std::shared_ptr<Worker>& self, const Job& job)
 {
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread([self, response] {
-        HttpRequest* request = response->getHttpRequest();
+    HttpResponse* response = job.response;
+    Scheduler* scheduler = job.scheduler;
+    scheduler->performFunctionInCocosThread([self, response, scheduler] {
         if (!self->dropped.load()) {
-            const ccHttpRequestCallback& callback = request->getCallback();
+            const ccHttpRequestCallback& callback = response->getHttpRequest()->getCallback();
             if (callback)
                 callback(self->client, response);
         }
-        request->release(); // the reference taken by send()
-        response->release();
+        response->release(); // and with it the request
+        scheduler->release();
     });
 }
 
@@ -216,8 +223,7 @@ void HttpClient::destroyInstance()
 HttpClient::HttpClient()
     : _worker(std::make_shared<Worker>())
 {
-    static std::once_flag curlInit;
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    ext::curlGlobalInit();
     _worker->client = this;
 }
 
@@ -233,8 +239,10 @@ HttpClient::~HttpClient()
     _worker->wake.notify_all();
     if (_worker->thread.joinable())
         _worker->thread.join();
-    for (auto& job : pending)
-        job.request->release();
+    for (auto& job : pending) {
+        job.response->release();
+        job.scheduler->release();
+    }
 }
 
 void HttpClient::setSSLVerification(const std::string& caFile)
@@ -277,11 +285,20 @@ void HttpClient::send(HttpRequest* request)
 {
     if (!request)
         return;
-    request->retain();
+    Job job;
+    job.response = new HttpResponse(request); // retains the request until the delivery
+    job.scheduler = Director::getInstance()->getScheduler();
+    job.scheduler->retain();
+    job.type = request->getRequestType();
+    job.url = request->getUrl();
+    job.headers = request->getHeaders();
+    if (const char* data = request->getRequestData())
+        job.body.assign(data, data + request->getRequestDataSize());
     {
         std::lock_guard<std::mutex> lock(_worker->mutex);
         // Settings as they stand at send time apply to this request.
-        _worker->queue.push_back(Job{request, _worker->settings});
+        job.settings = _worker->settings;
+        _worker->queue.push_back(std::move(job));
         if (!_worker->thread.joinable())
             _worker->thread = std::thread([worker = _worker] { Worker::run(worker); });
     }

@@ -152,6 +152,16 @@ struct WebSocketShared {
     std::shared_ptr<Link> link;
     mutable std::mutex protocolMutex;
     std::string protocol;
+    // The game thread's scheduler, taken at init(): the network thread never asks the director,
+    // which would build a new one during teardown. Retained on the game thread, and released there
+    // too, whichever thread lets go of this last.
+    Scheduler* scheduler = nullptr;
+
+    ~WebSocketShared()
+    {
+        if (Scheduler* s = scheduler)
+            s->performFunctionInCocosThread([s] { s->release(); });
+    }
 };
 
 // The connection, living on the network thread. Calls from the game thread are posted to it.
@@ -171,7 +181,7 @@ void postToGame(const std::weak_ptr<WebSocketShared>& weak, std::function<void(W
     std::shared_ptr<WebSocketShared> shared = weak.lock();
     if (!shared)
         return;
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread([shared, event = std::move(event)] {
+    shared->scheduler->performFunctionInCocosThread([shared, event = std::move(event)] {
         if (!shared->detached)
             event(*shared);
     });
@@ -479,6 +489,8 @@ bool WebSocket::init(const Delegate& delegate, const std::string& url, const std
     _shared = std::make_shared<detail::WebSocketShared>();
     _shared->owner = this;
     _shared->delegate = const_cast<Delegate*>(&delegate);
+    _shared->scheduler = Director::getInstance()->getScheduler();
+    _shared->scheduler->retain();
     auto& io = NetworkLoop::get().io();
     std::vector<std::string> offered = protocols ? *protocols : std::vector<std::string>();
     if (target.secure)
@@ -530,7 +542,7 @@ void WebSocket::closeAsync()
     _shared->state = State::CLOSING;
     _shared->link->shutdown();
     std::shared_ptr<detail::WebSocketShared> shared = _shared;
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread([shared] {
+    shared->scheduler->performFunctionInCocosThread([shared] {
         if (!shared->destroyed && !shared->closeDelivered)
             detail::deliverClose(*shared);
     });

@@ -15,6 +15,7 @@
 
 #include "base/CCConsole.h"
 #include "platform/CCPlistParser.h"
+#include "platform/DurableFile.h"
 
 namespace cocos2d {
 
@@ -95,60 +96,20 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>* out)
     return true;
 }
 
-bool writeAll(int fd, const unsigned char* bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void syncParentDirectory(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// A reader never sees a half-written file: the bytes are synced under a side name and then
-// renamed over the target in one step.
+// A reader never sees a half-written file.
 bool writeDurably(const unsigned char* bytes, size_t size, const std::string& fullPath)
 {
-    if (fullPath.empty() || fullPath.back() == '/')
+    const ext::DurableWriteResult result = ext::writeFileDurably(fullPath, bytes, size);
+    switch (result.failed) {
+    case ext::DurableWriteResult::Step::None: return true;
+    case ext::DurableWriteResult::Step::Rename:
+        log("FileUtils: cannot replace %s: %s", fullPath.c_str(), std::strerror(result.error));
         return false;
-    const std::string partPath = fullPath + ".part";
-    int fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("FileUtils: cannot write %s: %s", partPath.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = writeAll(fd, bytes, size) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok) {
-        log("FileUtils: cannot write %s: %s", partPath.c_str(), std::strerror(savedErrno));
-        ::unlink(partPath.c_str());
+    default:
+        if (!result.partPath.empty())
+            log("FileUtils: cannot write %s: %s", result.partPath.c_str(), std::strerror(result.error));
         return false;
     }
-    if (::rename(partPath.c_str(), fullPath.c_str()) != 0) {
-        log("FileUtils: cannot replace %s: %s", fullPath.c_str(), std::strerror(errno));
-        ::unlink(partPath.c_str());
-        return false;
-    }
-    syncParentDirectory(fullPath);
-    return true;
 }
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }

@@ -84,17 +84,29 @@ public:                                                                         
 public:                                                                                                                \
     virtual void set##funName(varType var) { varName = var; }
 
+namespace cocos2d::detail {
+
+// The tail of every two-step create(): autoreleases an object whose init succeeded; deletes it
+// and gives null otherwise.
+template <class T>
+T* finishCreate(T* object, bool ok)
+{
+    if (object && ok) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+} // namespace cocos2d::detail
+
 // Two-step construction: new (nothrow), init(), autorelease; null when init fails.
 #define CREATE_FUNC(__TYPE__)                                                                                          \
     static __TYPE__* create()                                                                                          \
     {                                                                                                                  \
         __TYPE__* pRet = new (std::nothrow) __TYPE__();                                                                \
-        if (pRet && pRet->init()) {                                                                                    \
-            pRet->autorelease();                                                                                       \
-            return pRet;                                                                                               \
-        }                                                                                                              \
-        delete pRet;                                                                                                   \
-        return nullptr;                                                                                                \
+        return cocos2d::detail::finishCreate(pRet, pRet && pRet->init());                                              \
     }
 
 #define CC_CALLBACK_0(__selector__, __target__, ...) std::bind(&__selector__, __target__, ##__VA_ARGS__)
@@ -106,7 +118,15 @@ public:                                                                         
     std::bind(&__selector__, __target__, std::placeholders::_1, std::placeholders::_2, std::placeholders::_3,          \
               ##__VA_ARGS__)
 
-#define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__)*0.01745329252f)
-#define CC_RADIANS_TO_DEGREES(__ANGLE__) ((__ANGLE__)*57.29577951f)
+namespace cocos2d::detail {
+// The one definition of pi and the degree factors, for every angle in the engine and the tools.
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr float kPiF = static_cast<float>(kPi);
+inline constexpr float kDegreesToRadians = static_cast<float>(kPi / 180.0);
+inline constexpr float kRadiansToDegrees = static_cast<float>(180.0 / kPi);
+} // namespace cocos2d::detail
+
+#define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__)*cocos2d::detail::kDegreesToRadians)
+#define CC_RADIANS_TO_DEGREES(__ANGLE__) ((__ANGLE__)*cocos2d::detail::kRadiansToDegrees)
 #define CC_REPEAT_FOREVER (UINT_MAX - 1)
 #define FLT_EPSILON_CC 1.192092896e-07F

@@ -23,12 +23,7 @@ const char* GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE = "CC_alpha_value";
 GLProgram* GLProgram::createWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray)
 {
     auto* p = new (std::nothrow) GLProgram();
-    if (p && p->initWithByteArrays(vShaderByteArray, fShaderByteArray)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return cocos2d::detail::finishCreate(p, p && p->initWithByteArrays(vShaderByteArray, fShaderByteArray));
 }
 
 GLuint GLProgram::compile(GLenum type, const char* source)

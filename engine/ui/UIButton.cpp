@@ -29,24 +29,14 @@ Button::~Button() = default;
 Button* Button::create()
 {
     auto* ret = new (std::nothrow) Button();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disableImage, TextureResType texType)
 {
     auto* ret = new (std::nothrow) Button();
-    if (ret && ret->init(normalImage, selectedImage, disableImage, texType)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init(normalImage, selectedImage, disableImage, texType));
 }
 
 bool Button::init() { return init("", "", "", TextureResType::LOCAL); }

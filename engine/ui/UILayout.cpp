@@ -25,12 +25,7 @@ public:
     static StencilClipper* create()
     {
         auto* ret = new (std::nothrow) StencilClipper();
-        if (ret && ret->init()) {
-            ret->autorelease();
-            return ret;
-        }
-        delete ret;
-        return nullptr;
+        return cocos2d::detail::finishCreate(ret, ret && ret->init());
     }
     void beforeStencil() { onBeforeVisit(); }
     void afterStencil() { onAfterDrawStencil(); }
@@ -48,12 +43,7 @@ Layout::~Layout()
 Layout* Layout::create()
 {
     auto* ret = new (std::nothrow) Layout();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool Layout::init()
@@ -241,30 +231,6 @@ void Layout::updateBackGroundRendererSize()
         _gradientRender->setContentSize(_contentSize);
 }
 
-void Layout::visitContents(Renderer* renderer, uint32_t flags)
-{
-    sortAllChildren();
-    sortAllProtectedChildren();
-    ssize_t i = 0, j = 0;
-    for (; j < _protectedChildren.size(); ++j) {
-        Node* node = _protectedChildren.at(j);
-        if (node->getLocalZOrder() >= 0)
-            break;
-        node->visit(renderer, _modelViewTransform, flags);
-    }
-    for (; i < _children.size(); ++i) {
-        Node* node = _children.at(i);
-        if (node->getLocalZOrder() >= 0)
-            break;
-        node->visit(renderer, _modelViewTransform, flags);
-    }
-    draw(renderer, _modelViewTransform, flags);
-    for (; j < _protectedChildren.size(); ++j)
-        _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i)
-        _children.at(i)->visit(renderer, _modelViewTransform, flags);
-}
-
 void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     if (!_stencilClipper) {
@@ -302,7 +268,7 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     _afterDrawStencilCmd.func = [this] { _stencilClipper->afterStencil(); };
     renderer->addCommand(&_afterDrawStencilCmd);
 
-    visitContents(renderer, flags);
+    visitChildrenInOrder(renderer, flags);
 
     _afterVisitCmdStencil.init(_globalZOrder);
     _afterVisitCmdStencil.func = [this] { _stencilClipper->afterContent(); };
@@ -323,7 +289,7 @@ void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     _beforeVisitCmdScissor.func = [this] { onBeforeVisitScissor(); };
     renderer->addCommand(&_beforeVisitCmdScissor);
 
-    visitContents(renderer, flags);
+    visitChildrenInOrder(renderer, flags);
 
     _afterVisitCmdScissor.init(_globalZOrder);
     _afterVisitCmdScissor.func = [this] { onAfterVisitScissor(); };

@@ -69,8 +69,6 @@ protected:
     // Draw background and children clipped to the content rectangle.
     void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     void scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
-    // Protected children and children in z order around draw(), with the transform already set.
-    void visitContents(Renderer* renderer, uint32_t flags);
     void onBeforeVisitScissor();
     void onAfterVisitScissor();
     void addBackGroundColorRenderer();

@@ -13,12 +13,7 @@ ListView::~ListView() = default;
 ListView* ListView::create()
 {
     auto* ret = new (std::nothrow) ListView();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool ListView::init()

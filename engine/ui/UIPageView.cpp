@@ -16,12 +16,7 @@ PageView::~PageView() = default;
 PageView* PageView::create()
 {
     auto* ret = new (std::nothrow) PageView();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool PageView::init()

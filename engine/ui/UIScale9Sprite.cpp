@@ -53,12 +53,7 @@ template <typename F>
 Scale9Sprite* make(F&& init)
 {
     auto* ret = new (std::nothrow) Scale9Sprite();
-    if (ret && init(ret)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && init(ret));
 }
 
 // Source and target edges of the three slices along one axis: caps a and b (source pixels) over a

@@ -28,12 +28,7 @@ ScrollView::~ScrollView() = default;
 ScrollView* ScrollView::create()
 {
     auto* ret = new (std::nothrow) ScrollView();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool ScrollView::init()

@@ -25,12 +25,7 @@ ScrollViewBar* ScrollViewBar::create(ScrollView* parent, ScrollView::Direction d
     if (direction != ScrollView::Direction::VERTICAL && direction != ScrollView::Direction::HORIZONTAL)
         return nullptr;
     auto* ret = new (std::nothrow) ScrollViewBar(parent, direction);
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool ScrollViewBar::init()
@@ -164,7 +159,7 @@ void ScrollViewBar::redraw()
     // A capsule: two half circles joined by the straight sides.
     const bool vertical = _direction == ScrollView::Direction::VERTICAL;
     const float radius = _width / 2.0f;
-    const float pi = 3.14159265f;
+    const float pi = detail::kPiF;
     std::vector<Vec2> points;
     const Vec2 first = vertical ? Vec2(_barRect.getMidX(), _barRect.getMaxY() - radius)
                                 : Vec2(_barRect.getMaxX() - radius, _barRect.getMidY());

@@ -58,12 +58,7 @@ TextField::~TextField()
 TextField* TextField::create()
 {
     auto* ret = new (std::nothrow) TextField();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontName, float fontSize)

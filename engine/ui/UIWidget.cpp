@@ -21,12 +21,7 @@ Widget::~Widget()
 Widget* Widget::create()
 {
     auto* ret = new (std::nothrow) Widget();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return cocos2d::detail::finishCreate(ret, ret && ret->init());
 }
 
 bool Widget::init()

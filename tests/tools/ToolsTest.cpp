@@ -233,3 +233,57 @@ TEST(ToolsCommands, BadInvocationsFailWithoutOutput)
     EXPECT_NE(::stat(ws.path("a.dat").c_str(), &st), 0);
     EXPECT_NE(::stat(ws.path("b.bin").c_str(), &st), 0);
 }
+
+TEST(ToolsCommands, HelpSaysWhatEveryOptionDoes)
+{
+    // Every option each command reads.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
+        {"keygen", {"--out"}},
+        {"client-keys", {"--keys", "--header", "--source"}},
+        {"archive", {"--keys", "--out", "--entry", "--gzip-entry"}},
+        {"package", {"--keys", "--in", "--out"}},
+        {"assetbin", {"--keys", "--out", "--id", "--kind", "--source-group", "--format-version", "--file"}},
+        {"pack", {"--out", "PACKAGE"}},
+        {"manifest", {"--recipe", "--out"}},
+        {"bootstrap-manifest", {"--recipe", "--out"}},
+        {"sign", {"--keys", "--in", "--out"}},
+        {"rig", {"--out", "--name"}},
+        {"store", {"--keys", "--content", "--out", "--version", "--sequence", "--encryption", "--no-hash"}},
+        {"bootstrap-store",
+         {"--keys", "--content", "--out", "--version", "--from-store", "--no-hash", "--shipped-only", "--entry"}},
+        {"network-config", {"--recipe", "--server", "--out"}},
+        {"sounds", {"--recipe", "--out"}},
+        {"fonts", {"--recipe", "--out"}},
+        {"images", {"--recipe", "--out"}},
+        {"ui-layout", {"--recipe", "--out"}},
+        {"gamedata", {"--data", "--list"}},
+    };
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--help"}), 0);
+    const std::string all = ::testing::internal::GetCapturedStdout();
+    for (const auto& [name, options] : commands) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(run({name, "--help"}), 0) << name;
+        const std::string one = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(all.find("qarn-tools " + name + " "), std::string::npos) << name;
+        for (const auto& option : options) {
+            // The option starts a line of its own, followed by what it does.
+            const size_t at = one.find("\n    " + option);
+            const size_t atOptional = one.find("\n    [" + option);
+            const size_t line = at != std::string::npos ? at : atOptional;
+            ASSERT_NE(line, std::string::npos) << name << " " << option << "\n" << one;
+            const std::string text = one.substr(line + 1, one.find('\n', line + 1) - line - 1);
+            EXPECT_GT(text.size(), 50u) << name << " " << option << ": " << text;
+            EXPECT_NE(all.find(text), std::string::npos) << name << " " << option;
+        }
+    }
+}
+
+TEST(ToolsCommands, RigCreatesItsOutputFolder)
+{
+    Workspace ws;
+    const std::string out = ws.path("new/deeper");
+    ASSERT_EQ(run({"rig", "--out", out, "--name", "cat"}), 0);
+    for (const char* file : {"cat.png", "cat.plist", "cat.xml"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + file)) << file;
+}

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/localization/LocalizedText.h"
+#include "ext/CurlTransfer.h"
 
 namespace qarn::assets {
 
@@ -77,19 +78,13 @@ std::string connectFailureText(int64_t status, const std::string& detail)
 } // namespace
 
 AssetHttpPool::AssetHttpPool(const std::atomic<uint64_t>& generation, Post post, ProgressPing ping)
-    : generation(generation)
-    , post(std::move(post))
-    , ping(std::move(ping))
+    : _generation(generation)
+    , _post(std::move(post))
+    , _ping(std::move(ping))
 {
 }
 
 AssetHttpPool::~AssetHttpPool() { stop(); }
-
-void AssetHttpPool::globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
-}
 
 uint64_t AssetHttpPool::downloadTimeoutSeconds(uint64_t expectedBytes)
 {
@@ -99,29 +94,29 @@ uint64_t AssetHttpPool::downloadTimeoutSeconds(uint64_t expectedBytes)
 
 bool AssetHttpPool::isStale(uint64_t jobGeneration) const
 {
-    return stopHttp.load() || jobGeneration != generation.load();
+    return _stopHttp.load() || jobGeneration != _generation.load();
 }
 
 void AssetHttpPool::requestProgress(uint64_t jobGeneration) const
 {
-    if (ping)
-        ping(jobGeneration);
+    if (_ping)
+        _ping(jobGeneration);
 }
 
 size_t AssetHttpPool::workerCount() const
 {
-    std::lock_guard<std::mutex> lock(httpMutex);
-    return httpWorkers.size();
+    std::lock_guard<std::mutex> lock(_httpMutex);
+    return _httpWorkers.size();
 }
 
 void AssetHttpPool::submit(HttpJob job, bool download)
 {
     std::vector<std::thread> finished;
     {
-        std::lock_guard<std::mutex> lock(httpMutex);
-        if (stopHttp.load()) {
-            finished.swap(httpWorkers);
-            stopHttp.store(false);
+        std::lock_guard<std::mutex> lock(_httpMutex);
+        if (_stopHttp.load()) {
+            finished.swap(_httpWorkers);
+            _stopHttp.store(false);
         }
     }
     // Workers left from a stop have ended their loops already; join them without the lock.
@@ -129,31 +124,31 @@ void AssetHttpPool::submit(HttpJob job, bool download)
         if (thread.joinable())
             thread.join();
     {
-        std::lock_guard<std::mutex> lock(httpMutex);
-        const size_t wanted = download ? MaxWorkers : 1;
-        while (httpWorkers.size() < wanted)
-            httpWorkers.emplace_back([this] { workerLoop(); });
-        httpJobs.push_back(std::move(job));
+        std::lock_guard<std::mutex> lock(_httpMutex);
+        const size_t wanted = download ? kMaxWorkers : 1;
+        while (_httpWorkers.size() < wanted)
+            _httpWorkers.emplace_back([this] { workerLoop(); });
+        _httpJobs.push_back(std::move(job));
     }
-    httpCondition.notify_one();
+    _httpCondition.notify_one();
 }
 
 void AssetHttpPool::clearQueue()
 {
-    std::lock_guard<std::mutex> lock(httpMutex);
-    httpJobs.clear();
+    std::lock_guard<std::mutex> lock(_httpMutex);
+    _httpJobs.clear();
 }
 
 void AssetHttpPool::stop()
 {
     std::vector<std::thread> workers;
     {
-        std::lock_guard<std::mutex> lock(httpMutex);
-        stopHttp.store(true);
-        httpJobs.clear();
-        workers.swap(httpWorkers);
+        std::lock_guard<std::mutex> lock(_httpMutex);
+        _stopHttp.store(true);
+        _httpJobs.clear();
+        workers.swap(_httpWorkers);
     }
-    httpCondition.notify_all();
+    _httpCondition.notify_all();
     for (auto& thread : workers)
         if (thread.joinable())
             thread.join();
@@ -161,11 +156,11 @@ void AssetHttpPool::stop()
 
 void AssetHttpPool::postOutcome(HttpJob& job, bool ok, std::vector<uint8_t> body, std::string error, int64_t status)
 {
-    if (!post)
+    if (!_post)
         return;
     auto callback = std::make_shared<HttpJob::Callback>(std::move(job.callback));
     auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(body));
-    post([callback, bytes, ok, error = std::move(error), status]() mutable {
+    _post([callback, bytes, ok, error = std::move(error), status]() mutable {
         if (*callback)
             (*callback)(ok, std::move(*bytes), std::move(error), status);
     });
@@ -177,12 +172,12 @@ void AssetHttpPool::workerLoop()
     for (;;) {
         HttpJob job;
         {
-            std::unique_lock<std::mutex> lock(httpMutex);
-            httpCondition.wait(lock, [this] { return stopHttp.load() || !httpJobs.empty(); });
-            if (httpJobs.empty())
+            std::unique_lock<std::mutex> lock(_httpMutex);
+            _httpCondition.wait(lock, [this] { return _stopHttp.load() || !_httpJobs.empty(); });
+            if (_httpJobs.empty())
                 break; // stopping with nothing left
-            job = std::move(httpJobs.front());
-            httpJobs.pop_front();
+            job = std::move(_httpJobs.front());
+            _httpJobs.pop_front();
         }
         if (isStale(job.generation))
             continue;
@@ -204,7 +199,7 @@ void AssetHttpPool::run(void* handle, HttpJob& job)
 {
     CURL* curl = static_cast<CURL*>(handle);
     std::vector<uint8_t> body;
-    if (job.expectedBytes > 0 && job.expectedBytes <= MaxReserveBytes) {
+    if (job.expectedBytes > 0 && job.expectedBytes <= kMaxReserveBytes) {
         try {
             body.reserve(static_cast<size_t>(job.expectedBytes));
         } catch (...) {
@@ -222,21 +217,19 @@ void AssetHttpPool::run(void* handle, HttpJob& job)
     ctx.transfer = job.transfer;
 
     const long fresh = job.freshConnection ? 1L : 0L;
+    cocos2d::ext::CurlTransferOptions options;
+    options.caFile = job.caBundlePath;
+    options.connectTimeoutSeconds = static_cast<long>(job.connectTimeoutSeconds);
+    options.totalTimeoutSeconds = static_cast<long>(job.totalTimeoutSeconds);
+    options.lowSpeedLimit = static_cast<long>(job.lowSpeedLimit);
+    options.lowSpeedTimeSeconds = static_cast<long>(job.lowSpeedTimeSeconds);
+    options.followRedirects = true;
+    cocos2d::ext::configureCurlTransfer(curl, options);
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(job.totalTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(job.lowSpeedLimit));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.lowSpeedTimeSeconds));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    // Only http(s), for the first request and for every redirect.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 65536L);
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, fresh);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, fresh);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeCallback);
@@ -244,10 +237,6 @@ void AssetHttpPool::run(void* handle, HttpJob& job)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!job.caBundlePath.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, job.caBundlePath.c_str());
     curl_slist* headerList = nullptr;
     for (const auto& line : job.headers)
         headerList = curl_slist_append(headerList, line.c_str());
@@ -280,7 +269,7 @@ void AssetHttpPool::run(void* handle, HttpJob& job)
             text = connectFailureText(httpStatus, detail);
         }
         std::vector<uint8_t> passed;
-        if (httpStatus == 426 && body.size() <= MaxPassedErrorBody)
+        if (httpStatus == 426 && body.size() <= kMaxPassedErrorBody)
             passed = std::move(body);
         postOutcome(job, false, std::move(passed), std::move(text), httpStatus);
         return;

@@ -38,9 +38,9 @@ struct HttpJob {
 // generation, and everything after stop(), end without an outcome.
 class AssetHttpPool {
 public:
-    static constexpr size_t MaxWorkers = 6;
-    static constexpr uint64_t MaxReserveBytes = 268435456;
-    static constexpr size_t MaxPassedErrorBody = 4096;
+    static constexpr size_t kMaxWorkers = 6;
+    static constexpr uint64_t kMaxReserveBytes = 268435456;
+    static constexpr size_t kMaxPassedErrorBody = 4096;
 
     using Post = std::function<void(std::function<void()>)>;
     using ProgressPing = std::function<void(uint64_t generation)>;
@@ -50,8 +50,6 @@ public:
     AssetHttpPool(const AssetHttpPool&) = delete;
     AssetHttpPool& operator=(const AssetHttpPool&) = delete;
 
-    // curl_global_init once per process.
-    static void globalInit();
     // Total time limit of a download: size / 16 KiB/s + 60 s, within 180 to 1800 s.
     static uint64_t downloadTimeoutSeconds(uint64_t expectedBytes);
 
@@ -71,15 +69,15 @@ private:
     void run(void* curl, HttpJob& job);
     void postOutcome(HttpJob& job, bool ok, std::vector<uint8_t> body, std::string error, int64_t status);
 
-    const std::atomic<uint64_t>& generation;
-    Post post;
-    ProgressPing ping;
+    const std::atomic<uint64_t>& _generation;
+    Post _post;
+    ProgressPing _ping;
 
-    mutable std::mutex httpMutex;
-    std::condition_variable httpCondition;
-    std::deque<HttpJob> httpJobs;
-    std::vector<std::thread> httpWorkers;
-    std::atomic<bool> stopHttp{false};
+    mutable std::mutex _httpMutex;
+    std::condition_variable _httpCondition;
+    std::deque<HttpJob> _httpJobs;
+    std::vector<std::thread> _httpWorkers;
+    std::atomic<bool> _stopHttp{false};
 };
 
 } // namespace qarn::assets

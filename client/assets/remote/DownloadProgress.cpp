@@ -60,7 +60,7 @@ bool DownloadProgress::shouldReport(bool throttled, uint64_t bytes, size_t asset
         return !(same && !never);
     if (same)
         return false;
-    return assets != reportedAssets || bytes >= reportedBytes + ByteStep || never ||
+    return assets != reportedAssets || bytes >= reportedBytes + kByteStep || never ||
         now - lastProgressTime >= ProgressPumpInterval;
 }
 

@@ -37,7 +37,7 @@ class DownloadProgress {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds ProgressPumpInterval{80};
-    static constexpr uint64_t ByteStep = 65536;
+    static constexpr uint64_t kByteStep = 65536;
 
     struct Inputs {
         uint64_t completedBytes = 0;

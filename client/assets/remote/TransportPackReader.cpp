@@ -4,17 +4,14 @@
 #include <unordered_map>
 
 #include "assets/Sha256.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::assets {
 
 namespace {
 
-uint32_t readLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint64_t readLe64(const uint8_t* p) { return uint64_t(readLe32(p)) | uint64_t(readLe32(p + 4)) << 32; }
+using cocos2d::ext::readLe32;
+using cocos2d::ext::readLe64;
 
 std::string hexHash(const uint8_t* p)
 {
@@ -42,7 +39,7 @@ bool TransportPackReader::extract(const AssetManifestPack& pack, const uint8_t* 
     const auto current = [&] { return !hooks.stillCurrent || hooks.stillCurrent(); };
     if (!current())
         return fail(error, "Download aborted.");
-    if (!body || size != pack.size || size < HeaderSize)
+    if (!body || size != pack.size || size < kHeaderSize)
         return fail(error, "Asset transport pack size is invalid: " + pack.type);
     if (sha256Hex(body, size) != lowerAsciiText(pack.hash) || std::memcmp(body, TransportPackMagic, 10) != 0)
         return fail(error, "Asset transport pack authentication failed: " + pack.type);
@@ -57,15 +54,15 @@ bool TransportPackReader::extract(const AssetManifestPack& pack, const uint8_t* 
         requested.emplace(lowerAsciiText(item.hash), &item);
     std::unordered_map<std::string, bool> done;
 
-    size_t offset = HeaderSize;
+    size_t offset = kHeaderSize;
     for (uint32_t i = 0; i < count; ++i) {
         if (!current())
             return fail(error, "Download aborted.");
-        if (size - offset < MemberHeaderSize)
+        if (size - offset < kMemberHeaderSize)
             return fail(error, "Asset transport pack header is truncated: " + pack.type);
         const std::string hash = hexHash(body + offset);
         const uint64_t length = readLe64(body + offset + 32);
-        offset += MemberHeaderSize;
+        offset += kMemberHeaderSize;
         if (length > size - offset)
             return fail(error, "Asset transport pack payload is truncated: " + pack.type);
         const auto it = requested.find(hash);

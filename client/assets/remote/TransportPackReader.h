@@ -15,8 +15,8 @@ namespace qarn::assets {
 class TransportPackReader {
 public:
     static constexpr char TransportPackMagic[10] = {'Q', 'A', 'R', 'N', 'P', 'A', 'C', 'K', '1', '\0'};
-    static constexpr size_t HeaderSize = 18;
-    static constexpr size_t MemberHeaderSize = 40;
+    static constexpr size_t kHeaderSize = 18;
+    static constexpr size_t kMemberHeaderSize = 40;
 
     struct Hooks {
         // False once the download it belongs to is no longer current.

@@ -89,7 +89,7 @@ bool UpdatePlanner::plan(const AssetManifest& manifest, const std::function<bool
             memberBytes += item.size;
         }
         // A pack is worth it only when it carries enough of what is missing.
-        if ((!byHash && chosen.assetIndexes.size() < MinTypePackMembers) || memberBytes < MinPackMemberBytes ||
+        if ((!byHash && chosen.assetIndexes.size() < kMinTypePackMembers) || memberBytes < kMinPackMemberBytes ||
             memberBytes * 3 < pack.size)
             continue;
         for (size_t index : chosen.assetIndexes)

@@ -12,8 +12,8 @@ namespace qarn::assets {
 // what the client cannot or must not take, and working out what to download.
 class UpdatePlanner {
 public:
-    static constexpr uint64_t MinPackMemberBytes = 1048576;
-    static constexpr size_t MinTypePackMembers = 16;
+    static constexpr uint64_t kMinPackMemberBytes = 1048576;
+    static constexpr size_t kMinTypePackMembers = 16;
 
     // Only a signed envelope is accepted from the server.
     static bool readRemoteManifest(const std::string& text, AssetManifest* out, std::string* error);

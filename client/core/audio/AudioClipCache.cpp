@@ -105,7 +105,7 @@ void AudioService::preloadHome(Callback callback)
 {
     initialize();
     loadClip(logicalPathForTrack(MusicTrack::Home), [this, callback](bool musicOk) {
-        loadClip(UiClickPath, [callback, musicOk](bool clickOk) {
+        loadClip(kUiClickPath, [callback, musicOk](bool clickOk) {
             if (callback)
                 callback(musicOk && clickOk);
         });
@@ -127,7 +127,7 @@ void AudioService::preloadLobby(CharacterGender gender, Callback callback)
 void AudioService::preloadUiClick(Callback callback)
 {
     initialize();
-    loadClip(UiClickPath, [callback](bool ok) {
+    loadClip(kUiClickPath, [callback](bool ok) {
         if (callback)
             callback(ok);
     });

@@ -40,23 +40,23 @@ AudioService::AudioService()
 
 void AudioService::setAssetSource(AssetSource source) { _assets = std::move(source); }
 
-float AudioService::musicVolume() const { return std::clamp(_musicPercent / 100.0f * MusicVolumeFactor, 0.0f, 1.0f); }
+float AudioService::musicVolume() const { return std::clamp(_musicPercent / 100.0f * kMusicVolumeFactor, 0.0f, 1.0f); }
 
 float AudioService::footstepVolume() const
 {
-    return std::clamp(_soundPercent / 100.0f * FootstepVolumeFactor, 0.0f, 1.0f);
+    return std::clamp(_soundPercent / 100.0f * kFootstepVolumeFactor, 0.0f, 1.0f);
 }
 
 float AudioService::effectVolume(float factor) const { return std::clamp(factor * _soundPercent / 100.0f, 0.0f, 1.0f); }
 
 std::string AudioService::footstepPathFor(CharacterGender gender)
 {
-    return gender == CharacterGender::Female ? FemaleFootstepPath : OtherFootstepPath;
+    return gender == CharacterGender::Female ? kFemaleFootstepPath : kOtherFootstepPath;
 }
 
 CharacterGender AudioService::footstepGender() const
 {
-    return _footstepPath == FemaleFootstepPath ? CharacterGender::Female : CharacterGender::Other;
+    return _footstepPath == kFemaleFootstepPath ? CharacterGender::Female : CharacterGender::Other;
 }
 
 void AudioService::stopInstance(int& instance)
@@ -90,7 +90,7 @@ void AudioService::initialize()
     if (!ios::initialize(&error))
         cocos2d::log("AudioService iOS initialization failed: %s", error.c_str());
     cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { cleanupEffects(); }, this,
-                                                               CleanupInterval, false, CleanupKey);
+                                                               kCleanupInterval, false, kCleanupKey);
     _initialized = true;
 }
 
@@ -113,7 +113,7 @@ void AudioService::shutdown()
     stopMusic();
     stopLobbyMovementSound();
     stopEffectInstances();
-    cocos2d::Director::getInstance()->getScheduler()->unschedule(CleanupKey, this);
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(kCleanupKey, this);
     for (auto& [path, state] : _clipCache)
         releaseClip(state);
     _clipCache.clear();

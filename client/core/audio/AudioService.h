@@ -55,14 +55,14 @@ public:
         std::vector<Callback> waiters;
     };
 
-    static constexpr const char* CleanupKey = "qarn.audio.effects.cleanup";
-    static constexpr float CleanupInterval = 0.25f;
-    static constexpr const char* UiClickPath = "/assets/audio/603.bin";
-    static constexpr float UiClickFactor = 0.62f;
-    static constexpr const char* FemaleFootstepPath = "/assets/audio/604.bin";
-    static constexpr const char* OtherFootstepPath = "/assets/audio/605.bin";
-    static constexpr float MusicVolumeFactor = 0.45f;
-    static constexpr float FootstepVolumeFactor = 0.55f;
+    static constexpr const char* kCleanupKey = "qarn.audio.effects.cleanup";
+    static constexpr float kCleanupInterval = 0.25f;
+    static constexpr const char* kUiClickPath = "/assets/audio/603.bin";
+    static constexpr float kUiClickFactor = 0.62f;
+    static constexpr const char* kFemaleFootstepPath = "/assets/audio/604.bin";
+    static constexpr const char* kOtherFootstepPath = "/assets/audio/605.bin";
+    static constexpr float kMusicVolumeFactor = 0.45f;
+    static constexpr float kFootstepVolumeFactor = 0.55f;
 
     static AudioService& instance();
 
@@ -101,7 +101,7 @@ public:
     int footstepInstance() const { return _footstepInstance; }
 
     void playEffect(const std::string& path, float factor);
-    void playUiClick() { playEffect(UiClickPath, UiClickFactor); }
+    void playUiClick() { playEffect(kUiClickPath, kUiClickFactor); }
     size_t effectInstanceCount() const { return _effectInstances.size(); }
 
     void onApplicationDidEnterBackground();

@@ -8,8 +8,10 @@
 #include <curl/curl.h>
 
 #include "core/updates/NativeUpdateRules.h"
+#include "ext/CurlTransfer.h"
 #include "network/NetworkConfig.h"
 #include "platform/CCFileUtils.h"
+#include "platform/DurableFile.h"
 
 namespace qarn::updates {
 
@@ -19,7 +21,7 @@ struct Transfer {
     const std::atomic<bool>* cancelRequested = nullptr;
     FILE* file = nullptr;
     std::string body;
-    size_t limit = NativeUpdateService::ReplyLimitBytes;
+    size_t limit = NativeUpdateService::kReplyLimitBytes;
     size_t received = 0;
 };
 
@@ -40,12 +42,6 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<Transfer*>(user)->cancelRequested->load() ? 1 : 0;
 }
 
-int globalCurlInit()
-{
-    static const int result = static_cast<int>(curl_global_init(CURL_GLOBAL_ALL));
-    return result;
-}
-
 // One GET; the status is 0 when no HTTP answer came.
 bool performRequest(const std::string& url, const std::string& caPath, const std::string& ticket, curl_off_t resumeFrom,
                     Transfer* transfer, long* status)
@@ -55,21 +51,14 @@ bool performRequest(const std::string& url, const std::string& caPath, const std
     if (!curl)
         return false;
     curl_slist* headers = nullptr;
+    cocos2d::ext::CurlTransferOptions options;
+    options.caFile = caPath;
+    options.connectTimeoutSeconds = 8;
+    options.totalTimeoutSeconds = transfer->file ? 1800 : 20;
+    options.lowSpeedLimit = 256;
+    options.lowSpeedTimeSeconds = 30;
+    cocos2d::ext::configureCurlTransfer(curl, options);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caPath.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 8L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, transfer->file ? 1800L : 20L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 256L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer);
@@ -99,12 +88,9 @@ bool ensureDirectory(const std::string& path)
 
 bool writeWhole(const std::string& path, const std::string& text)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const size_t written = std::fwrite(text.data(), 1, text.size(), file);
-    const bool closed = std::fclose(file) == 0;
-    return written == text.size() && closed;
+    cocos2d::ext::DurableWriteOptions options;
+    options.mode = 0600;
+    return cocos2d::ext::writeFileDurably(path, text.data(), text.size(), options).ok();
 }
 
 } // namespace
@@ -119,7 +105,7 @@ NativeUpdateService::~NativeUpdateService() { shutdown(); }
 
 std::string NativeUpdateService::privateRoot() const
 {
-    return cocos2d::FileUtils::getInstance()->getWritablePath() + PrivateDirectory;
+    return cocos2d::FileUtils::getInstance()->getWritablePath() + kPrivateDirectory;
 }
 
 void NativeUpdateService::setState(State state)
@@ -182,7 +168,7 @@ bool NativeUpdateService::check(const std::string& baseAddress)
     auto* files = cocos2d::FileUtils::getInstance();
     const std::string caPath = network::tlsCaBundlePath();
     const std::string caBundle = caPath.empty() ? std::string() : files->getStringFromFile(caPath);
-    _caPath = root + "/" + CaFileName;
+    _caPath = root + "/" + kCaFileName;
     if (caBundle.empty() || !writeWhole(_caPath, caBundle)) {
         _busy.store(false);
         fail(CheckFailed);
@@ -206,7 +192,7 @@ bool NativeUpdateService::check(const std::string& baseAddress)
 void NativeUpdateService::run()
 {
     try {
-        if (globalCurlInit() != 0) {
+        if (cocos2d::ext::curlGlobalInit() != CURLE_OK) {
             fail(CheckFailed);
         } else {
             const std::string url = _baseAddress + nativeUpdateCheckPath(kIosPlatform);
@@ -234,7 +220,17 @@ void NativeUpdateService::run()
     } catch (...) {
         fail(CheckFailed);
     }
-    _busy.store(false);
+    {
+        std::lock_guard<std::mutex> lock(_mutex); // a waiter checks _busy under the lock
+        _busy.store(false);
+    }
+    _idle.notify_all();
+}
+
+bool NativeUpdateService::waitUntilIdle(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _idle.wait_for(lock, limit, [this] { return !_busy.load(); });
 }
 
 std::string NativeUpdateService::failureTitle(int32_t error)

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -47,9 +49,9 @@ public:
         int64_t downloadedBytes = 0;
     };
 
-    static constexpr const char* PrivateDirectory = "native-update-check";
-    static constexpr const char* CaFileName = "ca.pem";
-    static constexpr long ReplyLimitBytes = 65536;
+    static constexpr const char* kPrivateDirectory = "native-update-check";
+    static constexpr const char* kCaFileName = "ca.pem";
+    static constexpr long kReplyLimitBytes = 65536;
 
     static NativeUpdateService& instance();
     ~NativeUpdateService();
@@ -60,6 +62,8 @@ public:
     void cancel();
     // Cancels and waits for the worker.
     void shutdown();
+    // Waits, at most `limit`, until no check is running (for callers that cannot poll each frame).
+    bool waitUntilIdle(std::chrono::milliseconds limit);
     bool download() { return false; }
     bool install() { return false; }
 
@@ -78,6 +82,7 @@ private:
     std::string privateRoot() const;
 
     mutable std::mutex _mutex;
+    std::condition_variable _idle;
     Snapshot _snapshot;
     std::thread _worker;
     std::atomic<bool> _busy{false};

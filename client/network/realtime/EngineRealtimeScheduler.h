@@ -1,6 +1,7 @@
 // The realtime service's clock and timers on the engine's director scheduler.
 #pragma once
 
+#include "network/GameThreadScheduler.h"
 #include "network/realtime/RealtimePorts.h"
 
 namespace qarn::network {
@@ -18,6 +19,7 @@ public:
 
 private:
     std::function<double()> _clock;
+    GameThreadScheduler _port;
     bool _scheduledAny = false; // a director is reached at teardown only when one was used
 };
 

@@ -174,3 +174,192 @@ bool parseCollectionEvent(const JsonValue& value, DailyActivityState::Collection
 }
 
 } // namespace qarn::network
+
+namespace qarn::network {
+namespace {
+
+constexpr int64_t kMembershipMaxDays = 150;
+constexpr int64_t kMembershipMaxSeconds = kMembershipMaxDays * 86400;
+constexpr int64_t kMembershipMaxPrice = 2147483647;
+
+void appendRewards(const JsonValue& holder, std::vector<DailyActivity::Reward>* out)
+{
+    const JsonValue* rewards = findArray(holder, "rewards");
+    if (rewards == nullptr)
+        return;
+    for (const auto& element : rewards->GetArray()) {
+        if (element.IsObject())
+            out->push_back(parseActivityReward(element));
+    }
+}
+
+// The keys every activity row shares; top-level activities add their daily window, and membership
+// rows have no progress.
+DailyActivity readActivity(const JsonValue& value, bool timeWindow, bool progress = true)
+{
+    DailyActivity activity;
+    activity.activityId = getString(value, "activityId");
+    activity.name = getString(value, "name");
+    activity.description = getString(value, "description");
+    activity.kind = getString(value, "kind");
+    activity.businessDate = getString(value, "businessDate");
+    activity.configurationToken = getString(value, "configurationToken");
+    activity.status = getString(value, "status");
+    activity.claimed = getBool(value, "claimed", false);
+    activity.canClaim = getBool(value, "canClaim", false);
+    if (progress)
+        activity.progressSeconds = getInt64(value, "progressSeconds", 0);
+    activity.requiredSeconds = getInt64(value, "requiredSeconds", 0);
+    if (timeWindow) {
+        if (const JsonValue* start = findInt32(value, "startMinute"))
+            activity.startMinute = start->GetInt();
+        if (const JsonValue* end = findInt32(value, "endMinute"))
+            activity.endMinute = end->GetInt();
+    }
+    appendRewards(value, &activity.rewards);
+    return activity;
+}
+
+void appendMilestones(const JsonValue& holder, std::vector<DailyActivity>* out)
+{
+    const JsonValue* milestones = findArray(holder, "milestones");
+    if (milestones == nullptr)
+        return;
+    for (const auto& element : milestones->GetArray()) {
+        if (element.IsObject())
+            out->push_back(readActivity(element, false));
+    }
+}
+
+void appendTexts(const JsonValue& holder, const char* name, std::vector<std::string>* out)
+{
+    const JsonValue* array = findArray(holder, name);
+    if (array == nullptr)
+        return;
+    for (const auto& element : array->GetArray()) {
+        if (element.IsString())
+            out->push_back(textOf(element));
+    }
+}
+
+void readMembership(const JsonValue& root, const char* name, DailyActivityState::Membership* out)
+{
+    const JsonValue* value = findObject(root, name);
+    if (value == nullptr)
+        return;
+    DailyActivityState::Membership membership;
+    membership.available = true;
+    membership.purchased = getBool(*value, "purchased", false);
+    membership.active = getBool(*value, "active", false);
+    membership.canPurchase = getBool(*value, "canPurchase", false);
+    membership.purchaseStatus = getString(*value, "purchaseStatus");
+    membership.configurationToken = getString(*value, "configurationToken");
+    membership.expiresAt = getString(*value, "expiresAt");
+    membership.price = getInt64(*value, "price", 0);
+    membership.revision = getInt64(*value, "revision", 0);
+    membership.remainingSeconds = getInt64(*value, "remainingSeconds", 0);
+    const int64_t remainingDays = getInt64(*value, "remainingDays", 0);
+    // A price or duration out of range means the offer cannot be trusted: shown, never sold.
+    if (remainingDays < 0 || remainingDays > kMembershipMaxDays || membership.price <= 0 ||
+        membership.price > kMembershipMaxPrice || membership.remainingSeconds < 0 ||
+        membership.remainingSeconds > kMembershipMaxSeconds) {
+        membership.available = false;
+        membership.canPurchase = false;
+        *out = std::move(membership);
+        return;
+    }
+    membership.remainingDays = static_cast<int32_t>(remainingDays);
+    membership.displayDurationDays = getInt32(*value, "displayDurationDays", 0);
+    membership.requiredVip = getInt32(*value, "requiredVip", 0);
+    membership.purchaseLevelLimit = getInt32(*value, "purchaseLevelLimit", 0);
+    if (const JsonValue* rewards = findArray(*value, "rewards")) {
+        for (const auto& element : rewards->GetArray()) {
+            if (!element.IsObject())
+                continue;
+            membership.rewards.push_back(readActivity(element, false, false));
+        }
+    }
+    if (membership.configurationToken.size() != kConfigurationTokenBytes || membership.revision < 0) {
+        membership.available = false;
+        membership.canPurchase = false;
+    }
+    *out = std::move(membership);
+}
+
+void readCheckIn(const JsonValue& value, DailyActivityState::MonthlyCheckIn* out)
+{
+    out->year = getInt32(value, "year", 0);
+    out->month = getInt32(value, "month", 0);
+    out->daysInMonth = getInt32(value, "daysInMonth", 0);
+    out->today = getInt32(value, "today", 0);
+    out->currentStreak = getInt32(value, "currentStreak", 0);
+    out->makeupUsedToday = getInt32(value, "makeupUsedToday", 0);
+    out->makeupRemainingToday = getInt32(value, "makeupRemainingToday", 0);
+    out->makeupDailyLimit = getInt32(value, "makeupDailyLimit", 0);
+    if (const JsonValue* days = findArray(value, "days")) {
+        for (const auto& element : days->GetArray()) {
+            if (!element.IsObject())
+                continue;
+            DailyActivityState::CheckInDay day;
+            day.day = getInt32(element, "day", 0);
+            day.activityId = getString(element, "activityId");
+            day.name = getString(element, "name");
+            day.description = getString(element, "description");
+            day.configurationToken = getString(element, "configurationToken");
+            day.status = getString(element, "status");
+            day.claimed = getBool(element, "claimed", false);
+            day.canClaim = getBool(element, "canClaim", false);
+            day.isMakeup = getBool(element, "isMakeup", false);
+            appendRewards(element, &day.rewards);
+            out->days.push_back(std::move(day));
+        }
+    }
+    appendMilestones(value, &out->milestones);
+}
+
+} // namespace
+
+bool readDailyActivityState(const JsonValue& root, DailyActivityState* out, std::string* errorOut)
+{
+    if (errorOut != nullptr)
+        errorOut->clear();
+    if (out == nullptr)
+        return false;
+    const JsonValue* activities = findArray(root, "activities");
+    if (activities == nullptr)
+        return false;
+
+    DailyActivityState state;
+    state.serverTime = getString(root, "serverTime");
+    state.businessDate = getString(root, "businessDate");
+    state.onlineTodaySeconds = getInt64(root, "onlineTodaySeconds", 0);
+    if (const JsonValue* event = findObject(root, "sevenDayEvent")) {
+        if (!parseSevenDayEvent(*event, &state.sevenDayEvent)) {
+            if (errorOut != nullptr)
+                *errorOut = "ACTIVITY_CONFIG_INVALID";
+            return false;
+        }
+    }
+    if (const JsonValue* collection = findObject(root, "collectionEvent"))
+        parseCollectionEvent(*collection, &state.collectionEvent);
+    appendTexts(root, "enabledEvents", &state.enabledEvents);
+    appendTexts(root, "expiredEvents", &state.expiredEvents);
+    readMembership(root, "monthlyCard", &state.monthlyCard);
+    readMembership(root, "growthPlan", &state.growthPlan);
+    if (const JsonValue* checkIn = findObject(root, "checkIn"))
+        readCheckIn(*checkIn, &state.checkIn);
+    if (const JsonValue* login = findObject(root, "sevenDayLogin")) {
+        state.sevenDayLogin.visible = getBool(*login, "visible", false);
+        state.sevenDayLogin.nextDayUnlocked = getBool(*login, "nextDayUnlocked", false);
+        state.sevenDayLogin.claimedDays = getInt32(*login, "claimedDays", 0);
+        appendMilestones(*login, &state.sevenDayLogin.milestones);
+    }
+    for (const auto& element : activities->GetArray()) {
+        if (element.IsObject())
+            state.activities.push_back(readActivity(element, true));
+    }
+    *out = std::move(state);
+    return true;
+}
+
+} // namespace qarn::network

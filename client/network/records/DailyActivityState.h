@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "network/records/JsonReaders.h"
+#include "network/records/RewardRecords.h"
 
 namespace qarn::network {
 
@@ -38,22 +39,10 @@ struct DailyActivity {
     std::vector<Reward> rewards;
 };
 
-struct BallMachinePetReward {
-    int64_t instanceId = 0;
-    int32_t petTemplateId = 0;
-    std::string name;
-    std::string rank;
-    int32_t rankId = 0;
-    int32_t classId = 0;
-    std::string assetUrl;
-    std::string iconAsset;
-    std::string quote;
-    bool isNew = false;
-};
-
 struct DailyActivityState {
     struct Membership {
-        bool present = false;
+        // The reply held the membership and it passed validation; only then is it offered.
+        bool available = false;
         bool purchased = false;
         bool active = false;
         bool canPurchase = false;
@@ -172,5 +161,11 @@ DailyActivity::Reward parseActivityReward(const JsonValue& value);
 // All or nothing: the event's configuration is validated before the caller's record is replaced.
 bool parseSevenDayEvent(const JsonValue& value, DailyActivityState::SevenDayEvent* event);
 bool parseCollectionEvent(const JsonValue& value, DailyActivityState::CollectionEvent* event);
+
+// The whole activities reply. Display data is read leniently; the memberships are validated (one
+// that fails is kept, not offered) and a refused seven-day event refuses the whole state with
+// "ACTIVITY_CONFIG_INVALID" in `errorOut`. A root without an "activities" array is refused with an
+// empty code. On false `out` is untouched.
+bool readDailyActivityState(const JsonValue& root, DailyActivityState* out, std::string* errorOut);
 
 } // namespace qarn::network

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "network/records/JsonReaders.h"
+
 namespace qarn::network {
 
 struct CharacterMail {
@@ -43,5 +45,8 @@ struct MailboxState {
     std::string serverTime;
     std::vector<CharacterMail> mails;
 };
+
+// A mailbox reply root: false, with `state` untouched, unless it is an object with a "mails" array.
+bool readMailboxState(const JsonValue& root, MailboxState* state);
 
 } // namespace qarn::network

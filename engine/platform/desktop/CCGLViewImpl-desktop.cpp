@@ -111,12 +111,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
                                        bool resizable)
 {
     auto* view = new (std::nothrow) GLViewImpl();
-    if (view && view->initWithRect(viewName, rect, frameZoomFactor, resizable)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return cocos2d::detail::finishCreate(view, view && view->initWithRect(viewName, rect, frameZoomFactor, resizable));
 }
 
 bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float, bool resizable)

@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "ToolCrypto.h"
+#include "platform/ByteOrder.h"
 
 namespace craft {
 
+// Any width: tests write out-of-range values into fields on purpose.
 inline void putLe(uint8_t* p, uint64_t v, int width)
 {
-    for (int i = 0; i < width; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    switch (width) {
+    case 2: cocos2d::ext::writeLe16(p, static_cast<uint16_t>(v)); break;
+    case 4: cocos2d::ext::writeLe32(p, static_cast<uint32_t>(v)); break;
+    default: cocos2d::ext::writeLe64(p, v); break;
+    }
 }
 
 struct Record {

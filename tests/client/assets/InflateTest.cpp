@@ -80,13 +80,16 @@ TEST(CappedInflate, OutputAtTheCapPassesAndOneByteLessFails)
 
 TEST(CappedInflate, BombStopsAtTheCapWithoutGrowingPastIt)
 {
-    // 64 MiB of zeros packs into a few tens of kilobytes; a 1 MiB cap must stop it early.
-    const std::vector<uint8_t> zeros(64u << 20, 0);
+    // 1 MiB of zeros packs into about a kilobyte: a stream that claims nothing and expands a
+    // thousandfold. A cap at an eighth of it must refuse it, and one byte past the whole accepts it.
+    const std::vector<uint8_t> zeros(1u << 20, 0);
     const auto packed = deflateBytes(zeros, 31);
-    ASSERT_LT(packed.size(), 200000u);
-    std::vector<uint8_t> out;
-    EXPECT_EQ(inflateCapped(packed.data(), packed.size(), 1u << 20, out), InflateResult::TooLarge);
-    EXPECT_TRUE(out.empty());
+    ASSERT_LT(packed.size() * 100, zeros.size());
+    std::vector<uint8_t> out = {7};
+    EXPECT_EQ(inflateCapped(packed.data(), packed.size(), zeros.size() / 8, out), InflateResult::TooLarge);
+    EXPECT_EQ(out, std::vector<uint8_t>{7});
+    ASSERT_EQ(inflateCapped(packed.data(), packed.size(), zeros.size() + 1, out), InflateResult::Ok);
+    EXPECT_EQ(out, zeros);
 }
 
 TEST(CappedInflate, CorruptTruncatedAndEmptyInputs)

@@ -96,7 +96,7 @@ TEST_F(AudioServiceTest, VolumeFormulasAndClamps)
         float factor;
         float expected;
     };
-    for (const Case& c : {Case{50, AudioService::UiClickFactor, 0.31f}, Case{100, 3.0f, 1.0f}, Case{100, -1.0f, 0.0f},
+    for (const Case& c : {Case{50, AudioService::kUiClickFactor, 0.31f}, Case{100, 3.0f, 1.0f}, Case{100, -1.0f, 0.0f},
                           Case{250, 0.5f, 0.5f}, Case{20, 1.0f, 0.2f}}) {
         service().setSoundPercent(c.soundPercent);
         EXPECT_EQ(service().soundPercent(), std::clamp(c.soundPercent, 0, 100));
@@ -304,7 +304,7 @@ TEST_F(AudioServiceTest, StoredPreferencesAreLoadedAtStart)
 TEST_F(AudioServiceTest, CleanupTimerReleasesFinishedEffects)
 {
     auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    EXPECT_TRUE(scheduler->isScheduled(AudioService::CleanupKey, &service()));
+    EXPECT_TRUE(scheduler->isScheduled(AudioService::kCleanupKey, &service()));
     service().playUiClick();
     service().playUiClick();
     ASSERT_EQ(service().effectInstanceCount(), 2u);
@@ -319,12 +319,12 @@ TEST_F(AudioServiceTest, CleanupTimerReleasesFinishedEffects)
     EXPECT_FALSE(backend->voice(clicks.back())->stopped);
 
     service().shutdown();
-    EXPECT_FALSE(scheduler->isScheduled(AudioService::CleanupKey, &service()));
+    EXPECT_FALSE(scheduler->isScheduled(AudioService::kCleanupKey, &service()));
     EXPECT_TRUE(backend->voice(clicks.back())->stopped);
     // Any play starts the service again.
     service().playUiClick();
     EXPECT_TRUE(service().isInitialized());
-    EXPECT_TRUE(scheduler->isScheduled(AudioService::CleanupKey, &service()));
+    EXPECT_TRUE(scheduler->isScheduled(AudioService::kCleanupKey, &service()));
     EXPECT_TRUE(sounding(kClick));
 }
 

@@ -71,7 +71,7 @@ TEST(ShippedClipTest, ClipsOfTheShippedStorePlay)
 
     cocos2d::testing::LogCapture log;
     bool stepReady = true;
-    service.preloadEffect(AudioService::FemaleFootstepPath, [&](bool ok) { stepReady = ok; });
+    service.preloadEffect(AudioService::kFemaleFootstepPath, [&](bool ok) { stepReady = ok; });
     EXPECT_FALSE(stepReady);
     EXPECT_TRUE(log.contains("AudioService asset unavailable (/assets/audio/604.bin): "));
     EXPECT_TRUE(log.contains(" Bootstrap fallback failed: "));

@@ -14,8 +14,8 @@ using qarn::testing::withChecksum;
 
 void record(Bytes& b, const std::string& user, const std::string& pass)
 {
-    core::putU32(b, static_cast<uint32_t>(user.size()));
-    core::putU32(b, static_cast<uint32_t>(pass.size()));
+    cocos2d::ext::appendLe32(b, static_cast<uint32_t>(user.size()));
+    cocos2d::ext::appendLe32(b, static_cast<uint32_t>(pass.size()));
     b.insert(b.end(), user.begin(), user.end());
     b.insert(b.end(), pass.begin(), pass.end());
 }
@@ -23,8 +23,8 @@ void record(Bytes& b, const std::string& user, const std::string& pass)
 Bytes version2(const std::vector<SavedAccount>& accounts, uint32_t count)
 {
     Bytes b = {'Q', 'R', 'N', 'C', 2, 0, 0, 0};
-    core::putU32(b, count);
-    core::putU32(b, 0);
+    cocos2d::ext::appendLe32(b, count);
+    cocos2d::ext::appendLe32(b, 0);
     for (const auto& a : accounts)
         record(b, a.username, a.password);
     return withChecksum(b);
@@ -265,10 +265,10 @@ TEST_P(AccountDamageTable, LoadFailsAndSaveSetsTheFileAside)
 Bytes withRecordLengths(uint32_t l, uint32_t p)
 {
     Bytes b = {'Q', 'R', 'N', 'C', 2, 0, 0, 0};
-    core::putU32(b, 1);
-    core::putU32(b, 0);
-    core::putU32(b, l);
-    core::putU32(b, p);
+    cocos2d::ext::appendLe32(b, 1);
+    cocos2d::ext::appendLe32(b, 0);
+    cocos2d::ext::appendLe32(b, l);
+    cocos2d::ext::appendLe32(b, p);
     b.insert(b.end(), 8, 'x');
     return withChecksum(b);
 }

@@ -27,14 +27,14 @@ Bytes header3(uint8_t flags, uint8_t hasFps, uint8_t fps, uint8_t sound, uint8_t
               uint8_t lastMusic, uint32_t n)
 {
     Bytes b = {'Q', 'R', 'N', 'A', 3, flags, hasFps, fps, sound, music, lastSound, lastMusic};
-    core::putU32(b, n);
+    cocos2d::ext::appendLe32(b, n);
     return b;
 }
 
 void entry3(Bytes& b, uint64_t id, uint8_t flags, uint8_t speed, uint8_t sound, uint8_t music, uint8_t lastSound,
             uint8_t lastMusic)
 {
-    core::putU64(b, id);
+    cocos2d::ext::appendLe64(b, id);
     b.insert(b.end(), {flags, speed, sound, music, lastSound, lastMusic, 0, 0});
 }
 
@@ -137,9 +137,9 @@ TEST_F(ConfigStorageTest, PlainVersion1IsUpgraded)
 TEST_F(ConfigStorageTest, WrappedVersion2IsUpgraded)
 {
     Bytes v2 = {'Q', 'R', 'N', 'A', 2, 0x02, 0xFF, 0xFF};
-    core::putU32(v2, 3);
+    cocos2d::ext::appendLe32(v2, 3);
     auto entry2 = [&](uint64_t id, uint8_t flags, uint8_t speed) {
-        core::putU64(v2, id);
+        cocos2d::ext::appendLe64(v2, id);
         v2.insert(v2.end(), {flags, speed, 0xEE, 0xEE});
     };
     entry2(6, 0x00, 1);

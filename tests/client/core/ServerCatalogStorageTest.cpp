@@ -50,7 +50,7 @@ TEST_F(ServerCatalogStorageTest, SavedCatalogueSurvivesARestart)
     const size_t n = 24 + saved.hash.size() + saved.serverBaseUrl.size() + saved.catalogJson.size();
     ASSERT_EQ(file.size(), 56 + n);
     EXPECT_EQ(std::memcmp(file.data(), "QRNS\x02\0\0\0", 8), 0);
-    EXPECT_EQ(core::getU32(file.data() + 8), n);
+    EXPECT_EQ(cocos2d::ext::readLe32(file.data() + 8), n);
     EXPECT_EQ(std::search(file.begin(), file.end(), saved.serverBaseUrl.begin(), saved.serverBaseUrl.end()), file.end())
         << "the payload is encrypted";
 

@@ -8,6 +8,7 @@
 #include "ContentBuilder.h"
 #include "StandInServer.h"
 #include "assets/remote/AssetHttpPool.h"
+#include "ext/CurlTransfer.h"
 
 using namespace qarn;
 using assets::AssetHttpPool;
@@ -81,7 +82,7 @@ protected:
 
     void SetUp() override
     {
-        AssetHttpPool::globalInit();
+        cocos2d::ext::curlGlobalInit();
         test::StandInServer::Options options;
         options.contentDir = content->dir;
         server = std::make_unique<test::StandInServer>(options);
@@ -152,7 +153,7 @@ TEST_F(HttpPoolTest, DownloadFillsTheTransferRecord)
     EXPECT_EQ(r.body, content->packages["a"]);
     EXPECT_EQ(transfer->receivedBytes.load(), 200000u);
     EXPECT_GT(pings.load(), 0);
-    EXPECT_EQ(pool->workerCount(), AssetHttpPool::MaxWorkers);
+    EXPECT_EQ(pool->workerCount(), AssetHttpPool::kMaxWorkers);
 }
 
 TEST_F(HttpPoolTest, FailuresAndTheirTexts)
@@ -194,7 +195,9 @@ TEST_F(HttpPoolTest, FailuresAndTheirTexts)
          [&] {
              AssetFault f;
              f.kind = AssetFaultKind::Drop;
-             arm(path, f);
+             // On every attempt: a GET that dies on a reused connection may be resent by libcurl,
+             // harmlessly, and a one-shot fault would be spent on the first try.
+             arm(path, f, -1);
          },
          0, connect + "0, ", 0},
         {"redirect loop",

@@ -30,7 +30,7 @@ AssetManifest shippedManifest()
 {
     std::string text, error;
     EXPECT_TRUE(
-        qarn::assets::BootstrapResources::instance().readString(BootstrapAssetManager::ManifestEntry, &text, &error))
+        qarn::assets::BootstrapResources::instance().readString(BootstrapAssetManager::kManifestEntry, &text, &error))
         << error;
     AssetManifest manifest;
     EXPECT_TRUE(AssetManifest::parse(text, &manifest, &error)) << error;

@@ -162,8 +162,8 @@ struct DataRootTest : ::testing::Test {
     {
         writable = makeTempDir("writable");
         cocos2d::FileUtils::getInstance()->setWritablePath(writable);
-        root = writable + qarn::assets::AssetStorage::DataRootName;
-        legacy = writable + qarn::assets::AssetStorage::LegacyRootName;
+        root = writable + qarn::assets::AssetStorage::kDataRootName;
+        legacy = writable + qarn::assets::AssetStorage::kLegacyRootName;
     }
     void TearDown() override
     {

@@ -57,7 +57,7 @@ TEST_F(TextureTest, ShippedTexturesAreCachedUnderBootstrapKeys)
     const std::string key = "bootstrap://" +
         [&] {
             std::string text;
-            qarn::assets::BootstrapResources::instance().readString(BootstrapAssetManager::ManifestEntry, &text,
+            qarn::assets::BootstrapResources::instance().readString(BootstrapAssetManager::kManifestEntry, &text,
                                                                     &error);
             AssetManifest manifest;
             AssetManifest::parse(text, &manifest, &error);

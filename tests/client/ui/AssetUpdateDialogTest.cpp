@@ -157,7 +157,7 @@ TEST_F(UpdateDialog, SwallowsTouchesAndBindsItsButtonsToActions)
     harness.tap(Vec2(50, 50));
     EXPECT_EQ(beneath, 0);
     // Anyone can press the button by its action id.
-    EXPECT_TRUE(qarn::ui::getUiActionScope(dialog)->dispatch(AssetUpdateDialog::ActionId, nullptr, ""));
+    EXPECT_TRUE(qarn::ui::getUiActionScope(dialog)->dispatch(AssetUpdateDialog::kActionId, nullptr, ""));
     EXPECT_EQ(events, (std::vector<std::string>{"action"}));
 }
 

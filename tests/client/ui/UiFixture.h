@@ -91,7 +91,7 @@ protected:
         sounds.dataRoot = [this] { return dataRoot; };
         sounds.initializeAssets = [](std::string*) { return true; };
         sounds.downloaded = [](const std::string& path, qarn::assets::MaterializedAsset* out, std::string* error) {
-            if (path != qarn::audio::AudioService::UiClickPath) {
+            if (path != qarn::audio::AudioService::kUiClickPath) {
                 *error = "no " + path;
                 return false;
             }

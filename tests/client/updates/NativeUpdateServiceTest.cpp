@@ -67,13 +67,8 @@ protected:
     NativeUpdateService::Snapshot checkAndWait(const std::string& address)
     {
         EXPECT_TRUE(service().check(address));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        auto snap = service().snapshot();
-        while (snap.state == NativeUpdateService::Checking && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-            snap = service().snapshot();
-        }
-        service().shutdown(); // the worker has ended or ends now
+        EXPECT_TRUE(service().waitUntilIdle(std::chrono::seconds(30)));
+        service().shutdown(); // the worker has ended
         return service().snapshot();
     }
 

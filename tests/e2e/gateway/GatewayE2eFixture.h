@@ -27,6 +27,7 @@
 #include "network/GatewayTransport.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
+#include "testing/PostedWork.h"
 
 namespace gwe2e {
 
@@ -126,18 +127,13 @@ protected:
 
     qarn::server::AdminControl& admin() { return E2eEnvironment::server()->admin(); }
 
-    // Delivers replies without moving the virtual clock, until `done` or a real-time deadline.
+    // Delivers replies without moving the virtual clock, until `done` or a real-time deadline: the
+    // game thread sleeps until the network thread posts a reply.
     template <typename Predicate>
     bool pump(Predicate done, std::chrono::seconds limit = std::chrono::seconds(15))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            harness->step(0.0f);
-            std::this_thread::yield();
-        }
-        return true;
+        return cocos2d::testing::PostedWork::runUntil(
+            done, [this] { harness->step(0.0f); }, limit);
     }
 
     static std::string uniqueName(const char* stem)

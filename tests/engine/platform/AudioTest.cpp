@@ -82,7 +82,7 @@ TEST_F(AudioEngineTest, OneShotReportsItsEndOnceOnTheGameThread)
         ++finished;
         finishedPath = path;
     });
-    ASSERT_TRUE(pumpUntil([&] { return finished > 0; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(pollFramesUntil([&] { return finished > 0; }, std::chrono::seconds(5)));
     pumpFrames(5);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(finishedPath, "audio/short.wav");
@@ -127,7 +127,7 @@ TEST_F(AudioEngineTest, MissingOrUndecodableFilesDoNotPlay)
     AudioEngine::preload("audio/short.wav", [&](bool ok) { results.push_back(ok); });
     AudioEngine::preload("audio/bad.wav", [&](bool ok) { results.push_back(ok); });
     EXPECT_TRUE(results.empty()); // answered later, on the game thread
-    ASSERT_TRUE(pumpUntil([&] { return results.size() == 2; }));
+    ASSERT_TRUE(pollFramesUntil([&] { return results.size() == 2; }, std::chrono::seconds(10)));
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
 
     // Uncaching stops the clip's sounds; end() and a new start work.
@@ -181,7 +181,7 @@ TEST(MemoryAudioPlayer, LoadPlayFinishAndIdRules)
         EXPECT_EQ(id, c);
         ++finished;
     });
-    ASSERT_TRUE(pumpUntil([&] { return finished == 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(pollFramesUntil([&] { return finished == 1; }, std::chrono::seconds(5)));
     pumpFrames(5);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(player->isPlaying(c));

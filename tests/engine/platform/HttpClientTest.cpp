@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "GameThread.h"
@@ -73,6 +75,11 @@ LoopbackServer::Reply byPath(const LoopbackServer::Request& request)
         return {200, "", true};
     if (request.target == "/empty")
         return {204, ""};
+    if (request.target == "/drop") {
+        LoopbackServer::Reply reply;
+        reply.drop = true;
+        return reply;
+    }
     return {200, "ok:" + request.method + ":" + request.body};
 }
 
@@ -119,6 +126,101 @@ TEST_F(HttpClientTest, PostCarriesHeadersAndBody)
     EXPECT_EQ(requests[0].target, "/api/gateway");
     EXPECT_EQ(requests[0].headers.at("Content-Type"), "application/json");
     EXPECT_EQ(requests[0].headers.at("Authorization"), "Bearer tok");
+}
+
+TEST_F(HttpClientTest, RequestsShareOneConnection)
+{
+    LoopbackServer server(byPath);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(fetch(url(server, "/a"), HttpRequest::Type::POST, {}, "x").succeed);
+        EXPECT_TRUE(fetch(url(server, "/b")).succeed);
+    }
+    EXPECT_EQ(server.requests().size(), 6u);
+    EXPECT_EQ(server.connections(), 1);
+}
+
+// A reused connection that the peer closes after reading the request: libcurl would send the
+// request again on a new connection, and a mutation would be applied twice.
+TEST_F(HttpClientTest, ARequestWithABodyReachesTheServerAtMostOnce)
+{
+    struct Row {
+        const char* name;
+        HttpRequest::Type type;
+        std::string body;
+    } rows[] = {
+        {"POST", HttpRequest::Type::POST, R"({"address":"auth.register"})"},
+        {"POST without a body", HttpRequest::Type::POST, ""},
+        {"PUT", HttpRequest::Type::PUT, "x"},
+    };
+    for (const auto& row : rows) {
+        LoopbackServer server(byPath);
+        ASSERT_TRUE(fetch(url(server, "/warm"), row.type, {}, row.body).succeed) << row.name;
+        const Outcome got = fetch(url(server, "/drop"), row.type, {}, row.body);
+        EXPECT_FALSE(got.succeed) << row.name;
+        EXPECT_EQ(got.code, 0) << row.name;
+        EXPECT_NE(got.error.find("not sent again"), std::string::npos) << row.name << ": " << got.error;
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 2u) << row.name;
+        EXPECT_EQ(requests[1].target, "/drop") << row.name;
+        EXPECT_EQ(requests[1].body, row.body) << row.name;
+        // The next request goes out on a new connection.
+        EXPECT_TRUE(fetch(url(server, "/after"), row.type, {}, row.body).succeed) << row.name;
+        EXPECT_EQ(server.requests().size(), 3u) << row.name;
+    }
+}
+
+// Reference counts are plain integers, so only the game thread may touch them: while the network
+// thread works on a request, its count is what send() left.
+TEST_F(HttpClientTest, TheNetworkThreadLeavesTheReferenceCountAlone)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arrived = false;
+    bool answer = false;
+    LoopbackServer server([&](const LoopbackServer::Request&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        arrived = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return answer; });
+        return LoopbackServer::Reply{200, "ok"};
+    });
+    bool delivered = false;
+    auto* request = new HttpRequest();
+    request->setRequestType(HttpRequest::Type::POST);
+    request->setUrl(url(server, "/"));
+    request->setRequestData("x", 1);
+    request->setResponseCallback([&](HttpClient*, HttpResponse* response) {
+        delivered = true;
+        EXPECT_EQ(response->getHttpRequest(), request);
+    });
+    HttpClient::getInstance()->send(request);
+    EXPECT_EQ(request->getReferenceCount(), 2u);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return arrived; });
+        EXPECT_EQ(request->getReferenceCount(), 2u);
+        answer = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(pumpUntil([&] { return delivered; }));
+    EXPECT_EQ(request->getReferenceCount(), 1u);
+    request->release();
+}
+
+// The network thread never asks the director for its scheduler (which could build a new director
+// during teardown): the reply goes through the scheduler that ran send().
+TEST_F(HttpClientTest, TheReplyGoesThroughTheSchedulerOfSend)
+{
+    LoopbackServer server(byPath);
+    bool delivered = false;
+    auto* request = new HttpRequest();
+    request->setRequestType(HttpRequest::Type::GET);
+    request->setUrl(url(server, "/"));
+    request->setResponseCallback([&](HttpClient*, HttpResponse* response) { delivered = response->isSucceed(); });
+    HttpClient::getInstance()->send(request);
+    request->release();
+    SchedulerSwap swap;
+    EXPECT_TRUE(swap.deliveredThroughOriginal([&] { return delivered; }));
 }
 
 TEST_F(HttpClientTest, NoAnswerMeansStatusZero)

@@ -40,6 +40,7 @@ struct LoopbackServer::Impl {
     std::vector<Request> requests;
     std::vector<std::string> messages;
     int socketCount = 0;
+    int connectionCount = 0;
 
     void acceptLoop();
     void serve(tcp::socket socket);
@@ -66,6 +67,7 @@ void LoopbackServer::Impl::acceptLoop()
             continue;
         std::lock_guard<std::mutex> lock(mutex);
         openFds.insert(socket.native_handle());
+        ++connectionCount;
         connections.emplace_back([this, s = std::move(socket)]() mutable { serve(std::move(s)); });
     }
 }
@@ -112,6 +114,10 @@ void LoopbackServer::Impl::serveStream(Stream& stream)
         const Reply reply = handler(seen);
         if (reply.hang) {
             hang();
+            return;
+        }
+        if (reply.drop) {
+            ::shutdown(beast::get_lowest_layer(stream).native_handle(), SHUT_RDWR);
             return;
         }
         http::response<http::string_body> response{static_cast<http::status>(reply.status), request.version()};
@@ -229,6 +235,12 @@ int LoopbackServer::socketConnections() const
 {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     return _impl->socketCount;
+}
+
+int LoopbackServer::connections() const
+{
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return _impl->connectionCount;
 }
 
 void LoopbackServer::dropConnections()

@@ -21,6 +21,7 @@ public:
         int status = 200;
         std::string body;
         bool hang = false; // never answer; the connection is held until the server stops
+        bool drop = false; // read the request, then close the connection without a reply byte
     };
     using Handler = std::function<Reply(const Request&)>;
     struct Tls {
@@ -38,6 +39,8 @@ public:
     // Text frames the WebSocket peers received, in order.
     std::vector<std::string> socketMessages() const;
     int socketConnections() const;
+    // TCP connections accepted so far (plain or TLS, HTTP or WebSocket).
+    int connections() const;
     // Cuts every open connection at once.
     void dropConnections();
 

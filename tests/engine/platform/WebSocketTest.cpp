@@ -97,6 +97,23 @@ TEST(WebSocket, OpenMessagesAndCloseInOrderOnTheGameThread)
     EXPECT_EQ(server.socketMessages(), (std::vector<std::string>{"echo:hello", "binary:\x01\x02", "echo:"}));
 }
 
+// Events go through the scheduler that ran init(), never one the network thread asks for.
+TEST(WebSocket, EventsGoThroughTheSchedulerOfInit)
+{
+    LoopbackServer server(noHttp);
+    Recorder r;
+    r.ws = new WebSocket();
+    ASSERT_TRUE(r.ws->init(r, wsUrl(server)));
+    {
+        SchedulerSwap swap;
+        EXPECT_TRUE(swap.deliveredThroughOriginal([&] { return !r.events.empty(); }));
+        EXPECT_EQ(r.events, std::vector<std::string>{"open"});
+        r.ws->closeAsync();
+        EXPECT_TRUE(swap.deliveredThroughOriginal([&] { return r.has("close"); }));
+    }
+    pumpFrames(2);
+}
+
 TEST(WebSocket, CloseBeforeOpenStillReportsTheCloseOnce)
 {
     LoopbackServer server(noHttp);

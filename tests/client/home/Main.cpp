@@ -1,0 +1,3 @@
+#include "HomeFixture.h"
+
+static ::testing::Environment* const s_environment = ::testing::AddGlobalTestEnvironment(new hometest::HomeEnvironment);

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "TempDir.h"
+#include "platform/ByteOrder.h"
+#include "platform/DurableFile.h"
+
+using cocos2d::ext::DurableWriteOptions;
+using cocos2d::ext::DurableWriteResult;
+using cocos2d::ext::writeFileDurably;
+
+namespace {
+
+std::string contentOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<none>";
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+unsigned int modeOf(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+} // namespace
+
+TEST(DurableFile, ReplacesTheFileOrLeavesTheOldOneAndNoPart)
+{
+    struct Row {
+        const char* name;
+        std::string relative; // under the temp dir
+        std::string data;
+        bool renameFails;
+        DurableWriteResult::Step failed;
+        std::string expected; // the target's content afterwards
+    } rows[] = {
+        {"replace", "f.bin", "new", false, DurableWriteResult::Step::None, "new"},
+        {"empty content", "f.bin", "", false, DurableWriteResult::Step::None, ""},
+        {"folder missing", "missing/f.bin", "new", false, DurableWriteResult::Step::Open, "<none>"},
+        {"rename fails", "f.bin", "new", true, DurableWriteResult::Step::Rename, "old"},
+        {"a folder for a name", "f.bin/", "new", false, DurableWriteResult::Step::Open, "<none>"},
+    };
+    for (const auto& row : rows) {
+        TempDir dir;
+        dir.write("f.bin", "old");
+        const std::string path = dir.path + row.relative;
+        DurableWriteOptions options;
+        if (row.renameFails)
+            options.rename = [](const char*, const char*) {
+                errno = EXDEV;
+                return -1;
+            };
+        const DurableWriteResult result = writeFileDurably(path, row.data.data(), row.data.size(), options);
+        EXPECT_EQ(result.failed, row.failed) << row.name;
+        EXPECT_EQ(result.ok(), row.failed == DurableWriteResult::Step::None) << row.name;
+        if (!result.ok()) {
+            EXPECT_NE(result.error, 0) << row.name;
+        }
+        EXPECT_EQ(contentOf(path), row.expected) << row.name;
+        EXPECT_FALSE(exists(path + ".part")) << row.name;
+        if (row.relative != "f.bin") {
+            EXPECT_EQ(contentOf(dir.path + "f.bin"), "old") << row.name;
+        }
+    }
+}
+
+TEST(DurableFile, ModeHoldsAlsoOverAPartLeftByACrash)
+{
+    TempDir dir;
+    const std::string path = dir.path + "secret.bin";
+    dir.write("secret.bin.part", "stale");
+    ::chmod((path + ".part").c_str(), 0666);
+    DurableWriteOptions options;
+    options.mode = 0600;
+    ASSERT_TRUE(writeFileDurably(path, "abc", 3, options).ok());
+    EXPECT_EQ(contentOf(path), "abc");
+    EXPECT_EQ(modeOf(path), 0600u);
+}
+
+TEST(ByteOrder, FieldsAreLittleEndianWhateverTheHost)
+{
+    using namespace cocos2d::ext;
+    const uint8_t bytes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0xf8};
+    EXPECT_EQ(readLe16(bytes), 0x0201u);
+    EXPECT_EQ(readLe32(bytes), 0x04030201u);
+    EXPECT_EQ(readLe64(bytes), 0xf807060504030201ull);
+
+    uint8_t out[8] = {};
+    writeLe64(out, 0xf807060504030201ull);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 8), std::vector<uint8_t>(bytes, bytes + 8));
+    writeLe16(out, 0xbeef);
+    EXPECT_EQ(out[0], 0xef);
+    EXPECT_EQ(out[1], 0xbe);
+
+    std::vector<uint8_t> appended;
+    appendLe16(appended, 0x0201);
+    appendLe32(appended, 0x06050403);
+    appendLe64(appended, 0x0e0d0c0b0a090807ull);
+    ASSERT_EQ(appended.size(), 14u);
+    for (size_t i = 0; i < appended.size(); ++i)
+        EXPECT_EQ(appended[i], i + 1) << i;
+}
