@@ -2,12 +2,15 @@
 // flags. Prints "qarn-server listening on <base url>" once ready; stops on SIGINT or SIGTERM.
 #include "GameData.h"
 #include "GameServer.h"
+#include "game/BattleScenarios.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <pthread.h>
 #include <string>
 
@@ -36,6 +39,9 @@ const Flag kFlags[] = {
     {"--workers", "N", "gateway request threads, 1..64 (default 4)"},
     {"--hash-threads", "N", "password hashing threads, 1..64 (default 2)"},
     {"--seed", "N", "server seed of the random game outcomes (default 1)"},
+    {"--simulate-battle", "NAME:SEED",
+     "print the completed room of a named battle (skirmish, titans, stalemate) and exit"},
+    {"--special-input", nullptr, "with --simulate-battle: the attacker's specials await the minigame"},
     {"--help", nullptr, "this list"},
 };
 
@@ -80,6 +86,8 @@ int usage(const std::string& problem)
 int main(int argc, char** argv)
 {
     qarn::server::ServerConfig config;
+    std::string simulate;
+    bool specialInput = false;
     config.certificateFile = devCertFile("server.pem");
     config.privateKeyFile = devCertFile("server.key");
     for (int i = 1; i < argc; ++i) {
@@ -98,10 +106,14 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--plain") {
             config.tls = false;
+        } else if (arg == "--special-input") {
+            specialInput = true;
         } else if (!hasValue) {
             return usage("unknown flag or missing value: " + arg);
         } else if (arg == "--data") {
             config.dataDir = argv[++i];
+        } else if (arg == "--simulate-battle") {
+            simulate = argv[++i];
         } else if (arg == "--gamedata") {
             config.gameDataDir = argv[++i];
         } else if (arg == "--content") {
@@ -144,12 +156,33 @@ int main(int argc, char** argv)
             return usage("unknown flag: " + arg);
         }
     }
-    if (config.dataDir.empty())
-        return usage("--data DIR is required");
     if (config.gameDataDir.empty())
         config.gameDataDir = qarn::gamedata::findGameDataFolder();
     if (config.gameDataDir.empty())
         return usage("no game data set found; pass --gamedata DIR");
+    if (!simulate.empty()) {
+        const size_t colon = simulate.rfind(':');
+        const std::string name = simulate.substr(0, colon == std::string::npos ? 0 : colon);
+        long long seed = 0;
+        if (colon == std::string::npos ||
+            !numberArg(simulate.c_str() + colon + 1, 0, std::numeric_limits<long long>::max(), seed))
+            return usage("--simulate-battle takes NAME:SEED");
+        const auto names = qarn::server::battle::scenarioNames();
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            return usage("no battle named " + name);
+        try {
+            const qarn::gamedata::GameData data = qarn::gamedata::loadGameData(config.gameDataDir);
+            const std::string room =
+                qarn::server::battle::scenarioRoomText(data, name, static_cast<uint64_t>(seed), specialInput);
+            std::printf("%s\n", room.c_str());
+        } catch (const qarn::gamedata::DataError& error) {
+            std::fprintf(stderr, "qarn-server: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
+    if (config.dataDir.empty())
+        return usage("--data DIR is required");
 
     sigset_t signals;
     sigemptyset(&signals);

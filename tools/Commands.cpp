@@ -28,6 +28,8 @@
 #include "ToolFiles.h"
 #include "TransportPackWriter.h"
 #include "UiLayoutDocument.h"
+#include "anim/AnimationWriter.h"
+#include "rig/RigRecipe.h"
 #include "rig/RigWriter.h"
 
 namespace qarn::tools {
@@ -296,6 +298,93 @@ int cmdRig(const Args& args)
         return fail("Cannot create " + args.get("out") + ": " + ec.message());
     if (!rig::writeRig(rig::sampleRig(name), args.get("out"), &error))
         return fail(error);
+    return 0;
+}
+
+// Writes every animation of the recipe as a content asset (ani/<id>/animation.bin).
+int cmdAnimations(const Args& args)
+{
+    std::string error, recipe;
+    std::vector<anim::AnimationSpec> specs;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
+        !anim::readAnimationRecipe(recipe, &specs, &error) ||
+        !anim::writeAnimationContent(specs, args.get("out"), &error))
+        return fail(error);
+    std::printf("%zu animations\n", specs.size());
+    return 0;
+}
+
+bool readPositiveInt(const Args& args, const char* name, int* out, std::string* error)
+{
+    const std::string text = args.get(name);
+    if (text.empty())
+        return true;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || value <= 0 || value > 8192) {
+        *error = std::string("Option --") + name + " needs a whole number from 1 to 8192.";
+        return false;
+    }
+    *out = static_cast<int>(value);
+    return true;
+}
+
+// One ANIBIN1 file, optionally spoiled the way a test or a fuzz seed needs it.
+int cmdAnibin(const Args& args)
+{
+    std::string error;
+    if (!requireOptions(args, {"out"}, &error))
+        return fail(error);
+    anim::AnimationSpec spec;
+    spec.id = args.get("id").empty() ? "anim" : args.get("id");
+    spec.width = spec.height = 32;
+    spec.frames = 4;
+    anim::AnimationFault fault = anim::AnimationFault::None;
+    if (!readPositiveInt(args, "width", &spec.width, &error) ||
+        !readPositiveInt(args, "height", &spec.height, &error) ||
+        !readPositiveInt(args, "frames", &spec.frames, &error))
+        return fail(error);
+    if (!anim::parseAnimationFault(args.get("fault"), &fault)) {
+        std::string names;
+        for (const auto& name : anim::animationFaultNames())
+            names += " " + name;
+        return fail("Unknown --fault; one of:" + names + ".");
+    }
+    if (args.has("every-fault")) {
+        // One file per fault and an intact one, named after them: seeds for the reader's fuzz target.
+        anim::BuiltAnimation built;
+        std::error_code ec;
+        std::filesystem::create_directories(args.get("out"), ec);
+        if (ec)
+            return fail("Cannot create " + args.get("out") + ": " + ec.message());
+        if (!anim::drawAnimation(spec, &built, &error))
+            return fail(error);
+        std::vector<std::string> names = anim::animationFaultNames();
+        names.insert(names.begin(), "none");
+        for (const std::string& name : names) {
+            anim::parseAnimationFault(name, &fault);
+            const std::vector<uint8_t> file = anim::animationFile(built, fault);
+            if (!writeFileAtomically(args.get("out") + "/" + name + ".anibin", file.data(), file.size(), &error))
+                return fail(error);
+        }
+        return 0;
+    }
+    std::vector<uint8_t> file;
+    if (!anim::buildAnimationFile(spec, fault, &file, &error) ||
+        !writeFileAtomically(args.get("out"), file.data(), file.size(), &error))
+        return fail(error);
+    return 0;
+}
+
+// Writes every rig of the recipe as a rig bundle content asset (pets/<name>.pet/, characters/...).
+int cmdRigs(const Args& args)
+{
+    std::string error, recipe;
+    std::vector<rig::RigRecipeEntry> rigs;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
+        !rig::readRigRecipe(recipe, &rigs, &error) || !rig::writeRigContent(rigs, args.get("out"), &error))
+        return fail(error);
+    std::printf("%zu rigs\n", rigs.size());
     return 0;
 }
 
@@ -570,6 +659,28 @@ const std::vector<Command>& commands()
           {"[--entry NAME=PATH]...", "an extra file stored as NAME (repeatable)"}},
          {"no-hash", "shipped-only"},
          cmdBootstrapStore},
+        {"animations",
+         "Writes the sprite-sheet animations of a recipe as CONTENT_DIR/ani/<id>/animation.bin.",
+         {{"--recipe ANIMATIONS.json", "the animation recipe"},
+          {"--out CONTENT_DIR", "the content folder to write into"}},
+         {},
+         cmdAnimations},
+        {"anibin",
+         "Writes one ANIBIN1 animation, intact or spoiled by a named fault.",
+         {{"--out FILE", "the file to write (a folder with --every-fault)"},
+          {"[--id ID]", "the animation id"},
+          {"[--width W] [--height H]", "the frame size"},
+          {"[--frames N]", "the frame count"},
+          {"[--fault NAME]", "the fault to spoil it with"},
+          {"[--every-fault]", "one file per fault into the --out folder"}},
+         {"every-fault"},
+         cmdAnibin},
+        {"rigs",
+         "Writes the placeholder rig bundles of a recipe as CONTENT_DIR/pets/<name>.pet/ and "
+         "characters/<name>.character/.",
+         {{"--recipe RIGS.json", "the rig recipe"}, {"--out CONTENT_DIR", "the content folder to write into"}},
+         {},
+         cmdRigs},
         {"network-config",
          "Writes a package's network configuration from a recipe, with the server address set.",
          {{"--recipe NETWORK_CONFIG.json", "the recipe (a JSON object)"},

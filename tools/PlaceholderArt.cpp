@@ -1,42 +1,18 @@
 #include "PlaceholderArt.h"
 
-#include <png.h>
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <filesystem>
 #include <map>
 
 #include "ToolFiles.h"
+#include "art/Canvas.h"
 
 namespace qarn::tools {
 
 namespace {
-
-// Rows of 5 bits, top first.
-const std::map<char, std::array<uint8_t, 7>>& font()
-{
-    static const std::map<char, std::array<uint8_t, 7>> glyphs = {
-        {'0', {14, 17, 19, 21, 25, 17, 14}}, {'1', {4, 12, 4, 4, 4, 4, 14}},      {'2', {14, 17, 1, 2, 4, 8, 31}},
-        {'3', {30, 1, 1, 14, 1, 1, 30}},     {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},
-        {'6', {6, 8, 16, 30, 17, 17, 14}},   {'7', {31, 1, 2, 4, 8, 8, 8}},       {'8', {14, 17, 17, 14, 17, 17, 14}},
-        {'9', {14, 17, 17, 15, 1, 2, 12}},   {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}},
-        {'C', {14, 17, 16, 16, 16, 17, 14}}, {'D', {28, 18, 17, 17, 17, 18, 28}}, {'E', {31, 16, 16, 30, 16, 16, 31}},
-        {'F', {31, 16, 16, 30, 16, 16, 16}}, {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}},
-        {'I', {14, 4, 4, 4, 4, 4, 14}},      {'J', {7, 2, 2, 2, 2, 18, 12}},      {'K', {17, 18, 20, 24, 20, 18, 17}},
-        {'L', {16, 16, 16, 16, 16, 16, 31}}, {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}},
-        {'O', {14, 17, 17, 17, 17, 17, 14}}, {'P', {30, 17, 17, 30, 16, 16, 16}}, {'Q', {14, 17, 17, 17, 21, 18, 13}},
-        {'R', {30, 17, 17, 30, 20, 18, 17}}, {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},
-        {'U', {17, 17, 17, 17, 17, 17, 14}}, {'V', {17, 17, 17, 17, 17, 10, 4}},  {'W', {17, 17, 17, 21, 21, 21, 10}},
-        {'X', {17, 17, 10, 4, 10, 17, 17}},  {'Y', {17, 17, 10, 4, 4, 4, 4}},     {'Z', {31, 1, 2, 4, 8, 16, 31}},
-        {'.', {0, 0, 0, 0, 0, 12, 12}},      {'-', {0, 0, 0, 31, 0, 0, 0}},       {'_', {0, 0, 0, 0, 0, 0, 31}},
-        {'/', {1, 1, 2, 4, 8, 16, 16}},      {':', {0, 12, 12, 0, 12, 12, 0}},    {' ', {0, 0, 0, 0, 0, 0, 0}},
-        {'?', {14, 17, 1, 2, 4, 0, 4}},      {'x', {0, 0, 17, 10, 4, 10, 17}},
-    };
-    return glyphs;
-}
 
 bool fail(std::string* error, const std::string& text)
 {
@@ -69,14 +45,6 @@ bool isIdText(const std::string& id)
     });
 }
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void flushNothing(png_structp) { }
-
 } // namespace
 
 Canvas::Canvas(int w, int h)
@@ -108,14 +76,10 @@ void Canvas::drawText(const std::string& text, int cx, int cy, int scale, uint32
     int x = cx - textWidth(text, scale) / 2;
     const int y = cy - 7 * scale / 2;
     for (char c : text) {
-        auto found = font().find(c);
-        if (found == font().end())
-            found = font().find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-        if (found == font().end())
-            found = font().find('?');
+        const uint8_t* rows = art::glyphRows(c);
         for (int row = 0; row < 7; ++row)
             for (int col = 0; col < 5; ++col)
-                if (found->second[static_cast<size_t>(row)] & (0x10 >> col))
+                if (rows[row] & (0x10 >> col))
                     fill(x + col * scale, y + row * scale, scale, scale, color);
         x += 6 * scale;
     }
@@ -123,26 +87,7 @@ void Canvas::drawText(const std::string& text, int cx, int cy, int scale, uint32
 
 bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* error)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        return fail(error, "cannot start the PNG encoder");
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return fail(error, "PNG encoding failed");
-    }
-    out->clear();
-    png_set_write_fn(png, out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = 0; row < canvas.height; ++row)
-        png_write_row(png, const_cast<png_bytep>(canvas.rgba.data() + static_cast<size_t>(row) * canvas.width * 4));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return art::encodePng(canvas.rgba, canvas.width, canvas.height, out, error);
 }
 
 bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error)

@@ -5,6 +5,8 @@
 
 #include <rapidjson/document.h>
 
+#include "animation/BinAnimationPlayer.h"
+#include "assets/BootstrapAssetManager.h"
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
 #include "assets/RemoteAssetManager.h"
@@ -118,6 +120,21 @@ void AppDelegate::installRealtimeHooks()
     };
     hooks.toast = [](cocos2d::Scene* scene, const std::string& text) { qarn::ui::GameNotification::show(scene, text); };
     hooks.gameLabel = [](const std::string& text, float size) { return qarn::ui::createGameLabel(text, size); };
+    hooks.overlayAnimation = []() -> cocos2d::Node* {
+        static const char* const path = "/assets/ani/5801.bin";
+        qarn::assets::MaterializedAsset asset;
+        std::string error;
+        if (!qarn::assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, &asset, &error) &&
+            !qarn::assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, &error))
+            return nullptr;
+        auto* player = qarn::animation::BinAnimationPlayer::create(asset, &error);
+        if (!player)
+            return nullptr;
+        player->setDisplaySize(cocos2d::Size(190, 190));
+        player->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+        player->setLoop(true);
+        return player;
+    };
     hooks.dialog = [](const std::string& title, const std::string& message, const std::string& actionText,
                       std::function<void()> onAction) -> cocos2d::Node* {
         AssetUpdateDialog::Content content;

@@ -205,4 +205,28 @@ std::vector<AdventureBattleReward> treasureRewards(const JsonValue& value)
     return rewards;
 }
 
+std::vector<AdventureBattleReward> battleRewards(const JsonValue& value)
+{
+    std::vector<AdventureBattleReward> rewards;
+    if (!value.IsArray())
+        return rewards;
+    for (const auto& element : value.GetArray()) {
+        if (!element.IsObject())
+            continue;
+        AdventureBattleReward reward;
+        reward.rewardType = getString(element, "rewardType");
+        reward.quantity = getInt64(element, "quantity", 0);
+        reward.templateId = getInt32(element, "templateId", 0);
+        reward.itemType = parseRewardItemType(element);
+        reward.petId = getInt32(element, "petId", 0);
+        reward.isStackable = getBool(element, "isStackable", false);
+        reward.rankId = getInt32(element, "rankId", 0);
+        reward.iconId = getInt32(element, "iconId", 0);
+        reward.name = getString(element, "name");
+        reward.iconPath = getString(element, "iconPath");
+        rewards.push_back(std::move(reward));
+    }
+    return rewards;
+}
+
 } // namespace qarn::network

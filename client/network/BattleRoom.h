@@ -144,6 +144,12 @@ struct AdventureBattleReward {
     std::string iconPath;
 };
 
+// A reward choice after a battle: the card picked and the three that were offered.
+struct TreasureChoiceResult {
+    int32_t selectedIndex = -1;
+    std::vector<AdventureBattleReward> rewards;
+};
+
 struct TreasureOpponentPet {
     int32_t templateId = 0;
     int32_t rankId = 1;
@@ -194,5 +200,9 @@ bool parseBattleRoom(const JsonValue& value, BattleRoom* room);
 BattleGuardianSnapshot parseBattleGuardian(const JsonValue& team);
 // The reward arrays of the robbery and arena replies.
 std::vector<AdventureBattleReward> treasureRewards(const JsonValue& value);
+// Rewards granted the way a battle result lists them: every object element of the array, in order,
+// unfiltered ("isStackable", the item type from "itemType" or else "type"); anything but an array
+// gives none.
+std::vector<AdventureBattleReward> battleRewards(const JsonValue& value);
 
 } // namespace qarn::network

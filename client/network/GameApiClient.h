@@ -8,22 +8,31 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "network/ApiError.h"
+#include "network/records/ApiError.h"
+#include "network/ArenaRecords.h"
+#include "network/BattleRoom.h"
 #include "network/GameSession.h"
 #include "network/GatewayRequestQueue.h"
 #include "network/GatewaySessionStamp.h"
 #include "network/GatewayTimers.h"
+#include "network/ItemUseResult.h"
 #include "network/LoginResult.h"
 #include "network/RequestIds.h"
+#include "network/records/CharacterInspection.h"
 #include "network/SevenDayEventClaim.h"
+#include "network/records/BallMachineRecords.h"
 #include "network/records/DailyActivityState.h"
+#include "network/records/ForgeRecords.h"
 #include "network/records/InventoryRecords.h"
 #include "network/records/MailboxState.h"
 #include "network/records/PetRecords.h"
 #include "network/records/QuestRecords.h"
+#include "network/records/ShopRecords.h"
+#include "network/records/RefreshRecords.h"
 #include "network/records/TrialTowerState.h"
 
 namespace qarn::leaderboard {
@@ -39,12 +48,33 @@ using StatusCallback = std::function<void(bool ok, const ApiError& error)>;
 using LeaderboardCallback =
     std::function<void(bool ok, const leaderboard::LeaderboardViewData& view, const ApiError& error)>;
 
+// Battle rooms, arena, inspection, wallet and friends
+using BattleRoomCallback = std::function<void(bool ok, const BattleRoom& room, const ApiError& error)>;
+using BattleResultCallback = std::function<void(bool ok, bool victory, int32_t starsEarned,
+                                                const std::vector<AdventureBattleReward>& rewards,
+                                                const ApiError& error)>;
+using BattleSkipCallback = std::function<void(bool ok, bool victory, const ApiError& error)>;
+using TreasureChoiceCallback = std::function<void(bool ok, const TreasureChoiceResult& result, const ApiError& error)>;
+using ArenaStateCallback = std::function<void(bool ok, const ArenaState& state, const ApiError& error)>;
+using ArenaChestsCallback = std::function<void(bool ok, const ArenaMonumentChests& chests, const ApiError& error)>;
+using ArenaReportsCallback =
+    std::function<void(bool ok, const std::vector<ArenaReport>& reports, const ApiError& error)>;
+using ArenaReplayCallback = std::function<void(bool ok, const ArenaReplay& replay, const ApiError& error)>;
+using InspectionCallback = std::function<void(bool ok, const CharacterInspection& card, const ApiError& error)>;
+
 // {"accountId":N}
 std::string serializeAccountPayload(int64_t accountId);
 // {"accountId":N,"accessToken":".."} and, when includeCharacter is false, "includeCharacter":false.
 std::string serializeLogoutPayload(int64_t accountId, const std::string& accessToken, bool includeCharacter);
 // The "character" object of a mutation reply; on failure `error` gets the reader's text.
 bool parseMutationProfile(const std::string& body, CharacterProfile* profile, ApiError* error);
+// The payload of the forge and ball machine requests: "accountId", "accessToken", then "machineId"
+// and "count" when a machine is given, then "requestId" when it is not empty.
+std::string serializeBallMachinePayload(int64_t accountId, const std::string& accessToken,
+                                        const std::optional<std::string>& machineId, int32_t count,
+                                        const std::string& requestId);
+std::string serializeEquipmentFragmentComposePayload(int64_t accountId, const std::string& accessToken,
+                                                     int32_t fragmentTemplateId);
 
 class GameApiClient {
 public:
@@ -99,6 +129,68 @@ public:
     void clearSession();
     const GameSession& session() const { return _session; }
 
+    // Pet growth, equipment, bag items, resets, template caches, resource purchase and storage
+    using ItemUseCallback = std::function<void(bool ok, const ItemUseResult& result, const ApiError& error)>;
+    using RefreshPreviewCallback = std::function<void(bool ok, const RefreshPreview& preview, const ApiError& error)>;
+    using PetTemplateCallback = std::function<void(bool ok, const CharacterPet& pet, const ApiError& error)>;
+    using ItemTemplateCallback = std::function<void(bool ok, const ItemTemplateInfo& info, const ApiError& error)>;
+
+    void purchaseCharacterResource(int64_t accountId, const std::string& resource, ProfileCallback callback);
+    void expandStorage(int64_t accountId, const std::string& storageType, ProfileCallback callback);
+
+    static std::string serializePetFormationPayload(int64_t accountId, const std::vector<int64_t>& battlePetIds,
+                                                    const std::vector<int64_t>& supportPetIds);
+    static std::string serializePetExpItemPayload(int64_t accountId, int64_t petId, int32_t itemTemplateId,
+                                                  bool automatic);
+    static std::string serializePetMutationPayload(int64_t accountId, int64_t petId, const char* expectedKey,
+                                                   int32_t expectedValue);
+    static std::string serializePetFateActivationPayload(int64_t accountId, int64_t petId, int32_t fateId);
+    void savePetFormation(int64_t accountId, const std::vector<int64_t>& battlePetIds,
+                          const std::vector<int64_t>& supportPetIds, ProfileCallback callback);
+    void usePetExpItem(int64_t accountId, int64_t petId, int32_t itemTemplateId, bool automatic,
+                       ProfileCallback callback);
+    void ascendPet(int64_t accountId, int64_t petId, int32_t expectedAscensionLevel, ProfileCallback callback);
+    void starPet(int64_t accountId, int64_t petId, int32_t expectedStarLevel, ProfileCallback callback);
+    void breakthroughPet(int64_t accountId, int64_t petId, int32_t expectedBreakthroughLevel, ProfileCallback callback);
+    void ascendPetTitle(int64_t accountId, int64_t petId, int32_t expectedTitleLevel, ProfileCallback callback);
+    void activatePetFate(int64_t accountId, int64_t petId, int32_t fateId, ProfileCallback callback);
+    // The reply text goes to the caller unread; nothing is committed.
+    void sweepPetAscension(int64_t petId, int32_t expectedAscensionLevel, GatewayCallback callback);
+
+    void equipPet(int64_t accountId, int64_t petId, int32_t slot, int32_t templateId, int64_t itemId,
+                  int32_t expectedPetId, ProfileCallback callback, const std::string& mode, int32_t expectedLevel);
+    void socketEquipment(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                         int32_t socketIndex, int32_t gemTemplateId, ProfileCallback callback);
+    void unsocketEquipment(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                           int32_t socketIndex, int32_t gemTemplateId, ProfileCallback callback);
+    void enchantEquipment(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                          int32_t expectedNangSao, int64_t expectedExp, const std::string& mode,
+                          const std::vector<EquipmentEnchantMaterial>& materials, int64_t activationItemId,
+                          ProfileCallback callback);
+    void enhanceTreasure(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                         int32_t expectedLevel, int64_t expectedLevelExp,
+                         const std::vector<EquipmentEnchantMaterial>& materials, ProfileCallback callback);
+    void trainTreasure(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
+                       int32_t expectedNangSao, int64_t expectedExp, const std::string& mode, int32_t attempts,
+                       int64_t activationItemId, ProfileCallback callback);
+    void sellEquipment(int64_t accountId, const std::vector<EquipmentEnchantMaterial>& items, ProfileCallback callback);
+
+    void useInventoryItem(int64_t accountId, int32_t itemTemplateId, int32_t quantity, int32_t choiceTemplateId,
+                          int32_t expectedQuantity, ItemUseCallback callback);
+    void sellInventoryItem(int64_t accountId, const std::string& bagType, int32_t itemTemplateId, int64_t itemId,
+                           int32_t quantity, int64_t expectedQuantity, ProfileCallback callback);
+
+    void previewRefresh(int64_t accountId, const std::string& kind, int64_t instanceId, int32_t templateId,
+                        RefreshPreviewCallback callback);
+    void executeRefresh(int64_t accountId, const std::string& kind, int64_t instanceId, int32_t templateId,
+                        const std::string& previewToken, ProfileCallback callback);
+
+    // Answered from the per-login caches when they can be; fetched and cached otherwise.
+    void getPetTemplateInfo(int64_t accountId, int32_t petTemplateId, PetTemplateCallback callback);
+    static bool parsePetTemplateInfoResponse(const std::string& replyText, CharacterPet* out);
+    void getItemTemplateInfo(int64_t accountId, int32_t itemTemplateId, ItemTemplateCallback callback);
+    bool tryGetCachedItemTemplateInfo(int32_t itemTemplateId, ItemTemplateInfo* out) const;
+
     // Profile commit and resynchronisation
     void commitCharacterProfile(const CharacterProfile& incoming);
     void refreshCharacterProfile(int64_t accountId, ProfileCallback callback);
@@ -112,6 +204,54 @@ public:
     void commitTrialTowerState(int64_t accountId, const TrialTowerState& state);
     void updateCharacterResources(std::chrono::steady_clock::time_point now);
 
+    // Battle rooms: adventure stages, trial tower floors and mysteries, arena battles, friend duels
+    void startAdventureBattle(int64_t accountId, int32_t mapId, int32_t stageId, int32_t stageModeId,
+                              BattleRoomCallback callback);
+    void getAdventureBattle(int64_t accountId, const std::string& battleId, BattleRoomCallback callback);
+    void finishAdventureBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void settleAdventureBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void submitAdventureBattleResult(const std::string& address, int64_t accountId, const std::string& battleId,
+                                     BattleResultCallback callback);
+    void startTrialTowerBattle(int64_t accountId, int32_t floor, BattleRoomCallback callback);
+    void startTrialTowerMysteryBattle(int64_t accountId, const std::string& mysteryInstanceId,
+                                      BattleRoomCallback callback);
+    void getTrialTowerBattle(int64_t accountId, const std::string& battleId, BattleRoomCallback callback);
+    void finishTrialTowerBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void settleTrialTowerBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void skipBattle(int64_t accountId, const std::string& battleId, int64_t treasureRunId,
+                    BattleSkipCallback callback);
+    void resolveBattleSpecial(int64_t accountId, const std::string& battleId, int32_t simulationTurn, int32_t stars,
+                              BattleRoomCallback callback);
+    void friendBattle(const std::string& action, int64_t targetId, int64_t revision, const std::string& query,
+                      BattleRoomCallback callback);
+    void startArenaBattle(int64_t accountId, int64_t opponentId, const std::string& offerId,
+                          BattleRoomCallback callback);
+    void getArenaBattle(int64_t accountId, const std::string& battleId, BattleRoomCallback callback);
+    void finishArenaBattle(int64_t accountId, const std::string& battleId, BattleResultCallback callback);
+    void chooseArenaReward(int64_t accountId, const std::string& battleId, int32_t choiceIndex,
+                           TreasureChoiceCallback callback);
+
+    // Arena: every "arena." address goes through callArena (choiceIndex below 0: none)
+    void callArena(const std::string& address, int64_t accountId, int64_t opponentId, const std::string& offerId,
+                   const std::string& battleId, int64_t expectedRevision, GatewayCallback callback,
+                   int32_t choiceIndex = -1);
+    void getArenaState(int64_t accountId, ArenaStateCallback callback);
+    void getArenaMonuments(int64_t accountId, ArenaStateCallback callback);
+    void arenaMonumentChests(int64_t accountId, int32_t rank, int64_t expectedRevision, bool claim,
+                             ArenaChestsCallback callback);
+    void claimArenaHonor(int64_t accountId, int64_t expectedRevision, ProfileCallback callback);
+    void getArenaReports(int64_t accountId, ArenaReportsCallback callback);
+    void getArenaReplay(int64_t accountId, const std::string& battleId, ArenaReplayCallback callback);
+    // The id the arena requests of this login carry ("botSessionId"); empty before the first one.
+    const std::string& arenaBotSessionId() const { return _botSessionId; }
+
+    // Inspection, wallet and friends
+    void inspectCharacter(int64_t characterId, InspectionCallback callback);
+    void inspectCharacter(int64_t characterId, InspectionCallback callback, bool arena);
+    void walletExecute(const std::string& action, int64_t amount, int64_t revision,
+                       const std::string& configurationToken, GatewayCallback callback);
+    void friendsExecute(const std::string& action, int64_t targetId, int64_t revision, const std::string& query,
+                        int32_t templateId, int32_t quantity, GatewayCallback callback);
     // Activities, quests and alchemy, mail and gift codes
     using ActivitiesCallback = std::function<void(bool ok, const DailyActivityState& state, const ApiError& error)>;
     using SevenDayEventClaimCallback =
@@ -152,6 +292,38 @@ public:
     // Unix milliseconds for the time-stamped request ids.
     void setWallClock(std::function<int64_t()> nowMs);
 
+    // Shops, fragment summon, forge, fragment composition and the ball machine
+    using ShopStateCallback = std::function<void(bool ok, const ShopState& shop, const ApiError& error)>;
+    using ShopPurchaseCallback = std::function<void(bool ok, const ShopPurchaseResult& result, const ApiError& error)>;
+    using PetFragmentSummonCallback =
+        std::function<void(bool ok, const PetFragmentSummonResult& result, const ApiError& error)>;
+    using EquipmentForgeStateCallback =
+        std::function<void(bool ok, const EquipmentForgeState& state, const ApiError& error)>;
+    using EquipmentForgeCraftCallback =
+        std::function<void(bool ok, const EquipmentForgeCraftResult& result, const ApiError& error)>;
+    using EquipmentFragmentComposeCallback =
+        std::function<void(bool ok, const EquipmentFragmentComposeResult& result, const ApiError& error)>;
+    using BallMachineStateCallback = std::function<void(bool ok, const BallMachineState& state, const ApiError& error)>;
+    using BallMachineSpinCallback =
+        std::function<void(bool ok, const BallMachineSpinResult& result, const ApiError& error)>;
+
+    // A "lobby" catalogue already in the session is answered at once unless forceRefresh is set.
+    void getShopState(int64_t accountId, const std::string& shopCode, ShopStateCallback callback,
+                      bool forceRefresh = false);
+    // The caller makes the request id (a version-4 UUID) and it is sent unchanged.
+    void purchaseShopItem(int64_t accountId, const std::string& shopCode, int32_t shopItemId, int32_t quantity,
+                          const std::string& requestId, ShopPurchaseCallback callback);
+    void summonPetFromFragments(int64_t accountId, int32_t petTemplateId, PetFragmentSummonCallback callback,
+                                const std::string& requestId = std::string());
+    void getEquipmentForgeState(int64_t accountId, EquipmentForgeStateCallback callback);
+    void craftEquipment(int64_t accountId, const std::string& machineId, int32_t count,
+                        EquipmentForgeCraftCallback callback, const std::string& explicitRequestId = std::string());
+    void composeEquipmentFragment(int64_t accountId, int32_t fragmentTemplateId,
+                                  EquipmentFragmentComposeCallback callback);
+    void getBallMachineState(int64_t accountId, BallMachineStateCallback callback);
+    void spinBallMachine(int64_t accountId, const std::string& machineId, int32_t count,
+                         BallMachineSpinCallback callback, const std::string& explicitRequestId = std::string());
+
 private:
     void dispatchGateway(const std::string& address, const std::string& payload, const GatewayCallback& callback,
                          const GatewaySessionStamp& stamp, const GatewayRequestQueue::Completion& completion);
@@ -177,6 +349,7 @@ private:
     std::map<std::string, LeaderboardCacheEntry> _leaderboardCache;
     uint64_t _sessionGeneration = 0;
     std::string _botSessionId;
+    int64_t _botSessionAccountId = 0;
     PendingRequestIds _pendingRequestIds;
     GatewayRequestQueue _requestQueue;
 

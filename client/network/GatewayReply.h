@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "network/ApiError.h"
+#include "network/records/ApiError.h"
 
 namespace qarn::network {
 

@@ -102,7 +102,8 @@ void BootLoadingScene::smoothProgress(float d)
         } else {
             const float rate = totalBytes <= 4194304 ? 60.0f : 35.0f;
             const float step = d * std::max(rate, 4.0f * std::max(0.0f, t - p));
-            p = std::min(clampedPercent(t), std::max(p, std::min(100.0f, p + step)));
+            // Bytes can arrive below where the pre-byte creep already got to: hold, never step back.
+            p = std::max(p, std::min(clampedPercent(t), p + step));
         }
         break;
     case Checking: p = std::min(CheckingProgress, p + 20.0f * d); break;

@@ -10,6 +10,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "2d/CCTransition.h"
+#include "animation/BinAnimationPlayer.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
@@ -29,11 +30,6 @@
 #include "ui/UiLayoutDocument.h"
 #include "ui/ViewportLayout.h"
 
-#if __has_include("animation/BinAnimationPlayer.h")
-#include "animation/BinAnimationPlayer.h"
-#define QARN_HOME_HAS_ANIMATION_PLAYER 1
-#endif
-
 using namespace cocos2d;
 using qarn::localization::localVi;
 namespace vi = qarn::localization::vi;
@@ -50,7 +46,6 @@ Node* createLoginAnimation(std::string* error)
     if (!qarn::assets::RemoteAssetManager::instance().materializeByLogicalPath(HomeScene::LoginLoadingAnimation, &asset,
                                                                                error))
         return nullptr;
-#ifdef QARN_HOME_HAS_ANIMATION_PLAYER
     qarn::animation::BinAnimationPlayer* player = qarn::animation::BinAnimationPlayer::create(asset, error);
     if (player) {
         player->setDisplaySize(Size(176, 176));
@@ -58,10 +53,6 @@ Node* createLoginAnimation(std::string* error)
         player->setLoop(true);
     }
     return player;
-#else
-    *error = "no animation player in this build";
-    return nullptr;
-#endif
 }
 
 } // namespace

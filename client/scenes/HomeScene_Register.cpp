@@ -15,7 +15,7 @@
 #include "base/CCEventKeyboard.h"
 #include "base/CCEventListenerKeyboard.h"
 #include "core/localization/LocalizedText.h"
-#include "network/ApiError.h"
+#include "network/records/ApiError.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "scenes/HomeSceneSupport.h"

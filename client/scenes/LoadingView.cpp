@@ -10,6 +10,7 @@
 #include "2d/CCLayer.h"
 #include "2d/CCProgressTimer.h"
 #include "2d/CCSprite.h"
+#include "animation/BinAnimationPlayer.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/BootstrapResources.h"
 #include "assets/RemoteAssetManager.h"
@@ -52,6 +53,34 @@ cocos2d::Sprite* viewSprite(const char* path)
     if (!sprite)
         cocos2d::log("Loading asset unavailable (%s): %s", path, error.c_str());
     return sprite;
+}
+
+// The running indicator: the animation in a holder whose origin is the point at 90 % of the width
+// and half the height of the animation's visible bounds. The downloaded store first.
+cocos2d::Node* indicatorHolder()
+{
+    assets::MaterializedAsset asset;
+    std::string error;
+    if (!assets::RemoteAssetManager::instance().materializeByLogicalPath(LoadingProgressIndicator, &asset, &error) &&
+        !assets::BootstrapAssetManager::instance().materializeByLogicalPath(LoadingProgressIndicator, &asset, &error)) {
+        if (!error.empty())
+            cocos2d::log("Loading indicator unavailable (%s): %s", LoadingProgressIndicator, error.c_str());
+        return nullptr;
+    }
+    auto* player = animation::BinAnimationPlayer::create(asset, &error);
+    if (!player) {
+        if (!error.empty())
+            cocos2d::log("Loading indicator unavailable (%s): %s", LoadingProgressIndicator, error.c_str());
+        return nullptr;
+    }
+    player->setDisplaySize(cocos2d::Size(96, 96));
+    player->setFitVisibleBounds(true);
+    player->setPlaybackSpeed(0.65f);
+    player->setLoop(true);
+    auto* holder = cocos2d::Node::create();
+    holder->addChild(player);
+    player->setPosition(cocos2d::Vec2(0, 1) - player->getVisibleBoundsAnchorPosition(cocos2d::Vec2(0.9f, 0.5f)));
+    return holder;
 }
 
 void scaleTo(cocos2d::Node* node, float width, float height)
@@ -142,6 +171,12 @@ LoadingView buildStandardView(cocos2d::Node* parent)
         }
     }
 
+    if (auto* indicator = indicatorHolder()) {
+        indicator->setVisible(false);
+        parent->addChild(indicator, 6);
+        view.indicator = indicator;
+    }
+
     if (auto* percent = ui::createGameLabel(localization::localVi[vi::kZeroPercent], 20.0f)) {
         percent->setTextColor(cocos2d::Color4B::WHITE);
         percent->enableOutline(cocos2d::Color4B(52, 40, 25, 255), 1);
@@ -219,10 +254,7 @@ bool preloadStaticLobbyAsset(const std::string& path, std::string* error)
                 *error = reason;
             return false;
         }
-        // The animation player lands with the animation work; until then an animation cannot be decoded.
-        if (error)
-            *error = "Animation playback is not available: " + path;
-        return false;
+        return animation::BinAnimationPlayer::preload(asset, error);
     }
     const std::string role = startsWith(path, "/assets/ui/") ? "atlas" : "main";
     return loadPicture(path, role, error) != nullptr;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <new>
 
+#include "math/CCMathBase.h"
+
 #define USING_NS_CC using namespace cocos2d
 
 #define CC_SAFE_DELETE(p)                                                                                              \
@@ -117,14 +119,6 @@ T* finishCreate(T* object, bool ok)
 #define CC_CALLBACK_3(__selector__, __target__, ...)                                                                   \
     std::bind(&__selector__, __target__, std::placeholders::_1, std::placeholders::_2, std::placeholders::_3,          \
               ##__VA_ARGS__)
-
-namespace cocos2d::detail {
-// The one definition of pi and the degree factors, for every angle in the engine and the tools.
-inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr float kPiF = static_cast<float>(kPi);
-inline constexpr float kDegreesToRadians = static_cast<float>(kPi / 180.0);
-inline constexpr float kRadiansToDegrees = static_cast<float>(180.0 / kPi);
-} // namespace cocos2d::detail
 
 #define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__)*cocos2d::detail::kDegreesToRadians)
 #define CC_RADIANS_TO_DEGREES(__ANGLE__) ((__ANGLE__)*cocos2d::detail::kRadiansToDegrees)

@@ -1,7 +1,13 @@
 #pragma once
 #include <cmath>
 
-#include "platform/CCPlatformMacros.h"
+namespace cocos2d::detail {
+// The one definition of pi and the degree factors, for every angle in the engine and the tools.
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr float kPiF = static_cast<float>(kPi);
+inline constexpr float kDegreesToRadians = static_cast<float>(kPi / 180.0);
+inline constexpr float kRadiansToDegrees = static_cast<float>(180.0 / kPi);
+} // namespace cocos2d::detail
 
 #define MATH_DEG_TO_RAD(x) ((x)*cocos2d::detail::kDegreesToRadians)
 #define MATH_RAD_TO_DEG(x) ((x)*cocos2d::detail::kRadiansToDegrees)

@@ -314,6 +314,8 @@ void CharacterState::grant(const gamedata::Reward& reward)
         addWill(static_cast<int32_t>(reward.quantity));
     else if (type == "Item")
         addItem(reward.templateId, reward.quantity);
+    else if (type == "ArenaCoin")
+        earn(Currency::ArenaCoin, reward.quantity);
     else if (type == "Pet") {
         for (int64_t i = 0; i < reward.quantity; ++i)
             addPet(reward.templateId);

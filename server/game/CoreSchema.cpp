@@ -108,6 +108,20 @@ std::vector<db::Migration> coreMigrations()
              tx.script("ALTER TABLE accounts ADD COLUMN status TEXT NOT NULL DEFAULT 'active'"
                        " CHECK (status IN ('active', 'inactive', 'locked'))");
          }},
+        // What a pet's fates and a piece's gems and enchant activation add to the rows above.
+        {"core.3-fates-gems-activation",
+         [](db::Transaction& tx) {
+             tx.script("CREATE TABLE pet_fates ("
+                       " pet_id INTEGER NOT NULL REFERENCES pets(id) ON DELETE CASCADE,"
+                       " fate_id INTEGER NOT NULL,"
+                       " PRIMARY KEY (pet_id, fate_id)) WITHOUT ROWID;"
+                       "CREATE TABLE item_gems ("
+                       " item_id INTEGER NOT NULL REFERENCES items(id) ON DELETE CASCADE,"
+                       " socket_index INTEGER NOT NULL,"
+                       " gem_template_id INTEGER NOT NULL,"
+                       " PRIMARY KEY (item_id, socket_index)) WITHOUT ROWID;"
+                       "ALTER TABLE items ADD COLUMN enchant_activated INTEGER NOT NULL DEFAULT 0;");
+         }},
     };
 }
 

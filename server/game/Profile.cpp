@@ -1,6 +1,7 @@
 #include "game/Profile.h"
 
 #include "game/Character.h"
+#include "game/Growth.h"
 
 #include <map>
 
@@ -64,16 +65,6 @@ JsonValue intArray(const std::vector<int32_t>& values, JsonAllocator& a)
     return out;
 }
 
-gamedata::Stats add(gamedata::Stats s, const gamedata::Stats& o, int64_t times = 1)
-{
-    s.hp += o.hp * times;
-    s.attack += o.attack * times;
-    s.physicalDefense += o.physicalDefense * times;
-    s.magicDefense += o.magicDefense * times;
-    s.speed += o.speed * times;
-    return s;
-}
-
 const char* const kStatNames[] = {"", "HP", "Tấn công", "Phòng thủ vật lý", "Phòng thủ phép", "Tốc độ"};
 
 std::vector<std::pair<int, int64_t>> statList(const gamedata::Stats& s)
@@ -103,43 +94,6 @@ std::string flatOptions(const gamedata::Stats& s)
     for (const auto& [id, value] : statList(s))
         out += (out.empty() ? "" : ";") + std::to_string(id) + "," + std::to_string(value);
     return out;
-}
-
-int64_t petExpForLevel(int32_t level) { return 50 + static_cast<int64_t>(level - 1) * 25; }
-
-struct PetRow {
-    int64_t id = 0;
-    int32_t templateId = 0;
-    int32_t level = 1;
-    int64_t exp = 0;
-    int32_t ascension = 0;
-    int32_t star = 0;
-    int32_t breakthrough = 0;
-    int32_t title = 0;
-};
-
-std::optional<PetRow> readPet(db::Transaction& tx, int64_t petId)
-{
-    auto row = tx.query("SELECT id, template_id, level, exp, ascension_level, star_level, breakthrough_level,"
-                        " title_level FROM pets WHERE id = ?1",
-                        petId);
-    if (!row.next())
-        return std::nullopt;
-    PetRow p;
-    p.id = row.integer(0);
-    p.templateId = static_cast<int32_t>(row.integer(1));
-    p.level = static_cast<int32_t>(row.integer(2));
-    p.exp = row.integer(3);
-    p.ascension = static_cast<int32_t>(row.integer(4));
-    p.star = static_cast<int32_t>(row.integer(5));
-    p.breakthrough = static_cast<int32_t>(row.integer(6));
-    p.title = static_cast<int32_t>(row.integer(7));
-    return p;
-}
-
-gamedata::Stats pieceStats(const gamedata::Item& item, int32_t level)
-{
-    return add(item.baseStats, item.statsPerLevel, level > 1 ? level - 1 : 0);
 }
 
 void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& battle, const std::vector<int64_t>& support,
@@ -262,13 +216,20 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
     });
     s.emplace_back("guardian", [](ProfileContext&, JsonValue&, JsonAllocator&) {});
     s.emplace_back("", [](ProfileContext& c, JsonValue& out, JsonAllocator& a) {
-        const CharacterRow row = readCharacter(c.tx, c.characterId);
         Obj o(out, a);
         writeRegen(o, c, true);
         writeRegen(o, c, false);
+    });
+    // The refill prices, replaced by the area that sells refills.
+    s.emplace_back("#resourcePurchases", [](ProfileContext&, JsonValue& out, JsonAllocator& a) {
+        Obj o(out, a);
         o.i("staminaPurchasesUsed", 0).i("staminaPurchaseLimit", 5).i("staminaPurchaseDiamondCost", 100);
         o.i("staminaPurchaseAmount", 240).i("willPurchasesUsed", 0).i("willPurchaseLimit", 5);
         o.i("willPurchaseDiamondCost", 50).i("willPurchaseAmount", 60);
+    });
+    s.emplace_back("", [](ProfileContext& c, JsonValue& out, JsonAllocator& a) {
+        const CharacterRow row = readCharacter(c.tx, c.characterId);
+        Obj o(out, a);
         o.i("diamonds", row.diamonds).i("coins", row.coins).i("clanCoin", row.clanCoin);
         o.i("arenaCoin", row.arenaCoin).i("warlordCoin", row.warlordCoin).i("clanId", 0).i("clanRole", 0);
         o.t("lastSeenAt", "");
@@ -357,20 +318,7 @@ int64_t powerOf(const gamedata::Stats& s)
     return s.hp / 2 + s.attack * 3 / 2 + s.physicalDefense + s.magicDefense + s.speed;
 }
 
-gamedata::Stats petStats(ProfileContext& c, int64_t petId)
-{
-    const auto pet = readPet(c.tx, petId);
-    const gamedata::PetTemplate* t = pet ? c.data.pet(pet->templateId) : nullptr;
-    if (!t)
-        return {};
-    gamedata::Stats stats = add(t->stats, t->growth, pet->level - 1);
-    auto worn = c.tx.query("SELECT template_id, level FROM items WHERE pet_id = ?1", petId);
-    while (worn.next()) {
-        if (const gamedata::Item* item = c.data.item(static_cast<int32_t>(worn.integer(0))))
-            stats = add(stats, pieceStats(*item, static_cast<int32_t>(worn.integer(1))));
-    }
-    return stats;
-}
+gamedata::Stats petStats(ProfileContext& c, int64_t petId) { return growth::petStats(c.tx, c.data, petId); }
 
 void writePetObject(ProfileContext& c, int64_t petId, JsonValue& out, JsonAllocator& a)
 {
@@ -382,7 +330,7 @@ namespace {
 void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& battle, const std::vector<int64_t>& support,
               JsonValue& out, JsonAllocator& a)
 {
-    const auto pet = readPet(c.tx, petId);
+    const auto pet = growth::readPet(c.tx, petId);
     const gamedata::PetTemplate* t = pet ? c.data.pet(pet->templateId) : nullptr;
     if (!t) {
         out.SetNull();
@@ -408,14 +356,15 @@ void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& batt
         .i("power", powerOf(stats))
         .i("level", pet->level)
         .i("exp", pet->exp)
-        .i("expMax", petExpForLevel(pet->level))
+        .i("expMax", growth::petExpForLevel(pet->level))
         .i("ascensionLevel", pet->ascension)
         .i("starLevel", pet->star)
         .i("dotPha", pet->breakthrough)
         .i("thangTuoc", pet->title)
         .m("passiveSkillIds", intArray(t->passiveSkillIds, a))
         .m("activeSkillIds", intArray(t->activeSkillIds, a))
-        .m("activatedFateIds", JsonValue(rapidjson::kArrayType));
+        .m("activatedFateIds", intArray(growth::activeFates(c.tx, petId), a));
+    growth::writePetInfoGrowth(c, *pet, *t, info, a);
     o.m("info", std::move(info));
 
     std::vector<int32_t> skillIds = t->activeSkillIds;
@@ -449,41 +398,39 @@ void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& batt
         body.PushBack(slot, a);
     }
     o.m("itemBody", std::move(body));
-    o.m("fates", JsonValue(rapidjson::kArrayType));
+    JsonValue fates;
+    growth::writePetFates(c, *pet, fates, a);
+    o.m("fates", std::move(fates));
 }
 
 } // namespace
 
 void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllocator& a)
 {
-    auto row = c.tx.query("SELECT id, template_id, quantity, pet_id, level, level_exp, enchant_level, enchant_exp"
-                          " FROM items WHERE id = ?1",
-                          itemId);
-    if (!row.next()) {
-        out.SetNull();
-        return;
-    }
-    const gamedata::Item* t = c.data.item(static_cast<int32_t>(row.integer(1)));
+    const auto row = growth::readItem(c.tx, itemId);
+    const gamedata::Item* t = row ? c.data.item(row->templateId) : nullptr;
     if (!t) {
         out.SetNull();
         return;
     }
-    const int32_t level = static_cast<int32_t>(row.integer(4));
+    const int32_t level = row->level;
     Obj o(out, a);
-    o.i("id", row.integer(0)).i("templateId", t->templateId).i("type", t->itemType);
-    o.i("petId", row.isNull(3) ? 0 : row.integer(3)).i("quantity", row.integer(2));
+    o.i("id", row->id).i("templateId", t->templateId).i("type", t->itemType);
+    o.i("petId", row->petId).i("quantity", row->quantity);
     o.i("maxStackQuantity", t->maxStack).b("isCongDon", t->stackable).i("rankId", t->rankId);
     o.t("rank", c.data.rankLetter(t->rankId)).i("iconId", t->iconId).t("name", t->name).t("detail", t->detail);
     o.i("sellPrice", t->sellPrice).i("level", level);
     if (t->itemType == 1 || t->itemType == 6) {
-        const gamedata::Stats now = pieceStats(*t, level);
-        const gamedata::Stats next = pieceStats(*t, level + 1);
+        const auto gems = growth::socketedGems(c.tx, row->id);
+        const gamedata::Stats now = growth::pieceStats(c.data, *t, level, row->enchantLevel, gems);
+        const gamedata::Stats next = growth::pieceStats(c.data, *t, level + 1, row->enchantLevel, gems);
         o.i("equipSlot", t->equipSlot).i("levelNeed", t->levelNeed);
-        o.i("levelExp", row.integer(5)).i("levelExpMax", 100 * static_cast<int64_t>(level));
-        o.i("nangSao", row.integer(6)).i("exp", row.integer(7)).i("expMax", 100 * (row.integer(6) + 1));
+        o.i("levelExp", row->levelExp).i("levelExpMax", growth::enhanceExpMax(c.data, level));
+        o.i("nangSao", row->enchantLevel).i("exp", row->enchantExp);
+        o.i("expMax", growth::enchantExpMax(c.data, *t, row->enchantLevel));
         o.t("options", flatOptions(now)).t("option2s", "");
         o.t("equipmentStats", statLines(now)).t("equipmentBaseStats", statLines(t->baseStats));
-        o.t("upgradeStats", statLines(next)).i("upgradeCost", 500 * static_cast<int64_t>(level));
+        o.t("upgradeStats", statLines(next)).i("upgradeCost", c.data.growth.upgradeCoinsPerLevel * level);
         o.i("socketCost", 0);
         if (t->setKey > 0) {
             auto found = c.data.equipmentSets.find(t->setKey);
@@ -520,8 +467,8 @@ void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllo
                 o.m("equipmentSet", std::move(setJson));
             }
         }
-        o.m("gemSockets", JsonValue(rapidjson::kArrayType));
     }
+    growth::writeItemGrowth(c, *row, *t, out, a);
 }
 
 void writeRewardObject(const gamedata::GameData& data, const gamedata::Reward& reward, JsonValue& out, JsonAllocator& a)
@@ -572,13 +519,13 @@ void writeCharacterObject(ProfileContext& context, const Registry& registry, Jso
         auto found =
             std::find_if(sections.begin(), sections.end(), [&name = key](const auto& s) { return s.first == name; });
         if (found != sections.end() && !key.empty())
-            found->second = writer;
+            found->second = writer; // a named key, or a named block ("#name") of several keys
         else
             sections.emplace_back(key, writer);
     }
     out.SetObject();
     for (const auto& [key, writer] : sections) {
-        if (key.empty()) {
+        if (key.empty() || key[0] == '#') {
             writer(context, out, allocator); // a block of several keys straight into the object
             continue;
         }

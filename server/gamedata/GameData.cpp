@@ -200,7 +200,7 @@ File readFile(const std::string& folder, const char* name)
 
 constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
 
-const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet"};
+const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet", "ArenaCoin"};
 const std::set<std::string> kUseKinds = {"stamina", "will", "coins", "diamonds", "petExp", "choice", "none"};
 const std::set<std::string> kCategories = {"props", "equipment", "treasure", "pet"};
 const std::set<std::string> kModes = {"easy", "normal", "hard"};
@@ -642,6 +642,117 @@ void loadShops(const std::string& folder, GameData& data)
     });
 }
 
+std::vector<DrawEntry> readPool(const Node& n, const GameData& data, bool pets)
+{
+    std::vector<DrawEntry> pool;
+    std::set<int32_t> seen;
+    n.forEach("pool", true, [&](const Node& e, size_t) {
+        DrawEntry entry;
+        entry.templateId = e.int32("templateId", 1, kMaxId);
+        entry.weight = e.int32("weight", 0, 1000000);
+        if (!seen.insert(entry.templateId).second)
+            e.fail("templateId", "appears twice");
+        if (pets) {
+            const PetTemplate* pet = data.pet(entry.templateId);
+            if (!pet)
+                e.fail("templateId", "no pet template " + std::to_string(entry.templateId));
+            entry.rankId = pet->rankId;
+        } else {
+            const Item* item = data.item(entry.templateId);
+            if (!item || item->itemType != 1)
+                e.fail("templateId", "no equipment template " + std::to_string(entry.templateId));
+            entry.rankId = item->rankId;
+        }
+        pool.push_back(entry);
+    });
+    if (pool.empty())
+        n.fail("pool", "needs at least one entry");
+    return pool;
+}
+
+// The forge's three tiers: basic and super are paid with a material item, advanced in diamonds
+// with a free craft on a timer; advanced and super guarantee a rank after a run without it.
+void loadForge(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "forge.json");
+    Node root(f.name, "", f.doc);
+    for (const char* machineId : {"basic", "advanced", "super"}) {
+        const Node n = root.object(machineId);
+        ForgeTier tier;
+        tier.machineId = machineId;
+        const bool diamonds = tier.machineId == "advanced";
+        if (!diamonds) {
+            tier.itemTemplateId = n.int32("itemTemplateId", 1, kMaxId);
+            const Item* material = data.item(tier.itemTemplateId);
+            if (!material || material->bag != "props")
+                n.fail("itemTemplateId", "no props item template " + std::to_string(tier.itemTemplateId));
+        }
+        tier.singleCost = n.int32("singleCost", 1, kMaxId);
+        tier.tenCost = n.int32("tenCost", 1, kMaxId);
+        tier.allowsTen = n.flag("allowsTen", true);
+        // The state the client reads has pity counters for advanced and super only.
+        if (tier.machineId != "basic") {
+            tier.pityCount = n.int32("pityCount", 1, 100000);
+            tier.pityMinRankId = n.int32("pityMinRankId", 1, 7);
+        }
+        if (diamonds) {
+            tier.freeIntervalSeconds = n.integer("freeIntervalSeconds", 0, 31536000, 0);
+            tier.firstFreeMinRankId = n.int32("firstFreeMinRankId", 0, 7, 0);
+        }
+        tier.pool = readPool(n, data, false);
+        for (int32_t least : {tier.pityMinRankId, tier.firstFreeMinRankId}) {
+            bool reachable = least == 0;
+            for (const DrawEntry& entry : tier.pool)
+                reachable = reachable || entry.rankId >= least;
+            if (!reachable)
+                n.fail("pool", "holds no piece of rank " + std::to_string(least) + " or above for its guarantee");
+        }
+        data.forge.emplace(tier.machineId, std::move(tier));
+    }
+}
+
+// The ball machine's three machines: each draws pets at a price in coins or diamonds; premium has a
+// free draw on a timer and a first-draw guarantee; premium and legend guarantee a rank after a run.
+void loadBallMachines(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "ballmachine.json");
+    Node root(f.name, "", f.doc);
+    for (const char* machineId : {"basic", "premium", "legend"}) {
+        const Node n = root.object(machineId);
+        BallMachine machine;
+        machine.machineId = machineId;
+        machine.currency = n.text("currency");
+        if (machine.currency != "Coin" && machine.currency != "Diamond")
+            n.fail("currency", "must be Coin or Diamond");
+        machine.singleCost = n.integer("singleCost", 1, kMaxId);
+        machine.tenCost = n.integer("tenCost", 1, kMaxId);
+        // The state the client reads has pity counters for premium and legend only, and the free
+        // draw and the first-draw guarantee for premium only.
+        if (machine.machineId != "basic") {
+            machine.pityCount = n.int32("pityCount", 1, 100000);
+            machine.pityMinRankId = n.int32("pityMinRankId", 1, 7);
+        }
+        if (machine.machineId == "premium") {
+            machine.freeIntervalSeconds = n.integer("freeIntervalSeconds", 0, 31536000, 0);
+            machine.firstDrawMinRankId = n.int32("firstDrawMinRankId", 0, 7, 0);
+        }
+        machine.pool = readPool(n, data, true);
+        for (int32_t least : {machine.pityMinRankId, machine.firstDrawMinRankId}) {
+            bool reachable = least == 0;
+            for (const DrawEntry& entry : machine.pool)
+                reachable = reachable || entry.rankId >= least;
+            if (!reachable)
+                n.fail("pool", "holds no pet of rank " + std::to_string(least) + " or above for its guarantee");
+        }
+        machine.bonusPerDraw = readRewards(n, "bonusPerDraw", data);
+        for (const Reward& reward : machine.bonusPerDraw) {
+            if (reward.rewardType != "Item")
+                n.fail("bonusPerDraw", "holds items only");
+        }
+        data.ballMachines.emplace(machine.machineId, std::move(machine));
+    }
+}
+
 // Milestones at rising counts ("count" within low..high), each with its rewards.
 void readMilestones(const Node& root, const char* key, int32_t low, int32_t high, const GameData& data,
                     std::vector<CountMilestone>& out)
@@ -830,6 +941,184 @@ void loadStart(const std::string& folder, GameData& data)
         s.bagSlots[bag] = bags.int32(bag, 1, 10000);
 }
 
+void loadBattle(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "battle.json");
+    Node root(f.name, "", f.doc);
+    BattleRules& b = data.battle;
+    b.maxRounds = root.int32("maxRounds", 1, 100);
+    b.critPermille = root.int32("critPermille", 0, 1000);
+    b.critDamagePercent = root.int32("critDamagePercent", 100, 1000);
+    b.dodgeBasePermille = root.int32("dodgeBasePermille", 0, 1000);
+    b.dodgePerSpeedPermille = root.int32("dodgePerSpeedPermille", 0, 100);
+    b.dodgeMaxPermille = root.int32("dodgeMaxPermille", 0, 1000);
+    b.energyPerAction = root.int32("energyPerAction", 1, 100);
+    b.energyWhenHit = root.int32("energyWhenHit", 0, 100);
+    b.normalSkillPermille = root.int32("normalSkillPermille", 0, 1000);
+    b.specialDamagePerStarPercent = root.int32("specialDamagePerStarPercent", 0, 100);
+    b.autoSpecialStars = root.int32("autoSpecialStars", 0, 5);
+    b.supportSkillId = root.int32("supportSkillId", 1, kMaxId);
+    const Skill* support = data.skill(b.supportSkillId);
+    if (!support || support->categoryId != 4)
+        root.fail("supportSkillId", "no support skill (category 4) " + std::to_string(b.supportSkillId));
+    b.supportSkillName = support->name;
+    b.supportTriggerHpPercent = root.int32("supportTriggerHpPercent", 1, 99);
+    b.supportHealPercent = root.int32("supportHealPercent", 1, 100);
+    b.pollsUntilCompleted = root.int32("pollsUntilCompleted", 0, 10);
+    root.forEach("skillEffects", true, [&](const Node& n, size_t) {
+        BattleSkillEffect e;
+        e.skillId = n.int32("skillId", 1, kMaxId);
+        if (!data.skill(e.skillId))
+            n.fail("skillId", "no skill " + std::to_string(e.skillId));
+        e.hits = n.int32("hits", 1, 8, 1);
+        e.shieldPercent = n.int32("shieldPercent", 0, 90, 0);
+        e.shieldTurns = n.int32("shieldTurns", 0, 20, 0);
+        if ((e.shieldPercent > 0) != (e.shieldTurns > 0))
+            n.fail("shieldTurns", "a shield needs both a share and a number of turns");
+        e.reflectPercent = n.int32("reflectPercent", 0, 100, 0);
+        e.dodgePermille = n.int32("dodgePermille", 0, 500, 0);
+        e.physicalDefensePercent = n.int32("physicalDefensePercent", 0, 200, 0);
+        e.magicDefensePercent = n.int32("magicDefensePercent", 0, 200, 0);
+        e.speedPercent = n.int32("speedPercent", 0, 200, 0);
+        if (!b.skillEffects.emplace(e.skillId, e).second)
+            n.fail("skillId", "listed twice");
+    });
+    const Node tower = root.object("trialTower");
+    TrialTowerRules& t = b.trialTower;
+    t.maxFloor = tower.int32("maxFloor", 1, 1000);
+    t.mobPets = tower.ints("mobPets", 1, kMaxId, true);
+    if (t.mobPets.empty())
+        tower.fail("mobPets", "must name at least one pet");
+    for (int32_t id : t.mobPets) {
+        if (!data.pet(id))
+            tower.fail("mobPets", "no pet template " + std::to_string(id));
+    }
+    t.mobLevelPerFloor = tower.int32("mobLevelPerFloor", 0, 10);
+    t.floorsPerExtraMob = tower.int32("floorsPerExtraMob", 1, 1000);
+    t.maxMobs = tower.int32("maxMobs", 1, 6);
+    t.floorRewards = readRewards(tower, "floorRewards", data, true);
+    t.mysteryEveryFloors = tower.int32("mysteryEveryFloors", 1, 1000);
+    t.mysteryMobLevelBonus = tower.int32("mysteryMobLevelBonus", 0, 100);
+    t.mysteryLifetimeSeconds = tower.int32("mysteryLifetimeSeconds", 60, 30 * 86400);
+    t.mysteryRewards = readRewards(tower, "mysteryRewards", data, true);
+}
+
+void loadArena(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "arena.json");
+    Node root(f.name, "", f.doc);
+    ArenaRules& a = data.arena;
+    a.levelRequired = root.int32("levelRequired", 1, 200);
+    a.honorPerPeriod = root.int32("honorPerPeriod", 1, 100000);
+    a.periodSeconds = root.int32("periodSeconds", 1, 86400);
+    a.honorCap = root.int32("honorCap", 1, 100000000);
+    a.opponentsOffered = root.int32("opponentsOffered", 1, 8);
+    a.reportsKept = root.int32("reportsKept", 1, 30);
+    a.chestsPerDay = root.int32("chestsPerDay", 0, 3);
+    std::set<std::string> names;
+    root.forEach("bots", true, [&](const Node& n, size_t i) {
+        ArenaBot bot;
+        bot.id = -static_cast<int64_t>(i) - 1;
+        bot.name = n.text("name");
+        if (!names.insert(bot.name).second)
+            n.fail("name", "two bots named \"" + bot.name + "\"");
+        bot.gender = n.text("gender");
+        if (bot.gender != "male" && bot.gender != "female")
+            n.fail("gender", "must be \"male\" or \"female\"");
+        bot.level = n.int32("level", 1, 200);
+        n.forEach("pets", true, [&](const Node& p, size_t) {
+            StageMob mob;
+            mob.petTemplateId = p.int32("petTemplateId", 1, kMaxId);
+            if (!data.pet(mob.petTemplateId))
+                p.fail("petTemplateId", "no pet template " + std::to_string(mob.petTemplateId));
+            mob.level = p.int32("level", 1, 200);
+            bot.pets.push_back(mob);
+        });
+        if (bot.pets.empty() || bot.pets.size() > 6)
+            n.fail("pets", "a bot fields 1 to 6 pets");
+        a.bots.push_back(std::move(bot));
+    });
+    if (a.bots.size() < 3 || a.bots.size() > 20)
+        root.fail("bots", "the arena needs 3 to 20 bots (ids -1 to -20)");
+    root.forEach("chests", true, [&](const Node& n, size_t i) {
+        if (n.int32("rank", 1, 3) != static_cast<int32_t>(i) + 1)
+            n.fail("rank", "chests are listed for ranks 1, 2 and 3 in order");
+        a.chestRewards.push_back(readRewards(n, "rewards", data, true));
+    });
+    if (a.chestRewards.size() != 3)
+        root.fail("chests", "one chest per podium rank");
+    a.winRewards = readRewards(root, "winRewards", data, true);
+    a.lossRewards = readRewards(root, "lossRewards", data, true);
+    a.choiceRewards = readRewards(root, "choiceRewards", data, true);
+    if (a.choiceRewards.size() < 3)
+        root.fail("choiceRewards", "at least three cards");
+}
+
+void loadWallet(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "wallet.json");
+    Node root(f.name, "", f.doc);
+    WalletRules& w = data.wallet;
+    w.vndUnit = root.integer("vndUnit", 1, 1000000000);
+    w.diamondUnit = root.integer("diamondUnit", 1, 1000000);
+    w.minAmount = root.integer("minAmount", 0, 1000000000);
+    w.maxAmount = root.integer("maxAmount", w.minAmount, 1000000000);
+    w.enabled = root.flag("enabled", true);
+    for (int32_t amount : root.ints("orderAmounts", 1, 1000000000, true))
+        w.orderAmounts.push_back(amount);
+    w.orderSeconds = root.int32("orderSeconds", 1, 86400);
+    w.bonusPercent = root.int32("bonusPercent", 0, 1000);
+    w.qrBaseUrl = root.text("qrBaseUrl");
+    root.forEach("banks", true, [&](const Node& n, size_t) {
+        WalletBank bank;
+        bank.key = n.text("key");
+        bank.name = n.text("name");
+        bank.receiver = n.text("receiver");
+        bank.holder = n.text("holder");
+        bank.available = n.flag("available", true);
+        w.banks.push_back(bank);
+    });
+    if (w.banks.empty())
+        root.fail("banks", "at least one bank");
+    std::set<int32_t> ids;
+    root.forEach("packages", true, [&](const Node& n, size_t) {
+        WalletPackage package;
+        package.id = n.int32("id", 1, kMaxId);
+        if (!ids.insert(package.id).second)
+            n.fail("id", "listed twice");
+        package.amountVnd = n.integer("amountVnd", 1, 1000000000);
+        package.diamonds = n.integer("diamonds", 1, 100000000);
+        w.packages.push_back(package);
+    });
+    if (w.packages.size() > 50)
+        root.fail("packages", "at most 50");
+}
+
+void loadFriends(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "social.json");
+    Node root(f.name, "", f.doc);
+    FriendsRules& r = data.friends;
+    r.maxFriends = root.int32("maxFriends", 1, 100);
+    r.maxRequests = root.int32("maxRequests", 1, 100);
+    r.maxBlocked = root.int32("maxBlocked", 1, 200);
+    r.searchResults = root.int32("searchResults", 1, 20);
+    r.reportsKept = root.int32("reportsKept", 1, 100);
+    root.forEach("gifts", true, [&](const Node& n, size_t) {
+        FriendGift gift;
+        gift.templateId = n.int32("templateId", 1, kMaxId);
+        const Item* item = data.item(gift.templateId);
+        if (!item)
+            n.fail("templateId", "no item template " + std::to_string(gift.templateId));
+        gift.kind = n.text("kind");
+        if (gift.kind != "flower" && gift.kind != "will")
+            n.fail("kind", "must be \"flower\" or \"will\"");
+        if (gift.kind == "will" && (!item->use || item->use->kind != "will"))
+            n.fail("templateId", "a will gift must be an item that restores will");
+        gift.maxQuantity = n.int32("maxQuantity", 1, 999);
+        r.gifts.push_back(gift);
+    });
+}
 
 const std::set<std::string> kQuestActions = {"Treasure",        "Adventure", "AdventureElite", "EquipmentUpgrade",
                                              "StaminaPurchase", "Alchemy",   "TrialTower",     "Arena"};
@@ -940,6 +1229,191 @@ void loadMail(const std::string& folder, GameData& data)
     });
 }
 
+std::vector<ItemCost> readCosts(const Node& node, const char* key, const GameData& data)
+{
+    std::vector<ItemCost> out;
+    node.forEach(key, false, [&](const Node& n, size_t) {
+        ItemCost cost;
+        cost.templateId = n.int32("templateId", 1, kMaxId);
+        if (!data.item(cost.templateId))
+            n.fail("templateId", "no item template " + std::to_string(cost.templateId));
+        cost.quantity = n.int32("quantity", 1, 100000);
+        out.push_back(cost);
+    });
+    return out;
+}
+
+std::vector<MaterialExp> readMaterials(const Node& node, const GameData& data)
+{
+    std::vector<MaterialExp> out;
+    node.forEach("materials", true, [&](const Node& n, size_t) {
+        MaterialExp material;
+        material.templateId = n.int32("templateId", 1, kMaxId);
+        const Item* item = data.item(material.templateId);
+        if (!item || !item->stackable)
+            n.fail("templateId", "no stackable item template " + std::to_string(material.templateId));
+        material.exp = n.integer("exp", 1, 1000000);
+        out.push_back(material);
+    });
+    return out;
+}
+
+// A growth path: steps 1, 2, 3, ... in order, each no cheaper in level than the one before.
+std::vector<GrowthStep> readSteps(const Node& root, const char* key, const GameData& data)
+{
+    std::vector<GrowthStep> out;
+    root.forEach(key, true, [&](const Node& n, size_t i) {
+        GrowthStep step;
+        step.level = n.int32("level", 1, 1000);
+        if (step.level != static_cast<int32_t>(i + 1))
+            n.fail("level", "levels run 1, 2, 3, ... in order");
+        step.name = n.text("name", false);
+        step.minRankId = n.int32("minRankId", 1, 7, 1);
+        step.requiredPetLevel = n.int32("requiredPetLevel", 0, 1000, 0);
+        step.requiredAscensionLevel = n.int32("requiredAscensionLevel", 0, 1000, 0);
+        step.requiredStarLevel = n.int32("requiredStarLevel", 0, 1000, 0);
+        step.requiredTitleLevel = n.int32("requiredTitleLevel", 0, 1000, 0);
+        step.coins = n.integer("coins", 0, 1000000000000, 0);
+        step.items = readCosts(n, "items", data);
+        step.duplicatePets = n.int32("duplicatePets", 0, 100, 0);
+        step.duplicatePetLevel = n.int32("duplicatePetLevel", 1, 1000, 1);
+        step.percent = n.int32("percent", 0, 10000, 0);
+        step.stat = n.text("stat", false);
+        if (!step.stat.empty() &&
+            !std::set<std::string>{"hp", "attack", "physicalDefense", "magicDefense", "speed"}.count(step.stat))
+            n.fail("stat", "must be hp, attack, physicalDefense, magicDefense or speed");
+        step.statBonus = n.integer("statBonus", 0, 100000000, 0);
+        if (!out.empty() && step.requiredPetLevel < out.back().requiredPetLevel)
+            n.fail("requiredPetLevel", "is below the level the step before asks");
+        out.push_back(step);
+    });
+    if (out.empty())
+        root.fail(key, "needs at least one step");
+    return out;
+}
+
+StorageRules readStorage(const Node& n)
+{
+    StorageRules rules;
+    rules.slotsPerExpansion = n.int32("slotsPerExpansion", 1, 1000);
+    rules.maxSlots = n.int32("maxSlots", 1, 100000);
+    rules.diamondStep = n.integer("diamondStep", 0, 1000000);
+    rules.priceFromSlots = n.int32("priceFromSlots", 0, 100000);
+    return rules;
+}
+
+void loadGrowth(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "growth.json");
+    Node root(f.name, "", f.doc);
+    Growth& g = data.growth;
+    g.petMaxLevel = root.object("pets").int32("maxLevel", 1, 1000);
+    g.ascension = readSteps(root, "ascension", data);
+    g.stars = readSteps(root, "stars", data);
+    g.breakthrough = readSteps(root, "breakthrough", data);
+    g.titles = readSteps(root, "titles", data);
+    for (size_t i = 0; i < g.breakthrough.size(); ++i) {
+        if (g.breakthrough[i].stat.empty())
+            root.fail("breakthrough", "step " + std::to_string(i + 1) + " names no stat");
+    }
+    std::set<int32_t> fateIds;
+    root.forEach("fates", true, [&](const Node& n, size_t) {
+        Fate fate;
+        fate.fateId = n.int32("fateId", 1, kMaxId);
+        if (!fateIds.insert(fate.fateId).second)
+            n.fail("fateId", "appears twice");
+        fate.petTemplateId = n.int32("petTemplateId", 1, kMaxId);
+        if (!data.pet(fate.petTemplateId))
+            n.fail("petTemplateId", "no pet template " + std::to_string(fate.petTemplateId));
+        fate.name = n.text("name");
+        fate.description = n.text("description", false);
+        fate.stat = n.text("stat");
+        if (!std::set<std::string>{"HP", "Cong", "VatThu", "MaThu", "TocDo"}.count(fate.stat))
+            n.fail("stat", "must be HP, Cong, VatThu, MaThu or TocDo");
+        fate.valuePercent = n.int32("valuePercent", 1, 1000);
+        fate.requiredPetTemplateIds = n.ints("requiredPetTemplateIds", 1, kMaxId, true);
+        for (int32_t id : fate.requiredPetTemplateIds) {
+            if (!data.pet(id))
+                n.fail("requiredPetTemplateIds", "no pet template " + std::to_string(id));
+        }
+        fate.coinCost = n.integer("coinCost", 0, 1000000000);
+        g.fates.push_back(std::move(fate));
+    });
+    const Node sweep = root.object("ascensionSweep");
+    g.sweepVipLevel = sweep.int32("vipLevel", 0, 20);
+    g.sweepMaxSteps = sweep.int32("maxSteps", 1, 100);
+    g.upgradeCoinsPerLevel = root.object("equipment").integer("upgradeCoinsPerLevel", 0, 100000000);
+
+    const Node enchant = root.object("enchant");
+    EnchantRules& e = g.enchant;
+    e.maxLevel = enchant.int32("maxLevel", 1, 100);
+    e.expPerLevel = enchant.integer("expPerLevel", 1, 100000000);
+    e.coinPerExp = enchant.integer("coinPerExp", 0, 1000000);
+    e.expPerInstantDiamond = enchant.integer("expPerInstantDiamond", 1, 1000000);
+    e.pieceExp = enchant.integer("pieceExp", 0, 100000000);
+    e.materials = readMaterials(enchant, data);
+    e.activationLevels = enchant.ints("activationLevels", 1, e.maxLevel);
+    e.equipmentLevelPerLevel = enchant.int32("equipmentLevelPerLevel", 0, 100);
+    e.statPercentPerLevel = enchant.int32("statPercentPerLevel", 0, 1000);
+
+    const Node sockets = root.object("gemSockets");
+    GemSocketRules& s = g.gemSockets;
+    s.requiredLevels = sockets.ints("requiredLevels", 1, 1000, true);
+    if (s.requiredLevels.empty() || s.requiredLevels.size() > 6)
+        sockets.fail("requiredLevels", "a piece has 1 to 6 sockets");
+    s.minRankId = sockets.int32("minRankId", 1, 7);
+    s.unsocketCoins = sockets.integer("unsocketCoins", 0, 100000000);
+    sockets.forEach("allowedStats", true, [&](const Node& n, size_t) {
+        const int32_t slot = n.int32("equipSlot", 1, 4);
+        if (s.allowedStats.count(slot))
+            n.fail("equipSlot", "appears twice");
+        s.allowedStats[slot] = n.ints("stats", 1, 5, true);
+    });
+
+    const Node enhance = root.object("treasureEnhance");
+    TreasureEnhanceRules& te = g.treasureEnhance;
+    te.maxLevel = enhance.int32("maxLevel", 1, 1000);
+    te.expPerLevel = enhance.integer("expPerLevel", 1, 100000000);
+    te.coinPerExp = enhance.integer("coinPerExp", 0, 1000000);
+    te.materials = readMaterials(enhance, data);
+    te.treasureExp = enhance.integer("treasureExp", 0, 100000000);
+
+    const Node training = root.object("treasureTraining");
+    TreasureTrainingRules& tt = g.treasureTraining;
+    tt.maxLevel = training.int32("maxLevel", 1, 100);
+    tt.expPerLevel = training.integer("expPerLevel", 1, 100000000);
+    tt.materialTemplateId = training.int32("materialTemplateId", 1, kMaxId);
+    if (!data.item(tt.materialTemplateId))
+        training.fail("materialTemplateId", "no item template " + std::to_string(tt.materialTemplateId));
+    tt.materialPerAttempt = training.int32("materialPerAttempt", 1, 1000);
+    tt.coinPerAttempt = training.integer("coinPerAttempt", 0, 100000000);
+    tt.expPerAttempt = training.integer("expPerAttempt", 1, 100000000);
+    tt.maxAttempts = training.int32("maxAttempts", 1, 1000);
+    tt.copyFromLevel = training.int32("copyFromLevel", 1, 1000);
+    tt.statPercentPerLevel = training.int32("statPercentPerLevel", 0, 1000);
+
+    const Node reset = root.object("reset");
+    for (const char* kind : {"pet", "equipment", "treasure"})
+        g.resetDiamonds[kind] = reset.integer(kind, 1, 100000000);
+
+    root.forEach("resourcePurchases", true, [&](const Node& n, size_t) {
+        ResourcePurchase purchase;
+        purchase.resource = n.text("resource");
+        if (purchase.resource != "Stamina" && purchase.resource != "Will")
+            n.fail("resource", "must be \"Stamina\" or \"Will\"");
+        purchase.diamondCost = n.integer("diamondCost", 1, 100000000);
+        purchase.amount = n.int32("amount", 1, 100000);
+        purchase.dailyLimit = n.int32("dailyLimit", 1, 1000);
+        if (!g.resourcePurchases.emplace(purchase.resource, purchase).second)
+            n.fail("resource", "appears twice");
+    });
+    if (g.resourcePurchases.size() != 2)
+        root.fail("resourcePurchases", "must price both Stamina and Will");
+    const Node storage = root.object("storage");
+    g.petStorage = readStorage(storage.object("pet"));
+    g.bagStorage = readStorage(storage.object("bags"));
+}
+
 } // namespace
 
 int32_t AdventureMap::starMax() const
@@ -1003,6 +1477,25 @@ const GiftCode* MailRules::giftCode(const std::string& code) const
     return nullptr;
 }
 
+std::vector<const Fate*> Growth::fatesOf(int32_t petTemplateId) const
+{
+    std::vector<const Fate*> out;
+    for (const Fate& f : fates) {
+        if (f.petTemplateId == petTemplateId)
+            out.push_back(&f);
+    }
+    return out;
+}
+
+const Fate* Growth::fate(int32_t fateId) const
+{
+    for (const Fate& f : fates) {
+        if (f.fateId == fateId)
+            return &f;
+    }
+    return nullptr;
+}
+
 std::string GameData::rankLetter(int32_t rankId) const
 {
     auto it = ranks.find(rankId);
@@ -1056,10 +1549,17 @@ GameData loadGameData(const std::string& folder)
     loadItems(folder, data);
     loadAdventure(folder, data);
     loadShops(folder, data);
+    loadForge(folder, data);
+    loadBallMachines(folder, data);
     loadEvents(folder, data);
     loadStart(folder, data);
+    loadBattle(folder, data);
+    loadArena(folder, data);
+    loadWallet(folder, data);
+    loadFriends(folder, data);
     loadQuests(folder, data);
     loadMail(folder, data);
+    loadGrowth(folder, data);
     return data;
 }
 

@@ -210,6 +210,43 @@ struct Shop {
     std::vector<ShopItem> items;
 };
 
+// One entry of a draw: a template and its weight (0 leaves it out of the draw for now).
+struct DrawEntry {
+    int32_t templateId = 0;
+    int32_t weight = 0;
+    int32_t rankId = 0; // the template's rank, for the pity rules
+};
+
+// One tier of the equipment forge (forge.json): what a craft costs, the pieces it draws from, and
+// the pity rule that guarantees a rank after a run without it.
+struct ForgeTier {
+    std::string machineId; // "basic", "advanced", "super"
+    int32_t itemTemplateId = 0; // the material paid; 0: paid in diamonds
+    int32_t singleCost = 0;
+    int32_t tenCost = 0;
+    bool allowsTen = true;
+    int32_t pityCount = 0; // 0: no pity
+    int32_t pityMinRankId = 0;
+    int64_t freeIntervalSeconds = 0; // 0: no free craft
+    int32_t firstFreeMinRankId = 0; // the first free craft draws at least this rank; 0: no bonus
+    std::vector<DrawEntry> pool; // equipment templates
+};
+
+// One machine of the ball machine (ballmachine.json): a pet draw with its price, pity and the bonus
+// items every draw adds.
+struct BallMachine {
+    std::string machineId; // "basic", "premium", "legend"
+    std::string currency; // "Coin" or "Diamond"
+    int64_t singleCost = 0;
+    int64_t tenCost = 0;
+    int32_t pityCount = 0; // 0: no pity
+    int32_t pityMinRankId = 0;
+    int64_t freeIntervalSeconds = 0; // 0: no free draw
+    int32_t firstDrawMinRankId = 0; // the first draw ever draws at least this rank; 0: no bonus
+    std::vector<DrawEntry> pool; // pet templates
+    std::vector<Reward> bonusPerDraw; // items
+};
+
 // One dated entry of the event calendar ("YYYY-MM-DD" business dates, both days included).
 struct CalendarEvent {
     std::string key;
@@ -310,6 +347,125 @@ struct StartingProfile {
     std::map<std::string, int32_t> bagSlots; // bag type -> slots
 };
 
+// What a skill does in a battle beyond its damage (battle.json).
+struct BattleSkillEffect {
+    int32_t skillId = 0;
+    int32_t hits = 1; // an attack sequence of this many blows, each taking its share of the damage
+    int32_t shieldPercent = 0; // a shield at half HP that takes this share of every blow
+    int32_t shieldTurns = 0;
+    int32_t reflectPercent = 0; // of the damage taken, dealt back to the attacker
+    int32_t dodgePermille = 0;
+    int32_t physicalDefensePercent = 0;
+    int32_t magicDefensePercent = 0;
+    int32_t speedPercent = 0;
+};
+
+// The trial tower's floors as battles: who defends a floor and what clearing it gives.
+struct TrialTowerRules {
+    int32_t maxFloor = 170;
+    std::vector<int32_t> mobPets; // templates taken in turn, floor by floor
+    int32_t mobLevelPerFloor = 1;
+    int32_t floorsPerExtraMob = 10;
+    int32_t maxMobs = 3;
+    std::vector<Reward> floorRewards; // per floor, quantities times the floor
+    int32_t mysteryEveryFloors = 5; // clearing such a floor opens a mystery battle
+    int32_t mysteryMobLevelBonus = 5;
+    int32_t mysteryLifetimeSeconds = 86400;
+    std::vector<Reward> mysteryRewards;
+};
+
+// The battle simulation's rules (battle.json).
+struct BattleRules {
+    int32_t maxRounds = 20;
+    int32_t critPermille = 150;
+    int32_t critDamagePercent = 150;
+    int32_t dodgeBasePermille = 60;
+    int32_t dodgePerSpeedPermille = 2; // for each point of speed the target has over the attacker
+    int32_t dodgeMaxPermille = 300;
+    int32_t energyPerAction = 34;
+    int32_t energyWhenHit = 12;
+    int32_t normalSkillPermille = 400;
+    int32_t specialDamagePerStarPercent = 10;
+    int32_t autoSpecialStars = 3; // a special nobody plays the minigame for
+    int32_t supportSkillId = 0; // what a waiting ally casts on the fighting one
+    std::string supportSkillName;
+    int32_t supportTriggerHpPercent = 35;
+    int32_t supportHealPercent = 15;
+    int32_t pollsUntilCompleted = 2; // reads of a new room before it shows as simulated
+    std::map<int32_t, BattleSkillEffect> skillEffects;
+    TrialTowerRules trialTower;
+};
+
+// One computer-controlled arena entrant (ids -1 to -20).
+struct ArenaBot {
+    int64_t id = 0;
+    std::string name;
+    std::string gender;
+    int32_t level = 1;
+    std::vector<StageMob> pets;
+};
+
+// The arena (arena.json).
+struct ArenaRules {
+    int32_t levelRequired = 12;
+    int32_t honorPerPeriod = 10;
+    int32_t periodSeconds = 300;
+    int32_t honorCap = 5000;
+    int32_t opponentsOffered = 8;
+    int32_t reportsKept = 30;
+    int32_t chestsPerDay = 3;
+    std::vector<ArenaBot> bots; // ranked first to last at the start
+    std::vector<std::vector<Reward>> chestRewards; // one list per podium rank 1..3
+    std::vector<Reward> winRewards;
+    std::vector<Reward> lossRewards;
+    std::vector<Reward> choiceRewards; // the cards offered after a win come from here
+};
+
+// The account wallet and its bank-transfer top-ups (wallet.json).
+struct WalletBank {
+    std::string key;
+    std::string name;
+    std::string receiver;
+    std::string holder;
+    bool available = true;
+};
+
+struct WalletPackage {
+    int32_t id = 0;
+    int64_t amountVnd = 0;
+    int64_t diamonds = 0;
+};
+
+struct WalletRules {
+    int64_t vndUnit = 1000;
+    int64_t diamondUnit = 10;
+    int64_t minAmount = 10000;
+    int64_t maxAmount = 10000000;
+    bool enabled = true;
+    std::vector<int64_t> orderAmounts;
+    int32_t orderSeconds = 900;
+    int32_t bonusPercent = 0;
+    std::string qrBaseUrl;
+    std::vector<WalletBank> banks;
+    std::vector<WalletPackage> packages;
+};
+
+// Friends (social.json): limits and the gifts that can be sent.
+struct FriendGift {
+    int32_t templateId = 0;
+    std::string kind; // "flower" (any number, adds intimacy) or "will" (one a day, claimed as will)
+    int32_t maxQuantity = 1;
+};
+
+struct FriendsRules {
+    int32_t maxFriends = 50;
+    int32_t maxRequests = 100;
+    int32_t maxBlocked = 200;
+    int32_t searchResults = 20;
+    int32_t reportsKept = 20;
+    std::vector<FriendGift> gifts;
+};
+
 // A quest of the quest dialog: daily ones start again every players' day, "once" ones never. Its
 // progress is a counter: a daily count that the areas add to ("alchemy.craft", ...), or for "once"
 // quests the character's "level" or number of "pets".
@@ -363,6 +519,124 @@ struct MailRules {
     const GiftCode* giftCode(const std::string& code) const;
 };
 
+// A pet's growth, its equipment's upgrades and the prices of resets, refills and storage
+// (growth.json).
+struct ItemCost {
+    int32_t templateId = 0;
+    int32_t quantity = 0;
+};
+
+// One step of a growth path (ascension, star, breakthrough, title): what it asks and what it costs.
+struct GrowthStep {
+    int32_t level = 0; // the level the step reaches
+    std::string name; // titles
+    int32_t minRankId = 1;
+    int32_t requiredPetLevel = 0;
+    int32_t requiredAscensionLevel = 0;
+    int32_t requiredStarLevel = 0;
+    int32_t requiredTitleLevel = 0;
+    int64_t coins = 0;
+    std::vector<ItemCost> items;
+    int32_t duplicatePets = 0; // stars: pets of the same template given up
+    int32_t duplicatePetLevel = 1;
+    int32_t percent = 0; // ascension: on the growth per level; stars and titles: on every stat
+    std::string stat; // breakthrough: "hp", "attack", "physicalDefense", "magicDefense" or "speed"
+    int64_t statBonus = 0; // breakthrough: the flat bonus this level adds
+};
+
+struct Fate {
+    int32_t fateId = 0;
+    int32_t petTemplateId = 0;
+    std::string name;
+    std::string description;
+    std::string stat; // "HP", "Cong", "VatThu", "MaThu" or "TocDo"
+    int32_t valuePercent = 0;
+    std::vector<int32_t> requiredPetTemplateIds; // pets the character must have collected
+    int64_t coinCost = 0;
+};
+
+struct MaterialExp {
+    int32_t templateId = 0;
+    int64_t exp = 0;
+};
+
+struct EnchantRules {
+    int32_t maxLevel = 0;
+    int64_t expPerLevel = 0; // level n needs expPerLevel * (n + 1)
+    int64_t coinPerExp = 0;
+    int64_t expPerInstantDiamond = 1;
+    int64_t pieceExp = 0; // a whole piece given as material
+    std::vector<MaterialExp> materials;
+    std::vector<int32_t> activationLevels; // levels that need a copy of the piece to go on
+    int32_t equipmentLevelPerLevel = 0;
+    int32_t statPercentPerLevel = 0;
+};
+
+struct GemSocketRules {
+    std::vector<int32_t> requiredLevels; // one per socket
+    int32_t minRankId = 1;
+    int64_t unsocketCoins = 0;
+    std::map<int32_t, std::vector<int32_t>> allowedStats; // by equipment slot
+};
+
+struct TreasureEnhanceRules {
+    int32_t maxLevel = 0;
+    int64_t expPerLevel = 0; // level n needs expPerLevel * n
+    int64_t coinPerExp = 0;
+    std::vector<MaterialExp> materials;
+    int64_t treasureExp = 0; // a whole treasure given as material, per its level
+};
+
+struct TreasureTrainingRules {
+    int32_t maxLevel = 0;
+    int64_t expPerLevel = 0; // level n needs expPerLevel * (n + 1)
+    int32_t materialTemplateId = 0;
+    int32_t materialPerAttempt = 0;
+    int64_t coinPerAttempt = 0;
+    int64_t expPerAttempt = 0;
+    int32_t maxAttempts = 1;
+    int32_t copyFromLevel = 0; // levelling up to this level or above gives up a copy
+    int32_t statPercentPerLevel = 0;
+};
+
+struct ResourcePurchase {
+    std::string resource; // "Stamina" or "Will"
+    int64_t diamondCost = 0;
+    int32_t amount = 0;
+    int32_t dailyLimit = 0;
+};
+
+struct StorageRules {
+    int32_t slotsPerExpansion = 0;
+    int32_t maxSlots = 0;
+    int64_t diamondStep = 0; // price: ((max(0, slots - priceFromSlots) / slotsPerExpansion) + 1) * diamondStep
+    int32_t priceFromSlots = 0;
+};
+
+struct Growth {
+    int32_t petMaxLevel = 100;
+    std::vector<GrowthStep> ascension; // index n holds the step to level n + 1
+    std::vector<GrowthStep> stars;
+    std::vector<GrowthStep> breakthrough;
+    std::vector<GrowthStep> titles;
+    std::vector<Fate> fates;
+    int32_t sweepVipLevel = 0;
+    int32_t sweepMaxSteps = 1;
+    int64_t upgradeCoinsPerLevel = 0;
+    EnchantRules enchant;
+    GemSocketRules gemSockets;
+    TreasureEnhanceRules treasureEnhance;
+    TreasureTrainingRules treasureTraining;
+    std::map<std::string, int64_t> resetDiamonds; // "pet", "equipment", "treasure"
+    std::map<std::string, ResourcePurchase> resourcePurchases; // by resource
+    StorageRules petStorage;
+    StorageRules bagStorage;
+
+    // The fates of a pet template, and one by id.
+    std::vector<const Fate*> fatesOf(int32_t petTemplateId) const;
+    const Fate* fate(int32_t fateId) const;
+};
+
 struct GameData {
     std::map<int32_t, Rank> ranks;
     std::map<int32_t, Element> elements;
@@ -372,11 +646,18 @@ struct GameData {
     std::map<int32_t, EquipmentSet> equipmentSets;
     std::map<int32_t, AdventureMap> maps;
     std::map<std::string, Shop> shops; // by code
+    std::map<std::string, ForgeTier> forge; // by machine id
+    std::map<std::string, BallMachine> ballMachines; // by machine id
     Events events;
     StartingProfile start;
+    BattleRules battle;
+    ArenaRules arena;
+    WalletRules wallet;
+    FriendsRules friends;
     std::vector<QuestTemplate> quests;
     AlchemyRules alchemy;
     MailRules mail;
+    Growth growth;
 
     const PetTemplate* pet(int32_t id) const;
     const Item* item(int32_t id) const;

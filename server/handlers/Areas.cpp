@@ -7,6 +7,20 @@ void registerShopArea(Registry& registry);
 void registerActivitiesArea(Registry& registry);
 void registerQuestsArea(Registry& registry);
 void registerMailArea(Registry& registry);
+void registerFragmentArea(Registry& registry);
+void registerForgeArea(Registry& registry);
+void registerBallMachineArea(Registry& registry);
+void registerBattleArea(Registry& registry);
+void registerArenaArea(Registry& registry);
+void registerFriendsArea(Registry& registry);
+void registerWalletArea(Registry& registry);
+void registerInspectionArea(Registry& registry);
+void registerPetGrowthArea(Registry& registry);
+void registerEquipmentArea(Registry& registry);
+void registerBagItemArea(Registry& registry);
+void registerResetArea(Registry& registry);
+void registerTemplateArea(Registry& registry);
+void registerResourceArea(Registry& registry);
 
 void registerAreas(Registry& registry)
 {
@@ -14,6 +28,20 @@ void registerAreas(Registry& registry)
     registerActivitiesArea(registry);
     registerQuestsArea(registry);
     registerMailArea(registry);
+    registerFragmentArea(registry);
+    registerForgeArea(registry);
+    registerBallMachineArea(registry);
+    registerBattleArea(registry);
+    registerArenaArea(registry);
+    registerFriendsArea(registry);
+    registerWalletArea(registry);
+    registerInspectionArea(registry);
+    registerPetGrowthArea(registry);
+    registerEquipmentArea(registry);
+    registerBagItemArea(registry);
+    registerResetArea(registry);
+    registerTemplateArea(registry);
+    registerResourceArea(registry);
 }
 
 } // namespace qarn::server

@@ -88,6 +88,8 @@ Call::~Call() = default;
 
 const gamedata::GameData& Call::data() const { return _world.data; }
 
+const Registry& Call::registry() const { return _world.registry; }
+
 std::string Call::businessDate() const { return ServerClock::businessDate(_nowMs); }
 
 Random& Call::random()

@@ -25,6 +25,7 @@ namespace qarn::server {
 
 class ServerClock;
 class CharacterState;
+class Registry;
 
 using Json = rapidjson::Document;
 using JsonValue = rapidjson::Value;
@@ -109,6 +110,8 @@ public:
     void writeCharacter(JsonValue& out, JsonAllocator& allocator);
     // Adds "character" to a reply object.
     void addCharacter(Json& reply);
+    // What the areas registered (the profile sections, for another character's object).
+    const Registry& registry() const;
 
 private:
     World& _world;

@@ -1,5 +1,6 @@
-// Shops: the catalogue of a shop from the data set with the character's purses and today's
-// purchases, and buying a row (one price in one currency, daily limits per players' day).
+// Shops (lobby, clan, arena): the catalogue of a shop from the data set with the character's purses
+// and today's purchases, and buying a row (one price in one currency, daily limits per players'
+// day).
 #include "game/Character.h"
 #include "handlers/Handler.h"
 
@@ -53,6 +54,43 @@ void addText(JsonValue& o, const char* key, const std::string& value, JsonAlloca
 {
     o.AddMember(rapidjson::StringRef(key), JsonValue(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a),
                 a);
+}
+
+// The set a piece belongs to, as the preview shows it: its members and the bonuses of worn pieces.
+void writeEquipmentSet(Call& call, int32_t setKey, JsonValue& preview, JsonAllocator& a)
+{
+    auto found = call.data().equipmentSets.find(setKey);
+    if (found == call.data().equipmentSets.end())
+        return;
+    const gamedata::EquipmentSet& set = found->second;
+    JsonValue out(rapidjson::kObjectType);
+    out.AddMember("setKey", set.setKey, a);
+    out.AddMember("rankId", set.rankId, a);
+    addText(out, "name", set.name, a);
+    JsonValue members(rapidjson::kArrayType);
+    for (int32_t templateId : set.members) {
+        const gamedata::Item* piece = call.data().item(templateId);
+        JsonValue m(rapidjson::kObjectType);
+        m.AddMember("templateId", templateId, a);
+        m.AddMember("iconId", piece->iconId, a);
+        m.AddMember("equipSlot", piece->equipSlot, a);
+        addText(m, "name", piece->name, a);
+        members.PushBack(m, a);
+    }
+    out.AddMember("members", members, a);
+    JsonValue bonuses(rapidjson::kArrayType);
+    for (const gamedata::EquipmentSetBonus& bonus : set.bonuses) {
+        JsonValue b(rapidjson::kObjectType);
+        b.AddMember("requiredPieces", bonus.requiredPieces, a);
+        b.AddMember("hp", bonus.stats.hp, a);
+        b.AddMember("attack", bonus.stats.attack, a);
+        b.AddMember("physicalDefense", bonus.stats.physicalDefense, a);
+        b.AddMember("magicDefense", bonus.stats.magicDefense, a);
+        b.AddMember("speed", bonus.stats.speed, a);
+        bonuses.PushBack(b, a);
+    }
+    out.AddMember("bonuses", bonuses, a);
+    preview.AddMember("equipmentSet", out, a);
 }
 
 void writeShop(Call& call, const Shop& shop, Json& reply)
@@ -118,6 +156,8 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
                     stats += (stats.empty() ? "" : "\n") + std::string(names[i]) + ": " + std::to_string(values[i]);
             }
             addText(preview, "equipmentStats", stats, a);
+            if (item->setKey > 0)
+                writeEquipmentSet(call, item->setKey, preview, a);
             preview.AddMember("gemSockets", JsonValue(rapidjson::kArrayType), a);
             r.AddMember("equipmentPreview", preview, a);
         }

@@ -123,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Breakage{"events.json", "/sevenDayEvent/petChoices/0", "11102", "sevenDayEvent.petChoices"},
                       Breakage{"start.json", "/items/0/templateId", "777", "items[0].templateId"},
                       Breakage{"ranks.json", "/ranks", "{}", "ranks"},
-                      Breakage{"skills.json", "/skills/0/categoryId", "9", "skills[0].categoryId"}));
+                      Breakage{"skills.json", "/skills/0/categoryId", "9", "skills[0].categoryId"},
+                      Breakage{"growth.json", "/ascension/1/level", "5", "ascension[1].level"},
+                      Breakage{"growth.json", "/stars/0/items/0/templateId", "777", "stars[0].items[0].templateId"},
+                      Breakage{"growth.json", "/fates/0/stat", "\"Luck\"", "fates[0].stat"}));
 
 TEST(GameDataFiles, AFileThatIsNotJsonIsNamed)
 {

@@ -1,8 +1,7 @@
 #include "rig/RigWriter.h"
 
 #include "ToolFiles.h"
-
-#include <png.h>
+#include "art/Canvas.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,43 +38,6 @@ struct Placement {
     int x = 0;
     int y = 0;
 };
-
-void appendBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void flushNothing(png_structp) { }
-
-bool encodePng(const std::vector<unsigned char>& rgba, int width, int height, std::vector<unsigned char>& out,
-               std::string* error)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        if (error)
-            *error = "cannot start the PNG encoder";
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        if (error)
-            *error = "PNG encoding failed";
-        return false;
-    }
-    out.clear();
-    png_set_write_fn(png, &out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = 0; row < height; ++row)
-        png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(row) * width * 4));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
 
 std::string plistText(const RigSpec& spec, const std::vector<Placement>& places, int width, int height)
 {
@@ -171,9 +133,9 @@ RigSpec sampleRig(const std::string& name)
     RigSpec spec;
     spec.name = name;
     spec.parts = {
-        {"body", 40, 60, 200, 40, 40, 255, 20.0f, 60.0f}, // pivot at the bottom centre
-        {"head", 30, 30, 40, 200, 40, 255, 15.0f, 30.0f}, // pivot at the bottom centre
-        {"arm", 10, 40, 40, 40, 200, 255, 5.0f, 0.0f}, // pivot at the top centre
+        {"body", 40, 60, 200, 40, 40, 255, 20.0f, 60.0f, ""}, // pivot at the bottom centre
+        {"head", 30, 30, 40, 200, 40, 255, 15.0f, 30.0f, ""}, // pivot at the bottom centre
+        {"arm", 10, 40, 40, 40, 200, 255, 5.0f, 0.0f, ""}, // pivot at the top centre
     };
     spec.bones = {
         {"body", "", 0, {"body.png"}},
@@ -236,21 +198,22 @@ bool buildRig(const RigSpec& spec, RigFiles& out, std::string* error)
         width += part.width + kPadding;
         height = std::max(height, part.height + 2 * kPadding);
     }
-    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 0);
+    art::Canvas atlas(width, height);
     for (size_t i = 0; i < spec.parts.size(); ++i) {
         const RigPart& part = spec.parts[i];
-        for (int row = 0; row < part.height; ++row) {
-            for (int col = 0; col < part.width; ++col) {
-                unsigned char* px = &rgba[(static_cast<size_t>(places[i].y + row) * width + places[i].x + col) * 4];
-                px[0] = part.red;
-                px[1] = part.green;
-                px[2] = part.blue;
-                px[3] = part.alpha;
-            }
+        const art::Color color{part.red, part.green, part.blue, part.alpha};
+        atlas.fillRect(places[i].x, places[i].y, part.width, part.height, color);
+        // The label is left out of a part too small to hold it, so it never spills onto a neighbour.
+        const int scale = std::min(art::Canvas::textScaleToFit(part.label, part.width - 2),
+                                   std::max(1, (part.height - 2) / art::Canvas::textHeight(1)));
+        if (!part.label.empty() && art::Canvas::textWidth(part.label, scale) <= part.width - 2 &&
+            art::Canvas::textHeight(scale) <= part.height - 2) {
+            atlas.drawText(part.label, places[i].x + part.width / 2, places[i].y + part.height / 2, scale,
+                           art::Color{255, 255, 255, 255}, art::darker(color, 0.35f));
         }
     }
     RigFiles files;
-    if (!encodePng(rgba, width, height, files.atlasPng, error))
+    if (!art::encodePng(atlas, &files.atlasPng, error))
         return false;
     files.atlasWidth = width;
     files.atlasHeight = height;

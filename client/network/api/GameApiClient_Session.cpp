@@ -79,6 +79,7 @@ void GameApiClient::login(const std::string& username, const std::string& passwo
     // Every call still waiting for its turn now belongs to an ended session.
     ++_sessionGeneration;
     _botSessionId.clear();
+    _botSessionAccountId = 0;
     _itemTemplateCache.clear();
     _petTemplateCache.clear();
     _pendingRequestIds.clear();
@@ -168,6 +169,7 @@ void GameApiClient::handleLoginReply(bool ok, const std::string& body, const Api
     _session.accountId = result.accountId;
     ++_sessionGeneration;
     _botSessionId.clear();
+    _botSessionAccountId = 0;
     _session.hasLobbyShop = false;
     _session.lobbyShop = ShopState();
     _session.hasCharacter = result.hasCharacter;
@@ -297,6 +299,7 @@ void GameApiClient::clearSession()
     _profileSyncPending = false;
     ++_sessionGeneration;
     _botSessionId.clear();
+    _botSessionAccountId = 0;
     _pendingRequestIds.clear();
     _leaderboardCache.clear();
     if (auto& clear = LevelUpNoticeHooks::instance().clear)

@@ -131,7 +131,7 @@ struct ItemTemplateInfo {
     int32_t iconId = 0;
     std::string name;
     std::string detail;
-    int64_t sellPrice = 0;
+    int32_t sellPrice = 0;
     int32_t equipSlot = 0;
     int32_t levelNeed = 0;
     std::string options;

@@ -1,5 +1,7 @@
 // The splash scene on the stepped clock, and the boot scene's and the loading view's pure rules.
 #include "StartupFixture.h"
+#include "animation/BinAnimationPlayer.h"
+#include "ui/ViewportLayout.h"
 
 #include "2d/CCLabel.h"
 #include "2d/CCProgressTimer.h"
@@ -97,17 +99,26 @@ TEST_F(LoadingViewTest, TheViewRendersClampedPercentagesAndWrapsTheTip)
     ASSERT_NE(view.progressFill, nullptr);
     ASSERT_NE(view.percentLabel, nullptr);
     ASSERT_NE(view.statusLabel, nullptr);
+    // The running indicator is the shipped animation 71039, hidden until the bar has moved.
+    ASSERT_NE(view.indicator, nullptr);
+    EXPECT_FALSE(view.indicator->isVisible());
+    ASSERT_EQ(view.indicator->getChildrenCount(), 1);
+    EXPECT_NE(dynamic_cast<qarn::animation::BinAnimationPlayer*>(view.indicator->getChildren().at(0)), nullptr);
+    const cocos2d::Rect safe = qarn::ui::currentViewport().safe;
     struct Case {
         float percent;
         float bar;
         const char* label;
+        bool indicatorShown;
     };
-    for (const Case& c :
-         {Case{150, 100, "100%"}, Case{49.5f, 49.5f, "50%"}, Case{49.4f, 49.4f, "49%"}, Case{-5, 0, "0%"}}) {
+    for (const Case& c : {Case{150, 100, "100%", true}, Case{49.5f, 49.5f, "50%", true},
+                          Case{49.4f, 49.4f, "49%", true}, Case{0.05f, 0.05f, "0%", false}, Case{-5, 0, "0%", false}}) {
         SCOPED_TRACE(c.percent);
         qarn::loading::renderStandardView(view, c.percent);
         EXPECT_FLOAT_EQ(view.progressFill->getPercentage(), c.bar);
         EXPECT_EQ(view.percentLabel->getString(), c.label);
+        EXPECT_EQ(view.indicator->isVisible(), c.indicatorShown);
+        EXPECT_NEAR(view.indicator->getPositionX(), safe.getMidX() - 275 + 550 * c.bar / 100, 1e-3);
     }
     // The tip comes from the shipped tip file, wrapped at most 900 points wide.
     bool tipShown = false;

@@ -1,4 +1,4 @@
-// Replays every file of a fuzz corpus folder through the target once, so the corpus runs as a test.
+// Replays every file of the given corpus folders through the target once, so the corpus runs as a test.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,27 +10,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
-        return 2;
-    }
-    std::error_code ec;
-    std::filesystem::directory_iterator it(argv[1], ec);
-    if (ec) {
-        std::fprintf(stderr, "cannot open corpus %s: %s\n", argv[1], ec.message().c_str());
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_DIR...\n", argv[0]);
         return 2;
     }
     int count = 0;
-    for (const auto& entry : it) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        ++count;
+    for (int arg = 1; arg < argc; ++arg) {
+        std::error_code ec;
+        std::filesystem::directory_iterator it(argv[arg], ec);
+        if (ec) {
+            std::fprintf(stderr, "cannot open corpus %s: %s\n", argv[arg], ec.message().c_str());
+            return 2;
+        }
+        for (const auto& entry : it) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+            ++count;
+        }
     }
     if (count == 0) {
-        std::fprintf(stderr, "corpus %s is empty\n", argv[1]);
+        std::fprintf(stderr, "the corpus is empty\n");
         return 1;
     }
     std::printf("%d passed, 0 failed\n", count);

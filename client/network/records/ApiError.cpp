@@ -1,4 +1,4 @@
-#include "network/ApiError.h"
+#include "network/records/ApiError.h"
 
 #include "core/localization/LocalizedText.h"
 

@@ -1,0 +1,273 @@
+// Friends and the wallet on the stand-in: requests, gifts and claims against the friends revision,
+// blocks, duels with their reports and replays; bank-transfer orders from pending to paid or
+// expired, and the exchange of the balance into diamonds; and the battle data files' checks.
+#include "GameData.h"
+#include "RulesFixture.h"
+#include "game/Wallet.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qarn::test {
+namespace {
+
+class Friends : public RulesTest {
+protected:
+    void SetUp() override
+    {
+        RulesTest::SetUp();
+        lan = join("lan");
+        ASSERT_GT(lan.player.accountId, 0);
+    }
+    GatewayAnswer friends(Client& who, const std::string& action, int64_t target = 0, const std::string& query = "",
+                          int32_t templateId = 0, int32_t quantity = 1, int64_t revision = -1)
+    {
+        if (revision < 0)
+            revision = integer(json(execute(who, "state", 0, "", 0, 1, 0)), "/revision");
+        return execute(who, action, target, query, templateId, quantity, revision);
+    }
+    GatewayAnswer execute(Client& who, const std::string& action, int64_t target, const std::string& query,
+                          int32_t templateId, int32_t quantity, int64_t revision)
+    {
+        return call(who, "friends.execute",
+                    ",\"action\":\"" + action + "\",\"targetId\":" + std::to_string(target) +
+                        ",\"revision\":" + std::to_string(revision) + ",\"query\":\"" + query + "\",\"templateId\":" +
+                        std::to_string(templateId) + ",\"quantity\":" + std::to_string(quantity));
+    }
+    void befriend()
+    {
+        ASSERT_EQ(friends(me, "request", lan.characterId).status, 200);
+        ASSERT_EQ(friends(lan, "accept", me.characterId).status, 200);
+    }
+
+    Client lan;
+};
+
+TEST_F(Friends, ARequestIsAcceptedAgainstTheCurrentRevision)
+{
+    const auto found = json(friends(me, "search", 0, "la"));
+    ASSERT_EQ(found["results"].Size(), 1u);
+    EXPECT_EQ(integer(found, "/results/0/id"), lan.characterId);
+    EXPECT_FALSE(flag(found, "/results/0/isFriend"));
+    EXPECT_EQ(json(friends(me, "search", 0, "%"))["results"].Size(), 0u) << "wildcards are taken as text";
+    EXPECT_EQ(json(friends(me, "search", 0, std::to_string(lan.characterId)))["results"].Size(), 1u);
+
+    EXPECT_EQ(codeOf(execute(me, "request", lan.characterId, "", 0, 1, 7)), "FRIENDS_STATE_CHANGED");
+    const auto asked = json(friends(me, "request", lan.characterId));
+    EXPECT_TRUE(flag(asked, "/success"));
+    EXPECT_EQ(integer(asked, "/revision"), 1);
+    EXPECT_EQ(codeOf(friends(me, "request", lan.characterId)), "FRIENDS_ALREADY_REQUESTED");
+    const auto theirs = json(friends(lan, "state"));
+    ASSERT_EQ(theirs["requests"].Size(), 1u);
+    EXPECT_EQ(integer(theirs, "/requests/0/id"), me.characterId);
+    EXPECT_EQ(integer(theirs, "/maxFriends"), 50);
+    EXPECT_EQ(integer(theirs, "/owned/1055"), 5);
+
+    EXPECT_EQ(codeOf(friends(lan, "accept", 999)), "CHARACTER_NOT_FOUND");
+    EXPECT_EQ(json(friends(lan, "accept", me.characterId))["friends"].Size(), 1u);
+    const auto mine = json(friends(me, "state"));
+    ASSERT_EQ(mine["friends"].Size(), 1u);
+    EXPECT_TRUE(flag(mine, "/friends/0/isFriend"));
+    EXPECT_EQ(codeOf(friends(lan, "reject", me.characterId)), "FRIENDS_REQUEST_NOT_FOUND");
+}
+
+TEST_F(Friends, GiftsMoveItemsIntimacyAndWillOnce)
+{
+    befriend();
+    giveItem(me, 1010, 2);
+    EXPECT_EQ(codeOf(friends(me, "gift", lan.characterId, "", 1055, 100)), "INVALID_PAYLOAD");
+    EXPECT_EQ(codeOf(friends(me, "gift", lan.characterId, "", 1012, 1)), "INVALID_PAYLOAD");
+    const auto flowers = json(friends(me, "gift", lan.characterId, "", 1055, 2));
+    EXPECT_TRUE(flag(flowers, "/success"));
+    EXPECT_EQ(integer(flowers, "/owned/1055"), 3);
+    EXPECT_EQ(integer(flowers, "/friends/0/intimacy"), 2);
+    EXPECT_TRUE(flag(flowers, "/friends/0/sentFlower"));
+    EXPECT_EQ(codeOf(friends(me, "gift", lan.characterId, "", 1055, 4)), "ITEM_QUANTITY_NOT_ENOUGH");
+
+    EXPECT_EQ(friends(me, "gift", lan.characterId, "", 1010, 1).status, 200);
+    EXPECT_EQ(codeOf(friends(me, "gift", lan.characterId, "", 1010, 1)), "FRIENDS_ALREADY_SENT");
+    EXPECT_EQ(integer(json(friends(lan, "state")), "/friends/0/pendingWill"), 1);
+    const auto claimed = json(friends(lan, "claim", me.characterId));
+    EXPECT_TRUE(flag(claimed, "/success"));
+    EXPECT_EQ(integer(claimed, "/friends/0/pendingWill"), 0);
+    EXPECT_EQ(codeOf(friends(lan, "claim-all")), "FRIENDS_NO_GIFTS");
+    // A new players' day lets the cake go again.
+    server.admin().advanceClock(24LL * 3600 * 1000);
+    EXPECT_EQ(friends(me, "gift", lan.characterId, "", 1010, 1).status, 200);
+    EXPECT_EQ(friends(lan, "claim-all").status, 200);
+}
+
+TEST_F(Friends, ABlockEndsTheFriendshipAndRefusesRequests)
+{
+    befriend();
+    const auto blocked = json(friends(lan, "block", me.characterId));
+    EXPECT_EQ(blocked["friends"].Size(), 0u);
+    ASSERT_EQ(blocked["blocked"].Size(), 1u);
+    EXPECT_EQ(json(friends(me, "state"))["friends"].Size(), 0u);
+    EXPECT_EQ(codeOf(friends(me, "request", lan.characterId)), "FRIENDS_BLOCKED");
+    EXPECT_EQ(json(friends(lan, "unblock", me.characterId))["blocked"].Size(), 0u);
+    EXPECT_EQ(friends(me, "request", lan.characterId).status, 200);
+}
+
+TEST_F(Friends, ADuelIsARoomBothSidesCanWatch)
+{
+    EXPECT_EQ(codeOf(friends(me, "duel", lan.characterId)), "FRIENDS_STATE_CHANGED") << "friends only";
+    befriend();
+    const auto duel = json(friends(me, "duel", lan.characterId));
+    const std::string id = text(duel, "/roomId");
+    EXPECT_EQ(text(duel, "/status"), "queued");
+    EXPECT_FALSE(flag(duel, "/battle/acceptsSpecialInput"));
+    EXPECT_EQ(codeOf(friends(lan, "replay", 0, id)), "FRIENDS_REPLAY_EXPIRED") << "not simulated yet";
+    rapidjson::Document room;
+    for (int i = 0; i < 3 && text(room, "/status") != "completed"; ++i)
+        room = json(friends(me, "duel-get", 0, id));
+    ASSERT_EQ(text(room, "/status"), "completed");
+    EXPECT_EQ(integer(room, "/battle/defender/accountId"), lan.player.accountId);
+    EXPECT_EQ(text(json(friends(lan, "duel-get", 0, id)), "/status"), "completed");
+    EXPECT_EQ(json(friends(lan, "replay", 0, id))["battle"]["events"].Size(), room["battle"]["events"].Size());
+    const auto reports = json(friends(lan, "reports"));
+    ASSERT_EQ(reports["reports"].Size(), 1u);
+    EXPECT_EQ(text(reports, "/reports/0/battleId"), id);
+    EXPECT_EQ(text(reports, "/reports/0/opponentName"), "hoa");
+    Client stranger = join("mai");
+    EXPECT_EQ(codeOf(friends(stranger, "duel-get", 0, id)), "BATTLE_ROOM_NOT_FOUND");
+}
+
+class Wallet : public RulesTest {
+protected:
+    GatewayAnswer wallet(const std::string& action, int64_t amount, int64_t revision, const std::string& token,
+                         const std::string& requestId = "")
+    {
+        std::string members = ",\"action\":\"" + action + "\",\"amount\":" + std::to_string(amount) +
+            ",\"revision\":" + std::to_string(revision) + ",\"configurationToken\":\"" + token + "\"";
+        if (!requestId.empty())
+            members += ",\"requestId\":\"" + requestId + "\"";
+        return call("wallet.execute", members);
+    }
+    void transfer(const std::string& code, int64_t received, bool expected = true)
+    {
+        write([&](server::db::Transaction& tx) {
+            EXPECT_EQ(server::recordBankTransfer(tx, code, received, server.admin().clockMs()), expected);
+        });
+    }
+};
+
+TEST_F(Wallet, AnOrderIsPaidByTheBankAndTheBalanceIsExchangedOnce)
+{
+    const auto state = json(wallet("state", 0, -1, ""));
+    EXPECT_EQ(integer(state, "/balanceVnd"), 0);
+    EXPECT_EQ(integer(state, "/revision"), 0);
+    EXPECT_EQ(integer(state, "/vndUnit"), 1000);
+    EXPECT_EQ(state["packages"].Size(), 5u);
+    const std::string token = text(state, "/configurationToken");
+
+    EXPECT_EQ(codeOf(wallet("sepay-create", 30000, -1, "CTG", "6f1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e5f")),
+              "WALLET_AMOUNT_INVALID");
+    EXPECT_EQ(codeOf(wallet("sepay-create", 50000, -1, "XYZ", "6f1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e60")),
+              "PAYMENT_METHOD_MAINTENANCE");
+    const GatewayAnswer created = wallet("sepay-create", 50000, -1, "CTG", "6f1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e61");
+    const auto order = json(created);
+    const std::string code = text(order, "/order/code");
+    EXPECT_EQ(text(order, "/order/status"), "pending");
+    EXPECT_EQ(integer(order, "/order/remainingSeconds"), 900);
+    EXPECT_NE(text(order, "/order/qrUrl").find(code), std::string::npos);
+    EXPECT_EQ(text(order, "/banks/0/key"), "CTG");
+    EXPECT_EQ(wallet("sepay-create", 50000, -1, "CTG", "6f1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e61").body, created.body)
+        << "a repeated order is the same order";
+
+    transfer(code, 50000);
+    transfer(code, 50000, false);
+    EXPECT_EQ(text(json(wallet("sepay-state", 0, -1, "CTG")), "/order/status"), "paid");
+    const auto paid = json(wallet("state", 0, -1, ""));
+    EXPECT_EQ(integer(paid, "/balanceVnd"), 50000);
+    EXPECT_EQ(integer(paid, "/totalRechargedVnd"), 50000);
+    EXPECT_EQ(integer(paid, "/revision"), 1);
+
+    const std::string id = "0c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d";
+    EXPECT_EQ(codeOf(wallet("exchange", 20000, 0, token, id)), "WALLET_STATE_CHANGED");
+    EXPECT_EQ(codeOf(wallet("exchange", 20000, 1, "other", "1c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d")),
+              "WALLET_CONFIG_CHANGED");
+    EXPECT_EQ(codeOf(wallet("exchange", 20500, 1, token, "2c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d")),
+              "WALLET_AMOUNT_INVALID");
+    EXPECT_EQ(codeOf(wallet("exchange", 90000, 1, token, "3c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d")),
+              "WALLET_INSUFFICIENT_BALANCE");
+    const int64_t diamonds = column(me, "diamonds");
+    const GatewayAnswer exchanged = wallet("exchange", 20000, 1, token, "4c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d");
+    EXPECT_TRUE(flag(json(exchanged), "/success"));
+    EXPECT_EQ(integer(json(exchanged), "/balanceVnd"), 30000);
+    EXPECT_EQ(column(me, "diamonds"), diamonds + 200);
+    EXPECT_EQ(wallet("exchange", 20000, 1, token, "4c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d").body, exchanged.body);
+    EXPECT_EQ(column(me, "diamonds"), diamonds + 200) << "the same request id exchanges once";
+
+    const auto history = json(wallet("sepay-history", 0, 0, "CTG"));
+    ASSERT_EQ(history["history"].Size(), 1u);
+    EXPECT_EQ(text(history, "/history/0/status"), "paid");
+    EXPECT_FALSE(flag(history, "/historyHasMore"));
+}
+
+TEST_F(Wallet, AnOrderNobodyPaysExpiresAndAWrongAmountWaitsForReview)
+{
+    const std::string first =
+        text(json(wallet("sepay-create", 20000, -1, "CTG", "7a1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e5f")), "/order/code");
+    server.admin().advanceClock(901 * 1000);
+    const auto expired = json(wallet("sepay-state", 0, -1, "CTG"));
+    EXPECT_EQ(text(expired, "/order/status"), "expired");
+    EXPECT_EQ(integer(expired, "/order/remainingSeconds"), 0);
+    transfer(first, 20000, false);
+    const std::string second =
+        text(json(wallet("sepay-create", 20000, -1, "CTG", "8a1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e5f")), "/order/code");
+    transfer(second, 19000);
+    EXPECT_EQ(text(json(wallet("sepay-state", 0, -1, "CTG")), "/order/status"), "review");
+    EXPECT_EQ(integer(json(wallet("state", 0, -1, "")), "/balanceVnd"), 0);
+}
+
+// The battle data files refuse a bad value naming the file and the key.
+struct Breakage {
+    const char* file;
+    const char* key;
+    const char* from;
+    const char* to;
+    const char* path;
+};
+
+TEST(BattleData, ABrokenValueIsRefusedNamingTheFileAndTheKey)
+{
+    namespace fs = std::filesystem;
+    const Breakage rows[] = {
+        {"battle.json", "supportSkillId", "\"supportSkillId\": 4001", "\"supportSkillId\": 2001", "supportSkillId"},
+        {"battle.json", "hits", "\"hits\": 2", "\"hits\": 9", "skillEffects[0].hits"},
+        {"battle.json", "mobPets", "\"mobPets\": [\n      11102", "\"mobPets\": [\n      77", "trialTower.mobPets"},
+        {"arena.json", "gender", "\"gender\": \"male\"", "\"gender\": \"robot\"", "bots[0].gender"},
+        {"arena.json", "rank", "\"rank\": 2", "\"rank\": 3", "chests[1].rank"},
+        {"wallet.json", "maxAmount", "\"maxAmount\": 10000000", "\"maxAmount\": 5", "maxAmount"},
+        {"social.json", "kind", "\"kind\": \"will\"", "\"kind\": \"cake\"", "gifts[1].kind"},
+        {"social.json", "templateId", "\"templateId\": 1010", "\"templateId\": 1055", "gifts[1].templateId"},
+    };
+    for (const Breakage& row : rows) {
+        SCOPED_TRACE(row.path);
+        const fs::path folder =
+            fs::temp_directory_path() / ("qarn-battle-data-" + std::to_string(::getpid()) + "-" + row.key);
+        fs::remove_all(folder);
+        fs::copy(StandInServer::gameDataDir(), folder);
+        std::stringstream text;
+        text << std::ifstream(folder / row.file).rdbuf();
+        std::string content = text.str();
+        const size_t at = content.find(row.from);
+        ASSERT_NE(at, std::string::npos);
+        content.replace(at, std::strlen(row.from), row.to);
+        std::ofstream(folder / row.file, std::ios::trunc) << content;
+        try {
+            gamedata::loadGameData(folder.string());
+            ADD_FAILURE() << "accepted";
+        } catch (const gamedata::DataError& e) {
+            EXPECT_EQ(fs::path(e.file()).filename(), row.file) << e.what();
+            EXPECT_EQ(e.key(), row.path) << e.what();
+        }
+        fs::remove_all(folder);
+    }
+}
+
+} // namespace
+} // namespace qarn::test

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include <rapidjson/document.h>
+
+#include "Commands.h"
+#include "TestPaths.h"
+#include "ToolFiles.h"
+#include "anim/AnimationWriter.h"
+#include "features/pet-details/PetHandbook.h"
+#include "rig/RigRecipe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace anim = qarn::tools::anim;
+namespace rig = qarn::tools::rig;
+
+struct Folder {
+    Folder()
+    {
+        char pattern[] = "/tmp/qarn-anim-tools-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~Folder()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+int run(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "qarn-tools");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return qarn::tools::runCommand(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string readText(const std::string& path)
+{
+    std::string text, error;
+    EXPECT_TRUE(qarn::tools::readTextFile(path, &text, &error)) << error;
+    return text;
+}
+
+TEST(AnimationContent, TheDevelopmentRecipesCoverEveryHandbookPetAndReadCleanly)
+{
+    std::vector<rig::RigRecipeEntry> rigs;
+    std::string error;
+    ASSERT_TRUE(rig::readRigRecipe(readText(qarn::test::sourceDir() + "/content/rigs/rigs.json"), &rigs, &error))
+        << error;
+    std::set<std::string> pets, characters;
+    for (const auto& r : rigs)
+        (r.kind == "pet" ? pets : characters).insert(r.name);
+    for (const auto& entry : qarn::pet::allHandbookPets()) {
+        std::string stem = entry.rigPath;
+        stem = stem.substr(13, stem.size() - 13 - 8);
+        EXPECT_EQ(pets.count(stem), 1u) << entry.rigPath;
+    }
+    EXPECT_EQ(characters, (std::set<std::string>{"nanzhujue", "nvzhujue"}));
+    // And every pet of the stand-in's game data.
+    rapidjson::Document gamedata;
+    gamedata.Parse(readText(qarn::test::sourceDir() + "/content/gamedata/pets.json").c_str());
+    ASSERT_TRUE(gamedata.IsObject() && gamedata.HasMember("pets") && gamedata["pets"].IsArray());
+    for (const auto& pet : gamedata["pets"].GetArray()) {
+        if (pet.HasMember("rig") && pet["rig"].IsString()) {
+            EXPECT_EQ(pets.count(pet["rig"].GetString()), 1u) << pet["rig"].GetString();
+        }
+    }
+
+    std::vector<anim::AnimationSpec> animations;
+    ASSERT_TRUE(anim::readAnimationRecipe(
+        readText(qarn::test::sourceDir() + "/content/animations/animations.json"), &animations, &error))
+        << error;
+    std::set<std::string> ids, shipped;
+    for (const auto& a : animations) {
+        ids.insert(a.id);
+        if (a.shipped)
+            shipped.insert(a.id);
+    }
+    // The reconnect overlay and the loading indicator look in the shipped store.
+    EXPECT_EQ(shipped, (std::set<std::string>{"5801", "71039"}));
+    for (const char* named : {"5801", "71039", "71075", "9009", "71040", "71041"})
+        EXPECT_EQ(ids.count(named), 1u) << named;
+}
+
+TEST(AnimationContent, CommandsWriteContentFoldersTheStoreReads)
+{
+    Folder folder;
+    const std::string recipes = folder.path + "/recipes";
+    fs::create_directories(recipes);
+    std::string error;
+    ASSERT_TRUE(qarn::tools::writeFileAtomically(recipes + "/ani.json",
+                                                 R"({"defaults": {"width": 40, "height": 30, "frames": 3},
+            "animations": [{"id": "77", "shipped": true}, {"id": "78", "shape": "bar"}]})",
+                                                 &error));
+    ASSERT_TRUE(qarn::tools::writeFileAtomically(
+        recipes + "/rigs.json", R"({"rigs": [{"kind": "character", "template": "humanoid", "names": ["hero"]}]})",
+        &error));
+    const std::string out = folder.path + "/content";
+    ASSERT_EQ(run({"animations", "--recipe", recipes + "/ani.json", "--out", out}), 0);
+    ASSERT_EQ(run({"rigs", "--recipe", recipes + "/rigs.json", "--out", out}), 0);
+    for (const char* file : {"ani/77/animation.bin", "ani/77/asset.json", "ani/78/animation.bin",
+                             "characters/hero.character/hero.png", "characters/hero.character/hero.plist",
+                             "characters/hero.character/hero.xml", "characters/hero.character/asset.json"})
+        EXPECT_TRUE(fs::exists(out + "/" + file)) << file;
+    EXPECT_NE(readText(out + "/characters/hero.character/asset.json").find("\"sourceGroup\": \"characters\""),
+              std::string::npos);
+    EXPECT_NE(readText(out + "/ani/77/asset.json").find("\"shipped\": true"), std::string::npos);
+    EXPECT_EQ(readText(out + "/ani/78/asset.json").find("shipped"), std::string::npos);
+
+    ASSERT_EQ(run({"anibin", "--out", folder.path + "/seeds", "--every-fault"}), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path + "/seeds"), fs::directory_iterator()),
+              static_cast<long>(anim::animationFaultNames().size() + 1));
+    std::vector<uint8_t> shortFile;
+    ASSERT_EQ(run({"anibin", "--out", folder.path + "/short.anibin", "--fault", "too-short"}), 0);
+    ASSERT_TRUE(qarn::tools::readFileBytes(folder.path + "/short.anibin", &shortFile, &error));
+    EXPECT_EQ(shortFile.size(), 11u);
+}
+
+TEST(AnimationContent, BadRecipesAndOptionsFail)
+{
+    Folder folder;
+    std::string error;
+    const struct {
+        const char* recipe;
+        const char* error;
+    } animationCases[] = {
+        {"[]", "Animation recipe is not a JSON object."},
+        {R"({"animations": [{"id": "../x"}]})", "Animation recipe entry needs an \"id\" usable as a file name."},
+        {R"({"animations": [{"id": "a"}, {"id": "a"}]})", "Animation recipe names \"a\" twice."},
+        {R"({"animations": [{"id": "a", "color": "red"}]})", "Animation recipe key \"color\" must be \"#rrggbb\"."},
+        {R"({"defaults": {"frames": 1.5}, "animations": []})", "Animation recipe key \"frames\" must be an integer."},
+    };
+    for (const auto& c : animationCases) {
+        std::vector<anim::AnimationSpec> specs;
+        EXPECT_FALSE(anim::readAnimationRecipe(c.recipe, &specs, &error)) << c.recipe;
+        EXPECT_EQ(error, c.error) << c.recipe;
+    }
+    std::vector<rig::RigRecipeEntry> rigs;
+    EXPECT_FALSE(rig::readRigRecipe(R"({"rigs": [{"kind": "monster", "names": ["a"]}]})", &rigs, &error));
+    EXPECT_EQ(error, "Rig recipe group has an unknown \"kind\": \"monster\".");
+    EXPECT_FALSE(rig::writeRigContent({{"pet", "a", "dragon"}}, folder.path, &error));
+    EXPECT_EQ(error, "Unknown rig template \"dragon\".");
+    anim::AnimationSpec huge;
+    huge.id = "huge";
+    huge.width = 9000;
+    anim::BuiltAnimation built;
+    EXPECT_FALSE(anim::drawAnimation(huge, &built, &error));
+
+    EXPECT_EQ(run({"anibin", "--out", folder.path + "/x", "--fault", "nonsense"}), 1);
+    EXPECT_EQ(run({"anibin", "--out", folder.path + "/x", "--frames", "0"}), 1);
+    EXPECT_EQ(run({"animations", "--out", folder.path}), 1);
+    EXPECT_FALSE(fs::exists(folder.path + "/x"));
+}
+
+} // namespace
