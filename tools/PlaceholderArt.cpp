@@ -34,6 +34,7 @@ const std::map<std::string, Look>& looks()
         {"background", {0x3F7FB5FF, 0x24507AFF, 0xE8F1FAFF}}, {"logo", {0xF2C14EFF, 0x8A4B12FF, 0x5A2E08FF}},
         {"track", {0x1B2233FF, 0x0B0F18FF, 0x9FB0C8FF}},      {"fill", {0x74D23AFF, 0x3C7A16FF, 0x12340AFF}},
         {"glow", {0xFFE9A0FF, 0xFFC94AFF, 0x7A4A00FF}},       {"digits", {0x00000000, 0x00000000, 0xFFD72FFF}},
+        {"rim", {0x00000000, 0xB07A2EFF, 0xFFF4D8FF}},
     };
     return table;
 }
@@ -166,7 +167,6 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
             int scale = 1;
             while (6 * (scale + 1) <= cell - 2 && 7 * (scale + 1) <= image.height - 4)
                 ++scale;
-            canvas.fill(i * cell, 0, 1, image.height, 0x00000040);
             canvas.drawText(std::string(1, label[static_cast<size_t>(i)]), i * cell + cell / 2, image.height / 2, scale,
                             look.text);
         }

@@ -35,12 +35,28 @@ inline cocos2d::Image* halfSizeTopDown(const cocos2d::Image* drawn, int w, int h
     return image;
 }
 
-// Draws the scene at 1200 x 660 and compares it with tests/client/ui/<name>-reference.png.
+// Sets every global z order of the tree to 0, noting the old ones.
+inline void flattenGlobalZ(cocos2d::Node* node, std::vector<std::pair<cocos2d::Node*, float>>* saved)
+{
+    saved->emplace_back(node, node->getGlobalZOrder());
+    node->setGlobalZOrder(0);
+    for (cocos2d::Node* child : node->getChildren())
+        flattenGlobalZ(child, saved);
+}
+
+// Draws the scene at 1200 x 660 and compares it with tests/client/ui/<name>-reference.png. The
+// offscreen texture ends its pass before commands of a positive global z run, so the frame is
+// drawn with global z flattened; the overlays that carry one are last by local z as well.
 inline void expectMatchesReference(cocos2d::Scene* scene, const std::string& name)
 {
     const int w = 1200, h = 660;
     rendertest::Canvas canvas(w, h);
-    ASSERT_TRUE(canvas.draw(scene));
+    std::vector<std::pair<cocos2d::Node*, float>> saved;
+    flattenGlobalZ(scene, &saved);
+    const bool drawn = canvas.draw(scene);
+    for (const auto& entry : saved)
+        entry.first->setGlobalZOrder(entry.second);
+    ASSERT_TRUE(drawn);
     cocos2d::Image* actual = halfSizeTopDown(canvas.image(), w, h);
     const std::string reference = std::string(QARN_SOURCE_DIR) + "/tests/client/ui/" + name + "-reference.png";
     const std::string actualPath = std::string(QARN_BINARY_DIR) + "/" + name + "-actual.png";
