@@ -57,7 +57,7 @@ private:
             return;
         // Not from inside the removal that is running now: a scheduler step shows what waited.
         auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-        scheduler->schedule([](float) { PowerChangeNotification::endHold(nullptr); }, &record, 0.f, 0, 0.f, false,
+        scheduler->schedule([](float) { PowerChangeNotification::flush(); }, &record, 0.f, 0, 0.f, false,
                             kDeferredFlushKey);
     }
     cocos2d::Node* _holder;
@@ -235,8 +235,7 @@ void PowerChangeNotification::pulseHold(cocos2d::Node* node)
 
 void PowerChangeNotification::endHold(cocos2d::Node* node)
 {
-    // A null node only flushes: the deferred step after a holder left.
-    if (node && pending().holders.erase(node) == 0)
+    if (pending().holders.erase(node) == 0)
         return;
     flush();
 }

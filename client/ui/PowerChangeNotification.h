@@ -59,10 +59,10 @@ public:
     static void show(cocos2d::Node* node, int64_t delta, const Options& options);
     static void dismiss(cocos2d::Node* node);
 
-    static PendingPowerChange& pending();
-
-private:
+    // Shows the pending change unless a holder still holds it; every holder then holds again.
     static void flush();
+
+    static PendingPowerChange& pending();
 };
 
 // Draws its whole subtree as one render group at its own global z order.
