@@ -231,3 +231,23 @@ TEST_F(PowerBanner, ATouchEscapeOrSceneChangeRemovesTheBanner)
     EXPECT_EQ(shown->getParent(), nullptr);
     shown->release();
 }
+
+TEST_F(PowerBanner, ClearPendingDropsOnlyItsOwnScenesRecordAndStoppedScenesAreIgnored)
+{
+    Node* dialog = holder("dialog");
+    PowerChangeNotification::beginHold(dialog);
+    PowerChangeNotification::enqueue(scene, 10, 20);
+    Scene* elsewhere = Scene::create(); // not running
+    PowerChangeNotification::clearPending(elsewhere);
+    EXPECT_TRUE(PowerChangeNotification::pending().hasChange) << "another scene's clear keeps the record";
+    PowerChangeNotification::enqueue(elsewhere, 1, 2);
+    EXPECT_EQ(PowerChangeNotification::pending().scene, scene) << "a scene that is not running is ignored";
+    PowerChangeNotification::beginHold(Node::create()); // in no scene: nothing
+    EXPECT_EQ(PowerChangeNotification::pending().holders.size(), 1u);
+    PowerChangeNotification::clearPending(dialog);
+    EXPECT_FALSE(PowerChangeNotification::pending().hasChange);
+    EXPECT_TRUE(PowerChangeNotification::pending().holders.empty());
+    EXPECT_EQ(PowerChangeNotification::pending().scene, nullptr);
+    PowerChangeNotification::endHold(dialog);
+    EXPECT_EQ(banner(), nullptr);
+}
