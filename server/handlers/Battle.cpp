@@ -8,6 +8,7 @@
 // Trial tower: a start fights the current floor; a won floor moves the player up, every few floors
 // open a mystery battle that a mystery start then fights once.
 #include "JsonUtil.h"
+#include "game/AdventureAttempts.h"
 #include "game/BattleRooms.h"
 #include "game/Character.h"
 #include "game/JsonFields.h"
@@ -143,6 +144,7 @@ void adventureStart(Call& call, Answer& answer)
         replyRoom(call, *open, answer);
         return;
     }
+    adventure::spendAttempts(call, pick.stage->stageId, 1);
     rooms::NewRoom room;
     room.kind = rooms::kStage;
     room.scope = scope;
