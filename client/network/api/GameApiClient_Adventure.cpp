@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
+#include "core/localization/LocalizedText.h"
 #include "network/RequestConventions.h"
 #include "network/api/PayloadBuilder.h"
 #include "network/records/CharacterProfileReader.h"
@@ -16,7 +17,8 @@
 namespace qarn::network {
 namespace {
 
-constexpr const char* kMapMalformed = "Adventure map response is malformed.";
+namespace vi = localization::vi;
+
 constexpr const char* kSweepMalformed = "Adventure sweep response is malformed.";
 constexpr const char* kItemSourcesInvalid = "Dữ liệu nguồn vật phẩm không hợp lệ.";
 constexpr const char* kSweepExpired =
@@ -79,7 +81,8 @@ void GameApiClient::getAdventureMap(int64_t accountId, int32_t mapId, AdventureM
                     }
                     AdventureMapDetail detail;
                     if (!parseAdventureMapReply(body, &detail)) {
-                        callback(false, AdventureMapDetail(), ApiError::withMessage(kMapMalformed));
+                        callback(false, AdventureMapDetail(),
+                                 ApiError::withMessage(localization::localVi[vi::kAdventureMapMalformed]));
                         return;
                     }
                     callback(true, detail, ApiError());

@@ -10,15 +10,16 @@
 #include <rapidjson/writer.h>
 
 #include "assets/JsonText.h"
+#include "core/localization/LocalizedText.h"
 #include "network/records/CharacterProfileReader.h"
 #include "network/records/JsonReaders.h"
 
 namespace qarn::network {
 namespace {
 
-constexpr const char* kStateInvalid = "Dữ liệu Tháp Thử Luyện không hợp lệ.";
-constexpr const char* kRefreshInvalid = "Dữ liệu làm mới Tháp Thử Luyện không hợp lệ.";
-constexpr const char* kSweepInvalid = "Dữ liệu quét Tháp Thử Luyện không hợp lệ.";
+namespace vi = localization::vi;
+
+std::string text(std::size_t index) { return localization::localVi[index]; }
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -60,7 +61,7 @@ void GameApiClient::getTrialTowerState(int64_t accountId, TrialTowerStateCallbac
             TrialTowerState state;
             if (!readTowerReply(body, &document, &state)) {
                 if (callback)
-                    callback(false, TrialTowerState(), ApiError::withMessage(kStateInvalid));
+                    callback(false, TrialTowerState(), ApiError::withMessage(text(vi::kTrialTowerStateInvalid)));
                 return;
             }
             // Decided before the commit replaces the floor it compares with.
@@ -78,11 +79,11 @@ namespace {
 
 // The refresh and sweep-end replies: the character when it is this account's, then the state
 // over it; a refresh in the background when no character was committed.
-GatewayCallback towerCommitReply(GameApiClient* client, int64_t accountId, const char* unreadable,
+GatewayCallback towerCommitReply(GameApiClient* client, int64_t accountId, std::string unreadable,
                                  GameApiClient::TrialTowerStateCallback callback)
 {
-    return [client, accountId, unreadable, callback = std::move(callback)](bool ok, const std::string& body,
-                                                                           const ApiError& error) {
+    return [client, accountId, unreadable = std::move(unreadable),
+            callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
         if (!ok) {
             if (callback)
                 callback(false, TrialTowerState(), error);
@@ -124,7 +125,7 @@ void GameApiClient::refreshTrialTower(int64_t accountId, bool purchaseIfNeeded, 
                                  w.Key("purchaseIfNeeded");
                                  w.Bool(purchaseIfNeeded);
                              }),
-                towerCommitReply(this, accountId, kRefreshInvalid, std::move(callback)));
+                towerCommitReply(this, accountId, text(vi::kTrialTowerRefreshInvalid), std::move(callback)));
 }
 
 void GameApiClient::startTrialTowerSweep(int64_t accountId, int32_t targetFloor, TrialTowerStateCallback callback)
@@ -146,7 +147,7 @@ void GameApiClient::startTrialTowerSweep(int64_t accountId, int32_t targetFloor,
             TrialTowerState state;
             if (!readTowerReply(body, &document, &state)) {
                 if (callback)
-                    callback(false, TrialTowerState(), ApiError::withMessage(kSweepInvalid));
+                    callback(false, TrialTowerState(), ApiError::withMessage(text(vi::kTrialTowerSweepInvalid)));
                 return;
             }
             commitTrialTowerState(accountId, state);
@@ -190,7 +191,7 @@ void GameApiClient::finishTrialTowerSweep(int64_t accountId, bool instant, Trial
                                  w.Key("sweepId");
                                  w.String(sweepId.data(), static_cast<rapidjson::SizeType>(sweepId.size()));
                              }),
-                towerCommitReply(this, accountId, kSweepInvalid, std::move(callback)));
+                towerCommitReply(this, accountId, text(vi::kTrialTowerSweepInvalid), std::move(callback)));
 }
 
 } // namespace qarn::network
