@@ -261,6 +261,12 @@ void towerStart(Call& call, Answer& answer)
     const TowerProgress progress = towerProgress(call.tx(), call.characterId());
     if (floor != progress.currentFloor || floor > rules.maxFloor)
         throw Refusal(409, "TRIAL_TOWER_FLOOR_INVALID");
+    // A running sweep is clearing this floor already.
+    if (call.tx()
+            .integer("SELECT COUNT(*) FROM trial_tower_sweeps WHERE character_id = ?1 AND ended = 0",
+                     call.characterId())
+            .value_or(0) > 0)
+        throw Refusal(409, "TRIAL_TOWER_SWEEP_RUNNING");
     rooms::NewRoom room;
     room.kind = rooms::kTrialTower;
     room.attacker = rooms::characterTeam(call.tx(), call.data(), call.characterId(), call.nowMs());

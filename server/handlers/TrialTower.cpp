@@ -266,7 +266,11 @@ void sweepStart(Call& call, Answer& answer)
     // Only floors already beaten in an earlier run are swept.
     if (target < progress.currentFloor || target > progress.highestFloor)
         throw Refusal(409, "TRIAL_TOWER_SWEEP_FLOOR_INVALID");
-    const std::string sweepId = "sweep-" + std::to_string(call.characterId()) + "-" + std::to_string(call.nowMs());
+    const int64_t serial =
+        call.tx()
+            .integer("SELECT COUNT(*) FROM trial_tower_sweeps WHERE character_id = ?1", call.characterId())
+            .value_or(0);
+    const std::string sweepId = "sweep-" + std::to_string(call.characterId()) + "-" + std::to_string(serial + 1);
     call.tx().exec("INSERT INTO trial_tower_sweeps (character_id, sweep_id, start_floor, target_floor, started_at)"
                    " VALUES (?1, ?2, ?3, ?4, ?5)",
                    call.characterId(), sweepId, progress.currentFloor, target, call.nowMs());

@@ -236,6 +236,8 @@ TEST_F(AdventureRules, TowerSweepsRunOnTheClockAndEndByFinishOrCancel)
     const std::string id = text(state, "/state/sweep/sweepId");
     EXPECT_EQ(codeOf(call("trial-tower.sweep.start", ",\"targetFloor\":10")), "TRIAL_TOWER_SWEEP_RUNNING");
     EXPECT_EQ(codeOf(call("trial-tower.refresh", ",\"purchaseIfNeeded\":true")), "TRIAL_TOWER_SWEEP_RUNNING");
+    EXPECT_EQ(codeOf(call("trial-tower.battle.start", ",\"floor\":1,\"clientRequestId\":\"t-1\"")),
+              "TRIAL_TOWER_SWEEP_RUNNING");
 
     server.admin().advanceClock(95000);
     state = json(call("trial-tower.sweep.status"));
@@ -255,6 +257,7 @@ TEST_F(AdventureRules, TowerSweepsRunOnTheClockAndEndByFinishOrCancel)
     // Finished at once: the floors still to go cost diamonds; floor 5 opens a mystery battle.
     state = json(call("trial-tower.sweep.start", ",\"targetFloor\":6"));
     const std::string second = text(state, "/state/sweep/sweepId");
+    EXPECT_NE(second, id);
     server.admin().advanceClock(30000);
     const int64_t diamonds = column(me, "diamonds");
     state = json(call("trial-tower.sweep.finish", ",\"instant\":true,\"sweepId\":\"" + second + "\""));
