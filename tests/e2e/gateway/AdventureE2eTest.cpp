@@ -268,6 +268,7 @@ TEST_F(AdventureE2e, ItemSourcesListTheStagesThatDropAnItem)
 
 TEST_F(AdventureE2e, ClimbAFloorRefreshTheTowerAndSweepIt)
 {
+    trainPets(20);
     TrialTowerState state = tower([&](auto cb) { client->getTrialTowerState(account, cb); });
     EXPECT_EQ(state.currentFloor, 1);
     EXPECT_EQ(state.sweepStatus, "Idle");
@@ -325,6 +326,7 @@ TEST_F(AdventureE2e, ClimbAFloorRefreshTheTowerAndSweepIt)
 TEST_F(AdventureE2e, ACancelledTowerSweepKeepsOnlyTheFloorsDone)
 {
     // Reach floor 3, start a new run and sweep to floor 3, then cancel after one floor's time.
+    trainPets(20);
     for (int32_t floor = 1; floor <= 3; ++floor) {
         const Result won = fight(
             [&](BattleRoomCallback cb) { client->startTrialTowerBattle(account, floor, cb); },
