@@ -1,8 +1,11 @@
 #include "UiFixture.h"
 
 #include "2d/CCLabel.h"
+#include "2d/CCLayer.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
+#include "testing/OffscreenGL.h"
+#include "testing/RenderRecorder.h"
 #include "ui/KernalNumber.h"
 #include "ui/PowerChangeNotification.h"
 
@@ -250,4 +253,25 @@ TEST_F(PowerBanner, ClearPendingDropsOnlyItsOwnScenesRecordAndStoppedScenesAreIg
     EXPECT_EQ(PowerChangeNotification::pending().scene, nullptr);
     PowerChangeNotification::endHold(dialog);
     EXPECT_EQ(banner(), nullptr);
+}
+
+TEST_F(PowerBanner, TheBannerDrawsAsOneGroupAboveHigherGlobalOrders)
+{
+    std::string error;
+    ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
+    LayerColor* raised = LayerColor::create(Color4B(10, 20, 30, 255), 200, 200);
+    raised->setGlobalZOrder(1000);
+    scene->addChild(raised, 20000); // above the banner by local order as well
+    PowerChangeNotification::show(scene, 30, PowerChangeNotification::Options(130, 1.8f, 0));
+    harness.advance(0.3f);
+    cocos2d::testing::RenderRecorder recorder;
+    harness.step();
+    const auto& commands = recorder.commands();
+    size_t raisedAt = commands.size();
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (commands[i]->getGlobalOrder() == 1000.f)
+            raisedAt = i;
+    ASSERT_LT(raisedAt, commands.size());
+    // The backdrop, title and both numbers come after it, drawn inside the banner's group.
+    EXPECT_GE(commands.size() - raisedAt - 1, 4u);
 }
