@@ -1,13 +1,18 @@
 #include "UiFixture.h"
 
 #include "2d/CCLabel.h"
+#include "2d/CCLayer.h"
 #include "2d/CCTransition.h"
 #include "base/CCDirector.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerTouch.h"
 #include "base/CCScheduler.h"
 #include "core/PlayerDataStore.h"
 #include "core/ServerCatalogStorage.h"
 #include "network/LevelUpNoticeHooks.h"
 #include "testing/LogCapture.h"
+#include "testing/OffscreenGL.h"
+#include "testing/RenderRecorder.h"
 #include "ui/CharacterLevelUpNotifier.h"
 #include "ui/CharacterLevelUpPreview.h"
 
@@ -266,4 +271,39 @@ TEST_F(LevelUps, FeaturesComeFromTheCatalogueAroundTheLevel)
     const auto data = CharacterLevelUpPreview::makeData(10, 1, 0, 0);
     EXPECT_EQ(data.features[0].iconPath, "/assets/imgs/f12.bin");
     EXPECT_EQ(data.features[0].level, 12);
+}
+
+TEST_F(LevelUps, ThePopupKeepsTouchesFromBelowAndDrawsLast)
+{
+    std::string error;
+    ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
+    Node* control = Node::create();
+    scene->addChild(control);
+    int controlTouches = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        ++controlTouches;
+        return true;
+    };
+    control->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, control);
+    LayerColor* raised = LayerColor::create(Color4B(10, 20, 30, 255), 200, 200);
+    raised->setGlobalZOrder(5000000);
+    scene->addChild(raised);
+
+    CharacterLevelUpNotifier::onProfileCommitted(42, 7, 2, 3, 2);
+    pumpOnce();
+    ASSERT_NE(popup(), nullptr);
+    harness.advance(0.4f);
+    harness.tap(Vec2(600, 330)); // inside the panel: nothing closes, nothing reaches below
+    EXPECT_EQ(controlTouches, 0);
+
+    cocos2d::testing::RenderRecorder recorder;
+    harness.step();
+    const auto& commands = recorder.commands();
+    size_t raisedAt = commands.size();
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (commands[i]->getGlobalOrder() == 5000000.f)
+            raisedAt = i;
+    ASSERT_LT(raisedAt, commands.size());
+    EXPECT_GE(commands.size() - raisedAt - 1, 3u) << "the dim layer and the panel's texts come after it";
 }
