@@ -68,8 +68,11 @@ protected:
         qarn::tools::BootstrapStoreOptions shipped;
         shipped.shippedOnly = true;
         shipped.fromStore = store;
-        shipped.extraEntries = {{"network_config.json", base + "network_config.json"},
-                                {"config/load_txt.txt", std::string(QARN_SOURCE_DIR) + "/content/config/load_txt.txt"}};
+        shipped.extraEntries = {
+            {"network_config.json", base + "network_config.json"},
+            {"config/load_txt.txt", std::string(QARN_SOURCE_DIR) + "/content/config/load_txt.txt"},
+            {"config/player_malename.txt", std::string(QARN_SOURCE_DIR) + "/content/config/player_malename.txt"},
+            {"config/player_femalename.txt", std::string(QARN_SOURCE_DIR) + "/content/config/player_femalename.txt"}};
         ASSERT_TRUE(qarn::tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, shipped,
                                                      &manifest, &error))
             << error;
