@@ -21,6 +21,8 @@ void registerBagItemArea(Registry& registry);
 void registerResetArea(Registry& registry);
 void registerTemplateArea(Registry& registry);
 void registerResourceArea(Registry& registry);
+void registerAdventureArea(Registry& registry);
+void registerTrialTowerArea(Registry& registry);
 
 void registerAreas(Registry& registry)
 {
@@ -42,6 +44,8 @@ void registerAreas(Registry& registry)
     registerResetArea(registry);
     registerTemplateArea(registry);
     registerResourceArea(registry);
+    registerAdventureArea(registry);
+    registerTrialTowerArea(registry);
 }
 
 } // namespace qarn::server
