@@ -35,7 +35,6 @@
 #include "ui/GameNotification.h"
 #include "ui/UITextField.h"
 #include "ui/UiActionScope.h"
-#include "ui/UiLayoutDocument.h"
 #include "ui/ViewportLayout.h"
 
 using namespace cocos2d;
@@ -296,7 +295,6 @@ void SelectCharacterScene::buildCards(float)
             card->addChild(icon, 4);
         }
         card->setPosition(male ? kMaleCardPosition : kFemaleCardPosition);
-        qarn::ui::applyUiLayoutOverride(card, std::string("character-select.choose.") + argument);
         return card;
     };
     _maleCard = makeCard(MaleCard, MaleIcon, "male", true);
@@ -367,7 +365,6 @@ void SelectCharacterScene::buildNameRow()
         if (item->getContentSize().width > 0)
             item->setScale(width / item->getContentSize().width);
         item->setPosition(at);
-        qarn::ui::applyUiLayoutOverride(item, action);
         Menu* menu = Menu::create(item, nullptr);
         menu->setPosition(Vec2::ZERO);
         _stage->addChild(menu, 7);
@@ -392,8 +389,6 @@ void SelectCharacterScene::buildAudioControls()
             item->setScale(68.f * s / item->getContentSize().width);
     music->setPosition(Vec2(safe.getMinX() + 48 * s, safe.getMaxY() - 55 * s));
     sound->setPosition(Vec2(safe.getMinX() + 48 * s, safe.getMaxY() - 55 * s - 78 * s));
-    qarn::ui::applyUiLayoutOverride(music, "audio.toggle-music");
-    qarn::ui::applyUiLayoutOverride(sound, "audio.toggle-sound");
     if (Texture2D* markTexture = loadTexture(MutedMark)) {
         const auto addMark = [markTexture](MenuItemSprite* button) {
             Sprite* mark = Sprite::createWithTexture(markTexture);
@@ -425,7 +420,6 @@ void SelectCharacterScene::buildBackButton()
     if (back->getContentSize().width > 0)
         back->setScale(105.f * s / back->getContentSize().width);
     back->setPosition(Vec2(safe.getMaxX() - 58 * s, safe.getMaxY() - 58 * s));
-    qarn::ui::applyUiLayoutOverride(back, "character-select.back");
     Menu* menu = Menu::create(back, nullptr);
     menu->setPosition(Vec2::ZERO);
     addChild(menu, 10);

@@ -226,3 +226,36 @@ TEST_F(SelectCharacter, Screenshot)
 }
 
 } // namespace
+
+namespace {
+
+// The layout document moves a card by its action id and argument, the start button by its id.
+TEST_F(SelectCharacter, TheLayoutDocumentMovesBoundButtonsByTheirActionIds)
+{
+    const std::string layout = R"({"elements": {"character-select.choose.female": {"offsetX": 30},
+                                                "character-select.choose": {"offsetX": 7},
+                                                "character-select.start": {"offsetY": -12}}})";
+    qarn::ui::UiLayoutAssets source;
+    source.manifestSequence = [] { return uint64_t(2); };
+    source.materialize = [layout](const std::string& path, qarn::assets::MaterializedAsset* out) {
+        if (path != qarn::ui::kUiLayoutAssetPath)
+            return false;
+        qarn::assets::AssetBinFile file{"main.json", "main", "application/json", {}};
+        file.bytes.assign(layout.begin(), layout.end());
+        out->files["main.json"] = file;
+        out->roles["main"] = "main.json";
+        return true;
+    };
+    source.assetType = [](const std::string&) { return std::string(); };
+    qarn::ui::setUiLayoutAssets(source);
+
+    SelectCharacterScene* creation = showCreation(loggedIn(uniqueName("lay")));
+    ASSERT_NE(creation, nullptr);
+    harness->advance(0.2f);
+    EXPECT_FLOAT_EQ(creation->card(Gender::Female)->getPositionX(), -315.f + 30.f);
+    EXPECT_FLOAT_EQ(creation->card(Gender::Male)->getPositionX(), -360.f + 7.f);
+    EXPECT_FLOAT_EQ(creation->startButton()->getPositionY(), -307.f - 12.f);
+    EXPECT_FLOAT_EQ(creation->randomButton()->getPositionX(), 315.f);
+}
+
+} // namespace
