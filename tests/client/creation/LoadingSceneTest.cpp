@@ -112,6 +112,7 @@ TEST_F(Loading, RefreshesPreloadsWithinTheBudgetAndHandsOverNoEarlierThanTheBarA
     float lobbyShownAt = -1.f;
     int maxLoads = 0;
     int framesWithLoads = 0;
+    uint64_t rigsBefore = 0;
     for (int frame = 0; frame < 60 * 10 && lobbyShownAt < 0; ++frame) {
         harness->step(1.f / 60.f);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
@@ -121,6 +122,11 @@ TEST_F(Loading, RefreshesPreloadsWithinTheBudgetAndHandsOverNoEarlierThanTheBarA
             lobbyShownAt = loading->elapsed();
             break;
         }
+        // A rig never shares a frame with picture loads.
+        if (loading->rigIndex() != rigsBefore) {
+            EXPECT_EQ(loading->loadsLastFrame(), 0) << "frame " << frame;
+        }
+        rigsBefore = loading->rigIndex();
         maxLoads = std::max(maxLoads, loading->loadsLastFrame());
         framesWithLoads += loading->loadsLastFrame() > 0 ? 1 : 0;
         if (fullAt < 0 && loading->displayPercent() >= 100.f)
@@ -132,6 +138,7 @@ TEST_F(Loading, RefreshesPreloadsWithinTheBudgetAndHandsOverNoEarlierThanTheBarA
     EXPECT_TRUE(loading->playerDataReady());
     EXPECT_EQ(loading->assetIndex(), loading->lobbyQueue().size());
     EXPECT_EQ(loading->rigIndex(), loading->rigCount());
+    EXPECT_EQ(loading->rigCount(), 1u); // a new character's formation has a pet
     EXPECT_TRUE(loading->audioDone());
     EXPECT_LE(maxLoads, LoadingScene::kMaxLoadsPerFrame);
     EXPECT_GE(framesWithLoads, 2); // more than six pictures: never all in one frame
