@@ -21,6 +21,10 @@ void registerBagItemArea(Registry& registry);
 void registerResetArea(Registry& registry);
 void registerTemplateArea(Registry& registry);
 void registerResourceArea(Registry& registry);
+void registerLeaderboardArea(Registry& registry);
+void registerDuckIncubatorArea(Registry& registry);
+void registerGuardianArea(Registry& registry);
+void registerAppearanceArea(Registry& registry);
 
 void registerAreas(Registry& registry)
 {
@@ -42,6 +46,10 @@ void registerAreas(Registry& registry)
     registerResetArea(registry);
     registerTemplateArea(registry);
     registerResourceArea(registry);
+    registerLeaderboardArea(registry);
+    registerDuckIncubatorArea(registry);
+    registerGuardianArea(registry);
+    registerAppearanceArea(registry);
 }
 
 } // namespace qarn::server
