@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "network/ApiError.h"
 #include "network/ArenaRecords.h"
 #include "network/BattleRoom.h"
@@ -28,6 +30,7 @@
 #include "network/records/DailyActivityState.h"
 #include "network/records/ForgeRecords.h"
 #include "network/records/DuckIncubatorRecords.h"
+#include "network/records/TreasureHuntState.h"
 #include "network/records/GuardianPersonality.h"
 #include "network/records/InventoryRecords.h"
 #include "network/records/MailboxState.h"
@@ -83,6 +86,10 @@ std::string serializeDuckIncubatorHatchPayload(int64_t accountId, const std::str
                                                const std::vector<int64_t>& petIds, int64_t expectedCoinCost);
 std::string serializeDuckIncubatorFusePayload(int64_t accountId, const std::string& accessToken, int32_t singleId,
                                               const std::vector<int32_t>& cardTemplateIds, int64_t expectedCoinCost);
+// The base document of every treasure payload: {"accountId","accessToken"}.
+rapidjson::Document treasureIntent(int64_t accountId, const std::string& accessToken);
+// "INVALID_RESPONSE" with the treasure text: the answer to a treasure reply that does not read.
+ApiError treasureInvalid();
 // Ties an upgraded guardian to a profile: the account's own, carrying a guardian at least as far
 // along as the reply's. Copies that guardian into `out`.
 bool resolveGuardianProfile(const CharacterProfile& profile, int64_t accountId, const GuardianState& replyGuardian,
@@ -373,6 +380,26 @@ public:
 
     void getCharacterAppearanceOptions(int64_t accountId, AppearanceOptionsCallback callback);
     void changeCharacterAppearance(int64_t accountId, int32_t petTemplateId, ProfileCallback callback);
+
+    using TreasureHuntStateCallback =
+        std::function<void(bool ok, const TreasureHuntState& state, const ApiError& error)>;
+    using TreasureOpponentsCallback =
+        std::function<void(bool ok, const TreasureOpponentList& list, const ApiError& error)>;
+    using TreasureRobCallback = std::function<void(bool ok, const TreasureRobResult& result, const ApiError& error)>;
+
+    // Every treasure mutation and robbery request: held back while a profile sync is pending (but
+    // for the robbery reads, finish and choice), refused when the session changed meanwhile, the
+    // reply's character committed, and a mutation without one reconciled before the answer.
+    void callTreasureGateway(const std::string& address, const std::string& payload, GatewayCallback callback);
+    void composeTreasure(int64_t accountId, int32_t treasureTemplateId,
+                         const std::vector<TreasureHuntFragment>& fragments, TreasureHuntStateCallback callback);
+    void useTreasureImmunity(int64_t accountId, int32_t quantity, ProfileCallback callback);
+    void getTreasureHuntState(int64_t accountId, TreasureHuntStateCallback callback);
+    void getTreasureOpponents(int64_t accountId, int32_t fragmentId, TreasureOpponentsCallback callback);
+    void robTreasure(int64_t accountId, int32_t fragmentId, int64_t opponentId, int32_t count,
+                     const std::string& requestId, TreasureRobCallback callback);
+    void finishTreasureBattle(int64_t accountId, int64_t runId, TreasureRobCallback callback);
+    void chooseTreasureReward(int64_t accountId, int64_t runId, int32_t index, TreasureChoiceCallback callback);
 
 private:
     void dispatchGateway(const std::string& address, const std::string& payload, const GatewayCallback& callback,
