@@ -25,6 +25,7 @@ void registerLeaderboardArea(Registry& registry);
 void registerDuckIncubatorArea(Registry& registry);
 void registerGuardianArea(Registry& registry);
 void registerAppearanceArea(Registry& registry);
+void registerTreasureHuntArea(Registry& registry);
 
 void registerAreas(Registry& registry)
 {
@@ -50,6 +51,7 @@ void registerAreas(Registry& registry)
     registerDuckIncubatorArea(registry);
     registerGuardianArea(registry);
     registerAppearanceArea(registry);
+    registerTreasureHuntArea(registry);
 }
 
 } // namespace qarn::server

@@ -218,5 +218,41 @@ TEST_F(CompanionRules, BoardsRankEveryCharacter)
     EXPECT_EQ(call("leaderboard.get", ",\"limit\":0").status, 400);
 }
 
+TEST_F(CompanionRules, ComposingATreasureFromItsFragments)
+{
+    const int ids[] = {370801, 370802, 370803};
+    auto seen = [&](const std::vector<int64_t>& quantities) {
+        std::string out = R"(,"treasureTemplateId":3708,"expectedFragments":[)";
+        for (size_t i = 0; i < 3; ++i)
+            out += std::string(i ? "," : "") + R"({"templateId":)" + std::to_string(ids[i]) + R"(,"quantity":)" +
+                std::to_string(quantities[i]) + "}";
+        return out + "]";
+    };
+    const auto state = json(call("treasure-hunt.state"));
+    EXPECT_EQ(integer(state, "/state/artifacts/0/templateId"), 3708);
+    std::vector<int64_t> before;
+    for (int id : ids)
+        before.push_back(itemCount(id));
+    EXPECT_EQ(integer(state, "/state/artifacts/0/fragments/0/quantity"), before[0]);
+    if (before[0] == 0 || before[1] == 0 || before[2] == 0) {
+        EXPECT_EQ(codeOf(call("treasure-fragment.compose", seen(before))), "INSUFFICIENT_TREASURE_FRAGMENTS");
+    }
+    for (int id : ids)
+        addItem(id, 1);
+    EXPECT_EQ(codeOf(call("treasure-fragment.compose", seen(before))), "TREASURE_FRAGMENT_STATE_CHANGED");
+    EXPECT_EQ(codeOf(call("treasure-fragment.compose", R"(,"treasureTemplateId":1012,"expectedFragments":[])")),
+              "TREASURE_FRAGMENT_COMPOSE_UNSUPPORTED");
+    std::vector<int64_t> now;
+    for (int64_t q : before)
+        now.push_back(q + 1);
+    const int64_t treasures = itemCount(3708);
+    const GatewayAnswer composed = call("treasure-fragment.compose", seen(now));
+    ASSERT_EQ(composed.status, 200) << composed.body;
+    EXPECT_EQ(integer(json(composed), "/state/artifacts/0/fragments/2/quantity"), before[2]);
+    EXPECT_EQ(integer(json(composed), "/character/treasureHuntState/maxSlots"), 60);
+    EXPECT_EQ(itemCount(3708), treasures + 1);
+    EXPECT_EQ(itemCount(370801), before[0]);
+}
+
 } // namespace
 } // namespace qarn::test
