@@ -31,6 +31,7 @@
 #include "scenes/HomeScene.h"
 #include "scenes/SplashScene.h"
 #include "ui/AssetUpdateDialog.h"
+#include "ui/CharacterLevelUpNotifier.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
@@ -187,6 +188,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     qarn::config::ConfigStorage::instance().applyEffectiveFps();
     director->setDisplayStats(false);
     installRealtimeHooks();
+    qarn::ui::CharacterLevelUpNotifier::install();
     cocos2d::Scene* splash = SplashScene::createScene();
     if (!splash)
         return false;

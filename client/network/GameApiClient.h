@@ -26,6 +26,7 @@
 #include "network/RequestIds.h"
 #include "network/records/CharacterInspection.h"
 #include "network/SevenDayEventClaim.h"
+#include "network/records/AdventureRecords.h"
 #include "network/records/BallMachineRecords.h"
 #include "network/records/DailyActivityState.h"
 #include "network/records/ForgeRecords.h"
@@ -346,6 +347,29 @@ public:
     void getBallMachineState(int64_t accountId, BallMachineStateCallback callback);
     void spinBallMachine(int64_t accountId, const std::string& machineId, int32_t count,
                          BallMachineSpinCallback callback, const std::string& explicitRequestId = std::string());
+
+    // Adventure map and trial tower
+    using AdventureMapCallback = std::function<void(bool ok, const AdventureMapDetail& detail, const ApiError& error)>;
+    using AdventureItemSourcesCallback =
+        std::function<void(bool ok, const std::vector<AdventureItemSource>& sources, const ApiError& error)>;
+    using TrialTowerStateCallback = std::function<void(bool ok, const TrialTowerState& state, const ApiError& error)>;
+
+    void getAdventureMap(int64_t accountId, int32_t mapId, AdventureMapCallback callback);
+    void getAdventureItemSources(int64_t accountId, int32_t itemTemplateId, AdventureItemSourcesCallback callback);
+    // Refreshes the profile, then answers with the map loaded again.
+    void claimAdventureStarReward(int64_t accountId, int32_t mapId, int32_t rewardId, AdventureMapCallback callback);
+    void sweepAdventureStage(int64_t accountId, int32_t mapId, int32_t stageId, int32_t stageModeId, int32_t count,
+                             BattleResultCallback callback, const std::string& clientRequestId);
+    void purchaseAdventureAttempts(int64_t accountId, int32_t mapId, int32_t stageId, ProfileCallback callback);
+    static bool parseAdventureMapReply(const std::string& body, AdventureMapDetail* detail);
+
+    void getTrialTowerState(int64_t accountId, TrialTowerStateCallback callback);
+    void refreshTrialTower(int64_t accountId, bool purchaseIfNeeded, TrialTowerStateCallback callback);
+    void startTrialTowerSweep(int64_t accountId, int32_t targetFloor, TrialTowerStateCallback callback);
+    void getTrialTowerSweepStatus(int64_t accountId, TrialTowerStateCallback callback);
+    // Instant: "trial-tower.sweep.finish"; otherwise "trial-tower.sweep.cancel".
+    void finishTrialTowerSweep(int64_t accountId, bool instant, TrialTowerStateCallback callback,
+                               const std::string& sweepId);
 
     // Treasure hunt and robbery, duck incubator, guardian, character appearance, leaderboards
     using DuckIncubatorStateCallback =
