@@ -23,6 +23,11 @@ void registerTemplateArea(Registry& registry);
 void registerResourceArea(Registry& registry);
 void registerAdventureArea(Registry& registry);
 void registerTrialTowerArea(Registry& registry);
+void registerLeaderboardArea(Registry& registry);
+void registerDuckIncubatorArea(Registry& registry);
+void registerGuardianArea(Registry& registry);
+void registerAppearanceArea(Registry& registry);
+void registerTreasureHuntArea(Registry& registry);
 
 void registerAreas(Registry& registry)
 {
@@ -46,6 +51,11 @@ void registerAreas(Registry& registry)
     registerResourceArea(registry);
     registerAdventureArea(registry);
     registerTrialTowerArea(registry);
+    registerLeaderboardArea(registry);
+    registerDuckIncubatorArea(registry);
+    registerGuardianArea(registry);
+    registerAppearanceArea(registry);
+    registerTreasureHuntArea(registry);
 }
 
 } // namespace qarn::server
