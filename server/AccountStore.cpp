@@ -48,40 +48,54 @@ bool validUsername(const std::string& name)
     return true;
 }
 
+// The White_Space property, as the client's name check has it.
+bool isWhiteSpace(uint32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+        (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Decodes one well-formed code point at `i`; its length, or 0 for malformed UTF-8.
+size_t decodeUtf8(const std::string& text, size_t i, uint32_t& cp)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    if (c < 0x80) {
+        length = 1;
+        cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        cp = c & 0x07;
+    } else
+        return 0;
+    if (i + length > text.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(text[i + k]);
+        if ((cc & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return length;
+}
+
 // Counts code points; -1 for malformed UTF-8 or a control character.
 long utf8Characters(const std::string& text)
 {
     long count = 0;
     for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
         uint32_t cp = 0;
-        if (c < 0x80) {
-            length = 1;
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            cp = c & 0x07;
-        } else
-            return -1;
-        if (i + length > text.size())
-            return -1;
-        for (size_t k = 1; k < length; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return -1;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const bool overlong =
-            (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0x20 || cp == 0x7F ||
-            (cp >= 0x80 && cp < 0xA0))
+        const size_t length = decodeUtf8(text, i, cp);
+        if (length == 0 || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0))
             return -1;
         i += length;
         ++count;
@@ -107,13 +121,22 @@ std::string AccountStore::lowerAscii(std::string text)
 
 std::string AccountStore::trim(const std::string& text)
 {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
+    // Unicode whitespace at both ends; malformed text stays as it is and is refused later.
+    size_t begin = std::string::npos;
+    size_t end = 0;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        const size_t length = decodeUtf8(text, i, cp);
+        if (length == 0)
+            return text;
+        if (!isWhiteSpace(cp)) {
+            if (begin == std::string::npos)
+                begin = i;
+            end = i + length;
+        }
+        i += length;
+    }
+    return begin == std::string::npos ? std::string() : text.substr(begin, end - begin);
 }
 
 std::string AccountStore::validateCharacterName(const std::string& name)

@@ -28,12 +28,14 @@ struct Look {
 const std::map<std::string, Look>& looks()
 {
     static const std::map<std::string, Look> table = {
-        {"button", {0x3C8CD2FF, 0x1E4A78FF, 0xFFFFFFFF}},     {"cancel", {0xC8503CFF, 0x70241AFF, 0xFFFFFFFF}},
-        {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}},    {"frame", {0xF6E7C1FF, 0x6E3A1AFF, 0x6E3A1AFF}},
-        {"panel", {0xEBD9B0FF, 0x8C5A32FF, 0x5C3D27FF}},      {"icon", {0x8E6CC8FF, 0x3E2A66FF, 0xFFFFFFFF}},
-        {"background", {0x3F7FB5FF, 0x24507AFF, 0xE8F1FAFF}}, {"logo", {0xF2C14EFF, 0x8A4B12FF, 0x5A2E08FF}},
-        {"track", {0x1B2233FF, 0x0B0F18FF, 0x9FB0C8FF}},      {"fill", {0x74D23AFF, 0x3C7A16FF, 0x12340AFF}},
-        {"glow", {0xFFE9A0FF, 0xFFC94AFF, 0x7A4A00FF}},
+        {"button", {0x3C8CD2FF, 0x1E4A78FF, 0xFFFFFFFF}},       {"cancel", {0xC8503CFF, 0x70241AFF, 0xFFFFFFFF}},
+        {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}},      {"frame", {0xF6E7C1FF, 0x6E3A1AFF, 0x6E3A1AFF}},
+        {"panel", {0xEBD9B0FF, 0x8C5A32FF, 0x5C3D27FF}},        {"icon", {0x8E6CC8FF, 0x3E2A66FF, 0xFFFFFFFF}},
+        {"background", {0x3F7FB5FF, 0x24507AFF, 0xE8F1FAFF}},   {"logo", {0xF2C14EFF, 0x8A4B12FF, 0x5A2E08FF}},
+        {"track", {0x1B2233FF, 0x0B0F18FF, 0x9FB0C8FF}},        {"fill", {0x74D23AFF, 0x3C7A16FF, 0x12340AFF}},
+        {"glow", {0xFFE9A0FF, 0xFFC94AFF, 0x7A4A00FF}},         {"digits", {0x00000000, 0x00000000, 0xFFD72FFF}},
+        {"digits-green", {0x00000000, 0x00000000, 0x5BFF43FF}}, {"digits-red", {0x00000000, 0x00000000, 0xFF4C42FF}},
+        {"rim", {0x00000000, 0xB07A2EFF, 0xFFF4D8FF}},
     };
     return table;
 }
@@ -141,6 +143,9 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
             return fail(error, "Image " + name + ": width and height must be 1 to 4096.");
         if (!looks().count(image.kind))
             return fail(error, "Image " + name + ": unknown kind \"" + image.kind + "\".");
+        if (image.kind.rfind("digits", 0) == 0 &&
+            (image.label.empty() || image.width % static_cast<int>(image.label.size()) != 0))
+            return fail(error, "Image " + name + ": a digit strip's width is a multiple of its symbol count.");
         for (const auto& other : images)
             if (other.id == image.id && other.folder == image.folder)
                 return fail(error, "Image " + name + " is listed twice.");
@@ -155,13 +160,26 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
     const Look& look = looks().at(image.kind);
     Canvas canvas(image.width, image.height);
     const int rim = std::max(1, std::min(image.width, image.height) / 16);
+    const std::string label = image.label.empty() ? image.id : image.label;
+    if (image.kind.rfind("digits", 0) == 0) {
+        // A glyph strip: the label's symbols side by side, one per cell of equal width.
+        const int n = static_cast<int>(label.size());
+        const int cell = n > 0 ? image.width / n : 0;
+        for (int i = 0; i < n && cell > 0; ++i) {
+            int scale = 1;
+            while (6 * (scale + 1) <= cell - 2 && 7 * (scale + 1) <= image.height - 4)
+                ++scale;
+            canvas.drawText(std::string(1, label[static_cast<size_t>(i)]), i * cell + cell / 2, image.height / 2, scale,
+                            look.text);
+        }
+        return canvas;
+    }
     if (image.kind == "caption") {
         // Text on transparency with a transparent border, as caption sheets are cut.
     } else {
         canvas.fill(0, 0, image.width, image.height, look.rim);
         canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, look.fill);
     }
-    const std::string label = image.label.empty() ? image.id : image.label;
     if (image.kind == "caption" || image.kind == "icon" || image.kind == "logo") {
         // The picture is its text: as large as it fits.
         int scale = 1;

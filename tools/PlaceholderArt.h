@@ -11,7 +11,10 @@ struct PlaceholderImage {
     std::string id; // "img7328": the asset /assets/<folder>/<id>.bin
     int width = 0;
     int height = 0;
-    std::string kind; // button, cancel, caption, frame, panel, icon, background, logo, track, fill, glow
+    // button, cancel, caption, frame, panel, icon, background, logo, track, fill, glow, rim (a frame
+    // with a transparent middle), digits, digits-green, digits-red (glyph strips: the label holds the
+    // symbols, drawn one per cell of width / symbol count)
+    std::string kind;
     std::string label; // drawn on it; the id when empty
     std::string folder = "imgs";
     bool shipped = false; // the application package carries it (the start-up screens need it)

@@ -32,6 +32,7 @@
 #include "scenes/HomeScene.h"
 #include "scenes/SplashScene.h"
 #include "ui/AssetUpdateDialog.h"
+#include "ui/CharacterLevelUpNotifier.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
@@ -192,6 +193,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     // realtime link (its session hooks) and begins the chat history (ChatHistoryHooks).
     qarn::network::GameRealtimeService::instance();
     qarn::chat::ChatHistory::instance();
+    qarn::ui::CharacterLevelUpNotifier::install();
     cocos2d::Scene* splash = SplashScene::createScene();
     if (!splash)
         return false;

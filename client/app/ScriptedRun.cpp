@@ -14,10 +14,14 @@
 #include "core/localization/LocalizedText.h"
 #include "core/localization/TextNames.h"
 #include "scenes/BootLoadingScene.h"
+#include "scenes/HomeScene.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/SceneHandOver.h"
+#include "scenes/SelectCharacterScene.h"
 #include "scenes/SplashScene.h"
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
+#include "ui/UITextField.h"
 
 namespace vi = qarn::localization::vi;
 
@@ -37,6 +41,17 @@ struct Script {
     bool downloadShot = false;
     bool handOver = false;
     bool ending = false;
+    // The walk past the home scene: an account to register, log in with and create a character for.
+    std::string walkAccount;
+    enum class Walk { Home, Registering, LoggingIn, Creating, Loading, Lobby } walk = Walk::Home;
+    bool loadingShot = false;
+    bool lobbyReached = false;
+    bool handOverShot = false;
+    // No step before this time, so that opening and closing animations end first.
+    std::chrono::steady_clock::time_point waitUntil;
+    bool registerSent = false;
+    bool registerShot = false;
+    bool createPending = false;
     std::string pendingShot; // written after the next frame is drawn
 };
 
@@ -66,6 +81,99 @@ void finish(const std::string& result)
     cocos2d::Director::getInstance()->end();
 }
 
+constexpr std::chrono::milliseconds kSettle(1000);
+
+bool settled() { return !dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getRunningScene()); }
+
+void stopAtDialog(const std::string& text)
+{
+    cocos2d::log("Scripted run stopped at a dialog: %s", text.c_str());
+    finish("dialog");
+}
+
+// One step of the walk per frame, each once its scene has settled, each picture before its action.
+void walkOn(Script& s, cocos2d::Scene* scene)
+{
+    using Walk = Script::Walk;
+    if (!s.pendingShot.empty())
+        return;
+    if (std::chrono::steady_clock::now() < s.waitUntil)
+        return;
+    if (s.lobbyReached) {
+        s.pendingShot = "lobby-hand-over.png";
+        return;
+    }
+    if (auto* home = dynamic_cast<HomeScene*>(scene)) {
+        if (!settled())
+            return;
+        if (home->loginErrorDialog()) {
+            stopAtDialog(s.walkAccount + ": the login was turned away");
+            return;
+        }
+        if (home->noticeRoot()) {
+            home->closeNotice(nullptr);
+            s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            return;
+        }
+        const std::string password = "matkhau!9";
+        if (s.walk == Walk::Home) {
+            if (!s.handOverShot) {
+                s.handOverShot = true;
+                s.pendingShot = "home.png";
+                return;
+            }
+            home->openRegisterDialog();
+            const std::string values[] = {s.walkAccount, password, password, s.walkAccount + "@mail.vn", "0912345678"};
+            for (int i = 0; i < HomeScene::kRegisterFieldCount; ++i)
+                if (auto* field = home->registerField(i))
+                    field->setString(values[i]);
+            s.walk = Walk::Registering;
+            s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            return;
+        }
+        if (s.walk == Walk::Registering && !s.registerShot) {
+            s.registerShot = true;
+            s.pendingShot = "register.png";
+            return;
+        }
+        if (s.walk == Walk::Registering && !s.registerSent) {
+            s.registerSent = true;
+            home->submitRegistration();
+            return;
+        }
+        if (s.walk == Walk::Registering && !home->registrationBusy()) {
+            if (home->registerDialog()) {
+                stopAtDialog(home->registerErrorLabel() ? home->registerErrorLabel()->getString() : "registration");
+                return;
+            }
+            s.walk = Walk::LoggingIn;
+            home->submitLogin(nullptr);
+        }
+        return;
+    }
+    if (auto* creation = dynamic_cast<SelectCharacterScene*>(scene)) {
+        if (!settled() || s.walk == Walk::Creating)
+            return;
+        s.walk = Walk::Creating;
+        creation->updateSelection(SelectCharacterScene::Gender::Female);
+        creation->randomizeName();
+        s.pendingShot = "create-character.png";
+        s.createPending = true;
+        return;
+    }
+    if (auto* loading = dynamic_cast<LoadingScene*>(scene)) {
+        s.walk = Walk::Loading;
+        if (loading->failed()) {
+            stopAtDialog(loading->view().statusLabel ? loading->view().statusLabel->getString() : "loading");
+            return;
+        }
+        if (!s.loadingShot && loading->displayPercent() >= 50.f) {
+            s.loadingShot = true;
+            s.pendingShot = "loading.png";
+        }
+    }
+}
+
 void watch(float)
 {
     Script& s = script();
@@ -76,12 +184,16 @@ void watch(float)
         finish("timeout");
         return;
     }
-    if (s.handOver) {
+    if (s.handOver && s.walkAccount.empty()) {
         if (s.pendingShot.empty())
             s.pendingShot = "hand-over.png";
         return;
     }
     cocos2d::Scene* scene = currentScene();
+    if (!s.walkAccount.empty() && s.handOver) {
+        walkOn(s, scene);
+        return;
+    }
     if (dynamic_cast<SplashScene*>(scene) && !s.splashShot) {
         if (!s.splashTimed) {
             s.splashTimed = true;
@@ -122,6 +234,13 @@ void afterDraw()
         cocos2d::log("Scripted run could not write %s", name.c_str());
     if (name == "hand-over.png")
         finish("hand-over");
+    if (name == "create-character.png" && s.createPending) {
+        s.createPending = false;
+        if (auto* creation = dynamic_cast<SelectCharacterScene*>(currentScene()))
+            creation->submitSelection();
+    }
+    if (name == "lobby-hand-over.png")
+        finish("lobby-hand-over");
 }
 
 } // namespace
@@ -139,6 +258,17 @@ bool ScriptedRun::installFromEnvironment()
         const double seconds = std::atof(limit);
         if (seconds > 0)
             s.limitSeconds = seconds;
+    }
+    if (const char* account = std::getenv("QARN_SCRIPTED_RUN_ACCOUNT"))
+        s.walkAccount = account;
+    if (!s.walkAccount.empty()) {
+        // The walk ends where the loading scene hands over: the lobby gets a plain scene to fade to.
+        auto& lobby = loading::LobbyHandOver::instance();
+        if (!lobby.lobbyScene)
+            lobby.lobbyScene = [](const network::CharacterProfile&) -> cocos2d::Scene* {
+                script().lobbyReached = true;
+                return cocos2d::Scene::create();
+            };
     }
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
@@ -160,7 +290,8 @@ int ScriptedRun::exitCode(int runResult)
 {
     if (runResult != 0)
         return runResult;
-    return script().result == "hand-over" ? 0 : 3;
+    const Script& s = script();
+    return s.result == (s.walkAccount.empty() ? "hand-over" : "lobby-hand-over") ? 0 : 3;
 }
 
 } // namespace qarn::app

@@ -9,6 +9,11 @@
 //   - gives up after QARN_SCRIPTED_RUN_SECONDS (default 120) of wall time,
 // and writes "result.txt": "hand-over", "dialog" or "timeout". The process then exits with 0 only
 // for "hand-over".
+// With QARN_SCRIPTED_RUN_ACCOUNT=NAME as well, the run walks on past the home scene instead of
+// quitting there: "home.png", registers NAME (password "matkhau!9") with "register.png", logs in,
+// picks the female card and a random name with "create-character.png", starts, writes
+// "loading.png" once the bar is half full and "lobby-hand-over.png" when the loading scene hands
+// over to the lobby, then quits with "lobby-hand-over" (exit 0); a refused step ends in "dialog".
 #include <string>
 
 namespace qarn::app {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "network/BattleRoom.h"
+#include "network/records/BattleRoom.h"
 #include "network/records/JsonReaders.h"
 #include "network/records/TrialTowerState.h"
 

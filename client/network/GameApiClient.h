@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "network/records/ApiError.h"
 #include "network/ArenaRecords.h"
-#include "network/BattleRoom.h"
+#include "network/records/BattleRoom.h"
 #include "network/GameSession.h"
 #include "network/GatewayRequestQueue.h"
 #include "network/GatewaySessionStamp.h"
@@ -24,9 +26,13 @@
 #include "network/RequestIds.h"
 #include "network/records/CharacterInspection.h"
 #include "network/SevenDayEventClaim.h"
+#include "network/records/AdventureRecords.h"
 #include "network/records/BallMachineRecords.h"
 #include "network/records/DailyActivityState.h"
 #include "network/records/ForgeRecords.h"
+#include "network/records/DuckIncubatorRecords.h"
+#include "network/records/TreasureHuntState.h"
+#include "network/records/GuardianPersonality.h"
 #include "network/records/InventoryRecords.h"
 #include "network/records/MailboxState.h"
 #include "network/records/PetRecords.h"
@@ -75,6 +81,20 @@ std::string serializeBallMachinePayload(int64_t accountId, const std::string& ac
                                         const std::string& requestId);
 std::string serializeEquipmentFragmentComposePayload(int64_t accountId, const std::string& accessToken,
                                                      int32_t fragmentTemplateId);
+// The duck incubator payloads: "expectedCoinCost" of a hatch only when it is 0 or more; a fuse
+// writes "cardTemplateIds" and "expectedCoinCost" only with a non-empty list.
+std::string serializeDuckIncubatorHatchPayload(int64_t accountId, const std::string& accessToken,
+                                               const std::vector<int64_t>& petIds, int64_t expectedCoinCost);
+std::string serializeDuckIncubatorFusePayload(int64_t accountId, const std::string& accessToken, int32_t singleId,
+                                              const std::vector<int32_t>& cardTemplateIds, int64_t expectedCoinCost);
+// The base document of every treasure payload: {"accountId","accessToken"}.
+rapidjson::Document treasureIntent(int64_t accountId, const std::string& accessToken);
+// "INVALID_RESPONSE" with the treasure text: the answer to a treasure reply that does not read.
+ApiError treasureInvalid();
+// Ties an upgraded guardian to a profile: the account's own, carrying a guardian at least as far
+// along as the reply's. Copies that guardian into `out`.
+bool resolveGuardianProfile(const CharacterProfile& profile, int64_t accountId, const GuardianState& replyGuardian,
+                            GuardianState* out);
 
 class GameApiClient {
 public:
@@ -86,6 +106,10 @@ public:
         bool hasBody = false;
         bool inFlight = false;
         std::vector<LeaderboardCallback> waiters;
+        // No request was ever sent: the first call always sends, whatever the clock reads.
+        bool requested = false;
+        // Tags the request in flight; a reply carrying another serial is not this entry's.
+        uint64_t serial = 0;
     };
 
     static constexpr const char* kClientVersion = "0.2.5";
@@ -324,6 +348,83 @@ public:
     void spinBallMachine(int64_t accountId, const std::string& machineId, int32_t count,
                          BallMachineSpinCallback callback, const std::string& explicitRequestId = std::string());
 
+    // Adventure map and trial tower
+    using AdventureMapCallback = std::function<void(bool ok, const AdventureMapDetail& detail, const ApiError& error)>;
+    using AdventureItemSourcesCallback =
+        std::function<void(bool ok, const std::vector<AdventureItemSource>& sources, const ApiError& error)>;
+    using TrialTowerStateCallback = std::function<void(bool ok, const TrialTowerState& state, const ApiError& error)>;
+
+    void getAdventureMap(int64_t accountId, int32_t mapId, AdventureMapCallback callback);
+    void getAdventureItemSources(int64_t accountId, int32_t itemTemplateId, AdventureItemSourcesCallback callback);
+    // Refreshes the profile, then answers with the map loaded again.
+    void claimAdventureStarReward(int64_t accountId, int32_t mapId, int32_t rewardId, AdventureMapCallback callback);
+    void sweepAdventureStage(int64_t accountId, int32_t mapId, int32_t stageId, int32_t stageModeId, int32_t count,
+                             BattleResultCallback callback, const std::string& clientRequestId);
+    void purchaseAdventureAttempts(int64_t accountId, int32_t mapId, int32_t stageId, ProfileCallback callback);
+    static bool parseAdventureMapReply(const std::string& body, AdventureMapDetail* detail);
+
+    void getTrialTowerState(int64_t accountId, TrialTowerStateCallback callback);
+    void refreshTrialTower(int64_t accountId, bool purchaseIfNeeded, TrialTowerStateCallback callback);
+    void startTrialTowerSweep(int64_t accountId, int32_t targetFloor, TrialTowerStateCallback callback);
+    void getTrialTowerSweepStatus(int64_t accountId, TrialTowerStateCallback callback);
+    // Instant: "trial-tower.sweep.finish"; otherwise "trial-tower.sweep.cancel".
+    void finishTrialTowerSweep(int64_t accountId, bool instant, TrialTowerStateCallback callback,
+                               const std::string& sweepId);
+
+    // Treasure hunt and robbery, duck incubator, guardian, character appearance, leaderboards
+    using DuckIncubatorStateCallback =
+        std::function<void(bool ok, const DuckIncubatorState& state, const ApiError& error)>;
+    using DuckIncubatorMutationCallback =
+        std::function<void(bool ok, const DuckIncubatorMutationResult& result, const ApiError& error)>;
+    using GuardianCallback = std::function<void(bool ok, const GuardianState& guardian, const ApiError& error)>;
+    using GuardianPersonalityCallback =
+        std::function<void(bool ok, const GuardianPersonalityState& state, const ApiError& error)>;
+    using AppearanceOptionsCallback =
+        std::function<void(bool ok, const CharacterAppearanceOptions& options, const ApiError& error)>;
+
+    // At most one request per account and type every 5 minutes; the last good reply is replayed
+    // in between and callers during a request share its answer.
+    void getLeaderboard(int64_t accountId, const std::string& type, LeaderboardCallback callback);
+    const std::map<std::string, LeaderboardCacheEntry>& leaderboardCache() const { return _leaderboardCache; }
+    // The steady clock of the throttles unless replaced; tests drive their own.
+    void setSteadyClock(std::function<std::chrono::steady_clock::time_point()> now);
+
+    void getDuckIncubatorState(int64_t accountId, DuckIncubatorStateCallback callback);
+    // expectedCoinCost below 0: no expectation sent.
+    void hatchDuckCard(int64_t accountId, const std::vector<int64_t>& petIds, DuckIncubatorMutationCallback callback,
+                       int64_t expectedCoinCost);
+    void fuseDuckCards(int64_t accountId, int32_t cardTemplateId, DuckIncubatorMutationCallback callback);
+    void fuseDuckCards(int64_t accountId, const std::vector<int32_t>& cardTemplateIds, int64_t expectedCoinCost,
+                       DuckIncubatorMutationCallback callback);
+
+    void upgradeGuardian(int64_t accountId, int32_t expectedMaturity, GuardianCallback callback);
+    void guardianPersonality(int64_t accountId, const std::string& action, int32_t stat, int32_t count,
+                             int64_t expectedRevision, const std::string& configVersion,
+                             GuardianPersonalityCallback callback);
+
+    void getCharacterAppearanceOptions(int64_t accountId, AppearanceOptionsCallback callback);
+    void changeCharacterAppearance(int64_t accountId, int32_t petTemplateId, ProfileCallback callback);
+
+    using TreasureHuntStateCallback =
+        std::function<void(bool ok, const TreasureHuntState& state, const ApiError& error)>;
+    using TreasureOpponentsCallback =
+        std::function<void(bool ok, const TreasureOpponentList& list, const ApiError& error)>;
+    using TreasureRobCallback = std::function<void(bool ok, const TreasureRobResult& result, const ApiError& error)>;
+
+    // Every treasure mutation and robbery request: held back while a profile sync is pending (but
+    // for the robbery reads, finish and choice), refused when the session changed meanwhile, the
+    // reply's character committed, and a mutation without one reconciled before the answer.
+    void callTreasureGateway(const std::string& address, const std::string& payload, GatewayCallback callback);
+    void composeTreasure(int64_t accountId, int32_t treasureTemplateId,
+                         const std::vector<TreasureHuntFragment>& fragments, TreasureHuntStateCallback callback);
+    void useTreasureImmunity(int64_t accountId, int32_t quantity, ProfileCallback callback);
+    void getTreasureHuntState(int64_t accountId, TreasureHuntStateCallback callback);
+    void getTreasureOpponents(int64_t accountId, int32_t fragmentId, TreasureOpponentsCallback callback);
+    void robTreasure(int64_t accountId, int32_t fragmentId, int64_t opponentId, int32_t count,
+                     const std::string& requestId, TreasureRobCallback callback);
+    void finishTreasureBattle(int64_t accountId, int64_t runId, TreasureRobCallback callback);
+    void chooseTreasureReward(int64_t accountId, int64_t runId, int32_t index, TreasureChoiceCallback callback);
+
 private:
     void dispatchGateway(const std::string& address, const std::string& payload, const GatewayCallback& callback,
                          const GatewaySessionStamp& stamp, const GatewayRequestQueue::Completion& completion);
@@ -334,6 +435,7 @@ private:
                           const std::string& password, const LoginCallback& callback);
     void runReconciliation(const GatewaySessionStamp& stamp);
     int64_t wallClockMs() const;
+    std::chrono::steady_clock::time_point steadyNow() const;
 
     bool _initialized = false;
     std::string _serverBaseUrl;
@@ -347,6 +449,8 @@ private:
     std::map<int32_t, ItemTemplateInfo> _itemTemplateCache;
     std::map<int32_t, CharacterPet> _petTemplateCache;
     std::map<std::string, LeaderboardCacheEntry> _leaderboardCache;
+    uint64_t _leaderboardSerial = 0;
+    std::function<std::chrono::steady_clock::time_point()> _steadyNow;
     uint64_t _sessionGeneration = 0;
     std::string _botSessionId;
     int64_t _botSessionAccountId = 0;

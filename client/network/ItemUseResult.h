@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "network/BattleRoom.h"
+#include "network/records/BattleRoom.h"
 #include "network/records/CharacterProfile.h"
 
 namespace qarn::network {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "network/BattleRoom.h"
+#include "network/records/BattleRoom.h"
 #include "network/records/CharacterProfile.h"
 #include "network/records/DailyActivityState.h"
 #include "network/records/RewardRecords.h"

@@ -21,8 +21,10 @@
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "scenes/HomeSceneSupport.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/LoginDialogText.h"
 #include "scenes/LoginHandOver.h"
+#include "scenes/SelectCharacterScene.h"
 #include "scenes/VietnameseInputFolding.h"
 #include "ui/GameLabel.h"
 #include "ui/UITextField.h"
@@ -270,16 +272,12 @@ void HomeScene::handleLoginReply(bool ok, const qarn::network::LoginResult& resu
     const auto& handOver = qarn::home::LoginHandOver::instance();
     Scene* next = nullptr;
     if (result.hasCharacter) {
-        if (handOver.loadingScene)
-            next = handOver.loadingScene(result.profile);
-        else
-            log("Home: the loading scene is not available in this build");
+        next =
+            handOver.loadingScene ? handOver.loadingScene(result.profile) : LoadingScene::createScene(result.profile);
     } else {
         const std::string name = result.displayName.empty() ? account : result.displayName;
-        if (handOver.characterCreation)
-            next = handOver.characterCreation(result.accountId, name);
-        else
-            log("Home: character creation is not available in this build");
+        next = handOver.characterCreation ? handOver.characterCreation(result.accountId, name)
+                                          : SelectCharacterScene::createScene(result.accountId, name);
     }
     if (next) {
         // The form stays busy until the transition takes this scene away.

@@ -1,8 +1,9 @@
 #pragma once
 // Where a successful login goes on to: the loading scene for an account with a character,
-// character creation for one without. Those scenes set these factories when they are built
+// character creation for one without. An empty factory means the real scene
 // (`LoadingScene::createScene(profile)`, `SelectCharacterScene::createScene(accountId, name)`);
-// an empty factory makes no scene, and the login then stays on the form with its dialog.
+// tests put stand-ins here. A factory that makes no scene keeps the login on the form with its
+// dialog.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -187,9 +187,13 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
         Obj o(out, a);
         o.i("id", row.id).i("accountId", row.accountId).i("armatureId", row.armature);
         o.i("originalArmatureId", male ? 1 : 2);
-        const std::string stem = male ? "nanzhujue" : "nvzhujue";
-        o.t("armatureName", stem).t("armatureAssetUrl", "/assets/characters/" + stem + ".character.bin");
-        o.d("armatureAnimationSpeed", 1.25).t("iconUrl", male ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin");
+        // A character that took a pet's look shows that pet's rig.
+        const gamedata::PetTemplate* look = row.armature == (male ? 1 : 2) ? nullptr : c.data.pet(row.armature);
+        const std::string stem = look ? look->rig : male ? "nanzhujue" : "nvzhujue";
+        o.t("armatureName", stem)
+            .t("armatureAssetUrl", look ? look->assetUrl() : "/assets/characters/" + stem + ".character.bin");
+        o.d("armatureAnimationSpeed", look ? look->animationSpeed : 1.25)
+            .t("iconUrl", male ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin");
         o.t("name", row.name).t("gender", row.gender).i("level", row.level).i("battleSlotCount", row.battleSlots);
         o.i("exp", row.exp).i("expMax", CharacterState::expForLevel(row.level)).i("vipLevel", row.vip);
         o.i("tongKimCuongDaNap", row.recharged).i("adventureSweepLimit", 1);

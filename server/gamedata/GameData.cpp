@@ -5,6 +5,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1537,6 +1538,73 @@ std::string findGameDataFolder()
     return {};
 }
 
+void loadDuckIncubator(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "duckincubator.json");
+    Node root(f.name, "", f.doc);
+    DuckIncubatorRules& d = data.duckIncubator;
+    d.fuseMaterialQuantity = root.int32("fuseMaterialQuantity", 1, 100);
+    root.forEach("ranks", true, [&](const Node& n, size_t) {
+        DuckRank r;
+        r.rankId = n.int32("rankId", 1, 7);
+        if (!data.ranks.count(r.rankId))
+            n.fail("rankId", "no rank " + std::to_string(r.rankId));
+        r.cardTemplateId = n.int32("cardTemplateId", 1, kMaxId);
+        const Item* card = data.item(r.cardTemplateId);
+        if (!card || card->itemType != 2)
+            n.fail("cardTemplateId", "no props item " + std::to_string(r.cardTemplateId));
+        r.hatchCoinCost = n.integer("hatchCoinCost", 0, 1000000000);
+        r.fuseCoinCost = n.integer("fuseCoinCost", 0, 1000000000);
+        if (!d.ranks.emplace(r.rankId, r).second)
+            n.fail("rankId", "rank " + std::to_string(r.rankId) + " listed twice");
+    });
+    if (d.ranks.empty())
+        root.fail("ranks", "at least one rank");
+}
+
+void loadGuardian(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "guardian.json");
+    Node root(f.name, "", f.doc);
+    GuardianRules& g = data.guardian;
+    g.templateId = root.int32("templateId", 1, kMaxId);
+    g.stageStarts = root.ints("stageStarts", 1, 170, true);
+    if (g.stageStarts.size() != 5 || g.stageStarts[0] != 1 ||
+        !std::is_sorted(g.stageStarts.begin(), g.stageStarts.end()))
+        root.fail("stageStarts", "five rising maturities, the first 1");
+    g.stepCoinBase = root.integer("stepCoinBase", 0, 1000000000);
+    g.stepCoinPerLevel = root.integer("stepCoinPerLevel", 0, 1000000000);
+    g.stepItemTemplateId = root.int32("stepItemTemplateId", 1, kMaxId);
+    if (!data.item(g.stepItemTemplateId))
+        root.fail("stepItemTemplateId", "no item " + std::to_string(g.stepItemTemplateId));
+    g.stepItemQuantity = root.integer("stepItemQuantity", 0, 1000000);
+    g.statsAtStart = root.stats("statsAtStart", true);
+    g.statsPerLevel = root.stats("statsPerLevel", true);
+    const Node p = root.object("personality");
+    g.personalityCaps = p.ints("levelCaps", 0, 25, true);
+    if (g.personalityCaps.size() != 5 || !std::is_sorted(g.personalityCaps.begin(), g.personalityCaps.end()))
+        p.fail("levelCaps", "five rising caps, one per stage");
+    g.personalitySuccessRate = p.int32("successRate", 0, 100);
+    g.personalityFailBonus = p.int32("failBonus", 0, 100);
+    g.addPointsMin = p.int32("addPointsMin", 1, 1000000);
+    g.addPointsMax = p.int32("addPointsMax", g.addPointsMin, 1000000);
+    g.pointsPerLevel = p.integer("pointsPerLevel", 1, 1000000000);
+    g.bonusPerLevel = p.integer("bonusPerLevel", 0, 1000000);
+    g.addCoin = p.integer("addCoin", 0, 1000000000);
+    g.addStarStones = p.integer("addStarStones", 0, 1000000);
+    g.addHeartGems = p.integer("addHeartGems", 0, 1000000);
+    g.breakCoin = p.integer("breakCoin", 0, 1000000000);
+    g.breakStarStones = p.integer("breakStarStones", 0, 1000000);
+    g.breakHeartGems = p.integer("breakHeartGems", 0, 1000000);
+    g.starStoneTemplateId = p.int32("starStoneTemplateId", 1, kMaxId);
+    g.heartGemTemplateId = p.int32("heartGemTemplateId", 1, kMaxId);
+    for (const auto& [key, id] : {std::pair{"starStoneTemplateId", g.starStoneTemplateId},
+                                  std::pair{"heartGemTemplateId", g.heartGemTemplateId}}) {
+        if (!data.item(id))
+            p.fail(key, "no item " + std::to_string(id));
+    }
+}
+
 GameData loadGameData(const std::string& folder)
 {
     GameData data;
@@ -1560,6 +1628,8 @@ GameData loadGameData(const std::string& folder)
     loadQuests(folder, data);
     loadMail(folder, data);
     loadGrowth(folder, data);
+    loadDuckIncubator(folder, data);
+    loadGuardian(folder, data);
     return data;
 }
 

@@ -637,6 +637,47 @@ struct Growth {
     const Fate* fate(int32_t fateId) const;
 };
 
+// The duck incubator (duckincubator.json): the card a pet of each rank hatches into, and the
+// fuse that turns cards of one rank into the next rank's card.
+struct DuckRank {
+    int32_t rankId = 0;
+    int32_t cardTemplateId = 0;
+    int64_t hatchCoinCost = 0;
+    int64_t fuseCoinCost = 0;
+};
+struct DuckIncubatorRules {
+    int32_t fuseMaterialQuantity = 6;
+    std::map<int32_t, DuckRank> ranks; // by rank id
+};
+
+// The guardian (guardian.json): maturity 1..170 in five stages, the price of one step, the stats it
+// adds, and the five personality rows with their prices.
+struct GuardianRules {
+    int32_t templateId = 1001;
+    std::vector<int32_t> stageStarts; // the first maturity of stages 1..5
+    int64_t stepCoinBase = 0;
+    int64_t stepCoinPerLevel = 0;
+    int32_t stepItemTemplateId = 0;
+    int64_t stepItemQuantity = 0;
+    Stats statsAtStart;
+    Stats statsPerLevel;
+    std::vector<int32_t> personalityCaps; // highest personality level each stage 1..5 opens
+    int32_t personalitySuccessRate = 0;
+    int32_t personalityFailBonus = 0;
+    int32_t addPointsMin = 0;
+    int32_t addPointsMax = 0;
+    int64_t pointsPerLevel = 0;
+    int64_t bonusPerLevel = 0;
+    int64_t addCoin = 0;
+    int64_t addStarStones = 0;
+    int64_t addHeartGems = 0;
+    int64_t breakCoin = 0;
+    int64_t breakStarStones = 0;
+    int64_t breakHeartGems = 0;
+    int32_t starStoneTemplateId = 0;
+    int32_t heartGemTemplateId = 0;
+};
+
 struct GameData {
     std::map<int32_t, Rank> ranks;
     std::map<int32_t, Element> elements;
@@ -658,6 +699,8 @@ struct GameData {
     AlchemyRules alchemy;
     MailRules mail;
     Growth growth;
+    DuckIncubatorRules duckIncubator;
+    GuardianRules guardian;
 
     const PetTemplate* pet(int32_t id) const;
     const Item* item(int32_t id) const;

@@ -21,6 +21,13 @@ void registerBagItemArea(Registry& registry);
 void registerResetArea(Registry& registry);
 void registerTemplateArea(Registry& registry);
 void registerResourceArea(Registry& registry);
+void registerAdventureArea(Registry& registry);
+void registerTrialTowerArea(Registry& registry);
+void registerLeaderboardArea(Registry& registry);
+void registerDuckIncubatorArea(Registry& registry);
+void registerGuardianArea(Registry& registry);
+void registerAppearanceArea(Registry& registry);
+void registerTreasureHuntArea(Registry& registry);
 
 void registerAreas(Registry& registry)
 {
@@ -42,6 +49,13 @@ void registerAreas(Registry& registry)
     registerResetArea(registry);
     registerTemplateArea(registry);
     registerResourceArea(registry);
+    registerAdventureArea(registry);
+    registerTrialTowerArea(registry);
+    registerLeaderboardArea(registry);
+    registerDuckIncubatorArea(registry);
+    registerGuardianArea(registry);
+    registerAppearanceArea(registry);
+    registerTreasureHuntArea(registry);
 }
 
 } // namespace qarn::server

@@ -8,6 +8,7 @@
 // Trial tower: a start fights the current floor; a won floor moves the player up, every few floors
 // open a mystery battle that a mystery start then fights once.
 #include "JsonUtil.h"
+#include "game/AdventureAttempts.h"
 #include "game/BattleRooms.h"
 #include "game/Character.h"
 #include "game/JsonFields.h"
@@ -143,6 +144,7 @@ void adventureStart(Call& call, Answer& answer)
         replyRoom(call, *open, answer);
         return;
     }
+    adventure::spendAttempts(call, pick.stage->stageId, 1);
     rooms::NewRoom room;
     room.kind = rooms::kStage;
     room.scope = scope;
@@ -259,6 +261,12 @@ void towerStart(Call& call, Answer& answer)
     const TowerProgress progress = towerProgress(call.tx(), call.characterId());
     if (floor != progress.currentFloor || floor > rules.maxFloor)
         throw Refusal(409, "TRIAL_TOWER_FLOOR_INVALID");
+    // A running sweep is clearing this floor already.
+    if (call.tx()
+            .integer("SELECT COUNT(*) FROM trial_tower_sweeps WHERE character_id = ?1 AND ended = 0",
+                     call.characterId())
+            .value_or(0) > 0)
+        throw Refusal(409, "TRIAL_TOWER_SWEEP_RUNNING");
     rooms::NewRoom room;
     room.kind = rooms::kTrialTower;
     room.attacker = rooms::characterTeam(call.tx(), call.data(), call.characterId(), call.nowMs());

@@ -138,6 +138,42 @@ TEST(PlaceholderTool, PicturesHaveTheirSizeAKindColourAndTheirName)
     }
 }
 
+TEST(PlaceholderTool, DigitStripsDrawOneSymbolPerCell)
+{
+    Folder out;
+    std::vector<PlaceholderImage> images;
+    std::string error;
+    ASSERT_TRUE(readImageRecipe(
+        R"({"images": [{"path": "/assets/kernal/digit19.bin", "width": 300, "height": 30, "kind": "digits",
+            "label": "0123456789+-/%."}]})",
+        &images, &error))
+        << error;
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].folder, "kernal");
+    ASSERT_TRUE(writePlaceholder(images[0], out.dir, &error)) << error;
+    cocos2d::Image strip;
+    ASSERT_TRUE(strip.initWithImageFile(out.dir + "kernal/digit19/main.png"));
+    ASSERT_EQ(strip.getWidth(), 300);
+    // Every 20-wide cell holds ink, and nothing crosses into the next cell's edge columns.
+    for (int cell = 0; cell < 15; ++cell) {
+        int inked = 0, edges = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool opaque = strip.getData()[(y * 300 + cell * 20 + x) * 4 + 3] != 0;
+                inked += opaque;
+                edges += opaque && (x == 0 || x == 19);
+            }
+        EXPECT_GT(inked, 4) << "cell " << cell;
+        EXPECT_EQ(edges, 0) << "cell " << cell;
+    }
+    const char* bad[] = {
+        R"({"images": [{"id": "d", "width": 250, "height": 30, "kind": "digits", "label": "0123456789+-"}]})",
+        R"({"images": [{"id": "d", "width": 240, "height": 30, "kind": "digits"}]})",
+    };
+    for (const char* text : bad)
+        EXPECT_FALSE(readImageRecipe(text, &images, &error)) << text;
+}
+
 TEST(UiLayoutTool, WritesTheDocumentAndRefusesWhatTheClientWouldNotApply)
 {
     Folder out;

@@ -4,11 +4,13 @@
 
 #include "2d/CCLabel.h"
 #include "app/AppDelegate.h"
+#include "network/LevelUpNoticeHooks.h"
 #include "network/realtime/SceneRealtimePresenter.h"
 #include "platform/CCGLView.h"
 #include "scenes/SplashScene.h"
 #include "testing/LogCapture.h"
 #include "ui/AssetUpdateDialog.h"
+#include "ui/CharacterLevelUpNotifier.h"
 
 using startuptest::startupContent;
 using startuptest::StartupTest;
@@ -139,6 +141,14 @@ TEST_F(Launch, ALifecycleSwitchOfTheWrongTypeIsPassedOverAndTheSplashRuns)
     ASSERT_NE(dynamic_cast<AssetUpdateDialog*>(notice), nullptr);
     hooks.setDialogMessage(notice, "Máy chủ bảo trì sau 00:04:59");
     EXPECT_EQ(dynamic_cast<AssetUpdateDialog*>(notice)->messageLabel()->getString(), "Máy chủ bảo trì sau 00:04:59");
+    // Profile commits report level rises to the notifier from the launch on.
+    auto& levelUps = qarn::network::LevelUpNoticeHooks::instance();
+    ASSERT_TRUE(levelUps.onProfileCommitted && levelUps.clear);
+    levelUps.onProfileCommitted(42, 7, 4, 5, 2);
+    EXPECT_EQ(qarn::ui::CharacterLevelUpNotifier::pending().queue.size(), 1u);
+    levelUps.clear();
+    EXPECT_TRUE(qarn::ui::CharacterLevelUpNotifier::pending().queue.empty());
+    levelUps = qarn::network::LevelUpNoticeHooks();
 
     // The director's reset runs the exit teardown, once.
     harness.endDirector();

@@ -107,8 +107,11 @@ struct StartupContent {
         qarn::tools::BootstrapStoreOptions shipped;
         shipped.shippedOnly = true;
         shipped.fromStore = shippedStore;
-        shipped.extraEntries = {{"network_config.json", root + "network_config.json"},
-                                {"config/load_txt.txt", qarn::test::sourceDir() + "/content/config/load_txt.txt"}};
+        shipped.extraEntries = {
+            {"network_config.json", root + "network_config.json"},
+            {"config/load_txt.txt", qarn::test::sourceDir() + "/content/config/load_txt.txt"},
+            {"config/player_malename.txt", qarn::test::sourceDir() + "/content/config/player_malename.txt"},
+            {"config/player_femalename.txt", qarn::test::sourceDir() + "/content/config/player_femalename.txt"}};
         if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
             !qarn::tools::buildDownloadStore(shippedContent, shippedStore, keys, qarn::tools::DownloadStoreOptions(),
                                              &manifest, &error) ||

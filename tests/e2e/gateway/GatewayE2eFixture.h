@@ -38,7 +38,7 @@ public:
     void SetUp() override
     {
         qarn::threading::CocosThread::bindCurrentThread();
-        server() = std::make_unique<qarn::test::StandInServer>();
+        server() = std::make_unique<qarn::test::StandInServer>(serverOptions());
         std::string error;
         ASSERT_TRUE(server()->start(&error)) << error;
 
@@ -68,6 +68,12 @@ public:
         cocos2d::FileUtils::getInstance()->removeDirectory(root());
     }
 
+    // What the server is started with; a test program may change it before its environment runs.
+    static qarn::test::StandInServer::Options& serverOptions()
+    {
+        static qarn::test::StandInServer::Options s_options;
+        return s_options;
+    }
     static std::unique_ptr<qarn::test::StandInServer>& server()
     {
         static std::unique_ptr<qarn::test::StandInServer> s_server;

@@ -7,16 +7,20 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "AccountStore.h"
 #include "ContentStore.h"
+#include "GameServer.h"
 #include "KeyFile.h"
 #include "TestPaths.h"
 #include "StandInServer.h"
+#include "platform/CCImage.h"
 
 extern char** environ;
 
@@ -38,6 +42,30 @@ std::string readText(const std::string& path)
 }
 
 bool isPng(const std::string& path) { return readText(path).rfind("\x89PNG", 0) == 0; }
+
+
+// The picture at half size, opaque; an empty vector when it cannot be read.
+std::vector<unsigned char> halfSize(const std::string& path, int* width, int* height)
+{
+    cocos2d::Image image;
+    if (!image.initWithImageFile(path))
+        return {};
+    const int w = image.getWidth(), h = image.getHeight();
+    const int channels = image.hasAlpha() ? 4 : 3;
+    *width = w / 2;
+    *height = h / 2;
+    std::vector<unsigned char> out(static_cast<size_t>(*width) * *height * 4, 255);
+    for (int y = 0; y < *height; ++y)
+        for (int x = 0; x < *width; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += image.getData()[(static_cast<size_t>(2 * y + dy) * w + 2 * x + dx) * channels + ch];
+                out[(static_cast<size_t>(y) * *width + x) * 4 + ch] = static_cast<unsigned char>((sum + 2) / 4);
+            }
+    return out;
+}
 
 class ClientBinary : public ::testing::Test {
 protected:
@@ -68,8 +96,11 @@ protected:
         qarn::tools::BootstrapStoreOptions shipped;
         shipped.shippedOnly = true;
         shipped.fromStore = store;
-        shipped.extraEntries = {{"network_config.json", base + "network_config.json"},
-                                {"config/load_txt.txt", qarn::test::sourceDir() + "/content/config/load_txt.txt"}};
+        shipped.extraEntries = {
+            {"network_config.json", base + "network_config.json"},
+            {"config/load_txt.txt", qarn::test::sourceDir() + "/content/config/load_txt.txt"},
+            {"config/player_malename.txt", qarn::test::sourceDir() + "/content/config/player_malename.txt"},
+            {"config/player_femalename.txt", qarn::test::sourceDir() + "/content/config/player_femalename.txt"}};
         ASSERT_TRUE(qarn::tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, shipped,
                                                      &manifest, &error))
             << error;
@@ -83,7 +114,7 @@ protected:
     }
 
     // Runs the program to its end with its output in `log`; its exit status.
-    int runClient(const std::string& shots, std::string* log)
+    int runClient(const std::string& shots, std::string* log, const std::vector<std::string>& extraEnv = {})
     {
         fs::create_directories(shots);
         const std::string logPath = shots + "client.log";
@@ -96,6 +127,7 @@ protected:
         env.push_back("QARN_SCRIPTED_RUN=" + shots);
         env.push_back("QARN_SCRIPTED_RUN_SECONDS=120");
         env.push_back("XDG_DATA_HOME=" + base + "xdg");
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         if (!std::getenv("SDL_VIDEODRIVER"))
             env.push_back("SDL_VIDEODRIVER=offscreen");
         std::vector<char*> envp;
@@ -142,4 +174,71 @@ TEST_F(ClientBinary, AFirstStartDownloadsTheUpdateAndASecondFindsNothingNewBothQ
     ASSERT_EQ(runClient(second, &log), 0) << log;
     EXPECT_EQ(readText(second + "result.txt"), "hand-over\n");
     EXPECT_FALSE(fs::exists(second + "boot-download.png")) << "the update was kept: nothing to download";
+}
+
+// The whole way in: splash, boot with the update, home, registration, login, character creation,
+// loading, and the hand-over to the lobby, a picture at each step.
+TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHandOver)
+{
+    std::string log;
+    const std::string shots = base + "walk/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_01"}), 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "lobby-hand-over\n");
+    // Each step's picture was looked at by eye and is kept at half size. The form and the
+    // registration dialog hold still and are compared; the others move with the wall clock (the
+    // rig's pose, the bar, a random tip and name) and are only kept.
+    const bool write = std::getenv("QARN_WRITE_REFERENCE") && std::string(std::getenv("QARN_WRITE_REFERENCE")) == "1";
+    for (const char* step :
+         {"splash", "boot-download", "home", "register", "create-character", "loading", "lobby-hand-over"}) {
+        int w = 0, h = 0;
+        const auto actual = halfSize(shots + step + ".png", &w, &h);
+        ASSERT_FALSE(actual.empty()) << step;
+        const std::string reference =
+            qarn::test::sourceDir() + "/tests/e2e/startup/walk-" + step + "-reference.png";
+        if (write) {
+            cocos2d::Image image;
+            ASSERT_TRUE(image.initWithRawData(actual.data(), static_cast<ssize_t>(actual.size()), w, h, 8));
+            ASSERT_TRUE(image.saveToFile(reference, false));
+            continue;
+        }
+        if (std::string(step) != "home" && std::string(step) != "register")
+            continue;
+        cocos2d::Image expected;
+        ASSERT_TRUE(expected.initWithImageFile(reference)) << "no reference at " << reference;
+        ASSERT_EQ(expected.getWidth(), w) << step;
+        ASSERT_EQ(expected.getHeight(), h) << step;
+        const int channels = expected.hasAlpha() ? 4 : 3;
+        const int tolerance = 24;
+        int differing = 0;
+        long total = 0;
+        for (int i = 0; i < w * h; ++i) {
+            int worst = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int d = std::abs(int(actual[static_cast<size_t>(i) * 4 + ch]) -
+                                       int(expected.getData()[static_cast<size_t>(i) * channels + ch]));
+                worst = std::max(worst, d);
+                total += d;
+            }
+            differing += worst > tolerance ? 1 : 0;
+        }
+        EXPECT_LE(differing, w * h / 200)
+            << step << ": " << differing << " pixels differ, see " << shots << step << ".png";
+        EXPECT_LT(double(total) / (w * h * 3), 2.0) << step;
+    }
+    // The pictures stay in the build folder to be looked at.
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    for (const char* shot : {"splash.png", "boot-download.png", "home.png", "register.png", "create-character.png",
+                             "loading.png", "lobby-hand-over.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        std::error_code ignored;
+        fs::copy_file(shots + shot, kept + shot, fs::copy_options::overwrite_existing, ignored);
+    }
+    EXPECT_NE(log.find("Select character name config loaded: male=8, female=8"), std::string::npos) << log;
+    // The character the walk created is the server's.
+    const auto accountId = server->server().accounts().credentials("walker_01");
+    ASSERT_TRUE(accountId.has_value());
+    const auto character = server->server().accounts().characterJson(accountId->accountId);
+    ASSERT_TRUE(character.has_value());
+    EXPECT_NE(character->find("\"female\""), std::string::npos);
 }

@@ -90,9 +90,21 @@ protected:
         Director::getInstance()->setOpenGLView(view);
         view->setDesignResolutionSize(1200, 660, ResolutionPolicy::FIXED_HEIGHT);
     }
+    // Listeners capture the test's locals: they leave with the test, whatever way it ends.
+    void TearDown() override
+    {
+        for (EventListener* listener : listeners)
+            Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    }
+    void listen(EventListener* listener)
+    {
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+        listeners.push_back(listener);
+    }
     AutoreleasePool pool;
     App app;
     GLViewImpl* view = nullptr;
+    std::vector<EventListener*> listeners;
 };
 } // namespace
 
@@ -109,7 +121,6 @@ TEST_F(DesktopView, OpensA1200x660GlesWindow)
 
 TEST_F(DesktopView, MouseIsTouchZeroInDesignPointsAndKeysAndTextArrive)
 {
-    auto* dispatcher = Director::getInstance()->getEventDispatcher();
     std::vector<Vec2> began, moved, ended;
     auto* touch = EventListenerTouchOneByOne::create();
     touch->onTouchBegan = [&](Touch* t, Event*) {
@@ -118,15 +129,15 @@ TEST_F(DesktopView, MouseIsTouchZeroInDesignPointsAndKeysAndTextArrive)
     };
     touch->onTouchMoved = [&](Touch* t, Event*) { moved.push_back(t->getLocation()); };
     touch->onTouchEnded = [&](Touch* t, Event*) { ended.push_back(t->getLocation()); };
-    dispatcher->addEventListenerWithFixedPriority(touch, 1);
+    listen(touch);
     std::vector<EventKeyboard::KeyCode> keys;
     auto* keyboard = EventListenerKeyboard::create();
     keyboard->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) { keys.push_back(k); };
-    dispatcher->addEventListenerWithFixedPriority(keyboard, 1);
+    listen(keyboard);
     float scrollY = 0;
     auto* mouse = EventListenerMouse::create();
     mouse->onMouseScroll = [&](EventMouse* m) { scrollY = m->getScrollY(); };
-    dispatcher->addEventListenerWithFixedPriority(mouse, 1);
+    listen(mouse);
 
     view->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 300, 165));
     SDL_Event motion{};
@@ -174,14 +185,13 @@ TEST_F(DesktopView, MouseIsTouchZeroInDesignPointsAndKeysAndTextArrive)
 // still delete or break lines in an open text field.
 TEST_F(DesktopView, HeldKeysPressOnceAndRepeatOnlyInText)
 {
-    auto* dispatcher = Director::getInstance()->getEventDispatcher();
     std::vector<std::string> seen;
     auto* keyboard = EventListenerKeyboard::create();
     keyboard->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) {
         seen.push_back("down " + std::to_string(int(k)));
     };
     keyboard->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) { seen.push_back("up " + std::to_string(int(k))); };
-    dispatcher->addEventListenerWithFixedPriority(keyboard, 1);
+    listen(keyboard);
 
     view->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE));
     for (int i = 0; i < 5; ++i)
@@ -199,7 +209,6 @@ TEST_F(DesktopView, HeldKeysPressOnceAndRepeatOnlyInText)
     EXPECT_EQ(sink.deletes, 4);
     sink.detachWithIME();
     view->setIMEKeyboardState(false);
-    dispatcher->removeEventListener(keyboard);
 }
 
 TEST_F(DesktopView, MinimiseRestoreResizeAndSafeArea)

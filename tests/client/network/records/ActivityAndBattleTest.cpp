@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "JsonTestUtil.h"
-#include "network/BattleRoom.h"
+#include "network/records/BattleRoom.h"
 #include "network/records/DailyActivityState.h"
 
 namespace qarn::network {

@@ -4,7 +4,7 @@
 
 #include "JsonTestUtil.h"
 #include "KeyTable.h"
-#include "network/BattleRoom.h"
+#include "network/records/BattleRoom.h"
 #include "network/records/InventoryRecords.h"
 #include "network/records/PetRecords.h"
 

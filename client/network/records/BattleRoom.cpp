@@ -1,4 +1,4 @@
-#include "network/BattleRoom.h"
+#include "network/records/BattleRoom.h"
 
 #include <algorithm>
 

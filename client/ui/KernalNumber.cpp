@@ -1,0 +1,121 @@
+#include "ui/KernalNumber.h"
+
+#include "2d/CCSprite.h"
+#include "assets/BootstrapAssetManager.h"
+#include "assets/RemoteAssetManager.h"
+#include "base/CCConsole.h"
+#include "renderer/CCTexture2D.h"
+
+namespace qarn::ui {
+
+KernalNumber* KernalNumber::create(const std::string& assetPath, const std::string& text, float glyphHeight)
+{
+    std::string error;
+    cocos2d::Texture2D* texture =
+        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(assetPath, "main", &error);
+    if (!texture) {
+        error.clear();
+        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(assetPath, "main", &error);
+    }
+    if (!texture) {
+        cocos2d::log("KernalNumber asset unavailable (%s): %s", assetPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    return createWithTexture(texture, text, glyphHeight, assetPath);
+}
+
+KernalNumber* KernalNumber::createWithTexture(cocos2d::Texture2D* texture, const std::string& text, float glyphHeight,
+                                              const std::string& assetPath)
+{
+    if (!texture || !(glyphHeight > 0.f))
+        return nullptr;
+    auto* number = new (std::nothrow) KernalNumber();
+    if (number && number->initWithTexture(texture, text, glyphHeight, symbolsForAsset(assetPath))) {
+        number->autorelease();
+        return number;
+    }
+    delete number;
+    return nullptr;
+}
+
+std::string KernalNumber::symbolsForAsset(const std::string& assetPath)
+{
+    const size_t slash = assetPath.find_last_of("/\\");
+    std::string stem = slash == std::string::npos ? assetPath : assetPath.substr(slash + 1);
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos)
+        stem.resize(dot);
+    if (stem == "digit17")
+        return "0123456789+-/";
+    if (stem == "digit19")
+        return "0123456789+-/%.";
+    if (stem == "digit10" || stem == "digit18" || stem == "digit20" || stem == "digit21")
+        return "0123456789";
+    return "0123456789+-";
+}
+
+KernalNumber::~KernalNumber()
+{
+    if (_texture)
+        _texture->release();
+}
+
+bool KernalNumber::initWithTexture(cocos2d::Texture2D* texture, const std::string& text, float glyphHeight,
+                                   const std::string& symbols)
+{
+    if (!Node::init() || !texture || !(glyphHeight > 0.f) || symbols.empty())
+        return false;
+    texture->retain();
+    if (_texture)
+        _texture->release();
+    _texture = texture;
+    _text = text;
+    _symbols = symbols;
+    _glyphHeight = glyphHeight;
+    setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
+    setIgnoreAnchorPointForPosition(false);
+    rebuild();
+    return true;
+}
+
+void KernalNumber::setValue(const std::string& text)
+{
+    if (text == _text)
+        return;
+    _text = text;
+    rebuild();
+}
+
+void KernalNumber::rebuild()
+{
+    removeAllChildren();
+    if (!_texture || _symbols.empty()) {
+        setContentSize(cocos2d::Size::ZERO);
+        return;
+    }
+    const cocos2d::Size size = _texture->getContentSize();
+    const float cell = size.width / static_cast<float>(_symbols.size());
+    if (!(cell > 0.f) || !(size.height > 0.f)) {
+        setContentSize(cocos2d::Size::ZERO);
+        return;
+    }
+    const float advance = _glyphHeight * cell / size.height;
+    const float scale = _glyphHeight / size.height;
+    float x = 0.f;
+    for (char c : _text) {
+        const size_t index = _symbols.find(c);
+        if (index == std::string::npos)
+            continue;
+        cocos2d::Sprite* glyph = cocos2d::Sprite::createWithTexture(
+            _texture, cocos2d::Rect(cell * static_cast<float>(index), 0.f, cell, size.height), false);
+        if (!glyph)
+            continue;
+        glyph->setScale(scale);
+        glyph->setPosition(cocos2d::Vec2(x + advance / 2, _glyphHeight / 2));
+        addChild(glyph);
+        x += advance;
+    }
+    setContentSize(cocos2d::Size(x, _glyphHeight));
+}
+
+} // namespace qarn::ui

@@ -1,0 +1,267 @@
+#pragma once
+// Character creation and the loading scene against the stand-in server: the home tests' package
+// and helpers, with the server serving the whole development store, downloaded once per program
+// as a first start would, so that the scenes find their downloaded pictures and rigs.
+#include "../home/HomeFixture.h"
+
+#include <cstdlib>
+
+#include "PixelTestSupport.h"
+#include "TestPaths.h"
+#include "2d/CCTransition.h"
+#include "core/updates/NativeUpdateRules.h"
+#include "platform/CCImage.h"
+#include "scenes/BootLoadingScene.h"
+#include "scenes/CharacterNameValidation.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/SelectCharacterScene.h"
+#include "testing/OffscreenGL.h"
+#include "ui/GameNotification.h"
+
+namespace creationtest {
+
+namespace fs = std::filesystem;
+using hometest::HomeEnvironment;
+
+class CreationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        qarn::threading::CocosThread::bindCurrentThread();
+        qarn::test::StandInServer::Options options;
+        options.contentDir = qarn::test::binaryDir() + "/stand-in/store";
+        HomeEnvironment::server() = std::make_unique<qarn::test::StandInServer>(options);
+        std::string error;
+        ASSERT_TRUE(HomeEnvironment::server()->start(&error)) << error;
+
+        std::string& root = HomeEnvironment::root();
+        root = hometest::makeTempDir("qarn-creation-package");
+        fs::create_directories(root + "assets/security");
+        fs::create_directories(root + "writable");
+        fs::copy(qarn::test::binaryDir() + "/package/fonts", root + "assets/fonts", fs::copy_options::recursive);
+        fs::copy_file(qarn::test::StandInServer::caPath(), root + "assets/security/cacert-20260925.pem");
+        const std::string configPath = root + "network_config.json";
+        std::ofstream(configPath) << "{\"serverBaseUrl\":\"" << HomeEnvironment::server()->baseUrl()
+                                  << "\",\"apiReadTimeoutSeconds\":10}";
+        const std::string config = qarn::test::sourceDir() + "/content/config/";
+        qarn::tools::KeyFile keys;
+        qarn::tools::ManifestSpec manifest;
+        qarn::tools::BootstrapStoreOptions shipped;
+        shipped.shippedOnly = true;
+        shipped.fromStore = options.contentDir;
+        shipped.extraEntries = {{"network_config.json", configPath},
+                                {"config/load_txt.txt", config + "load_txt.txt"},
+                                {"config/player_malename.txt", config + "player_malename.txt"},
+                                {"config/player_femalename.txt", config + "player_femalename.txt"}};
+        ASSERT_TRUE(qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error)) << error;
+        ASSERT_TRUE(qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content",
+                                                     root + "assets/core.dat", keys, shipped, &manifest, &error))
+            << error;
+
+        auto* files = cocos2d::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(root);
+        files->setWritablePath(root + "writable/");
+        files->setSearchPaths({});
+        files->addSearchPath("assets/", true);
+        auto& assets = qarn::assets::RemoteAssetManager::instance();
+        ASSERT_TRUE(assets.initialize(&error)) << error;
+
+        // The first start's update: everything the package does not ship.
+        cocos2d::testing::EngineHarness harness;
+        bool checked = false, checkOk = false, downloaded = false, downloadOk = false;
+        assets.checkForUpdates(
+            BootLoadingScene::buildManifestUrl(HomeEnvironment::server()->baseUrl(), qarn::updates::kClientVersion), "",
+            [&](bool ok, const qarn::assets::AssetUpdateInfo&, const std::string& text) {
+                checked = true;
+                checkOk = ok;
+                error = text;
+            });
+        ASSERT_TRUE(stepUntil(harness, [&] { return checked; })) << "no answer to the manifest check";
+        ASSERT_TRUE(checkOk) << error;
+        assets.downloadPending({}, [&](bool ok, const std::string& text) {
+            downloaded = true;
+            downloadOk = ok;
+            error = text;
+        });
+        ASSERT_TRUE(stepUntil(harness, [&] { return downloaded; })) << "the download did not finish";
+        ASSERT_TRUE(downloadOk) << error;
+        harness.endDirector();
+    }
+
+    void TearDown() override
+    {
+        HomeEnvironment::server().reset();
+        std::error_code ignored;
+        fs::remove_all(HomeEnvironment::root(), ignored);
+    }
+
+    static bool stepUntil(cocos2d::testing::EngineHarness& harness, const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            harness.step(0.0f);
+            std::this_thread::yield();
+        }
+        return true;
+    }
+};
+
+// What the lobby hand-over was asked for.
+struct LobbyCall {
+    std::string name;
+    int64_t accountId = 0;
+};
+
+class CreationTest : public hometest::HomeTest {
+protected:
+    void SetUp() override
+    {
+        hometest::HomeTest::SetUp();
+        // Rigs are measured by drawing them when a GL context exists, and the measure is kept for
+        // the process: every test has one, so that pictures do not depend on the test order.
+        requireGL();
+        // The real next scenes from the home scene; a plain lobby stand-in after loading.
+        qarn::home::LoginHandOver::instance() = {};
+        qarn::loading::LobbyHandOver::instance().lobbyScene = [this](const qarn::network::CharacterProfile& p) {
+            lobbyCalls.push_back({p.name, p.accountId});
+            if (!lobbyAvailable)
+                return static_cast<cocos2d::Scene*>(nullptr);
+            cocos2d::Scene* lobby = cocos2d::Scene::create();
+            lobby->setName("lobby-stand-in");
+            return lobby;
+        };
+    }
+
+    void TearDown() override
+    {
+        qarn::loading::LobbyHandOver::instance() = {};
+        hometest::HomeTest::TearDown();
+    }
+
+    // A registered account logged in through the client; its id.
+    int64_t loggedIn(const std::string& user, const std::string& password = "matkhau!9")
+    {
+        const int64_t id = registerAccount(user, password);
+        bool done = false, ok = false;
+        client().login(user, password,
+                       [&](bool success, const qarn::network::LoginResult&, const qarn::network::ApiError&) {
+                           done = true;
+                           ok = success;
+                       });
+        EXPECT_TRUE(pump([&] { return done; }));
+        EXPECT_TRUE(ok);
+        return id;
+    }
+
+    // The scene the director shows, looking through a transition.
+    static cocos2d::Scene* shownScene()
+    {
+        cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene();
+        if (auto* transition = dynamic_cast<cocos2d::TransitionScene*>(running))
+            return transition->getInScene();
+        return running;
+    }
+
+    // Frames of 1/60 s until `done` holds, answers arriving as they come.
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 60 * 60)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (done())
+                return true;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+            harness->step(1.0f / 60.0f);
+            while (client().requestQueue().inFlight() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
+        return done();
+    }
+
+    std::string toastText() const
+    {
+        cocos2d::Node* toast = current ? current->getChildByName(qarn::ui::GameNotification::kNodeName) : nullptr;
+        for (const std::string& text : labelTexts(toast))
+            if (!text.empty())
+                return text;
+        return {};
+    }
+
+    SelectCharacterScene* showCreation(int64_t accountId)
+    {
+        SelectCharacterScene* creation = SelectCharacterScene::createScene(accountId, "ten");
+        EXPECT_NE(creation, nullptr);
+        if (!creation)
+            return nullptr;
+        harness->runScene(creation);
+        harness->step();
+        current = creation;
+        return creation;
+    }
+
+    // Half size, compared with a reference checked by eye; QARN_WRITE_REFERENCE=1 rewrites it.
+    static void requireGL()
+    {
+        std::string error;
+        ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
+    }
+
+    void expectMatchesReference(cocos2d::Node* drawn, const std::string& name)
+    {
+        const int w = 1200, h = 660;
+        rendertest::Canvas canvas(w, h);
+        ASSERT_TRUE(canvas.draw(drawn));
+        const cocos2d::Image* full = canvas.image();
+        const int hw = w / 2, hh = h / 2;
+        std::vector<unsigned char> bytes(static_cast<size_t>(hw) * hh * 4);
+        for (int y = 0; y < hh; ++y)
+            for (int x = 0; x < hw; ++x)
+                for (int ch = 0; ch < 4; ++ch) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            sum += full->getData()[(static_cast<size_t>(2 * y + dy) * w + 2 * x + dx) * 4 + ch];
+                    bytes[(static_cast<size_t>(hh - 1 - y) * hw + x) * 4 + ch] =
+                        ch == 3 ? 255 : static_cast<unsigned char>((sum + 2) / 4);
+                }
+        cocos2d::Image actual;
+        actual.initWithRawData(bytes.data(), static_cast<ssize_t>(bytes.size()), hw, hh, 8);
+        const std::string reference =
+            qarn::test::sourceDir() + "/tests/client/scenes/creation/" + name + "-reference.png";
+        const std::string actualPath = qarn::test::binaryDir() + "/creation-" + name + "-actual.png";
+        const char* write = std::getenv("QARN_WRITE_REFERENCE");
+        if (write && std::string(write) == "1") {
+            ASSERT_TRUE(actual.saveToFile(reference, true));
+            GTEST_SKIP() << "reference written to " << reference;
+        }
+        cocos2d::Image expected;
+        ASSERT_TRUE(expected.initWithImageFile(reference)) << "no reference image at " << reference;
+        ASSERT_EQ(expected.getWidth(), hw);
+        ASSERT_EQ(expected.getHeight(), hh);
+        const int channelTolerance = 24;
+        int differing = 0;
+        long totalDiff = 0;
+        const int pixels = hw * hh;
+        for (int i = 0; i < pixels; ++i) {
+            int worst = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int d = std::abs(int(actual.getData()[i * 4 + ch]) - int(expected.getData()[i * 4 + ch]));
+                worst = std::max(worst, d);
+                totalDiff += d;
+            }
+            differing += worst > channelTolerance ? 1 : 0;
+        }
+        const double meanDiff = double(totalDiff) / (pixels * 3);
+        const bool ok = differing <= pixels / 200 && meanDiff < 2.0;
+        if (!ok)
+            actual.saveToFile(actualPath, true);
+        EXPECT_TRUE(ok) << differing << " pixels differ by more than " << channelTolerance << ", mean difference "
+                        << meanDiff << "; the frame drawn is at " << actualPath;
+    }
+
+    cocos2d::Scene* current = nullptr;
+    std::vector<LobbyCall> lobbyCalls;
+    bool lobbyAvailable = true;
+};
+
+} // namespace creationtest

@@ -1,0 +1,4 @@
+#include "CreationFixture.h"
+
+static ::testing::Environment* const s_environment =
+    ::testing::AddGlobalTestEnvironment(new creationtest::CreationEnvironment);

@@ -1,0 +1,147 @@
+// The notices and shared widgets drawn offscreen from the development content, each compared at
+// half size with a reference image that was checked by eye.
+#include "UiFixture.h"
+
+#include "2d/CCLabel.h"
+#include "2d/CCLayer.h"
+#include "2d/CCSprite.h"
+#include "ReferenceImage.h"
+#include "assets/BootstrapAssetManager.h"
+#include "core/PlayerDataStore.h"
+#include "network/records/BattleRoom.h"
+#include "network/records/CharacterProfile.h"
+#include "renderer/CCTexture2D.h"
+#include "testing/OffscreenGL.h"
+#include "ui/AvatarView.h"
+#include "ui/CharacterLevelUpNotifier.h"
+#include "ui/CharacterLevelUpPreview.h"
+#include "ui/ContextActionMenu.h"
+#include "ui/GameLabel.h"
+#include "ui/KernalNumber.h"
+#include "ui/Nameplate.h"
+#include "ui/PowerChangeNotification.h"
+#include "ui/RewardNotification.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class WidgetScreenshot : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        uitest::UiTest::SetUp();
+        std::string error;
+        if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &error))
+            GTEST_FAIL() << "no GL context: " << error;
+        // Something to draw over.
+        scene->addChild(LayerColor::create(Color4B(40, 110, 80, 255)), -1);
+        Label* behind = qarn::ui::createGameLabel("Sảnh chính", 40);
+        behind->setPosition(Vec2(600, 80));
+        scene->addChild(behind);
+        qarn::ui::PowerChangeNotification::pending().reset();
+    }
+    void TearDown() override
+    {
+        qarn::ui::PowerChangeNotification::pending().reset();
+        qarn::ui::CharacterLevelUpNotifier::clear();
+        qarn::store::PlayerDataStore::instance().clear();
+        uitest::UiTest::TearDown();
+    }
+    static Sprite* shipped(const std::string& path)
+    {
+        std::string error;
+        Texture2D* texture =
+            qarn::assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
+        return texture ? Sprite::createWithTexture(texture) : nullptr;
+    }
+};
+
+qarn::network::AdventureBattleReward reward(const std::string& type, int64_t quantity, const std::string& name = "")
+{
+    qarn::network::AdventureBattleReward r;
+    r.rewardType = type;
+    r.quantity = quantity;
+    r.name = name;
+    return r;
+}
+
+} // namespace
+
+TEST_F(WidgetScreenshot, RewardStream)
+{
+    qarn::ui::RewardNotification::show(
+        scene,
+        std::vector<qarn::network::AdventureBattleReward>{reward("Coin", 500), reward("CharExp", 20),
+                                                          reward("Item", 3, "Bình máu"), reward("Pet", 1, "Rồng lửa")});
+    harness.step();
+    harness.advance(0.66f, 0.02f);
+    uitest::expectMatchesReference(scene, "reward-stream");
+}
+
+TEST_F(WidgetScreenshot, PowerBanner)
+{
+    qarn::ui::PowerChangeNotification::show(scene, 250, qarn::ui::PowerChangeNotification::Options(1250, 1.8f, 0));
+    harness.step();
+    harness.advance(1.0f, 0.02f);
+    Node* banner = scene->getChildByName(qarn::ui::PowerChangeNotification::kNodeName);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getOpacity(), 255);
+    uitest::expectMatchesReference(scene, "power-banner");
+}
+
+TEST_F(WidgetScreenshot, LevelUpPopup)
+{
+    qarn::network::CharacterProfile profile;
+    profile.accountId = 42;
+    profile.id = 7;
+    qarn::store::PlayerDataStore::instance().setProfile(profile);
+    qarn::ui::CharacterLevelUpNotifier::onProfileCommitted(42, 7, 6, 8, 4);
+    harness.advance(0.5f, 0.02f);
+    ASSERT_NE(scene->getChildByName(qarn::ui::CharacterLevelUpNotifier::kAutoPreviewName), nullptr);
+    uitest::expectMatchesReference(scene, "level-up-popup");
+}
+
+TEST_F(WidgetScreenshot, ContextMenu)
+{
+    std::vector<qarn::ui::ContextAction> actions{
+        {"/assets/imgs/img9987.bin", Rect(0, 0, 73, 38), nullptr, 0, 0},
+        {"/assets/imgs/img9965.bin", Rect(0, 0, 110, 42), nullptr, 0, 0},
+        {"/assets/imgs/img9966.bin", Rect(0, 0, 84, 42), nullptr, 0, 0},
+        {"/assets/imgs/img7207.bin", Rect(0, 0, 106, 52), nullptr, 0, 0},
+    };
+    actions[2].enabled = false;
+    auto* menu = qarn::ui::ContextActionMenu::create(actions, [](const std::string& path) { return shipped(path); });
+    ASSERT_NE(menu, nullptr);
+    menu->show(scene, 500);
+    harness.step();
+    harness.advance(0.4f, 0.02f);
+    uitest::expectMatchesReference(scene, "context-menu");
+}
+
+TEST_F(WidgetScreenshot, NameplateWithAvatar)
+{
+    qarn::network::CharacterProfile profile;
+    profile.armatureId = 2;
+    qarn::ui::AvatarView* avatar = qarn::ui::AvatarView::create(profile, qarn::ui::AvatarStyle::Hud, 0);
+    ASSERT_NE(avatar, nullptr);
+    avatar->fitToFrame(Rect(420, 260, 120, 120));
+    scene->addChild(avatar);
+    qarn::ui::AvatarView* pet = qarn::ui::AvatarView::create("/assets/icons/110001.bin", 0);
+    ASSERT_NE(pet, nullptr);
+    pet->fitToFrame(Rect(660, 260, 120, 120));
+    scene->addChild(pet);
+
+    qarn::ui::Nameplate* plate = qarn::ui::Nameplate::create("Hoa Mộc Lan");
+    ASSERT_NE(plate, nullptr);
+    if (qarn::ui::KernalNumber* level = qarn::ui::KernalNumber::create("/assets/kernal/digit0.bin", "12", 20))
+        plate->setLeadingNode(level, 5);
+    plate->setPosition(Vec2(480, 410));
+    scene->addChild(plate);
+    qarn::ui::Nameplate* petPlate = qarn::ui::Nameplate::create("Rồng lửa");
+    ASSERT_NE(petPlate, nullptr);
+    petPlate->setPosition(Vec2(720, 410));
+    scene->addChild(petPlate);
+    harness.step();
+    uitest::expectMatchesReference(scene, "nameplate-avatar");
+}

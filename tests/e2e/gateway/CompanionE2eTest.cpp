@@ -1,0 +1,132 @@
+// The duck incubator, the guardian and the leaderboards against the stand-in: a hatched batch and
+// an upgraded guardian show in the committed profile, and the board lists real accounts.
+#include "GatewayE2eFixture.h"
+
+#include "GameServer.h"
+#include "db/Database.h"
+#include "network/records/LeaderboardRecords.h"
+
+using namespace gwe2e;
+
+namespace {
+
+class CompanionE2e : public E2eTest {
+protected:
+    // Two pets of the lowest rank outside the formation, straight into the account's rows.
+    std::vector<int64_t> addBenchPets(int64_t accountId)
+    {
+        return E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
+            const int64_t character =
+                tx.integer("SELECT id FROM characters WHERE account_id = ?1", accountId).value_or(0);
+            std::vector<int64_t> ids;
+            for (int i = 0; i < 2; ++i) {
+                tx.exec("INSERT INTO pets (character_id, template_id, created_at) VALUES (?1, 11102, 0)", character);
+                ids.push_back(tx.integer("SELECT MAX(id) FROM pets").value_or(0));
+            }
+            return ids;
+        });
+    }
+    int64_t cardsInBag(int32_t templateId) const
+    {
+        int64_t total = 0;
+        for (const CharacterInventoryBag& bag : client->session().profile.inventories)
+            for (const CharacterInventoryItem& item : bag.items)
+                total += item.templateId == templateId ? item.quantity : 0;
+        return total;
+    }
+};
+
+TEST_F(CompanionE2e, HatchABatchOfPetsIntoDuckCards)
+{
+    const int64_t account = enterWithCharacter();
+    ASSERT_GT(account, 0);
+    const std::vector<int64_t> pets = addBenchPets(account);
+
+    bool done = false;
+    DuckIncubatorState rules;
+    client->getDuckIncubatorState(account, [&](bool ok, const DuckIncubatorState& s, const ApiError& e) {
+        EXPECT_TRUE(ok) << e.message;
+        rules = s;
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    ASSERT_FALSE(rules.ranks.empty());
+    const DuckIncubatorRule& lowest = rules.ranks.front();
+    const int64_t coinsBefore = client->session().profile.coins;
+
+    done = false;
+    DuckIncubatorMutationResult result;
+    client->hatchDuckCard(
+        account, pets,
+        [&](bool ok, const DuckIncubatorMutationResult& r, const ApiError& e) {
+            EXPECT_TRUE(ok) << e.code << e.message;
+            result = r;
+            done = true;
+        },
+        lowest.hatchCoinCost * 2);
+    ASSERT_TRUE(pump([&] { return done; }));
+    EXPECT_EQ(result.operation, "hatch");
+    EXPECT_EQ(result.rewardItemTemplateId, lowest.cardTemplateId);
+    EXPECT_EQ(result.rewardQuantity, 2);
+    EXPECT_TRUE(result.hasCharacter);
+    EXPECT_EQ(cardsInBag(lowest.cardTemplateId), 2);
+    EXPECT_EQ(client->session().profile.coins, coinsBefore - lowest.hatchCoinCost * 2);
+}
+
+TEST_F(CompanionE2e, UpgradeTheGuardian)
+{
+    const int64_t account = enterWithCharacter();
+    ASSERT_GT(account, 0);
+    ASSERT_TRUE(client->session().profile.hasGuardian);
+    const int32_t before = client->session().profile.guardian.level;
+    bool done = false;
+    client->upgradeGuardian(account, before, [&](bool ok, const GuardianState& g, const ApiError& e) {
+        EXPECT_TRUE(ok) << e.code;
+        EXPECT_TRUE(e.code.empty()) << e.code;
+        EXPECT_EQ(g.level, before + 1);
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    EXPECT_EQ(client->session().profile.guardian.level, before + 1);
+
+    done = false;
+    client->guardianPersonality(account, "state", 0, 0, 0, "",
+                                [&](bool ok, const GuardianPersonalityState& s, const ApiError& e) {
+                                    EXPECT_TRUE(ok) << e.code;
+                                    EXPECT_EQ(s.rows.size(), 5u);
+                                    done = true;
+                                });
+    ASSERT_TRUE(pump([&] { return done; }));
+}
+
+TEST_F(CompanionE2e, TheLeaderboardListsRealAccounts)
+{
+    ASSERT_GT(enterWithCharacter(), 0);
+    const std::string firstName = client->session().profile.name;
+    client->clearSession();
+    const int64_t second = enterWithCharacter();
+    ASSERT_GT(second, 0);
+    const std::string secondName = client->session().profile.name;
+
+    bool done = false;
+    qarn::leaderboard::LeaderboardViewData view;
+    client->getLeaderboard(second, "",
+                           [&](bool ok, const qarn::leaderboard::LeaderboardViewData& v, const ApiError& e) {
+                               EXPECT_TRUE(ok) << e.code << e.message;
+                               view = v;
+                               done = true;
+                           });
+    ASSERT_TRUE(pump([&] { return done; }));
+    std::vector<std::string> names;
+    for (const auto& row : view.playerPower.rows)
+        names.push_back(row.name);
+    EXPECT_NE(std::find(names.begin(), names.end(), firstName), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), secondName), names.end());
+    EXPECT_GE(view.playerPower.ownRank, 1);
+    ASSERT_EQ(view.petRowsBySubTab.size(), 5u);
+    EXPECT_FALSE(view.petRowsBySubTab[0].empty());
+    ASSERT_FALSE(view.personalRanking.sections.empty());
+    EXPECT_EQ(view.personalRanking.sections[0].headerTitle, secondName);
+}
+
+} // namespace

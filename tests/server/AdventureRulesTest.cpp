@@ -1,0 +1,274 @@
+// The adventure map and the trial tower on the stand-in: stage unlocks and stars, daily attempts
+// and their purchase, star rewards, sweeps of cleared modes; tower refreshes, timed sweeps and how
+// they end.
+#include "RulesFixture.h"
+
+namespace qarn::test {
+namespace {
+
+constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+
+class AdventureRules : public RulesTest {
+protected:
+    void clear(int32_t stageId, int32_t modeId, int32_t stars)
+    {
+        write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT OR REPLACE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
+                    " best_stars, clears, first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)",
+                    me.characterId, modeId, stageId, stageId / 100, stars);
+        });
+    }
+    rapidjson::Document map(int32_t mapId = 101)
+    {
+        return json(call("adventure.map", ",\"mapId\":" + std::to_string(mapId)));
+    }
+    const rapidjson::Value& stage(const rapidjson::Document& detail, int32_t stageId)
+    {
+        for (const char* list : {"stages", "bossStages"})
+            for (const auto& s : detail[list].GetArray())
+                if (s["stageId"].GetInt() == stageId)
+                    return s;
+        ADD_FAILURE() << "no stage " << stageId;
+        return detail;
+    }
+    GatewayAnswer sweep(int32_t stageId, int32_t modeId, int32_t count, const std::string& id = "")
+    {
+        return call("adventure.stage.sweep",
+                    ",\"mapId\":101,\"stageId\":" + std::to_string(stageId) +
+                        ",\"stageModeId\":" + std::to_string(modeId) + ",\"count\":" + std::to_string(count) +
+                        (id.empty() ? "" : ",\"clientRequestId\":\"" + id + "\""));
+    }
+    void setTower(int32_t current, int32_t highest)
+    {
+        write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT OR REPLACE INTO trial_tower_progress (character_id, current_floor, highest_floor)"
+                    " VALUES (?1, ?2, ?3)",
+                    me.characterId, current, highest);
+        });
+    }
+};
+
+TEST_F(AdventureRules, StagesOpenInOrderAndBossStagesAfterTheRegularOnes)
+{
+    auto detail = map();
+    EXPECT_TRUE(flag(stage(detail, 10101), "/isUnlocked"));
+    EXPECT_FALSE(flag(stage(detail, 10102), "/isUnlocked"));
+    EXPECT_FALSE(flag(detail, "/bossStagesUnlocked"));
+    EXPECT_EQ(integer(detail, "/mapStarMax"), 15);
+    EXPECT_EQ(text(stage(detail, 10105), "/stageType"), "boss");
+    EXPECT_EQ(text(stage(detail, 10101), "/modes/0/mode"), "easy");
+    EXPECT_EQ(text(stage(detail, 10101), "/modes/0/clearRewardsJson").find("\"rewardType\":\"Coin\""), 2u);
+
+    clear(10101, 101012, 2);
+    clear(10102, 101021, 3);
+    clear(10103, 101031, 1);
+    clear(10104, 101041, 3);
+    detail = map();
+    EXPECT_EQ(integer(detail, "/totalStars"), 9);
+    EXPECT_EQ(integer(stage(detail, 10101), "/bestStars"), 2);
+    EXPECT_TRUE(flag(stage(detail, 10101), "/modes/1/isCleared"));
+    EXPECT_FALSE(flag(stage(detail, 10101), "/modes/0/isCleared"));
+    EXPECT_TRUE(flag(detail, "/bossStagesUnlocked"));
+    EXPECT_TRUE(flag(stage(detail, 10105), "/isUnlocked"));
+    // The next chapter waits for the boss and for its level.
+    EXPECT_FALSE(flag(stage(map(102), 10201), "/isUnlocked"));
+    clear(10105, 101051, 3);
+    EXPECT_FALSE(flag(stage(map(102), 10201), "/isUnlocked")) << "level 3 is below the map's 8";
+    setLevels(me, 8, 1);
+    EXPECT_TRUE(flag(stage(map(102), 10201), "/isUnlocked"));
+    EXPECT_EQ(codeOf(call("adventure.map", ",\"mapId\":999")), "MAP_NOT_FOUND");
+}
+
+TEST_F(AdventureRules, BattleStartsAndSweepsSpendTheDailyAttempts)
+{
+    setLevels(me, 3, 30);
+    write([&](server::db::Transaction& tx) {
+        tx.exec("INSERT INTO adventure_attempts (character_id, stage_id, business_date, used, purchases)"
+                " VALUES (?1, 10101, '2026-03-02', 9, 0)",
+                me.characterId);
+    });
+    const std::string start =
+        ",\"mapId\":101,\"stageId\":10101,\"stageModeId\":101011,\"clientRequestId\":\"stage-101011-" +
+        std::to_string(me.player.accountId) + "\"";
+    const std::string id = text(json(call("adventure.battle.start", start)), "/roomId");
+    completed(me, "adventure.battle.get", id);
+    ASSERT_TRUE(flag(json(call("adventure.battle.finish", ",\"battleId\":\"" + id + "\"")), "/victory"));
+    EXPECT_EQ(integer(stage(map(), 10101), "/dailyAttemptsRemaining"), 0);
+    EXPECT_EQ(codeOf(call("adventure.battle.start", start)), "ADVENTURE_ATTEMPTS_EXHAUSTED");
+    EXPECT_EQ(codeOf(sweep(10101, 101011, 1)), "ADVENTURE_ATTEMPTS_EXHAUSTED");
+
+    // A purchase: diamonds for ten more, once a day.
+    const int64_t diamonds = column(me, "diamonds");
+    const auto bought = json(call("adventure.attempts.purchase", ",\"mapId\":101,\"stageId\":10101"));
+    EXPECT_EQ(integer(bought, "/character/diamonds"), diamonds - 100);
+    auto s = map();
+    EXPECT_EQ(integer(stage(s, 10101), "/dailyAttemptsRemaining"), 10);
+    EXPECT_EQ(integer(stage(s, 10101), "/dailyAttemptPurchasesRemaining"), 0);
+    EXPECT_EQ(codeOf(call("adventure.attempts.purchase", ",\"mapId\":101,\"stageId\":10101")),
+              "ADVENTURE_ATTEMPT_PURCHASE_LIMIT");
+    EXPECT_EQ(codeOf(call("adventure.attempts.purchase", ",\"mapId\":101,\"stageId\":10201")), "STAGE_NOT_FOUND");
+    EXPECT_EQ(integer(stage(map(), 10102), "/dailyAttemptsRemaining"), 10) << "each stage counts its own";
+
+    // The players' next day starts again.
+    server.admin().advanceClock(kDayMs);
+    s = map();
+    EXPECT_EQ(integer(stage(s, 10101), "/dailyAttemptsRemaining"), 10);
+    EXPECT_EQ(integer(stage(s, 10101), "/dailyAttemptPurchasesRemaining"), 1);
+}
+
+TEST_F(AdventureRules, StarRewardsNeedTheirStarsAndAreClaimedOnce)
+{
+    auto claim = [&](int32_t rewardId) {
+        return call("adventure.star-reward.claim", ",\"mapId\":101,\"rewardId\":" + std::to_string(rewardId));
+    };
+    const auto refused = claim(1011);
+    EXPECT_EQ(refused.status, 409);
+    const auto body = json(refused);
+    EXPECT_EQ(text(body, "/code"), "ADVENTURE_STARS_NOT_ENOUGH");
+    EXPECT_EQ(text(body, "/missing/0/kind"), "AdventureStars");
+    EXPECT_EQ(integer(body, "/missing/0/missingQuantity"), 5);
+
+    clear(10101, 101011, 3);
+    clear(10102, 101021, 3);
+    const int64_t coins = column(me, "coins");
+    EXPECT_EQ(claim(1011).status, 200);
+    EXPECT_EQ(column(me, "coins"), coins + 2000);
+    EXPECT_EQ(codeOf(claim(1011)), "STAR_REWARD_ALREADY_CLAIMED");
+    EXPECT_EQ(column(me, "coins"), coins + 2000);
+    EXPECT_EQ(integer(json(claim(1012)), "/missing/0/missingQuantity"), 4);
+    EXPECT_EQ(codeOf(claim(1021)), "STAR_REWARD_NOT_FOUND") << "another map's reward";
+    const auto detail = map();
+    EXPECT_TRUE(flag(detail, "/starRewards/0/isClaimed"));
+    EXPECT_FALSE(flag(detail, "/starRewards/1/isClaimed"));
+}
+
+TEST_F(AdventureRules, SweepsOfClearedModes)
+{
+    clear(10101, 101011, 2);
+    struct Row {
+        const char* name;
+        int32_t stageId;
+        int32_t modeId;
+        int32_t count;
+        int status;
+        const char* code;
+    } rows[] = {
+        {"mode never cleared", 10101, 101012, 1, 409, "ADVENTURE_STAGE_NOT_CLEARED"},
+        {"stage never cleared", 10102, 101021, 1, 409, "ADVENTURE_STAGE_NOT_CLEARED"},
+        {"unknown mode", 10101, 101099, 1, 404, "STAGE_MODE_NOT_FOUND"},
+        {"count 0", 10101, 101011, 0, 400, "INVALID_PAYLOAD"},
+        {"more than today's attempts", 10101, 101011, 11, 409, "ADVENTURE_ATTEMPTS_EXHAUSTED"},
+        {"more stamina than there is", 10101, 101011, 3, 409, "INSUFFICIENT_STAMINA"},
+    };
+    auto setStamina = [&](int32_t points) {
+        write([&](server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET stamina = ?2 WHERE id = ?1", me.characterId, points);
+        });
+    };
+    setStamina(20);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto answer = sweep(row.stageId, row.modeId, row.count);
+        EXPECT_EQ(answer.status, row.status);
+        EXPECT_EQ(codeOf(answer), row.code);
+    }
+    ASSERT_EQ(column(me, "stamina"), 20) << "refusals spend nothing";
+    setStamina(100);
+    const int64_t stamina = column(me, "stamina");
+
+    const int64_t coins = column(me, "coins");
+    const auto swept = json(sweep(10101, 101011, 3, "sweep-a-1"));
+    EXPECT_TRUE(flag(swept, "/victory"));
+    EXPECT_EQ(integer(swept, "/starsEarned"), 2);
+    EXPECT_EQ(text(swept, "/rewards/0/rewardType"), "Coin");
+    EXPECT_EQ(integer(swept, "/rewards/0/quantity"), 900);
+    EXPECT_EQ(column(me, "coins"), coins + 900);
+    EXPECT_EQ(column(me, "stamina"), stamina - 24);
+    // The same id again is the same sweep.
+    EXPECT_EQ(integer(json(sweep(10101, 101011, 3, "sweep-a-1")), "/rewards/0/quantity"), 900);
+    EXPECT_EQ(column(me, "coins"), coins + 900);
+    EXPECT_EQ(integer(stage(map(), 10101), "/dailyAttemptsRemaining"), 7);
+}
+
+TEST_F(AdventureRules, ItemSourcesFollowTheStageDrops)
+{
+    const auto sources = json(call("adventure.item-sources", ",\"itemTemplateId\":1020"));
+    ASSERT_EQ(sources["sources"].Size(), 6u) << "two stages on each of three maps";
+    EXPECT_EQ(integer(sources, "/sources/0/mapId"), 101);
+    EXPECT_EQ(integer(sources, "/sources/0/stage/stageId"), 10102);
+    EXPECT_TRUE(flag(sources, "/sources/0/isMapUnlocked"));
+    EXPECT_FALSE(flag(sources, "/sources/2/isMapUnlocked"));
+    EXPECT_EQ(json(call("adventure.item-sources", ",\"itemTemplateId\":1031"))["sources"].Size(), 0u)
+        << "star rewards are no drop";
+    EXPECT_EQ(codeOf(call("adventure.item-sources", ",\"itemTemplateId\":424242")), "ITEM_NOT_FOUND");
+}
+
+TEST_F(AdventureRules, TowerRefreshesAreFreeOnceADayThenBought)
+{
+    setTower(6, 5);
+    const int64_t diamonds = column(me, "diamonds");
+    auto state = json(call("trial-tower.refresh", ",\"purchaseIfNeeded\":false"));
+    EXPECT_EQ(integer(state, "/state/currentFloor"), 1);
+    EXPECT_EQ(integer(state, "/state/highestFloor"), 5);
+    EXPECT_EQ(integer(state, "/state/runId"), 2);
+    EXPECT_EQ(integer(state, "/state/freeRefreshesRemaining"), 0);
+    EXPECT_EQ(integer(state, "/state/nextRefreshPrice"), 50);
+    EXPECT_EQ(integer(state, "/character/trialTower/runId"), 2);
+    EXPECT_EQ(codeOf(call("trial-tower.refresh", ",\"purchaseIfNeeded\":false")), "TRIAL_TOWER_REFRESH_UNAVAILABLE");
+    state = json(call("trial-tower.refresh", ",\"purchaseIfNeeded\":true"));
+    EXPECT_EQ(integer(state, "/state/nextRefreshPrice"), 100);
+    EXPECT_EQ(integer(state, "/state/purchasedRefreshes"), 1);
+    EXPECT_EQ(column(me, "diamonds"), diamonds - 50);
+    server.admin().advanceClock(kDayMs);
+    state = json(call("trial-tower.state"));
+    EXPECT_EQ(integer(state, "/state/freeRefreshesRemaining"), 1);
+    EXPECT_EQ(integer(state, "/state/nextRefreshPrice"), 0);
+}
+
+TEST_F(AdventureRules, TowerSweepsRunOnTheClockAndEndByFinishOrCancel)
+{
+    setTower(1, 10);
+    EXPECT_EQ(codeOf(call("trial-tower.sweep.start", ",\"targetFloor\":11")), "TRIAL_TOWER_SWEEP_FLOOR_INVALID");
+    EXPECT_EQ(codeOf(call("trial-tower.sweep.start", ",\"targetFloor\":0")), "TRIAL_TOWER_SWEEP_FLOOR_INVALID");
+    auto state = json(call("trial-tower.sweep.start", ",\"targetFloor\":10"));
+    EXPECT_EQ(text(state, "/state/sweep/status"), "Running");
+    EXPECT_EQ(integer(state, "/state/sweep/remainingSeconds"), 300);
+    const std::string id = text(state, "/state/sweep/sweepId");
+    EXPECT_EQ(codeOf(call("trial-tower.sweep.start", ",\"targetFloor\":10")), "TRIAL_TOWER_SWEEP_RUNNING");
+    EXPECT_EQ(codeOf(call("trial-tower.refresh", ",\"purchaseIfNeeded\":true")), "TRIAL_TOWER_SWEEP_RUNNING");
+    EXPECT_EQ(codeOf(call("trial-tower.battle.start", ",\"floor\":1,\"clientRequestId\":\"t-1\"")),
+              "TRIAL_TOWER_SWEEP_RUNNING");
+
+    server.admin().advanceClock(95000);
+    state = json(call("trial-tower.sweep.status"));
+    EXPECT_EQ(integer(state, "/state/sweep/nextFloor"), 4);
+    EXPECT_EQ(integer(state, "/state/sweep/remainingSeconds"), 205);
+
+    // Cancelled: the three floors done count, the rest does not.
+    const int64_t coins = column(me, "coins");
+    EXPECT_EQ(codeOf(call("trial-tower.sweep.cancel", ",\"instant\":false,\"sweepId\":\"other\"")),
+              "TRIAL_TOWER_SWEEP_NOT_FOUND");
+    state = json(call("trial-tower.sweep.cancel", ",\"instant\":false,\"sweepId\":\"" + id + "\""));
+    EXPECT_EQ(integer(state, "/state/currentFloor"), 4);
+    EXPECT_EQ(text(state, "/state/sweep/status"), "Idle");
+    EXPECT_EQ(column(me, "coins"), coins + 100 * (1 + 2 + 3));
+    EXPECT_EQ(integer(state, "/rewards/0/quantity"), 600);
+
+    // Finished at once: the floors still to go cost diamonds; floor 5 opens a mystery battle.
+    state = json(call("trial-tower.sweep.start", ",\"targetFloor\":6"));
+    const std::string second = text(state, "/state/sweep/sweepId");
+    EXPECT_NE(second, id);
+    server.admin().advanceClock(30000);
+    const int64_t diamonds = column(me, "diamonds");
+    state = json(call("trial-tower.sweep.finish", ",\"instant\":true,\"sweepId\":\"" + second + "\""));
+    EXPECT_EQ(integer(state, "/state/currentFloor"), 7);
+    EXPECT_EQ(column(me, "diamonds"), diamonds - 2 * 5);
+    EXPECT_EQ(integer(state, "/state/mysteryCount"), 1);
+    EXPECT_EQ(integer(state, "/state/mysteries/0/sourceFloor"), 5);
+    EXPECT_EQ(integer(state, "/character/trialTower/currentFloor"), 7);
+    EXPECT_EQ(codeOf(call("trial-tower.sweep.finish", ",\"instant\":true,\"sweepId\":\"" + second + "\"")),
+              "TRIAL_TOWER_SWEEP_NOT_FOUND");
+}
+
+} // namespace
+} // namespace qarn::test

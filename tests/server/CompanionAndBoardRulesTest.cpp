@@ -1,0 +1,258 @@
+// The duck incubator, the guardian, the character's look and the leaderboards on a fresh
+// stand-in: each answer comes from the rows and changes them as the rules say.
+#include "PlayerFixture.h"
+
+namespace qarn::test {
+namespace {
+
+class CompanionRules : public PlayerTest {
+protected:
+    int64_t characterId()
+    {
+        return server.server().database().read([&](server::db::Transaction& tx) {
+            return tx.integer("SELECT id FROM characters WHERE account_id = ?1", player.accountId).value_or(0);
+        });
+    }
+    // A pet outside the formation.
+    int64_t addBenchPet(int templateId)
+    {
+        const int64_t character = characterId();
+        return server.server().database().write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) VALUES (?1, ?2, 0)", character,
+                    templateId);
+            return tx.integer("SELECT MAX(id) FROM pets").value_or(0);
+        });
+    }
+    void addItem(int templateId, int quantity)
+    {
+        const int64_t character = characterId();
+        server.server().database().write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
+                    character, templateId, quantity);
+            return 0;
+        });
+    }
+    int64_t formationPet()
+    {
+        const int64_t character = characterId();
+        return server.server().database().read([&](server::db::Transaction& tx) {
+            return tx.integer("SELECT pet_id FROM formation WHERE character_id = ?1 LIMIT 1", character).value_or(0);
+        });
+    }
+    void setMaturity(int maturity)
+    {
+        const int64_t character = characterId();
+        server.server().database().write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT INTO guardians (character_id, maturity) VALUES (?1, ?2)"
+                    " ON CONFLICT (character_id) DO UPDATE SET maturity = excluded.maturity",
+                    character, maturity);
+            return 0;
+        });
+    }
+};
+
+TEST_F(CompanionRules, HatchingTurnsBenchPetsIntoCardsAtTheStatedPrice)
+{
+    const int64_t a = addBenchPet(11102); // rank D: 100 coins
+    const int64_t b = addBenchPet(51230); // rank SSS: 6400 coins
+    const int64_t before = coins();
+    const std::string ids = ",\"petIds\":[" + std::to_string(a) + "," + std::to_string(b) + "]";
+
+    struct Row {
+        const char* name;
+        std::string members;
+        int status;
+        const char* code;
+    } refusals[] = {
+        {"price changed", ids + ",\"expectedCoinCost\":100", 409, "DUCK_INCUBATOR_PRICE_CHANGED"},
+        {"a pet in the formation", ",\"petIds\":[" + std::to_string(formationPet()) + "]", 409,
+         "DUPLICATE_PET_IN_FORMATION"},
+        {"someone else's pet", ",\"petIds\":[999999]", 404, "PET_NOT_FOUND"},
+        {"the same pet twice", ",\"petIds\":[" + std::to_string(a) + "," + std::to_string(a) + "]", 400,
+         "INVALID_PAYLOAD"},
+        {"nothing", ",\"petIds\":[]", 400, "DUCK_HATCH_FAILED"},
+    };
+    for (const auto& row : refusals) {
+        SCOPED_TRACE(row.name);
+        const GatewayAnswer answer = call("duck-incubator.hatch", row.members);
+        EXPECT_EQ(answer.status, row.status) << answer.body;
+        EXPECT_EQ(codeOf(answer), row.code);
+        EXPECT_EQ(coins(), before);
+    }
+
+    const GatewayAnswer hatched = call("duck-incubator.hatch", ids + ",\"expectedCoinCost\":6500");
+    ASSERT_EQ(hatched.status, 200) << hatched.body;
+    const auto reply = json(hatched);
+    EXPECT_EQ(text(reply, "/operation"), "hatch");
+    EXPECT_EQ(integer(reply, "/coinCost"), 6500);
+    EXPECT_EQ(integer(reply, "/rewardItemTemplateId"), 7001);
+    EXPECT_EQ(integer(reply, "/rewards/1/templateId"), 7007);
+    EXPECT_EQ(coins(), before - 6500);
+    EXPECT_EQ(itemCount(7001), 1);
+    EXPECT_EQ(itemCount(7007), 1);
+    EXPECT_EQ(call("duck-incubator.hatch", ",\"petIds\":[" + std::to_string(a) + "]").status, 404) << "the pet is gone";
+}
+
+TEST_F(CompanionRules, FusingTakesSixCardsOfARankForOneOfTheNext)
+{
+    const auto rules = json(call("duck-incubator.state"));
+    EXPECT_EQ(integer(rules, "/state/fuseMaterialQuantity"), 6);
+    EXPECT_EQ(text(rules, "/state/ranks/0/rank"), "D");
+    EXPECT_EQ(integer(rules, "/state/ranks/0/fuseResultCardTemplateId"), 7002);
+    EXPECT_EQ(integer(rules, "/state/ranks/6/fuseResultCardTemplateId"), 0);
+
+    addItem(7001, 13);
+    addItem(7007, 6);
+    const int64_t before = coins();
+    struct Row {
+        const char* name;
+        std::string members;
+        int status;
+        const char* code;
+    } refusals[] = {
+        {"highest rank", ",\"cardTemplateId\":7007", 409, "DUCK_FUSE_MAX_RANK"},
+        {"not a card", ",\"cardTemplateId\":1012", 404, "DUCK_INCUBATOR_RULE_NOT_FOUND"},
+        {"too few", ",\"cardTemplateId\":7002", 409, "INSUFFICIENT_DUCK_CARDS"},
+        {"batch beyond the cards",
+         ",\"cardTemplateId\":0,\"cardTemplateIds\":[7001,7001,7001],\"expectedCoinCost\":900", 409,
+         "INSUFFICIENT_DUCK_CARDS"},
+        {"batch price changed", ",\"cardTemplateId\":0,\"cardTemplateIds\":[7001,7001],\"expectedCoinCost\":1", 409,
+         "DUCK_INCUBATOR_PRICE_CHANGED"},
+    };
+    for (const auto& row : refusals) {
+        SCOPED_TRACE(row.name);
+        const GatewayAnswer answer = call("duck-incubator.fuse", row.members);
+        EXPECT_EQ(answer.status, row.status) << answer.body;
+        EXPECT_EQ(codeOf(answer), row.code);
+    }
+    EXPECT_EQ(coins(), before);
+
+    const GatewayAnswer fused =
+        call("duck-incubator.fuse", ",\"cardTemplateId\":0,\"cardTemplateIds\":[7001,7001],\"expectedCoinCost\":600");
+    ASSERT_EQ(fused.status, 200) << fused.body;
+    EXPECT_EQ(integer(json(fused), "/rewardQuantity"), 2);
+    EXPECT_EQ(itemCount(7001), 1);
+    EXPECT_EQ(itemCount(7002), 2);
+    EXPECT_EQ(coins(), before - 600);
+}
+
+TEST_F(CompanionRules, GuardianStepsAndPersonality)
+{
+    const auto profile = json(call("character.profile"));
+    EXPECT_EQ(integer(profile, "/guardian/maturity"), 1);
+    const int64_t before = coins();
+    EXPECT_EQ(codeOf(call("guardian.upgrade", ",\"expectedMaturity\":2")), "GUARDIAN_STATE_CHANGED");
+    const GatewayAnswer step = call("guardian.upgrade", ",\"expectedMaturity\":1");
+    ASSERT_EQ(step.status, 200) << step.body;
+    EXPECT_EQ(integer(json(step), "/guardian/maturity"), 2);
+    EXPECT_EQ(integer(json(step), "/character/guardian/maturity"), 2);
+    EXPECT_EQ(coins(), before - 200);
+
+    const auto state = json(call("guardian.personality",
+                                 ",\"action\":\"state\",\"stat\":0,\"count\":0,"
+                                 "\"expectedRevision\":0,\"configVersion\":\"\""));
+    const std::string version = text(state, "/state/configVersion");
+    ASSERT_EQ(version.size(), 64u);
+    EXPECT_EQ(integer(state, "/state/rows/4/limit"), 100);
+    const auto add = [&](int64_t revision, const std::string& config) {
+        return call("guardian.personality",
+                    ",\"action\":\"add\",\"stat\":2,\"count\":1,\"expectedRevision\":" + std::to_string(revision) +
+                        ",\"configVersion\":\"" + config + "\"");
+    };
+    // A newborn guardian opens no personality level yet: the stage that does is named.
+    const GatewayAnswer early = add(0, version);
+    EXPECT_EQ(early.status, 409);
+    const auto requirement = json(early);
+    EXPECT_EQ(text(requirement, "/code"), "GUARDIAN_PERSONALITY_STAGE");
+    EXPECT_EQ(integer(requirement, "/requirement/requiredStage"), 3);
+    EXPECT_EQ(integer(requirement, "/requirement/requiredMaturity"), 40);
+    EXPECT_EQ(integer(requirement, "/requirement/currentStage"), 1);
+    EXPECT_EQ(integer(requirement, "/requirement/currentMaturity"), 2);
+
+    setMaturity(40);
+    addItem(1013, 5);
+    EXPECT_EQ(codeOf(add(0, std::string(64, 'a'))), "GUARDIAN_PERSONALITY_CONFIG_CHANGED");
+    const GatewayAnswer added = add(0, version);
+    ASSERT_EQ(added.status, 200) << added.body;
+    const auto after = json(added);
+    EXPECT_EQ(integer(after, "/state/revision"), 1);
+    EXPECT_GE(integer(after, "/state/rows/1/points"), 5);
+    EXPECT_LE(integer(after, "/state/rows/1/points"), 15);
+    EXPECT_EQ(integer(after, "/state/starStones"), 4);
+    EXPECT_EQ(codeOf(add(0, version)), "GUARDIAN_STATE_CHANGED") << "a second add on the old revision";
+}
+
+TEST_F(CompanionRules, TheLookOfAnOwnedPet)
+{
+    const auto options = json(call("character.appearance.options"));
+    const int64_t original = integer(options, "/originalArmatureId");
+    EXPECT_TRUE(original == 1 || original == 2) << original;
+    EXPECT_EQ(integer(options, "/currentArmatureId"), original);
+    ASSERT_GE(integer(options, "/options/0/armatureId"), 1);
+    const int64_t pet = integer(options, "/options/0/petTemplateId");
+    EXPECT_EQ(codeOf(call("character.appearance.change", ",\"petTemplateId\":51230")), "APPEARANCE_NOT_OWNED");
+    const GatewayAnswer changed = call("character.appearance.change", ",\"petTemplateId\":" + std::to_string(pet));
+    ASSERT_EQ(changed.status, 200) << changed.body;
+    EXPECT_EQ(integer(json(changed), "/character/armatureId"), pet);
+    EXPECT_NE(text(json(changed), "/character/armatureAssetUrl").find("/assets/pets/"), std::string::npos);
+    const GatewayAnswer back = call("character.appearance.change", ",\"petTemplateId\":0");
+    EXPECT_EQ(integer(json(back), "/character/armatureId"), original);
+}
+
+TEST_F(CompanionRules, BoardsRankEveryCharacter)
+{
+    GatewayConnection other(server.baseUrl());
+    const Player second = enterWithCharacter(other, "lan");
+    ASSERT_GT(second.accountId, 0);
+    const auto board = json(call("leaderboard.get", ",\"limit\":50"));
+    ASSERT_TRUE(board.HasMember("playerPowerRows"));
+    EXPECT_EQ(board["playerPowerRows"].Size(), 2u);
+    EXPECT_EQ(board["playerStarRows"].Size(), 2u);
+    EXPECT_EQ(board["petRowsBySubTab"].Size(), 5u);
+    EXPECT_EQ(board["equipmentRowsBySubTab"].Size(), 4u);
+    EXPECT_GE(integer(board, "/ownPlayerPowerRank"), 1);
+    EXPECT_GE(integer(board, "/playerPowerRows/0/value"), integer(board, "/playerPowerRows/1/value"));
+    EXPECT_EQ(text(board, "/personalRanking/sections/0/playerRows/0/name"), "hoa");
+    const auto one = json(call("leaderboard.get", ",\"limit\":1"));
+    EXPECT_EQ(one["playerPowerRows"].Size(), 1u);
+    EXPECT_EQ(call("leaderboard.get", ",\"limit\":0").status, 400);
+}
+
+TEST_F(CompanionRules, ComposingATreasureFromItsFragments)
+{
+    const int ids[] = {370801, 370802, 370803};
+    auto seen = [&](const std::vector<int64_t>& quantities) {
+        std::string out = R"(,"treasureTemplateId":3708,"expectedFragments":[)";
+        for (size_t i = 0; i < 3; ++i)
+            out += std::string(i ? "," : "") + R"({"templateId":)" + std::to_string(ids[i]) + R"(,"quantity":)" +
+                std::to_string(quantities[i]) + "}";
+        return out + "]";
+    };
+    const auto state = json(call("treasure-hunt.state"));
+    EXPECT_EQ(integer(state, "/state/artifacts/0/templateId"), 3708);
+    std::vector<int64_t> before;
+    for (int id : ids)
+        before.push_back(itemCount(id));
+    EXPECT_EQ(integer(state, "/state/artifacts/0/fragments/0/quantity"), before[0]);
+    if (before[0] == 0 || before[1] == 0 || before[2] == 0) {
+        EXPECT_EQ(codeOf(call("treasure-fragment.compose", seen(before))), "INSUFFICIENT_TREASURE_FRAGMENTS");
+    }
+    for (int id : ids)
+        addItem(id, 1);
+    EXPECT_EQ(codeOf(call("treasure-fragment.compose", seen(before))), "TREASURE_FRAGMENT_STATE_CHANGED");
+    EXPECT_EQ(codeOf(call("treasure-fragment.compose", R"(,"treasureTemplateId":1012,"expectedFragments":[])")),
+              "TREASURE_FRAGMENT_COMPOSE_UNSUPPORTED");
+    std::vector<int64_t> now;
+    for (int64_t q : before)
+        now.push_back(q + 1);
+    const int64_t treasures = itemCount(3708);
+    const GatewayAnswer composed = call("treasure-fragment.compose", seen(now));
+    ASSERT_EQ(composed.status, 200) << composed.body;
+    EXPECT_EQ(integer(json(composed), "/state/artifacts/0/fragments/2/quantity"), before[2]);
+    EXPECT_EQ(integer(json(composed), "/character/treasureHuntState/maxSlots"), 60);
+    EXPECT_EQ(itemCount(3708), treasures + 1);
+    EXPECT_EQ(itemCount(370801), before[0]);
+}
+
+} // namespace
+} // namespace qarn::test
