@@ -1,0 +1,204 @@
+// Arena, wallet and battle room starts on the scripted transport: the arena envelope and its bot
+// session id, the wallet's kept request id, the ready-team check, the adventure start's derived id
+// and the monument chest claim's reconciliation.
+#include "GatewayFixture.h"
+
+using namespace gwtest;
+
+namespace {
+
+std::string keyOrder(const std::string& payload)
+{
+    rapidjson::Document d;
+    d.Parse(payload.c_str());
+    std::string keys;
+    for (const auto& m : d.GetObject())
+        keys += std::string(keys.empty() ? "" : ",") + m.name.GetString();
+    return keys;
+}
+
+std::string member(const std::string& payload, const char* key)
+{
+    rapidjson::Document d;
+    d.Parse(payload.c_str());
+    return d.IsObject() && d.HasMember(key) && d[key].IsString() ? d[key].GetString() : "<missing>";
+}
+
+// A level-9 character with one owned pet, in the formation or not.
+std::string characterWithTeam(bool inFormation)
+{
+    CharacterSpec spec;
+    std::string json = characterJson(spec);
+    json.pop_back();
+    return json + R"(,"pets":[{"id":5,"petTemplateId":11102,"name":"Mèo"}],"activePetId":{"DanhSachPetBattle":[)" +
+        (inFormation ? "5" : "") + R"(],"DanhSachPetSupport":[]}})";
+}
+
+void loseConnection(FakeTransport& transport)
+{
+    GatewayHttpResponse lost; // no HTTP status at all
+    lost.present = true;
+    lost.errorText = "connection reset";
+    transport.answer(transport.posted.size() - 1, lost);
+}
+
+class ArenaRequests : public ClientTest {
+protected:
+    void SetUp() override
+    {
+        ClientTest::SetUp();
+        loginAs(42, "tok-1", characterWithTeam(true));
+    }
+    std::string lastBotId() const { return member(transport->posted.back().payload(), "botSessionId"); }
+};
+
+TEST_F(ArenaRequests, TheEnvelopeKeepsItsKeyOrderAndOneBotIdPerLogin)
+{
+    client->callArena("arena.battle.start", 42, 9, "offer-1", "", 3, nullptr, 2);
+    const std::string first = lastBotId();
+    EXPECT_EQ(keyOrder(transport->posted.back().payload()),
+              "accountId,botSessionId,accessToken,opponentId,expectedRevision,choiceIndex,offerId,battleId");
+    ASSERT_EQ(first.size(), 32u);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+    transport->replyNext(503, "");
+    client->callArena("arena.state", 42, 0, "", "", 0, nullptr);
+    EXPECT_EQ(keyOrder(transport->posted.back().payload()),
+              "accountId,botSessionId,accessToken,opponentId,expectedRevision,offerId,battleId")
+        << "no choiceIndex below 0";
+    EXPECT_EQ(lastBotId(), first) << "stable within the login";
+    EXPECT_EQ(client->arenaBotSessionId(), first);
+    transport->replyNext(503, "");
+
+    loginAs(42, "tok-2", characterWithTeam(true));
+    EXPECT_TRUE(client->arenaBotSessionId().empty()) << "a login forgets the old one";
+    client->callArena("arena.state", 42, 0, "", "", 0, nullptr);
+    const std::string second = lastBotId();
+    EXPECT_EQ(second.size(), 32u);
+    EXPECT_NE(second, first) << "new after re-login";
+    transport->replyNext(503, "");
+    client->callArena("arena.state", 42, 0, "", "", 0, nullptr);
+    EXPECT_EQ(lastBotId(), second);
+    transport->replyNext(503, "");
+
+    // Another account's call is refused before anything is sent.
+    const size_t sent = transport->posted.size();
+    std::string code;
+    client->callArena("arena.state", 43, 0, "", "", 0,
+                      [&](bool, const std::string&, const ApiError& e) { code = e.code; });
+    EXPECT_EQ(code, "INVALID_SESSION");
+    EXPECT_EQ(transport->posted.size(), sent);
+}
+
+TEST_F(ArenaRequests, AChestClaimIsReconciledWhenUncertainAndPassedThroughWhenRefused)
+{
+    struct Row {
+        const char* name;
+        int64_t status;
+        bool reconciles;
+    };
+    const Row rows[] = {{"server failure", 503, true}, {"refused", 409, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int calls = 0;
+        bool ok = true;
+        ApiError error;
+        client->arenaMonumentChests(42, 1, 4, true, [&](bool r, const ArenaMonumentChests&, const ApiError& e) {
+            ++calls;
+            ok = r;
+            error = e;
+        });
+        ASSERT_EQ(transport->posted.back().address(), "arena.monument.claim");
+        transport->replyNext(row.status, R"({"code":"ARENA_CHEST_UNAVAILABLE","message":"x"})");
+        if (row.reconciles) {
+            EXPECT_EQ(calls, 0) << "the caller hears after the reconciliation";
+            ASSERT_EQ(transport->posted.back().address(), "character.profile");
+            transport->replyNext(200, characterWithTeam(true));
+        } else {
+            EXPECT_NE(transport->posted.back().address(), "character.profile");
+            EXPECT_EQ(error.code, "ARENA_CHEST_UNAVAILABLE");
+            EXPECT_EQ(error.httpStatus, 409);
+        }
+        EXPECT_EQ(transport->unanswered(), 0u);
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(ok) << "a failed claim is never reported as done";
+    }
+}
+
+TEST_F(ArenaRequests, TheWalletKeepsItsIdAcrossAConnectionFailureAndTakesANewOneAfter409)
+{
+    client->walletExecute("exchange", 1000, 2, "cfg-1", nullptr);
+    const std::string first = member(transport->posted.back().payload(), "requestId");
+    EXPECT_EQ(keyOrder(transport->posted.back().payload()),
+              "accountId,accessToken,action,amount,revision,configurationToken,requestId");
+    ASSERT_NE(first, "<missing>");
+    EXPECT_TRUE(isGuidRequestId(first)) << first;
+    loseConnection(*transport);
+
+    client->walletExecute("exchange", 1000, 2, "cfg-1", nullptr);
+    EXPECT_EQ(member(transport->posted.back().payload(), "requestId"), first) << "kept: it may have been applied";
+    transport->replyNext(502, "");
+    client->walletExecute("exchange", 1000, 2, "cfg-1", nullptr);
+    EXPECT_EQ(member(transport->posted.back().payload(), "requestId"), first) << "kept after a server failure";
+    transport->replyNext(409, R"({"code":"WALLET_REVISION_CHANGED","message":"x"})");
+
+    client->walletExecute("exchange", 1000, 2, "cfg-1", nullptr);
+    const std::string second = member(transport->posted.back().payload(), "requestId");
+    EXPECT_TRUE(isGuidRequestId(second)) << second;
+    EXPECT_NE(second, first) << "a definite refusal settles the old id";
+    transport->replyNext(409, R"({"code":"WALLET_REVISION_CHANGED","message":"x"})");
+
+    // Actions that move no money carry no id.
+    client->walletExecute("state", 0, 0, "", nullptr);
+    EXPECT_EQ(member(transport->posted.back().payload(), "requestId"), "<missing>");
+    transport->replyNext(503, "");
+}
+
+TEST_F(ArenaRequests, StartsWithoutAReadyTeamAreRefusedWithNothingSent)
+{
+    loginAs(42, "tok-1", characterWithTeam(false));
+    using Start = std::function<void(GameApiClient&, BattleRoomCallback)>;
+    const std::pair<const char*, Start> starts[] = {
+        {"adventure", [](GameApiClient& c, BattleRoomCallback cb) { c.startAdventureBattle(42, 1, 2, 3, cb); }},
+        {"tower", [](GameApiClient& c, BattleRoomCallback cb) { c.startTrialTowerBattle(42, 4, cb); }},
+        {"mystery", [](GameApiClient& c, BattleRoomCallback cb) { c.startTrialTowerMysteryBattle(42, "m-1", cb); }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        const size_t sent = transport->posted.size();
+        int calls = 0;
+        ApiError error;
+        start(*client, [&](bool ok, const BattleRoom&, const ApiError& e) {
+            ++calls;
+            EXPECT_FALSE(ok);
+            error = e;
+        });
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(error.code, "PET_TEAM_EMPTY");
+        EXPECT_EQ(error.httpStatus, 409);
+        EXPECT_EQ(transport->posted.size(), sent) << "nothing sent";
+    }
+}
+
+TEST_F(ArenaRequests, EveryAdventureStartOfAStageModeCarriesOneDerivedId)
+{
+    for (int round = 0; round < 2; ++round) {
+        client->startAdventureBattle(42, 1, 2, 3, nullptr);
+        EXPECT_EQ(transport->posted.back().address(), "adventure.battle.start");
+        EXPECT_EQ(transport->posted.back().payload(),
+                  R"({"accountId":42,"mapId":1,"stageId":2,"stageModeId":3,"clientRequestId":"stage-3-42",)"
+                  R"("accessToken":"tok-1"})");
+        transport->replyNext(503, "");
+    }
+    client->startAdventureBattle(42, 1, 2, 7, nullptr);
+    EXPECT_EQ(member(transport->posted.back().payload(), "clientRequestId"), "stage-7-42");
+    transport->replyNext(503, "");
+    client->startTrialTowerBattle(42, 4, nullptr);
+    const std::string tower = member(transport->posted.back().payload(), "clientRequestId");
+    EXPECT_EQ(tower.rfind("tower-4-42-", 0), 0u) << tower;
+    transport->replyNext(503, "");
+    client->startTrialTowerBattle(42, 4, nullptr);
+    EXPECT_NE(member(transport->posted.back().payload(), "clientRequestId"), tower) << "each floor start is new";
+    transport->replyNext(503, "");
+}
+
+} // namespace
