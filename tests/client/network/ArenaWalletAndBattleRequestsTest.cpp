@@ -3,9 +3,15 @@
 // and the monument chest claim's reconciliation.
 #include "GatewayFixture.h"
 
+#include "core/localization/LocalizedText.h"
+
 using namespace gwtest;
 
 namespace {
+
+namespace vi = qarn::localization::vi;
+
+std::string text(std::size_t index) { return qarn::localization::localVi[index]; }
 
 std::string keyOrder(const std::string& payload)
 {
@@ -51,6 +57,8 @@ protected:
     }
     std::string lastBotId() const { return member(transport->posted.back().payload(), "botSessionId"); }
 };
+
+using BattleRequests = ArenaRequests;
 
 TEST_F(ArenaRequests, TheEnvelopeKeepsItsKeyOrderAndOneBotIdPerLogin)
 {
@@ -153,7 +161,7 @@ TEST_F(ArenaRequests, TheWalletKeepsItsIdAcrossAConnectionFailureAndTakesANewOne
     transport->replyNext(503, "");
 }
 
-TEST_F(ArenaRequests, StartsWithoutAReadyTeamAreRefusedWithNothingSent)
+TEST_F(BattleRequests, StartsWithoutAReadyTeamAreRefusedWithNothingSent)
 {
     loginAs(42, "tok-1", characterWithTeam(false));
     using Start = std::function<void(GameApiClient&, BattleRoomCallback)>;
@@ -179,7 +187,7 @@ TEST_F(ArenaRequests, StartsWithoutAReadyTeamAreRefusedWithNothingSent)
     }
 }
 
-TEST_F(ArenaRequests, EveryAdventureStartOfAStageModeCarriesOneDerivedId)
+TEST_F(BattleRequests, EveryAdventureStartOfAStageModeCarriesOneDerivedId)
 {
     for (int round = 0; round < 2; ++round) {
         client->startAdventureBattle(42, 1, 2, 3, nullptr);
@@ -199,6 +207,165 @@ TEST_F(ArenaRequests, EveryAdventureStartOfAStageModeCarriesOneDerivedId)
     client->startTrialTowerBattle(42, 4, nullptr);
     EXPECT_NE(member(transport->posted.back().payload(), "clientRequestId"), tower) << "each floor start is new";
     transport->replyNext(503, "");
+}
+
+TEST_F(BattleRequests, EachRoomOperationHasItsOwnUnreadableAnswer)
+{
+    using Call = std::function<void(GameApiClient&, BattleRoomCallback)>;
+    struct Row {
+        const char* name;
+        Call call;
+        const char* address;
+        std::string message; // what an unreadable room says
+        const char* code;
+    };
+    const Row rows[] = {
+        {"adventure start", [](GameApiClient& c, BattleRoomCallback cb) { c.startAdventureBattle(42, 1, 2, 3, cb); },
+         "adventure.battle.start", text(vi::kBattleRoomMalformed), ""},
+        {"adventure poll", [](GameApiClient& c, BattleRoomCallback cb) { c.getAdventureBattle(42, "b-1", cb); },
+         "adventure.battle.get", text(vi::kBattleRoomMalformed), ""},
+        {"tower start", [](GameApiClient& c, BattleRoomCallback cb) { c.startTrialTowerBattle(42, 4, cb); },
+         "trial-tower.battle.start", text(vi::kTrialTowerBattleInvalid), ""},
+        {"tower poll", [](GameApiClient& c, BattleRoomCallback cb) { c.getTrialTowerBattle(42, "b-1", cb); },
+         "trial-tower.battle.get", text(vi::kTrialTowerBattleInvalid), ""},
+        {"mystery start",
+         [](GameApiClient& c, BattleRoomCallback cb) { c.startTrialTowerMysteryBattle(42, "m-1", cb); },
+         "trial-tower.mystery.battle.start", text(vi::kMysteryBattleInvalid), ""},
+        {"special resolve",
+         [](GameApiClient& c, BattleRoomCallback cb) { c.resolveBattleSpecial(42, "b-1", 7, 3, cb); },
+         "battle.special.resolve", text(vi::kBattleFinishMalformed), ""},
+        {"arena start", [](GameApiClient& c, BattleRoomCallback cb) { c.startArenaBattle(42, 9, "offer-1", cb); },
+         "arena.battle.start", "", "INVALID_PAYLOAD"},
+        {"arena poll", [](GameApiClient& c, BattleRoomCallback cb) { c.getArenaBattle(42, "b-1", cb); },
+         "arena.battle.get", "", "INVALID_PAYLOAD"},
+        {"friend duel", [](GameApiClient& c, BattleRoomCallback cb) { c.friendBattle("duel", 8, 1, "", cb); },
+         "friends.execute", "", "INVALID_PAYLOAD"},
+    };
+    struct Reply {
+        const char* name;
+        int64_t status;
+        std::string body;
+        bool ok;
+    };
+    const Reply replies[] = {
+        {"completed room", 200, R"({"roomId":"r-1","status":"completed","battle":{"battleId":"b-1"}})", true},
+        {"no room id", 200, R"({"status":"completed","battle":{"battleId":"b-1"}})", false},
+        {"not json", 200, "<html>", false},
+        {"an array", 200, "[]", false},
+        {"refused", 409, R"({"code":"BATTLE_NOT_FOUND","message":"x"})", false},
+    };
+    for (const Row& row : rows) {
+        for (const Reply& reply : replies) {
+            SCOPED_TRACE(std::string(row.name) + ", " + reply.name);
+            int calls = 0;
+            bool ok = false;
+            BattleRoom room;
+            ApiError error;
+            row.call(*client, [&](bool r, const BattleRoom& value, const ApiError& e) {
+                ++calls;
+                ok = r;
+                room = value;
+                error = e;
+            });
+            ASSERT_EQ(transport->posted.back().address(), row.address);
+            transport->replyNext(reply.status, reply.body);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(ok, reply.ok);
+            if (reply.ok) {
+                EXPECT_EQ(room.roomId, "r-1");
+                EXPECT_TRUE(error.empty());
+            } else if (reply.status == 409) {
+                EXPECT_EQ(error.code, "BATTLE_NOT_FOUND") << "a refusal passes through";
+            } else {
+                EXPECT_EQ(error.message, row.message);
+                EXPECT_EQ(error.code, row.code);
+                EXPECT_TRUE(room.roomId.empty());
+            }
+            // A started adventure refreshes the profile behind its answer.
+            while (transport->unanswered() > 0) {
+                EXPECT_EQ(transport->posted.back().address(), "character.profile");
+                transport->replyNext(503, "");
+            }
+        }
+    }
+    // A resolved special must come back completed.
+    int calls = 0;
+    ApiError error;
+    client->resolveBattleSpecial(42, "b-1", 7, 3, [&](bool r, const BattleRoom&, const ApiError& e) {
+        ++calls;
+        EXPECT_FALSE(r);
+        error = e;
+    });
+    transport->replyNext(200, R"({"roomId":"r-1","status":"simulating"})");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(error.message, text(vi::kBattleFinishMalformed));
+}
+
+TEST_F(BattleRequests, TheResultClampsStarsReadsRewardTypesAndCommitsOrRefreshes)
+{
+    CharacterSpec level30;
+    level30.level = 30;
+    struct Row {
+        const char* name;
+        std::string body;
+        int32_t stars;
+        bool refreshes;
+        int committedLevel;
+    };
+    const std::string rewards = R"("rewards":[{"rewardType":"Item","templateId":1012,"quantity":2,"itemType":3},)"
+                                R"({"rewardType":"Item","templateId":1013,"quantity":1,"type":4},7])";
+    const Row rows[] = {
+        {"with the character",
+         R"({"victory":true,"starsEarned":2,)" + rewards + R"(,"character":)" + characterJson(level30) + "}", 2, false,
+         30},
+        {"stars above three", R"({"victory":true,"starsEarned":9,)" + rewards + "}", 3, true, 9},
+        {"stars below zero", R"({"victory":true,"starsEarned":-4,)" + rewards + "}", 0, true, 9},
+        {"an unreadable character", R"({"victory":true,"starsEarned":1,)" + rewards + R"(,"character":{"id":"x"}})", 1,
+         true, 9},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        loginAs(42, "tok-1", characterWithTeam(true));
+        int calls = 0;
+        bool ok = false, victory = false;
+        int32_t stars = -1;
+        std::vector<AdventureBattleReward> got;
+        client->finishAdventureBattle(
+            42, "b-1", [&](bool r, bool v, int32_t s, const std::vector<AdventureBattleReward>& list, const ApiError&) {
+                ++calls;
+                ok = r;
+                victory = v;
+                stars = s;
+                got = list;
+            });
+        EXPECT_EQ(transport->posted.back().address(), "adventure.battle.finish");
+        transport->replyNext(200, row.body);
+        EXPECT_EQ(calls, 1) << "the result never waits for a refresh";
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(victory);
+        EXPECT_EQ(stars, row.stars);
+        ASSERT_EQ(got.size(), 2u) << "a reward that is not an object is dropped";
+        EXPECT_EQ(got[0].itemType, 3);
+        EXPECT_EQ(got[1].itemType, 4) << "\"type\" stands in for a missing \"itemType\"";
+        EXPECT_EQ(client->session().profile.level, row.committedLevel);
+        if (row.refreshes) {
+            ASSERT_EQ(transport->unanswered(), 1u);
+            EXPECT_EQ(transport->posted.back().address(), "character.profile");
+            transport->replyNext(503, "");
+        }
+        EXPECT_EQ(transport->unanswered(), 0u);
+    }
+    // A body that is no object is a failure.
+    bool ok = true;
+    std::string message;
+    client->finishAdventureBattle(
+        42, "b-1", [&](bool r, bool, int32_t, const std::vector<AdventureBattleReward>&, const ApiError& e) {
+            ok = r;
+            message = e.message;
+        });
+    transport->replyNext(200, "[1]");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(message, text(vi::kBattleFinishMalformed));
 }
 
 } // namespace
