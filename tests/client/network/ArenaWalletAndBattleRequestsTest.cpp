@@ -368,4 +368,141 @@ TEST_F(BattleRequests, TheResultClampsStarsReadsRewardTypesAndCommitsOrRefreshes
     EXPECT_EQ(message, text(vi::kBattleFinishMalformed));
 }
 
+TEST_F(ArenaRequests, StateLeadersChestsReportsAndReplayValidation)
+{
+    const std::string own = R"("ownPlayer":{"characterId":7,"rank":12,"name":"Hoa"})";
+    const std::string foe = R"({"characterId":-1,"rank":3,"name":"Bot"})";
+    std::string nine;
+    for (int i = 0; i < 9; ++i)
+        nine += (i ? "," : "") + foe;
+    const auto leader = [](int rank) {
+        return R"({"characterId":1,"rank":)" + std::to_string(rank) + R"(,"name":"L)" + std::to_string(rank) + "\"}";
+    };
+    const auto chests = [](const std::string& revision, const std::string& ranks) {
+        return R"({"chests":{"revision":)" + revision + R"(,"ownRank":2,"ranks":[)" + ranks + "]}}";
+    };
+    const auto chest = [](int rank, int count) {
+        return R"({"rank":)" + std::to_string(rank) + R"(,"count":)" + std::to_string(count) + "}";
+    };
+    const std::string threeChests = chest(1, 0) + "," + chest(2, 1) + "," + chest(3, 3);
+    std::string thirtyOne = "[";
+    for (int i = 0; i < 31; ++i)
+        thirtyOne += std::string(i ? "," : "") + R"({"battleId":"b)" + std::to_string(i) + "\"}";
+    thirtyOne += "]";
+    const std::string report = R"("report":{"battleId":"b-9","role":"Defender","outcome":"Win"})";
+
+    enum class Op { State, Monuments, Chests, Reports, Replay };
+    struct Row {
+        const char* name;
+        Op op;
+        std::string body;
+        bool ok;
+    };
+    const Row rows[] = {
+        {"state", Op::State, "{" + own + R"(,"opponents":[)" + foe + R"(],"leaders":[],"offerId":"o-1"})", true},
+        {"state without an offer", Op::State, "{" + own + R"(,"opponents":[],"leaders":[]})", false},
+        {"state with nine opponents", Op::State,
+         "{" + own + R"(,"opponents":[)" + nine +
+             R"(],"leaders":[],)"
+             R"("offerId":"o"})",
+         false},
+        {"state without a rank", Op::State,
+         R"({"ownPlayer":{"characterId":7},"opponents":[],"leaders":[],"offerId":"o"})", false},
+        {"state without leaders", Op::State, "{" + own + R"(,"opponents":[],"offerId":"o"})", false},
+        {"podium", Op::Monuments, R"({"leaders":[)" + leader(1) + "," + leader(3) + "]}", true},
+        {"podium rank 4", Op::Monuments, R"({"leaders":[)" + leader(4) + "]}", false},
+        {"podium rank twice", Op::Monuments, R"({"leaders":[)" + leader(2) + "," + leader(2) + "]}", false},
+        {"podium of four", Op::Monuments,
+         R"({"leaders":[)" + leader(1) + "," + leader(2) + "," + leader(3) + "," + leader(1) + "]}", false},
+        {"podium leader without a name", Op::Monuments, R"({"leaders":[{"rank":1}]})", false},
+        {"chests", Op::Chests, chests("3", threeChests), true},
+        {"chests revision 0", Op::Chests, chests("0", threeChests), false},
+        {"chests of two ranks", Op::Chests, chests("3", chest(1, 0) + "," + chest(2, 0)), false},
+        {"chest count 4", Op::Chests, chests("3", chest(1, 0) + "," + chest(2, 4) + "," + chest(3, 0)), false},
+        {"chest rank twice", Op::Chests, chests("3", chest(1, 0) + "," + chest(1, 0) + "," + chest(3, 0)), false},
+        {"reports", Op::Reports, R"([{"battleId":"b-1","outcome":"Win"},5])", true},
+        {"thirty-one reports", Op::Reports, thirtyOne, false},
+        {"reports not an array", Op::Reports, R"({"reports":[]})", false},
+        {"replay", Op::Replay, "{" + report + R"(,"battle":{"battleId":"b-9","acceptsSpecialInput":true}})", true},
+        {"replay without a battle", Op::Replay, "{" + report + "}", false},
+        {"replay without a report", Op::Replay, R"({"battle":{}})", false},
+        {"replay of a report without a battle id", Op::Replay, R"({"report":{},"battle":{}})", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int calls = 0;
+        bool ok = false;
+        ApiError error;
+        ArenaState state;
+        ArenaMonumentChests chestState;
+        std::vector<ArenaReport> reports;
+        ArenaReplay replay;
+        const auto heard = [&](bool r, const ApiError& e) {
+            ++calls;
+            ok = r;
+            error = e;
+        };
+        switch (row.op) {
+        case Op::State:
+            client->getArenaState(42, [&](bool r, const ArenaState& v, const ApiError& e) {
+                state = v;
+                heard(r, e);
+            });
+            break;
+        case Op::Monuments:
+            client->getArenaMonuments(42, [&](bool r, const ArenaState& v, const ApiError& e) {
+                state = v;
+                heard(r, e);
+            });
+            break;
+        case Op::Chests:
+            client->arenaMonumentChests(42, 0, 0, false, [&](bool r, const ArenaMonumentChests& v, const ApiError& e) {
+                chestState = v;
+                heard(r, e);
+            });
+            break;
+        case Op::Reports:
+            client->getArenaReports(42, [&](bool r, const std::vector<ArenaReport>& v, const ApiError& e) {
+                reports = v;
+                heard(r, e);
+            });
+            break;
+        case Op::Replay:
+            client->getArenaReplay(42, "b-9", [&](bool r, const ArenaReplay& v, const ApiError& e) {
+                replay = v;
+                heard(r, e);
+            });
+            break;
+        }
+        transport->replyNext(200, row.body);
+        EXPECT_EQ(transport->unanswered(), 0u);
+        ASSERT_EQ(calls, 1);
+        EXPECT_EQ(ok, row.ok);
+        EXPECT_EQ(error.code, row.ok ? "" : "INVALID_PAYLOAD");
+        if (!row.ok)
+            continue;
+        switch (row.op) {
+        case Op::State:
+            EXPECT_EQ(state.ownPlayer.rank, 12);
+            EXPECT_EQ(state.offerId, "o-1");
+            EXPECT_EQ(state.opponents.size(), 1u);
+            break;
+        case Op::Monuments: EXPECT_EQ(state.leaders.size(), 2u); break;
+        case Op::Chests:
+            EXPECT_EQ(chestState.revision, 3);
+            EXPECT_EQ(chestState.ranks.size(), 3u);
+            break;
+        case Op::Reports:
+            ASSERT_EQ(reports.size(), 1u) << "an entry that is not an object is dropped";
+            EXPECT_EQ(reports[0].outcome, "Win");
+            break;
+        case Op::Replay:
+            EXPECT_EQ(replay.room.roomId, "b-9");
+            EXPECT_EQ(replay.room.status, "completed");
+            EXPECT_FALSE(replay.room.battle.acceptsSpecialInput) << "a replay takes no input";
+            break;
+        }
+    }
+}
+
 } // namespace
