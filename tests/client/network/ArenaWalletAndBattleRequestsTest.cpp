@@ -505,4 +505,124 @@ TEST_F(ArenaRequests, StateLeadersChestsReportsAndReplayValidation)
     }
 }
 
+TEST_F(ArenaRequests, AnInspectionShowsAnotherCharacterWithoutBagsOrSupport)
+{
+    CharacterSpec other;
+    other.id = 70;
+    other.accountId = 77;
+    other.name = "Lan";
+    std::string card = characterJson(other);
+    card.pop_back();
+    card += R"(,"pets":[{"id":5,"petTemplateId":11102,"name":"Mèo"}],)"
+            R"("activePetId":{"DanhSachPetBattle":[5],"DanhSachPetSupport":[6]},"clanName":"Rồng"})";
+    struct Row {
+        const char* name;
+        bool arena;
+        int64_t characterId;
+        int64_t status;
+        std::string body;
+        const char* code;
+    };
+    const Row rows[] = {
+        {"a card", false, 70, 200, card, ""},
+        {"an arena card", true, 70, 200, card, ""},
+        {"another character's card", false, 71, 200, card, "INVALID_PAYLOAD"},
+        {"unreadable", false, 70, 200, "{", "INVALID_PAYLOAD"},
+        {"not found", false, 70, 404, R"({"code":"CHARACTER_NOT_FOUND","message":"x"})", "CHARACTER_NOT_FOUND"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int calls = 0;
+        bool ok = false;
+        CharacterInspection seen;
+        ApiError error;
+        client->inspectCharacter(
+            row.characterId,
+            [&](bool r, const CharacterInspection& c, const ApiError& e) {
+                ++calls;
+                ok = r;
+                seen = c;
+                error = e;
+            },
+            row.arena);
+        EXPECT_EQ(transport->posted.back().address(), row.arena ? "arena.inspect" : "character.inspect");
+        EXPECT_EQ(transport->posted.back().payload(),
+                  R"({"accountId":42,"characterId":)" + std::to_string(row.characterId) + R"(,"accessToken":"tok-1"})");
+        transport->replyNext(row.status, row.body);
+        ASSERT_EQ(calls, 1);
+        EXPECT_EQ(ok, std::string(row.code).empty());
+        EXPECT_EQ(error.code, row.code);
+        if (ok) {
+            EXPECT_EQ(seen.profile.name, "Lan");
+            EXPECT_EQ(seen.clanName, "Rồng");
+            EXPECT_TRUE(seen.profile.inventories.empty());
+            EXPECT_TRUE(seen.profile.formation.supportPetIds.empty());
+            EXPECT_EQ(client->session().profile.name, "Hoa") << "the player's own profile is untouched";
+        }
+    }
+    // A card that arrives after a new login belongs to nobody.
+    std::string code;
+    client->inspectCharacter(70, [&](bool, const CharacterInspection&, const ApiError& e) { code = e.code; });
+    bool loggedIn = false;
+    client->login("hoa", "secret", [&](bool r, const LoginResult&, const ApiError&) { loggedIn = r; });
+    transport->replyNext(200, card);
+    EXPECT_EQ(code, "INVALID_SESSION");
+    transport->replyNext(200, loginReply(42, "tok-2", ",\"character\":" + characterWithTeam(true)));
+    EXPECT_TRUE(loggedIn);
+}
+
+TEST_F(ArenaRequests, MoneyAndGiftsReconcileTheProfileOtherActionsPassThrough)
+{
+    CharacterSpec richer;
+    richer.level = 31;
+    struct Row {
+        const char* name;
+        bool wallet;
+        const char* action;
+        int64_t status;
+        bool refreshes;
+        bool ok;
+    };
+    const Row rows[] = {
+        {"exchange", true, "exchange", 200, true, true},    {"refused exchange", true, "exchange", 409, false, false},
+        {"wallet state", true, "state", 200, false, true},  {"gift", false, "gift", 200, true, true},
+        {"claim all", false, "claim-all", 200, true, true}, {"friend list", false, "list", 200, false, true},
+        {"refused gift", false, "gift", 409, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        loginAs(42, "tok-1", characterWithTeam(true));
+        int calls = 0;
+        bool ok = false;
+        std::string body;
+        const auto heard = [&](bool r, const std::string& b, const ApiError&) {
+            ++calls;
+            ok = r;
+            body = b;
+        };
+        if (row.wallet)
+            client->walletExecute(row.action, 1000, 2, "cfg-1", heard);
+        else
+            client->friendsExecute(row.action, 8, 1, "", 1012, 1, heard);
+        EXPECT_EQ(transport->posted.back().address(), row.wallet ? "wallet.execute" : "friends.execute");
+        transport->replyNext(row.status,
+                             row.status == 200 ? R"({"success":true,"balance":5})"
+                                               : R"({"code":"REVISION_CHANGED","message":"x"})");
+        if (row.refreshes) {
+            EXPECT_EQ(calls, 0) << "the caller hears after the reconciliation";
+            ASSERT_EQ(transport->posted.back().address(), "character.profile");
+            transport->replyNext(200, characterJson(richer));
+            EXPECT_EQ(client->session().profile.level, 31);
+        } else {
+            EXPECT_EQ(client->session().profile.level, 9);
+        }
+        EXPECT_EQ(transport->unanswered(), 0u);
+        ASSERT_EQ(calls, 1);
+        EXPECT_EQ(ok, row.ok);
+        if (row.ok) {
+            EXPECT_EQ(body, R"({"success":true,"balance":5})") << "the reply itself is the answer";
+        }
+    }
+}
+
 } // namespace
