@@ -1,6 +1,7 @@
 #pragma once
 // One player with a character on a fresh stand-in whose clock stands still at a chosen players'
 // moment, with gateway calls that add the account and token, and direct looks into the rows.
+#include "AnswerReading.h"
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "StandInServerCalls.h"
@@ -28,7 +29,7 @@ inline int64_t playersTimeMs(int year, int month, int day, int hour, int minute)
     return ((days * 24 + hour - 7) * 60 + minute) * 60000;
 }
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public AnswerReadingTest {
 protected:
     // The moment the character is made; the clock stays there until a test moves it.
     virtual int64_t startMs() const { return playersTimeMs(2026, 1, 10, 10, 0); }
@@ -48,36 +49,6 @@ protected:
         return connection->call(address,
                                 "{\"accountId\":" + std::to_string(player.accountId) + ",\"accessToken\":\"" +
                                     player.token + "\"" + members + "}");
-    }
-    // The answer parsed; a failed parse shows as a test failure.
-    rapidjson::Document json(const GatewayAnswer& answer)
-    {
-        rapidjson::Document doc;
-        doc.Parse(answer.body.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << answer.body;
-        return doc;
-    }
-    static std::string codeOf(const GatewayAnswer& answer)
-    {
-        rapidjson::Document doc;
-        doc.Parse(answer.body.c_str());
-        return doc.IsObject() && doc.HasMember("code") && doc["code"].IsString() ? doc["code"].GetString() : "";
-    }
-    static std::string text(const rapidjson::Value& root, const char* pointer)
-    {
-        const rapidjson::Value* v = rapidjson::Pointer(pointer).Get(root);
-        return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : "<none>";
-    }
-    static int64_t integer(const rapidjson::Value& root, const char* pointer)
-    {
-        const rapidjson::Value* v = rapidjson::Pointer(pointer).Get(root);
-        return v && v->IsInt64() ? v->GetInt64() : -999;
-    }
-    static bool flag(const rapidjson::Value& root, const char* pointer)
-    {
-        const rapidjson::Value* v = rapidjson::Pointer(pointer).Get(root);
-        EXPECT_TRUE(v && v->IsBool()) << pointer;
-        return v && v->IsBool() && v->GetBool();
     }
 
     int64_t characterColumn(const char* column)

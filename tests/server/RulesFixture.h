@@ -2,6 +2,7 @@
 // A fresh stand-in per test with its clock standing still, players made through the gateway, calls
 // that add the account and token, and direct changes of rows an outside system would make (levels,
 // items) so a test reaches the state it needs without playing there.
+#include "AnswerReading.h"
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "StandInServerCalls.h"
@@ -17,7 +18,7 @@
 
 namespace qarn::test {
 
-class RulesTest : public ::testing::Test {
+class RulesTest : public AnswerReadingTest {
 protected:
     // 2026-03-02 10:00 in the players' time zone (UTC+7).
     static constexpr int64_t kStartMs = 1772420400000;
@@ -72,35 +73,6 @@ protected:
         return call(who, address, members);
     }
 
-    static rapidjson::Document json(const GatewayAnswer& answer)
-    {
-        rapidjson::Document doc;
-        doc.Parse(answer.body.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << answer.body;
-        return doc;
-    }
-    static std::string codeOf(const GatewayAnswer& answer)
-    {
-        rapidjson::Document doc;
-        doc.Parse(answer.body.c_str());
-        return doc.IsObject() && doc.HasMember("code") && doc["code"].IsString() ? doc["code"].GetString() : "";
-    }
-    static std::string text(const rapidjson::Value& root, const char* pointer)
-    {
-        const rapidjson::Value* v = rapidjson::Pointer(pointer).Get(root);
-        return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : "<none>";
-    }
-    static int64_t integer(const rapidjson::Value& root, const char* pointer)
-    {
-        const rapidjson::Value* v = rapidjson::Pointer(pointer).Get(root);
-        return v && v->IsInt64() ? v->GetInt64() : -999;
-    }
-    static bool flag(const rapidjson::Value& root, const char* pointer)
-    {
-        const rapidjson::Value* v = rapidjson::Pointer(pointer).Get(root);
-        EXPECT_TRUE(v && v->IsBool()) << pointer;
-        return v && v->IsBool() && v->GetBool();
-    }
 
     template <typename F>
     int64_t read(F f)

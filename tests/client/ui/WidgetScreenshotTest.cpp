@@ -6,6 +6,7 @@
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
 #include "ReferenceImage.h"
+#include "TestPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "core/PlayerDataStore.h"
 #include "network/records/BattleRoom.h"
@@ -25,6 +26,15 @@
 using namespace cocos2d;
 
 namespace {
+
+// Compared with tests/client/ui/<name>-reference.png; the overlays carry a global z, so the frame is
+// drawn with it flattened.
+void expectMatchesReference(cocos2d::Node* scene, const std::string& name)
+{
+    rendertest::expectFrameMatchesReference(scene,
+                                            qarn::test::sourceDir() + "/tests/client/ui/" + name + "-reference.png",
+                                            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
+}
 
 class WidgetScreenshot : public uitest::UiTest {
 protected:
@@ -76,7 +86,7 @@ TEST_F(WidgetScreenshot, RewardStream)
                                                           reward("Item", 3, "Bình máu"), reward("Pet", 1, "Rồng lửa")});
     harness.step();
     harness.advance(0.66f, 0.02f);
-    uitest::expectMatchesReference(scene, "reward-stream");
+    expectMatchesReference(scene, "reward-stream");
 }
 
 TEST_F(WidgetScreenshot, PowerBanner)
@@ -87,7 +97,7 @@ TEST_F(WidgetScreenshot, PowerBanner)
     Node* banner = scene->getChildByName(qarn::ui::PowerChangeNotification::kNodeName);
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->getOpacity(), 255);
-    uitest::expectMatchesReference(scene, "power-banner");
+    expectMatchesReference(scene, "power-banner");
 }
 
 TEST_F(WidgetScreenshot, LevelUpPopup)
@@ -99,7 +109,7 @@ TEST_F(WidgetScreenshot, LevelUpPopup)
     qarn::ui::CharacterLevelUpNotifier::onProfileCommitted(42, 7, 6, 8, 4);
     harness.advance(0.5f, 0.02f);
     ASSERT_NE(scene->getChildByName(qarn::ui::CharacterLevelUpNotifier::kAutoPreviewName), nullptr);
-    uitest::expectMatchesReference(scene, "level-up-popup");
+    expectMatchesReference(scene, "level-up-popup");
 }
 
 TEST_F(WidgetScreenshot, ContextMenu)
@@ -116,7 +126,7 @@ TEST_F(WidgetScreenshot, ContextMenu)
     menu->show(scene, 500);
     harness.step();
     harness.advance(0.4f, 0.02f);
-    uitest::expectMatchesReference(scene, "context-menu");
+    expectMatchesReference(scene, "context-menu");
 }
 
 TEST_F(WidgetScreenshot, NameplateWithAvatar)
@@ -143,5 +153,5 @@ TEST_F(WidgetScreenshot, NameplateWithAvatar)
     petPlate->setPosition(Vec2(720, 410));
     scene->addChild(petPlate);
     harness.step();
-    uitest::expectMatchesReference(scene, "nameplate-avatar");
+    expectMatchesReference(scene, "nameplate-avatar");
 }

@@ -18,8 +18,9 @@
 #include "ContentStore.h"
 #include "GameServer.h"
 #include "KeyFile.h"
-#include "TestPaths.h"
+#include "ReferenceImage.h"
 #include "StandInServer.h"
+#include "TestPaths.h"
 #include "platform/CCImage.h"
 
 extern char** environ;
@@ -50,21 +51,9 @@ std::vector<unsigned char> halfSize(const std::string& path, int* width, int* he
     cocos2d::Image image;
     if (!image.initWithImageFile(path))
         return {};
-    const int w = image.getWidth(), h = image.getHeight();
-    const int channels = image.hasAlpha() ? 4 : 3;
-    *width = w / 2;
-    *height = h / 2;
-    std::vector<unsigned char> out(static_cast<size_t>(*width) * *height * 4, 255);
-    for (int y = 0; y < *height; ++y)
-        for (int x = 0; x < *width; ++x)
-            for (int ch = 0; ch < 3; ++ch) {
-                int sum = 0;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx)
-                        sum += image.getData()[(static_cast<size_t>(2 * y + dy) * w + 2 * x + dx) * channels + ch];
-                out[(static_cast<size_t>(y) * *width + x) * 4 + ch] = static_cast<unsigned char>((sum + 2) / 4);
-            }
-    return out;
+    *width = image.getWidth() / 2;
+    *height = image.getHeight() / 2;
+    return rendertest::halfSize(image, false);
 }
 
 class ClientBinary : public ::testing::Test {
@@ -187,7 +176,7 @@ TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHa
     // Each step's picture was looked at by eye and is kept at half size. The form and the
     // registration dialog hold still and are compared; the others move with the wall clock (the
     // rig's pose, the bar, a random tip and name) and are only kept.
-    const bool write = std::getenv("QARN_WRITE_REFERENCE") && std::string(std::getenv("QARN_WRITE_REFERENCE")) == "1";
+    const bool write = rendertest::writeReferenceRequested();
     for (const char* step :
          {"splash", "boot-download", "home", "register", "create-character", "loading", "lobby-hand-over"}) {
         int w = 0, h = 0;
@@ -207,23 +196,10 @@ TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHa
         ASSERT_TRUE(expected.initWithImageFile(reference)) << "no reference at " << reference;
         ASSERT_EQ(expected.getWidth(), w) << step;
         ASSERT_EQ(expected.getHeight(), h) << step;
-        const int channels = expected.hasAlpha() ? 4 : 3;
-        const int tolerance = 24;
-        int differing = 0;
-        long total = 0;
-        for (int i = 0; i < w * h; ++i) {
-            int worst = 0;
-            for (int ch = 0; ch < 3; ++ch) {
-                const int d = std::abs(int(actual[static_cast<size_t>(i) * 4 + ch]) -
-                                       int(expected.getData()[static_cast<size_t>(i) * channels + ch]));
-                worst = std::max(worst, d);
-                total += d;
-            }
-            differing += worst > tolerance ? 1 : 0;
-        }
-        EXPECT_LE(differing, w * h / 200)
-            << step << ": " << differing << " pixels differ, see " << shots << step << ".png";
-        EXPECT_LT(double(total) / (w * h * 3), 2.0) << step;
+        const rendertest::ImageDifference difference = rendertest::compareWithReference(actual.data(), expected);
+        EXPECT_TRUE(difference.withinTolerance())
+            << step << ": " << difference.differing << " pixels differ by more than " << rendertest::kChannelTolerance
+            << ", mean difference " << difference.meanDiff << ", see " << shots << step << ".png";
     }
     // The pictures stay in the build folder to be looked at.
     const std::string kept = qarn::test::binaryDir() + "/walk-shots/";

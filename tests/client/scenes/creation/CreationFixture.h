@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "PixelTestSupport.h"
-#include "TestPaths.h"
 #include "2d/CCTransition.h"
+#include "ReferenceImage.h"
+#include "TestPaths.h"
 #include "core/updates/NativeUpdateRules.h"
 #include "platform/CCImage.h"
 #include "scenes/BootLoadingScene.h"
@@ -206,57 +206,11 @@ protected:
         ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
     }
 
-    void expectMatchesReference(cocos2d::Node* drawn, const std::string& name)
+    static void expectMatchesReference(cocos2d::Node* drawn, const std::string& name)
     {
-        const int w = 1200, h = 660;
-        rendertest::Canvas canvas(w, h);
-        ASSERT_TRUE(canvas.draw(drawn));
-        const cocos2d::Image* full = canvas.image();
-        const int hw = w / 2, hh = h / 2;
-        std::vector<unsigned char> bytes(static_cast<size_t>(hw) * hh * 4);
-        for (int y = 0; y < hh; ++y)
-            for (int x = 0; x < hw; ++x)
-                for (int ch = 0; ch < 4; ++ch) {
-                    int sum = 0;
-                    for (int dy = 0; dy < 2; ++dy)
-                        for (int dx = 0; dx < 2; ++dx)
-                            sum += full->getData()[(static_cast<size_t>(2 * y + dy) * w + 2 * x + dx) * 4 + ch];
-                    bytes[(static_cast<size_t>(hh - 1 - y) * hw + x) * 4 + ch] =
-                        ch == 3 ? 255 : static_cast<unsigned char>((sum + 2) / 4);
-                }
-        cocos2d::Image actual;
-        actual.initWithRawData(bytes.data(), static_cast<ssize_t>(bytes.size()), hw, hh, 8);
-        const std::string reference =
-            qarn::test::sourceDir() + "/tests/client/scenes/creation/" + name + "-reference.png";
-        const std::string actualPath = qarn::test::binaryDir() + "/creation-" + name + "-actual.png";
-        const char* write = std::getenv("QARN_WRITE_REFERENCE");
-        if (write && std::string(write) == "1") {
-            ASSERT_TRUE(actual.saveToFile(reference, true));
-            GTEST_SKIP() << "reference written to " << reference;
-        }
-        cocos2d::Image expected;
-        ASSERT_TRUE(expected.initWithImageFile(reference)) << "no reference image at " << reference;
-        ASSERT_EQ(expected.getWidth(), hw);
-        ASSERT_EQ(expected.getHeight(), hh);
-        const int channelTolerance = 24;
-        int differing = 0;
-        long totalDiff = 0;
-        const int pixels = hw * hh;
-        for (int i = 0; i < pixels; ++i) {
-            int worst = 0;
-            for (int ch = 0; ch < 3; ++ch) {
-                const int d = std::abs(int(actual.getData()[i * 4 + ch]) - int(expected.getData()[i * 4 + ch]));
-                worst = std::max(worst, d);
-                totalDiff += d;
-            }
-            differing += worst > channelTolerance ? 1 : 0;
-        }
-        const double meanDiff = double(totalDiff) / (pixels * 3);
-        const bool ok = differing <= pixels / 200 && meanDiff < 2.0;
-        if (!ok)
-            actual.saveToFile(actualPath, true);
-        EXPECT_TRUE(ok) << differing << " pixels differ by more than " << channelTolerance << ", mean difference "
-                        << meanDiff << "; the frame drawn is at " << actualPath;
+        rendertest::expectFrameMatchesReference(
+            drawn, qarn::test::sourceDir() + "/tests/client/scenes/creation/" + name + "-reference.png",
+            qarn::test::binaryDir() + "/creation-" + name + "-actual.png");
     }
 
     cocos2d::Scene* current = nullptr;

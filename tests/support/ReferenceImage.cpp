@@ -1,0 +1,102 @@
+#include "ReferenceImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "PixelTestSupport.h"
+
+namespace rendertest {
+
+namespace {
+
+// Sets every global z order of the tree to 0, noting the old ones.
+void flattenTree(cocos2d::Node* node, std::vector<std::pair<cocos2d::Node*, float>>* saved)
+{
+    saved->emplace_back(node, node->getGlobalZOrder());
+    node->setGlobalZOrder(0);
+    for (cocos2d::Node* child : node->getChildren())
+        flattenTree(child, saved);
+}
+
+} // namespace
+
+std::vector<unsigned char> halfSize(const cocos2d::Image& full, bool bottomUp)
+{
+    const int w = full.getWidth();
+    const int hw = w / 2, hh = full.getHeight() / 2;
+    const unsigned char* data = full.getData();
+    std::vector<unsigned char> bytes(static_cast<size_t>(hw) * hh * 4, 255);
+    for (int y = 0; y < hh; ++y)
+        for (int x = 0; x < hw; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += data[(static_cast<size_t>(2 * y + dy) * w + 2 * x + dx) * 4 + ch];
+                const int row = bottomUp ? hh - 1 - y : y;
+                bytes[(static_cast<size_t>(row) * hw + x) * 4 + ch] = static_cast<unsigned char>((sum + 2) / 4);
+            }
+    return bytes;
+}
+
+ImageDifference compareWithReference(const unsigned char* actualRgba, const cocos2d::Image& expected)
+{
+    ImageDifference result;
+    result.pixels = expected.getWidth() * expected.getHeight();
+    const unsigned char* reference = expected.getData();
+    long total = 0;
+    for (int i = 0; i < result.pixels; ++i) {
+        int worst = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+            const size_t at = static_cast<size_t>(i) * 4 + ch;
+            const int d = std::abs(int(actualRgba[at]) - int(reference[at]));
+            worst = std::max(worst, d);
+            total += d;
+        }
+        result.differing += worst > kChannelTolerance ? 1 : 0;
+    }
+    result.meanDiff = result.pixels > 0 ? double(total) / (double(result.pixels) * 3) : 0.0;
+    return result;
+}
+
+bool writeReferenceRequested()
+{
+    const char* write = std::getenv("QARN_WRITE_REFERENCE");
+    return write && std::string(write) == "1";
+}
+
+void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referencePath, const std::string& actualPath,
+                                 bool flattenGlobalZ)
+{
+    Canvas canvas(kFrameWidth, kFrameHeight);
+    std::vector<std::pair<cocos2d::Node*, float>> saved;
+    if (flattenGlobalZ)
+        flattenTree(node, &saved);
+    const bool drawn = canvas.draw(node);
+    for (const auto& entry : saved)
+        entry.first->setGlobalZOrder(entry.second);
+    ASSERT_TRUE(drawn);
+    const std::vector<unsigned char> bytes = halfSize(*canvas.image(), true);
+    cocos2d::Image actual;
+    ASSERT_TRUE(
+        actual.initWithRawData(bytes.data(), static_cast<ssize_t>(bytes.size()), kFrameWidth / 2, kFrameHeight / 2, 8));
+    if (writeReferenceRequested()) {
+        ASSERT_TRUE(actual.saveToFile(referencePath, true));
+        GTEST_SKIP() << "reference written to " << referencePath;
+    }
+    cocos2d::Image expected;
+    ASSERT_TRUE(expected.initWithImageFile(referencePath)) << "no reference image at " << referencePath;
+    ASSERT_EQ(expected.getWidth(), kFrameWidth / 2);
+    ASSERT_EQ(expected.getHeight(), kFrameHeight / 2);
+    const ImageDifference difference = compareWithReference(actual.getData(), expected);
+    if (!difference.withinTolerance())
+        actual.saveToFile(actualPath, true);
+    EXPECT_TRUE(difference.withinTolerance())
+        << difference.differing << " pixels differ by more than " << kChannelTolerance << ", mean difference "
+        << difference.meanDiff << "; the frame drawn is at " << actualPath;
+}
+
+} // namespace rendertest
