@@ -1,6 +1,7 @@
 #include "game/Growth.h"
 
 #include "game/Character.h"
+#include "handlers/JsonOut.h"
 
 #include <algorithm>
 #include <map>
@@ -14,43 +15,7 @@ using gamedata::Item;
 using gamedata::Stats;
 using rapidjson::StringRef;
 
-struct Obj {
-    JsonValue& v;
-    JsonAllocator& a;
-
-    Obj(JsonValue& value, JsonAllocator& allocator)
-        : v(value)
-        , a(allocator)
-    {
-        if (!v.IsObject())
-            v.SetObject();
-    }
-    Obj& i(const char* key, int64_t value)
-    {
-        v.AddMember(StringRef(key), JsonValue(value), a);
-        return *this;
-    }
-    Obj& t(const char* key, const std::string& value)
-    {
-        v.AddMember(StringRef(key), JsonValue(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a), a);
-        return *this;
-    }
-    Obj& b(const char* key, bool value)
-    {
-        v.AddMember(StringRef(key), JsonValue(value), a);
-        return *this;
-    }
-    Obj& d(const char* key, double value)
-    {
-        v.AddMember(StringRef(key), JsonValue(value), a);
-        return *this;
-    }
-    Obj& m(const char* key, JsonValue&& value)
-    {
-        v.AddMember(StringRef(key), value, a);
-        return *this;
-    }
-};
+using Obj = qarn::server::JsonOut;
 
 Stats scaled(Stats s, int64_t percent)
 {
@@ -152,7 +117,7 @@ void writeRequirements(Obj& o, const GameData& data, const GrowthStep* step)
 {
     o.i("requiredPetLevel", step ? step->requiredPetLevel : 0);
     o.i("coins", step ? step->coins : 0);
-    o.m("items", step ? costItems(data, step->items, o.a) : JsonValue(rapidjson::kArrayType));
+    o.m("items", step ? costItems(data, step->items, o.allocator()) : JsonValue(rapidjson::kArrayType));
 }
 
 JsonValue percentObject(int32_t percent, JsonAllocator& a)

@@ -2,6 +2,7 @@
 
 #include "game/Character.h"
 #include "game/Growth.h"
+#include "handlers/JsonOut.h"
 
 #include <map>
 
@@ -10,44 +11,7 @@ namespace {
 
 using rapidjson::StringRef;
 
-// Adds members with literal keys.
-struct Obj {
-    JsonValue& v;
-    JsonAllocator& a;
-
-    Obj(JsonValue& value, JsonAllocator& allocator)
-        : v(value)
-        , a(allocator)
-    {
-        if (!v.IsObject())
-            v.SetObject();
-    }
-    Obj& i(const char* key, int64_t value)
-    {
-        v.AddMember(StringRef(key), JsonValue(value), a);
-        return *this;
-    }
-    Obj& t(const char* key, const std::string& value)
-    {
-        v.AddMember(StringRef(key), JsonValue(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a), a);
-        return *this;
-    }
-    Obj& b(const char* key, bool value)
-    {
-        v.AddMember(StringRef(key), JsonValue(value), a);
-        return *this;
-    }
-    Obj& d(const char* key, double value)
-    {
-        v.AddMember(StringRef(key), JsonValue(value), a);
-        return *this;
-    }
-    Obj& m(const char* key, JsonValue&& value)
-    {
-        v.AddMember(StringRef(key), value, a);
-        return *this;
-    }
-};
+using Obj = JsonOut;
 
 JsonValue intArray(const std::vector<int64_t>& values, JsonAllocator& a)
 {

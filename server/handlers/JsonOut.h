@@ -46,6 +46,8 @@ public:
         _v.AddMember(rapidjson::StringRef(key), value, _a);
         return *this;
     }
+    JsonOut& m(const char* key, JsonValue&& value) { return m(key, value); }
+    JsonAllocator& allocator() const { return _a; }
 
 private:
     JsonValue& _v;
