@@ -8,8 +8,8 @@ namespace qarn::assets {
 // SHA-256 of `size` bytes as 64 lower-case hex characters; null with size 0 is the empty message.
 std::string sha256Hex(const void* data, size_t size);
 
-// SHA-256 of bytes that arrive in pieces, so each piece is hashed while it is still in cache. Gives
-// what sha256Hex gives for the pieces joined.
+// SHA-256 of bytes that arrive in chunks, so each chunk is hashed while it is still in cache. Gives
+// what sha256Hex gives for the chunks joined.
 class Sha256Stream {
 public:
     Sha256Stream();

@@ -1,6 +1,6 @@
 // Another character's card: "character.inspect" for players, "arena.inspect" also for the arena's
 // bots (ids -1 to -20). The card holds what others may see: identity, level, power, the formation,
-// the pets and the pieces they wear ("equipment"), the clan and the squad's totals; never the bags,
+// the pets and the equipment they wear ("equipment"), the clan and the squad's totals; never the bags,
 // the currencies or the account.
 #include "game/BattleRooms.h"
 #include "game/JsonFields.h"

@@ -71,13 +71,13 @@ std::vector<uint8_t> animationFile(const BuiltAnimation& built, AnimationFault f
 
 bool buildAnimationFile(const AnimationSpec& spec, AnimationFault fault, std::vector<uint8_t>* out, std::string* error);
 
-// {"defaults": {...}, "animations": [{"id": "5801", ...}]}: every key of a spec ("width",
+// {"defaults": {...}, "animations": [{"id": "5801", ...}]}: every key of an entry ("width",
 // "height", "frames", "frameRate", "shape", "color", "times", "leadingBlankFrames",
 // "trailingBlankFrames", "label", "shipped") may be given per animation or in the defaults.
 bool readAnimationRecipe(const std::string& json, std::vector<AnimationSpec>* out, std::string* error);
 
 // One content asset per animation: <contentDir>/ani/<id>/animation.bin (role "animation") with
-// its asset.json (kind "animation", source group "ani", "shipped" when the spec says so).
+// its asset.json (kind "animation", source group "ani", "shipped" when the recipe says so).
 bool writeAnimationContent(const std::vector<AnimationSpec>& specs, const std::string& contentDir, std::string* error);
 
 } // namespace qarn::tools::anim

@@ -32,7 +32,7 @@ void writeString(Writer& writer, const char* key, const std::string& value)
 
 std::string finish(const rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
 
-// A forged or composed piece: a template and an icon above 0 and a rank 1..7.
+// A forged or composed item: a template and an icon above 0 and a rank 1..7.
 bool readEquipmentReward(const JsonValue& value, EquipmentForgeEquipmentReward* reward)
 {
     reward->itemTemplateId = getInt32(value, "itemTemplateId", 0);

@@ -19,7 +19,7 @@ namespace {
 
 bool isWornItemType(int32_t type) { return type == 1 || type == 6; }
 
-// The pieces the character's battle pets wear: the slot records the same item, template and position.
+// The equipment the character's battle pets wear: the slot records the same item, template and position.
 std::vector<CharacterInventoryItem> wornByBattlePets(const CharacterProfile& character)
 {
     std::vector<CharacterInventoryItem> worn;

@@ -13,7 +13,7 @@ namespace qarn::network {
 
 struct CharacterInspection {
     CharacterProfile profile; // read in inspection mode; bags and support ids emptied
-    std::vector<CharacterInventoryItem> wornItems; // pieces worn by the battle-team pets
+    std::vector<CharacterInventoryItem> wornItems; // equipment worn by the battle-team pets
     std::string clanName;
     CharacterPetStats squadStats;
 };

@@ -184,7 +184,7 @@ bool parseCharacterProfile(const JsonValue& value, const std::string& text, Char
     }
 
     if (inspection) {
-        // The inspected character's worn pieces arrive as "equipment": one bag without a type.
+        // The inspected character's worn equipment arrives as "equipment": one bag without a type.
         if (const JsonValue* equipment = findArray(value, "equipment")) {
             CharacterInventoryBag bag;
             for (const auto& element : equipment->GetArray()) {

@@ -30,7 +30,7 @@ struct EquipmentForgeState {
     bool advancedFirstFreeBonusAvailable = false;
 };
 
-// One forged or composed piece; a valid one has a template and an icon above 0 and a rank 1..7.
+// One forged or composed item; a valid one has a template and an icon above 0 and a rank 1..7.
 struct EquipmentForgeEquipmentReward {
     int32_t itemTemplateId = 0;
     int32_t iconId = 0;

@@ -1,4 +1,4 @@
-// Inventory bags, items and equipment pieces, item templates and enchant materials.
+// Inventory bags, items and equipment, item templates and enchant materials.
 #pragma once
 
 #include <cstdint>
