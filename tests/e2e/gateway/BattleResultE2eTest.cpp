@@ -453,3 +453,181 @@ TEST_F(BattleResultE2e, HonorIsClaimedOnceWithTheStateRevisionIntoTheCommittedPr
 }
 
 } // namespace
+
+namespace {
+
+qarn::server::GatewayFault faultOf(int status, const char* code, const char* body, bool applyFirst, bool omitCharacter)
+{
+    qarn::server::GatewayFault fault;
+    fault.status = status;
+    fault.code = code;
+    if (body)
+        fault.body = std::string(body);
+    fault.applyFirst = applyFirst;
+    fault.omitCharacter = omitCharacter;
+    fault.times = 1;
+    return fault;
+}
+
+constexpr const char* kMalformed = "Battle finish response is malformed.";
+
+TEST_F(BattleResultE2e, StageAndTowerResultsFollowTheirReplyPolicyOnEveryKindOfAnswer)
+{
+    struct Case {
+        const char* what;
+        const char* address;
+        ResultOperation operation;
+        bool tower;
+        qarn::server::GatewayFault fault;
+        bool ok;
+        const char* code;
+        const char* message;
+        bool applied; // the server granted the rewards
+        bool refreshed; // the client asked for the profile afterwards
+    };
+    const Case cases[] = {
+        {"settle without the character", "adventure.battle.settle", &GameApiClient::settleAdventureBattle, false,
+         faultOf(0, "", nullptr, false, true), true, "", "", true, true},
+        {"finish unreadable after applying", "adventure.battle.finish", &GameApiClient::finishAdventureBattle, false,
+         faultOf(200, "", "[1]", true, false), false, "", kMalformed, true, false},
+        {"tower settle refused by the server", "trial-tower.battle.settle", &GameApiClient::settleTrialTowerBattle,
+         true, faultOf(503, "SERVER_BUSY", nullptr, false, false), false, "SERVER_BUSY", "", false, false},
+        {"tower finish without the character", "trial-tower.battle.finish", &GameApiClient::finishTrialTowerBattle,
+         true, faultOf(0, "", nullptr, false, true), true, "", "", true, true},
+    };
+    int32_t floor = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each row's battle is won and closed, so the tower moves up a floor.
+        const BattleRoom room = c.tower ? towerRoom(floor++) : stageRoom();
+        const int64_t committedCoins = committed().coins;
+        const int64_t serverCoins = serverAmount(kind("Coin"));
+        const size_t refreshes = transport->count("character.profile");
+        admin().setGatewayFault(c.address, c.fault);
+        const Result result = send(c.operation, room.roomId);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.error.code, c.code);
+        EXPECT_EQ(result.error.message, c.message);
+        EXPECT_EQ(recorder->last(c.address), basePayload(room.roomId));
+        // Let the background refresh, if any, land.
+        ASSERT_TRUE(pump([&] { return !client->requestQueue().inFlight(); }));
+        EXPECT_EQ(transport->count("character.profile"), refreshes + (c.refreshed ? 1 : 0));
+        if (c.applied)
+            EXPECT_GT(serverAmount(kind("Coin")), serverCoins);
+        else
+            EXPECT_EQ(serverAmount(kind("Coin")), serverCoins);
+        EXPECT_EQ(committed().coins, c.refreshed ? serverAmount(kind("Coin")) : committedCoins)
+            << "committed only through the refresh";
+        // Done for real, so the next row starts from a closed battle.
+        admin().clearFaults();
+        const Result closed =
+            send(c.tower ? &GameApiClient::finishTrialTowerBattle : &GameApiClient::finishAdventureBattle, room.roomId);
+        EXPECT_TRUE(closed.ok) << closed.error.code;
+        EXPECT_EQ(committed().coins, serverAmount(kind("Coin")));
+    }
+
+    // A skip answer whose victory is not a boolean.
+    const BattleRoom room = stageRoom();
+    admin().setGatewayFault("battle.skip", faultOf(200, "", "{\"victory\":\"true\"}", false, false));
+    bool done = false, ok = true;
+    ApiError error;
+    client->skipBattle(account, room.roomId, 0, [&](bool r, bool, const ApiError& e) {
+        ok = r;
+        error = e;
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.message, kMalformed);
+    EXPECT_EQ(recorder->last("battle.skip"), skipPayload(room.roomId));
+}
+
+TEST_F(BattleResultE2e, ArenaResultsWithoutAUsableCharacterCommitNothing)
+{
+    admin().setClock(1772420400000, true);
+    ArenaState state;
+    bool done = false;
+    client->getArenaState(account, [&](bool ok, const ArenaState& s, const ApiError& e) {
+        EXPECT_TRUE(ok) << e.code;
+        state = s;
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    const ArenaPlayer* weakest = nullptr;
+    for (const ArenaPlayer& opponent : state.opponents) {
+        if (opponent.characterId < 0 && (!weakest || opponent.power < weakest->power))
+            weakest = &opponent;
+    }
+    ASSERT_NE(weakest, nullptr);
+    const int64_t opponentId = weakest->characterId;
+    const BattleRoom room =
+        waitRoom([&](BattleRoomCallback cb) { client->startArenaBattle(account, opponentId, state.offerId, cb); },
+                 [&](const std::string& id, BattleRoomCallback cb) { client->getArenaBattle(account, id, cb); });
+
+    // The finish is applied, but its answer lost the character: nothing is committed.
+    const CharacterProfile before = committed();
+    admin().setGatewayFault("arena.battle.finish", faultOf(0, "", nullptr, false, true));
+    const Result finished = send(&GameApiClient::finishArenaBattle, room.roomId);
+    EXPECT_FALSE(finished.ok);
+    EXPECT_EQ(finished.error.code, "INVALID_PAYLOAD");
+    EXPECT_EQ(committed().arenaCoin, before.arenaCoin);
+    EXPECT_GT(serverAmount(kind("ArenaCoin")), before.arenaCoin);
+    EXPECT_EQ(transport->count("character.profile"), 1u) << "only the set-up's refresh";
+
+    // The same for the card.
+    admin().setGatewayFault("arena.battle.choose", faultOf(0, "", nullptr, false, true));
+    TreasureChoiceResult choice;
+    ApiError error;
+    bool ok = true;
+    done = false;
+    client->chooseArenaReward(account, room.roomId, 0, [&](bool r, const TreasureChoiceResult& c, const ApiError& e) {
+        ok = r;
+        choice = c;
+        error = e;
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.code, "INVALID_PAYLOAD");
+    EXPECT_EQ(committed().arenaCoin, before.arenaCoin);
+    EXPECT_EQ(committed().coins, before.coins);
+
+    // Honor answered in a wrapper object is refused; a server refusal passes through.
+    admin().advanceClock(2 * 300000);
+    done = false;
+    client->getArenaState(account, [&](bool r, const ArenaState& s, const ApiError&) {
+        EXPECT_TRUE(r);
+        state = s;
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    ASSERT_GT(state.honor, 0);
+    struct Case {
+        const char* what;
+        qarn::server::GatewayFault fault;
+        const char* code;
+        int64_t status;
+    };
+    const Case cases[] = {
+        {"wrapped character", faultOf(200, "", "{\"character\":{\"id\":1}}", true, false), "INVALID_PAYLOAD", 0},
+        {"server busy", faultOf(503, "ARENA_SERVER_BUSY", nullptr, false, false), "ARENA_SERVER_BUSY", 503},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        admin().setGatewayFault("arena.honor.claim", c.fault);
+        done = false;
+        client->claimArenaHonor(account, state.revision, [&](bool r, const CharacterProfile&, const ApiError& e) {
+            ok = r;
+            error = e;
+            done = true;
+        });
+        ASSERT_TRUE(pump([&] { return done; }));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.code, c.code);
+        EXPECT_EQ(error.httpStatus, c.status);
+        EXPECT_EQ(committed().arenaCoin, before.arenaCoin);
+    }
+    admin().clearFaults();
+}
+
+} // namespace
