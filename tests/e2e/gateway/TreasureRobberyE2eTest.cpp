@@ -34,6 +34,16 @@ protected:
         E2eTest::TearDown();
     }
 
+    // The test robs for this fragment, and no account holds it yet.
+    void robFor(int32_t templateId)
+    {
+        fragment = templateId;
+        E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
+            tx.exec("DELETE FROM items WHERE template_id = ?1", templateId);
+            return 0;
+        });
+    }
+
     // A new account with its character, logged in; `level` for its pets.
     int64_t enter(int32_t petLevel, int32_t vipLevel)
     {
@@ -126,11 +136,12 @@ protected:
     }
 
     std::shared_ptr<PayloadRecorder> recorder;
-    int32_t fragment = 580802;
+    int32_t fragment = 0;
 };
 
 TEST_F(TreasureRobberyE2e, ASingleRobberyIsReplayedSkippedFinishedAndItsCardChosen)
 {
+    robFor(580802);
     const int64_t holder = enter(1, 0);
     give(holder, fragment, 1);
     const int64_t account = enter(60, 0);
@@ -148,7 +159,7 @@ TEST_F(TreasureRobberyE2e, ASingleRobberyIsReplayedSkippedFinishedAndItsCardChos
     EXPECT_FALSE(list.opponents[1].pets.empty());
 
     const int32_t will = committed().willCurrent;
-    const std::string requestId = std::to_string(kFirstNpc) + "-123456789-1";
+    const std::string requestId = std::to_string(kFirstNpc) + "-123456789-" + std::to_string(account);
     const Robbed robbed = rob(account, kFirstNpc, 1, requestId);
     ASSERT_TRUE(robbed.ok) << robbed.error.code << robbed.error.message;
     EXPECT_EQ(recorder->last("treasure-robbery.rob"),
@@ -232,7 +243,7 @@ TEST_F(TreasureRobberyE2e, ASingleRobberyIsReplayedSkippedFinishedAndItsCardChos
 
 TEST_F(TreasureRobberyE2e, TenRobberiesTakeTheFragmentFromTheAccountThatHeldIt)
 {
-    fragment = 580803;
+    robFor(580803);
     const int64_t holder = enter(1, 0);
     give(holder, fragment, 3);
     const int64_t account = enter(60, 7);
@@ -240,12 +251,12 @@ TEST_F(TreasureRobberyE2e, TenRobberiesTakeTheFragmentFromTheAccountThatHeldIt)
     ASSERT_EQ(opponents(account).opponents.at(0).opponentId, characterId(holder));
 
     const int32_t will = committed().willCurrent;
-    const Robbed robbed = rob(account, characterId(holder), 10, "ten-robberies-1");
+    const Robbed robbed = rob(account, characterId(holder), 10, "ten-" + std::to_string(account));
     ASSERT_TRUE(robbed.ok) << robbed.error.code;
     EXPECT_EQ(recorder->last("treasure-robbery.rob"),
               base(account) + ",\"fragmentId\":" + std::to_string(fragment) +
-                  ",\"opponentId\":" + std::to_string(characterId(holder)) +
-                  ",\"count\":10,\"requestId\":\"ten-robberies-1\",\"interactive\":false}");
+                  ",\"opponentId\":" + std::to_string(characterId(holder)) + ",\"count\":10,\"requestId\":\"ten-" +
+                  std::to_string(account) + "\",\"interactive\":false}");
     const auto& attempts = robbed.result.attempts;
     ASSERT_GE(attempts.size(), 1u);
     ASSERT_LE(attempts.size(), 10u);
@@ -264,7 +275,7 @@ TEST_F(TreasureRobberyE2e, TenRobberiesTakeTheFragmentFromTheAccountThatHeldIt)
 
 TEST_F(TreasureRobberyE2e, TheImmunityItemKeepsAnAccountFromBeingRobbed)
 {
-    fragment = 580804;
+    robFor(580804);
     const int64_t holder = enter(1, 0);
     give(holder, fragment, 1);
     const int64_t otherHolder = characterId(holder);
@@ -319,7 +330,7 @@ TEST_F(TreasureRobberyE2e, TheImmunityItemKeepsAnAccountFromBeingRobbed)
     ASSERT_TRUE(pump([&] { return done; }));
     refresh(account);
     const int32_t will = committed().willCurrent;
-    const Robbed robbed = rob(account, otherHolder, 1, "immune-1");
+    const Robbed robbed = rob(account, otherHolder, 1, "immune-" + std::to_string(account));
     EXPECT_FALSE(robbed.ok);
     EXPECT_EQ(robbed.error.code, "TREASURE_TARGET_IMMUNE");
     EXPECT_EQ(robbed.error.httpStatus, 409);
