@@ -29,7 +29,6 @@ using treasure::held;
 constexpr size_t kOpponentsOffered = 5;
 constexpr size_t kPetsShown = 5;
 constexpr size_t kCards = 3;
-constexpr const char* kRoomKind = "treasure";
 
 const gamedata::Item& fragmentOf(Call& call, int32_t templateId)
 {
@@ -294,7 +293,7 @@ void rob(Call& call, Answer& answer)
         bool won = false;
         if (count == 1) {
             rooms::NewRoom battle;
-            battle.kind = kRoomKind;
+            battle.kind = rooms::kTreasure;
             battle.attacker = attacker;
             battle.defender = defender;
             battle.acceptsSpecialInput = false;

@@ -216,6 +216,11 @@ TEST_F(TreasureRobberyRules, ASingleRobberyIsFoughtOnceThenFinishedAndItsCardCho
     EXPECT_EQ(will(me), 28);
     EXPECT_EQ(column(me, "coins"), coins + 300);
 
+    // The replay is skipped with its run.
+    const std::string battle = ",\"battleId\":\"" + text(robbed, "/result/battle/battleId") + "\"";
+    EXPECT_EQ(codeOf(call("battle.skip", battle + ",\"treasureRunId\":0")), "BATTLE_ROOM_NOT_FOUND");
+    EXPECT_TRUE(flag(json(call("battle.skip", battle + ",\"treasureRunId\":" + std::to_string(runId))), "/victory"));
+
     const std::string run = ",\"runId\":" + std::to_string(runId);
     EXPECT_EQ(codeOf(call("treasure-robbery.choose", run + ",\"index\":0")), "BATTLE_NOT_FINISHABLE");
     const auto finished = json(call("treasure-robbery.finish", run));
