@@ -248,18 +248,33 @@ TEST_F(TreasureRobberyRules, TenRobberiesStopWhenTheFragmentIsTakenFromThePlayer
     setLevels(me, 30, 60);
     setVip(me, 7);
     ASSERT_EQ(integer(offer(me), "/data/opponents/0/opponentId"), other.characterId);
-    const auto robbed = json(rob(me, other.characterId, 10, "ten-1"));
+    // Each robbery is its own draw; within a few, one takes the fragment.
+    rapidjson::Document robbed;
+    bool obtained = false;
+    for (int run = 1; run <= 8 && !obtained; ++run) {
+        write([&](server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET will = 30, will_at = ?2 WHERE id = ?1", me.characterId, kStartMs);
+        });
+        robbed = json(rob(me, other.characterId, 10, "ten-" + std::to_string(run)));
+        const auto& attempts = robbed["result"]["attempts"];
+        ASSERT_GE(attempts.Size(), 1u);
+        ASSERT_LE(attempts.Size(), 10u);
+        EXPECT_FALSE(robbed["result"].HasMember("battle")) << "ten robberies are summaries";
+        obtained = flag(attempts[attempts.Size() - 1], "/fragmentObtained");
+        if (!obtained) {
+            EXPECT_EQ(text(robbed, "/result/stopCode"), "COUNT_REACHED");
+            EXPECT_EQ(held(other, kFragment), 1);
+        }
+    }
+    ASSERT_TRUE(obtained);
     const auto& attempts = robbed["result"]["attempts"];
-    ASSERT_GE(attempts.Size(), 1u);
-    ASSERT_LE(attempts.Size(), 10u);
-    EXPECT_FALSE(robbed["result"].HasMember("battle")) << "ten robberies are summaries";
-    const bool obtained = flag(attempts[attempts.Size() - 1], "/fragmentObtained");
-    EXPECT_EQ(text(robbed, "/result/stopCode"), obtained ? "FRAGMENT_OBTAINED" : "COUNT_REACHED");
+    EXPECT_EQ(text(robbed, "/result/stopCode"), "FRAGMENT_OBTAINED");
     for (rapidjson::SizeType i = 0; i + 1 < attempts.Size(); ++i)
         EXPECT_FALSE(flag(attempts[i], "/fragmentObtained")) << "it stops at the first fragment";
     EXPECT_EQ(will(me), 30 - 2 * static_cast<int64_t>(attempts.Size()));
-    EXPECT_EQ(held(me, kFragment), obtained ? 1 : 0);
-    EXPECT_EQ(held(other, kFragment), obtained ? 0 : 1) << "the fragment changes hands";
+    EXPECT_EQ(held(me, kFragment), 1);
+    EXPECT_EQ(held(other, kFragment), 0) << "the fragment changes hands";
+    EXPECT_EQ(integer(robbed, "/result/rewards/2/templateId"), kFragment);
     const std::string run = ",\"runId\":" + std::to_string(integer(robbed, "/result/runId"));
     EXPECT_EQ(codeOf(call("treasure-robbery.finish", run)), "BATTLE_NOT_FINISHABLE");
 
