@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
@@ -18,6 +19,7 @@
 #include "base/CCEventListenerCustom.h"
 #include "core/ConfigStorage.h"
 #include "core/PlayerDataStore.h"
+#include "core/ServerCatalogStorage.h"
 #include "core/audio/AudioService.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
@@ -64,6 +66,21 @@ void fitSpriteToWidth(Sprite* sprite, float width)
         return;
     sprite->setScale(width / sprite->getContentSize().width);
 }
+
+// What a map portal opens when the server catalogue does not say otherwise.
+struct PortalFeature {
+    const char* target;
+    const char* key;
+    int unlockLevel;
+    bool available;
+};
+
+constexpr PortalFeature kPortalFeatures[] = {
+    {"BallMachine", "ball_machine", 1, true},
+    {"Alchemy", "alchemy", 14, true},
+    {"TrialTower", "trial_tower", 18, true},
+    {"Garden", "garden", 21, false},
+};
 
 struct CloudLane {
     const char* frame;
@@ -330,6 +347,43 @@ void LobbyScene::refreshHudProfileValues()
 {
     if (_hudValuesRefresher)
         _hudValuesRefresher();
+}
+
+// --- Portals ---
+
+void LobbyScene::handlePortalTap(const std::string& target)
+{
+    const std::string pending = qarn::localization::localVi[kFeaturePendingText];
+    const PortalFeature* feature = nullptr;
+    for (const PortalFeature& f : kPortalFeatures)
+        if (target == f.target)
+            feature = &f;
+    if (!feature || !feature->available) {
+        qarn::ui::GameNotification::show(this, pending);
+        return;
+    }
+    const qarn::server::ServerFeatureAccess access = qarn::server::ServerCatalogStorage::instance().featureAccess(
+        feature->key, _profile.level, feature->unlockLevel, true, true);
+    if (!access.implemented || !access.enabled) {
+        qarn::ui::GameNotification::show(this, pending);
+        return;
+    }
+    if (access.levelReached) {
+        if (target == "BallMachine") {
+            if (_openBallMachine)
+                _openBallMachine(false);
+        } else if (_continueQuest) {
+            _continueQuest(target, "");
+        }
+        return;
+    }
+    if (!access.message.empty()) {
+        qarn::ui::GameNotification::show(this, access.message);
+        return;
+    }
+    char locked[96];
+    std::snprintf(locked, sizeof(locked), "Cấp %d mở chức năng này.", access.unlockLevel);
+    qarn::ui::GameNotification::show(this, locked);
 }
 
 // --- Attachment points ---

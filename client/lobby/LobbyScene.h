@@ -114,6 +114,15 @@ public:
     static float mapScaleFor(const cocos2d::Rect& mapBounds, const cocos2d::Rect& visible);
     cocos2d::Vec2 mapPointToScreen(const cocos2d::Vec2& normalised) const;
 
+    // A tapped map portal: opens its feature when the gate allows, else a toast says why.
+    void handlePortalTap(const std::string& target);
+    void setFeatureOpeners(std::function<void(bool fromHandbook)> openBallMachine,
+                           std::function<void(const std::string& action, const std::string& params)> continueQuest)
+    {
+        _openBallMachine = std::move(openBallMachine);
+        _continueQuest = std::move(continueQuest);
+    }
+
     void syncProfileFromSession();
     void startLobbyRealtime();
     void queueQuestBadgeRefresh();
@@ -255,6 +264,8 @@ private:
     std::function<void(cocos2d::Node*, cocos2d::Node*)> _characterBuilder;
     Handler _followerPetRefresher;
     std::function<void(const std::string&)> _zoneFrameHandler;
+    std::function<void(bool)> _openBallMachine;
+    std::function<void(const std::string&, const std::string&)> _continueQuest;
     std::function<cocos2d::Vec2(float)> _pointOnPath;
     std::function<float(float, float, float, float, float, float, float, bool)> _camera;
 

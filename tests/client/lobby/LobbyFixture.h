@@ -14,6 +14,7 @@
 #include "core/ConfigStorage.h"
 #include "core/DataRootSource.h"
 #include "core/PlayerDataStore.h"
+#include "core/ServerCatalogStorage.h"
 #include "core/audio/AudioService.h"
 #include "core/audio/InMemoryAudio.h"
 #include "lobby/LobbyScene.h"
@@ -47,6 +48,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dataRoot = pattern + "/";
         qarn::config::ConfigStorage::instance().setDataRoot(dataRoot);
+        qarn::server::ServerCatalogStorage::instance().setDataRoot(dataRoot);
         qarn::store::PlayerDataStore::instance().clear();
         backend = std::make_shared<qarn::audio::HeadlessAudioBackend>();
         qarn::audio::ios::setBackend(backend);
@@ -59,6 +61,7 @@ protected:
         qarn::audio::ios::setBackend(nullptr);
         qarn::store::PlayerDataStore::instance().clear();
         qarn::config::ConfigStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
+        qarn::server::ServerCatalogStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
         std::error_code ignored;
         std::filesystem::remove_all(dataRoot, ignored);
     }
