@@ -28,7 +28,11 @@ protected:
     qarn::network::CharacterProfile loggedInWithCharacter(const std::string& user)
     {
         const int64_t id = loggedIn(user);
-        EXPECT_TRUE(hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Lan", "male").ok);
+        EXPECT_TRUE(hometest::HomeEnvironment::server()
+                        ->server()
+                        .accounts()
+                        .createCharacter(id, "Lan" + std::to_string(id), "male")
+                        .ok);
         bool done = false;
         qarn::network::CharacterProfile profile;
         client().login(user, "matkhau!9",
@@ -81,7 +85,8 @@ TEST_F(LobbyFromStore, TheLoadingSceneHandsOverToTheLobby)
     ASSERT_TRUE(stepUntil([&] { return dynamic_cast<LobbyScene*>(shownScene()) != nullptr; }));
     auto* lobby = dynamic_cast<LobbyScene*>(shownScene());
     EXPECT_EQ(lobby->profile().accountId, profile.accountId);
-    EXPECT_EQ(lobby->playerDisplayName(), "Lan");
+    EXPECT_EQ(lobby->playerDisplayName(), profile.name);
+    EXPECT_EQ(profile.name.rfind("Lan", 0), 0u);
     ASSERT_TRUE(stepUntil([&] { return lobby->enteredOnce(); }));
     EXPECT_TRUE(lobby->isScheduled(LobbyScene::kMailBadgeRefresh));
 }
