@@ -112,6 +112,9 @@ LobbyScene* LobbyScene::createScene(const qarn::network::CharacterProfile& profi
 
 LobbyScene::~LobbyScene()
 {
+    // A zone kept over the ball machine's reveal still hands its frames to this scene.
+    if (_zoneKeptOnExit)
+        qarn::network::GameRealtimeService::instance().leaveZone();
     PlayerDataStore::instance().removeListener(this);
     PlayerDataStore::instance().removePowerChangeListener(this);
 }

@@ -134,6 +134,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, LobbyZone,
                                            ZoneCase{"noAccount", 0, false, 0, false, false}),
                          [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
 
+TEST_F(LobbyTest, ALobbyGoneWhileItKeptTheZoneLeavesIt)
+{
+    harness->runScene(cocos2d::Scene::create());
+    harness->step();
+    const auto profile = profileOf(54);
+    qarn::store::PlayerDataStore::instance().setProfile(profile);
+    LobbyScene* lobby = LobbyScene::createScene(profile);
+    ASSERT_NE(lobby, nullptr);
+    harness->director()->pushScene(lobby);
+    harness->step();
+    harness->step();
+    ASSERT_TRUE(zoneRequested());
+    lobby->setLobbyZoneId(9);
+    lobby->setBallMachineDialogOpen(true);
+    pushOver();
+    ASSERT_TRUE(lobby->zoneKeptOnExit());
+    EXPECT_TRUE(zoneRequested());
+    // Back to the first scene: the lobby is released without entering again.
+    harness->director()->popToRootScene();
+    harness->step();
+    harness->step();
+    EXPECT_FALSE(zoneRequested());
+}
+
 struct ChangeCase {
     const char* name;
     void (*change)(qarn::network::CharacterProfile&);
