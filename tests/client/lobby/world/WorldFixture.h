@@ -21,6 +21,7 @@
 #include "base/CCAutoreleasePool.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
+#include "testing/OffscreenGL.h"
 
 namespace worldtest {
 
@@ -80,6 +81,11 @@ protected:
     void SetUp() override
     {
         qarn::threading::CocosThread::bindCurrentThread();
+        // Rigs are measured by drawing them when GL is there, and the measure is kept for the
+        // process: every test measures with GL, whichever runs first.
+        std::string error;
+        if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &error))
+            GTEST_FAIL() << "no GL context: " << error;
         cocos2d::FontFreeType::shutdownFreeType();
         auto* files = cocos2d::FileUtils::getInstance();
         _previousRoot = files->getDefaultResourceRootPath();

@@ -10,7 +10,6 @@
 #include "cocostudio/CCArmatureAnimation.h"
 #include "lobby/world/LobbyWorldView.h"
 #include "network/records/CharacterProfile.h"
-#include "testing/OffscreenGL.h"
 
 using cocos2d::Rect;
 using cocos2d::Vec2;
@@ -28,9 +27,6 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        std::string error;
-        if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &error))
-            GTEST_FAIL() << "no GL context: " << error;
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(90, 150, 210, 255)), -1);
         mapLayer = cocos2d::LayerColor::create(cocos2d::Color4B(70, 140, 70, 255), 2400, 300);
         scene->addChild(mapLayer, 2);
