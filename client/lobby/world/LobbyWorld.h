@@ -71,6 +71,12 @@ public:
     bool cameraInitialized() const { return _cameraInitialized; }
     // The next camera update centres on the character at once (a new map, a restored position).
     void recentreCamera() { _cameraInitialized = false; }
+    // For a host that runs the camera itself: the offset its figures are placed with.
+    void setCamera(float offsetX, bool initialized)
+    {
+        _cameraOffsetX = offsetX;
+        _cameraInitialized = initialized;
+    }
     // The map layers' x with the camera applied.
     float mapLayerX() const { return _placement.originX + _cameraOffsetX; }
     // Where the own character stands on the screen.

@@ -35,10 +35,11 @@ OwnCharacter::~OwnCharacter() { remove(); }
 
 void OwnCharacter::remove()
 {
-    if (_node)
+    if (_ownsNodes && _node)
         _node->removeFromParent();
-    if (_overheadNode)
+    if (_ownsNodes && _overheadNode)
         _overheadNode->removeFromParent();
+    _ownsNodes = false;
     _node = nullptr;
     _overheadNode = nullptr;
     _titlesNode = nullptr;
@@ -53,11 +54,28 @@ void OwnCharacter::build(const network::CharacterProfile& profile, const std::st
     remove();
     if (!_scene)
         return;
+    auto* node = cocos2d::Node::create();
+    node->setScale(kNodeScale);
+    _scene->addChild(node, 6);
+    auto* overhead = cocos2d::Node::create();
+    overhead->setScale(kNodeScale);
+    if (_nameplatesLayer)
+        _nameplatesLayer->addChild(overhead);
+    fill(node, overhead, profile, displayName, moving, layouts);
+    _ownsNodes = true;
+}
+
+void OwnCharacter::fill(cocos2d::Node* characterNode, cocos2d::Node* overheadNode,
+                        const network::CharacterProfile& profile, const std::string& displayName, bool moving,
+                        RigLayoutCache& layouts)
+{
+    remove();
+    if (!characterNode || !overheadNode)
+        return;
+    _node = characterNode;
+    _overheadNode = overheadNode;
     _female = profile.female();
     _animationSpeed = profile.armatureAnimationSpeed;
-    _node = cocos2d::Node::create();
-    _node->setScale(kNodeScale);
-    _scene->addChild(_node, 6);
     if (auto* shadow = createLobbySprite("/assets/imgs/img64.bin")) {
         stretchSprite(shadow, 108.5108f, 34.5262f);
         shadow->setOpacity(180);
@@ -97,11 +115,7 @@ void OwnCharacter::build(const network::CharacterProfile& profile, const std::st
     _titlesNode = cocos2d::Node::create();
     _titlesNode->setPosition(kTitlesPosition);
     _titlesNode->setScale(kTitlesScale);
-    _overheadNode = cocos2d::Node::create();
-    _overheadNode->setScale(kNodeScale);
     _overheadNode->setPosition(_node->getPosition());
-    if (_nameplatesLayer)
-        _nameplatesLayer->addChild(_overheadNode);
     _overheadNode->addChild(_titlesNode, 3);
 
     const size_t titles = std::min<size_t>(3, profile.selectedTitles.size());

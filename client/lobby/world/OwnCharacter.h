@@ -36,6 +36,10 @@ public:
     // the shadow, the titles and the plate. `moving` picks the first animation.
     void build(const network::CharacterProfile& profile, const std::string& displayName, bool moving,
                RigLayoutCache& layouts);
+    // The same into a character node and an overhead node the host made, placed and owns (a host
+    // that builds them itself hands them over on every rebuild).
+    void fill(cocos2d::Node* characterNode, cocos2d::Node* overheadNode, const network::CharacterProfile& profile,
+              const std::string& displayName, bool moving, RigLayoutCache& layouts);
 
     void playMoveAnimation();
     void playStandAnimation();
@@ -78,6 +82,7 @@ private:
     float _transformationOffsetY = 0.f;
     float _animationSpeed = 1.25f;
     bool _female = false;
+    bool _ownsNodes = false;
 };
 
 } // namespace qarn::lobby

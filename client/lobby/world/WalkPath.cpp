@@ -18,6 +18,15 @@ constexpr float kShortest = 0.0001f;
 
 } // namespace
 
+std::vector<WalkZone> walkZonesOf(const std::vector<std::array<cocos2d::Vec2, 4>>& quads)
+{
+    std::vector<WalkZone> zones;
+    zones.reserve(quads.size());
+    for (const auto& quad : quads)
+        zones.emplace_back(quad.begin(), quad.end());
+    return zones;
+}
+
 const std::vector<WalkZone>& WalkPath::builtInZones()
 {
     static const std::vector<WalkZone> zones = {

@@ -2,6 +2,7 @@
 // The one path lobby characters walk: a polyline through the centre lines of the map's walk zones,
 // parameterised by t from 0 (left end) to 1 (right end), in normalised map coordinates (x from the
 // map's left edge, y from its top edge, both 0..1).
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct PathPoint {
 
 // A walk zone's corners in map coordinates (y grows downwards), as the map document holds them.
 using WalkZone = std::vector<cocos2d::Vec2>;
+
+// Quads of four corners as zones.
+std::vector<WalkZone> walkZonesOf(const std::vector<std::array<cocos2d::Vec2, 4>>& quads);
 
 class WalkPath {
 public:

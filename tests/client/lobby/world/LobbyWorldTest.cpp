@@ -98,6 +98,21 @@ TEST_F(World, TheCameraKeepsTheMapOverTheWholeScreen)
     EXPECT_NEAR(world.cameraOffsetX(), -200.f + 20.f * (1 - std::exp(-0.16f)), 1e-3);
 }
 
+TEST_F(World, AHostsCameraPlacesTheFigures)
+{
+    world.setCamera(-150.f, true);
+    EXPECT_TRUE(world.cameraInitialized());
+    EXPECT_EQ(world.mapPointToScreen({0.5f, 0.5f}), Vec2(350, 250));
+    world.walk().position = 0.5f;
+    world.updateCamera(Rect(0, 0, 800, 400), 0.f);
+    EXPECT_FLOAT_EQ(world.cameraOffsetX(), -150.f) << "an initialised camera eases from where it is";
+
+    const std::vector<std::array<Vec2, 4>> quads = {{{{0, 0}, {10, 0}, {10, 1}, {0, 1}}}};
+    const auto zones = qarn::lobby::walkZonesOf(quads);
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0], (qarn::lobby::WalkZone{{0, 0}, {10, 0}, {10, 1}, {0, 1}}));
+}
+
 TEST_F(World, AdvancingReportsStartsAndStopsAndTurnsTheFacing)
 {
     world.walk().position = 0.5f;

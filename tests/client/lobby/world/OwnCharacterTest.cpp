@@ -193,3 +193,33 @@ TEST_F(Character, ItWalksFacingItsWayAndIsPlacedWithTheCamera)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Character, AHostsOwnNodesAreFilledAndLeftToIt)
+{
+    auto* root = cocos2d::Node::create();
+    auto* overhead = cocos2d::Node::create();
+    scene->addChild(root, 6);
+    nameplates->addChild(overhead);
+    character->fill(root, overhead, profile, "A", false, layouts);
+    EXPECT_EQ(character->node(), root);
+    EXPECT_EQ(character->overheadNode(), overhead);
+    ASSERT_NE(character->armature(), nullptr);
+    EXPECT_EQ(character->armature()->getParent(), root);
+    EXPECT_EQ(character->titlesNode()->getParent(), overhead);
+
+    // The host's rebuild: new nodes from the host; the old ones stay where the host put them.
+    auto* root2 = cocos2d::Node::create();
+    auto* overhead2 = cocos2d::Node::create();
+    scene->addChild(root2, 6);
+    nameplates->addChild(overhead2);
+    character->fill(root2, overhead2, profile, "B", false, layouts);
+    EXPECT_EQ(root->getParent(), scene);
+    EXPECT_EQ(character->nameplate()->label()->getString(), "B");
+    character.reset();
+    EXPECT_EQ(root2->getParent(), scene) << "not the character's to remove";
+    EXPECT_EQ(overhead2->getParent(), nameplates);
+}
+
+} // namespace
