@@ -23,6 +23,8 @@
 #include "core/audio/AudioService.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
+#include "lobby/world/LobbyMovement.h"
+#include "lobby/world/WalkPath.h"
 #include "network/GameApiClient.h"
 #include "network/realtime/GameRealtimeService.h"
 #include "renderer/CCTexture2D.h"
@@ -154,12 +156,28 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
     _playerNameplatesLayer = Node::create();
     _playerNameplatesLayer->setName(kPlayerNameplatesName);
     addChild(_playerNameplatesLayer, kPlayerNameplatesZ);
+    _worldView = std::make_unique<qarn::lobby::LobbyWorldView>(this, _playerNameplatesLayer, _petNameplatesLayer);
+    _worldView->onWalkingChanged = [this](bool walking) {
+        auto& audio = qarn::audio::AudioService::instance();
+        if (walking)
+            audio.playLobbyMovementSound(_female ? qarn::audio::CharacterGender::Female
+                                                 : qarn::audio::CharacterGender::Other);
+        else
+            audio.stopLobbyMovementSound();
+    };
+    buildWalkPath();
+    _pointOnPath = [this](float t) { return _worldView->world().pointOnPath(t); };
+    _camera = [](float current, float characterX, float viewMinX, float viewWidth, float low, float high, float dt,
+                 bool snap) {
+        return qarn::lobby::movement::camera(current, characterX, viewMinX, viewWidth, low, high, dt, snap);
+    };
 
     buildCharacter();
-    if (_followerPetRefresher)
-        _followerPetRefresher();
+    refreshFollowerPet();
     buildHud();
+    buildInput();
     updateCharacterTransform(0.f);
+    _worldView->updateFollowerPetTransform();
     scheduleUpdate();
     _badgeOwnerAccountId = _profile.accountId;
     if (_badgeRefresher)
@@ -311,8 +329,7 @@ void LobbyScene::handleProfileChange(const PlayerDataStore& store)
         buildCharacter();
         updateCharacterTransform(0.f);
     }
-    if (_followerPetRefresher)
-        _followerPetRefresher();
+    refreshFollowerPet();
     queueQuestBadgeRefresh();
     if (changed.hud)
         buildHud();
@@ -338,8 +355,8 @@ void LobbyScene::syncProfileFromSession()
         buildCharacter();
         updateCharacterTransform(0.f);
     }
-    if (_followerPetRefresher)
-        _followerPetRefresher();
+    _worldView->character().updateNamePresentation(_playerDisplayName);
+    refreshFollowerPet();
     if (changed.hud)
         buildHud();
     else
@@ -417,9 +434,15 @@ void LobbyScene::update(float dt)
         if (it != _frameSteps.end() && it->second)
             it->second(step, dt);
     };
-    run(FrameSlot::Walk);
+    if (_frameSteps.count(FrameSlot::Walk))
+        run(FrameSlot::Walk);
+    else
+        walkFrame(step);
     updateCharacterTransform(step);
-    run(FrameSlot::FollowerPet);
+    if (_frameSteps.count(FrameSlot::FollowerPet))
+        run(FrameSlot::FollowerPet);
+    else
+        _worldView->follower().update(dt, _worldView->world());
     run(FrameSlot::RemotePlayers);
     if (!_otherPlayersHidden && _remoteMaterializeCooldown <= 0.f)
         run(FrameSlot::RemoteBudget);
@@ -437,7 +460,9 @@ void LobbyScene::updateCharacterTransform(float dt)
     if (!_characterNode || !_mapLayer || !(_mapBounds.size.width > 0))
         return;
     const Rect visible = qarn::ui::currentViewport().visible;
-    const Vec2 normalised = _pointOnPath ? _pointOnPath(_walkPosition) : Vec2(0.5f, 0.68f);
+    _worldView->character().alignToShadow();
+    _worldView->character().alignTitles();
+    const Vec2 normalised = _pointOnPath ? _pointOnPath(walkPosition()) : Vec2(0.5f, 0.68f);
     if (_camera) {
         // The map never leaves a gap at either screen edge.
         const float mapWidth = _mapBounds.size.width * _mapScale;
@@ -448,6 +473,8 @@ void LobbyScene::updateCharacterTransform(float dt)
                                  std::min(right, left), std::max(right, left), dt, !_cameraInitialized);
     }
     _cameraInitialized = true;
+    // Taps and the follower read the camera from the world.
+    _worldView->world().setCamera(_cameraOffsetX, _cameraInitialized);
     _mapLayer->setPositionX(_mapOriginX + _cameraOffsetX);
     if (_mapForegroundLayer)
         _mapForegroundLayer->setPositionX(_mapOriginX + _cameraOffsetX);
@@ -533,7 +560,18 @@ void LobbyScene::placeMap(const MapLayout& layout, const Rect& bounds, Texture2D
         EventListenerCustom::create(kArenaChangedEvent, [this](EventCustom*) { runTimer(kMonumentsRefresh); });
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_arenaChangedListener, this);
     _walkZones = layout.walkZones;
+    buildWalkPath();
     buildClouds(decorAtlas);
+}
+
+void LobbyScene::buildWalkPath()
+{
+    // Before the world exists (the map is built first) the scene hands the map over once it does.
+    if (!_worldView || !_mapLayer)
+        return;
+    // The document's zones, the built-in ones when it has none.
+    qarn::lobby::MapPlacement placement{_mapBounds, _mapScale, _mapOriginX, _mapOriginY};
+    _worldView->setMap(placement, qarn::lobby::walkZonesOf(_walkZones), _mapLayer, _mapForegroundLayer);
 }
 
 void LobbyScene::buildClouds(Texture2D* decorAtlas)
@@ -577,8 +615,42 @@ void LobbyScene::buildCharacter()
     _characterOverheadNode->setScale(1.06f);
     _playerNameplatesLayer->addChild(_characterOverheadNode);
     ++_characterBuilds;
-    if (_characterBuilder)
-        _characterBuilder(_characterNode, _characterOverheadNode);
+    _worldView->character().fill(_characterNode, _characterOverheadNode, _profile, _playerDisplayName,
+                                 _worldView->world().walk().moving, _worldView->rigLayouts());
+}
+
+void LobbyScene::refreshFollowerPet()
+{
+    _worldView->refreshFollowerPet(_profile);
+    if (_followerPetRefresher)
+        _followerPetRefresher();
+}
+
+void LobbyScene::buildInput()
+{
+    qarn::lobby::LobbyInput::Hooks hooks;
+    hooks.dialogs = [this] {
+        qarn::lobby::LobbyDialogFlags flags;
+        flags.ballMachineDialogOpen = _ballMachineDialogOpen;
+        return flags;
+    };
+    _worldView->installInput(std::move(hooks));
+}
+
+Vec2 LobbyScene::pathScreenPoint(float t) const { return mapPointToScreen(_worldView->world().pointOnPath(t)); }
+
+void LobbyScene::walkFrame(float step)
+{
+    auto& world = _worldView->world();
+    if (world.advanceCharacter(step)) {
+        if (_worldView->onWalkingChanged)
+            _worldView->onWalkingChanged(world.walk().moving);
+        if (world.walk().moving)
+            _worldView->character().playMoveAnimation();
+        else
+            _worldView->character().playStandAnimation();
+    }
+    _worldView->character().followWalk(world.walk());
 }
 
 void LobbyScene::buildHud()

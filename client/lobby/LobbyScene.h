@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "2d/CCScene.h"
 #include "lobby/MapLayout.h"
+#include "lobby/world/LobbyWorldView.h"
 #include "math/CCGeometry.h"
 #include "network/records/CharacterProfile.h"
 
@@ -99,8 +101,10 @@ public:
     void buildMap();
     // The map layers of a read document whose frames are in the sprite-frame cache.
     void placeMap(const qarn::lobby::MapLayout& layout, const cocos2d::Rect& bounds, cocos2d::Texture2D* decorAtlas);
+    void buildWalkPath();
     void buildClouds(cocos2d::Texture2D* decorAtlas);
     void buildCharacter();
+    void refreshFollowerPet();
     void buildHud();
     void updateCharacterTransform(float dt);
 
@@ -139,10 +143,6 @@ public:
     void setHudBuilder(std::function<void(cocos2d::Node* hudRoot)> build) { _hudBuilder = std::move(build); }
     void setHudValuesRefresher(Handler refresh) { _hudValuesRefresher = std::move(refresh); }
     void setResourceValuesRefresher(Handler refresh) { _resourceValuesRefresher = std::move(refresh); }
-    void setCharacterBuilder(std::function<void(cocos2d::Node* characterRoot, cocos2d::Node* overhead)> build)
-    {
-        _characterBuilder = std::move(build);
-    }
     void setFollowerPetRefresher(Handler refresh) { _followerPetRefresher = std::move(refresh); }
     void setZoneFrameHandler(std::function<void(const std::string& frame)> handler)
     {
@@ -181,8 +181,12 @@ public:
     float mapOriginY() const { return _mapOriginY; }
     float cameraOffsetX() const { return _cameraOffsetX; }
     bool cameraInitialized() const { return _cameraInitialized; }
-    float walkPosition() const { return _walkPosition; }
-    void setWalkPosition(float t) { _walkPosition = t; }
+    // The walking world: the path, the own character's motion, its figure and the follower pet.
+    qarn::lobby::LobbyWorldView& worldView() { return *_worldView; }
+    float walkPosition() const { return _worldView->world().walk().position; }
+    void setWalkPosition(float t) { _worldView->world().walk().position = t; }
+    // The screen point of path parameter t, camera included.
+    cocos2d::Vec2 pathScreenPoint(float t) const;
     float movementSendElapsed() const { return _movementSendElapsed; }
     float remoteMaterializeCooldown() const { return _remoteMaterializeCooldown; }
     float remoteBudgetCooldown() const { return _remoteBudgetCooldown; }
@@ -212,6 +216,8 @@ private:
     void removeStoreListeners();
     void handleProfileChange(const qarn::store::PlayerDataStore& store);
     void handleLobbyRealtimeMessage(const std::string& frame);
+    void buildInput();
+    void walkFrame(float step);
     void scheduleEntryTimers();
     void unscheduleEntryTimers();
     void runTimer(const std::string& key);
@@ -240,7 +246,7 @@ private:
     float _mapOriginY = 0.f;
     float _cameraOffsetX = 0.f;
     bool _cameraInitialized = false;
-    float _walkPosition = 0.f;
+    std::unique_ptr<qarn::lobby::LobbyWorldView> _worldView;
     float _movementSendElapsed = 0.f;
     float _remoteMaterializeCooldown = 0.f;
     float _remoteBudgetCooldown = 0.f;
@@ -261,7 +267,6 @@ private:
     std::function<void(cocos2d::Node*)> _hudBuilder;
     Handler _hudValuesRefresher;
     Handler _resourceValuesRefresher;
-    std::function<void(cocos2d::Node*, cocos2d::Node*)> _characterBuilder;
     Handler _followerPetRefresher;
     std::function<void(const std::string&)> _zoneFrameHandler;
     std::function<void(bool)> _openBallMachine;

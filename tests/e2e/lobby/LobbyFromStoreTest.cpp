@@ -25,14 +25,11 @@ protected:
         CreationTest::TearDown();
     }
 
-    qarn::network::CharacterProfile loggedInWithCharacter(const std::string& user)
+    // Character names are the server's to keep unique: each test gives its own.
+    qarn::network::CharacterProfile loggedInWithCharacter(const std::string& user, const std::string& name)
     {
         const int64_t id = loggedIn(user);
-        EXPECT_TRUE(hometest::HomeEnvironment::server()
-                        ->server()
-                        .accounts()
-                        .createCharacter(id, "Lan" + std::to_string(id), "male")
-                        .ok);
+        EXPECT_TRUE(hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, name, "male").ok);
         bool done = false;
         qarn::network::CharacterProfile profile;
         client().login(user, "matkhau!9",
@@ -60,7 +57,7 @@ protected:
 
 TEST_F(LobbyFromStore, BuildsTheDownloadedMapWithItsZonesAndClouds)
 {
-    LobbyScene* lobby = showLobby(loggedInWithCharacter(uniqueName("lbm")));
+    LobbyScene* lobby = showLobby(loggedInWithCharacter(uniqueName("lbm"), "LanMap"));
     ASSERT_NE(lobby, nullptr);
     ASSERT_NE(lobby->mapLayer(), nullptr);
     ASSERT_NE(lobby->mapForegroundLayer(), nullptr);
@@ -76,7 +73,7 @@ TEST_F(LobbyFromStore, BuildsTheDownloadedMapWithItsZonesAndClouds)
 
 TEST_F(LobbyFromStore, TheLoadingSceneHandsOverToTheLobby)
 {
-    const auto profile = loggedInWithCharacter(uniqueName("lbh"));
+    const auto profile = loggedInWithCharacter(uniqueName("lbh"), "LanHand");
     LoadingScene* loading = LoadingScene::createScene(profile);
     ASSERT_NE(loading, nullptr);
     harness->runScene(loading);
@@ -86,14 +83,14 @@ TEST_F(LobbyFromStore, TheLoadingSceneHandsOverToTheLobby)
     auto* lobby = dynamic_cast<LobbyScene*>(shownScene());
     EXPECT_EQ(lobby->profile().accountId, profile.accountId);
     EXPECT_EQ(lobby->playerDisplayName(), profile.name);
-    EXPECT_EQ(profile.name.rfind("Lan", 0), 0u);
+    EXPECT_EQ(profile.name, "LanHand");
     ASSERT_TRUE(stepUntil([&] { return lobby->enteredOnce(); }));
     EXPECT_TRUE(lobby->isScheduled(LobbyScene::kMailBadgeRefresh));
 }
 
 TEST_F(LobbyFromStore, Screenshot)
 {
-    LobbyScene* lobby = showLobby(loggedInWithCharacter(uniqueName("lbs")));
+    LobbyScene* lobby = showLobby(loggedInWithCharacter(uniqueName("lbs"), "LanAnh"));
     ASSERT_NE(lobby, nullptr);
     // The clouds drift: the picture is taken at their start.
     rendertest::expectFrameMatchesReference(lobby, qarn::test::sourceDir() + "/tests/e2e/lobby/lobby-reference.png",
