@@ -4,6 +4,7 @@
 
 #include "2d/CCNode.h"
 #include "base/CCRef.h"
+#include "base/CCUserDefault.h"
 #include "core/ServerCatalogStorage.h"
 #include "network/GameApiClient.h"
 
@@ -85,6 +86,8 @@ void HudBadges::detach()
     _sources.host = nullptr;
     _sources.profile = nullptr;
     _sources.challengeProfileChanged = nullptr;
+    _sources.hasMonuments = nullptr;
+    _sources.showMonuments = nullptr;
     _targets = Targets();
 }
 
@@ -203,7 +206,14 @@ void HudBadges::updateFreeActionBadges()
 
 void HudBadges::updatePaymentBadge()
 {
-    const bool pending = _sources.hasPendingPayment && _sources.hasPendingPayment(accountId());
+    const int64_t account = accountId();
+    bool pending = false;
+    if (_sources.hasPendingPayment)
+        pending = _sources.hasPendingPayment(account);
+    else if (account > 0)
+        pending = !cocos2d::UserDefault::getInstance()
+                       ->getStringForKey(("sepay-resume-" + std::to_string(account)).c_str())
+                       .empty();
     setActionBadgeCount(_targets.wallet, pending ? 1 : 0);
 }
 
@@ -359,6 +369,26 @@ void HudBadges::refreshFreeActionBadges()
     refreshFree(false);
 }
 
+void HudBadges::refreshArenaMonuments()
+{
+    const int64_t account = accountId();
+    if (!_sources.hasMonuments || !_sources.hasMonuments() || _monumentsLoading || account <= 0 || !shown() ||
+        !_sources.api || _sources.api->session().accessToken.empty())
+        return;
+    _monumentsLoading = true;
+    auto self = shared_from_this();
+    auto kept = keep();
+    _sources.api->getArenaMonuments(
+        account, [self, kept, account](bool ok, const network::ArenaState& state, const network::ApiError&) {
+            self->_monumentsLoading = false;
+            if (self->accountId() != account || !self->shown() || !self->_sources.hasMonuments ||
+                !self->_sources.hasMonuments() || !self->_sources.showMonuments)
+                return;
+            // The only badge whose failure changes what is shown.
+            self->_sources.showMonuments(ok, state);
+        });
+}
+
 void HudBadges::refreshAll()
 {
     refreshActivityBadge();
@@ -366,6 +396,7 @@ void HudBadges::refreshAll()
     refreshMailBadge();
     refreshChallengeBadge();
     refreshFreeActionBadges();
+    refreshArenaMonuments();
 }
 
 void HudBadges::queueQuestBadgeRefresh(cocos2d::Node* scheduler)
@@ -402,6 +433,10 @@ void HudBadges::startTimers(cocos2d::Node* scheduler)
     every(kPaymentKey, 1.f, &HudBadges::updatePaymentBadge);
     every(kMailRefreshKey, 60.f, &HudBadges::refreshMailBadge);
     every(kChallengeRefreshKey, 60.f, &HudBadges::refreshChallengeBadge);
+    if (_sources.hasMonuments) {
+        refreshArenaMonuments();
+        every(kMonumentsRefreshKey, 60.f, &HudBadges::refreshArenaMonuments);
+    }
     updatePaymentBadge();
 }
 
@@ -410,7 +445,7 @@ void HudBadges::stopTimers(cocos2d::Node* scheduler)
     if (!scheduler)
         return;
     for (const char* key : {kFreeCountdownKey, kFreeRefreshKey, kActivityRefreshKey, kPaymentKey, kMailRefreshKey,
-                            kChallengeRefreshKey, kQuestAfterMutationKey})
+                            kChallengeRefreshKey, kQuestAfterMutationKey, kMonumentsRefreshKey})
         scheduler->unschedule(key);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lobby/hud/ActionBadge.h"
+#include "network/ArenaRecords.h"
 #include "network/records/DailyActivityState.h"
 #include "network/records/QuestRecords.h"
 
@@ -59,13 +60,19 @@ public:
         // Retained while a request is in flight (the lobby scene).
         cocos2d::Ref* keeper = nullptr;
         std::function<Clock::time_point()> now; // empty: the steady clock
-        std::function<bool(int64_t accountId)> hasPendingPayment; // empty: never
+        // Empty: a bank-transfer order of the account waits to be resumed ("sepay-resume-<id>" in the
+        // user defaults, where the wallet keeps it).
+        std::function<bool(int64_t accountId)> hasPendingPayment;
         // The challenge icon's count; empty: the trial tower's pending mystery battles while the
         // catalogue opens the trial tower.
         std::function<int32_t(const network::CharacterProfile&)> challengeCount;
         // Called after the challenge answer replaced the trial tower state while the challenge
         // dialog is open.
         std::function<void(const network::CharacterProfile&)> challengeProfileChanged;
+        // The map's arena monuments: whether the map has them, and what an answer shows on them
+        // (the leaders, or unavailable on a failure). Empty: no monuments.
+        std::function<bool()> hasMonuments;
+        std::function<void(bool ok, const network::ArenaState& state)> showMonuments;
     };
 
     // The badge-carrying icons of the current HUD (null when not registered).
@@ -89,6 +96,7 @@ public:
     static constexpr const char* kMailRefreshKey = "lobby-mail-badge-refresh";
     static constexpr const char* kChallengeRefreshKey = "lobby-challenge-badge-refresh";
     static constexpr const char* kQuestAfterMutationKey = "lobby-quest-badge-after-mutation";
+    static constexpr const char* kMonumentsRefreshKey = "lobby-monuments-refresh";
 
     static std::shared_ptr<HudBadges> create(Sources sources);
     ~HudBadges();
@@ -125,6 +133,7 @@ public:
     void refreshMailBadge();
     void refreshChallengeBadge();
     void refreshFreeActionBadges();
+    void refreshArenaMonuments();
     void refreshAll();
     // Drops a quest answer on its way and asks again 0.25 s after the last call, on the host node's
     // scheduler.
@@ -187,6 +196,7 @@ private:
     int64_t _mailGeneration = 0;
 
     bool _challengeLoading = false;
+    bool _monumentsLoading = false;
 
     FreeAction _ball;
     FreeAction _forge;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "2d/CCSprite.h"
+#include "base/CCUserDefault.h"
 #include "core/TextureRegistry.h"
 #include "lobby/hud/HudBadges.h"
 #include "network/records/CharacterProfile.h"
@@ -285,6 +286,134 @@ TEST_F(BadgeRequests, AFreeSpinShowsOnTheFirstTickAtItsTimeWithoutARequest)
     EXPECT_TRUE(badge->isVisible()) << "the tick at 90 s";
     EXPECT_EQ(transport->count("ball-machine.state"), 0u);
 
+    badges->stopTimers(scene);
+    badges->setTargets(HudBadges::Targets());
+}
+
+} // namespace
+} // namespace qarn::lobby
+
+namespace qarn::lobby {
+namespace {
+
+TEST_F(BadgeRequests, ASevenDayDialogMadeWhileTheActivitiesAskLeavesItsBadgeAlone)
+{
+    const struct {
+        const char* name;
+        bool createDialog;
+        bool dialogPresent;
+        bool sevenDayApplied;
+    } cases[] = {{"nothing_between", false, false, true},
+                 {"dialog_created_meanwhile", true, false, false},
+                 {"dialog_on_the_lobby", false, true, false}};
+    for (const auto& c : cases) {
+        badges->setActivityBadgeCount(kSentinel);
+        badges->setSevenDayEventBadgeCount(kSentinel);
+        host.sevenDayDialog = c.dialogPresent;
+        badges->refreshActivityBadge();
+        if (c.createDialog)
+            badges->noteSevenDayEventDialogCreated();
+        ASSERT_TRUE(pump([&] { return settled(); })) << c.name;
+        EXPECT_NE(badges->activityBadgeCount(), kSentinel) << c.name << ": the activities badge is updated";
+        EXPECT_EQ(badges->sevenDayEventBadgeCount() != kSentinel, c.sevenDayApplied) << c.name;
+    }
+}
+
+TEST_F(BadgeRequests, AQuestRefreshQueuedInABurstAsksOnce025SecondsAfterTheLast)
+{
+    const float frame = 1.0f / 60.0f;
+    for (int call = 0; call < 3; ++call) {
+        badges->queueQuestBadgeRefresh(scene);
+        for (int i = 0; i < 6 && call < 2; ++i)
+            harness.step(frame);
+    }
+    EXPECT_EQ(transport->count("quests.state"), 0u);
+    float waited = 0.f;
+    while (transport->count("quests.state") == 0 && waited < 1.f) {
+        harness.step(frame);
+        waited += frame;
+    }
+    EXPECT_GE(waited, 0.25f) << "not before 0.25 s after the last";
+    EXPECT_LT(waited, 0.3f);
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    harness.advance(1.0f);
+    EXPECT_EQ(transport->count("quests.state"), 1u) << "one request for the burst";
+}
+
+TEST_F(BadgeRequests, TheTimersAskAtTheirPeriodsAndStopWhenTheLobbyLeaves)
+{
+    int monumentAnswers = 0;
+    bool monumentsOk = false;
+    HudBadges::Sources sources;
+    sources.api = client.get();
+    sources.profile = [this] { return &profile; };
+    sources.host = &host;
+    sources.keeper = keeper;
+    sources.hasMonuments = [] { return true; };
+    sources.showMonuments = [&](bool ok, const network::ArenaState&) {
+        ++monumentAnswers;
+        monumentsOk = ok;
+    };
+    badges = HudBadges::create(sources);
+    badges->startTimers(scene);
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    EXPECT_EQ(transport->count("arena.monuments"), 1u) << "asked at once";
+    EXPECT_EQ(monumentAnswers, 1);
+    EXPECT_TRUE(monumentsOk);
+
+    // A failure shows the monuments unavailable; the next success shows the leaders again.
+    qarn::server::GatewayFault fault;
+    fault.status = 500;
+    fault.times = 1;
+    server().admin().setGatewayFault("arena.monuments", fault);
+    for (int i = 0; i < 60; ++i)
+        harness.step(1.0f);
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    EXPECT_EQ(transport->count("activities.state"), 1u);
+    EXPECT_EQ(transport->count("mail.badge"), 1u);
+    EXPECT_EQ(transport->count("trial-tower.state"), 1u);
+    EXPECT_EQ(transport->count("arena.monuments"), 2u);
+    EXPECT_EQ(transport->count("ball-machine.state"), 0u) << "every 300 s";
+    EXPECT_FALSE(monumentsOk);
+    server().admin().clearFaults();
+    for (int i = 0; i < 60; ++i)
+        harness.step(1.0f);
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    EXPECT_TRUE(monumentsOk);
+    EXPECT_EQ(monumentAnswers, 3);
+
+    badges->stopTimers(scene);
+    transport->sent.clear();
+    for (int i = 0; i < 300; ++i)
+        harness.step(1.0f);
+    EXPECT_TRUE(transport->sent.empty());
+}
+
+TEST_F(BadgeRequests, TheWalletBadgeFollowsAnOrderWaitingToBeResumed)
+{
+    auto* icon = cocos2d::Sprite::create();
+    icon->setContentSize(cocos2d::Size(88.f, 88.f));
+    scene->addChild(icon);
+    memory::TextureRegistry textures;
+    attachActionBadge(icon, false, 0, [&](const std::string& path) {
+        std::string error;
+        return textures.loadOrGet(path, "main", &error);
+    });
+    HudBadges::Targets targets;
+    targets.wallet = icon;
+    badges->setTargets(targets);
+    cocos2d::Node* badge = icon->getChildByName(kActionBadgeName);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible());
+
+    const std::string key = "sepay-resume-" + std::to_string(profile.accountId);
+    cocos2d::UserDefault::getInstance()->setStringForKey(key.c_str(), "order-1");
+    badges->startTimers(scene);
+    EXPECT_TRUE(badge->isVisible()) << "checked at once";
+    cocos2d::UserDefault::getInstance()->deleteValueForKey(key.c_str());
+    harness.step(1.0f);
+    harness.step(1.0f);
+    EXPECT_FALSE(badge->isVisible()) << "and on the 1 s timer";
     badges->stopTimers(scene);
     badges->setTargets(HudBadges::Targets());
 }
