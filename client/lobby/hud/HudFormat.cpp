@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "2d/CCLabel.h"
 #include "2d/CCProgressTimer.h"
 #include "2d/CCSprite.h"
+#include "core/localization/LocalizedText.h"
+#include "network/records/CharacterProfile.h"
 
 namespace qarn::lobby {
 
@@ -114,6 +117,46 @@ cocos2d::ProgressTimer* addExactProgressFill(cocos2d::Node* parent, cocos2d::Spr
     bar->setPosition(position);
     parent->addChild(bar, z);
     return bar;
+}
+
+namespace {
+
+cocos2d::Node* findDescendant(cocos2d::Node* node, const std::string& name)
+{
+    for (cocos2d::Node* child : node->getChildren()) {
+        if (child->getName() == name)
+            return child;
+        if (cocos2d::Node* found = findDescendant(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void refreshProfileRecoveryValues(cocos2d::Node* profileDialog, const network::CharacterProfile& p)
+{
+    cocos2d::Node* panel = profileDialog ? findDescendant(profileDialog, "profile-dialog-root") : nullptr;
+    if (!panel)
+        return;
+    char collection[64];
+    std::snprintf(collection, sizeof collection, localization::localVi[325], static_cast<int>(p.petCollections.size()),
+                  std::max(0, p.totalPetCount));
+    const std::pair<const char*, std::string> values[] = {
+        {"profile-stamina-value",
+         std::to_string(std::max(0, p.staminaCurrent)) + "/" + std::to_string(std::max(0, p.staminaMax))},
+        {"profile-stamina-next", formatRecoveryTime(p.staminaRecoverSeconds)},
+        {"profile-stamina-full", formatRecoveryTime(p.staminaFullRecoverSeconds)},
+        {"profile-will-value",
+         std::to_string(std::max(0, p.willCurrent)) + "/" + std::to_string(std::max(0, p.willMax))},
+        {"profile-will-next", formatRecoveryTime(p.willRecoverSeconds)},
+        {"profile-will-full", formatRecoveryTime(p.willFullRecoverSeconds)},
+        {"profile-collection-count", collection},
+    };
+    for (const auto& [name, text] : values) {
+        if (auto* label = dynamic_cast<cocos2d::Label*>(findDescendant(panel, name)))
+            label->setString(text);
+    }
 }
 
 } // namespace qarn::lobby

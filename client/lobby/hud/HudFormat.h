@@ -11,6 +11,10 @@ class ProgressTimer;
 class Sprite;
 } // namespace cocos2d
 
+namespace qarn::network {
+struct CharacterProfile;
+}
+
 namespace qarn::lobby {
 
 // min(high, max(low, value)); a NaN value yields low.
@@ -39,5 +43,9 @@ void fitHudPowerValue(cocos2d::Node* node, const std::string& text);
 // Null without a parent or a fill.
 cocos2d::ProgressTimer* addExactProgressFill(cocos2d::Node* parent, cocos2d::Sprite* fill, const cocos2d::Size& size,
                                              const cocos2d::Vec2& position, float percent, int z);
+
+// Rewrites the stamina, will and collection labels under the profile dialog's
+// "profile-dialog-root" panel; labels that are missing are skipped. Nothing without the panel.
+void refreshProfileRecoveryValues(cocos2d::Node* profileDialog, const network::CharacterProfile& profile);
 
 } // namespace qarn::lobby

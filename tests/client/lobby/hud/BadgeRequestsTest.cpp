@@ -420,3 +420,33 @@ TEST_F(BadgeRequests, TheWalletBadgeFollowsAnOrderWaitingToBeResumed)
 
 } // namespace
 } // namespace qarn::lobby
+
+namespace qarn::lobby {
+namespace {
+
+TEST_F(BadgeRequests, TheMailBadgeCountsWhatTheServerKeepsForTheAccount)
+{
+    badges->refreshMailBadge();
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    const int32_t before = badges->mailBadgeCount();
+
+    bool redeemed = false;
+    client->redeemGiftCode(profile.accountId, "TANTHU2026", [&](bool ok, const network::ApiError& e) {
+        EXPECT_TRUE(ok) << e.code;
+        redeemed = true;
+    });
+    ASSERT_TRUE(pump([&] { return redeemed && settled(); }));
+    badges->refreshMailBadge();
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    EXPECT_EQ(badges->mailBadgeCount(), before + 1) << "the gift arrives by mail";
+
+    // Another account's badge is its own.
+    profile = enterWithCharacter();
+    badges->enterForAccount(profile.accountId);
+    badges->refreshMailBadge();
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    EXPECT_EQ(badges->mailBadgeCount(), before);
+}
+
+} // namespace
+} // namespace qarn::lobby

@@ -13,8 +13,10 @@
 #include "lobby/hud/HudFormat.h"
 #include "lobby/hud/LobbyHud.h"
 #include "network/records/CharacterProfile.h"
+#include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/UIScrollView.h"
+#include "ui/ViewportLayout.h"
 
 namespace qarn::lobby {
 namespace {
@@ -56,17 +58,21 @@ protected:
         HudTest::TearDown();
     }
 
+    // An empty rectangle: the viewport's own safe rectangle.
     LobbyHud& make(const Rect& safe = Rect(0, 0, 1200, 660))
     {
         LobbyHud::Options options;
         options.parent = scene;
         options.profile = [this] { return &profile; };
-        options.safeRect = [safe] { return safe; };
+        if (!safe.equals(Rect::ZERO))
+            options.safeRect = [safe] { return safe; };
         options.launchFeature = [this](const std::string& key) {
             launched.push_back(key);
             return key != "garden";
         };
         options.openProfile = [this] { ++profileOpens; };
+        options.openChat = [this] { ++chatOpens; };
+        options.resourceTapped = [this](HudResource r) { resources.push_back(r); };
         options.queueWorldAnnouncement = [this](const std::string& text) { announcements.push_back(text); };
         hud = std::make_unique<LobbyHud>(std::move(options));
         hud->build();
@@ -100,6 +106,8 @@ protected:
     std::vector<std::string> launched;
     std::vector<std::string> announcements;
     int profileOpens = 0;
+    int chatOpens = 0;
+    std::vector<HudResource> resources;
 };
 
 struct ViewportCase {
@@ -363,11 +371,99 @@ TEST_F(HudBuild, FeatureTapsGoThroughTheGate)
     EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");
 }
 
-TEST_F(HudBuild, TheProfileCardOpensTheProfileWhenATouchEndsOnIt)
+TEST_F(HudBuild, TouchAreasActWhenATouchEndsOnThem)
 {
-    make();
-    harness.tap(Vec2(60.f, 600.f));
-    EXPECT_EQ(profileOpens, 1);
+    LobbyHud& h = make();
+    auto plusOf = [&](int i) {
+        cocos2d::Node* pill = h.root()->getChildByName("/assets/imgs/img940" + std::to_string(5 + i) + ".bin");
+        return pill->convertToWorldSpace(Vec2(pill->getContentSize().width / 2.f, 0.f));
+    };
+    const Vec2 chat = h.layout().chatPosition() + Vec2(200.f, 41.f);
+    const struct {
+        const char* name;
+        Vec2 at;
+        int profile, chat;
+        std::vector<HudResource> resources;
+    } cases[] = {
+        {"profile_card", Vec2(60.f, 600.f), 1, 0, {}},
+        {"chat_preview", chat, 0, 1, {}},
+        {"stamina_plus", plusOf(0), 0, 0, {HudResource::Stamina}},
+        {"will_plus", plusOf(1), 0, 0, {HudResource::Will}},
+        {"diamond_plus_does_nothing", plusOf(2), 0, 0, {}},
+        {"coin_plus_does_nothing", plusOf(3), 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        profileOpens = chatOpens = 0;
+        resources.clear();
+        const size_t before = clicks();
+        harness.tap(c.at);
+        EXPECT_EQ(profileOpens, c.profile) << c.name;
+        EXPECT_EQ(chatOpens, c.chat) << c.name;
+        EXPECT_EQ(resources, c.resources) << c.name;
+        EXPECT_EQ(clicks() - before, c.profile + c.chat + c.resources.size() > 0 ? 1u : 0u) << c.name;
+    }
+}
+
+TEST_F(HudBuild, WithoutASafeRectItFollowsTheViewportsSafeArea)
+{
+    harness.setSafeAreaInsets(44.f, 44.f, 0.f, 21.f);
+    LobbyHud& h = make(Rect::ZERO);
+    const Rect safe = ui::currentViewport().safe;
+    EXPECT_FLOAT_EQ(safe.getMinX(), 44.f);
+    EXPECT_FLOAT_EQ(h.layout().safe.getMinX(), 44.f);
+    EXPECT_FLOAT_EQ(h.layout().safe.getMinY(), 21.f);
+    EXPECT_TRUE(h.root()->getChildByName(LobbyHud::kCardName)->getPosition().fuzzyEquals(Vec2(52.f, 652.f), 0.01f));
+    EXPECT_TRUE(
+        h.icon(HudRegion::Bottom, "adventure")->getPosition().fuzzyEquals(Vec2(1200.f - 44.f - 74.f, 85.f), 0.01f));
+    harness.setSafeAreaInsets(0.f, 0.f, 0.f, 0.f);
+}
+
+TEST_F(HudBuild, TheRailToggleIsBoundToItsAction)
+{
+    LobbyHud& h = make();
+    h.rightRailToggle()->activate();
+    EXPECT_FALSE(h.rightRailExpanded());
+    h.rightRailToggle()->activate();
+    EXPECT_TRUE(h.rightRailExpanded());
+}
+
+TEST_F(HudBuild, TheProfileDialogsValuesAreRewrittenWhereTheyExist)
+{
+    auto* dialog = cocos2d::Node::create();
+    auto* panel = cocos2d::Node::create();
+    panel->setName("profile-dialog-root");
+    dialog->addChild(panel);
+    scene->addChild(dialog);
+    const char* const names[] = {"profile-stamina-value", "profile-stamina-next", "profile-will-value",
+                                 "profile-will-next",     "profile-will-full",    "profile-collection-count"};
+    for (const char* name : names) {
+        cocos2d::Label* l = ui::createGameLabel("?", 18.f);
+        l->setName(name);
+        panel->addChild(l);
+    }
+    auto* notALabel = cocos2d::Node::create();
+    notALabel->setName("profile-stamina-full");
+    panel->addChild(notALabel);
+
+    profile.staminaCurrent = -4;
+    profile.staminaRecoverSeconds = 3661;
+    profile.willCurrent = 7;
+    profile.willMax = 60;
+    profile.willRecoverSeconds = -30;
+    profile.willFullRecoverSeconds = 360000;
+    profile.petCollections = {1, 2, 3};
+    profile.totalPetCount = 40;
+    refreshProfileRecoveryValues(dialog, profile);
+    const struct {
+        const char* name;
+        const char* text;
+    } expected[] = {{"profile-stamina-value", "0/120"}, {"profile-stamina-next", "01:01:01"},
+                    {"profile-will-value", "7/60"},     {"profile-will-next", "00:00:00"},
+                    {"profile-will-full", "100:00:00"}, {"profile-collection-count", "3/40"}};
+    for (const auto& e : expected)
+        EXPECT_EQ(dynamic_cast<cocos2d::Label*>(panel->getChildByName(e.name))->getString(), e.text) << e.name;
+    refreshProfileRecoveryValues(nullptr, profile);
+    refreshProfileRecoveryValues(cocos2d::Node::create(), profile);
 }
 
 struct GeometryCase {
