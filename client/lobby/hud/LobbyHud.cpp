@@ -11,6 +11,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCProgressTimer.h"
+#include "2d/CCScene.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "animation/BinAnimationPlayer.h"
@@ -183,6 +184,16 @@ cocos2d::Rect LobbyHud::safeRect() const
 
 network::CharacterProfile* LobbyHud::profile() const { return _options.profile ? _options.profile() : nullptr; }
 
+ui::UiActionScope* LobbyHud::actionScope() const
+{
+    if (_options.actionScope)
+        return _options.actionScope;
+    // The lobby's scope lives on the scene, whatever node the HUD hangs on.
+    cocos2d::Node* parent = _options.parent;
+    cocos2d::Node* scene = parent ? parent->getScene() : nullptr;
+    return ui::getUiActionScope(scene ? scene : parent);
+}
+
 cocos2d::Texture2D* LobbyHud::texture(const std::string& path)
 {
     if (_options.loadTexture)
@@ -237,7 +248,7 @@ void LobbyHud::build()
     _options.parent->addChild(_root, kZOrder);
     _layout = HudLayout::forSafeRect(safeRect());
 
-    if (ui::UiActionScope* scope = _options.actionScope ? _options.actionScope : ui::getUiActionScope(_options.parent))
+    if (ui::UiActionScope* scope = actionScope())
         scope->registerAction(kToggleRailAction, [this](const ui::UiActionContext&) { toggleRightActionRail(); });
 
     HudBadges::Targets targets;
@@ -253,6 +264,13 @@ void LobbyHud::build()
     refreshHudProfileValues();
     if (_options.built)
         _options.built(*this);
+}
+
+void LobbyHud::buildInto(cocos2d::Node* parent)
+{
+    clear();
+    _options.parent = parent;
+    build();
 }
 
 void LobbyHud::applyProfileChange(const network::CharacterProfile& before)
@@ -455,7 +473,7 @@ cocos2d::MenuItemSprite* LobbyHud::addActionIcon(cocos2d::Node* parent, const st
     if (!item)
         return nullptr;
     ui::attachActionButtonHover(item, normal);
-    if (ui::UiActionScope* scope = _options.actionScope ? _options.actionScope : ui::getUiActionScope(_options.parent))
+    if (ui::UiActionScope* scope = actionScope())
         scope->bind(item, actionId.empty() ? ui::GameNotification::pendingFeatureAction() : actionId, title, true);
     const float width = item->getContentSize().width;
     if (width > 0.f)
@@ -484,19 +502,19 @@ cocos2d::ui::Widget* LobbyHud::addScrollableActionIcon(cocos2d::Node* parent, co
     button->setPosition(position);
     button->setScale(size / t->getContentSize().width);
     attachActionBadge(button, largeBadge, 0, [this](const std::string& p) { return texture(p); });
-    button->addTouchEventListener([this, onTap, title, button](cocos2d::Ref*,
-                                                               cocos2d::ui::Widget::TouchEventType type) {
-        if (type != cocos2d::ui::Widget::TouchEventType::ENDED)
-            return;
-        playClick();
-        if (onTap) {
-            onTap();
-            return;
-        }
-        ui::UiActionScope* scope = _options.actionScope ? _options.actionScope : ui::getUiActionScope(_options.parent);
-        if (scope)
-            scope->dispatch(ui::GameNotification::pendingFeatureAction(), button, title);
-    });
+    button->addTouchEventListener(
+        [this, onTap, title, button](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
+            if (type != cocos2d::ui::Widget::TouchEventType::ENDED)
+                return;
+            playClick();
+            if (onTap) {
+                onTap();
+                return;
+            }
+            ui::UiActionScope* scope = actionScope();
+            if (scope)
+                scope->dispatch(ui::GameNotification::pendingFeatureAction(), button, title);
+        });
     parent->addChild(button);
     return button;
 }

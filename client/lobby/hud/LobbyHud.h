@@ -93,6 +93,8 @@ public:
 
     // Builds, or removes the old HUD and builds anew (the rail comes back expanded).
     void build();
+    // The same under another parent, for a host that remakes the node the HUD hangs on.
+    void buildInto(cocos2d::Node* parent);
     // Rebuilds or rewrites what the change asks for.
     void applyProfileChange(const network::CharacterProfile& before);
     void refreshHudProfileValues();
@@ -127,6 +129,7 @@ public:
     cocos2d::Node* icon(HudRegion region, const std::string& key) const;
 
 private:
+    ui::UiActionScope* actionScope() const;
     cocos2d::Texture2D* texture(const std::string& path);
     cocos2d::Sprite* sprite(const std::string& path);
     cocos2d::Rect safeRect() const;

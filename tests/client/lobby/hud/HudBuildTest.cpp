@@ -418,6 +418,24 @@ TEST_F(HudBuild, WithoutASafeRectItFollowsTheViewportsSafeArea)
     harness.setSafeAreaInsets(0.f, 0.f, 0.f, 0.f);
 }
 
+TEST_F(HudBuild, AHostThatRemakesItsHudNodeGetsTheHudBuiltIntoTheNewOne)
+{
+    LobbyHud& h = make();
+    auto* first = cocos2d::Node::create();
+    scene->addChild(first, LobbyHud::kZOrder);
+    h.buildInto(first);
+    EXPECT_EQ(h.root()->getParent(), first);
+    EXPECT_EQ(scene->getChildByName(LobbyHud::kRootName), nullptr) << "the HUD under the scene is gone";
+    first->removeFromParent();
+    harness.step();
+    auto* second = cocos2d::Node::create();
+    scene->addChild(second, LobbyHud::kZOrder);
+    h.buildInto(second);
+    EXPECT_EQ(h.root()->getParent(), second);
+    EXPECT_EQ(second->getChildrenCount(), 1);
+    EXPECT_NE(h.icon(HudRegion::Top, "shop"), nullptr);
+}
+
 TEST_F(HudBuild, TheRailToggleIsBoundToItsAction)
 {
     LobbyHud& h = make();
