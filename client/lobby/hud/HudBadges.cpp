@@ -231,6 +231,15 @@ int32_t HudBadges::challengeCount() const
 
 void HudBadges::showChallengeCount() { setActionBadgeCount(_targets.challenge, challengeCount()); }
 
+void HudBadges::setTrialTowerMysteryCount(int32_t count)
+{
+    if (network::CharacterProfile* p = profile())
+        p->trialTower.mysteryCount = std::max(0, count);
+    showChallengeCount();
+}
+
+void HudBadges::setChallengeBadgeCount(int32_t count) { setActionBadgeCount(_targets.challenge, std::max(0, count)); }
+
 void HudBadges::refreshActivityBadge()
 {
     const int64_t account = accountId();

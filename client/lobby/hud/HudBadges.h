@@ -127,6 +127,10 @@ public:
     void updateFreeActionBadges();
     void updatePaymentBadge();
     void showChallengeCount();
+    // The trial tower dialog's pending battles (kept in the profile), and the challenge dialog's own
+    // count, each shown on the challenge icon.
+    void setTrialTowerMysteryCount(int32_t count);
+    void setChallengeBadgeCount(int32_t count);
 
     void refreshActivityBadge();
     void refreshQuestBadge();

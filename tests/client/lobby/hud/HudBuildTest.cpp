@@ -436,6 +436,30 @@ TEST_F(HudBuild, AHostThatRemakesItsHudNodeGetsTheHudBuiltIntoTheNewOne)
     EXPECT_NE(h.icon(HudRegion::Top, "shop"), nullptr);
 }
 
+TEST_F(HudBuild, TheChallengeIconShowsThePendingTrialTowerBattlesOnceTheTowerIsOpen)
+{
+    profile.level = 20;
+    profile.trialTower.mysteryCount = 2;
+    LobbyHud& h = make();
+    cocos2d::Node* badge = h.icon(HudRegion::Bottom, "challenge")->getChildByName(kActionBadgeName);
+    ASSERT_NE(badge, nullptr);
+    auto count = [&] {
+        return badge->isVisible()
+            ? dynamic_cast<cocos2d::Label*>(badge->getChildByName(kActionBadgeCountName))->getString()
+            : std::string("hidden");
+    };
+    EXPECT_EQ(count(), "2") << "shown at once";
+    h.badges().setTrialTowerMysteryCount(-4);
+    EXPECT_EQ(profile.trialTower.mysteryCount, 0);
+    EXPECT_EQ(count(), "hidden");
+    h.badges().setChallengeBadgeCount(5);
+    EXPECT_EQ(count(), "5");
+    // Below the tower's level the catalogue keeps it closed: nothing to count.
+    profile.level = 17;
+    h.badges().setTrialTowerMysteryCount(3);
+    EXPECT_EQ(count(), "hidden");
+}
+
 TEST_F(HudBuild, TheRailToggleIsBoundToItsAction)
 {
     LobbyHud& h = make();
