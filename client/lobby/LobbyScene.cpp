@@ -23,6 +23,7 @@
 #include "core/audio/AudioService.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
+#include "lobby/hud/LobbyHud.h"
 #include "lobby/world/LobbyMovement.h"
 #include "lobby/world/WalkPath.h"
 #include "network/GameApiClient.h"
@@ -114,6 +115,9 @@ LobbyScene* LobbyScene::createScene(const qarn::network::CharacterProfile& profi
 
 LobbyScene::~LobbyScene()
 {
+    // Answers still on their way only let the scene go.
+    if (_hud)
+        _hud->badges().detach();
     // A zone kept over the ball machine's reveal still hands its frames to this scene.
     if (_zoneKeptOnExit)
         qarn::network::GameRealtimeService::instance().leaveZone();
@@ -174,6 +178,7 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
 
     buildCharacter();
     refreshFollowerPet();
+    wireHud();
     buildHud();
     buildInput();
     updateCharacterTransform(0.f);
@@ -660,9 +665,48 @@ void LobbyScene::buildHud()
     _hudRoot = Node::create();
     addChild(_hudRoot, kHudZ);
     ++_hudBuilds;
+    if (_hud)
+        _hud->buildInto(_hudRoot);
     if (_hudBuilder)
         _hudBuilder(_hudRoot);
 }
+
+void LobbyScene::wireHud()
+{
+    qarn::lobby::LobbyHud::Options options;
+    options.parent = this;
+    options.profile = [this] { return &_profile; };
+    options.actionScope = _actionScope;
+    // Without a logged-in session no badge can be asked for.
+    auto& api = qarn::network::GameApiClient::instance();
+    options.badges.api = api.session().accessToken.empty() ? nullptr : &api;
+    options.badges.host = this;
+    options.badges.keeper = this;
+    _hud = std::make_unique<qarn::lobby::LobbyHud>(std::move(options));
+    auto& badges = _hud->badges();
+    _hudValuesRefresher = [this] { _hud->refreshHudProfileValues(); };
+    _resourceValuesRefresher = [this] { _hud->refreshResourceValues(); };
+    _badgeRefresher = [&badges] { badges.refreshAll(); };
+    _badgeReset = [this, &badges] { badges.enterForAccount(_profile.accountId); };
+    _questBadgeRefresher = [&badges] { badges.refreshQuestBadge(); };
+    setActionHandler(kToggleRightRailAction, [this] { _hud->toggleRightActionRail(); });
+    setTimerHandler(kFreeBadgeCountdown, [&badges] { badges.updateFreeActionBadges(); });
+    setTimerHandler(kFreeBadgeRefresh, [&badges] { badges.refreshFreeActionBadges(); });
+    setTimerHandler(kActivityBadgeRefresh, [&badges] { badges.refreshActivityBadge(); });
+    setTimerHandler(kPaymentPendingBadge, [&badges] { badges.updatePaymentBadge(); });
+    setTimerHandler(kMailBadgeRefresh, [&badges] { badges.refreshMailBadge(); });
+    setTimerHandler(kChallengeBadgeRefresh, [&badges] { badges.refreshChallengeBadge(); });
+    setTimerHandler(kMonumentsRefresh, [&badges] { badges.refreshArenaMonuments(); });
+}
+
+bool LobbyScene::lobbyShown() const { return !_enteredOnce || isRunning(); }
+
+bool LobbyScene::dialogOpen(qarn::lobby::HudDialog dialog) const
+{
+    return dialog == qarn::lobby::HudDialog::BallMachine && _ballMachineDialogOpen;
+}
+
+bool LobbyScene::sevenDayEventDialogPresent() const { return getChildByName("seven-day-event-dialog") != nullptr; }
 
 // --- Assets ---
 

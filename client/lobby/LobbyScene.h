@@ -15,6 +15,7 @@
 
 #include "2d/CCScene.h"
 #include "lobby/MapLayout.h"
+#include "lobby/hud/HudBadges.h"
 #include "lobby/world/LobbyWorldView.h"
 #include "math/CCGeometry.h"
 #include "network/records/CharacterProfile.h"
@@ -33,7 +34,11 @@ namespace qarn::store {
 class PlayerDataStore;
 }
 
-class LobbyScene : public cocos2d::Scene {
+namespace qarn::lobby {
+class LobbyHud;
+}
+
+class LobbyScene : public cocos2d::Scene, public qarn::lobby::LobbyHudHost {
 public:
     // Scene children by z order.
     static constexpr int kBackgroundGradientZ = 0;
@@ -160,6 +165,12 @@ public:
         _camera = std::move(camera);
     }
 
+    // What the HUD asks of the lobby.
+    bool lobbyShown() const override;
+    bool dialogOpen(qarn::lobby::HudDialog dialog) const override;
+    bool sevenDayEventDialogPresent() const override;
+    qarn::lobby::LobbyHud* hud() const { return _hud.get(); }
+
     // What the components and tests read.
     const qarn::network::CharacterProfile& profile() const { return _profile; }
     const std::string& playerDisplayName() const { return _playerDisplayName; }
@@ -217,6 +228,7 @@ private:
     void handleProfileChange(const qarn::store::PlayerDataStore& store);
     void handleLobbyRealtimeMessage(const std::string& frame);
     void buildInput();
+    void wireHud();
     void walkFrame(float step);
     void scheduleEntryTimers();
     void unscheduleEntryTimers();
@@ -247,6 +259,7 @@ private:
     float _cameraOffsetX = 0.f;
     bool _cameraInitialized = false;
     std::unique_ptr<qarn::lobby::LobbyWorldView> _worldView;
+    std::unique_ptr<qarn::lobby::LobbyHud> _hud;
     float _movementSendElapsed = 0.f;
     float _remoteMaterializeCooldown = 0.f;
     float _remoteBudgetCooldown = 0.f;
