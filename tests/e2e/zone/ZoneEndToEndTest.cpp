@@ -2,7 +2,7 @@
 // announcements fed by the real realtime link. They see each other join, move, chat and leave,
 // and both get an announcement pushed through the admin endpoint.
 #include "../../client/lobby/zone/ZoneFixture.h"
-#include "../../client/network/realtime/RealtimeFakes.h"
+#include "RealtimeFakes.h"
 
 #include "AccountStore.h"
 #include "GameServer.h"
