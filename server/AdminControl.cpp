@@ -91,6 +91,11 @@ void AdminControl::clearFaults()
     _assetFaults.clear();
 }
 
+int AdminControl::announce(const std::string& text, const std::string& playerName)
+{
+    return _hub.announce(text, playerName);
+}
+
 int AdminControl::pushFrame(int64_t accountId, const std::string& frameJson) { return _hub.push(accountId, frameJson); }
 
 int AdminControl::dropLink(int64_t accountId) { return _hub.drop(accountId); }
@@ -226,6 +231,13 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
             frame->value.IsString() ? std::string(frame->value.GetString()) : json::write(frame->value);
         const int delivered = pushFrame(account, text);
         return HttpReply::json(delivered > 0 ? 200 : 404, "{\"delivered\":" + std::to_string(delivered) + "}");
+    }
+    if (path == "/admin/realtime/announce") {
+        const auto text = json::getString(body, "text");
+        if (!text || text->empty())
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        const int delivered = announce(*text, json::getString(body, "playerName").value_or(""));
+        return HttpReply::json(200, "{\"delivered\":" + std::to_string(delivered) + "}");
     }
     if (path == "/admin/realtime/drop") {
         const int dropped = dropLink(integer("accountId", 0));

@@ -29,6 +29,7 @@ public:
     void clearFaults();
     int pushFrame(int64_t accountId, const std::string& frameJson);
     int dropLink(int64_t accountId);
+    int announce(const std::string& text, const std::string& playerName);
     std::vector<int64_t> connectedAccounts() const;
     std::vector<int64_t> zoneMembers() const;
     void setReleaseAnswer(const ReleaseAnswer& answer);

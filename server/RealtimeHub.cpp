@@ -103,16 +103,21 @@ void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
         if (!link.inZone)
             return;
         const auto now = std::chrono::steady_clock::now();
-        if (link.lastMove.time_since_epoch().count() != 0 && now - link.lastMove < kMinMoveInterval)
-            return; // faster than the client's own pace: dropped
+        const int direction = json::getInt64(frame, "direction").value_or(link.direction) < 0 ? -1 : 1;
+        const bool moving = json::getBool(frame, "moving").value_or(false);
+        // Position updates faster than the client's own pace are dropped; a stop or a turn never
+        // is, or the others would see the player walk on.
+        const bool sameState = direction == link.direction && moving == link.moving;
+        if (sameState && link.lastMove.time_since_epoch().count() != 0 && now - link.lastMove < kMinMoveInterval)
+            return;
         link.lastMove = now;
         double position = link.position;
         auto p = frame.FindMember("position");
         if (p != frame.MemberEnd() && p->value.IsNumber() && std::isfinite(p->value.GetDouble()))
             position = std::clamp(p->value.GetDouble(), 0.0, 1.0);
         link.position = position;
-        link.direction = json::getInt64(frame, "direction").value_or(link.direction) < 0 ? -1 : 1;
-        link.moving = json::getBool(frame, "moving").value_or(false);
+        link.direction = direction;
+        link.moving = moving;
         auto s = frame.FindMember("sequence");
         if (s != frame.MemberEnd() && s->value.IsUint64())
             link.sequence = s->value.GetUint64();
@@ -251,6 +256,27 @@ int RealtimeHub::push(int64_t accountId, const std::string& frame)
     int reached = 0;
     for (const auto& [peer, state] : _links) {
         if (state.authenticated && state.accountId == accountId) {
+            send(state, frame);
+            ++reached;
+        }
+    }
+    return reached;
+}
+
+int RealtimeHub::announce(const std::string& text, const std::string& playerName)
+{
+    rapidjson::Document out;
+    out.SetObject();
+    auto& a = out.GetAllocator();
+    out.AddMember("type", "worldAnnouncement", a);
+    out.AddMember("text", rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), a), a);
+    out.AddMember("playerName",
+                  rapidjson::Value(playerName.c_str(), static_cast<rapidjson::SizeType>(playerName.size()), a), a);
+    const std::string frame = json::write(out);
+    std::lock_guard<std::mutex> lock(_mutex);
+    int reached = 0;
+    for (const auto& [peer, state] : _links) {
+        if (state.inZone) {
             send(state, frame);
             ++reached;
         }

@@ -42,6 +42,8 @@ public:
     // Frames to every authenticated link of the account; the number of links reached.
     int push(int64_t accountId, const std::string& frame);
     int drop(int64_t accountId);
+    // A world announcement to every link in the zone; the number of links reached.
+    int announce(const std::string& text, const std::string& playerName);
     std::vector<int64_t> connectedAccounts() const;
     std::vector<int64_t> zoneMembers() const;
 

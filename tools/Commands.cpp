@@ -20,6 +20,7 @@
 #include "ContentStore.h"
 #include "GameFonts.h"
 #include "KeyFile.h"
+#include "LobbyMapContent.h"
 #include "ManifestWriter.h"
 #include "PlaceholderArt.h"
 #include "SecureArchiveWriter.h"
@@ -439,6 +440,15 @@ int cmdImages(const Args& args)
     return 0;
 }
 
+int cmdLobbyMap(const Args& args)
+{
+    std::string error, recipe;
+    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
+        !writeLobbyMapContent(recipe, args.get("out"), &error))
+        return fail(error);
+    return 0;
+}
+
 int cmdUiLayout(const Args& args)
 {
     std::string error, recipe;
@@ -709,6 +719,13 @@ const std::vector<Command>& commands()
          {{"--recipe LAYOUT.json", "the layout document"}, {"--out CONTENT_DIR", "the content folder to write into"}},
          {},
          cmdUiLayout},
+        {"lobby-map",
+         "Writes the lobby's map atlases (CONTENT_DIR/ui/lobby-<id>/) and map document "
+         "(CONTENT_DIR/config/lobby-map/main.json) from a recipe, the walk zones painted on the ground.",
+         {{"--recipe LOBBY_MAP.json", "the lobby map recipe"},
+          {"--out CONTENT_DIR", "the content folder to write into"}},
+         {},
+         cmdLobbyMap},
         {"gamedata",
          "Checks the game data set and prints its counts, or lists what the placeholder art must cover.",
          {{"[--data DIR]",

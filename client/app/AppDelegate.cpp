@@ -21,15 +21,17 @@
 #include "core/localization/TextNames.h"
 #include "core/updates/NativeUpdateService.h"
 #include "features/social/ChatHistory.h"
+#include "lobby/LobbyScene.h"
 #include "network/GameApiClient.h"
-#include "network/realtime/GameRealtimeService.h"
 #include "network/HttpClient.h"
 #include "network/LevelUpNoticeHooks.h"
 #include "network/NetworkConfig.h"
+#include "network/realtime/GameRealtimeService.h"
 #include "network/realtime/SceneRealtimePresenter.h"
 #include "platform/CCFileUtils.h"
 #include "platform/desktop/CCGLViewImpl-desktop.h"
 #include "scenes/HomeScene.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/SplashScene.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
@@ -194,6 +196,11 @@ bool AppDelegate::applicationDidFinishLaunching()
     qarn::network::GameRealtimeService::instance();
     qarn::chat::ChatHistory::instance();
     qarn::ui::CharacterLevelUpNotifier::install();
+    auto& lobby = qarn::loading::LobbyHandOver::instance();
+    if (!lobby.lobbyScene)
+        lobby.lobbyScene = [](const qarn::network::CharacterProfile& profile) -> cocos2d::Scene* {
+            return LobbyScene::createScene(profile);
+        };
     cocos2d::Scene* splash = SplashScene::createScene();
     if (!splash)
         return false;

@@ -1,6 +1,8 @@
 #include "app/ScriptedRun.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -13,6 +15,8 @@
 #include "base/CCScheduler.h"
 #include "core/localization/LocalizedText.h"
 #include "core/localization/TextNames.h"
+#include "lobby/LobbyScene.h"
+#include "platform/CCGLView.h"
 #include "scenes/BootLoadingScene.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
@@ -47,6 +51,11 @@ struct Script {
     bool loadingShot = false;
     bool lobbyReached = false;
     bool handOverShot = false;
+    // In the lobby (QARN_SCRIPTED_RUN_LOBBY_WALK): a tap on the walk path, then the walk to it.
+    bool lobbyWalk = false;
+    bool lobbyShot = false;
+    bool lobbyTapped = false;
+    float lobbyTarget = -1.f;
     // No step before this time, so that opening and closing animations end first.
     std::chrono::steady_clock::time_point waitUntil;
     bool registerSent = false;
@@ -99,8 +108,42 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         return;
     if (std::chrono::steady_clock::now() < s.waitUntil)
         return;
+    if (auto* lobby = dynamic_cast<LobbyScene*>(scene)) {
+        s.lobbyReached = true;
+        if (!settled() || !lobby->enteredOnce())
+            return;
+        if (!s.lobbyShot) {
+            s.lobbyShot = true;
+            s.pendingShot = "lobby-hand-over.png";
+            s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            return;
+        }
+        const auto& walk = lobby->worldView().world().walk();
+        if (!s.lobbyTapped) {
+            // A tap through the window on the path, well to the right of where the character stands.
+            s.lobbyTapped = true;
+            const cocos2d::Vec2 point = lobby->pathScreenPoint(std::min(1.f, walk.position + 0.12f));
+            cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+            const cocos2d::Rect& vp = view->getViewPortRect();
+            const float height = cocos2d::Director::getInstance()->getWinSize().height;
+            float x = vp.origin.x + point.x * view->getScaleX();
+            float y = vp.origin.y + (height - point.y) * view->getScaleY();
+            intptr_t id = 0;
+            view->handleTouchesBegin(1, &id, &x, &y);
+            view->handleTouchesEnd(1, &id, &x, &y);
+            s.lobbyTarget = walk.target;
+            cocos2d::log("Scripted run tapped the lobby at (%.0f, %.0f): walking from %.3f to %.3f", point.x, point.y,
+                         walk.position, walk.target);
+            return;
+        }
+        if (!walk.moving && std::abs(walk.position - walk.target) < 1e-4f && walk.target > 0.f) {
+            cocos2d::log("Scripted run walked in the lobby to %.3f", walk.position);
+            s.pendingShot = "lobby.png";
+        }
+        return;
+    }
     if (s.lobbyReached) {
-        s.pendingShot = "lobby-hand-over.png";
+        stopAtDialog("the lobby was left");
         return;
     }
     if (auto* home = dynamic_cast<HomeScene*>(scene)) {
@@ -239,8 +282,10 @@ void afterDraw()
         if (auto* creation = dynamic_cast<SelectCharacterScene*>(currentScene()))
             creation->submitSelection();
     }
-    if (name == "lobby-hand-over.png")
+    if (name == "lobby-hand-over.png" && !s.lobbyWalk)
         finish("lobby-hand-over");
+    if (name == "lobby.png")
+        finish("lobby-walk");
 }
 
 } // namespace
@@ -261,15 +306,8 @@ bool ScriptedRun::installFromEnvironment()
     }
     if (const char* account = std::getenv("QARN_SCRIPTED_RUN_ACCOUNT"))
         s.walkAccount = account;
-    if (!s.walkAccount.empty()) {
-        // The walk ends where the loading scene hands over: the lobby gets a plain scene to fade to.
-        auto& lobby = loading::LobbyHandOver::instance();
-        if (!lobby.lobbyScene)
-            lobby.lobbyScene = [](const network::CharacterProfile&) -> cocos2d::Scene* {
-                script().lobbyReached = true;
-                return cocos2d::Scene::create();
-            };
-    }
+    if (const char* walk = std::getenv("QARN_SCRIPTED_RUN_LOBBY_WALK"))
+        s.lobbyWalk = std::string(walk) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -291,7 +329,8 @@ int ScriptedRun::exitCode(int runResult)
     if (runResult != 0)
         return runResult;
     const Script& s = script();
-    return s.result == (s.walkAccount.empty() ? "hand-over" : "lobby-hand-over") ? 0 : 3;
+    const char* expected = s.walkAccount.empty() ? "hand-over" : s.lobbyWalk ? "lobby-walk" : "lobby-hand-over";
+    return s.result == expected ? 0 : 3;
 }
 
 } // namespace qarn::app

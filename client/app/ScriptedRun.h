@@ -13,7 +13,10 @@
 // quitting there: "home.png", registers NAME (password "matkhau!9") with "register.png", logs in,
 // picks the female card and a random name with "create-character.png", starts, writes
 // "loading.png" once the bar is half full and "lobby-hand-over.png" when the loading scene hands
-// over to the lobby, then quits with "lobby-hand-over" (exit 0); a refused step ends in "dialog".
+// over to the lobby and it has entered, then quits with "lobby-hand-over" (exit 0); a refused step
+// ends in "dialog". With QARN_SCRIPTED_RUN_LOBBY_WALK=1 it goes on in the lobby: taps the walk path
+// to the right of the character through the window, waits until the character has arrived and
+// writes "lobby.png", then quits with "lobby-walk".
 #include <string>
 
 namespace qarn::app {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,8 +183,7 @@ TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHa
         int w = 0, h = 0;
         const auto actual = halfSize(shots + step + ".png", &w, &h);
         ASSERT_FALSE(actual.empty()) << step;
-        const std::string reference =
-            qarn::test::sourceDir() + "/tests/e2e/startup/walk-" + step + "-reference.png";
+        const std::string reference = qarn::test::sourceDir() + "/tests/e2e/startup/walk-" + step + "-reference.png";
         if (write) {
             cocos2d::Image image;
             ASSERT_TRUE(image.initWithRawData(actual.data(), static_cast<ssize_t>(actual.size()), w, h, 8));
@@ -217,4 +217,40 @@ TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHa
     const auto character = server->server().accounts().characterJson(accountId->accountId);
     ASSERT_TRUE(character.has_value());
     EXPECT_NE(character->find("\"female\""), std::string::npos);
+}
+
+// On into the lobby: a tap on the walk path through the window, and the character walks there.
+TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
+{
+    std::string log;
+    const std::string shots = base + "lobby-walk/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_02", "QARN_SCRIPTED_RUN_LOBBY_WALK=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "lobby-walk\n");
+    const size_t tapped = log.find("Scripted run tapped the lobby at");
+    const size_t walked = log.find("Scripted run walked in the lobby to");
+    ASSERT_NE(tapped, std::string::npos) << log;
+    ASSERT_NE(walked, std::string::npos) << log;
+    EXPECT_LT(tapped, walked);
+    // The character stands where the tap asked it to, not at the start of the path.
+    float from = -1, to = -1, at = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find("walking from", tapped), "walking from %f to %f", &from, &to), 2);
+    ASSERT_EQ(std::sscanf(log.c_str() + walked, "Scripted run walked in the lobby to %f", &at), 1);
+    EXPECT_GT(to, from + 0.05f);
+    EXPECT_NEAR(at, to, 1e-3);
+    EXPECT_EQ(log.find("Lobby map requires both"), std::string::npos) << log;
+    EXPECT_EQ(log.find("lobby-map asset missing or invalid"), std::string::npos) << log;
+    // The picture was looked at by eye and is kept at half size; the rigs move with the wall clock.
+    int w = 0, h = 0;
+    const auto actual = halfSize(shots + "lobby.png", &w, &h);
+    ASSERT_FALSE(actual.empty());
+    if (rendertest::writeReferenceRequested()) {
+        cocos2d::Image image;
+        ASSERT_TRUE(image.initWithRawData(actual.data(), static_cast<ssize_t>(actual.size()), w, h, 8));
+        ASSERT_TRUE(image.saveToFile(qarn::test::sourceDir() + "/tests/e2e/startup/walk-lobby-reference.png", false));
+    }
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    std::error_code ignored;
+    fs::copy_file(shots + "lobby.png", kept + "lobby.png", fs::copy_options::overwrite_existing, ignored);
 }

@@ -1,0 +1,294 @@
+#pragma once
+// The lobby hub: the map with the own character and follower pet, the other players of the
+// realtime zone, the HUD, and the feature dialogs over it. Built whole by `initWithProfile`; each
+// entry registers the player data store's listeners, joins the realtime zone and starts the keyed
+// refresh timers, and each exit undoes exactly that, so a scene pushed over the lobby and popped
+// again leaves one of each. The walk, zone and HUD components plug into the layers and the
+// ordered frame, enter and exit steps below. Game thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2d/CCScene.h"
+#include "lobby/MapLayout.h"
+#include "lobby/hud/HudBadges.h"
+#include "lobby/world/LobbyWorldView.h"
+#include "math/CCGeometry.h"
+#include "network/records/CharacterProfile.h"
+
+namespace cocos2d {
+class EventListenerCustom;
+class Sprite;
+class Texture2D;
+} // namespace cocos2d
+
+namespace qarn::ui {
+class UiActionScope;
+}
+
+namespace qarn::store {
+class PlayerDataStore;
+}
+
+namespace qarn::lobby {
+class LobbyHud;
+}
+
+class LobbyScene : public cocos2d::Scene, public qarn::lobby::LobbyHudHost {
+public:
+    // Scene children by z order.
+    static constexpr int kBackgroundGradientZ = 0;
+    static constexpr int kBackgroundPictureZ = 1;
+    static constexpr int kMapLayerZ = 2;
+    static constexpr int kRemotePlayersZ = 5;
+    static constexpr int kFollowerPetZ = 5;
+    static constexpr int kCharacterZ = 6;
+    static constexpr int kMapForegroundZ = 7;
+    static constexpr int kCloudsZ = 8;
+    static constexpr int kPetNameplatesZ = 9;
+    static constexpr int kPlayerNameplatesZ = 10;
+    static constexpr int kHudZ = 20;
+    static constexpr int kHighlightedPieceZ = 6; // "3203.png" over the other pieces of its layer
+
+    static constexpr const char* kBackgroundPath = "/assets/imgs/img1359.bin";
+    static constexpr const char* kMapDocumentPath = "/assets/config/lobby-map.bin";
+    static constexpr const char* kGroundAtlas = "3200";
+    static constexpr const char* kDecorAtlas = "3300";
+    static constexpr const char* kHighlightedPieceFrame = "3203.png";
+    static constexpr const char* kPlayerNameplatesName = "lobby-player-nameplates";
+    static constexpr const char* kToggleRightRailAction = "lobby.toggle-right-action-rail";
+    static constexpr const char* kOpenDuckIncubatorAction = "lobby.open-duck-incubator-from-item-source";
+    static constexpr const char* kQuestBadgeAfterMutationKey = "lobby-quest-badge-after-mutation";
+    static constexpr float kQuestBadgeAfterMutationDelay = 0.25f;
+    static constexpr const char* kArenaChangedEvent = "arena-changed";
+
+    // The repeating refresh timers of an entry, in the order they are scheduled.
+    struct KeyedTimer {
+        const char* key;
+        float interval;
+    };
+    static constexpr const char* kFreeBadgeCountdown = "lobby-free-badge-countdown";
+    static constexpr const char* kFreeBadgeRefresh = "lobby-free-badge-refresh";
+    static constexpr const char* kActivityBadgeRefresh = "lobby-activity-badge-refresh";
+    static constexpr const char* kPaymentPendingBadge = "lobby-payment-pending-badge";
+    static constexpr const char* kMailBadgeRefresh = "lobby-mail-badge-refresh";
+    static constexpr const char* kChallengeBadgeRefresh = "lobby-challenge-badge-refresh";
+    static constexpr const char* kMonumentsRefresh = "lobby-monuments-refresh";
+    static constexpr std::array<KeyedTimer, 7> kEntryTimers = {{{kFreeBadgeCountdown, 1.f},
+                                                                {kFreeBadgeRefresh, 300.f},
+                                                                {kActivityBadgeRefresh, 60.f},
+                                                                {kPaymentPendingBadge, 1.f},
+                                                                {kMailBadgeRefresh, 60.f},
+                                                                {kChallengeBadgeRefresh, 60.f},
+                                                                {kMonumentsRefresh, 60.f}}};
+
+    // The frame update's slots, run in this order after the scene's own bookkeeping; the camera and
+    // character placement run between the walk and the follower pet.
+    enum class FrameSlot { Walk, FollowerPet, RemotePlayers, RemoteBudget, MovementReport };
+    // step: the frame time clamped at 0; dt: the engine's frame time as given.
+    using FrameStep = std::function<void(float step, float dt)>;
+    // What a badge refresh, timer tick or profile refresh calls in the HUD.
+    using Handler = std::function<void()>;
+
+    static LobbyScene* createScene(const qarn::network::CharacterProfile& profile);
+
+    ~LobbyScene() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    // Build steps, each once from initWithProfile; the character and HUD are rebuilt on change.
+    void buildBackground();
+    void buildMap();
+    // The map layers of a read document whose frames are in the sprite-frame cache.
+    void placeMap(const qarn::lobby::MapLayout& layout, const cocos2d::Rect& bounds, cocos2d::Texture2D* decorAtlas);
+    void buildWalkPath();
+    void buildClouds(cocos2d::Texture2D* decorAtlas);
+    void buildCharacter();
+    void refreshFollowerPet();
+    void buildHud();
+    void updateCharacterTransform(float dt);
+
+    // Assets: the shipped store first, then the downloaded one; null or false after logging.
+    static cocos2d::Texture2D* loadTexture(const std::string& logicalPath);
+    static cocos2d::Sprite* createSprite(const std::string& logicalPath);
+    static bool loadAtlas(const std::string& atlasId, cocos2d::Texture2D** out);
+
+    // Map placement: the map's unscaled bounds and the one scale of both map layers for a visible
+    // rectangle, and the screen point of a normalised map point (0..1 each, y downwards).
+    static float mapScaleFor(const cocos2d::Rect& mapBounds, const cocos2d::Rect& visible);
+    cocos2d::Vec2 mapPointToScreen(const cocos2d::Vec2& normalised) const;
+
+    // A tapped map portal: opens its feature when the gate allows, else a toast says why.
+    void handlePortalTap(const std::string& target);
+    void setFeatureOpeners(std::function<void(bool fromHandbook)> openBallMachine,
+                           std::function<void(const std::string& action, const std::string& params)> continueQuest)
+    {
+        _openBallMachine = std::move(openBallMachine);
+        _continueQuest = std::move(continueQuest);
+    }
+
+    void syncProfileFromSession();
+    void startLobbyRealtime();
+    void queueQuestBadgeRefresh();
+
+    // Attachment points for the walk, zone and HUD components.
+    void setFrameStep(FrameSlot slot, FrameStep step);
+    void addEnterStep(Handler step); // after the scene's own entry work
+    void addExitStep(Handler step); // before the scene's own exit work
+    // Each tick of a keyed entry timer (and the first payment and monuments checks) calls it.
+    void setTimerHandler(const std::string& key, Handler handler);
+    void setBadgeRefresher(Handler refreshAll) { _badgeRefresher = std::move(refreshAll); }
+    void setBadgeReset(Handler reset) { _badgeReset = std::move(reset); }
+    void setQuestBadgeRefresher(Handler refresh) { _questBadgeRefresher = std::move(refresh); }
+    void setHudBuilder(std::function<void(cocos2d::Node* hudRoot)> build) { _hudBuilder = std::move(build); }
+    void setHudValuesRefresher(Handler refresh) { _hudValuesRefresher = std::move(refresh); }
+    void setResourceValuesRefresher(Handler refresh) { _resourceValuesRefresher = std::move(refresh); }
+    void setFollowerPetRefresher(Handler refresh) { _followerPetRefresher = std::move(refresh); }
+    void setZoneFrameHandler(std::function<void(const std::string& frame)> handler)
+    {
+        _zoneFrameHandler = std::move(handler);
+    }
+    void setLobbyZoneId(int32_t zoneId) { _lobbyZoneId = zoneId; }
+    // The handler of one of the scene's two UI actions (the rail toggle, the duck incubator link).
+    void setActionHandler(const std::string& actionId, Handler handler);
+    // The walk path's point of a path parameter, normalised map coordinates.
+    void setPathPoint(std::function<cocos2d::Vec2(float t)> pointOnPath) { _pointOnPath = std::move(pointOnPath); }
+    void setCameraLaw(std::function<float(float current, float characterX, float viewMinX, float viewWidth,
+                                          float minOffset, float maxOffset, float dt, bool snap)>
+                          camera)
+    {
+        _camera = std::move(camera);
+    }
+
+    // What the HUD asks of the lobby.
+    bool lobbyShown() const override;
+    bool dialogOpen(qarn::lobby::HudDialog dialog) const override;
+    bool sevenDayEventDialogPresent() const override;
+    qarn::lobby::LobbyHud* hud() const { return _hud.get(); }
+
+    // What the components and tests read.
+    const qarn::network::CharacterProfile& profile() const { return _profile; }
+    const std::string& playerDisplayName() const { return _playerDisplayName; }
+    bool female() const { return _female; }
+    bool otherPlayersHidden() const { return _otherPlayersHidden; }
+    cocos2d::Node* mapLayer() const { return _mapLayer; }
+    cocos2d::Node* mapForegroundLayer() const { return _mapForegroundLayer; }
+    cocos2d::Node* remotePlayersLayer() const { return _remotePlayersLayer; }
+    cocos2d::Node* petNameplatesLayer() const { return _petNameplatesLayer; }
+    cocos2d::Node* playerNameplatesLayer() const { return _playerNameplatesLayer; }
+    cocos2d::Node* characterNode() const { return _characterNode; }
+    cocos2d::Node* characterOverheadNode() const { return _characterOverheadNode; }
+    cocos2d::Node* hudRoot() const { return _hudRoot; }
+    const std::vector<cocos2d::Sprite*>& clouds() const { return _clouds; }
+    const std::vector<qarn::lobby::MapLayout::Zone>& walkZones() const { return _walkZones; }
+    const cocos2d::Rect& mapBounds() const { return _mapBounds; }
+    float mapScale() const { return _mapScale; }
+    float mapOriginX() const { return _mapOriginX; }
+    float mapOriginY() const { return _mapOriginY; }
+    float cameraOffsetX() const { return _cameraOffsetX; }
+    bool cameraInitialized() const { return _cameraInitialized; }
+    // The walking world: the path, the own character's motion, its figure and the follower pet.
+    qarn::lobby::LobbyWorldView& worldView() { return *_worldView; }
+    float walkPosition() const { return _worldView->world().walk().position; }
+    void setWalkPosition(float t) { _worldView->world().walk().position = t; }
+    // The screen point of path parameter t, camera included.
+    cocos2d::Vec2 pathScreenPoint(float t) const;
+    float movementSendElapsed() const { return _movementSendElapsed; }
+    float remoteMaterializeCooldown() const { return _remoteMaterializeCooldown; }
+    float remoteBudgetCooldown() const { return _remoteBudgetCooldown; }
+    void setRemoteCooldowns(float materialize, float budget)
+    {
+        _remoteMaterializeCooldown = materialize;
+        _remoteBudgetCooldown = budget;
+    }
+    void resetMovementSendElapsed() { _movementSendElapsed = 0.f; }
+    int32_t lobbyZoneId() const { return _lobbyZoneId; }
+    bool zoneKeptOnExit() const { return _zoneKeptOnExit; }
+    bool enteredOnce() const { return _enteredOnce; }
+    void setBallMachineDialogOpen(bool open) { _ballMachineDialogOpen = open; }
+    int64_t badgeOwnerAccountId() const { return _badgeOwnerAccountId; }
+    uint64_t questBadgeGeneration() const { return _questBadgeGeneration; }
+    int hudBuilds() const { return _hudBuilds; }
+    int characterBuilds() const { return _characterBuilds; }
+    int profileNotifications() const { return _profileNotifications; }
+    int powerNotifications() const { return _powerNotifications; }
+
+protected:
+    LobbyScene() = default;
+    bool initWithProfile(const qarn::network::CharacterProfile& profile);
+
+private:
+    void registerStoreListeners();
+    void removeStoreListeners();
+    void handleProfileChange(const qarn::store::PlayerDataStore& store);
+    void handleLobbyRealtimeMessage(const std::string& frame);
+    void buildInput();
+    void wireHud();
+    void walkFrame(float step);
+    void scheduleEntryTimers();
+    void unscheduleEntryTimers();
+    void runTimer(const std::string& key);
+    void refreshHudProfileValues();
+
+    std::string _playerDisplayName;
+    qarn::network::CharacterProfile _profile;
+    bool _female = false;
+    cocos2d::Node* _mapLayer = nullptr;
+    std::vector<qarn::lobby::MapLayout::Zone> _walkZones;
+    cocos2d::Node* _mapForegroundLayer = nullptr;
+    cocos2d::Node* _characterNode = nullptr;
+    cocos2d::Node* _remotePlayersLayer = nullptr;
+    cocos2d::Node* _petNameplatesLayer = nullptr;
+    cocos2d::Node* _playerNameplatesLayer = nullptr;
+    cocos2d::Node* _characterOverheadNode = nullptr;
+    cocos2d::Node* _hudRoot = nullptr;
+    std::vector<cocos2d::Sprite*> _clouds;
+    cocos2d::EventListenerCustom* _arenaChangedListener = nullptr;
+    qarn::ui::UiActionScope* _actionScope = nullptr;
+    int64_t _badgeOwnerAccountId = 0;
+    uint64_t _questBadgeGeneration = 0;
+    cocos2d::Rect _mapBounds;
+    float _mapScale = 1.f;
+    float _mapOriginX = 0.f;
+    float _mapOriginY = 0.f;
+    float _cameraOffsetX = 0.f;
+    bool _cameraInitialized = false;
+    std::unique_ptr<qarn::lobby::LobbyWorldView> _worldView;
+    std::unique_ptr<qarn::lobby::LobbyHud> _hud;
+    float _movementSendElapsed = 0.f;
+    float _remoteMaterializeCooldown = 0.f;
+    float _remoteBudgetCooldown = 0.f;
+    int32_t _lobbyZoneId = 0;
+    bool _ballMachineDialogOpen = false;
+    bool _otherPlayersHidden = false;
+    bool _enteredOnce = false;
+    bool _zoneKeptOnExit = false;
+
+    std::map<FrameSlot, FrameStep> _frameSteps;
+    std::vector<Handler> _enterSteps;
+    std::vector<Handler> _exitSteps;
+    std::map<std::string, Handler> _timerHandlers;
+    std::map<std::string, Handler> _actionHandlers;
+    Handler _badgeRefresher;
+    Handler _badgeReset;
+    Handler _questBadgeRefresher;
+    std::function<void(cocos2d::Node*)> _hudBuilder;
+    Handler _hudValuesRefresher;
+    Handler _resourceValuesRefresher;
+    Handler _followerPetRefresher;
+    std::function<void(const std::string&)> _zoneFrameHandler;
+    std::function<void(bool)> _openBallMachine;
+    std::function<void(const std::string&, const std::string&)> _continueQuest;
+    std::function<cocos2d::Vec2(float)> _pointOnPath;
+    std::function<float(float, float, float, float, float, float, float, bool)> _camera;
+
+    int _hudBuilds = 0;
+    int _characterBuilds = 0;
+    int _profileNotifications = 0;
+    int _powerNotifications = 0;
+};

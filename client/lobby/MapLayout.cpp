@@ -1,0 +1,176 @@
+#include "lobby/MapLayout.h"
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+
+#include "2d/CCSprite.h"
+#include "2d/CCSpriteFrame.h"
+#include "2d/CCSpriteFrameCache.h"
+#include "assets/MaterializedAsset.h"
+#include "assets/RemoteAssetManager.h"
+
+namespace qarn::lobby {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+// Present, a JSON number, and as a 32-bit float finite and below the coordinate limit. The value is
+// written before the range test, as callers may want to report it.
+bool numeric(const rapidjson::Value& object, const char* key, float* out)
+{
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsNumber())
+        return false;
+    *out = static_cast<float>(it->value.GetDouble());
+    return std::isfinite(*out) && std::fabs(*out) < MapLayout::kCoordinateLimit;
+}
+
+bool readPiece(const rapidjson::Value& value, MapLayout::Piece* out)
+{
+    if (!value.IsObject())
+        return false;
+    auto frame = value.FindMember("frame");
+    if (frame == value.MemberEnd() || !frame->value.IsString())
+        return false;
+    MapLayout::Piece piece;
+    piece.frame = frame->value.GetString();
+    if (!numeric(value, "x", &piece.x) || !numeric(value, "y", &piece.y))
+        return false;
+    if (value.HasMember("scale") && !numeric(value, "scale", &piece.scale))
+        return false;
+    if (value.HasMember("rotation") && !numeric(value, "rotation", &piece.rotation))
+        return false;
+    if (!(piece.scale >= MapLayout::kMinScale && piece.scale <= MapLayout::kMaxScale))
+        return false;
+    auto layer = value.FindMember("layer");
+    piece.foreground =
+        layer != value.MemberEnd() && layer->value.IsString() && std::string(layer->value.GetString()) == "foreground";
+    *out = std::move(piece);
+    return true;
+}
+
+bool readZone(const rapidjson::Value& value, MapLayout::Zone* out)
+{
+    if (!value.IsObject())
+        return false;
+    auto points = value.FindMember("points");
+    if (points == value.MemberEnd() || !points->value.IsArray() || points->value.Size() != 4)
+        return false;
+    for (rapidjson::SizeType i = 0; i < 4; ++i) {
+        const auto& point = points->value[i];
+        if (!point.IsObject() || !numeric(point, "x", &(*out)[i].x) || !numeric(point, "y", &(*out)[i].y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MapLayout::parse(const std::string& text)
+{
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    if (doc.HasParseError() || !doc.IsObject())
+        return false;
+    auto piecesIt = doc.FindMember("pieces");
+    if (piecesIt == doc.MemberEnd() || !piecesIt->value.IsArray())
+        return false;
+    auto system = doc.FindMember("coordinateSystem");
+    if (system == doc.MemberEnd() || !system->value.IsString() ||
+        std::string(system->value.GetString()) != kCoordinateSystem)
+        return false;
+    std::vector<Piece> readPieces;
+    for (const auto& value : piecesIt->value.GetArray()) {
+        Piece piece;
+        if (!readPiece(value, &piece))
+            return false;
+        readPieces.push_back(std::move(piece));
+        if (readPieces.size() > kMaxPieces)
+            return false;
+    }
+    if (readPieces.empty())
+        return false;
+    std::vector<Zone> readZones;
+    auto zones = doc.FindMember("walkZones");
+    if (zones != doc.MemberEnd() && zones->value.IsArray()) {
+        for (const auto& value : zones->value.GetArray()) {
+            Zone zone;
+            if (!readZone(value, &zone))
+                return false;
+            readZones.push_back(zone);
+        }
+    }
+    pieces = std::move(readPieces);
+    walkZones = std::move(readZones);
+    return true;
+}
+
+std::string MapLayout::readRemote(const std::string& logicalPath)
+{
+    assets::MaterializedAsset asset;
+    std::string error;
+    if (!assets::RemoteAssetManager::instance().materializeByLogicalPath(logicalPath, &asset, &error))
+        return {};
+    // `files` is ordered by name, byte-wise.
+    for (const auto& [name, file] : asset.files)
+        if (!file.bytes.empty() && file.bytes.front() == '{')
+            return std::string(file.bytes.begin(), file.bytes.end());
+    return {};
+}
+
+cocos2d::Rect MapLayout::pieceBounds(const Piece& piece, const cocos2d::SpriteFrame& frame)
+{
+    const float w = frame.getRect().size.width;
+    const float h = frame.getRect().size.height;
+    const float s = piece.scale;
+    const float r = piece.rotation * kPi / 180.0f;
+    const float c = std::fabs(std::cos(r));
+    const float n = std::fabs(std::sin(r));
+    const float width = c * w * s + n * h * s;
+    const float height = n * w * s + c * h * s;
+    return {piece.x + w * s / 2 - width / 2, piece.y + h * s / 2 - height / 2, width, height};
+}
+
+bool MapLayout::bounds(cocos2d::Rect* out) const
+{
+    if (!out || pieces.empty())
+        return false;
+    auto* cache = cocos2d::SpriteFrameCache::getInstance();
+    cocos2d::Rect all;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        cocos2d::SpriteFrame* frame = cache->getSpriteFrameByName(pieces[i].frame);
+        if (!frame)
+            return false;
+        const cocos2d::Rect one = pieceBounds(pieces[i], *frame);
+        all = i == 0 ? one : all.unionWithRect(one);
+    }
+    if (!(all.size.width > 0 && all.size.height > 0))
+        return false;
+    *out = all;
+    return true;
+}
+
+cocos2d::Sprite* MapLayout::sprite(const Piece& piece, const cocos2d::Rect& mapBounds)
+{
+    cocos2d::SpriteFrame* frame = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(piece.frame);
+    if (!frame)
+        return nullptr;
+    const cocos2d::Rect& rect = frame->getRect();
+    cocos2d::SpriteFrame* exact = cocos2d::SpriteFrame::createWithTexture(frame->getTexture(), rect, frame->isRotated(),
+                                                                          cocos2d::Vec2::ZERO, rect.size);
+    cocos2d::Sprite* sprite = exact ? cocos2d::Sprite::createWithSpriteFrame(exact) : nullptr;
+    if (!sprite)
+        return nullptr;
+    const float w = rect.size.width;
+    const float h = rect.size.height;
+    const float s = piece.scale;
+    sprite->setScale(s);
+    sprite->setRotation(piece.rotation);
+    sprite->setPosition(piece.x - mapBounds.getMinX() + w * s / 2,
+                        mapBounds.size.height - (piece.y - mapBounds.getMinY()) - h * s / 2);
+    return sprite;
+}
+
+} // namespace qarn::lobby

@@ -1,0 +1,123 @@
+#include "lobby/hud/HudFeatures.h"
+
+#include <cstdio>
+
+#include "core/ServerCatalogStorage.h"
+#include "core/localization/LocalizedText.h"
+
+namespace qarn::lobby {
+
+namespace {
+
+using localization::localVi;
+
+HudFeatureSlot slot(const char* key, const char* icon, const char* title, int32_t level, bool implemented, float size)
+{
+    return HudFeatureSlot{key, icon, title, level, implemented, size};
+}
+
+} // namespace
+
+const std::vector<HudFeatureSlot>& hudFeatureSlots(HudRegion region)
+{
+    static const std::vector<HudFeatureSlot> kTop = {
+        slot("top_up", "img9422", localVi[127], 1, true, 88.f),
+        slot("shop", "img9419", localVi[128], 1, true, 88.f),
+        slot("leaderboard", "img9425", localVi[129], 1, true, 88.f),
+        slot("announcement", "img9423", localVi[130], 1, false, 88.f),
+        slot("activities", "img9424", localVi[131], 1, true, 88.f),
+        slot("social", "img9426", localVi[132], 1, true, 88.f),
+        slot("seven_day_event", "img9478", localVi[133], 1, true, 88.f),
+    };
+    static const std::vector<HudFeatureSlot> kLeft = {
+        slot("ball_machine", "img9418", localVi[142], 1, true, 96.f),
+        slot("duck_incubator", "img9420", localVi[143], 11, true, 92.f),
+        slot("equipment_forge", "img9468", localVi[144], 23, true, 92.f),
+        slot("garden", "img13024", localVi[145], 21, false, 92.f),
+    };
+    static const std::vector<HudFeatureSlot> kRight = {
+        slot("pets", "img9439", localVi[147], 1, true, 92.f),
+        slot("inventory", "img9442", localVi[148], 1, true, 92.f),
+        slot("guardian", "img9440", localVi[149], 13, true, 96.f),
+        slot("quest", "img9431", localVi[236], 3, true, 96.f),
+        slot("pet_formation", "img9446", localVi[237], 1, true, 92.f),
+        slot("alchemy", "img9434", "Luyện kim", 14, true, 108.f),
+    };
+    static const std::vector<HudFeatureSlot> kBottom = {
+        slot("arena", "img9444", localVi[238], 12, true, 96.f),
+        slot("clan", "img9499", localVi[268], 24, true, 96.f),
+        slot("challenge", "img9445", localVi[203], 1, true, 96.f),
+        slot("adventure", "img9443", localVi[308], 1, true, 96.f),
+    };
+    switch (region) {
+    case HudRegion::Top: return kTop;
+    case HudRegion::Left: return kLeft;
+    case HudRegion::Right: return kRight;
+    case HudRegion::Bottom: break;
+    }
+    return kBottom;
+}
+
+const HudFeatureSlot* findHudFeatureSlot(const std::string& key)
+{
+    for (HudRegion region : {HudRegion::Top, HudRegion::Left, HudRegion::Right, HudRegion::Bottom}) {
+        for (const HudFeatureSlot& s : hudFeatureSlots(region)) {
+            if (s.key == key)
+                return &s;
+        }
+    }
+    return nullptr;
+}
+
+std::string hudIconName(HudRegion region, const std::string& key)
+{
+    switch (region) {
+    case HudRegion::Top: return "lobby-top-action-" + key;
+    case HudRegion::Left: return "lobby-left-action-" + key;
+    case HudRegion::Right: return "lobby-right-action-" + key;
+    case HudRegion::Bottom: break;
+    }
+    return "lobby-bottom-action-" + key;
+}
+
+const char* featurePendingText() { return localVi[311]; }
+
+FeatureTapAnswer answerFeatureTap(const HudFeatureSlot& slot, int32_t level)
+{
+    FeatureTapAnswer answer;
+    if (slot.key == "clan") {
+        answer.notice = featurePendingText();
+        return answer;
+    }
+    if (slot.key == "shop") {
+        answer.launch = true;
+        return answer;
+    }
+    const server::ServerFeatureAccess access = server::ServerCatalogStorage::instance().featureAccess(
+        slot.key, level, slot.fallbackUnlockLevel, slot.implemented, slot.implemented);
+    if (!access.implemented || !access.enabled) {
+        answer.notice = featurePendingText();
+        return answer;
+    }
+    if (access.levelReached) {
+        answer.launch = true;
+        return answer;
+    }
+    if (!access.message.empty()) {
+        answer.notice = access.message;
+        return answer;
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, "Cấp %d mở %s.", static_cast<int>(access.unlockLevel), slot.title.c_str());
+    answer.notice = text;
+    return answer;
+}
+
+bool hudFeatureOpen(const HudFeatureSlot& slot, int32_t level)
+{
+    return server::ServerCatalogStorage::instance()
+        .featureAccess(slot.key, level, slot.fallbackUnlockLevel, slot.implemented, slot.implemented)
+        .canOpen();
+}
+
+} // namespace qarn::lobby

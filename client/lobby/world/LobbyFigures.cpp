@@ -1,0 +1,218 @@
+#include "lobby/world/LobbyFigures.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "2d/CCSprite.h"
+#include "animation/CharacterRigPresentation.h"
+#include "animation/LegacyRigLoader.h"
+#include "animation/PetRigScale.h"
+#include "assets/BootstrapAssetManager.h"
+#include "assets/RemoteAssetManager.h"
+#include "base/CCConsole.h"
+#include "cocostudio/CCArmature.h"
+#include "cocostudio/CCArmatureAnimation.h"
+#include "core/localization/LocalizedText.h"
+#include "features/pet-details/PetRigScreen.h"
+#include "renderer/CCTexture2D.h"
+#include "ui/KernalNumber.h"
+#include "ui/Nameplate.h"
+
+namespace qarn::lobby {
+namespace {
+
+float clampValue(float value, float low, float high) { return std::min(high, std::max(low, value)); }
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+const cocos2d::Vec2 kFigureGroundPoint(0.f, 8.f);
+
+std::string remoteRigKey(const std::string& assetUrl, const std::string& armatureName)
+{
+    return assetUrl + "\n" + armatureName;
+}
+
+bool isAdminTitleAsset(const std::string& path)
+{
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("imgad1.") != std::string::npos || lower.find("imgad2.") != std::string::npos;
+}
+
+cocos2d::Texture2D* loadLobbyTexture(const std::string& path)
+{
+    std::string error;
+    cocos2d::Texture2D* texture =
+        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
+    if (!texture) {
+        std::string remoteError;
+        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &remoteError);
+        if (!texture)
+            cocos2d::log("Lobby asset unavailable (%s): %s", path.c_str(),
+                         (remoteError.empty() ? error : remoteError).c_str());
+    }
+    return texture;
+}
+
+cocos2d::Sprite* createLobbySprite(const std::string& path)
+{
+    cocos2d::Texture2D* texture = loadLobbyTexture(path);
+    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+}
+
+void stretchSprite(cocos2d::Sprite* sprite, float width, float height)
+{
+    if (!sprite)
+        return;
+    const cocos2d::Size size = sprite->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+        sprite->setScaleX(width / size.width);
+        sprite->setScaleY(height / size.height);
+    }
+}
+
+std::string petRigName(const std::string& rigPath)
+{
+    const size_t slash = rigPath.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? rigPath : rigPath.substr(slash + 1);
+    for (const std::string suffix : {".pet.bin", ".bin"}) {
+        if (name.size() > suffix.size() && endsWith(name, suffix))
+            return name.substr(0, name.size() - suffix.size());
+    }
+    return name;
+}
+
+cocostudio::Armature* createPetArmature(const std::string& rigPath, std::string* error)
+{
+    const std::string name = petRigName(rigPath);
+    if (rigPath.empty() || name.empty()) {
+        if (error)
+            *error = "no rig path";
+        return nullptr;
+    }
+    return animation::LegacyRigLoader::loadAsset(rigPath, name, error, false);
+}
+
+bool presentPetRig(cocostudio::Armature* rig, const std::string& rigPath, int templateId,
+                   animation::ArmatureGroundCalibration* calibration, float* scale, float animationSpeed,
+                   RigLayoutCache& cache)
+{
+    if (!rig || !rig->getAnimation() || !calibration || !scale)
+        return false;
+    const std::string key = remoteRigKey(rigPath, petRigName(rigPath)) + ":pet-scale:" + std::to_string(templateId);
+    const auto cached = cache.find(key);
+    if (cached == cache.end()) {
+        animation::CharacterRigPresentationOptions options;
+        options.rigScreen = pet::PetRigScreen::LobbyFollower;
+        options.petTemplateId = templateId;
+        options.playbackSpeed = animationSpeed;
+        options.groundPoint = kFigureGroundPoint;
+        options.mirror = true;
+        options.measureStandCycle = true;
+        if (!animation::CharacterRigPresentation::presentStanding(rig, options, calibration))
+            return false;
+        *scale = std::fabs(rig->getScaleY());
+        cache[key] = {*scale, *calibration};
+        return true;
+    }
+    *calibration = cached->second.calibration;
+    *scale = cached->second.scale;
+    rig->getAnimation()->play("stand", -1, 1);
+    rig->getAnimation()->setSpeedScale(animation::CharacterRigPresentation::standingPlaybackSpeed(animationSpeed));
+    rig->setScaleY(*scale);
+    rig->setScaleX(-*scale);
+    return animation::ArmatureGroundAligner::align(rig, calibration, kFigureGroundPoint);
+}
+
+float configuredPetVisualHeight(int templateId)
+{
+    return 200.f * animation::PetRigScale::scale(templateId, pet::PetRigScreen::LobbyFollower);
+}
+
+float followerPetNameplateOffsetY(int templateId) { return pet::lobbyFollowerPetNameplateOffsetY(templateId); }
+
+const char* petElementBadge(int classId)
+{
+    switch (classId) {
+    case 1: return "img7347";
+    case 3: return "img7349";
+    case 4: return "img7350";
+    default: return "img7348";
+    }
+}
+
+const char* petStarTierAsset(int stars)
+{
+    if (stars <= 5)
+        return "img7324";
+    if (stars <= 10)
+        return "img7371";
+    if (stars <= 15)
+        return "img7372";
+    if (stars <= 20)
+        return "img19001";
+    return "img19002";
+}
+
+ui::Nameplate* buildPetNameplate(cocos2d::Node* holder, const std::string& name, int classId, int ascensionLevel,
+                                 int starLevel, float x, float y)
+{
+    if (!holder)
+        return nullptr;
+    ui::NameplateStyle style;
+    style.backgroundPath = "/assets/kernal/9Atlas30.bin";
+    style.paddingLeft = 8.f;
+    style.paddingRight = 9.f;
+    auto* plate =
+        ui::Nameplate::create(name.empty() ? localization::localVi[localization::vi::kPetDefaultName] : name, style);
+    if (!plate)
+        return nullptr;
+    if (ascensionLevel >= 1) {
+        if (auto* number =
+                ui::KernalNumber::create("/assets/kernal/digit0.bin", "+" + std::to_string(ascensionLevel), 22.f))
+            plate->setTrailingNode(number, 3.f);
+    }
+    plate->setPosition(x, y + 18.f + 17.f - 30.f);
+    holder->addChild(plate, 4);
+    if (auto* badge = createLobbySprite(std::string("/assets/imgs/") + petElementBadge(classId) + ".bin")) {
+        stretchSprite(badge, 24.f, 24.f);
+        plate->setLeadingNode(badge, 5.f);
+    }
+    const int stars = static_cast<int>(clampValue(static_cast<float>(starLevel), 0.f, 25.f));
+    if (stars > 0) {
+        const int count = ((stars - 1) % 5) + 1;
+        const std::string image = std::string("/assets/imgs/") + petStarTierAsset(stars) + ".bin";
+        for (int k = 0; k < count; ++k) {
+            auto* star = createLobbySprite(image);
+            if (!star)
+                break;
+            stretchSprite(star, 28.f, 28.f);
+            star->setPosition(-12.f * static_cast<float>(count - 1) + 24.f * static_cast<float>(k), 36.f);
+            plate->decorationRoot()->addChild(star, 3);
+        }
+    }
+    return plate;
+}
+
+float followerTrailDistance(const cocos2d::Rect& mapBounds, float mapScale)
+{
+    const float width = mapBounds.size.width * mapScale;
+    return 0.033f + (width > 0.5f ? 5.f / width : 0.f);
+}
+
+float followerTargetPosition(float position, int facing, float distance)
+{
+    const float d = facing < 0 ? -1.f : 1.f;
+    const float behind = position - d * distance;
+    if (behind >= 0.f && behind <= 1.f)
+        return behind;
+    return clampValue(position + d * distance, 0.f, 1.f);
+}
+
+} // namespace qarn::lobby

@@ -1,0 +1,258 @@
+#pragma once
+// The HUD tests' fixture: a running headless scene on the stepped clock, an application package
+// (the shipped fonts, the test CA and a "core.dat" of the whole development content whose network
+// configuration points at one stand-in server of this process), a headless click sound and a
+// counting gateway transport. The package and the server are made once per process (the bootstrap
+// archive is opened once); everything else is set up and torn down by each test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <unistd.h>
+
+#include "2d/CCFontAtlas.h"
+#include "2d/CCFontFreeType.h"
+#include "2d/CCScene.h"
+#include "ContentStore.h"
+#include "HeadlessAudioBackend.h"
+#include "KeyFile.h"
+#include "StandInServer.h"
+#include "TestPaths.h"
+#include "assets/CocosThread.h"
+#include "assets/MaterializedAsset.h"
+#include "base/CCAutoreleasePool.h"
+#include "base/CCDirector.h"
+#include "core/ConfigStorage.h"
+#include "core/PlayerDataStore.h"
+#include "core/ServerCatalogStorage.h"
+#include "core/audio/AudioService.h"
+#include "core/audio/InMemoryAudio.h"
+#include "network/GameApiClient.h"
+#include "network/GatewayTransport.h"
+#include "platform/CCFileUtils.h"
+#include "testing/EngineHarness.h"
+#include "testing/PostedWork.h"
+
+namespace hudtest {
+
+namespace fs = std::filesystem;
+
+inline std::string makeTempDir(const std::string& stem)
+{
+    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+    const char* made = ::mkdtemp(pattern.data());
+    return made ? std::string(made) + "/" : std::string();
+}
+
+struct HudPackage {
+    std::unique_ptr<qarn::test::StandInServer> server;
+    std::string root;
+    std::string package; // fonts/, security/, assets/core.dat
+
+    HudPackage()
+    {
+        qarn::threading::CocosThread::bindCurrentThread();
+        server = std::make_unique<qarn::test::StandInServer>();
+        std::string error;
+        if (!server->start(&error))
+            ADD_FAILURE() << "cannot start the stand-in: " << error;
+        root = makeTempDir("qarn-hud");
+        package = root + "package/";
+        const std::string build = qarn::test::binaryDir();
+        fs::create_directories(package + "assets");
+        fs::create_directories(package + "security");
+        fs::copy(build + "/package/fonts", package + "fonts", fs::copy_options::recursive);
+        fs::copy_file(qarn::test::StandInServer::caPath(), package + "security/cacert-20260925.pem");
+        std::ofstream(root + "network_config.json")
+            << R"({"serverBaseUrl": ")" << server->baseUrl() << R"(/", "apiReadTimeoutSeconds": 10})";
+        qarn::tools::KeyFile keys;
+        qarn::tools::ManifestSpec manifest;
+        qarn::tools::BootstrapStoreOptions options;
+        options.extraEntries = {{"network_config.json", root + "network_config.json"}};
+        if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
+            !qarn::tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, options, &manifest,
+                                              &error))
+            ADD_FAILURE() << "cannot build the shipped store: " << error;
+    }
+    ~HudPackage()
+    {
+        server.reset();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+inline HudPackage& hudPackage()
+{
+    static HudPackage package;
+    return package;
+}
+
+// Passes every request on and notes which addresses went out.
+class CountingTransport : public qarn::network::GatewayTransport {
+public:
+    explicit CountingTransport(std::shared_ptr<GatewayTransport> inner)
+        : inner(std::move(inner))
+    {
+    }
+    void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
+    void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
+    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler handler) override
+    {
+        rapidjson::Document d;
+        d.Parse(request.body.c_str());
+        sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
+        inner->post(request, std::move(handler));
+    }
+    size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
+
+    std::shared_ptr<GatewayTransport> inner;
+    std::vector<std::string> sent;
+};
+
+class HudTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HudPackage& package = hudPackage();
+        qarn::threading::CocosThread::bindCurrentThread();
+        cocos2d::FontFreeType::shutdownFreeType();
+        auto* files = cocos2d::FileUtils::getInstance();
+        _previousRoot = files->getDefaultResourceRootPath();
+        _previousPaths = files->getOriginalSearchPaths();
+        _previousWritable = files->getWritablePath();
+        files->setDefaultResourceRootPath(package.package);
+        files->setSearchPaths({"assets/"});
+        dataRoot = makeTempDir("qarn-hud-data");
+        files->setWritablePath(dataRoot);
+        qarn::config::ConfigStorage::instance().setDataRoot(dataRoot);
+        qarn::server::ServerCatalogStorage::instance().setDataRoot(dataRoot);
+
+        backend = std::make_shared<qarn::audio::HeadlessAudioBackend>();
+        qarn::audio::ios::setBackend(backend);
+        qarn::audio::AudioService::AssetSource sounds;
+        sounds.dataRoot = [this] { return dataRoot; };
+        sounds.initializeAssets = [](std::string*) { return true; };
+        sounds.downloaded = [](const std::string& path, qarn::assets::MaterializedAsset* out, std::string* error) {
+            if (path != qarn::audio::AudioService::kUiClickPath) {
+                *error = "no " + path;
+                return false;
+            }
+            qarn::assets::AssetBinFile file{"main.wav", "main", "audio/wav", {'c', 'l', 'i', 'c', 'k'}};
+            out->files["main.wav"] = file;
+            out->roles["main"] = "main.wav";
+            return true;
+        };
+        sounds.bootstrap = [](const std::string& path, qarn::assets::MaterializedAsset*, std::string* error) {
+            *error = "no " + path;
+            return false;
+        };
+        audio().setAssetSource(sounds);
+        audio().initialize();
+
+        scene = cocos2d::Scene::create();
+        harness.runScene(scene);
+        harness.step();
+    }
+
+    void TearDown() override
+    {
+        if (client) {
+            EXPECT_TRUE(pump([&] { return !client->requestQueue().inFlight(); }));
+            client.reset();
+            qarn::network::GatewayTransport::install(transport->inner);
+        }
+        harness.endDirector();
+        audio().shutdown();
+        audio().setAssetSource(qarn::audio::AudioService::defaultAssetSource());
+        qarn::audio::ios::setBackend(nullptr);
+        qarn::server::ServerCatalogStorage::instance().setDataRoot("");
+        cocos2d::FontAtlasCache::purgeCachedData();
+        cocos2d::FontFreeType::shutdownFreeType();
+        auto* files = cocos2d::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(_previousRoot);
+        files->setSearchPaths(_previousPaths);
+        files->setWritablePath(_previousWritable);
+        std::error_code ignored;
+        fs::remove_all(dataRoot, ignored);
+    }
+
+    static qarn::audio::AudioService& audio() { return qarn::audio::AudioService::instance(); }
+
+    size_t clicks() const
+    {
+        size_t n = 0;
+        for (int id : backend->voices())
+            n += backend->voice(id)->bytes == "click";
+        return n;
+    }
+
+    // A gateway client against the stand-in, with its requests counted.
+    void connect()
+    {
+        qarn::network::GatewayTransport::install(nullptr);
+        transport = std::make_shared<CountingTransport>(qarn::network::GatewayTransport::current());
+        qarn::network::GatewayTransport::install(transport);
+        client = std::make_unique<qarn::network::GameApiClient>();
+        qarn::store::PlayerDataStore::instance().clear();
+    }
+
+    // Delivers replies without moving the virtual clock, until `done` or a real-time limit.
+    template <typename Predicate>
+    bool pump(Predicate done, std::chrono::seconds limit = std::chrono::seconds(15))
+    {
+        return cocos2d::testing::PostedWork::runUntil(
+            done, [this] { harness.step(0.0f); }, limit);
+    }
+
+    // A fresh account, logged in, with a character; its committed profile.
+    qarn::network::CharacterProfile enterWithCharacter()
+    {
+        static int s_serial = 0;
+        const std::string user = "hud" + std::to_string(::getpid()) + "x" + std::to_string(++s_serial);
+        bool done = false;
+        client->registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
+            EXPECT_TRUE(ok) << e.code;
+            done = true;
+        });
+        EXPECT_TRUE(pump([&] { return done; }));
+        done = false;
+        client->login(user, "mat-khau-1", [&](bool ok, const auto&, const auto& e) {
+            EXPECT_TRUE(ok) << e.code;
+            done = true;
+        });
+        EXPECT_TRUE(pump([&] { return done; }));
+        done = false;
+        client->createCharacter(client->session().accountId, "Nv" + std::to_string(s_serial), "female",
+                                [&](bool ok, const auto&, const auto& e) {
+                                    EXPECT_TRUE(ok) << e.code;
+                                    done = true;
+                                });
+        EXPECT_TRUE(pump([&] { return done; }));
+        return client->session().profile;
+    }
+
+    qarn::test::StandInServer& server() { return *hudPackage().server; }
+
+    cocos2d::testing::EngineHarness harness;
+    cocos2d::AutoreleasePool pool;
+    cocos2d::Scene* scene = nullptr;
+    std::string dataRoot;
+    std::shared_ptr<qarn::audio::HeadlessAudioBackend> backend;
+    std::shared_ptr<CountingTransport> transport;
+    std::unique_ptr<qarn::network::GameApiClient> client;
+
+private:
+    std::string _previousRoot;
+    std::vector<std::string> _previousPaths;
+    std::string _previousWritable;
+};
+
+} // namespace hudtest

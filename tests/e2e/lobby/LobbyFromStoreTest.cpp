@@ -1,0 +1,100 @@
+// The lobby built from the development content as the client downloads it from the stand-in: the
+// map atlases and document, the walk zones, the clouds; the loading scene handing over to it; and
+// the lobby's reference picture.
+#include "../../client/scenes/creation/CreationFixture.h"
+#include "lobby/LobbyScene.h"
+#include "network/realtime/GameRealtimeService.h"
+
+namespace {
+
+using creationtest::CreationTest;
+
+class LobbyFromStore : public CreationTest {
+protected:
+    void SetUp() override
+    {
+        CreationTest::SetUp();
+        qarn::loading::LobbyHandOver::instance().lobbyScene = [](const qarn::network::CharacterProfile& p) {
+            return static_cast<cocos2d::Scene*>(LobbyScene::createScene(p));
+        };
+    }
+
+    void TearDown() override
+    {
+        qarn::network::GameRealtimeService::instance().leaveZone();
+        CreationTest::TearDown();
+    }
+
+    // Character names are the server's to keep unique: each test gives its own.
+    qarn::network::CharacterProfile loggedInWithCharacter(const std::string& user, const std::string& name)
+    {
+        const int64_t id = loggedIn(user);
+        EXPECT_TRUE(hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, name, "male").ok);
+        bool done = false;
+        qarn::network::CharacterProfile profile;
+        client().login(user, "matkhau!9",
+                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
+                           done = true;
+                           EXPECT_TRUE(ok);
+                           profile = result.profile;
+                       });
+        EXPECT_TRUE(pump([&] { return done; }));
+        return profile;
+    }
+
+    LobbyScene* showLobby(const qarn::network::CharacterProfile& profile)
+    {
+        LobbyScene* lobby = LobbyScene::createScene(profile);
+        EXPECT_NE(lobby, nullptr);
+        if (!lobby)
+            return nullptr;
+        harness->runScene(lobby);
+        harness->step();
+        current = lobby;
+        return lobby;
+    }
+};
+
+TEST_F(LobbyFromStore, BuildsTheDownloadedMapWithItsZonesAndClouds)
+{
+    LobbyScene* lobby = showLobby(loggedInWithCharacter(uniqueName("lbm"), "LanMap"));
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_NE(lobby->mapLayer(), nullptr);
+    ASSERT_NE(lobby->mapForegroundLayer(), nullptr);
+    EXPECT_EQ(lobby->mapBounds(), cocos2d::Rect(0, 0, 4000, 1300));
+    EXPECT_NEAR(lobby->mapScale(), 660 * 1.12f / 1300 * 1.06f, 1e-5);
+    // Sixteen ground tiles, the stage, the houses, trees and the portal behind; the bushes in front.
+    EXPECT_EQ(lobby->mapLayer()->getChildrenCount(), 27u);
+    EXPECT_EQ(lobby->mapForegroundLayer()->getChildrenCount(), 4u);
+    EXPECT_EQ(lobby->walkZones().size(), 2u);
+    EXPECT_EQ(lobby->clouds().size(), 4u);
+    EXPECT_TRUE(qarn::network::GameRealtimeService::instance().snapshot().zoneRequested);
+}
+
+TEST_F(LobbyFromStore, TheLoadingSceneHandsOverToTheLobby)
+{
+    const auto profile = loggedInWithCharacter(uniqueName("lbh"), "LanHand");
+    LoadingScene* loading = LoadingScene::createScene(profile);
+    ASSERT_NE(loading, nullptr);
+    harness->runScene(loading);
+    harness->step();
+    current = loading;
+    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<LobbyScene*>(shownScene()) != nullptr; }));
+    auto* lobby = dynamic_cast<LobbyScene*>(shownScene());
+    EXPECT_EQ(lobby->profile().accountId, profile.accountId);
+    EXPECT_EQ(lobby->playerDisplayName(), profile.name);
+    EXPECT_EQ(profile.name, "LanHand");
+    ASSERT_TRUE(stepUntil([&] { return lobby->enteredOnce(); }));
+    EXPECT_TRUE(lobby->isScheduled(LobbyScene::kMailBadgeRefresh));
+}
+
+TEST_F(LobbyFromStore, Screenshot)
+{
+    LobbyScene* lobby = showLobby(loggedInWithCharacter(uniqueName("lbs"), "LanAnh"));
+    ASSERT_NE(lobby, nullptr);
+    // The clouds drift: the picture is taken at their start.
+    rendertest::expectFrameMatchesReference(lobby, qarn::test::sourceDir() + "/tests/e2e/lobby/lobby-reference.png",
+                                            qarn::test::binaryDir() + "/lobby-actual.png");
+}
+
+} // namespace
