@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
@@ -16,6 +18,31 @@ namespace {
 
 constexpr int kMixerChannels = 32;
 const char* const kTickKey = "qarn.audio.device";
+
+uint32_t readLe32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+        static_cast<uint32_t>(p[3]) << 24;
+}
+
+// SDL's WAV reader allocates what a chunk header declares before it reads: a few bytes claiming a
+// 4 GB data chunk would cost 4 GB. A RIFF WAVE file whose chunks do not fit in its bytes is refused.
+bool wavChunksFit(const unsigned char* bytes, size_t size)
+{
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return true; // not a WAV file: the other decoders stream what is there
+    size_t at = 12;
+    while (size - at >= 8) {
+        const uint64_t length = readLe32(bytes + at + 4);
+        at += 8;
+        if (length > size - at)
+            return false;
+        at += static_cast<size_t>(length) + (length & 1); // chunks are padded to an even length
+        if (at >= size)
+            break;
+    }
+    return true;
+}
 
 bool openMixer(std::string* error)
 {
@@ -95,6 +122,11 @@ Mix_Chunk* AudioDevice::decode(const unsigned char* bytes, size_t size, std::str
     if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
         if (error)
             *error = "no audio data";
+        return nullptr;
+    }
+    if (!wavChunksFit(bytes, size)) {
+        if (error)
+            *error = "the WAV data is shorter than its chunks declare";
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));

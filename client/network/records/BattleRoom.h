@@ -64,6 +64,16 @@ struct BattleEvent {
     int32_t attackSequenceId = 0;
     int32_t attackSequenceIndex = 0;
     BattleActionPresentation presentation;
+
+    // Set by the replay preparation, never sent by the server: how one damage or dodge is split
+    // into animation hits, and how merged attacks show their damage.
+    float hitDelaySeconds = 0.0f; // after the previous hit of the same split
+    int32_t hitIndex = 0; // index of this hit within its split
+    int32_t hitCount = 0; // hits of its split (0 or 1: not split)
+    float nextHitIntervalSeconds = 0.32f; // from this hit to the next one of the split
+    bool compactedAction = false; // stands for several merged actions, or is a support skill
+    bool foldedIntoTotal = false; // shown as part of a combined total, not by itself
+    int64_t combinedDamage = -1; // the total shown on the last damage of a merged action
 };
 
 struct BattleUnitSnapshot {

@@ -1,6 +1,6 @@
 // The link started from a real gateway login: the session's token authenticates it, chat lands in
 // the chat history, and a kick ends the gateway session too.
-#include "../../client/network/realtime/RealtimeFakes.h"
+#include "RealtimeFakes.h"
 #include "../gateway/GatewayE2eFixture.h"
 
 #include "network/realtime/EngineRealtimeScheduler.h"

@@ -1,6 +1,8 @@
 // Two clients' realtime links against the stand-in server over wss with the test CA: they see each
 // other join, move, chat and leave; server pushes, a dropped link and a kick reach the client.
-#include "../../client/network/realtime/RealtimeFakes.h"
+#include "RealtimeFakes.h"
+
+#include <gtest/gtest.h>
 
 #include "AccountStore.h"
 #include "GameServer.h"

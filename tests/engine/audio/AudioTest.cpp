@@ -139,6 +139,45 @@ TEST_F(AudioEngineTest, MissingOrUndecodableFilesDoNotPlay)
     EXPECT_NE(AudioEngine::play2d("audio/long.wav"), AudioEngine::INVALID_AUDIO_ID);
 }
 
+// A chunk header can claim more bytes than the file holds; the reader would allocate the claim.
+TEST(MemoryAudioPlayer, WavWhoseChunksOverrunTheFileIsRefused)
+{
+    auto* player = MemoryAudioPlayer::getInstance();
+    std::string error;
+    ASSERT_TRUE(player->activate(&error)) << error;
+    const std::string wav = makeWav(50);
+    const size_t dataSize = wav.find("data") + 4;
+    const auto withDataLength = [&](uint32_t length) {
+        std::string w = wav;
+        for (int i = 0; i < 4; ++i)
+            w[dataSize + i] = static_cast<char>((length >> (8 * i)) & 0xff);
+        return w;
+    };
+    const uint32_t actual = static_cast<uint32_t>(wav.size() - dataSize - 4);
+    struct Case {
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {wav, true},
+        {withDataLength(actual - 1), true}, // shorter than the file: trailing bytes are ignored
+        {withDataLength(actual + 2), false},
+        {withDataLength(0xD7CB0040u), false},
+        {wav.substr(0, wav.size() - 10), false}, // a cut file
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        const unsigned clip = player->load(bytesOf(c.bytes), c.bytes.size(), &error);
+        EXPECT_EQ(clip != 0, c.loads) << c.bytes.size();
+        if (!c.loads) {
+            EXPECT_EQ(error, "the WAV data is shorter than its chunks declare");
+        }
+        if (clip)
+            player->unload(clip);
+    }
+    player->shutdown();
+}
+
 TEST(MemoryAudioPlayer, LoadPlayFinishAndIdRules)
 {
     auto* player = MemoryAudioPlayer::getInstance();

@@ -2,6 +2,8 @@
 // maintenance dialog, the login switch and the custom events on a headless running scene.
 #include "RealtimeFakes.h"
 
+#include <gtest/gtest.h>
+
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
 #include "2d/CCNode.h"

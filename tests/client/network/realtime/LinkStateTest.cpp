@@ -1,4 +1,4 @@
-#include "RealtimeFakes.h"
+#include "RealtimeFixture.h"
 
 #include "testing/LogCapture.h"
 
