@@ -1,0 +1,22 @@
+#include "battle/BattleEntryGuard.h"
+
+#include "core/localization/LocalizedText.h"
+#include "ui/GameNotification.h"
+
+namespace qarn::battle {
+
+namespace {
+constexpr std::size_t kNoBattleTeamText = 1056;
+}
+
+bool requireReadyBattleTeam(const network::CharacterProfile& profile, cocos2d::Node* node)
+{
+    if (hasReadyBattleTeam(profile))
+        return true;
+    if (node != nullptr)
+        ui::GameNotification::show(node, localization::localVi[kNoBattleTeamText],
+                                   ui::GameNotification::Options(ui::GameNotification::Notice, 2.5f, -20.f));
+    return false;
+}
+
+} // namespace qarn::battle

@@ -1,0 +1,182 @@
+// The scene that replays a battle the server has already simulated. This holds its state, its set-up
+// (the copy of the payload, the replay list rewritten from the server's events, the audio preload,
+// the speed, the root node tree and the back key) and the way back to the caller. Game thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "2d/CCScene.h"
+#include "base/CCVector.h"
+#include "battle/BattleRecords.h"
+#include "battle/replay/ReplayAnalysis.h"
+#include "renderer/CCGroupCommand.h"
+
+namespace cocos2d {
+class EventListenerKeyboard;
+class LayerColor;
+class MenuItemSprite;
+class Node;
+class Sprite;
+class Texture2D;
+} // namespace cocos2d
+
+namespace cocostudio {
+class Armature;
+}
+
+namespace qarn::battle {
+
+inline const cocos2d::Size BattleActionButtonSize(110, 100);
+
+// A node drawn as one block at its own global z order, whatever the z orders of its children: the
+// scene's full-screen layers (guardians, result, waits) stay above every battle node.
+class BattleOverlayLayer : public cocos2d::Node {
+public:
+    static BattleOverlayLayer* create();
+    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
+
+protected:
+    BattleOverlayLayer() = default;
+
+private:
+    cocos2d::GroupCommand _groupCommand;
+};
+
+class BattleScene : public cocos2d::Scene {
+public:
+    template <typename T>
+    using PerSide = std::array<T, 2>;
+
+    static constexpr int kSideAttacker = 0;
+    static constexpr int kSideDefender = 1;
+    static constexpr const char* kPetInfoLayerName = "battle-pet-info-layer";
+    static constexpr const char* kPetInfoDialogName = "pet-info-dialog";
+
+    static BattleScene* createScene(const BattlePayload& payload);
+    bool initWithData(const BattlePayload& payload);
+
+    // The server's event list rewritten into the list that is replayed: merged attacks, damage and
+    // dodges split into animation hits with their timings, following HP from the payload's pets.
+    std::vector<network::BattleEvent> prepareReplayEvents(const std::vector<network::BattleEvent>& input) const;
+    void preloadBattleAudio();
+    int maximumUnlockedSpeedIndex() const;
+
+    // Leaves the battle: reports the outcome to the server when the battle asks for it, then runs the
+    // caller's hook and pops the scene. Nothing while a return or a settlement is under way.
+    void returnToAdventure();
+
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    // The scene's texture of a logical image path, loaded once and kept while the scene lives.
+    cocos2d::Texture2D* loadTexture(const std::string& path);
+    cocos2d::Sprite* createSprite(const std::string& path);
+    // An image button in a menu of its own on the parent (the stage when null) at z 10: the UI click,
+    // then the action. Null when the picture is missing.
+    cocos2d::MenuItemSprite* createButton(const std::string& imagePath, const cocos2d::Size& size,
+                                          const cocos2d::Vec2& position, std::function<void()> action,
+                                          cocos2d::Node* parent);
+
+    // An event's side: 1 for the team text "defender", else 0.
+    static int sideOf(const std::string& team) { return team == "defender" ? kSideDefender : kSideAttacker; }
+
+    const BattlePayload& payload() const { return _payload; }
+    int speedIndex() const { return _speedIndex; }
+    const cocos2d::Size& visibleSize() const { return _visibleSize; }
+    cocos2d::Node* rootNode() const { return _rootNode; }
+    cocos2d::Node* worldNode() const { return _worldNode; }
+    cocos2d::Node* stageNode() const { return _stageNode; }
+    cocos2d::Node* guardianLayer() const { return _guardianLayer; }
+    cocos2d::Node* resultView() const { return _resultView; }
+    unsigned nextEventIndex() const { return _nextEventIndex; }
+    float actionPlaybackMultiplier() const { return _actionPlaybackMultiplier; }
+    bool returning() const { return _returning; }
+    bool settling() const { return _settling; }
+    bool settled() const { return _settled; }
+    bool battleEnding() const { return _battleEnding; }
+    uint64_t requestSerial() const { return _requestSerial; }
+    std::size_t cachedTextureCount() const { return _textureCache.size(); }
+
+protected:
+    BattleScene() = default;
+    ~BattleScene() override;
+
+    void buildBackground(const cocos2d::Rect& rect);
+    void resetReplayState();
+    void handleBackKey();
+
+    PerSide<int64_t> _gravePetId{};
+    PerSide<bool> _graveShown{};
+    PerSide<std::function<void()>> _graveContinuation;
+    BattlePayload _payload;
+    int _speedIndex = 0;
+    cocos2d::Size _visibleSize;
+    cocos2d::Node* _rootNode = nullptr;
+    cocos2d::Node* _worldNode = nullptr;
+    cocos2d::Node* _stageNode = nullptr;
+    cocos2d::Node* _guardianLayer = nullptr;
+    cocos2d::Node* _introLayer = nullptr;
+    cocos2d::Node* _resultView = nullptr;
+    cocos2d::Sprite* _specialBackdrop = nullptr;
+    cocos2d::LayerColor* _specialDimLayer = nullptr;
+    int _specialDamagePerStarPercent = 0;
+    PerSide<cocos2d::Node*> _sideNodes{};
+    PerSide<cocostudio::Armature*> _activeRigs{};
+    cocos2d::Node* _speedButton = nullptr;
+    cocos2d::Node* _skipButton = nullptr;
+    cocos2d::Node* _waitOverlay = nullptr;
+    cocos2d::Vector<cocos2d::Node*> _pausedNodes;
+    bool _skipInProgress = false;
+    bool _skipGranted = false;
+    bool _skipGrantedVictory = false;
+    bool _specialResolvePending = false;
+    bool _skipRequested = false;
+    std::function<void()> _minigameFinishHook;
+    std::function<void()> _specialRetryHook;
+    float _skipElapsed = 0.0f;
+    uint64_t _requestSerial = 0;
+    int _specialTurn = 0;
+    bool _specialInputPending = false;
+    std::map<std::string, cocos2d::Texture2D*> _textureCache;
+    unsigned _nextEventIndex = 0;
+    float _actionPlaybackMultiplier = 1.0f;
+    std::set<unsigned> _consumedEventIndices;
+    std::set<unsigned> _playedFeedbackEvents;
+    PerSide<int> _shieldExpiryTurn{};
+    PerSide<replay::SnapshotSequence> _stateSequence;
+    PerSide<std::set<int64_t>> _hitReactedPets;
+    PerSide<std::set<int64_t>> _criticalPets;
+    PerSide<std::set<int64_t>> _defeatHandledPets;
+    PerSide<std::set<int64_t>> _deathSoundPets;
+    PerSide<uint64_t> _feedbackGeneration{};
+    PerSide<int> _criticalBurstCount{};
+    bool _deferHudRefresh = false;
+    PerSide<bool> _hudDirty{};
+    unsigned _presentationGeneration = 0;
+    unsigned _pendingImpactHolds = 0;
+    bool _actionMovementDone = false;
+    PerSide<std::function<void()>> _returnMoves;
+    std::function<void()> _actionContinuation;
+    unsigned _hpFeedbackWave = 0;
+    unsigned _pendingHpFeedbackHolds = 0;
+    bool _hpFeedbackWaveActive = false;
+    std::function<void()> _hpFeedbackWaveContinuation;
+    bool _battleEnding = false;
+    bool _returning = false;
+    bool _settling = false;
+    bool _settled = false;
+    bool _introShown = false;
+    bool _contentBuilt = false;
+    PerSide<bool> _sideSwitching{};
+    bool _suddenDeathDuelPlaying = false;
+    bool _specialCinematicPlaying = false;
+};
+
+} // namespace qarn::battle
