@@ -7,6 +7,7 @@
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
+#include "assets/JsonText.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
 
@@ -71,8 +72,7 @@ bool readZone(const rapidjson::Value& value, MapLayout::Zone* out)
 bool MapLayout::parse(const std::string& text)
 {
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject())
+    if (!json::parseText(text, &doc) || !doc.IsObject())
         return false;
     auto piecesIt = doc.FindMember("pieces");
     if (piecesIt == doc.MemberEnd() || !piecesIt->value.IsArray())

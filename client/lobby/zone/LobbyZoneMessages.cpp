@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/JsonText.h"
 #include "lobby/zone/RemotePlayers.h"
 #include "lobby/zone/ZoneReaders.h"
 
@@ -33,8 +34,7 @@ void LobbyZoneMessages::advance(float dt) { _sinceSent += std::max(0.0f, dt); }
 void LobbyZoneMessages::handle(const std::string& frameText)
 {
     rapidjson::Document root;
-    root.Parse(frameText.c_str(), frameText.size());
-    if (root.HasParseError() || !root.IsObject())
+    if (!json::parseText(frameText, &root) || !root.IsObject())
         return;
     const std::string type = realtimeString(root, "type");
     const int64_t own = _host.ownAccountId();

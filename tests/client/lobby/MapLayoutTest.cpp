@@ -95,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"emptyZones", document(piece(""), ",\"walkZones\":[]"), true, 1, 0},
         ParseCase{"foreground", document(piece(",\"layer\":\"foreground\"")), true, 1, 0, true},
         ParseCase{"foregroundOtherCase", document(piece(",\"layer\":\"Foreground\"")), true, 1, 0, false},
-        ParseCase{"layerNotText", document(piece(",\"layer\":true")), true, 1, 0, false}),
+        ParseCase{"layerNotText", document(piece(",\"layer\":true")), true, 1, 0, false},
+        // Nesting deep enough to exhaust the stack of a recursive parse.
+        ParseCase{"deeplyNested", document(piece(",\"extra\":" + std::string(200000, '[') + std::string(200000, ']'))),
+                  false}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(MapDocument, KeepsPieceValuesAndZoneCornersInOrder)
