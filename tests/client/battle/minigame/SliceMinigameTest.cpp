@@ -22,6 +22,8 @@
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
 #include "base/CCDirector.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerTouch.h"
 #include "battle/minigame/SliceMinigame.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
@@ -403,6 +405,34 @@ TEST_F(SliceGame, PlacesAndThrowsFromTheGeneratorsDraws)
     }
 }
 
+// Pictures and effects that cannot be loaded are left out: the targets still fall and can be cut,
+// and a missing burst does not hold the ending back.
+TEST_F(SliceGame, MissingPicturesAndEffectsLeaveTheGamePlayable)
+{
+    SliceGameSetup setup = setupFor(5);
+    int asked = 0;
+    setup.assets.sprite = [&asked](const std::string&) -> Sprite* {
+        ++asked;
+        return nullptr;
+    };
+    setup.assets.effect = [&asked](const std::string&, float, const Vec2&,
+                                   Node*) -> qarn::animation::BinAnimationPlayer* {
+        ++asked;
+        return nullptr;
+    };
+    start(setup);
+    EXPECT_EQ(scene->getChildByName(kSliceGameNodeName)->getChildrenCount(), 1) << "only the dim layer";
+    cut(0);
+    EXPECT_EQ(state->score, 1);
+    cut(2);
+    ASSERT_TRUE(state->finished);
+    const double cutAt = harness.now();
+    advance(2.2f);
+    ASSERT_EQ(results, std::vector<int32_t>{1});
+    EXPECT_NEAR(resultTimes[0] - cutAt, 2.1, 2 * kFrame);
+    EXPECT_GT(asked, 10);
+}
+
 // A stalled frame moves the targets by at most 0.05 s and spawns one target only.
 TEST_F(SliceGame, AStalledFrameIsClampedAndSpawnsOnce)
 {
@@ -528,6 +558,28 @@ TEST_F(SliceGame, OnlyTheFirstFingerCuts)
     EXPECT_EQ(state->activeTouchId, first);
     harness.touchCancelled(world(Vec2(-560, -300)), 1);
     EXPECT_EQ(state->activeTouchId, -1);
+}
+
+// The game takes every touch from the battle below while it runs, and none once it is ending.
+TEST_F(SliceGame, TouchesStayWithTheGameUntilItEnds)
+{
+    Node* below = Node::create();
+    scene->addChild(below, 0);
+    int reachedBelow = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&reachedBelow](Touch*, Event*) {
+        ++reachedBelow;
+        return true;
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
+    start(setupFor(11));
+    step();
+    harness.tap(Vec2(100, 100));
+    EXPECT_EQ(reachedBelow, 0);
+    cut(2);
+    ASSERT_TRUE(state->finished);
+    harness.tap(Vec2(100, 100));
+    EXPECT_EQ(reachedBelow, 1) << "an ending game refuses touches";
 }
 
 // Skip mid-game and during an ending: the stars so far, delivered once, the layer gone first.
