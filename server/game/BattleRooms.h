@@ -29,6 +29,7 @@ constexpr const char* kTrialTower = "trial_tower";
 constexpr const char* kMystery = "mystery";
 constexpr const char* kArena = "arena";
 constexpr const char* kDuel = "duel";
+constexpr const char* kTreasure = "treasure"; // a single treasure robbery; its context names the run
 
 struct NewRoom {
     std::string kind;

@@ -202,7 +202,8 @@ File readFile(const std::string& folder, const char* name)
 constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
 
 const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet", "ArenaCoin"};
-const std::set<std::string> kUseKinds = {"stamina", "will", "coins", "diamonds", "petExp", "choice", "none"};
+const std::set<std::string> kUseKinds = {"stamina", "will",   "coins", "diamonds",
+                                         "petExp",  "choice", "none",  "immunity"};
 const std::set<std::string> kCategories = {"props", "equipment", "treasure", "pet"};
 const std::set<std::string> kModes = {"easy", "normal", "hard"};
 
@@ -1605,6 +1606,49 @@ void loadGuardian(const std::string& folder, GameData& data)
     }
 }
 
+void loadRobbery(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "robbery.json");
+    Node root(f.name, "", f.doc);
+    RobberyRules& r = data.robbery;
+    r.willCost = root.int32("willCost", 1, 1000);
+    r.offerSeconds = root.int32("offerSeconds", 1, 86400);
+    r.closedFromHour = root.int32("closedFromHour", 0, 23);
+    r.closedToHour = root.int32("closedToHour", r.closedFromHour, 24);
+    r.tenTimesVipLevel = root.int32("tenTimesVipLevel", 0, 20);
+    r.playerFragmentPermille = root.int32("playerFragmentPermille", 0, 1000);
+    r.winExperience = root.integer("winExperience", 0, 1000000000);
+    r.winCoins = root.integer("winCoins", 0, 1000000000);
+    r.lossExperience = root.integer("lossExperience", 0, 1000000000);
+    r.lossCoins = root.integer("lossCoins", 0, 1000000000);
+    std::set<std::string> names;
+    root.forEach("npcs", true, [&](const Node& n, size_t i) {
+        RobberyNpc npc;
+        npc.id = 9000000001 + static_cast<int64_t>(i);
+        npc.name = n.text("name");
+        if (!names.insert(npc.name).second)
+            n.fail("name", "two opponents named \"" + npc.name + "\"");
+        npc.level = n.int32("level", 1, 200);
+        npc.fragmentPermille = n.int32("fragmentPermille", 0, 1000);
+        n.forEach("pets", true, [&](const Node& p, size_t) {
+            StageMob mob;
+            mob.petTemplateId = p.int32("petTemplateId", 1, kMaxId);
+            if (!data.pet(mob.petTemplateId))
+                p.fail("petTemplateId", "no pet template " + std::to_string(mob.petTemplateId));
+            mob.level = p.int32("level", 1, 200);
+            npc.pets.push_back(mob);
+        });
+        if (npc.pets.empty() || npc.pets.size() > 5)
+            n.fail("pets", "an opponent fields 1 to 5 pets");
+        r.npcs.push_back(std::move(npc));
+    });
+    if (r.npcs.size() < 5 || r.npcs.size() > 100)
+        root.fail("npcs", "robbery needs 5 to 100 opponents of its own");
+    r.choiceRewards = readRewards(root, "choiceRewards", data, true);
+    if (r.choiceRewards.size() < 3)
+        root.fail("choiceRewards", "at least three cards");
+}
+
 GameData loadGameData(const std::string& folder)
 {
     GameData data;
@@ -1630,6 +1674,7 @@ GameData loadGameData(const std::string& folder)
     loadGrowth(folder, data);
     loadDuckIncubator(folder, data);
     loadGuardian(folder, data);
+    loadRobbery(folder, data);
     return data;
 }
 

@@ -88,7 +88,7 @@ struct PetTemplate {
 
 // What using a props item does.
 struct ItemUse {
-    std::string kind; // "stamina", "will", "coins", "diamonds", "petExp", "choice"
+    std::string kind; // "stamina", "will", "coins", "diamonds", "petExp", "choice", "immunity" (seconds)
     int64_t amount = 0;
     std::vector<int32_t> choices; // item templates offered by a "choice" item
 };
@@ -678,6 +678,33 @@ struct GuardianRules {
     int32_t heartGemTemplateId = 0;
 };
 
+// One computer-controlled robbery opponent (robbery.json); it always holds the fragment asked for.
+struct RobberyNpc {
+    int64_t id = 0;
+    std::string name;
+    int32_t level = 1;
+    int32_t fragmentPermille = 0; // the chance that a won attempt takes the fragment
+    std::vector<StageMob> pets;
+};
+
+// Treasure robbery (robbery.json): the will an attempt costs, how long an offer of opponents
+// stands, the players' hours in which players cannot be robbed, what an attempt earns, and the
+// reward cards after a won single robbery.
+struct RobberyRules {
+    int32_t willCost = 2;
+    int32_t offerSeconds = 600;
+    int32_t closedFromHour = 0;
+    int32_t closedToHour = 10;
+    int32_t tenTimesVipLevel = 7;
+    int32_t playerFragmentPermille = 0;
+    int64_t winExperience = 0;
+    int64_t winCoins = 0;
+    int64_t lossExperience = 0;
+    int64_t lossCoins = 0;
+    std::vector<RobberyNpc> npcs; // at least five, ids 9000000001 on
+    std::vector<Reward> choiceRewards;
+};
+
 struct GameData {
     std::map<int32_t, Rank> ranks;
     std::map<int32_t, Element> elements;
@@ -701,6 +728,7 @@ struct GameData {
     Growth growth;
     DuckIncubatorRules duckIncubator;
     GuardianRules guardian;
+    RobberyRules robbery;
 
     const PetTemplate* pet(int32_t id) const;
     const Item* item(int32_t id) const;

@@ -28,6 +28,7 @@ void registerDuckIncubatorArea(Registry& registry);
 void registerGuardianArea(Registry& registry);
 void registerAppearanceArea(Registry& registry);
 void registerTreasureHuntArea(Registry& registry);
+void registerTreasureRobberyArea(Registry& registry);
 
 void registerAreas(Registry& registry)
 {
@@ -56,6 +57,7 @@ void registerAreas(Registry& registry)
     registerGuardianArea(registry);
     registerAppearanceArea(registry);
     registerTreasureHuntArea(registry);
+    registerTreasureRobberyArea(registry);
 }
 
 } // namespace qarn::server

@@ -5,6 +5,7 @@
 #include "game/Profile.h"
 #include "handlers/GrowthHandlers.h"
 #include "handlers/Handler.h"
+#include "handlers/TreasureRules.h"
 
 #include <algorithm>
 #include <limits>
@@ -54,11 +55,15 @@ void useItem(Call& call, Answer& answer)
     if (call.text("mode") != "use")
         throw Refusal(400, "INVALID_PAYLOAD");
     const int32_t templateId = call.int32("itemTemplateId");
-    const int32_t quantity = call.int32("quantity");
-    const int32_t expected = call.int32("expectedQuantity");
     const gamedata::Item* item = call.data().item(templateId);
     if (!item)
         throw Refusal(404, "ITEM_TEMPLATE_NOT_FOUND");
+    if (item->use && item->use->kind == "immunity") {
+        treasure::useImmunityItem(call, answer, *item);
+        return;
+    }
+    const int32_t quantity = call.int32("quantity");
+    const int32_t expected = call.int32("expectedQuantity");
     if (quantity < 1 || quantity > kMaxUseQuantity)
         throw Refusal(400, "INVALID_PAYLOAD");
     CharacterState& me = call.character();

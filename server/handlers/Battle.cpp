@@ -396,6 +396,9 @@ void skip(Call& call, Answer& answer)
     rooms::Room room = ownRoom(call);
     if (room.kind == rooms::kArena)
         throw Refusal(409, "ARENA_SKIP_DISABLED");
+    // A robbery battle is skipped together with the run it belongs to.
+    if (room.kind == rooms::kTreasure && call.int64("treasureRunId", 0) != rooms::contextInt(room, "runId"))
+        throw Refusal(404, "BATTLE_ROOM_NOT_FOUND");
     if (!rooms::completed(room, call.data().battle))
         throw Refusal(409, "BATTLE_NOT_READY");
     rooms::closeInput(call, room);

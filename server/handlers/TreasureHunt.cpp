@@ -1,7 +1,9 @@
-// The treasure hunt: the fragments of each charm and wing the character holds, and the
-// composition of a treasure from one of each of its fragments, stated as the client last saw them.
+// The treasure hunt: the fragments of each charm and wing the character holds, the composition of
+// a treasure from one of each of its fragments, stated as the client last saw them, and the
+// robbery immunity that immunity items add up.
 #include "game/Character.h"
 #include "handlers/Handler.h"
+#include "handlers/TreasureRules.h"
 
 #include <algorithm>
 #include <map>
@@ -9,9 +11,70 @@
 #include <vector>
 
 namespace qarn::server {
+
+namespace treasure {
+
+int64_t immuneRemainingSeconds(db::Transaction& tx, int64_t characterId, int64_t nowMs)
+{
+    const int64_t until =
+        tx.integer("SELECT immune_until FROM treasure_immunity WHERE character_id = ?1", characterId).value_or(0);
+    return until > nowMs ? (until - nowMs + 999) / 1000 : 0;
+}
+
+bool immune(db::Transaction& tx, int64_t characterId, int64_t nowMs)
+{
+    return immuneRemainingSeconds(tx, characterId, nowMs) > 0;
+}
+
+void useImmunityItem(Call& call, Answer& answer, const gamedata::Item& item)
+{
+    const int32_t quantity = call.int32("quantity");
+    if (quantity < 1 || quantity > 9999)
+        throw Refusal(400, "INVALID_PAYLOAD");
+    CharacterState& me = call.character();
+    const int64_t have = me.itemCount(item.templateId);
+    if (have < quantity)
+        throw Refusal(409, "ITEM_QUANTITY_NOT_ENOUGH").missing("Item", item.templateId, quantity - have);
+    // The treasure hunt sends no expected count; the bag does.
+    if (call.member("expectedQuantity") && call.int64("expectedQuantity") != have)
+        throw Refusal(409, "ITEM_QUANTITY_CHANGED");
+    me.removeItem(item.templateId, quantity);
+    const int64_t left = immuneRemainingSeconds(call.tx(), call.characterId(), call.nowMs());
+    const int64_t until = call.nowMs() + (left + item.use->amount * quantity) * 1000;
+    call.tx().exec("INSERT INTO treasure_immunity (character_id, immune_until) VALUES (?1, ?2)"
+                   " ON CONFLICT (character_id) DO UPDATE SET immune_until = excluded.immune_until",
+                   call.characterId(), until);
+    auto& a = answer.reply.GetAllocator();
+    answer.reply.AddMember("success", true, a);
+    answer.reply.AddMember("usedItems", quantity, a);
+    answer.reply.AddMember("immuneRemainingSeconds", left + item.use->amount * quantity, a);
+    call.addCharacter(answer.reply);
+}
+
+std::vector<const gamedata::Item*> fragmentsOf(const gamedata::GameData& data, int32_t treasureTemplateId)
+{
+    std::vector<const gamedata::Item*> fragments;
+    for (const auto& [id, item] : data.items) {
+        if (item.itemType == kTreasureFragmentType && item.composesInto == treasureTemplateId)
+            fragments.push_back(&item);
+    }
+    return fragments;
+}
+
+int64_t held(db::Transaction& tx, int64_t characterId, int32_t templateId)
+{
+    return tx
+        .integer("SELECT COALESCE(SUM(quantity), 0) FROM items WHERE character_id = ?1 AND template_id = ?2",
+                 characterId, templateId)
+        .value_or(0);
+}
+
+} // namespace treasure
+
 namespace {
 
-constexpr int32_t kTreasureFragmentType = 9;
+using treasure::held;
+using treasure::kTreasureFragmentType;
 constexpr int32_t kMaxSlots = 60;
 
 // The fragments of every treasure, in fragment order.
@@ -25,19 +88,11 @@ std::map<int32_t, std::vector<const gamedata::Item*>> fragmentSets(const gamedat
     return sets;
 }
 
-int64_t held(db::Transaction& tx, int64_t characterId, int32_t templateId)
-{
-    return tx
-        .integer("SELECT COALESCE(SUM(quantity), 0) FROM items WHERE character_id = ?1 AND template_id = ?2",
-                 characterId, templateId)
-        .value_or(0);
-}
-
 void writeHuntState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
     out.SetObject();
     out.AddMember("maxSlots", kMaxSlots, a);
-    out.AddMember("immuneRemainingSeconds", 0, a);
+    out.AddMember("immuneRemainingSeconds", treasure::immuneRemainingSeconds(c.tx, c.characterId, c.nowMs), a);
     out.AddMember("immunityItemQuantity", held(c.tx, c.characterId, 1009), a);
     JsonValue artifacts(rapidjson::kArrayType);
     for (const auto& [treasureId, fragments] : fragmentSets(c.data)) {
@@ -115,6 +170,11 @@ void compose(Call& call, Answer& answer)
 
 void registerTreasureHuntArea(Registry& registry)
 {
+    registry.migration("treasure-hunt.1-immunity", [](db::Transaction& tx) {
+        tx.script("CREATE TABLE treasure_immunity ("
+                  " character_id INTEGER PRIMARY KEY REFERENCES characters(id),"
+                  " immune_until INTEGER NOT NULL)");
+    });
     registry.profileSection("treasureHuntState", writeHuntState);
     registry.address({"treasure-hunt.state", Access::Character, Mode::Read, state});
     registry.address({"treasure-fragment.compose", Access::Character, Mode::Write, compose});
