@@ -42,7 +42,8 @@
 #include <vector>
 
 namespace qarn::server {
-namespace {
+// Named, not anonymous: GameServer::Impl (external) holds a Services and a Listener.
+namespace serving {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -721,7 +722,14 @@ private:
     ssl::context* _ctx;
 };
 
-} // namespace
+} // namespace serving
+
+using serving::Listener;
+using serving::Services;
+namespace beast = boost::beast;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
 
 struct GameServer::Impl {
     // Declaration order is destruction order in reverse: the io_context (and with it every

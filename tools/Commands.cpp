@@ -90,7 +90,7 @@ bool parseArgs(int argc, char** argv, int first, const std::vector<std::string>&
     return true;
 }
 
-int fail(const std::string& text)
+int commandFailed(const std::string& text)
 {
     std::fprintf(stderr, "qarn-tools: %s\n", text.c_str());
     return 1;
@@ -111,10 +111,10 @@ int cmdKeygen(const Args& args)
 {
     std::string error;
     if (!requireOptions(args, {"out"}, &error))
-        return fail(error);
+        return commandFailed(error);
     const KeyFile keys = KeyFile::generate();
     if (!keys.save(args.get("out"), &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 
@@ -122,14 +122,14 @@ int cmdClientKeys(const Args& args)
 {
     std::string error;
     if (!requireOptions(args, {"keys", "header", "source"}, &error))
-        return fail(error);
+        return commandFailed(error);
     KeyFile keys;
     if (!KeyFile::load(args.get("keys"), &keys, &error))
-        return fail(error);
+        return commandFailed(error);
     const ClientKeySource source = ClientKeySource::generate(keys);
     if (!writeFileAtomically(args.get("header"), source.header, &error) ||
         !writeFileAtomically(args.get("source"), source.source, &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 
@@ -175,7 +175,7 @@ int cmdArchive(const Args& args)
     std::string error;
     KeyFile keys;
     if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"out"}, &error))
-        return fail(error);
+        return commandFailed(error);
     SecureArchiveWriter writer;
     for (const char* option : {"entry", "gzip-entry"}) {
         for (const auto& spec : args.all(option)) {
@@ -183,13 +183,13 @@ int cmdArchive(const Args& args)
             std::vector<uint8_t> bytes;
             if (!splitPair(spec, &name, &path, &error) || !readFileBytes(path, &bytes, &error) ||
                 !writer.add(name, std::move(bytes), std::strcmp(option, "gzip-entry") == 0, &error))
-                return fail(error);
+                return commandFailed(error);
         }
     }
     std::vector<uint8_t> archive;
     if (!writer.write(keys.resourceMasterKey, &archive, &error) ||
         !writeFileAtomically(args.get("out"), archive.data(), archive.size(), &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 
@@ -202,7 +202,7 @@ int cmdPackage(const Args& args)
         !readFileBytes(args.get("in"), &container, &error) ||
         !SecureArchiveWriter::encryptPackage(keys.resourceMasterKey, container, &archive, &error) ||
         !writeFileAtomically(args.get("out"), archive.data(), archive.size(), &error))
-        return fail(error);
+        return commandFailed(error);
     std::printf("%s %zu\n", sha256HexText(archive.data(), archive.size()).c_str(), archive.size());
     return 0;
 }
@@ -212,7 +212,7 @@ int cmdAssetBin(const Args& args)
     std::string error;
     KeyFile keys;
     if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"out", "id", "kind"}, &error))
-        return fail(error);
+        return commandFailed(error);
     AssetBinSpec spec;
     spec.id = args.get("id");
     spec.kind = args.get("kind");
@@ -224,16 +224,16 @@ int cmdAssetBin(const Args& args)
         auto parts = splitOn(fileSpec, ':');
         const bool gzip = parts.size() == 5 && parts[4] == "gzip";
         if (parts.size() != 4 && !gzip)
-            return fail("Expected --file NAME:ROLE:MIME:PATH[:gzip], got " + fileSpec);
+            return commandFailed("Expected --file NAME:ROLE:MIME:PATH[:gzip], got " + fileSpec);
         AssetBinSpec::File file{parts[0], parts[1], parts[2], {}, gzip};
         if (!readFileBytes(parts[3], &file.bytes, &error))
-            return fail(error);
+            return commandFailed(error);
         spec.files.push_back(std::move(file));
     }
     std::vector<uint8_t> container;
     if (!spec.write(keys.packageXorKey, &container, &error) ||
         !writeFileAtomically(args.get("out"), container.data(), container.size(), &error))
-        return fail(error);
+        return commandFailed(error);
     std::printf("%s %zu\n", sha256HexText(container.data(), container.size()).c_str(), container.size());
     return 0;
 }
@@ -242,20 +242,20 @@ int cmdPack(const Args& args)
 {
     std::string error;
     if (!requireOptions(args, {"out"}, &error))
-        return fail(error);
+        return commandFailed(error);
     std::vector<std::vector<uint8_t>> packages;
     for (const auto& path : args.positional) {
         packages.emplace_back();
         if (!readFileBytes(path, &packages.back(), &error))
-            return fail(error);
+            return commandFailed(error);
     }
     if (packages.empty())
-        return fail("A transport pack needs at least one package file.");
+        return commandFailed("A transport pack needs at least one package file.");
     if (!TransportPack::check(packages, &error))
-        return fail(error);
+        return commandFailed(error);
     const TransportPack pack = TransportPack::build(packages);
     if (!writeFileAtomically(args.get("out"), pack.bytes.data(), pack.bytes.size(), &error))
-        return fail(error);
+        return commandFailed(error);
     std::printf("%s %zu\n", pack.hash.c_str(), pack.bytes.size());
     return 0;
 }
@@ -264,11 +264,11 @@ int manifestFromRecipe(const Args& args, bool bootstrap)
 {
     std::string error, recipe;
     if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
-        return fail(error);
+        return commandFailed(error);
     ManifestSpec spec;
     if (!ManifestSpec::fromRecipe(recipe, folderOf(args.get("recipe")), bootstrap, &spec, &error) ||
         !writeFileAtomically(args.get("out"), spec.toJson(), &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 
@@ -282,7 +282,7 @@ int cmdSign(const Args& args)
     if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"in", "out"}, &error) ||
         !readTextFile(args.get("in"), &text, &error) ||
         !writeFileAtomically(args.get("out"), signManifestEnvelope(text, keys), &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 
@@ -290,14 +290,14 @@ int cmdRig(const Args& args)
 {
     std::string error;
     if (!requireOptions(args, {"out"}, &error))
-        return fail(error);
+        return commandFailed(error);
     const std::string name = args.get("name").empty() ? "sample" : args.get("name");
     std::error_code ec;
     std::filesystem::create_directories(args.get("out"), ec);
     if (ec)
-        return fail("Cannot create " + args.get("out") + ": " + ec.message());
+        return commandFailed("Cannot create " + args.get("out") + ": " + ec.message());
     if (!rig::writeRig(rig::sampleRig(name), args.get("out"), &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 
@@ -309,7 +309,7 @@ int cmdAnimations(const Args& args)
     if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
         !anim::readAnimationRecipe(recipe, &specs, &error) ||
         !anim::writeAnimationContent(specs, args.get("out"), &error))
-        return fail(error);
+        return commandFailed(error);
     std::printf("%zu animations\n", specs.size());
     return 0;
 }
@@ -334,7 +334,7 @@ int cmdAnibin(const Args& args)
 {
     std::string error;
     if (!requireOptions(args, {"out"}, &error))
-        return fail(error);
+        return commandFailed(error);
     anim::AnimationSpec spec;
     spec.id = args.get("id").empty() ? "anim" : args.get("id");
     spec.width = spec.height = 32;
@@ -343,12 +343,12 @@ int cmdAnibin(const Args& args)
     if (!readPositiveInt(args, "width", &spec.width, &error) ||
         !readPositiveInt(args, "height", &spec.height, &error) ||
         !readPositiveInt(args, "frames", &spec.frames, &error))
-        return fail(error);
+        return commandFailed(error);
     if (!anim::parseAnimationFault(args.get("fault"), &fault)) {
         std::string names;
         for (const auto& name : anim::animationFaultNames())
             names += " " + name;
-        return fail("Unknown --fault; one of:" + names + ".");
+        return commandFailed("Unknown --fault; one of:" + names + ".");
     }
     if (args.has("every-fault")) {
         // One file per fault and an intact one, named after them: seeds for the reader's fuzz target.
@@ -356,23 +356,23 @@ int cmdAnibin(const Args& args)
         std::error_code ec;
         std::filesystem::create_directories(args.get("out"), ec);
         if (ec)
-            return fail("Cannot create " + args.get("out") + ": " + ec.message());
+            return commandFailed("Cannot create " + args.get("out") + ": " + ec.message());
         if (!anim::drawAnimation(spec, &built, &error))
-            return fail(error);
+            return commandFailed(error);
         std::vector<std::string> names = anim::animationFaultNames();
         names.insert(names.begin(), "none");
         for (const std::string& name : names) {
             anim::parseAnimationFault(name, &fault);
             const std::vector<uint8_t> file = anim::animationFile(built, fault);
             if (!writeFileAtomically(args.get("out") + "/" + name + ".anibin", file.data(), file.size(), &error))
-                return fail(error);
+                return commandFailed(error);
         }
         return 0;
     }
     std::vector<uint8_t> file;
     if (!anim::buildAnimationFile(spec, fault, &file, &error) ||
         !writeFileAtomically(args.get("out"), file.data(), file.size(), &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 
@@ -383,7 +383,7 @@ int cmdRigs(const Args& args)
     std::vector<rig::RigRecipeEntry> rigs;
     if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
         !rig::readRigRecipe(recipe, &rigs, &error) || !rig::writeRigContent(rigs, args.get("out"), &error))
-        return fail(error);
+        return commandFailed(error);
     std::printf("%zu rigs\n", rigs.size());
     return 0;
 }
@@ -393,19 +393,19 @@ int cmdSounds(const Args& args)
 {
     std::string error, recipe;
     if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
-        return fail(error);
+        return commandFailed(error);
     std::vector<SoundClip> clips;
     if (!readSoundRecipe(recipe, &clips, &error))
-        return fail(error);
+        return commandFailed(error);
     for (const auto& clip : clips) {
         const std::filesystem::path dir = std::filesystem::path(args.get("out")) / clip.id;
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec)
-            return fail("Cannot create " + dir.string() + ": " + ec.message());
+            return commandFailed("Cannot create " + dir.string() + ": " + ec.message());
         const std::vector<uint8_t> wav = clip.toWav();
         if (!writeFileAtomically((dir / "main.wav").string(), wav.data(), wav.size(), &error))
-            return fail(error);
+            return commandFailed(error);
     }
     return 0;
 }
@@ -415,13 +415,13 @@ int cmdFonts(const Args& args)
 {
     std::string error, recipe;
     if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
-        return fail(error);
+        return commandFailed(error);
     std::vector<GameFont> fonts;
     if (!readFontRecipe(recipe, &fonts, &error))
-        return fail(error);
+        return commandFailed(error);
     for (const auto& font : fonts)
         if (!installGameFont(font, args.get("out"), &error))
-            return fail(error);
+            return commandFailed(error);
     return 0;
 }
 
@@ -429,13 +429,13 @@ int cmdImages(const Args& args)
 {
     std::string error, recipe;
     if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
-        return fail(error);
+        return commandFailed(error);
     std::vector<PlaceholderImage> images;
     if (!readImageRecipe(recipe, &images, &error))
-        return fail(error);
+        return commandFailed(error);
     for (const auto& image : images)
         if (!writePlaceholder(image, args.get("out"), &error))
-            return fail(error);
+            return commandFailed(error);
     return 0;
 }
 
@@ -444,7 +444,7 @@ int cmdUiLayout(const Args& args)
     std::string error, recipe;
     if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
         !writeUiLayoutDocument(recipe, args.get("out"), &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 
@@ -454,21 +454,21 @@ int cmdNetworkConfig(const Args& args)
     std::string error, recipe;
     if (!requireOptions(args, {"recipe", "server", "out"}, &error) ||
         !readTextFile(args.get("recipe"), &recipe, &error))
-        return fail(error);
+        return commandFailed(error);
     const std::string server = args.get("server");
     if (server.rfind("https://", 0) != 0 && server.rfind("http://", 0) != 0)
-        return fail("--server must be an http:// or https:// address: " + server);
+        return commandFailed("--server must be an http:// or https:// address: " + server);
     rapidjson::Document doc;
     doc.Parse(recipe.data(), recipe.size());
     if (doc.HasParseError() || !doc.IsObject())
-        return fail("The network configuration recipe is not a JSON object: " + args.get("recipe"));
+        return commandFailed("The network configuration recipe is not a JSON object: " + args.get("recipe"));
     doc.RemoveMember("serverBaseUrl");
     doc.AddMember("serverBaseUrl", rapidjson::Value(server.c_str(), doc.GetAllocator()), doc.GetAllocator());
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     doc.Accept(writer);
     if (!writeFileAtomically(args.get("out"), std::string(buffer.GetString(), buffer.GetSize()) + "\n", &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 
@@ -477,7 +477,7 @@ int cmdStore(const Args& args)
     std::string error;
     KeyFile keys;
     if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"content", "out"}, &error))
-        return fail(error);
+        return commandFailed(error);
     DownloadStoreOptions options;
     if (!args.get("version").empty())
         options.version = args.get("version");
@@ -488,7 +488,7 @@ int cmdStore(const Args& args)
     options.hashes = !args.has("no-hash");
     ManifestSpec manifest;
     if (!buildDownloadStore(args.get("content"), args.get("out"), keys, options, &manifest, &error))
-        return fail(error);
+        return commandFailed(error);
     std::printf("%zu assets\n", manifest.assets.size());
     return 0;
 }
@@ -498,7 +498,7 @@ int cmdBootstrapStore(const Args& args)
     std::string error;
     KeyFile keys;
     if (!loadKeys(args, &keys, &error) || !requireOptions(args, {"content", "out"}, &error))
-        return fail(error);
+        return commandFailed(error);
     BootstrapStoreOptions options;
     if (!args.get("version").empty())
         options.version = args.get("version");
@@ -508,12 +508,12 @@ int cmdBootstrapStore(const Args& args)
     for (const auto& spec : args.all("entry")) {
         std::string name, path;
         if (!splitPair(spec, &name, &path, &error))
-            return fail(error);
+            return commandFailed(error);
         options.extraEntries.emplace_back(name, path);
     }
     ManifestSpec manifest;
     if (!buildBootstrapStore(args.get("content"), args.get("out"), keys, options, &manifest, &error))
-        return fail(error);
+        return commandFailed(error);
     size_t compatible = 0;
     for (const auto& item : manifest.assets)
         compatible += item.sourceHash.empty() ? 0 : 1;
@@ -526,12 +526,12 @@ int cmdGameData(const Args& args)
 {
     const std::string folder = args.get("data").empty() ? gamedata::findGameDataFolder() : args.get("data");
     if (folder.empty())
-        return fail("no game data set found; pass --data DIR");
+        return commandFailed("no game data set found; pass --data DIR");
     gamedata::GameData data;
     try {
         data = gamedata::loadGameData(folder);
     } catch (const gamedata::DataError& e) {
-        return fail(e.what());
+        return commandFailed(e.what());
     }
     const std::string list = args.get("list");
     if (list.empty()) {
@@ -550,7 +550,7 @@ int cmdGameData(const Args& args)
         for (const auto& [id, map] : data.maps)
             std::printf("%d\t%s\t/assets/maps/%d.bin\n", id, map.mapName.c_str(), id > 100 ? id - 100 : id);
     } else {
-        return fail("--list takes pets, items, skills or maps");
+        return commandFailed("--list takes pets, items, skills or maps");
     }
     return 0;
 }

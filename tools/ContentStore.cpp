@@ -19,21 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool fail(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-bool safeComponent(const std::string& text)
-{
-    if (text.empty() || text == "." || text == "..")
-        return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.'; });
-}
-
 std::string mimeFor(const std::string& name)
 {
     static const std::map<std::string, std::string> types = {

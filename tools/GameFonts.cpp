@@ -14,12 +14,6 @@ namespace qarn::tools {
 
 namespace {
 
-bool fail(std::string* error, const std::string& text)
-{
-    *error = text;
-    return false;
-}
-
 // A relative path below the output folder: no root, no "..", no empty parts.
 bool isPackagePath(const std::string& path)
 {

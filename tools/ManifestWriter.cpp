@@ -17,9 +17,9 @@
 namespace qarn::tools {
 
 namespace {
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using ManifestJsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void optionalString(Writer& w, const char* key, const std::optional<std::string>& value)
+void optionalString(ManifestJsonWriter& w, const char* key, const std::optional<std::string>& value)
 {
     if (value) {
         w.Key(key);
@@ -54,16 +54,6 @@ bool fault(std::string* error, const std::string& text)
     return false;
 }
 
-bool safeComponent(const std::string& text)
-{
-    if (text.empty() || text == "." || text == "..")
-        return false;
-    for (unsigned char c : text)
-        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.')
-            return false;
-    return true;
-}
-
 bool sha256Text(const std::string& text)
 {
     if (text.size() != 64)
@@ -95,7 +85,7 @@ std::string resolve(const std::string& baseDir, const std::string& path)
 std::string ManifestSpec::toJson() const
 {
     rapidjson::StringBuffer buffer;
-    Writer w(buffer);
+    ManifestJsonWriter w(buffer);
     w.StartObject();
     w.Key("sequence");
     w.Uint64(sequence);
@@ -361,7 +351,7 @@ std::string signManifestEnvelope(const std::string& manifestText, const KeyFile&
     signature.resize(length);
 
     rapidjson::StringBuffer buffer;
-    Writer w(buffer);
+    ManifestJsonWriter w(buffer);
     w.StartObject();
     w.Key("schemaVersion");
     w.Int(1);

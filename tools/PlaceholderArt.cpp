@@ -14,12 +14,6 @@ namespace qarn::tools {
 
 namespace {
 
-bool fail(std::string* error, const std::string& text)
-{
-    *error = text;
-    return false;
-}
-
 // Fill, rim and text colours by kind (RGBA as 0xRRGGBBAA); a caption is text on transparency.
 struct Look {
     uint32_t fill, rim, text;

@@ -4,17 +4,12 @@
 #include <exception>
 
 #include "ToolCrypto.h"
+#include "ToolFiles.h"
 #include "platform/ByteOrder.h"
 
 namespace qarn::tools {
 
 namespace {
-bool fail(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 constexpr size_t kHeader = 96;
 constexpr size_t kRecord = 104;
 constexpr uint64_t kMaxDecoded = 268435456;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +60,21 @@ bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t si
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string* error)
 {
     return writeFileAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
+}
+
+bool fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool safeComponent(const std::string& text)
+{
+    if (text.empty() || text == "." || text == "..")
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.'; });
 }
 
 } // namespace qarn::tools

@@ -11,4 +11,9 @@ bool readTextFile(const std::string& path, std::string* out, std::string* error)
 bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string* error);
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string* error);
 
+// Stores the reason where the caller asked for one; always false, for `return fail(error, ...)`.
+bool fail(std::string* error, const std::string& text);
+// A single path component the tools may create: letters, digits, '-', '_' and '.', never "." or "..".
+bool safeComponent(const std::string& text);
+
 } // namespace qarn::tools

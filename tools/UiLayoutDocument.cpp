@@ -13,12 +13,6 @@ namespace qarn::tools {
 
 namespace {
 
-bool fail(std::string* error, const std::string& text)
-{
-    *error = text;
-    return false;
-}
-
 // The client's shape rule for a replacement image path.
 bool acceptablePath(const std::string& path)
 {

@@ -25,7 +25,7 @@ namespace {
 
 constexpr size_t kMaxPathBytes = 32760;
 
-bool fail(std::string* error, const std::string& text)
+bool storageFailed(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -213,7 +213,7 @@ bool AssetStorage::initialize(std::string* error)
     const std::string runtime = _root + "runtime/";
     auto* files = cocos2d::FileUtils::getInstance();
     if (files->isDirectoryExist(runtime) && !files->removeDirectory(runtime))
-        return fail(error, "Cannot remove the legacy decrypted asset directory: " + runtime);
+        return storageFailed(error, "Cannot remove the legacy decrypted asset directory: " + runtime);
     return true;
 }
 
@@ -224,7 +224,7 @@ bool AssetStorage::migrateLegacyRoot(const std::string& legacyRoot, std::string*
         return true;
     const std::string legacyRuntime = legacyRoot + "runtime/";
     if (files->isDirectoryExist(legacyRuntime) && !files->removeDirectory(legacyRuntime))
-        return fail(error, "Cannot remove the legacy decrypted asset directory: " + legacyRuntime);
+        return storageFailed(error, "Cannot remove the legacy decrypted asset directory: " + legacyRuntime);
     if (!ensureDirectory(_root, error))
         return false;
 
@@ -233,10 +233,10 @@ bool AssetStorage::migrateLegacyRoot(const std::string& legacyRoot, std::string*
     for (const std::string& entry : listed) {
         const std::string path = forwardSlashes(entry);
         if (!startsWith(path, legacyRoot))
-            return fail(error, "Unsafe legacy asset migration path: " + path);
+            return storageFailed(error, "Unsafe legacy asset migration path: " + path);
         const std::string rest = path.substr(legacyRoot.size());
         if (rest.empty() || rest.find("..") != std::string::npos)
-            return fail(error, "Unsafe legacy asset migration entry: " + rest);
+            return storageFailed(error, "Unsafe legacy asset migration entry: " + rest);
         const std::string target = _root + rest;
         if (path.back() == '/') {
             if (!ensureDirectory(target, error))
@@ -248,23 +248,23 @@ bool AssetStorage::migrateLegacyRoot(const std::string& legacyRoot, std::string*
             return false;
         std::vector<uint8_t> bytes;
         if (!readWhole(path, &bytes) || bytes.empty())
-            return fail(error, "Cannot migrate cached asset: " + path);
+            return storageFailed(error, "Cannot migrate cached asset: " + path);
         if (!writeAtomically(target, bytes.data(), bytes.size(), error, false))
             return false;
         // Moved, not copied: a migration that stops later must not bring this older copy back over
         // whatever the client writes to the data root before the next attempt.
         if (!deleteFile(path))
-            return fail(error, "Asset cache was copied but the legacy directory could not be removed: " + legacyRoot);
+            return storageFailed(error, "Asset cache was copied but the legacy directory could not be removed: " + legacyRoot);
     }
     if (!files->removeDirectory(legacyRoot))
-        return fail(error, "Asset cache was copied but the legacy directory could not be removed: " + legacyRoot);
+        return storageFailed(error, "Asset cache was copied but the legacy directory could not be removed: " + legacyRoot);
     return true;
 }
 
 bool AssetStorage::ensureDirectory(const std::string& path, std::string* error)
 {
     if (!makeDirectories(path))
-        return fail(error, "Cannot create asset data directory: " + path);
+        return storageFailed(error, "Cannot create asset data directory: " + path);
     return true;
 }
 
@@ -277,8 +277,8 @@ bool AssetStorage::writeAtomically(const std::string& path, const uint8_t* data,
     if (result.ok())
         return true;
     if (result.failed == cocos2d::ext::DurableWriteResult::Step::Open)
-        return fail(error, "Cannot write temporary asset file: " + path + ".part");
-    return fail(error, "Cannot finalize cached asset file: " + path);
+        return storageFailed(error, "Cannot write temporary asset file: " + path + ".part");
+    return storageFailed(error, "Cannot finalize cached asset file: " + path);
 }
 
 std::string AssetStorage::packageDirectory(const AssetManifest& manifest, const AssetManifestItem& item) const
@@ -332,9 +332,9 @@ bool AssetStorage::storePackage(const AssetManifest& manifest, const AssetManife
                                 size_t size, std::string* error)
 {
     if (!data || size == 0)
-        return fail(error, "Downloaded asset is empty: " + item.id);
+        return storageFailed(error, "Downloaded asset is empty: " + item.id);
     if (!item.hash.empty() && !digestTextsEqual(sha256Hex(data, size), item.hash))
-        return fail(error, "SHA-256 mismatch for downloaded asset: " + item.id);
+        return storageFailed(error, "SHA-256 mismatch for downloaded asset: " + item.id);
     // Package folders are made once per storage; one that went since is made again on a failed write.
     const std::string directory = packageDirectory(manifest, item);
     bool known;
@@ -370,7 +370,7 @@ bool AssetStorage::storeManifest(const std::string& text, std::string* error)
     std::vector<uint8_t> container;
     if (!LocalPrivateFile::encrypt(reinterpret_cast<const uint8_t*>(text.data()), text.size(), kManifestPurpose,
                                    &container))
-        return fail(error, "Could not encrypt the cached asset manifest.");
+        return storageFailed(error, "Could not encrypt the cached asset manifest.");
     return writeAtomically(_root + "state/manifest.json", container.data(), container.size(), error, true);
 }
 
@@ -398,9 +398,9 @@ bool AssetStorage::prunePackages(const AssetManifest& manifest, std::string* err
         if (keep.count(path))
             continue;
         if (!startsWith(path, packagesRoot))
-            return fail(error, "Unsafe asset cache cleanup path: " + path);
+            return storageFailed(error, "Unsafe asset cache cleanup path: " + path);
         if (!deleteFile(path))
-            return fail(error, "Cannot remove stale asset package: " + path);
+            return storageFailed(error, "Cannot remove stale asset package: " + path);
     }
     std::lock_guard<std::mutex> lock(_mutex);
     for (auto it = _verifiedHashes.begin(); it != _verifiedHashes.end();) {
@@ -416,21 +416,21 @@ bool AssetStorage::materialize(const AssetManifest& manifest, const AssetManifes
                                std::string* error)
 {
     if (!out)
-        return fail(error, "Materialized asset output is null.");
+        return storageFailed(error, "Materialized asset output is null.");
     const std::string path = packagePath(manifest, item);
     if (!isFile(path))
-        return fail(error, "Encrypted package is missing or stale: " + item.id);
+        return storageFailed(error, "Encrypted package is missing or stale: " + item.id);
     const std::string hash = lowerAsciiText(item.hash);
     const bool check = !item.hash.empty() && !isVerified(hash);
     Sha256Stream stream;
     std::vector<uint8_t> bytes;
     if (!readWhole(path, &bytes, check ? &stream : nullptr))
-        return fail(error, "Encrypted package cannot be read: " + item.id);
+        return storageFailed(error, "Encrypted package cannot be read: " + item.id);
     if (check) {
         if (stream.hexDigest() != hash) {
             // Deleted so that the next manifest check fetches it again.
             deleteFile(path);
-            return fail(error, "Encrypted package is missing or stale: " + item.id);
+            return storageFailed(error, "Encrypted package is missing or stale: " + item.id);
         }
         markVerified(hash);
     }
@@ -444,14 +444,14 @@ bool AssetStorage::materialize(const AssetManifest& manifest, const AssetManifes
             return false;
         container = &decrypted;
     } else if (item.encryption != "xor") {
-        return fail(error, "Unsupported cached asset encryption: " + item.encryption);
+        return storageFailed(error, "Unsupported cached asset encryption: " + item.encryption);
     }
 
     AssetBinBundle bundle;
     if (!AssetBin::parse(container->data(), container->size(), &bundle, error))
         return false;
     if (!MaterializedAsset::identityMatches(item, bundle))
-        return fail(error, "AssetBin identity does not match manifest: " + item.id);
+        return storageFailed(error, "AssetBin identity does not match manifest: " + item.id);
     return MaterializedAsset::fromBundle(item, std::move(bundle), "AssetBin contains a duplicate file name: ",
                                          "AssetBin contains a duplicate file role: ", out, error);
 }

@@ -504,6 +504,10 @@ void Director::reset()
 
     _eventDispatcher->dispatchEvent(_eventResetDirector);
     _scheduler->unscheduleAll();
+    // Running actions retain their targets, and nodes retain the action manager: a node that was
+    // never cleaned up (a transition's fade layer, the scene coming in when a transition is cut
+    // short) would keep that pair alive for ever.
+    _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
 
     if (_notificationNode) {
@@ -522,6 +526,9 @@ void Director::reset()
 void Director::purgeDirector()
 {
     reset();
+    // Game-thread work posted after the last frame never runs now; what it holds (sockets'
+    // shared state, retained schedulers) is let go here rather than kept by the queue itself.
+    _scheduler->removeAllFunctionsToBePerformedInCocosThread();
     if (_openGLView) {
         _openGLView->end();
         _openGLView->release();

@@ -41,7 +41,7 @@ T* makeLayer(F&& init)
     return cocos2d::detail::finishCreate(layer, layer && init(layer));
 }
 
-GLubyte toByte(float v) { return static_cast<GLubyte>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+GLubyte unitToByte(float v) { return static_cast<GLubyte>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 } // namespace
 
 LayerColor::LayerColor() = default;
@@ -107,7 +107,7 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     const Vec3 corners[4] = {Vec3(0, 0, 0), Vec3(s.width, 0, 0), Vec3(0, s.height, 0), Vec3(s.width, s.height, 0)};
     for (int i = 0; i < 4; ++i) {
         _verts[i].vertices = corners[i];
-        _verts[i].colors = Color4B(toByte(colors[i].r), toByte(colors[i].g), toByte(colors[i].b), toByte(colors[i].a));
+        _verts[i].colors = Color4B(unitToByte(colors[i].r), unitToByte(colors[i].g), unitToByte(colors[i].b), unitToByte(colors[i].a));
         _verts[i].texCoords = Tex2F(0, 0);
     }
     TrianglesCommand::Triangles t;

@@ -443,8 +443,13 @@ void Scheduler::performFunctionInCocosThread(std::function<void()> function)
 
 void Scheduler::removeAllFunctionsToBePerformedInCocosThread()
 {
-    std::lock_guard<std::mutex> lock(_performMutex);
-    _functionsToPerform.clear();
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(_performMutex);
+        dropped.swap(_functionsToPerform);
+    }
+    // Destroyed outside the lock: what they hold may post again or release this scheduler.
+    dropped.clear();
 }
 
 void Scheduler::update(float dt)

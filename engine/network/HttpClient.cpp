@@ -17,9 +17,12 @@
 namespace cocos2d::network {
 
 namespace {
-
 std::mutex s_instanceMutex;
 HttpClient* s_instance = nullptr;
+} // namespace
+
+// Named, not anonymous: HttpClient::Worker (external) holds them as members.
+namespace http_detail {
 
 struct Settings {
     std::string caFile;
@@ -39,6 +42,13 @@ struct Job {
     std::vector<std::string> headers;
     std::vector<char> body;
 };
+
+} // namespace http_detail
+
+using http_detail::Job;
+using http_detail::Settings;
+
+namespace {
 
 size_t appendBytes(char* data, size_t size, size_t count, void* userdata)
 {

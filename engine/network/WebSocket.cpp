@@ -156,10 +156,18 @@ struct WebSocketShared {
     // which would build a new one during teardown. Retained on the game thread, and released there
     // too, whichever thread lets go of this last.
     Scheduler* scheduler = nullptr;
+    std::thread::id gameThread;
 
     ~WebSocketShared()
     {
-        if (Scheduler* s = scheduler)
+        Scheduler* s = scheduler;
+        if (!s)
+            return;
+        // On the game thread at once: a release posted there would never run once the director
+        // has drawn its last frame, and the scheduler would keep itself alive.
+        if (std::this_thread::get_id() == gameThread)
+            s->release();
+        else
             s->performFunctionInCocosThread([s] { s->release(); });
     }
 };
@@ -491,6 +499,7 @@ bool WebSocket::init(const Delegate& delegate, const std::string& url, const std
     _shared->delegate = const_cast<Delegate*>(&delegate);
     _shared->scheduler = Director::getInstance()->getScheduler();
     _shared->scheduler->retain();
+    _shared->gameThread = std::this_thread::get_id();
     auto& io = NetworkLoop::get().io();
     std::vector<std::string> offered = protocols ? *protocols : std::vector<std::string>();
     if (target.secure)

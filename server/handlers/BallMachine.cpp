@@ -79,7 +79,7 @@ void writeState(Call& call, const BallCounters& c, JsonValue& out, JsonAllocator
     out.AddMember("premiumFreeSecondsRemaining", freeSeconds, a);
 }
 
-void state(Call& call, Answer& answer)
+void ballMachineState(Call& call, Answer& answer)
 {
     auto& a = answer.reply.GetAllocator();
     JsonValue out;
@@ -175,7 +175,7 @@ void registerBallMachineArea(Registry& registry)
                   " legend_since_sss INTEGER NOT NULL DEFAULT 0,"
                   " premium_free_at INTEGER NOT NULL DEFAULT 0)");
     });
-    registry.address({"ball-machine.state", Access::Character, Mode::Read, state});
+    registry.address({"ball-machine.state", Access::Character, Mode::Read, ballMachineState});
     registry.address({"ball-machine.spin", Access::Character, Mode::Write, spin});
 }
 

@@ -215,7 +215,7 @@ void adventureFinish(Call& call, Answer& answer)
     replyResult(call, room.result, answer);
 }
 
-void battleGet(Call& call, Answer& answer)
+void getBattle(Call& call, Answer& answer)
 {
     rooms::Room room = ownRoom(call);
     rooms::poll(call, room);
@@ -448,12 +448,12 @@ void registerBattleArea(Registry& registry)
     registry.profileSection("trialTower", writeTrialTower);
 
     registry.address({"adventure.battle.start", Access::Character, Mode::Write, adventureStart, false});
-    registry.address({"adventure.battle.get", Access::Character, Mode::Write, battleGet});
+    registry.address({"adventure.battle.get", Access::Character, Mode::Write, getBattle});
     registry.address({"adventure.battle.settle", Access::Character, Mode::Write, adventureSettle});
     registry.address({"adventure.battle.finish", Access::Character, Mode::Write, adventureFinish});
     registry.address({"trial-tower.battle.start", Access::Character, Mode::Write, towerStart});
     registry.address({"trial-tower.mystery.battle.start", Access::Character, Mode::Write, mysteryStart});
-    registry.address({"trial-tower.battle.get", Access::Character, Mode::Write, battleGet});
+    registry.address({"trial-tower.battle.get", Access::Character, Mode::Write, getBattle});
     registry.address({"trial-tower.battle.settle", Access::Character, Mode::Write, towerSettle});
     registry.address({"trial-tower.battle.finish", Access::Character, Mode::Write, towerFinish});
     registry.address({"battle.skip", Access::Character, Mode::Write, skip});

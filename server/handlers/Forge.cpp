@@ -87,7 +87,7 @@ void writeState(Call& call, const ForgeCounters& c, JsonValue& out, JsonAllocato
     out.AddMember("advancedFirstFreeBonusAvailable", advanced.firstFreeMinRankId > 0 && !c.advancedBonusUsed, a);
 }
 
-void state(Call& call, Answer& answer)
+void forgeState(Call& call, Answer& answer)
 {
     auto& a = answer.reply.GetAllocator();
     JsonValue out;
@@ -174,7 +174,7 @@ void registerForgeArea(Registry& registry)
                   " advanced_free_at INTEGER NOT NULL DEFAULT 0,"
                   " advanced_bonus_used INTEGER NOT NULL DEFAULT 0)");
     });
-    registry.address({"equipment-forge.state", Access::Character, Mode::Read, state});
+    registry.address({"equipment-forge.state", Access::Character, Mode::Read, forgeState});
     registry.address({"equipment-forge.craft", Access::Character, Mode::Write, craft});
 }
 

@@ -159,7 +159,7 @@ void writeProfileGuardian(ProfileContext& c, JsonValue& out, JsonAllocator& a)
     writeGuardianObject(c.data, loadGuardian(c.tx, c.characterId), loadStats(c.tx, c.characterId), out, a);
 }
 
-void upgrade(Call& call, Answer& answer)
+void guardianUpgrade(Call& call, Answer& answer)
 {
     const GuardianRules& rules = call.data().guardian;
     Guardian g = loadGuardian(call.tx(), call.characterId());
@@ -288,7 +288,7 @@ void pay(Call& call, int64_t coins, int64_t starStones, int64_t heartGems)
         call.character().removeItem(rules.heartGemTemplateId, heartGems);
 }
 
-void personality(Call& call, Answer& answer)
+void guardianPersonality(Call& call, Answer& answer)
 {
     const GuardianRules& rules = call.data().guardian;
     const std::string action = call.text("action");
@@ -360,8 +360,8 @@ void registerGuardianArea(Registry& registry)
                   " PRIMARY KEY (character_id, stat)) WITHOUT ROWID");
     });
     registry.profileSection("guardian", writeProfileGuardian);
-    registry.address({"guardian.upgrade", Access::Character, Mode::Write, upgrade});
-    registry.address({"guardian.personality", Access::Character, Mode::Write, personality});
+    registry.address({"guardian.upgrade", Access::Character, Mode::Write, guardianUpgrade});
+    registry.address({"guardian.personality", Access::Character, Mode::Write, guardianPersonality});
 }
 
 } // namespace qarn::server

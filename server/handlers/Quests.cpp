@@ -72,9 +72,9 @@ void writeQuests(Call& call, Json& reply)
     o.m("quests", quests);
 }
 
-void state(Call& call, Answer& answer) { writeQuests(call, answer.reply); }
+void questsState(Call& call, Answer& answer) { writeQuests(call, answer.reply); }
 
-void claim(Call& call, Answer& answer)
+void claimQuest(Call& call, Answer& answer)
 {
     const std::string key = call.text("questKey");
     if (call.text("businessDate") != call.businessDate())
@@ -203,8 +203,8 @@ void registerQuestsArea(Registry& registry)
                   " last_awarded INTEGER NOT NULL,"
                   " PRIMARY KEY (character_id, business_date)) WITHOUT ROWID");
     });
-    registry.address({"quests.state", Access::Character, Mode::Read, state});
-    registry.address({"quests.claim", Access::Character, Mode::Write, claim});
+    registry.address({"quests.state", Access::Character, Mode::Read, questsState});
+    registry.address({"quests.claim", Access::Character, Mode::Write, claimQuest});
     registry.address({"alchemy.state", Access::Character, Mode::Read, alchemyState});
     registry.address({"alchemy.craft", Access::Character, Mode::Write, craft});
 }

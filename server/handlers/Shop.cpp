@@ -50,7 +50,7 @@ int32_t purchasedToday(Call& call, int32_t rowId)
                                     .value_or(0));
 }
 
-void addText(JsonValue& o, const char* key, const std::string& value, JsonAllocator& a)
+void addShopText(JsonValue& o, const char* key, const std::string& value, JsonAllocator& a)
 {
     o.AddMember(rapidjson::StringRef(key), JsonValue(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a),
                 a);
@@ -66,7 +66,7 @@ void writeEquipmentSet(Call& call, int32_t setKey, JsonValue& preview, JsonAlloc
     JsonValue out(rapidjson::kObjectType);
     out.AddMember("setKey", set.setKey, a);
     out.AddMember("rankId", set.rankId, a);
-    addText(out, "name", set.name, a);
+    addShopText(out, "name", set.name, a);
     JsonValue members(rapidjson::kArrayType);
     for (int32_t templateId : set.members) {
         const gamedata::Item* piece = call.data().item(templateId);
@@ -74,7 +74,7 @@ void writeEquipmentSet(Call& call, int32_t setKey, JsonValue& preview, JsonAlloc
         m.AddMember("templateId", templateId, a);
         m.AddMember("iconId", piece->iconId, a);
         m.AddMember("equipSlot", piece->equipSlot, a);
-        addText(m, "name", piece->name, a);
+        addShopText(m, "name", piece->name, a);
         members.PushBack(m, a);
     }
     out.AddMember("members", members, a);
@@ -99,9 +99,9 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
     CharacterState& me = call.character();
     JsonValue out(rapidjson::kObjectType);
     out.AddMember("id", shop.id, a);
-    addText(out, "code", shop.code, a);
-    addText(out, "name", shop.name, a);
-    addText(out, "description", shop.description, a);
+    addShopText(out, "code", shop.code, a);
+    addShopText(out, "name", shop.name, a);
+    addShopText(out, "description", shop.description, a);
     out.AddMember("characterLevel", shop.characterLevel, a);
     out.AddMember("clanLevel", 0, a);
     out.AddMember("vipLevel", shop.vipLevel, a);
@@ -125,9 +125,9 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
         r.AddMember("itemTemplateId", row.itemTemplateId, a);
         r.AddMember("iconId", item->iconId, a);
         r.AddMember("itemType", item->itemType, a);
-        addText(r, "name", item->name, a);
-        addText(r, "detail", item->detail, a);
-        addText(r, "category", row.category, a);
+        addShopText(r, "name", item->name, a);
+        addShopText(r, "detail", item->detail, a);
+        addShopText(r, "category", row.category, a);
         r.AddMember("rankId", item->rankId, a);
         r.AddMember("quantity", row.quantity, a);
         r.AddMember("coinPrice", row.coinPrice, a);
@@ -145,7 +145,7 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
         if (item->itemType == 1) {
             // The preview reads the piece as it would be bought: level 1, its set, no gems.
             JsonValue preview(rapidjson::kObjectType);
-            addText(preview, "rank", call.data().rankLetter(item->rankId), a);
+            addShopText(preview, "rank", call.data().rankLetter(item->rankId), a);
             preview.AddMember("equipSlot", item->equipSlot, a);
             std::string stats;
             const int64_t values[] = {item->baseStats.hp, item->baseStats.attack, item->baseStats.physicalDefense,
@@ -155,7 +155,7 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
                 if (values[i] != 0)
                     stats += (stats.empty() ? "" : "\n") + std::string(names[i]) + ": " + std::to_string(values[i]);
             }
-            addText(preview, "equipmentStats", stats, a);
+            addShopText(preview, "equipmentStats", stats, a);
             if (item->setKey > 0)
                 writeEquipmentSet(call, item->setKey, preview, a);
             preview.AddMember("gemSockets", JsonValue(rapidjson::kArrayType), a);
@@ -168,13 +168,13 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
     reply.AddMember("shop", out, a);
 }
 
-void state(Call& call, Answer& answer)
+void shopState(Call& call, Answer& answer)
 {
     const Shop& shop = shopOf(call);
     writeShop(call, shop, answer.reply);
 }
 
-void purchase(Call& call, Answer& answer)
+void shopPurchase(Call& call, Answer& answer)
 {
     const Shop& shop = shopOf(call);
     const int32_t rowId = call.int32("shopItemId");
@@ -222,8 +222,8 @@ void registerShopArea(Registry& registry)
                   " quantity INTEGER NOT NULL,"
                   " PRIMARY KEY (character_id, shop_item_id, business_date)) WITHOUT ROWID");
     });
-    registry.address({"shop.state", Access::Character, Mode::Read, state});
-    registry.address({"shop.purchase", Access::Character, Mode::Write, purchase});
+    registry.address({"shop.state", Access::Character, Mode::Read, shopState});
+    registry.address({"shop.purchase", Access::Character, Mode::Write, shopPurchase});
 }
 
 } // namespace qarn::server

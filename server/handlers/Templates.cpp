@@ -9,7 +9,7 @@ namespace {
 
 using rapidjson::StringRef;
 
-void addText(JsonValue& o, const char* key, const std::string& value, JsonAllocator& a)
+void addTemplateText(JsonValue& o, const char* key, const std::string& value, JsonAllocator& a)
 {
     o.AddMember(StringRef(key), JsonValue(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a), a);
 }
@@ -55,14 +55,14 @@ void petTemplate(Call& call, Answer& answer)
     const gamedata::GameData& data = call.data();
     JsonValue pet(rapidjson::kObjectType);
     pet.AddMember("petTemplateId", t->petTemplateId, a);
-    addText(pet, "name", t->name, a);
-    addText(pet, "nameEnglish", t->nameEnglish, a);
-    addText(pet, "rank", data.rankLetter(t->rankId), a);
+    addTemplateText(pet, "name", t->name, a);
+    addTemplateText(pet, "nameEnglish", t->nameEnglish, a);
+    addTemplateText(pet, "rank", data.rankLetter(t->rankId), a);
     pet.AddMember("rankId", t->rankId, a);
     pet.AddMember("classId", t->classId, a);
     pet.AddMember("armatureId", t->armatureId, a);
-    addText(pet, "assetUrl", t->assetUrl(), a);
-    addText(pet, "iconPet", t->iconPath(), a);
+    addTemplateText(pet, "assetUrl", t->assetUrl(), a);
+    addTemplateText(pet, "iconPet", t->iconPath(), a);
     pet.AddMember("armatureAnimationSpeed", t->animationSpeed, a);
     // The species at its first level.
     const gamedata::Stats s = t->stats;
@@ -85,12 +85,12 @@ void petTemplate(Call& call, Answer& answer)
         const gamedata::Skill* skill = data.skill(id);
         JsonValue d(rapidjson::kObjectType);
         d.AddMember("skillId", skill->skillId, a);
-        addText(d, "rank", data.rankLetter(skill->rankId), a);
+        addTemplateText(d, "rank", data.rankLetter(skill->rankId), a);
         d.AddMember("rankId", skill->rankId, a);
         d.AddMember("categoryId", skill->categoryId, a);
         d.AddMember("poolId", skill->poolId, a);
-        addText(d, "name", skill->name, a);
-        addText(d, "detail", skill->detail, a);
+        addTemplateText(d, "name", skill->name, a);
+        addTemplateText(d, "detail", skill->detail, a);
         details.PushBack(d, a);
     }
     pet.AddMember("skillDetails", details, a);
@@ -117,13 +117,13 @@ void itemTemplate(Call& call, Answer& answer)
     item.AddMember("isStackable", t->stackable, a);
     item.AddMember("rankId", t->rankId, a);
     item.AddMember("iconId", t->iconId, a);
-    addText(item, "name", t->name, a);
-    addText(item, "detail", t->detail, a);
+    addTemplateText(item, "name", t->name, a);
+    addTemplateText(item, "detail", t->detail, a);
     item.AddMember("sellPrice", t->sellPrice, a);
     item.AddMember("equipSlot", t->equipSlot, a);
     item.AddMember("levelNeed", t->levelNeed, a);
-    addText(item, "options", t->itemType == 1 || t->itemType == 6 ? flatOptions(t->baseStats) : std::string(), a);
-    addText(item, "option2s", "", a);
+    addTemplateText(item, "options", t->itemType == 1 || t->itemType == 6 ? flatOptions(t->baseStats) : std::string(), a);
+    addTemplateText(item, "option2s", "", a);
     item.AddMember("canUse", canUse, a);
     item.AddMember("maxUseQuantity", canUse ? std::min(99, t->maxStack) : 1, a);
     item.AddMember("requiredKeyTemplateId", 0, a);
@@ -137,8 +137,8 @@ void itemTemplate(Call& call, Answer& answer)
             c.AddMember("itemType", choice->itemType, a);
             c.AddMember("rankId", choice->rankId, a);
             c.AddMember("petId", 0, a);
-            addText(c, "name", choice->name, a);
-            addText(c, "iconPath", "/assets/icons/" + std::to_string(choice->iconId) + ".bin", a);
+            addTemplateText(c, "name", choice->name, a);
+            addTemplateText(c, "iconPath", "/assets/icons/" + std::to_string(choice->iconId) + ".bin", a);
             choices.PushBack(c, a);
         }
     }

@@ -230,7 +230,7 @@ void replyState(Call& call, Answer& answer)
     answer.reply.AddMember("state", state, answer.reply.GetAllocator());
 }
 
-void state(Call& call, Answer& answer) { replyState(call, answer); }
+void towerState(Call& call, Answer& answer) { replyState(call, answer); }
 
 void refresh(Call& call, Answer& answer)
 {
@@ -355,7 +355,7 @@ void registerTrialTowerArea(Registry& registry)
     // Replaces the battle area's shorter writer: the same floors and mysteries, with the run, the
     // refreshes, the floor ahead and the sweep.
     registry.profileSection("trialTower", writeState);
-    registry.address({"trial-tower.state", Access::Character, Mode::Read, state});
+    registry.address({"trial-tower.state", Access::Character, Mode::Read, towerState});
     registry.address({"trial-tower.refresh", Access::Character, Mode::Write, refresh});
     registry.address({"trial-tower.sweep.start", Access::Character, Mode::Write, sweepStart});
     registry.address({"trial-tower.sweep.status", Access::Character, Mode::Read, sweepStatus});

@@ -19,13 +19,6 @@ constexpr int kPadding = 1;
 constexpr int kAtlasMaxWidth = 2048;
 constexpr int kMaxSide = 8192;
 
-bool fail(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 art::Color lighter(art::Color c)
 {
     auto up = [](uint8_t v) { return static_cast<uint8_t>(v + (255 - v) / 2); };

@@ -13,13 +13,6 @@
 namespace qarn::tools::rig {
 namespace {
 
-bool fail(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 // A bone at rest: where its pivot sits in armature space (y up, origin between the feet).
 struct Rest {
     std::string bone;

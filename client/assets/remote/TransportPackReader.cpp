@@ -24,7 +24,7 @@ std::string hexHash(const uint8_t* p)
     return out;
 }
 
-bool fail(std::string* error, const std::string& text)
+bool packFailed(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -38,16 +38,16 @@ bool TransportPackReader::extract(const AssetManifestPack& pack, const uint8_t* 
 {
     const auto current = [&] { return !hooks.stillCurrent || hooks.stillCurrent(); };
     if (!current())
-        return fail(error, "Download aborted.");
+        return packFailed(error, "Download aborted.");
     if (!body || size != pack.size || size < kHeaderSize)
-        return fail(error, "Asset transport pack size is invalid: " + pack.type);
+        return packFailed(error, "Asset transport pack size is invalid: " + pack.type);
     if (sha256Hex(body, size) != lowerAsciiText(pack.hash) || std::memcmp(body, TransportPackMagic, 10) != 0)
-        return fail(error, "Asset transport pack authentication failed: " + pack.type);
+        return packFailed(error, "Asset transport pack authentication failed: " + pack.type);
     if (readLe32(body + 10) != 1)
-        return fail(error, "Asset transport pack version is unsupported: " + pack.type);
+        return packFailed(error, "Asset transport pack version is unsupported: " + pack.type);
     const uint32_t count = readLe32(body + 14);
     if (count != pack.assetCount)
-        return fail(error, "Asset transport pack count is invalid: " + pack.type);
+        return packFailed(error, "Asset transport pack count is invalid: " + pack.type);
 
     std::unordered_map<std::string, const AssetManifestItem*> requested;
     for (const auto& item : items)
@@ -57,18 +57,18 @@ bool TransportPackReader::extract(const AssetManifestPack& pack, const uint8_t* 
     size_t offset = kHeaderSize;
     for (uint32_t i = 0; i < count; ++i) {
         if (!current())
-            return fail(error, "Download aborted.");
+            return packFailed(error, "Download aborted.");
         if (size - offset < kMemberHeaderSize)
-            return fail(error, "Asset transport pack header is truncated: " + pack.type);
+            return packFailed(error, "Asset transport pack header is truncated: " + pack.type);
         const std::string hash = hexHash(body + offset);
         const uint64_t length = readLe64(body + offset + 32);
         offset += kMemberHeaderSize;
         if (length > size - offset)
-            return fail(error, "Asset transport pack payload is truncated: " + pack.type);
+            return packFailed(error, "Asset transport pack payload is truncated: " + pack.type);
         const auto it = requested.find(hash);
         if (it != requested.end()) {
             if (done.count(hash))
-                return fail(error, "Asset transport pack contains a duplicate package: " + hash);
+                return packFailed(error, "Asset transport pack contains a duplicate package: " + hash);
             done[hash] = true;
             const AssetManifestItem& item = *it->second;
             if (!hooks.store || !hooks.store(item, body + offset, static_cast<size_t>(length), error))
@@ -79,7 +79,7 @@ bool TransportPackReader::extract(const AssetManifestPack& pack, const uint8_t* 
         offset += static_cast<size_t>(length);
     }
     if (offset != size || done.size() != requested.size())
-        return fail(error, "Asset transport pack does not contain every requested package: " + pack.type);
+        return packFailed(error, "Asset transport pack does not contain every requested package: " + pack.type);
     return true;
 }
 

@@ -12,7 +12,7 @@ namespace qarn::assets {
 namespace {
 constexpr const char* kSecureEncryption = "aes-256-gcm-hkdf-sha256";
 
-bool fail(std::string* error, const std::string& text)
+bool planFailed(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -23,7 +23,7 @@ bool fail(std::string* error, const std::string& text)
 bool UpdatePlanner::readRemoteManifest(const std::string& text, AssetManifest* out, std::string* error)
 {
     if (!compiledManifestPublicKeyConfigured())
-        return fail(error, localization::localVi[localization::vi::kManifestKeyMissing]);
+        return planFailed(error, localization::localVi[localization::vi::kManifestKeyMissing]);
     std::string payload;
     if (!SignedManifest::verifyAndExtract(text, compiledManifestPublicKey(), &payload, error))
         return false;
@@ -35,15 +35,15 @@ bool UpdatePlanner::validate(const AssetManifest& manifest, uint64_t cachedSeque
     bool secure = false;
     for (const auto& item : manifest.assets) {
         if (item.encryption != "xor" && item.encryption != kSecureEncryption)
-            return fail(error,
+            return planFailed(error,
                         std::string(localization::localVi[localization::vi::kUnsupportedEncryption]) + item.encryption +
                             "': " + item.id);
         secure = secure || item.encryption == kSecureEncryption;
     }
     if (secure && manifest.sequence == 0)
-        return fail(error, localization::localVi[localization::vi::kSecureManifestWithoutSequence]);
+        return planFailed(error, localization::localVi[localization::vi::kSecureManifestWithoutSequence]);
     if (cachedSequence != 0 && manifest.sequence < cachedSequence)
-        return fail(error, localization::localVi[localization::vi::kManifestRollback]);
+        return planFailed(error, localization::localVi[localization::vi::kManifestRollback]);
     return true;
 }
 

@@ -14,7 +14,11 @@ namespace qarn::audio {
 
 namespace {
 constexpr const char* kSessionDirectory = ".audio-session/";
-}
+// The scheduler the clean-up timer runs on (the service is one per process), retained from
+// initialize() to shutdown(): at exit the director may be gone by then, and asking for it again
+// would build a new one.
+cocos2d::Scheduler* s_cleanupScheduler = nullptr;
+} // namespace
 
 std::string logicalPathForTrack(MusicTrack track)
 {
@@ -89,8 +93,9 @@ void AudioService::initialize()
     std::string error;
     if (!ios::initialize(&error))
         cocos2d::log("AudioService iOS initialization failed: %s", error.c_str());
-    cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { cleanupEffects(); }, this,
-                                                               kCleanupInterval, false, kCleanupKey);
+    s_cleanupScheduler = cocos2d::Director::getInstance()->getScheduler();
+    s_cleanupScheduler->retain();
+    s_cleanupScheduler->schedule([this](float) { cleanupEffects(); }, this, kCleanupInterval, false, kCleanupKey);
     _initialized = true;
 }
 
@@ -113,7 +118,11 @@ void AudioService::shutdown()
     stopMusic();
     stopLobbyMovementSound();
     stopEffectInstances();
-    cocos2d::Director::getInstance()->getScheduler()->unschedule(kCleanupKey, this);
+    if (s_cleanupScheduler) {
+        s_cleanupScheduler->unschedule(kCleanupKey, this);
+        s_cleanupScheduler->release();
+        s_cleanupScheduler = nullptr;
+    }
     for (auto& [path, state] : _clipCache)
         releaseClip(state);
     _clipCache.clear();

@@ -139,6 +139,42 @@ TEST(Director, EndResetsInOrder)
     }
 }
 
+// What nothing cleaned up at the end still holds: a node running an action outside any scene (a
+// transition's fade layer, a scene a transition was bringing in), and game-thread work posted
+// after the last frame. Ending the director lets go of both, so neither keeps the director's
+// scheduler and action manager alive.
+TEST(Director, EndLetsGoOfRunningActionsAndPostedWork)
+{
+    struct Case {
+        const char* name;
+        bool postWork; // else: run an endless action on a node no scene holds
+    };
+    for (const Case& c : {Case{"running action", false}, Case{"posted work", true}}) {
+        SCOPED_TRACE(c.name);
+        auto* held = Node::create();
+        held->retain();
+        {
+            cocos2d::testing::EngineHarness h;
+            h.runScene(Scene::create());
+            h.step();
+            if (c.postWork) {
+                held->retain();
+                std::shared_ptr<Node> keep(held, [](Node* n) { n->release(); });
+                Director::getInstance()->getScheduler()->performFunctionInCocosThread([keep] {});
+                keep.reset();
+                EXPECT_EQ(held->getReferenceCount(), 2u) << "the posted work holds the node";
+            } else {
+                held->runAction(RepeatForever::create(RotateBy::create(1.0f, 90.0f)));
+                h.step();
+                EXPECT_EQ(held->getReferenceCount(), 2u) << "the action manager holds its target";
+            }
+            h.endDirector();
+            EXPECT_EQ(held->getReferenceCount(), 1u);
+        }
+        held->release();
+    }
+}
+
 TEST(Director, FrameEventsFireEveryFrame)
 {
     cocos2d::testing::EngineHarness h;

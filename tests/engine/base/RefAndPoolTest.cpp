@@ -5,12 +5,12 @@
 using namespace cocos2d;
 
 namespace {
-struct Probe : Ref {
-    explicit Probe(int* deaths)
+struct PooledProbe : Ref {
+    explicit PooledProbe(int* deaths)
         : deaths(deaths)
     {
     }
-    ~Probe() override { ++*deaths; }
+    ~PooledProbe() override { ++*deaths; }
     int* deaths;
 };
 } // namespace
@@ -18,12 +18,12 @@ struct Probe : Ref {
 TEST(AutoreleasePool, LocalPoolReleasesOnceOnScopeExit)
 {
     int deaths = 0;
-    Probe* kept = nullptr;
+    PooledProbe* kept = nullptr;
     {
         AutoreleasePool local;
-        auto* dropped = new Probe(&deaths);
+        auto* dropped = new PooledProbe(&deaths);
         dropped->autorelease();
-        kept = new Probe(&deaths);
+        kept = new PooledProbe(&deaths);
         kept->autorelease();
         kept->retain();
         EXPECT_EQ(kept->getReferenceCount(), 2u);

@@ -14,8 +14,7 @@ namespace rig = qarn::tools::rig;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kPlaybackFrame = 1.0f / 60.0f;
 
 // An animation driving one tween per bone of the sample rig, without any scene graph.
 class Playback : public ::testing::Test {
@@ -49,7 +48,7 @@ protected:
     void steps(int frames)
     {
         for (int i = 0; i < frames; ++i)
-            animation->update(kFrame);
+            animation->update(kPlaybackFrame);
     }
     const FrameData& pose(const char* bone) { return animation->getTween(bone)->getTweenData(); }
 
@@ -95,10 +94,10 @@ TEST_F(Playback, PoseFollowsTheKeyFramesOverTime)
 
     animation->play("attack", 0, 0);
     steps(3); // frame 11·3/12 = 2.75 of the arm's swing from 0 (frame 0) to 90 degrees (frame 6)
-    EXPECT_NEAR(pose("arm").skewX, 2.75f / 6 * kPi / 2, 1e-4f);
+    EXPECT_NEAR(pose("arm").skewX, 2.75f / 6 * cocos2d::detail::kPiF / 2, 1e-4f);
     steps(6); // 8.25: swinging toward the closing frame, which holds 90 degrees
-    EXPECT_NEAR(pose("arm").skewX, kPi / 2, 1e-4f);
-    EXPECT_NEAR(pose("arm").skewY, -kPi / 2, 1e-4f);
+    EXPECT_NEAR(pose("arm").skewX, cocos2d::detail::kPiF / 2, 1e-4f);
+    EXPECT_NEAR(pose("arm").skewY, -cocos2d::detail::kPiF / 2, 1e-4f);
 }
 
 TEST_F(Playback, OneShotFiresFrameEventThenCompletesAndHoldsItsLastFrame)
@@ -117,7 +116,7 @@ TEST_F(Playback, OneShotFiresFrameEventThenCompletesAndHoldsItsLastFrame)
     EXPECT_EQ(log.size(), 3u);
     EXPECT_TRUE(animation->isComplete());
     EXPECT_EQ(animation->getCurrentMovementID(), "attack");
-    EXPECT_NEAR(pose("arm").skewX, kPi / 2, 1e-4f);
+    EXPECT_NEAR(pose("arm").skewX, cocos2d::detail::kPiF / 2, 1e-4f);
 }
 
 TEST_F(Playback, SpeedScaleStretchesTime)
@@ -163,7 +162,7 @@ TEST_F(Playback, GotoAndPauseAppliesThePoseAtOnceAndHoldsIt)
     log.clear();
     animation->gotoAndPlay(8);
     animation->gotoAndPlay(40);
-    EXPECT_NEAR(pose("arm").skewX, kPi / 2, 1e-4f);
+    EXPECT_NEAR(pose("arm").skewX, cocos2d::detail::kPiF / 2, 1e-4f);
     steps(6);
     EXPECT_EQ(log, (std::vector<std::string>{"COMPLETE attack"}));
 }

@@ -13,10 +13,9 @@ namespace rig = qarn::tools::rig;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const char* const kKey = "memory-rig://pets/sample";
 
-float radiansOf(float degrees) { return degrees * kPi / 180.0f; }
+float radiansOf(float degrees) { return degrees * cocos2d::detail::kPiF / 180.0f; }
 
 std::string xmlOf(const rig::RigSpec& spec)
 {
@@ -108,8 +107,8 @@ TEST_F(RigData, ChildFramesAreRelativeToTheParentFrameActiveAtTheSameTime)
 
     const FrameData* swing =
         manager()->getAnimationData("sample")->getMovement("attack")->getMovementBoneData("arm")->getFrameData(1);
-    EXPECT_NEAR(swing->skewX, kPi / 2, 1e-5f);
-    EXPECT_NEAR(swing->skewY, -kPi / 2, 1e-5f);
+    EXPECT_NEAR(swing->skewX, cocos2d::detail::kPiF / 2, 1e-5f);
+    EXPECT_NEAR(swing->skewY, -cocos2d::detail::kPiF / 2, 1e-5f);
     EXPECT_EQ(swing->strEvent, "hit");
 }
 
@@ -141,7 +140,7 @@ TEST(FrameSampler, TweensBetweenKeyFramesWithTheFrameEasing)
         FrameData* f = FrameData::create();
         f->frameID = ids[i];
         f->y = ys[i];
-        f->skewX = i == 1 ? kPi / 2 : 0.0f;
+        f->skewX = i == 1 ? cocos2d::detail::kPiF / 2 : 0.0f;
         f->displayIndex = i;
         timeline->addFrameData(f);
     }
@@ -185,10 +184,10 @@ TEST(FrameSampler, RotationTakesTheShortWayUnlessTheFrameAsksForTurns)
     to.skewX = radiansOf(-170);
     FrameData out;
     FrameSampler::interpolate(from, to, 0.5f, out);
-    EXPECT_NEAR(std::remainder(out.skewX, 2 * kPi), kPi, 1e-4f); // through 180, not through 0
+    EXPECT_NEAR(std::remainder(out.skewX, 2 * cocos2d::detail::kPiF), cocos2d::detail::kPiF, 1e-4f); // through 180, not through 0
     to.tweenRotate = 1;
     FrameSampler::interpolate(from, to, 0.5f, out);
-    EXPECT_NEAR(out.skewX, radiansOf(170) + radiansOf(10) + kPi, 1e-4f);
+    EXPECT_NEAR(out.skewX, radiansOf(170) + radiansOf(10) + cocos2d::detail::kPiF, 1e-4f);
 }
 
 TEST(TransformHelp, MatrixRoundTripAndParentComposition)
@@ -225,8 +224,8 @@ TEST(TransformHelp, MatrixRoundTripAndParentComposition)
 
     // A 90 degree clockwise turn maps +x onto -y (y up).
     BaseData turn;
-    turn.skewX = kPi / 2;
-    turn.skewY = -kPi / 2;
+    turn.skewX = cocos2d::detail::kPiF / 2;
+    turn.skewY = -cocos2d::detail::kPiF / 2;
     float px = 1;
     float py = 0;
     TransformHelp::applyToPoint(TransformHelp::nodeToMatrix(turn), px, py);

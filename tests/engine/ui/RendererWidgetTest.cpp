@@ -16,7 +16,7 @@ using ui::Widget;
 
 namespace {
 
-const char* kFont = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+const char* kWidgetFont = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 // PNG files of solid colours in a fresh temporary folder.
 class ImageFiles {
@@ -115,7 +115,7 @@ TEST_F(RendererWidgets, PressedActionZoomsWhilePressedAndShrinksBack)
     const std::string pressed = files.write("p.png", 40, 40, Color4B(0, 255, 0, 255));
     auto* button = Button::create(normal, pressed);
     button->setPressedActionEnabled(true);
-    button->setTitleFontName(kFont);
+    button->setTitleFontName(kWidgetFont);
     button->setTitleText("OK");
     button->setPosition(Vec2(300, 300));
     scene->addChild(button);
@@ -139,7 +139,7 @@ TEST_F(RendererWidgets, ButtonTitleWithoutTextures)
     auto* button = Button::create();
     EXPECT_EQ(button->getTitleText(), "");
     EXPECT_EQ(button->getTitleRenderer(), nullptr);
-    button->setTitleFontName(kFont);
+    button->setTitleFontName(kWidgetFont);
     button->setTitleFontSize(20);
     button->setTitleText("Mua");
     button->setTitleColor(Color3B(10, 20, 30));
@@ -265,7 +265,7 @@ TEST_F(RendererWidgets, MenuItemImageAndLabelText)
         EXPECT_EQ(broken->getNormalImage(), nullptr);
     }
 
-    Label* text = Label::createWithTTF("Chi tiết", kFont, 20);
+    Label* text = Label::createWithTTF("Chi tiết", kWidgetFont, 20);
     ASSERT_NE(text, nullptr);
     auto* labelItem = MenuItemLabel::create(text);
     EXPECT_EQ(labelItem->getString(), "Chi tiết");
@@ -283,7 +283,7 @@ TEST_F(RendererWidgets, MenuItemImageAndLabelText)
 
 TEST_F(RendererWidgets, TextFieldLabelShowsPlaceholderTextAndCursor)
 {
-    auto* field = ui::TextField::create("Tên", kFont, 28);
+    auto* field = ui::TextField::create("Tên", kWidgetFont, 28);
     auto* label = dynamic_cast<Label*>(field->getVirtualRenderer());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getLabelType(), Label::LabelType::TTF);
