@@ -220,6 +220,21 @@ bool isDate(const std::string& text)
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+// The "pets" of a computer-played team: each an existing pet template at a level.
+std::vector<StageMob> readTeam(const Node& node, const GameData& data)
+{
+    std::vector<StageMob> team;
+    node.forEach("pets", true, [&](const Node& p, size_t) {
+        StageMob mob;
+        mob.petTemplateId = p.int32("petTemplateId", 1, kMaxId);
+        if (!data.pet(mob.petTemplateId))
+            p.fail("petTemplateId", "no pet template " + std::to_string(mob.petTemplateId));
+        mob.level = p.int32("level", 1, 200);
+        team.push_back(mob);
+    });
+    return team;
+}
+
 std::vector<Reward> readRewards(const Node& node, const char* key, const GameData& data, bool required = false)
 {
     std::vector<Reward> out;
@@ -1028,14 +1043,7 @@ void loadArena(const std::string& folder, GameData& data)
         if (bot.gender != "male" && bot.gender != "female")
             n.fail("gender", "must be \"male\" or \"female\"");
         bot.level = n.int32("level", 1, 200);
-        n.forEach("pets", true, [&](const Node& p, size_t) {
-            StageMob mob;
-            mob.petTemplateId = p.int32("petTemplateId", 1, kMaxId);
-            if (!data.pet(mob.petTemplateId))
-                p.fail("petTemplateId", "no pet template " + std::to_string(mob.petTemplateId));
-            mob.level = p.int32("level", 1, 200);
-            bot.pets.push_back(mob);
-        });
+        bot.pets = readTeam(n, data);
         if (bot.pets.empty() || bot.pets.size() > 6)
             n.fail("pets", "a bot fields 1 to 6 pets");
         a.bots.push_back(std::move(bot));
@@ -1630,14 +1638,7 @@ void loadRobbery(const std::string& folder, GameData& data)
             n.fail("name", "two opponents named \"" + npc.name + "\"");
         npc.level = n.int32("level", 1, 200);
         npc.fragmentPermille = n.int32("fragmentPermille", 0, 1000);
-        n.forEach("pets", true, [&](const Node& p, size_t) {
-            StageMob mob;
-            mob.petTemplateId = p.int32("petTemplateId", 1, kMaxId);
-            if (!data.pet(mob.petTemplateId))
-                p.fail("petTemplateId", "no pet template " + std::to_string(mob.petTemplateId));
-            mob.level = p.int32("level", 1, 200);
-            npc.pets.push_back(mob);
-        });
+        npc.pets = readTeam(n, data);
         if (npc.pets.empty() || npc.pets.size() > 5)
             n.fail("pets", "an opponent fields 1 to 5 pets");
         r.npcs.push_back(std::move(npc));
