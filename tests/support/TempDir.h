@@ -1,11 +1,21 @@
 #pragma once
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <sys/stat.h>
 
 #include "platform/CCFileUtils.h"
+
+// A fresh directory named after `stem` in the system's temporary folder, kept until the caller
+// removes it; ends with "/" (empty when none can be made).
+inline std::string makeTempDir(const std::string& stem)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    const char* made = ::mkdtemp(pattern.data());
+    return made ? std::string(made) + "/" : std::string();
+}
 
 // A fresh directory under /tmp for one test, removed afterwards. Path ends with "/".
 class TempDir {

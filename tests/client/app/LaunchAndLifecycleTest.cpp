@@ -104,7 +104,7 @@ class Launch : public StartupTest { };
 
 TEST_F(Launch, AMissingTrustBundleStopsTheLaunchWithItsLogLine)
 {
-    const std::string bare = startuptest::makeTempDir("qarn-bare-package");
+    const std::string bare = makeTempDir("qarn-bare-package");
     cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(bare);
     cocos2d::FileUtils::getInstance()->setSearchPaths({});
     std::vector<std::string> calls;

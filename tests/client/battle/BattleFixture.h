@@ -25,6 +25,7 @@
 #include "HeadlessAudioBackend.h"
 #include "KeyFile.h"
 #include "StandInServer.h"
+#include "TempDir.h"
 #include "TestPaths.h"
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
@@ -45,13 +46,6 @@
 namespace battletest {
 
 namespace fs = std::filesystem;
-
-inline std::string makeTempDir(const std::string& stem)
-{
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    const char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string();
-}
 
 // Replies arrive on the game thread as frames run; the virtual clock does not move.
 inline bool pumpUntil(cocos2d::testing::EngineHarness& harness, const std::function<bool()>& done,

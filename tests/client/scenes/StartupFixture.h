@@ -22,6 +22,7 @@
 #include "2d/CCTransition.h"
 #include "ContentStore.h"
 #include "KeyFile.h"
+#include "TempDir.h"
 #include "TestPaths.h"
 #include "StandInServer.h"
 #include "assets/CocosThread.h"
@@ -41,13 +42,6 @@
 namespace startuptest {
 
 namespace fs = std::filesystem;
-
-inline std::string makeTempDir(const std::string& stem)
-{
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    const char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string();
-}
 
 inline std::string readText(const std::string& path)
 {

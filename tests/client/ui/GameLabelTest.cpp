@@ -70,7 +70,7 @@ TEST_F(GameLabels, UsesTheGameFontSizedToItsTextLeftAndTop)
 
 TEST_F(GameLabels, TheSystemFontWhenTheGameFontIsMissing)
 {
-    const std::string empty = uitest::makeTempDir("qarn-no-fonts");
+    const std::string empty = makeTempDir("qarn-no-fonts");
     FileUtils::getInstance()->setDefaultResourceRootPath(empty);
     cocos2d::testing::LogCapture log;
     Label* system = qarn::ui::createGameLabel("abc", 20);

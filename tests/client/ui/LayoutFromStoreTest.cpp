@@ -17,7 +17,7 @@ class LayoutFromStore : public uitest::UiTest { };
 
 TEST_F(LayoutFromStore, TheShippedAndTheDownloadStoreCarryTheDocument)
 {
-    const std::string storeDir = uitest::makeTempDir("qarn-ui-store");
+    const std::string storeDir = makeTempDir("qarn-ui-store");
     qarn::tools::KeyFile keys;
     std::string error;
     ASSERT_TRUE(qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error)) << error;

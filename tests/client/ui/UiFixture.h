@@ -16,6 +16,7 @@
 #include "ContentStore.h"
 #include "HeadlessAudioBackend.h"
 #include "KeyFile.h"
+#include "TempDir.h"
 #include "TestPaths.h"
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
@@ -32,13 +33,6 @@
 namespace uitest {
 
 namespace fs = std::filesystem;
-
-inline std::string makeTempDir(const std::string& stem)
-{
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    const char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string();
-}
 
 // One per process (the shipped archive is opened once): the fonts the build copied into the
 // package and a "core.dat" built from the generated development content.

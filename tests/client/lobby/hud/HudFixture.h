@@ -24,6 +24,7 @@
 #include "HeadlessAudioBackend.h"
 #include "KeyFile.h"
 #include "StandInServer.h"
+#include "TempDir.h"
 #include "TestPaths.h"
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
@@ -43,13 +44,6 @@
 namespace hudtest {
 
 namespace fs = std::filesystem;
-
-inline std::string makeTempDir(const std::string& stem)
-{
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    const char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string();
-}
 
 struct HudPackage {
     std::unique_ptr<qarn::test::StandInServer> server;

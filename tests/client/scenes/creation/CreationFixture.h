@@ -35,7 +35,7 @@ public:
         ASSERT_TRUE(HomeEnvironment::server()->start(&error)) << error;
 
         std::string& root = HomeEnvironment::root();
-        root = hometest::makeTempDir("qarn-creation-package");
+        root = makeTempDir("qarn-creation-package");
         fs::create_directories(root + "assets/security");
         fs::create_directories(root + "writable");
         fs::copy(qarn::test::binaryDir() + "/package/fonts", root + "assets/fonts", fs::copy_options::recursive);

@@ -22,6 +22,7 @@
 #include "GameServer.h"
 #include "KeyFile.h"
 #include "StandInServer.h"
+#include "TempDir.h"
 #include "TestPaths.h"
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
@@ -48,13 +49,6 @@
 namespace hometest {
 
 namespace fs = std::filesystem;
-
-inline std::string makeTempDir(const std::string& stem)
-{
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    const char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string();
-}
 
 // One stand-in server and one application package for the program: the shipped archive and the
 // network configuration are read once per process.
