@@ -445,7 +445,7 @@ int cmdLobbyMap(const Args& args)
     std::string error, recipe;
     if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error) ||
         !writeLobbyMapContent(recipe, args.get("out"), &error))
-        return fail(error);
+        return commandFailed(error);
     return 0;
 }
 

@@ -25,13 +25,6 @@ constexpr size_t kMaxPieces = 256;
 constexpr uint32_t kZoneFill = 0xFFE16A60; // translucent yellow over the ground
 constexpr uint32_t kZoneEdge = 0xE0452AFF;
 
-bool fail(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 struct Look {
     uint32_t fill;
     uint32_t rim;
