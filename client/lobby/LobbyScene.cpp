@@ -24,6 +24,8 @@
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
 #include "lobby/hud/LobbyHud.h"
+#include "lobby/world/FollowerPet.h"
+#include "lobby/world/LobbyFigures.h"
 #include "lobby/world/LobbyMovement.h"
 #include "lobby/world/WalkPath.h"
 #include "network/GameApiClient.h"
@@ -98,6 +100,60 @@ constexpr CloudLane kCloudLanes[4] = {
     {"3406.png", -190.f, 1, 165.f, -1.f},
     {"3407.png", 230.f, 1, 245.f, 1.f},
     {"3408.png", 40.f, 2, 190.f, -1.f},
+};
+
+// The other players walk the lobby's own path and their pets follow the own pet's law.
+class ScenePlayersHost : public qarn::lobby::zone::RemotePlayersHost {
+public:
+    explicit ScenePlayersHost(LobbyScene& scene)
+        : _scene(scene)
+    {
+    }
+
+    float ownPathPosition() const override { return _scene.walkPosition(); }
+    Vec2 pathToScreen(float t) const override { return _scene.pathScreenPoint(t); }
+    float followerTarget(float position, int32_t direction) const override
+    {
+        return qarn::lobby::followerTargetPosition(
+            position, direction, qarn::lobby::followerTrailDistance(_scene.mapBounds(), _scene.mapScale()));
+    }
+    float followerStepThreshold() const override
+    {
+        const float width = _scene.worldView().world().mapScreenWidth();
+        return width > 0.f ? 2.5f / width : 0.f;
+    }
+    void advanceFollower(float& position, float& speed, float target, float dt) const override
+    {
+        qarn::lobby::movement::advance(position, speed, target, dt, qarn::lobby::FollowerPet::kMaxSpeed,
+                                       qarn::lobby::FollowerPet::kAccelerationTime);
+    }
+    cocostudio::Armature* createPetArmature(const std::string& assetUrl, std::string* error) override
+    {
+        return qarn::lobby::createPetArmature(assetUrl, error);
+    }
+    bool presentFollowerPetRig(cocostudio::Armature* rig, const std::string& assetUrl, int32_t templateId,
+                               qarn::animation::ArmatureGroundCalibration& calibration, float& scale,
+                               float animationSpeed) override
+    {
+        return qarn::lobby::presentPetRig(rig, assetUrl, templateId, &calibration, &scale, animationSpeed,
+                                          _scene.worldView().rigLayouts());
+    }
+    void buildFollowerPetNameplate(Node* holder, const std::string& name, int32_t classId, int32_t ascensionLevel,
+                                   int32_t starLevel, float x, float y) override
+    {
+        qarn::lobby::buildPetNameplate(holder, name, classId, ascensionLevel, starLevel, x, y);
+    }
+    float configuredPetVisualHeight(int32_t templateId) const override
+    {
+        return qarn::lobby::configuredPetVisualHeight(templateId);
+    }
+    float followerPetNameplateOffsetY(int32_t templateId) const override
+    {
+        return qarn::lobby::followerPetNameplateOffsetY(templateId);
+    }
+
+private:
+    LobbyScene& _scene;
 };
 
 } // namespace
@@ -178,6 +234,7 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
 
     buildCharacter();
     refreshFollowerPet();
+    wireZone();
     wireHud();
     buildHud();
     buildInput();
@@ -308,6 +365,75 @@ void LobbyScene::handleLobbyRealtimeMessage(const std::string& frame)
 {
     if (_zoneFrameHandler)
         _zoneFrameHandler(frame);
+}
+
+// --- Zone ---
+
+void LobbyScene::wireZone()
+{
+    _remotePlayersHost = std::make_unique<ScenePlayersHost>(*this);
+    qarn::lobby::zone::RemotePlayerLayers layers{_remotePlayersLayer, _petNameplatesLayer, _playerNameplatesLayer};
+    _remotePlayers = std::make_unique<qarn::lobby::zone::RemotePlayers>(*_remotePlayersHost, layers, _remoteRigLayouts,
+                                                                        _profile.accountId);
+    _zoneMessages = std::make_unique<qarn::lobby::zone::LobbyZoneMessages>(
+        *this, *_remotePlayers, [](float position, int direction, bool moving) {
+            qarn::network::GameRealtimeService::instance().sendMovement(position, direction, moving);
+        });
+    setZoneFrameHandler([this](const std::string& frame) {
+        _zoneMessages->handle(frame);
+        setLobbyZoneId(_zoneMessages->zoneId());
+    });
+    // The store keeps its own cooldowns (one source for both gates); the scene mirrors them.
+    setFrameStep(FrameSlot::RemotePlayers, [this](float step, float) {
+        _remotePlayers->frame(step);
+        setRemoteCooldowns(_remotePlayers->materializeCooldown(), _remotePlayers->budgetCooldown());
+    });
+    setFrameStep(FrameSlot::MovementReport, [this](float step, float) {
+        _zoneMessages->advance(step);
+        _zoneMessages->sendMovement(false);
+    });
+    // A zone kept over the ball machine's reveal goes on reporting when the lobby shows again.
+    addExitStep([this] {
+        if (!(_ballMachineDialogOpen && _lobbyZoneId > 0))
+            _zoneMessages->leftZone();
+    });
+}
+
+LobbyScene::OwnWalk LobbyScene::ownWalk() const
+{
+    const qarn::lobby::WalkState& walk = _worldView->world().walk();
+    OwnWalk own;
+    own.position = walk.position;
+    own.moving = walk.moving;
+    own.direction = walk.facing < 0 ? -1 : 1;
+    own.steeredByPlayer = walk.steeredByPlayer;
+    return own;
+}
+
+void LobbyScene::restoreOwnPosition(float t)
+{
+    qarn::lobby::WalkState& walk = _worldView->world().walk();
+    walk.position = walk.target = qarn::lobby::movement::clamp(t, 0.f, 1.f);
+    walk.velocity = 0.f;
+    _cameraInitialized = false;
+    updateCharacterTransform(0.f);
+    _worldView->follower().snapToPlayer(_worldView->world());
+}
+
+void LobbyScene::enqueueWorldAnnouncement(const std::string& text, const std::string& playerName)
+{
+    _announcements.enqueue(text, playerName);
+}
+
+void LobbyScene::showChatRejected(const std::string&, int32_t, int32_t)
+{
+    // Refusals belong to the chat dialog, which the lobby does not hold.
+}
+
+void LobbyScene::setOtherPlayersHidden(bool hidden, bool notify)
+{
+    _otherPlayersHidden = hidden;
+    _remotePlayers->setOtherPlayersHidden(hidden, notify, this);
 }
 
 // --- Profile ---
@@ -660,6 +786,8 @@ void LobbyScene::walkFrame(float step)
 
 void LobbyScene::buildHud()
 {
+    // The marquee goes with the old HUD; its front entry starts again on the new one.
+    _announcements.detach();
     if (_hudRoot)
         _hudRoot->removeFromParent();
     _hudRoot = Node::create();
@@ -682,6 +810,12 @@ void LobbyScene::wireHud()
     options.badges.api = api.session().accessToken.empty() ? nullptr : &api;
     options.badges.host = this;
     options.badges.keeper = this;
+    // The HUD's welcome is the only one: the zone's queue takes it once per lobby.
+    options.queueWorldAnnouncement = [this](const std::string& text) { _announcements.queueWelcome(text); };
+    options.built = [this](qarn::lobby::LobbyHud& hud) {
+        _announcements.attach(hud.marqueeRoot(), hud.marqueeLabel(), hud.marqueeClipWidth());
+        _announcements.playNext();
+    };
     _hud = std::make_unique<qarn::lobby::LobbyHud>(std::move(options));
     auto& badges = _hud->badges();
     _hudValuesRefresher = [this] { _hud->refreshHudProfileValues(); };
