@@ -7,6 +7,7 @@
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
 #include "2d/CCLayer.h"
+#include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
@@ -23,6 +24,7 @@
 #include "core/audio/AudioService.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
+#include "features/social/ChatHistory.h"
 #include "lobby/hud/LobbyHud.h"
 #include "lobby/world/FollowerPet.h"
 #include "lobby/world/LobbyFigures.h"
@@ -153,6 +155,44 @@ public:
     }
 
 private:
+    LobbyScene& _scene;
+};
+
+// The social popup under the HUD's social icon; friends and mail have no dialog in the lobby yet,
+// so a chosen entry that passes its gate says so, as the HUD's other unlaunched features do.
+class SceneSocialHost : public qarn::lobby::zone::SocialPopupHost {
+public:
+    explicit SceneSocialHost(LobbyScene& scene)
+        : _scene(scene)
+    {
+    }
+
+    bool blockingDialogOpen() const override
+    {
+        return _scene.dialogOpen(qarn::lobby::HudDialog::BallMachine) || _scene.sevenDayEventDialogPresent();
+    }
+    Node* socialIcon() const override
+    {
+        return _scene.hud() ? _scene.hud()->icon(qarn::lobby::HudRegion::Top, "social") : nullptr;
+    }
+    int32_t characterLevel() const override { return _scene.profile().level; }
+    void attachEntryBadges(MenuItem* friendsItem, MenuItem* mailItem) override
+    {
+        if (_scene.hud())
+            _scene.hud()->badges().setSocialPopupItems(friendsItem, mailItem);
+    }
+    void detachEntryBadges() override
+    {
+        if (_scene.hud())
+            _scene.hud()->badges().setSocialPopupItems(nullptr, nullptr);
+    }
+    void openFriends() override { showPending(); }
+    void openMail() override { showPending(); }
+    void playClick() override { qarn::audio::AudioService::instance().playUiClick(); }
+
+private:
+    void showPending() { qarn::ui::GameNotification::show(&_scene, qarn::localization::localVi[kFeaturePendingText]); }
+
     LobbyScene& _scene;
 };
 
@@ -428,6 +468,21 @@ void LobbyScene::enqueueWorldAnnouncement(const std::string& text, const std::st
 void LobbyScene::showChatRejected(const std::string&, int32_t, int32_t)
 {
     // Refusals belong to the chat dialog, which the lobby does not hold.
+}
+
+void LobbyScene::chatHistoryChanged()
+{
+    if (!_chatPreview)
+        return;
+    const auto messages = qarn::chat::ChatHistory::instance().snapshot(_profile.accountId, _profile.id);
+    std::string latest;
+    if (!messages.empty()) {
+        const qarn::chat::ChatMessage& last = messages.back();
+        const std::string sender = last.system ? std::string(qarn::lobby::zone::ChatPreview::kSystemPrefix)
+                                               : "[" + (last.own ? _playerDisplayName : last.sender) + "]";
+        latest = sender + " " + last.text;
+    }
+    _chatPreview->update(latest, nullptr);
 }
 
 void LobbyScene::setOtherPlayersHidden(bool hidden, bool notify)
@@ -788,6 +843,9 @@ void LobbyScene::buildHud()
 {
     // The marquee goes with the old HUD; its front entry starts again on the new one.
     _announcements.detach();
+    _chatPreview.reset();
+    if (_socialPopup)
+        _socialPopup->close();
     if (_hudRoot)
         _hudRoot->removeFromParent();
     _hudRoot = Node::create();
@@ -801,6 +859,8 @@ void LobbyScene::buildHud()
 
 void LobbyScene::wireHud()
 {
+    _socialPopupHost = std::make_unique<SceneSocialHost>(*this);
+    _socialPopup = std::make_unique<qarn::lobby::zone::SocialPopup>(this, *_socialPopupHost);
     qarn::lobby::LobbyHud::Options options;
     options.parent = this;
     options.profile = [this] { return &_profile; };
@@ -815,6 +875,17 @@ void LobbyScene::wireHud()
     options.built = [this](qarn::lobby::LobbyHud& hud) {
         _announcements.attach(hud.marqueeRoot(), hud.marqueeLabel(), hud.marqueeClipWidth());
         _announcements.playNext();
+        const auto& labels = hud.chatPreviewLabels();
+        _chatPreview = std::make_unique<qarn::lobby::zone::ChatPreview>(
+            qarn::lobby::zone::ChatPreviewNodes{hud.chatPreviewClip(), labels[0], labels[1], labels[2], labels[3]},
+            _playerDisplayName);
+        chatHistoryChanged();
+    };
+    options.launchFeature = [this](const std::string& key) {
+        if (key != "social")
+            return false;
+        _socialPopup->toggle();
+        return true;
     };
     _hud = std::make_unique<qarn::lobby::LobbyHud>(std::move(options));
     auto& badges = _hud->badges();

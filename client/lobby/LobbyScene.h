@@ -17,8 +17,10 @@
 #include "lobby/MapLayout.h"
 #include "lobby/hud/HudBadges.h"
 #include "lobby/world/LobbyWorldView.h"
+#include "lobby/zone/ChatPreview.h"
 #include "lobby/zone/LobbyZoneMessages.h"
 #include "lobby/zone/RemotePlayers.h"
+#include "lobby/zone/SocialPopup.h"
 #include "lobby/zone/WorldAnnouncements.h"
 #include "math/CCGeometry.h"
 #include "network/records/CharacterProfile.h"
@@ -181,13 +183,16 @@ public:
     void enqueueWorldAnnouncement(const std::string& text, const std::string& playerName) override;
     bool hasChatDialog() const override { return false; }
     void showChatRejected(const std::string& code, int32_t retryAfterSeconds, int32_t violationCount) override;
-    void chatHistoryChanged() override { }
+    // The HUD's preview shows the newest line of the chat history.
+    void chatHistoryChanged() override;
 
     // The switch that hides the other players, saved for the account; `notify` shows a toast.
     void setOtherPlayersHidden(bool hidden, bool notify);
     qarn::lobby::zone::RemotePlayers& remotePlayers() { return *_remotePlayers; }
     qarn::lobby::zone::LobbyZoneMessages& zoneMessages() { return *_zoneMessages; }
     qarn::lobby::zone::WorldAnnouncements& worldAnnouncements() { return _announcements; }
+    qarn::lobby::zone::ChatPreview* chatPreview() const { return _chatPreview.get(); }
+    qarn::lobby::zone::SocialPopup* socialPopup() const { return _socialPopup.get(); }
 
     // What the components and tests read.
     const qarn::network::CharacterProfile& profile() const { return _profile; }
@@ -285,6 +290,10 @@ private:
     std::unique_ptr<qarn::lobby::zone::RemotePlayers> _remotePlayers;
     std::unique_ptr<qarn::lobby::zone::LobbyZoneMessages> _zoneMessages;
     qarn::lobby::zone::WorldAnnouncements _announcements;
+    // Made on each HUD build over its nodes, dropped before the HUD goes.
+    std::unique_ptr<qarn::lobby::zone::ChatPreview> _chatPreview;
+    std::unique_ptr<qarn::lobby::zone::SocialPopupHost> _socialPopupHost;
+    std::unique_ptr<qarn::lobby::zone::SocialPopup> _socialPopup;
     float _movementSendElapsed = 0.f;
     float _remoteMaterializeCooldown = 0.f;
     float _remoteBudgetCooldown = 0.f;

@@ -4,12 +4,15 @@
 #include "../../client/scenes/creation/CreationFixture.h"
 #include "RealtimeFakes.h"
 
+#include "2d/CCMenuItem.h"
 #include "AccountStore.h"
 #include "AdminControl.h"
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "core/ConfigStorage.h"
+#include "features/social/ChatHistory.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/hud/LobbyHud.h"
 #include "network/realtime/EngineRealtimeScheduler.h"
 #include "network/realtime/GameRealtimeService.h"
 #include "network/realtime/WebSocketRealtimeSocket.h"
@@ -27,6 +30,7 @@ using qarn::network::GameRealtimeService;
 // Another player's client: a link of its own on the stand-in, its zone frames kept.
 struct OtherClient {
     int64_t accountId = 0;
+    std::string name;
     std::shared_ptr<qarn::test::FakeSession> session = std::make_shared<qarn::test::FakeSession>();
     std::unique_ptr<GameRealtimeService> service;
     std::vector<std::string> frames;
@@ -39,6 +43,7 @@ protected:
         CreationTest::SetUp();
         // As at launch, the process-wide link exists before the login that starts it.
         GameRealtimeService::instance();
+        qarn::chat::ChatHistory::instance();
     }
 
     void TearDown() override
@@ -104,6 +109,7 @@ protected:
         auto* server = hometest::HomeEnvironment::server().get();
         auto& accounts = server->server().accounts();
         other = std::make_unique<OtherClient>();
+        other->name = name;
         ASSERT_TRUE(accounts.registerAccount(name, "secret1", "", "", &other->accountId).ok);
         const auto login = accounts.login(name, "secret1");
         ASSERT_TRUE(login.ok);
@@ -196,6 +202,51 @@ TEST_F(LobbyZone, TheOwnWalkReachesTheOtherClient)
                 return true;
         return false;
     }));
+}
+
+TEST_F(LobbyZone, TheSocialPopupHangsOnTheLobbyWithTheHudBadges)
+{
+    LobbyScene* lobby = enterLobby(uniqueName("lzs"), "LanBan");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_NE(lobby->socialPopup(), nullptr);
+    const auto& slots = qarn::lobby::hudFeatureSlots(qarn::lobby::HudRegion::Top);
+    const auto social = std::find_if(slots.begin(), slots.end(), [](const auto& s) { return s.key == "social"; });
+    ASSERT_NE(social, slots.end());
+    ASSERT_NE(lobby->hud()->icon(qarn::lobby::HudRegion::Top, "social"), nullptr);
+
+    // The stand-in's catalogue keeps the social feature closed: its icon says so and opens nothing.
+    lobby->hud()->tapFeature(*social);
+    EXPECT_FALSE(lobby->socialPopup()->isOpen());
+    EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");
+
+    lobby->socialPopup()->toggle();
+    ASSERT_TRUE(lobby->socialPopup()->isOpen());
+    ASSERT_NE(lobby->socialPopup()->popup(), nullptr);
+    EXPECT_EQ(lobby->socialPopup()->popup()->getParent(), lobby);
+    ASSERT_NE(lobby->socialPopup()->friendsItem(), nullptr);
+    EXPECT_EQ(lobby->hud()->badges().targets().socialPopupFriends,
+              static_cast<cocos2d::Node*>(lobby->socialPopup()->friendsItem()));
+    lobby->socialPopup()->toggle();
+    EXPECT_FALSE(lobby->socialPopup()->isOpen());
+    EXPECT_EQ(lobby->hud()->badges().targets().socialPopupFriends, nullptr);
+}
+
+TEST_F(LobbyZone, AChatLineOfAnotherPlayerShowsInTheHudPreview)
+{
+    LobbyScene* lobby = enterLobby(uniqueName("lzh"), "LanChat");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_NO_FATAL_FAILURE(joinOther(uniqueName("lzd")));
+    ASSERT_NE(lobby->chatPreview(), nullptr);
+    const auto& labels = lobby->hud()->chatPreviewLabels();
+    const auto shown = [&] {
+        std::string text;
+        for (cocos2d::Label* label : labels)
+            text += label ? label->getString() + "|" : "|";
+        return text;
+    };
+    ASSERT_TRUE(other->service->sendChatMessage("xin chào cả nhà"));
+    ASSERT_TRUE(waitFor([&] { return shown().find("xin chào cả nhà") != std::string::npos; })) << shown();
+    EXPECT_NE(shown().find("[" + other->name + "]"), std::string::npos) << shown();
 }
 
 } // namespace
