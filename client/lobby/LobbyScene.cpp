@@ -7,6 +7,7 @@
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
 #include "2d/CCLayer.h"
+#include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
@@ -23,7 +24,10 @@
 #include "core/audio/AudioService.h"
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
+#include "features/social/ChatHistory.h"
 #include "lobby/hud/LobbyHud.h"
+#include "lobby/world/FollowerPet.h"
+#include "lobby/world/LobbyFigures.h"
 #include "lobby/world/LobbyMovement.h"
 #include "lobby/world/WalkPath.h"
 #include "network/GameApiClient.h"
@@ -98,6 +102,98 @@ constexpr CloudLane kCloudLanes[4] = {
     {"3406.png", -190.f, 1, 165.f, -1.f},
     {"3407.png", 230.f, 1, 245.f, 1.f},
     {"3408.png", 40.f, 2, 190.f, -1.f},
+};
+
+// The other players walk the lobby's own path and their pets follow the own pet's law.
+class ScenePlayersHost : public qarn::lobby::zone::RemotePlayersHost {
+public:
+    explicit ScenePlayersHost(LobbyScene& scene)
+        : _scene(scene)
+    {
+    }
+
+    float ownPathPosition() const override { return _scene.walkPosition(); }
+    Vec2 pathToScreen(float t) const override { return _scene.pathScreenPoint(t); }
+    float followerTarget(float position, int32_t direction) const override
+    {
+        return qarn::lobby::followerTargetPosition(
+            position, direction, qarn::lobby::followerTrailDistance(_scene.mapBounds(), _scene.mapScale()));
+    }
+    float followerStepThreshold() const override
+    {
+        const float width = _scene.worldView().world().mapScreenWidth();
+        return width > 0.f ? 2.5f / width : 0.f;
+    }
+    void advanceFollower(float& position, float& speed, float target, float dt) const override
+    {
+        qarn::lobby::movement::advance(position, speed, target, dt, qarn::lobby::FollowerPet::kMaxSpeed,
+                                       qarn::lobby::FollowerPet::kAccelerationTime);
+    }
+    cocostudio::Armature* createPetArmature(const std::string& assetUrl, std::string* error) override
+    {
+        return qarn::lobby::createPetArmature(assetUrl, error);
+    }
+    bool presentFollowerPetRig(cocostudio::Armature* rig, const std::string& assetUrl, int32_t templateId,
+                               qarn::animation::ArmatureGroundCalibration& calibration, float& scale,
+                               float animationSpeed) override
+    {
+        return qarn::lobby::presentPetRig(rig, assetUrl, templateId, &calibration, &scale, animationSpeed,
+                                          _scene.worldView().rigLayouts());
+    }
+    void buildFollowerPetNameplate(Node* holder, const std::string& name, int32_t classId, int32_t ascensionLevel,
+                                   int32_t starLevel, float x, float y) override
+    {
+        qarn::lobby::buildPetNameplate(holder, name, classId, ascensionLevel, starLevel, x, y);
+    }
+    float configuredPetVisualHeight(int32_t templateId) const override
+    {
+        return qarn::lobby::configuredPetVisualHeight(templateId);
+    }
+    float followerPetNameplateOffsetY(int32_t templateId) const override
+    {
+        return qarn::lobby::followerPetNameplateOffsetY(templateId);
+    }
+
+private:
+    LobbyScene& _scene;
+};
+
+// The social popup under the HUD's social icon; friends and mail have no dialog in the lobby yet,
+// so a chosen entry that passes its gate says so, as the HUD's other unlaunched features do.
+class SceneSocialHost : public qarn::lobby::zone::SocialPopupHost {
+public:
+    explicit SceneSocialHost(LobbyScene& scene)
+        : _scene(scene)
+    {
+    }
+
+    bool blockingDialogOpen() const override
+    {
+        return _scene.dialogOpen(qarn::lobby::HudDialog::BallMachine) || _scene.sevenDayEventDialogPresent();
+    }
+    Node* socialIcon() const override
+    {
+        return _scene.hud() ? _scene.hud()->icon(qarn::lobby::HudRegion::Top, "social") : nullptr;
+    }
+    int32_t characterLevel() const override { return _scene.profile().level; }
+    void attachEntryBadges(MenuItem* friendsItem, MenuItem* mailItem) override
+    {
+        if (_scene.hud())
+            _scene.hud()->badges().setSocialPopupItems(friendsItem, mailItem);
+    }
+    void detachEntryBadges() override
+    {
+        if (_scene.hud())
+            _scene.hud()->badges().setSocialPopupItems(nullptr, nullptr);
+    }
+    void openFriends() override { showPending(); }
+    void openMail() override { showPending(); }
+    void playClick() override { qarn::audio::AudioService::instance().playUiClick(); }
+
+private:
+    void showPending() { qarn::ui::GameNotification::show(&_scene, qarn::localization::localVi[kFeaturePendingText]); }
+
+    LobbyScene& _scene;
 };
 
 } // namespace
@@ -178,6 +274,7 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
 
     buildCharacter();
     refreshFollowerPet();
+    wireZone();
     wireHud();
     buildHud();
     buildInput();
@@ -308,6 +405,90 @@ void LobbyScene::handleLobbyRealtimeMessage(const std::string& frame)
 {
     if (_zoneFrameHandler)
         _zoneFrameHandler(frame);
+}
+
+// --- Zone ---
+
+void LobbyScene::wireZone()
+{
+    _remotePlayersHost = std::make_unique<ScenePlayersHost>(*this);
+    qarn::lobby::zone::RemotePlayerLayers layers{_remotePlayersLayer, _petNameplatesLayer, _playerNameplatesLayer};
+    _remotePlayers = std::make_unique<qarn::lobby::zone::RemotePlayers>(*_remotePlayersHost, layers, _remoteRigLayouts,
+                                                                        _profile.accountId);
+    _zoneMessages = std::make_unique<qarn::lobby::zone::LobbyZoneMessages>(
+        *this, *_remotePlayers, [](float position, int direction, bool moving) {
+            qarn::network::GameRealtimeService::instance().sendMovement(position, direction, moving);
+        });
+    setZoneFrameHandler([this](const std::string& frame) {
+        _zoneMessages->handle(frame);
+        setLobbyZoneId(_zoneMessages->zoneId());
+    });
+    // The store keeps its own cooldowns (one source for both gates); the scene mirrors them.
+    setFrameStep(FrameSlot::RemotePlayers, [this](float step, float) {
+        _remotePlayers->frame(step);
+        setRemoteCooldowns(_remotePlayers->materializeCooldown(), _remotePlayers->budgetCooldown());
+    });
+    setFrameStep(FrameSlot::MovementReport, [this](float step, float) {
+        _zoneMessages->advance(step);
+        _zoneMessages->sendMovement(false);
+    });
+    // A zone kept over the ball machine's reveal goes on reporting when the lobby shows again.
+    addExitStep([this] {
+        if (!(_ballMachineDialogOpen && _lobbyZoneId > 0))
+            _zoneMessages->leftZone();
+    });
+}
+
+LobbyScene::OwnWalk LobbyScene::ownWalk() const
+{
+    const qarn::lobby::WalkState& walk = _worldView->world().walk();
+    OwnWalk own;
+    own.position = walk.position;
+    own.moving = walk.moving;
+    own.direction = walk.facing < 0 ? -1 : 1;
+    own.steeredByPlayer = walk.steeredByPlayer;
+    return own;
+}
+
+void LobbyScene::restoreOwnPosition(float t)
+{
+    qarn::lobby::WalkState& walk = _worldView->world().walk();
+    walk.position = walk.target = qarn::lobby::movement::clamp(t, 0.f, 1.f);
+    walk.velocity = 0.f;
+    _cameraInitialized = false;
+    updateCharacterTransform(0.f);
+    _worldView->follower().snapToPlayer(_worldView->world());
+}
+
+void LobbyScene::enqueueWorldAnnouncement(const std::string& text, const std::string& playerName)
+{
+    _announcements.enqueue(text, playerName);
+}
+
+void LobbyScene::showChatRejected(const std::string&, int32_t, int32_t)
+{
+    // Refusals belong to the chat dialog, which the lobby does not hold.
+}
+
+void LobbyScene::chatHistoryChanged()
+{
+    if (!_chatPreview)
+        return;
+    const auto messages = qarn::chat::ChatHistory::instance().snapshot(_profile.accountId, _profile.id);
+    std::string latest;
+    if (!messages.empty()) {
+        const qarn::chat::ChatMessage& last = messages.back();
+        const std::string sender = last.system ? std::string(qarn::lobby::zone::ChatPreview::kSystemPrefix)
+                                               : "[" + (last.own ? _playerDisplayName : last.sender) + "]";
+        latest = sender + " " + last.text;
+    }
+    _chatPreview->update(latest, nullptr);
+}
+
+void LobbyScene::setOtherPlayersHidden(bool hidden, bool notify)
+{
+    _otherPlayersHidden = hidden;
+    _remotePlayers->setOtherPlayersHidden(hidden, notify, this);
 }
 
 // --- Profile ---
@@ -660,6 +841,11 @@ void LobbyScene::walkFrame(float step)
 
 void LobbyScene::buildHud()
 {
+    // The marquee goes with the old HUD; its front entry starts again on the new one.
+    _announcements.detach();
+    _chatPreview.reset();
+    if (_socialPopup)
+        _socialPopup->close();
     if (_hudRoot)
         _hudRoot->removeFromParent();
     _hudRoot = Node::create();
@@ -673,6 +859,8 @@ void LobbyScene::buildHud()
 
 void LobbyScene::wireHud()
 {
+    _socialPopupHost = std::make_unique<SceneSocialHost>(*this);
+    _socialPopup = std::make_unique<qarn::lobby::zone::SocialPopup>(this, *_socialPopupHost);
     qarn::lobby::LobbyHud::Options options;
     options.parent = this;
     options.profile = [this] { return &_profile; };
@@ -682,6 +870,23 @@ void LobbyScene::wireHud()
     options.badges.api = api.session().accessToken.empty() ? nullptr : &api;
     options.badges.host = this;
     options.badges.keeper = this;
+    // The HUD's welcome is the only one: the zone's queue takes it once per lobby.
+    options.queueWorldAnnouncement = [this](const std::string& text) { _announcements.queueWelcome(text); };
+    options.built = [this](qarn::lobby::LobbyHud& hud) {
+        _announcements.attach(hud.marqueeRoot(), hud.marqueeLabel(), hud.marqueeClipWidth());
+        _announcements.playNext();
+        const auto& labels = hud.chatPreviewLabels();
+        _chatPreview = std::make_unique<qarn::lobby::zone::ChatPreview>(
+            qarn::lobby::zone::ChatPreviewNodes{hud.chatPreviewClip(), labels[0], labels[1], labels[2], labels[3]},
+            _playerDisplayName);
+        chatHistoryChanged();
+    };
+    options.launchFeature = [this](const std::string& key) {
+        if (key != "social")
+            return false;
+        _socialPopup->toggle();
+        return true;
+    };
     _hud = std::make_unique<qarn::lobby::LobbyHud>(std::move(options));
     auto& badges = _hud->badges();
     _hudValuesRefresher = [this] { _hud->refreshHudProfileValues(); };

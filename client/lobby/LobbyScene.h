@@ -17,6 +17,11 @@
 #include "lobby/MapLayout.h"
 #include "lobby/hud/HudBadges.h"
 #include "lobby/world/LobbyWorldView.h"
+#include "lobby/zone/ChatPreview.h"
+#include "lobby/zone/LobbyZoneMessages.h"
+#include "lobby/zone/RemotePlayers.h"
+#include "lobby/zone/SocialPopup.h"
+#include "lobby/zone/WorldAnnouncements.h"
 #include "math/CCGeometry.h"
 #include "network/records/CharacterProfile.h"
 
@@ -38,7 +43,7 @@ namespace qarn::lobby {
 class LobbyHud;
 }
 
-class LobbyScene : public cocos2d::Scene, public qarn::lobby::LobbyHudHost {
+class LobbyScene : public cocos2d::Scene, public qarn::lobby::LobbyHudHost, public qarn::lobby::zone::LobbyZoneHost {
 public:
     // Scene children by z order.
     static constexpr int kBackgroundGradientZ = 0;
@@ -171,6 +176,24 @@ public:
     bool sevenDayEventDialogPresent() const override;
     qarn::lobby::LobbyHud* hud() const { return _hud.get(); }
 
+    // What the zone frames reach in the lobby.
+    int64_t ownAccountId() const override { return _profile.accountId; }
+    OwnWalk ownWalk() const override;
+    void restoreOwnPosition(float t) override;
+    void enqueueWorldAnnouncement(const std::string& text, const std::string& playerName) override;
+    bool hasChatDialog() const override { return false; }
+    void showChatRejected(const std::string& code, int32_t retryAfterSeconds, int32_t violationCount) override;
+    // The HUD's preview shows the newest line of the chat history.
+    void chatHistoryChanged() override;
+
+    // The switch that hides the other players, saved for the account; `notify` shows a toast.
+    void setOtherPlayersHidden(bool hidden, bool notify);
+    qarn::lobby::zone::RemotePlayers& remotePlayers() { return *_remotePlayers; }
+    qarn::lobby::zone::LobbyZoneMessages& zoneMessages() { return *_zoneMessages; }
+    qarn::lobby::zone::WorldAnnouncements& worldAnnouncements() { return _announcements; }
+    qarn::lobby::zone::ChatPreview* chatPreview() const { return _chatPreview.get(); }
+    qarn::lobby::zone::SocialPopup* socialPopup() const { return _socialPopup.get(); }
+
     // What the components and tests read.
     const qarn::network::CharacterProfile& profile() const { return _profile; }
     const std::string& playerDisplayName() const { return _playerDisplayName; }
@@ -228,6 +251,7 @@ private:
     void handleProfileChange(const qarn::store::PlayerDataStore& store);
     void handleLobbyRealtimeMessage(const std::string& frame);
     void buildInput();
+    void wireZone();
     void wireHud();
     void walkFrame(float step);
     void scheduleEntryTimers();
@@ -260,6 +284,16 @@ private:
     bool _cameraInitialized = false;
     std::unique_ptr<qarn::lobby::LobbyWorldView> _worldView;
     std::unique_ptr<qarn::lobby::LobbyHud> _hud;
+    // The other players: the host and rig layouts outlive the store, the listener comes after it.
+    std::unique_ptr<qarn::lobby::zone::RemotePlayersHost> _remotePlayersHost;
+    qarn::lobby::zone::RigLayoutCache _remoteRigLayouts;
+    std::unique_ptr<qarn::lobby::zone::RemotePlayers> _remotePlayers;
+    std::unique_ptr<qarn::lobby::zone::LobbyZoneMessages> _zoneMessages;
+    qarn::lobby::zone::WorldAnnouncements _announcements;
+    // Made on each HUD build over its nodes, dropped before the HUD goes.
+    std::unique_ptr<qarn::lobby::zone::ChatPreview> _chatPreview;
+    std::unique_ptr<qarn::lobby::zone::SocialPopupHost> _socialPopupHost;
+    std::unique_ptr<qarn::lobby::zone::SocialPopup> _socialPopup;
     float _movementSendElapsed = 0.f;
     float _remoteMaterializeCooldown = 0.f;
     float _remoteBudgetCooldown = 0.f;

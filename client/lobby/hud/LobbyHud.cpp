@@ -615,7 +615,7 @@ void LobbyHud::buildMarquee()
     if (!_welcomeQueued) {
         _welcomeQueued = true;
         if (_options.queueWorldAnnouncement)
-            _options.queueWorldAnnouncement(kWelcomeText);
+            _options.queueWorldAnnouncement(localization::localVi[localization::vi::kWorldWelcome]);
     }
 }
 
