@@ -14,6 +14,7 @@
 #include "2d/CCFontFreeType.h"
 #include "2d/CCScene.h"
 #include "ContentStore.h"
+#include "ClickOnlySounds.h"
 #include "HeadlessAudioBackend.h"
 #include "KeyFile.h"
 #include "TempDir.h"
@@ -81,24 +82,7 @@ protected:
         qarn::config::ConfigStorage::instance().setDataRoot(dataRoot);
         backend = std::make_shared<qarn::audio::HeadlessAudioBackend>();
         qarn::audio::ios::setBackend(backend);
-        qarn::audio::AudioService::AssetSource sounds;
-        sounds.dataRoot = [this] { return dataRoot; };
-        sounds.initializeAssets = [](std::string*) { return true; };
-        sounds.downloaded = [](const std::string& path, qarn::assets::MaterializedAsset* out, std::string* error) {
-            if (path != qarn::audio::AudioService::kUiClickPath) {
-                *error = "no " + path;
-                return false;
-            }
-            qarn::assets::AssetBinFile file{"main.wav", "main", "audio/wav", {'c', 'l', 'i', 'c', 'k'}};
-            out->files["main.wav"] = file;
-            out->roles["main"] = "main.wav";
-            return true;
-        };
-        sounds.bootstrap = [](const std::string& path, qarn::assets::MaterializedAsset*, std::string* error) {
-            *error = "no " + path;
-            return false;
-        };
-        audio().setAssetSource(sounds);
+        audio().setAssetSource(clickOnlySounds([this] { return dataRoot; }));
         audio().initialize();
 
         scene = cocos2d::Scene::create();
