@@ -24,7 +24,7 @@
 #include "network/ItemUseResult.h"
 #include "network/LoginResult.h"
 #include "network/RequestIds.h"
-#include "network/records/CharacterInspection.h"
+#include "network/records/OtherCharacterCard.h"
 #include "network/SevenDayEventClaim.h"
 #include "network/records/AdventureRecords.h"
 #include "network/records/BallMachineRecords.h"

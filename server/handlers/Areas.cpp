@@ -14,7 +14,7 @@ void registerBattleArea(Registry& registry);
 void registerArenaArea(Registry& registry);
 void registerFriendsArea(Registry& registry);
 void registerWalletArea(Registry& registry);
-void registerInspectionArea(Registry& registry);
+void registerCharacterCardArea(Registry& registry);
 void registerPetGrowthArea(Registry& registry);
 void registerEquipmentArea(Registry& registry);
 void registerBagItemArea(Registry& registry);
@@ -43,7 +43,7 @@ void registerAreas(Registry& registry)
     registerArenaArea(registry);
     registerFriendsArea(registry);
     registerWalletArea(registry);
-    registerInspectionArea(registry);
+    registerCharacterCardArea(registry);
     registerPetGrowthArea(registry);
     registerEquipmentArea(registry);
     registerBagItemArea(registry);

@@ -169,7 +169,7 @@ void arenaInspect(Call& call, Answer& answer)
 
 } // namespace
 
-void registerInspectionArea(Registry& registry)
+void registerCharacterCardArea(Registry& registry)
 {
     registry.address({"character.inspect", Access::Character, Mode::Read, inspect});
     registry.address({"arena.inspect", Access::Character, Mode::Read, arenaInspect});

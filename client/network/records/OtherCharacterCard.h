@@ -1,4 +1,5 @@
-// Another player's character as the inspection views show it, and the character's alternative rigs.
+// Another player's character as the arena, the leaderboards and the monument previews show it, and
+// the character's alternative rigs.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 namespace qarn::network {
 
 struct CharacterInspection {
-    CharacterProfile profile; // read in inspection mode; bags and support ids emptied
+    CharacterProfile profile; // read as another player's card: bags and support ids emptied
     std::vector<CharacterInventoryItem> wornItems; // equipment worn by the battle-team pets
     std::string clanName;
     CharacterPetStats squadStats;
