@@ -14,6 +14,7 @@
 #include "game/JsonFields.h"
 #include "game/Profile.h"
 #include "handlers/Handler.h"
+#include "handlers/TowerProgress.h"
 
 #include <algorithm>
 
@@ -224,22 +225,6 @@ void getBattle(Call& call, Answer& answer)
 
 // --- trial tower -------------------------------------------------------------------------------
 
-struct TowerProgress {
-    int32_t currentFloor = 1;
-    int32_t highestFloor = 0;
-};
-
-TowerProgress towerProgress(db::Transaction& tx, int64_t characterId)
-{
-    TowerProgress p;
-    auto row =
-        tx.query("SELECT current_floor, highest_floor FROM trial_tower_progress WHERE character_id = ?1", characterId);
-    if (row.next()) {
-        p.currentFloor = static_cast<int32_t>(row.integer(0));
-        p.highestFloor = static_cast<int32_t>(row.integer(1));
-    }
-    return p;
-}
 
 std::vector<gamedata::StageMob> floorMobs(const gamedata::TrialTowerRules& rules, int32_t floor, int32_t levelBonus)
 {
@@ -258,7 +243,7 @@ void towerStart(Call& call, Answer& answer)
 {
     const gamedata::TrialTowerRules& rules = call.data().battle.trialTower;
     const int32_t floor = call.int32("floor");
-    const TowerProgress progress = towerProgress(call.tx(), call.characterId());
+    const tower::Progress progress = tower::progressOf(call.tx(), call.characterId());
     if (floor != progress.currentFloor || floor > rules.maxFloor)
         throw Refusal(409, "TRIAL_TOWER_FLOOR_INVALID");
     // A running sweep is clearing this floor already.
@@ -319,7 +304,7 @@ std::string settleTower(Call& call, const rooms::Room& room)
             reward.quantity *= floor;
             rewards.push_back(reward);
         }
-        const TowerProgress progress = towerProgress(call.tx(), call.characterId());
+        const tower::Progress progress = tower::progressOf(call.tx(), call.characterId());
         // Only the floor the player stands on moves the player up.
         if (floor == progress.currentFloor) {
             call.tx().exec("INSERT INTO trial_tower_progress (character_id, current_floor, highest_floor)"
@@ -357,7 +342,7 @@ void towerFinish(Call& call, Answer& answer)
 void writeTrialTower(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
     const gamedata::TrialTowerRules& rules = c.data.battle.trialTower;
-    const TowerProgress progress = towerProgress(c.tx, c.characterId);
+    const tower::Progress progress = tower::progressOf(c.tx, c.characterId);
     JsonValue mysteries(rapidjson::kArrayType);
     const int64_t lifetimeMs = static_cast<int64_t>(rules.mysteryLifetimeSeconds) * 1000;
     auto rows = c.tx.query("SELECT instance_id, source_floor, created_at FROM trial_tower_mysteries WHERE"

@@ -8,6 +8,7 @@
 #include "game/Profile.h"
 #include "game/ServerClock.h"
 #include "handlers/Handler.h"
+#include "handlers/TowerProgress.h"
 
 #include <algorithm>
 
@@ -19,22 +20,8 @@ constexpr int64_t kRefreshBasePrice = 50; // diamonds, times the number of the p
 constexpr int64_t kSweepSecondsPerFloor = 30;
 constexpr int64_t kInstantDiamondsPerFloor = 5;
 
-struct Progress {
-    int32_t currentFloor = 1;
-    int32_t highestFloor = 0;
-};
-
-Progress progressOf(db::Transaction& tx, int64_t characterId)
-{
-    Progress p;
-    auto row =
-        tx.query("SELECT current_floor, highest_floor FROM trial_tower_progress WHERE character_id = ?1", characterId);
-    if (row.next()) {
-        p.currentFloor = static_cast<int32_t>(row.integer(0));
-        p.highestFloor = static_cast<int32_t>(row.integer(1));
-    }
-    return p;
-}
+using tower::Progress;
+using tower::progressOf;
 
 void setCurrentFloor(db::Transaction& tx, int64_t characterId, int32_t floor, int32_t highest)
 {
@@ -362,5 +349,21 @@ void registerTrialTowerArea(Registry& registry)
     registry.address({"trial-tower.sweep.finish", Access::Character, Mode::Write, sweepEnd});
     registry.address({"trial-tower.sweep.cancel", Access::Character, Mode::Write, sweepEnd});
 }
+
+namespace tower {
+
+Progress progressOf(db::Transaction& tx, int64_t characterId)
+{
+    Progress p;
+    auto row =
+        tx.query("SELECT current_floor, highest_floor FROM trial_tower_progress WHERE character_id = ?1", characterId);
+    if (row.next()) {
+        p.currentFloor = static_cast<int32_t>(row.integer(0));
+        p.highestFloor = static_cast<int32_t>(row.integer(1));
+    }
+    return p;
+}
+
+} // namespace tower
 
 } // namespace qarn::server
