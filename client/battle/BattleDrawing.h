@@ -2,6 +2,7 @@
 // removing tagged children, rig names, and the one-shot effect animation of the battle.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "math/Vec2.h"
@@ -26,6 +27,12 @@ std::string imagePath(const std::string& name);
 void removeChildrenWithTag(cocos2d::Node* node, int tag);
 // The file name of a rig path without ".pet.bin" (or else ".bin").
 std::string petRigNameFromPath(const std::string& path);
+// Where the battle's effect animations come from: a player for a logical path, or null with the
+// reason. Tests replace it to leave animations out; an empty source restores the shared cache and
+// the stores.
+using BattleEffectSource = std::function<animation::BinAnimationPlayer*(const std::string& path, std::string* error)>;
+void setBattleEffectSource(BattleEffectSource source);
+
 // A one-shot effect on the parent at z 1, square of the display size, centred on the position,
 // mirrored on x when asked. Null (with the developer line) when the animation is missing.
 animation::BinAnimationPlayer* createBattleEffectAnimation(const std::string& path, float displaySize,

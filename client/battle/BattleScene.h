@@ -189,6 +189,16 @@ public:
     static constexpr int kSkillFeedbackFirstTag = 72001;
     static constexpr int kSkillFeedbackLastTag = 72006;
 
+    // The replay driver's barriers that a waiting HP number holds (the action presentation and the
+    // open HP feedback wave, by token); an empty hook holds nothing.
+    struct StageHooks {
+        std::function<void(unsigned)> retainActionImpactPresentation;
+        std::function<void(unsigned)> releaseActionImpactPresentation;
+        std::function<void(unsigned)> retainHpFeedbackWave;
+        std::function<void(unsigned)> releaseHpFeedbackWave;
+    };
+    void setStageHooks(StageHooks hooks) { _stageHooks = std::move(hooks); }
+
     void buildGuardianRigs();
     // Both side nodes with their shadows and rigs, hidden until the pets appear.
     void buildStageRigs();
@@ -218,7 +228,13 @@ public:
     const feedback::HpNumberQueue& hpNumberQueue() const { return _hpNumberQueue; }
 
 protected:
+    // Runs the side's pending dodge continuation once; an interrupted hop is put back where it began.
+    void finishDodgeHop(bool opponent, bool interrupted);
+
+    StageHooks _stageHooks;
     feedback::HpNumberQueue _hpNumberQueue;
+    PerSide<std::function<void()>> _dodgeContinuation;
+    PerSide<cocos2d::Vec2> _dodgeOrigin{};
     // End of the stage block.
 };
 

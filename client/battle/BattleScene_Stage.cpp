@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
@@ -73,6 +74,18 @@ std::string petRigNameFromPath(const std::string& path)
     return name;
 }
 
+namespace {
+
+BattleEffectSource& effectSource()
+{
+    static BattleEffectSource s_source;
+    return s_source;
+}
+
+} // namespace
+
+void setBattleEffectSource(BattleEffectSource source) { effectSource() = std::move(source); }
+
 animation::BinAnimationPlayer* createBattleEffectAnimation(const std::string& path, float displaySize,
                                                            const cocos2d::Vec2& position, float verticalScale,
                                                            bool mirrored, cocos2d::Node* parent)
@@ -80,8 +93,10 @@ animation::BinAnimationPlayer* createBattleEffectAnimation(const std::string& pa
     if (!parent)
         return nullptr;
     std::string error;
-    animation::BinAnimationPlayer* player = animation::BinAnimationPlayer::createPreloadedByLogicalPath(path, &error);
-    if (!player) {
+    const BattleEffectSource& source = effectSource();
+    animation::BinAnimationPlayer* player =
+        source ? source(path, &error) : animation::BinAnimationPlayer::createPreloadedByLogicalPath(path, &error);
+    if (!player && !source) {
         const auto started = std::chrono::steady_clock::now();
         assets::MaterializedAsset asset;
         if (assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, &error) ||
