@@ -325,6 +325,8 @@ TEST_F(Stage, GuardiansStandAboveEverythingOnlyWhenTheirSnapshotIsVisible)
                 if (!holder)
                     continue;
                 EXPECT_FLOAT_EQ(holder->getPositionX(), side.x);
+                // Feet on the ground line below the header.
+                EXPECT_NEAR(holder->getPositionY(), scene->visibleSize().height / 2 - 190.96f, 1.0f);
                 auto* armature = dynamic_cast<cocostudio::Armature*>(holder->getChildByName(side.guardian.rig));
                 ASSERT_NE(armature, nullptr);
                 EXPECT_EQ(armature->getScaleX() < 0, side.x < 0) << "only the player's guardian is mirrored";
@@ -800,16 +802,21 @@ TEST_F(Stage, Screenshot)
 {
     std::string error;
     ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
-    StageScene* scene = show(skirmish());
+    BattlePayload payload = skirmish();
+    payload.attacker.guardian = {45, "tianshidan3"};
+    payload.defender.guardian = {90, "tianshidan5"};
+    StageScene* scene = show(payload);
     ASSERT_NE(scene, nullptr);
     showSides(scene);
+    ASSERT_NE(scene->guardianLayer(), nullptr);
+    scene->guardianLayer()->setVisible(true);
     ASSERT_NE(scene->activeRig(false), nullptr);
     ASSERT_NE(scene->activeRig(true), nullptr);
     scene->showPetHpChange(true, -1234);
     scene->showPetHpChange(false, 250);
     advance(0.3f);
     rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/stage-reference.png",
-                                            qarn::test::binaryDir() + "/battle-stage-actual.png");
+                                            qarn::test::binaryDir() + "/battle-stage-actual.png", true);
 }
 
 } // namespace
