@@ -115,6 +115,7 @@ bool BattleScene::initWithData(const BattlePayload& payload)
     _stageNode->setContentSize(_visibleSize);
     _stageNode->setPosition(_visibleSize.width / 2, _visibleSize.height / 2);
     _worldNode->addChild(_stageNode, 2);
+    buildGuardianRigs();
     // Guardian figures stay hidden until the battle content is shown.
     if (_guardianLayer)
         _guardianLayer->setVisible(false);
@@ -288,10 +289,8 @@ void BattleScene::onExit()
         _waitOverlay->removeFromParent();
         _waitOverlay = nullptr;
     }
-    resume();
-    for (cocos2d::Node* node : _pausedNodes)
-        node->resume();
-    _pausedNodes.clear();
+    resumeSkipNodes();
+    stopRankAttackShake();
     Scene::onExit();
 }
 

@@ -14,6 +14,7 @@
 
 #include "2d/CCScene.h"
 #include "base/CCVector.h"
+#include "battle/BattleFeedback.h"
 #include "battle/BattleRecords.h"
 #include "battle/replay/ReplayAnalysis.h"
 #include "renderer/CCGroupCommand.h"
@@ -233,6 +234,63 @@ protected:
     cocos2d::Node* _controlsRoot = nullptr;
     PerSide<uint64_t> _nextPassiveNoticeSlot{};
     // HUD end.
+    // Stage: the backdrop, the side nodes with their shadows and rigs, the guardians, the screen shake
+    // of strong hits, and the combat feedback drawn over the pets (floating HP numbers, critical
+    // bursts, dodges and status effects).
+public:
+    static constexpr int combatFeedbackTag(bool opponent) { return opponent ? 0x4855502 : 0x4855501; }
+    static constexpr int dodgeActionTag(bool opponent) { return opponent ? 0x4855512 : 0x4855511; }
+    static constexpr int kRankAttackShakeTag = 75846944;
+    static constexpr int kSkillFeedbackFirstTag = 72001;
+    static constexpr int kSkillFeedbackLastTag = 72006;
+
+    // The replay driver's barriers that a waiting HP number holds (the action presentation and the
+    // open HP feedback wave, by token); an empty hook holds nothing.
+    struct StageHooks {
+        std::function<void(unsigned)> retainActionImpactPresentation;
+        std::function<void(unsigned)> releaseActionImpactPresentation;
+        std::function<void(unsigned)> retainHpFeedbackWave;
+        std::function<void(unsigned)> releaseHpFeedbackWave;
+    };
+    void setStageHooks(StageHooks hooks) { _stageHooks = std::move(hooks); }
+
+    void buildGuardianRigs();
+    // Both side nodes with their shadows and rigs, hidden until the pets appear.
+    void buildStageRigs();
+    // The side's rig redrawn for its current active pet; a dead pet leaves the side without one.
+    void rebuildActivePetRig(bool opponent);
+    cocostudio::Armature* createArmature(const std::string& rigPath, const std::string& rigName, int templateId,
+                                         float animationSpeed, bool mirrored, cocos2d::Node* parent,
+                                         std::string* error);
+    void resumeSkipNodes();
+    void playRankAttackShake(bool reversed);
+    void stopRankAttackShake();
+
+    cocos2d::Node* createPetHpNumber(int64_t amount);
+    // Queues the side's number behind the one being read, holding the replay until it has been read.
+    void showPetHpChange(bool opponent, int64_t amount);
+    void renderPetHpChange(bool opponent, int64_t amount, float timeScale);
+    void showCriticalHit(bool opponent, int64_t amount);
+    void showCriticalDamageNumbers(bool opponent, int64_t damage);
+    // The continuation runs exactly once, at once when the side's pet is not shown.
+    void playDodgeFeedback(bool opponent, std::function<void()> continuation);
+    void playSkillFeedbackEffect(const network::BattleEvent& event, unsigned eventIndex);
+    void clearFloatingCombatFeedback(bool opponent);
+
+    cocos2d::Node* sideNode(bool opponent) const { return _sideNodes[opponent ? 1 : 0]; }
+    cocostudio::Armature* activeRig(bool opponent) const { return _activeRigs[opponent ? 1 : 0]; }
+    int shieldExpiryTurn(bool opponent) const { return _shieldExpiryTurn[opponent ? 1 : 0]; }
+    const feedback::HpNumberQueue& hpNumberQueue() const { return _hpNumberQueue; }
+
+protected:
+    // Runs the side's pending dodge continuation once; an interrupted hop is put back where it began.
+    void finishDodgeHop(bool opponent, bool interrupted);
+
+    StageHooks _stageHooks;
+    feedback::HpNumberQueue _hpNumberQueue;
+    PerSide<std::function<void()>> _dodgeContinuation;
+    PerSide<cocos2d::Vec2> _dodgeOrigin{};
+    // End of the stage block.
 };
 
 } // namespace qarn::battle
