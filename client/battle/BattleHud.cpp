@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/MaterializedAsset.h"
-#include "assets/RemoteAssetManager.h"
-#include "base/CCConsole.h"
+#include "battle/BattleDrawing.h"
 #include "ui/AvatarView.h"
 
 namespace qarn::battle {
@@ -113,53 +109,11 @@ const std::array<cocos2d::Vec2, kSkillNoticeSlots>& skillNoticeOffsets()
 
 namespace qarn::battle::hud {
 
-std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
-
-void fitToWidth(cocos2d::Sprite* sprite, float width)
-{
-    if (!sprite)
-        return;
-    const cocos2d::Size content = sprite->getContentSize();
-    if (content.width <= 0 || content.height <= 0)
-        return;
-    sprite->setScale(width / content.width);
-}
-
-animation::BinAnimationPlayer* createEffect(const std::string& path, float size, const cocos2d::Vec2& position,
-                                            float scaleY, bool mirrored, cocos2d::Node* parent)
-{
-    if (!parent)
-        return nullptr;
-    std::string error;
-    animation::BinAnimationPlayer* player = animation::BinAnimationPlayer::createPreloadedByLogicalPath(path, &error);
-    assets::MaterializedAsset asset;
-    if (!player && assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, &error))
-        player = animation::BinAnimationPlayer::create(asset, &error);
-    if (!player && assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, &asset, &error))
-        player = animation::BinAnimationPlayer::create(asset, &error);
-    if (!player) {
-        cocos2d::log("Battle effect unavailable (%s): %s", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    player->setDisplaySize(cocos2d::Size(size, size));
-    player->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    player->setPosition(position);
-    player->setScaleY(scaleY);
-    player->setLoop(false);
-    if (mirrored)
-        player->setScaleX(-1.0f);
-    parent->addChild(player, 1);
-    return player;
-}
-
-} // namespace qarn::battle::hud
-
-namespace qarn::battle::hud {
-
 cocos2d::Node* createLoopingAnimation(const std::string& path, float size)
 {
     cocos2d::Node holder;
-    animation::BinAnimationPlayer* player = createEffect(path, size, cocos2d::Vec2::ZERO, 1.0f, false, &holder);
+    animation::BinAnimationPlayer* player =
+        drawing::createBattleEffectAnimation(path, size, cocos2d::Vec2::ZERO, 1.0f, false, &holder);
     if (!player)
         return nullptr;
     player->retain();

@@ -49,27 +49,7 @@ inline int skillNoticeTag(bool opponent, int slot) { return kSkillNoticeTagBase 
 
 namespace cocos2d {
 class Node;
-class Sprite;
-} // namespace cocos2d
-
-namespace qarn::animation {
-class BinAnimationPlayer;
 }
-
-// Drawing helpers of the HUD's files.
-namespace qarn::battle::hud {
-
-// "/assets/imgs/" + name + ".bin".
-std::string imagePath(const std::string& name);
-// Uniform scale to the width; nothing for a sprite without area.
-void fitToWidth(cocos2d::Sprite* sprite, float width);
-// A one-shot effect animation of the store (preloaded, downloaded, then shipped), display size
-// square, centred at the position, vertical scale set, mirrored when asked, on the parent at z 1.
-// Null without parent or animation (with the log line).
-animation::BinAnimationPlayer* createEffect(const std::string& path, float size, const cocos2d::Vec2& position,
-                                            float scaleY, bool mirrored, cocos2d::Node* parent);
-
-} // namespace qarn::battle::hud
 
 namespace qarn::battle::hud {
 // A looping animation of the store at a square display size, not yet on a parent; null without it.

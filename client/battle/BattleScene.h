@@ -61,7 +61,6 @@ public:
     // What the content start and the controls hand over to the rest of the battle; an empty step is
     // passed over and its continuation runs at once.
     struct HudHooks {
-        std::function<void()> buildStageRigs;
         std::function<void(bool opponent, std::function<void()> done)> playPetAppear;
         std::function<void()> playNextBattleEvent;
         std::function<void()> toggleSpeed;

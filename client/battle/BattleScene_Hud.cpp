@@ -11,6 +11,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
+#include "battle/BattleDrawing.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleSpeed.h"
@@ -106,8 +107,7 @@ void BattleScene::buildBattleContent()
             done();
     };
     const auto start = [this, appear] {
-        if (_hudHooks.buildStageRigs)
-            _hudHooks.buildStageRigs();
+        buildStageRigs();
         appear(false, [this, appear] {
             appear(true, [this] {
                 buildActivePetHud(true, true);
@@ -128,8 +128,8 @@ void BattleScene::buildTopHeader()
     const float a = _visibleSize.width / 2;
     const float b = _visibleSize.height / 2;
 
-    if (cocos2d::Sprite* emblem = createSprite(hud::imagePath("img8917"))) {
-        hud::fitToWidth(emblem, 136.0f);
+    if (cocos2d::Sprite* emblem = createSprite(drawing::imagePath("img8917"))) {
+        drawing::fitSpriteToWidth(emblem, 136.0f);
         emblem->setPosition(0.0f, b - 80.0f);
         _stageNode->addChild(emblem, 5);
     }
@@ -141,10 +141,10 @@ void BattleScene::buildTopHeader()
         _stageNode->addChild(_roundCounter, 6);
     }
     for (int side = 0; side < 2; ++side) {
-        cocos2d::Sprite* plate = createSprite(hud::imagePath("img8909"));
+        cocos2d::Sprite* plate = createSprite(drawing::imagePath("img8909"));
         if (!plate)
             continue;
-        hud::fitToWidth(plate, 455.04f);
+        drawing::fitSpriteToWidth(plate, 455.04f);
         if (side == 1)
             plate->setScaleX(-plate->getScaleX());
         plate->setPosition(side == 0 ? -(a - 232.52f) : a - 232.52f, b - 65.0f);
@@ -160,8 +160,8 @@ void BattleScene::buildTopHeader()
         const float s = opponent ? 1.0f : -1.0f;
         _elementIcons[side] = nullptr;
         if (entry) {
-            if (cocos2d::Sprite* icon = createSprite(hud::imagePath(elementAssetForClass(entry->classId)))) {
-                hud::fitToWidth(icon, 47.04f);
+            if (cocos2d::Sprite* icon = createSprite(drawing::imagePath(elementAssetForClass(entry->classId)))) {
+                drawing::fitSpriteToWidth(icon, 47.04f);
                 icon->setPosition(s * (a - 143.0f), b - 34.0f);
                 _stageNode->addChild(icon, 5);
                 _elementIcons[side] = icon;
@@ -178,8 +178,8 @@ void BattleScene::buildTopHeader()
         }
 
         const float levelX = s * (a - 60.0f);
-        if (cocos2d::Sprite* badge = createSprite(hud::imagePath("img8916"))) {
-            hud::fitToWidth(badge, 91.2f);
+        if (cocos2d::Sprite* badge = createSprite(drawing::imagePath("img8916"))) {
+            drawing::fitSpriteToWidth(badge, 91.2f);
             if (opponent)
                 badge->setScaleX(-badge->getScaleX());
             badge->setPosition(levelX, b - 140.0f);
@@ -195,8 +195,8 @@ void BattleScene::buildTopHeader()
         for (int i = 0; i < kRosterSlots; ++i) {
             const Vec2 at(rosterX(opponent, i, a), b - 134.0f);
             const BattlePetState* slotPet = static_cast<std::size_t>(i) < team.pets.size() ? &team.pets[i] : nullptr;
-            if (cocos2d::Sprite* frame = createSprite(hud::imagePath("img7326"))) {
-                hud::fitToWidth(frame, slotPet ? 73.92f : 72.96f);
+            if (cocos2d::Sprite* frame = createSprite(drawing::imagePath("img7326"))) {
+                drawing::fitSpriteToWidth(frame, slotPet ? 73.92f : 72.96f);
                 frame->setPosition(at);
                 _stageNode->addChild(frame, 4);
             }
@@ -246,7 +246,7 @@ void BattleScene::addRosterDeadMark(bool opponent, int index)
     cocos2d::Sprite* mark = createSprite("/assets/imgs/3039.bin");
     if (!mark)
         return;
-    hud::fitToWidth(mark, 60.6144f);
+    drawing::fitSpriteToWidth(mark, 60.6144f);
     mark->setPosition(rosterX(opponent, index, _visibleSize.width / 2), _visibleSize.height / 2 - 134.0f);
     _stageNode->addChild(mark, 9);
 }
@@ -288,7 +288,7 @@ void BattleScene::buildActivePetHud(bool opponent, bool fadeIn)
     }
     if (isDown(*pet)) {
         if (cocos2d::Sprite* mark = createSprite("/assets/imgs/3039.bin")) {
-            hud::fitToWidth(mark, 73.9968f);
+            drawing::fitSpriteToWidth(mark, 73.9968f);
             mark->setPosition(portraitAt);
             panel->addChild(mark, 2);
         }
@@ -299,7 +299,7 @@ void BattleScene::buildActivePetHud(bool opponent, bool fadeIn)
     const float edge = opponent ? (a - 5.0f) - 113.461f : -(a - 5.0f) + 113.461f;
     const float nudge = opponent ? 4.0f : -4.0f;
     for (int k = 0; k < 5; ++k) {
-        cocos2d::Sprite* layer = createSprite(hud::imagePath(hpAssetForLayer(k)));
+        cocos2d::Sprite* layer = createSprite(drawing::imagePath(hpAssetForLayer(k)));
         if (!layer)
             continue;
         layer->setName("battle-hp-layer-" + std::to_string(k));
@@ -361,7 +361,7 @@ void BattleScene::refreshActivePetIdentity(bool opponent)
         _levelLabels[side]->setString(levelText(pet));
     if (_elementIcons[side]) {
         cocos2d::Texture2D* texture =
-            entry ? loadTexture(hud::imagePath(elementAssetForClass(entry->classId))) : nullptr;
+            entry ? loadTexture(drawing::imagePath(elementAssetForClass(entry->classId))) : nullptr;
         if (texture)
             _elementIcons[side]->setTexture(texture);
         _elementIcons[side]->setVisible(texture != nullptr);
@@ -397,8 +397,8 @@ void BattleScene::refreshElementAdvantage()
     const float y0 = 49.0f - b;
     const float x = playerHasIt ? -265.0f : 265.0f;
 
-    if (cocos2d::Sprite* banner = createSprite(hud::imagePath("img8929"))) {
-        hud::fitToWidth(banner, 270.0f);
+    if (cocos2d::Sprite* banner = createSprite(drawing::imagePath("img8929"))) {
+        drawing::fitSpriteToWidth(banner, 270.0f);
         banner->setFlippedX(!playerHasIt);
         banner->setPosition(x, y0 - 6.0f);
         _advantageNode->addChild(banner, 4);
@@ -412,24 +412,24 @@ void BattleScene::refreshElementAdvantage()
         }
     }
     const auto medallion = [this, y0](const char* image, float mx, const BattlePetTemplate* entry) {
-        cocos2d::Sprite* sprite = createSprite(hud::imagePath(image));
+        cocos2d::Sprite* sprite = createSprite(drawing::imagePath(image));
         if (!sprite)
             return;
-        hud::fitToWidth(sprite, 76.0f);
+        drawing::fitSpriteToWidth(sprite, 76.0f);
         sprite->setPosition(mx, y0 + 20.0f);
         _advantageNode->addChild(sprite, 4);
         const std::string badgeName = entry ? battleEffectElementAssetForClass(entry->classId) : std::string();
         if (badgeName.empty())
             return;
-        if (cocos2d::Sprite* badge = createSprite(hud::imagePath(badgeName))) {
-            hud::fitToWidth(badge, 52.0f);
+        if (cocos2d::Sprite* badge = createSprite(drawing::imagePath(badgeName))) {
+            drawing::fitSpriteToWidth(badge, 52.0f);
             badge->setPosition(mx, y0 + 20.0f);
             _advantageNode->addChild(badge, 5);
         }
     };
     medallion(playerHasIt ? "img8919" : "img8918", -105.0f, mineTemplate);
-    if (cocos2d::Sprite* sign = createSprite(hud::imagePath(playerHasIt ? "img8920" : "img8921"))) {
-        hud::fitToWidth(sign, 124.0f);
+    if (cocos2d::Sprite* sign = createSprite(drawing::imagePath(playerHasIt ? "img8920" : "img8921"))) {
+        drawing::fitSpriteToWidth(sign, 124.0f);
         sign->setPosition(0.0f, y0 + 20.0f);
         _advantageNode->addChild(sign, 5);
     }
@@ -448,7 +448,7 @@ void BattleScene::buildBottomAction()
 
     const int speed = normalizedBattleSpeedIndex(_speedIndex);
     _speedButton = createButton(
-        hud::imagePath("img910" + std::to_string(1 + speed)), BattleActionButtonSize, Vec2(65.0f - a, y),
+        drawing::imagePath("img910" + std::to_string(1 + speed)), BattleActionButtonSize, Vec2(65.0f - a, y),
         [this] {
             if (_hudHooks.toggleSpeed)
                 _hudHooks.toggleSpeed();

@@ -11,6 +11,7 @@
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
+#include "battle/BattleDrawing.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleScene.h"
 #include "ui/AvatarView.h"
@@ -70,10 +71,10 @@ void BattleScene::showBattleIntro()
     }
 
     const auto makeTitle = [this](cocos2d::Node* parent, const std::string& name, float x) -> cocos2d::Node* {
-        cocos2d::Sprite* title = createSprite(hud::imagePath(name));
+        cocos2d::Sprite* title = createSprite(drawing::imagePath(name));
         if (!title)
             return nullptr;
-        hud::fitToWidth(title, 350.0f);
+        drawing::fitSpriteToWidth(title, 350.0f);
         title->setPosition(x, 125.0f);
         parent->addChild(title, 4);
         return title;
@@ -82,8 +83,8 @@ void BattleScene::showBattleIntro()
     parts->titles[0] = makeTitle(groups[0], titleNames[result][0], -335.0f);
     parts->titles[1] = makeTitle(groups[1], titleNames[result][1], 335.0f);
     if (result == 2) {
-        if (cocos2d::Sprite* badge = createSprite(hud::imagePath("img16007"))) {
-            hud::fitToWidth(badge, 378.0f);
+        if (cocos2d::Sprite* badge = createSprite(drawing::imagePath("img16007"))) {
+            drawing::fitSpriteToWidth(badge, 378.0f);
             badge->setPosition(0.0f, -25.0f);
             intro->addChild(badge, 11);
             parts->badge = badge;
@@ -100,14 +101,14 @@ void BattleScene::showBattleIntro()
         auto* panel = cocos2d::Node::create();
         panel->setCascadeOpacityEnabled(true);
         group->addChild(panel, 0);
-        if (cocos2d::Sprite* frame = createSprite(hud::imagePath(opponent ? "img16006" : "img16005"))) {
-            hud::fitToWidth(frame, 465.0f);
+        if (cocos2d::Sprite* frame = createSprite(drawing::imagePath(opponent ? "img16006" : "img16005"))) {
+            drawing::fitSpriteToWidth(frame, 465.0f);
             frame->setPosition(340.0f * s, -25.0f);
             frame->setOpacity(218);
             panel->addChild(frame, 0);
         }
-        if (cocos2d::Sprite* plate = createSprite(hud::imagePath("img9453"))) {
-            hud::fitToWidth(plate, 190.0f);
+        if (cocos2d::Sprite* plate = createSprite(drawing::imagePath("img9453"))) {
+            drawing::fitSpriteToWidth(plate, 190.0f);
             plate->setPosition(290.0f * s, 15.0f);
             panel->addChild(plate, 2);
         }
@@ -118,7 +119,7 @@ void BattleScene::showBattleIntro()
         }
         if (!avatarPath.empty()) {
             if (ui::AvatarView* avatar = ui::AvatarView::create(avatarPath, 0.0f)) {
-                hud::fitToWidth(avatar, 92.0f);
+                drawing::fitSpriteToWidth(avatar, 92.0f);
                 avatar->setPosition(155.0f * s, -25.0f);
                 panel->addChild(avatar, 3);
             }
@@ -200,7 +201,7 @@ void BattleScene::showBattleIntro()
     };
 
     animation::BinAnimationPlayer* versus =
-        hud::createEffect("/assets/ani/71164.bin", 720.0f, Vec2(0.0f, 12.0f), 1.0f, false, intro);
+        drawing::createBattleEffectAnimation("/assets/ani/71164.bin", 720.0f, Vec2(0.0f, 12.0f), 1.0f, false, intro);
     if (versus) {
         versus->setLocalZOrder(10);
         versus->setCascadeOpacityEnabled(true);

@@ -9,6 +9,7 @@
 #include "2d/CCActionInterval.h"
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
+#include "battle/BattleDrawing.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleSpeed.h"
@@ -41,8 +42,8 @@ void BattleScene::showSkillNoticeAt(bool opponent, int slot, int iconId, const s
     sliding->setVisible(false);
     root->addChild(sliding);
 
-    if (cocos2d::Sprite* banner = createSprite(hud::imagePath("img8927"))) {
-        hud::fitToWidth(banner, 212.0f);
+    if (cocos2d::Sprite* banner = createSprite(drawing::imagePath("img8927"))) {
+        drawing::fitSpriteToWidth(banner, 212.0f);
         banner->setFlippedX(opponent);
         sliding->addChild(banner, 0);
     }
@@ -51,14 +52,14 @@ void BattleScene::showSkillNoticeAt(bool opponent, int slot, int iconId, const s
     holder->setPosition(105.0f * s, 0.0f);
     holder->setRotation(8.0f * s);
     sliding->addChild(holder, 2);
-    if (cocos2d::Sprite* frame = createSprite(hud::imagePath("img8928"))) {
-        hud::fitToWidth(frame, 48.0f);
+    if (cocos2d::Sprite* frame = createSprite(drawing::imagePath("img8928"))) {
+        drawing::fitSpriteToWidth(frame, 48.0f);
         frame->setFlippedX(opponent);
         holder->addChild(frame, 2);
     }
     if (cocos2d::Sprite* icon = createSprite("/assets/icons/" + std::to_string(std::max(0, iconId)) + ".bin")) {
         icon->setName("skill-notice-icon");
-        hud::fitToWidth(icon, 40.0f);
+        drawing::fitSpriteToWidth(icon, 40.0f);
         icon->setFlippedX(opponent);
         icon->setRotation(14.0f * s);
         holder->addChild(icon, 1);

@@ -12,6 +12,8 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
+#include "cocostudio/CCArmature.h"
+#include "battle/BattleDrawing.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleSpeed.h"
 #include "battle/PetInfoDialog.h"
@@ -349,6 +351,29 @@ TEST_F(BattleHud, TheIntroExitsAtFixedTimesAndBuildsTheContent)
     }
 }
 
+TEST_F(BattleHud, WithoutTheVersusAnimationTheCardStaysItsFixedTime)
+{
+    BattlePayload payload = skirmish();
+    HudProbeScene* scene = pushed(payload);
+    ASSERT_NE(scene, nullptr);
+    qarn::battle::drawing::setBattleEffectSource([](const std::string&, std::string* error) {
+        *error = "left out";
+        return static_cast<qarn::animation::BinAnimationPlayer*>(nullptr);
+    });
+    scene->showBattleIntro();
+    qarn::battle::drawing::setBattleEffectSource({});
+    cocos2d::Node* intro = scene->introLayer();
+    ASSERT_NE(intro, nullptr);
+    for (cocos2d::Node* child : intro->getChildren())
+        EXPECT_EQ(dynamic_cast<qarn::animation::BinAnimationPlayer*>(child), nullptr);
+    run(1.55f + 0.76f - 0.05f);
+    EXPECT_EQ(scene->introLayer(), intro);
+    EXPECT_FALSE(scene->contentBuilt());
+    run(0.1f);
+    EXPECT_EQ(scene->introLayer(), nullptr);
+    EXPECT_TRUE(scene->contentBuilt());
+}
+
 TEST_F(BattleHud, TheContentStepsRunInOrder)
 {
     HudProbeScene* scene = pushed(skirmish());
@@ -356,7 +381,6 @@ TEST_F(BattleHud, TheContentStepsRunInOrder)
     std::vector<std::string> steps;
     std::function<void()> pendingAppear;
     BattleScene::HudHooks hooks;
-    hooks.buildStageRigs = [&] { steps.push_back("rigs"); };
     hooks.playPetAppear = [&](bool opponent, std::function<void()> done) {
         steps.push_back(opponent ? "appear opponent" : "appear player");
         pendingAppear = std::move(done);
@@ -369,9 +393,11 @@ TEST_F(BattleHud, TheContentStepsRunInOrder)
     EXPECT_EQ(scene->hudPanel(true), nullptr);
     run(0.2f);
     EXPECT_EQ(scene->stageNode()->getDisplayedOpacity(), 255);
-    ASSERT_EQ(steps, (std::vector<std::string>{"rigs", "appear player"}));
+    ASSERT_EQ(steps, (std::vector<std::string>{"appear player"}));
+    EXPECT_NE(scene->sideNode(false), nullptr) << "the stage is built before the entrances";
+    EXPECT_NE(scene->sideNode(true), nullptr);
     std::exchange(pendingAppear, nullptr)();
-    ASSERT_EQ(steps, (std::vector<std::string>{"rigs", "appear player", "appear opponent"}));
+    ASSERT_EQ(steps, (std::vector<std::string>{"appear player", "appear opponent"}));
     EXPECT_EQ(scene->hudPanel(true), nullptr) << "the opponent's panel waits for its entrance";
     std::exchange(pendingAppear, nullptr)();
     EXPECT_EQ(steps.back(), "replay");
@@ -380,7 +406,7 @@ TEST_F(BattleHud, TheContentStepsRunInOrder)
     run(0.2f);
     EXPECT_EQ(scene->hudPanel(true)->getOpacity(), 255);
     scene->buildBattleContent();
-    EXPECT_EQ(steps.size(), 4u) << "built once";
+    EXPECT_EQ(steps.size(), 3u) << "built once";
 }
 
 TEST_F(BattleHud, HpLayersStackAboveTheInitialMaximum)
@@ -715,9 +741,18 @@ TEST_F(BattleHud, Screenshots)
     mine->elementDamageBonuses = {{theirTemplate->classId, 20}};
     mine->hp = mine->initialMaxHp * 3 / 2;
     theirs->hp = theirs->initialMaxHp / 3;
-    scene->addSideNode(false);
+    BattleScene::HudHooks hooks;
+    hooks.playPetAppear = [scene](bool opponent, std::function<void()> done) {
+        if (cocos2d::Node* side = scene->sideNode(opponent))
+            side->setVisible(true);
+        if (cocostudio::Armature* rig = scene->activeRig(opponent))
+            rig->setVisible(true);
+        done();
+    };
+    scene->setHudHooks(hooks);
     ASSERT_TRUE(framesUntil([&] { return scene->contentBuilt(); }, 5.0f));
     run(0.4f);
+    ASSERT_NE(scene->sideNode(false), nullptr);
     scene->showPassiveSkillNotice(false, 11102, "Hồi máu");
     run(0.3f);
     rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/hud-reference.png",
