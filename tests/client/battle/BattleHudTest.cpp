@@ -12,11 +12,11 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
-#include "cocostudio/CCArmature.h"
 #include "battle/BattleDrawing.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleSpeed.h"
 #include "battle/PetInfoDialog.h"
+#include "cocostudio/CCArmature.h"
 #include "renderer/CCTexture2D.h"
 #include "testing/OffscreenGL.h"
 #include "ui/AvatarView.h"
@@ -594,10 +594,11 @@ TEST_F(BattleHud, OnePetCardAtATime)
     entry->skills = {{701, 1}, {702, 4}, {703, 3}, {704, 9}};
     pet.skillIds = {702, 703, 704};
     scene->buildTopHeader();
-    EXPECT_NE(scene->stageNode()->getChildByName("battle-pet-info-click-opponent-0"), nullptr);
+    ASSERT_NE(scene->stageNode()->getChildByName("battle-pet-info-click-opponent-0"), nullptr);
     EXPECT_NE(scene->stageNode()->getChildByName("battle-pet-info-click-player-0"), nullptr);
 
-    scene->showPetInfo(true, 0);
+    cocos2d::Node* area = scene->stageNode()->getChildByName("battle-pet-info-click-opponent-0");
+    harness->tap(area->convertToWorldSpace(cocos2d::Vec2(area->getContentSize() / 2)));
     cocos2d::Node* layer = scene->getChildByName(BattleScene::kPetInfoLayerName);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getGlobalZOrder(), 1000003);
