@@ -133,24 +133,21 @@ void CollectionSlotVisual::setData(const CollectionSlotData& data)
         }
     }
 
-    if (_stars) {
-        _stars->removeFromParent();
-        _stars = nullptr;
-    }
-    const int visibleStars = std::clamp(data.star > 5 ? (data.star - 1) % 5 + 1 : data.star, 0, 5);
-    if (visibleStars > 0) {
-        _stars = cocos2d::Node::create();
-        addChild(_stars, 6);
-        const std::string starPath = "/assets/imgs/" + equipmentStarTierAsset(data.star) + ".bin";
-        for (int i = 0; i < visibleStars; ++i) {
-            cocos2d::Sprite* star = _loader ? _loader(starPath) : nullptr;
-            if (!star)
-                break;
-            star->setName("slot-star-" + std::to_string(i));
-            stretch(star, 21.68f, 21.68f);
-            star->setPosition(10.84f + 16.92f * static_cast<float>(i), 13.16f);
-            _stars->addChild(star);
-        }
+    for (cocos2d::Sprite* star : _stars)
+        star->removeFromParent();
+    _stars.clear();
+    // 5 shows five stars, 6 one of the next tier.
+    const int visibleStars = data.star > 0 ? (data.star - 1) % 5 + 1 : 0;
+    const std::string starPath = "/assets/imgs/" + equipmentStarTierAsset(data.star) + ".bin";
+    for (int i = 0; i < visibleStars; ++i) {
+        cocos2d::Sprite* star = _loader ? _loader(starPath) : nullptr;
+        if (!star)
+            continue;
+        star->setName("slot-star-" + std::to_string(i));
+        stretch(star, 21.68f, 21.68f);
+        star->setPosition(10.84f + 16.92f * static_cast<float>(i), 13.16f);
+        addChild(star, 6);
+        _stars.push_back(star);
     }
 
     if (_ascension) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "2d/CCNode.h"
 
@@ -61,7 +62,7 @@ private:
     cocos2d::Sprite* _levelBadge = nullptr;
     cocos2d::Label* _levelLabel = nullptr;
     KernalNumber* _ascension = nullptr;
-    cocos2d::Node* _stars = nullptr;
+    std::vector<cocos2d::Sprite*> _stars;
     cocos2d::Node* _rankEffect = nullptr;
 };
 
