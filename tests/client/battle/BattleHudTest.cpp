@@ -758,6 +758,13 @@ TEST_F(BattleHud, Screenshots)
     run(0.3f);
     rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/hud-reference.png",
                                             qarn::test::binaryDir() + "/battle-hud-actual.png");
+
+    scene->showPetInfo(false, 0);
+    run(0.4f);
+    ASSERT_NE(scene->getChildByName(BattleScene::kPetInfoLayerName), nullptr);
+    rendertest::expectFrameMatchesReference(scene,
+                                            qarn::test::sourceDir() + "/tests/client/battle/pet-card-reference.png",
+                                            qarn::test::binaryDir() + "/battle-pet-card-actual.png", true);
 }
 
 } // namespace
