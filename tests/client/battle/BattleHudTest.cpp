@@ -630,6 +630,25 @@ TEST_F(BattleHud, OnePetCardAtATime)
     EXPECT_EQ(layer->getChildrenCount(), 1u);
 }
 
+TEST_F(BattleHud, TheBackKeyClosesThePetCardAndNothingElse)
+{
+    int finished = 0;
+    BattlePayload payload = skirmish();
+    payload.onFinished = [&] { ++finished; };
+    HudProbeScene* scene = pushed(payload);
+    ASSERT_NE(scene, nullptr);
+    scene->showPetInfo(false, 0);
+    cocos2d::Node* layer = scene->getChildByName(BattleScene::kPetInfoLayerName);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->getChildByName(BattleScene::kPetInfoDialogName), nullptr);
+    harness->keyPressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+    harness->keyReleased(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+    run(0.5f);
+    EXPECT_EQ(layer->getChildByName(BattleScene::kPetInfoDialogName), nullptr);
+    EXPECT_EQ(shownScene(), scene) << "the battle stays";
+    EXPECT_EQ(finished, 0);
+}
+
 TEST_F(BattleHud, TheHeaderNamesTheActivePetsAndMarksTheFallen)
 {
     BattlePayload payload = skirmish();
