@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "2d/CCActionInstant.h"
+#include "2d/CCActionInterval.h"
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
 #include "PixelTestSupport.h"
@@ -62,6 +64,12 @@ public:
     void setShieldExpiry(bool opponent, int turn) { _shieldExpiryTurn[opponent ? 1 : 0] = turn; }
     int criticalBursts(bool opponent) const { return _criticalBurstCount[opponent ? 1 : 0]; }
     const std::set<unsigned>& playedFeedback() const { return _playedFeedbackEvents; }
+    void pauseForSkip(cocos2d::Node* node)
+    {
+        node->pause();
+        _pausedNodes.pushBack(node);
+    }
+    std::size_t pausedCount() const { return _pausedNodes.size(); }
     qarn::battle::BattleTeamData& team(bool opponent) { return opponent ? _payload.defender : _payload.attacker; }
     int64_t activePetId(bool opponent) { return qarn::battle::activePetState(team(opponent))->petId; }
 };
@@ -317,6 +325,8 @@ TEST_F(Stage, GuardiansStandAboveEverythingOnlyWhenTheirSnapshotIsVisible)
                 if (!holder)
                     continue;
                 EXPECT_FLOAT_EQ(holder->getPositionX(), side.x);
+                // Feet on the ground line below the header.
+                EXPECT_NEAR(holder->getPositionY(), scene->visibleSize().height / 2 - 190.96f, 1.0f);
                 auto* armature = dynamic_cast<cocostudio::Armature*>(holder->getChildByName(side.guardian.rig));
                 ASSERT_NE(armature, nullptr);
                 EXPECT_EQ(armature->getScaleX() < 0, side.x < 0) << "only the player's guardian is mirrored";
@@ -418,6 +428,41 @@ TEST_F(Stage, TheShakeOfAStrongHitTakesFourStepsOfTheSpeed)
         cocos2d::Director::getInstance()->popScene();
         harness->step(kFrame);
     }
+}
+
+TEST_F(Stage, LeavingResumesWhatTheSkipPausedAndStopsTheShake)
+{
+    StageScene* scene = show(skirmish());
+    ASSERT_NE(scene, nullptr);
+    cocos2d::Node* stage = scene->stageNode();
+    cocos2d::Node* side = scene->sideNode(false);
+    int ticks = 0;
+    stage->runAction(cocos2d::RepeatForever::create(cocos2d::Sequence::create(
+        cocos2d::DelayTime::create(kFrame), cocos2d::CallFunc::create([&ticks] { ++ticks; }), nullptr)));
+    scene->pause();
+    scene->pauseForSkip(stage);
+    scene->pauseForSkip(side);
+    advance(0.1f);
+    EXPECT_EQ(ticks, 0);
+    scene->resumeSkipNodes();
+    EXPECT_EQ(scene->pausedCount(), 0u);
+    advance(0.1f);
+    EXPECT_GT(ticks, 0);
+
+    scene->pauseForSkip(side);
+    scene->playRankAttackShake(false);
+    advance(2 * kFrame);
+    EXPECT_NE(scene->rootNode()->getPosition(), cocos2d::Vec2::ZERO);
+    scene->retain();
+    cocos2d::Director::getInstance()->popScene();
+    harness->step(kFrame);
+    harness->step(kFrame);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(scene->pausedCount(), 0u);
+    EXPECT_EQ(scene->rootNode()->getPosition(), cocos2d::Vec2::ZERO);
+    EXPECT_EQ(scene->rootNode()->getActionByTag(BattleScene::kRankAttackShakeTag), nullptr);
+    stage->stopAllActions();
+    scene->release();
 }
 
 TEST_F(Stage, NumbersOfOneSideAreSpacedAndHoldTheReplayUntilRead)
@@ -757,16 +802,21 @@ TEST_F(Stage, Screenshot)
 {
     std::string error;
     ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
-    StageScene* scene = show(skirmish());
+    BattlePayload payload = skirmish();
+    payload.attacker.guardian = {45, "tianshidan3"};
+    payload.defender.guardian = {90, "tianshidan5"};
+    StageScene* scene = show(payload);
     ASSERT_NE(scene, nullptr);
     showSides(scene);
+    ASSERT_NE(scene->guardianLayer(), nullptr);
+    scene->guardianLayer()->setVisible(true);
     ASSERT_NE(scene->activeRig(false), nullptr);
     ASSERT_NE(scene->activeRig(true), nullptr);
     scene->showPetHpChange(true, -1234);
     scene->showPetHpChange(false, 250);
     advance(0.3f);
     rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/stage-reference.png",
-                                            qarn::test::binaryDir() + "/battle-stage-actual.png");
+                                            qarn::test::binaryDir() + "/battle-stage-actual.png", true);
 }
 
 } // namespace
