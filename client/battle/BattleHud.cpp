@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "2d/CCNode.h"
 #include "animation/BinAnimationPlayer.h"
 #include "battle/BattleDrawing.h"
 #include "ui/AvatarView.h"
@@ -111,9 +112,10 @@ namespace qarn::battle::hud {
 
 cocos2d::Node* createLoopingAnimation(const std::string& path, float size)
 {
-    cocos2d::Node holder;
+    // The shared builder places the player on a parent; it is taken off again for the caller.
+    cocos2d::Node* holder = cocos2d::Node::create();
     animation::BinAnimationPlayer* player =
-        drawing::createBattleEffectAnimation(path, size, cocos2d::Vec2::ZERO, 1.0f, false, &holder);
+        drawing::createBattleEffectAnimation(path, size, cocos2d::Vec2::ZERO, 1.0f, false, holder);
     if (!player)
         return nullptr;
     player->retain();

@@ -16,6 +16,7 @@
 #include "battle/BattleScene.h"
 #include "battle/BattleSpeed.h"
 #include "battle/PetInfoDialog.h"
+#include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
 #include "core/localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
@@ -100,11 +101,18 @@ void BattleScene::buildBattleContent()
     if (_guardianLayer)
         _guardianLayer->setVisible(true);
 
+    // Without an entrance the pet is simply shown.
     const auto appear = [this](bool opponent, std::function<void()> done) {
-        if (_hudHooks.playPetAppear)
+        if (_hudHooks.playPetAppear) {
             _hudHooks.playPetAppear(opponent, std::move(done));
-        else
-            done();
+            return;
+        }
+        const int side = opponent ? kSideDefender : kSideAttacker;
+        if (_sideNodes[side])
+            _sideNodes[side]->setVisible(true);
+        if (_activeRigs[side])
+            _activeRigs[side]->setVisible(true);
+        done();
     };
     const auto start = [this, appear] {
         buildStageRigs();

@@ -374,6 +374,26 @@ TEST_F(BattleHud, WithoutTheVersusAnimationTheCardStaysItsFixedTime)
     EXPECT_TRUE(scene->contentBuilt());
 }
 
+TEST_F(BattleHud, WithoutAnEntranceThePetsAreShownAndTheReplayStarts)
+{
+    HudProbeScene* scene = pushed(skirmish());
+    ASSERT_NE(scene, nullptr);
+    int started = 0;
+    BattleScene::HudHooks hooks;
+    hooks.playNextBattleEvent = [&] { ++started; };
+    scene->setHudHooks(hooks);
+    scene->buildBattleContent();
+    run(0.2f);
+    for (bool opponent : {false, true}) {
+        ASSERT_NE(scene->sideNode(opponent), nullptr);
+        EXPECT_TRUE(scene->sideNode(opponent)->isVisible());
+        ASSERT_NE(scene->activeRig(opponent), nullptr);
+        EXPECT_TRUE(scene->activeRig(opponent)->isVisible());
+        EXPECT_NE(scene->hudPanel(opponent), nullptr);
+    }
+    EXPECT_EQ(started, 1);
+}
+
 TEST_F(BattleHud, TheContentStepsRunInOrder)
 {
     HudProbeScene* scene = pushed(skirmish());
@@ -761,15 +781,6 @@ TEST_F(BattleHud, Screenshots)
     mine->elementDamageBonuses = {{theirTemplate->classId, 20}};
     mine->hp = mine->initialMaxHp * 3 / 2;
     theirs->hp = theirs->initialMaxHp / 3;
-    BattleScene::HudHooks hooks;
-    hooks.playPetAppear = [scene](bool opponent, std::function<void()> done) {
-        if (cocos2d::Node* side = scene->sideNode(opponent))
-            side->setVisible(true);
-        if (cocostudio::Armature* rig = scene->activeRig(opponent))
-            rig->setVisible(true);
-        done();
-    };
-    scene->setHudHooks(hooks);
     ASSERT_TRUE(framesUntil([&] { return scene->contentBuilt(); }, 5.0f));
     run(0.4f);
     ASSERT_NE(scene->sideNode(false), nullptr);
