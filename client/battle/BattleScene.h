@@ -21,6 +21,7 @@
 
 namespace cocos2d {
 class EventListenerKeyboard;
+class Label;
 class LayerColor;
 class MenuItemSprite;
 class Node;
@@ -30,6 +31,10 @@ class Texture2D;
 
 namespace cocostudio {
 class Armature;
+}
+
+namespace qarn::ui {
+class KernalNumber;
 }
 
 namespace qarn::battle {
@@ -52,6 +57,44 @@ private:
 
 class BattleScene : public cocos2d::Scene {
 public:
+    // HUD: the intro, the heads-up display, the pet card and the skill notices.
+    // What the content start and the controls hand over to the rest of the battle; an empty step is
+    // passed over and its continuation runs at once.
+    struct HudHooks {
+        std::function<void(bool opponent, std::function<void()> done)> playPetAppear;
+        std::function<void()> playNextBattleEvent;
+        std::function<void()> toggleSpeed;
+        std::function<void()> skipBattle;
+    };
+    void setHudHooks(HudHooks hooks) { _hudHooks = std::move(hooks); }
+    void showBattleIntro();
+    void finishBattleIntro();
+    void buildBattleContent();
+    void buildTopHeader();
+    void buildBottomAction();
+    void buildActivePetHud(bool opponent, bool fadeIn);
+    void refreshActivePetHud(bool opponent);
+    void refreshActivePetIdentity(bool opponent);
+    void refreshElementAdvantage();
+    void addRosterDeadMark(bool opponent, int index);
+    void showPetInfo(bool opponent, int index);
+    void showSkillNoticeAt(bool opponent, int slot, int iconId, const std::string& text);
+    void showPassiveSkillNotice(bool opponent, int iconId, const std::string& text);
+    cocos2d::Node* introLayer() const { return _introLayer; }
+    bool introShown() const { return _introShown; }
+    bool contentBuilt() const { return _contentBuilt; }
+    ui::KernalNumber* roundCounter() const { return _roundCounter; }
+    cocos2d::Node* hudPanel(bool opponent) const { return _hudPanels[opponent ? 1 : 0]; }
+    cocos2d::Sprite* elementIcon(bool opponent) const { return _elementIcons[opponent ? 1 : 0]; }
+    cocos2d::Label* nameLabel(bool opponent) const { return _nameLabels[opponent ? 1 : 0]; }
+    cocos2d::Label* levelLabel(bool opponent) const { return _levelLabels[opponent ? 1 : 0]; }
+    cocos2d::Node* advantageNode() const { return _advantageNode; }
+    cocos2d::Node* controlsRoot() const { return _controlsRoot; }
+    cocos2d::Node* speedButton() const { return _speedButton; }
+    cocos2d::Node* skipButton() const { return _skipButton; }
+    uint64_t nextPassiveNoticeSlot(bool opponent) const { return _nextPassiveNoticeSlot[opponent ? 1 : 0]; }
+    // HUD end.
+
     template <typename T>
     using PerSide = std::array<T, 2>;
 
@@ -179,6 +222,17 @@ protected:
     bool _suddenDeathDuelPlaying = false;
     bool _specialCinematicPlaying = false;
 
+    // HUD
+    HudHooks _hudHooks;
+    ui::KernalNumber* _roundCounter = nullptr;
+    PerSide<cocos2d::Sprite*> _elementIcons{};
+    PerSide<cocos2d::Label*> _nameLabels{};
+    PerSide<cocos2d::Label*> _levelLabels{};
+    PerSide<cocos2d::Node*> _hudPanels{};
+    cocos2d::Node* _advantageNode = nullptr;
+    cocos2d::Node* _controlsRoot = nullptr;
+    PerSide<uint64_t> _nextPassiveNoticeSlot{};
+    // HUD end.
     // Stage: the backdrop, the side nodes with their shadows and rigs, the guardians, the screen shake
     // of strong hits, and the combat feedback drawn over the pets (floating HP numbers, critical
     // bursts, dodges and status effects).
