@@ -210,6 +210,8 @@ void SettingDialog::buildVisuals()
             audio::AudioService::instance().playUiClick();
             dismiss();
         });
+        // The item takes its size from the unscaled picture; the fitted one is what shows and is tapped.
+        item->setContentSize(Size(58.f, 58.f));
         item->setName("setting-dialog-close");
         item->setPosition(Vec2(286.f, 206.f));
         auto* menu = cocos2d::Menu::create(item, nullptr);
@@ -294,6 +296,7 @@ void SettingDialog::buildVisuals()
         };
         auto* item = cocos2d::MenuItemSprite::create(captioned(applyTexture), captioned(pressedTexture),
                                                      [this](cocos2d::Ref*) { onApplyFpsClicked(); });
+        item->setContentSize(Size(170.f, 52.f));
         item->setName("setting-dialog-apply");
         item->setPosition(Vec2(0.f, -156.f));
         auto* menu = cocos2d::Menu::create(item, nullptr);
@@ -435,11 +438,11 @@ void SettingDialog::finishClose()
 {
     // The owner may drop its last reference in the callback; stay alive until the removal is done.
     retain();
-    std::function<void()> onClosed = std::move(_onClosed);
+    ClosedCallback onClosed = std::move(_onClosed);
     _onClosed = nullptr;
     removeFromParentAndCleanup(true);
     if (onClosed)
-        onClosed();
+        onClosed(this);
     release();
 }
 

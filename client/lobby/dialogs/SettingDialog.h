@@ -49,9 +49,11 @@ public:
     static SettingDialog* create(std::function<void()> onChanged);
     bool init(std::function<void()> onChanged);
 
-    // Runs once, when the dialog has been removed from its parent by any way of closing. The owner
-    // clears its reference to the dialog here.
-    void setClosedCallback(std::function<void()> onClosed) { _onClosed = std::move(onClosed); }
+    // Runs once with this dialog, when it has been removed from its parent by any way of closing.
+    // The owner clears its reference here when it still refers to this dialog (an owner that
+    // closed it and opened another one since keeps the new one).
+    using ClosedCallback = std::function<void(SettingDialog*)>;
+    void setClosedCallback(ClosedCallback onClosed) { _onClosed = std::move(onClosed); }
 
     void buildVisuals();
     void updateFpsCheckboxes();
@@ -76,7 +78,7 @@ private:
     void finishClose();
 
     std::function<void()> _onChanged;
-    std::function<void()> _onClosed;
+    ClosedCallback _onClosed;
     cocos2d::Node* _content = nullptr;
     cocos2d::ui::Layout* _backdrop = nullptr;
     bool _closing = false;
