@@ -281,6 +281,20 @@ TEST_F(AppearanceDialogTest, ScrollingAHundredLooksKeepsAtMostTwentyFourCells)
             EXPECT_NE(std::find(tags.begin(), tags.end(), i), tags.end()) << i;
     }
     EXPECT_EQ(cellTags().back(), 99);
+    // A drag that starts on a cell scrolls the grid and selects nothing.
+    view->jumpToTop();
+    const float topY = view->getInnerContainer()->getPositionY();
+    const Vec2 start = cell(5)->convertToWorldSpace(Vec2(56.f, 54.f));
+    harness.touchBegan(start);
+    for (int i = 1; i <= 10; ++i) {
+        harness.touchMoved(start + Vec2(0.f, 20.f * i));
+        harness.step();
+    }
+    harness.touchEnded(start + Vec2(0.f, 200.f));
+    harness.advance(1.f);
+    EXPECT_GT(view->getInnerContainer()->getPositionY(), topY + 100.f);
+    EXPECT_EQ(dialog->selectedIndex(), 2);
+    EXPECT_LE(cellTags().size(), 24u);
     EXPECT_EQ(cell(2), nullptr) << "recycled";
     view->jumpToTop();
     ASSERT_NE(cell(2), nullptr);
@@ -313,6 +327,25 @@ TEST_F(AppearanceDialogTest, QuickTapsBuildOnlyTheLastPreview)
     EXPECT_FALSE(cell(1)->tick()->isVisible());
     EXPECT_FALSE(cell(2)->tick()->isVisible());
     EXPECT_TRUE(cell(3)->tick()->isVisible());
+}
+
+TEST_F(AppearanceDialogTest, BackClosesItAndClosingIsFinal)
+{
+    openWithHeldRequests();
+    answerOptions({look(0, 0, 2, "nvzhujue"), look(51230, 7, 12, "fenghuang")}, 2);
+    dialog->selectOption(1); // its preview is still to come
+    harness.keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+    EXPECT_TRUE(dialog->isClosing());
+    EXPECT_TRUE(dialog->previewNode()->getChildren().empty());
+    dialog->selectOption(0);
+    dialog->loadOptions();
+    dialog->confirmAppearance();
+    harness.advance(0.5f);
+    EXPECT_EQ(dialog->selectedIndex(), 1);
+    EXPECT_EQ(optionLoads, 1);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(previewRig(), "") << "the pending preview was cancelled";
+    EXPECT_EQ(dialog->getParent(), nullptr);
 }
 
 TEST_F(AppearanceDialogTest, ARigThatCannotLoadShowsTheIconInstead)
