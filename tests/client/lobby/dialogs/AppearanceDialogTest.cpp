@@ -525,5 +525,43 @@ TEST_F(AppearanceConfirmTest, ARefusedChangeKeepsTheDialogOpen)
     EXPECT_EQ(committedArmature(), profile.armatureId);
 }
 
+TEST_F(AppearanceConfirmTest, APendingProfileSyncSendsAtOnceAndTellsTheLobby)
+{
+    giveCards(1);
+    openAndSelect(false);
+    // The change is applied but its reply lacks the character, and the profile cannot be read back.
+    server::GatewayFault noCharacter;
+    noCharacter.omitCharacter = true;
+    server().admin().setGatewayFault("character.appearance.change", noCharacter);
+    server::GatewayFault unreadable;
+    unreadable.status = 503;
+    unreadable.code = "SERVICE_UNAVAILABLE";
+    server().admin().setGatewayFault("character.profile", unreadable);
+    press("transformation-confirm");
+    ASSERT_NE(prompt(), nullptr);
+    static_cast<::AssetUpdateDialog*>(prompt())->onAction(nullptr);
+    ASSERT_TRUE(pump([&] { return !dialog->isApplying(); }));
+    const std::string pendingText = network::ApiError::withCode("PROFILE_SYNC_PENDING").displayMessage();
+    EXPECT_TRUE(network::GameApiClient::instance().profileSyncPending());
+    EXPECT_TRUE(dialog->isClosing()) << "the change went through";
+    EXPECT_EQ(toast(), pendingText);
+    harness.advance(0.5f);
+    EXPECT_EQ(toast(), pendingText) << "shown over the parent";
+
+    // While the sync is pending, confirming sends at once: no prompt and no look or card check.
+    hold(CharacterTransformationDialog::create(network::GameApiClient::instance().session().profile));
+    dialog->show(scene, 300);
+    ASSERT_TRUE(pump([&] { return dialog->isLoaded(); }));
+    dialog->selectOption(0);
+    EXPECT_EQ(dialog->options().options[0].armatureId, profile.armatureId) << "the look the stale copy has";
+    press("transformation-confirm");
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_TRUE(dialog->isApplying());
+    ASSERT_TRUE(pump([&] { return !dialog->isApplying(); }));
+    EXPECT_FALSE(dialog->isClosing()) << "a deferred change stays open";
+    EXPECT_EQ(toast(), pendingText);
+    server().admin().clearFaults();
+}
+
 } // namespace
 } // namespace qarn::character
