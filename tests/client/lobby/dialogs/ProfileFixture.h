@@ -289,6 +289,13 @@ protected:
         return client->session().profile;
     }
 
+    // A character name no other test of this process (and its one stand-in) took.
+    static std::string uniqueName(const std::string& prefix)
+    {
+        static int s_names = 0;
+        return prefix + "x" + std::to_string(++s_names);
+    }
+
     // Puts items into the character's bag on the server, then reads the profile back.
     void giveItems(int32_t templateId, int32_t quantity)
     {

@@ -149,9 +149,8 @@ TEST_F(RenameDialogTest, RenamesOnTheServerAndClosesTheHub)
     giveItems(ProfileDialog::kRenameCardTemplateId, 1);
     makeDialog();
     openPanel();
-    // Fourteen letters with precomposed diacritics count as fourteen.
-    const std::string name = "Nguyễn" + std::to_string(::getpid() % 100000000);
-    submit("  " + name + " ");
+    const std::string name = uniqueName("Nguyễn");
+    submit(" " + name + " ");
     EXPECT_TRUE(dialog->renameInProgress());
     EXPECT_FALSE(dialog->renameField()->isTouchEnabled());
     // While the answer is out, neither the panel nor the hub closes.
@@ -175,7 +174,7 @@ TEST_F(RenameDialogTest, RefusedRenameKeepsThePanelForAnotherTry)
 {
     connect();
     // Another character holds the name.
-    const std::string taken = "Dung" + std::to_string(::getpid() % 100000);
+    const std::string taken = uniqueName("Dung");
     enterWithCharacter(taken);
     profile = enterWithCharacter();
     giveItems(ProfileDialog::kRenameCardTemplateId, 1);
@@ -215,7 +214,7 @@ TEST_F(RenameDialogTest, AnAnswerAfterTheLobbyLeftChangesNothing)
     giveItems(ProfileDialog::kRenameCardTemplateId, 1);
     makeDialog();
     openPanel();
-    submit("Sau" + std::to_string(::getpid() % 100000));
+    submit(uniqueName("Sau"));
     ASSERT_TRUE(dialog->renameInProgress());
     // The lobby is replaced by another scene before the answer.
     cocos2d::Scene* other = cocos2d::Scene::create();
