@@ -5,6 +5,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCProgressTimer.h"
 #include "ui/UILayout.h"
+#include "ui/UiActionScope.h"
 
 namespace qarn::lobby {
 namespace {
@@ -306,6 +307,37 @@ TEST_F(ProfileDialogTest, WithoutAFactoryTheButtonIsPending)
     item("profile-vip-button")->activate();
     EXPECT_EQ(scene->getChildByName(ProfileDialog::kVipDialogName), nullptr);
     EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");
+}
+
+} // namespace
+} // namespace qarn::lobby
+
+namespace qarn::lobby {
+namespace {
+
+using TitlesButton = ProfileDialogTest;
+
+TEST_F(TitlesButton, ShowsThePendingNoticeThroughTheLobbysActions)
+{
+    // Without the lobby's action scope the button does nothing.
+    makeDialog();
+    dialog->openProfileDialog();
+    item("profile-titles-button")->activate();
+    EXPECT_EQ(toastText(), "");
+    dialog->closeProfileDialog(nullptr);
+    harness.advance(0.2f);
+
+    ui::UiActionScope* scope = ui::getUiActionScope(scene);
+    ui::GameNotification::bindPendingFeatureNotifications(scope, scene, "Tính năng đang hoàn thiện.");
+    auto options = lobbyOptions();
+    options.actionScope = scope;
+    dialog = std::make_unique<ProfileDialog>(options);
+    dialog->openProfileDialog();
+    const size_t before = clicks();
+    item("profile-titles-button")->activate();
+    EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");
+    EXPECT_EQ(clicks(), before + 1);
+    ui::disposeUiActionScope(scene);
 }
 
 } // namespace
