@@ -46,6 +46,7 @@
 #include "network/records/CharacterProfile.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
+#include "testing/OffscreenGL.h"
 #include "testing/PostedWork.h"
 #include "ui/BaseDialog.h"
 #include "ui/GameNotification.h"
@@ -143,6 +144,11 @@ protected:
     {
         ProfilePackage& package = profilePackage();
         qarn::threading::CocosThread::bindCurrentThread();
+        // A rig is measured once per process, by drawing it when there is a context: every test has
+        // one, so the hub's preview stands the same whichever test measured the rig first.
+        std::string glError;
+        if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &glError))
+            GTEST_FAIL() << "no GL context: " << glError;
         cocos2d::FontFreeType::shutdownFreeType();
         auto* files = cocos2d::FileUtils::getInstance();
         _previousRoot = files->getDefaultResourceRootPath();

@@ -5,7 +5,6 @@
 
 #include "2d/CCLayer.h"
 #include "ReferenceImage.h"
-#include "testing/OffscreenGL.h"
 #include "ui/UITextField.h"
 
 namespace qarn::lobby {
@@ -16,9 +15,6 @@ protected:
     void SetUp() override
     {
         ProfileTest::SetUp();
-        std::string error;
-        if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &error))
-            GTEST_FAIL() << "no GL context: " << error;
         // The lobby would be behind.
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
         profile.id = 70;
