@@ -2,8 +2,11 @@
 // refuses, and what its buttons ask of the lobby.
 #include "ProfileFixture.h"
 
+#include "2d/CCDrawNode.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCProgressTimer.h"
+#include "assets/BootstrapAssetManager.h"
+#include "ui/KernalNumber.h"
 #include "ui/UILayout.h"
 #include "ui/UiActionScope.h"
 
@@ -338,6 +341,73 @@ TEST_F(TitlesButton, ShowsThePendingNoticeThroughTheLobbysActions)
     EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");
     EXPECT_EQ(clicks(), before + 1);
     ui::disposeUiActionScope(scene);
+}
+
+} // namespace
+} // namespace qarn::lobby
+
+namespace qarn::lobby {
+namespace {
+
+class MissingArt : public ProfileDialogTest {
+protected:
+    // Options whose loader refuses the listed pictures (every picture when the list is empty).
+    void makeWithout(std::vector<std::string> refused)
+    {
+        auto options = lobbyOptions();
+        options.loadTexture = [refused](const std::string& path) -> cocos2d::Texture2D* {
+            if (refused.empty() || std::find(refused.begin(), refused.end(), path) != refused.end())
+                return nullptr;
+            std::string error;
+            return assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
+        };
+        dialog = std::make_unique<ProfileDialog>(options);
+    }
+};
+
+TEST_F(MissingArt, WithoutAnyPictureTheHubAndItsPanelsStillWork)
+{
+    makeWithout({});
+    open();
+    ASSERT_NE(dialog->profileDialog(), nullptr);
+    cocos2d::Node* panel = find(scene, ProfileDialog::kPanelName);
+    EXPECT_NE(dynamic_cast<cocos2d::DrawNode*>(panel->getChildren().at(0)), nullptr) << "the solid background";
+    EXPECT_EQ(item("profile-rename-button"), nullptr) << "a button without its picture is left out";
+    EXPECT_EQ(labelNamed("profile-level"), "Cấp 10");
+
+    dialog->openRenameDialog();
+    ASSERT_NE(dialog->renameField(), nullptr);
+    EXPECT_EQ(item("profile-rename-confirm"), nullptr);
+    dialog->closeRenameDialog();
+
+    dialog->openLogoutConfirm();
+    ASSERT_NE(dialog->logoutConfirm(), nullptr);
+    EXPECT_EQ(dialog->logoutConfirmButton(), nullptr);
+    closeAndSettle();
+    EXPECT_EQ(scene->getChildByName(ProfileDialog::kLogoutConfirmName), nullptr);
+    EXPECT_EQ(find(scene, ProfileDialog::kPanelName), nullptr);
+}
+
+TEST_F(MissingArt, MissingCaptionsFallBackToTheirTexts)
+{
+    makeWithout({"/assets/kernal/digit10.bin", "/assets/imgs/img9971.bin", "/assets/imgs/img9972.bin",
+                 "/assets/imgs/img90019.bin"});
+    profile.vipLevel = 7;
+    open();
+    // The VIP number comes from the glyph strip helper instead of cut sprites.
+    EXPECT_NE(dynamic_cast<ui::KernalNumber*>(find(scene, "profile-vip-number")), nullptr);
+    dialog->openRenameDialog();
+    const struct {
+        const char* button;
+        const char* text;
+    } cases[] = {{"profile-rename-cancel", "Hủy"}, {"profile-rename-confirm", "Xác nhận"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(labelText(find(scene, c.button)), c.text) << c.button;
+    dialog->closeRenameDialog();
+    dialog->openLogoutConfirm();
+    EXPECT_EQ(labelText(dialog->logoutCancelButton()), "Hủy");
+    EXPECT_EQ(labelText(dialog->logoutConfirmButton()), "Đồng ý");
+    dialog->closeLogoutConfirm();
 }
 
 } // namespace
