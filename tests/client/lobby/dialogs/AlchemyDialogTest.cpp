@@ -203,6 +203,18 @@ TEST_F(AlchemyDialogTest, TheRefreshRunsEveryThirtySecondsOnlyWhileOpenAndIdle)
     EXPECT_EQ(closed, 1) << "closing reports once";
 }
 
+TEST_F(AlchemyDialogTest, TheBackKeyClosesItOnce)
+{
+    enter();
+    open();
+    harness.keyTap(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_TRUE(dialog->isClosing());
+    dialog->request(false);
+    EXPECT_FALSE(dialog->isBusy()) << "a closed dialog sends nothing";
+}
+
 TEST_F(AlchemyDialogTest, FailureTextsByCode)
 {
     struct Row {

@@ -4,6 +4,7 @@
 #include "QuestAlchemyFixture.h"
 
 #include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
 #include "animation/BinAnimationPlayer.h"
 #include "core/localization/LocalizedText.h"
 #include "game/ServerClock.h"
@@ -290,7 +291,10 @@ TEST_F(QuestDialogTest, AClaimShowsOnlyAfterBothTheAnimationAndTheAnswer)
             server().admin().setGatewayFault("quests.claim", hold);
         }
         const size_t before = clicks();
-        dialog->activateQuest("daily-alchemy");
+        // The card's own button, tapped.
+        cocos2d::Node* claim = dialog->card("daily-alchemy")->getChildByName("activity-claim-button");
+        const cocos2d::Size size = claim->getContentSize();
+        harness.tap(claim->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
         EXPECT_EQ(clicks(), before + 1);
         ASSERT_TRUE(dialog->replyPending());
         ASSERT_NE(dialog->getChildByName(QuestDialog::kWaitingName), nullptr);
@@ -426,6 +430,39 @@ TEST_F(QuestDialogTest, AnotherAccountDropsTheAnswerAndTheList)
     for (int i = 0; i < 3; ++i)
         harness.step(0.f);
     EXPECT_TRUE(dialog->entries().empty()) << "the old account's answer is lost";
+}
+
+} // namespace
+} // namespace qarn::quest
+
+namespace qarn::quest {
+namespace {
+
+TEST_F(QuestDialogTest, TabsSwitchOnATapAndPresentingComesBackToTheDailyTab)
+{
+    dialog->present([] {});
+    harness.advance(0.3f);
+    dialog->applyState(stateOf({{"d1", "daily", "waiting", "Alchemy"}, {"o1", "once", "waiting"}}));
+    auto tap = [this](int tab) {
+        cocos2d::Node* item = dialog->tabItem(tab);
+        const cocos2d::Size size = item->getContentSize();
+        harness.tap(item->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    };
+    const size_t before = clicks();
+    tap(0);
+    EXPECT_EQ(clicks(), before) << "the current tab does nothing";
+    tap(1);
+    EXPECT_EQ(clicks(), before + 1);
+    EXPECT_EQ(dialog->currentTab(), kOnceTab);
+    EXPECT_EQ(visibleKeys(), std::vector<std::string>{"o1"});
+
+    dialog->dismiss();
+    harness.advance(0.3f);
+    dialog->present([] {});
+    EXPECT_EQ(dialog->currentTab(), kDailyTab);
+    EXPECT_EQ(visibleKeys(), std::vector<std::string>{"d1"}) << "the entries survive the close";
+    dialog->dismiss();
+    harness.advance(0.3f);
 }
 
 } // namespace
