@@ -282,9 +282,11 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
                 label->setVisible(false);
         }
     }
+    // The button acts exactly while it takes touches: a screen that enables it for a card of its own
+    // rules (a quest that leads somewhere without rewards) gets its tap.
     const ActivityCard built = card;
-    button->addClickEventListener([built, onAction](cocos2d::Ref*) {
-        if (onAction && built.canClaim && !built.rewards.empty())
+    button->addClickEventListener([built, onAction, button](cocos2d::Ref*) {
+        if (onAction && button->isTouchEnabled() && button->isVisible())
             onAction(built);
     });
 

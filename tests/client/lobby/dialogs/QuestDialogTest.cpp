@@ -467,3 +467,23 @@ TEST_F(QuestDialogTest, TabsSwitchOnATapAndPresentingComesBackToTheDailyTab)
 
 } // namespace
 } // namespace qarn::quest
+
+namespace qarn::quest {
+namespace {
+
+TEST_F(QuestDialogTest, AQuestThatLeadsSomewhereWithoutRewardsStillLeadsThere)
+{
+    dialog->setContinueCallback([this](const std::string& action, const std::string&) { calls.push_back(action); });
+    dialog->present([] {});
+    harness.advance(0.3f);
+    dialog->applyState(stateOf({{"go", "daily", "waiting", "TrialTower", 0}}));
+    cocos2d::Node* button = dialog->card("go")->getChildByName("activity-claim-button");
+    const cocos2d::Size size = button->getContentSize();
+    harness.tap(button->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    EXPECT_TRUE(dialog->isClosing());
+    harness.advance(0.3f);
+    EXPECT_EQ(calls, std::vector<std::string>{"TrialTower"});
+}
+
+} // namespace
+} // namespace qarn::quest
