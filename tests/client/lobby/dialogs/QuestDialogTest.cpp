@@ -3,6 +3,8 @@
 // answer, a new players' day, the jump to a quest's feature).
 #include "QuestAlchemyFixture.h"
 
+#include <algorithm>
+
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "animation/BinAnimationPlayer.h"
@@ -483,6 +485,37 @@ TEST_F(QuestDialogTest, AQuestThatLeadsSomewhereWithoutRewardsStillLeadsThere)
     EXPECT_TRUE(dialog->isClosing());
     harness.advance(0.3f);
     EXPECT_EQ(calls, std::vector<std::string>{"TrialTower"});
+}
+
+} // namespace
+} // namespace qarn::quest
+
+namespace qarn::quest {
+namespace {
+
+TEST_F(QuestDialogTest, MissingPicturesLeaveTheirElementsOutAndNothingElse)
+{
+    std::vector<std::string> asked;
+    QuestDialog* bare = QuestDialog::create([&asked](const std::string& path) -> cocos2d::Sprite* {
+        asked.push_back(path);
+        return nullptr;
+    });
+    ASSERT_NE(bare, nullptr);
+    scene->addChild(bare, 118);
+    EXPECT_EQ(bare->tabItem(0), nullptr);
+    EXPECT_EQ(bare->panel()->getChildByName("quest-background"), nullptr);
+    bare->present([] {});
+    harness.advance(0.3f);
+    bare->applyState(stateOf({{"d1", "daily", "ready"}, {"d2", "daily", "waiting", "Alchemy"}}));
+    ASSERT_NE(bare->card("d1"), nullptr);
+    EXPECT_EQ(bare->card("d1")->getChildByName("activity-claim-status"), nullptr);
+    bare->switchTab(kOnceTab);
+    bare->switchTab(kDailyTab);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "/assets/imgs/img8001.bin"), asked.end());
+    bare->activateQuest("d2");
+    harness.advance(0.3f);
+    EXPECT_FALSE(bare->isVisible());
+    bare->removeFromParent();
 }
 
 } // namespace
