@@ -24,10 +24,9 @@
 #include "2d/CCLabel.h"
 #include "2d/CCScene.h"
 #include "ClickOnlySounds.h"
-#include "ContentStore.h"
 #include "GameServer.h"
 #include "HeadlessAudioBackend.h"
-#include "KeyFile.h"
+#include "StandInPackage.h"
 #include "StandInServer.h"
 #include "TempDir.h"
 #include "TestPaths.h"
@@ -55,49 +54,9 @@ namespace profiletest {
 
 namespace fs = std::filesystem;
 
-struct ProfilePackage {
-    std::unique_ptr<qarn::test::StandInServer> server;
-    std::string root;
-    std::string package; // fonts/, security/, assets/core.dat
+using ProfilePackage = qarn::test::StandInPackage;
 
-    ProfilePackage()
-    {
-        qarn::threading::CocosThread::bindCurrentThread();
-        server = std::make_unique<qarn::test::StandInServer>();
-        std::string error;
-        if (!server->start(&error))
-            ADD_FAILURE() << "cannot start the stand-in: " << error;
-        root = makeTempDir("qarn-profile");
-        package = root + "package/";
-        const std::string build = qarn::test::binaryDir();
-        fs::create_directories(package + "assets");
-        fs::create_directories(package + "security");
-        fs::copy(build + "/package/fonts", package + "fonts", fs::copy_options::recursive);
-        fs::copy_file(qarn::test::StandInServer::caPath(), package + "security/cacert-20260925.pem");
-        std::ofstream(root + "network_config.json")
-            << R"({"serverBaseUrl": ")" << server->baseUrl() << R"(/", "apiReadTimeoutSeconds": 10})";
-        qarn::tools::KeyFile keys;
-        qarn::tools::ManifestSpec manifest;
-        qarn::tools::BootstrapStoreOptions options;
-        options.extraEntries = {{"network_config.json", root + "network_config.json"}};
-        if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
-            !qarn::tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, options, &manifest,
-                                              &error))
-            ADD_FAILURE() << "cannot build the shipped store: " << error;
-    }
-    ~ProfilePackage()
-    {
-        server.reset();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
-
-inline ProfilePackage& profilePackage()
-{
-    static ProfilePackage package;
-    return package;
-}
+inline ProfilePackage& profilePackage() { return qarn::test::standInPackage(); }
 
 // Passes every request on and notes which addresses went out.
 class CountingTransport : public qarn::network::GatewayTransport {
@@ -269,8 +228,8 @@ protected:
     // A fresh account, logged in, with a character; its committed profile.
     qarn::network::CharacterProfile enterWithCharacter(const std::string& characterName = "")
     {
-        static int s_serial = 0;
-        const std::string user = "pf" + std::to_string(::getpid()) + "x" + std::to_string(++s_serial);
+        const int serial = qarn::test::standInPackage().nextSerial();
+        const std::string user = "pf" + std::to_string(::getpid()) + "x" + std::to_string(serial);
         bool done = false;
         client->registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
             EXPECT_TRUE(ok) << e.code;
@@ -285,7 +244,7 @@ protected:
         EXPECT_TRUE(pump([&] { return done; }));
         done = false;
         const std::string name = characterName.empty()
-            ? "Nv" + std::to_string(::getpid() % 1000) + "x" + std::to_string(s_serial)
+            ? "Nv" + std::to_string(::getpid() % 1000) + "x" + std::to_string(serial)
             : characterName;
         client->createCharacter(client->session().accountId, name, "female", [&](bool ok, const auto&, const auto& e) {
             EXPECT_TRUE(ok) << e.code;

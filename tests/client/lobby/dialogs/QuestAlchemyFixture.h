@@ -4,6 +4,7 @@
 // counted by address. Each test logs a fresh account in and leaves nothing in flight, no fault
 // and no moved server clock behind.
 #include "../hud/HudFixture.h"
+#include "StandInPackage.h"
 
 #include <thread>
 
@@ -52,8 +53,8 @@ protected:
     // A fresh account with a character, logged in on the process client.
     qarn::network::CharacterProfile enter()
     {
-        static int s_serial = 0;
-        const std::string user = "dlg" + std::to_string(::getpid() % 100000) + "x" + std::to_string(++s_serial);
+        const int serial = qarn::test::standInPackage().nextSerial();
+        const std::string user = "dlg" + std::to_string(::getpid() % 100000) + "x" + std::to_string(serial);
         bool done = false;
         api().registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
             EXPECT_TRUE(ok) << e.code;
@@ -67,7 +68,7 @@ protected:
         });
         EXPECT_TRUE(pump([&] { return done; }));
         done = false;
-        api().createCharacter(api().session().accountId, "Nv" + std::to_string(s_serial), "female",
+        api().createCharacter(api().session().accountId, "Nv" + std::to_string(serial), "female",
                               [&](bool ok, const auto&, const auto& e) {
                                   EXPECT_TRUE(ok) << e.code;
                                   done = true;

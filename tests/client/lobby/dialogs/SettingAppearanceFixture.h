@@ -21,9 +21,8 @@
 #include "2d/CCLabel.h"
 #include "2d/CCScene.h"
 #include "ClickOnlySounds.h"
-#include "ContentStore.h"
 #include "HeadlessAudioBackend.h"
-#include "KeyFile.h"
+#include "StandInPackage.h"
 #include "StandInServer.h"
 #include "TempDir.h"
 #include "TestPaths.h"
@@ -45,49 +44,9 @@ namespace settingtest {
 
 namespace fs = std::filesystem;
 
-struct DialogPackage {
-    std::unique_ptr<qarn::test::StandInServer> server;
-    std::string root;
-    std::string package; // fonts/, security/, assets/core.dat
+using DialogPackage = qarn::test::StandInPackage;
 
-    DialogPackage()
-    {
-        qarn::threading::CocosThread::bindCurrentThread();
-        server = std::make_unique<qarn::test::StandInServer>();
-        std::string error;
-        if (!server->start(&error))
-            ADD_FAILURE() << "cannot start the stand-in: " << error;
-        root = makeTempDir("qarn-setting-dialogs");
-        package = root + "package/";
-        const std::string build = qarn::test::binaryDir();
-        fs::create_directories(package + "assets");
-        fs::create_directories(package + "security");
-        fs::copy(build + "/package/fonts", package + "fonts", fs::copy_options::recursive);
-        fs::copy_file(qarn::test::StandInServer::caPath(), package + "security/cacert-20260925.pem");
-        std::ofstream(root + "network_config.json")
-            << R"({"serverBaseUrl": ")" << server->baseUrl() << R"(/", "apiReadTimeoutSeconds": 10})";
-        qarn::tools::KeyFile keys;
-        qarn::tools::ManifestSpec manifest;
-        qarn::tools::BootstrapStoreOptions options;
-        options.extraEntries = {{"network_config.json", root + "network_config.json"}};
-        if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
-            !qarn::tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, options, &manifest,
-                                              &error))
-            ADD_FAILURE() << "cannot build the shipped store: " << error;
-    }
-    ~DialogPackage()
-    {
-        server.reset();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
-
-inline DialogPackage& dialogPackage()
-{
-    static DialogPackage package;
-    return package;
-}
+inline DialogPackage& dialogPackage() { return qarn::test::standInPackage(); }
 
 // The text of the scene's toast, or empty without one.
 inline std::string toastText(cocos2d::Node* scene)
@@ -178,8 +137,8 @@ protected:
     {
         auto& client = qarn::network::GameApiClient::instance();
         connected = true;
-        static int s_serial = 0;
-        const std::string user = "look" + std::to_string(::getpid()) + "x" + std::to_string(++s_serial);
+        const int serial = qarn::test::standInPackage().nextSerial();
+        const std::string user = "look" + std::to_string(::getpid()) + "x" + std::to_string(serial);
         bool done = false;
         client.registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
             EXPECT_TRUE(ok) << e.code;
@@ -193,7 +152,7 @@ protected:
         });
         EXPECT_TRUE(pump([&] { return done; }));
         done = false;
-        client.createCharacter(client.session().accountId, "Nv" + std::to_string(s_serial), "female",
+        client.createCharacter(client.session().accountId, "Nv" + std::to_string(serial), "female",
                                [&](bool ok, const auto&, const auto& e) {
                                    EXPECT_TRUE(ok) << e.code;
                                    done = true;
