@@ -16,6 +16,14 @@
 
 namespace lobbytest {
 
+// Frames until every closing animation of the fakes has ended (an action's first frame starts it).
+template <typename Harness>
+void runClosingAnimations(Harness& harness)
+{
+    for (int i = 0; i < 4; ++i)
+        harness.step(0.05f);
+}
+
 class FakeDialog : public cocos2d::Node, public qarn::lobby::FeatureDialog {
 public:
     static constexpr float kCloseSeconds = 0.1f;

@@ -168,7 +168,7 @@ TEST_F(LobbyTest, TheAdventureWaitsWhileThePetDialogIsShown)
     lobby->openAdventure(false, false);
     EXPECT_EQ(lobby->getChildByName(qarn::ui::GameNotification::kNodeName), nullptr);
     lobby->closePetDialog();
-    harness->step(FakeDialog::kCloseSeconds + 0.05f);
+    runClosingAnimations(*harness);
     // The pet dialog hides itself; the fake does not, so the lobby still waits.
     lobby->keptDialog(LobbyScene::Kept::Pet)->dialogNode()->setVisible(false);
     lobby->openAdventure(false, false);
