@@ -56,6 +56,9 @@ struct FeatureDialogHooks {
     std::function<void()> openBallMachine;
     std::function<void()> collect;
     std::function<void()> giftCodeRedeemed;
+    // The chat: the preview text of its newest line, and a line to send (false: it did not go out).
+    std::function<void(const std::string& preview)> latestMessage;
+    std::function<bool(const std::string& text)> sendMessage;
 };
 
 // The callbacks of one opening.

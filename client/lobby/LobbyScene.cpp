@@ -283,6 +283,7 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
     preparePetDialog();
     preparePetHandbookDialog();
     preparePetExchangeDialog();
+    prepareChatDialog();
     updateCharacterTransform(0.f);
     _worldView->updateFollowerPetTransform();
     scheduleUpdate();
@@ -829,7 +830,7 @@ void LobbyScene::buildInput()
         flags.alchemyDialogOpen = _alchemyDialogOpen;
         flags.questDialogOpen = _questDialogOpen;
         flags.socialPopupOpen = _socialPopup && _socialPopup->isOpen();
-        flags.chatDialogOpen = _chatDialogOpen;
+        flags.chatDialogOpen = keptDialogOpen(Kept::Chat);
         flags.mailDialogOpen = keptDialogOpen(Kept::Mail);
         flags.activityDialogOpen = keptDialogOpen(Kept::Activity);
         flags.duckIncubatorDialogOpen = keptDialogOpen(Kept::DuckIncubator);
@@ -906,6 +907,7 @@ void LobbyScene::wireHud()
             _playerDisplayName);
         chatHistoryChanged();
     };
+    options.openChat = [this] { openChatDialog(); };
     // The HUD's gate has passed: the key's launcher, or the HUD's notice when it has none.
     options.launchFeature = [this](const std::string& key) {
         std::function<void()> launcher = featureLauncher(key);

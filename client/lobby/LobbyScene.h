@@ -146,6 +146,7 @@ public:
         PetExchange,
         Challenge,
         Shop,
+        Chat,
         Count
     };
     static constexpr int kProfileDialogZ = 100;
@@ -182,6 +183,9 @@ public:
     qarn::lobby::FeatureDialog* preparePetHandbookDialog();
     qarn::lobby::FeatureDialog* preparePetExchangeDialog();
     qarn::lobby::FeatureDialog* prepareShopDialog();
+    qarn::lobby::FeatureDialog* prepareChatDialog();
+    void openChatDialog();
+    void closeChatDialog() { closeKept(Kept::Chat); }
     // Closers: dismiss the dialog when it is open; its closing callback does the lobby's side.
     void closeActivityDialog() { closeKept(Kept::Activity); }
     void closeMailDialog() { closeKept(Kept::Mail); }
@@ -228,7 +232,7 @@ public:
     bool alchemyDialogOpen() const { return _alchemyDialogOpen; }
     bool guardianDialogOpen() const { return _guardianDialogOpen; }
     bool questDialogOpen() const { return _questDialogOpen; }
-    bool chatDialogOpen() const { return _chatDialogOpen; }
+    bool chatDialogOpen() const { return keptDialogOpen(Kept::Chat); }
     bool lobbyShopLoading() const { return _lobbyShopLoading; }
     bool openShopWhenLoaded() const { return _openShopWhenLoaded; }
     bool ballMachineAfterDuckIncubator() const { return _ballMachineAfterDuckIncubator; }
@@ -293,7 +297,7 @@ public:
     OwnWalk ownWalk() const override;
     void restoreOwnPosition(float t) override;
     void enqueueWorldAnnouncement(const std::string& text, const std::string& playerName) override;
-    bool hasChatDialog() const override { return false; }
+    bool hasChatDialog() const override { return keptDialog(Kept::Chat) != nullptr; }
     void showChatRejected(const std::string& code, int32_t retryAfterSeconds, int32_t violationCount) override;
     // The HUD's preview shows the newest line of the chat history.
     void chatHistoryChanged() override;
@@ -440,7 +444,6 @@ private:
     bool _alchemyDialogOpen = false;
     bool _guardianDialogOpen = false;
     bool _questDialogOpen = false;
-    bool _chatDialogOpen = false;
     cocos2d::Node* _profileDialog = nullptr;
     bool _ballMachineAfterDuckIncubator = false;
     bool _duckIncubatorAfterBallMachine = false;

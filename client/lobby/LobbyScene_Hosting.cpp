@@ -8,7 +8,9 @@
 #include "core/localization/LocalizedText.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/LobbyHud.h"
+#include "lobby/zone/ChatPreview.h"
 #include "network/GameApiClient.h"
+#include "network/realtime/GameRealtimeService.h"
 #include "ui/GameNotification.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/WaitingOverlays.h"
@@ -40,6 +42,7 @@ constexpr KeptSpec kKeptSpecs[] = {
     {qarn::lobby::feature::kEquipmentForge, 115}, {qarn::lobby::feature::kPetHandbook, 115},
     {qarn::lobby::feature::kMail, 116},           {qarn::lobby::feature::kPetExchange, 116},
     {qarn::lobby::feature::kChallenge, 116},      {qarn::lobby::feature::kShop, 116},
+    {qarn::lobby::feature::kChat, 120},
 };
 static_assert(sizeof(kKeptSpecs) / sizeof(kKeptSpecs[0]) == static_cast<size_t>(LobbyScene::Kept::Count));
 
@@ -109,7 +112,7 @@ qarn::lobby::OpenDialogs LobbyScene::openDialogs() const
     setOpen(open, HostedDialog::Profile, _profileDialog != nullptr);
     setOpen(open, HostedDialog::Activity, keptDialogOpen(Kept::Activity));
     setOpen(open, HostedDialog::Mail, keptDialogOpen(Kept::Mail));
-    setOpen(open, HostedDialog::Chat, _chatDialogOpen);
+    setOpen(open, HostedDialog::Chat, keptDialogOpen(Kept::Chat));
     setOpen(open, HostedDialog::BallMachine, keptDialogOpen(Kept::BallMachine));
     setOpen(open, HostedDialog::DuckIncubator, keptDialogOpen(Kept::DuckIncubator));
     setOpen(open, HostedDialog::EquipmentForge, keptDialogOpen(Kept::EquipmentForge));
@@ -135,7 +138,7 @@ void LobbyScene::setHostedDialogOpen(HostedDialog dialog, bool open)
     case HostedDialog::Guardian: _guardianDialogOpen = open; return;
     case HostedDialog::Alchemy: _alchemyDialogOpen = open; return;
     case HostedDialog::Quest: _questDialogOpen = open; return;
-    case HostedDialog::Chat: _chatDialogOpen = open; return;
+    case HostedDialog::Chat: _kept[static_cast<size_t>(Kept::Chat)].open = open; return;
     case HostedDialog::Activity: _kept[static_cast<size_t>(Kept::Activity)].open = open; return;
     case HostedDialog::Mail: _kept[static_cast<size_t>(Kept::Mail)].open = open; return;
     case HostedDialog::BallMachine: _kept[static_cast<size_t>(Kept::BallMachine)].open = open; return;
@@ -213,6 +216,16 @@ FeatureDialogHooks LobbyScene::keptHooks(Kept kept, const std::shared_ptr<Node*>
         hooks.badgeCount = [node](int32_t n) {
             if (auto* lobby = *node ? dynamic_cast<LobbyScene*>((*node)->getParent()) : nullptr)
                 lobby->_hud->badges().setChallengeBadgeCount(n);
+        };
+        break;
+    case Kept::Chat:
+        hooks.latestMessage = onLobby([](LobbyScene& lobby, const std::string& preview) {
+            if (lobby._chatPreview)
+                lobby._chatPreview->update(preview, nullptr);
+        });
+        // Refuses empty lines and sends only while the link is in the zone.
+        hooks.sendMessage = [](const std::string& text) {
+            return qarn::network::GameRealtimeService::instance().sendChatMessage(text);
         };
         break;
     case Kept::PetFormation:
@@ -300,6 +313,16 @@ FeatureDialog* LobbyScene::preparePetHandbookDialog() { return prepareKept(Kept:
 FeatureDialog* LobbyScene::preparePetExchangeDialog() { return prepareKept(Kept::PetExchange); }
 
 FeatureDialog* LobbyScene::prepareShopDialog() { return prepareKept(Kept::Shop); }
+
+FeatureDialog* LobbyScene::prepareChatDialog() { return prepareKept(Kept::Chat); }
+
+void LobbyScene::openChatDialog()
+{
+    if (keptDialogOpen(Kept::Chat) || featureMissing(keptFeature(Kept::Chat)))
+        return;
+    stopWalking();
+    presentKept(Kept::Chat, nullptr);
+}
 
 void LobbyScene::openActivityDialog()
 {
@@ -547,6 +570,8 @@ void LobbyScene::refreshVisibleDialogsFromProfile()
     feedChild("leaderboard-dialog");
     feedKept(Kept::Activity);
     feedKept(Kept::BallMachine);
+    if (FeatureDialog* chat = keptDialog(Kept::Chat))
+        chat->setProfile(_profile);
     for (Kept kept : {Kept::DuckIncubator, Kept::EquipmentForge, Kept::Inventory, Kept::Pet, Kept::PetHandbook,
                       Kept::PetExchange, Kept::PetFormation, Kept::Mail, Kept::Shop, Kept::Challenge})
         feedKept(kept);
@@ -575,7 +600,7 @@ bool LobbyScene::actOnInput(qarn::lobby::LobbyInputAction action)
     case LobbyInputAction::CloseProfileDialog: closeProfileDialog(); return true;
     case LobbyInputAction::DismissQuestDialog:
     case LobbyInputAction::CloseLogoutConfirm:
-    case LobbyInputAction::CloseChatDialog:
+    case LobbyInputAction::CloseChatDialog: closeChatDialog(); return true;
     case LobbyInputAction::DismissInventoryOverlay:
     case LobbyInputAction::OpenLogoutConfirm: return false;
     }

@@ -6,6 +6,7 @@
 #include "2d/CCLabel.h"
 #include "FakeFeatureDialogs.h"
 #include "LobbyFixture.h"
+#include "lobby/hud/LobbyHud.h"
 #include "ui/GameNotification.h"
 
 namespace lobbytest {
@@ -296,6 +297,34 @@ TEST_F(LobbyHosting, ACreationCallbackOfADialogThatLeftTheLobbyDoesNothing)
     changed.coins = 5;
     inventory->hooks.profileUpdated(changed);
     EXPECT_EQ(lobby->profile().coins, 999);
+}
+
+TEST_F(LobbyHosting, TheChatIsReadyFromTheStartAndItsNewestLineReachesTheHudPreview)
+{
+    LobbyScene* lobby = enterWithPets(113);
+    ASSERT_NE(lobby, nullptr);
+    FakeDialog* chat = fakes->last(feature::kChat);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->getLocalZOrder(), 120);
+    EXPECT_FALSE(chat->isVisible());
+    EXPECT_TRUE(lobby->hasChatDialog());
+
+    chat->hooks.latestMessage("[Hoa] xin chao ca lang");
+    bool shown = false;
+    for (cocos2d::Label* label : lobby->hud()->chatPreviewLabels())
+        shown = shown || (label && label->getString().find("xin chao ca lang") != std::string::npos);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(chat->hooks.sendMessage("")) << "an empty line never goes out";
+
+    lobby->openChatDialog();
+    EXPECT_TRUE(lobby->chatDialogOpen());
+    EXPECT_TRUE(chat->isVisible());
+    lobby->openQuestDialog(); // the quest dialog waits for the chat
+    EXPECT_EQ(noticeText(lobby), "");
+    lobby->closeChatDialog();
+    closeAnimations();
+    EXPECT_FALSE(lobby->chatDialogOpen());
+    EXPECT_EQ(fakes->attempts[feature::kChat], 1);
 }
 
 } // namespace
