@@ -1,5 +1,6 @@
 // The lobby shop against the stand-in: its state is asked for once however often the shop is
-// tapped, the shop opens when the answer arrives, a failed answer shows its reason.
+// tapped, the shop opens when the answer arrives, a failed answer shows its reason; and the HUD's
+// icons reach the launchers through the catalogue the stand-in sends.
 #include "../../client/lobby/FakeFeatureDialogs.h"
 #include "../../client/scenes/creation/CreationFixture.h"
 
@@ -8,6 +9,8 @@
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/hud/HudFeatures.h"
+#include "lobby/hud/LobbyHud.h"
 #include "network/realtime/GameRealtimeService.h"
 
 #include <memory>
@@ -23,7 +26,8 @@ protected:
     void SetUp() override
     {
         CreationTest::SetUp();
-        fakes = std::make_unique<FakeFeatures>(std::vector<std::string>{feature::kShop});
+        fakes = std::make_unique<FakeFeatures>(
+            std::vector<std::string>{feature::kShop, feature::kLeaderboard, feature::kPetFormation});
     }
 
     void TearDown() override
@@ -146,6 +150,27 @@ TEST_F(LobbyShop, AnAnswerThatArrivesUnderACoveringSceneWaitsForTheLobbyToShowAg
     lobby->loadLobbyShop(false);
     EXPECT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::Shop));
     EXPECT_FALSE(lobby->openShopWhenLoaded());
+}
+
+TEST_F(LobbyShop, HudIconsOpenWhatTheStandInsCatalogueListsAndNothingElse)
+{
+    LobbyScene* lobby = enterLobby("hudicons");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_NE(lobby->hud(), nullptr);
+    const qarn::lobby::HudFeatureSlot* leaderboard = qarn::lobby::findHudFeatureSlot("leaderboard");
+    const qarn::lobby::HudFeatureSlot* formation = qarn::lobby::findHudFeatureSlot("pet_formation");
+    ASSERT_NE(leaderboard, nullptr);
+    ASSERT_NE(formation, nullptr);
+
+    lobby->hud()->tapFeature(*formation);
+    EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.") << "the catalogue does not list it";
+    EXPECT_EQ(fakes->last(feature::kPetFormation), nullptr);
+
+    lobby->hud()->tapFeature(*leaderboard);
+    ASSERT_NE(fakes->last(feature::kLeaderboard), nullptr);
+    EXPECT_EQ(fakes->last(feature::kLeaderboard)->getParent(), lobby);
+    EXPECT_EQ(fakes->last(feature::kLeaderboard)->getName(), "leaderboard-dialog");
+    EXPECT_EQ(fakes->last(feature::kLeaderboard)->presents, 1);
 }
 
 } // namespace
