@@ -290,8 +290,11 @@ void LobbyScene::openSevenDayEventDialog()
                            owner.scheduleOnce([lobby](float) { lobby->_hud->badges().refreshActivityBadge(); }, 0.f,
                                               kSevenDayCloseRefreshKey);
                        });
-    if (dialog)
-        *node = dialog->dialogNode();
+    if (!dialog)
+        return;
+    *node = dialog->dialogNode();
+    // An activities answer asked for before the dialog existed no longer sets its badge.
+    _hud->badges().noteSevenDayEventDialogCreated();
 }
 
 void LobbyScene::openWalletDialog()

@@ -9,6 +9,7 @@
 #include "FakeFeatureDialogs.h"
 #include "LobbyFixture.h"
 #include "lobby/hud/HudFeatures.h"
+#include "lobby/hud/LobbyHud.h"
 #include "ui/GameNotification.h"
 
 namespace lobbytest {
@@ -263,6 +264,24 @@ TEST_F(LobbyLauncher, TheAdventureMapIsPushedWithTheQuestDestination)
         harness->step(0.05f);
     EXPECT_FALSE(lobby->isRunning());
     pop();
+}
+
+TEST_F(LobbyLauncher, TheSevenDayEventSetsItsBadgeWhileItIsOnTheLobby)
+{
+    LobbyScene* lobby = enterAt(5);
+    ASSERT_NE(lobby, nullptr);
+    lobby->openSevenDayEventDialog();
+    FakeDialog* event = fakes->last(feature::kSevenDayEvent);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->getName(), "seven-day-event-dialog");
+    event->hooks.badgeCount(3);
+    EXPECT_EQ(lobby->hud()->badges().sevenDayEventBadgeCount(), 3);
+    event->dismiss();
+    runClosingAnimations(*harness);
+    EXPECT_EQ(event->getParent(), nullptr);
+    // A count from a dialog that has left the lobby changes nothing.
+    event->hooks.badgeCount(9);
+    EXPECT_EQ(lobby->hud()->badges().sevenDayEventBadgeCount(), 3);
 }
 
 struct EquipmentCase {
