@@ -525,6 +525,7 @@ void LobbyScene::handleProfileChange(const PlayerDataStore& store)
         updateCharacterTransform(0.f);
     }
     refreshFollowerPet();
+    refreshVisibleDialogsFromProfile();
     queueQuestBadgeRefresh();
     if (changed.hud)
         buildHud();
@@ -552,6 +553,7 @@ void LobbyScene::syncProfileFromSession()
     }
     _worldView->character().updateNamePresentation(_playerDisplayName);
     refreshFollowerPet();
+    refreshVisibleDialogsFromProfile();
     if (changed.hud)
         buildHud();
     else

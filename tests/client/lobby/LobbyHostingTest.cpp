@@ -283,6 +283,21 @@ TEST_F(LobbyHosting, TheProfileReachesOnlyTheOpenDialogs)
     EXPECT_EQ(handbook->profiles, handbookProfiles);
 }
 
+TEST_F(LobbyHosting, ACommittedProfileReachesTheOpenDialogs)
+{
+    LobbyScene* lobby = enterWithPets(114);
+    ASSERT_NE(lobby, nullptr);
+    lobby->openInventoryDialog();
+    FakeDialog* inventory = fakes->last(feature::kInventory);
+    ASSERT_NE(inventory, nullptr);
+    auto committed = lobby->profile();
+    committed.level = 31;
+    committed.power = 123456;
+    qarn::store::PlayerDataStore::instance().setProfile(committed);
+    EXPECT_EQ(inventory->given.level, 31);
+    EXPECT_EQ(inventory->given.power, 123456);
+}
+
 TEST_F(LobbyHosting, ACreationCallbackOfADialogThatLeftTheLobbyDoesNothing)
 {
     LobbyScene* lobby = enterWithPets(112);
