@@ -926,6 +926,7 @@ void LobbyScene::wireHud()
     _badgeReset = [this, &badges] { badges.enterForAccount(_profile.accountId); };
     _questBadgeRefresher = [&badges] { badges.refreshQuestBadge(); };
     setActionHandler(kToggleRightRailAction, [this] { _hud->toggleRightActionRail(); });
+    setActionHandler(kOpenDuckIncubatorAction, [this] { openDuckIncubatorFromItemSource(); });
     setTimerHandler(kFreeBadgeCountdown, [&badges] { badges.updateFreeActionBadges(); });
     setTimerHandler(kFreeBadgeRefresh, [&badges] { badges.refreshFreeActionBadges(); });
     setTimerHandler(kActivityBadgeRefresh, [&badges] { badges.refreshActivityBadge(); });

@@ -155,6 +155,8 @@ public:
     static constexpr int kWalletZ = 100;
     static constexpr int kLevelUpPreviewZ = 1000;
     static constexpr const char* kShopLoadingName = "lobby-shop-loading";
+    static constexpr const char* kDuckIncubatorFromItemSourceKey = "open-duck-incubator-from-item-source";
+    static constexpr float kDuckIncubatorFromItemSourceDelay = 0.24f;
     static constexpr const char* kHandbookBallMachineKey = "handbook-open-ball-machine";
     static constexpr float kHandbookBallMachineDelay = 0.16f;
     static constexpr const char* kSevenDayCloseRefreshKey = "lobby-seven-day-event-close-refresh";
@@ -200,6 +202,8 @@ public:
     void closeShopDialog() { closeKept(Kept::Shop); }
     // The handbook's collect request: the ball machine, after the pet dialog or the profile closes.
     void openBallMachineFromHandbook();
+    // An item source elsewhere asks for the duck incubator: after the pet or activity dialog closes.
+    void openDuckIncubatorFromItemSource();
     // Makes the lobby shop's state known, opening the shop when it arrives if asked to.
     void loadLobbyShop(bool openWhenLoaded);
     void closeProfileDialog();

@@ -486,6 +486,22 @@ void LobbyScene::openBallMachineFromHandbook()
     openBallMachineDialog(false);
 }
 
+void LobbyScene::openDuckIncubatorFromItemSource()
+{
+    const bool busy = keptDialogOpen(Kept::Pet) || keptDialogOpen(Kept::Activity);
+    if (keptDialogOpen(Kept::Pet))
+        closePetDialog();
+    if (keptDialogOpen(Kept::Activity))
+        closeActivityDialog();
+    if (!busy) {
+        openDuckIncubatorDialog();
+        return;
+    }
+    // The closing animations end first.
+    scheduleOnce([this](float) { openDuckIncubatorDialog(); }, kDuckIncubatorFromItemSourceDelay,
+                 kDuckIncubatorFromItemSourceKey);
+}
+
 // --- Lobby shop ---
 
 void LobbyScene::openShopDialog()

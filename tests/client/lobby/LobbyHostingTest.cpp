@@ -8,6 +8,7 @@
 #include "LobbyFixture.h"
 #include "lobby/hud/LobbyHud.h"
 #include "ui/GameNotification.h"
+#include "ui/UiActionScope.h"
 
 namespace lobbytest {
 namespace {
@@ -228,6 +229,28 @@ TEST_F(LobbyHosting, AHandbookCollectClosesThePetDialogFirstThenOpensTheBallMach
     EXPECT_TRUE(lobby->keptDialogOpen(Kept::BallMachine));
     EXPECT_FALSE(lobby->ballMachineAfterPetDialog());
     EXPECT_FALSE(lobby->duckIncubatorAfterBallMachine());
+}
+
+TEST_F(LobbyHosting, AnItemSourceOpensTheDuckIncubatorOnceThePetDialogHasClosed)
+{
+    LobbyScene* lobby = enterWithPets(115);
+    ASSERT_NE(lobby, nullptr);
+    qarn::ui::UiActionScope* scope = qarn::ui::getUiActionScope(lobby);
+    ASSERT_NE(scope, nullptr);
+    lobby->openPetDialog();
+    scope->dispatch(LobbyScene::kOpenDuckIncubatorAction, nullptr, "");
+    harness->step(0.1f);
+    harness->step(0.1f);
+    EXPECT_FALSE(lobby->keptDialogOpen(Kept::Pet));
+    EXPECT_FALSE(lobby->keptDialogOpen(Kept::DuckIncubator)) << "not before 0.24 s";
+    harness->step(0.1f);
+    harness->step(0.1f);
+    EXPECT_TRUE(lobby->keptDialogOpen(Kept::DuckIncubator));
+
+    lobby->closeDuckIncubatorDialog();
+    closeAnimations();
+    scope->dispatch(LobbyScene::kOpenDuckIncubatorAction, nullptr, "");
+    EXPECT_TRUE(lobby->keptDialogOpen(Kept::DuckIncubator)) << "at once with nothing to close";
 }
 
 TEST_F(LobbyHosting, AHandbookCollectWithNothingElseOpenOpensTheBallMachineAtOnce)
