@@ -1,11 +1,15 @@
 // The character's look: any pet template the character has ever owned lends its rig; template 0
-// gives back the character's own look.
+// gives back the character's own look. A change of look costs one transformation card.
 #include "handlers/Handler.h"
 
 #include <string>
 
+#include "game/Character.h"
+
 namespace qarn::server {
 namespace {
+
+constexpr int32_t kTransformationCard = 1054;
 
 int32_t originalArmature(Call& call)
 {
@@ -38,6 +42,20 @@ void options(Call& call, Answer& answer)
         o.AddMember("animationSpeed", pet->animationSpeed, a);
         list.PushBack(o, a);
     }
+    // The character's own look, so a transformed character can take it back.
+    const bool male = original == 1;
+    const std::string stem = male ? "nanzhujue" : "nvzhujue";
+    const auto name = call.tx().text("SELECT name FROM characters WHERE id = ?1", call.characterId());
+    JsonValue own(rapidjson::kObjectType);
+    own.AddMember("petTemplateId", 0, a);
+    own.AddMember("armatureId", original, a);
+    own.AddMember("rankId", 0, a);
+    own.AddMember("name", JsonValue(name.value_or("").c_str(), a), a);
+    own.AddMember("armatureName", JsonValue(stem.c_str(), a), a);
+    own.AddMember("assetUrl", JsonValue(("/assets/characters/" + stem + ".character.bin").c_str(), a), a);
+    own.AddMember("iconUrl", JsonValue(male ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin", a), a);
+    own.AddMember("animationSpeed", 1.25, a);
+    list.PushBack(own, a);
     answer.reply.AddMember("options", list, a);
 }
 
@@ -56,7 +74,13 @@ void change(Call& call, Answer& answer)
             throw Refusal(409, "APPEARANCE_NOT_OWNED");
         armature = pet->armatureId;
     }
-    call.tx().exec("UPDATE characters SET armature_id = ?2 WHERE id = ?1", call.characterId(), armature);
+    const auto current = call.tx().integer("SELECT armature_id FROM characters WHERE id = ?1", call.characterId());
+    // Taking the look the character already has is free; any other look takes one card
+    // (409 ITEM_QUANTITY_NOT_ENOUGH without one).
+    if (current.value_or(originalArmature(call)) != armature) {
+        call.character().removeItem(kTransformationCard, 1);
+        call.tx().exec("UPDATE characters SET armature_id = ?2 WHERE id = ?1", call.characterId(), armature);
+    }
     answer.reply.AddMember("success", true, answer.reply.GetAllocator());
     call.addCharacter(answer.reply);
 }

@@ -190,13 +190,24 @@ TEST_F(CompanionRules, TheLookOfAnOwnedPet)
     EXPECT_EQ(integer(options, "/currentArmatureId"), original);
     ASSERT_GE(integer(options, "/options/0/armatureId"), 1);
     const int64_t pet = integer(options, "/options/0/petTemplateId");
+    // The own look is on offer too, last, with the character's rig.
+    const rapidjson::SizeType last = options["options"].Size() - 1;
+    EXPECT_EQ(integer(options, ("/options/" + std::to_string(last) + "/petTemplateId").c_str()), 0);
+    EXPECT_EQ(integer(options, ("/options/" + std::to_string(last) + "/armatureId").c_str()), original);
+    EXPECT_NE(text(options, ("/options/" + std::to_string(last) + "/assetUrl").c_str()).find("/assets/characters/"),
+              std::string::npos);
+    const std::string toPet = ",\"petTemplateId\":" + std::to_string(pet);
+    EXPECT_EQ(codeOf(call("character.appearance.change", toPet)), "ITEM_QUANTITY_NOT_ENOUGH") << "no card";
+    EXPECT_EQ(call("character.appearance.change", ",\"petTemplateId\":0").status, 200) << "the look it has is free";
+    addItem(1054, 2);
     EXPECT_EQ(codeOf(call("character.appearance.change", ",\"petTemplateId\":51230")), "APPEARANCE_NOT_OWNED");
-    const GatewayAnswer changed = call("character.appearance.change", ",\"petTemplateId\":" + std::to_string(pet));
+    const GatewayAnswer changed = call("character.appearance.change", toPet);
     ASSERT_EQ(changed.status, 200) << changed.body;
     EXPECT_EQ(integer(json(changed), "/character/armatureId"), pet);
     EXPECT_NE(text(json(changed), "/character/armatureAssetUrl").find("/assets/pets/"), std::string::npos);
     const GatewayAnswer back = call("character.appearance.change", ",\"petTemplateId\":0");
     EXPECT_EQ(integer(json(back), "/character/armatureId"), original);
+    EXPECT_EQ(codeOf(call("character.appearance.change", toPet)), "ITEM_QUANTITY_NOT_ENOUGH") << "both cards spent";
 }
 
 TEST_F(CompanionRules, BoardsRankEveryCharacter)

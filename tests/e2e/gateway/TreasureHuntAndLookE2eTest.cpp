@@ -196,6 +196,7 @@ TEST_F(TreasureHuntAndLookE2e, APetOfTheCollectionLendsItsLookAndTheOwnLookComes
     EXPECT_EQ(options.originalArmatureId, 2) << "the fixture's characters are female";
     ASSERT_FALSE(options.options.empty());
     const CharacterAppearanceOption borrowed = options.options.front();
+    give(1054, 2); // one transformation card per change
 
     CharacterProfile profile;
     auto change = [&](int32_t templateId) {
