@@ -4,6 +4,7 @@
 #include "JsonUtil.h"
 #include "ServerCrypto.h"
 #include "WorkerPool.h"
+#include "game/Character.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -13,6 +14,9 @@
 
 namespace qarn::server {
 namespace {
+
+// The item a character rename costs, one per rename.
+constexpr int32_t kRenameCardTemplateId = 1053;
 
 struct Feature {
     int id;
@@ -474,16 +478,17 @@ void Gateway::registerCore()
                 }});
     addAddress({"character.profile", Access::Character, Mode::Read,
                 [](Call& call, Answer& answer) { call.writeCharacter(answer.reply, answer.reply.GetAllocator()); }});
+    // A rename spends one rename card; without one nothing changes.
     addAddress({"character.rename", Access::Character, Mode::Write, [this](Call& call, Answer& answer) {
                     const CharacterOutcome outcome =
                         _store.renameCharacter(call.tx(), call.accountId(), call.text("name"));
                     if (!outcome.ok)
                         throw Refusal(outcome.status, outcome.code);
-                    auto& a = answer.reply.GetAllocator();
-                    answer.reply.AddMember("success", true, a);
-                    rapidjson::Document character(&a);
-                    character.Parse(outcome.characterJson.c_str());
-                    answer.reply.AddMember("character", rapidjson::Value(character, a), a);
+                    if (call.character().itemCount(kRenameCardTemplateId) < 1)
+                        throw Refusal(409, "CHARACTER_RENAME_ITEM_REQUIRED").missing("Item", kRenameCardTemplateId, 1);
+                    call.character().removeItem(kRenameCardTemplateId, 1);
+                    answer.reply.AddMember("success", true, answer.reply.GetAllocator());
+                    call.addCharacter(answer.reply);
                 }});
 }
 

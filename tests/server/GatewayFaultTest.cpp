@@ -1,6 +1,8 @@
 #include "AdminControl.h"
+#include "GameServer.h"
 #include "StandInServer.h"
 #include "TestClients.h"
+#include "db/Database.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -27,6 +29,12 @@ protected:
         token = doc["accessToken"].GetString();
         gatewayCall(server.baseUrl(), "character.create",
                     "{\"accountId\":" + std::to_string(account) + ",\"name\":\"Ivy\",\"gender\":\"female\"}", token);
+        // Rename cards for the renames the faults are tried on.
+        server.server().database().write([&](server::db::Transaction& tx) {
+            return tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT id, 1053, 10, 0 "
+                           "FROM characters WHERE account_id = ?1",
+                           account);
+        });
     }
 
     HttpResult profile()

@@ -58,6 +58,22 @@ protected:
         return {doc["accountId"].GetInt64(), doc["accessToken"].GetString()};
     }
 
+    // Items straight into the account's character's bag; the number of that template it then holds.
+    int64_t giveItem(int64_t account, int32_t templateId, int64_t quantity)
+    {
+        return server.server().database().write([&](server::db::Transaction& tx) {
+            const int64_t character =
+                tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
+            if (quantity > 0)
+                tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
+                        character, templateId, quantity);
+            return tx
+                .integer("SELECT COALESCE(SUM(quantity), 0) FROM items WHERE character_id = ?1 AND template_id = ?2",
+                         character, templateId)
+                .value_or(0);
+        });
+    }
+
     StandInServer server;
 };
 
@@ -88,6 +104,7 @@ TEST_F(GatewayTest, AccountLifecycleHasTheClientsReplyShapes)
     ASSERT_EQ(profile.status, 200);
     EXPECT_EQ(profile.body, created.body);
 
+    giveItem(account, 1053, 1); // a rename card
     auto renamed =
         gatewayCall(server.baseUrl(), "character.rename",
                     "{\"accountId\":" + acct + ",\"accessToken\":\"" + token + "\",\"name\":\"Alicia\"}", token);
@@ -355,6 +372,45 @@ TEST(GatewayPlain, ServesPlainHttpAndRefusesAnUnknownCa)
     EXPECT_EQ(
         httpRequest("https://localhost:" + std::to_string(secure.port()) + "/api/web/release", HttpOptions{}).status,
         200);
+}
+
+TEST_F(GatewayTest, RenameSpendsOneRenameCard)
+{
+    registerUser("rosa");
+    auto [account, token] = login("rosa");
+    const std::string acct = std::to_string(account);
+    ASSERT_EQ(gatewayCall(server.baseUrl(), "character.create",
+                          "{\"accountId\":" + acct + ",\"name\":\"Rosa\",\"gender\":\"female\"}", token)
+                  .status,
+              200);
+    const auto rename = [&, token = token](const std::string& name) {
+        return gatewayCall(server.baseUrl(), "character.rename",
+                           "{\"accountId\":" + acct + ",\"name\":\"" + name + "\"}", token);
+    };
+    const auto nameNow = [&, token = token] {
+        auto doc =
+            parse(gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + acct + "}", token).body);
+        return std::string(doc["name"].GetString());
+    };
+
+    auto refused = rename("Rosita");
+    EXPECT_EQ(refused.status, 409);
+    EXPECT_EQ(codeOf(refused), "CHARACTER_RENAME_ITEM_REQUIRED");
+    EXPECT_EQ(nameNow(), "Rosa");
+
+    ASSERT_EQ(giveItem(account, 1053, 2), 2);
+    auto renamed = rename("Rosita");
+    ASSERT_EQ(renamed.status, 200) << renamed.body;
+    auto doc = parse(renamed.body);
+    EXPECT_STREQ(doc["character"]["name"].GetString(), "Rosita");
+    EXPECT_EQ(giveItem(account, 1053, 0), 1);
+    // A refused name spends nothing.
+    EXPECT_EQ(codeOf(rename("Rosita")), "CHARACTER_NAME_UNCHANGED");
+    EXPECT_EQ(giveItem(account, 1053, 0), 1);
+    EXPECT_EQ(rename("Rosa").status, 200);
+    EXPECT_EQ(giveItem(account, 1053, 0), 0);
+    EXPECT_EQ(codeOf(rename("Rosalie")), "CHARACTER_RENAME_ITEM_REQUIRED");
+    EXPECT_EQ(nameNow(), "Rosa");
 }
 
 } // namespace

@@ -1,6 +1,23 @@
 #include "GatewayE2eFixture.h"
 
+#include "GameServer.h"
+#include "db/Database.h"
+
 using namespace gwe2e;
+
+namespace {
+
+// Rename cards straight into the account's bag: each rename spends one.
+void giveRenameCards(int64_t account, int quantity)
+{
+    E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
+        return tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT id, 1053, ?2, 0 "
+                       "FROM characters WHERE account_id = ?1",
+                       account, quantity);
+    });
+}
+
+} // namespace
 
 TEST_F(E2eTest, RegisterLoginCreateCommitAndLogout)
 {
@@ -29,6 +46,7 @@ TEST_F(E2eTest, RegisterLoginCreateCommitAndLogout)
     harness->advance(2.5f, 0.25f);
     EXPECT_TRUE(client->timers().isScheduled(GameApiClient::kRecoveryTimerKey));
 
+    giveRenameCards(account, 1);
     bool done = false;
     client->renameCharacter(account, "Doi" + std::to_string(account),
                             [&](bool ok, const CharacterProfile& p, const ApiError& e) {
@@ -190,6 +208,7 @@ TEST_F(E2eTest, RequestIdReusedInsideTheWindowAndRefusedAfterIt)
     ASSERT_GT(account, 0);
     int64_t wall = 1800000000000;
     client->setWallClock([&] { return wall; });
+    giveRenameCards(account, 2);
     const std::string key = "rename-" + std::to_string(account);
     auto rename = [&](const std::string& name, int* status, std::string* body) {
         std::string id;
