@@ -25,6 +25,7 @@
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
 #include "features/social/ChatHistory.h"
+#include "lobby/dialogs/ProfileDialog.h"
 #include "lobby/hud/LobbyHud.h"
 #include "lobby/world/FollowerPet.h"
 #include "lobby/world/LobbyFigures.h"
@@ -211,6 +212,7 @@ LobbyScene* LobbyScene::createScene(const qarn::network::CharacterProfile& profi
 
 LobbyScene::~LobbyScene()
 {
+    *_self = nullptr;
     // Answers still on their way only let the scene go.
     if (_hud)
         _hud->badges().detach();
@@ -278,6 +280,7 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
     refreshFollowerPet();
     wireZone();
     wireHud();
+    wireProfileHub();
     buildHud();
     buildInput();
     preparePetDialog();
@@ -526,6 +529,9 @@ void LobbyScene::handleProfileChange(const PlayerDataStore& store)
     }
     refreshFollowerPet();
     refreshVisibleDialogsFromProfile();
+    // A new look chosen from the profile hub closes the hub.
+    if (changed.character)
+        closeProfileDialog();
     queueQuestBadgeRefresh();
     if (changed.hud)
         buildHud();
@@ -844,7 +850,9 @@ void LobbyScene::buildInput()
         flags.petDialogOpen = keptDialogOpen(Kept::Pet);
         flags.petFormationDialogOpen = keptDialogOpen(Kept::PetFormation);
         flags.shopDialogOpen = keptDialogOpen(Kept::Shop);
-        flags.profileDialog = _profileDialog != nullptr;
+        flags.profileDialog = profileDialog() != nullptr;
+        flags.logoutConfirm = _profileHub && _profileHub->logoutConfirm();
+        flags.logoutInProgress = _profileHub && _profileHub->logoutInProgress();
         return flags;
     };
     hooks.act = [this](qarn::lobby::LobbyInputAction action) { return actOnInput(action); };
@@ -910,6 +918,7 @@ void LobbyScene::wireHud()
         chatHistoryChanged();
     };
     options.openChat = [this] { openChatDialog(); };
+    options.openProfile = [this] { openProfileDialog(); };
     // The HUD's gate has passed: the key's launcher, or the HUD's notice when it has none.
     options.launchFeature = [this](const std::string& key) {
         std::function<void()> launcher = featureLauncher(key);

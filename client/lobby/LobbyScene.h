@@ -44,6 +44,15 @@ class PlayerDataStore;
 
 namespace qarn::lobby {
 class LobbyHud;
+class ProfileDialog;
+} // namespace qarn::lobby
+
+namespace qarn::quest {
+class QuestDialog;
+}
+
+namespace qarn::gameplay::setting {
+class SettingDialog;
 }
 
 class LobbyScene : public cocos2d::Scene, public qarn::lobby::LobbyHudHost, public qarn::lobby::zone::LobbyZoneHost {
@@ -150,6 +159,8 @@ public:
         Count
     };
     static constexpr int kProfileDialogZ = 100;
+    static constexpr int kQuestDialogZ = 117;
+    static constexpr int kSettingDialogZ = 300; // above the profile hub it is opened from
     static constexpr int kPerOpeningDialogZ = 118;
     static constexpr int kTreasureHuntZ = 150;
     static constexpr int kWalletZ = 100;
@@ -206,7 +217,11 @@ public:
     void openDuckIncubatorFromItemSource();
     // Makes the lobby shop's state known, opening the shop when it arrives if asked to.
     void loadLobbyShop(bool openWhenLoaded);
+    void openProfileDialog();
     void closeProfileDialog();
+    // The settings dialog over the profile hub; `onChanged` runs after each slider change.
+    void openSettingDialog(std::function<void()> onChanged);
+    void closeSettingDialog();
     // Hands the lobby's profile to every open dialog.
     void refreshVisibleDialogsFromProfile();
 
@@ -242,7 +257,11 @@ public:
     bool ballMachineAfterDuckIncubator() const { return _ballMachineAfterDuckIncubator; }
     bool duckIncubatorAfterBallMachine() const { return _duckIncubatorAfterBallMachine; }
     bool ballMachineAfterPetDialog() const { return _ballMachineAfterPetDialog; }
-    cocos2d::Node* profileDialog() const { return _profileDialog; }
+    // The profile hub's root while it is open, else null.
+    cocos2d::Node* profileDialog() const;
+    qarn::lobby::ProfileDialog* profileHub() const { return _profileHub.get(); }
+    qarn::quest::QuestDialog* questDialog() const { return _questDialog; }
+    qarn::gameplay::setting::SettingDialog* settingDialog() const { return _settingDialog; }
     // The dialog of another feature counts as open (those this scene does not host itself).
     void setHostedDialogOpen(qarn::lobby::HostedDialog dialog, bool open);
     // The lobby of a dialog: its parent when that is a running lobby, else null.
@@ -373,6 +392,7 @@ private:
     void buildInput();
     void wireZone();
     void wireHud();
+    void wireProfileHub();
     void walkFrame(float step);
     void scheduleEntryTimers();
     void unscheduleEntryTimers();
@@ -448,7 +468,12 @@ private:
     bool _alchemyDialogOpen = false;
     bool _guardianDialogOpen = false;
     bool _questDialogOpen = false;
-    cocos2d::Node* _profileDialog = nullptr;
+    std::unique_ptr<qarn::lobby::ProfileDialog> _profileHub;
+    qarn::quest::QuestDialog* _questDialog = nullptr;
+    // Only while it is on the scene: its closed callback clears it however it closes.
+    qarn::gameplay::setting::SettingDialog* _settingDialog = nullptr;
+    // Callbacks that must reach this scene, and only while it lives, hold this weakly.
+    std::shared_ptr<LobbyScene*> _self = std::make_shared<LobbyScene*>(this);
     bool _ballMachineAfterDuckIncubator = false;
     bool _duckIncubatorAfterBallMachine = false;
     bool _ballMachineAfterPetDialog = false;

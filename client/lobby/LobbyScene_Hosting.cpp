@@ -7,12 +7,17 @@
 #include "core/SafeRef.h"
 #include "core/localization/LocalizedText.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/dialogs/AppearanceDialog.h"
+#include "lobby/dialogs/ProfileDialog.h"
+#include "lobby/dialogs/QuestDialog.h"
+#include "lobby/dialogs/SettingDialog.h"
 #include "lobby/hud/LobbyHud.h"
 #include "lobby/zone/ChatPreview.h"
 #include "network/GameApiClient.h"
 #include "network/realtime/GameRealtimeService.h"
 #include "ui/GameNotification.h"
 #include "ui/PowerChangeNotification.h"
+#include "ui/UILayout.h"
 #include "ui/WaitingOverlays.h"
 
 using cocos2d::Node;
@@ -28,6 +33,7 @@ namespace {
 
 constexpr int kNoPetsText = 310;
 constexpr int kFeaturePendingText = 311;
+constexpr int kDefaultPlayerNameText = 312;
 
 struct KeptSpec {
     const char* feature;
@@ -109,7 +115,7 @@ qarn::lobby::OpenDialogs LobbyScene::openDialogs() const
     setOpen(open, HostedDialog::Guardian, _guardianDialogOpen);
     setOpen(open, HostedDialog::Alchemy, _alchemyDialogOpen);
     setOpen(open, HostedDialog::Quest, _questDialogOpen);
-    setOpen(open, HostedDialog::Profile, _profileDialog != nullptr);
+    setOpen(open, HostedDialog::Profile, profileDialog() != nullptr);
     setOpen(open, HostedDialog::Activity, keptDialogOpen(Kept::Activity));
     setOpen(open, HostedDialog::Mail, keptDialogOpen(Kept::Mail));
     setOpen(open, HostedDialog::Chat, keptDialogOpen(Kept::Chat));
@@ -477,7 +483,7 @@ void LobbyScene::openBallMachineFromHandbook()
         closePetDialog();
         return;
     }
-    if (_profileDialog) {
+    if (profileDialog()) {
         closeProfileDialog();
         scheduleOnce([this](float) { openBallMachineDialog(false); }, kHandbookBallMachineDelay,
                      kHandbookBallMachineKey);
@@ -585,6 +591,8 @@ void LobbyScene::refreshVisibleDialogsFromProfile()
     feedChild("arena-dialog");
     feedChild("leaderboard-dialog");
     feedKept(Kept::Activity);
+    if (_questDialog && _questDialogOpen)
+        _questDialog->setProfile(_profile);
     feedKept(Kept::BallMachine);
     if (FeatureDialog* chat = keptDialog(Kept::Chat))
         chat->setProfile(_profile);
@@ -615,19 +623,96 @@ bool LobbyScene::actOnInput(qarn::lobby::LobbyInputAction action)
     case LobbyInputAction::CloseShopDialog: closeShopDialog(); return true;
     case LobbyInputAction::CloseProfileDialog: closeProfileDialog(); return true;
     case LobbyInputAction::DismissQuestDialog:
+        if (_questDialog && _questDialogOpen)
+            _questDialog->dismiss();
+        return true;
     case LobbyInputAction::CloseLogoutConfirm:
+        if (_profileHub)
+            _profileHub->closeLogoutConfirm();
+        return true;
+    case LobbyInputAction::OpenLogoutConfirm:
+        if (_profileHub)
+            _profileHub->openLogoutConfirm();
+        return true;
     case LobbyInputAction::CloseChatDialog: closeChatDialog(); return true;
-    case LobbyInputAction::DismissInventoryOverlay:
-    case LobbyInputAction::OpenLogoutConfirm: return false;
+    case LobbyInputAction::DismissInventoryOverlay: return false;
     }
     return false;
 }
 
+// --- Profile hub and settings ---
+
+void LobbyScene::wireProfileHub()
+{
+    qarn::lobby::ProfileDialog::Options options;
+    options.scene = this;
+    options.profile = [this] { return &_profile; };
+    options.displayName = [this] { return _playerDisplayName; };
+    options.otherDialogOpen = [this] {
+        for (Kept kept :
+             {Kept::Activity, Kept::Chat, Kept::Mail, Kept::BallMachine, Kept::DuckIncubator, Kept::EquipmentForge,
+              Kept::PetHandbook, Kept::Inventory, Kept::Pet, Kept::PetFormation, Kept::Shop, Kept::Challenge})
+            if (keptDialogOpen(kept))
+                return true;
+        return false;
+    };
+    options.closeSocialPopup = [this] { closeSocialPopup(); };
+    options.actionScope = _actionScope;
+    options.otherPlayersHidden = [this] { return _otherPlayersHidden; };
+    options.setOtherPlayersHidden = [this](bool hidden, bool notify) { setOtherPlayersHidden(hidden, notify); };
+    options.openSettingDialog = [this](std::function<void()> onChanged) { openSettingDialog(std::move(onChanged)); };
+    options.closeSettingDialog = [this] { closeSettingDialog(); };
+    options.openPetHandbook = [this] { openPetHandbookDialog(); };
+    options.createAppearanceDialog = [this]() -> qarn::ui::BaseDialog* {
+        return qarn::character::CharacterTransformationDialog::create(_profile);
+    };
+    options.renamed = [this](const CharacterProfile& renamed) {
+        _profile = renamed;
+        _playerDisplayName = renamed.name.empty() ? qarn::localization::localVi[kDefaultPlayerNameText] : renamed.name;
+        refreshVisibleDialogsFromProfile();
+        _worldView->character().updateNamePresentation(_playerDisplayName);
+        refreshHudProfileValues();
+    };
+    _profileHub = std::make_unique<qarn::lobby::ProfileDialog>(std::move(options));
+}
+
+Node* LobbyScene::profileDialog() const { return _profileHub ? _profileHub->profileDialog() : nullptr; }
+
+void LobbyScene::openProfileDialog()
+{
+    if (_profileHub)
+        _profileHub->openProfileDialog();
+}
+
 void LobbyScene::closeProfileDialog()
 {
-    if (!_profileDialog)
+    if (_profileHub)
+        _profileHub->closeProfileDialog(nullptr);
+}
+
+void LobbyScene::openSettingDialog(std::function<void()> onChanged)
+{
+    if (_settingDialog)
         return;
-    Node* dialog = _profileDialog;
-    _profileDialog = nullptr;
-    dialog->removeFromParent();
+    auto* dialog = qarn::gameplay::setting::SettingDialog::create(std::move(onChanged));
+    if (!dialog)
+        return;
+    const std::weak_ptr<LobbyScene*> self = _self;
+    // However it closes (its own button, a tap outside, the hub), the reference goes with it.
+    dialog->setClosedCallback([self](qarn::gameplay::setting::SettingDialog* closed) {
+        const std::shared_ptr<LobbyScene*> lobby = self.lock();
+        if (lobby && *lobby && (*lobby)->_settingDialog == closed)
+            (*lobby)->_settingDialog = nullptr;
+    });
+    _settingDialog = dialog;
+    addChild(dialog, kSettingDialogZ);
+}
+
+void LobbyScene::closeSettingDialog()
+{
+    if (!_settingDialog)
+        return;
+    qarn::gameplay::setting::SettingDialog* dialog = _settingDialog;
+    _settingDialog = nullptr;
+    dialog->dismiss();
 }

@@ -14,9 +14,12 @@
 #include "core/audio/AudioService.h"
 #include "core/localization/LocalizedText.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/QuestDialog.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/LobbyHud.h"
 #include "ui/CharacterLevelUpPreview.h"
+#include "ui/WaitingOverlays.h"
 
 using cocos2d::Node;
 using qarn::lobby::FeatureDialog;
@@ -414,7 +417,40 @@ void LobbyScene::openQuestDialog()
     closeSocialPopup();
     if (launcherBusy(Launcher::Quest))
         return;
-    showNotice(pendingText());
+    if (!_questDialog) {
+        qarn::quest::QuestDialog* dialog = qarn::quest::QuestDialog::create(nullptr);
+        if (!dialog)
+            return;
+        dialog->setVisible(false);
+        addChild(dialog, kQuestDialogZ);
+        qarn::ui::setNodeTreeRuntimeActive(dialog, false);
+        _questDialog = dialog;
+    }
+    Node* node = _questDialog;
+    _questDialogOpen = true;
+    stopWalking();
+    qarn::ui::setNodeTreeRuntimeActive(node, true);
+    _questDialog->setProfile(_profile);
+    _questDialog->setAccountId(_profile.accountId);
+    // Set again at every opening, replacing the previous ones.
+    _questDialog->setStateCallback([node](const qarn::network::QuestState& state) {
+        if (LobbyScene* lobby = runningLobbyFor(node))
+            lobby->_hud->badges().applyQuestStateFromDialog(state);
+    });
+    // Runs after the closing callback: the quest dialog already counts as closed for the router.
+    _questDialog->setContinueCallback([node](const std::string& action, const std::string& params) {
+        if (LobbyScene* lobby = runningLobbyFor(node))
+            lobby->continueQuest(action, params);
+    });
+    _questDialog->present([node] {
+        auto* lobby = dynamic_cast<LobbyScene*>(node->getParent());
+        if (!lobby)
+            return;
+        lobby->_questDialogOpen = false;
+        qarn::ui::setNodeTreeRuntimeActive(node, false);
+        if (lobby->isRunning())
+            lobby->_hud->badges().refreshQuestBadge();
+    });
 }
 
 void LobbyScene::openAlchemyDialog()
@@ -424,5 +460,26 @@ void LobbyScene::openAlchemyDialog()
         return;
     if (!accessOf("alchemy", _profile.level, 14).canOpen())
         return;
-    showNotice(pendingText());
+    stopWalking();
+    const int64_t account = _profile.accountId;
+    const std::weak_ptr<LobbyScene*> opener = _self;
+    auto* dialog = qarn::alchemy::AlchemyDialog::create(
+        account,
+        [opener] {
+            const std::shared_ptr<LobbyScene*> lobby = opener.lock();
+            if (!lobby || !*lobby)
+                return;
+            (*lobby)->_alchemyDialogOpen = false;
+            (*lobby)->_hud->badges().refreshQuestBadge();
+        },
+        [account] {
+            auto* lobby = dynamic_cast<LobbyScene*>(cocos2d::Director::getInstance()->getRunningScene());
+            if (lobby && lobby->_profile.accountId == account)
+                lobby->_hud->badges().refreshQuestBadge();
+        });
+    if (!dialog)
+        return;
+    _alchemyDialogOpen = true;
+    dialog->setName(kAlchemyDialogName);
+    addChild(dialog, kPerOpeningDialogZ);
 }

@@ -94,8 +94,12 @@ protected:
     {
         const ssize_t children = lobby.getChildrenCount();
         const int presents = fakes->presents();
+        // Launchers that take the screen stop the walk: a dialog that cannot be drawn here still shows it.
+        auto& walk = lobby.worldView().world().walk();
+        walk.target = walk.position + 0.25f;
         row.launch(lobby);
-        const bool acted = lobby.getChildrenCount() > children || fakes->presents() > presents;
+        const bool acted =
+            lobby.getChildrenCount() > children || fakes->presents() > presents || walk.target == walk.position;
         settle(lobby);
         return acted;
     }
@@ -105,6 +109,7 @@ protected:
     {
         for (HostedDialog column : kColumns)
             lobby.setHostedDialogOpen(column, false);
+        lobby.closeProfileDialog();
         for (auto& entry : fakes->made)
             for (FakeDialog* dialog : entry.second) {
                 dialog->showing = false;
@@ -135,9 +140,12 @@ TEST_P(LobbyBusyGuard, RefusesSilentlyWhileAListedDialogIsOpenOrAListedChildIsPr
     ASSERT_TRUE(acts(*lobby, row)) << row.launcher << " does nothing while nothing is open";
 
     for (size_t c = 0; c < std::size(kColumns); ++c) {
-        if (kColumns[c] == HostedDialog::Profile)
-            continue; // the profile dialog is its own dialog: covered where it is hosted
-        lobby->setHostedDialogOpen(kColumns[c], true);
+        if (kColumns[c] == HostedDialog::Profile) {
+            lobby->openProfileDialog();
+            ASSERT_NE(lobby->profileDialog(), nullptr);
+        } else {
+            lobby->setHostedDialogOpen(kColumns[c], true);
+        }
         const bool refused = !acts(*lobby, row);
         EXPECT_EQ(refused, row.refusedBy[c] == 'x') << row.launcher << " with column " << c << " open";
     }

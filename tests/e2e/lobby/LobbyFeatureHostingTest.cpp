@@ -8,10 +8,15 @@
 #include "FaultTable.h"
 #include "GameServer.h"
 #include "StandInServer.h"
+#include "core/ServerCatalogStorage.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/QuestDialog.h"
+#include "lobby/dialogs/SettingDialog.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/LobbyHud.h"
 #include "network/realtime/GameRealtimeService.h"
+#include "ui/UILayout.h"
 
 #include <memory>
 
@@ -171,6 +176,120 @@ TEST_F(LobbyShop, HudIconsOpenWhatTheStandInsCatalogueListsAndNothingElse)
     EXPECT_EQ(fakes->last(feature::kLeaderboard)->getParent(), lobby);
     EXPECT_EQ(fakes->last(feature::kLeaderboard)->getName(), "leaderboard-dialog");
     EXPECT_EQ(fakes->last(feature::kLeaderboard)->presents, 1);
+}
+
+// The catalogue the lobby reads, replaced by one that opens the alchemy at level 1.
+void openAlchemyInCatalogue()
+{
+    qarn::server::ServerCatalogCache catalog;
+    catalog.schemaVersion = 1;
+    catalog.catalogVersion = 99;
+    catalog.hash = "alchemy-open";
+    catalog.serverBaseUrl = "http://127.0.0.1:1";
+    catalog.catalogJson =
+        R"({"features":[{"legacyFunctionId":14,"key":"alchemy","unlockLevel":1,"implemented":true,"enabled":true}]})";
+    ASSERT_TRUE(qarn::server::ServerCatalogStorage::instance().save(catalog));
+}
+
+TEST_F(LobbyShop, TheQuestDialogIsKeptAt117AndItsGuardIsOneDirectional)
+{
+    LobbyScene* lobby = enterLobby("questhost");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return client().session().hasLobbyShop; }));
+    lobby->openQuestDialog();
+    qarn::quest::QuestDialog* quest = lobby->questDialog();
+    ASSERT_NE(quest, nullptr);
+    EXPECT_TRUE(lobby->questDialogOpen());
+    EXPECT_EQ(quest->getParent(), lobby);
+    EXPECT_EQ(quest->getLocalZOrder(), 117);
+    // The shop opens over the quest dialog; the quest dialog never over the shop.
+    lobby->openShopDialog();
+    EXPECT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::Shop));
+    lobby->closeShopDialog();
+    lobby->openQuestDialog();
+    quest->dismiss();
+    ASSERT_TRUE(stepUntil([&] { return !lobby->questDialogOpen() && !lobby->keptDialogOpen(LobbyScene::Kept::Shop); }));
+    lobby->openShopDialog();
+    ASSERT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::Shop));
+    lobby->openQuestDialog();
+    EXPECT_FALSE(lobby->questDialogOpen());
+    EXPECT_EQ(lobby->questDialog(), quest) << "built once";
+}
+
+TEST_F(LobbyShop, TheAlchemyDialogIsMadeForEachOpeningAndBlocksTheQuestsUntilItCloses)
+{
+    LobbyScene* lobby = enterLobby("alchemyhost");
+    ASSERT_NE(lobby, nullptr);
+    lobby->openAlchemyDialog();
+    EXPECT_EQ(lobby->getChildByName("alchemy-dialog"), nullptr) << "closed by the stand-in's catalogue";
+    openAlchemyInCatalogue();
+    lobby->openAlchemyDialog();
+    cocos2d::Node* alchemy = lobby->getChildByName("alchemy-dialog");
+    ASSERT_NE(alchemy, nullptr);
+    EXPECT_EQ(alchemy->getLocalZOrder(), 118);
+    EXPECT_TRUE(lobby->alchemyDialogOpen());
+    lobby->openQuestDialog();
+    EXPECT_FALSE(lobby->questDialogOpen());
+    lobby->openAlchemyDialog();
+    EXPECT_EQ(lobby->getChildByName("alchemy-dialog"), alchemy) << "one at a time";
+    static_cast<qarn::alchemy::AlchemyDialog*>(alchemy)->dismiss();
+    EXPECT_FALSE(lobby->alchemyDialogOpen());
+    EXPECT_EQ(lobby->getChildByName("alchemy-dialog"), nullptr);
+    lobby->openQuestDialog();
+    EXPECT_TRUE(lobby->questDialogOpen());
+}
+
+TEST_F(LobbyShop, TheSettingsDialogThatClosesItselfLeavesNoReferenceBehind)
+{
+    LobbyScene* lobby = enterLobby("settinghost");
+    ASSERT_NE(lobby, nullptr);
+    lobby->openProfileDialog();
+    ASSERT_NE(lobby->profileDialog(), nullptr);
+    int changes = 0;
+    lobby->openSettingDialog([&] { ++changes; });
+    qarn::gameplay::setting::SettingDialog* first = lobby->settingDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getParent(), lobby);
+    EXPECT_GT(first->getLocalZOrder(), lobby->profileDialog()->getLocalZOrder());
+    lobby->openSettingDialog(nullptr);
+    EXPECT_EQ(lobby->settingDialog(), first) << "one at a time";
+
+    // Its own close button.
+    first->dismiss();
+    ASSERT_TRUE(stepUntil([&] { return lobby->settingDialog() == nullptr; }, 120));
+    lobby->closeProfileDialog();
+    for (int i = 0; i < 30; ++i)
+        harness->step(1.0f / 60.0f);
+    EXPECT_EQ(lobby->profileDialog(), nullptr);
+
+    // The next request opens a new one, and the hub's closing takes it along.
+    lobby->openProfileDialog();
+    lobby->openSettingDialog(nullptr);
+    ASSERT_NE(lobby->settingDialog(), nullptr);
+    lobby->closeProfileDialog();
+    EXPECT_EQ(lobby->settingDialog(), nullptr);
+    lobby->closeSettingDialog();
+}
+
+TEST_F(LobbyShop, AHandbookCollectWhileTheProfileIsOpenClosesItThenOpensTheBallMachine)
+{
+    LobbyScene* lobby = enterLobby("profilehandbook");
+    ASSERT_NE(lobby, nullptr);
+    lobby->openProfileDialog();
+    ASSERT_NE(lobby->profileDialog(), nullptr);
+    lobby->openShopDialog();
+    EXPECT_FALSE(lobby->keptDialogOpen(LobbyScene::Kept::Shop)) << "the profile blocks the shop";
+    // The hub's collection button opens the handbook over it.
+    lobby->openPetHandbookDialog();
+    ASSERT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::PetHandbook));
+    lobby->closePetHandbookDialog();
+    lobbytest::runClosingAnimations(*harness);
+    fakes->last(feature::kPetHandbook)->hooks.collect();
+    EXPECT_EQ(lobby->profileDialog(), nullptr);
+    EXPECT_FALSE(lobby->keptDialogOpen(LobbyScene::Kept::BallMachine)) << "not before 0.16 s";
+    harness->step(0.1f);
+    harness->step(0.1f);
+    EXPECT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::BallMachine));
 }
 
 } // namespace
