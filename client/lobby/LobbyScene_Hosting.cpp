@@ -35,13 +35,13 @@ constexpr int kNoPetsText = 310;
 constexpr int kFeaturePendingText = 311;
 constexpr int kDefaultPlayerNameText = 312;
 
-struct KeptSpec {
+struct KeptEntry {
     const char* feature;
     int z;
 };
 
 // By LobbyScene::Kept.
-constexpr KeptSpec kKeptSpecs[] = {
+constexpr KeptEntry kKeptEntrys[] = {
     {qarn::lobby::feature::kInventory, 110},      {qarn::lobby::feature::kPets, 111},
     {qarn::lobby::feature::kPetFormation, 111},   {qarn::lobby::feature::kBallMachine, 112},
     {qarn::lobby::feature::kDuckIncubator, 114},  {qarn::lobby::feature::kActivities, 115},
@@ -50,9 +50,9 @@ constexpr KeptSpec kKeptSpecs[] = {
     {qarn::lobby::feature::kChallenge, 116},      {qarn::lobby::feature::kShop, 116},
     {qarn::lobby::feature::kChat, 120},
 };
-static_assert(sizeof(kKeptSpecs) / sizeof(kKeptSpecs[0]) == static_cast<size_t>(LobbyScene::Kept::Count));
+static_assert(sizeof(kKeptEntrys) / sizeof(kKeptEntrys[0]) == static_cast<size_t>(LobbyScene::Kept::Count));
 
-const KeptSpec& specOf(LobbyScene::Kept kept) { return kKeptSpecs[static_cast<size_t>(kept)]; }
+const KeptEntry& entryOf(LobbyScene::Kept kept) { return kKeptEntrys[static_cast<size_t>(kept)]; }
 
 void setDialogActive(FeatureDialog* dialog, bool active)
 {
@@ -63,9 +63,9 @@ void setDialogActive(FeatureDialog* dialog, bool active)
 
 } // namespace
 
-int LobbyScene::keptZOrder(Kept kept) { return specOf(kept).z; }
+int LobbyScene::keptZOrder(Kept kept) { return entryOf(kept).z; }
 
-const char* LobbyScene::keptFeature(Kept kept) { return specOf(kept).feature; }
+const char* LobbyScene::keptFeature(Kept kept) { return entryOf(kept).feature; }
 
 LobbyScene* LobbyScene::runningLobbyFor(Node* dialog)
 {
@@ -256,12 +256,12 @@ FeatureDialog* LobbyScene::prepareKept(Kept kept)
     context.hooks = keptHooks(kept, node);
     if (kept == Kept::Shop)
         context.shopState = &session.lobbyShop;
-    FeatureDialog* dialog = FeatureDialogRegistry::instance().createDialog(specOf(kept).feature, context);
+    FeatureDialog* dialog = FeatureDialogRegistry::instance().createDialog(entryOf(kept).feature, context);
     if (!dialog || !dialog->dialogNode())
         return nullptr;
     *node = dialog->dialogNode();
     (*node)->setVisible(false);
-    addChild(*node, specOf(kept).z);
+    addChild(*node, entryOf(kept).z);
     if (dialog->pausesItself())
         dialog->setRuntimeActive(false);
     else
