@@ -10,6 +10,7 @@
 #include "StandInServer.h"
 #include "core/ServerCatalogStorage.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/dialogs/AlchemyDialog.h"
 #include "lobby/dialogs/QuestDialog.h"
 #include "lobby/dialogs/SettingDialog.h"
 #include "lobby/hud/HudFeatures.h"
@@ -216,22 +217,28 @@ TEST_F(LobbyShop, TheQuestDialogIsKeptAt117AndItsGuardIsOneDirectional)
     EXPECT_EQ(lobby->questDialog(), quest) << "built once";
 }
 
-TEST_F(LobbyShop, TheAlchemyRefusesSilentlyWhenClosedOrWhenItsPicturesAreMissing)
+TEST_F(LobbyShop, TheAlchemyDialogIsMadeForEachOpeningAndBlocksTheQuestsUntilItCloses)
 {
     LobbyScene* lobby = enterLobby("alchhost");
     ASSERT_NE(lobby, nullptr);
     const ssize_t children = lobby->getChildrenCount();
     lobby->openAlchemyDialog();
-    EXPECT_EQ(lobby->getChildrenCount(), children) << "closed by the stand-in's catalogue";
+    EXPECT_EQ(lobby->getChildrenCount(), children) << "closed by the stand-in's catalogue, silently";
     openAlchemyInCatalogue();
-    ASSERT_TRUE(qarn::server::ServerCatalogStorage::instance().featureAccess("alchemy", 1, 14, true, true).canOpen());
-    // This package carries no alchemy pictures: the dialog cannot be made and the lobby stays as it was.
     lobby->openAlchemyDialog();
-    EXPECT_EQ(lobby->getChildByName("alchemy-dialog"), nullptr);
-    EXPECT_FALSE(lobby->alchemyDialogOpen());
-    EXPECT_EQ(toastText(), "");
+    auto* alchemy = dynamic_cast<qarn::alchemy::AlchemyDialog*>(lobby->getChildByName("alchemy-dialog"));
+    ASSERT_NE(alchemy, nullptr);
+    EXPECT_EQ(alchemy->getLocalZOrder(), 118);
+    EXPECT_TRUE(lobby->alchemyDialogOpen());
     lobby->openQuestDialog();
-    EXPECT_TRUE(lobby->questDialogOpen()) << "nothing left blocking";
+    EXPECT_FALSE(lobby->questDialogOpen());
+    lobby->openAlchemyDialog();
+    EXPECT_EQ(lobby->getChildByName("alchemy-dialog"), alchemy) << "one at a time";
+    alchemy->dismiss();
+    EXPECT_FALSE(lobby->alchemyDialogOpen());
+    EXPECT_EQ(lobby->getChildByName("alchemy-dialog"), nullptr);
+    lobby->openQuestDialog();
+    EXPECT_TRUE(lobby->questDialogOpen());
 }
 
 TEST_F(LobbyShop, TheSettingsDialogThatClosesItselfLeavesNoReferenceBehind)
