@@ -1,0 +1,297 @@
+// The lobby shop against the stand-in: its state is asked for once however often the shop is
+// tapped, the shop opens when the answer arrives, a failed answer shows its reason; and the HUD's
+// icons reach the launchers through the catalogue the stand-in sends.
+#include "../../client/lobby/FakeFeatureDialogs.h"
+#include "../../client/scenes/creation/CreationFixture.h"
+
+#include "AdminControl.h"
+#include "FaultTable.h"
+#include "GameServer.h"
+#include "StandInServer.h"
+#include "core/ServerCatalogStorage.h"
+#include "lobby/LobbyScene.h"
+#include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/QuestDialog.h"
+#include "lobby/dialogs/SettingDialog.h"
+#include "lobby/hud/HudFeatures.h"
+#include "lobby/hud/LobbyHud.h"
+#include "network/realtime/GameRealtimeService.h"
+#include "ui/UILayout.h"
+
+#include <memory>
+
+namespace {
+
+using creationtest::CreationTest;
+using lobbytest::FakeFeatures;
+namespace feature = qarn::lobby::feature;
+
+class LobbyShop : public CreationTest {
+protected:
+    void SetUp() override
+    {
+        CreationTest::SetUp();
+        fakes = std::make_unique<FakeFeatures>(std::vector<std::string>{feature::kShop, feature::kLeaderboard,
+                                                                        feature::kPetFormation, feature::kBallMachine,
+                                                                        feature::kPetHandbook});
+    }
+
+    void TearDown() override
+    {
+        admin().clearFaults();
+        admin().releaseHeld();
+        fakes.reset();
+        qarn::network::GameRealtimeService::instance().leaveZone();
+        CreationTest::TearDown();
+    }
+
+    static qarn::server::AdminControl& admin() { return hometest::HomeEnvironment::server()->admin(); }
+
+    LobbyScene* enterLobby(const std::string& user)
+    {
+        const int64_t id = loggedIn(user);
+        EXPECT_TRUE(
+            hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "male").ok);
+        bool done = false;
+        qarn::network::CharacterProfile profile;
+        client().login(user, "matkhau!9",
+                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
+                           done = true;
+                           EXPECT_TRUE(ok);
+                           profile = result.profile;
+                       });
+        EXPECT_TRUE(pump([&] { return done; }));
+        LobbyScene* lobby = LobbyScene::createScene(profile);
+        EXPECT_NE(lobby, nullptr);
+        if (!lobby)
+            return nullptr;
+        harness->runScene(lobby);
+        harness->step();
+        current = lobby;
+        return lobby;
+    }
+
+    std::unique_ptr<FakeFeatures> fakes;
+};
+
+TEST_F(LobbyShop, DoubleTapsBeforeTheStateIsKnownSendOneRequestAndOpenTheShopOnce)
+{
+    qarn::server::GatewayFault hold;
+    hold.hold = true;
+    admin().setGatewayFault("shop.state", hold);
+    LobbyScene* lobby = enterLobby("shopdouble");
+    ASSERT_NE(lobby, nullptr);
+    // The lobby warms the cache as it starts; that request is the one the taps wait for.
+    ASSERT_TRUE(stepUntil([] { return admin().heldCount("shop.state") == 1; }));
+    EXPECT_TRUE(lobby->lobbyShopLoading());
+    lobby->openShopDialog();
+    EXPECT_NE(lobby->getChildByName(LobbyScene::kShopLoadingName), nullptr);
+    lobby->openShopDialog();
+    lobby->launchFeature("shop", "Tiệm", 1, true);
+    for (int i = 0; i < 10; ++i)
+        harness->step(1.0f / 60.0f);
+    EXPECT_EQ(admin().heldCount("shop.state"), 1u);
+    EXPECT_EQ(fakes->last(feature::kShop), nullptr);
+
+    admin().clearFaults();
+    EXPECT_EQ(admin().releaseHeld("shop.state"), 1);
+    ASSERT_TRUE(stepUntil([&] { return lobby->keptDialogOpen(LobbyScene::Kept::Shop); }));
+    EXPECT_FALSE(lobby->lobbyShopLoading());
+    EXPECT_FALSE(lobby->openShopWhenLoaded());
+    EXPECT_EQ(lobby->getChildByName(LobbyScene::kShopLoadingName), nullptr);
+    EXPECT_EQ(fakes->made[feature::kShop].size(), 1u);
+    EXPECT_EQ(fakes->last(feature::kShop)->presents, 1);
+    EXPECT_TRUE(fakes->last(feature::kShop)->hadShopState);
+    EXPECT_EQ(fakes->last(feature::kShop)->getLocalZOrder(), 116);
+    EXPECT_TRUE(client().session().hasLobbyShop);
+    EXPECT_EQ(toastText(), "");
+}
+
+TEST_F(LobbyShop, AFailedAnswerShowsItsReasonOnlyToTheOneWhoAskedToOpen)
+{
+    qarn::server::GatewayFault broken;
+    broken.status = 503;
+    broken.code = "SERVICE_UNAVAILABLE";
+    admin().setGatewayFault("shop.state", broken);
+    LobbyScene* lobby = enterLobby("shopbroken");
+    ASSERT_NE(lobby, nullptr);
+    // The warming request fails with nobody waiting: nothing shows.
+    ASSERT_TRUE(stepUntil([&] { return !lobby->lobbyShopLoading(); }));
+    EXPECT_EQ(toastText(), "");
+
+    lobby->openShopDialog();
+    EXPECT_NE(lobby->getChildByName(LobbyScene::kShopLoadingName), nullptr);
+    ASSERT_TRUE(stepUntil([&] { return !lobby->lobbyShopLoading(); }));
+    EXPECT_EQ(lobby->getChildByName(LobbyScene::kShopLoadingName), nullptr);
+    EXPECT_FALSE(lobby->openShopWhenLoaded());
+    EXPECT_FALSE(toastText().empty());
+    EXPECT_EQ(fakes->last(feature::kShop), nullptr);
+
+    // The next tap tries again and, the stand-in mended, opens the shop.
+    admin().clearFaults();
+    lobby->openShopDialog();
+    ASSERT_TRUE(stepUntil([&] { return lobby->keptDialogOpen(LobbyScene::Kept::Shop); }));
+}
+
+TEST_F(LobbyShop, AnAnswerThatArrivesUnderACoveringSceneWaitsForTheLobbyToShowAgain)
+{
+    qarn::server::GatewayFault hold;
+    hold.hold = true;
+    admin().setGatewayFault("shop.state", hold);
+    LobbyScene* lobby = enterLobby("shopcovered");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(stepUntil([] { return admin().heldCount("shop.state") == 1; }));
+    lobby->openShopDialog();
+    harness->director()->pushScene(cocos2d::Scene::create());
+    ASSERT_TRUE(stepUntil([&] { return !lobby->isRunning(); }));
+    admin().clearFaults();
+    admin().releaseHeld("shop.state");
+    ASSERT_TRUE(stepUntil([&] { return !lobby->lobbyShopLoading(); }));
+    EXPECT_FALSE(lobby->keptDialogOpen(LobbyScene::Kept::Shop));
+    EXPECT_TRUE(lobby->openShopWhenLoaded()) << "kept for a later load or tap";
+    EXPECT_EQ(lobby->getChildByName(LobbyScene::kShopLoadingName), nullptr);
+
+    harness->director()->popScene();
+    ASSERT_TRUE(stepUntil([&] { return lobby->isRunning(); }));
+    lobby->loadLobbyShop(false);
+    EXPECT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::Shop));
+    EXPECT_FALSE(lobby->openShopWhenLoaded());
+}
+
+TEST_F(LobbyShop, HudIconsOpenWhatTheStandInsCatalogueListsAndNothingElse)
+{
+    LobbyScene* lobby = enterLobby("hudicons");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_NE(lobby->hud(), nullptr);
+    const qarn::lobby::HudFeatureSlot* leaderboard = qarn::lobby::findHudFeatureSlot("leaderboard");
+    const qarn::lobby::HudFeatureSlot* formation = qarn::lobby::findHudFeatureSlot("pet_formation");
+    ASSERT_NE(leaderboard, nullptr);
+    ASSERT_NE(formation, nullptr);
+
+    lobby->hud()->tapFeature(*formation);
+    EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.") << "the catalogue does not list it";
+    EXPECT_EQ(fakes->last(feature::kPetFormation), nullptr);
+
+    lobby->hud()->tapFeature(*leaderboard);
+    ASSERT_NE(fakes->last(feature::kLeaderboard), nullptr);
+    EXPECT_EQ(fakes->last(feature::kLeaderboard)->getParent(), lobby);
+    EXPECT_EQ(fakes->last(feature::kLeaderboard)->getName(), "leaderboard-dialog");
+    EXPECT_EQ(fakes->last(feature::kLeaderboard)->presents, 1);
+}
+
+// The catalogue the lobby reads, replaced by one that opens the alchemy at level 1.
+void openAlchemyInCatalogue()
+{
+    auto& storage = qarn::server::ServerCatalogStorage::instance();
+    qarn::server::ServerCatalogCache catalog;
+    ASSERT_TRUE(storage.load(&catalog)) << "the login keeps the stand-in's catalogue";
+    catalog.catalogVersion += 1;
+    catalog.hash = "alchemy-open";
+    catalog.catalogJson =
+        R"({"features":[{"legacyFunctionId":14,"key":"alchemy","unlockLevel":1,"implemented":true,"enabled":true}]})";
+    ASSERT_TRUE(storage.save(catalog));
+}
+
+TEST_F(LobbyShop, TheQuestDialogIsKeptAt117AndItsGuardIsOneDirectional)
+{
+    LobbyScene* lobby = enterLobby("questhost");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return client().session().hasLobbyShop; }));
+    lobby->openQuestDialog();
+    qarn::quest::QuestDialog* quest = lobby->questDialog();
+    ASSERT_NE(quest, nullptr);
+    EXPECT_TRUE(lobby->questDialogOpen());
+    EXPECT_EQ(quest->getParent(), lobby);
+    EXPECT_EQ(quest->getLocalZOrder(), 117);
+    // The shop opens over the quest dialog; the quest dialog never over the shop.
+    lobby->openShopDialog();
+    EXPECT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::Shop));
+    lobby->closeShopDialog();
+    lobby->openQuestDialog();
+    quest->dismiss();
+    ASSERT_TRUE(stepUntil([&] { return !lobby->questDialogOpen() && !lobby->keptDialogOpen(LobbyScene::Kept::Shop); }));
+    lobby->openShopDialog();
+    ASSERT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::Shop));
+    lobby->openQuestDialog();
+    EXPECT_FALSE(lobby->questDialogOpen());
+    EXPECT_EQ(lobby->questDialog(), quest) << "built once";
+}
+
+TEST_F(LobbyShop, TheAlchemyDialogIsMadeForEachOpeningAndBlocksTheQuestsUntilItCloses)
+{
+    LobbyScene* lobby = enterLobby("alchhost");
+    ASSERT_NE(lobby, nullptr);
+    const ssize_t children = lobby->getChildrenCount();
+    lobby->openAlchemyDialog();
+    EXPECT_EQ(lobby->getChildrenCount(), children) << "closed by the stand-in's catalogue, silently";
+    openAlchemyInCatalogue();
+    lobby->openAlchemyDialog();
+    auto* alchemy = dynamic_cast<qarn::alchemy::AlchemyDialog*>(lobby->getChildByName("alchemy-dialog"));
+    ASSERT_NE(alchemy, nullptr);
+    EXPECT_EQ(alchemy->getLocalZOrder(), 118);
+    EXPECT_TRUE(lobby->alchemyDialogOpen());
+    lobby->openQuestDialog();
+    EXPECT_FALSE(lobby->questDialogOpen());
+    lobby->openAlchemyDialog();
+    EXPECT_EQ(lobby->getChildByName("alchemy-dialog"), alchemy) << "one at a time";
+    alchemy->dismiss();
+    EXPECT_FALSE(lobby->alchemyDialogOpen());
+    EXPECT_EQ(lobby->getChildByName("alchemy-dialog"), nullptr);
+    lobby->openQuestDialog();
+    EXPECT_TRUE(lobby->questDialogOpen());
+}
+
+TEST_F(LobbyShop, TheSettingsDialogThatClosesItselfLeavesNoReferenceBehind)
+{
+    LobbyScene* lobby = enterLobby("sethost");
+    ASSERT_NE(lobby, nullptr);
+    lobby->openProfileDialog();
+    ASSERT_NE(lobby->profileDialog(), nullptr);
+    int changes = 0;
+    lobby->openSettingDialog([&] { ++changes; });
+    qarn::gameplay::setting::SettingDialog* first = lobby->settingDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getParent(), lobby);
+    EXPECT_GT(first->getLocalZOrder(), lobby->profileDialog()->getLocalZOrder());
+    lobby->openSettingDialog(nullptr);
+    EXPECT_EQ(lobby->settingDialog(), first) << "one at a time";
+
+    // Its own close button.
+    first->dismiss();
+    ASSERT_TRUE(stepUntil([&] { return lobby->settingDialog() == nullptr; }, 120));
+    lobby->closeProfileDialog();
+    for (int i = 0; i < 30; ++i)
+        harness->step(1.0f / 60.0f);
+    EXPECT_EQ(lobby->profileDialog(), nullptr);
+
+    // The next request opens a new one, and the hub's closing takes it along.
+    lobby->openProfileDialog();
+    lobby->openSettingDialog(nullptr);
+    ASSERT_NE(lobby->settingDialog(), nullptr);
+    lobby->closeProfileDialog();
+    EXPECT_EQ(lobby->settingDialog(), nullptr);
+    lobby->closeSettingDialog();
+}
+
+TEST_F(LobbyShop, AHandbookCollectWhileTheProfileIsOpenClosesItThenOpensTheBallMachine)
+{
+    LobbyScene* lobby = enterLobby("profhb");
+    ASSERT_NE(lobby, nullptr);
+    lobby->openProfileDialog();
+    ASSERT_NE(lobby->profileDialog(), nullptr);
+    lobby->openShopDialog();
+    EXPECT_FALSE(lobby->keptDialogOpen(LobbyScene::Kept::Shop)) << "the profile blocks the shop";
+    // The hub's collection button opens the handbook over it.
+    lobby->openPetHandbookDialog();
+    ASSERT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::PetHandbook));
+    lobby->closePetHandbookDialog();
+    lobbytest::runClosingAnimations(*harness);
+    fakes->last(feature::kPetHandbook)->hooks.collect();
+    EXPECT_EQ(lobby->profileDialog(), nullptr);
+    EXPECT_FALSE(lobby->keptDialogOpen(LobbyScene::Kept::BallMachine)) << "not before 0.16 s";
+    for (int i = 0; i < 4; ++i)
+        harness->step(0.1f);
+    EXPECT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::BallMachine));
+}
+
+} // namespace
