@@ -289,6 +289,16 @@ TEST_P(LobbyMonumentGate, AStatueTapOpensItsLeadersPreviewFromLevelTwelve)
     for (cocos2d::Node* child : lobby->getChildren())
         previews += child->getName() == ArenaMonumentGroup::kPreviewName;
     EXPECT_EQ(previews, 1);
+    // Escape closes it; then a tap opens a new one.
+    harness->keyPressed(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
+    harness->keyReleased(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return lobby->getChildByName(ArenaMonumentGroup::kPreviewName) == nullptr; }));
+    harness->tap(statueCentre(group, 3));
+    harness->step();
+    auto* again =
+        dynamic_cast<qarn::arena::ArenaMonumentPreviewDialog*>(lobby->getChildByName(ArenaMonumentGroup::kPreviewName));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->rank(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LobbyMonumentGate,
@@ -316,6 +326,7 @@ TEST_F(LobbyMapObjects, TheLobbysPortalsStandOnTheMapAndATapOpensTheirFeature)
     const cocos2d::Rect& area = ball->hitRect();
     const cocos2d::Vec2 on = ball->convertToWorldSpace(cocos2d::Vec2(area.getMidX(), area.getMidY()));
     ASSERT_TRUE(lobby->mapObjectAt(on));
+    const float walkTarget = lobby->worldView().world().walk().target;
     // The stand-in's catalogue does not list the ball machine: closed.
     harness->tap(on);
     harness->step();
@@ -331,6 +342,7 @@ TEST_F(LobbyMapObjects, TheLobbysPortalsStandOnTheMapAndATapOpensTheirFeature)
     std::error_code ignored;
     std::filesystem::remove_all(noCatalogue, ignored);
     EXPECT_EQ(opened, std::vector<std::string>{"ball-machine:0"});
+    EXPECT_EQ(lobby->worldView().world().walk().target, walkTarget) << "no walk towards the portal";
 }
 
 } // namespace
