@@ -24,9 +24,8 @@ struct Feature {
 
 // Features the lobby opens; a key left out of the catalogue is a closed feature.
 const Feature kFeatures[] = {
-    {1, "leaderboard", "Bảng xếp hạng", 1, 10}, {2, "mail", "Thư", 1, 20},
-    {11, "duck_incubator", "Ấp vịt", 10, 30},   {12, "arena", "Đấu trường", 12, 40},
-    {24, "clan", "Bang hội", 15, 50},
+    {1, "leaderboard", "Bảng xếp hạng", 1, 10}, {2, "mail", "Thư", 1, 20},           {3, "social", "Xã hội", 1, 25},
+    {11, "duck_incubator", "Ấp vịt", 10, 30},   {12, "arena", "Đấu trường", 12, 40}, {24, "clan", "Bang hội", 15, 50},
 };
 
 std::string featuresJson()

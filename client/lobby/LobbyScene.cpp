@@ -189,7 +189,7 @@ public:
             _scene.hud()->badges().setSocialPopupItems(nullptr, nullptr);
     }
     void openFriends() override { showPending(); }
-    void openMail() override { showPending(); }
+    void openMail() override { _scene.openMailDialog(); }
     void playClick() override { qarn::audio::AudioService::instance().playUiClick(); }
 
 private:
@@ -239,6 +239,8 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
                 it->second();
         });
 
+    _openBallMachine = [this](bool returnToDuckIncubator) { openBallMachineDialog(returnToDuckIncubator); };
+    _continueQuest = [this](const std::string& action, const std::string& params) { continueQuest(action, params); };
     _profile = profile;
     qarn::audio::AudioService::instance().setAccount(_profile.accountId);
     PlayerDataStore::instance().copyResourcesTo(_profile);
@@ -280,12 +282,19 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
     wireHud();
     buildHud();
     buildInput();
+    preparePetDialog();
+    preparePetHandbookDialog();
+    preparePetExchangeDialog();
+    prepareChatDialog();
     updateCharacterTransform(0.f);
     _worldView->updateFollowerPetTransform();
     scheduleUpdate();
     _badgeOwnerAccountId = _profile.accountId;
     if (_badgeRefresher)
         _badgeRefresher();
+    // Warms the session's copy so the first shop tap opens at once.
+    if (!qarn::network::GameApiClient::instance().session().accessToken.empty())
+        loadLobbyShop(false);
     // Changes committed before the first entry reach the scene too; each entry registers again.
     registerStoreListeners();
     return true;
@@ -323,7 +332,7 @@ void LobbyScene::onExit()
 {
     for (const Handler& step : _exitSteps)
         step();
-    _zoneKeptOnExit = _ballMachineDialogOpen && _lobbyZoneId > 0;
+    _zoneKeptOnExit = keptDialogOpen(Kept::BallMachine) && _lobbyZoneId > 0;
     qarn::ui::PowerChangeNotification::clearPending(this);
     unscheduleEntryTimers();
     if (!_zoneKeptOnExit) {
@@ -436,7 +445,7 @@ void LobbyScene::wireZone()
     });
     // A zone kept over the ball machine's reveal goes on reporting when the lobby shows again.
     addExitStep([this] {
-        if (!(_ballMachineDialogOpen && _lobbyZoneId > 0))
+        if (!(keptDialogOpen(Kept::BallMachine) && _lobbyZoneId > 0))
             _zoneMessages->leftZone();
     });
 }
@@ -518,6 +527,7 @@ void LobbyScene::handleProfileChange(const PlayerDataStore& store)
         updateCharacterTransform(0.f);
     }
     refreshFollowerPet();
+    refreshVisibleDialogsFromProfile();
     queueQuestBadgeRefresh();
     if (changed.hud)
         buildHud();
@@ -545,6 +555,7 @@ void LobbyScene::syncProfileFromSession()
     }
     _worldView->character().updateNamePresentation(_playerDisplayName);
     refreshFollowerPet();
+    refreshVisibleDialogsFromProfile();
     if (changed.hud)
         buildHud();
     else
@@ -856,10 +867,27 @@ void LobbyScene::buildInput()
     qarn::lobby::LobbyInput::Hooks hooks;
     hooks.dialogs = [this] {
         qarn::lobby::LobbyDialogFlags flags;
-        flags.ballMachineDialogOpen = _ballMachineDialogOpen;
+        flags.guardianDialogOpen = _guardianDialogOpen;
+        flags.alchemyDialogOpen = _alchemyDialogOpen;
+        flags.questDialogOpen = _questDialogOpen;
+        flags.socialPopupOpen = _socialPopup && _socialPopup->isOpen();
+        flags.chatDialogOpen = keptDialogOpen(Kept::Chat);
+        flags.mailDialogOpen = keptDialogOpen(Kept::Mail);
+        flags.activityDialogOpen = keptDialogOpen(Kept::Activity);
+        flags.duckIncubatorDialogOpen = keptDialogOpen(Kept::DuckIncubator);
+        flags.equipmentForgeDialogOpen = keptDialogOpen(Kept::EquipmentForge);
+        flags.petExchangeDialogOpen = keptDialogOpen(Kept::PetExchange);
+        flags.petHandbookDialogOpen = keptDialogOpen(Kept::PetHandbook);
+        flags.ballMachineDialogOpen = keptDialogOpen(Kept::BallMachine);
+        flags.inventoryDialogOpen = keptDialogOpen(Kept::Inventory);
+        flags.petDialogOpen = keptDialogOpen(Kept::Pet);
+        flags.petFormationDialogOpen = keptDialogOpen(Kept::PetFormation);
+        flags.shopDialogOpen = keptDialogOpen(Kept::Shop);
+        flags.profileDialog = _profileDialog != nullptr;
         return flags;
     };
     hooks.mapObjectAt = [this](const Vec2& p) { return mapObjectAt(p); };
+    hooks.act = [this](qarn::lobby::LobbyInputAction action) { return actOnInput(action); };
     _worldView->installInput(std::move(hooks));
 }
 
@@ -930,10 +958,13 @@ void LobbyScene::wireHud()
             _playerDisplayName);
         chatHistoryChanged();
     };
+    options.openChat = [this] { openChatDialog(); };
+    // The HUD's gate has passed: the key's launcher, or the HUD's notice when it has none.
     options.launchFeature = [this](const std::string& key) {
-        if (key != "social")
+        std::function<void()> launcher = featureLauncher(key);
+        if (!launcher)
             return false;
-        _socialPopup->toggle();
+        launcher();
         return true;
     };
     _hud = std::make_unique<qarn::lobby::LobbyHud>(std::move(options));
@@ -944,6 +975,7 @@ void LobbyScene::wireHud()
     _badgeReset = [this, &badges] { badges.enterForAccount(_profile.accountId); };
     _questBadgeRefresher = [&badges] { badges.refreshQuestBadge(); };
     setActionHandler(kToggleRightRailAction, [this] { _hud->toggleRightActionRail(); });
+    setActionHandler(kOpenDuckIncubatorAction, [this] { openDuckIncubatorFromItemSource(); });
     setTimerHandler(kFreeBadgeCountdown, [&badges] { badges.updateFreeActionBadges(); });
     setTimerHandler(kFreeBadgeRefresh, [&badges] { badges.refreshFreeActionBadges(); });
     setTimerHandler(kActivityBadgeRefresh, [&badges] { badges.refreshActivityBadge(); });
@@ -957,7 +989,15 @@ bool LobbyScene::lobbyShown() const { return !_enteredOnce || isRunning(); }
 
 bool LobbyScene::dialogOpen(qarn::lobby::HudDialog dialog) const
 {
-    return dialog == qarn::lobby::HudDialog::BallMachine && _ballMachineDialogOpen;
+    switch (dialog) {
+    case qarn::lobby::HudDialog::Activities: return keptDialogOpen(Kept::Activity);
+    case qarn::lobby::HudDialog::Quest: return _questDialogOpen;
+    case qarn::lobby::HudDialog::Mail: return keptDialogOpen(Kept::Mail);
+    case qarn::lobby::HudDialog::BallMachine: return keptDialogOpen(Kept::BallMachine);
+    case qarn::lobby::HudDialog::EquipmentForge: return keptDialogOpen(Kept::EquipmentForge);
+    case qarn::lobby::HudDialog::Challenge: return keptDialogOpen(Kept::Challenge);
+    }
+    return false;
 }
 
 bool LobbyScene::sevenDayEventDialogPresent() const { return getChildByName("seven-day-event-dialog") != nullptr; }

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "2d/CCScene.h"
+#include "lobby/FeatureDialogRegistry.h"
+#include "lobby/LobbyBusyGuards.h"
 #include "lobby/MapLayout.h"
 #include "lobby/hud/HudBadges.h"
+#include "lobby/world/LobbyInput.h"
 #include "lobby/world/LobbyWorldView.h"
 #include "lobby/zone/ChatPreview.h"
 #include "lobby/zone/LobbyZoneMessages.h"
@@ -135,6 +138,123 @@ public:
     static float mapScaleFor(const cocos2d::Rect& mapBounds, const cocos2d::Rect& visible);
     cocos2d::Vec2 mapPointToScreen(const cocos2d::Vec2& normalised) const;
 
+    // --- Feature dialog hosting ---
+    // Dialogs kept on the scene between openings: built once, hidden and paused while closed.
+    enum class Kept : size_t {
+        Inventory,
+        Pet,
+        PetFormation,
+        BallMachine,
+        DuckIncubator,
+        Activity,
+        EquipmentForge,
+        PetHandbook,
+        Mail,
+        PetExchange,
+        Challenge,
+        Shop,
+        Chat,
+        Count
+    };
+    static constexpr int kProfileDialogZ = 100;
+    static constexpr int kPerOpeningDialogZ = 118;
+    static constexpr int kTreasureHuntZ = 150;
+    static constexpr int kWalletZ = 100;
+    static constexpr int kLevelUpPreviewZ = 1000;
+    static constexpr const char* kShopLoadingName = "lobby-shop-loading";
+    static constexpr const char* kDuckIncubatorFromItemSourceKey = "open-duck-incubator-from-item-source";
+    static constexpr float kDuckIncubatorFromItemSourceDelay = 0.24f;
+    static constexpr const char* kHandbookBallMachineKey = "handbook-open-ball-machine";
+    static constexpr float kHandbookBallMachineDelay = 0.16f;
+    static constexpr const char* kSevenDayCloseRefreshKey = "lobby-seven-day-event-close-refresh";
+    static constexpr const char* kAlchemyDialogName = "alchemy-dialog";
+    static constexpr const char* kGuardianDialogName = "guardian-dialog";
+    static constexpr const char* kWalletDialogName = "account-wallet-dialog";
+    static constexpr float kAdventureFadeSeconds = 0.18f;
+    static int keptZOrder(Kept kept);
+    static const char* keptFeature(Kept kept);
+
+    // Launchers of kept dialogs; each does nothing while its busy guard holds.
+    void openActivityDialog();
+    void openMailDialog();
+    void openInventoryDialog();
+    void openEquipmentForgeDialog();
+    void openPetDialog();
+    void openPetHandbookDialog();
+    void openPetExchangeDialog();
+    void openPetFormationDialog();
+    void openBallMachineDialog(bool returnToDuckIncubator);
+    void openDuckIncubatorDialog();
+    void openChallengeDialog();
+    void openShopDialog();
+    // Builders: each makes its dialog once; null when it cannot be made.
+    qarn::lobby::FeatureDialog* preparePetDialog();
+    qarn::lobby::FeatureDialog* preparePetHandbookDialog();
+    qarn::lobby::FeatureDialog* preparePetExchangeDialog();
+    qarn::lobby::FeatureDialog* prepareShopDialog();
+    qarn::lobby::FeatureDialog* prepareChatDialog();
+    void openChatDialog();
+    void closeChatDialog() { closeKept(Kept::Chat); }
+    // Closers: dismiss the dialog when it is open; its closing callback does the lobby's side.
+    void closeActivityDialog() { closeKept(Kept::Activity); }
+    void closeMailDialog() { closeKept(Kept::Mail); }
+    void closeInventoryDialog() { closeKept(Kept::Inventory); }
+    void closeEquipmentForgeDialog() { closeKept(Kept::EquipmentForge); }
+    void closePetDialog() { closeKept(Kept::Pet); }
+    void closePetHandbookDialog() { closeKept(Kept::PetHandbook); }
+    void closePetExchangeDialog() { closeKept(Kept::PetExchange); }
+    void closePetFormationDialog() { closeKept(Kept::PetFormation); }
+    void closeBallMachineDialog() { closeKept(Kept::BallMachine); }
+    void closeDuckIncubatorDialog() { closeKept(Kept::DuckIncubator); }
+    void closeShopDialog() { closeKept(Kept::Shop); }
+    // The handbook's collect request: the ball machine, after the pet dialog or the profile closes.
+    void openBallMachineFromHandbook();
+    // An item source elsewhere asks for the duck incubator: after the pet or activity dialog closes.
+    void openDuckIncubatorFromItemSource();
+    // Makes the lobby shop's state known, opening the shop when it arrives if asked to.
+    void loadLobbyShop(bool openWhenLoaded);
+    void closeProfileDialog();
+    // Hands the lobby's profile to every open dialog.
+    void refreshVisibleDialogsFromProfile();
+
+    // --- Feature launcher ---
+    // The gate of every HUD feature icon, then the key's launcher or a notice.
+    void launchFeature(const std::string& key, const std::string& title, int32_t fallbackUnlockLevel, bool implemented);
+    // The launcher of a feature key, or an empty function.
+    std::function<void()> featureLauncher(const std::string& key);
+    void openQuestDialog();
+    void openAlchemyDialog();
+    void openLeaderboardDialog();
+    void openArenaDialog();
+    void openSevenDayEventDialog();
+    void openGuardianDialog();
+    void openTrialTowerDialog();
+    void openWalletDialog();
+    void openCharacterLevelUpPreview();
+    void openAdventure(bool elite, bool fromQuest);
+    // A quest's "continue" (also the portals'): opens the feature the action names.
+    void continueQuest(const std::string& action, const std::string& params);
+
+    // The open dialogs as the busy guards see them; true when the launcher must do nothing.
+    qarn::lobby::OpenDialogs openDialogs() const;
+    bool launcherBusy(qarn::lobby::Launcher launcher) const;
+    qarn::lobby::FeatureDialog* keptDialog(Kept kept) const { return _kept[static_cast<size_t>(kept)].dialog; }
+    bool keptDialogOpen(Kept kept) const { return _kept[static_cast<size_t>(kept)].open; }
+    bool alchemyDialogOpen() const { return _alchemyDialogOpen; }
+    bool guardianDialogOpen() const { return _guardianDialogOpen; }
+    bool questDialogOpen() const { return _questDialogOpen; }
+    bool chatDialogOpen() const { return keptDialogOpen(Kept::Chat); }
+    bool lobbyShopLoading() const { return _lobbyShopLoading; }
+    bool openShopWhenLoaded() const { return _openShopWhenLoaded; }
+    bool ballMachineAfterDuckIncubator() const { return _ballMachineAfterDuckIncubator; }
+    bool duckIncubatorAfterBallMachine() const { return _duckIncubatorAfterBallMachine; }
+    bool ballMachineAfterPetDialog() const { return _ballMachineAfterPetDialog; }
+    cocos2d::Node* profileDialog() const { return _profileDialog; }
+    // The dialog of another feature counts as open (those this scene does not host itself).
+    void setHostedDialogOpen(qarn::lobby::HostedDialog dialog, bool open);
+    // The lobby of a dialog: its parent when that is a running lobby, else null.
+    static LobbyScene* runningLobbyFor(cocos2d::Node* dialog);
+
     // A tapped map portal: opens its feature when the gate allows, else a toast says why.
     void handlePortalTap(const std::string& target);
     void setFeatureOpeners(std::function<void(bool fromHandbook)> openBallMachine,
@@ -188,7 +308,7 @@ public:
     OwnWalk ownWalk() const override;
     void restoreOwnPosition(float t) override;
     void enqueueWorldAnnouncement(const std::string& text, const std::string& playerName) override;
-    bool hasChatDialog() const override { return false; }
+    bool hasChatDialog() const override { return keptDialog(Kept::Chat) != nullptr; }
     void showChatRejected(const std::string& code, int32_t retryAfterSeconds, int32_t violationCount) override;
     // The HUD's preview shows the newest line of the chat history.
     void chatHistoryChanged() override;
@@ -243,7 +363,7 @@ public:
     int32_t lobbyZoneId() const { return _lobbyZoneId; }
     bool zoneKeptOnExit() const { return _zoneKeptOnExit; }
     bool enteredOnce() const { return _enteredOnce; }
-    void setBallMachineDialogOpen(bool open) { _ballMachineDialogOpen = open; }
+    void setBallMachineDialogOpen(bool open) { _kept[static_cast<size_t>(Kept::BallMachine)].open = open; }
     int64_t badgeOwnerAccountId() const { return _badgeOwnerAccountId; }
     uint64_t questBadgeGeneration() const { return _questBadgeGeneration; }
     int hudBuilds() const { return _hudBuilds; }
@@ -268,6 +388,32 @@ private:
     void unscheduleEntryTimers();
     void runTimer(const std::string& key);
     void refreshHudProfileValues();
+
+    struct KeptSlot {
+        qarn::lobby::FeatureDialog* dialog = nullptr;
+        bool open = false;
+    };
+    using ClosedStep = std::function<void(LobbyScene& lobby, const qarn::network::CharacterProfile* handedBack)>;
+    qarn::lobby::FeatureDialog* prepareKept(Kept kept);
+    qarn::lobby::FeatureDialogHooks keptHooks(Kept kept, const std::shared_ptr<cocos2d::Node*>& node);
+    // Opens a prepared (or preparable) kept dialog; false when it cannot be made.
+    bool presentKept(Kept kept, ClosedStep closedStep,
+                     std::function<void(LobbyScene&, const qarn::network::CharacterProfile&)> onProfile = nullptr);
+    void closeKept(Kept kept);
+    // True (after the notice) when no factory is registered for the feature.
+    bool featureMissing(const std::string& key);
+    void closeSocialPopup();
+    bool actOnInput(qarn::lobby::LobbyInputAction action);
+    void stopWalking();
+    void storeRefresh();
+    void powerRefresh();
+    void refreshResourceValues();
+    void showNotice(const std::string& text);
+    // A dialog made for one opening: created through the registry, added at `z` under `name`.
+    // `onClosed` runs on the lobby the dialog is on, before the dialog leaves it.
+    qarn::lobby::FeatureDialog* openPerOpening(const std::string& key, qarn::lobby::FeatureDialogHooks hooks, int z,
+                                               const char* name, bool withProfile,
+                                               std::function<void(LobbyScene& owner)> onClosed = nullptr);
 
     std::string _playerDisplayName;
     qarn::network::CharacterProfile _profile;
@@ -309,7 +455,16 @@ private:
     float _remoteMaterializeCooldown = 0.f;
     float _remoteBudgetCooldown = 0.f;
     int32_t _lobbyZoneId = 0;
-    bool _ballMachineDialogOpen = false;
+    std::array<KeptSlot, static_cast<size_t>(Kept::Count)> _kept{};
+    bool _alchemyDialogOpen = false;
+    bool _guardianDialogOpen = false;
+    bool _questDialogOpen = false;
+    cocos2d::Node* _profileDialog = nullptr;
+    bool _ballMachineAfterDuckIncubator = false;
+    bool _duckIncubatorAfterBallMachine = false;
+    bool _ballMachineAfterPetDialog = false;
+    bool _lobbyShopLoading = false;
+    bool _openShopWhenLoaded = false;
     bool _otherPlayersHidden = false;
     bool _enteredOnce = false;
     bool _zoneKeptOnExit = false;

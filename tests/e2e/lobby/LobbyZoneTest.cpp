@@ -214,12 +214,9 @@ TEST_F(LobbyZone, TheSocialPopupHangsOnTheLobbyWithTheHudBadges)
     ASSERT_NE(social, slots.end());
     ASSERT_NE(lobby->hud()->icon(qarn::lobby::HudRegion::Top, "social"), nullptr);
 
-    // The stand-in's catalogue keeps the social feature closed: its icon says so and opens nothing.
+    // The stand-in's catalogue lists the social feature: its icon opens the popup.
     lobby->hud()->tapFeature(*social);
-    EXPECT_FALSE(lobby->socialPopup()->isOpen());
-    EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");
-
-    lobby->socialPopup()->toggle();
+    EXPECT_EQ(toastText(), "");
     ASSERT_TRUE(lobby->socialPopup()->isOpen());
     ASSERT_NE(lobby->socialPopup()->popup(), nullptr);
     EXPECT_EQ(lobby->socialPopup()->popup()->getParent(), lobby);

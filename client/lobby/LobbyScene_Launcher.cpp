@@ -1,0 +1,428 @@
+// The feature launcher: the gate of every HUD feature icon, the key-to-launcher table, the dialogs
+// made for one opening with their own gates and texts, the adventure map and the quest router.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "2d/CCTransition.h"
+#include "assets/CocosThread.h"
+#include "base/CCDirector.h"
+#include "core/PlayerDataStore.h"
+#include "core/ServerCatalogStorage.h"
+#include "core/audio/AudioService.h"
+#include "core/localization/LocalizedText.h"
+#include "lobby/LobbyScene.h"
+#include "lobby/hud/HudFeatures.h"
+#include "lobby/hud/LobbyHud.h"
+#include "ui/CharacterLevelUpPreview.h"
+
+using cocos2d::Node;
+using qarn::lobby::FeatureDialog;
+using qarn::lobby::FeatureDialogHooks;
+using qarn::lobby::FeatureDialogRegistry;
+using qarn::lobby::Launcher;
+using qarn::network::CharacterProfile;
+namespace feature = qarn::lobby::feature;
+
+namespace {
+
+constexpr int kFeaturePendingText = 311;
+constexpr int kGuardianEffectsMissing = 180;
+constexpr int kGuardianLocked = 181;
+constexpr int kTrialTowerMissing = 206;
+constexpr int kArenaLocked = 260;
+constexpr int kArenaMissing = 261;
+constexpr int kLeaderboardMissing = 1180;
+constexpr const char* kLeaderboardTitle = "BXH";
+constexpr const char* kTrialTowerLocked = "Cấp 18 mở Tháp thử luyện.";
+
+const char* pendingText() { return qarn::localization::localVi[kFeaturePendingText]; }
+
+qarn::server::ServerFeatureAccess accessOf(const std::string& key, int32_t level, int32_t fallbackLevel)
+{
+    return qarn::server::ServerCatalogStorage::instance().featureAccess(key, level, fallbackLevel, true, true);
+}
+
+// A text-table format with one number; the catalogue's own text is never a format.
+std::string withLevel(const char* format, int32_t level)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, static_cast<int>(level));
+    return text;
+}
+
+// The catalogue's message when it has one, else the table's text for the unlock level.
+std::string lockedText(const qarn::server::ServerFeatureAccess& access, const std::string& fallback)
+{
+    return access.message.empty() ? fallback : access.message;
+}
+
+} // namespace
+
+// --- Tap handler and launcher table ---
+
+void LobbyScene::launchFeature(const std::string& key, const std::string& title, int32_t fallbackUnlockLevel,
+                               bool implemented)
+{
+    qarn::lobby::HudFeatureSlot slot;
+    slot.key = key;
+    slot.title = title;
+    slot.fallbackUnlockLevel = fallbackUnlockLevel;
+    slot.implemented = implemented;
+    const qarn::lobby::FeatureTapAnswer answer = qarn::lobby::answerFeatureTap(slot, _profile.level);
+    if (!answer.launch) {
+        showNotice(answer.notice);
+        return;
+    }
+    if (std::function<void()> launcher = featureLauncher(key))
+        launcher();
+    else
+        showNotice(pendingText());
+}
+
+std::function<void()> LobbyScene::featureLauncher(const std::string& key)
+{
+    using Member = void (LobbyScene::*)();
+    static const std::map<std::string, Member> kLaunchers = {
+        {"top_up", &LobbyScene::openWalletDialog},
+        {"shop", &LobbyScene::openShopDialog},
+        {"leaderboard", &LobbyScene::openLeaderboardDialog},
+        {"announcement", &LobbyScene::openCharacterLevelUpPreview},
+        {"activities", &LobbyScene::openActivityDialog},
+        {"seven_day_event", &LobbyScene::openSevenDayEventDialog},
+        {"duck_incubator", &LobbyScene::openDuckIncubatorDialog},
+        {"equipment_forge", &LobbyScene::openEquipmentForgeDialog},
+        {"pets", &LobbyScene::openPetDialog},
+        {"inventory", &LobbyScene::openInventoryDialog},
+        {"guardian", &LobbyScene::openGuardianDialog},
+        {"pet_formation", &LobbyScene::openPetFormationDialog},
+        {"alchemy", &LobbyScene::openAlchemyDialog},
+        {"arena", &LobbyScene::openArenaDialog},
+        {"challenge", &LobbyScene::openChallengeDialog},
+        {"equipment_upgrade", &LobbyScene::openInventoryDialog},
+        {"pet_equipment", &LobbyScene::openPetDialog},
+        {"pet_ascension", &LobbyScene::openPetDialog},
+        {"pet_skills", &LobbyScene::openPetDialog},
+        {"pet_breakthrough", &LobbyScene::openPetDialog},
+        {"pet_exchange", &LobbyScene::openPetExchangeDialog},
+        {"mail", &LobbyScene::openMailDialog},
+    };
+    if (key == "social")
+        return [this] {
+            if (_socialPopup)
+                _socialPopup->toggle();
+        };
+    if (key == "ball_machine")
+        return [this] { openBallMachineDialog(false); };
+    if (key == "quest")
+        return [this] { openQuestDialog(); };
+    if (key == "adventure")
+        return [this] { openAdventure(false, false); };
+    auto found = kLaunchers.find(key);
+    if (found == kLaunchers.end())
+        return {};
+    Member member = found->second;
+    return [this, member] { (this->*member)(); };
+}
+
+// --- Dialogs made for one opening ---
+
+FeatureDialog* LobbyScene::openPerOpening(const std::string& key, FeatureDialogHooks hooks, int z, const char* name,
+                                          bool withProfile, std::function<void(LobbyScene& owner)> onClosed)
+{
+    qarn::lobby::FeatureDialogContext context;
+    context.profile = _profile;
+    context.hooks = std::move(hooks);
+    FeatureDialog* dialog = FeatureDialogRegistry::instance().createDialog(key, context);
+    if (!dialog || !dialog->dialogNode())
+        return nullptr;
+    Node* node = dialog->dialogNode();
+    if (name && node->getName().empty())
+        node->setName(name);
+    if (withProfile)
+        dialog->setProfile(_profile);
+    addChild(node, z);
+    qarn::lobby::FeatureDialogOpening opening;
+    // Made for this opening only: it leaves the scene when it has closed.
+    opening.onClosed = [node, onClosed](const CharacterProfile*) {
+        if (auto* owner = dynamic_cast<LobbyScene*>(node->getParent()); owner && onClosed)
+            onClosed(*owner);
+        node->removeFromParent();
+    };
+    dialog->present(opening);
+    return dialog;
+}
+
+void LobbyScene::openLeaderboardDialog()
+{
+    closeSocialPopup();
+    if (launcherBusy(Launcher::Leaderboard))
+        return;
+    const auto access = accessOf(feature::kLeaderboard, _profile.level, 1);
+    if (!access.implemented || !access.enabled) {
+        showNotice(pendingText());
+        return;
+    }
+    if (!access.levelReached) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Cấp %d mở %s.", static_cast<int>(access.unlockLevel), kLeaderboardTitle);
+        showNotice(lockedText(access, text));
+        return;
+    }
+    if (featureMissing(feature::kLeaderboard))
+        return;
+    stopWalking();
+    if (!openPerOpening(feature::kLeaderboard, {}, kPerOpeningDialogZ, "leaderboard-dialog", false))
+        showNotice(qarn::localization::localVi[kLeaderboardMissing]);
+}
+
+void LobbyScene::openArenaDialog()
+{
+    closeSocialPopup();
+    if (launcherBusy(Launcher::Arena))
+        return;
+    // The level first: a quest or a portal names the arena's own unlock text.
+    const auto access = accessOf(feature::kArena, _profile.level, 12);
+    if (!access.levelReached) {
+        showNotice(lockedText(access, withLevel(qarn::localization::localVi[kArenaLocked], access.unlockLevel)));
+        return;
+    }
+    if (!access.implemented || !access.enabled) {
+        showNotice(pendingText());
+        return;
+    }
+    if (featureMissing(feature::kArena))
+        return;
+    stopWalking();
+    if (!openPerOpening(feature::kArena, {}, kPerOpeningDialogZ, "arena-dialog", true))
+        showNotice(qarn::localization::localVi[kArenaMissing]);
+}
+
+void LobbyScene::openGuardianDialog()
+{
+    closeSocialPopup();
+    if (launcherBusy(Launcher::Guardian))
+        return;
+    const auto access = accessOf(feature::kGuardian, _profile.level, 13);
+    if (!access.levelReached) {
+        showNotice(lockedText(access, withLevel(qarn::localization::localVi[kGuardianLocked], access.unlockLevel)));
+        return;
+    }
+    if (!access.implemented || !access.enabled) {
+        showNotice(pendingText());
+        return;
+    }
+    if (featureMissing(feature::kGuardian))
+        return;
+    stopWalking();
+    // On the lobby that opened it, running or covered.
+    if (!openPerOpening(feature::kGuardian, {}, kPerOpeningDialogZ, kGuardianDialogName, false,
+                        [](LobbyScene& owner) { owner._guardianDialogOpen = false; })) {
+        showNotice(qarn::localization::localVi[kGuardianEffectsMissing]);
+        return;
+    }
+    _guardianDialogOpen = true;
+}
+
+void LobbyScene::openTrialTowerDialog()
+{
+    closeSocialPopup();
+    if (launcherBusy(Launcher::TrialTower))
+        return;
+    const auto access = accessOf(feature::kTrialTower, _profile.level, 18);
+    if (!access.implemented || !access.enabled) {
+        showNotice(pendingText());
+        return;
+    }
+    if (!access.levelReached) {
+        showNotice(lockedText(access, kTrialTowerLocked));
+        return;
+    }
+    if (featureMissing(feature::kTrialTower))
+        return;
+    auto node = std::make_shared<Node*>(nullptr);
+    FeatureDialogHooks hooks;
+    hooks.badgeCount = [node](int32_t n) {
+        if (LobbyScene* lobby = runningLobbyFor(*node))
+            lobby->_hud->badges().setTrialTowerMysteryCount(n);
+    };
+    stopWalking();
+    FeatureDialog* dialog = openPerOpening(feature::kTrialTower, std::move(hooks), kPerOpeningDialogZ,
+                                           "trial-tower-dialog", false, [](LobbyScene& owner) {
+                                               if (!owner.isRunning())
+                                                   return;
+                                               owner.storeRefresh();
+                                               owner._hud->badges().refreshQuestBadge();
+                                               owner._hud->badges().refreshChallengeBadge();
+                                           });
+    if (!dialog) {
+        showNotice(qarn::localization::localVi[kTrialTowerMissing]);
+        return;
+    }
+    *node = dialog->dialogNode();
+}
+
+void LobbyScene::openSevenDayEventDialog()
+{
+    closeSocialPopup();
+    if (launcherBusy(Launcher::SevenDayEvent) || featureMissing(feature::kSevenDayEvent))
+        return;
+    auto node = std::make_shared<Node*>(nullptr);
+    const int64_t account = _profile.accountId;
+    auto sameAccountLobby = [node, account]() -> LobbyScene* {
+        LobbyScene* lobby = runningLobbyFor(*node);
+        return lobby && lobby->_profile.accountId == account ? lobby : nullptr;
+    };
+    FeatureDialogHooks hooks;
+    hooks.badgeCount = [sameAccountLobby](int32_t n) {
+        if (LobbyScene* lobby = sameAccountLobby())
+            lobby->_hud->badges().setSevenDayEventBadgeCount(n);
+    };
+    stopWalking();
+    FeatureDialog* dialog =
+        openPerOpening(feature::kSevenDayEvent, std::move(hooks), kPerOpeningDialogZ, "seven-day-event-dialog", false,
+                       [account](LobbyScene& owner) {
+                           if (!owner.isRunning() || owner._profile.accountId != account)
+                               return;
+                           LobbyScene* lobby = &owner;
+                           owner.scheduleOnce([lobby](float) { lobby->_hud->badges().refreshActivityBadge(); }, 0.f,
+                                              kSevenDayCloseRefreshKey);
+                       });
+    if (!dialog)
+        return;
+    *node = dialog->dialogNode();
+    // An activities answer asked for before the dialog existed no longer sets its badge.
+    _hud->badges().noteSevenDayEventDialogCreated();
+}
+
+void LobbyScene::openWalletDialog()
+{
+    if (launcherBusy(Launcher::Wallet) || featureMissing(feature::kWallet))
+        return;
+    openPerOpening(feature::kWallet, {}, kWalletZ, kWalletDialogName, false);
+}
+
+void LobbyScene::openCharacterLevelUpPreview()
+{
+    if (launcherBusy(Launcher::LevelUpPreview))
+        return;
+    const int32_t level = std::max(1, _profile.level);
+    const auto data = qarn::ui::CharacterLevelUpPreview::makeData(
+        level, _profile.battleSlotCount, std::min(40, (level + 1) / 2 + 2), std::min(40, (level + 2) / 3 + 1));
+    auto* preview = qarn::ui::CharacterLevelUpPreview::create(data, nullptr);
+    if (!preview) {
+        showNotice(pendingText());
+        return;
+    }
+    addChild(preview, kLevelUpPreviewZ);
+}
+
+void LobbyScene::openAdventure(bool elite, bool fromQuest)
+{
+    if (FeatureDialog* pet = keptDialog(Kept::Pet); pet && pet->dialogNode()->isVisible())
+        return;
+    auto& walk = _worldView->world().walk();
+    walk.target = walk.position;
+    walk.moving = false;
+    qarn::audio::AudioService::instance().stopLobbyMovementSound();
+    _worldView->character().playStandAnimation();
+    if (_zoneMessages)
+        _zoneMessages->sendMovement(true);
+    cocos2d::Scene* adventure =
+        FeatureDialogRegistry::instance().createScene(feature::kAdventure, _profile, elite, fromQuest);
+    if (!adventure) {
+        showNotice(pendingText());
+        return;
+    }
+    cocos2d::Director::getInstance()->pushScene(cocos2d::TransitionFade::create(kAdventureFadeSeconds, adventure));
+}
+
+// --- Quest router ---
+
+void LobbyScene::continueQuest(const std::string& action, const std::string& params)
+{
+    (void)params;
+    if (!qarn::threading::CocosThread::require("LobbyScene::continueQuest"))
+        return;
+    if (action == "Treasure") {
+        if (featureMissing(feature::kTreasureHunt))
+            return;
+        qarn::lobby::FeatureDialogContext context;
+        context.profile = _profile;
+        FeatureDialog* dialog = FeatureDialogRegistry::instance().createDialog(feature::kTreasureHunt, context);
+        if (!dialog || !dialog->dialogNode())
+            return;
+        Node* node = dialog->dialogNode();
+        _kept[static_cast<size_t>(Kept::Challenge)].open = true;
+        addChild(node, kTreasureHuntZ);
+        qarn::lobby::FeatureDialogOpening opening;
+        opening.onClosed = [node](const CharacterProfile*) {
+            if (LobbyScene* lobby = runningLobbyFor(node)) {
+                lobby->_kept[static_cast<size_t>(Kept::Challenge)].open = false;
+                lobby->storeRefresh();
+            }
+            node->removeFromParent();
+        };
+        dialog->present(opening);
+    } else if (action == "Alchemy") {
+        openAlchemyDialog();
+    } else if (action == "Arena") {
+        openArenaDialog();
+    } else if (action == "TrialTower") {
+        openTrialTowerDialog();
+    } else if (action == "StaminaPurchase") {
+        if (featureMissing(feature::kStaminaPurchase))
+            return;
+        FeatureDialogHooks hooks;
+        hooks.profileUpdated = [](const CharacterProfile& p) {
+            auto* lobby = dynamic_cast<LobbyScene*>(cocos2d::Director::getInstance()->getRunningScene());
+            if (lobby && lobby->_profile.accountId == p.accountId) {
+                lobby->_profile = p;
+                lobby->refreshResourceValues();
+            }
+        };
+        openPerOpening(feature::kStaminaPurchase, std::move(hooks), kPerOpeningDialogZ, nullptr, false);
+    } else if (action == "EquipmentUpgrade") {
+        openInventoryDialog();
+        FeatureDialog* inventory = keptDialog(Kept::Inventory);
+        if (!inventory || !keptDialogOpen(Kept::Inventory))
+            return;
+        inventory->focusEquipmentTab();
+        for (const auto& bag : _profile.inventories) {
+            if (bag.type != "equipment")
+                continue;
+            for (const auto& item : bag.items) {
+                if (item.type == 1 && item.quantity > 0) {
+                    inventory->openEquipmentUpgrade(item.templateId, item.id);
+                    return;
+                }
+            }
+        }
+    } else if (action == "Adventure") {
+        openAdventure(false, true);
+    } else if (action == "AdventureElite") {
+        openAdventure(true, true);
+    }
+}
+
+// --- The lobby's own dialogs ---
+
+void LobbyScene::openQuestDialog()
+{
+    closeSocialPopup();
+    if (launcherBusy(Launcher::Quest))
+        return;
+    showNotice(pendingText());
+}
+
+void LobbyScene::openAlchemyDialog()
+{
+    closeSocialPopup();
+    if (launcherBusy(Launcher::Alchemy))
+        return;
+    if (!accessOf("alchemy", _profile.level, 14).canOpen())
+        return;
+    showNotice(pendingText());
+}
