@@ -773,7 +773,7 @@ void LobbyScene::placeMapObjects(const std::string& monumentsLayout, const std::
     if (!_arenaChangedListener) {
         // Each change asks once; the refresh itself keeps one request in flight.
         _arenaChangedListener =
-            EventListenerCustom::create(kArenaChangedEvent, [this](EventCustom*) { runTimer(kMonumentsRefresh); });
+            EventListenerCustom::create(kArenaChangedEvent, [this](EventCustom*) { refreshArenaMonuments(); });
         getEventDispatcher()->addEventListenerWithSceneGraphPriority(_arenaChangedListener, this);
     }
     std::vector<Node*> placed;

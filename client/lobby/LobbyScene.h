@@ -335,6 +335,8 @@ public:
     cocos2d::Node* characterOverheadNode() const { return _characterOverheadNode; }
     cocos2d::Node* hudRoot() const { return _hudRoot; }
     qarn::ui::ArenaMonumentGroup* arenaMonuments() const { return _arenaMonuments; }
+    // Asks for the arena leaders on the monuments (one request at a time; nothing without them).
+    void refreshArenaMonuments() { runTimer(kMonumentsRefresh); }
     // A monument or a portal on the map takes the screen point.
     bool mapObjectAt(const cocos2d::Vec2& screenPoint) const;
     const std::vector<cocos2d::Sprite*>& clouds() const { return _clouds; }
