@@ -26,6 +26,8 @@
 #include "core/localization/LocalizedText.h"
 #include "features/social/ChatHistory.h"
 #include "lobby/dialogs/ProfileDialog.h"
+#include "lobby/ArenaMonumentGroup.h"
+#include "lobby/MapPortal.h"
 #include "lobby/hud/LobbyHud.h"
 #include "lobby/world/FollowerPet.h"
 #include "lobby/world/LobbyFigures.h"
@@ -759,12 +761,49 @@ void LobbyScene::placeMap(const MapLayout& layout, const Rect& bounds, Texture2D
     }
     addChild(_mapLayer, kMapLayerZ);
     addChild(_mapForegroundLayer, kMapForegroundZ);
-    _arenaChangedListener =
-        EventListenerCustom::create(kArenaChangedEvent, [this](EventCustom*) { runTimer(kMonumentsRefresh); });
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_arenaChangedListener, this);
+    placeMapObjects(qarn::ui::ArenaMonumentGroup::readConfig(), qarn::ui::MapPortal::readConfig());
     _walkZones = layout.walkZones;
     buildWalkPath();
     buildClouds(decorAtlas);
+}
+
+void LobbyScene::placeMapObjects(const std::string& monumentsLayout, const std::string& portalsLayout)
+{
+    if (!_mapLayer)
+        return;
+    if (_arenaMonuments)
+        _arenaMonuments->removeFromParent();
+    _arenaMonuments = qarn::ui::ArenaMonumentGroup::create(monumentsLayout, _mapBounds, nullptr);
+    if (_arenaMonuments)
+        _mapLayer->addChild(_arenaMonuments, qarn::ui::ArenaMonumentGroup::kZOrder);
+    if (!_arenaChangedListener) {
+        // Each change asks once; the refresh itself keeps one request in flight.
+        _arenaChangedListener =
+            EventListenerCustom::create(kArenaChangedEvent, [this](EventCustom*) { refreshArenaMonuments(); });
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(_arenaChangedListener, this);
+    }
+    std::vector<Node*> placed;
+    for (Node* child : _mapLayer->getChildren())
+        if (dynamic_cast<qarn::ui::MapPortal*>(child))
+            placed.push_back(child);
+    for (Node* portal : placed)
+        portal->removeFromParent();
+    qarn::ui::MapPortal::populate(
+        _mapLayer, _mapBounds, qarn::ui::MapPortal::kLobbySceneName, portalsLayout,
+        [this](const std::string& action) { handlePortalTap(action); }, nullptr);
+}
+
+bool LobbyScene::mapObjectAt(const Vec2& screenPoint) const
+{
+    if (!_mapLayer)
+        return false;
+    if (_arenaMonuments && _arenaMonuments->containsScreenPoint(screenPoint))
+        return true;
+    for (Node* child : _mapLayer->getChildren())
+        if (auto* portal = dynamic_cast<qarn::ui::MapPortal*>(child);
+            portal && portal->containsScreenPoint(screenPoint))
+            return true;
+    return false;
 }
 
 void LobbyScene::buildWalkPath()
@@ -855,6 +894,7 @@ void LobbyScene::buildInput()
         flags.logoutInProgress = _profileHub && _profileHub->logoutInProgress();
         return flags;
     };
+    hooks.mapObjectAt = [this](const Vec2& p) { return mapObjectAt(p); };
     hooks.act = [this](qarn::lobby::LobbyInputAction action) { return actOnInput(action); };
     _worldView->installInput(std::move(hooks));
 }
@@ -906,6 +946,15 @@ void LobbyScene::wireHud()
     options.badges.api = api.session().accessToken.empty() ? nullptr : &api;
     options.badges.host = this;
     options.badges.keeper = this;
+    options.badges.hasMonuments = [this] { return _arenaMonuments != nullptr; };
+    options.badges.showMonuments = [this](bool ok, const qarn::network::ArenaState& state) {
+        if (!_arenaMonuments)
+            return;
+        if (ok)
+            _arenaMonuments->setPlayers(state.leaders);
+        else
+            _arenaMonuments->setUnavailable();
+    };
     // The HUD's welcome is the only one: the zone's queue takes it once per lobby.
     options.queueWorldAnnouncement = [this](const std::string& text) { _announcements.queueWelcome(text); };
     options.built = [this](qarn::lobby::LobbyHud& hud) {

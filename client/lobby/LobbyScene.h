@@ -55,6 +55,10 @@ namespace qarn::gameplay::setting {
 class SettingDialog;
 }
 
+namespace qarn::ui {
+class ArenaMonumentGroup;
+}
+
 class LobbyScene : public cocos2d::Scene, public qarn::lobby::LobbyHudHost, public qarn::lobby::zone::LobbyZoneHost {
 public:
     // Scene children by z order.
@@ -125,6 +129,9 @@ public:
     void placeMap(const qarn::lobby::MapLayout& layout, const cocos2d::Rect& bounds, cocos2d::Texture2D* decorAtlas);
     void buildWalkPath();
     void buildClouds(cocos2d::Texture2D* decorAtlas);
+    // The arena monuments and the portals of the "lobby" scene on the map layer, from their layout
+    // texts; nothing for a text that is missing or invalid.
+    void placeMapObjects(const std::string& monumentsLayout, const std::string& portalsLayout);
     void buildCharacter();
     void refreshFollowerPet();
     void buildHud();
@@ -346,6 +353,11 @@ public:
     cocos2d::Node* characterNode() const { return _characterNode; }
     cocos2d::Node* characterOverheadNode() const { return _characterOverheadNode; }
     cocos2d::Node* hudRoot() const { return _hudRoot; }
+    qarn::ui::ArenaMonumentGroup* arenaMonuments() const { return _arenaMonuments; }
+    // Asks for the arena leaders on the monuments (one request at a time; nothing without them).
+    void refreshArenaMonuments() { runTimer(kMonumentsRefresh); }
+    // A monument or a portal on the map takes the screen point.
+    bool mapObjectAt(const cocos2d::Vec2& screenPoint) const;
     const std::vector<cocos2d::Sprite*>& clouds() const { return _clouds; }
     const std::vector<qarn::lobby::MapLayout::Zone>& walkZones() const { return _walkZones; }
     const cocos2d::Rect& mapBounds() const { return _mapBounds; }
@@ -439,6 +451,7 @@ private:
     cocos2d::Node* _hudRoot = nullptr;
     std::vector<cocos2d::Sprite*> _clouds;
     cocos2d::EventListenerCustom* _arenaChangedListener = nullptr;
+    qarn::ui::ArenaMonumentGroup* _arenaMonuments = nullptr; // on the map layer
     qarn::ui::UiActionScope* _actionScope = nullptr;
     int64_t _badgeOwnerAccountId = 0;
     uint64_t _questBadgeGeneration = 0;

@@ -2,6 +2,7 @@
 // map atlases and document, the walk zones, the clouds; the loading scene handing over to it; and
 // the lobby's reference picture.
 #include "../../client/scenes/creation/CreationFixture.h"
+#include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
 #include "network/realtime/GameRealtimeService.h"
 
@@ -63,8 +64,9 @@ TEST_F(LobbyFromStore, BuildsTheDownloadedMapWithItsZonesAndClouds)
     ASSERT_NE(lobby->mapForegroundLayer(), nullptr);
     EXPECT_EQ(lobby->mapBounds(), cocos2d::Rect(0, 0, 4000, 1300));
     EXPECT_NEAR(lobby->mapScale(), 660 * 1.12f / 1300 * 1.06f, 1e-5);
-    // Sixteen ground tiles, the stage, the houses, trees and the portal behind; the bushes in front.
-    EXPECT_EQ(lobby->mapLayer()->getChildrenCount(), 27u);
+    // Sixteen ground tiles, the stage, the houses, trees and the portal behind, the arena podium and
+    // the four portals of the lobby; the bushes in front.
+    EXPECT_EQ(lobby->mapLayer()->getChildrenCount(), 32u);
     EXPECT_EQ(lobby->mapForegroundLayer()->getChildrenCount(), 4u);
     EXPECT_EQ(lobby->walkZones().size(), 2u);
     EXPECT_EQ(lobby->clouds().size(), 4u);
@@ -92,7 +94,12 @@ TEST_F(LobbyFromStore, Screenshot)
 {
     LobbyScene* lobby = showLobby(loggedInWithCharacter(uniqueName("lbs"), "LanAnh"));
     ASSERT_NE(lobby, nullptr);
-    // The clouds drift: the picture is taken at their start.
+    // The clouds drift: the picture is taken at their start, once the arena leaders are shown. A
+    // zone answer that came meanwhile may have moved the character: it stands where it entered.
+    ASSERT_NE(lobby->arenaMonuments(), nullptr);
+    const float entered = lobby->walkPosition();
+    ASSERT_TRUE(pump([&] { return !lobby->arenaMonuments()->loading(); }));
+    lobby->restoreOwnPosition(entered);
     rendertest::expectFrameMatchesReference(lobby, qarn::test::sourceDir() + "/tests/e2e/lobby/lobby-reference.png",
                                             qarn::test::binaryDir() + "/lobby-actual.png");
 }

@@ -52,7 +52,9 @@ public:
         shipped.extraEntries = {{"network_config.json", configPath},
                                 {"config/load_txt.txt", config + "load_txt.txt"},
                                 {"config/player_malename.txt", config + "player_malename.txt"},
-                                {"config/player_femalename.txt", config + "player_femalename.txt"}};
+                                {"config/player_femalename.txt", config + "player_femalename.txt"},
+                                {"config/lobby-monuments.json", config + "lobby-monuments.json"},
+                                {"config/map-portals.json", config + "map-portals.json"}};
         ASSERT_TRUE(qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error)) << error;
         ASSERT_TRUE(qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content",
                                                      root + "assets/core.dat", keys, shipped, &manifest, &error))
