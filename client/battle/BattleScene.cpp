@@ -125,6 +125,7 @@ bool BattleScene::initWithData(const BattlePayload& payload)
             handleBackKey();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    scheduleUpdate();
     return true;
 }
 

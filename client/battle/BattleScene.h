@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -83,6 +84,61 @@ public:
     cocos2d::MenuItemSprite* createButton(const std::string& imagePath, const cocos2d::Size& size,
                                           const cocos2d::Vec2& position, std::function<void()> action,
                                           cocos2d::Node* parent);
+
+    // Replay driver: plays the prepared events one after another. Each presentation ends by asking
+    // for the next event on the next frame; two counters with holds make the next event wait until
+    // every animation, hit reaction and number started for the current one has finished.
+    void playNextBattleEvent();
+    void applyBattleEvent(const network::BattleEvent& event, unsigned eventIndex);
+    void synchronizeActionParticipants(const network::BattleEvent& event);
+    void finishBattleReplay();
+    unsigned beginActionPresentation();
+    void retainActionImpactPresentation(unsigned token);
+    void releaseActionImpactPresentation(unsigned token);
+    void completeActionMovement(unsigned token, std::function<void()> continuation);
+    unsigned beginHpFeedbackWave();
+    void retainHpFeedbackWave(unsigned token);
+    void releaseHpFeedbackWave(unsigned token);
+    void completeHpFeedbackWave(unsigned token, std::function<void()> continuation);
+
+    // Impact waves: the events an action caused, applied in groups at the skill's hit times.
+    using ImpactWaveList = std::shared_ptr<const std::vector<replay::ImpactWave>>;
+    void applyFollowingActionImpactEvents(const network::BattleEvent& action, unsigned token);
+    void playActionImpactWave(const ImpactWaveList& waves, unsigned index, bool actingSide, unsigned token);
+    void applyFollowingSuddenDeathImpactEvents(int round);
+
+    // The acting pet's movement: travel, timed cue, impact and return home, a short nudge for a rig
+    // without an attack movement. Every path runs onImpact and onComplete once, even without a rig.
+    void playPetActionAnimation(bool defenderSide, const std::string& movement, std::function<void()> onComplete,
+                                std::function<void()> onImpact, bool followPet, cocostudio::Armature* rig, float speed,
+                                const std::string& actionType, std::function<void()> onSound, int32_t templateId);
+    // "hit" on the pet's rig, holding the presentation until the movement completes.
+    void playPetHitReaction(bool defenderSide, int64_t petId, unsigned token, bool multiHit, bool lastHit,
+                            float seconds);
+    void playActionImpactEffects(const network::BattleEvent& event, unsigned token);
+
+    // Speed and skip controls.
+    void toggleSpeed();
+    void refreshSpeedButtonVisual();
+    void skipBattle();
+    void updateBattleSkip(float dt);
+    void cancelBattleSkip(const std::string& message);
+    void pauseSkipNodes();
+    void showBattleWaitOverlay();
+    void showBattleEndWaitIfDefeated(unsigned eventIndex);
+
+    // The end of the replay: presents the outcome once. The result presentation fills it in; until
+    // then it runs the outcome handler (tests and callers watch it).
+    void presentBattleOutcome();
+    void setOutcomeHandler(std::function<void()> handler) { _outcomeHandler = std::move(handler); }
+    int outcomePresentations() const { return _outcomePresentations; }
+    unsigned presentationGeneration() const { return _presentationGeneration; }
+    unsigned hpFeedbackWave() const { return _hpFeedbackWave; }
+    unsigned pendingImpactHolds() const { return _pendingImpactHolds; }
+    unsigned pendingHpFeedbackHolds() const { return _pendingHpFeedbackHolds; }
+    bool skipInProgress() const { return _skipInProgress; }
+    cocos2d::Node* waitOverlay() const { return _waitOverlay; }
+    const std::set<unsigned>& consumedEventIndices() const { return _consumedEventIndices; }
 
     // An event's side: 1 for the team text "defender", else 0.
     static int sideOf(const std::string& team) { return team == "defender" ? kSideDefender : kSideAttacker; }
@@ -177,6 +233,44 @@ protected:
     PerSide<bool> _sideSwitching{};
     bool _suddenDeathDuelPlaying = false;
     bool _specialCinematicPlaying = false;
+
+    // Replay driver
+    uint64_t _skipSerial = 0;
+    std::function<void()> _outcomeHandler;
+    int _outcomePresentations = 0;
+    double _replayClock = 0.0; // seconds of frames the scene has run
+    void update(float dt) override;
+    void playSpecialSkillAction(const network::BattleEvent& event, unsigned index, unsigned token);
+    void playDefeat(const network::BattleEvent& event, unsigned index);
+    void playStandaloneDamage(const network::BattleEvent& event, unsigned index);
+    void advanceReplay();
+    void endReplayAtOnce();
+    bool doubleKnockOutPending() const;
+    void showRemainingRounds(int rounds);
+
+    // Interim: the stage's, the HUD's and the later presentations' operations as the driver calls
+    // them, in their least form until those land.
+public:
+    void rebuildActivePetRig(bool opponent);
+    void playRankAttackShake(bool reversed);
+    void resumeSkipNodes();
+    void showPetHpChange(bool opponent, int64_t amount);
+    void showCriticalHit(bool opponent, int64_t amount);
+    void showCriticalDamageNumbers(bool opponent, int64_t damage);
+    void playDodgeFeedback(bool opponent, std::function<void()> continuation);
+    void playSkillFeedbackEffect(const network::BattleEvent& event, unsigned eventIndex);
+    void clearFloatingCombatFeedback(bool opponent);
+    void refreshActivePetHud(bool opponent);
+    void refreshActivePetIdentity(bool opponent);
+    void showPassiveSkillNotice(bool opponent, int iconId, const std::string& text);
+    void playPetDeathAndSwitch(bool opponent, std::function<void()> done, bool wasHit);
+    void playSuddenDeathDuel(std::function<void()> done, std::function<void()> impact);
+    void showSupportPet(bool opponent, const BattlePetTemplate& petTemplate, const std::string& movement,
+                        std::function<void()> done, std::function<void()> impact, std::function<void()> relay,
+                        const std::string& actionType);
+    void playSpecialSkillCinematic(bool opponent, int32_t skillId, std::function<void()> then);
+    void playPetDeathSound(bool opponent);
+    void playPetGraveVisual(bool opponent, std::function<void()> done);
 };
 
 } // namespace qarn::battle

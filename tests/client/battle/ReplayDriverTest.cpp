@@ -1,0 +1,307 @@
+// The replay driver: its two barriers, the event application to the battle state, and headless
+// replays of the stand-in's seeded battles to the outcome, with and without the pets' rigs.
+#include "ReplayFixture.h"
+
+using namespace battletest;
+using qarn::battle::BattlePayload;
+using qarn::network::BattleEvent;
+
+namespace {
+
+BattleEvent event(const std::string& type, const std::string& source, int64_t sourcePet, const std::string& target,
+                  int64_t targetPet, int64_t value = 0)
+{
+    BattleEvent e;
+    e.round = 1;
+    e.type = type;
+    e.sourceTeam = source;
+    e.sourcePetId = sourcePet;
+    e.targetTeam = target;
+    e.targetPetId = targetPet;
+    e.value = value;
+    return e;
+}
+
+class ReplayDriver : public ReplayTest {
+protected:
+    // A skirmish scene, shown, with sides but nothing started.
+    ReplayProbe* skirmish(bool withRigs = false)
+    {
+        BattlePayload payload = scenarioPayload("skirmish", 2);
+        return show(payload, withRigs);
+    }
+    int64_t pet(int side, std::size_t index) const
+    {
+        const auto& team = side == 0 ? scene->state().attacker : scene->state().defender;
+        return team.pets[index].petId;
+    }
+    qarn::battle::BattlePetState& petState(int side, std::size_t index)
+    {
+        auto& team = side == 0 ? scene->state().attacker : scene->state().defender;
+        return team.pets[index];
+    }
+};
+
+TEST_F(ReplayDriver, ActionBarrierRunsItsContinuationOnceAfterTheLastHold)
+{
+    struct Case {
+        const char* name;
+        bool releaseBeforeMovement;
+    };
+    for (const Case c : {Case{"hold released after the movement", false}, Case{"hold released first", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(skirmish(), nullptr);
+        const unsigned token = scene->beginActionPresentation();
+        int runs = 0;
+        scene->retainActionImpactPresentation(token);
+        scene->retainActionImpactPresentation(token);
+        if (c.releaseBeforeMovement) {
+            scene->releaseActionImpactPresentation(token);
+            scene->releaseActionImpactPresentation(token);
+            EXPECT_EQ(runs, 0);
+            scene->completeActionMovement(token, [&] { ++runs; });
+        } else {
+            scene->completeActionMovement(token, [&] { ++runs; });
+            scene->releaseActionImpactPresentation(token);
+            EXPECT_EQ(runs, 0) << "one hold is still taken";
+            scene->releaseActionImpactPresentation(token);
+        }
+        EXPECT_EQ(runs, 1);
+        // Extra releases and completions of a finished presentation change nothing.
+        scene->releaseActionImpactPresentation(token);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(scene->pendingImpactHolds(), 0u);
+        cocos2d::Director::getInstance()->popScene();
+        harness->step();
+    }
+}
+
+TEST_F(ReplayDriver, StaleTokensChangeNothing)
+{
+    ASSERT_NE(skirmish(), nullptr);
+    const unsigned old = scene->beginActionPresentation();
+    int oldRuns = 0;
+    scene->retainActionImpactPresentation(old);
+    scene->completeActionMovement(old, [&] { ++oldRuns; });
+    const unsigned current = scene->beginActionPresentation();
+    ASSERT_NE(old, current);
+    // The old hold is gone with its presentation; the old continuation never runs.
+    scene->releaseActionImpactPresentation(old);
+    scene->retainActionImpactPresentation(old);
+    EXPECT_EQ(scene->pendingImpactHolds(), 0u);
+    int runs = 0;
+    scene->completeActionMovement(old, [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    scene->completeActionMovement(current, [&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(oldRuns, 0);
+
+    // The HP feedback wave: holds only while it is filled, stale waves ignored, one continuation.
+    const unsigned wave = scene->beginHpFeedbackWave();
+    scene->retainHpFeedbackWave(wave);
+    scene->retainHpFeedbackWave(wave + 1);
+    EXPECT_EQ(scene->pendingHpFeedbackHolds(), 1u);
+    int waveRuns = 0;
+    scene->completeHpFeedbackWave(wave, [&] { ++waveRuns; });
+    scene->retainHpFeedbackWave(wave);
+    EXPECT_EQ(scene->pendingHpFeedbackHolds(), 1u) << "a closed wave takes no more holds";
+    EXPECT_EQ(waveRuns, 0);
+    scene->releaseHpFeedbackWave(wave + 1);
+    EXPECT_EQ(waveRuns, 0);
+    scene->releaseHpFeedbackWave(wave);
+    EXPECT_EQ(waveRuns, 1);
+    scene->releaseHpFeedbackWave(wave);
+    scene->completeHpFeedbackWave(wave - 1, [&] { ++waveRuns; });
+    EXPECT_EQ(waveRuns, 1);
+}
+
+TEST_F(ReplayDriver, AnOlderHpSnapshotIsRefused)
+{
+    ASSERT_NE(skirmish(), nullptr);
+    const int64_t target = pet(1, 0);
+    BattleEvent newer = event("damage", "attacker", pet(0, 0), "defender", target, 10);
+    newer.targetHpAfter = 40;
+    BattleEvent older = newer;
+    older.targetHpAfter = 70;
+    scene->applyBattleEvent(newer, 9);
+    EXPECT_EQ(petState(1, 0).hp, 40);
+    scene->applyBattleEvent(older, 5);
+    EXPECT_EQ(petState(1, 0).hp, 40) << "an event before the applied one is older news";
+    BattleEvent later = newer;
+    later.targetHpAfter = 0;
+    scene->applyBattleEvent(later, 12);
+    EXPECT_EQ(petState(1, 0).hp, 0);
+    EXPECT_TRUE(petState(1, 0).dead);
+}
+
+TEST_F(ReplayDriver, RelativeChangesFollowTheEventType)
+{
+    ASSERT_NE(skirmish(), nullptr);
+    auto& active = petState(1, 0);
+    auto& bench = petState(1, 1);
+    active.hp = 50;
+    bench.hp = 50;
+    struct Case {
+        const char* name;
+        BattleEvent e;
+        int64_t activeHp;
+        int64_t benchHp;
+    };
+    const int64_t a = active.petId;
+    const int64_t b = bench.petId;
+    const int64_t max = active.maxHp;
+    const Case cases[] = {
+        {"damage", event("damage", "attacker", pet(0, 0), "defender", a, 20), 30, 50},
+        {"heal of a pet on the bench", event("heal", "defender", b, "defender", b, 15), 30, 65},
+        {"heal above the maximum", event("heal", "defender", a, "defender", a, max * 3), max, 65},
+        {"damage below zero", event("skill-damage", "attacker", pet(0, 0), "defender", a, max * 5), 0, 65},
+        {"damage with its own hp after",
+         [&] {
+             BattleEvent e = event("damage", "attacker", pet(0, 0), "defender", b, 1000);
+             e.targetHpAfter = 61;
+             return e;
+         }(),
+         0, 61},
+    };
+    unsigned index = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->applyBattleEvent(c.e, index++);
+        EXPECT_EQ(active.hp, c.activeHp);
+        EXPECT_EQ(bench.hp, c.benchHp);
+        EXPECT_EQ(active.dead, active.hp < 1);
+    }
+}
+
+TEST_F(ReplayDriver, ConsumedEventsAreAppliedOnce)
+{
+    BattlePayload payload = scenarioPayload("skirmish", 2);
+    const int64_t attacker = payload.attacker.pets[0].petId;
+    const int64_t defender = payload.defender.pets[0].petId;
+    BattleEvent action = event("action", "attacker", attacker, "defender", defender);
+    action.actionType = "attack";
+    payload.events = {action, event("damage", "attacker", attacker, "defender", defender, 25),
+                      event("heal", "defender", defender, "defender", defender, 5)};
+    for (const bool withRigs : {false, true}) {
+        SCOPED_TRACE(withRigs ? "rigs" : "no rigs");
+        outcomes = 0;
+        ASSERT_NE(show(payload, withRigs), nullptr);
+        const int64_t before = petState(1, 0).hp;
+        scene->playNextBattleEvent();
+        ASSERT_TRUE(runToOutcome(20.0f));
+        EXPECT_EQ(petState(1, 0).hp, before - 25 + 5);
+        EXPECT_EQ(outcomes, 1);
+        EXPECT_TRUE(scene->consumedEventIndices().empty()) << "every consumed index is passed over";
+        cocos2d::Director::getInstance()->popScene();
+        harness->step();
+    }
+}
+
+TEST_F(ReplayDriver, ARepeatedDefeatOnlyAdvances)
+{
+    BattlePayload payload = scenarioPayload("skirmish", 2);
+    const int64_t fallen = payload.defender.pets[0].petId;
+    BattleEvent defeat = event("defeat", "attacker", payload.attacker.pets[0].petId, "defender", fallen);
+    BattleEvent damage = event("damage", "attacker", payload.attacker.pets[0].petId, "defender", fallen, 1);
+    damage.targetHpAfter = 0;
+    payload.events = {damage, defeat, defeat};
+    ASSERT_NE(show(payload, true), nullptr);
+    scene->playNextBattleEvent();
+    ASSERT_TRUE(runToOutcome(20.0f));
+    EXPECT_EQ(outcomes, 1);
+    // The first defeat switched to the next living pet; the second found nothing left to do.
+    EXPECT_EQ(scene->state().defender.activeIndex, 1u);
+    EXPECT_TRUE(petState(1, 0).dead);
+    EXPECT_FALSE(petState(1, 1).dead);
+}
+
+TEST_F(ReplayDriver, ADoubleKnockOutWaitsForBothDeaths)
+{
+    BattlePayload payload = scenarioPayload("skirmish", 2);
+    const int64_t left = payload.attacker.pets[0].petId;
+    const int64_t right = payload.defender.pets[0].petId;
+    BattleEvent action = event("action", "attacker", left, "defender", right);
+    action.actionType = "basic_attack";
+    BattleEvent hit = event("damage", "attacker", left, "defender", right, 5);
+    hit.targetHpAfter = 0;
+    // The counter-blow is critical: the left pet shows no hit reaction in the wave and plays its
+    // final hit slowly when it dies, so its death takes longer than the right pet's.
+    BattleEvent counter = event("damage", "defender", right, "attacker", left, 5);
+    counter.targetHpAfter = 0;
+    BattleEvent tail =
+        event("heal", "defender", payload.defender.pets[1].petId, "defender", payload.defender.pets[1].petId, 1);
+    tail.round = 2;
+    payload.events = {action,
+                      hit,
+                      event("crit", "defender", right, "attacker", left),
+                      counter,
+                      event("defeat", "attacker", left, "defender", right),
+                      event("defeat", "defender", right, "attacker", left),
+                      tail};
+    ASSERT_NE(show(payload, true), nullptr);
+    scene->playNextBattleEvent();
+    const float dt = 1.0f / 60.0f;
+    unsigned defeatAt = 0;
+    for (float t = 0; t < 20.0f && defeatAt == 0; t += dt) {
+        frame(dt);
+        if (scene->switching(0))
+            defeatAt = scene->nextEventIndex();
+    }
+    ASSERT_GT(defeatAt, 0u) << "the left pet's death never started";
+    const auto& events = scene->payload().events;
+    ASSERT_EQ(events[defeatAt - 1].type, "defeat");
+    EXPECT_FALSE(scene->switching(1)) << "the right pet had already fallen in its hit reaction";
+    int waited = 0;
+    for (float t = 0; t < 20.0f && scene->switching(0); t += dt, ++waited) {
+        EXPECT_EQ(scene->nextEventIndex(), defeatAt) << "the replay went on during a death";
+        frame(dt);
+    }
+    EXPECT_GT(waited, 5);
+    ASSERT_TRUE(runToOutcome(20.0f));
+    EXPECT_EQ(outcomes, 1);
+    EXPECT_EQ(scene->state().attacker.activeIndex, 1u);
+    EXPECT_EQ(scene->state().defender.activeIndex, 1u);
+    EXPECT_EQ(petState(1, 1).hp, petState(1, 1).maxHp);
+}
+
+// Every seeded stand-in battle, replayed headless to the outcome: the state at the end is the
+// server's final snapshot, the outcome comes once and at most 2.5 s after the list ran out.
+TEST_F(ReplayDriver, SeededBattlesReplayToTheOutcome)
+{
+    struct Case {
+        const char* scenario;
+        uint64_t seed;
+    };
+    const Case cases[] = {{"skirmish", 2}, {"skirmish", 3}, {"titans", 2}, {"stalemate", 1}};
+    for (const Case& c : cases) {
+        for (const bool withRigs : {true, false}) {
+            SCOPED_TRACE(std::string(c.scenario) + "-" + std::to_string(c.seed) + (withRigs ? " rigs" : " no rigs"));
+            BattlePayload payload = scenarioPayload(c.scenario, c.seed);
+            ASSERT_NE(show(payload, withRigs), nullptr);
+            outcomes = 0;
+            elapsed = 0;
+            endedAt = -1;
+            scene->playNextBattleEvent();
+            ASSERT_TRUE(runToOutcome(900.0f))
+                << "stalled at event " << scene->nextEventIndex() << " of " << scene->payload().events.size();
+            EXPECT_EQ(outcomes, 1);
+            EXPECT_GE(endedAt, 0.0f);
+            EXPECT_LE(outcomeAt - endedAt, 2.5f + 2.0f / 60.0f);
+            for (const auto& [key, hp] : finalHp()) {
+                const auto& team = key.first == 0 ? scene->state().attacker : scene->state().defender;
+                const auto* state = qarn::battle::findPet(team, key.second);
+                ASSERT_NE(state, nullptr);
+                EXPECT_EQ(state->hp, hp) << "side " << key.first << " pet " << key.second;
+                EXPECT_EQ(state->dead, hp <= 0);
+            }
+            // Nothing more happens after the outcome.
+            for (int i = 0; i < 120; ++i)
+                frame();
+            EXPECT_EQ(outcomes, 1);
+            cocos2d::Director::getInstance()->popScene();
+            harness->step();
+        }
+    }
+}
+
+} // namespace

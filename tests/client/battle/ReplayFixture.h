@@ -1,0 +1,162 @@
+#pragma once
+// The replay tests: battle scenes made from the stand-in's seeded battles, with or without the
+// pets' rigs on their side nodes, driven frame by frame on the stepped clock until the outcome.
+#include "LoadingFixture.h"
+
+#include "GameServer.h"
+#include "animation/LegacyRigLoader.h"
+#include "cocostudio/CCArmature.h"
+#include "cocostudio/CCArmatureAnimation.h"
+
+namespace battletest {
+
+// The scene with the test's view of its state.
+class ReplayProbe : public qarn::battle::BattleScene {
+public:
+    static ReplayProbe* create(const qarn::battle::BattlePayload& payload)
+    {
+        auto* scene = new (std::nothrow) ReplayProbe();
+        if (scene && scene->initWithData(payload)) {
+            scene->autorelease();
+            return scene;
+        }
+        delete scene;
+        return nullptr;
+    }
+
+    qarn::battle::BattlePayload& state() { return _payload; }
+    cocos2d::Node* holder(int side) const { return _sideNodes[side]; }
+    cocostudio::Armature* rig(int side) const { return _activeRigs[side]; }
+    bool switching(int side) const { return _sideSwitching[side]; }
+    void setSpeed(int index) { _speedIndex = index; }
+    void setNextEventIndex(unsigned index) { _nextEventIndex = index; }
+    std::set<unsigned>& consumed() { return _consumedEventIndices; }
+    void setMovementDone(bool done) { _actionMovementDone = done; }
+
+    // Side nodes on the stage, and the active pets' rigs standing in them when withRigs.
+    void placeSides(bool withRigs)
+    {
+        for (int side = 0; side < 2; ++side) {
+            if (!_sideNodes[side]) {
+                _sideNodes[side] = cocos2d::Node::create();
+                _sideNodes[side]->setPosition(side == 0 ? -300.0f : 300.0f, -100.0f);
+                _stageNode->addChild(_sideNodes[side], 4);
+            }
+            if (withRigs)
+                attachRig(side);
+        }
+    }
+    void attachRig(int side)
+    {
+        const qarn::battle::BattleTeamData& team = side == 0 ? _payload.attacker : _payload.defender;
+        const qarn::battle::BattlePetState* pet = qarn::battle::activePetState(team);
+        const qarn::battle::BattlePetTemplate* entry =
+            pet ? qarn::battle::findPetTemplate(_payload, pet->petTemplateId) : nullptr;
+        if (!entry || entry->rigPath.empty())
+            return;
+        std::string name = entry->rigPath.substr(entry->rigPath.find_last_of('/') + 1);
+        name = name.substr(0, name.find('.'));
+        std::string error;
+        cocostudio::Armature* rig = LegacyRigLoader::loadAsset(entry->rigPath, name, &error);
+        ASSERT_NE(rig, nullptr) << entry->rigPath << ": " << error;
+        if (_activeRigs[side])
+            _activeRigs[side]->removeFromParent();
+        _activeRigs[side] = rig;
+        _sideNodes[side]->addChild(rig);
+        rig->getAnimation()->play("stand", 0, 1);
+    }
+
+protected:
+    ReplayProbe() = default;
+};
+
+class ReplayTest : public LoadingTest {
+protected:
+    void TearDown() override
+    {
+        if (scene)
+            scene->setOutcomeHandler(nullptr);
+        LoadingTest::TearDown();
+    }
+
+    // A player whose character has the level and VIP level, logged in through the client.
+    qarn::network::CharacterProfile loggedInWith(int32_t level, int32_t vip)
+    {
+        const std::string user = uniqueName("rp");
+        int64_t id = 0;
+        auto& server = BattleEnvironment::server()->server();
+        EXPECT_TRUE(server.accounts().registerAccount(user, "matkhau!9", user + "@mail.vn", "0912345678", &id).ok);
+        EXPECT_TRUE(server.accounts().createCharacter(id, "Nv" + std::to_string(id), "male").ok);
+        server.database().write([&](qarn::server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET vip_level = ?2, level = ?3 WHERE account_id = ?1", id, vip, level);
+            return 0;
+        });
+        bool done = false;
+        client().login(user, "matkhau!9",
+                       [&](bool ok, const qarn::network::LoginResult&, const qarn::network::ApiError& error) {
+                           EXPECT_TRUE(ok) << error.code;
+                           done = true;
+                       });
+        EXPECT_TRUE(pump([&] { return done; }));
+        return client().session().profile;
+    }
+
+    qarn::battle::BattlePayload scenarioPayload(const std::string& name, uint64_t seed)
+    {
+        room = scenarioRoom(name, seed);
+        if (profile.accountId == 0)
+            profile = loggedIn();
+        return qarn::battle::BattleLoadingScene::makePayload(room, profile, kMap, kStage, 1, {}, {}, false);
+    }
+
+    // Pushes the scene over the caller; the replay starts when the test says so.
+    ReplayProbe* show(const qarn::battle::BattlePayload& payload, bool withRigs)
+    {
+        scene = ReplayProbe::create(payload);
+        EXPECT_NE(scene, nullptr);
+        if (!scene)
+            return nullptr;
+        scene->setOutcomeHandler([this] {
+            ++outcomes;
+            outcomeAt = elapsed;
+        });
+        cocos2d::Director::getInstance()->pushScene(scene);
+        harness->step();
+        harness->step();
+        scene->placeSides(withRigs);
+        return scene;
+    }
+
+    // Frames of 1/60 s until the outcome, at most `seconds`; notes when the list ran out.
+    bool runToOutcome(float seconds)
+    {
+        const float dt = 1.0f / 60.0f;
+        for (float t = 0; t < seconds && outcomes == 0; t += dt) {
+            frame(dt);
+            elapsed += dt;
+            if (scene->battleEnding() && endedAt < 0)
+                endedAt = elapsed;
+        }
+        return outcomes > 0;
+    }
+
+    // Each pet's hit points in the room's final snapshot, by side and pet id.
+    std::map<std::pair<int, int64_t>, int64_t> finalHp() const
+    {
+        std::map<std::pair<int, int64_t>, int64_t> out;
+        for (int side = 0; side < 2; ++side)
+            for (const auto& unit : (side == 0 ? room.battle.attacker : room.battle.defender).units)
+                out[{side, unit.petId}] = unit.remainingHp;
+        return out;
+    }
+
+    qarn::network::CharacterProfile profile;
+    qarn::network::BattleRoom room;
+    ReplayProbe* scene = nullptr;
+    int outcomes = 0;
+    float elapsed = 0.0f;
+    float outcomeAt = -1.0f;
+    float endedAt = -1.0f;
+};
+
+} // namespace battletest
