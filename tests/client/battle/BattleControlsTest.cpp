@@ -129,11 +129,12 @@ TEST_F(BattleControls, SkipFromEachPhaseReachesTheOutcomeOnce)
     struct Case {
         const char* name;
         float playFor; // seconds of replay before the press; < 0: before the replay starts
+        bool halfWay; // instead: until half the events have been played
     };
-    const Case cases[] = {{"before the first event", -1.0f},
-                          {"in the first action", 0.1f},
-                          {"in an impact wave", 0.45f},
-                          {"further on", 4.0f}};
+    const Case cases[] = {{"before the first event", -1.0f, false},
+                          {"in the first action", 0.1f, false},
+                          {"in an impact wave", 0.45f, false},
+                          {"half way through", 0.0f, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BattlePayload payload = stagePayload();
@@ -144,6 +145,8 @@ TEST_F(BattleControls, SkipFromEachPhaseReachesTheOutcomeOnce)
             scene->playNextBattleEvent();
             for (float t = 0; t < c.playFor; t += 1.0f / 60.0f)
                 frame();
+            const std::size_t half = scene->payload().events.size() / 2;
+            ASSERT_TRUE(!c.halfWay || framesUntil([&] { return scene->nextEventIndex() >= half; }, 120.0f));
         }
         ASSERT_FALSE(scene->battleEnding());
         const unsigned at = scene->nextEventIndex();

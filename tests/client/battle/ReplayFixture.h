@@ -72,13 +72,6 @@ protected:
 
 class ReplayTest : public LoadingTest {
 protected:
-    void TearDown() override
-    {
-        if (scene)
-            scene->setOutcomeHandler(nullptr);
-        LoadingTest::TearDown();
-    }
-
     // A player whose character has the level and VIP level, logged in through the client.
     qarn::network::CharacterProfile loggedInWith(int32_t level, int32_t vip)
     {
