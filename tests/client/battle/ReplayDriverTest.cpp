@@ -2,6 +2,8 @@
 // replays of the stand-in's seeded battles to the outcome, with and without the pets' rigs.
 #include "ReplayFixture.h"
 
+#include "battle/BattleSpeed.h"
+
 using namespace battletest;
 using qarn::battle::BattlePayload;
 using qarn::network::BattleEvent;
@@ -302,6 +304,95 @@ TEST_F(ReplayDriver, SeededBattlesReplayToTheOutcome)
             harness->step();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The impact of a basic attack of template 11102 (first hit after 0.25 s, then every 0.12 s) on a
+// list of damage, heal, damage, damage: each damage wave lands at its hit time scaled by the speed,
+// the heal wave takes no hit time of its own, and the chain releases its hold at the end.
+TEST_F(ReplayDriver, ImpactWavesLandAtTheSkillsHitTimesAtEverySpeed)
+{
+    for (const int speed : {0, 1, 2}) {
+        SCOPED_TRACE("speed index " + std::to_string(speed));
+        BattlePayload payload = scenarioPayload("skirmish", 2);
+        ASSERT_NE(show(payload, false), nullptr);
+        scene->setSpeed(speed);
+        auto& target = petState(1, 0);
+        ASSERT_EQ(petState(0, 0).petTemplateId, 11102);
+        const int64_t source = pet(0, 0);
+        BattleEvent action = event("action", "attacker", source, "defender", target.petId);
+        action.actionType = "basic_attack";
+        std::vector<BattleEvent> events = {action};
+        const int64_t steps[] = {900, 0, 800, 700};
+        for (int64_t hp : steps) {
+            BattleEvent e = hp > 0 ? event("damage", "attacker", source, "defender", target.petId, 100)
+                                   : event("heal", "defender", target.petId, "defender", target.petId, 50);
+            e.targetHpAfter = hp > 0 ? hp : 950;
+            events.push_back(e);
+        }
+        scene->state().events = events;
+        target.hp = 1000;
+        target.maxHp = 1000;
+        scene->setNextEventIndex(1);
+        const unsigned token = scene->beginActionPresentation();
+        int completed = 0;
+        scene->applyFollowingActionImpactEvents(action, token);
+        scene->completeActionMovement(token, [&] { ++completed; });
+        // When each wave's hit points were first seen (a wave may land in the frame of the one before).
+        std::map<int64_t, float> seen;
+        const float dt = 0.005f;
+        for (float t = 0; t < 3.0f && completed == 0; t += dt) {
+            harness->step(dt);
+            seen.emplace(target.hp, t + dt);
+        }
+        EXPECT_EQ(completed, 1);
+        const float T = qarn::battle::battleTimeScale(speed);
+        struct Landing {
+            int64_t hp;
+            float hitTime;
+        };
+        for (const Landing l : {Landing{950, 0.25f}, Landing{800, 0.37f}, Landing{700, 0.49f}}) {
+            ASSERT_EQ(seen.count(l.hp), 1u) << l.hp;
+            EXPECT_GE(seen[l.hp], l.hitTime * T - 1e-4f) << l.hp;
+            EXPECT_LE(seen[l.hp], l.hitTime * T + 0.1f) << l.hp;
+        }
+        EXPECT_NEAR(seen.count(900) ? seen[900] : seen[950], 0.25f * T, 2 * dt);
+        EXPECT_LT(seen[950], seen[800]);
+        EXPECT_EQ(scene->pendingImpactHolds(), 0u);
+        cocos2d::Director::getInstance()->popScene();
+        harness->step();
+    }
+}
+
+// A newer presentation (a skip, the next action) disarms the rest of a running wave chain.
+TEST_F(ReplayDriver, AStaleWaveChainStopsWhereItWas)
+{
+    BattlePayload payload = scenarioPayload("skirmish", 2);
+    ASSERT_NE(show(payload, false), nullptr);
+    auto& target = petState(1, 0);
+    const int64_t source = pet(0, 0);
+    BattleEvent action = event("action", "attacker", source, "defender", target.petId);
+    action.actionType = "basic_attack";
+    std::vector<BattleEvent> events = {action};
+    for (int64_t hp : {900, 800, 700}) {
+        BattleEvent e = event("damage", "attacker", source, "defender", target.petId, 100);
+        e.targetHpAfter = hp;
+        events.push_back(e);
+    }
+    scene->state().events = events;
+    target.hp = target.maxHp = 1000;
+    scene->setNextEventIndex(1);
+    const unsigned token = scene->beginActionPresentation();
+    scene->applyFollowingActionImpactEvents(action, token);
+    ASSERT_TRUE(framesUntil([&] { return target.hp == 900; }, 2.0f, 0.005f));
+    scene->beginActionPresentation();
+    for (int i = 0; i < 200; ++i)
+        harness->step(0.01f);
+    EXPECT_EQ(target.hp, 900);
+    EXPECT_EQ(scene->consumedEventIndices().size(), 3u) << "the waves' events stay consumed";
 }
 
 } // namespace
