@@ -395,4 +395,67 @@ TEST_F(ReplayDriver, AStaleWaveChainStopsWhereItWas)
     EXPECT_EQ(scene->consumedEventIndices().size(), 3u) << "the waves' events stay consumed";
 }
 
+// The acting pet's presentation with its rig: it travels out when its skill says so and comes back,
+// the impact and the completion run once each, the sound cue once while the action runs.
+TEST_F(ReplayDriver, TheActingPetTravelsStrikesAndReturnsOnce)
+{
+    struct Case {
+        const char* name;
+        const char* actionType;
+        const char* movement;
+        bool rigs;
+        bool travels; // 11102's special skill moves 120 points towards the target
+        bool cue;
+        bool snapBack; // the impact wave ends the presentation while the pet is away
+    };
+    const Case cases[] = {
+        {"basic attack", "basic_attack", "attack", true, false, false, false},
+        {"normal skill with its cue", "normal_skill", "attack", true, false, true, false},
+        {"special skill travels", "special_skill", "attack", true, true, false, false},
+        {"a pending return snaps the pet home", "special_skill", "attack", true, true, false, true},
+        {"a movement the rig lacks falls back", "basic_attack", "skill", true, false, false, false},
+        {"no rig", "basic_attack", "attack", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattlePayload payload = scenarioPayload("skirmish", 2);
+        ASSERT_NE(show(payload, c.rigs), nullptr);
+        ASSERT_EQ(petState(0, 0).petTemplateId, 11102);
+        cocos2d::Node* holder = scene->holder(0);
+        const cocos2d::Vec2 home = holder->getPosition();
+        scene->beginActionPresentation();
+        int impacts = 0, completions = 0, cues = 0;
+        float farthest = 0;
+        scene->playPetActionAnimation(
+            false, c.movement, [&] { ++completions; }, [&] { ++impacts; }, false, nullptr, 1.25f, c.actionType,
+            c.cue ? std::function<void()>([&] { ++cues; }) : std::function<void()>(), 0);
+        if (c.rigs) {
+            EXPECT_EQ(holder->getLocalZOrder(), 10);
+        }
+        for (int i = 0; i < 600 && completions == 0; ++i) {
+            harness->step(1.0f / 60.0f);
+            farthest = std::max(farthest, holder->getPositionX() - home.x);
+            if (c.snapBack && impacts > 0 && farthest > 50) {
+                EXPECT_TRUE(scene->runPendingReturn(0));
+                EXPECT_EQ(holder->getPosition(), home) << "snapped home at once";
+            }
+        }
+        for (int i = 0; i < 120; ++i)
+            harness->step(1.0f / 60.0f);
+        EXPECT_EQ(impacts, 1);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(cues, c.cue && c.rigs ? 1 : 0);
+        EXPECT_EQ(holder->getLocalZOrder(), 4);
+        EXPECT_EQ(holder->getPosition(), home);
+        if (c.travels) {
+            EXPECT_GT(farthest, 50.0f);
+        } else {
+            EXPECT_LT(std::fabs(farthest), 1.0f);
+        }
+        EXPECT_FALSE(scene->runPendingReturn(0)) << "nothing left to return";
+        cocos2d::Director::getInstance()->popScene();
+        harness->step();
+    }
+}
+
 } // namespace

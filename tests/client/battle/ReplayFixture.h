@@ -32,6 +32,15 @@ public:
     void setNextEventIndex(unsigned index) { _nextEventIndex = index; }
     std::set<unsigned>& consumed() { return _consumedEventIndices; }
     void setMovementDone(bool done) { _actionMovementDone = done; }
+    // The side's pending return, as the end of an impact wave takes it.
+    bool runPendingReturn(int side)
+    {
+        std::function<void()> back = std::move(_returnMoves[side]);
+        _returnMoves[side] = nullptr;
+        if (back)
+            back();
+        return static_cast<bool>(back);
+    }
 
     // Side nodes on the stage, and the active pets' rigs standing in them when withRigs.
     void placeSides(bool withRigs)
