@@ -345,7 +345,7 @@ TEST_F(ReplayDriver, ImpactWavesLandAtTheSkillsHitTimesAtEverySpeed)
         std::map<int64_t, float> seen;
         const float dt = 0.005f;
         for (float t = 0; t < 3.0f && completed == 0; t += dt) {
-            harness->step(dt);
+            frame(dt);
             seen.emplace(target.hp, t + dt);
         }
         EXPECT_EQ(completed, 1);
@@ -390,7 +390,7 @@ TEST_F(ReplayDriver, AStaleWaveChainStopsWhereItWas)
     ASSERT_TRUE(framesUntil([&] { return target.hp == 900; }, 2.0f, 0.005f));
     scene->beginActionPresentation();
     for (int i = 0; i < 200; ++i)
-        harness->step(0.01f);
+        frame(0.01f);
     EXPECT_EQ(target.hp, 900);
     EXPECT_EQ(scene->consumedEventIndices().size(), 3u) << "the waves' events stay consumed";
 }
@@ -433,7 +433,7 @@ TEST_F(ReplayDriver, TheActingPetTravelsStrikesAndReturnsOnce)
             EXPECT_EQ(holder->getLocalZOrder(), 10);
         }
         for (int i = 0; i < 600 && completions == 0; ++i) {
-            harness->step(1.0f / 60.0f);
+            frame();
             farthest = std::max(farthest, holder->getPositionX() - home.x);
             if (c.snapBack && impacts > 0 && farthest > 50) {
                 EXPECT_TRUE(scene->runPendingReturn(0));
@@ -441,7 +441,7 @@ TEST_F(ReplayDriver, TheActingPetTravelsStrikesAndReturnsOnce)
             }
         }
         for (int i = 0; i < 120; ++i)
-            harness->step(1.0f / 60.0f);
+            frame();
         EXPECT_EQ(impacts, 1);
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(cues, c.cue && c.rigs ? 1 : 0);

@@ -129,6 +129,22 @@ protected:
         return scene;
     }
 
+    // One frame; the interface clock (which spaces the floating numbers) moves with the scene's.
+    void frame(float dt = 1.0f / 60.0f)
+    {
+        clock += dt;
+        LoadingTest::frame(dt);
+    }
+    bool framesUntil(const std::function<bool()>& done, float seconds, float dt = 1.0f / 60.0f)
+    {
+        for (float t = 0; t < seconds; t += dt) {
+            if (done())
+                return true;
+            frame(dt);
+        }
+        return done();
+    }
+
     // Frames of 1/60 s until the outcome, at most `seconds`; notes when the list ran out.
     bool runToOutcome(float seconds)
     {
