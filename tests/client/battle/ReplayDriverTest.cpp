@@ -458,4 +458,75 @@ TEST_F(ReplayDriver, TheActingPetTravelsStrikesAndReturnsOnce)
     }
 }
 
+// The outcome waits for the rigs to stand again, at most 2.5 s; a rig whose last movement has
+// ended is put back to "stand" first.
+TEST_F(ReplayDriver, TheOutcomeWaitsForTheRigsToStand)
+{
+    struct Case {
+        const char* name;
+        float hitSpeed; // speed scale of a "hit" still playing at the end; 0: standing
+        float earliest;
+        float latest;
+    };
+    const Case cases[] = {
+        {"standing rigs", 0.0f, 0.0f, 0.05f},
+        {"a hit that ends soon", 2.0f, 0.05f, 1.0f},
+        {"a hit that never ends in time", 0.001f, 2.5f - 0.02f, 2.5f + 0.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattlePayload payload = scenarioPayload("skirmish", 2);
+        payload.events.clear();
+        ASSERT_NE(show(payload, true), nullptr);
+        cocostudio::ArmatureAnimation* animation = scene->rig(0)->getAnimation();
+        if (c.hitSpeed > 0) {
+            animation->play("hit", 0, 0);
+            animation->setSpeedScale(c.hitSpeed);
+        }
+        outcomes = 0;
+        elapsed = 0;
+        scene->playNextBattleEvent();
+        EXPECT_TRUE(scene->battleEnding());
+        ASSERT_TRUE(runToOutcome(5.0f));
+        EXPECT_GE(outcomeAt, c.earliest);
+        EXPECT_LE(outcomeAt, c.latest);
+        if (c.hitSpeed >= 1.0f) {
+            EXPECT_EQ(animation->getCurrentMovementID(), "stand");
+        }
+        EXPECT_NE(scene->waitOverlay(), nullptr) << "a battle that is not a replay waits under its overlay";
+        cocos2d::Director::getInstance()->popScene();
+        harness->step();
+    }
+}
+
+// An action names its pets: a pet that is not the side's active one becomes it, a revived one
+// stands up, and the events after a side's last pet fell bring up the wait overlay.
+TEST_F(ReplayDriver, ActionsBringTheirPetsForward)
+{
+    ASSERT_NE(skirmish(true), nullptr);
+    auto& benched = petState(1, 2);
+    benched.hp = 0;
+    benched.dead = true;
+    BattleEvent action = event("action", "attacker", pet(0, 1), "defender", benched.petId);
+    action.targetHpAfter = 77;
+    action.targetMaxHpAfter = 500;
+    scene->synchronizeActionParticipants(action);
+    EXPECT_EQ(scene->state().attacker.activeIndex, 1u);
+    EXPECT_EQ(scene->state().defender.activeIndex, 2u);
+    EXPECT_EQ(benched.hp, 77);
+    EXPECT_EQ(benched.maxHp, 500);
+    EXPECT_FALSE(benched.dead);
+    EXPECT_TRUE(scene->holder(1)->isVisible());
+
+    EXPECT_EQ(scene->waitOverlay(), nullptr);
+    for (auto& pet : scene->state().defender.pets)
+        pet.hp = pet.petId == benched.petId ? pet.hp : 0;
+    BattleEvent last = event("damage", "attacker", pet(0, 1), "defender", benched.petId, 77);
+    last.targetHpAfter = 0;
+    scene->state().events = {last};
+    scene->applyBattleEvent(last, 0);
+    EXPECT_NE(scene->waitOverlay(), nullptr);
+    EXPECT_EQ(scene->waitOverlay()->getName(), "battle-skip-overlay");
+}
+
 } // namespace
