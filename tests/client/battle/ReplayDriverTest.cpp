@@ -2,6 +2,7 @@
 // replays of the stand-in's seeded battles to the outcome, with and without the pets' rigs.
 #include "ReplayFixture.h"
 
+#include "2d/CCLayer.h"
 #include "battle/BattleSpeed.h"
 
 using namespace battletest;
@@ -527,6 +528,46 @@ TEST_F(ReplayDriver, ActionsBringTheirPetsForward)
     scene->applyBattleEvent(last, 0);
     EXPECT_NE(scene->waitOverlay(), nullptr);
     EXPECT_EQ(scene->waitOverlay()->getName(), "battle-skip-overlay");
+}
+
+// A special skill dims the stage (over its map when it names one) while it plays, then clears it.
+TEST_F(ReplayDriver, ASpecialSkillDimsTheStageWhileItPlays)
+{
+    for (const int32_t map : {0, 99}) {
+        SCOPED_TRACE("map " + std::to_string(map));
+        BattlePayload payload = scenarioPayload("skirmish", 2);
+        BattleEvent special =
+            event("action", "attacker", payload.attacker.pets[0].petId, "defender", payload.defender.pets[0].petId);
+        special.actionType = "special_skill";
+        special.presentation.mapBackgroundId = map;
+        payload.events = {special};
+        ASSERT_NE(show(payload, true), nullptr);
+        cocos2d::Node* world = scene->worldNode();
+        const auto dimLayers = [&] {
+            int count = 0;
+            for (cocos2d::Node* child : world->getChildren())
+                if (auto* layer = dynamic_cast<cocos2d::LayerColor*>(child))
+                    count += layer->getColor() == cocos2d::Color3B(0, 5, 12) ? 1 : 0;
+            return count;
+        };
+        const std::size_t before = world->getChildrenCount();
+        outcomes = 0;
+        scene->playNextBattleEvent();
+        EXPECT_EQ(dimLayers(), 1);
+        EXPECT_EQ(world->getChildrenCount(), before + (map > 0 ? 2u : 1u));
+        for (int i = 0; i < 15; ++i)
+            frame();
+        for (cocos2d::Node* child : world->getChildren())
+            if (auto* layer = dynamic_cast<cocos2d::LayerColor*>(child))
+                if (layer->getColor() == cocos2d::Color3B(0, 5, 12)) {
+                    EXPECT_EQ(layer->getOpacity(), 145);
+                }
+        ASSERT_TRUE(runToOutcome(10.0f));
+        EXPECT_EQ(dimLayers(), 0);
+        EXPECT_EQ(world->getChildrenCount(), before);
+        cocos2d::Director::getInstance()->popScene();
+        harness->step();
+    }
 }
 
 } // namespace
