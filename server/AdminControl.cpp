@@ -102,6 +102,11 @@ int AdminControl::dropLink(int64_t accountId) { return _hub.drop(accountId); }
 
 std::vector<int64_t> AdminControl::connectedAccounts() const { return _hub.connectedAccounts(); }
 
+bool AdminControl::waitUntilDisconnected(int64_t accountId, std::chrono::milliseconds timeout) const
+{
+    return _hub.waitUntilDisconnected(accountId, timeout);
+}
+
 std::vector<int64_t> AdminControl::zoneMembers() const { return _hub.zoneMembers(); }
 
 void AdminControl::setReleaseAnswer(const ReleaseAnswer& answer) { _release.set(answer); }

@@ -31,6 +31,7 @@ public:
     int dropLink(int64_t accountId);
     int announce(const std::string& text, const std::string& playerName);
     std::vector<int64_t> connectedAccounts() const;
+    bool waitUntilDisconnected(int64_t accountId, std::chrono::milliseconds timeout) const;
     std::vector<int64_t> zoneMembers() const;
     void setReleaseAnswer(const ReleaseAnswer& answer);
     void resetReleaseAnswer();

@@ -1,4 +1,5 @@
 #include "GameServer.h"
+#include "OutgoingFrames.h"
 
 #include "AccountStore.h"
 #include "AdminControl.h"
@@ -8,6 +9,7 @@
 #include "Gateway.h"
 #include "HttpTypes.h"
 #include "JsonImport.h"
+#include "OutgoingFrames.h"
 #include "RealtimeHub.h"
 #include "ReleaseService.h"
 #include "ServerCrypto.h"
@@ -257,13 +259,13 @@ public:
         net::post(derived().ws().get_executor(), [self, frame = std::move(frame)]() mutable {
             if (self->_closing || !self->_open)
                 return;
-            if (self->_queue.size() >= kMaxQueuedFrames) {
+            if (self->_out.size() >= kMaxQueuedFrames) {
                 // A peer that does not read its frames is cut off rather than buffered for ever.
                 self->dropNow();
                 return;
             }
-            self->_queue.push_back(std::move(frame));
-            if (!self->_writing)
+            self->_out.push(std::move(frame));
+            if (!self->_out.writing())
                 self->doWrite();
         });
     }
@@ -275,7 +277,7 @@ public:
             if (self->_closing)
                 return;
             self->_closeRequested = true;
-            if (!self->_writing)
+            if (!self->_out.writing())
                 self->startClose();
         });
     }
@@ -318,21 +320,19 @@ private:
 
     void doWrite()
     {
-        _writing = true;
         derived().ws().text(true);
-        derived().ws().async_write(net::buffer(_queue.front()),
+        derived().ws().async_write(net::buffer(_out.beginWrite()),
                                    beast::bind_front_handler(&WsSession::onWrite, derived().shared_from_this()));
     }
 
     void onWrite(beast::error_code ec, std::size_t)
     {
-        _writing = false;
         if (ec) {
-            _queue.clear();
+            _out.failWrite();
             return;
         }
-        _queue.pop_front();
-        if (!_queue.empty() && !_closing)
+        _out.finishWrite();
+        if (!_out.empty() && !_closing)
             doWrite();
         else if (_closeRequested)
             startClose();
@@ -343,7 +343,7 @@ private:
         if (_closing)
             return;
         _closing = true;
-        _queue.clear();
+        _out.discard();
         derived().ws().async_close(websocket::close_code::policy_error,
                                    [self = derived().shared_from_this()](beast::error_code) {});
     }
@@ -351,7 +351,7 @@ private:
     void dropNow()
     {
         _closing = true;
-        _queue.clear();
+        _out.discard(); // a drop can land between a write's completion and its handler
         beast::error_code ignored;
         beast::get_lowest_layer(derived().ws()).socket().shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(derived().ws()).close();
@@ -360,8 +360,7 @@ private:
     Services& _services;
     ConnectionSlot _slot;
     beast::flat_buffer _buffer;
-    std::deque<std::string> _queue;
-    bool _writing = false;
+    OutgoingFrames _out;
     bool _closing = false;
     bool _closeRequested = false;
     bool _open = false;

@@ -44,26 +44,35 @@ void RealtimeHub::onOpen(const std::shared_ptr<RealtimePeer>& peer)
 
 void RealtimeHub::detach(RealtimePeer* peer)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _links.erase(peer);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _links.erase(peer);
+    }
+    _linkClosed.notify_all();
 }
 
 void RealtimeHub::shutdown()
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _shutdown = true;
-    _links.clear();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _shutdown = true;
+        _links.clear();
+    }
+    _linkClosed.notify_all();
 }
 
 void RealtimeHub::onClose(RealtimePeer* peer)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _links.find(peer);
-    if (it == _links.end())
-        return;
-    if (it->second.inZone)
-        leaveZone(peer, it->second);
-    _links.erase(it);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = _links.find(peer);
+        if (it == _links.end())
+            return;
+        if (it->second.inZone)
+            leaveZone(peer, it->second);
+        _links.erase(it);
+    }
+    _linkClosed.notify_all();
 }
 
 void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
@@ -307,6 +316,16 @@ std::vector<int64_t> RealtimeHub::connectedAccounts() const
             out.push_back(state.accountId);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+bool RealtimeHub::waitUntilDisconnected(int64_t accountId, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _linkClosed.wait_for(lock, timeout, [&] {
+        return std::none_of(_links.begin(), _links.end(), [&](const auto& entry) {
+            return entry.second.authenticated && entry.second.accountId == accountId;
+        });
+    });
 }
 
 std::vector<int64_t> RealtimeHub::zoneMembers() const

@@ -3,6 +3,7 @@
 // heartbeat, and the pushes and drops that tests ask for. Links reach it through RealtimePeer so the
 // zone logic needs no networking headers.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,6 +46,8 @@ public:
     // A world announcement to every link in the zone; the number of links reached.
     int announce(const std::string& text, const std::string& playerName);
     std::vector<int64_t> connectedAccounts() const;
+    // Blocks until the account has no authenticated link, or the timeout; whether it has none.
+    bool waitUntilDisconnected(int64_t accountId, std::chrono::milliseconds timeout) const;
     std::vector<int64_t> zoneMembers() const;
 
 private:
@@ -69,6 +72,7 @@ private:
 
     AccountStore& _store;
     mutable std::mutex _mutex;
+    mutable std::condition_variable _linkClosed;
     std::map<RealtimePeer*, Link> _links;
     bool _shutdown = false;
 };

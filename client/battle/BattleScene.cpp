@@ -67,6 +67,8 @@ BattleScene* BattleScene::createScene(const BattlePayload& payload)
     auto* scene = new (std::nothrow) BattleScene();
     if (scene && scene->initWithData(payload)) {
         scene->autorelease();
+        scene->joinReplayParts();
+        scene->_introOnEnter = true;
         return scene;
     }
     delete scene;
@@ -115,6 +117,7 @@ bool BattleScene::initWithData(const BattlePayload& payload)
     _stageNode->setContentSize(_visibleSize);
     _stageNode->setPosition(_visibleSize.width / 2, _visibleSize.height / 2);
     _worldNode->addChild(_stageNode, 2);
+    buildGuardianRigs();
     // Guardian figures stay hidden until the battle content is shown.
     if (_guardianLayer)
         _guardianLayer->setVisible(false);
@@ -273,6 +276,8 @@ void BattleScene::onEnterTransitionDidFinish()
     Scene::onEnterTransitionDidFinish();
     diagnostics::DebugLifecycleLog::write("scene Battle enter battleId=" + _payload.battleId);
     audio::AudioService::instance().playBattleMusic();
+    if (_introOnEnter)
+        showBattleIntro();
 }
 
 void BattleScene::onExit()
@@ -289,10 +294,8 @@ void BattleScene::onExit()
         _waitOverlay->removeFromParent();
         _waitOverlay = nullptr;
     }
-    resume();
-    for (cocos2d::Node* node : _pausedNodes)
-        node->resume();
-    _pausedNodes.clear();
+    resumeSkipNodes();
+    stopRankAttackShake();
     Scene::onExit();
 }
 

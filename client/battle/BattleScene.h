@@ -15,12 +15,14 @@
 
 #include "2d/CCScene.h"
 #include "base/CCVector.h"
+#include "battle/BattleFeedback.h"
 #include "battle/BattleRecords.h"
 #include "battle/replay/ReplayAnalysis.h"
 #include "renderer/CCGroupCommand.h"
 
 namespace cocos2d {
 class EventListenerKeyboard;
+class Label;
 class LayerColor;
 class MenuItemSprite;
 class Node;
@@ -30,6 +32,10 @@ class Texture2D;
 
 namespace cocostudio {
 class Armature;
+}
+
+namespace qarn::ui {
+class KernalNumber;
 }
 
 namespace qarn::battle {
@@ -52,6 +58,44 @@ private:
 
 class BattleScene : public cocos2d::Scene {
 public:
+    // HUD: the intro, the heads-up display, the pet card and the skill notices.
+    // What the content start and the controls hand over to the rest of the battle; an empty step is
+    // passed over and its continuation runs at once.
+    struct HudHooks {
+        std::function<void(bool opponent, std::function<void()> done)> playPetAppear;
+        std::function<void()> playNextBattleEvent;
+        std::function<void()> toggleSpeed;
+        std::function<void()> skipBattle;
+    };
+    void setHudHooks(HudHooks hooks) { _hudHooks = std::move(hooks); }
+    void showBattleIntro();
+    void finishBattleIntro();
+    void buildBattleContent();
+    void buildTopHeader();
+    void buildBottomAction();
+    void buildActivePetHud(bool opponent, bool fadeIn);
+    void refreshActivePetHud(bool opponent);
+    void refreshActivePetIdentity(bool opponent);
+    void refreshElementAdvantage();
+    void addRosterDeadMark(bool opponent, int index);
+    void showPetInfo(bool opponent, int index);
+    void showSkillNoticeAt(bool opponent, int slot, int iconId, const std::string& text);
+    void showPassiveSkillNotice(bool opponent, int iconId, const std::string& text);
+    cocos2d::Node* introLayer() const { return _introLayer; }
+    bool introShown() const { return _introShown; }
+    bool contentBuilt() const { return _contentBuilt; }
+    ui::KernalNumber* roundCounter() const { return _roundCounter; }
+    cocos2d::Node* hudPanel(bool opponent) const { return _hudPanels[opponent ? 1 : 0]; }
+    cocos2d::Sprite* elementIcon(bool opponent) const { return _elementIcons[opponent ? 1 : 0]; }
+    cocos2d::Label* nameLabel(bool opponent) const { return _nameLabels[opponent ? 1 : 0]; }
+    cocos2d::Label* levelLabel(bool opponent) const { return _levelLabels[opponent ? 1 : 0]; }
+    cocos2d::Node* advantageNode() const { return _advantageNode; }
+    cocos2d::Node* controlsRoot() const { return _controlsRoot; }
+    cocos2d::Node* speedButton() const { return _speedButton; }
+    cocos2d::Node* skipButton() const { return _skipButton; }
+    uint64_t nextPassiveNoticeSlot(bool opponent) const { return _nextPassiveNoticeSlot[opponent ? 1 : 0]; }
+    // HUD end.
+
     template <typename T>
     using PerSide = std::array<T, 2>;
 
@@ -247,23 +291,16 @@ protected:
     void endReplayAtOnce();
     bool doubleKnockOutPending() const;
     void showRemainingRounds(int rounds);
+    // Joins the scene's parts for a real battle: the floating numbers hold the driver's barriers,
+    // the HUD's buttons and the end of the content's entrance reach the driver. The scene made by
+    // createScene is joined and plays its intro on entering; a scene built part by part is not.
+    void joinReplayParts();
+    bool _introOnEnter = false;
 
-    // Interim: the stage's, the HUD's and the later presentations' operations as the driver calls
-    // them, in their least form until those land.
+    // Later presentations: the sudden-death duel, the support pet's entrance, the special skill's
+    // cinematic and the death cry and grave, in the shortest form that keeps the replay going.
 public:
-    void rebuildActivePetRig(bool opponent);
-    void playRankAttackShake(bool reversed);
-    void resumeSkipNodes();
-    void showPetHpChange(bool opponent, int64_t amount);
-    void showCriticalHit(bool opponent, int64_t amount);
-    void showCriticalDamageNumbers(bool opponent, int64_t damage);
-    void playDodgeFeedback(bool opponent, std::function<void()> continuation);
-    void playSkillFeedbackEffect(const network::BattleEvent& event, unsigned eventIndex);
-    void clearFloatingCombatFeedback(bool opponent);
-    void refreshActivePetHud(bool opponent);
-    void refreshActivePetIdentity(bool opponent);
-    void showPassiveSkillNotice(bool opponent, int iconId, const std::string& text);
-    void playPetDeathAndSwitch(bool opponent, std::function<void()> done, bool wasHit);
+    void playPetDeathAndSwitch(bool opponent, std::function<void()> done, bool waitForRunningHit);
     void playSuddenDeathDuel(std::function<void()> done, std::function<void()> impact);
     void showSupportPet(bool opponent, const BattlePetTemplate& petTemplate, const std::string& movement,
                         std::function<void()> done, std::function<void()> impact, std::function<void()> relay,
@@ -271,6 +308,76 @@ public:
     void playSpecialSkillCinematic(bool opponent, int32_t skillId, std::function<void()> then);
     void playPetDeathSound(bool opponent);
     void playPetGraveVisual(bool opponent, std::function<void()> done);
+
+protected:
+    // HUD
+    HudHooks _hudHooks;
+    ui::KernalNumber* _roundCounter = nullptr;
+    PerSide<cocos2d::Sprite*> _elementIcons{};
+    PerSide<cocos2d::Label*> _nameLabels{};
+    PerSide<cocos2d::Label*> _levelLabels{};
+    PerSide<cocos2d::Node*> _hudPanels{};
+    cocos2d::Node* _advantageNode = nullptr;
+    cocos2d::Node* _controlsRoot = nullptr;
+    PerSide<uint64_t> _nextPassiveNoticeSlot{};
+    // HUD end.
+    // Stage: the backdrop, the side nodes with their shadows and rigs, the guardians, the screen shake
+    // of strong hits, and the combat feedback drawn over the pets (floating HP numbers, critical
+    // bursts, dodges and status effects).
+public:
+    static constexpr int combatFeedbackTag(bool opponent) { return opponent ? 0x4855502 : 0x4855501; }
+    static constexpr int dodgeActionTag(bool opponent) { return opponent ? 0x4855512 : 0x4855511; }
+    static constexpr int kRankAttackShakeTag = 75846944;
+    static constexpr int kSkillFeedbackFirstTag = 72001;
+    static constexpr int kSkillFeedbackLastTag = 72006;
+
+    // The replay driver's barriers that a waiting HP number holds (the action presentation and the
+    // open HP feedback wave, by token); an empty hook holds nothing.
+    struct StageHooks {
+        std::function<void(unsigned)> retainActionImpactPresentation;
+        std::function<void(unsigned)> releaseActionImpactPresentation;
+        std::function<void(unsigned)> retainHpFeedbackWave;
+        std::function<void(unsigned)> releaseHpFeedbackWave;
+    };
+    void setStageHooks(StageHooks hooks) { _stageHooks = std::move(hooks); }
+
+    void buildGuardianRigs();
+    // Both side nodes with their shadows and rigs, hidden until the pets appear.
+    void buildStageRigs();
+    // The side's rig redrawn for its current active pet; a dead pet leaves the side without one.
+    void rebuildActivePetRig(bool opponent);
+    cocostudio::Armature* createArmature(const std::string& rigPath, const std::string& rigName, int templateId,
+                                         float animationSpeed, bool mirrored, cocos2d::Node* parent,
+                                         std::string* error);
+    void resumeSkipNodes();
+    void playRankAttackShake(bool reversed);
+    void stopRankAttackShake();
+
+    cocos2d::Node* createPetHpNumber(int64_t amount);
+    // Queues the side's number behind the one being read, holding the replay until it has been read.
+    void showPetHpChange(bool opponent, int64_t amount);
+    void renderPetHpChange(bool opponent, int64_t amount, float timeScale);
+    void showCriticalHit(bool opponent, int64_t amount);
+    void showCriticalDamageNumbers(bool opponent, int64_t damage);
+    // The continuation runs exactly once, at once when the side's pet is not shown.
+    void playDodgeFeedback(bool opponent, std::function<void()> continuation);
+    void playSkillFeedbackEffect(const network::BattleEvent& event, unsigned eventIndex);
+    void clearFloatingCombatFeedback(bool opponent);
+
+    cocos2d::Node* sideNode(bool opponent) const { return _sideNodes[opponent ? 1 : 0]; }
+    cocostudio::Armature* activeRig(bool opponent) const { return _activeRigs[opponent ? 1 : 0]; }
+    int shieldExpiryTurn(bool opponent) const { return _shieldExpiryTurn[opponent ? 1 : 0]; }
+    const feedback::HpNumberQueue& hpNumberQueue() const { return _hpNumberQueue; }
+
+protected:
+    // Runs the side's pending dodge continuation once; an interrupted hop is put back where it began.
+    void finishDodgeHop(bool opponent, bool interrupted);
+
+    StageHooks _stageHooks;
+    feedback::HpNumberQueue _hpNumberQueue;
+    PerSide<std::function<void()>> _dodgeContinuation;
+    PerSide<cocos2d::Vec2> _dodgeOrigin{};
+    // End of the stage block.
 };
 
 } // namespace qarn::battle

@@ -121,6 +121,19 @@ void BattleScene::playPetDeathAndSwitch(bool opponent, std::function<void()> don
         rebuildActivePetRig(opponent);
         refreshActivePetHud(opponent);
         refreshActivePetIdentity(opponent);
+        if (n < 0) {
+            end();
+            return;
+        }
+        // The next pet enters: with the scene's entrance when it has one, else shown at once.
+        if (_activeRigs[side])
+            _activeRigs[side]->setVisible(false);
+        if (_hudHooks.playPetAppear) {
+            _hudHooks.playPetAppear(opponent, end);
+            return;
+        }
+        if (_activeRigs[side])
+            _activeRigs[side]->setVisible(true);
         end();
     };
     const auto graveStep = [this, opponent, switchStep] { playPetGraveVisual(opponent, switchStep); };

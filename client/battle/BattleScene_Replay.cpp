@@ -15,6 +15,7 @@
 #include "battle/BattleSpeed.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
+#include "ui/KernalNumber.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::battle {
@@ -27,6 +28,27 @@ constexpr float kWaitForStandLimit = 2.5f;
 bool isAlive(const BattlePetState* pet) { return pet && pet->hp > 0 && !pet->dead; }
 
 } // namespace
+
+void BattleScene::joinReplayParts()
+{
+    StageHooks stage;
+    stage.retainActionImpactPresentation = [this](unsigned token) { retainActionImpactPresentation(token); };
+    stage.releaseActionImpactPresentation = [this](unsigned token) { releaseActionImpactPresentation(token); };
+    stage.retainHpFeedbackWave = [this](unsigned token) { retainHpFeedbackWave(token); };
+    stage.releaseHpFeedbackWave = [this](unsigned token) { releaseHpFeedbackWave(token); };
+    setStageHooks(std::move(stage));
+    HudHooks hud = _hudHooks;
+    hud.playNextBattleEvent = [this] { playNextBattleEvent(); };
+    hud.toggleSpeed = [this] { toggleSpeed(); };
+    hud.skipBattle = [this] { skipBattle(); };
+    setHudHooks(std::move(hud));
+}
+
+void BattleScene::showRemainingRounds(int rounds)
+{
+    if (_roundCounter)
+        _roundCounter->setValue(std::to_string(rounds));
+}
 
 void BattleScene::update(float dt)
 {

@@ -54,15 +54,20 @@ TEST(AnimationContent, TheDevelopmentRecipesCoverEveryHandbookPetAndReadCleanly)
     std::string error;
     ASSERT_TRUE(rig::readRigRecipe(readText(qarn::test::sourceDir() + "/content/rigs/rigs.json"), &rigs, &error))
         << error;
-    std::set<std::string> pets, characters;
+    std::set<std::string> pets, characters, creatures;
     for (const auto& r : rigs)
-        (r.kind == "pet" ? pets : characters).insert(r.name);
+        (r.kind == "pet" ? pets : r.kind == "character" ? characters : creatures).insert(r.name);
     for (const auto& entry : qarn::pet::allHandbookPets()) {
         std::string stem = entry.rigPath;
         stem = stem.substr(13, stem.size() - 13 - 8);
         EXPECT_EQ(pets.count(stem), 1u) << entry.rigPath;
     }
     EXPECT_EQ(characters, (std::set<std::string>{"nanzhujue", "nvzhujue"}));
+    // The battle's guardians, one per growth stage, shipped.
+    EXPECT_EQ(creatures,
+              (std::set<std::string>{"tianshidan1", "tianshidan2", "tianshidan3", "tianshidan4", "tianshidan5"}));
+    for (const auto& r : rigs)
+        EXPECT_EQ(r.shipped, r.kind == "creature") << r.name;
     // And every pet of the stand-in's game data.
     rapidjson::Document gamedata;
     gamedata.Parse(readText(qarn::test::sourceDir() + "/content/gamedata/pets.json").c_str());
@@ -74,8 +79,8 @@ TEST(AnimationContent, TheDevelopmentRecipesCoverEveryHandbookPetAndReadCleanly)
     }
 
     std::vector<anim::AnimationSpec> animations;
-    ASSERT_TRUE(anim::readAnimationRecipe(
-        readText(qarn::test::sourceDir() + "/content/animations/animations.json"), &animations, &error))
+    ASSERT_TRUE(anim::readAnimationRecipe(readText(qarn::test::sourceDir() + "/content/animations/animations.json"),
+                                          &animations, &error))
         << error;
     std::set<std::string> ids, shipped;
     for (const auto& a : animations) {
@@ -100,7 +105,8 @@ TEST(AnimationContent, CommandsWriteContentFoldersTheStoreReads)
             "animations": [{"id": "77", "shipped": true}, {"id": "78", "shape": "bar"}]})",
                                                  &error));
     ASSERT_TRUE(qarn::tools::writeFileAtomically(
-        recipes + "/rigs.json", R"({"rigs": [{"kind": "character", "template": "humanoid", "names": ["hero"]}]})",
+        recipes + "/rigs.json", R"({"rigs": [{"kind": "character", "template": "humanoid", "names": ["hero"]},
+            {"kind": "creature", "template": "creature", "names": ["egg"], "shipped": true}]})",
         &error));
     const std::string out = folder.path + "/content";
     ASSERT_EQ(run({"animations", "--recipe", recipes + "/ani.json", "--out", out}), 0);
@@ -112,6 +118,10 @@ TEST(AnimationContent, CommandsWriteContentFoldersTheStoreReads)
     EXPECT_NE(readText(out + "/characters/hero.character/asset.json").find("\"sourceGroup\": \"characters\""),
               std::string::npos);
     EXPECT_NE(readText(out + "/ani/77/asset.json").find("\"shipped\": true"), std::string::npos);
+    EXPECT_NE(readText(out + "/creatures/egg.creature/asset.json").find("\"shipped\": true"), std::string::npos);
+    EXPECT_NE(readText(out + "/creatures/egg.creature/asset.json").find("\"sourceGroup\": \"creatures\""),
+              std::string::npos);
+    EXPECT_EQ(readText(out + "/characters/hero.character/asset.json").find("shipped"), std::string::npos);
     EXPECT_EQ(readText(out + "/ani/78/asset.json").find("shipped"), std::string::npos);
 
     ASSERT_EQ(run({"anibin", "--out", folder.path + "/seeds", "--every-fault"}), 0);
@@ -145,6 +155,8 @@ TEST(AnimationContent, BadRecipesAndOptionsFail)
     std::vector<rig::RigRecipeEntry> rigs;
     EXPECT_FALSE(rig::readRigRecipe(R"({"rigs": [{"kind": "monster", "names": ["a"]}]})", &rigs, &error));
     EXPECT_EQ(error, "Rig recipe group has an unknown \"kind\": \"monster\".");
+    EXPECT_FALSE(rig::readRigRecipe(R"({"rigs": [{"kind": "pet", "shipped": 1, "names": ["a"]}]})", &rigs, &error));
+    EXPECT_EQ(error, "Rig recipe key \"shipped\" must be true or false.");
     EXPECT_FALSE(rig::writeRigContent({{"pet", "a", "dragon"}}, folder.path, &error));
     EXPECT_EQ(error, "Unknown rig template \"dragon\".");
     anim::AnimationSpec huge;

@@ -247,6 +247,11 @@ bool rigKindFolder(const std::string& kind, std::string* folder, std::string* su
         *suffix = ".character";
         return true;
     }
+    if (kind == "creature") {
+        *folder = "creatures";
+        *suffix = ".creature";
+        return true;
+    }
     return false;
 }
 
@@ -271,6 +276,12 @@ bool readRigRecipe(const std::string& json, std::vector<RigRecipeEntry>* out, st
         std::string folder, suffix;
         if (!rigKindFolder(kind, &folder, &suffix))
             return fail(error, "Rig recipe group has an unknown \"kind\": \"" + kind + "\".");
+        bool shipped = false;
+        if (auto flag = group.FindMember("shipped"); flag != group.MemberEnd()) {
+            if (!flag->value.IsBool())
+                return fail(error, "Rig recipe key \"shipped\" must be true or false.");
+            shipped = flag->value.GetBool();
+        }
         auto names = group.FindMember("names");
         if (names == group.MemberEnd() || !names->value.IsArray())
             return fail(error, "Rig recipe group has no \"names\" list.");
@@ -280,7 +291,7 @@ bool readRigRecipe(const std::string& json, std::vector<RigRecipeEntry>* out, st
             for (const RigRecipeEntry& earlier : rigs)
                 if (earlier.kind == kind && earlier.name == name.GetString())
                     return fail(error, "Rig recipe names \"" + earlier.name + "\" twice.");
-            rigs.push_back({kind, name.GetString(), templateName});
+            rigs.push_back({kind, name.GetString(), templateName, shipped});
         }
     }
     *out = std::move(rigs);
@@ -304,9 +315,9 @@ bool writeRigContent(const std::vector<RigRecipeEntry>& rigs, const std::string&
         if (ec)
             return fail(error, "Cannot create " + dir.string() + ": " + ec.message());
         const std::string base = (dir / entry.name).string();
-        const std::string description = "{\"kind\": \"rig\", \"bundleId\": \"" + entry.name +
-            "\", \"sourceGroup\": \"" + folder + "\", \"files\": [{\"name\": \"" + entry.name +
-            ".png\", \"role\": \"atlas\"}, {\"name\": \"" + entry.name +
+        const std::string description = std::string("{") + (entry.shipped ? "\"shipped\": true, " : "") +
+            "\"kind\": \"rig\", \"bundleId\": \"" + entry.name + "\", \"sourceGroup\": \"" + folder +
+            "\", \"files\": [{\"name\": \"" + entry.name + ".png\", \"role\": \"atlas\"}, {\"name\": \"" + entry.name +
             ".plist\", \"role\": \"plist\"}, {\"name\": \"" + entry.name + ".xml\", \"role\": \"xml\"}]}\n";
         if (!writeFileAtomically(base + ".png", files.atlasPng.data(), files.atlasPng.size(), error) ||
             !writeFileAtomically(base + ".plist", files.plist, error) ||

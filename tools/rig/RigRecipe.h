@@ -15,12 +15,13 @@ namespace qarn::tools::rig {
 bool templateRig(const std::string& templateName, const std::string& name, RigSpec* out, std::string* error);
 
 struct RigRecipeEntry {
-    std::string kind; // "pet" or "character"
+    std::string kind; // "pet", "character" or "creature"
     std::string name; // armature name and file stem
     std::string templateName;
+    bool shipped = false; // in the application package rather than downloaded
 };
 
-// {"rigs": [{"kind": "pet", "template": "creature", "names": ["sikula", ...]}, ...]}
+// {"rigs": [{"kind": "pet", "template": "creature", "names": ["sikula", ...], "shipped": false}, ...]}
 bool readRigRecipe(const std::string& json, std::vector<RigRecipeEntry>* out, std::string* error);
 
 // The folder and file suffix of a kind: "pets" and ".pet", "characters" and ".character".

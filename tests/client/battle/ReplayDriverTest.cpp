@@ -342,26 +342,35 @@ TEST_F(ReplayDriver, ImpactWavesLandAtTheSkillsHitTimesAtEverySpeed)
         int completed = 0;
         scene->applyFollowingActionImpactEvents(action, token);
         scene->completeActionMovement(token, [&] { ++completed; });
-        // When each wave's hit points were first seen (a wave may land in the frame of the one before).
+        // When each wave's hit points were first seen (a wave may land in the frame of the one
+        // before), and when the numbers shown so far had all been read.
         std::map<int64_t, float> seen;
+        std::map<int64_t, float> readAt;
         const float dt = 0.005f;
-        for (float t = 0; t < 3.0f && completed == 0; t += dt) {
+        for (float t = 0; t < 5.0f && completed == 0; t += dt) {
             frame(dt);
             seen.emplace(target.hp, t + dt);
+            if (scene->pendingHpFeedbackHolds() == 0)
+                readAt.emplace(target.hp, t + dt);
         }
         EXPECT_EQ(completed, 1);
         const float T = qarn::battle::battleTimeScale(speed);
+        EXPECT_NEAR(seen.count(900) ? seen[900] : seen[950], 0.25f * T, 2 * dt);
+        // Each later wave waits for its hit time and for the numbers of the wave before, no longer.
         struct Landing {
             int64_t hp;
             float hitTime;
+            int64_t before;
         };
-        for (const Landing l : {Landing{950, 0.25f}, Landing{800, 0.37f}, Landing{700, 0.49f}}) {
+        for (const Landing l : {Landing{950, 0.25f, 900}, Landing{800, 0.37f, 950}, Landing{700, 0.49f, 800}}) {
             ASSERT_EQ(seen.count(l.hp), 1u) << l.hp;
             EXPECT_GE(seen[l.hp], l.hitTime * T - 1e-4f) << l.hp;
-            EXPECT_LE(seen[l.hp], l.hitTime * T + 0.1f) << l.hp;
+            if (readAt.count(l.before) > 0) {
+                EXPECT_LE(seen[l.hp], std::max(l.hitTime * T, readAt[l.before]) + 3 * dt) << l.hp;
+            }
         }
-        EXPECT_NEAR(seen.count(900) ? seen[900] : seen[950], 0.25f * T, 2 * dt);
         EXPECT_LT(seen[950], seen[800]);
+        EXPECT_LT(seen[800], seen[700]);
         EXPECT_EQ(scene->pendingImpactHolds(), 0u);
         cocos2d::Director::getInstance()->popScene();
         harness->step();

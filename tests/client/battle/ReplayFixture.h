@@ -18,6 +18,7 @@ public:
         auto* scene = new (std::nothrow) ReplayProbe();
         if (scene && scene->initWithData(payload)) {
             scene->autorelease();
+            scene->join();
             return scene;
         }
         delete scene;
@@ -42,38 +43,19 @@ public:
         return static_cast<bool>(back);
     }
 
-    // Side nodes on the stage, and the active pets' rigs standing in them when withRigs.
-    void placeSides(bool withRigs)
+    // The stage's side nodes with the active pets' rigs (none when the templates have no rig),
+    // shown as the pets' entrance would leave them.
+    void placeSides()
     {
+        buildStageRigs();
         for (int side = 0; side < 2; ++side) {
-            if (!_sideNodes[side]) {
-                _sideNodes[side] = cocos2d::Node::create();
-                _sideNodes[side]->setPosition(side == 0 ? -300.0f : 300.0f, -100.0f);
-                _stageNode->addChild(_sideNodes[side], 4);
-            }
-            if (withRigs)
-                attachRig(side);
+            if (_sideNodes[side])
+                _sideNodes[side]->setVisible(true);
+            if (_activeRigs[side])
+                _activeRigs[side]->setVisible(true);
         }
     }
-    void attachRig(int side)
-    {
-        const qarn::battle::BattleTeamData& team = side == 0 ? _payload.attacker : _payload.defender;
-        const qarn::battle::BattlePetState* pet = qarn::battle::activePetState(team);
-        const qarn::battle::BattlePetTemplate* entry =
-            pet ? qarn::battle::findPetTemplate(_payload, pet->petTemplateId) : nullptr;
-        if (!entry || entry->rigPath.empty())
-            return;
-        std::string name = entry->rigPath.substr(entry->rigPath.find_last_of('/') + 1);
-        name = name.substr(0, name.find('.'));
-        std::string error;
-        cocostudio::Armature* rig = LegacyRigLoader::loadAsset(entry->rigPath, name, &error);
-        ASSERT_NE(rig, nullptr) << entry->rigPath << ": " << error;
-        if (_activeRigs[side])
-            _activeRigs[side]->removeFromParent();
-        _activeRigs[side] = rig;
-        _sideNodes[side]->addChild(rig);
-        rig->getAnimation()->play("stand", 0, 1);
-    }
+    void join() { joinReplayParts(); }
 
 protected:
     ReplayProbe() = default;
@@ -112,8 +94,12 @@ protected:
     }
 
     // Pushes the scene over the caller; the replay starts when the test says so.
-    ReplayProbe* show(const qarn::battle::BattlePayload& payload, bool withRigs)
+    ReplayProbe* show(qarn::battle::BattlePayload payload, bool withRigs)
     {
+        // Without rigs: every template lacks its rig, as when none could be downloaded.
+        if (!withRigs)
+            for (auto& entry : payload.templates)
+                entry.rigPath.clear();
         scene = ReplayProbe::create(payload);
         EXPECT_NE(scene, nullptr);
         if (!scene)
@@ -125,7 +111,7 @@ protected:
         cocos2d::Director::getInstance()->pushScene(scene);
         harness->step();
         harness->step();
-        scene->placeSides(withRigs);
+        scene->placeSides();
         return scene;
     }
 

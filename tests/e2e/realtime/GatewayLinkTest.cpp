@@ -1,7 +1,7 @@
 // The link started from a real gateway login: the session's token authenticates it, chat lands in
 // the chat history, and a kick ends the gateway session too.
-#include "RealtimeFakes.h"
 #include "../gateway/GatewayE2eFixture.h"
+#include "RealtimeFakes.h"
 
 #include "network/realtime/EngineRealtimeScheduler.h"
 #include "network/realtime/GatewayRealtimeSession.h"
@@ -98,7 +98,9 @@ TEST_F(GatewayLink, ProcessClientLoginStartsTheLinkAndClearSessionStopsIt)
 
     process.clearSession();
     EXPECT_FALSE(link.snapshot().active);
-    ASSERT_TRUE(pump([&] { return !link.snapshot().hasSocket && !serverHolds(); }));
+    ASSERT_TRUE(pump([&] { return !link.snapshot().hasSocket; }));
+    // The server's side ends on its own thread: nothing reaches the game thread to wake a pump.
+    EXPECT_TRUE(admin().waitUntilDisconnected(account, std::chrono::seconds(10)));
     EXPECT_TRUE(pump([&] { return !process.requestQueue().inFlight(); }));
 }
 
