@@ -370,8 +370,9 @@ public:
     const feedback::HpNumberQueue& hpNumberQueue() const { return _hpNumberQueue; }
 
 protected:
-    // Runs the side's pending dodge continuation once; an interrupted hop is put back where it began.
-    void finishDodgeHop(bool opponent, bool interrupted);
+    // Hands out the side's pending dodge continuation, once; an interrupted hop is put back where it
+    // began. The caller runs it last, so that a continuation may start the next dodge.
+    std::function<void()> takeDodgeContinuation(bool opponent, bool interrupted);
 
     StageHooks _stageHooks;
     feedback::HpNumberQueue _hpNumberQueue;

@@ -194,17 +194,16 @@ void BattleScene::showCriticalDamageNumbers(bool opponent, int64_t damage)
         delay);
 }
 
-void BattleScene::finishDodgeHop(bool opponent, bool interrupted)
+std::function<void()> BattleScene::takeDodgeContinuation(bool opponent, bool interrupted)
 {
     const int side = opponent ? 1 : 0;
-    if (interrupted && _sideNodes[side] && _dodgeContinuation[side]) {
+    std::function<void()> continuation = std::move(_dodgeContinuation[side]);
+    _dodgeContinuation[side] = nullptr;
+    if (interrupted && continuation && _sideNodes[side]) {
         _sideNodes[side]->stopActionByTag(dodgeActionTag(opponent));
         _sideNodes[side]->setPosition(_dodgeOrigin[side]);
     }
-    std::function<void()> continuation = std::move(_dodgeContinuation[side]);
-    _dodgeContinuation[side] = nullptr;
-    if (continuation)
-        continuation();
+    return continuation;
 }
 
 void BattleScene::playDodgeFeedback(bool opponent, std::function<void()> continuation)
@@ -217,8 +216,8 @@ void BattleScene::playDodgeFeedback(bool opponent, std::function<void()> continu
             continuation();
         return;
     }
-    // A hop still under way ends where it started and hands over its own continuation first.
-    finishDodgeHop(opponent, true);
+    // A hop still under way ends where it started; its continuation runs once this one is set up.
+    std::function<void()> interrupted = takeDodgeContinuation(opponent, true);
     drawing::removeChildrenWithTag(slot, combatFeedbackTag(opponent));
     const float t = battleTimeScale(_speedIndex);
 
@@ -250,9 +249,15 @@ void BattleScene::playDodgeFeedback(bool opponent, std::function<void()> continu
     Action* hop = Sequence::create(
         EaseSineOut::create(MoveTo::create(0.12f * t, origin + Vec2(opponent ? 42.0f : -42.0f, 20.0f))),
         DelayTime::create(0.08f * t), EaseSineInOut::create(MoveTo::create(0.2f * t, origin)),
-        CallFunc::create([this, opponent] { finishDodgeHop(opponent, false); }), nullptr);
+        CallFunc::create([this, opponent] {
+            if (std::function<void()> done = takeDodgeContinuation(opponent, false))
+                done();
+        }),
+        nullptr);
     hop->setTag(dodgeActionTag(opponent));
     slot->runAction(hop);
+    if (interrupted)
+        interrupted();
 }
 
 void BattleScene::playSkillFeedbackEffect(const network::BattleEvent& event, unsigned eventIndex)
@@ -309,7 +314,8 @@ void BattleScene::clearFloatingCombatFeedback(bool opponent)
         slot->stopActionByTag(dodgeActionTag(opponent));
     }
     // A stopped hop still hands the replay its continuation.
-    finishDodgeHop(opponent, true);
+    if (std::function<void()> done = takeDodgeContinuation(opponent, true))
+        done();
 }
 
 } // namespace qarn::battle

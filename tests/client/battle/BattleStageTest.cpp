@@ -692,6 +692,40 @@ TEST_F(Stage, ADodgeHopsAsideAndRunsItsContinuationExactlyOnce)
         harness->step(kFrame);
     }
 
+    // Continuations that start the side's next dodge, at the end of a hop and when interrupted.
+    {
+        StageScene* scene = show(skirmish());
+        ASSERT_NE(scene, nullptr);
+        showSides(scene);
+        const cocos2d::Vec2 origin = scene->sideNode(true)->getPosition();
+        std::vector<std::string> runs;
+        scene->playDodgeFeedback(true, [&] {
+            runs.push_back("first");
+            scene->playDodgeFeedback(true, [&] { runs.push_back("chained"); });
+        });
+        advance(0.45f);
+        EXPECT_EQ(runs, (std::vector<std::string>{"first"}));
+        advance(0.45f);
+        EXPECT_EQ(runs, (std::vector<std::string>{"first", "chained"}));
+
+        // Interrupted: "a" runs once "b" is set up, and the dodge "a" starts interrupts "b" in turn.
+        runs.clear();
+        scene->playDodgeFeedback(true, [&] {
+            runs.push_back("a");
+            scene->playDodgeFeedback(true, [&] { runs.push_back("c"); });
+        });
+        advance(0.1f);
+        scene->playDodgeFeedback(true, [&] { runs.push_back("b"); });
+        EXPECT_EQ(runs, (std::vector<std::string>{"a", "b"}));
+        advance(0.45f);
+        EXPECT_EQ(runs, (std::vector<std::string>{"a", "b", "c"}));
+        advance(1.0f);
+        EXPECT_EQ(runs.size(), 3u);
+        EXPECT_EQ(scene->sideNode(true)->getPosition(), origin);
+        cocos2d::Director::getInstance()->popScene();
+        harness->step(kFrame);
+    }
+
     StageScene* bare = show(skirmish(), false);
     ASSERT_NE(bare, nullptr);
     int runs = 0;
