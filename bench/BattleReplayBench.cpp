@@ -12,6 +12,7 @@
 #include "base/CCDirector.h"
 #include "battle/BattleScene.h"
 #include "testing/EngineHarness.h"
+#include "ui/UiClock.h"
 
 namespace {
 
@@ -20,6 +21,22 @@ using qarn::battle::BattleScene;
 using qarn::network::BattleEvent;
 
 constexpr int kEvents = 2000;
+
+// The scene with its parts joined, as a battle has it, started by the benchmark instead of its intro.
+class ReplayScene : public BattleScene {
+public:
+    static ReplayScene* create(const BattlePayload& payload)
+    {
+        auto* scene = new (std::nothrow) ReplayScene();
+        if (scene && scene->initWithData(payload)) {
+            scene->autorelease();
+            scene->joinReplayParts();
+            return scene;
+        }
+        delete scene;
+        return nullptr;
+    }
+};
 
 BattlePayload payload()
 {
@@ -62,6 +79,9 @@ BattlePayload payload()
 void BM_BattleReplayPerEvent(benchmark::State& state)
 {
     auto harness = std::make_unique<cocos2d::testing::EngineHarness>();
+    // The floating numbers are spaced on the interface clock: it runs with the frames.
+    double now = 1000.0;
+    qarn::ui::setUiClockSource([&now] { return now; });
     const BattlePayload battle = payload();
     qarn::bench::PairTiming pair(true);
     bool stalled = false;
@@ -69,8 +89,8 @@ void BM_BattleReplayPerEvent(benchmark::State& state)
         // Both scenes are built and the replayed one shown before the clock runs: only the events
         // are timed.
         cocos2d::AutoreleasePool pool;
-        BattleScene* replayed = BattleScene::createScene(battle);
-        BattleScene* applied = BattleScene::createScene(battle);
+        BattleScene* replayed = ReplayScene::create(battle);
+        BattleScene* applied = ReplayScene::create(battle);
         if (!replayed || !applied) {
             state.SkipWithError("the battle scene could not be built");
             return;
@@ -88,8 +108,10 @@ void BM_BattleReplayPerEvent(benchmark::State& state)
         pair.run(
             [&] {
                 replayed->playNextBattleEvent();
-                for (int frame = 0; frame < 400000 && outcomes == 0; ++frame)
+                for (int frame = 0; frame < 400000 && outcomes == 0; ++frame) {
+                    now += 1.0 / 60.0;
                     harness->step(1.0f / 60.0f);
+                }
             },
             [&] {
                 for (unsigned i = 0; i < events.size(); ++i)
@@ -100,6 +122,7 @@ void BM_BattleReplayPerEvent(benchmark::State& state)
         replayed->setOutcomeHandler(nullptr);
         applied->release();
     }
+    qarn::ui::setUiClockSource({});
     if (stalled) {
         state.SkipWithError("the replay did not reach its outcome");
         return;
