@@ -67,6 +67,8 @@ BattleScene* BattleScene::createScene(const BattlePayload& payload)
     auto* scene = new (std::nothrow) BattleScene();
     if (scene && scene->initWithData(payload)) {
         scene->autorelease();
+        scene->joinReplayParts();
+        scene->_introOnEnter = true;
         return scene;
     }
     delete scene;
@@ -126,6 +128,7 @@ bool BattleScene::initWithData(const BattlePayload& payload)
             handleBackKey();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    scheduleUpdate();
     return true;
 }
 
@@ -273,6 +276,8 @@ void BattleScene::onEnterTransitionDidFinish()
     Scene::onEnterTransitionDidFinish();
     diagnostics::DebugLifecycleLog::write("scene Battle enter battleId=" + _payload.battleId);
     audio::AudioService::instance().playBattleMusic();
+    if (_introOnEnter)
+        showBattleIntro();
 }
 
 void BattleScene::onExit()

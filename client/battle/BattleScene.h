@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -128,6 +129,61 @@ public:
                                           const cocos2d::Vec2& position, std::function<void()> action,
                                           cocos2d::Node* parent);
 
+    // Replay driver: plays the prepared events one after another. Each presentation ends by asking
+    // for the next event on the next frame; two counters with holds make the next event wait until
+    // every animation, hit reaction and number started for the current one has finished.
+    void playNextBattleEvent();
+    void applyBattleEvent(const network::BattleEvent& event, unsigned eventIndex);
+    void synchronizeActionParticipants(const network::BattleEvent& event);
+    void finishBattleReplay();
+    unsigned beginActionPresentation();
+    void retainActionImpactPresentation(unsigned token);
+    void releaseActionImpactPresentation(unsigned token);
+    void completeActionMovement(unsigned token, std::function<void()> continuation);
+    unsigned beginHpFeedbackWave();
+    void retainHpFeedbackWave(unsigned token);
+    void releaseHpFeedbackWave(unsigned token);
+    void completeHpFeedbackWave(unsigned token, std::function<void()> continuation);
+
+    // Impact waves: the events an action caused, applied in groups at the skill's hit times.
+    using ImpactWaveList = std::shared_ptr<const std::vector<replay::ImpactWave>>;
+    void applyFollowingActionImpactEvents(const network::BattleEvent& action, unsigned token);
+    void playActionImpactWave(const ImpactWaveList& waves, unsigned index, bool actingSide, unsigned token);
+    void applyFollowingSuddenDeathImpactEvents(int round);
+
+    // The acting pet's movement: travel, timed cue, impact and return home, a short nudge for a rig
+    // without an attack movement. Every path runs onImpact and onComplete once, even without a rig.
+    void playPetActionAnimation(bool defenderSide, const std::string& movement, std::function<void()> onComplete,
+                                std::function<void()> onImpact, bool followPet, cocostudio::Armature* rig, float speed,
+                                const std::string& actionType, std::function<void()> onSound, int32_t templateId);
+    // "hit" on the pet's rig, holding the presentation until the movement completes.
+    void playPetHitReaction(bool defenderSide, int64_t petId, unsigned token, bool multiHit, bool lastHit,
+                            float seconds);
+    void playActionImpactEffects(const network::BattleEvent& event, unsigned token);
+
+    // Speed and skip controls.
+    void toggleSpeed();
+    void refreshSpeedButtonVisual();
+    void skipBattle();
+    void updateBattleSkip(float dt);
+    void cancelBattleSkip(const std::string& message);
+    void pauseSkipNodes();
+    void showBattleWaitOverlay();
+    void showBattleEndWaitIfDefeated(unsigned eventIndex);
+
+    // The end of the replay: presents the outcome once. The result presentation fills it in; until
+    // then it runs the outcome handler (tests and callers watch it).
+    void presentBattleOutcome();
+    void setOutcomeHandler(std::function<void()> handler) { _outcomeHandler = std::move(handler); }
+    int outcomePresentations() const { return _outcomePresentations; }
+    unsigned presentationGeneration() const { return _presentationGeneration; }
+    unsigned hpFeedbackWave() const { return _hpFeedbackWave; }
+    unsigned pendingImpactHolds() const { return _pendingImpactHolds; }
+    unsigned pendingHpFeedbackHolds() const { return _pendingHpFeedbackHolds; }
+    bool skipInProgress() const { return _skipInProgress; }
+    cocos2d::Node* waitOverlay() const { return _waitOverlay; }
+    const std::set<unsigned>& consumedEventIndices() const { return _consumedEventIndices; }
+
     // An event's side: 1 for the team text "defender", else 0.
     static int sideOf(const std::string& team) { return team == "defender" ? kSideDefender : kSideAttacker; }
 
@@ -222,6 +278,38 @@ protected:
     bool _suddenDeathDuelPlaying = false;
     bool _specialCinematicPlaying = false;
 
+    // Replay driver
+    uint64_t _skipSerial = 0;
+    std::function<void()> _outcomeHandler;
+    int _outcomePresentations = 0;
+    double _replayClock = 0.0; // seconds of frames the scene has run
+    void update(float dt) override;
+    void playSpecialSkillAction(const network::BattleEvent& event, unsigned index, unsigned token);
+    void playDefeat(const network::BattleEvent& event, unsigned index);
+    void playStandaloneDamage(const network::BattleEvent& event, unsigned index);
+    void advanceReplay();
+    void endReplayAtOnce();
+    bool doubleKnockOutPending() const;
+    void showRemainingRounds(int rounds);
+    // Joins the scene's parts for a real battle: the floating numbers hold the driver's barriers,
+    // the HUD's buttons and the end of the content's entrance reach the driver. The scene made by
+    // createScene is joined and plays its intro on entering; a scene built part by part is not.
+    void joinReplayParts();
+    bool _introOnEnter = false;
+
+    // Later presentations: the sudden-death duel, the support pet's entrance, the special skill's
+    // cinematic and the death cry and grave, in the shortest form that keeps the replay going.
+public:
+    void playPetDeathAndSwitch(bool opponent, std::function<void()> done, bool waitForRunningHit);
+    void playSuddenDeathDuel(std::function<void()> done, std::function<void()> impact);
+    void showSupportPet(bool opponent, const BattlePetTemplate& petTemplate, const std::string& movement,
+                        std::function<void()> done, std::function<void()> impact, std::function<void()> relay,
+                        const std::string& actionType);
+    void playSpecialSkillCinematic(bool opponent, int32_t skillId, std::function<void()> then);
+    void playPetDeathSound(bool opponent);
+    void playPetGraveVisual(bool opponent, std::function<void()> done);
+
+protected:
     // HUD
     HudHooks _hudHooks;
     ui::KernalNumber* _roundCounter = nullptr;

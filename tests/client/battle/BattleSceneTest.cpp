@@ -132,8 +132,13 @@ TEST_F(BattleSceneState, TheStartingSpeedIsTheSavedOneWithinWhatIsUnlocked)
 
 TEST_F(BattleSceneState, TheNodeTreeFillsTheViewport)
 {
-    BattleScene* scene = push(BattleScene::createScene(skirmish()));
+    BattleScene* created = BattleScene::createScene(skirmish());
+    ASSERT_NE(created, nullptr);
+    // The set-up loads the background only; the intro that starts on entering loads its own.
+    EXPECT_EQ(created->cachedTextureCount(), 1u);
+    BattleScene* scene = push(created);
     ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->introShown());
     const cocos2d::Size view = cocos2d::Director::getInstance()->getVisibleSize();
     EXPECT_EQ(scene->visibleSize(), view);
     ASSERT_NE(scene->rootNode(), nullptr);
@@ -153,7 +158,6 @@ TEST_F(BattleSceneState, TheNodeTreeFillsTheViewport)
         if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(child))
             stretched = sprite->getBoundingBox().size.equals(view);
     EXPECT_TRUE(stretched) << "no background filling the view";
-    EXPECT_EQ(scene->cachedTextureCount(), 1u);
 }
 
 TEST_F(BattleSceneState, TexturesAreKeptUntilTheSceneGoes)

@@ -1,0 +1,136 @@
+// A 2,000-event battle replayed headless at the highest speed, frame by frame until the outcome,
+// paired with applying the same events to the battle state alone.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "PairTiming.h"
+
+#include "base/CCAutoreleasePool.h"
+#include "base/CCDirector.h"
+#include "battle/BattleScene.h"
+#include "testing/EngineHarness.h"
+#include "ui/UiClock.h"
+
+namespace {
+
+using qarn::battle::BattlePayload;
+using qarn::battle::BattleScene;
+using qarn::network::BattleEvent;
+
+constexpr int kEvents = 2000;
+
+// The scene with its parts joined, as a battle has it, started by the benchmark instead of its intro.
+class ReplayScene : public BattleScene {
+public:
+    static ReplayScene* create(const BattlePayload& payload)
+    {
+        auto* scene = new (std::nothrow) ReplayScene();
+        if (scene && scene->initWithData(payload)) {
+            scene->autorelease();
+            scene->joinReplayParts();
+            return scene;
+        }
+        delete scene;
+        return nullptr;
+    }
+};
+
+BattlePayload payload()
+{
+    BattlePayload p;
+    p.mode = "stage";
+    p.battleId = "bench";
+    p.attacker.level = 30;
+    for (int side = 0; side < 2; ++side) {
+        auto& team = side == 0 ? p.attacker : p.defender;
+        for (int i = 0; i < 2; ++i) {
+            qarn::battle::BattlePetState pet;
+            pet.petId = 100 * (side + 1) + i;
+            pet.petTemplateId = 11102;
+            pet.hp = pet.maxHp = pet.initialMaxHp = 1000000000;
+            team.pets.push_back(pet);
+        }
+    }
+    // Blows back and forth, one action and its damage each, 20 rounds of them.
+    for (int i = 0; i < kEvents / 2; ++i) {
+        const bool left = i % 2 == 0;
+        BattleEvent action;
+        action.round = 1 + i * 20 / (kEvents / 2);
+        action.type = "action";
+        action.actionType = "basic_attack";
+        action.sourceTeam = left ? "attacker" : "defender";
+        action.targetTeam = left ? "defender" : "attacker";
+        action.sourcePetId = left ? 100 : 200;
+        action.targetPetId = left ? 200 : 100;
+        BattleEvent damage = action;
+        damage.type = "damage";
+        damage.actionType.clear();
+        damage.value = 10 + i % 7;
+        p.events.push_back(action);
+        p.events.push_back(damage);
+    }
+    return p;
+}
+
+// "ratio": the replay's time per event over applying the same event to the state alone.
+void BM_BattleReplayPerEvent(benchmark::State& state)
+{
+    auto harness = std::make_unique<cocos2d::testing::EngineHarness>();
+    // The floating numbers are spaced on the interface clock: it runs with the frames.
+    double now = 1000.0;
+    qarn::ui::setUiClockSource([&now] { return now; });
+    const BattlePayload battle = payload();
+    qarn::bench::PairTiming pair(true);
+    bool stalled = false;
+    for (auto _ : state) {
+        // Both scenes are built and the replayed one shown before the clock runs: only the events
+        // are timed.
+        cocos2d::AutoreleasePool pool;
+        BattleScene* replayed = ReplayScene::create(battle);
+        BattleScene* applied = ReplayScene::create(battle);
+        if (!replayed || !applied) {
+            state.SkipWithError("the battle scene could not be built");
+            return;
+        }
+        // Frames drain the current pool; the scene that is not shown must outlive them.
+        applied->retain();
+        int outcomes = 0;
+        replayed->setOutcomeHandler([&] { ++outcomes; });
+        harness->runScene(replayed);
+        harness->step();
+        harness->step();
+        replayed->toggleSpeed();
+        replayed->toggleSpeed();
+        const std::vector<BattleEvent> events = applied->payload().events;
+        pair.run(
+            [&] {
+                replayed->playNextBattleEvent();
+                for (int frame = 0; frame < 400000 && outcomes == 0; ++frame) {
+                    now += 1.0 / 60.0;
+                    harness->step(1.0f / 60.0f);
+                }
+            },
+            [&] {
+                for (unsigned i = 0; i < events.size(); ++i)
+                    applied->applyBattleEvent(events[i], i);
+                benchmark::DoNotOptimize(applied->payload().defender.pets[0].hp);
+            });
+        stalled = stalled || outcomes != 1 || replayed->speedIndex() != 2;
+        replayed->setOutcomeHandler(nullptr);
+        applied->release();
+    }
+    qarn::ui::setUiClockSource({});
+    if (stalled) {
+        state.SkipWithError("the replay did not reach its outcome");
+        return;
+    }
+    pair.report(state);
+    state.counters["replay_us_per_event"] = 1e6 * pair.productSeconds() / double(pair.rounds()) / kEvents;
+    state.counters["apply_us_per_event"] = 1e6 * pair.bareSeconds() / double(pair.rounds()) / kEvents;
+}
+BENCHMARK(BM_BattleReplayPerEvent)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
