@@ -6,8 +6,10 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "BattleFixture.h"
+#include "ReferenceImage.h"
 #include "battle/BattleResultDialog.h"
 #include "renderer/CCTexture2D.h"
+#include "testing/OffscreenGL.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 
@@ -330,6 +332,22 @@ TEST_F(BattleResultDialogTest, LateRepliesAfterExitAreDropped)
     dialog->confirm();
     EXPECT_EQ(confirms, 0);
     dialog->release();
+}
+
+TEST_F(BattleResultDialogTest, Screenshot)
+{
+    std::string error;
+    ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
+    BattleResultData data;
+    data.viewSize = cocos2d::Size(rendertest::kFrameWidth, rendertest::kFrameHeight);
+    data.stars = 2;
+    data.rewards = {reward("Exp", 120), reward("Coin", 50), reward("Item", 3, 1001), reward("Diamond", 10)};
+    BattleResultDialog* dialog = show(data, {});
+    ASSERT_NE(dialog, nullptr);
+    harness->advance(1.0f);
+    rendertest::expectFrameMatchesReference(scene,
+                                            qarn::test::sourceDir() + "/tests/client/battle/result-reference.png",
+                                            qarn::test::binaryDir() + "/battle-result-actual.png");
 }
 
 } // namespace
