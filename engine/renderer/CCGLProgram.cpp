@@ -50,6 +50,25 @@ GLuint GLProgram::compile(GLenum type, const char* source)
 
 bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray)
 {
+    if (!link(vShaderByteArray, fShaderByteArray))
+        return false;
+    if (fShaderByteArray && std::strstr(fShaderByteArray, "CC_ALPHA_TEST")) {
+        const std::string tested = std::string("#define CC_ALPHA_TEST 1\n") + fShaderByteArray;
+        auto* variant = new (std::nothrow) GLProgram();
+        if (!variant || !variant->link(vShaderByteArray, tested.c_str())) {
+            _lastError = variant ? variant->_lastError : "out of memory";
+            delete variant;
+            GL::deleteProgram(_program);
+            _program = 0;
+            return false;
+        }
+        _alphaTested = variant;
+    }
+    return true;
+}
+
+bool GLProgram::link(const char* vShaderByteArray, const char* fShaderByteArray)
+{
     GLuint vs = compile(GL_VERTEX_SHADER, vShaderByteArray);
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fShaderByteArray) : 0;
     if (!vs || !fs) {
@@ -85,6 +104,7 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
 
 GLProgram::~GLProgram()
 {
+    delete _alphaTested;
     if (_program) {
         GL::deleteProgram(_program);
     }

@@ -30,6 +30,13 @@ public:
 
     void use();
     GLuint getProgram() const { return _program; }
+    // The program to draw with under a renderer alpha-test threshold (negative: none). A fragment
+    // shader with "#ifdef CC_ALPHA_TEST" sections gets a second, alpha-tested variant linked with
+    // it defined; other programs are their own variant.
+    GLProgram* forAlphaThreshold(float alphaThreshold)
+    {
+        return alphaThreshold >= 0.f && _alphaTested ? _alphaTested : this;
+    }
     GLint getUniformLocation(const std::string& name) const;
     // Uploads only when the value changed since the last upload to this program.
     void setUniformLocationWith1f(GLint location, GLfloat v);
@@ -45,11 +52,13 @@ public:
 private:
     GLProgram() = default;
     GLuint compile(GLenum type, const char* source);
+    bool link(const char* vShaderByteArray, const char* fShaderByteArray);
 
     GLuint _program = 0;
     GLint _pMatrix = -1;
     GLint _sampler0 = -1;
     GLint _alphaValue = -1;
+    GLProgram* _alphaTested = nullptr; // owned
     std::string _lastError;
     std::unordered_map<GLint, std::string> _uploaded;
 };

@@ -70,12 +70,13 @@ void TrianglesCommand::useMaterial(const float* projection, float alphaThreshold
     GL::blendFunc(_blendType.src, _blendType.dst);
     if (!_program)
         return;
-    _program->use();
-    _program->setUniformsForBuiltins(projection, alphaThreshold);
+    GLProgram* program = _program->forAlphaThreshold(alphaThreshold);
+    program->use();
+    program->setUniformsForBuiltins(projection, alphaThreshold);
     if (_hasEffect) {
         static const std::string name = "u_effectColor";
-        _program->setUniformLocationWith4f(_program->getUniformLocation(name), _effect.r, _effect.g, _effect.b,
-                                           _effect.a);
+        program->setUniformLocationWith4f(program->getUniformLocation(name), _effect.r, _effect.g, _effect.b,
+                                          _effect.a);
     }
 }
 

@@ -26,13 +26,16 @@ uniform float CC_alpha_value;
 void main()
 {
     vec4 texColor = texture2D(CC_Texture0, v_texCoord);
+#ifdef CC_ALPHA_TEST
     if (texColor.a <= CC_alpha_value) discard;
+#endif
     gl_FragColor = v_fragmentColor * texColor;
 }
 )";
 
-// Every fragment shader drops fragments at or below CC_alpha_value: -1 normally, the clipping
-// node's threshold while it draws a stencil.
+// The programs above drop fragments at or below CC_alpha_value only in their alpha-tested
+// variant (CC_ALPHA_TEST defined), which draws while a clipping node's stencil has a threshold;
+// a discard in every fragment would cost every frame. This program always tests.
 const char* ccPositionTextureColorAlphaTest_frag = R"(
 precision mediump float;
 varying lowp vec4 v_fragmentColor;
@@ -65,7 +68,9 @@ varying lowp vec4 v_fragmentColor;
 uniform float CC_alpha_value;
 void main()
 {
+#ifdef CC_ALPHA_TEST
     if (v_fragmentColor.a <= CC_alpha_value) discard;
+#endif
     gl_FragColor = v_fragmentColor;
 }
 )";
@@ -81,7 +86,9 @@ uniform float CC_alpha_value;
 void main()
 {
     float a = texture2D(CC_Texture0, v_texCoord).a;
+#ifdef CC_ALPHA_TEST
     if (a <= CC_alpha_value) discard;
+#endif
     gl_FragColor = v_fragmentColor * a;
 }
 )";
@@ -98,7 +105,9 @@ void main()
     vec4 t = texture2D(CC_Texture0, v_texCoord);
     float fill = t.r;
     float ring = max(t.a - fill, 0.0);
+#ifdef CC_ALPHA_TEST
     if (t.a <= CC_alpha_value) discard;
+#endif
     gl_FragColor = v_fragmentColor * fill + u_effectColor * ring;
 }
 )";

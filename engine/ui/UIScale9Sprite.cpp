@@ -29,7 +29,9 @@ uniform float CC_alpha_value;
 void main()
 {
     vec4 c = texture2D(CC_Texture0, v_texCoord);
+#ifdef CC_ALPHA_TEST
     if (c.a <= CC_alpha_value) discard;
+#endif
     c = c * v_fragmentColor;
     float grey = dot(c.rgb, vec3(0.2126, 0.7152, 0.0722));
     gl_FragColor = vec4(grey, grey, grey, c.a);

@@ -58,15 +58,18 @@ TEST_F(Loading, PendingPollsEvery300msThenStartsTheBattleOnlyOnceTheBarIsFull)
     // The first poll goes out when the transition ends; the next one 0.3 s after its answer.
     ASSERT_TRUE(pump([] { return !client().requestQueue().inFlight(); }));
     ASSERT_NE(loading->room().status, "completed") << "the stand-in simulates a new room over several reads";
-    // The scheduler starts counting at the frame after the answer.
+    // The scheduler starts counting at the frame after the answer. A poll is seen by the queue's
+    // count of started requests: the stand-in can answer it within the frame that sent it.
+    const auto sent = [] { return client().requestQueue().sequence(); };
+    const uint64_t answered = sent();
     harness->advance(0.28f, 0.02f);
-    EXPECT_FALSE(client().requestQueue().inFlight()) << "polled before 0.3 s";
+    EXPECT_EQ(sent(), answered) << "polled before 0.3 s";
     double waited = 0.28;
-    while (!client().requestQueue().inFlight() && waited < 0.4) {
+    while (sent() == answered && waited < 0.4) {
         harness->step(0.01f);
         waited += 0.01;
     }
-    EXPECT_TRUE(client().requestQueue().inFlight()) << "no poll after 0.3 s";
+    EXPECT_EQ(sent(), answered + 1) << "no poll after 0.3 s";
     EXPECT_LE(waited, 0.3 + 0.02 + 0.011);
     double fullAt = -1, readyAt = -1;
     ASSERT_TRUE(framesUntil(
