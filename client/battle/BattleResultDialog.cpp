@@ -584,10 +584,8 @@ void BattleResultDialog::pumpReply()
     }
     _choiceState = 0;
     _selectedIndex = -1;
-    // A reply that claimed success but could not be shown gets the fallback text too.
-    const std::string text = (!ok && !message.empty())
-        ? message
-        : std::string(localization::localVi[localization::vi::kBattleResultChoiceRetry]);
+    const std::string text =
+        message.empty() ? std::string(localization::localVi[localization::vi::kBattleResultChoiceRetry]) : message;
     ui::GameNotification::show(this, text, ui::GameNotification::Options(0, 2.6f, 0.0f));
     setCardsTouchable(true);
 }
