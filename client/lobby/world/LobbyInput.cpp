@@ -31,6 +31,8 @@ const std::vector<const char*>& LobbyInput::blockingDialogNames()
     static const std::vector<const char*> names = [] {
         auto all = touchBlockingDialogNames();
         all.push_back("account-wallet-dialog");
+        // The arena leaders' preview closes on the back key itself; the lobby must not act on it too.
+        all.push_back("arena-monument-preview");
         return all;
     }();
     return names;
