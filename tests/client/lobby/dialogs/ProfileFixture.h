@@ -26,6 +26,7 @@
 #include "ClickOnlySounds.h"
 #include "GameServer.h"
 #include "HeadlessAudioBackend.h"
+#include "PackageEnvironment.h"
 #include "StandInPackage.h"
 #include "StandInServer.h"
 #include "TempDir.h"
@@ -101,29 +102,15 @@ class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ProfilePackage& package = profilePackage();
         qarn::threading::CocosThread::bindCurrentThread();
         // A rig is measured once per process, by drawing it when there is a context: every test has
         // one, so the hub's preview stands the same whichever test measured the rig first.
         std::string glError;
         if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &glError))
             GTEST_FAIL() << "no GL context: " << glError;
-        cocos2d::FontFreeType::shutdownFreeType();
-        auto* files = cocos2d::FileUtils::getInstance();
-        _previousRoot = files->getDefaultResourceRootPath();
-        _previousPaths = files->getOriginalSearchPaths();
-        _previousWritable = files->getWritablePath();
-        files->setDefaultResourceRootPath(package.package);
-        files->setSearchPaths({"assets/"});
-        dataRoot = makeTempDir("qarn-profile-data");
-        files->setWritablePath(dataRoot);
-        qarn::config::ConfigStorage::instance().setDataRoot(dataRoot);
-        qarn::server::ServerCatalogStorage::instance().setDataRoot(dataRoot);
-
-        backend = std::make_shared<qarn::audio::HeadlessAudioBackend>();
-        qarn::audio::ios::setBackend(backend);
-        audio().setAssetSource(clickOnlySounds([this] { return dataRoot; }));
-        audio().initialize();
+        _environment.begin(profilePackage(), "qarn-profile-data");
+        dataRoot = _environment.dataRoot;
+        backend = _environment.backend;
 
         scene = cocos2d::Scene::create();
         harness.runScene(scene);
@@ -144,30 +131,13 @@ protected:
             qarn::network::GatewayTransport::install(transport->inner);
         }
         harness.endDirector();
-        audio().shutdown();
-        audio().setAssetSource(qarn::audio::AudioService::defaultAssetSource());
-        qarn::audio::ios::setBackend(nullptr);
-        qarn::server::ServerCatalogStorage::instance().setDataRoot("");
+        _environment.end();
         qarn::store::PlayerDataStore::instance().clear();
-        cocos2d::FontAtlasCache::purgeCachedData();
-        cocos2d::FontFreeType::shutdownFreeType();
-        auto* files = cocos2d::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(_previousRoot);
-        files->setSearchPaths(_previousPaths);
-        files->setWritablePath(_previousWritable);
-        std::error_code ignored;
-        fs::remove_all(dataRoot, ignored);
     }
 
     static qarn::audio::AudioService& audio() { return qarn::audio::AudioService::instance(); }
 
-    size_t clicks() const
-    {
-        size_t n = 0;
-        for (int id : backend->voices())
-            n += backend->voice(id)->bytes == "click";
-        return n;
-    }
+    size_t clicks() const { return _environment.clicks(); }
 
     // The lobby's side, as plain members the callbacks read and write.
     qarn::lobby::ProfileDialog::Options lobbyOptions()
@@ -354,9 +324,7 @@ protected:
     std::vector<std::string> renamedNames;
 
 private:
-    std::string _previousRoot;
-    std::vector<std::string> _previousPaths;
-    std::string _previousWritable;
+    qarn::test::PackageEnvironment _environment;
 };
 
 } // namespace profiletest

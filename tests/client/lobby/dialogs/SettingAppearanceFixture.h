@@ -22,6 +22,7 @@
 #include "2d/CCScene.h"
 #include "ClickOnlySounds.h"
 #include "HeadlessAudioBackend.h"
+#include "PackageEnvironment.h"
 #include "StandInPackage.h"
 #include "StandInServer.h"
 #include "TempDir.h"
@@ -67,24 +68,9 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DialogPackage& package = dialogPackage();
-        qarn::threading::CocosThread::bindCurrentThread();
-        cocos2d::FontFreeType::shutdownFreeType();
-        auto* files = cocos2d::FileUtils::getInstance();
-        _previousRoot = files->getDefaultResourceRootPath();
-        _previousPaths = files->getOriginalSearchPaths();
-        _previousWritable = files->getWritablePath();
-        files->setDefaultResourceRootPath(package.package);
-        files->setSearchPaths({"assets/"});
-        dataRoot = makeTempDir("qarn-setting-data");
-        files->setWritablePath(dataRoot);
-        qarn::config::ConfigStorage::instance().setDataRoot(dataRoot);
-        qarn::server::ServerCatalogStorage::instance().setDataRoot(dataRoot);
-
-        backend = std::make_shared<qarn::audio::HeadlessAudioBackend>();
-        qarn::audio::ios::setBackend(backend);
-        audio().setAssetSource(clickOnlySounds([this] { return dataRoot; }));
-        audio().initialize();
+        _environment.begin(dialogPackage(), "qarn-setting-data");
+        dataRoot = _environment.dataRoot;
+        backend = _environment.backend;
 
         scene = cocos2d::Scene::create();
         harness.runScene(scene);
@@ -100,29 +86,12 @@ protected:
             qarn::store::PlayerDataStore::instance().clear();
         }
         harness.endDirector();
-        audio().shutdown();
-        audio().setAssetSource(qarn::audio::AudioService::defaultAssetSource());
-        qarn::audio::ios::setBackend(nullptr);
-        qarn::server::ServerCatalogStorage::instance().setDataRoot("");
-        cocos2d::FontAtlasCache::purgeCachedData();
-        cocos2d::FontFreeType::shutdownFreeType();
-        auto* files = cocos2d::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(_previousRoot);
-        files->setSearchPaths(_previousPaths);
-        files->setWritablePath(_previousWritable);
-        std::error_code ignored;
-        fs::remove_all(dataRoot, ignored);
+        _environment.end();
     }
 
     static qarn::audio::AudioService& audio() { return qarn::audio::AudioService::instance(); }
 
-    size_t clicks() const
-    {
-        size_t n = 0;
-        for (int id : backend->voices())
-            n += backend->voice(id)->bytes == "click";
-        return n;
-    }
+    size_t clicks() const { return _environment.clicks(); }
 
     // Delivers replies without moving the virtual clock, until `done` or a real-time limit.
     template <typename Predicate>
@@ -171,9 +140,7 @@ protected:
     bool connected = false;
 
 private:
-    std::string _previousRoot;
-    std::vector<std::string> _previousPaths;
-    std::string _previousWritable;
+    qarn::test::PackageEnvironment _environment;
 };
 
 } // namespace settingtest

@@ -22,6 +22,7 @@
 #include "2d/CCScene.h"
 #include "ClickOnlySounds.h"
 #include "HeadlessAudioBackend.h"
+#include "PackageEnvironment.h"
 #include "StandInPackage.h"
 #include "StandInServer.h"
 #include "TempDir.h"
@@ -75,24 +76,9 @@ class HudTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HudPackage& package = hudPackage();
-        qarn::threading::CocosThread::bindCurrentThread();
-        cocos2d::FontFreeType::shutdownFreeType();
-        auto* files = cocos2d::FileUtils::getInstance();
-        _previousRoot = files->getDefaultResourceRootPath();
-        _previousPaths = files->getOriginalSearchPaths();
-        _previousWritable = files->getWritablePath();
-        files->setDefaultResourceRootPath(package.package);
-        files->setSearchPaths({"assets/"});
-        dataRoot = makeTempDir("qarn-hud-data");
-        files->setWritablePath(dataRoot);
-        qarn::config::ConfigStorage::instance().setDataRoot(dataRoot);
-        qarn::server::ServerCatalogStorage::instance().setDataRoot(dataRoot);
-
-        backend = std::make_shared<qarn::audio::HeadlessAudioBackend>();
-        qarn::audio::ios::setBackend(backend);
-        audio().setAssetSource(clickOnlySounds([this] { return dataRoot; }));
-        audio().initialize();
+        _environment.begin(hudPackage(), "qarn-hud-data");
+        dataRoot = _environment.dataRoot;
+        backend = _environment.backend;
 
         scene = cocos2d::Scene::create();
         harness.runScene(scene);
@@ -107,29 +93,12 @@ protected:
             qarn::network::GatewayTransport::install(transport->inner);
         }
         harness.endDirector();
-        audio().shutdown();
-        audio().setAssetSource(qarn::audio::AudioService::defaultAssetSource());
-        qarn::audio::ios::setBackend(nullptr);
-        qarn::server::ServerCatalogStorage::instance().setDataRoot("");
-        cocos2d::FontAtlasCache::purgeCachedData();
-        cocos2d::FontFreeType::shutdownFreeType();
-        auto* files = cocos2d::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(_previousRoot);
-        files->setSearchPaths(_previousPaths);
-        files->setWritablePath(_previousWritable);
-        std::error_code ignored;
-        fs::remove_all(dataRoot, ignored);
+        _environment.end();
     }
 
     static qarn::audio::AudioService& audio() { return qarn::audio::AudioService::instance(); }
 
-    size_t clicks() const
-    {
-        size_t n = 0;
-        for (int id : backend->voices())
-            n += backend->voice(id)->bytes == "click";
-        return n;
-    }
+    size_t clicks() const { return _environment.clicks(); }
 
     // A gateway client against the stand-in, with its requests counted.
     void connect()
@@ -187,9 +156,7 @@ protected:
     std::unique_ptr<qarn::network::GameApiClient> client;
 
 private:
-    std::string _previousRoot;
-    std::vector<std::string> _previousPaths;
-    std::string _previousWritable;
+    qarn::test::PackageEnvironment _environment;
 };
 
 } // namespace hudtest
