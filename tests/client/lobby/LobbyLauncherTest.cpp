@@ -8,6 +8,7 @@
 #include "2d/CCLabel.h"
 #include "FakeFeatureDialogs.h"
 #include "LobbyFixture.h"
+#include "ToastText.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/LobbyHud.h"
 #include "ui/GameNotification.h"
@@ -18,20 +19,7 @@ namespace {
 namespace feature = qarn::lobby::feature;
 using Kept = LobbyScene::Kept;
 
-std::string noticeText(cocos2d::Node* lobby)
-{
-    std::function<std::string(cocos2d::Node*)> first = [&](cocos2d::Node* node) -> std::string {
-        if (!node)
-            return {};
-        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && !label->getString().empty())
-            return label->getString();
-        for (cocos2d::Node* child : node->getChildren())
-            if (std::string text = first(child); !text.empty())
-                return text;
-        return {};
-    };
-    return first(lobby->getChildByName(qarn::ui::GameNotification::kNodeName));
-}
+std::string noticeText(cocos2d::Node* lobby) { return qarn::test::toastText(lobby); }
 
 void saveCatalogue(const char* features)
 {

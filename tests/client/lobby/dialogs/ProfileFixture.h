@@ -31,6 +31,7 @@
 #include "StandInServer.h"
 #include "TempDir.h"
 #include "TestPaths.h"
+#include "ToastText.h"
 #include "assets/CocosThread.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
@@ -265,22 +266,8 @@ protected:
     }
 
     // The text of the toast on the scene, or empty.
-    std::string toastText() const
-    {
-        cocos2d::Node* toast = scene->getChildByName(qarn::ui::GameNotification::kNodeName);
-        return toast ? labelText(toast) : std::string();
-    }
-    static std::string labelText(cocos2d::Node* node)
-    {
-        if (auto* label = dynamic_cast<cocos2d::Label*>(node))
-            return label->getString();
-        for (cocos2d::Node* child : node->getChildren()) {
-            const std::string text = labelText(child);
-            if (!text.empty())
-                return text;
-        }
-        return {};
-    }
+    std::string toastText() const { return qarn::test::toastText(scene); }
+    static std::string labelText(cocos2d::Node* node) { return qarn::test::firstLabelText(node); }
     static cocos2d::Node* find(cocos2d::Node* node, const std::string& name)
     {
         if (!node)

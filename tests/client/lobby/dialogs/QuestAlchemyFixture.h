@@ -5,6 +5,7 @@
 // and no moved server clock behind.
 #include "../hud/HudFixture.h"
 #include "StandInPackage.h"
+#include "ToastText.h"
 
 #include <thread>
 
@@ -105,26 +106,7 @@ protected:
     }
 
     // The toast's text on the running scene, or empty.
-    std::string toastText() const
-    {
-        cocos2d::Node* toast = scene->getChildByName(qarn::ui::GameNotification::kNodeName);
-        if (!toast)
-            return {};
-        std::string found;
-        findLabel(toast, &found);
-        return found;
-    }
-
-private:
-    static void findLabel(cocos2d::Node* node, std::string* out)
-    {
-        if (auto* label = dynamic_cast<cocos2d::Label*>(node)) {
-            if (!label->getString().empty() && out->empty())
-                *out = label->getString();
-        }
-        for (cocos2d::Node* child : node->getChildren())
-            findLabel(child, out);
-    }
+    std::string toastText() const { return qarn::test::toastText(scene); }
 };
 
 } // namespace dialogtest

@@ -27,6 +27,7 @@
 #include "StandInServer.h"
 #include "TempDir.h"
 #include "TestPaths.h"
+#include "ToastText.h"
 #include "assets/CocosThread.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
@@ -50,19 +51,7 @@ using DialogPackage = qarn::test::StandInPackage;
 inline DialogPackage& dialogPackage() { return qarn::test::standInPackage(); }
 
 // The text of the scene's toast, or empty without one.
-inline std::string toastText(cocos2d::Node* scene)
-{
-    cocos2d::Node* toast = scene->getChildByName(qarn::ui::GameNotification::kNodeName);
-    std::function<std::string(cocos2d::Node*)> find = [&](cocos2d::Node* node) -> std::string {
-        if (auto* label = dynamic_cast<cocos2d::Label*>(node))
-            return label->getString();
-        for (auto* child : node->getChildren())
-            if (std::string text = find(child); !text.empty())
-                return text;
-        return {};
-    };
-    return toast != nullptr ? find(toast) : std::string();
-}
+inline std::string toastText(cocos2d::Node* scene) { return qarn::test::toastText(scene); }
 
 class DialogTest : public ::testing::Test {
 protected:
