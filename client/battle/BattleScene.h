@@ -276,6 +276,7 @@ protected:
     bool _contentBuilt = false;
     PerSide<bool> _sideSwitching{};
     bool _suddenDeathDuelPlaying = false;
+    PerSide<std::function<void()>> _graveWaitContinuation;
     bool _specialCinematicPlaying = false;
 
     // Replay driver
@@ -297,9 +298,12 @@ protected:
     void joinReplayParts();
     bool _introOnEnter = false;
 
-    // Later presentations: the sudden-death duel, the support pet's entrance, the special skill's
-    // cinematic and the death cry and grave, in the shortest form that keeps the replay going.
+    // A side's pet entering with its element effect, its death with the final hit, cry and grave and
+    // the switch to the next living pet, the sudden-death duel and the support pet's entrance. Each
+    // reports its end through its continuation, which runs exactly once, even when a rig, a movement
+    // or an effect is missing. The special skill's cinematic still passes through at once.
 public:
+    void playPetAppear(bool opponent, std::function<void()> done);
     void playPetDeathAndSwitch(bool opponent, std::function<void()> done, bool waitForRunningHit);
     void playSuddenDeathDuel(std::function<void()> done, std::function<void()> impact);
     void showSupportPet(bool opponent, const BattlePetTemplate& petTemplate, const std::string& movement,

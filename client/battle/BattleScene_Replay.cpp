@@ -38,6 +38,7 @@ void BattleScene::joinReplayParts()
     stage.releaseHpFeedbackWave = [this](unsigned token) { releaseHpFeedbackWave(token); };
     setStageHooks(std::move(stage));
     HudHooks hud = _hudHooks;
+    hud.playPetAppear = [this](bool opponent, std::function<void()> done) { playPetAppear(opponent, std::move(done)); };
     hud.playNextBattleEvent = [this] { playNextBattleEvent(); };
     hud.toggleSpeed = [this] { toggleSpeed(); };
     hud.skipBattle = [this] { skipBattle(); };

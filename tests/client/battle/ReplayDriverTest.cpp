@@ -253,12 +253,28 @@ TEST_F(ReplayDriver, ADoubleKnockOutWaitsForBothDeaths)
     ASSERT_GT(defeatAt, 0u) << "the left pet's death never started";
     const auto& events = scene->payload().events;
     ASSERT_EQ(events[defeatAt - 1].type, "defeat");
-    EXPECT_FALSE(scene->switching(1)) << "the right pet had already fallen in its hit reaction";
+    // The right pet fell in its hit reaction, before the counter-blow: its grave is already rising,
+    // and its switch waits for that grave. The left pet's grave waits for its slow final hit.
+    const auto graves = [this](int side) {
+        int count = 0;
+        for (cocos2d::Node* child : scene->stageNode()->getChildren())
+            if (child->getName() == "battle-pet-grave" && (child->getPositionX() < 0) == (side == 0))
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(graves(1), 1);
+    EXPECT_TRUE(scene->switching(1));
     int waited = 0;
-    for (float t = 0; t < 20.0f && scene->switching(0); t += dt, ++waited) {
+    for (float t = 0; t < 20.0f && (scene->switching(0) || scene->switching(1)); t += dt) {
         EXPECT_EQ(scene->nextEventIndex(), defeatAt) << "the replay went on during a death";
+        cocostudio::ArmatureAnimation* slow = scene->rig(0) ? scene->rig(0)->getAnimation() : nullptr;
+        if (slow && slow->getCurrentMovementID() == "hit" && !slow->isComplete()) {
+            ++waited;
+            EXPECT_EQ(graves(0), 0) << "the left grave rose before its final hit ended";
+        }
         frame(dt);
     }
+    EXPECT_FALSE(scene->switching(0) || scene->switching(1));
     EXPECT_GT(waited, 5);
     ASSERT_TRUE(runToOutcome(20.0f));
     EXPECT_EQ(outcomes, 1);
