@@ -25,16 +25,11 @@ int resolvedPetAppearEffect(const BattlePetTemplate& entry)
     if (entry.effectAppear > 0)
         return entry.effectAppear;
     switch (entry.classId) {
-    case 1:
-        return 41010;
-    case 2:
-        return 41007;
-    case 3:
-        return 41009;
-    case 4:
-        return 41011;
-    default:
-        return 0;
+    case 1: return 41010;
+    case 2: return 41007;
+    case 3: return 41009;
+    case 4: return 41011;
+    default: return 0;
     }
 }
 
@@ -42,14 +37,10 @@ int resolvedPetAppearEffect(const BattlePetTemplate& entry)
 float petAppearGroundOffset(int effect)
 {
     switch (effect) {
-    case 41007:
-        return 196.875f;
-    case 41009:
-        return 135.3515625f;
-    case 41011:
-        return 112.5f;
-    default:
-        return 140.625f;
+    case 41007: return 196.875f;
+    case 41009: return 135.3515625f;
+    case 41011: return 112.5f;
+    default: return 140.625f;
     }
 }
 
@@ -97,11 +88,10 @@ void BattleScene::playPetAppear(bool opponent, std::function<void()> done)
     }
     player->setLocalZOrder(0);
     player->setPlaybackSpeed(kAppearPlayback * battleSpeedMultiplier(_speedIndex));
+    // The player calls a copy of this, so the overlay may take the player with it.
     player->setCompletionCallback([overlay, show] {
-        // The callback is a copy of the player's own: the overlay (and the player) may go first.
-        const auto run = show;
         overlay->removeFromParent();
-        run();
+        show();
     });
 }
 

@@ -87,15 +87,16 @@ void act(const Entrance& e)
         ascend(e);
         return;
     }
-    e->scene->playPetActionAnimation(e->opponent, e->movement, [e] { ascend(e); }, std::move(e->impact), false,
-                                     e->rig, e->animationSpeed, e->actionType, std::move(e->relay), e->templateId);
+    e->scene->playPetActionAnimation(
+        e->opponent, e->movement, [e] { ascend(e); }, std::move(e->impact), false, e->rig, e->animationSpeed,
+        e->actionType, std::move(e->relay), e->templateId);
 }
 
 } // namespace
 
 void BattleScene::showSupportPet(bool opponent, const BattlePetTemplate& petTemplate, const std::string& movement,
-                                 std::function<void()> done, std::function<void()> impact,
-                                 std::function<void()> relay, const std::string& actionType)
+                                 std::function<void()> done, std::function<void()> impact, std::function<void()> relay,
+                                 const std::string& actionType)
 {
     if (!_stageNode || petTemplate.rigPath.empty()) {
         if (impact)
@@ -159,19 +160,19 @@ void BattleScene::showSupportPet(bool opponent, const BattlePetTemplate& petTemp
     }
 
     const float t = std::max(1.0f, h / 2 - g);
-    struct Spec {
+    struct EffectPlace {
         const char* path;
         bool beamHigh;
     };
-    static const Spec kSpecs[kEffectCount] = {{"/assets/ani/71004.bin", true},
-                                              {"/assets/ani/71006.bin", false},
-                                              {"/assets/ani/71005.bin", true},
-                                              {"/assets/ani/71009.bin", false}};
+    static const EffectPlace kPlaces[kEffectCount] = {{"/assets/ani/71004.bin", true},
+                                                      {"/assets/ani/71006.bin", false},
+                                                      {"/assets/ani/71005.bin", true},
+                                                      {"/assets/ani/71009.bin", false}};
     const float m = battleSpeedMultiplier(_speedIndex);
     for (int k = 0; k < kEffectCount; ++k) {
-        const cocos2d::Vec2 at(0.0f, kSpecs[k].beamHigh ? t / 2 : 0.0f);
+        const cocos2d::Vec2 at(0.0f, kPlaces[k].beamHigh ? t / 2 : 0.0f);
         animation::BinAnimationPlayer* effect = drawing::createBattleEffectAnimation(
-            kSpecs[k].path, kEffectDisplaySize, at, kSpecs[k].beamHigh ? t / kEffectDisplaySize : 1.0f, opponent,
+            kPlaces[k].path, kEffectDisplaySize, at, kPlaces[k].beamHigh ? t / kEffectDisplaySize : 1.0f, opponent,
             effectNode);
         if (!effect)
             continue;
@@ -183,9 +184,7 @@ void BattleScene::showSupportPet(bool opponent, const BattlePetTemplate& petTemp
         e->effects[k] = effect;
     }
 
-    const auto land = [e] {
-        playThen(e->effects[kLanding], [e] { act(e); });
-    };
+    const auto land = [e] { playThen(e->effects[kLanding], [e] { act(e); }); };
     if (animation::BinAnimationPlayer* descent = e->effects[kDescent]) {
         descent->setCompletionCallback([e, land] {
             e->effects[kDescent]->setVisible(false);

@@ -217,7 +217,8 @@ TEST_F(Lifecycle, ADeathCryIsHeardOnceAndNeverAfterASkip)
     team(1).pets[0].hp = 0;
     scene->playPetDeathSound(true);
     int runs = 0;
-    scene->playPetDeathAndSwitch(true, [&runs] { ++runs; }, false);
+    scene->playPetDeathAndSwitch(
+        true, [&runs] { ++runs; }, false);
     for (int i = 0; i < 240; ++i)
         frame();
     EXPECT_EQ(backend->voices().size(), before + 1) << "a cry after the skip";
@@ -247,7 +248,8 @@ TEST_F(Lifecycle, AGraveRisesOnceAndRunsTheLatestContinuation)
         std::string ran;
         for (const char* name : c.during) {
             const std::string id = name;
-            scene->playPetGraveVisual(true, id.empty() ? std::function<void()>() : [&ran, id] { ran += id; });
+            scene->playPetGraveVisual(
+                true, id.empty() ? std::function<void()>() : [&ran, id] { ran += id; });
         }
         EXPECT_EQ(std::count(requested.begin(), requested.end(), "/assets/ani/71000.bin"), 1);
         const auto graves = named("battle-pet-grave");
@@ -313,7 +315,7 @@ TEST_F(Lifecycle, ASwitchBringsInTheNextLivingPet)
         const char* name;
         std::size_t active;
         std::vector<bool> alive; // after the fall of the active pet
-        std::size_t next;        // the pet count when none is left
+        std::size_t next; // the pet count when none is left
     };
     const Case cases[] = {
         {"the next one", 0, {false, true, true}, 1},
@@ -340,10 +342,12 @@ TEST_F(Lifecycle, ASwitchBringsInTheNextLivingPet)
         const int64_t fallen = team(1).pets[c.active].petId;
 
         int runs = 0;
-        scene->playPetDeathAndSwitch(true, [&runs] { ++runs; }, false);
+        scene->playPetDeathAndSwitch(
+            true, [&runs] { ++runs; }, false);
         EXPECT_TRUE(scene->switching(1));
         int again = 0;
-        scene->playPetDeathAndSwitch(true, [&again] { ++again; }, false);
+        scene->playPetDeathAndSwitch(
+            true, [&again] { ++again; }, false);
         EXPECT_EQ(again, 1) << "a second request meanwhile is answered at once";
 
         const bool next = c.next < 3;
@@ -406,8 +410,7 @@ TEST_F(Lifecycle, TheDuelChargesOnceAndLandsOnTheMeeting)
                                    });
         ASSERT_EQ(named("battle-duel").size(), 1u);
         cocos2d::Node* root = named("battle-duel")[0];
-        scene->playSuddenDeathDuel([&] { steps.push_back("second done"); },
-                                   [&] { steps.push_back("second impact"); });
+        scene->playSuddenDeathDuel([&] { steps.push_back("second done"); }, [&] { steps.push_back("second impact"); });
         EXPECT_EQ(steps, (std::vector<std::string>{"second impact", "second done"}));
         steps.clear();
 
@@ -435,8 +438,9 @@ TEST_F(Lifecycle, TheDuelChargesOnceAndLandsOnTheMeeting)
         EXPECT_EQ(scene->holder(0)->getPosition(), home[0]);
         EXPECT_EQ(scene->holder(1)->getPosition(), home[1]);
         EXPECT_TRUE(named("battle-duel").empty());
-        EXPECT_EQ(requested, (std::vector<std::string>{"/assets/ani/71010.bin", "/assets/ani/71012.bin",
-                                                       "/assets/ani/71012.bin"}));
+        EXPECT_EQ(
+            requested,
+            (std::vector<std::string>{"/assets/ani/71010.bin", "/assets/ani/71012.bin", "/assets/ani/71012.bin"}));
         drawing::setBattleEffectSource({});
     }
 }
@@ -519,7 +523,8 @@ TEST_F(Lifecycle, SupportEntranceScreenshot)
     ASSERT_NE(show(payload, true), nullptr);
     const BattlePetTemplate support = templateOf(payload, payload.attacker, 1);
     bool landed = false;
-    scene->showSupportPet(false, support, "skill", nullptr, [&landed] { landed = true; }, nullptr, "normal_skill");
+    scene->showSupportPet(
+        false, support, "skill", nullptr, [&landed] { landed = true; }, nullptr, "normal_skill");
     // The moment the support pet strikes, beam and marker shown.
     ASSERT_GE(secondsUntil([&landed] { return landed; }, 20.0f), 0.0f);
     rendertest::expectFrameMatchesReference(scene,
