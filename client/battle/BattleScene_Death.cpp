@@ -188,10 +188,4 @@ void BattleScene::showSupportPet(bool, const BattlePetTemplate&, const std::stri
         done();
 }
 
-void BattleScene::playSpecialSkillCinematic(bool, int32_t, std::function<void()> then)
-{
-    if (then)
-        then();
-}
-
 } // namespace qarn::battle
