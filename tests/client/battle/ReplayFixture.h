@@ -64,6 +64,7 @@ public:
     }
     // A skip or cancel moving the presentation on.
     void moveOn() { ++_presentationGeneration; }
+    void markEnding() { _battleEnding = true; }
 
 protected:
     ReplayProbe() = default;

@@ -484,7 +484,8 @@ TEST_F(SpecialSkill, AFailedResolveWaitsForARetryOrEndsTheArenaBattle)
     }
 }
 
-// A skip or cancel during the cinematic means no game opens and no stars are asked for.
+// A skip or cancel during the cinematic means no game opens and no stars are asked for; once the
+// battle is ending no cinematic plays.
 TEST_F(SpecialSkill, NoGameOnceTheCinematicWasMovedOn)
 {
     BattlePayload payload = scenarioPayload("skirmish", 3);
@@ -504,6 +505,13 @@ TEST_F(SpecialSkill, NoGameOnceTheCinematicWasMovedOn)
         10.0f));
     EXPECT_FALSE(gameSeen);
     EXPECT_FALSE(scene->specialResolvePending());
+
+    // Once the battle is ending no cinematic starts at all.
+    scene->markEnding();
+    calls = 0;
+    scene->playSpecialSkillCinematic(false, 0, [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(scene->specialCinematicPlaying());
 }
 
 // A rig still in another movement holds the cinematic, but not past 2 T; then both stand.
@@ -530,6 +538,34 @@ TEST_F(SpecialSkill, TheCinematicWaitsForTheRigsToStandAtMostTwoT)
     EXPECT_EQ(animation->getCurrentMovementID(), "stand");
     ASSERT_TRUE(framesUntil([&] { return calls > 0; }, 10.0f));
     EXPECT_EQ(calls, 1);
+}
+
+// Skip while the game runs: it ends at once, its stars go out once, and the skip follows the answer.
+TEST_F(SpecialSkill, SkipDuringTheGameEndsItAndSkipsAfterTheAnswer)
+{
+    const BattleRoom pending = roomWithPendingSpecial();
+    ASSERT_FALSE(pending.roomId.empty());
+    ASSERT_NE(standingOnSpecial(trialPayload(pending)), nullptr);
+    scene->setSliceRandom(qarn::battle::seededSliceRandom(5));
+    scene->playSpecialSkillCinematic(false, 0, [] {});
+    ASSERT_TRUE(framesUntil([&] { return scene->sliceGame() != nullptr; }, 10.0f));
+    qarn::server::GatewayFault hold;
+    hold.hold = true;
+    admin().setGatewayFault(kResolve, hold);
+    scene->skipBattle();
+    EXPECT_EQ(scene->sliceGame(), nullptr);
+    EXPECT_EQ(scene->getChildByName("battle-element-slice-game"), nullptr);
+    EXPECT_TRUE(scene->specialResolvePending());
+    EXPECT_FALSE(scene->skipInProgress());
+    ASSERT_TRUE(admin().waitForHeld(kResolve, 1, std::chrono::seconds(20)));
+    scene->skipBattle(); // pressed again while the stars are out: still one request
+    EXPECT_EQ(admin().heldCount(kResolve), 1u);
+    admin().releaseHeld(kResolve);
+    admin().clearFaults();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(scene->skipInProgress());
+    EXPECT_FALSE(scene->payload().events[specialIndex].specialAutoResolved);
+    ASSERT_TRUE(framesUntil([&] { return outcomes > 0; }, 10.0f));
 }
 
 } // namespace
