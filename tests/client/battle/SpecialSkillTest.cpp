@@ -3,6 +3,8 @@
 #include "ReplayFixture.h"
 
 #include "2d/CCMenu.h"
+#include "ReferenceImage.h"
+#include "testing/OffscreenGL.h"
 #include "2d/CCMenuItem.h"
 #include "battle/BattleDrawing.h"
 #include "battle/BattleSpecial.h"
@@ -566,6 +568,21 @@ TEST_F(SpecialSkill, SkipDuringTheGameEndsItAndSkipsAfterTheAnswer)
     EXPECT_TRUE(scene->skipInProgress());
     EXPECT_FALSE(scene->payload().events[specialIndex].specialAutoResolved);
     ASSERT_TRUE(framesUntil([&] { return outcomes > 0; }, 10.0f));
+}
+
+// The cinematic as the title has slid in over the zoomed stage and its effect.
+TEST_F(SpecialSkill, CinematicLooksAsChecked)
+{
+    std::string error;
+    ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
+    BattlePayload payload = scenarioPayload("skirmish", 3);
+    ASSERT_NE(show(payload, true), nullptr);
+    scene->playSpecialSkillCinematic(false, 1001, [] {});
+    for (int i = 0; i < 60; ++i)
+        frame();
+    ASSERT_TRUE(scene->specialCinematicPlaying());
+    rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/special-reference.png",
+                                            qarn::test::binaryDir() + "/battle-special-actual.png", true);
 }
 
 } // namespace
