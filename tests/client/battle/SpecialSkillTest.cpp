@@ -4,6 +4,7 @@
 
 #include "2d/CCMenu.h"
 #include "ReferenceImage.h"
+#include "SliceSwipes.h"
 #include "testing/OffscreenGL.h"
 #include "2d/CCMenuItem.h"
 #include "battle/BattleDrawing.h"
@@ -310,7 +311,8 @@ TEST_F(SpecialSkill, TheGamesStarsAreSplicedFromTheStandIn)
     scene->playSpecialSkillCinematic(false, 0, [&] { ++calls; });
     ASSERT_TRUE(framesUntil([&] { return scene->sliceGame() != nullptr; }, 10.0f)) << "the game opens";
     EXPECT_TRUE(scene->specialCinematicPlaying()) << "the stage stays zoomed during the game";
-    // Every target falls past; the game ends with no star and the stars go out.
+    // Two elements cut, the rest let fall: the game ends with two stars and they go out.
+    EXPECT_EQ(slicetest::swipeStars(*harness, scene->sliceGame(), 2, [&] { frame(); }), 2);
     qarn::server::GatewayFault hold;
     hold.hold = true;
     admin().setGatewayFault(kResolve, hold);
@@ -331,7 +333,7 @@ TEST_F(SpecialSkill, TheGamesStarsAreSplicedFromTheStandIn)
     // The same stars again give the room the scene spliced.
     BattleRoom reply;
     bool done = false;
-    client().resolveBattleSpecial(profile.accountId, pending.roomId, turn, 0,
+    client().resolveBattleSpecial(profile.accountId, pending.roomId, turn, 2,
                                   [&](bool ok, const BattleRoom& r, const qarn::network::ApiError& error) {
                                       EXPECT_TRUE(ok) << error.code;
                                       reply = r;
@@ -353,7 +355,7 @@ TEST_F(SpecialSkill, TheGamesStarsAreSplicedFromTheStandIn)
         EXPECT_EQ(events[i].value, expected[i].value) << i;
         EXPECT_EQ(events[i].simulationTurn, expected[i].simulationTurn) << i;
     }
-    EXPECT_EQ(events[specialIndex].starsHit, 0);
+    EXPECT_EQ(events[specialIndex].starsHit, 2);
     EXPECT_FALSE(events[specialIndex].specialAutoResolved);
     const auto alive = [](const auto& units) {
         return std::any_of(units.begin(), units.end(), [](const auto& u) { return u.isAlive; });
@@ -551,6 +553,7 @@ TEST_F(SpecialSkill, SkipDuringTheGameEndsItAndSkipsAfterTheAnswer)
     scene->setSliceRandom(qarn::battle::seededSliceRandom(5));
     scene->playSpecialSkillCinematic(false, 0, [] {});
     ASSERT_TRUE(framesUntil([&] { return scene->sliceGame() != nullptr; }, 10.0f));
+    ASSERT_EQ(slicetest::swipeStars(*harness, scene->sliceGame(), 1, [&] { frame(); }), 1);
     qarn::server::GatewayFault hold;
     hold.hold = true;
     admin().setGatewayFault(kResolve, hold);
@@ -567,6 +570,7 @@ TEST_F(SpecialSkill, SkipDuringTheGameEndsItAndSkipsAfterTheAnswer)
     ASSERT_TRUE(settled());
     EXPECT_TRUE(scene->skipInProgress());
     EXPECT_FALSE(scene->payload().events[specialIndex].specialAutoResolved);
+    EXPECT_EQ(scene->payload().events[specialIndex].starsHit, 1) << "the star so far";
     ASSERT_TRUE(framesUntil([&] { return outcomes > 0; }, 10.0f));
 }
 
