@@ -84,7 +84,7 @@ std::string battleEffectElementAssetForClass(int32_t classId)
 {
     if (classId < 1 || classId > 4)
         return {};
-    return "img734" + std::to_string(6 + classId);
+    return "img" + std::to_string(7346 + classId);
 }
 
 double hpLayerFill(int64_t hp, int64_t base, int layer)

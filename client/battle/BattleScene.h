@@ -17,6 +17,7 @@
 #include "base/CCVector.h"
 #include "battle/BattleFeedback.h"
 #include "battle/BattleRecords.h"
+#include "battle/minigame/SliceMinigame.h"
 #include "battle/replay/ReplayAnalysis.h"
 #include "renderer/CCGroupCommand.h"
 
@@ -32,6 +33,10 @@ class Texture2D;
 
 namespace cocostudio {
 class Armature;
+}
+
+namespace qarn::network {
+struct ApiError;
 }
 
 namespace qarn::ui {
@@ -310,10 +315,27 @@ public:
                         std::function<void()> done, std::function<void()> impact, std::function<void()> relay,
                         const std::string& actionType);
     void playSpecialSkillCinematic(bool opponent, int32_t skillId, std::function<void()> then);
+    // The special skill's star game over the battle; onResult gets 0..5 once.
+    void showElementSliceMinigame(int32_t elementClass, std::function<void(int32_t)> onResult);
+    // Sends the stars, splices the re-simulated events in and continues; on failure the wait
+    // overlay stays with a retry button.
+    void resolveSpecialStars(int32_t simulationTurn, int32_t stars, std::function<void()> continuation);
+    bool specialCinematicPlaying() const { return _specialCinematicPlaying; }
+    bool specialResolvePending() const { return _specialResolvePending; }
+    std::shared_ptr<SliceGameState> sliceGame() const { return _sliceGame.lock(); }
+    // The star game's generator (tests seed it); empty draws from the device.
+    void setSliceRandom(SliceRandom random) { _sliceRandom = std::move(random); }
     void playPetDeathSound(bool opponent);
     void playPetGraveVisual(bool opponent, std::function<void()> done);
 
 protected:
+    void startSpecialCinematic(bool opponent, int32_t skillId, std::function<void()> then);
+    void sendSpecialStars(int32_t simulationTurn, int32_t stars, std::function<void()> continuation);
+    void handleSpecialStars(int32_t simulationTurn, int32_t stars, const std::function<void()>& continuation,
+                            bool ok, const network::BattleRoom& room, const network::ApiError& error);
+    std::weak_ptr<SliceGameState> _sliceGame;
+    SliceRandom _sliceRandom;
+
     // HUD
     HudHooks _hudHooks;
     ui::KernalNumber* _roundCounter = nullptr;

@@ -226,10 +226,4 @@ void BattleScene::playPetDeathAndSwitch(bool opponent, std::function<void()> don
     animation->play("hit", 0, 0);
 }
 
-void BattleScene::playSpecialSkillCinematic(bool, int32_t, std::function<void()> then)
-{
-    if (then)
-        then();
-}
-
 } // namespace qarn::battle

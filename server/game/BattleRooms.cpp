@@ -296,11 +296,15 @@ void resolveSpecial(Call& call, Room& room, int32_t turn, int32_t stars)
     const gamedata::BattleRules& rules = call.data().battle;
     if (!completed(room, rules) || !room.acceptsSpecialInput || room.inputClosed || room.settled || room.finished)
         throw Refusal(409, "BATTLE_INPUT_CLOSED");
+    auto resolved = starsFrom(room.stars);
+    // The request carries no request id: a repeat of stars already taken (a retry after a lost
+    // reply) answers with the same room instead of a refusal the client would take as closed.
+    if (const auto taken = resolved.find(turn); taken != resolved.end() && taken->second == stars)
+        return;
     const battle::Outcome outcome = outcomeOf(room, rules);
     const auto& pending = outcome.pendingSpecialTurns;
     if (std::find(pending.begin(), pending.end(), turn) == pending.end())
         throw Refusal(409, "BATTLE_INPUT_CLOSED");
-    auto resolved = starsFrom(room.stars);
     resolved[turn] = stars;
     room.stars = starsText(resolved);
     save(call, room);

@@ -180,7 +180,13 @@ TEST_F(BattleRooms, ASpecialAwaitsItsStarsOnceAndSkippingClosesTheInput)
     EXPECT_EQ(integer(after[at], "/starsHit"), 4);
     EXPECT_FALSE(flag(after[at], "/specialAutoResolved"));
 
-    // The same turn is not taken twice.
+    // A repeat of the same stars (a retry after a lost reply) is the same room; other stars for the
+    // same turn are not taken.
+    const auto repeated = json(call("battle.special.resolve", resolve + ",\"stars\":4"));
+    EXPECT_EQ(text(repeated, "/status"), "completed");
+    ASSERT_EQ(repeated["battle"]["events"].Size(), after.Size());
+    for (rapidjson::SizeType i = 0; i < after.Size(); ++i)
+        EXPECT_EQ(repeated["battle"]["events"][i]["value"].GetInt64(), after[i]["value"].GetInt64()) << i;
     EXPECT_EQ(codeOf(call("battle.special.resolve", resolve + ",\"stars\":5")), "BATTLE_INPUT_CLOSED");
     const auto skipped = json(call("battle.skip", ",\"battleId\":\"" + id + "\",\"treasureRunId\":0"));
     ASSERT_TRUE(skipped.HasMember("victory"));

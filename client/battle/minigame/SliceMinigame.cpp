@@ -20,6 +20,7 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
 #include "base/CCTouch.h"
+#include "battle/BattleHud.h"
 #include "core/localization/LocalizedText.h"
 #include "ui/GameLabel.h"
 
@@ -377,9 +378,8 @@ SliceRandom seededSliceRandom(uint32_t seed)
 
 std::string sliceElementImagePath(int32_t elementClass)
 {
-    if (elementClass < 1 || elementClass > 4)
-        return {};
-    return "/assets/imgs/img" + std::to_string(7346 + elementClass) + ".bin";
+    const std::string name = battleEffectElementAssetForClass(elementClass);
+    return name.empty() ? name : "/assets/imgs/" + name + ".bin";
 }
 
 float distanceSquaredToSegment(const Vec2& p, const Vec2& a, const Vec2& b)

@@ -200,6 +200,7 @@ TEST(BattleHudRules, NamesHpLayersAndPictures)
     for (const auto& [classId, name] : elements)
         EXPECT_EQ(qarn::battle::elementAssetForClass(classId), name);
     EXPECT_EQ(qarn::battle::battleEffectElementAssetForClass(2), "img7348");
+    EXPECT_EQ(qarn::battle::battleEffectElementAssetForClass(4), "img7350");
     EXPECT_EQ(qarn::battle::battleEffectElementAssetForClass(5), "");
 }
 

@@ -56,6 +56,15 @@ public:
         }
     }
     void join() { joinReplayParts(); }
+    // What the driver sets before a special skill's cinematic.
+    void setSpecialInput(int turn, bool pending)
+    {
+        _specialTurn = turn;
+        _specialInputPending = pending;
+    }
+    // A skip or cancel moving the presentation on.
+    void moveOn() { ++_presentationGeneration; }
+    void markEnding() { _battleEnding = true; }
 
 protected:
     ReplayProbe() = default;
