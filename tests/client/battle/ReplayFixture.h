@@ -30,6 +30,7 @@ public:
     cocostudio::Armature* rig(int side) const { return _activeRigs[side]; }
     bool switching(int side) const { return _sideSwitching[side]; }
     void setSpeed(int index) { _speedIndex = index; }
+    void setPlaybackMultiplier(float multiplier) { _actionPlaybackMultiplier = multiplier; }
     void setNextEventIndex(unsigned index) { _nextEventIndex = index; }
     std::set<unsigned>& consumed() { return _consumedEventIndices; }
     void setMovementDone(bool done) { _actionMovementDone = done; }
