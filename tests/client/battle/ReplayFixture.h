@@ -31,6 +31,11 @@ public:
     bool switching(int side) const { return _sideSwitching[side]; }
     void setSpeed(int index) { _speedIndex = index; }
     void setPlaybackMultiplier(float multiplier) { _actionPlaybackMultiplier = multiplier; }
+    void clearHitReactions()
+    {
+        _hitReactedPets[0].clear();
+        _hitReactedPets[1].clear();
+    }
     void setNextEventIndex(unsigned index) { _nextEventIndex = index; }
     std::set<unsigned>& consumed() { return _consumedEventIndices; }
     void setMovementDone(bool done) { _actionMovementDone = done; }
