@@ -5,6 +5,8 @@
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
+#include "PixelTestSupport.h"
+#include "ReferenceImage.h"
 #include "animation/CharacterRigPresentation.h"
 
 using namespace battletest;
@@ -225,6 +227,39 @@ TEST_F(PetAction, EndingEarly)
     EXPECT_NEAR(detached.complete, 0.35f, kSlack + 0.011f);
     scene->holder(0)->addChild(rig);
     rig->release();
+}
+
+// The acting pet out at its target with the skill's effect over the target.
+TEST_F(PetAction, Screenshot)
+{
+    std::string error;
+    ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
+    ASSERT_NE(stage(), nullptr);
+    configure("special_skill", R"({"effectId":71113,"petOffsetX":120,"zOrder":20})");
+    int impacts = 0, completions = 0;
+    const cocos2d::Vec2 home = scene->holder(0)->getPosition();
+    scene->beginActionPresentation();
+    scene->playPetActionAnimation(
+        false, "attack", [&] { ++completions; }, [&] { ++impacts; }, false, nullptr, 1.25f, "special_skill", {}, 0);
+    for (int i = 0; i < 120 && impacts == 0; ++i)
+        frame(kDt);
+    ASSERT_EQ(impacts, 1);
+    qarn::network::BattleEvent action;
+    action.type = "action";
+    action.actionType = "special_skill";
+    action.sourceTeam = "attacker";
+    action.sourcePetId = scene->state().attacker.pets[0].petId;
+    action.targetTeam = "defender";
+    action.targetPetId = scene->state().defender.pets[0].petId;
+    scene->playActionImpactEffects(action, 0);
+    for (int i = 0; i < 24; ++i)
+        frame(kDt);
+    EXPECT_GT(scene->holder(0)->getPositionX() - home.x, 50.0f) << "out at the target";
+    rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/action-reference.png",
+                                            qarn::test::binaryDir() + "/battle-action-actual.png", true);
+    for (int i = 0; i < 600 && completions == 0; ++i)
+        frame(kDt);
+    EXPECT_EQ(completions, 1);
 }
 
 } // namespace
