@@ -160,6 +160,20 @@ protected:
         return *line;
     }
 
+    // The attacker's first pet acting on the defender's first pet.
+    qarn::network::BattleEvent attack(const std::string& actionType) const
+    {
+        qarn::network::BattleEvent e;
+        e.round = 1;
+        e.type = "action";
+        e.actionType = actionType;
+        e.sourceTeam = "attacker";
+        e.sourcePetId = scene->state().attacker.pets[0].petId;
+        e.targetTeam = "defender";
+        e.targetPetId = scene->state().defender.pets[0].petId;
+        return e;
+    }
+
     float timeScale() const { return qarn::battle::battleTimeScale(scene->speedIndex()); }
 
 private:

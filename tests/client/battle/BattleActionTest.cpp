@@ -244,14 +244,7 @@ TEST_F(PetAction, Screenshot)
     for (int i = 0; i < 120 && impacts == 0; ++i)
         frame(kDt);
     ASSERT_EQ(impacts, 1);
-    qarn::network::BattleEvent action;
-    action.type = "action";
-    action.actionType = "special_skill";
-    action.sourceTeam = "attacker";
-    action.sourcePetId = scene->state().attacker.pets[0].petId;
-    action.targetTeam = "defender";
-    action.targetPetId = scene->state().defender.pets[0].petId;
-    scene->playActionImpactEffects(action, 0);
+    scene->playActionImpactEffects(attack("special_skill"), 0);
     for (int i = 0; i < 24; ++i)
         frame(kDt);
     EXPECT_GT(scene->holder(0)->getPositionX() - home.x, 50.0f) << "out at the target";

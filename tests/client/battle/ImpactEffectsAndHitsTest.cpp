@@ -16,19 +16,6 @@ namespace {
 
 class ImpactEffects : public ActionTest {
 protected:
-    // The attacker's basic attack on the defender's active pet.
-    qarn::network::BattleEvent attack() const
-    {
-        qarn::network::BattleEvent e;
-        e.round = 1;
-        e.type = "action";
-        e.actionType = "basic_attack";
-        e.sourceTeam = "attacker";
-        e.sourcePetId = scene->state().attacker.pets[0].petId;
-        e.targetTeam = "defender";
-        e.targetPetId = scene->state().defender.pets[0].petId;
-        return e;
-    }
     static std::vector<BinAnimationPlayer*> effects(cocos2d::Node* parent)
     {
         std::vector<BinAnimationPlayer*> out;
@@ -81,7 +68,7 @@ TEST_F(ImpactEffects, TheMainEffectsParentAndZOrder)
         configure("basic_attack", std::string(R"({"effectId":71033,"scaleX":1.5,)") + c.placement + "}");
         cocos2d::Node* parent = c.follows ? scene->holder(0) : scene->stageNode();
         markSeen(parent);
-        scene->playActionImpactEffects(attack(), scene->beginActionPresentation());
+        scene->playActionImpactEffects(attack("basic_attack"), scene->beginActionPresentation());
         const auto spawned = unseen(parent);
         ASSERT_EQ(spawned.size(), 1u);
         BinAnimationPlayer* effect = spawned.front();
@@ -138,7 +125,7 @@ TEST_F(ImpactEffects, SubEffectsStartByTheirTimingMode)
         configure("basic_attack", std::string(R"({"effectId":71033,)") + c.subs + "}");
         cocos2d::Node* parent = scene->stageNode();
         markSeen(parent);
-        scene->playActionImpactEffects(attack(), scene->beginActionPresentation());
+        scene->playActionImpactEffects(attack("basic_attack"), scene->beginActionPresentation());
         const auto spawned = unseen(parent);
         ASSERT_EQ(spawned.size(), 1u) << "the main effect alone at once";
         const float E = qarn::battle::battleSpeedMultiplier(c.speed);
