@@ -210,8 +210,9 @@ TEST_F(HitReaction, SplitHitsHoldOnlyAtTheLastAndASingleHitOnce)
     EXPECT_EQ(scene->pendingImpactHolds(), 0u) << "the pet already reacted";
 }
 
-// Nothing reacts for another pet, a hidden side, a switching side or a rig without "hit"; a fatal
-// hit plays in slow motion whether or not the pet comes back, and ends without "stand".
+// Nothing reacts for another pet, a hidden side or a rig without "hit"; a fatal hit plays in slow
+// motion whether or not the pet comes back, and ends without "stand"; only a pet that stays down
+// cries out and ends in its grave.
 TEST_F(HitReaction, WhoReactsAndTheFatalHit)
 {
     struct Case {
@@ -247,9 +248,17 @@ TEST_F(HitReaction, WhoReactsAndTheFatalHit)
         if (name == "a hidden side")
             scene->holder(1)->setVisible(false);
         cocostudio::ArmatureAnimation* animation = scene->rig(1)->getAnimation();
+        // The skirmish pets have no cry of their own: lend one a short clip.
+        auto* entry = const_cast<qarn::battle::BattlePetTemplate*>(
+            qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId));
+        ASSERT_NE(entry, nullptr);
+        entry->dieSound = 603;
+        const bool staysDown = std::string(c.follows) == "defeat";
+        const std::size_t voices = backend->voices().size();
         const unsigned token = scene->beginActionPresentation();
         scene->playPetHitReaction(true, name == "another pet" ? pet.petId + 1000 : pet.petId, token, false, true,
                                   0.32f);
+        EXPECT_EQ(backend->voices().size() - voices, staysDown ? 1u : 0u) << "the death cry";
         EXPECT_EQ(scene->pendingImpactHolds(), c.reacts ? 1u : 0u);
         if (!c.reacts) {
             EXPECT_NE(animation->getCurrentMovementID(), "hit");
@@ -260,6 +269,7 @@ TEST_F(HitReaction, WhoReactsAndTheFatalHit)
             frame(kDt);
         EXPECT_EQ(scene->pendingImpactHolds(), 0u);
         EXPECT_EQ(animation->getCurrentMovementID() == "stand", c.hp > 0);
+        EXPECT_EQ(scene->rig(1)->isVisible(), !staysDown) << "the grave replaces the rig";
     }
 }
 
