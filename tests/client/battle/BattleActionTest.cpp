@@ -8,6 +8,8 @@
 #include "PixelTestSupport.h"
 #include "ReferenceImage.h"
 #include "animation/CharacterRigPresentation.h"
+#include "base/CCDirector.h"
+#include "base/CCEventDispatcher.h"
 
 using namespace battletest;
 
@@ -183,6 +185,27 @@ TEST_F(PetAction, TheSoundCuePlaysOnceOnlyWhileTheActionLives)
         const float playback = standingPlaybackSpeed(entry->animationSpeed);
         EXPECT_NEAR(line.cue, c.audioDelay / playback, kSlack);
     }
+}
+
+// A cue still waiting when the battle scene goes leaves nothing listening behind.
+TEST_F(PetAction, AWaitingCueGoesWithTheScene)
+{
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    ASSERT_FALSE(dispatcher->hasEventListener(cocos2d::Director::EVENT_AFTER_DRAW));
+    ASSERT_NE(stage(), nullptr);
+    configure("normal_skill", R"({"audioDelaySeconds":30})");
+    onlyMovements(0, {"attack", "stand"}, 6000);
+    int cues = 0;
+    scene->beginActionPresentation();
+    scene->playPetActionAnimation(
+        false, "attack", [] {}, [] {}, false, nullptr, 1.25f, "normal_skill", [&] { ++cues; }, 0);
+    frame(kDt);
+    EXPECT_TRUE(dispatcher->hasEventListener(cocos2d::Director::EVENT_AFTER_DRAW));
+    leave();
+    for (int i = 0; i < 10; ++i)
+        frame(kDt);
+    EXPECT_FALSE(dispatcher->hasEventListener(cocos2d::Director::EVENT_AFTER_DRAW));
+    EXPECT_EQ(cues, 0);
 }
 
 // An impact wave that ends the action while the pet is away puts it home at once and keeps the
