@@ -118,8 +118,8 @@ protected:
         cocos2d::Node* holder = scene->holder(side);
         const cocos2d::Vec2 home = holder->getPosition();
         const float dir = side == 0 ? 1.0f : -1.0f;
-        cocostudio::Armature* rig = scene->rig(side);
         const auto watch = [&] {
+            cocostudio::Armature* rig = scene->rig(side);
             if (line->start < 0 && rig && rig->getAnimation()->getCurrentMovementID() != "stand" &&
                 rig->getAnimation()->isPlaying()) {
                 line->start = *t;

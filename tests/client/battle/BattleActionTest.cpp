@@ -209,7 +209,8 @@ TEST_F(PetAction, AWaitingCueGoesWithTheScene)
 }
 
 // An impact wave that ends the action while the pet is away puts it home at once and keeps the
-// holder's other timers; a rig taken off the stage before its delayed movement ends the action then.
+// holder's other timers; a rig switched off the stage before its delayed movement ends the action
+// then.
 TEST_F(PetAction, EndingEarly)
 {
     ASSERT_NE(stage(), nullptr);
@@ -239,17 +240,13 @@ TEST_F(PetAction, EndingEarly)
     ASSERT_NE(stage(), nullptr);
     configure("basic_attack", R"({"timingMode":"before","timeOffset":0})");
     onlyMovements(0, {"attack", "stand"}, 60);
-    cocostudio::Armature* rig = scene->rig(0);
-    rig->retain();
     const Timeline detached = act(0, "attack", "basic_attack", false, 3.0f, [&](float t, Timeline&) {
-        if (t > 0.1f && rig->getParent())
-            rig->removeFromParent();
+        if (t > 0.1f)
+            scene->dropRig(0);
     });
     EXPECT_EQ(detached.impacts, 1);
     EXPECT_EQ(detached.completions, 1);
     EXPECT_NEAR(detached.complete, 0.35f, kSlack + 0.011f);
-    scene->holder(0)->addChild(rig);
-    rig->release();
 }
 
 // The acting pet out at its target with the skill's effect over the target.
