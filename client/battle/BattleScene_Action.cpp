@@ -11,13 +11,10 @@
 #include "animation/BinAnimationPlayer.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/HitReactionSpeed.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/MaterializedAsset.h"
-#include "assets/RemoteAssetManager.h"
-#include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerCustom.h"
+#include "battle/BattleDrawing.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleSpeed.h"
 #include "battle/replay/PetSkillAniEffectConfig.h"
@@ -31,6 +28,8 @@ namespace {
 constexpr int kFollowPetEffectTag = 7788;
 constexpr int kHolderFront = 10;
 constexpr int kHolderBack = 4;
+// The holder's way out and back; an early return stops only these, not the action's other timers.
+constexpr int kTravelActionTag = 75847001;
 
 BattleTeamData& teamOf(BattlePayload& payload, int side) { return side == 1 ? payload.defender : payload.attacker; }
 
@@ -62,27 +61,11 @@ bool hasMovement(cocostudio::ArmatureAnimation* animation, const std::string& na
 
 float standing(float speed) { return animation::CharacterRigPresentation::standingPlaybackSpeed(speed); }
 
-// A one-shot effect animation, from the preloaded timelines, else the downloaded store, else the
-// shipped archive. Null (logged) when none has it.
-animation::BinAnimationPlayer* effectAnimation(const std::string& path, cocos2d::Node* parent)
+// Delayed steps hold the rig they were made for: a switch may release it before they run.
+std::shared_ptr<cocostudio::Armature> keep(cocostudio::Armature* rig)
 {
-    if (!parent)
-        return nullptr;
-    std::string error;
-    animation::BinAnimationPlayer* player = animation::BinAnimationPlayer::createPreloadedByLogicalPath(path, &error);
-    if (!player) {
-        assets::MaterializedAsset asset;
-        if (assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, &error) ||
-            assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, &asset, &error))
-            player = animation::BinAnimationPlayer::create(asset, &error);
-    }
-    if (!player) {
-        cocos2d::log("Battle effect unavailable (%s): %s", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    player->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    player->setLoop(false);
-    return player;
+    rig->retain();
+    return std::shared_ptr<cocostudio::Armature>(rig, [](cocostudio::Armature* held) { held->release(); });
 }
 
 // What the steps of one action presentation share.
@@ -194,18 +177,21 @@ void BattleScene::playPetActionAnimation(bool defenderSide, const std::string& m
         const auto live = [this, run, token] {
             return !run->finished && !run->completed && token == _presentationGeneration && !_battleEnding;
         };
-        *listener = getEventDispatcher()->addCustomEventListener(
-            cocos2d::Director::EVENT_AFTER_DRAW, [this, live, elapsed, delay, listener, sound](cocos2d::EventCustom*) {
+        // Bound to the holder, so a scene that goes takes its listener with it.
+        *listener = cocos2d::EventListenerCustom::create(
+            cocos2d::Director::EVENT_AFTER_DRAW,
+            [holder, live, elapsed, delay, listener, sound](cocos2d::EventCustom*) {
                 if (live() && *elapsed < delay)
                     return;
                 if (live() && *sound)
                     (*sound)();
                 *sound = nullptr;
                 if (*listener) {
-                    getEventDispatcher()->removeEventListener(*listener);
+                    holder->getEventDispatcher()->removeEventListener(*listener);
                     *listener = nullptr;
                 }
             });
+        holder->getEventDispatcher()->addEventListenerWithSceneGraphPriority(*listener, holder);
     };
 
     if (chosen == "stand") {
@@ -245,7 +231,7 @@ void BattleScene::playPetActionAnimation(bool defenderSide, const std::string& m
             run->finished = true;
             cleanupFollowPetEffects(holder);
             if (travel) {
-                holder->stopAllActions();
+                holder->stopActionByTag(kTravelActionTag);
                 holder->setPosition(home);
             }
             resetZ();
@@ -275,9 +261,10 @@ void BattleScene::playPetActionAnimation(bool defenderSide, const std::string& m
         };
         if (travel) {
             const float back = 0.15f * battleTimeScale(_speedIndex) / _actionPlaybackMultiplier;
-            holder->runAction(
+            cocos2d::Action* way = holder->runAction(
                 cocos2d::Sequence::create(cocos2d::EaseSineIn::create(cocos2d::MoveTo::create(back, home)),
                                           cocos2d::CallFunc::create(done), nullptr));
+            way->setTag(kTravelActionTag);
         } else {
             done();
         }
@@ -285,25 +272,34 @@ void BattleScene::playPetActionAnimation(bool defenderSide, const std::string& m
 
     auto cue = std::make_shared<std::function<void()>>(std::move(armCue));
     const float viewWidth = _visibleSize.width;
-    const auto start = [this, run, actor, holder, chosen, travel, base, playback, item, viewWidth, defenderSide,
-                        stepScale, finishReturn, cue] {
+    const auto start = [run, actor = keep(actor), holder, chosen, travel, base, playback, item, viewWidth,
+                        defenderSide, stepScale, finishReturn, cue] {
         if (run->finished || run->completed)
             return;
+        // A rig taken off the stage never sends its movement's end: the action ends now instead.
+        if (!actor->getParent()) {
+            run->finished = true;
+            run->impact();
+            finishReturn();
+            return;
+        }
         if (travel) {
             const float dir = defenderSide ? -1.0f : 1.0f;
             const cocos2d::Vec2 target =
                 base + cocos2d::Vec2(dir * battleTravelOffsetX(item.petOffsetX, viewWidth), item.petOffsetY);
-            holder->runAction(cocos2d::EaseSineOut::create(cocos2d::MoveTo::create(0.12f * stepScale, target)));
+            cocos2d::Action* way =
+                holder->runAction(cocos2d::EaseSineOut::create(cocos2d::MoveTo::create(0.12f * stepScale, target)));
+            way->setTag(kTravelActionTag);
         }
         cocostudio::ArmatureAnimation* anim = actor->getAnimation();
-        anim->setMovementEventCallFunc([run, holder, chosen, finishReturn](cocostudio::Armature*,
+        anim->setMovementEventCallFunc([run, holder, chosen, finishReturn](cocostudio::Armature* armature,
                                                                            cocostudio::MovementEventType type,
                                                                            const std::string& id) {
             if (run->finished || id != chosen || (type != cocostudio::COMPLETE && type != cocostudio::LOOP_COMPLETE))
                 return;
             run->finished = true;
             run->impact();
-            holder->runAction(after(0.01f, finishReturn));
+            holder->runAction(after(0.01f, [finishReturn, held = keep(armature)] { finishReturn(); }));
         });
         anim->setSpeedScale(playback);
         anim->play(chosen, -1, 0);
@@ -393,8 +389,8 @@ void BattleScene::playPetHitReaction(bool defenderSide, int64_t petId, unsigned 
             if (id != "hit" || (type != cocostudio::COMPLETE && type != cocostudio::LOOP_COMPLETE))
                 return;
             rig->getAnimation()->setMovementEventCallFunc(nullptr);
-            holder->runAction(after(0.01f, [this, rig, side, petId, token, defeatFollows] {
-                if (token != _presentationGeneration || _activeRigs[side] != rig || !rig->getParent())
+            holder->runAction(after(0.01f, [this, rig = keep(rig), side, petId, token, defeatFollows] {
+                if (token != _presentationGeneration || _activeRigs[side] != rig.get() || !rig->getParent())
                     return;
                 const BattlePetState* now = activePetState(teamOf(_payload, side));
                 if (now && now->petId == petId) {
@@ -410,9 +406,11 @@ void BattleScene::playPetHitReaction(bool defenderSide, int64_t petId, unsigned 
                 releaseActionImpactPresentation(token);
             }));
         });
+    // The fatal hit plays in slow motion; only a pet that stays down cries out.
     float scale = R * S;
-    if (pet->hp <= 0 && defeatFollows()) {
-        playPetDeathSound(defenderSide);
+    if (pet->hp <= 0) {
+        if (defeatFollows())
+            playPetDeathSound(defenderSide);
         scale *= 0.2f;
     }
     animation->setSpeedScale(scale);
@@ -451,11 +449,10 @@ void BattleScene::playActionImpactEffects(const network::BattleEvent& event, uns
         if (!follow && _sideNodes[target])
             position += _sideNodes[target]->getPosition();
         const bool mirrored = placement.mirrorWithPet && source == kSideAttacker;
-        animation::BinAnimationPlayer* player = effectAnimation("/assets/ani/" + std::to_string(id) + ".bin", parent);
+        animation::BinAnimationPlayer* player = drawing::createBattleEffectAnimation(
+            "/assets/ani/" + std::to_string(id) + ".bin", 620.0f, position, 1.0f, mirrored, parent);
         if (!player)
             return 0.0f;
-        player->setDisplaySize(cocos2d::Size(620, 620));
-        player->setPosition(position);
         player->setScaleX(mirrored ? -std::fabs(placement.scaleX) : placement.scaleX);
         player->setScaleY(placement.scaleY);
         player->setRotation(mirrored ? -placement.rotation : placement.rotation);
@@ -475,7 +472,7 @@ void BattleScene::playActionImpactEffects(const network::BattleEvent& event, uns
         } else {
             player->setCompletionCallback([player] { player->removeFromParent(); });
         }
-        parent->addChild(player, z);
+        player->setLocalZOrder(z);
         return player->getDuration();
     };
 

@@ -2,7 +2,12 @@
 // replays of the stand-in's seeded battles to the outcome, with and without the pets' rigs.
 #include "ReplayFixture.h"
 
+#include <map>
+#include <set>
+
 #include "2d/CCLayer.h"
+#include "animation/BinAnimationPlayer.h"
+#include "battle/BattleDrawing.h"
 #include "battle/BattleSpeed.h"
 
 using namespace battletest;
@@ -27,6 +32,23 @@ BattleEvent event(const std::string& type, const std::string& source, int64_t so
 
 class ReplayDriver : public ReplayTest {
 protected:
+    void TearDown() override
+    {
+        qarn::battle::drawing::setBattleEffectSource({});
+        ReplayTest::TearDown();
+    }
+    // Without rigs, the battle's effect animations are left out too.
+    static void withoutAnimations(bool leftOut)
+    {
+        if (!leftOut) {
+            qarn::battle::drawing::setBattleEffectSource({});
+            return;
+        }
+        qarn::battle::drawing::setBattleEffectSource([](const std::string&, std::string* error) {
+            *error = "left out by the test";
+            return static_cast<qarn::animation::BinAnimationPlayer*>(nullptr);
+        });
+    }
     // A skirmish scene, shown, with sides but nothing started.
     ReplayProbe* skirmish(bool withRigs = false)
     {
@@ -287,15 +309,70 @@ TEST_F(ReplayDriver, ADoubleKnockOutWaitsForBothDeaths)
 // server's final snapshot, the outcome comes once and at most 2.5 s after the list ran out.
 TEST_F(ReplayDriver, SeededBattlesReplayToTheOutcome)
 {
+    using Events = std::vector<BattleEvent>;
+    // Each seed is picked for what it holds; a changed simulation that loses it fails here.
     struct Case {
         const char* scenario;
         uint64_t seed;
+        const char* holds;
+        bool (*has)(const Events&);
     };
-    const Case cases[] = {{"skirmish", 2}, {"skirmish", 3}, {"titans", 2}, {"stalemate", 1}};
+    const Case cases[] = {
+        {"skirmish", 1, "plain attacks and multi-hit sequences",
+         [](const Events& events) {
+             std::map<int64_t, int> sequence;
+             bool plain = false;
+             for (const BattleEvent& e : events) {
+                 if (e.type != "action")
+                     continue;
+                 plain = plain || (e.actionType == "basic_attack" && e.attackSequenceId <= 0);
+                 if (e.attackSequenceId > 0)
+                     ++sequence[e.attackSequenceId];
+             }
+             for (const auto& [id, actions] : sequence)
+                 if (actions > 1 && plain)
+                     return true;
+             return false;
+         }},
+        {"skirmish", 2, "support skills",
+         [](const Events& events) {
+             for (const BattleEvent& e : events)
+                 if (e.type == "action" && e.supportSkillId > 0)
+                     return true;
+             return false;
+         }},
+        {"skirmish", 3, "specials",
+         [](const Events& events) {
+             for (const BattleEvent& e : events)
+                 if (e.type == "action" && e.actionType == "special_skill")
+                     return true;
+             return false;
+         }},
+        {"titans", 10, "a double knock-out",
+         [](const Events& events) {
+             std::map<int32_t, std::set<std::string>> fallen;
+             for (const BattleEvent& e : events)
+                 if (e.type == "defeat")
+                     fallen[e.round].insert(e.targetTeam);
+             for (const auto& [round, sides] : fallen)
+                 if (sides.size() == 2)
+                     return true;
+             return false;
+         }},
+        {"stalemate", 1, "sudden death",
+         [](const Events& events) {
+             for (const BattleEvent& e : events)
+                 if (e.type == "sudden-death")
+                     return true;
+             return false;
+         }},
+    };
     for (const Case& c : cases) {
         for (const bool withRigs : {true, false}) {
             SCOPED_TRACE(std::string(c.scenario) + "-" + std::to_string(c.seed) + (withRigs ? " rigs" : " no rigs"));
             BattlePayload payload = scenarioPayload(c.scenario, c.seed);
+            ASSERT_TRUE(c.has(payload.events)) << "the seed no longer holds " << c.holds;
+            withoutAnimations(!withRigs);
             ASSERT_NE(show(payload, withRigs), nullptr);
             outcomes = 0;
             elapsed = 0;

@@ -30,6 +30,21 @@ public:
     cocostudio::Armature* rig(int side) const { return _activeRigs[side]; }
     bool switching(int side) const { return _sideSwitching[side]; }
     void setSpeed(int index) { _speedIndex = index; }
+    void setPlaybackMultiplier(float multiplier) { _actionPlaybackMultiplier = multiplier; }
+    // The side's rig taken off the stage and forgotten, as a switch does; nothing else holds it.
+    void dropRig(int side)
+    {
+        if (!_activeRigs[side])
+            return;
+        cocostudio::Armature* rig = _activeRigs[side];
+        _activeRigs[side] = nullptr;
+        rig->removeFromParent();
+    }
+    void clearHitReactions()
+    {
+        _hitReactedPets[0].clear();
+        _hitReactedPets[1].clear();
+    }
     void setNextEventIndex(unsigned index) { _nextEventIndex = index; }
     std::set<unsigned>& consumed() { return _consumedEventIndices; }
     void setMovementDone(bool done) { _actionMovementDone = done; }
