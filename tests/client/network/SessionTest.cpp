@@ -1,5 +1,7 @@
 #include "GatewayFixture.h"
 
+#include <filesystem>
+
 #include "core/ServerCatalogStorage.h"
 
 using namespace gwtest;
@@ -110,11 +112,12 @@ TEST_F(Session, SecondLoginWinsOverTheFirst)
 TEST_F(Session, CatalogueInTheLoginReply)
 {
     auto& storage = qarn::server::ServerCatalogStorage::instance();
-    storage.setDataRoot(PackageEnvironment::root() + "writable/catalogue-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/");
-    cocos2d::FileUtils::getInstance()->createDirectory(PackageEnvironment::root() + "writable/catalogue-" +
-                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                                       "/");
+    const std::string root = PackageEnvironment::root() + "writable/catalogue-" +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec); // what a run before this one stored
+    cocos2d::FileUtils::getInstance()->createDirectory(root);
+    storage.setDataRoot(root);
     auto login = [&](const std::string& catalog) {
         LoginResult seen;
         client->login("hoa", "secret", [&](bool ok, const LoginResult& r, const ApiError&) {
@@ -133,6 +136,15 @@ TEST_F(Session, CatalogueInTheLoginReply)
     EXPECT_FALSE(r.serverCatalogCurrent) << "nothing stored yet";
     EXPECT_FALSE(r.serverCatalogReceived);
 
+    // A refused reply stores nothing of the catalogue it carries.
+    bool refused = false;
+    client->login("hoa", "secret", [&](bool ok, const LoginResult&, const ApiError&) { refused = !ok; });
+    transport->replyNext(200, loginReply(42, "tok",
+                                         ",\"serverCatalog\":{\"schemaVersion\":3,\"catalogVersion\":16,\"hash\":\"h16\","
+                                         "\"features\":[{\"key\":\"arena\",\"legacyFunctionId\":1}]},\"character\":{\"id\":1}"));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(storage.metadata("https://gateway.test").catalogVersion, 0);
+
     r = login("{\"schemaVersion\":3,\"catalogVersion\":17,\"hash\":\"h17\",\"features\":[{\"key\":\"arena\","
               "\"legacyFunctionId\":1,\"name\":\"Arena\"}]}");
     EXPECT_TRUE(r.serverCatalogCurrent);
@@ -149,6 +161,7 @@ TEST_F(Session, CatalogueInTheLoginReply)
     r = login("{\"schemaVersion\":4,\"catalogVersion\":17,\"hash\":\"h17\"}");
     EXPECT_FALSE(r.serverCatalogCurrent);
     storage.setDataRoot(PackageEnvironment::root() + "writable/");
+    std::filesystem::remove_all(root, ec);
 }
 
 TEST_F(Session, RegisterCreateRenameAndLogout)
