@@ -1,6 +1,7 @@
 // Login, registration, character creation and renaming, logout and the end of a session.
 #include "network/GameApiClient.h"
 
+#include <limits>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -89,7 +90,9 @@ bool readLoginReply(const std::string& body, LoginReply* reply, std::string* fai
         const int64_t schemaVersion = getInt64(*catalog, "schemaVersion", 0);
         const int64_t catalogVersion = getInt64(*catalog, "catalogVersion", 0);
         const std::string hash = getString(*catalog, "hash");
-        if (schemaVersion > 0 && catalogVersion > 0 && !hash.empty()) {
+        // The catalogue file keeps the schema version in 32 bits: a larger one names no catalogue.
+        if (schemaVersion > 0 && schemaVersion <= std::numeric_limits<int32_t>::max() && catalogVersion > 0 &&
+            !hash.empty()) {
             read.catalogNamed = true;
             read.catalog.schemaVersion = static_cast<int32_t>(schemaVersion);
             read.catalog.catalogVersion = catalogVersion;

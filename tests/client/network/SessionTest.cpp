@@ -127,11 +127,16 @@ TEST_F(Session, CatalogueInTheLoginReply)
         transport->replyNext(200, loginReply(42, "tok", ",\"serverCatalog\":" + catalog));
         return seen;
     };
-    LoginResult r = login("{\"schemaVersion\":3,\"catalogVersion\":0,\"hash\":\"h\",\"features\":[]}");
-    EXPECT_EQ(r.serverCatalogVersion, 0);
-    EXPECT_FALSE(r.serverCatalogCurrent);
+    // Neither names a catalogue: a version of 0, a schema version the catalogue file cannot keep.
+    for (const char* catalog : {"{\"schemaVersion\":3,\"catalogVersion\":0,\"hash\":\"h\",\"features\":[]}",
+                                "{\"schemaVersion\":4294967299,\"catalogVersion\":5,\"hash\":\"h5\",\"features\":[]}"}) {
+        const LoginResult r = login(catalog);
+        EXPECT_EQ(r.serverCatalogVersion, 0) << catalog;
+        EXPECT_FALSE(r.serverCatalogCurrent) << catalog;
+        EXPECT_EQ(storage.metadata("https://gateway.test").catalogVersion, 0) << catalog;
+    }
 
-    r = login("{\"schemaVersion\":3,\"catalogVersion\":17,\"hash\":\"h17\"}");
+    LoginResult r = login("{\"schemaVersion\":3,\"catalogVersion\":17,\"hash\":\"h17\"}");
     EXPECT_EQ(r.serverCatalogVersion, 17);
     EXPECT_FALSE(r.serverCatalogCurrent) << "nothing stored yet";
     EXPECT_FALSE(r.serverCatalogReceived);
