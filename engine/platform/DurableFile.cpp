@@ -32,14 +32,14 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size)
 }
 
 // Makes the rename itself durable; a failure here does not undo a rename that happened.
-void syncFolderOf(const std::string& path)
+void syncFolderOf(const std::string& path, const std::function<int(int)>& sync)
 {
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    sync(fd);
     ::close(fd);
 }
 
@@ -64,6 +64,7 @@ DurableWriteResult writeFileDurably(const std::string& path, const void* data, s
     }
     result.partPath = path + ".part";
     const auto mode = static_cast<mode_t>(options.mode);
+    const std::function<int(int)> sync = options.fsync ? options.fsync : [](int fd) { return ::fsync(fd); };
     const int fd = ::open(result.partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
         result.failed = DurableWriteResult::Step::Open;
@@ -71,7 +72,7 @@ DurableWriteResult writeFileDurably(const std::string& path, const void* data, s
         return result;
     }
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, static_cast<const uint8_t*>(data), size) &&
-        (!options.sync || ::fsync(fd) == 0);
+        (!options.sync || sync(fd) == 0);
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -84,7 +85,7 @@ DurableWriteResult writeFileDurably(const std::string& path, const void* data, s
     if (renamed != 0)
         return failure(std::move(result), DurableWriteResult::Step::Rename, errno);
     if (options.sync)
-        syncFolderOf(path);
+        syncFolderOf(path, sync);
     return result;
 }
 

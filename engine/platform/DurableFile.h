@@ -16,6 +16,8 @@ struct DurableWriteOptions {
     bool sync = true;
     // The rename step, for tests that make it fail; empty means rename(2).
     std::function<int(const char* from, const char* to)> rename;
+    // The sync steps (the file's, then its folder's), for tests that watch them; empty means fsync(2).
+    std::function<int(int fd)> fsync;
 };
 
 struct DurableWriteResult {

@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the readers of gateway replies beyond the error body (the mutation
-// reply's character, a pet and an item object, the catalogue's features, the release notice) and of
-// realtime frames; each keeps its bounds and its rules whatever it is given.
+// Feeds arbitrary bytes to the readers of gateway replies beyond the error body (the login reply,
+// the mutation reply's character, a pet and an item object, the catalogue's features, the release
+// notice) and of realtime frames; each keeps its bounds and its rules whatever it is given.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "core/ServerCatalogStorage.h"
 #include "core/updates/NativeUpdateRules.h"
 #include "network/GameApiClient.h"
+#include "network/LoginResult.h"
 #include "network/realtime/RealtimeFrames.h"
 #include "network/records/InventoryRecords.h"
 #include "network/records/PetRecords.h"
@@ -29,6 +30,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     net::ApiError error;
     if (!net::parseMutationProfile(text, &profile, &error) && error.message.empty())
         std::abort();
+
+    net::LoginReply reply;
+    reply.result.displayName = "unset";
+    std::string failure;
+    if (!net::readLoginReply(text, &reply, &failure)) {
+        if (failure.empty() || reply.result.displayName != "unset")
+            std::abort(); // a refusal says why and leaves the caller's reply alone
+    } else {
+        const auto& catalog = reply.catalog;
+        if (reply.result.accountId <= 0 || (reply.catalogHasFeatures && !reply.catalogNamed) ||
+            (reply.catalogNamed &&
+             (catalog.schemaVersion <= 0 || catalog.catalogVersion <= 0 || catalog.hash.empty() ||
+              reply.result.serverCatalogVersion != catalog.catalogVersion)) ||
+            reply.catalogHasFeatures == catalog.catalogJson.empty())
+            std::abort();
+        // What is saved is read again from the catalogue file at the next start.
+        rapidjson::Document saved;
+        if (reply.catalogHasFeatures && (!qarn::json::parseText(catalog.catalogJson, &saved) || !saved.IsObject()))
+            std::abort();
+    }
 
     std::string version = "unset";
     const int notice = qarn::updates::parseIosReleaseNotice(text, qarn::updates::kClientVersion, &version);

@@ -47,6 +47,7 @@ public:
 
     // `onChanged` runs after every slider movement.
     static SettingDialog* create(std::function<void()> onChanged);
+    using cocos2d::Node::init; // not hidden by the form below
     bool init(std::function<void()> onChanged);
 
     // Runs once with this dialog, when it has been removed from its parent by any way of closing.

@@ -1,6 +1,7 @@
 // Login, registration, character creation and renaming, logout and the end of a session.
 #include "network/GameApiClient.h"
 
+#include <limits>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -72,6 +73,56 @@ std::string GameApiClient::buildLoginPayload(const std::string& username, const 
     return finish(buffer);
 }
 
+bool readLoginReply(const std::string& body, LoginReply* reply, std::string* failure)
+{
+    rapidjson::Document document;
+    if (!json::parseText(body, &document) || !document.IsObject()) {
+        *failure = "Phản hồi đăng nhập không hợp lệ.";
+        return false;
+    }
+    LoginReply read;
+    LoginResult& result = read.result;
+    result.accessToken = getString(document, "accessToken");
+    result.displayName = getString(document, "displayName");
+    result.accountId = getInt64(document, "accountId", 0);
+
+    if (const JsonValue* catalog = findObject(document, "serverCatalog")) {
+        const int64_t schemaVersion = getInt64(*catalog, "schemaVersion", 0);
+        const int64_t catalogVersion = getInt64(*catalog, "catalogVersion", 0);
+        const std::string hash = getString(*catalog, "hash");
+        // The catalogue file keeps the schema version in 32 bits: a larger one names no catalogue.
+        if (schemaVersion > 0 && schemaVersion <= std::numeric_limits<int32_t>::max() && catalogVersion > 0 &&
+            !hash.empty()) {
+            read.catalogNamed = true;
+            read.catalog.schemaVersion = static_cast<int32_t>(schemaVersion);
+            read.catalog.catalogVersion = catalogVersion;
+            read.catalog.hash = hash;
+            result.serverCatalogVersion = catalogVersion;
+            result.serverCatalogHash = hash;
+            if (findArray(*catalog, "features") != nullptr) {
+                read.catalogHasFeatures = true;
+                read.catalog.catalogJson = serializeJsonValue(*catalog);
+            }
+        }
+    }
+
+    if (const JsonValue* character = findObject(document, "character")) {
+        std::string readerText;
+        if (!parseCharacterProfile(*character, serializeJsonValue(*character), &result.profile, &readerText, false,
+                                   false)) {
+            *failure = readerText.empty() ? "Phản hồi dữ liệu nhân vật không hợp lệ." : readerText;
+            return false;
+        }
+        result.hasCharacter = true;
+    }
+    if (result.accountId <= 0) {
+        *failure = "Phản hồi đăng nhập thiếu mã tài khoản.";
+        return false;
+    }
+    *reply = std::move(read);
+    return true;
+}
+
 void GameApiClient::login(const std::string& username, const std::string& password, LoginCallback callback)
 {
     if (!CocosThread::require("GameApiClient::login"))
@@ -109,57 +160,26 @@ void GameApiClient::handleLoginReply(bool ok, const std::string& body, const Api
         fail(error);
         return;
     }
-    rapidjson::Document document;
-    const bool parsed = json::parseText(body, &document);
-    if (!parsed || !document.IsObject()) {
-        fail(ApiError::withMessage("Phản hồi đăng nhập không hợp lệ."));
+    LoginReply reply;
+    std::string failure;
+    if (!readLoginReply(body, &reply, &failure)) {
+        fail(ApiError::withMessage(failure));
         return;
     }
-    LoginResult result;
-    result.accessToken = getString(document, "accessToken");
-    result.displayName = getString(document, "displayName");
-    result.accountId = getInt64(document, "accountId", 0);
-
-    if (const JsonValue* catalog = findObject(document, "serverCatalog")) {
-        const int64_t schemaVersion = getInt64(*catalog, "schemaVersion", 0);
-        const int64_t catalogVersion = getInt64(*catalog, "catalogVersion", 0);
-        const std::string hash = getString(*catalog, "hash");
-        if (schemaVersion > 0 && catalogVersion > 0 && !hash.empty()) {
-            result.serverCatalogVersion = catalogVersion;
-            result.serverCatalogHash = hash;
-            server::ServerCatalogStorage& storage = server::ServerCatalogStorage::instance();
-            if (findArray(*catalog, "features") != nullptr) {
-                server::ServerCatalogCache cache;
-                cache.schemaVersion = static_cast<int32_t>(schemaVersion);
-                cache.catalogVersion = catalogVersion;
-                cache.hash = hash;
-                cache.serverBaseUrl = _serverBaseUrl;
-                cache.catalogJson = serializeJsonValue(*catalog);
-                if (!storage.save(cache))
-                    cocos2d::log("Server catalog is active in memory but vyq_server.bin could not be written");
-                result.serverCatalogCurrent = true;
-                result.serverCatalogReceived = true;
-            } else {
-                const server::ServerCatalogMetadata stored = storage.metadata(_serverBaseUrl);
-                result.serverCatalogCurrent = stored.valid() &&
-                    stored.schemaVersion == static_cast<int32_t>(schemaVersion) &&
-                    stored.catalogVersion == catalogVersion && stored.hash == hash;
-            }
+    LoginResult& result = reply.result;
+    if (reply.catalogNamed) {
+        server::ServerCatalogStorage& storage = server::ServerCatalogStorage::instance();
+        if (reply.catalogHasFeatures) {
+            reply.catalog.serverBaseUrl = _serverBaseUrl;
+            if (!storage.save(reply.catalog))
+                cocos2d::log("Server catalog is active in memory but vyq_server.bin could not be written");
+            result.serverCatalogCurrent = true;
+            result.serverCatalogReceived = true;
+        } else {
+            const server::ServerCatalogMetadata stored = storage.metadata(_serverBaseUrl);
+            result.serverCatalogCurrent = stored.valid() && stored.schemaVersion == reply.catalog.schemaVersion &&
+                stored.catalogVersion == reply.catalog.catalogVersion && stored.hash == reply.catalog.hash;
         }
-    }
-
-    if (const JsonValue* character = findObject(document, "character")) {
-        std::string readerText;
-        if (!parseCharacterProfile(*character, serializeJsonValue(*character), &result.profile, &readerText, false,
-                                   false)) {
-            fail(ApiError::withMessage(readerText.empty() ? "Phản hồi dữ liệu nhân vật không hợp lệ." : readerText));
-            return;
-        }
-        result.hasCharacter = true;
-    }
-    if (result.accountId <= 0) {
-        fail(ApiError::withMessage("Phản hồi đăng nhập thiếu mã tài khoản."));
-        return;
     }
 
     _session.accessToken = result.accessToken;

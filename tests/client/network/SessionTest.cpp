@@ -1,5 +1,7 @@
 #include "GatewayFixture.h"
 
+#include <filesystem>
+
 #include "core/ServerCatalogStorage.h"
 
 using namespace gwtest;
@@ -110,11 +112,12 @@ TEST_F(Session, SecondLoginWinsOverTheFirst)
 TEST_F(Session, CatalogueInTheLoginReply)
 {
     auto& storage = qarn::server::ServerCatalogStorage::instance();
-    storage.setDataRoot(PackageEnvironment::root() + "writable/catalogue-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/");
-    cocos2d::FileUtils::getInstance()->createDirectory(PackageEnvironment::root() + "writable/catalogue-" +
-                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                                       "/");
+    const std::string root = PackageEnvironment::root() + "writable/catalogue-" +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec); // what a run before this one stored
+    cocos2d::FileUtils::getInstance()->createDirectory(root);
+    storage.setDataRoot(root);
     auto login = [&](const std::string& catalog) {
         LoginResult seen;
         client->login("hoa", "secret", [&](bool ok, const LoginResult& r, const ApiError&) {
@@ -124,14 +127,28 @@ TEST_F(Session, CatalogueInTheLoginReply)
         transport->replyNext(200, loginReply(42, "tok", ",\"serverCatalog\":" + catalog));
         return seen;
     };
-    LoginResult r = login("{\"schemaVersion\":3,\"catalogVersion\":0,\"hash\":\"h\",\"features\":[]}");
-    EXPECT_EQ(r.serverCatalogVersion, 0);
-    EXPECT_FALSE(r.serverCatalogCurrent);
+    // Neither names a catalogue: a version of 0, a schema version the catalogue file cannot keep.
+    for (const char* catalog : {"{\"schemaVersion\":3,\"catalogVersion\":0,\"hash\":\"h\",\"features\":[]}",
+                                "{\"schemaVersion\":4294967299,\"catalogVersion\":5,\"hash\":\"h5\",\"features\":[]}"}) {
+        const LoginResult r = login(catalog);
+        EXPECT_EQ(r.serverCatalogVersion, 0) << catalog;
+        EXPECT_FALSE(r.serverCatalogCurrent) << catalog;
+        EXPECT_EQ(storage.metadata("https://gateway.test").catalogVersion, 0) << catalog;
+    }
 
-    r = login("{\"schemaVersion\":3,\"catalogVersion\":17,\"hash\":\"h17\"}");
+    LoginResult r = login("{\"schemaVersion\":3,\"catalogVersion\":17,\"hash\":\"h17\"}");
     EXPECT_EQ(r.serverCatalogVersion, 17);
     EXPECT_FALSE(r.serverCatalogCurrent) << "nothing stored yet";
     EXPECT_FALSE(r.serverCatalogReceived);
+
+    // A refused reply stores nothing of the catalogue it carries.
+    bool refused = false;
+    client->login("hoa", "secret", [&](bool ok, const LoginResult&, const ApiError&) { refused = !ok; });
+    transport->replyNext(200, loginReply(42, "tok",
+                                         ",\"serverCatalog\":{\"schemaVersion\":3,\"catalogVersion\":16,\"hash\":\"h16\","
+                                         "\"features\":[{\"key\":\"arena\",\"legacyFunctionId\":1}]},\"character\":{\"id\":1}"));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(storage.metadata("https://gateway.test").catalogVersion, 0);
 
     r = login("{\"schemaVersion\":3,\"catalogVersion\":17,\"hash\":\"h17\",\"features\":[{\"key\":\"arena\","
               "\"legacyFunctionId\":1,\"name\":\"Arena\"}]}");
@@ -149,6 +166,7 @@ TEST_F(Session, CatalogueInTheLoginReply)
     r = login("{\"schemaVersion\":4,\"catalogVersion\":17,\"hash\":\"h17\"}");
     EXPECT_FALSE(r.serverCatalogCurrent);
     storage.setDataRoot(PackageEnvironment::root() + "writable/");
+    std::filesystem::remove_all(root, ec);
 }
 
 TEST_F(Session, RegisterCreateRenameAndLogout)

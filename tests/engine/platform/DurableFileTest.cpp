@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/ByteOrder.h"
@@ -78,6 +80,54 @@ TEST(DurableFile, ReplacesTheFileOrLeavesTheOldOneAndNoPart)
             EXPECT_EQ(contentOf(dir.path + "f.bin"), "old") << row.name;
         }
     }
+}
+
+// What the rename and the syncs see: the file synced whole before it is renamed, then its folder
+// synced so the rename itself survives a power loss; a write that may be lost syncs nothing.
+TEST(DurableFile, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt)
+{
+    for (const bool durable : {true, false}) {
+        TempDir dir;
+        dir.write("f.bin", "old");
+        const std::string path = dir.path + "f.bin";
+        std::vector<std::string> steps;
+        DurableWriteOptions options;
+        options.sync = durable;
+        options.fsync = [&](int fd) {
+            struct stat info { };
+            ::fstat(fd, &info);
+            steps.push_back(S_ISDIR(info.st_mode) ? "sync folder" : "sync file of " + std::to_string(info.st_size));
+            return 0;
+        };
+        options.rename = [&](const char* from, const char* to) {
+            steps.push_back("rename holding " + contentOf(from) + ", target " + contentOf(to));
+            return std::rename(from, to);
+        };
+        ASSERT_TRUE(writeFileDurably(path, "new!", 4, options).ok()) << durable;
+        const std::vector<std::string> expected = durable
+            ? std::vector<std::string>{"sync file of 4", "rename holding new!, target old", "sync folder"}
+            : std::vector<std::string>{"rename holding new!, target old"};
+        EXPECT_EQ(steps, expected) << durable;
+        EXPECT_EQ(contentOf(path), "new!") << durable;
+    }
+}
+
+// A file that cannot be synced is not renamed over the old one.
+TEST(DurableFile, AFailedSyncKeepsTheOldFile)
+{
+    TempDir dir;
+    dir.write("f.bin", "old");
+    const std::string path = dir.path + "f.bin";
+    DurableWriteOptions options;
+    options.fsync = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    const DurableWriteResult result = writeFileDurably(path, "new", 3, options);
+    EXPECT_EQ(result.failed, DurableWriteResult::Step::Write);
+    EXPECT_EQ(result.error, EIO);
+    EXPECT_EQ(contentOf(path), "old");
+    EXPECT_FALSE(exists(path + ".part"));
 }
 
 TEST(DurableFile, ModeHoldsAlsoOverAPartLeftByACrash)
