@@ -124,16 +124,16 @@ void tapThroughWindow(const cocos2d::Vec2& point)
     view->handleTouchesEnd(1, &id, &x, &y);
 }
 
+// The first descendant of that name.
 cocos2d::Node* findNamed(cocos2d::Node* root, const std::string& name)
 {
-    if (!root)
-        return nullptr;
-    if (root->getName() == name)
-        return root;
-    for (cocos2d::Node* child : root->getChildren())
-        if (cocos2d::Node* hit = findNamed(child, name))
-            return hit;
-    return nullptr;
+    cocos2d::Node* hit = nullptr;
+    if (root)
+        root->enumerateChildren("//" + name, [&hit](cocos2d::Node* node) {
+            hit = node;
+            return true;
+        });
+    return hit;
 }
 
 // The first stage of the first adventure map, started at the server as its stage dialog would.

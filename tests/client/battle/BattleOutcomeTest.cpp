@@ -14,16 +14,16 @@ using qarn::battle::BattleResultDialog;
 
 namespace {
 
+// The first descendant of that name.
 cocos2d::Node* findNamed(cocos2d::Node* root, const std::string& name)
 {
-    if (!root)
-        return nullptr;
-    if (root->getName() == name)
-        return root;
-    for (cocos2d::Node* child : root->getChildren())
-        if (cocos2d::Node* hit = findNamed(child, name))
-            return hit;
-    return nullptr;
+    cocos2d::Node* hit = nullptr;
+    if (root)
+        root->enumerateChildren("//" + name, [&hit](cocos2d::Node* node) {
+            hit = node;
+            return true;
+        });
+    return hit;
 }
 
 cocos2d::Vec2 worldCentre(cocos2d::Node* node)
@@ -200,7 +200,7 @@ TEST_F(BattleOutcome, AFailedSettlementOffersARetry)
     EXPECT_FALSE(scene->settled());
     auto* button = dynamic_cast<cocos2d::MenuItem*>(findNamed(retry, "battle-settlement-retry-button"));
     ASSERT_NE(button, nullptr);
-    EXPECT_NE(findNamed(retry, "battle-settlement-retry")->getChildrenCount(), 0u);
+    EXPECT_EQ(retry->getChildrenCount(), 2u) << "the button and its caption";
 
     // The back key does nothing while no result is shown.
     harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
