@@ -326,6 +326,96 @@ TEST_F(BattleOutcome, TheArenaChoiceAsksTheServerThroughTheDialog)
     EXPECT_FALSE(dialog()->confirmButton()->isEnabled());
 }
 
+// A won ranked arena battle at the stand-in: the finish request grants the arena coins, the dialog
+// offers three cards, the card the player taps is decided by the server, and the confirmation is
+// allowed only once the cards have turned; then the caller's hook and the pop.
+TEST_F(BattleOutcome, AWonArenaBattleDealsThreeCardsTheServerDecides)
+{
+    // The arena opens at a level; pets of level 40 beat its weakest bot.
+    const std::string user = uniqueName("ao");
+    int64_t id = 0;
+    auto& server = BattleEnvironment::server()->server();
+    ASSERT_TRUE(server.accounts().registerAccount(user, "matkhau!9", user + "@mail.vn", "0912345678", &id).ok);
+    ASSERT_TRUE(server.accounts().createCharacter(id, "Nv" + std::to_string(id), "male").ok);
+    server.database().write([&](qarn::server::db::Transaction& tx) {
+        tx.exec("UPDATE characters SET level = 20 WHERE account_id = ?1", id);
+        tx.exec("UPDATE pets SET level = 40 WHERE character_id = (SELECT id FROM characters WHERE account_id = ?1)",
+                id);
+        return 0;
+    });
+    bool done = false;
+    client().login(user, "matkhau!9",
+                   [&](bool ok, const qarn::network::LoginResult&, const qarn::network::ApiError& error) {
+                       EXPECT_TRUE(ok) << error.code;
+                       done = true;
+                   });
+    ASSERT_TRUE(pump([&] { return done; }));
+    profile = client().session().profile;
+    qarn::network::ArenaState state;
+    done = false;
+    client().getArenaState(profile.accountId,
+                           [&](bool ok, const qarn::network::ArenaState& s, const qarn::network::ApiError& e) {
+                               EXPECT_TRUE(ok) << e.code;
+                               state = s;
+                               done = true;
+                           });
+    ASSERT_TRUE(pump([&] { return done; }));
+    const qarn::network::ArenaPlayer* weakest = nullptr;
+    for (const qarn::network::ArenaPlayer& opponent : state.opponents)
+        if (opponent.characterId < 0 && (!weakest || opponent.power < weakest->power))
+            weakest = &opponent;
+    ASSERT_NE(weakest, nullptr);
+    done = false;
+    client().startArenaBattle(profile.accountId, weakest->characterId, state.offerId,
+                              [&](bool ok, const qarn::network::BattleRoom& r, const qarn::network::ApiError& e) {
+                                  EXPECT_TRUE(ok) << e.code;
+                                  room = r;
+                                  done = true;
+                              });
+    ASSERT_TRUE(pump([&] { return done; }));
+    for (int i = 0; i < 100 && room.status != "completed"; ++i) {
+        done = false;
+        client().getArenaBattle(profile.accountId, room.roomId,
+                                [&](bool ok, const qarn::network::BattleRoom& r, const qarn::network::ApiError&) {
+                                    if (ok)
+                                        room = r;
+                                    done = true;
+                                });
+        ASSERT_TRUE(pump([&] { return done; }));
+    }
+    ASSERT_EQ(room.status, "completed");
+    // The payload the loading scene would hand over (it is used before any frame drains it).
+    qarn::battle::BattleLoadingScene* loading =
+        qarn::battle::BattleLoadingScene::createArena(room, profile, false, false, [this] { ++finished; });
+    ASSERT_NE(loading, nullptr);
+    BattlePayload payload = loading->battlePayload();
+    ASSERT_EQ(payload.mode, "arena");
+    ASSERT_TRUE(payload.victory) << "the weakest bot is beaten";
+    ASSERT_NE(show(payload, false), nullptr);
+    const int64_t coinsBefore = client().session().profile.arenaCoin;
+
+    scene->presentBattleOutcome();
+    EXPECT_TRUE(scene->settling());
+    ASSERT_TRUE(framesUntil([&] { return scene->resultView() != nullptr; }, 5.0f));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->data().arenaChoice);
+    EXPECT_GT(client().session().profile.arenaCoin, coinsBefore);
+    frame(0.5f);
+    EXPECT_FALSE(dialog()->confirmButton()->isEnabled());
+    harness->tap(worldCentre(dialog()->choiceCard(2)->getChildByName("choice-touch")));
+    EXPECT_EQ(dialog()->choiceState(), 1);
+    ASSERT_TRUE(framesUntil([&] { return dialog()->choiceState() != 1; }, 5.0f));
+    ASSERT_EQ(dialog()->choiceState(), 2) << toastText(scene);
+    ASSERT_TRUE(framesUntil([&] { return dialog()->choiceState() == 3; }, 5.0f));
+    EXPECT_EQ(dialog()->selectedIndex(), 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(dialog()->choiceCard(i)->getChildByName("choice-front"), nullptr) << i;
+    EXPECT_TRUE(dialog()->confirmButton()->isEnabled());
+    harness->tap(worldCentre(dialog()->confirmButton()));
+    ASSERT_TRUE(framesUntil([&] { return backAtCaller(); }, 2.0f));
+    EXPECT_EQ(finished, 1);
+}
+
 // An arena replay sends nothing: its verdict stands for 1.6 s and returns by itself; the back key
 // returns at once and the timer does not fire a second time.
 TEST_F(BattleOutcome, AnArenaReplayShowsItsVerdictAndReturnsByItself)
