@@ -416,6 +416,81 @@ TEST_F(BattleOutcome, AWonArenaBattleDealsThreeCardsTheServerDecides)
     EXPECT_EQ(finished, 1);
 }
 
+// A won robbery at the stand-in: the finish request closes the run, its attempt's experience and
+// coins become the rewards shown, and the dialog deals the three cards of the robbery.
+TEST_F(BattleOutcome, AWonRobberyIsFinishedAndDealsItsCards)
+{
+    constexpr int32_t kFragment = 580802;
+    constexpr int32_t kSetFragment = 580801;
+    constexpr int64_t kFirstNpc = 9000000001;
+    auto& server = BattleEnvironment::server()->server();
+    server.database().write([&](qarn::server::db::Transaction& tx) {
+        tx.exec("DELETE FROM items WHERE template_id = ?1", kFragment);
+        return 0;
+    });
+    profile = loggedIn();
+    server.database().write([&](qarn::server::db::Transaction& tx) {
+        const int64_t character =
+            tx.integer("SELECT id FROM characters WHERE account_id = ?1", profile.accountId).value_or(0);
+        tx.exec("UPDATE pets SET level = 60 WHERE character_id = ?1", character);
+        tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, 1, 0)", character,
+                kSetFragment);
+        return 0;
+    });
+    bool done = false;
+    client().getTreasureOpponents(profile.accountId, kFragment,
+                                  [&](bool ok, const qarn::network::TreasureOpponentList&,
+                                      const qarn::network::ApiError& e) {
+                                      EXPECT_TRUE(ok) << e.code;
+                                      done = true;
+                                  });
+    ASSERT_TRUE(pump([&] { return done; })) << "the offer the robbery picks from";
+    done = false;
+    qarn::network::TreasureRobResult robbed;
+    client().robTreasure(profile.accountId, kFragment, kFirstNpc, 1, "rob-" + std::to_string(profile.accountId),
+                         [&](bool ok, const qarn::network::TreasureRobResult& r, const qarn::network::ApiError& e) {
+                             EXPECT_TRUE(ok) << e.code << " " << e.message;
+                             robbed = r;
+                             done = true;
+                         });
+    ASSERT_TRUE(pump([&] { return done; }));
+    ASSERT_EQ(robbed.attempts.size(), 1u);
+    ASSERT_TRUE(robbed.attempts[0].victory) << "level 60 pets against the first guard";
+    qarn::battle::BattleLoadingScene* loading = qarn::battle::BattleLoadingScene::createTreasure(robbed, profile);
+    ASSERT_NE(loading, nullptr);
+    BattlePayload payload = loading->battlePayload();
+    ASSERT_EQ(payload.mode, "treasure");
+    // A run that still needs its finish (the stand-in's robbery rooms leave the flag clear).
+    payload.acceptsSpecialInput = true;
+    payload.onFinished = [this] { ++finished; };
+    ASSERT_NE(show(payload, false), nullptr);
+
+    scene->presentBattleOutcome();
+    EXPECT_TRUE(scene->settling());
+    ASSERT_TRUE(framesUntil([&] { return scene->resultView() != nullptr; }, 5.0f));
+    EXPECT_FALSE(scene->payload().acceptsSpecialInput) << "finished once";
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->data().robberyChoice);
+    EXPECT_EQ(dialog()->data().fragmentObtained, scene->payload().fragmentObtained);
+    int64_t shownExp = 0, shownCoins = 0;
+    for (const auto& reward : dialog()->data().rewards) {
+        EXPECT_GT(reward.quantity, 0) << reward.rewardType;
+        shownExp += reward.rewardType == "Exp" ? reward.quantity : 0;
+        shownCoins += reward.rewardType == "Coin" ? reward.quantity : 0;
+    }
+    EXPECT_EQ(shownExp, robbed.attempts[0].experience);
+    EXPECT_EQ(shownCoins, robbed.attempts[0].coins);
+    EXPECT_NE(findNamed(dialog(), "battle-robbery-fragment-status"), nullptr);
+    frame(0.5f);
+    harness->tap(worldCentre(dialog()->choiceCard(0)->getChildByName("choice-touch")));
+    ASSERT_TRUE(framesUntil([&] { return dialog()->choiceState() != 1; }, 5.0f));
+    ASSERT_EQ(dialog()->choiceState(), 2) << toastText(scene);
+    ASSERT_TRUE(framesUntil([&] { return dialog()->choiceState() == 3; }, 5.0f));
+    scene->returnToAdventure();
+    ASSERT_TRUE(framesUntil([&] { return backAtCaller(); }, 2.0f));
+    EXPECT_EQ(finished, 1);
+}
+
 // An arena replay sends nothing: its verdict stands for 1.6 s and returns by itself; the back key
 // returns at once and the timer does not fire a second time.
 TEST_F(BattleOutcome, AnArenaReplayShowsItsVerdictAndReturnsByItself)
