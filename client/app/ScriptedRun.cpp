@@ -8,14 +8,19 @@
 #include <functional>
 
 #include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
 #include "2d/CCTransition.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCScheduler.h"
+#include "battle/BattleLoadingScene.h"
+#include "battle/BattleResultDialog.h"
+#include "battle/BattleScene.h"
 #include "core/localization/LocalizedText.h"
 #include "core/localization/TextNames.h"
 #include "lobby/LobbyScene.h"
+#include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
 #include "scenes/BootLoadingScene.h"
 #include "scenes/HomeScene.h"
@@ -56,11 +61,17 @@ struct Script {
     bool lobbyShot = false;
     bool lobbyTapped = false;
     float lobbyTarget = -1.f;
+    // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started at the server,
+    // its loading, the replay at the highest unlocked speed, the result and the way back.
+    bool adventureBattle = false;
+    enum class Battle { None, Starting, Loading, Playing, Result, Confirmed, Back, Returned } battle = Battle::None;
     // No step before this time, so that opening and closing animations end first.
     std::chrono::steady_clock::time_point waitUntil;
     bool registerSent = false;
     bool registerShot = false;
     bool createPending = false;
+    bool resultShot = false;
+    bool battleLobbyShot = false;
     std::string pendingShot; // written after the next frame is drawn
 };
 
@@ -100,6 +111,107 @@ void stopAtDialog(const std::string& text)
     finish("dialog");
 }
 
+// A tap through the window at a point of the design space.
+void tapThroughWindow(const cocos2d::Vec2& point)
+{
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    const cocos2d::Rect& vp = view->getViewPortRect();
+    const float height = cocos2d::Director::getInstance()->getWinSize().height;
+    float x = vp.origin.x + point.x * view->getScaleX();
+    float y = vp.origin.y + (height - point.y) * view->getScaleY();
+    intptr_t id = 0;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+}
+
+// The first descendant of that name.
+cocos2d::Node* findNamed(cocos2d::Node* root, const std::string& name)
+{
+    cocos2d::Node* hit = nullptr;
+    if (root)
+        root->enumerateChildren("//" + name, [&hit](cocos2d::Node* node) {
+            hit = node;
+            return true;
+        });
+    return hit;
+}
+
+// The first stage of the first adventure map, started at the server as its stage dialog would.
+constexpr int32_t kWalkMap = 101;
+constexpr int32_t kWalkStage = 10101;
+constexpr int32_t kWalkStageMode = 101011;
+
+void startAdventureBattle(Script& s)
+{
+    s.battle = Script::Battle::Starting;
+    auto& client = network::GameApiClient::instance();
+    const network::CharacterProfile profile = client.session().profile;
+    client.startAdventureBattle(
+        profile.accountId, kWalkMap, kWalkStage, kWalkStageMode,
+        [profile](bool ok, const network::BattleRoom& room, const network::ApiError& error) {
+            if (!ok) {
+                stopAtDialog("the adventure battle was not started: " + error.displayMessage());
+                return;
+            }
+            cocos2d::log("Scripted run started the adventure battle %s", room.roomId.c_str());
+            auto* loading = battle::BattleLoadingScene::create(room, profile, kWalkMap, kWalkStage, 1, {},
+                                                               [] { script().battle = Script::Battle::Back; }, false);
+            if (!loading) {
+                stopAtDialog("the battle loading scene could not be made");
+                return;
+            }
+            script().battle = Script::Battle::Loading;
+            cocos2d::Director::getInstance()->pushScene(loading);
+        });
+}
+
+// The battle's steps, one per frame. Input the battle asks of the player during the replay is
+// answered in the Playing step, before the result is looked for.
+void walkBattle(Script& s, battle::BattleScene* scene)
+{
+    using Battle = Script::Battle;
+    if (!settled())
+        return;
+    if (s.battle == Battle::Loading) {
+        s.battle = Battle::Playing;
+        while (scene->speedIndex() < scene->maximumUnlockedSpeedIndex())
+            scene->toggleSpeed();
+        cocos2d::log("Scripted run plays the battle at speed index %d", scene->speedIndex());
+        return;
+    }
+    if (s.battle == Battle::Playing) {
+        if (!scene->resultView())
+            return;
+        s.battle = Battle::Result;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    if (s.battle != Battle::Result)
+        return;
+    auto* dialog = dynamic_cast<battle::BattleResultDialog*>(findNamed(scene->resultView(), "battle-result-dialog"));
+    if (!dialog) {
+        stopAtDialog("the battle result has no dialog");
+        return;
+    }
+    if (dialog->data().hasChoices() && dialog->choiceState() == 0) {
+        cocos2d::Node* card = dialog->choiceCard(0);
+        tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2::ZERO));
+        return;
+    }
+    if (dialog->data().hasChoices() && dialog->choiceState() != 3)
+        return;
+    if (!s.resultShot) {
+        s.resultShot = true;
+        s.pendingShot = "result.png";
+        return;
+    }
+    cocos2d::MenuItemSprite* confirm = dialog->confirmButton();
+    const cocos2d::Size size = confirm->getContentSize();
+    tapThroughWindow(confirm->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    cocos2d::log("Scripted run confirmed the battle result: victory=%d", dialog->data().victory ? 1 : 0);
+    s.battle = Battle::Confirmed;
+}
+
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
@@ -118,19 +230,25 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             s.waitUntil = std::chrono::steady_clock::now() + kSettle;
             return;
         }
+        if (s.adventureBattle) {
+            if (s.battle == Script::Battle::None)
+                startAdventureBattle(s);
+            if (s.battle == Script::Battle::Back) {
+                s.battle = Script::Battle::Returned;
+                cocos2d::log("Scripted run is back in the lobby after the battle");
+                s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            } else if (s.battle == Script::Battle::Returned && !s.battleLobbyShot) {
+                s.battleLobbyShot = true;
+                s.pendingShot = "battle-lobby.png";
+            }
+            return;
+        }
         const auto& walk = lobby->worldView().world().walk();
         if (!s.lobbyTapped) {
             // A tap through the window on the path, well to the right of where the character stands.
             s.lobbyTapped = true;
             const cocos2d::Vec2 point = lobby->pathScreenPoint(std::min(1.f, walk.position + 0.12f));
-            cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
-            const cocos2d::Rect& vp = view->getViewPortRect();
-            const float height = cocos2d::Director::getInstance()->getWinSize().height;
-            float x = vp.origin.x + point.x * view->getScaleX();
-            float y = vp.origin.y + (height - point.y) * view->getScaleY();
-            intptr_t id = 0;
-            view->handleTouchesBegin(1, &id, &x, &y);
-            view->handleTouchesEnd(1, &id, &x, &y);
+            tapThroughWindow(point);
             s.lobbyTarget = walk.target;
             cocos2d::log("Scripted run tapped the lobby at (%.0f, %.0f): walking from %.3f to %.3f", point.x, point.y,
                          walk.position, walk.target);
@@ -142,6 +260,12 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         return;
     }
+    if (auto* battle = dynamic_cast<battle::BattleScene*>(scene); battle && s.adventureBattle) {
+        walkBattle(s, battle);
+        return;
+    }
+    if (s.adventureBattle && dynamic_cast<battle::BattleLoadingScene*>(scene))
+        return;
     if (s.lobbyReached) {
         stopAtDialog("the lobby was left");
         return;
@@ -282,7 +406,9 @@ void afterDraw()
         if (auto* creation = dynamic_cast<SelectCharacterScene*>(currentScene()))
             creation->submitSelection();
     }
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk)
+    if (name == "battle-lobby.png")
+        finish("adventure-battle");
+    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         finish("lobby-walk");
@@ -308,6 +434,8 @@ bool ScriptedRun::installFromEnvironment()
         s.walkAccount = account;
     if (const char* walk = std::getenv("QARN_SCRIPTED_RUN_LOBBY_WALK"))
         s.lobbyWalk = std::string(walk) == "1";
+    if (const char* battle = std::getenv("QARN_SCRIPTED_RUN_ADVENTURE_BATTLE"))
+        s.adventureBattle = std::string(battle) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -329,7 +457,10 @@ int ScriptedRun::exitCode(int runResult)
     if (runResult != 0)
         return runResult;
     const Script& s = script();
-    const char* expected = s.walkAccount.empty() ? "hand-over" : s.lobbyWalk ? "lobby-walk" : "lobby-hand-over";
+    const char* expected = s.walkAccount.empty()  ? "hand-over"
+                           : s.adventureBattle ? "adventure-battle"
+                           : s.lobbyWalk       ? "lobby-walk"
+                                               : "lobby-hand-over";
     return s.result == expected ? 0 : 3;
 }
 

@@ -23,6 +23,7 @@
 #include "core/audio/AudioService.h"
 #include "core/localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
@@ -402,28 +403,35 @@ void BattleResultDialog::buildPanel(cocos2d::Node* content)
         buildGrid(panel);
 }
 
-cocos2d::Node* BattleResultDialog::makeSlot(const network::AdventureBattleReward& reward, const std::string& icon,
-                                            float size, const std::string& iconName, const std::string& quantity)
+cocos2d::Node* BattleResultDialog::makeSlot(cocos2d::Node* parent, const network::AdventureBattleReward& reward,
+                                            const std::string& icon, float size, const cocos2d::Vec2& position,
+                                            const std::string& iconName, const std::string& rankName)
 {
-    auto* slot = cocos2d::Node::create();
-    slot->setCascadeOpacityEnabled(true);
-    slot->setContentSize(cocos2d::Size(size, size));
-    slot->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
-    if (cocos2d::Sprite* sprite = createSprite(icon)) {
-        const cocos2d::Size own = sprite->getContentSize();
-        const float longest = std::max(own.width, own.height);
-        if (longest > 0)
-            sprite->setScale(size / longest);
-        sprite->setPosition(size / 2, size / 2);
-        sprite->setName(iconName);
-        slot->addChild(sprite, 1);
-    }
-    const bool leveled = reward.rewardType == "Pet" || reward.itemType == 1 || reward.itemType == 6;
-    if (auto* label = ui::createGameLabel(leveled ? "Lv.1" : quantity, 20)) {
+    const bool pet = reward.rewardType == "Pet";
+    const bool leveled = pet || reward.itemType == 1 || reward.itemType == 6;
+    ui::CollectionSlotData slotData;
+    slotData.templateId = reward.templateId;
+    slotData.itemType = reward.itemType;
+    slotData.petId = reward.petId;
+    slotData.rankId = reward.rankId;
+    slotData.iconPath = icon;
+    slotData.isPet = pet;
+    slotData.level = leveled ? 1 : -1;
+    ui::CollectionSlotVisual* slot = ui::addCollectionSlotVisual(
+        parent, slotData, size, position, [this](const std::string& path) { return createSprite(path); }, 1);
+    if (!slot)
+        return nullptr;
+    if (slot->icon())
+        slot->icon()->setName(iconName);
+    if (cocos2d::Node* frame = slot->getChildByName("slot-rank-frame"); frame && !rankName.empty())
+        frame->setName(rankName);
+    if (leveled)
+        return slot;
+    if (auto* label = ui::createGameLabel(std::to_string(reward.quantity), 20)) {
         label->enableOutline(cocos2d::Color4B(30, 18, 10, 230), 1);
         label->setAnchorPoint(cocos2d::Vec2::ANCHOR_BOTTOM_RIGHT);
-        label->setPosition(size - 4, 2);
-        slot->addChild(label, 2);
+        label->setPosition(ui::CollectionSlotVisual::kBoxSize - 4, 2);
+        slot->addChild(label, 9);
     }
     return slot;
 }
@@ -456,11 +464,9 @@ void BattleResultDialog::buildGrid(cocos2d::Node* panel)
     panel->addChild(grid, 3);
     for (int i = 0; i < n; ++i) {
         const auto& reward = *slots[static_cast<size_t>(i)].first;
-        cocos2d::Node* slot =
-            makeSlot(reward, slots[static_cast<size_t>(i)].second, kSlotSize,
-                     "battle-result-reward-icon-" + std::to_string(i), std::to_string(reward.quantity));
-        slot->setPosition(45.5f + kSlotPitch * static_cast<float>(i), 50);
-        grid->addChild(slot);
+        makeSlot(grid, reward, slots[static_cast<size_t>(i)].second, kSlotSize,
+                 cocos2d::Vec2(45.5f + kSlotPitch * static_cast<float>(i), 50),
+                 "battle-result-reward-icon-" + std::to_string(i), "battle-result-reward-rank-" + std::to_string(i));
     }
 }
 
@@ -610,10 +616,7 @@ void BattleResultDialog::reveal(const ChoiceResult& result)
             auto* front = cocos2d::Node::create();
             front->setName("choice-front");
             front->setCascadeOpacityEnabled(true);
-            cocos2d::Node* slot =
-                makeSlot(reward, choiceIcon(reward), kCardSize, "choice-reward-icon", std::to_string(reward.quantity));
-            slot->setPosition(cocos2d::Vec2::ZERO);
-            front->addChild(slot);
+            makeSlot(front, reward, choiceIcon(reward), kCardSize, cocos2d::Vec2::ZERO, "choice-reward-icon", {});
             card->addChild(front, 1);
         });
         auto count = cocos2d::CallFunc::create([this, alive] {

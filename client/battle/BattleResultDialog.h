@@ -100,8 +100,11 @@ private:
     animation::BinAnimationPlayer* loadOpenEffect(const std::string& path);
     cocos2d::Sprite* addImage(cocos2d::Node* parent, const std::string& name, const cocos2d::Vec2& position,
                               float width, int z);
-    cocos2d::Node* makeSlot(const network::AdventureBattleReward& reward, const std::string& icon, float size,
-                            const std::string& iconName, const std::string& quantity);
+    // A collection slot of the reward at the position in the parent: its level for pets and
+    // equipment, else its quantity.
+    cocos2d::Node* makeSlot(cocos2d::Node* parent, const network::AdventureBattleReward& reward,
+                            const std::string& icon, float size, const cocos2d::Vec2& position,
+                            const std::string& iconName, const std::string& rankName);
     void buildOutcome(cocos2d::Node* content);
     void buildPanel(cocos2d::Node* content);
     void buildRow(cocos2d::Node* panel, const std::string& icon, float iconWidth, int64_t value, float x, float y);

@@ -305,7 +305,7 @@ void BattleScene::handleBackKey()
         if (info->getChildByName(kPetInfoDialogName))
             return;
     }
-    if (!_resultView)
+    if (!_resultView && !_resultUnavailable)
         return;
     if (!_returning && !_settling)
         audio::AudioService::instance().playUiClick();
@@ -331,7 +331,6 @@ void BattleScene::returnToAdventure()
         return;
     }
     auto& client = network::GameApiClient::instance();
-    const bool trialTower = _payload.mode == "trial_tower";
     memory::SafeRef<BattleScene> self(this);
     if (!_payload.victory || _settled) {
         _returning = true;
@@ -347,10 +346,8 @@ void BattleScene::returnToAdventure()
                 ui::GameNotification::show(self.get(), error.displayMessage(),
                                            ui::GameNotification::Options(ui::GameNotification::Notice, 2.5f, -20.f));
         };
-        if (trialTower)
-            client.finishTrialTowerBattle(_payload.accountId, _payload.battleId, reply);
-        else
-            client.finishAdventureBattle(_payload.accountId, _payload.battleId, reply);
+        diagnostics::DebugLifecycleLog::write("battle finish start battleId=" + _payload.battleId);
+        (client.*finishOperation())(_payload.accountId, _payload.battleId, reply);
         return;
     }
     _settling = true;
@@ -369,10 +366,7 @@ void BattleScene::returnToAdventure()
         self->_payload.rewards = victory ? rewards : std::vector<network::AdventureBattleReward>();
         self->returnToAdventure();
     };
-    if (trialTower)
-        client.settleTrialTowerBattle(_payload.accountId, _payload.battleId, reply);
-    else
-        client.settleAdventureBattle(_payload.accountId, _payload.battleId, reply);
+    (client.*settleOperation())(_payload.accountId, _payload.battleId, reply);
 }
 
 } // namespace qarn::battle

@@ -19,6 +19,7 @@
 #include "battle/BattleRecords.h"
 #include "battle/minigame/SliceMinigame.h"
 #include "battle/replay/ReplayAnalysis.h"
+#include "network/GameApiClient.h"
 #include "renderer/CCGroupCommand.h"
 
 namespace cocos2d {
@@ -176,9 +177,13 @@ public:
     void showBattleWaitOverlay();
     void showBattleEndWaitIfDefeated(unsigned eventIndex);
 
-    // The end of the replay: presents the outcome once. The result presentation fills it in; until
-    // then it runs the outcome handler (tests and callers watch it).
+    // The end of the replay: records the outcome on the server as the mode asks, then shows the
+    // result. The outcome handler runs when the outcome is first reached (tests and the bench watch it).
     void presentBattleOutcome();
+    void completeBattleSettlement(bool ok, bool victory, int32_t stars,
+                                  const std::vector<network::AdventureBattleReward>& rewards,
+                                  const network::ApiError& error);
+    void showBattleResult(bool victory);
     void setOutcomeHandler(std::function<void()> handler) { _outcomeHandler = std::move(handler); }
     int outcomePresentations() const { return _outcomePresentations; }
     unsigned presentationGeneration() const { return _presentationGeneration; }
@@ -212,6 +217,12 @@ public:
 protected:
     BattleScene() = default;
     ~BattleScene() override;
+
+    // The settle and finish requests of adventure and trial tower battles share one signature.
+    using ResultOperation = void (network::GameApiClient::*)(int64_t, const std::string&,
+                                                             network::BattleResultCallback);
+    ResultOperation settleOperation() const;
+    ResultOperation finishOperation() const;
 
     void buildBackground(const cocos2d::Rect& rect);
     void resetReplayState();
@@ -277,6 +288,7 @@ protected:
     bool _returning = false;
     bool _settling = false;
     bool _settled = false;
+    bool _resultUnavailable = false; // the result dialog could not be made: the back key leaves
     bool _introShown = false;
     bool _contentBuilt = false;
     PerSide<bool> _sideSwitching{};

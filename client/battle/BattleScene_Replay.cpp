@@ -448,15 +448,4 @@ void BattleScene::finishBattleReplay()
         kWaitForStandKey);
 }
 
-void BattleScene::presentBattleOutcome()
-{
-    // Once per scene: the skip, the end of the list and a closed special input all lead here.
-    if (_outcomePresentations > 0)
-        return;
-    ++_outcomePresentations;
-    cocos2d::log("battle outcome victory=%d draw=%d", _payload.victory ? 1 : 0, _payload.draw ? 1 : 0);
-    if (_outcomeHandler)
-        _outcomeHandler();
-}
-
 } // namespace qarn::battle

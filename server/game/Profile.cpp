@@ -474,6 +474,9 @@ void writeRewardObject(const gamedata::GameData& data, const gamedata::Reward& r
                                                 : 0;
         if (iconId > 0)
             iconPath = "/assets/icons/" + std::to_string(iconId) + ".bin";
+        // Arena coins have no icon id; the client shows them with the arena coin picture.
+        if (reward.rewardType == "ArenaCoin")
+            iconPath = "/assets/imgs/img5439.bin";
     }
     o.i("itemType", itemType).i("petId", 0).b("isStackable", stackable).i("rankId", rankId).i("iconId", iconId);
     o.t("name", name).t("iconPath", iconPath);

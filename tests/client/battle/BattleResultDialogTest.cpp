@@ -47,6 +47,8 @@ BattleResultDialog::ChoiceResult validChoice(int selected)
     return result;
 }
 
+constexpr float kGridCentreX = 267.5f;
+
 class BattleResultDialogTest : public BattleTest {
 protected:
     void TearDown() override
@@ -215,6 +217,21 @@ TEST_F(BattleResultDialogTest, RewardGridScrollsOnlyBeyondFiveSlots)
         while (find(grid, "battle-result-reward-icon-" + std::to_string(slots)))
             ++slots;
         EXPECT_EQ(slots, c.slots) << c.name;
+        // A drag to the left moves the slots only when there are more than fit.
+        harness->advance(0.5f);
+        const cocos2d::Vec2 at = grid->convertToWorldSpace(cocos2d::Vec2(kGridCentreX, 50));
+        const float before = grid->getInnerContainerPosition().x;
+        harness->touchBegan(at);
+        for (int step = 1; step <= 6; ++step) {
+            harness->step();
+            harness->touchMoved(at - cocos2d::Vec2(15.0f * static_cast<float>(step), 0));
+        }
+        harness->touchEnded(at - cocos2d::Vec2(90, 0));
+        harness->advance(1.0f);
+        if (c.scrolls)
+            EXPECT_LT(grid->getInnerContainerPosition().x, before - 1.0f) << c.name;
+        else
+            EXPECT_FLOAT_EQ(grid->getInnerContainerPosition().x, before) << c.name;
         dialog->removeFromParent();
     }
     BattleResultData counted;

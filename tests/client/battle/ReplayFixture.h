@@ -7,6 +7,7 @@
 #include "animation/LegacyRigLoader.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
+#include "renderer/CCTexture2D.h"
 
 namespace battletest {
 
@@ -80,9 +81,22 @@ public:
     // A skip or cancel moving the presentation on.
     void moveOn() { ++_presentationGeneration; }
     void markEnding() { _battleEnding = true; }
+    // The picture at the path is missing from now on, as when its asset was never downloaded.
+    void hidePicture(const std::string& path)
+    {
+        const auto found = _textureCache.find(path);
+        if (found != _textureCache.end() && found->second)
+            found->second->release();
+        _textureCache[path] = nullptr;
+    }
 
 protected:
     ReplayProbe() = default;
+    ~ReplayProbe() override
+    {
+        for (auto it = _textureCache.begin(); it != _textureCache.end();)
+            it = it->second ? std::next(it) : _textureCache.erase(it);
+    }
 };
 
 class ReplayTest : public LoadingTest {

@@ -115,7 +115,11 @@ protected:
                 env.push_back(entry);
         }
         env.push_back("QARN_SCRIPTED_RUN=" + shots);
-        env.push_back("QARN_SCRIPTED_RUN_SECONDS=120");
+        const bool ownLimit = std::any_of(extraEnv.begin(), extraEnv.end(), [](const std::string& entry) {
+            return entry.rfind("QARN_SCRIPTED_RUN_SECONDS=", 0) == 0;
+        });
+        if (!ownLimit)
+            env.push_back("QARN_SCRIPTED_RUN_SECONDS=120");
         env.push_back("XDG_DATA_HOME=" + base + "xdg");
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         if (!std::getenv("SDL_VIDEODRIVER"))
@@ -253,4 +257,65 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     fs::create_directories(kept);
     std::error_code ignored;
     fs::copy_file(shots + "lobby.png", kept + "lobby.png", fs::copy_options::overwrite_existing, ignored);
+}
+
+// From the lobby into a stage battle started at the stand-in: the loading scene, the replay, the
+// result dialog confirmed through the window, the battle settled and finished at the server, and
+// the way back to the lobby.
+TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBackToTheLobby)
+{
+    std::string log;
+    const std::string shots = base + "battle/";
+    ASSERT_EQ(runClient(shots, &log,
+                        {"QARN_SCRIPTED_RUN_ACCOUNT=walker_03", "QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1",
+                         "QARN_SCRIPTED_RUN_SECONDS=400"}),
+              0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "adventure-battle\n");
+    const size_t started = log.find("Scripted run started the adventure battle");
+    const size_t speed = log.find("Scripted run plays the battle at speed index");
+    const size_t confirmed = log.find("Scripted run confirmed the battle result");
+    const size_t back = log.find("Scripted run is back in the lobby after the battle");
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(speed, std::string::npos) << log;
+    ASSERT_NE(confirmed, std::string::npos) << log;
+    ASSERT_NE(back, std::string::npos) << log;
+    EXPECT_LT(started, speed);
+    EXPECT_LT(speed, confirmed);
+    EXPECT_LT(confirmed, back);
+    EXPECT_NE(log.find("battle finish success", confirmed), std::string::npos) << log;
+    // The server holds the battle as settled (when won) and finished.
+    const auto account = server->server().accounts().credentials("walker_03");
+    ASSERT_TRUE(account.has_value());
+    int victory = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + confirmed, "Scripted run confirmed the battle result: victory=%d", &victory), 1);
+    int64_t settled = -1, finished = -1;
+    server->server().database().write([&](qarn::server::db::Transaction& tx) {
+        const int64_t character =
+            tx.integer("SELECT id FROM characters WHERE account_id = ?1", account->accountId).value_or(-1);
+        settled = tx.integer("SELECT settled FROM battle_rooms WHERE character_id = ?1", character).value_or(-1);
+        finished = tx.integer("SELECT finished FROM battle_rooms WHERE character_id = ?1", character).value_or(-1);
+        return 0;
+    });
+    EXPECT_EQ(finished, 1);
+    if (victory == 1) {
+        EXPECT_EQ(settled, 1);
+    }
+    // The pictures were looked at by eye and are kept at half size; the rigs and the result's glow
+    // move with the wall clock, so they are only kept.
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    for (const char* step : {"result", "battle-lobby"}) {
+        int w = 0, h = 0;
+        const auto actual = halfSize(shots + step + ".png", &w, &h);
+        ASSERT_FALSE(actual.empty()) << step;
+        if (rendertest::writeReferenceRequested()) {
+            cocos2d::Image image;
+            ASSERT_TRUE(image.initWithRawData(actual.data(), static_cast<ssize_t>(actual.size()), w, h, 8));
+            ASSERT_TRUE(image.saveToFile(
+                qarn::test::sourceDir() + "/tests/e2e/startup/walk-" + step + "-reference.png", false));
+        }
+        std::error_code ignored;
+        fs::copy_file(shots + step + ".png", kept + step + ".png", fs::copy_options::overwrite_existing, ignored);
+    }
 }
