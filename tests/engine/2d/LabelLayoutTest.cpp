@@ -6,6 +6,7 @@
 #include "2d/CCSprite.h"
 #include "RenderTestSupport.h"
 #include "base/CCAutoreleasePool.h"
+#include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
 
 using namespace cocos2d;
@@ -145,4 +146,22 @@ TEST_F(LabelLayout, OutlineBoldAndAtlasesSharedPerFontAndSize)
     EXPECT_GT(a->getContentSize().width, plain);
     b->disableEffect(LabelEffect::OUTLINE);
     EXPECT_EQ(b->getOutlineSize(), 0);
+}
+
+// Fixtures end the director and then purge the atlases: the labels a test made since the last
+// frame must have gone by then, or their atlases stay cached to the end of the process.
+TEST(HarnessTeardown, EndingTheDirectorLetsThePooledLabelsGoBeforeThePurge)
+{
+    rendertest::ResourceRoot root;
+    const size_t before = FontAtlasCache::getCachedAtlasCount();
+    {
+        AutoreleasePool pool;
+        cocos2d::testing::EngineHarness harness;
+        ASSERT_NE(Label::createWithTTF("abc", rendertest::kLiberationSans, 21), nullptr);
+        EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before + 1);
+        harness.endDirector();
+        FontAtlasCache::purgeCachedData();
+        EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before);
+    }
+    FontFreeType::shutdownFreeType();
 }
