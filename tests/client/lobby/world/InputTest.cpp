@@ -314,4 +314,15 @@ TEST_F(Input, InstalledListenersTakeRealTouchesAndKeysUntilTheInputGoes)
     EXPECT_FALSE(walk.leftKeyHeld);
 }
 
+// At exit the director's reset drops every listener before the lobby scene and its input go; the
+// input must not touch what the dispatcher freed (AddressSanitizer reports it if it does).
+TEST_F(Input, ItsListenersMayBeDroppedByTheDispatcherFirst)
+{
+    input->install();
+    scene->retain(); // the input goes with the scene that owns it, after the reset
+    harness.endDirector();
+    input.reset();
+    scene->release();
+}
+
 } // namespace
