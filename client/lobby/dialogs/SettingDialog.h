@@ -47,6 +47,7 @@ public:
 
     // `onChanged` runs after every slider movement.
     static SettingDialog* create(std::function<void()> onChanged);
+    using Node::init; // the plain form stays callable, as on every node
     bool init(std::function<void()> onChanged);
 
     // Runs once with this dialog, when it has been removed from its parent by any way of closing.
