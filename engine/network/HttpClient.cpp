@@ -208,14 +208,16 @@ void HttpClient::Worker::deliver(const std::shared_ptr<Worker>& self, const Job&
             scheduler->release();
         }
     };
-    const std::shared_ptr<Held> held(new Held{job.response, job.scheduler});
-    job.scheduler->performFunctionInCocosThread([self, held] {
-        if (self->dropped.load())
-            return;
-        const ccHttpRequestCallback& callback = held->response->getHttpRequest()->getCallback();
-        if (callback)
-            callback(self->client, held->response);
-    });
+    // Made inside the posted function and moved along with it, so the last reference (and the
+    // releases) stays on the game thread.
+    job.scheduler->performFunctionInCocosThread(
+        [self, held = std::shared_ptr<Held>(new Held{job.response, job.scheduler})] {
+            if (self->dropped.load())
+                return;
+            const ccHttpRequestCallback& callback = held->response->getHttpRequest()->getCallback();
+            if (callback)
+                callback(self->client, held->response);
+        });
 }
 
 HttpClient* HttpClient::getInstance()
