@@ -518,6 +518,9 @@ void Director::reset()
     }
     _scenesStack.clear();
     stopAnimation();
+    // What the last frame autoreleased (a scene built in it, with its labels) would still hold the
+    // atlases and textures, and the purge drops only those nobody holds.
+    PoolManager::getInstance()->getCurrentPool()->clear();
     purgeCachesOnReset();
     destroyTextureCache();
     resetMatrixStack();

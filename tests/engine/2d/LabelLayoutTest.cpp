@@ -3,9 +3,11 @@
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontFreeType.h"
 #include "2d/CCLabel.h"
+#include "2d/CCScene.h"
 #include "2d/CCSprite.h"
 #include "RenderTestSupport.h"
 #include "base/CCAutoreleasePool.h"
+#include "base/CCDirector.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
 
@@ -161,6 +163,25 @@ TEST(HarnessTeardown, EndingTheDirectorLetsThePooledLabelsGoBeforeThePurge)
         EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before + 1);
         harness.endDirector();
         FontAtlasCache::purgeCachedData();
+        EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before);
+    }
+    FontFreeType::shutdownFreeType();
+}
+
+// The application quits in the middle of a frame, so the reset runs before the pool is drained:
+// the labels of a scene built in that frame must not keep their atlases cached to the end.
+TEST(DirectorReset, LabelsTheLastFrameAutoreleasedLeaveNoAtlasCached)
+{
+    rendertest::ResourceRoot root;
+    const size_t before = FontAtlasCache::getCachedAtlasCount();
+    {
+        AutoreleasePool pool;
+        cocos2d::testing::EngineHarness harness;
+        harness.runScene(Scene::create());
+        harness.step();
+        ASSERT_NE(Label::createWithTTF("abc", rendertest::kLiberationSans, 22), nullptr);
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop(); // the reset, as the application's loop runs it
         EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before);
     }
     FontFreeType::shutdownFreeType();
