@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontFreeType.h"
 #include "2d/CCLabel.h"
@@ -168,21 +170,31 @@ TEST(HarnessTeardown, EndingTheDirectorLetsThePooledLabelsGoBeforeThePurge)
     FontFreeType::shutdownFreeType();
 }
 
-// The application quits in the middle of a frame, so the reset runs before the pool is drained:
-// the labels of a scene built in that frame must not keep their atlases cached to the end.
-TEST(DirectorReset, LabelsTheLastFrameAutoreleasedLeaveNoAtlasCached)
+// The application quits in the middle of a frame, so the reset runs before the pool is drained,
+// and game-thread work posted for a later frame (a reply some scene waits for) is dropped unrun:
+// the labels either holds must not keep their atlases cached to the end of the process.
+TEST(DirectorReset, LabelsTheLastFrameLeftBehindLeaveNoAtlasCached)
 {
     rendertest::ResourceRoot root;
-    const size_t before = FontAtlasCache::getCachedAtlasCount();
-    {
-        AutoreleasePool pool;
-        cocos2d::testing::EngineHarness harness;
-        harness.runScene(Scene::create());
-        harness.step();
-        ASSERT_NE(Label::createWithTTF("abc", rendertest::kLiberationSans, 22), nullptr);
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop(); // the reset, as the application's loop runs it
-        EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before);
+    for (bool posted : {false, true}) {
+        SCOPED_TRACE(posted ? "held by posted work" : "autoreleased");
+        const size_t before = FontAtlasCache::getCachedAtlasCount();
+        {
+            AutoreleasePool pool;
+            cocos2d::testing::EngineHarness harness;
+            harness.runScene(Scene::create());
+            harness.step();
+            Label* label = Label::createWithTTF("abc", rendertest::kLiberationSans, 22);
+            ASSERT_NE(label, nullptr);
+            if (posted) {
+                label->retain();
+                std::shared_ptr<Label> held(label, [](Label* l) { l->release(); });
+                Director::getInstance()->getScheduler()->performFunctionInCocosThread([held] {});
+            }
+            Director::getInstance()->end();
+            Director::getInstance()->mainLoop(); // the reset, as the application's loop runs it
+            EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before);
+        }
+        FontFreeType::shutdownFreeType();
     }
-    FontFreeType::shutdownFreeType();
 }
