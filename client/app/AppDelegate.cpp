@@ -76,7 +76,11 @@ AppDelegate::Services AppDelegate::Services::defaults()
         qarn::audio::AudioService::instance().shutdown();
         cocos2d::experimental::AudioEngine::end();
     };
-    s.destroyHttpClient = [] { cocos2d::network::HttpClient::destroyInstance(); };
+    s.destroyHttpClient = [] {
+        cocos2d::network::HttpClient::destroyInstance();
+        // Queued gateway calls hold their scenes; the API client itself lasts until after main.
+        qarn::network::GameApiClient::instance().dropQueuedRequests();
+    };
     return s;
 }
 

@@ -135,6 +135,8 @@ public:
     GatewaySessionStamp sessionStamp() const;
     bool stampMatches(const GatewaySessionStamp& stamp) const;
     const GatewayRequestQueue& requestQueue() const { return _requestQueue; }
+    // At exit, once the HTTP client is gone: the queued calls that can never be sent are dropped.
+    void dropQueuedRequests() { _requestQueue.dropWaiting(); }
 
     // Request ids
     bool prepareMutationRequestId(const std::string& key, const std::string& explicitId, std::string* out);

@@ -27,6 +27,12 @@ void GatewayRequestQueue::pump()
     _pumping = false;
 }
 
+void GatewayRequestQueue::dropWaiting()
+{
+    std::deque<Task> dropped;
+    dropped.swap(_tasks); // destroyed after the queue is consistent again
+}
+
 void GatewayRequestQueue::complete(uint64_t number)
 {
     // A repeated completion, or one from an earlier task, must not release someone else's turn.

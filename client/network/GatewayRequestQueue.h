@@ -19,6 +19,9 @@ public:
 
     void enqueue(Task task);
     void pump();
+    // At exit: the waiting tasks can never start, so they and what they hold go now, while the
+    // engine still runs. The one in flight is left to its own completion.
+    void dropWaiting();
 
     bool inFlight() const { return _inFlight; }
     size_t waiting() const { return _tasks.size(); }

@@ -7,6 +7,7 @@
 #include "2d/CCActionManager.h"
 #include "2d/CCScene.h"
 #include "2d/CCTransition.h"
+#include "2d/CCFontAtlas.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCConsole.h"
 #include "base/CCEventCustom.h"
@@ -518,6 +519,9 @@ void Director::reset()
     }
     _scenesStack.clear();
     stopAnimation();
+    // What the last frame autoreleased (a scene built in it, with its labels) would still hold the
+    // atlases and textures, and the purge drops only those nobody holds.
+    PoolManager::getInstance()->getCurrentPool()->clear();
     purgeCachesOnReset();
     destroyTextureCache();
     resetMatrixStack();
@@ -529,6 +533,9 @@ void Director::purgeDirector()
     // Game-thread work posted after the last frame never runs now; what it holds (sockets'
     // shared state, retained schedulers) is let go here rather than kept by the queue itself.
     _scheduler->removeAllFunctionsToBePerformedInCocosThread();
+    // What that work held (a scene waiting for a reply, with its labels) has gone only now.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    FontAtlasCache::purgeCachedData();
     if (_openGLView) {
         _openGLView->end();
         _openGLView->release();

@@ -195,20 +195,29 @@ void HttpClient::Worker::perform(const Job& job)
 }
 
 // The worker outlives the client while deliveries are pending, so a dropped one can still be
-// recognised and released.
+// recognised and released. The posted function owns the response and the scheduler: they are
+// released whether it runs or is dropped unrun (the director's purge at exit drops pending work).
 void HttpClient::Worker::deliver(const std::shared_ptr<Worker>& self, const Job& job)
 {
-    HttpResponse* response = job.response;
-    Scheduler* scheduler = job.scheduler;
-    scheduler->performFunctionInCocosThread([self, response, scheduler] {
-        if (!self->dropped.load()) {
-            const ccHttpRequestCallback& callback = response->getHttpRequest()->getCallback();
-            if (callback)
-                callback(self->client, response);
+    struct Held {
+        HttpResponse* response;
+        Scheduler* scheduler;
+        ~Held()
+        {
+            response->release(); // and with it the request
+            scheduler->release();
         }
-        response->release(); // and with it the request
-        scheduler->release();
-    });
+    };
+    // Made inside the posted function and moved along with it, so the last reference (and the
+    // releases) stays on the game thread.
+    job.scheduler->performFunctionInCocosThread(
+        [self, held = std::shared_ptr<Held>(new Held{job.response, job.scheduler})] {
+            if (self->dropped.load())
+                return;
+            const ccHttpRequestCallback& callback = held->response->getHttpRequest()->getCallback();
+            if (callback)
+                callback(self->client, held->response);
+        });
 }
 
 HttpClient* HttpClient::getInstance()

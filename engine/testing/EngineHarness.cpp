@@ -21,9 +21,6 @@ EngineHarness::EngineHarness(const Size& frameSize)
 
 EngineHarness::~EngineHarness()
 {
-    // The pool first: what it still holds (labels, sprites) keeps font atlases and textures alive,
-    // and the director's purge drops only the cached objects nobody holds.
-    PoolManager::getInstance()->getCurrentPool()->clear();
     endDirector();
     _view->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
@@ -36,9 +33,13 @@ void EngineHarness::endDirector()
     if (_ended)
         return;
     _ended = true;
+    // The pool first: what it still holds (labels, sprites) keeps font atlases and textures alive,
+    // and the reset's purge, like a fixture's after it, drops only the cached objects nobody holds.
+    PoolManager::getInstance()->getCurrentPool()->clear();
     Director* d = Director::getInstance();
     d->end();
     d->mainLoop();
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 void EngineHarness::runScene(Scene* scene)

@@ -36,7 +36,8 @@ public:
     void advance(float seconds, float dt = 1.0f / 60.0f);
     double now() const { return _time; }
     unsigned long frames() const { return _frames; }
-    // Runs the director's end(): the reset happens in the next loop iteration, run here.
+    // Drains the autorelease pool, then runs the director's end(): the reset happens in the next
+    // loop iteration, run here.
     void endDirector();
 
     void touchBegan(const Vec2& location, intptr_t id = 0);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "renderer/CCGLLibrary.h"
 #include "renderer/ccGLStateCache.h"
 
 namespace cocos2d::testing {
@@ -24,6 +25,8 @@ bool ensureOffscreenGLContext(int width, int height, std::string* error)
             *error = SDL_GetError();
         return false;
     }
+    if (!GL::holdLibrary(error))
+        return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

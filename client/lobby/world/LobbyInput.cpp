@@ -47,13 +47,13 @@ LobbyInput::LobbyInput(cocos2d::Node* scene, WalkState* walk, Hooks hooks)
 
 LobbyInput::~LobbyInput()
 {
-    if (!_scene)
-        return;
-    auto* dispatcher = _scene->getEventDispatcher();
-    if (_touchListener)
-        dispatcher->removeEventListener(_touchListener);
-    if (_keyListener)
-        dispatcher->removeEventListener(_keyListener);
+    // Held by this too: at exit the director's reset drops every listener before the scene goes.
+    for (cocos2d::EventListener* listener : {_touchListener, _keyListener}) {
+        if (!listener)
+            continue;
+        _scene->getEventDispatcher()->removeEventListener(listener);
+        listener->release();
+    }
 }
 
 void LobbyInput::install()
@@ -72,6 +72,8 @@ void LobbyInput::install()
     dispatcher->addEventListenerWithSceneGraphPriority(keys, _scene);
     _touchListener = touch;
     _keyListener = keys;
+    _touchListener->retain();
+    _keyListener->retain();
 }
 
 bool LobbyInput::hasChildNamed(const std::vector<const char*>& names) const

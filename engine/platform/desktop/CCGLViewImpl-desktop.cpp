@@ -15,6 +15,7 @@
 #include "base/CCIMEDispatcher.h"
 #include "platform/CCApplication.h"
 #include "renderer/CCGL.h"
+#include "renderer/CCGLLibrary.h"
 #include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
@@ -119,6 +120,11 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     setViewName(viewName);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("GLViewImpl: SDL video unavailable: %s", SDL_GetError());
+        return false;
+    }
+    std::string glError;
+    if (!GL::holdLibrary(&glError)) {
+        log("GLViewImpl: no OpenGL ES library: %s", glError.c_str());
         return false;
     }
     GLContextAttrs attrs = getGLContextAttrs();

@@ -81,6 +81,24 @@ TEST(AppLifecycle, TheExitTeardownRunsOnceInOrderAndPausesOnlyAfterASentExitMess
     }
 }
 
+// The delegate is a static of the program: its services may be gone when it is destroyed at exit,
+// so its destruction calls none, whether the teardown ran or not.
+TEST(AppLifecycle, DestroyingTheDelegateCallsNoService)
+{
+    for (bool tornDown : {false, true}) {
+        SCOPED_TRACE(tornDown);
+        std::vector<std::string> calls;
+        size_t before = 0;
+        {
+            AppDelegate app(recorder(&calls, false));
+            if (tornDown)
+                app.runExitTeardown();
+            before = calls.size();
+        }
+        EXPECT_EQ(calls.size(), before);
+    }
+}
+
 TEST(AppLifecycle, OnlyABooleanLifecycleSwitchIsTaken)
 {
     struct Case {

@@ -29,6 +29,33 @@ TEST(GatewayRequestQueueStates, StaleAndRepeatedCompletionsChangeNothing)
     EXPECT_FALSE(queue.inFlight());
 }
 
+// At exit the waiting calls are dropped while the engine runs (they hold their scenes); the one in
+// flight still completes, and the queue takes calls again.
+TEST(GatewayRequestQueueStates, DroppingTheWaitingTasksLetsGoOfWhatTheyHold)
+{
+    GatewayRequestQueue queue;
+    auto held = std::make_shared<int>(0);
+    GatewayRequestQueue::Completion first;
+    std::vector<int> started;
+    queue.enqueue([&](const GatewayRequestQueue::Completion& done) {
+        started.push_back(1);
+        first = done;
+    });
+    for (int i = 2; i <= 3; ++i)
+        queue.enqueue([&, i, held](const GatewayRequestQueue::Completion&) { started.push_back(i); });
+    EXPECT_EQ(held.use_count(), 3);
+    queue.dropWaiting();
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_EQ(queue.waiting(), 0u);
+    first();
+    EXPECT_FALSE(queue.inFlight());
+    queue.enqueue([&](const GatewayRequestQueue::Completion& done) {
+        started.push_back(4);
+        done();
+    });
+    EXPECT_EQ(started, (std::vector<int>{1, 4}));
+}
+
 TEST(GatewayRequestQueueStates, SynchronousCompletionsRunInOrderWithoutRecursion)
 {
     GatewayRequestQueue queue;

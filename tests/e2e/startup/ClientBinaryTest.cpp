@@ -170,6 +170,18 @@ TEST_F(ClientBinary, AFirstStartDownloadsTheUpdateAndASecondFindsNothingNewBothQ
     EXPECT_FALSE(fs::exists(second + "boot-download.png")) << "the update was kept: nothing to download";
 }
 
+// One start to the boot scene's hand-over and a quit, short enough for the sanitizer build (see
+// CMakeLists.txt): the exit teardown and every static's destruction leave no report behind.
+TEST_F(ClientBinary, StartsAndQuitsWithNoSanitizerReport)
+{
+    std::string log;
+    const std::string shots = base + "start-quit/";
+    ASSERT_EQ(runClient(shots, &log), 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "hand-over\n");
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(log.find(report), std::string::npos) << log;
+}
+
 // The whole way in: splash, boot with the update, home, registration, login, character creation,
 // loading, and the hand-over to the lobby, a picture at each step.
 TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHandOver)

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontFreeType.h"
 #include "2d/CCLabel.h"
+#include "2d/CCScene.h"
 #include "2d/CCSprite.h"
 #include "RenderTestSupport.h"
 #include "base/CCAutoreleasePool.h"
+#include "base/CCDirector.h"
+#include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
 
 using namespace cocos2d;
@@ -145,4 +150,51 @@ TEST_F(LabelLayout, OutlineBoldAndAtlasesSharedPerFontAndSize)
     EXPECT_GT(a->getContentSize().width, plain);
     b->disableEffect(LabelEffect::OUTLINE);
     EXPECT_EQ(b->getOutlineSize(), 0);
+}
+
+// Fixtures end the director and then purge the atlases: the labels a test made since the last
+// frame must have gone by then, or their atlases stay cached to the end of the process.
+TEST(HarnessTeardown, EndingTheDirectorLetsThePooledLabelsGoBeforeThePurge)
+{
+    rendertest::ResourceRoot root;
+    const size_t before = FontAtlasCache::getCachedAtlasCount();
+    {
+        AutoreleasePool pool;
+        cocos2d::testing::EngineHarness harness;
+        ASSERT_NE(Label::createWithTTF("abc", rendertest::kLiberationSans, 21), nullptr);
+        EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before + 1);
+        harness.endDirector();
+        FontAtlasCache::purgeCachedData();
+        EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before);
+    }
+    FontFreeType::shutdownFreeType();
+}
+
+// The application quits in the middle of a frame, so the reset runs before the pool is drained,
+// and game-thread work posted for a later frame (a reply some scene waits for) is dropped unrun:
+// the labels either holds must not keep their atlases cached to the end of the process.
+TEST(DirectorReset, LabelsTheLastFrameLeftBehindLeaveNoAtlasCached)
+{
+    rendertest::ResourceRoot root;
+    for (bool posted : {false, true}) {
+        SCOPED_TRACE(posted ? "held by posted work" : "autoreleased");
+        const size_t before = FontAtlasCache::getCachedAtlasCount();
+        {
+            AutoreleasePool pool;
+            cocos2d::testing::EngineHarness harness;
+            harness.runScene(Scene::create());
+            harness.step();
+            Label* label = Label::createWithTTF("abc", rendertest::kLiberationSans, 22);
+            ASSERT_NE(label, nullptr);
+            if (posted) {
+                label->retain();
+                std::shared_ptr<Label> held(label, [](Label* l) { l->release(); });
+                Director::getInstance()->getScheduler()->performFunctionInCocosThread([held] {});
+            }
+            Director::getInstance()->end();
+            Director::getInstance()->mainLoop(); // the reset, as the application's loop runs it
+            EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), before);
+        }
+        FontFreeType::shutdownFreeType();
+    }
 }

@@ -25,6 +25,7 @@ protected:
     }
     void TearDown() override
     {
+        pool.clear(); // the labels hold their atlases; the purge drops only atlases nobody holds
         FontAtlasCache::purgeCachedData();
         FontFreeType::shutdownFreeType();
     }

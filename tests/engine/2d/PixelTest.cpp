@@ -2,6 +2,7 @@
 
 #include "2d/CCClippingNode.h"
 #include "2d/CCDrawNode.h"
+#include "2d/CCFontAtlas.h"
 #include "2d/CCFontFreeType.h"
 #include "2d/CCLabel.h"
 #include "2d/CCProgressTimer.h"
@@ -35,6 +36,14 @@ const Color4B R(255, 0, 0, 255), G(0, 255, 0, 255), B(0, 0, 255, 255), W(255, 25
 
 class Pixels : public rendertest::GLTest {
 protected:
+    // The labels hold their atlases; the purge drops only atlases nobody holds, and an atlas still
+    // cached at exit is reported as lost.
+    void TearDown() override
+    {
+        pool.clear();
+        FontAtlasCache::purgeCachedData();
+        FontFreeType::shutdownFreeType();
+    }
     AutoreleasePool pool;
 };
 } // namespace

@@ -321,6 +321,29 @@ TEST_F(HttpClientTest, DestroyInstanceDropsUndeliveredRepliesAndReleasesRequests
     EXPECT_TRUE(fetch(url(server, "/")).succeed);
 }
 
+// At exit the director's purge drops game-thread work that never ran, a delivered reply among it:
+// the reply still lets its request and the scheduler go.
+TEST_F(HttpClientTest, RepliesTheGameThreadNeverRunsStillReleaseTheirRequests)
+{
+    LoopbackServer server(byPath);
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    const unsigned schedulerRefs = scheduler->getReferenceCount();
+    int calls = 0;
+    auto* request = new HttpRequest();
+    request->setRequestType(HttpRequest::Type::GET);
+    request->setUrl(url(server, "/"));
+    request->setResponseCallback([&](HttpClient*, HttpResponse*) { ++calls; });
+    HttpClient::getInstance()->send(request);
+    ASSERT_TRUE(cocos2d::testing::PostedWork::waitFor(scheduler,
+                                                      std::chrono::steady_clock::now() + std::chrono::seconds(10)));
+    HttpClient::destroyInstance();
+    scheduler->removeAllFunctionsToBePerformedInCocosThread();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(request->getReferenceCount(), 1u);
+    EXPECT_EQ(scheduler->getReferenceCount(), schedulerRefs);
+    request->release();
+}
+
 TEST_F(HttpClientTest, TlsVerifiesPeerAndHostAgainstTheGivenCa)
 {
     const auto& certs = TestCertificates::get();

@@ -23,6 +23,7 @@
 #include "platform/desktop/CCGLViewImpl-desktop.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCRenderer.h"
+#include "testing/OffscreenGL.h"
 #include "testing/Screenshot.h"
 
 using namespace cocos2d;
@@ -304,4 +305,19 @@ TEST_F(DesktopView, ScissorClipsAndTheFrameCanBeCaptured)
     std::string path = "/tmp/qarn-capture-" + std::to_string(::getpid()) + ".png";
     EXPECT_TRUE(cocos2d::testing::captureFrameToPNG(path));
     std::remove(path.c_str());
+}
+
+// SDL unloads a GL library it loaded for a window when the last GL window closes, and Mesa's
+// driver then loses what it allocated; the engine holds the library for the process instead.
+TEST(DesktopGlLibrary, StaysLoadedAfterTheLastWindowCloses)
+{
+    // No window of an earlier test stays open: the director lets its view go, the test context goes.
+    Director::getInstance()->end();
+    Director::getInstance()->mainLoop();
+    cocos2d::testing::destroyOffscreenGLContext();
+    {
+        AutoreleasePool pool;
+        ASSERT_NE(GLViewImpl::create("qarn"), nullptr);
+    }
+    EXPECT_NE(SDL_GL_GetProcAddress("glClear"), nullptr) << SDL_GetError();
 }

@@ -1,6 +1,9 @@
-/* Mesa's software rasteriser loses memory of its own over one OpenGL ES 2 context made the way
- * the engine makes it (SDL2's offscreen driver, LIBGL_ALWAYS_SOFTWARE=1, as the tests run):
- * LeakSanitizer reports it after a full shutdown. */
+/* Mesa's software rasteriser loses what it allocated when its library is unloaded, and SDL2
+ * unloads the GL library it loaded for a window when the last GL window closes. One OpenGL ES 2
+ * context made the way the engine makes it (SDL2's offscreen driver, LIBGL_ALWAYS_SOFTWARE=1, as
+ * the tests run; the engine never shuts SDL's video down): LeakSanitizer reports Mesa's memory
+ * at exit. Built with -DHOLD_GL_LIBRARY it loads the library once first, as the engine does
+ * (renderer/CCGLLibrary.h), and reports nothing. */
 #include <SDL.h>
 #include <SDL_opengles2.h>
 
@@ -8,6 +11,10 @@ int main(void)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
+#ifdef HOLD_GL_LIBRARY
+    if (SDL_GL_LoadLibrary(NULL) != 0)
+        return 1;
+#endif
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -19,6 +26,5 @@ int main(void)
     glFinish();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }

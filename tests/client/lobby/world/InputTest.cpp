@@ -5,6 +5,8 @@
 
 #include "2d/CCScene.h"
 #include "base/CCAutoreleasePool.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerCustom.h"
 #include "lobby/world/LobbyInput.h"
 #include "lobby/world/LobbyWorld.h"
 #include "testing/EngineHarness.h"
@@ -312,6 +314,21 @@ TEST_F(Input, InstalledListenersTakeRealTouchesAndKeysUntilTheInputGoes)
     harness.keyPressed(KeyCode::KEY_LEFT_ARROW);
     EXPECT_EQ(taps.size(), 1u);
     EXPECT_FALSE(walk.leftKeyHeld);
+}
+
+// At exit the director's reset drops every listener before the lobby scene and its input go; the
+// input must not touch what the dispatcher freed (AddressSanitizer reports it if it does). Another
+// listener keeps the dispatcher's tables in use, so a lookup of a freed listener reads it.
+TEST_F(Input, ItsListenersMayBeDroppedByTheDispatcherFirst)
+{
+    input->install();
+    scene->retain(); // the input goes with the scene that owns it, after the reset
+    cocos2d::EventDispatcher* dispatcher = scene->getEventDispatcher();
+    harness.endDirector();
+    cocos2d::EventListener* other = dispatcher->addCustomEventListener("lobby-input-test", [](cocos2d::EventCustom*) {});
+    input.reset();
+    dispatcher->removeEventListener(other);
+    scene->release();
 }
 
 } // namespace
