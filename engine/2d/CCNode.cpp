@@ -595,12 +595,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
             Node* node = _children.at(i);
             if (node->_localZOrder >= 0)
                 break;
-            prefetchForVisit(i + 1);
+            prefetchForVisit(i + 2);
             node->visit(renderer, _modelViewTransform, flags);
         }
         draw(renderer, _modelViewTransform, flags);
         for (; i < _children.size(); ++i) {
-            prefetchForVisit(i + 1);
+            prefetchForVisit(i + 2);
             _children.at(i)->visit(renderer, _modelViewTransform, flags);
         }
     } else {
