@@ -572,37 +572,17 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 
     if (!_children.empty()) {
         sortAllChildren();
-        // Large scenes do not fit the caches: the next sibling's fields are asked for while this
-        // one is visited, so its visit does not wait on memory.
-        auto prefetchForVisit = [this](ssize_t index) {
-            if (index >= _children.size())
-                return;
-            const Node* next = _children.at(index);
-            __builtin_prefetch(next);
-            __builtin_prefetch(&next->_contentSizeDirty);
-            __builtin_prefetch(&next->_modelViewTransform.m[15]);
-            __builtin_prefetch(&next->_transformUpdated);
-            __builtin_prefetch(&next->_children);
-            __builtin_prefetch(&next->_visible);
-            // A drawing subclass keeps its quad and command right after the node's own fields.
-            const char* own = reinterpret_cast<const char*>(next) + sizeof(Node);
-            for (int line = 0; line < 6; ++line)
-                __builtin_prefetch(own + line * 64);
-        };
         ssize_t i = 0;
         const ssize_t count = _children.size();
         for (; i < count; ++i) {
             Node* node = _children.at(i);
             if (node->_localZOrder >= 0)
                 break;
-            prefetchForVisit(i + 2);
             node->visit(renderer, _modelViewTransform, flags);
         }
         draw(renderer, _modelViewTransform, flags);
-        for (; i < _children.size(); ++i) {
-            prefetchForVisit(i + 2);
+        for (; i < _children.size(); ++i)
             _children.at(i)->visit(renderer, _modelViewTransform, flags);
-        }
     } else {
         draw(renderer, _modelViewTransform, flags);
     }

@@ -7,7 +7,6 @@
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGroupCommand.h"
 #include "renderer/CCRendererSeams.h"
-#include "renderer/CCTrianglesCommand.h"
 
 namespace cocos2d {
 
@@ -149,27 +148,8 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
                                                      RenderQueue::GLOBALZ_POS};
     for (auto group : order) {
         auto& commands = queue.getSubQueue(group);
-        const size_t count = commands.size();
-        for (size_t i = 0; i < count; ++i) {
-            // The commands live in their nodes, spread over the heap: ask for them ahead of use.
-            if (i + 2 < count) {
-                const char* ahead = reinterpret_cast<const char*>(commands[i + 2]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-                __builtin_prefetch(ahead + 128);
-            }
-            if (i + 1 < count) {
-                const RenderCommand* next = commands[i + 1];
-                const auto type = next->getType();
-                if (type == RenderCommand::Type::QUAD_COMMAND || type == RenderCommand::Type::TRIANGLES_COMMAND) {
-                    const char* verts = reinterpret_cast<const char*>(
-                        static_cast<const TrianglesCommand*>(next)->getVertices());
-                    __builtin_prefetch(verts);
-                    __builtin_prefetch(verts + 64);
-                }
-            }
+        for (size_t i = 0; i < commands.size(); ++i)
             processRenderCommand(commands[i]);
-        }
         flush();
     }
 }
