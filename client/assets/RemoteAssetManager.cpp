@@ -143,6 +143,12 @@ void RemoteAssetManager::enqueueStorageWork(Job job)
 {
     if (!CocosThread::require("RemoteAssetManager::enqueueStorageWork"))
         return;
+    ensureStorageWorker();
+    pushStorageWork(std::move(job));
+}
+
+void RemoteAssetManager::ensureStorageWorker()
+{
     ensureResultPumpScheduled();
     std::thread finished;
     {
@@ -153,11 +159,18 @@ void RemoteAssetManager::enqueueStorageWork(Job job)
             _stopStorage = false;
             _storageWorker = std::thread([this] { storageWorkerLoop(); });
         }
+    }
+    if (finished.joinable())
+        finished.join();
+}
+
+void RemoteAssetManager::pushStorageWork(Job job)
+{
+    {
+        std::lock_guard<std::mutex> lock(_storageMutex);
         _storageJobs.push_back(std::move(job));
     }
     _storageCondition.notify_one();
-    if (finished.joinable())
-        finished.join();
 }
 
 bool RemoteAssetManager::storageWorkerRunning() const

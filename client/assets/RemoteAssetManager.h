@@ -72,7 +72,7 @@ public:
 
     void get(const std::string& url, bool withAuthorization, HttpJob::Callback callback, bool download,
              const std::vector<std::string>& headers, uint64_t expectedBytes, uint64_t maxBytes, bool freshConnection,
-             std::shared_ptr<InFlightTransfer> transfer);
+             std::shared_ptr<InFlightTransfer> transfer, HttpJob::Handoff onSuccess = {});
     bool ensureCaBundlePath(std::string* error);
 
     void enqueueStorageWork(Job job);
@@ -97,6 +97,10 @@ private:
     RemoteAssetManager& operator=(const RemoteAssetManager&) = delete;
 
     bool current(uint64_t g) const { return _busy && g == _generation.load(); }
+    // The game-thread half of enqueueStorageWork: the worker runs once this returns.
+    void ensureStorageWorker();
+    // Queues work for a worker that ensureStorageWorker started; from any thread.
+    void pushStorageWork(Job job);
     void storageWorkerLoop();
     void stopStorageWorker();
     void setActive(AssetManifest manifest, std::string text, bool verified);

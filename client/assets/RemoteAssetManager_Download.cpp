@@ -142,55 +142,61 @@ void RemoteAssetManager::downloadAsset(const AssetManifestItem& item, int attemp
 {
     const uint64_t g = _generation.load();
     transfer = prepareTransfer(std::move(transfer), g, item.size, 1, _activeTransfers);
+    // A body goes from its HTTP worker straight to the storage worker; only the stored result
+    // comes back to the game thread, so each package costs one frame's wait, not two.
+    ensureStorageWorker();
+    auto store = [this, g, item, version = _pendingManifest.version, transfer](std::vector<uint8_t> body) {
+        if (_generation.load() != g)
+            return;
+        auto shared = std::make_shared<std::vector<uint8_t>>(std::move(body));
+        pushStorageWork([this, g, item, shared, version, transfer]() mutable {
+            if (_generation.load() != g)
+                return;
+            std::string error;
+            bool stored = false;
+            try {
+                stored = _storage.storePackage(versionOnly(version), item, *shared, &error);
+            } catch (const std::exception& e) {
+                error = e.what();
+            } catch (...) {
+                error = "Failed to store downloaded asset package.";
+            }
+            const uint64_t size = shared->size();
+            shared.reset();
+            enqueueStorageResult([this, g, item, stored, error, size, transfer] {
+                if (!current(g))
+                    return;
+                settleTransfer(transfer);
+                if (stored) {
+                    _completedBytes += item.size != 0 ? item.size : size;
+                    ++_completedAssets;
+                    emitLiveProgress(false);
+                } else {
+                    _downloadFailed = true;
+                    if (_firstError.empty())
+                        _firstError = error;
+                }
+                pumpPendingDownloads();
+            });
+        });
+    };
     get(
         resolveUrl(item.url), false,
-        [this, g, item, attempt, transfer](bool ok, std::vector<uint8_t> body, std::string error, int64_t) {
+        [this, g, item, attempt, transfer, store](bool ok, std::vector<uint8_t> body, std::string error, int64_t) {
             if (!current(g))
                 return;
-            if (!ok && attempt + 1 < kMaxAttempts)
+            if (ok)
+                return store(std::move(body));
+            if (attempt + 1 < kMaxAttempts)
                 return downloadAsset(item, attempt + 1, transfer);
-            if (!ok) {
-                settleTransfer(transfer);
-                _downloadFailed = true;
-                if (_firstError.empty())
-                    _firstError = std::string(localization::localVi[localization::vi::kDownloadIncomplete]) + " " +
-                        item.id + ": " + error;
-                return pumpPendingDownloads();
-            }
-            auto shared = std::make_shared<std::vector<uint8_t>>(std::move(body));
-            const std::string version = _pendingManifest.version;
-            enqueueStorageWork([this, g, item, shared, version, transfer]() mutable {
-                if (_generation.load() != g)
-                    return;
-                std::string error;
-                bool stored = false;
-                try {
-                    stored = _storage.storePackage(versionOnly(version), item, *shared, &error);
-                } catch (const std::exception& e) {
-                    error = e.what();
-                } catch (...) {
-                    error = "Failed to store downloaded asset package.";
-                }
-                const uint64_t size = shared->size();
-                shared.reset();
-                enqueueStorageResult([this, g, item, stored, error, size, transfer] {
-                    if (!current(g))
-                        return;
-                    settleTransfer(transfer);
-                    if (stored) {
-                        _completedBytes += item.size != 0 ? item.size : size;
-                        ++_completedAssets;
-                        emitLiveProgress(false);
-                    } else {
-                        _downloadFailed = true;
-                        if (_firstError.empty())
-                            _firstError = error;
-                    }
-                    pumpPendingDownloads();
-                });
-            });
+            settleTransfer(transfer);
+            _downloadFailed = true;
+            if (_firstError.empty())
+                _firstError = std::string(localization::localVi[localization::vi::kDownloadIncomplete]) + " " +
+                    item.id + ": " + error;
+            pumpPendingDownloads();
         },
-        true, {}, item.size, item.size != 0 ? item.size : kDownloadMaxBytes, attempt > 0, transfer);
+        true, {}, item.size, item.size != 0 ? item.size : kDownloadMaxBytes, attempt > 0, transfer, store);
 }
 
 void RemoteAssetManager::downloadPack(const PendingPack& pendingPack, int attempt,

@@ -26,7 +26,8 @@ bool RemoteAssetManager::ensureCaBundlePath(std::string* error)
 
 void RemoteAssetManager::get(const std::string& url, bool withAuthorization, HttpJob::Callback callback, bool download,
                              const std::vector<std::string>& headers, uint64_t expectedBytes, uint64_t maxBytes,
-                             bool freshConnection, std::shared_ptr<InFlightTransfer> transfer)
+                             bool freshConnection, std::shared_ptr<InFlightTransfer> transfer,
+                             HttpJob::Handoff onSuccess)
 {
     if (!CocosThread::require("RemoteAssetManager::get"))
         return;
@@ -67,6 +68,7 @@ void RemoteAssetManager::get(const std::string& url, bool withAuthorization, Htt
     job.generation = _generation.load();
     job.transfer = std::move(transfer);
     job.callback = std::move(callback);
+    job.onSuccess = std::move(onSuccess);
     _http.submit(std::move(job), download);
 }
 

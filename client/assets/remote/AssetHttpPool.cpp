@@ -156,6 +156,10 @@ void AssetHttpPool::stop()
 
 void AssetHttpPool::postOutcome(HttpJob& job, bool ok, std::vector<uint8_t> body, std::string error, int64_t status)
 {
+    if (ok && job.onSuccess) {
+        job.onSuccess(std::move(body));
+        return;
+    }
     if (!_post)
         return;
     auto callback = std::make_shared<HttpJob::Callback>(std::move(job.callback));

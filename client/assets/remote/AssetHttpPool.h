@@ -17,6 +17,8 @@ namespace qarn::assets {
 // One GET request for the asset workers.
 struct HttpJob {
     using Callback = std::function<void(bool ok, std::vector<uint8_t> body, std::string error, int64_t status)>;
+    // Takes a successful body on the worker, in place of `callback` on the game thread.
+    using Handoff = std::function<void(std::vector<uint8_t> body)>;
 
     std::string url;
     std::vector<std::string> headers;
@@ -31,6 +33,7 @@ struct HttpJob {
     uint64_t generation = 0;
     std::shared_ptr<InFlightTransfer> transfer;
     Callback callback;
+    Handoff onSuccess;
 };
 
 // The libcurl workers of the asset service: one while only the manifest is fetched, six while

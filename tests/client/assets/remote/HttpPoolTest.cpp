@@ -3,6 +3,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 #include "AdminControl.h"
 #include "ContentBuilder.h"
@@ -300,3 +302,44 @@ TEST_F(HttpPoolTest, OlderGenerationsGetNoOutcome)
 }
 
 } // namespace
+
+// A job with a handoff gives a good body to it on the worker, and nothing to the result queue;
+// a failure still goes to the callback there.
+TEST_F(HttpPoolTest, HandoffTakesGoodBodiesOnTheWorker)
+{
+    std::mutex mutex;
+    std::condition_variable handed;
+    std::vector<uint8_t> received;
+    std::thread::id receiver;
+    bool got = false;
+    auto handoff = [&](std::vector<uint8_t> body) {
+        std::lock_guard<std::mutex> lock(mutex);
+        received = std::move(body);
+        receiver = std::this_thread::get_id();
+        got = true;
+        handed.notify_all();
+    };
+    Outcome out;
+    bool done = false;
+    HttpJob good = job(packagePath(), &out, &done);
+    good.onSuccess = handoff;
+    pool->submit(std::move(good), true);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(handed.wait_for(lock, std::chrono::seconds(20), [&] { return got; }));
+    }
+    EXPECT_EQ(received, content->packages["a"]);
+    EXPECT_NE(receiver, std::this_thread::get_id());
+    EXPECT_EQ(results.size(), 0u);
+    EXPECT_FALSE(done);
+
+    got = false;
+    HttpJob missing = job("/api/assets/packages/none.bin", &out, &done);
+    missing.onSuccess = handoff;
+    pool->submit(std::move(missing), true);
+    EXPECT_TRUE(results.runUntil([&] { return done; }));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.status, 404);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_FALSE(got);
+}
