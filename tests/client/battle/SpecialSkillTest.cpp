@@ -483,7 +483,12 @@ TEST_F(SpecialSkill, AFailedResolveWaitsForARetryOrEndsTheArenaBattle)
             EXPECT_NE(retryNode(), nullptr);
         }
         admin().clearFaults();
-        cocos2d::Director::getInstance()->popScene();
+        // The outcome's own request settles first: a scene the server answers with "no such arena
+        // battle" leaves by itself, and a second pop would end the director.
+        ASSERT_TRUE(pump([] { return !client().requestQueue().inFlight(); }));
+        harness->step();
+        if (cocos2d::Director::getInstance()->getRunningScene() == scene)
+            cocos2d::Director::getInstance()->popScene();
         harness->step();
     }
 }
