@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
@@ -17,6 +19,7 @@
 #include "battle/BattleLoadingScene.h"
 #include "battle/BattleResultDialog.h"
 #include "battle/BattleScene.h"
+#include "battle/minigame/SliceStrokes.h"
 #include "core/localization/LocalizedText.h"
 #include "core/localization/TextNames.h"
 #include "lobby/LobbyScene.h"
@@ -72,6 +75,10 @@ struct Script {
     bool createPending = false;
     bool resultShot = false;
     bool battleLobbyShot = false;
+    // The special skill's slice game, while the walk plays it: the stroke held open for its picture.
+    std::shared_ptr<battle::SliceGameState> sliceGame;
+    std::optional<cocos2d::Vec2> strokeEnd;
+    bool minigameShot = false;
     std::string pendingShot; // written after the next frame is drawn
 };
 
@@ -111,8 +118,10 @@ void stopAtDialog(const std::string& text)
     finish("dialog");
 }
 
-// A tap through the window at a point of the design space.
-void tapThroughWindow(const cocos2d::Vec2& point)
+enum class Touch { Began, Moved, Ended };
+
+// One touch event through the window at a point of the design space.
+void touchThroughWindow(Touch phase, const cocos2d::Vec2& point)
 {
     cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
     const cocos2d::Rect& vp = view->getViewPortRect();
@@ -120,8 +129,18 @@ void tapThroughWindow(const cocos2d::Vec2& point)
     float x = vp.origin.x + point.x * view->getScaleX();
     float y = vp.origin.y + (height - point.y) * view->getScaleY();
     intptr_t id = 0;
-    view->handleTouchesBegin(1, &id, &x, &y);
-    view->handleTouchesEnd(1, &id, &x, &y);
+    if (phase == Touch::Began)
+        view->handleTouchesBegin(1, &id, &x, &y);
+    else if (phase == Touch::Moved)
+        view->handleTouchesMove(1, &id, &x, &y);
+    else
+        view->handleTouchesEnd(1, &id, &x, &y);
+}
+
+void tapThroughWindow(const cocos2d::Vec2& point)
+{
+    touchThroughWindow(Touch::Began, point);
+    touchThroughWindow(Touch::Ended, point);
 }
 
 // The first descendant of that name.
@@ -165,6 +184,42 @@ void startAdventureBattle(Script& s)
         });
 }
 
+// The special skill's slice game while it is open: strokes through the window across single
+// elements, the first one held open over a frame for its picture. False when no game is running.
+bool playSliceGame(Script& s, battle::BattleScene* scene)
+{
+    if (s.strokeEnd) {
+        touchThroughWindow(Touch::Ended, *s.strokeEnd);
+        s.strokeEnd.reset();
+        return true;
+    }
+    if (!s.sliceGame) {
+        // A finished game stays reachable while its last actions run; it is not played again.
+        std::shared_ptr<battle::SliceGameState> game = scene->sliceGame();
+        if (!game || game->finished || !game->root)
+            return false;
+        s.sliceGame = std::move(game);
+        cocos2d::log("Scripted run opened the slice game");
+    }
+    if (s.sliceGame->finished || !s.sliceGame->root) {
+        cocos2d::log("Scripted run cut %d stars in the slice game", s.sliceGame->score);
+        s.sliceGame.reset();
+        return false;
+    }
+    if (const auto stroke = battle::nextSliceStroke(*s.sliceGame)) {
+        touchThroughWindow(Touch::Began, stroke->from);
+        touchThroughWindow(Touch::Moved, stroke->to);
+        if (s.minigameShot) {
+            touchThroughWindow(Touch::Ended, stroke->to);
+        } else {
+            s.minigameShot = true;
+            s.strokeEnd = stroke->to;
+            s.pendingShot = "minigame.png";
+        }
+    }
+    return true;
+}
+
 // The battle's steps, one per frame. Input the battle asks of the player during the replay is
 // answered in the Playing step, before the result is looked for.
 void walkBattle(Script& s, battle::BattleScene* scene)
@@ -180,6 +235,8 @@ void walkBattle(Script& s, battle::BattleScene* scene)
         return;
     }
     if (s.battle == Battle::Playing) {
+        if (playSliceGame(s, scene))
+            return;
         if (!scene->resultView())
             return;
         s.battle = Battle::Result;

@@ -13,6 +13,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
+#include "base/CCConsole.h"
 #include "battle/BattleDrawing.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleSpecial.h"
@@ -334,6 +335,7 @@ void BattleScene::handleSpecialStars(int32_t simulationTurn, int32_t stars, cons
     const bool usable = ok && room.battle.battleId == _payload.battleId && match != reply.end() &&
                         _nextEventIndex > 0 && events.size() >= _nextEventIndex &&
                         events[_nextEventIndex - 1].simulationTurn == simulationTurn;
+    cocos2d::log(usable ? "battle special resolve success" : "battle special resolve failed");
     const auto removeWaitOverlay = [this] {
         if (_waitOverlay) {
             _waitOverlay->removeFromParent();

@@ -4,8 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "2d/CCNode.h"
-#include "battle/minigame/SliceMinigame.h"
+#include "battle/minigame/SliceStrokes.h"
 #include "testing/EngineHarness.h"
 
 namespace slicetest {
@@ -15,27 +14,11 @@ namespace slicetest {
 inline int swipeStars(cocos2d::testing::EngineHarness& harness, const std::shared_ptr<qarn::battle::SliceGameState>& state,
                       int stars, const std::function<void()>& step, int maxFrames = 1200)
 {
-    using qarn::battle::kSliceHitRadius;
     for (int frame = 0; frame < maxFrames && state->score < stars && !state->finished && state->root; ++frame) {
-        const float top = state->root->getContentSize().height / 2 - 70;
-        const float bottom = -state->root->getContentSize().height / 2 + 70;
-        for (const qarn::battle::SliceTarget& target : state->targets) {
-            if (!target.node || target.bomb)
-                continue;
-            const cocos2d::Vec2 at = target.node->getPosition();
-            if (at.y > top || at.y < bottom)
-                continue;
-            bool alone = true;
-            for (const qarn::battle::SliceTarget& other : state->targets)
-                if (other.node && other.node != target.node &&
-                    other.node->getPosition().distance(at) <= 2 * kSliceHitRadius + 8)
-                    alone = false;
-            if (!alone)
-                continue;
-            harness.touchBegan(state->root->convertToWorldSpace(at - cocos2d::Vec2(6, 0)));
-            harness.touchMoved(state->root->convertToWorldSpace(at + cocos2d::Vec2(6, 0)));
-            harness.touchEnded(state->root ? state->root->convertToWorldSpace(at + cocos2d::Vec2(6, 0)) : at);
-            break;
+        if (const auto stroke = qarn::battle::nextSliceStroke(*state)) {
+            harness.touchBegan(stroke->from);
+            harness.touchMoved(stroke->to);
+            harness.touchEnded(stroke->to);
         }
         if (state->score >= stars || state->finished)
             break;

@@ -286,15 +286,23 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
     EXPECT_EQ(readText(shots + "result.txt"), "adventure-battle\n");
     const size_t started = log.find("Scripted run started the adventure battle");
     const size_t speed = log.find("Scripted run plays the battle at speed index");
+    const size_t opened = log.find("Scripted run opened the slice game");
+    const size_t cut = log.find("Scripted run cut ");
+    const size_t resolved = log.find("battle special resolve success");
     const size_t confirmed = log.find("Scripted run confirmed the battle result");
     const size_t back = log.find("Scripted run is back in the lobby after the battle");
-    ASSERT_NE(started, std::string::npos) << log;
-    ASSERT_NE(speed, std::string::npos) << log;
-    ASSERT_NE(confirmed, std::string::npos) << log;
-    ASSERT_NE(back, std::string::npos) << log;
+    for (size_t at : {started, speed, opened, cut, resolved, confirmed, back})
+        ASSERT_NE(at, std::string::npos) << log;
     EXPECT_LT(started, speed);
-    EXPECT_LT(speed, confirmed);
+    EXPECT_LT(speed, opened);
+    EXPECT_LT(opened, cut);
+    EXPECT_LT(cut, resolved);
+    EXPECT_LT(resolved, confirmed);
     EXPECT_LT(confirmed, back);
+    EXPECT_EQ(log.find("battle special resolve failed"), std::string::npos) << log;
+    int cutStars = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + cut, "Scripted run cut %d stars", &cutStars), 1);
+    EXPECT_GT(cutStars, 0) << "the strokes through the window cut nothing";
     EXPECT_NE(log.find("battle finish success", confirmed), std::string::npos) << log;
     // The server holds the battle as settled (when won) and finished.
     const auto account = server->server().accounts().credentials("walker_03");
@@ -302,14 +310,18 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
     int victory = -1;
     ASSERT_EQ(std::sscanf(log.c_str() + confirmed, "Scripted run confirmed the battle result: victory=%d", &victory), 1);
     int64_t settled = -1, finished = -1;
+    std::string stars;
     server->server().database().write([&](qarn::server::db::Transaction& tx) {
         const int64_t character =
             tx.integer("SELECT id FROM characters WHERE account_id = ?1", account->accountId).value_or(-1);
         settled = tx.integer("SELECT settled FROM battle_rooms WHERE character_id = ?1", character).value_or(-1);
         finished = tx.integer("SELECT finished FROM battle_rooms WHERE character_id = ?1", character).value_or(-1);
+        stars = tx.text("SELECT stars FROM battle_rooms WHERE character_id = ?1", character).value_or("");
         return 0;
     });
     EXPECT_EQ(finished, 1);
+    // The room took the stars the strokes cut for the special's turn.
+    EXPECT_NE(stars.find(":" + std::to_string(cutStars)), std::string::npos) << stars;
     if (victory == 1) {
         EXPECT_EQ(settled, 1);
     }
@@ -317,7 +329,7 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
     // move with the wall clock, so they are only kept.
     const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
     fs::create_directories(kept);
-    for (const char* step : {"result", "battle-lobby"}) {
+    for (const char* step : {"minigame", "result", "battle-lobby"}) {
         int w = 0, h = 0;
         const auto actual = halfSize(shots + step + ".png", &w, &h);
         ASSERT_FALSE(actual.empty()) << step;
