@@ -198,7 +198,7 @@ void BattleScene::playPetActionAnimation(bool defenderSide, const std::string& m
         armCue();
         const float d = defenderSide ? -35.0f : 35.0f;
         animation->play("stand", 0, 1);
-        const auto finish = [this, run, holder, resetZ] {
+        const auto finish = [run, holder, resetZ] {
             if (run->finished)
                 return;
             run->finished = true;

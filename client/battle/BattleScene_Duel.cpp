@@ -112,7 +112,7 @@ void BattleScene::playSuddenDeathDuel(std::function<void()> done, std::function<
             rush(targets[1], kChargeSeconds * ts), cocos2d::DelayTime::create(kPauseSeconds * ts),
             fallBack(duel->start[1], kReturnSeconds * ts), cocos2d::CallFunc::create(finish), nullptr));
     };
-    const auto charge = [this, duel, m, clash] {
+    const auto charge = [duel, m, clash] {
         for (int side = 0; side < 2; ++side) {
             animation::BinAnimationPlayer* effect = drawing::createBattleEffectAnimation(
                 kClashPath, kClashDisplaySize, cocos2d::Vec2(0.0f, kClashHeight), 1.0f, side == 0, duel->markers[side]);
