@@ -16,6 +16,7 @@
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCScheduler.h"
+#include "base/ccUtils.h"
 #include "battle/BattleLoadingScene.h"
 #include "battle/BattleResultDialog.h"
 #include "battle/BattleScene.h"
@@ -143,18 +144,6 @@ void tapThroughWindow(const cocos2d::Vec2& point)
     touchThroughWindow(Touch::Ended, point);
 }
 
-// The first descendant of that name.
-cocos2d::Node* findNamed(cocos2d::Node* root, const std::string& name)
-{
-    cocos2d::Node* hit = nullptr;
-    if (root)
-        root->enumerateChildren("//" + name, [&hit](cocos2d::Node* node) {
-            hit = node;
-            return true;
-        });
-    return hit;
-}
-
 // The first stage of the first adventure map, started at the server as its stage dialog would.
 constexpr int32_t kWalkMap = 101;
 constexpr int32_t kWalkStage = 10101;
@@ -245,7 +234,8 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     }
     if (s.battle != Battle::Result)
         return;
-    auto* dialog = dynamic_cast<battle::BattleResultDialog*>(findNamed(scene->resultView(), "battle-result-dialog"));
+    auto* dialog = dynamic_cast<battle::BattleResultDialog*>(
+        cocos2d::utils::findChild(scene->resultView(), "battle-result-dialog"));
     if (!dialog) {
         stopAtDialog("the battle result has no dialog");
         return;

@@ -4,6 +4,7 @@
 #include "ReplayFixture.h"
 
 #include "2d/CCMenuItem.h"
+#include "base/ccUtils.h"
 #include "battle/BattleResultDialog.h"
 #include "testing/OffscreenGL.h"
 #include "ReferenceImage.h"
@@ -13,18 +14,6 @@ using qarn::battle::BattlePayload;
 using qarn::battle::BattleResultDialog;
 
 namespace {
-
-// The first descendant of that name.
-cocos2d::Node* findNamed(cocos2d::Node* root, const std::string& name)
-{
-    cocos2d::Node* hit = nullptr;
-    if (root)
-        root->enumerateChildren("//" + name, [&hit](cocos2d::Node* node) {
-            hit = node;
-            return true;
-        });
-    return hit;
-}
 
 cocos2d::Vec2 worldCentre(cocos2d::Node* node)
 {
@@ -84,7 +73,8 @@ protected:
 
     BattleResultDialog* dialog() const
     {
-        return dynamic_cast<BattleResultDialog*>(findNamed(scene->resultView(), "battle-result-dialog"));
+        return dynamic_cast<BattleResultDialog*>(
+            cocos2d::utils::findChild(scene->resultView(), "battle-result-dialog"));
     }
 
     static qarn::server::GatewayFault answer(int status, const std::string& body, int times = 1)
@@ -121,7 +111,7 @@ TEST_F(BattleOutcome, AWonStageIsSettledShownTouchableAndFinishedOnConfirm)
     EXPECT_TRUE(dialog()->data().victory);
     EXPECT_TRUE(dialog()->data().showStars) << "shown once the settle has succeeded";
     EXPECT_EQ(dialog()->data().stars, scene->payload().stars);
-    EXPECT_NE(findNamed(dialog(), "battle-result-star-0"), nullptr);
+    EXPECT_NE(cocos2d::utils::findChild(dialog(), "battle-result-star-0"), nullptr);
 
     frame(0.5f); // the dialog's entrance
     scene->presentBattleOutcome();
@@ -198,7 +188,7 @@ TEST_F(BattleOutcome, AFailedSettlementOffersARetry)
     EXPECT_FALSE(toastText(scene).empty());
     EXPECT_EQ(scene->resultView(), nullptr);
     EXPECT_FALSE(scene->settled());
-    auto* button = dynamic_cast<cocos2d::MenuItem*>(findNamed(retry, "battle-settlement-retry-button"));
+    auto* button = dynamic_cast<cocos2d::MenuItem*>(cocos2d::utils::findChild(retry, "battle-settlement-retry-button"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(retry->getChildrenCount(), 2u) << "the button and its caption";
 
@@ -215,7 +205,7 @@ TEST_F(BattleOutcome, AFailedSettlementOffersARetry)
     ASSERT_NE(second, nullptr) << "a second failure, a new button";
     EXPECT_EQ(settledAndFinished().first, 0);
 
-    harness->tap(worldCentre(findNamed(second, "battle-settlement-retry-button")));
+    harness->tap(worldCentre(cocos2d::utils::findChild(second, "battle-settlement-retry-button")));
     ASSERT_TRUE(framesUntil([&] { return scene->resultView() != nullptr; }, 5.0f));
     EXPECT_TRUE(scene->settled());
     EXPECT_EQ(settledAndFinished().first, 1);
@@ -273,7 +263,7 @@ TEST_F(BattleOutcome, WhatTheResultShowsByMode)
         EXPECT_EQ(data.arenaChoice, c.arenaChoice);
         EXPECT_EQ(data.robberyChoice, c.robberyChoice);
         EXPECT_EQ(data.rewards.size(), c.friendDuel || !c.withRewards ? 0u : 1u);
-        EXPECT_EQ(findNamed(dialog(), "battle-result-panel-content") == nullptr, c.friendDuel);
+        EXPECT_EQ(cocos2d::utils::findChild(dialog(), "battle-result-panel-content") == nullptr, c.friendDuel);
         cocos2d::Node* first = scene->resultView();
         scene->showBattleResult(!c.victory);
         EXPECT_EQ(scene->resultView(), first) << "a second call does nothing";
@@ -480,7 +470,7 @@ TEST_F(BattleOutcome, AWonRobberyIsFinishedAndDealsItsCards)
     }
     EXPECT_EQ(shownExp, robbed.attempts[0].experience);
     EXPECT_EQ(shownCoins, robbed.attempts[0].coins);
-    EXPECT_NE(findNamed(dialog(), "battle-robbery-fragment-status"), nullptr);
+    EXPECT_NE(cocos2d::utils::findChild(dialog(), "battle-robbery-fragment-status"), nullptr);
     frame(0.5f);
     harness->tap(worldCentre(dialog()->choiceCard(0)->getChildByName("choice-touch")));
     ASSERT_TRUE(framesUntil([&] { return dialog()->choiceState() != 1; }, 5.0f));
@@ -522,7 +512,7 @@ TEST_F(BattleOutcome, AnArenaReplayShowsItsVerdictAndReturnsByItself)
         scene->presentBattleOutcome();
         ASSERT_NE(scene->resultView(), nullptr);
         EXPECT_EQ(scene->resultView()->getName(), "arena-replay-result");
-        EXPECT_NE(findNamed(scene->resultView(), c.shown), nullptr);
+        EXPECT_NE(cocos2d::utils::findChild(scene->resultView(), c.shown), nullptr);
         EXPECT_FALSE(client().requestQueue().inFlight());
         if (c.backKey) {
             harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
