@@ -8,7 +8,7 @@
 #include "testing/OffscreenGL.h"
 #include "2d/CCMenuItem.h"
 #include "battle/BattleDrawing.h"
-#include "battle/BattleSpecial.h"
+#include "battle/BattleSkillCategory.h"
 #include "battle/BattleSpeed.h"
 #include "game/BattleScenarios.h"
 
@@ -590,7 +590,7 @@ TEST_F(SpecialSkill, CinematicLooksAsChecked)
     for (int i = 0; i < 60; ++i)
         frame();
     ASSERT_TRUE(scene->specialCinematicPlaying());
-    rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/special-reference.png",
+    rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/cinematic-reference.png",
                                             qarn::test::binaryDir() + "/battle-special-actual.png", true);
 }
 

@@ -16,7 +16,7 @@
 #include "base/CCConsole.h"
 #include "battle/BattleDrawing.h"
 #include "battle/BattleScene.h"
-#include "battle/BattleSpecial.h"
+#include "battle/BattleSkillCategory.h"
 #include "battle/BattleSpeed.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
