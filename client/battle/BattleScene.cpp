@@ -35,8 +35,6 @@ namespace qarn::battle {
 
 namespace {
 
-constexpr const char* kArenaReplayReturnKey = "arena-replay-return";
-constexpr const char* kSkipWaitKey = "battle-skip-wait";
 
 } // namespace
 
@@ -289,11 +287,7 @@ void BattleScene::onExit()
     _skipRequested = false;
     _minigameFinishHook = nullptr;
     _specialRetryHook = nullptr;
-    if (_waitOverlay) {
-        _waitOverlay->unschedule(kSkipWaitKey);
-        _waitOverlay->removeFromParent();
-        _waitOverlay = nullptr;
-    }
+    removeBattleWaitOverlay();
     resumeSkipNodes();
     stopRankAttackShake();
     Scene::onExit();

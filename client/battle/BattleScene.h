@@ -109,6 +109,8 @@ public:
     static constexpr int kSideDefender = 1;
     static constexpr const char* kPetInfoLayerName = "battle-pet-info-layer";
     static constexpr const char* kPetInfoDialogName = "pet-info-dialog";
+    // Scheduled on the scene by the arena replay's verdict, unscheduled when it leaves.
+    static constexpr const char* kArenaReplayReturnKey = "arena-replay-return";
 
     static BattleScene* createScene(const BattlePayload& payload);
     bool initWithData(const BattlePayload& payload);
@@ -175,6 +177,8 @@ public:
     void cancelBattleSkip(const std::string& message);
     void pauseSkipNodes();
     void showBattleWaitOverlay();
+    // Takes the wait overlay away with the skip's wait that runs on it.
+    void removeBattleWaitOverlay();
     void showBattleEndWaitIfDefeated(unsigned eventIndex);
 
     // The end of the replay: records the outcome on the server as the mode asks, then shows the

@@ -190,11 +190,7 @@ void BattleScene::cancelBattleSkip(const std::string& message)
     ++_requestSerial;
     _skipInProgress = false;
     _skipGranted = false;
-    if (_waitOverlay) {
-        _waitOverlay->unschedule(kSkipWaitKey);
-        _waitOverlay->removeFromParent();
-        _waitOverlay = nullptr;
-    }
+    removeBattleWaitOverlay();
     resumeSkipNodes();
     if (auto* button = dynamic_cast<cocos2d::MenuItem*>(_skipButton))
         button->setEnabled(true);
@@ -213,6 +209,15 @@ void BattleScene::pauseSkipNodes()
         for (cocos2d::Node* child : node->getChildren())
             pending.push_back(child);
     }
+}
+
+void BattleScene::removeBattleWaitOverlay()
+{
+    if (!_waitOverlay)
+        return;
+    _waitOverlay->unschedule(kSkipWaitKey);
+    _waitOverlay->removeFromParent();
+    _waitOverlay = nullptr;
 }
 
 void BattleScene::showBattleWaitOverlay()

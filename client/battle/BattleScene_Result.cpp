@@ -24,8 +24,6 @@ namespace qarn::battle {
 
 namespace {
 
-constexpr const char* kArenaReplayReturnKey = "arena-replay-return";
-constexpr const char* kSkipWaitKey = "battle-skip-wait";
 constexpr const char* kRetryNodeName = "battle-settlement-retry";
 constexpr int kResultLayerZ = 100;
 constexpr float kResultGlobalZ = 1000002.0f;
@@ -188,11 +186,7 @@ void BattleScene::showBattleResult(bool victory)
     if (_controlsRoot)
         _controlsRoot->setVisible(false);
     // The wait overlay lies above the result layer and swallows every touch: it goes first.
-    if (_waitOverlay) {
-        _waitOverlay->unschedule(kSkipWaitKey);
-        _waitOverlay->removeFromParent();
-        _waitOverlay = nullptr;
-    }
+    removeBattleWaitOverlay();
     stopRankAttackShake();
     const ui::ViewportLayout viewport = ui::currentViewport();
     if (_payload.isReplay) {

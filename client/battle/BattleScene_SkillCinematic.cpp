@@ -336,12 +336,6 @@ void BattleScene::handleSpecialStars(int32_t simulationTurn, int32_t stars, cons
                         _nextEventIndex > 0 && events.size() >= _nextEventIndex &&
                         events[_nextEventIndex - 1].simulationTurn == simulationTurn;
     cocos2d::log(usable ? "battle special resolve success" : "battle special resolve failed");
-    const auto removeWaitOverlay = [this] {
-        if (_waitOverlay) {
-            _waitOverlay->removeFromParent();
-            _waitOverlay = nullptr;
-        }
-    };
     if (usable) {
         std::vector<network::BattleEvent> spliced(events.begin(), events.begin() + (_nextEventIndex - 1));
         const std::vector<network::BattleEvent> prepared =
@@ -353,7 +347,7 @@ void BattleScene::handleSpecialStars(int32_t simulationTurn, int32_t stars, cons
         if (_payload.mode == "arena")
             _payload.draw = !attackers.empty() && !defenders.empty() && !anyAlive(attackers) && !anyAlive(defenders);
         _payload.victory = !defenders.empty() && anyAlive(attackers) && !anyAlive(defenders);
-        removeWaitOverlay();
+        removeBattleWaitOverlay();
         const bool skipNext = _skipRequested;
         _skipRequested = false;
         if (continuation)
@@ -376,7 +370,7 @@ void BattleScene::handleSpecialStars(int32_t simulationTurn, int32_t stars, cons
     if (_skipRequested && error.code == "BATTLE_INPUT_CLOSED") {
         _specialRetryHook = nullptr;
         _skipRequested = false;
-        removeWaitOverlay();
+        removeBattleWaitOverlay();
         skipBattle();
         return;
     }
