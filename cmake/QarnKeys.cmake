@@ -26,13 +26,13 @@ else()
   # No DEPENDS: the keys are made once, when the file is missing, never again on a rebuild. A
   # build tree whose rule changed keeps its keys (keygen never overwrites a key file).
   add_custom_command(OUTPUT ${QARN_KEYS_PATH}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${QARN_KEYS_PATH} -DTOOL=$<TARGET_FILE:qarn-tools> -P ${CMAKE_CURRENT_LIST_FILE}
+    COMMAND ${QARN_TOOLS_ENV} ${CMAKE_COMMAND} -DOUT=${QARN_KEYS_PATH} -DTOOL=$<TARGET_FILE:qarn-tools> -P ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Generating development keys ${QARN_KEYS_PATH}")
 endif()
 set(QARN_KEYS_PATH ${QARN_KEYS_PATH} CACHE INTERNAL "Key file the build uses")
 
 add_custom_command(OUTPUT ${_qarn_keys_dir}/CompiledKeyMaterial.h ${_qarn_keys_dir}/CompiledKeyMaterial.cpp
-  COMMAND qarn-tools client-keys --keys ${QARN_KEYS_PATH}
+  COMMAND ${QARN_TOOLS} client-keys --keys ${QARN_KEYS_PATH}
           --header ${_qarn_keys_dir}/CompiledKeyMaterial.h --source ${_qarn_keys_dir}/CompiledKeyMaterial.cpp
   DEPENDS ${QARN_KEYS_PATH}
   COMMENT "Compiling key material from ${QARN_KEYS_PATH}")
