@@ -115,3 +115,7 @@ QARN_EASE_IMPL(EaseCubicActionOut, tweenfunc::cubicEaseOut, EaseCubicActionOut)
 QARN_EASE_IMPL(EaseCubicActionInOut, tweenfunc::cubicEaseInOut, EaseCubicActionInOut)
 
 } // namespace cocos2d
+
+#undef QARN_EASE_IMPL
+#undef QARN_EASE_RATE_IMPL
+#undef QARN_EASE_ELASTIC_IMPL

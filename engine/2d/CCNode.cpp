@@ -1001,3 +1001,5 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren)
 }
 
 } // namespace cocos2d
+
+#undef CC_NODE_TRANSFORM_CHANGED

@@ -11,6 +11,7 @@
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "platform/ByteOrder.h"
 
 namespace cocos2d::experimental {
 
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int kMixerChannels = 32;
 const char* const kTickKey = "qarn.audio.device";
-
-uint32_t readLe32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-        static_cast<uint32_t>(p[3]) << 24;
-}
 
 // SDL's WAV reader allocates what a chunk header declares before it reads: a few bytes claiming a
 // 4 GB data chunk would cost 4 GB. A RIFF WAVE file whose chunks do not fit in its bytes is refused.
@@ -33,7 +28,7 @@ bool wavChunksFit(const unsigned char* bytes, size_t size)
         return true; // not a WAV file: the other decoders stream what is there
     size_t at = 12;
     while (size - at >= 8) {
-        const uint64_t length = readLe32(bytes + at + 4);
+        const uint64_t length = ext::readLe32(bytes + at + 4);
         at += 8;
         if (length > size - at)
             return false;

@@ -9,8 +9,6 @@
 
 namespace cocostudio {
 namespace {
-constexpr float kToDegrees = cocos2d::detail::kRadiansToDegrees;
-
 GLubyte channel(int value) { return static_cast<GLubyte>(value < 0 ? 0 : value > 255 ? 255 : value); }
 } // namespace
 
@@ -99,8 +97,8 @@ void Bone::applyPose(const BaseData& world, const FrameData& frame)
 {
     _worldInfo.copy(&world);
     setPosition(world.x, world.y);
-    setRotationSkewX(world.skewX * kToDegrees);
-    setRotationSkewY(-world.skewY * kToDegrees);
+    setRotationSkewX(world.skewX * cocos2d::detail::kRadiansToDegrees);
+    setRotationSkewY(-world.skewY * cocos2d::detail::kRadiansToDegrees);
     setScaleX(world.scaleX);
     setScaleY(world.scaleY);
     changeDisplayWithIndex(frame.displayIndex, false);

@@ -6,9 +6,6 @@
 #include "cocostudio/CCArmatureDataManager.h"
 
 namespace cocostudio {
-namespace {
-constexpr float kToDegrees = cocos2d::detail::kRadiansToDegrees;
-}
 
 Skin* Skin::create()
 {
@@ -41,8 +38,8 @@ void Skin::setSkinData(const BaseData& data)
     setPosition(data.x, data.y);
     setScaleX(data.scaleX);
     setScaleY(data.scaleY);
-    setRotationSkewX(data.skewX * kToDegrees);
-    setRotationSkewY(-data.skewY * kToDegrees);
+    setRotationSkewX(data.skewX * cocos2d::detail::kRadiansToDegrees);
+    setRotationSkewY(-data.skewY * cocos2d::detail::kRadiansToDegrees);
 }
 
 } // namespace cocostudio

@@ -21,8 +21,8 @@ namespace cocos2d {
 
 namespace {
 
-std::mutex s_instanceMutex;
-FileUtils* s_instance = nullptr;
+std::mutex s_fileUtilsMutex;
+FileUtils* s_fileUtils = nullptr;
 
 std::string withTrailingSlash(std::string path)
 {
@@ -153,17 +153,17 @@ void listInto(const std::string& dir, bool recursive, std::vector<std::string>* 
 
 FileUtils* FileUtils::getInstance()
 {
-    std::lock_guard<std::mutex> lock(s_instanceMutex);
-    if (!s_instance)
-        s_instance = new FileUtils();
-    return s_instance;
+    std::lock_guard<std::mutex> lock(s_fileUtilsMutex);
+    if (!s_fileUtils)
+        s_fileUtils = new FileUtils();
+    return s_fileUtils;
 }
 
 void FileUtils::destroyInstance()
 {
-    std::lock_guard<std::mutex> lock(s_instanceMutex);
-    delete s_instance;
-    s_instance = nullptr;
+    std::lock_guard<std::mutex> lock(s_fileUtilsMutex);
+    delete s_fileUtils;
+    s_fileUtils = nullptr;
 }
 
 FileUtils::FileUtils()

@@ -21,8 +21,8 @@ const char* const kFileName = "UserDefault.xml";
 const char* const kRootElement = "userDefaultRoot";
 const char* const kEntryElement = "entry";
 
-std::mutex s_instanceMutex;
-UserDefault* s_instance = nullptr;
+std::mutex s_userDefaultMutex;
+UserDefault* s_userDefault = nullptr;
 std::string s_filePath;
 
 std::string toBase64(const Data& data)
@@ -88,19 +88,19 @@ std::string formatNumber(const char* format, double value)
 
 UserDefault* UserDefault::getInstance()
 {
-    std::lock_guard<std::mutex> lock(s_instanceMutex);
-    if (!s_instance) {
-        s_instance = new UserDefault();
-        s_instance->load();
+    std::lock_guard<std::mutex> lock(s_userDefaultMutex);
+    if (!s_userDefault) {
+        s_userDefault = new UserDefault();
+        s_userDefault->load();
     }
-    return s_instance;
+    return s_userDefault;
 }
 
 void UserDefault::destroyInstance()
 {
-    std::lock_guard<std::mutex> lock(s_instanceMutex);
-    delete s_instance;
-    s_instance = nullptr;
+    std::lock_guard<std::mutex> lock(s_userDefaultMutex);
+    delete s_userDefault;
+    s_userDefault = nullptr;
 }
 
 const std::string& UserDefault::getXMLFilePath()

@@ -91,11 +91,14 @@ protected:
         Director::getInstance()->setOpenGLView(view);
         view->setDesignResolutionSize(1200, 660, ResolutionPolicy::FIXED_HEIGHT);
     }
-    // Listeners capture the test's locals: they leave with the test, whatever way it ends.
+    // Listeners capture the test's locals: they leave with the test, whatever way it ends. The
+    // programs a test built belong to its window's context: the director and its caches go too.
     void TearDown() override
     {
         for (EventListener* listener : listeners)
             Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop();
     }
     void listen(EventListener* listener)
     {

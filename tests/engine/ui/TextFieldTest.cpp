@@ -9,7 +9,7 @@ using ui::TextField;
 
 namespace {
 
-const char* name(TextField::EventType e)
+const char* textFieldEventName(TextField::EventType e)
 {
     switch (e) {
     case TextField::EventType::ATTACH_WITH_IME: return "attach";
@@ -32,7 +32,7 @@ protected:
         field->ignoreContentAdaptWithSize(false);
         field->setContentSize(Size(200, 40));
         field->setPosition(Vec2(300, 300));
-        field->addEventListener([this](Ref*, TextField::EventType e) { events.push_back(name(e)); });
+        field->addEventListener([this](Ref*, TextField::EventType e) { events.push_back(textFieldEventName(e)); });
         scene->addChild(field);
         h.step();
     }

@@ -9,7 +9,7 @@ using ui::Widget;
 
 namespace {
 
-const char* name(Widget::TouchEventType t)
+const char* touchEventName(Widget::TouchEventType t)
 {
     switch (t) {
     case Widget::TouchEventType::BEGAN: return "began";
@@ -36,7 +36,8 @@ protected:
         w->setContentSize(Size(100, 50));
         w->setPosition(Vec2(100, 100));
         w->setTouchEnabled(true);
-        w->addTouchEventListener([this, tag](Ref*, Widget::TouchEventType t) { log.push_back(tag + ":" + name(t)); });
+        w->addTouchEventListener(
+            [this, tag](Ref*, Widget::TouchEventType t) { log.push_back(tag + ":" + touchEventName(t)); });
         w->addClickEventListener([this, tag](Ref*) { log.push_back(tag + ":click"); });
         parent->addChild(w);
         return w;
