@@ -20,15 +20,15 @@ namespace anim = qarn::tools::anim;
 
 constexpr const char* kPath = "/assets/ani/bench64.bin";
 
-struct Fixture {
+struct AnimationFixture {
     anim::BuiltAnimation built;
     qarn::assets::MaterializedAsset asset;
 };
 
-const Fixture& fixture()
+const AnimationFixture& animationFixture()
 {
-    static const Fixture f = [] {
-        Fixture out;
+    static const AnimationFixture f = [] {
+        AnimationFixture out;
         anim::AnimationSpec spec;
         spec.id = "bench64";
         spec.width = 128;
@@ -50,7 +50,7 @@ const Fixture& fixture()
 
 void bareDecode()
 {
-    const auto& png = fixture().built.atlasPng;
+    const auto& png = animationFixture().built.atlasPng;
     auto* image = new cocos2d::Image();
     benchmark::DoNotOptimize(image->initWithImageData(png.data(), static_cast<ssize_t>(png.size())));
     image->release();
@@ -67,7 +67,7 @@ void BM_AnimationDecodeAndFirstFrame(benchmark::State& state)
         pair.run(
             [] {
                 cocos2d::AutoreleasePool pool;
-                benchmark::DoNotOptimize(BinAnimationPlayer::create(fixture().asset));
+                benchmark::DoNotOptimize(BinAnimationPlayer::create(animationFixture().asset));
             },
             bareDecode);
     }
@@ -81,7 +81,7 @@ BENCHMARK(BM_AnimationDecodeAndFirstFrame)->Unit(benchmark::kMillisecond)->MinTi
 void BM_AnimationCacheHit(benchmark::State& state)
 {
     cocos2d::Director::getInstance();
-    BinAnimationPlayer::preload(fixture().asset);
+    BinAnimationPlayer::preload(animationFixture().asset);
     qarn::bench::PairTiming pair(true);
     for (auto _ : state) {
         pair.run(

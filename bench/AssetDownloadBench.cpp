@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "FramePace.h"
 #include "KeyFile.h"
 #include "ManifestWriter.h"
 #include "PairTiming.h"
@@ -114,26 +115,10 @@ Content& content()
     return c;
 }
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kFrame = std::chrono::microseconds(16667);
-
-// The game loop's pace: one frame, then sleep to the next frame's start, so neither side spins on
-// the cores the stand-in server and the workers use.
-template <typename Frame>
-void frameLoop(Frame&& frame)
-{
-    auto next = Clock::now();
-    while (frame()) {
-        next += kFrame;
-        const auto now = Clock::now();
-        if (next < now)
-            next = now;
-        std::this_thread::sleep_until(next);
-    }
-}
+using qarn::bench::frameLoop;
 
 // The client: the asset service's check and download, its results taken once per engine frame.
-void clientSide(Content& c, cocos2d::testing::EngineHarness& harness, unsigned long* frames)
+void clientDownloadSide(Content& c, cocos2d::testing::EngineHarness& harness, unsigned long* frames)
 {
     auto* files = cocos2d::FileUtils::getInstance();
     const std::string writable = tempDir("qarn-bench-writable");
@@ -169,7 +154,7 @@ void clientSide(Content& c, cocos2d::testing::EngineHarness& harness, unsigned l
         throw std::runtime_error(text);
 }
 
-size_t collect(char* data, size_t size, size_t count, void* user)
+size_t collectBytes(char* data, size_t size, size_t count, void* user)
 {
     auto* body = static_cast<std::vector<uint8_t>*>(user);
     body->insert(body->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size * count);
@@ -180,14 +165,14 @@ void setTransfer(CURL* h, const std::string& url, const std::string& ca, std::ve
 {
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collectBytes);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, body);
 }
 
 // The bare way: fetch and verify the signed manifest, download the packages with six parallel
 // transfers on one thread, and hash and write each body (temporary file, then rename, into the same
 // folder layout) on a second thread. The game thread only waits, frame by frame.
-void bareSide(Content& c)
+void bareDownloadSide(Content& c)
 {
     const std::string root = tempDir("qarn-bench-bare");
     const std::string ca = qarn::test::StandInServer::caPath();
@@ -331,7 +316,7 @@ void BM_AssetUpdate(benchmark::State& state)
     unsigned long frames = 0;
     try {
         for (auto _ : state)
-            pair.run([&] { clientSide(c, harness, &frames); }, [&] { bareSide(c); });
+            pair.run([&] { clientDownloadSide(c, harness, &frames); }, [&] { bareDownloadSide(c); });
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;

@@ -127,7 +127,7 @@ void materializeSide(const std::vector<AssetManifestItem>& items)
 // The bare way for a one-file package: read the file into a fresh buffer, hash it, and unscramble
 // its payload eight bytes at a time into a second fresh buffer; both buffers get the same
 // allocation advice as the store's.
-void bareSide(const std::vector<std::string>& paths, size_t bytesEach)
+void bareReadSide(const std::vector<std::string>& paths, size_t bytesEach)
 {
     static const auto stream = [] {
         // Eight turns of the 25-byte key: 25 whole words, so word i takes stream word i % 25.
@@ -187,7 +187,7 @@ void materializeVersusBare(benchmark::State& state, const std::vector<AssetManif
 {
     qarn::bench::PairTiming pair(true);
     for (auto _ : state)
-        pair.run([&] { materializeSide(items); }, [&] { bareSide(paths, bytesEach); });
+        pair.run([&] { materializeSide(items); }, [&] { bareReadSide(paths, bytesEach); });
     pair.report(state);
 }
 

@@ -20,7 +20,7 @@ using qarn::battle::BattlePayload;
 using qarn::battle::BattleScene;
 using qarn::network::BattleEvent;
 
-constexpr int kEvents = 2000;
+constexpr int kReplayEvents = 2000;
 
 // The scene with its parts joined, as a battle has it, started by the benchmark instead of its intro.
 class ReplayScene : public BattleScene {
@@ -55,10 +55,10 @@ BattlePayload payload()
         }
     }
     // Blows back and forth, one action and its damage each, 20 rounds of them.
-    for (int i = 0; i < kEvents / 2; ++i) {
+    for (int i = 0; i < kReplayEvents / 2; ++i) {
         const bool left = i % 2 == 0;
         BattleEvent action;
-        action.round = 1 + i * 20 / (kEvents / 2);
+        action.round = 1 + i * 20 / (kReplayEvents / 2);
         action.type = "action";
         action.actionType = "basic_attack";
         action.sourceTeam = left ? "attacker" : "defender";
@@ -128,8 +128,8 @@ void BM_BattleReplayPerEvent(benchmark::State& state)
         return;
     }
     pair.report(state);
-    state.counters["replay_us_per_event"] = 1e6 * pair.productSeconds() / double(pair.rounds()) / kEvents;
-    state.counters["apply_us_per_event"] = 1e6 * pair.bareSeconds() / double(pair.rounds()) / kEvents;
+    state.counters["replay_us_per_event"] = 1e6 * pair.productSeconds() / double(pair.rounds()) / kReplayEvents;
+    state.counters["apply_us_per_event"] = 1e6 * pair.bareSeconds() / double(pair.rounds()) / kReplayEvents;
 }
 BENCHMARK(BM_BattleReplayPerEvent)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -6,12 +6,13 @@
 #include <rapidjson/document.h>
 
 #include "PairTiming.h"
+#include "PlainJsonParse.h"
 #include "assets/JsonText.h"
 #include "network/records/BattleRoom.h"
 
 namespace {
 
-constexpr int kEvents = 2000;
+constexpr int kRoomEvents = 2000;
 
 std::string team(const char* name, int64_t accountId, int64_t firstPetId)
 {
@@ -40,7 +41,7 @@ std::string largeRoom()
       "attacker": )" +
         team("Mây Hồng", 9001, 100) + R"(, "defender": )" + team("Gió Xanh", 9002, 200) + R"(, "events": [)";
     const char* types[] = {"attack", "critical", "dodge", "support", "special", "shield", "death"};
-    for (int i = 0; i < kEvents; ++i) {
+    for (int i = 0; i < kRoomEvents; ++i) {
         const bool attackerActs = i % 2 == 0;
         text += (i ? "," : "") + std::string(R"({"round": )") + std::to_string(1 + i / 70) + R"(, "type": ")" +
             types[i % 7] + R"(", "sourceTeam": ")" + (attackerActs ? "attacker" : "defender") +
@@ -68,29 +69,22 @@ std::string largeRoom()
     return text + "]}}";
 }
 
-const std::string& fixture()
+const std::string& roomFixture()
 {
     static const std::string text = largeRoom();
     return text;
 }
 
-void bareSide(const std::string& text)
-{
-    rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (!document.IsObject())
-        throw std::runtime_error("the fixture does not parse");
-    benchmark::DoNotOptimize(document.MemberCount());
-}
+using qarn::bench::plainJsonParse;
 
 // The client's way for a room reply: its own parse of outside text, then the room reader.
-void readerSide(const std::string& text)
+void roomReaderSide(const std::string& text)
 {
     rapidjson::Document document;
     if (!qarn::json::parseText(text, &document))
         throw std::runtime_error("the fixture does not parse");
     qarn::network::BattleRoom room;
-    if (!qarn::network::parseBattleRoom(document, &room) || room.battle.events.size() != size_t(kEvents) ||
+    if (!qarn::network::parseBattleRoom(document, &room) || room.battle.events.size() != size_t(kRoomEvents) ||
         room.battle.attacker.units.size() != 6 || room.battle.defender.units.size() != 6)
         throw std::runtime_error("the fixture was not read whole");
     benchmark::DoNotOptimize(room.battle.events.data());
@@ -99,11 +93,11 @@ void readerSide(const std::string& text)
 // "ratio": the client's parse and read of the room over the bare parse of the same text.
 void BM_ReadBattleRoom(benchmark::State& state)
 {
-    const std::string& text = fixture();
+    const std::string& text = roomFixture();
     qarn::bench::PairTiming pair(true);
     try {
         for (auto _ : state)
-            pair.run([&] { readerSide(text); }, [&] { bareSide(text); });
+            pair.run([&] { roomReaderSide(text); }, [&] { plainJsonParse(text); });
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;

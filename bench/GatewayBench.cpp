@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "FramePace.h"
 #include "GameServer.h"
 #include "PairTiming.h"
 #include "SecureArchiveWriter.h"
@@ -112,8 +113,7 @@ Setup& setup()
     return s_setup;
 }
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kFrame = std::chrono::microseconds(16667);
+using qarn::bench::frameLoop;
 
 double processCpuSeconds()
 {
@@ -122,23 +122,10 @@ double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// Frames at 60 a second until `frame` returns false; between frames the game thread sleeps.
-template <typename Frame>
-void frameLoop(Frame&& frame)
-{
-    auto next = Clock::now();
-    while (frame()) {
-        next += kFrame;
-        const auto now = Clock::now();
-        if (next < now)
-            next = now;
-        std::this_thread::sleep_until(next);
-    }
-}
 
 // The client: each round trip through the gateway queue and the engine's HTTP client, its reply
 // delivered in the next engine frame, which then sends the next request.
-void clientSide(Setup& s, const std::string& payload)
+void clientGatewaySide(Setup& s, const std::string& payload)
 {
     auto& client = qarn::network::GameApiClient::instance();
     int sent = 0, answered = 0, failures = 0;
@@ -162,7 +149,7 @@ void clientSide(Setup& s, const std::string& payload)
         throw std::runtime_error("a client round trip failed");
 }
 
-size_t collect(char* data, size_t size, size_t count, void* out)
+size_t collectReply(char* data, size_t size, size_t count, void* out)
 {
     static_cast<std::string*>(out)->append(data, size * count);
     return size * count;
@@ -187,7 +174,7 @@ public:
         curl_easy_setopt(_curl, CURLOPT_HTTPHEADER, _headers);
         curl_easy_setopt(_curl, CURLOPT_POSTFIELDS, _body.c_str());
         curl_easy_setopt(_curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(_body.size()));
-        curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, collectReply);
         curl_easy_setopt(_curl, CURLOPT_WRITEDATA, &_reply);
         _worker = std::thread([this] { loop(); });
     }
@@ -252,7 +239,7 @@ private:
     std::thread _worker;
 };
 
-void bareSide(Setup& s, BareGateway& bare)
+void bareGatewaySide(Setup& s, BareGateway& bare)
 {
     int sent = 0, answered = 0, failures = 0;
     bool waiting = false;
@@ -296,12 +283,12 @@ void BM_GatewayRoundTrips(benchmark::State& state)
             pair.run(
                 [&] {
                     const double start = processCpuSeconds();
-                    clientSide(s, payload);
+                    clientGatewaySide(s, payload);
                     clientCpu += processCpuSeconds() - start;
                 },
                 [&] {
                     const double start = processCpuSeconds();
-                    bareSide(s, bare);
+                    bareGatewaySide(s, bare);
                     bareCpu += processCpuSeconds() - start;
                 });
         }

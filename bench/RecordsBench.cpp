@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "PairTiming.h"
+#include "PlainJsonParse.h"
 #include "assets/JsonText.h"
 #include "network/records/CharacterProfileReader.h"
 
@@ -55,24 +56,17 @@ std::string largeCharacter()
     return text;
 }
 
-const std::string& fixture()
+const std::string& profileFixture()
 {
     static const std::string text = largeCharacter();
     return text;
 }
 
-void bareSide(const std::string& text)
-{
-    rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (!document.IsObject())
-        throw std::runtime_error("the fixture does not parse");
-    benchmark::DoNotOptimize(document.MemberCount());
-}
+using qarn::bench::plainJsonParse;
 
 // The client's way: its own parse of outside text (checked encoding, depth and trailing bytes), then
 // the reader.
-void readerSide(const std::string& text)
+void profileReaderSide(const std::string& text)
 {
     rapidjson::Document document;
     if (!qarn::json::parseText(text, &document))
@@ -88,11 +82,11 @@ void readerSide(const std::string& text)
 // most 2).
 void BM_ParseCharacterProfile(benchmark::State& state)
 {
-    const std::string& text = fixture();
+    const std::string& text = profileFixture();
     qarn::bench::PairTiming pair(true);
     try {
         for (auto _ : state)
-            pair.run([&] { readerSide(text); }, [&] { bareSide(text); });
+            pair.run([&] { profileReaderSide(text); }, [&] { plainJsonParse(text); });
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;

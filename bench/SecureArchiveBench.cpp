@@ -23,7 +23,7 @@ namespace {
 constexpr size_t kEntrySize = 64u << 20;
 const char* kEntryName = "asset-content/big.bin";
 
-struct Fixture {
+struct ArchiveFixture {
     std::array<uint8_t, 32> key{};
     std::vector<uint8_t> archiveBytes;
     qarn::assets::SecureArchive archive;
@@ -33,7 +33,7 @@ struct Fixture {
     const uint8_t* cipher = nullptr;
     std::vector<uint8_t> index;
 
-    Fixture()
+    ArchiveFixture()
     {
         key.fill(0x5A);
         std::vector<uint8_t> content(kEntrySize);
@@ -61,14 +61,14 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
+ArchiveFixture& archiveFixture()
 {
-    static Fixture f;
+    static ArchiveFixture f;
     return f;
 }
 
 // The reader's way: the resource in a fresh buffer and its SHA-256, as the bootstrap assets ask.
-void archiveSide(Fixture& f)
+void archiveSide(ArchiveFixture& f)
 {
     std::vector<uint8_t> out;
     std::string digest;
@@ -79,7 +79,7 @@ void archiveSide(Fixture& f)
 
 // The bare way: decrypt the same bytes into a fresh buffer that gets the same allocation advice, and
 // hash them.
-void bareSide(Fixture& f)
+void bareDecryptSide(ArchiveFixture& f)
 {
     std::unique_ptr<uint8_t[]> plain(new uint8_t[kEntrySize]);
     qarn::assets::adviseLargeBuffer(plain.get(), kEntrySize);
@@ -94,7 +94,7 @@ void bareSide(Fixture& f)
 
 void readThroughArchive(benchmark::State& state)
 {
-    auto& f = fixture();
+    auto& f = archiveFixture();
     for (auto _ : state)
         archiveSide(f);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kEntrySize));
@@ -102,19 +102,19 @@ void readThroughArchive(benchmark::State& state)
 
 void bareDecryptAndHash(benchmark::State& state)
 {
-    auto& f = fixture();
+    auto& f = archiveFixture();
     for (auto _ : state)
-        bareSide(f);
+        bareDecryptSide(f);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kEntrySize));
 }
 
 // Both sides in one loop; "ratio" is the archive's throughput over the bare side's (aim: 0.9 or more).
 void archiveVersusBare(benchmark::State& state)
 {
-    auto& f = fixture();
+    auto& f = archiveFixture();
     qarn::bench::PairTiming pair(true);
     for (auto _ : state)
-        pair.run([&] { archiveSide(f); }, [&] { bareSide(f); });
+        pair.run([&] { archiveSide(f); }, [&] { bareDecryptSide(f); });
     pair.report(state, true);
     state.counters["archive_MiB_s"] = pair.rounds() * 64.0 / pair.productSeconds();
     state.counters["bare_MiB_s"] = pair.rounds() * 64.0 / pair.bareSeconds();

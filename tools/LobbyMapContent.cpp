@@ -25,15 +25,15 @@ constexpr size_t kMaxPieces = 256;
 constexpr uint32_t kZoneFill = 0xFFE16A60; // translucent yellow over the ground
 constexpr uint32_t kZoneEdge = 0xE0452AFF;
 
-struct Look {
+struct PieceLook {
     uint32_t fill;
     uint32_t rim;
     uint32_t text;
 };
 
-const std::map<std::string, Look>& looks()
+const std::map<std::string, PieceLook>& pieceLooks()
 {
-    static const std::map<std::string, Look> table = {
+    static const std::map<std::string, PieceLook> table = {
         {"sky", {0x9AD8F0FF, 0x6FB6D8FF, 0x24507AFF}},    {"hill", {0x7DBF6AFF, 0x4F8A3EFF, 0x1E3A14FF}},
         {"ground", {0xC9A86AFF, 0x8E6E38FF, 0x4A3414FF}}, {"house", {0xD0704AFF, 0x7A3418FF, 0xFFF4D8FF}},
         {"tree", {0x3E9A4AFF, 0x1F5A26FF, 0xE8F8E0FF}},   {"bush", {0x5BB85AFF, 0x2E6E2CFF, 0x0E2A0CFF}},
@@ -157,7 +157,7 @@ uint32_t pixelAt(const Canvas& canvas, int x, int y)
 
 void drawFrame(Canvas& canvas, const Frame& f)
 {
-    const Look& look = looks().at(f.kind);
+    const PieceLook& look = pieceLooks().at(f.kind);
     const int rim = std::max(1, std::min(f.width, f.height) / 32);
     canvas.fill(f.x, f.y, f.width, f.height, look.rim);
     canvas.fill(f.x + rim, f.y + rim, f.width - 2 * rim, f.height - 2 * rim, look.fill);
@@ -285,7 +285,7 @@ bool readRecipe(const std::string& json, std::vector<Atlas>* atlases, std::vecto
                 return fail(error,
                             "Lobby atlas " + atlas.id + ": frame \"" + frame.name +
                                 "\" needs a name and a width and height of at least 4.");
-            if (!looks().count(frame.kind))
+            if (!pieceLooks().count(frame.kind))
                 return fail(error, "Lobby frame " + frame.name + ": unknown kind \"" + frame.kind + "\".");
             if (names.count(frame.name))
                 return fail(error, "Lobby frame " + frame.name + " is listed twice.");

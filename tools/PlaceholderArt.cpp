@@ -34,7 +34,7 @@ const std::map<std::string, Look>& looks()
     return table;
 }
 
-bool isIdText(const std::string& id)
+bool isImageIdText(const std::string& id)
 {
     return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
@@ -120,7 +120,7 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
                             "Image " + path + ": a path is \"/assets/<folder>/<id>.bin\", given instead of an id.");
             image.folder = path.substr(prefix.size(), slash - prefix.size());
             image.id = path.substr(slash + 1, path.size() - suffix.size() - slash - 1);
-            if (!isIdText(image.folder))
+            if (!isImageIdText(image.folder))
                 return fail(error, "Image " + path + ": the folder must be letters, digits, \"-\" or \"_\".");
         }
         const auto shipped = entry.FindMember("shipped");
@@ -131,7 +131,7 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
         image.width = number("width");
         image.height = number("height");
         const std::string name = image.id.empty() ? "(no id)" : image.id;
-        if (!isIdText(image.id))
+        if (!isImageIdText(image.id))
             return fail(error, "Image " + name + ": the id must be letters, digits, \"-\" or \"_\".");
         if (image.width < 1 || image.height < 1 || image.width > 4096 || image.height > 4096)
             return fail(error, "Image " + name + ": width and height must be 1 to 4096.");

@@ -16,7 +16,7 @@ constexpr double kPi = cocos2d::detail::kPi;
 using cocos2d::ext::appendLe16;
 using cocos2d::ext::appendLe32;
 
-bool isIdText(const std::string& id)
+bool isSoundIdText(const std::string& id)
 {
     if (id.empty())
         return false;
@@ -33,7 +33,7 @@ bool SoundClip::validate(std::string* error) const
         *error = "Sound " + (id.empty() ? std::string("(no id)") : id) + ": " + text;
         return false;
     };
-    if (!isIdText(id))
+    if (!isSoundIdText(id))
         return bad("the id must be letters, digits, \"-\" or \"_\".");
     if (wave != "sine" && wave != "square" && wave != "triangle" && wave != "noise")
         return bad("unknown wave " + wave + ".");

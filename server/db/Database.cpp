@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <sstream>
 
 namespace qarn::server::db {
 namespace {
@@ -291,6 +292,17 @@ std::string Database::integrityCheck()
             out += (out.empty() ? "" : "\n") + rows.text(0);
         return out;
     });
+}
+
+std::vector<int64_t> idsFrom(const std::string& text)
+{
+    std::vector<int64_t> ids;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ','))
+        if (!part.empty())
+            ids.push_back(std::stoll(part));
+    return ids;
 }
 
 } // namespace qarn::server::db

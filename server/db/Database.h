@@ -246,4 +246,7 @@ private:
     unsigned _maxReaders;
 };
 
+// The ids of a comma list kept in a text column ("3,17,42"); empty parts are skipped.
+std::vector<int64_t> idsFrom(const std::string& text);
+
 } // namespace qarn::server::db

@@ -133,6 +133,13 @@ int32_t CharacterState::stamina() { return regenerated("stamina"); }
 
 int32_t CharacterState::will() { return regenerated("will"); }
 
+void CharacterState::spendDiamonds(int64_t amount)
+{
+    if (balance(Currency::Diamonds) < amount)
+        throw Refusal(409, "INSUFFICIENT_DIAMONDS");
+    spend(Currency::Diamonds, amount);
+}
+
 void CharacterState::spendStamina(int32_t points)
 {
     auto row = _tx.query("SELECT stamina, stamina_max, stamina_at FROM characters WHERE id = ?1", _id);
@@ -321,6 +328,12 @@ void CharacterState::grant(const gamedata::Reward& reward)
             addPet(reward.templateId);
     } else
         throw Refusal(500, "SERVER_ERROR");
+}
+
+void CharacterState::grantAll(const std::vector<gamedata::Reward>& rewards)
+{
+    for (const gamedata::Reward& reward : rewards)
+        grant(reward);
 }
 
 int64_t createStartingCharacter(db::Transaction& tx, const gamedata::GameData& data, Random& random, int64_t accountId,

@@ -30,6 +30,7 @@ public:
     void earn(Currency currency, int64_t amount);
     // Refuses with 409 INSUFFICIENT_<CURRENCY> (and a "missing" Coin entry for coins).
     void spend(Currency currency, int64_t amount);
+    void spendDiamonds(int64_t amount); // 409 INSUFFICIENT_DIAMONDS
 
     // Stamina and will as of now (regenerated points included).
     int32_t stamina();
@@ -54,6 +55,7 @@ public:
 
     // Applies one reward of the data set ("Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet").
     void grant(const gamedata::Reward& reward);
+    void grantAll(const std::vector<gamedata::Reward>& rewards);
 
     // Character experience; levels up while it reaches the level's need.
     void addExp(int64_t exp);

@@ -13,22 +13,6 @@ using rapidjson::StringRef;
 
 using Obj = JsonOut;
 
-JsonValue intArray(const std::vector<int64_t>& values, JsonAllocator& a)
-{
-    JsonValue out(rapidjson::kArrayType);
-    for (int64_t value : values)
-        out.PushBack(JsonValue(value), a);
-    return out;
-}
-
-JsonValue intArray(const std::vector<int32_t>& values, JsonAllocator& a)
-{
-    JsonValue out(rapidjson::kArrayType);
-    for (int32_t value : values)
-        out.PushBack(JsonValue(value), a);
-    return out;
-}
-
 const char* const kStatNames[] = {"", "HP", "Tấn công", "Phòng thủ vật lý", "Phòng thủ phép", "Tốc độ"};
 
 std::vector<std::pair<int, int64_t>> statList(const gamedata::Stats& s)
@@ -48,15 +32,6 @@ std::string statLines(const gamedata::Stats& s)
     std::string out;
     for (const auto& [id, value] : statList(s))
         out += (out.empty() ? "" : "\n") + std::string(kStatNames[id]) + ": " + std::to_string(value);
-    return out;
-}
-
-// "statId,value;..." with ids 1..5.
-std::string flatOptions(const gamedata::Stats& s)
-{
-    std::string out;
-    for (const auto& [id, value] : statList(s))
-        out += (out.empty() ? "" : ";") + std::to_string(id) + "," + std::to_string(value);
     return out;
 }
 
@@ -280,6 +255,14 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
 }
 
 } // namespace
+
+std::string flatOptions(const gamedata::Stats& s)
+{
+    std::string out;
+    for (const auto& [id, value] : statList(s))
+        out += (out.empty() ? "" : ";") + std::to_string(id) + "," + std::to_string(value);
+    return out;
+}
 
 int64_t powerOf(const gamedata::Stats& s)
 {

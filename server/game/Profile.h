@@ -23,5 +23,7 @@ void writeRewardObject(const gamedata::GameData& data, const gamedata::Reward& r
 // A pet's stats at its level, worn pieces included, and its power with the client's weights.
 gamedata::Stats petStats(ProfileContext& context, int64_t petId);
 int64_t powerOf(const gamedata::Stats& stats);
+// "statId,value;..." of the non-zero stats, ids 1..5 (hp, attack, physical and magic defence, speed).
+std::string flatOptions(const gamedata::Stats& stats);
 
 } // namespace qarn::server

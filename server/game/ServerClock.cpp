@@ -82,7 +82,6 @@ int32_t ServerClock::minuteOfDay(int64_t unixMs)
 
 int64_t ServerClock::nextMidnightMs(int64_t unixMs)
 {
-    constexpr int64_t kDayMs = 86400000;
     const int64_t local = unixMs + kZoneOffsetSeconds * 1000;
     const int64_t day = (local >= 0 ? local : local - kDayMs + 1) / kDayMs;
     return (day + 1) * kDayMs - kZoneOffsetSeconds * 1000;

@@ -11,6 +11,7 @@ class ServerClock {
 public:
     // Day boundaries are those of the players' time zone (UTC+7).
     static constexpr int64_t kZoneOffsetSeconds = 7 * 3600;
+    static constexpr int64_t kDayMs = 86400000;
 
     int64_t nowMs() const;
     int64_t nowSeconds() const { return nowMs() / 1000; }

@@ -20,9 +20,8 @@ namespace {
 
 using gamedata::Reward;
 
-constexpr int64_t kDayMs = 86400000;
 constexpr int64_t kZoneMs = ServerClock::kZoneOffsetSeconds * 1000;
-constexpr const char* kOnce = "once";
+constexpr const char* kOnceActivityPeriod = "once";
 
 // Days since 1970-01-01 of a "YYYY-MM-DD" date, and back (the proleptic Gregorian calendar).
 int64_t dayNumber(const std::string& date)
@@ -54,7 +53,7 @@ std::string dateOf(int64_t days)
 }
 
 // The moment a players' day begins.
-int64_t midnightMs(int64_t day) { return day * kDayMs - kZoneMs; }
+int64_t midnightMs(int64_t day) { return day * ServerClock::kDayMs - kZoneMs; }
 
 int daysInMonth(int year, int month)
 {
@@ -85,7 +84,7 @@ struct Today {
     }
 };
 
-std::string rewardsText(const std::vector<Reward>& rewards)
+std::string rewardsLine(const std::vector<Reward>& rewards)
 {
     std::string out;
     for (const Reward& r : rewards)
@@ -94,7 +93,7 @@ std::string rewardsText(const std::vector<Reward>& rewards)
 }
 
 // 64 hex characters that change whenever what is offered changes.
-std::string tokenOf(const std::string& what) { return crypto::sha256Hex("qarn-activity\n" + what); }
+std::string activityToken(const std::string& what) { return crypto::sha256Hex("qarn-activity\n" + what); }
 
 bool claimedIn(Call& call, const std::string& activityId, const std::string& period)
 {
@@ -109,12 +108,6 @@ void markClaimed(Call& call, const std::string& activityId, const std::string& p
     call.tx().exec(
         "INSERT INTO activity_claims (character_id, activity_id, period, claimed_at) VALUES (?1, ?2, ?3, ?4)",
         call.characterId(), activityId, period, call.nowMs());
-}
-
-void grantAll(Call& call, const std::vector<Reward>& rewards)
-{
-    for (const Reward& reward : rewards)
-        call.character().grant(reward);
 }
 
 int64_t characterValue(Call& call, db::Sql sql) { return call.tx().integer(sql, call.characterId()).value_or(0); }
@@ -183,7 +176,7 @@ ActivityView view(Call& call, std::string id, std::string kind, std::string name
     v.period = std::move(period);
     v.rewards = std::move(rewards);
     v.claimed = claimedIn(call, v.activityId, v.period);
-    v.token = tokenOf(v.activityId + "\n" + v.period + "\n" + rewardsText(v.rewards));
+    v.token = activityToken(v.activityId + "\n" + v.period + "\n" + rewardsLine(v.rewards));
     return v;
 }
 
@@ -238,7 +231,7 @@ ActivityLists activityLists(Call& call, const Today& today)
     for (const gamedata::CountMilestone& m : events.vipMilestones) {
         ActivityView v =
             view(call, "vip:" + std::to_string(m.count), "vip_milestone", "Quà VIP" + std::to_string(m.count),
-                 "Đạt VIP" + std::to_string(m.count) + ".", kOnce, m.rewards);
+                 "Đạt VIP" + std::to_string(m.count) + ".", kOnceActivityPeriod, m.rewards);
         v.required = m.count;
         v.progress = std::min<int64_t>(vip, m.count);
         v.eligible = vip >= m.count;
@@ -246,7 +239,7 @@ ActivityLists activityLists(Call& call, const Today& today)
     }
     const int64_t recharged = characterValue(call, "SELECT recharged_diamonds FROM characters WHERE id = ?1");
     for (const gamedata::EventGift& g : events.eventGifts) {
-        std::string period = kOnce;
+        std::string period = kOnceActivityPeriod;
         int64_t progress = recharged;
         if (g.kind == "recharge_daily") {
             period = today.date;
@@ -277,7 +270,7 @@ ActivityLists activityLists(Call& call, const Today& today)
         const int32_t day = static_cast<int32_t>(i + 1);
         ActivityView v =
             view(call, "seven-day-login:" + std::to_string(day), "seven_day_login", "Ngày " + std::to_string(day),
-                 "Đăng nhập " + std::to_string(day) + " ngày.", kOnce, events.sevenDayLoginRewards[i]);
+                 "Đăng nhập " + std::to_string(day) + " ngày.", kOnceActivityPeriod, events.sevenDayLoginRewards[i]);
         v.required = day;
         v.progress = std::min<int64_t>(lists.loginDays, day);
         lists.loginClaimed += v.claimed ? 1 : 0;
@@ -319,7 +312,7 @@ JsonValue activityArray(Call& call, const Today& today, const std::vector<Activi
 
 std::string checkInToken(const Today& today, int32_t day, const std::vector<Reward>& rewards)
 {
-    return tokenOf("check-in\n" + today.monthKey + "\n" + std::to_string(day) + "\n" + rewardsText(rewards));
+    return activityToken("check-in\n" + today.monthKey + "\n" + std::to_string(day) + "\n" + rewardsLine(rewards));
 }
 
 int32_t makeupsToday(Call& call, const Today& today)
@@ -412,7 +405,7 @@ void claimCheckIn(Call& call, Answer& answer)
     }
     call.tx().exec("INSERT INTO check_ins (character_id, month, day, makeup, claimed_date) VALUES (?1, ?2, ?3, ?4, ?5)",
                    call.characterId(), today.monthKey, day, makeup, today.date);
-    grantAll(call, rewards);
+    call.character().grantAll(rewards);
     addQuestProgress(call, "activities.check-in");
     answer.reply.AddMember("success", true, answer.reply.GetAllocator());
 }
@@ -451,9 +444,9 @@ std::string membershipToken(const gamedata::MembershipOffer& offer, const char* 
 {
     std::string rows;
     for (const gamedata::MembershipRow& r : offer.rows)
-        rows += std::to_string(r.level) + "=" + rewardsText(r.rewards) + ";";
-    return tokenOf(std::string("membership\n") + kind + "\n" + std::to_string(offer.price) + "\n" +
-                   std::to_string(offer.days) + "\n" + rewardsText(offer.dailyRewards) + "\n" + rows);
+        rows += std::to_string(r.level) + "=" + rewardsLine(r.rewards) + ";";
+    return activityToken(std::string("membership\n") + kind + "\n" + std::to_string(offer.price) + "\n" +
+                         std::to_string(offer.days) + "\n" + rewardsLine(offer.dailyRewards) + "\n" + rows);
 }
 
 constexpr const char* kCard = "monthly_card";
@@ -508,7 +501,7 @@ JsonValue growthPlanJson(Call& call, const Today& today, JsonAllocator& a)
     for (const gamedata::MembershipRow& r : offer.rows) {
         ActivityView v =
             view(call, growthRowId(r.level), "growth_plan", "Quỹ trưởng thành cấp " + std::to_string(r.level),
-                 "Đạt cấp " + std::to_string(r.level) + ".", kOnce, r.rewards);
+                 "Đạt cấp " + std::to_string(r.level) + ".", kOnceActivityPeriod, r.rewards);
         v.required = r.level;
         v.progress = std::min(level, r.level);
         v.eligible = row.purchased && level >= r.level;
@@ -548,7 +541,7 @@ void monthlyCard(Call& call, Answer& answer, bool purchase)
         if (claimedIn(call, kCardDaily, today.date))
             throw Refusal(409, "ACTIVITY_ALREADY_CLAIMED");
         markClaimed(call, kCardDaily, today.date);
-        grantAll(call, offer.dailyRewards);
+        call.character().grantAll(offer.dailyRewards);
     }
     ++row.revision;
     storeMembership(call, kCard, row);
@@ -580,12 +573,12 @@ void growthPlan(Call& call, Answer& answer, bool purchase)
         }
         if (!found)
             throw Refusal(404, "ACTIVITY_NOT_FOUND");
-        if (claimedIn(call, key, kOnce))
+        if (claimedIn(call, key, kOnceActivityPeriod))
             throw Refusal(409, "ACTIVITY_ALREADY_CLAIMED");
         if (!row.purchased || level < found->level)
             throw Refusal(409, "ACTIVITY_NOT_ELIGIBLE");
-        markClaimed(call, key, kOnce);
-        grantAll(call, found->rewards);
+        markClaimed(call, key, kOnceActivityPeriod);
+        call.character().grantAll(found->rewards);
     }
     ++row.revision;
     storeMembership(call, kPlan, row);
@@ -635,8 +628,8 @@ SevenDayEvent sevenDayEvent(Call& call, const Today& today)
         choices += std::to_string(id) + ",";
     std::string days;
     for (const auto& rewards : events.sevenDayRewards)
-        days += rewardsText(rewards) + "|";
-    e.token = tokenOf("seven-day\n" + dateOf(e.startDay) + "\n" + days + "\n" + choices);
+        days += rewardsLine(rewards) + "|";
+    e.token = activityToken("seven-day\n" + dateOf(e.startDay) + "\n" + days + "\n" + choices);
     return e;
 }
 
@@ -762,7 +755,7 @@ void claimSevenDay(Call& call, Answer& answer)
         if (e.claimed[static_cast<size_t>(day)])
             throw Refusal(409, "ACTIVITY_ALREADY_CLAIMED");
         const auto& dayRewards = data.events.sevenDayRewards[static_cast<size_t>(day - 1)];
-        grantAll(call, dayRewards);
+        call.character().grantAll(dayRewards);
         rewards = rewardList(data, dayRewards, a);
     } else if (day == 0) {
         const auto& choices = data.events.sevenDayPetChoices;
@@ -804,7 +797,7 @@ void claimSevenDay(Call& call, Answer& answer)
 
 // --- State and generic claims -------------------------------------------------------------------
 
-void state(Call& call, Answer& answer)
+void activitiesState(Call& call, Answer& answer)
 {
     const Today today(call.nowMs());
     noteVisit(call, today);
@@ -843,7 +836,7 @@ void state(Call& call, Answer& answer)
     o.m("sevenDayEvent", seven);
 }
 
-void claim(Call& call, Answer& answer)
+void claimActivity(Call& call, Answer& answer)
 {
     const Today today(call.nowMs());
     const std::string activityId = call.text("activityId");
@@ -862,7 +855,7 @@ void claim(Call& call, Answer& answer)
     if (!v->canClaim())
         throw Refusal(409, "ACTIVITY_NOT_ELIGIBLE");
     markClaimed(call, v->activityId, v->period);
-    grantAll(call, v->rewards);
+    call.character().grantAll(v->rewards);
     answer.reply.AddMember("success", true, answer.reply.GetAllocator());
 }
 
@@ -911,8 +904,8 @@ void registerActivitiesArea(Registry& registry)
                   " PRIMARY KEY (character_id, request_id)) WITHOUT ROWID");
     });
     // The state notes the day's first visit (online time, login days, recharge baselines).
-    registry.address({"activities.state", Access::Character, Mode::Write, state});
-    registry.address({"activities.claim", Access::Character, Mode::Write, claim});
+    registry.address({"activities.state", Access::Character, Mode::Write, activitiesState});
+    registry.address({"activities.claim", Access::Character, Mode::Write, claimActivity});
     registry.address({"activities.check-in.claim", Access::Character, Mode::Write, claimCheckIn});
     registry.address({"activities.monthly-card.purchase", Access::Character, Mode::Write,
                       [](Call& c, Answer& a) { monthlyCard(c, a, true); }});

@@ -106,7 +106,7 @@ Unlocks unlocksOf(const std::vector<Ordered>& order, const Clears& clears, int32
     return unlocks;
 }
 
-std::string rewardsText(const gamedata::GameData& data, const std::vector<gamedata::Reward>& rewards)
+std::string rewardsJsonText(const gamedata::GameData& data, const std::vector<gamedata::Reward>& rewards)
 {
     Json doc;
     doc.SetArray();
@@ -148,8 +148,8 @@ void writeStage(Call& call, const Stage& stage, const Clears& clears, bool unloc
             .i("starMax", stage.starMax)
             .i("staminaCost", mode->staminaCost)
             .i("recommendedPower", mode->recommendedPower)
-            .t("clearRewardsJson", rewardsText(data, mode->clearRewards))
-            .t("firstClearRewardsJson", rewardsText(data, mode->firstClearRewards))
+            .t("clearRewardsJson", rewardsJsonText(data, mode->clearRewards))
+            .t("firstClearRewardsJson", rewardsJsonText(data, mode->firstClearRewards))
             .i("sortOrder", mode->sortOrder)
             .b("isEnabled", true)
             .b("isCleared", clears.modeCleared(mode->stageModeId))
@@ -186,7 +186,7 @@ const AdventureMap& mapOf(Call& call, int32_t mapId)
     return *map;
 }
 
-const Stage& stageOf(const AdventureMap& map, int32_t stageId)
+const Stage& stageOnMap(const AdventureMap& map, int32_t stageId)
 {
     for (const Stage& stage : map.stages) {
         if (stage.stageId == stageId)
@@ -233,7 +233,7 @@ void mapDetail(Call& call, Answer& answer)
         Fields(r, a)
             .i("id", reward.id)
             .i("starsRequired", reward.starsRequired)
-            .t("rewardsJson", rewardsText(call.data(), reward.rewards))
+            .t("rewardsJson", rewardsJsonText(call.data(), reward.rewards))
             .i("sortOrder", ++sortOrder)
             .b("isClaimed", std::find(claimed.begin(), claimed.end(), reward.id) != claimed.end());
         starRewards.PushBack(r, a);
@@ -316,7 +316,7 @@ void claimStarReward(Call& call, Answer& answer)
 void sweepStage(Call& call, Answer& answer)
 {
     const AdventureMap& map = mapOf(call, call.int32("mapId"));
-    const Stage& stage = stageOf(map, call.int32("stageId"));
+    const Stage& stage = stageOnMap(map, call.int32("stageId"));
     const int32_t modeId = call.int32("stageModeId");
     const auto mode = std::find_if(stage.modes.begin(), stage.modes.end(),
                                    [&](const StageMode& m) { return m.stageModeId == modeId; });
@@ -351,7 +351,7 @@ void sweepStage(Call& call, Answer& answer)
 void purchaseAttempts(Call& call, Answer& answer)
 {
     const AdventureMap& map = mapOf(call, call.int32("mapId"));
-    const Stage& stage = stageOf(map, call.int32("stageId"));
+    const Stage& stage = stageOnMap(map, call.int32("stageId"));
     adventure::purchaseAttempts(call, stage.stageId);
     answer.reply.AddMember("success", true, answer.reply.GetAllocator());
     call.addCharacter(answer.reply);

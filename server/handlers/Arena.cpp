@@ -14,7 +14,6 @@
 #include "handlers/Handler.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace qarn::server {
 namespace {
@@ -171,17 +170,6 @@ JsonValue entrantList(Call& call, const std::vector<int64_t>& ids, JsonAllocator
     return list;
 }
 
-std::vector<int64_t> idsFrom(const std::string& text)
-{
-    std::vector<int64_t> ids;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ','))
-        if (!part.empty())
-            ids.push_back(std::stoll(part));
-    return ids;
-}
-
 // The opponents ranked just above the player (the nearest first), then below when too few are above.
 std::vector<int64_t> pickOpponents(Call& call, int32_t rank)
 {
@@ -216,7 +204,7 @@ PlayerRow currentOffer(Call& call, int32_t rank)
     return *playerRow(call);
 }
 
-void state(Call& call, Answer& answer)
+void arenaState(Call& call, Answer& answer)
 {
     requireLevel(call);
     const int32_t rank = enter(call);
@@ -227,7 +215,7 @@ void state(Call& call, Answer& answer)
     writeEntrant(call, call.characterId(), own, a);
     Fields(answer.reply, a)
         .m("ownPlayer", own)
-        .m("opponents", entrantList(call, idsFrom(row.offerOpponents), a))
+        .m("opponents", entrantList(call, db::idsFrom(row.offerOpponents), a))
         .m("leaders", entrantList(call, leaderIds(call), a))
         .i("honor", honor.honor)
         .i("honorCap", call.data().arena.honorCap)
@@ -337,7 +325,7 @@ bool busy(Call& call, int64_t entrantId)
                .value_or(0) > 0;
 }
 
-battle::Team teamOf(Call& call, int64_t entrantId)
+battle::Team entrantTeam(Call& call, int64_t entrantId)
 {
     if (const ArenaBot* bot = botOf(call.data(), entrantId)) {
         battle::Team team = rooms::monsterTeam(call.data(), bot->pets);
@@ -355,7 +343,7 @@ void battleStart(Call& call, Answer& answer)
     if (!row || row->offerId.empty() || rank == 0)
         throw Refusal(409, "ARENA_ENTRY_REQUIRED");
     const int64_t opponentId = call.int64("opponentId");
-    const std::vector<int64_t> offered = idsFrom(row->offerOpponents);
+    const std::vector<int64_t> offered = db::idsFrom(row->offerOpponents);
     if (call.text("offerId") != row->offerId || row->offerRank != rank ||
         std::find(offered.begin(), offered.end(), opponentId) == offered.end())
         throw Refusal(409, "ARENA_OFFER_EXPIRED");
@@ -368,7 +356,7 @@ void battleStart(Call& call, Answer& answer)
     room.attacker = rooms::characterTeam(call.tx(), call.data(), call.characterId(), call.nowMs());
     if (room.attacker.units.empty())
         throw Refusal(409, "PET_TEAM_EMPTY");
-    room.defender = teamOf(call, opponentId);
+    room.defender = entrantTeam(call, opponentId);
     if (room.defender.units.empty())
         throw Refusal(409, "ARENA_DEFENSE_UNAVAILABLE");
     room.opponentId = opponentId;
@@ -499,7 +487,7 @@ void battleChoose(Call& call, Answer& answer)
     auto row = call.tx().query("SELECT cards, selected FROM arena_choices WHERE room_id = ?1", room.roomId);
     if (!room.finished || !row.next())
         throw Refusal(409, "BATTLE_NOT_FINISHABLE");
-    const std::vector<int64_t> cards = idsFrom(row.text(0));
+    const std::vector<int64_t> cards = db::idsFrom(row.text(0));
     const int64_t selected = row.integer(1);
     if (selected >= 0 && selected != index)
         throw Refusal(409, "BATTLE_FINISH_CONFLICT");
@@ -532,7 +520,7 @@ void writeReport(db::Statement& row, JsonValue& out, JsonAllocator& a)
         .b("replayAvailable", row.integer(7) != 0);
 }
 
-void reports(Call& call, Answer& answer)
+void arenaReports(Call& call, Answer& answer)
 {
     auto& a = answer.reply.GetAllocator();
     answer.reply.SetArray();
@@ -609,12 +597,12 @@ void registerArenaArea(Registry& registry)
                   " cards TEXT NOT NULL,"
                   " selected INTEGER NOT NULL DEFAULT -1);");
     });
-    registry.address({"arena.state", Access::Character, Mode::Write, state});
+    registry.address({"arena.state", Access::Character, Mode::Write, arenaState});
     registry.address({"arena.monuments", Access::Character, Mode::Write, monuments});
     registry.address({"arena.monument.chests", Access::Character, Mode::Write, chests});
     registry.address({"arena.monument.claim", Access::Character, Mode::Write, claimChest});
     registry.address({"arena.honor.claim", Access::Character, Mode::Write, claimHonor});
-    registry.address({"arena.reports", Access::Character, Mode::Read, reports});
+    registry.address({"arena.reports", Access::Character, Mode::Read, arenaReports});
     registry.address({"arena.replay", Access::Character, Mode::Read, replay});
     registry.address({"arena.battle.start", Access::Character, Mode::Write, battleStart});
     registry.address({"arena.battle.get", Access::Character, Mode::Write, battleGet});

@@ -23,7 +23,7 @@ struct BallCounters {
     int64_t premiumFreeAt = 0; // Unix ms; 0: free now
 };
 
-BallCounters loadCounters(Call& call)
+BallCounters loadBallCounters(Call& call)
 {
     BallCounters c;
     auto row = call.tx().query("SELECT basic_total, premium_total, premium_since_s, premium_first_used, legend_total,"
@@ -41,7 +41,7 @@ BallCounters loadCounters(Call& call)
     return c;
 }
 
-void saveCounters(Call& call, const BallCounters& c)
+void saveBallCounters(Call& call, const BallCounters& c)
 {
     call.tx().exec("INSERT INTO ball_machine_states (character_id, basic_total, premium_total, premium_since_s,"
                    " premium_first_used, legend_total, legend_since_sss, premium_free_at)"
@@ -62,7 +62,7 @@ const BallMachine& machineOf(Call& call, const std::string& machineId)
     return it->second;
 }
 
-void writeState(Call& call, const BallCounters& c, JsonValue& out, JsonAllocator& a)
+void writeBallState(Call& call, const BallCounters& c, JsonValue& out, JsonAllocator& a)
 {
     const BallMachine& premium = machineOf(call, "premium");
     const BallMachine& legend = machineOf(call, "legend");
@@ -83,7 +83,7 @@ void ballMachineState(Call& call, Answer& answer)
 {
     auto& a = answer.reply.GetAllocator();
     JsonValue out;
-    writeState(call, loadCounters(call), out, a);
+    writeBallState(call, loadBallCounters(call), out, a);
     answer.reply.AddMember("state", out, a);
 }
 
@@ -95,7 +95,7 @@ void spin(Call& call, Answer& answer)
         throw Refusal(400, "INVALID_PAYLOAD");
     const BallMachine& machine = machineOf(call, machineId);
     CharacterState& me = call.character();
-    BallCounters c = loadCounters(call);
+    BallCounters c = loadBallCounters(call);
     const bool premium = machineId == "premium";
 
     bool usedFree = false;
@@ -146,7 +146,7 @@ void spin(Call& call, Answer& answer)
         entry.AddMember("quantity", quantity, a);
         bonusRewards.PushBack(entry, a);
     }
-    saveCounters(call, c);
+    saveBallCounters(call, c);
 
     answer.reply.AddMember("success", true, a);
     addTextMember(answer.reply, "machineId", machineId, a);
@@ -155,7 +155,7 @@ void spin(Call& call, Answer& answer)
     answer.reply.AddMember("rewards", rewards, a);
     answer.reply.AddMember("bonusRewards", bonusRewards, a);
     JsonValue out;
-    writeState(call, c, out, a);
+    writeBallState(call, c, out, a);
     answer.reply.AddMember("state", out, a);
     call.addCharacter(answer.reply);
 }

@@ -63,12 +63,6 @@ std::string resultText(bool victory, int32_t stars, const std::vector<gamedata::
     return json::write(doc);
 }
 
-void grantAll(Call& call, const std::vector<gamedata::Reward>& rewards)
-{
-    for (const gamedata::Reward& reward : rewards)
-        call.character().grant(reward);
-}
-
 // --- adventure ---------------------------------------------------------------------------------
 
 struct StagePick {
@@ -77,7 +71,7 @@ struct StagePick {
     const StageMode* mode = nullptr;
 };
 
-StagePick stageOf(const gamedata::GameData& data, int32_t mapId, int32_t stageId, int32_t modeId)
+StagePick pickStage(const gamedata::GameData& data, int32_t mapId, int32_t stageId, int32_t modeId)
 {
     StagePick pick;
     pick.map = data.map(mapId);
@@ -132,7 +126,8 @@ bool stageCleared(Call& call, int32_t stageId)
 
 void adventureStart(Call& call, Answer& answer)
 {
-    const StagePick pick = stageOf(call.data(), call.int32("mapId"), call.int32("stageId"), call.int32("stageModeId"));
+    const StagePick pick =
+        pickStage(call.data(), call.int32("mapId"), call.int32("stageId"), call.int32("stageModeId"));
     CharacterState& me = call.character();
     if (me.level() < pick.map->mapLevelUnlock)
         throw Refusal(403, "MAP_LOCKED");
@@ -178,9 +173,9 @@ std::string settleStage(Call& call, const rooms::Room& room)
     const int32_t stars = rooms::starsOf(outcome);
     std::vector<gamedata::Reward> rewards;
     if (won) {
-        const StagePick pick = stageOf(call.data(), static_cast<int32_t>(rooms::contextInt(room, "mapId")),
-                                       static_cast<int32_t>(rooms::contextInt(room, "stageId")),
-                                       static_cast<int32_t>(rooms::contextInt(room, "stageModeId")));
+        const StagePick pick = pickStage(call.data(), static_cast<int32_t>(rooms::contextInt(room, "mapId")),
+                                         static_cast<int32_t>(rooms::contextInt(room, "stageId")),
+                                         static_cast<int32_t>(rooms::contextInt(room, "stageModeId")));
         rewards = pick.mode->clearRewards;
         const bool first = call.tx()
                                .integer("SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1 AND"
@@ -189,7 +184,7 @@ std::string settleStage(Call& call, const rooms::Room& room)
                                .value_or(0) == 0;
         if (first)
             rewards.insert(rewards.end(), pick.mode->firstClearRewards.begin(), pick.mode->firstClearRewards.end());
-        grantAll(call, rewards);
+        call.character().grantAll(rewards);
         call.tx().exec(
             "INSERT INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars, clears,"
             " first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6)"
@@ -226,19 +221,6 @@ void getBattle(Call& call, Answer& answer)
 // --- trial tower -------------------------------------------------------------------------------
 
 
-std::vector<gamedata::StageMob> floorMobs(const gamedata::TrialTowerRules& rules, int32_t floor, int32_t levelBonus)
-{
-    std::vector<gamedata::StageMob> mobs;
-    const int32_t count = std::min(rules.maxMobs, 1 + (floor - 1) / rules.floorsPerExtraMob);
-    for (int32_t i = 0; i < count; ++i) {
-        gamedata::StageMob mob;
-        mob.petTemplateId = rules.mobPets[static_cast<size_t>(floor - 1 + i) % rules.mobPets.size()];
-        mob.level = std::max(1, floor * rules.mobLevelPerFloor) + levelBonus;
-        mobs.push_back(mob);
-    }
-    return mobs;
-}
-
 void towerStart(Call& call, Answer& answer)
 {
     const gamedata::TrialTowerRules& rules = call.data().battle.trialTower;
@@ -257,7 +239,7 @@ void towerStart(Call& call, Answer& answer)
     room.attacker = rooms::characterTeam(call.tx(), call.data(), call.characterId(), call.nowMs());
     if (room.attacker.units.empty())
         throw Refusal(409, "PET_TEAM_EMPTY");
-    room.defender = rooms::monsterTeam(call.data(), floorMobs(rules, floor, 0));
+    room.defender = rooms::monsterTeam(call.data(), tower::floorMobs(rules, floor, 0));
     room.context = "{\"floor\":" + std::to_string(floor) + "}";
     replyRoom(call, rooms::create(call, room), answer);
 }
@@ -284,7 +266,7 @@ void mysteryStart(Call& call, Answer& answer)
     room.attacker = rooms::characterTeam(call.tx(), call.data(), call.characterId(), call.nowMs());
     if (room.attacker.units.empty())
         throw Refusal(409, "PET_TEAM_EMPTY");
-    room.defender = rooms::monsterTeam(call.data(), floorMobs(rules, sourceFloor, rules.mysteryMobLevelBonus));
+    room.defender = rooms::monsterTeam(call.data(), tower::floorMobs(rules, sourceFloor, rules.mysteryMobLevelBonus));
     room.context = "{\"floor\":" + std::to_string(sourceFloor) + "}";
     call.tx().exec("UPDATE trial_tower_mysteries SET used = 1 WHERE id = ?1", mysteryRow);
     replyRoom(call, rooms::create(call, room), answer);
@@ -318,7 +300,7 @@ std::string settleTower(Call& call, const rooms::Room& room)
                                call.characterId(), "mystery-" + room.roomId, floor, call.nowMs());
         }
     }
-    grantAll(call, rewards);
+    call.character().grantAll(rewards);
     return resultText(won, rooms::starsOf(outcome), rewards, call.data());
 }
 
@@ -350,7 +332,7 @@ void writeTrialTower(ProfileContext& c, JsonValue& out, JsonAllocator& a)
                            c.characterId, c.nowMs - lifetimeMs);
     while (rows.next()) {
         const int32_t floor = static_cast<int32_t>(rows.integer(1));
-        const gamedata::PetTemplate* boss = c.data.pet(floorMobs(rules, floor, 0).front().petTemplateId);
+        const gamedata::PetTemplate* boss = c.data.pet(tower::floorMobs(rules, floor, 0).front().petTemplateId);
         JsonValue m;
         Fields(m, a)
             .t("instanceId", rows.text(0))

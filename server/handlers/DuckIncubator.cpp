@@ -29,7 +29,7 @@ const DuckRank* nextRank(const gamedata::DuckIncubatorRules& rules, const DuckRa
     return it == rules.ranks.end() ? nullptr : &it->second;
 }
 
-void state(Call& call, Answer& answer)
+void incubatorState(Call& call, Answer& answer)
 {
     const auto& rules = call.data().duckIncubator;
     JsonAllocator& a = answer.reply.GetAllocator();
@@ -197,7 +197,7 @@ void fuse(Call& call, Answer& answer)
 
 void registerDuckIncubatorArea(Registry& registry)
 {
-    registry.address({"duck-incubator.state", Access::Character, Mode::Read, state});
+    registry.address({"duck-incubator.state", Access::Character, Mode::Read, incubatorState});
     registry.address({"duck-incubator.hatch", Access::Character, Mode::Write, hatch});
     registry.address({"duck-incubator.fuse", Access::Character, Mode::Write, fuse});
 }

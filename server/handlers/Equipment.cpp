@@ -75,13 +75,6 @@ void requireBagRoom(Call& call, const std::string& bag, int32_t more)
         throw Refusal(409, "INVENTORY_FULL");
 }
 
-void spendDiamonds(Call& call, int64_t amount)
-{
-    if (call.character().balance(Currency::Diamonds) < amount)
-        throw Refusal(409, "INSUFFICIENT_DIAMONDS");
-    call.character().spend(Currency::Diamonds, amount);
-}
-
 // The piece a pet wears in a slot, 0 when none.
 int64_t wornInSlot(Call& call, int64_t petId, int32_t slot)
 {
@@ -323,7 +316,7 @@ void enchant(Call& call, const std::string& mode)
     if (mode == "enchantInstant") {
         const int64_t missing =
             std::max<int64_t>(0, growth::enchantExpMax(data, item, piece.enchantLevel) - piece.enchantExp);
-        spendDiamonds(call, (missing + rules.expPerInstantDiamond - 1) / rules.expPerInstantDiamond);
+        call.character().spendDiamonds((missing + rules.expPerInstantDiamond - 1) / rules.expPerInstantDiamond);
         call.tx().exec("UPDATE items SET enchant_level = enchant_level + 1, enchant_exp = 0, enchant_activated = 0"
                        " WHERE id = ?1",
                        piece.id);

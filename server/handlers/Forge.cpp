@@ -22,7 +22,7 @@ struct ForgeCounters {
     bool advancedBonusUsed = false;
 };
 
-ForgeCounters loadCounters(Call& call)
+ForgeCounters loadForgeCounters(Call& call)
 {
     ForgeCounters c;
     auto row = call.tx().query("SELECT basic_total, advanced_total, advanced_since_s, super_total, super_since_sss,"
@@ -40,7 +40,7 @@ ForgeCounters loadCounters(Call& call)
     return c;
 }
 
-void saveCounters(Call& call, const ForgeCounters& c)
+void saveForgeCounters(Call& call, const ForgeCounters& c)
 {
     call.tx().exec("INSERT INTO forge_states (character_id, basic_total, advanced_total, advanced_since_s,"
                    " super_total, super_since_sss, advanced_free_at, advanced_bonus_used)"
@@ -61,7 +61,7 @@ const ForgeTier& tierOf(Call& call, const std::string& machineId)
     return it->second;
 }
 
-void writeState(Call& call, const ForgeCounters& c, JsonValue& out, JsonAllocator& a)
+void writeForgeState(Call& call, const ForgeCounters& c, JsonValue& out, JsonAllocator& a)
 {
     const ForgeTier& basic = tierOf(call, "basic");
     const ForgeTier& advanced = tierOf(call, "advanced");
@@ -91,11 +91,11 @@ void forgeState(Call& call, Answer& answer)
 {
     auto& a = answer.reply.GetAllocator();
     JsonValue out;
-    writeState(call, loadCounters(call), out, a);
+    writeForgeState(call, loadForgeCounters(call), out, a);
     answer.reply.AddMember("state", out, a);
 }
 
-void craft(Call& call, Answer& answer)
+void forgeCraft(Call& call, Answer& answer)
 {
     const std::string machineId = call.text("machineId");
     const int32_t count = call.int32("count");
@@ -103,7 +103,7 @@ void craft(Call& call, Answer& answer)
     if (count != 1 && !(count == 10 && tier.allowsTen))
         throw Refusal(400, "INVALID_PAYLOAD");
     CharacterState& me = call.character();
-    ForgeCounters c = loadCounters(call);
+    ForgeCounters c = loadForgeCounters(call);
     const bool advanced = machineId == "advanced";
 
     bool usedFree = false;
@@ -146,7 +146,7 @@ void craft(Call& call, Answer& answer)
         addTextMember(reward, "name", item->name, a);
         rewards.PushBack(reward, a);
     }
-    saveCounters(call, c);
+    saveForgeCounters(call, c);
 
     answer.reply.AddMember("success", true, a);
     addTextMember(answer.reply, "machineId", machineId, a);
@@ -154,7 +154,7 @@ void craft(Call& call, Answer& answer)
     answer.reply.AddMember("usedFreeCraft", usedFree, a);
     answer.reply.AddMember("rewards", rewards, a);
     JsonValue out;
-    writeState(call, c, out, a);
+    writeForgeState(call, c, out, a);
     answer.reply.AddMember("state", out, a);
     call.addCharacter(answer.reply);
 }
@@ -175,7 +175,7 @@ void registerForgeArea(Registry& registry)
                   " advanced_bonus_used INTEGER NOT NULL DEFAULT 0)");
     });
     registry.address({"equipment-forge.state", Access::Character, Mode::Read, forgeState});
-    registry.address({"equipment-forge.craft", Access::Character, Mode::Write, craft});
+    registry.address({"equipment-forge.craft", Access::Character, Mode::Write, forgeCraft});
 }
 
 } // namespace qarn::server

@@ -42,7 +42,7 @@ void summon(Call& call, Answer& answer)
     call.addCharacter(answer.reply);
 }
 
-void compose(Call& call, Answer& answer)
+void composeEquipmentFragment(Call& call, Answer& answer)
 {
     const int32_t fragmentTemplateId = call.int32("fragmentTemplateId");
     const gamedata::Item* fragment = call.data().item(fragmentTemplateId);
@@ -72,7 +72,7 @@ void compose(Call& call, Answer& answer)
 void registerFragmentArea(Registry& registry)
 {
     registry.address({"pet.fragment.summon", Access::Character, Mode::Write, summon});
-    registry.address({"equipment-fragment.compose", Access::Character, Mode::Write, compose});
+    registry.address({"equipment-fragment.compose", Access::Character, Mode::Write, composeEquipmentFragment});
 }
 
 } // namespace qarn::server

@@ -144,7 +144,7 @@ std::vector<int64_t> search(Call& call, const std::string& query)
     return ids;
 }
 
-void writeState(Call& call, Json& reply, const std::vector<int64_t>& results)
+void writeFriendsState(Call& call, Json& reply, const std::vector<int64_t>& results)
 {
     auto& a = reply.GetAllocator();
     const int64_t me = call.characterId();
@@ -326,7 +326,7 @@ void duel(Call& call, Answer& answer, int64_t other)
     rooms::write(rooms::create(call, room), call.data().battle, answer.reply, answer.reply.GetAllocator());
 }
 
-void reports(Call& call, Answer& answer)
+void friendReports(Call& call, Answer& answer)
 {
     auto& a = answer.reply.GetAllocator();
     JsonValue list(rapidjson::kArrayType);
@@ -359,7 +359,7 @@ void reports(Call& call, Answer& answer)
     Fields(answer.reply, a).m("reports", list);
 }
 
-void execute(Call& call, Answer& answer)
+void friendsExecute(Call& call, Answer& answer)
 {
     const std::string action = call.text("action");
     const int64_t me = call.characterId();
@@ -435,7 +435,7 @@ void execute(Call& call, Answer& answer)
         rooms::write(room, call.data().battle, answer.reply, answer.reply.GetAllocator());
         return;
     } else if (action == "reports") {
-        reports(call, answer);
+        friendReports(call, answer);
         return;
     } else {
         throw Refusal(400, "INVALID_PAYLOAD");
@@ -444,7 +444,7 @@ void execute(Call& call, Answer& answer)
         bump(call, me);
         answer.reply.AddMember("success", true, answer.reply.GetAllocator());
     }
-    writeState(call, answer.reply, results);
+    writeFriendsState(call, answer.reply, results);
 }
 
 } // namespace
@@ -483,7 +483,7 @@ void registerFriendsArea(Registry& registry)
                   " created_at INTEGER NOT NULL);"
                   "CREATE INDEX friend_gifts_to ON friend_gifts(to_id, claimed);");
     });
-    registry.address({"friends.execute", Access::Character, Mode::Write, execute});
+    registry.address({"friends.execute", Access::Character, Mode::Write, friendsExecute});
 }
 
 } // namespace qarn::server

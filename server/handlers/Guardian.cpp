@@ -76,7 +76,7 @@ void saveStat(db::Transaction& tx, int64_t characterId, int32_t stat, const Pers
 }
 
 // 0-based stage of a maturity.
-int32_t stageOf(const GuardianRules& rules, int32_t maturity)
+int32_t maturityStage(const GuardianRules& rules, int32_t maturity)
 {
     int32_t stage = 0;
     for (size_t i = 0; i < rules.stageStarts.size(); ++i) {
@@ -106,7 +106,7 @@ void writeGuardianObject(const gamedata::GameData& data, const Guardian& g, cons
                          JsonValue& out, JsonAllocator& a)
 {
     const GuardianRules& rules = data.guardian;
-    const int32_t stage = stageOf(rules, g.maturity);
+    const int32_t stage = maturityStage(rules, g.maturity);
     const int32_t start = rules.stageStarts[static_cast<size_t>(stage)];
     const int32_t end = stage + 1 < static_cast<int32_t>(rules.stageStarts.size())
         ? rules.stageStarts[static_cast<size_t>(stage + 1)]
@@ -202,7 +202,7 @@ std::string configVersion(const GuardianRules& r)
 
 int32_t capOf(const GuardianRules& rules, int32_t maturity)
 {
-    return rules.personalityCaps[static_cast<size_t>(stageOf(rules, maturity))];
+    return rules.personalityCaps[static_cast<size_t>(maturityStage(rules, maturity))];
 }
 
 void writePersonalityState(Call& call, const Guardian& g, const std::vector<PersonalityStat>& stats, Answer& answer)
@@ -259,7 +259,7 @@ void writePersonalityState(Call& call, const Guardian& g, const std::vector<Pers
     requirement.AddMember("requiredStage", requiredStage, a);
     requirement.AddMember("requiredMaturity",
                           requiredStage > 0 ? rules.stageStarts[static_cast<size_t>(requiredStage - 1)] : 0, a);
-    requirement.AddMember("currentStage", stageOf(rules, g.maturity) + 1, a);
+    requirement.AddMember("currentStage", maturityStage(rules, g.maturity) + 1, a);
     requirement.AddMember("currentMaturity", g.maturity, a);
     requirement.AddMember("targetLevel", targetLevel, a);
     requirement.AddMember("levelCap", rules.personalityCaps.back(), a);

@@ -54,6 +54,22 @@ private:
     JsonAllocator& _a;
 };
 
+inline JsonValue intArray(const std::vector<int64_t>& values, JsonAllocator& a)
+{
+    JsonValue out(rapidjson::kArrayType);
+    for (int64_t value : values)
+        out.PushBack(JsonValue(value), a);
+    return out;
+}
+
+inline JsonValue intArray(const std::vector<int32_t>& values, JsonAllocator& a)
+{
+    JsonValue out(rapidjson::kArrayType);
+    for (int32_t value : values)
+        out.PushBack(JsonValue(value), a);
+    return out;
+}
+
 // The rewards as the client reads them everywhere, each with its rank letter ("" for currencies).
 inline JsonValue rewardList(const gamedata::GameData& data, const std::vector<gamedata::Reward>& rewards,
                             JsonAllocator& a)

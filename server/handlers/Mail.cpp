@@ -11,7 +11,6 @@
 namespace qarn::server {
 namespace {
 
-constexpr int64_t kDayMs = 86400000;
 constexpr size_t kMaxCodeBytes = 64;
 
 // A mail the player can see: neither removed nor expired.
@@ -67,7 +66,7 @@ int64_t unreadCount(Call& call)
         .value_or(0);
 }
 
-void state(Call& call, Answer& answer)
+void mailState(Call& call, Answer& answer)
 {
     auto& a = answer.reply.GetAllocator();
     const gamedata::MailRules& rules = call.data().mail;
@@ -136,7 +135,7 @@ void close(Call& call, Answer& answer)
     JsonOut(answer.reply, answer.reply.GetAllocator()).b("deleted", removable);
 }
 
-void claim(Call& call, Answer& answer)
+void claimMail(Call& call, Answer& answer)
 {
     const MailRow mail = requireMail(call);
     if (!mail.hasAttachments || mail.claimed)
@@ -230,7 +229,7 @@ int64_t sendMail(Call& call, const std::string& mailType, const std::string& sub
     call.tx().exec("INSERT INTO mails (character_id, mail_type, sender, subject, content, is_read, claimed, deleted,"
                    " created_at, expires_at) VALUES (?1, ?2, ?3, ?4, ?5, 0, 0, 0, ?6, ?7)",
                    call.characterId(), mailType, rules.sender, subject, content, call.nowMs(),
-                   call.nowMs() + rules.expiryDays * kDayMs);
+                   call.nowMs() + rules.expiryDays * ServerClock::kDayMs);
     const int64_t mailId = call.tx().lastInsertId();
     int position = 0;
     for (const gamedata::Reward& reward : rewards)
@@ -270,11 +269,11 @@ void registerMailArea(Registry& registry)
                   " PRIMARY KEY (character_id, code)) WITHOUT ROWID");
     });
     registry.characterSetup(welcome);
-    registry.address({"mail.state", Access::Character, Mode::Read, state});
+    registry.address({"mail.state", Access::Character, Mode::Read, mailState});
     registry.address({"mail.badge", Access::Character, Mode::Read, badge});
     registry.address({"mail.read", Access::Character, Mode::Write, read});
     registry.address({"mail.close", Access::Character, Mode::Write, close});
-    registry.address({"mail.claim", Access::Character, Mode::Write, claim});
+    registry.address({"mail.claim", Access::Character, Mode::Write, claimMail});
     registry.address({"mail.claim-all", Access::Character, Mode::Write, claimAll});
     registry.address({"giftcode.redeem", Access::Character, Mode::Write, redeem});
 }

@@ -14,11 +14,11 @@ namespace {
 
 using gamedata::QuestTemplate;
 
-constexpr const char* kOnce = "once";
+constexpr const char* kOnceQuestPeriod = "once";
 
 std::string periodOf(const QuestTemplate& quest, const std::string& today)
 {
-    return quest.kind == "daily" ? today : kOnce;
+    return quest.kind == "daily" ? today : kOnceQuestPeriod;
 }
 
 int64_t progressOf(Call& call, const QuestTemplate& quest)
@@ -145,7 +145,7 @@ void writeAlchemy(Call& call, Json& reply, const AlchemyDay& day, bool withCoins
 
 void alchemyState(Call& call, Answer& answer) { writeAlchemy(call, answer.reply, alchemyDay(call), false); }
 
-void craft(Call& call, Answer& answer)
+void alchemyCraft(Call& call, Answer& answer)
 {
     const gamedata::AlchemyRules& rules = call.data().alchemy;
     AlchemyDay day = alchemyDay(call);
@@ -206,7 +206,7 @@ void registerQuestsArea(Registry& registry)
     registry.address({"quests.state", Access::Character, Mode::Read, questsState});
     registry.address({"quests.claim", Access::Character, Mode::Write, claimQuest});
     registry.address({"alchemy.state", Access::Character, Mode::Read, alchemyState});
-    registry.address({"alchemy.craft", Access::Character, Mode::Write, craft});
+    registry.address({"alchemy.craft", Access::Character, Mode::Write, alchemyCraft});
 }
 
 } // namespace qarn::server

@@ -181,7 +181,7 @@ std::vector<Reward> rewardsOf(const ResetPlan& plan)
     return rewards;
 }
 
-std::string tokenOf(Call& call, const ResetPlan& plan)
+std::string planToken(Call& call, const ResetPlan& plan)
 {
     std::string offer = std::to_string(call.characterId()) + "|" + plan.state + "|" + std::to_string(plan.diamonds);
     for (const Reward& r : rewardsOf(plan))
@@ -195,7 +195,7 @@ void preview(Call& call, Answer& answer)
     auto& a = answer.reply.GetAllocator();
     const gamedata::GameData& data = call.data();
     JsonValue out(rapidjson::kObjectType);
-    const std::string token = tokenOf(call, plan);
+    const std::string token = planToken(call, plan);
     out.AddMember("token", JsonValue(token.c_str(), a), a);
     out.AddMember("diamondCost", plan.diamonds, a);
     out.AddMember("canReset", !plan.atBase && call.character().balance(Currency::Diamonds) >= plan.diamonds, a);
@@ -219,12 +219,12 @@ void preview(Call& call, Answer& answer)
     answer.reply.AddMember("preview", out, a);
 }
 
-void execute(Call& call, Answer& answer)
+void refreshExecute(Call& call, Answer& answer)
 {
     const ResetPlan plan = planOf(call);
     if (plan.atBase)
         throw Refusal(409, "REFRESH_ALREADY_BASE");
-    if (call.text("previewToken") != tokenOf(call, plan))
+    if (call.text("previewToken") != planToken(call, plan))
         throw Refusal(409, "REFRESH_PREVIEW_CHANGED");
     CharacterState& me = call.character();
     if (me.balance(Currency::Diamonds) < plan.diamonds)
@@ -249,7 +249,7 @@ void execute(Call& call, Answer& answer)
 void registerResetArea(Registry& registry)
 {
     registry.address({"refresh.preview", Access::Character, Mode::Read, preview});
-    registry.address({"refresh.execute", Access::Character, Mode::Write, execute});
+    registry.address({"refresh.execute", Access::Character, Mode::Write, refreshExecute});
 }
 
 } // namespace qarn::server

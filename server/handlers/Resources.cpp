@@ -18,13 +18,6 @@ int32_t purchasesToday(db::Transaction& tx, int64_t characterId, const std::stri
                                     .value_or(0));
 }
 
-void spendDiamonds(Call& call, int64_t amount)
-{
-    if (call.character().balance(Currency::Diamonds) < amount)
-        throw Refusal(409, "INSUFFICIENT_DIAMONDS");
-    call.character().spend(Currency::Diamonds, amount);
-}
-
 void purchase(Call& call, Answer& answer)
 {
     const std::string resource = call.text("resource");
@@ -35,7 +28,7 @@ void purchase(Call& call, Answer& answer)
     const gamedata::ResourcePurchase& price = found->second;
     if (purchasesToday(call.tx(), call.characterId(), resource, call.businessDate()) >= price.dailyLimit)
         throw Refusal(409, "RESOURCE_PURCHASE_LIMIT_REACHED");
-    spendDiamonds(call, price.diamondCost);
+    call.character().spendDiamonds(price.diamondCost);
     if (resource == "Stamina")
         call.character().addStamina(price.amount);
     else
@@ -66,7 +59,7 @@ void expand(Call& call, Answer& answer)
         throw Refusal(400, "INVALID_STORAGE_TYPE");
     if (*slots + rules.slotsPerExpansion > rules.maxSlots)
         throw Refusal(409, "STORAGE_CAPACITY_LIMIT");
-    spendDiamonds(call, expansionPrice(rules, *slots));
+    call.character().spendDiamonds(expansionPrice(rules, *slots));
     if (pets)
         call.tx().exec("UPDATE characters SET max_pet = max_pet + ?2 WHERE id = ?1", call.characterId(),
                        rules.slotsPerExpansion);

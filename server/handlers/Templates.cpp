@@ -3,6 +3,7 @@
 #include "game/Growth.h"
 #include "game/Profile.h"
 #include "handlers/Handler.h"
+#include "handlers/JsonOut.h"
 
 namespace qarn::server {
 namespace {
@@ -12,14 +13,6 @@ using rapidjson::StringRef;
 void addTemplateText(JsonValue& o, const char* key, const std::string& value, JsonAllocator& a)
 {
     o.AddMember(StringRef(key), JsonValue(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a), a);
-}
-
-JsonValue intArray(const std::vector<int32_t>& values, JsonAllocator& a)
-{
-    JsonValue out(rapidjson::kArrayType);
-    for (int32_t value : values)
-        out.PushBack(JsonValue(value), a);
-    return out;
 }
 
 bool usable(const gamedata::Item& item)
@@ -32,18 +25,6 @@ bool usable(const gamedata::Item& item)
             return true;
     }
     return false;
-}
-
-// "statId,value;..." of a piece at its first level.
-std::string flatOptions(const gamedata::Stats& s)
-{
-    const int64_t values[] = {s.hp, s.attack, s.physicalDefense, s.magicDefense, s.speed};
-    std::string out;
-    for (int i = 0; i < 5; ++i) {
-        if (values[i] != 0)
-            out += (out.empty() ? "" : ";") + std::to_string(i + 1) + "," + std::to_string(values[i]);
-    }
-    return out;
 }
 
 void petTemplate(Call& call, Answer& answer)
@@ -122,7 +103,8 @@ void itemTemplate(Call& call, Answer& answer)
     item.AddMember("sellPrice", t->sellPrice, a);
     item.AddMember("equipSlot", t->equipSlot, a);
     item.AddMember("levelNeed", t->levelNeed, a);
-    addTemplateText(item, "options", t->itemType == 1 || t->itemType == 6 ? flatOptions(t->baseStats) : std::string(), a);
+    addTemplateText(item, "options", t->itemType == 1 || t->itemType == 6 ? flatOptions(t->baseStats) : std::string(),
+                    a);
     addTemplateText(item, "option2s", "", a);
     item.AddMember("canUse", canUse, a);
     item.AddMember("maxUseQuantity", canUse ? std::min(99, t->maxStack) : 1, a);

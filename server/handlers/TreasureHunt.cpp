@@ -129,9 +129,9 @@ void addState(Call& call, Answer& answer)
     answer.reply.AddMember("state", state, answer.reply.GetAllocator());
 }
 
-void state(Call& call, Answer& answer) { addState(call, answer); }
+void huntState(Call& call, Answer& answer) { addState(call, answer); }
 
-void compose(Call& call, Answer& answer)
+void composeTreasure(Call& call, Answer& answer)
 {
     const int32_t treasureId = call.int32("treasureTemplateId");
     const auto sets = fragmentSets(call.data());
@@ -176,8 +176,8 @@ void registerTreasureHuntArea(Registry& registry)
                   " immune_until INTEGER NOT NULL)");
     });
     registry.profileSection("treasureHuntState", writeHuntState);
-    registry.address({"treasure-hunt.state", Access::Character, Mode::Read, state});
-    registry.address({"treasure-fragment.compose", Access::Character, Mode::Write, compose});
+    registry.address({"treasure-hunt.state", Access::Character, Mode::Read, huntState});
+    registry.address({"treasure-fragment.compose", Access::Character, Mode::Write, composeTreasure});
 }
 
 } // namespace qarn::server

@@ -18,7 +18,6 @@
 #include "handlers/TreasureRules.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace qarn::server {
 namespace {
@@ -64,7 +63,7 @@ const RobberyNpc* npcOf(const gamedata::GameData& data, int64_t id)
     return nullptr;
 }
 
-battle::Team teamOf(Call& call, int64_t opponentId)
+battle::Team opponentTeam(Call& call, int64_t opponentId)
 {
     if (const RobberyNpc* npc = npcOf(call.data(), opponentId)) {
         battle::Team team = rooms::monsterTeam(call.data(), npc->pets);
@@ -79,7 +78,7 @@ battle::Team teamOf(Call& call, int64_t opponentId)
 bool robbable(Call& call, int64_t characterId, int32_t fragmentId)
 {
     return !closedHours(call) && held(call.tx(), characterId, fragmentId) > 0 &&
-        !treasure::immune(call.tx(), characterId, call.nowMs()) && !teamOf(call, characterId).units.empty();
+        !treasure::immune(call.tx(), characterId, call.nowMs()) && !opponentTeam(call, characterId).units.empty();
 }
 
 std::string joined(const std::vector<int64_t>& ids)
@@ -88,17 +87,6 @@ std::string joined(const std::vector<int64_t>& ids)
     for (int64_t id : ids)
         text += (text.empty() ? "" : ",") + std::to_string(id);
     return text;
-}
-
-std::vector<int64_t> idsFrom(const std::string& text)
-{
-    std::vector<int64_t> ids;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ','))
-        if (!part.empty())
-            ids.push_back(std::stoll(part));
-    return ids;
 }
 
 std::vector<int64_t> makeOffer(Call& call, int32_t fragmentId)
@@ -139,7 +127,7 @@ std::string chanceOf(int64_t ownPower, int64_t theirPower)
 
 void writeOpponent(Call& call, int64_t id, int64_t ownPower, JsonValue& out, JsonAllocator& a)
 {
-    const battle::Team team = teamOf(call, id);
+    const battle::Team team = opponentTeam(call, id);
     std::string name = team.characterName;
     int64_t level = 1;
     if (const RobberyNpc* npc = npcOf(call.data(), id)) {
@@ -250,7 +238,7 @@ void rob(Call& call, Answer& answer)
                                  call.characterId(), fragment.templateId);
     if (!offer.next() || offer.integer(1) + static_cast<int64_t>(rules.offerSeconds) * 1000 <= call.nowMs())
         throw Refusal(409, "TREASURE_OPPONENT_EXPIRED");
-    const std::vector<int64_t> offered = idsFrom(offer.text(0));
+    const std::vector<int64_t> offered = db::idsFrom(offer.text(0));
     if (std::find(offered.begin(), offered.end(), opponentId) == offered.end())
         throw Refusal(409, "TREASURE_OPPONENT_EXPIRED");
     const RobberyNpc* npc = npcOf(call.data(), opponentId);
@@ -265,7 +253,7 @@ void rob(Call& call, Answer& answer)
     const battle::Team attacker = rooms::characterTeam(call.tx(), call.data(), call.characterId(), call.nowMs());
     if (attacker.units.empty())
         throw Refusal(409, "PET_TEAM_EMPTY");
-    const battle::Team defender = teamOf(call, opponentId);
+    const battle::Team defender = opponentTeam(call, opponentId);
     if (defender.units.empty())
         throw Refusal(409, "TREASURE_TARGET_CHANGED");
     CharacterState& me = call.character();
@@ -367,7 +355,7 @@ void rob(Call& call, Answer& answer)
     call.addCharacter(answer.reply);
 }
 
-struct Run {
+struct RobberyRun {
     int64_t id = 0;
     int32_t fragmentId = 0;
     int32_t count = 0;
@@ -378,7 +366,7 @@ struct Run {
     int32_t selected = -1;
 };
 
-Run ownRun(Call& call)
+RobberyRun ownRun(Call& call)
 {
     auto row = call.tx().query("SELECT id, fragment_id, count, room_id, finished, victory, fragment_obtained,"
                                " experience, coins, cards, selected FROM treasure_robbery_runs WHERE id = ?1 AND"
@@ -386,7 +374,7 @@ Run ownRun(Call& call)
                                call.int64("runId"), call.characterId());
     if (!row.next())
         throw Refusal(404, "BATTLE_ROOM_NOT_FOUND");
-    Run run;
+    RobberyRun run;
     run.id = row.integer(0);
     run.fragmentId = static_cast<int32_t>(row.integer(1));
     run.count = static_cast<int32_t>(row.integer(2));
@@ -403,7 +391,7 @@ Run ownRun(Call& call)
 
 void finish(Call& call, Answer& answer)
 {
-    Run run = ownRun(call);
+    RobberyRun run = ownRun(call);
     // Only a single robbery is replayed; ten in a row have nothing to finish.
     if (run.count != 1)
         throw Refusal(409, "BATTLE_NOT_FINISHABLE");
@@ -443,7 +431,7 @@ void choose(Call& call, Answer& answer)
     const int32_t index = call.int32("index");
     if (index < 0 || index >= static_cast<int32_t>(kCards))
         throw Refusal(400, "INVALID_PAYLOAD");
-    const Run run = ownRun(call);
+    const RobberyRun run = ownRun(call);
     if (run.count != 1 || !run.finished)
         throw Refusal(409, "BATTLE_NOT_FINISHABLE");
     if (!run.attempt.victory)
@@ -451,7 +439,7 @@ void choose(Call& call, Answer& answer)
     if (run.selected >= 0 && run.selected != index)
         throw Refusal(409, "BATTLE_FINISH_CONFLICT");
     std::vector<gamedata::Reward> offered;
-    for (int64_t card : idsFrom(run.cards))
+    for (int64_t card : db::idsFrom(run.cards))
         offered.push_back(call.data().robbery.choiceRewards[static_cast<size_t>(card)]);
     if (run.selected < 0) {
         call.character().grant(offered[static_cast<size_t>(index)]);

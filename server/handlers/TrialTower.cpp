@@ -31,7 +31,7 @@ void setCurrentFloor(db::Transaction& tx, int64_t characterId, int32_t floor, in
             characterId, floor, highest);
 }
 
-struct Run {
+struct TowerRun {
     int32_t runId = 1;
     int32_t freeUsed = 0;
     int32_t purchased = 0;
@@ -40,9 +40,9 @@ struct Run {
     int64_t nextPrice() const { return freeRemaining() > 0 ? 0 : kRefreshBasePrice * (purchased + 1); }
 };
 
-Run runOf(db::Transaction& tx, int64_t characterId, const std::string& date)
+TowerRun runOf(db::Transaction& tx, int64_t characterId, const std::string& date)
 {
-    Run run;
+    TowerRun run;
     auto row = tx.query("SELECT run_id, refresh_date, free_used, purchased FROM trial_tower_runs WHERE"
                         " character_id = ?1",
                         characterId);
@@ -98,19 +98,6 @@ Sweep openSweep(db::Transaction& tx, int64_t characterId)
     return sweep;
 }
 
-std::vector<gamedata::StageMob> floorMobs(const gamedata::TrialTowerRules& rules, int32_t floor)
-{
-    std::vector<gamedata::StageMob> mobs;
-    const int32_t count = std::min(rules.maxMobs, 1 + (floor - 1) / rules.floorsPerExtraMob);
-    for (int32_t i = 0; i < count; ++i) {
-        gamedata::StageMob mob;
-        mob.petTemplateId = rules.mobPets[static_cast<size_t>(floor - 1 + i) % rules.mobPets.size()];
-        mob.level = std::max(1, floor * rules.mobLevelPerFloor);
-        mobs.push_back(mob);
-    }
-    return mobs;
-}
-
 std::vector<gamedata::Reward> floorRewards(const gamedata::TrialTowerRules& rules, int32_t floor)
 {
     std::vector<gamedata::Reward> rewards;
@@ -133,15 +120,15 @@ void writeRewards(const gamedata::GameData& data, const std::vector<gamedata::Re
 }
 
 // The tower as the replies and the character object carry it.
-void writeState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
+void writeTowerState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
     const gamedata::TrialTowerRules& rules = c.data.battle.trialTower;
     const Progress progress = progressOf(c.tx, c.characterId);
-    const Run run = runOf(c.tx, c.characterId, ServerClock::businessDate(c.nowMs));
+    const TowerRun run = runOf(c.tx, c.characterId, ServerClock::businessDate(c.nowMs));
     const Sweep sweep = openSweep(c.tx, c.characterId);
 
     JsonValue mobs(rapidjson::kArrayType);
-    for (const gamedata::StageMob& mob : floorMobs(rules, progress.currentFloor)) {
+    for (const gamedata::StageMob& mob : tower::floorMobs(rules, progress.currentFloor, 0)) {
         const gamedata::PetTemplate* pet = c.data.pet(mob.petTemplateId);
         if (pet == nullptr)
             continue;
@@ -183,7 +170,7 @@ void writeState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
                            c.characterId, c.nowMs - lifetimeMs);
     while (rows.next()) {
         const int32_t source = static_cast<int32_t>(rows.integer(1));
-        const gamedata::PetTemplate* boss = c.data.pet(floorMobs(rules, source).front().petTemplateId);
+        const gamedata::PetTemplate* boss = c.data.pet(tower::floorMobs(rules, source, 0).front().petTemplateId);
         JsonValue m;
         Fields(m, a)
             .t("instanceId", rows.text(0))
@@ -213,7 +200,7 @@ void replyState(Call& call, Answer& answer)
 {
     ProfileContext context{call.tx(), call.data(), call.characterId(), call.nowMs()};
     JsonValue state;
-    writeState(context, state, answer.reply.GetAllocator());
+    writeTowerState(context, state, answer.reply.GetAllocator());
     answer.reply.AddMember("state", state, answer.reply.GetAllocator());
 }
 
@@ -224,7 +211,7 @@ void refresh(Call& call, Answer& answer)
     if (openSweep(call.tx(), call.characterId()).open)
         throw Refusal(409, "TRIAL_TOWER_SWEEP_RUNNING");
     const std::string date = call.businessDate();
-    Run run = runOf(call.tx(), call.characterId(), date);
+    TowerRun run = runOf(call.tx(), call.characterId(), date);
     if (run.freeRemaining() > 0) {
         ++run.freeUsed;
     } else if (call.flag("purchaseIfNeeded", false)) {
@@ -341,7 +328,7 @@ void registerTrialTowerArea(Registry& registry)
     });
     // Replaces the battle area's shorter writer: the same floors and mysteries, with the run, the
     // refreshes, the floor ahead and the sweep.
-    registry.profileSection("trialTower", writeState);
+    registry.profileSection("trialTower", writeTowerState);
     registry.address({"trial-tower.state", Access::Character, Mode::Read, towerState});
     registry.address({"trial-tower.refresh", Access::Character, Mode::Write, refresh});
     registry.address({"trial-tower.sweep.start", Access::Character, Mode::Write, sweepStart});
@@ -362,6 +349,19 @@ Progress progressOf(db::Transaction& tx, int64_t characterId)
         p.highestFloor = static_cast<int32_t>(row.integer(1));
     }
     return p;
+}
+
+std::vector<gamedata::StageMob> floorMobs(const gamedata::TrialTowerRules& rules, int32_t floor, int32_t levelBonus)
+{
+    std::vector<gamedata::StageMob> mobs;
+    const int32_t count = std::min(rules.maxMobs, 1 + (floor - 1) / rules.floorsPerExtraMob);
+    for (int32_t i = 0; i < count; ++i) {
+        gamedata::StageMob mob;
+        mob.petTemplateId = rules.mobPets[static_cast<size_t>(floor - 1 + i) % rules.mobPets.size()];
+        mob.level = std::max(1, floor * rules.mobLevelPerFloor) + levelBonus;
+        mobs.push_back(mob);
+    }
+    return mobs;
 }
 
 } // namespace tower

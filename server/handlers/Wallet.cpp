@@ -51,7 +51,7 @@ std::string configurationToken(const gamedata::WalletRules& rules)
     return text;
 }
 
-void writeState(Call& call, Json& reply)
+void writeWalletState(Call& call, Json& reply)
 {
     const gamedata::WalletRules& rules = call.data().wallet;
     const WalletRow w = walletOf(call.tx(), call.accountId());
@@ -109,7 +109,7 @@ void exchange(Call& call, Answer& answer)
                    call.accountId(), amount);
     answer.reply.AddMember("success", true, answer.reply.GetAllocator());
     answer.reply.AddMember("diamonds", diamonds, answer.reply.GetAllocator());
-    writeState(call, answer.reply);
+    writeWalletState(call, answer.reply);
 }
 
 const gamedata::WalletBank& bankOf(Call& call)
@@ -226,12 +226,12 @@ void createOrder(Call& call, Answer& answer)
     writeOrderReply(call, answer.reply, false);
 }
 
-void execute(Call& call, Answer& answer)
+void walletExecute(Call& call, Answer& answer)
 {
     call.tx().exec("INSERT OR IGNORE INTO wallets (account_id) VALUES (?1)", call.accountId());
     const std::string action = call.text("action");
     if (action == "state") {
-        writeState(call, answer.reply);
+        writeWalletState(call, answer.reply);
     } else if (action == "exchange") {
         exchange(call, answer);
     } else if (action == "sepay-create") {
@@ -295,7 +295,7 @@ void registerWalletArea(Registry& registry)
                   " holder TEXT NOT NULL);"
                   "CREATE INDEX wallet_orders_by_account ON wallet_orders(account_id, id);");
     });
-    registry.address({"wallet.execute", Access::Character, Mode::Write, execute});
+    registry.address({"wallet.execute", Access::Character, Mode::Write, walletExecute});
 }
 
 } // namespace qarn::server

@@ -12,6 +12,22 @@
 
 namespace qarn::test {
 
+// The text parsed as it is; a failed parse leaves a document that holds no member.
+inline rapidjson::Document parsed(const std::string& text)
+{
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    return doc;
+}
+
+// The error code of an answer's body ("" when it holds none).
+inline std::string codeOf(const std::string& body)
+{
+    const rapidjson::Document doc = parsed(body);
+    return doc.IsObject() && doc.HasMember("code") && doc["code"].IsString() ? doc["code"].GetString() : "";
+}
+inline std::string codeOf(const GatewayAnswer& answer) { return codeOf(answer.body); }
+
 class AnswerReadingTest : public ::testing::Test {
 protected:
     // The answer parsed; a failed parse shows as a test failure.
@@ -21,12 +37,6 @@ protected:
         doc.Parse(answer.body.c_str());
         EXPECT_FALSE(doc.HasParseError()) << answer.body;
         return doc;
-    }
-    static std::string codeOf(const GatewayAnswer& answer)
-    {
-        rapidjson::Document doc;
-        doc.Parse(answer.body.c_str());
-        return doc.IsObject() && doc.HasMember("code") && doc["code"].IsString() ? doc["code"].GetString() : "";
     }
     static std::string text(const rapidjson::Value& root, const char* pointer)
     {

@@ -2,6 +2,7 @@
 // table show every kind of event the replay presents; a resolved special changes nothing before
 // it; and the event order keeps what the replay relies on.
 #include "game/BattleSim.h"
+#include "DevelopmentData.h"
 #include "GameData.h"
 #include "JsonUtil.h"
 #include "StandInServer.h"
@@ -20,20 +21,14 @@ namespace {
 using server::battle::Event;
 using server::battle::Outcome;
 
-const gamedata::GameData& data()
-{
-    static const gamedata::GameData s_data = gamedata::loadGameData(StandInServer::gameDataDir());
-    return s_data;
-}
-
 Outcome fight(const std::string& name, uint64_t seed, bool input, std::map<int32_t, int32_t> stars = {})
 {
-    const auto teams = server::battle::scenario(data(), name);
+    const auto teams = server::battle::scenario(developmentData(), name);
     server::battle::Options options;
     options.seed = seed;
     options.attackerAwaitsSpecialInput = input;
     options.resolvedStars = std::move(stars);
-    return server::battle::simulate(teams.first, teams.second, data().battle, options);
+    return server::battle::simulate(teams.first, teams.second, developmentData().battle, options);
 }
 
 std::string text(const std::vector<Event>& events)
@@ -164,7 +159,7 @@ TEST(BattleSim, AResolvedSpecialChangesNothingBeforeItAndKeepsLaterOnesWaiting)
     EXPECT_EQ(special.sourceTeam, "attacker");
     EXPECT_FALSE(special.specialAutoResolved);
     EXPECT_EQ(special.starsHit, 5);
-    EXPECT_EQ(special.starBonusPercent, 5 * data().battle.specialDamagePerStarPercent);
+    EXPECT_EQ(special.starBonusPercent, 5 * developmentData().battle.specialDamagePerStarPercent);
     EXPECT_TRUE(first.events[static_cast<size_t>(index)].specialAutoResolved);
     EXPECT_EQ(std::count(resolved.pendingSpecialTurns.begin(), resolved.pendingSpecialTurns.end(), turn), 0);
     EXPECT_FALSE(resolved.pendingSpecialTurns.empty()) << "a later special still waits for its own minigame";
@@ -223,23 +218,23 @@ TEST(BattleSim, TheOrderKeepsWhatTheReplayReadsAhead)
                 std::any_of(outcome.defenderHp.begin(), outcome.defenderHp.end(), [](int64_t h) { return h > 0; });
             EXPECT_FALSE(attackerStands && defenderStands) << "one side at most is left standing";
             EXPECT_EQ(outcome.winner, attackerStands ? "attacker" : defenderStands ? "defender" : "draw");
-            EXPECT_LE(outcome.completedRounds, data().battle.maxRounds);
+            EXPECT_LE(outcome.completedRounds, developmentData().battle.maxRounds);
         }
     }
 }
 
 TEST(BattleSim, ASideWithoutUnitsHasLostBeforeTheFirstRound)
 {
-    auto teams = server::battle::scenario(data(), "titans");
+    auto teams = server::battle::scenario(developmentData(), "titans");
     teams.second.units.clear();
-    const Outcome outcome = server::battle::simulate(teams.first, teams.second, data().battle, {});
+    const Outcome outcome = server::battle::simulate(teams.first, teams.second, developmentData().battle, {});
     EXPECT_TRUE(outcome.events.empty());
     EXPECT_EQ(outcome.winner, "attacker");
 }
 
 TEST(BattleSim, TeamsReadBackAsTheyWereWritten)
 {
-    const auto teams = server::battle::scenario(data(), "skirmish");
+    const auto teams = server::battle::scenario(developmentData(), "skirmish");
     rapidjson::Document doc;
     server::battle::writeTeam(teams.first, nullptr, doc, doc.GetAllocator());
     const server::battle::Team back = server::battle::readTeam(doc);

@@ -27,9 +27,9 @@ namespace qarn::test {
 namespace {
 
 constexpr int kKills = 200;
-constexpr int kClients = 2;
+constexpr int kCrashingClients = 2;
 constexpr int64_t kPrice = 1500; // lobby row 103: five potions 1020 for 1500 coins
-constexpr int64_t kCoins = 1000000000;
+constexpr int64_t kStartingCoins = 1000000000;
 
 std::string serverProgram()
 {
@@ -136,7 +136,7 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
     const Player player = enterWithCharacter(first, "crash");
     ASSERT_GT(player.accountId, 0);
     setup.server().database().write([&](server::db::Transaction& tx) {
-        tx.exec("UPDATE characters SET coins = ?1 WHERE account_id = ?2", kCoins, player.accountId);
+        tx.exec("UPDATE characters SET coins = ?1 WHERE account_id = ?2", kStartingCoins, player.accountId);
         tx.exec("UPDATE bags SET max_slots = 10000 WHERE bag = 'props'");
     });
     const int64_t potions0 = setup.server().database().read([](server::db::Transaction& tx) {
@@ -170,7 +170,7 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
         const int64_t purchases = static_cast<int64_t>(sent.size());
         const int64_t coins = jsonInteger(
             check.call("character.profile", "{\"accountId\":" + std::to_string(player.accountId) + "}").body, "/coins");
-        ASSERT_EQ(coins, kCoins - kPrice * purchases) << "round " << round;
+        ASSERT_EQ(coins, kStartingCoins - kPrice * purchases) << "round " << round;
 
         // A stream from several clients; the kill comes after a chosen number of answers.
         const int killAfter = std::uniform_int_distribution<int>(0, 6)(pick);
@@ -179,9 +179,9 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
         int acks = 0;
         int stopped = 0;
         std::atomic<bool> dead{false};
-        std::vector<std::vector<Sent>> streams(kClients);
+        std::vector<std::vector<Sent>> streams(kCrashingClients);
         std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c) {
+        for (int c = 0; c < kCrashingClients; ++c) {
             clients.emplace_back([&, c] {
                 GatewayConnection own(child.baseUrl);
                 own.setToken(player.token);
@@ -203,7 +203,7 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
         }
         {
             std::unique_lock<std::mutex> lock(mutex);
-            answered.wait(lock, [&] { return acks >= killAfter || stopped == kClients; });
+            answered.wait(lock, [&] { return acks >= killAfter || stopped == kCrashingClients; });
         }
         child.kill();
         dead = true;
@@ -244,7 +244,7 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
     }
     const std::string profile =
         check.call("character.profile", "{\"accountId\":" + std::to_string(player.accountId) + "}").body;
-    EXPECT_EQ(jsonInteger(profile, "/coins"), kCoins - kPrice * static_cast<int64_t>(sent.size()));
+    EXPECT_EQ(jsonInteger(profile, "/coins"), kStartingCoins - kPrice * static_cast<int64_t>(sent.size()));
     child.kill();
     server::db::Database db(dbPath, 1);
     EXPECT_EQ(db.read([](server::db::Transaction& tx) {

@@ -46,21 +46,21 @@ TEST(GameData, TheDevelopmentSetIsSmallButWhole)
 }
 
 // A copy of the data set with one value changed, and what the refusal must name.
-struct Breakage {
+struct DataBreakage {
     const char* file;
     const char* pointer; // JSON pointer of the value to replace
     const char* value; // JSON text of the new value; empty: remove the member
     const char* key; // key path the message must hold
 };
 
-class BrokenGameData : public ::testing::TestWithParam<Breakage> {
+class BrokenGameData : public ::testing::TestWithParam<DataBreakage> {
 protected:
     void SetUp() override
     {
         folder = fs::temp_directory_path() / ("qarn-gamedata-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::copy(StandInServer::gameDataDir(), folder);
-        const Breakage& b = GetParam();
+        const DataBreakage& b = GetParam();
         const fs::path file = folder / b.file;
         std::ifstream in(file);
         std::stringstream text;
@@ -87,7 +87,7 @@ protected:
 
 TEST_P(BrokenGameData, IsRefusedNamingTheFileAndTheKey)
 {
-    const Breakage& b = GetParam();
+    const DataBreakage& b = GetParam();
     try {
         gamedata::loadGameData(folder.string());
         ADD_FAILURE() << "accepted";
@@ -107,26 +107,26 @@ TEST_P(BrokenGameData, IsRefusedNamingTheFileAndTheKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenGameData,
-    ::testing::Values(Breakage{"pets.json", "/pets/3/classId", "5", "pets[3].classId"},
-                      Breakage{"pets.json", "/pets/0/name", "", "pets[0].name"},
-                      Breakage{"pets.json", "/pets/1/activeSkillIds/0", "424242", "pets[1].activeSkillIds"},
-                      Breakage{"pets.json", "/pets/2/stats/hp", "\"lots\"", "pets[2].stats.hp"},
-                      Breakage{"items.json", "/gems/0/templateId", "6199", "gems[0].templateId"},
-                      Breakage{"items.json", "/fragments/0/composesInto", "99999", "fragments[0].composesInto"},
-                      Breakage{"equipment.json", "/equipment/0/templateId", "1102", "equipment[0].templateId"},
-                      Breakage{"adventure.json", "/chapters/0/maps/0/stages/1/stageId", "10101",
-                               "chapters[0].maps[0].stages[1].stageId"},
-                      Breakage{"adventure.json", "/chapters/1/maps/0/stages/0/modes/0/mobs/0/petTemplateId", "1",
-                               "chapters[1].maps[0].stages[0].modes[0].mobs[0].petTemplateId"},
-                      Breakage{"shops.json", "/shops/0/items/0/diamondPrice", "10", "shops[0].items[0].coinPrice"},
-                      Breakage{"events.json", "/calendar/0/endDate", "\"2024-13-01\"", "calendar[0].endDate"},
-                      Breakage{"events.json", "/sevenDayEvent/petChoices/0", "11102", "sevenDayEvent.petChoices"},
-                      Breakage{"start.json", "/items/0/templateId", "777", "items[0].templateId"},
-                      Breakage{"ranks.json", "/ranks", "{}", "ranks"},
-                      Breakage{"skills.json", "/skills/0/categoryId", "9", "skills[0].categoryId"},
-                      Breakage{"growth.json", "/ascension/1/level", "5", "ascension[1].level"},
-                      Breakage{"growth.json", "/stars/0/items/0/templateId", "777", "stars[0].items[0].templateId"},
-                      Breakage{"growth.json", "/fates/0/stat", "\"Luck\"", "fates[0].stat"}));
+    ::testing::Values(DataBreakage{"pets.json", "/pets/3/classId", "5", "pets[3].classId"},
+                      DataBreakage{"pets.json", "/pets/0/name", "", "pets[0].name"},
+                      DataBreakage{"pets.json", "/pets/1/activeSkillIds/0", "424242", "pets[1].activeSkillIds"},
+                      DataBreakage{"pets.json", "/pets/2/stats/hp", "\"lots\"", "pets[2].stats.hp"},
+                      DataBreakage{"items.json", "/gems/0/templateId", "6199", "gems[0].templateId"},
+                      DataBreakage{"items.json", "/fragments/0/composesInto", "99999", "fragments[0].composesInto"},
+                      DataBreakage{"equipment.json", "/equipment/0/templateId", "1102", "equipment[0].templateId"},
+                      DataBreakage{"adventure.json", "/chapters/0/maps/0/stages/1/stageId", "10101",
+                                   "chapters[0].maps[0].stages[1].stageId"},
+                      DataBreakage{"adventure.json", "/chapters/1/maps/0/stages/0/modes/0/mobs/0/petTemplateId", "1",
+                                   "chapters[1].maps[0].stages[0].modes[0].mobs[0].petTemplateId"},
+                      DataBreakage{"shops.json", "/shops/0/items/0/diamondPrice", "10", "shops[0].items[0].coinPrice"},
+                      DataBreakage{"events.json", "/calendar/0/endDate", "\"2024-13-01\"", "calendar[0].endDate"},
+                      DataBreakage{"events.json", "/sevenDayEvent/petChoices/0", "11102", "sevenDayEvent.petChoices"},
+                      DataBreakage{"start.json", "/items/0/templateId", "777", "items[0].templateId"},
+                      DataBreakage{"ranks.json", "/ranks", "{}", "ranks"},
+                      DataBreakage{"skills.json", "/skills/0/categoryId", "9", "skills[0].categoryId"},
+                      DataBreakage{"growth.json", "/ascension/1/level", "5", "ascension[1].level"},
+                      DataBreakage{"growth.json", "/stars/0/items/0/templateId", "777", "stars[0].items[0].templateId"},
+                      DataBreakage{"growth.json", "/fates/0/stat", "\"Luck\"", "fates[0].stat"}));
 
 TEST(GameDataFiles, AFileThatIsNotJsonIsNamed)
 {

@@ -1,6 +1,7 @@
 #include "Gateway.h"
 #include "AccountStore.h"
 #include "AdminControl.h"
+#include "AnswerReading.h"
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "TestClients.h"
@@ -18,19 +19,6 @@
 namespace qarn::test {
 namespace {
 
-rapidjson::Document parse(const std::string& text)
-{
-    rapidjson::Document doc;
-    doc.Parse(text.c_str());
-    return doc;
-}
-
-std::string codeOf(const HttpResult& r)
-{
-    auto doc = parse(r.body);
-    return doc.IsObject() && doc.HasMember("code") && doc["code"].IsString() ? doc["code"].GetString() : "";
-}
-
 class GatewayTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
@@ -41,7 +29,7 @@ protected:
                              "{\"username\":\"" + name + "\",\"password\":\"" + password +
                                  "\",\"email\":\"a@b.c\",\"phone\":\"\"}");
         EXPECT_EQ(r.status, 200) << r.body;
-        auto doc = parse(r.body);
+        auto doc = parsed(r.body);
         return doc.IsObject() && doc.HasMember("id") ? doc["id"].GetInt64() : 0;
     }
 
@@ -52,7 +40,7 @@ protected:
                              "{\"username\":\"" + name + "\",\"password\":\"" + password +
                                  "\",\"clientVersion\":\"0.2.5\",\"clientPlatform\":\"native\"}");
         EXPECT_EQ(r.status, 200) << r.body;
-        auto doc = parse(r.body);
+        auto doc = parsed(r.body);
         if (!doc.IsObject() || !doc.HasMember("accessToken"))
             return {0, ""};
         return {doc["accountId"].GetInt64(), doc["accessToken"].GetString()};
@@ -89,7 +77,7 @@ TEST_F(GatewayTest, AccountLifecycleHasTheClientsReplyShapes)
     auto created = gatewayCall(server.baseUrl(), "character.create",
                                "{\"accountId\":" + acct + ",\"name\":\"  Alice  \",\"gender\":\"female\"}", token);
     ASSERT_EQ(created.status, 200) << created.body;
-    auto character = parse(created.body);
+    auto character = parsed(created.body);
     ASSERT_TRUE(character.IsObject());
     EXPECT_GT(character["id"].GetInt64(), 0);
     EXPECT_EQ(character["accountId"].GetInt64(), account);
@@ -109,14 +97,14 @@ TEST_F(GatewayTest, AccountLifecycleHasTheClientsReplyShapes)
         gatewayCall(server.baseUrl(), "character.rename",
                     "{\"accountId\":" + acct + ",\"accessToken\":\"" + token + "\",\"name\":\"Alicia\"}", token);
     ASSERT_EQ(renamed.status, 200) << renamed.body;
-    auto renamedDoc = parse(renamed.body);
+    auto renamedDoc = parsed(renamed.body);
     EXPECT_STREQ(renamedDoc["character"]["name"].GetString(), "Alicia");
 
     // A second login carries the character.
     auto again = gatewayCall(
         server.baseUrl(), "auth.login",
         "{\"username\":\"alice\",\"password\":\"secret1\",\"clientVersion\":\"0.2.5\",\"clientPlatform\":\"native\"}");
-    auto againDoc = parse(again.body);
+    auto againDoc = parsed(again.body);
     ASSERT_TRUE(againDoc.HasMember("character"));
     EXPECT_STREQ(againDoc["character"]["name"].GetString(), "Alicia");
 
@@ -126,14 +114,14 @@ TEST_F(GatewayTest, AccountLifecycleHasTheClientsReplyShapes)
     EXPECT_EQ(out.status, 200);
     auto afterLogout = gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + acct + "}", token);
     EXPECT_EQ(afterLogout.status, 401);
-    EXPECT_EQ(codeOf(afterLogout), "INVALID_SESSION");
+    EXPECT_EQ(codeOf(afterLogout.body), "INVALID_SESSION");
 }
 
 TEST_F(GatewayTest, LoginCatalogueIsLeftOutWhenTheClientHoldsIt)
 {
     registerUser("bob");
     auto first =
-        parse(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"bob\",\"password\":\"secret1\"}").body);
+        parsed(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"bob\",\"password\":\"secret1\"}").body);
     const auto& catalog = first["serverCatalog"];
     ASSERT_TRUE(catalog.IsObject());
     EXPECT_GT(catalog["schemaVersion"].GetInt(), 0);
@@ -147,7 +135,7 @@ TEST_F(GatewayTest, LoginCatalogueIsLeftOutWhenTheClientHoldsIt)
     const std::string payload = "{\"username\":\"bob\",\"password\":\"secret1\",\"serverCatalogVersion\":" +
         std::to_string(catalog["catalogVersion"].GetInt64()) + ",\"serverCatalogHash\":\"" +
         catalog["hash"].GetString() + "\"}";
-    auto second = parse(gatewayCall(server.baseUrl(), "auth.login", payload).body);
+    auto second = parsed(gatewayCall(server.baseUrl(), "auth.login", payload).body);
     EXPECT_FALSE(second["serverCatalog"].HasMember("features"));
     EXPECT_STREQ(second["serverCatalog"]["hash"].GetString(), catalog["hash"].GetString());
 }
@@ -211,7 +199,7 @@ TEST_F(GatewayTest, RefusalsCarryTheirCodes)
     for (const Case& c : cases) {
         auto r = gatewayCall(server.baseUrl(), c.address, c.payload, c.token);
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
-        EXPECT_EQ(codeOf(r), c.code) << c.what;
+        EXPECT_EQ(codeOf(r.body), c.code) << c.what;
     }
     // 14 characters of Vietnamese text are fine.
     auto ok = gatewayCall(server.baseUrl(), "character.create",
@@ -219,10 +207,10 @@ TEST_F(GatewayTest, RefusalsCarryTheirCodes)
     EXPECT_EQ(ok.status, 200) << ok.body;
     auto twice = gatewayCall(server.baseUrl(), "character.create",
                              "{\"accountId\":" + acct + ",\"name\":\"Other\",\"gender\":\"male\"}", token);
-    EXPECT_EQ(codeOf(twice), "CHARACTER_CREATE_FAILED");
+    EXPECT_EQ(codeOf(twice.body), "CHARACTER_CREATE_FAILED");
     auto same = gatewayCall(server.baseUrl(), "character.rename",
                             "{\"accountId\":" + acct + ",\"name\":\"Nguyễn Văn Bảy\"}", token);
-    EXPECT_EQ(codeOf(same), "CHARACTER_NAME_UNCHANGED");
+    EXPECT_EQ(codeOf(same.body), "CHARACTER_NAME_UNCHANGED");
 }
 
 TEST_F(GatewayTest, EnvelopeFormsAndMalformedBodies)
@@ -239,7 +227,7 @@ TEST_F(GatewayTest, EnvelopeFormsAndMalformedBodies)
         options.body = body;
         auto r = httpRequest(server.baseUrl() + "/api/gateway", options);
         EXPECT_EQ(r.status, 400) << body;
-        EXPECT_EQ(codeOf(r), "INVALID_PAYLOAD") << body;
+        EXPECT_EQ(codeOf(r.body), "INVALID_PAYLOAD") << body;
     }
     options.method = "GET";
     options.body.clear();
@@ -258,10 +246,11 @@ TEST_F(GatewayTest, RestartKeepsAccountsAndStoresNoSecretInTheClear)
     auto profile =
         gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}", token);
     EXPECT_EQ(profile.status, 200);
-    EXPECT_STREQ(parse(profile.body)["name"].GetString(), "Gina");
+    EXPECT_STREQ(parsed(profile.body)["name"].GetString(), "Gina");
     EXPECT_EQ(login("gina", "hunter22").first, account);
-    EXPECT_EQ(codeOf(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"gina\",\"password\":\"hunter2\"}")),
-              "INVALID_CREDENTIALS");
+    EXPECT_EQ(
+        codeOf(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"gina\",\"password\":\"hunter2\"}").body),
+        "INVALID_CREDENTIALS");
 
     // Every byte the server keeps: the database, its log and the admin token file.
     std::string stored;
@@ -300,7 +289,7 @@ TEST_F(GatewayTest, ExpiredTokensAreRefused)
     auto r =
         gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + std::to_string(account) + "}", token);
     EXPECT_EQ(r.status, 401);
-    EXPECT_EQ(codeOf(r), "INVALID_SESSION");
+    EXPECT_EQ(codeOf(r.body), "INVALID_SESSION");
 }
 
 TEST_F(GatewayTest, ARequestIdIsAppliedOnce)
@@ -332,7 +321,7 @@ TEST_F(GatewayTest, ARequestIdIsAppliedOnce)
     auto other = gatewayCall(server.baseUrl(), "test.count",
                              "{\"requestId\":\"3b0f3c5e-8d7a-4c1e-9f00-0123456789ab\",\"amount\":6}");
     EXPECT_EQ(other.status, 409);
-    EXPECT_EQ(codeOf(other), "REQUEST_REPLAY_CONFLICT");
+    EXPECT_EQ(codeOf(other.body), "REQUEST_REPLAY_CONFLICT");
     EXPECT_EQ(applied(), 1);
 
     // A server failure is undone and not remembered, so the retry gets another chance.
@@ -389,27 +378,27 @@ TEST_F(GatewayTest, RenameSpendsOneRenameCard)
     };
     const auto nameNow = [&, token = token] {
         auto doc =
-            parse(gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + acct + "}", token).body);
+            parsed(gatewayCall(server.baseUrl(), "character.profile", "{\"accountId\":" + acct + "}", token).body);
         return std::string(doc["name"].GetString());
     };
 
     auto refused = rename("Rosita");
     EXPECT_EQ(refused.status, 409);
-    EXPECT_EQ(codeOf(refused), "CHARACTER_RENAME_ITEM_REQUIRED");
+    EXPECT_EQ(codeOf(refused.body), "CHARACTER_RENAME_ITEM_REQUIRED");
     EXPECT_EQ(nameNow(), "Rosa");
 
     ASSERT_EQ(giveItem(account, 1053, 2), 2);
     auto renamed = rename("Rosita");
     ASSERT_EQ(renamed.status, 200) << renamed.body;
-    auto doc = parse(renamed.body);
+    auto doc = parsed(renamed.body);
     EXPECT_STREQ(doc["character"]["name"].GetString(), "Rosita");
     EXPECT_EQ(giveItem(account, 1053, 0), 1);
     // A refused name spends nothing.
-    EXPECT_EQ(codeOf(rename("Rosita")), "CHARACTER_NAME_UNCHANGED");
+    EXPECT_EQ(codeOf(rename("Rosita").body), "CHARACTER_NAME_UNCHANGED");
     EXPECT_EQ(giveItem(account, 1053, 0), 1);
     EXPECT_EQ(rename("Rosa").status, 200);
     EXPECT_EQ(giveItem(account, 1053, 0), 0);
-    EXPECT_EQ(codeOf(rename("Rosalie")), "CHARACTER_RENAME_ITEM_REQUIRED");
+    EXPECT_EQ(codeOf(rename("Rosalie").body), "CHARACTER_RENAME_ITEM_REQUIRED");
     EXPECT_EQ(nameNow(), "Rosa");
 }
 

@@ -2,6 +2,8 @@
 // by steps that ask and cost what growth.json says, pieces are worn, moved, upgraded, socketed,
 // enchanted, trained and sold, bag items are used and sold, resets give back what the levels took,
 // refills and storage cost their prices, and a repeated sweep id applies once.
+#include "AnswerReading.h"
+#include "DevelopmentData.h"
 #include "GameData.h"
 #include "GameServer.h"
 #include "StandInServer.h"
@@ -16,19 +18,6 @@ namespace qarn::test {
 namespace {
 
 using gamedata::GrowthStep;
-
-const gamedata::GameData& data()
-{
-    static const gamedata::GameData s_data = gamedata::loadGameData(StandInServer::gameDataDir());
-    return s_data;
-}
-
-std::string codeOf(const GatewayAnswer& answer)
-{
-    rapidjson::Document doc;
-    doc.Parse(answer.body.c_str());
-    return doc.IsObject() && doc.HasMember("code") && doc["code"].IsString() ? doc["code"].GetString() : "";
-}
 
 class GrowthRules : public ::testing::Test {
 protected:
@@ -135,7 +124,7 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
     EXPECT_EQ(jsonInteger(fed.body, "/character/pets/0/info/level"), 4);
     EXPECT_EQ(petInfo(0, "exp"), 0);
     EXPECT_EQ(count(1020), 9);
-    EXPECT_EQ(petInfo(0, "hp"), hpBefore + data().pet(11102)->growth.hp) << "the level counts in the stats";
+    EXPECT_EQ(petInfo(0, "hp"), hpBefore + developmentData().pet(11102)->growth.hp) << "the level counts in the stats";
 
     // The server picks the potions: the smallest first, until the pet gains a level (125 at level 4).
     auto automatic = call("item.use",
@@ -168,7 +157,7 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
     };
     for (const Case& c : refusals)
         EXPECT_EQ(codeOf(call("item.use", c.members)), c.code) << c.name;
-    setPet(pets[0], data().growth.petMaxLevel, 0, 0, 0, 0);
+    setPet(pets[0], developmentData().growth.petMaxLevel, 0, 0, 0, 0);
     EXPECT_EQ(codeOf(call("item.use",
                           "\"itemTemplateId\":1020,\"quantity\":1,\"mode\":\"use\",\"targetType\":"
                           "\"pet\",\"targetId\":" +
@@ -181,7 +170,7 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
 // costs the step's coins and items.
 TEST_F(GrowthRules, GrowthStepsCostWhatTheDataSetSays)
 {
-    const gamedata::Growth& g = data().growth;
+    const gamedata::Growth& g = developmentData().growth;
     // The starting pets are of rank 1; a rank 7 pet opens every path.
     const int64_t strong = write([&](server::db::Transaction& tx) {
         tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) VALUES (?1, 51230, 1, 0)",
@@ -250,7 +239,7 @@ TEST_F(GrowthRules, GrowthStepsCostWhatTheDataSetSays)
 
 TEST_F(GrowthRules, StarsTakeDuplicatePetsThatAreFree)
 {
-    const gamedata::Growth& g = data().growth;
+    const gamedata::Growth& g = developmentData().growth;
     const GrowthStep& third = g.stars.at(2);
     ASSERT_GT(third.duplicatePets, 0);
     setPet(pets[0], third.requiredPetLevel, 0, 2, 0, 0);
@@ -301,7 +290,7 @@ TEST_F(GrowthRules, FormationAndFates)
     // Fate 1 of the first starting pet asks for the second, which every character has collected.
     setCoins(10000);
     ASSERT_EQ(call("pet.fate.activate", "\"petId\":" + pet(0) + ",\"fateId\":1").status, 200);
-    EXPECT_EQ(coins(), 10000 - data().growth.fate(1)->coinCost);
+    EXPECT_EQ(coins(), 10000 - developmentData().growth.fate(1)->coinCost);
     EXPECT_EQ(profileValue("/pets/0/info/activatedFateIds/0"), 1);
     EXPECT_EQ(codeOf(call("pet.fate.activate", "\"petId\":" + pet(0) + ",\"fateId\":1")), "PET_FATE_ALREADY_ACTIVE");
     EXPECT_EQ(codeOf(call("pet.fate.activate", "\"petId\":" + pet(0) + ",\"fateId\":2")), "PET_FATE_NOT_FOUND");
@@ -365,7 +354,7 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
     };
     EXPECT_EQ(codeOf(upgrade(2, "upgrade")), "EQUIPMENT_CHANGED");
     ASSERT_EQ(upgrade(1, "upgradeAuto").status, 200);
-    EXPECT_EQ(coins(), 100000 - data().growth.upgradeCoinsPerLevel * (1 + 2));
+    EXPECT_EQ(coins(), 100000 - developmentData().growth.upgradeCoinsPerLevel * (1 + 2));
     EXPECT_EQ(codeOf(upgrade(3, "upgrade")), "LEVEL_LIMIT");
 
     // A gem of a stat the slot allows, into an open socket, and out again for its price.
@@ -380,14 +369,14 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
     EXPECT_EQ(codeOf(gem("socket", 1, 6101)), "INVALID_SOCKET") << "the second socket opens at level 10";
     const int64_t hpBefore = petInfo(0, "hp");
     ASSERT_EQ(gem("socket", 0, 6101).status, 200);
-    EXPECT_EQ(petInfo(0, "hp"), hpBefore + data().item(6101)->gemValue);
+    EXPECT_EQ(petInfo(0, "hp"), hpBefore + developmentData().item(6101)->gemValue);
     EXPECT_EQ(count(6101), 1);
     EXPECT_EQ(codeOf(gem("socket", 0, 6101)), "GEM_SLOT_OCCUPIED");
     EXPECT_EQ(codeOf(gem("unsocket", 0, 6102)), "GEM_CHANGED");
     const int64_t beforeUnsocket = coins();
     ASSERT_EQ(gem("unsocket", 0, 6101).status, 200);
     EXPECT_EQ(count(6101), 2);
-    EXPECT_EQ(coins(), beforeUnsocket - data().growth.gemSockets.unsocketCoins);
+    EXPECT_EQ(coins(), beforeUnsocket - developmentData().growth.gemSockets.unsocketCoins);
 
     // Ten stones of 10 experience fill enchant level 0 (100) and cost the experience's coins.
     give(1084, 12);
@@ -404,7 +393,7 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
     const int64_t beforeEnchant = coins();
     ASSERT_EQ(enchant(0, 0, "{\"bagType\":\"props\",\"itemId\":0,\"templateId\":1084,\"quantity\":10}").status, 200);
     EXPECT_EQ(profileValue("/inventories/0/items/1/nangSao"), 1);
-    EXPECT_EQ(coins(), beforeEnchant - 100 * data().growth.enchant.coinPerExp);
+    EXPECT_EQ(coins(), beforeEnchant - 100 * developmentData().growth.enchant.coinPerExp);
     EXPECT_EQ(count(1084), 2);
     EXPECT_EQ(codeOf(enchant(0, 0, "{\"bagType\":\"props\",\"itemId\":0,\"templateId\":1084,\"quantity\":1}")),
               "EQUIPMENT_CHANGED");
@@ -422,7 +411,7 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
                    ",\"templateId\":3101,\"quantity\":1}]")
                   .status,
               200);
-    EXPECT_EQ(coins(), beforeSale + data().item(3101)->sellPrice);
+    EXPECT_EQ(coins(), beforeSale + developmentData().item(3101)->sellPrice);
     EXPECT_EQ(count(3101), 0);
     EXPECT_EQ(codeOf(mode(sale + "[{\"bagType\":\"equipment\",\"itemId\":" + std::to_string(spare) +
                           ",\"templateId\":3101,\"quantity\":1}]")),
@@ -434,7 +423,7 @@ TEST_F(GrowthRules, TreasuresAreTrainedAndLevelledUp)
 {
     const int64_t charm = jsonInteger(profileText(), "/inventories/5/items/0/id");
     ASSERT_EQ(jsonInteger(profileText(), "/inventories/5/items/0/templateId"), 3708);
-    const gamedata::TreasureTrainingRules& rules = data().growth.treasureTraining;
+    const gamedata::TreasureTrainingRules& rules = developmentData().growth.treasureTraining;
     const auto train = [&](const char* name, int level, int64_t exp, int attempts, int64_t copy) {
         return call("pet.equipment.equip",
                     "\"petId\":0,\"slot\":0,\"templateId\":3708,\"itemId\":" + std::to_string(charm) +
@@ -471,8 +460,8 @@ TEST_F(GrowthRules, BagItemsAreUsedAndSold)
     auto used = use(1012, 2, 3);
     ASSERT_EQ(used.status, 200) << used.body;
     EXPECT_EQ(jsonInteger(used.body, "/usedItems"), 2);
-    EXPECT_EQ(jsonInteger(used.body, "/rewards/0/quantity"), 2 * data().item(1012)->use->amount);
-    EXPECT_EQ(profileValue("/staminaCurrent"), 10 + 2 * data().item(1012)->use->amount);
+    EXPECT_EQ(jsonInteger(used.body, "/rewards/0/quantity"), 2 * developmentData().item(1012)->use->amount);
+    EXPECT_EQ(profileValue("/staminaCurrent"), 10 + 2 * developmentData().item(1012)->use->amount);
     EXPECT_EQ(count(1012), 1);
 
     give(1040, 2);
@@ -493,7 +482,7 @@ TEST_F(GrowthRules, BagItemsAreUsedAndSold)
     const int64_t before = coins();
     EXPECT_EQ(codeOf(sell(2, 6)), "ITEM_QUANTITY_NOT_ENOUGH") << "the client believes in more than the bag holds";
     ASSERT_EQ(sell(2, 5).status, 200);
-    EXPECT_EQ(coins(), before + 2 * data().item(1055)->sellPrice);
+    EXPECT_EQ(coins(), before + 2 * developmentData().item(1055)->sellPrice);
     EXPECT_EQ(count(1055), 3);
     EXPECT_EQ(codeOf(call("item.sell",
                           "\"bagType\":\"gem\",\"itemTemplateId\":1055,\"itemId\":" + std::to_string(roses) +
@@ -503,7 +492,7 @@ TEST_F(GrowthRules, BagItemsAreUsedAndSold)
 
 TEST_F(GrowthRules, ResetsGiveBackWhatTheLevelsTook)
 {
-    const gamedata::Growth& g = data().growth;
+    const gamedata::Growth& g = developmentData().growth;
     // Level 5 with 30 experience has taken 50 + 75 + 100 + 125 + 30 = 380: three small potions back.
     setPet(pets[0], 5, 1, 0, 0, 0);
     write([&](server::db::Transaction& tx) { return tx.exec("UPDATE pets SET exp = 30 WHERE id = ?1", pets[0]); });
@@ -560,7 +549,7 @@ TEST_F(GrowthRules, ResetsGiveBackWhatTheLevelsTook)
 
 TEST_F(GrowthRules, RefillsAndStorageCostTheirPrices)
 {
-    const gamedata::ResourcePurchase& stamina = data().growth.resourcePurchases.at("Stamina");
+    const gamedata::ResourcePurchase& stamina = developmentData().growth.resourcePurchases.at("Stamina");
     server.admin().setClock(1767225600000, true); // a players' day begins at 07:00 UTC
     write([&](server::db::Transaction& tx) {
         return tx.exec("UPDATE characters SET diamonds = 100000 WHERE id = ?1", characterId);
@@ -595,7 +584,7 @@ TEST_F(GrowthRules, RefillsAndStorageCostTheirPrices)
 
 TEST_F(GrowthRules, TheSweepAscendsWhileItCanPayAndItsIdAppliesOnce)
 {
-    const gamedata::Growth& g = data().growth;
+    const gamedata::Growth& g = developmentData().growth;
     const auto sweep = [&](const std::string& id) {
         return call("pet.ascension.sweep",
                     "\"petId\":" + pet(0) + ",\"expectedAscensionLevel\":0,\"clientRequestId\":\"" + id + "\"");
@@ -627,7 +616,7 @@ TEST_F(GrowthRules, TemplatesComeFromTheDataSet)
 {
     auto pet = call("pet-template.info", "\"petTemplateId\":11102");
     ASSERT_EQ(pet.status, 200) << pet.body;
-    const gamedata::PetTemplate& t = *data().pet(11102);
+    const gamedata::PetTemplate& t = *developmentData().pet(11102);
     EXPECT_EQ(jsonInteger(pet.body, "/pet/info/hp"), t.stats.hp);
     EXPECT_EQ(jsonInteger(pet.body, "/pet/info/level"), 1);
     EXPECT_EQ(jsonInteger(pet.body, "/pet/fates/0/id"), 1);
@@ -637,7 +626,7 @@ TEST_F(GrowthRules, TemplatesComeFromTheDataSet)
     rapidjson::Document doc;
     doc.Parse(chest.body.c_str());
     EXPECT_TRUE(doc["item"]["canUse"].GetBool());
-    EXPECT_EQ(doc["item"]["useChoices"].Size(), data().item(1040)->use->choices.size());
+    EXPECT_EQ(doc["item"]["useChoices"].Size(), developmentData().item(1040)->use->choices.size());
     EXPECT_EQ(doc["item"]["maxStackQuantity"].GetInt(), 99);
     doc.Parse(call("item-template.info", "\"itemTemplateId\":1055").body.c_str());
     EXPECT_FALSE(doc["item"]["canUse"].GetBool());

@@ -13,9 +13,9 @@
 namespace qarn::test {
 namespace {
 
-constexpr int kClients = 200;
+constexpr int kLoadClients = 200;
 constexpr int kRequests = 50;
-constexpr int64_t kCoins = 1000000;
+constexpr int64_t kCoinsPerClient = 1000000;
 
 TEST(Load, TwoHundredClientsOfFiftyPurchasesLoseNothingAndDoubleNothing)
 {
@@ -26,11 +26,11 @@ TEST(Load, TwoHundredClientsOfFiftyPurchasesLoseNothingAndDoubleNothing)
     StandInServer server(options);
     ASSERT_TRUE(server.start());
 
-    std::vector<Player> players(kClients);
+    std::vector<Player> players(kLoadClients);
     std::atomic<int> failures{0};
     std::atomic<int> answered{0};
     std::vector<std::thread> clients;
-    for (int c = 0; c < kClients; ++c) {
+    for (int c = 0; c < kLoadClients; ++c) {
         clients.emplace_back([&, c] {
             GatewayConnection connection(server.baseUrl());
             const Player player = enterWithCharacter(connection, "load" + std::to_string(c));
@@ -41,7 +41,7 @@ TEST(Load, TwoHundredClientsOfFiftyPurchasesLoseNothingAndDoubleNothing)
             players[static_cast<size_t>(c)] = player;
             // The purse is topped up by the test itself, so fifty purchases fit.
             server.server().database().write([&](server::db::Transaction& tx) {
-                tx.exec("UPDATE characters SET coins = ?1 WHERE account_id = ?2", kCoins, player.accountId);
+                tx.exec("UPDATE characters SET coins = ?1 WHERE account_id = ?2", kCoinsPerClient, player.accountId);
             });
             for (int n = 0; n < kRequests; ++n) {
                 const GatewayAnswer a =
@@ -59,13 +59,13 @@ TEST(Load, TwoHundredClientsOfFiftyPurchasesLoseNothingAndDoubleNothing)
     for (auto& t : clients)
         t.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(answered.load(), kClients * kRequests);
+    EXPECT_EQ(answered.load(), kLoadClients * kRequests);
     server.server().database().read([&](server::db::Transaction& tx) {
         EXPECT_EQ(tx.integer("SELECT COUNT(*) FROM request_records WHERE address = 'shop.purchase'").value_or(0),
-                  kClients * kRequests);
+                  kLoadClients * kRequests);
         for (const Player& p : players) {
             EXPECT_EQ(tx.integer("SELECT coins FROM characters WHERE account_id = ?1", p.accountId).value_or(-1),
-                      kCoins - 1500 * kRequests);
+                      kCoinsPerClient - 1500 * kRequests);
             // 5 potions a purchase, on top of the starting 10.
             EXPECT_EQ(tx.integer("SELECT SUM(quantity) FROM items i JOIN characters c ON c.id = i.character_id"
                                  " WHERE c.account_id = ?1 AND i.template_id = 1020",

@@ -3,6 +3,7 @@
 // is set through the admin endpoint and survives a restart.
 #include "AccountStore.h"
 #include "AdminControl.h"
+#include "AnswerReading.h"
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "TestClients.h"
@@ -12,13 +13,6 @@
 
 namespace qarn::test {
 namespace {
-
-rapidjson::Document parse(const std::string& text)
-{
-    rapidjson::Document doc;
-    doc.Parse(text.c_str());
-    return doc;
-}
 
 class LoginGate : public ::testing::Test {
 protected:
@@ -51,7 +45,7 @@ protected:
 
     static std::string codeOf(const HttpResult& r)
     {
-        auto doc = parse(r.body);
+        auto doc = parsed(r.body);
         return doc.IsObject() && doc.HasMember("code") && doc["code"].IsString() ? doc["code"].GetString() : "";
     }
 
@@ -105,7 +99,7 @@ TEST_F(LoginGate, EachRefusalComesFromTheServersStateInItsOrder)
         EXPECT_EQ(r.status, c.httpStatus) << r.body;
         EXPECT_EQ(codeOf(r), c.code) << r.body;
         if (std::string(c.code) == "SERVER_NOT_OPEN") {
-            const auto doc = parse(r.body);
+            const auto doc = parsed(r.body);
             ASSERT_TRUE(doc.HasMember("openingAtUnixSeconds"));
             EXPECT_EQ(doc["openingAtUnixSeconds"].GetInt64(), opensAtMs / 1000);
         }

@@ -1,4 +1,5 @@
 #include "AdminControl.h"
+#include "AnswerReading.h"
 #include "StandInServer.h"
 #include "TestClients.h"
 
@@ -7,18 +8,6 @@
 
 namespace qarn::test {
 namespace {
-
-rapidjson::Document parse(const std::string& text)
-{
-    rapidjson::Document doc;
-    doc.Parse(text.c_str());
-    return doc;
-}
-
-struct Player {
-    int64_t account = 0;
-    std::string token;
-};
 
 class RealtimeTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -37,12 +26,12 @@ protected:
     Player makePlayer(const std::string& name)
     {
         gatewayCall(server.baseUrl(), "auth.register", "{\"username\":\"" + name + "\",\"password\":\"secret1\"}");
-        auto doc = parse(
+        auto doc = parsed(
             gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"" + name + "\",\"password\":\"secret1\"}")
                 .body);
         Player p{doc["accountId"].GetInt64(), doc["accessToken"].GetString()};
         gatewayCall(server.baseUrl(), "character.create",
-                    "{\"accountId\":" + std::to_string(p.account) + ",\"name\":\"" + name + "\",\"gender\":\"male\"}",
+                    "{\"accountId\":" + std::to_string(p.accountId) + ",\"name\":\"" + name + "\",\"gender\":\"male\"}",
                     p.token);
         return p;
     }
@@ -51,7 +40,7 @@ protected:
     {
         auto client = std::make_unique<LobbyClient>(server.realtimeUrl(), StandInServer::caPath());
         EXPECT_TRUE(client->connected());
-        client->send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" +
+        client->send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.accountId) + ",\"accessToken\":\"" +
                      p.token + "\"}");
         EXPECT_TRUE(client->nextOfType("authenticated"));
         return client;
@@ -69,12 +58,12 @@ TEST_P(RealtimeTest, WrongOrExpiredTokensAreRefused)
     };
     const std::vector<Case> cases = {
         {"wrong token",
-         "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" +
+         "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.accountId) + ",\"accessToken\":\"" +
              std::string(64, 'b') + "\"}"},
         {"another account",
-         "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account + 100) + ",\"accessToken\":\"" +
+         "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.accountId + 100) + ",\"accessToken\":\"" +
              p.token + "\"}"},
-        {"no token", "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + "}"},
+        {"no token", "{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.accountId) + "}"},
     };
     for (const Case& c : cases) {
         LobbyClient client(server.realtimeUrl(), StandInServer::caPath());
@@ -90,9 +79,9 @@ TEST_P(RealtimeTest, WrongOrExpiredTokensAreRefused)
     early.send("{\"type\":\"ping\"}");
     EXPECT_EQ(early.next().value_or(""), "{\"type\":\"pong\"}");
 
-    server.admin().expireTokens(p.account);
+    server.admin().expireTokens(p.accountId);
     LobbyClient expired(server.realtimeUrl(), StandInServer::caPath());
-    expired.send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.account) + ",\"accessToken\":\"" +
+    expired.send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(p.accountId) + ",\"accessToken\":\"" +
                  p.token + "\"}");
     EXPECT_EQ(expired.next().value_or(""), "{\"type\":\"sessionKicked\",\"code\":\"INVALID_SESSION\"}");
 }
@@ -105,44 +94,44 @@ TEST_P(RealtimeTest, TwoPlayersSeeEachOtherJoinMoveChatAndLeave)
     ca->send("{\"type\":\"ping\"}");
     EXPECT_TRUE(ca->nextOfType("pong"));
     ca->send("{\"type\":\"joinZone\"}");
-    auto snapshot = parse(ca->nextOfType("zoneJoined").value_or("{}"));
+    auto snapshot = parsed(ca->nextOfType("zoneJoined").value_or("{}"));
     ASSERT_TRUE(snapshot.IsObject());
     EXPECT_EQ(snapshot["zoneId"].GetInt64(), 1);
     ASSERT_EQ(snapshot["players"].Size(), 1u);
-    EXPECT_EQ(snapshot["players"][0]["accountId"].GetInt64(), a.account);
+    EXPECT_EQ(snapshot["players"][0]["accountId"].GetInt64(), a.accountId);
     EXPECT_STREQ(snapshot["players"][0]["name"].GetString(), "lan");
 
     auto cb = connect(b);
     cb->send("{\"type\":\"joinZone\"}");
-    auto second = parse(cb->nextOfType("zoneJoined").value_or("{}"));
+    auto second = parsed(cb->nextOfType("zoneJoined").value_or("{}"));
     EXPECT_EQ(second["players"].Size(), 2u);
-    auto joined = parse(ca->nextOfType("playerJoined").value_or("{}"));
-    EXPECT_EQ(joined["player"]["accountId"].GetInt64(), b.account);
+    auto joined = parsed(ca->nextOfType("playerJoined").value_or("{}"));
+    EXPECT_EQ(joined["player"]["accountId"].GetInt64(), b.accountId);
 
     cb->send("{\"type\":\"move\",\"position\":1.7,\"direction\":0,\"moving\":true,\"sequence\":1}");
-    auto moved = parse(ca->nextOfType("playersMoved").value_or("{}"));
+    auto moved = parsed(ca->nextOfType("playersMoved").value_or("{}"));
     ASSERT_TRUE(moved.IsObject());
-    EXPECT_EQ(moved["players"][0]["accountId"].GetInt64(), b.account);
+    EXPECT_EQ(moved["players"][0]["accountId"].GetInt64(), b.accountId);
     EXPECT_EQ(moved["players"][0]["position"].GetDouble(), 1.0);
     EXPECT_EQ(moved["players"][0]["direction"].GetInt(), 1);
     EXPECT_TRUE(moved["players"][0]["moving"].GetBool());
 
     ca->send("{\"type\":\"chat\",\"text\":\"xin chào\"}");
     for (LobbyClient* c : {ca.get(), cb.get()}) {
-        auto chat = parse(c->nextOfType("chatMessage").value_or("{}"));
+        auto chat = parsed(c->nextOfType("chatMessage").value_or("{}"));
         ASSERT_TRUE(chat.IsObject());
         EXPECT_STREQ(chat["text"].GetString(), "xin chào");
         EXPECT_STREQ(chat["sender"].GetString(), "lan");
         EXPECT_GT(chat["characterId"].GetInt64(), 0);
     }
     cb->send("{\"type\":\"chat\",\"text\":\"   \"}");
-    auto rejected = parse(cb->nextOfType("chatRejected").value_or("{}"));
+    auto rejected = parsed(cb->nextOfType("chatRejected").value_or("{}"));
     EXPECT_STREQ(rejected["code"].GetString(), "CHAT_INVALID");
 
     cb->send("{\"type\":\"leaveZone\"}");
-    auto left = parse(ca->nextOfType("playerLeft").value_or("{}"));
-    EXPECT_EQ(left["accountId"].GetInt64(), b.account);
-    EXPECT_EQ(server.admin().zoneMembers(), std::vector<int64_t>{a.account});
+    auto left = parsed(ca->nextOfType("playerLeft").value_or("{}"));
+    EXPECT_EQ(left["accountId"].GetInt64(), b.accountId);
+    EXPECT_EQ(server.admin().zoneMembers(), std::vector<int64_t>{a.accountId});
 }
 
 TEST_P(RealtimeTest, AdminPushesFramesAndDropsLinks)
@@ -157,20 +146,20 @@ TEST_P(RealtimeTest, AdminPushesFramesAndDropsLinks)
         "{\"type\":\"arenaChanged\"}",
     };
     for (const auto& frame : frames) {
-        EXPECT_EQ(server.admin().pushFrame(a.account, frame), 1);
+        EXPECT_EQ(server.admin().pushFrame(a.accountId, frame), 1);
         EXPECT_EQ(client->next().value_or(""), frame);
     }
-    EXPECT_EQ(server.admin().pushFrame(a.account + 1, "{\"type\":\"arenaChanged\"}"), 0);
-    EXPECT_EQ(server.admin().connectedAccounts(), std::vector<int64_t>{a.account});
+    EXPECT_EQ(server.admin().pushFrame(a.accountId + 1, "{\"type\":\"arenaChanged\"}"), 0);
+    EXPECT_EQ(server.admin().connectedAccounts(), std::vector<int64_t>{a.accountId});
 
     HttpOptions post;
     post.method = "POST";
     post.headers.push_back(server.adminHeader());
-    post.body = "{\"accountId\":" + std::to_string(a.account) + ",\"frame\":{\"type\":\"arenaChanged\"}}";
+    post.body = "{\"accountId\":" + std::to_string(a.accountId) + ",\"frame\":{\"type\":\"arenaChanged\"}}";
     EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/realtime/push", post).status, 200);
     EXPECT_EQ(client->next().value_or(""), "{\"type\":\"arenaChanged\"}");
 
-    post.body = "{\"accountId\":" + std::to_string(a.account) + "}";
+    post.body = "{\"accountId\":" + std::to_string(a.accountId) + "}";
     EXPECT_EQ(httpRequest(server.baseUrl() + "/admin/realtime/drop", post).status, 200);
     EXPECT_TRUE(client->waitClosed());
 }
@@ -193,7 +182,7 @@ TEST_P(RealtimeTest, ZoneSnapshotHoldsEveryMember)
     for (int i = 0; i < 7; ++i) {
         clients.push_back(connect(makePlayer("zone" + std::to_string(i))));
         clients.back()->send("{\"type\":\"joinZone\"}");
-        auto snapshot = parse(clients.back()->nextOfType("zoneJoined").value_or("{}"));
+        auto snapshot = parsed(clients.back()->nextOfType("zoneJoined").value_or("{}"));
         ASSERT_TRUE(snapshot.IsObject());
         EXPECT_EQ(snapshot["players"].Size(), static_cast<rapidjson::SizeType>(i + 1));
     }

@@ -224,7 +224,7 @@ TEST_F(Wallet, AnOrderNobodyPaysExpiresAndAWrongAmountWaitsForReview)
 }
 
 // The battle data files refuse a bad value naming the file and the key.
-struct Breakage {
+struct BattleDataBreakage {
     const char* file;
     const char* key;
     const char* from;
@@ -235,7 +235,7 @@ struct Breakage {
 TEST(BattleData, ABrokenValueIsRefusedNamingTheFileAndTheKey)
 {
     namespace fs = std::filesystem;
-    const Breakage rows[] = {
+    const BattleDataBreakage rows[] = {
         {"battle.json", "supportSkillId", "\"supportSkillId\": 4001", "\"supportSkillId\": 2001", "supportSkillId"},
         {"battle.json", "hits", "\"hits\": 2", "\"hits\": 9", "skillEffects[0].hits"},
         {"battle.json", "mobPets", "\"mobPets\": [\n      11102", "\"mobPets\": [\n      77", "trialTower.mobPets"},
@@ -245,7 +245,7 @@ TEST(BattleData, ABrokenValueIsRefusedNamingTheFileAndTheKey)
         {"social.json", "kind", "\"kind\": \"will\"", "\"kind\": \"cake\"", "gifts[1].kind"},
         {"social.json", "templateId", "\"templateId\": 1010", "\"templateId\": 1055", "gifts[1].templateId"},
     };
-    for (const Breakage& row : rows) {
+    for (const BattleDataBreakage& row : rows) {
         SCOPED_TRACE(row.path);
         const fs::path folder =
             fs::temp_directory_path() / ("qarn-battle-data-" + std::to_string(::getpid()) + "-" + row.key);

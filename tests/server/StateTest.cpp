@@ -2,6 +2,7 @@
 // refusals that change nothing, nesting refused up front, the admin guard, the clock and seed,
 // password hashing off the request threads, the starting profile and the import of the old store.
 #include "AdminControl.h"
+#include "AnswerReading.h"
 #include "GameServer.h"
 #include "Gateway.h"
 #include "ServerCrypto.h"
@@ -26,13 +27,6 @@
 
 namespace qarn::test {
 namespace {
-
-std::string codeOf(const std::string& body)
-{
-    rapidjson::Document doc;
-    doc.Parse(body.c_str());
-    return doc.IsObject() && doc.HasMember("code") && doc["code"].IsString() ? doc["code"].GetString() : "";
-}
 
 class StateTest : public ::testing::Test {
 protected:

@@ -6,7 +6,9 @@
 #include <rapidjson/document.h>
 
 #include "Commands.h"
+#include "TempDir.h"
 #include "TestPaths.h"
+#include "ToolCommands.h"
 #include "ToolFiles.h"
 #include "anim/AnimationWriter.h"
 #include "features/pet-details/PetHandbook.h"
@@ -18,35 +20,8 @@ namespace fs = std::filesystem;
 namespace anim = qarn::tools::anim;
 namespace rig = qarn::tools::rig;
 
-struct Folder {
-    Folder()
-    {
-        char pattern[] = "/tmp/qarn-anim-tools-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
-
-int run(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "qarn-tools");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    return qarn::tools::runCommand(static_cast<int>(argv.size()), argv.data());
-}
-
-std::string readText(const std::string& path)
-{
-    std::string text, error;
-    EXPECT_TRUE(qarn::tools::readTextFile(path, &text, &error)) << error;
-    return text;
-}
+using qarn::test::readText;
+using qarn::test::runTools;
 
 TEST(AnimationContent, TheDevelopmentRecipesCoverEveryHandbookPetAndReadCleanly)
 {
@@ -96,8 +71,8 @@ TEST(AnimationContent, TheDevelopmentRecipesCoverEveryHandbookPetAndReadCleanly)
 
 TEST(AnimationContent, CommandsWriteContentFoldersTheStoreReads)
 {
-    Folder folder;
-    const std::string recipes = folder.path + "/recipes";
+    TempDir folder;
+    const std::string recipes = folder.path + "recipes";
     fs::create_directories(recipes);
     std::string error;
     ASSERT_TRUE(qarn::tools::writeFileAtomically(recipes + "/ani.json",
@@ -108,9 +83,9 @@ TEST(AnimationContent, CommandsWriteContentFoldersTheStoreReads)
         recipes + "/rigs.json", R"({"rigs": [{"kind": "character", "template": "humanoid", "names": ["hero"]},
             {"kind": "creature", "template": "creature", "names": ["egg"], "shipped": true}]})",
         &error));
-    const std::string out = folder.path + "/content";
-    ASSERT_EQ(run({"animations", "--recipe", recipes + "/ani.json", "--out", out}), 0);
-    ASSERT_EQ(run({"rigs", "--recipe", recipes + "/rigs.json", "--out", out}), 0);
+    const std::string out = folder.path + "content";
+    ASSERT_EQ(runTools({"animations", "--recipe", recipes + "/ani.json", "--out", out}), 0);
+    ASSERT_EQ(runTools({"rigs", "--recipe", recipes + "/rigs.json", "--out", out}), 0);
     for (const char* file : {"ani/77/animation.bin", "ani/77/asset.json", "ani/78/animation.bin",
                              "characters/hero.character/hero.png", "characters/hero.character/hero.plist",
                              "characters/hero.character/hero.xml", "characters/hero.character/asset.json"})
@@ -124,18 +99,18 @@ TEST(AnimationContent, CommandsWriteContentFoldersTheStoreReads)
     EXPECT_EQ(readText(out + "/characters/hero.character/asset.json").find("shipped"), std::string::npos);
     EXPECT_EQ(readText(out + "/ani/78/asset.json").find("shipped"), std::string::npos);
 
-    ASSERT_EQ(run({"anibin", "--out", folder.path + "/seeds", "--every-fault"}), 0);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path + "/seeds"), fs::directory_iterator()),
+    ASSERT_EQ(runTools({"anibin", "--out", folder.path + "seeds", "--every-fault"}), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path + "seeds"), fs::directory_iterator()),
               static_cast<long>(anim::animationFaultNames().size() + 1));
     std::vector<uint8_t> shortFile;
-    ASSERT_EQ(run({"anibin", "--out", folder.path + "/short.anibin", "--fault", "too-short"}), 0);
-    ASSERT_TRUE(qarn::tools::readFileBytes(folder.path + "/short.anibin", &shortFile, &error));
+    ASSERT_EQ(runTools({"anibin", "--out", folder.path + "short.anibin", "--fault", "too-short"}), 0);
+    ASSERT_TRUE(qarn::tools::readFileBytes(folder.path + "short.anibin", &shortFile, &error));
     EXPECT_EQ(shortFile.size(), 11u);
 }
 
 TEST(AnimationContent, BadRecipesAndOptionsFail)
 {
-    Folder folder;
+    TempDir folder;
     std::string error;
     const struct {
         const char* recipe;
@@ -165,10 +140,10 @@ TEST(AnimationContent, BadRecipesAndOptionsFail)
     anim::BuiltAnimation built;
     EXPECT_FALSE(anim::drawAnimation(huge, &built, &error));
 
-    EXPECT_EQ(run({"anibin", "--out", folder.path + "/x", "--fault", "nonsense"}), 1);
-    EXPECT_EQ(run({"anibin", "--out", folder.path + "/x", "--frames", "0"}), 1);
-    EXPECT_EQ(run({"animations", "--out", folder.path}), 1);
-    EXPECT_FALSE(fs::exists(folder.path + "/x"));
+    EXPECT_EQ(runTools({"anibin", "--out", folder.path + "x", "--fault", "nonsense"}), 1);
+    EXPECT_EQ(runTools({"anibin", "--out", folder.path + "x", "--frames", "0"}), 1);
+    EXPECT_EQ(runTools({"animations", "--out", folder.path}), 1);
+    EXPECT_FALSE(fs::exists(folder.path + "x"));
 }
 
 } // namespace

@@ -7,26 +7,12 @@
 #include <sstream>
 
 #include "LobbyMapContent.h"
+#include "TempDir.h"
 #include "platform/CCImage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Folder {
-    Folder()
-    {
-        char pattern[] = "/tmp/qarn-lobby-map-XXXXXX";
-        dir = ::mkdtemp(pattern);
-        dir += "/";
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string dir;
-};
 
 std::string read(const fs::path& path)
 {
@@ -46,19 +32,19 @@ std::string recipe(const std::string& pieces, const std::string& zones = "[]",
 
 TEST(LobbyMapContent, WritesAtlasFrameListAndDocumentWithTheZonesPainted)
 {
-    Folder out;
+    TempDir out;
     std::string error;
     ASSERT_TRUE(qarn::tools::writeLobbyMapContent(
         recipe(R"([{"frame":"g.png","x":0,"y":0,"scale":2},{"frame":"b.png","x":5,"y":30,"layer":"foreground"}])",
                R"([{"points":[[10,10],[70,10],[70,30],[10,30]]}])"),
-        out.dir, &error))
+        out.path, &error))
         << error;
-    const fs::path atlas = fs::path(out.dir) / "ui" / "lobby-3200";
+    const fs::path atlas = fs::path(out.path) / "ui" / "lobby-3200";
     const std::string plist = read(atlas / "plist.plist");
     EXPECT_NE(plist.find("<key>g.png</key>"), std::string::npos);
     EXPECT_NE(plist.find("<key>b.png</key>"), std::string::npos);
     EXPECT_NE(read(atlas / "asset.json").find("\"/assets/ui/3200.ui.bin\""), std::string::npos);
-    const std::string document = read(fs::path(out.dir) / "config" / "lobby-map" / "main.json");
+    const std::string document = read(fs::path(out.path) / "config" / "lobby-map" / "main.json");
     EXPECT_NE(document.find("\"coordinateSystem\":\"trimmed-top-left\""), std::string::npos);
     EXPECT_NE(document.find("\"layer\":\"foreground\""), std::string::npos);
     EXPECT_NE(document.find("\"points\""), std::string::npos);
@@ -85,11 +71,11 @@ class LobbyMapContentRefuses : public ::testing::TestWithParam<RefusedCase> { };
 
 TEST_P(LobbyMapContentRefuses, WhatTheClientCouldNotUse)
 {
-    Folder out;
+    TempDir out;
     std::string error;
-    EXPECT_FALSE(qarn::tools::writeLobbyMapContent(GetParam().recipe, out.dir, &error));
+    EXPECT_FALSE(qarn::tools::writeLobbyMapContent(GetParam().recipe, out.path, &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(fs::exists(fs::path(out.dir) / "config" / "lobby-map" / "main.json"));
+    EXPECT_FALSE(fs::exists(fs::path(out.path) / "config" / "lobby-map" / "main.json"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,25 +1,15 @@
 #include "TestPaths.h"
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "SoundClip.h"
+#include "ToolCommands.h"
 #include "ext/MemoryAudioPlayer.h"
 #include "testing/EngineHarness.h"
 
 using qarn::tools::readSoundRecipe;
 using qarn::tools::SoundClip;
 
-namespace {
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-} // namespace
+using qarn::test::readText;
 
 // Every clip of the development content decodes with the length its recipe gives.
 TEST(SoundClipTest, ContentRecipeDecodesThroughTheMixer)

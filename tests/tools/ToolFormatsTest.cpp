@@ -11,8 +11,9 @@
 #include "ContentStore.h"
 #include "KeyFile.h"
 #include "ManifestWriter.h"
-#include "TestPaths.h"
 #include "SecureArchiveWriter.h"
+#include "TestPaths.h"
+#include "ToolCommands.h"
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "TransportPackWriter.h"
@@ -75,14 +76,7 @@ const tools::KeyFile& buildKeys()
     return keys;
 }
 
-int run(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "qarn-tools");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    return tools::runCommand(static_cast<int>(argv.size()), argv.data());
-}
+using qarn::test::runTools;
 
 Bytes bytesOf(size_t size)
 {
@@ -182,7 +176,7 @@ TEST(ToolFormats, StoresAndPacksOfEveryModeReadBack)
                                             "9"};
         if (!hashes)
             command.push_back("--no-hash");
-        ASSERT_EQ(run(command), 0);
+        ASSERT_EQ(runTools(command), 0);
 
         std::string envelope, text, error;
         ASSERT_TRUE(tools::readTextFile(work.dir + store + "/manifest.signed.json", &envelope, &error));
@@ -215,7 +209,7 @@ TEST(ToolFormats, StoresAndPacksOfEveryModeReadBack)
         std::vector<std::string> packCommand = {"pack", "--out", work.dir + "all.qpk"};
         for (const auto& item : manifest.assets)
             packCommand.push_back(work.dir + store + item.url);
-        ASSERT_EQ(run(packCommand), 0);
+        ASSERT_EQ(runTools(packCommand), 0);
         const Bytes pack = work.read("all.qpk");
         assets::AssetManifestPack described;
         described.type = "misc";
@@ -235,8 +229,8 @@ TEST(ToolFormats, StoresAndPacksOfEveryModeReadBack)
     }
 
     // The shipped store: "core.dat" with its manifest and every container.
-    ASSERT_EQ(run({"bootstrap-store", "--keys", keys, "--content", work.dir + "content", "--out", work.dir + "core.dat",
-                   "--from-store", work.dir + "store"}),
+    ASSERT_EQ(runTools({"bootstrap-store", "--keys", keys, "--content", work.dir + "content", "--out",
+                        work.dir + "core.dat", "--from-store", work.dir + "store"}),
               0);
     const Bytes core = work.read("core.dat");
     assets::SecureArchive archive;
@@ -348,14 +342,14 @@ TEST(ToolFormats, WhatTheClientRefusesIsNotWritten)
     };
     for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();
-        const int status = run(c.args);
+        const int status = runTools(c.args);
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(status, 0) << c.name;
         EXPECT_NE(said.find("qarn-tools: "), std::string::npos) << c.name << ": " << said;
         EXPECT_FALSE(fs::exists(c.output)) << c.name;
     }
     // Sound content is written.
-    EXPECT_EQ(run({"store", "--keys", keys, "--content", work.dir + "ok", "--out", work.dir + "s6"}), 0);
+    EXPECT_EQ(runTools({"store", "--keys", keys, "--content", work.dir + "ok", "--out", work.dir + "s6"}), 0);
 }
 
 } // namespace

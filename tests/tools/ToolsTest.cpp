@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "KeyFile.h"
 #include "TestPaths.h"
+#include "ToolCommands.h"
 #include "ToolCrypto.h"
 #include "ToolFiles.h"
 #include "assets/AssetBin.h"
@@ -49,14 +50,7 @@ struct Workspace {
     std::string dir;
 };
 
-int run(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "qarn-tools");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    return tools::runCommand(static_cast<int>(argv.size()), argv.data());
-}
+using qarn::test::runTools;
 
 } // namespace
 
@@ -64,7 +58,7 @@ TEST(KeyFile, GeneratedFileRoundTripsAndIsPrivate)
 {
     Workspace ws;
     const std::string file = ws.path("keys.json");
-    ASSERT_EQ(run({"keygen", "--out", file}), 0);
+    ASSERT_EQ(runTools({"keygen", "--out", file}), 0);
     struct stat st { };
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -72,7 +66,7 @@ TEST(KeyFile, GeneratedFileRoundTripsAndIsPrivate)
     std::string error;
     ASSERT_TRUE(tools::KeyFile::load(file, &keys, &error)) << error;
     // A second keygen must never replace existing keys.
-    EXPECT_NE(run({"keygen", "--out", file}), 0);
+    EXPECT_NE(runTools({"keygen", "--out", file}), 0);
     tools::KeyFile again;
     ASSERT_TRUE(tools::KeyFile::load(file, &again, &error));
     EXPECT_EQ(again.resourceMasterKey, keys.resourceMasterKey);
@@ -114,14 +108,14 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
     // Package containers, plain and with a gzip member, and an encrypted package.
     ws.write("rig.xml", "<skeleton/>");
     ws.write("atlas.png", std::string(50000, 'p'));
-    ASSERT_EQ(run({"assetbin", "--keys", keys, "--out", ws.path("pet.bin"), "--id", "pet7", "--kind", "pet",
-                   "--source-group", "pets", "--file", "rig.xml:xml:text/xml:" + ws.path("rig.xml"), "--file",
-                   "atlas.png:atlas:image/png:" + ws.path("atlas.png") + ":gzip"}),
+    ASSERT_EQ(runTools({"assetbin", "--keys", keys, "--out", ws.path("pet.bin"), "--id", "pet7", "--kind", "pet",
+                        "--source-group", "pets", "--file", "rig.xml:xml:text/xml:" + ws.path("rig.xml"), "--file",
+                        "atlas.png:atlas:image/png:" + ws.path("atlas.png") + ":gzip"}),
               0);
-    ASSERT_EQ(run({"assetbin", "--keys", keys, "--out", ws.path("img.bin"), "--id", "img1", "--kind", "image",
-                   "--format-version", "1", "--file", "img.png:main:image/png:" + ws.path("atlas.png")}),
+    ASSERT_EQ(runTools({"assetbin", "--keys", keys, "--out", ws.path("img.bin"), "--id", "img1", "--kind", "image",
+                        "--format-version", "1", "--file", "img.png:main:image/png:" + ws.path("atlas.png")}),
               0);
-    ASSERT_EQ(run({"package", "--keys", keys, "--in", ws.path("pet.bin"), "--out", ws.path("pet.enc")}), 0);
+    ASSERT_EQ(runTools({"package", "--keys", keys, "--in", ws.path("pet.bin"), "--out", ws.path("pet.enc")}), 0);
 
     const auto pet = ws.read("pet.bin");
     assets::AssetBinBundle bundle;
@@ -139,7 +133,7 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
     EXPECT_EQ(inner, pet);
 
     // A transport pack of both packages.
-    ASSERT_EQ(run({"pack", "--out", ws.path("pack.bin"), ws.path("pet.enc"), ws.path("img.bin")}), 0);
+    ASSERT_EQ(runTools({"pack", "--out", ws.path("pack.bin"), ws.path("pet.enc"), ws.path("img.bin")}), 0);
     const auto pack = ws.read("pack.bin");
     ASSERT_GE(pack.size(), 18u);
     EXPECT_EQ(std::string(pack.begin(), pack.begin() + 10), std::string("QARNPACK1\0", 10));
@@ -171,8 +165,9 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
              "\"files\":[{\"name\":\"img.png\",\"role\":\"main\",\"mimeType\":\"image/png\",\"size\":50000}]}],"
              "\"packs\":[{\"type\":\"all\",\"url\":\"packs/"
              "all.bin\",\"file\":\"pack.bin\",\"members\":[\"pet7\",\"img1\"]}]}");
-    ASSERT_EQ(run({"manifest", "--recipe", ws.path("recipe.json"), "--out", ws.path("manifest.json")}), 0);
-    ASSERT_EQ(run({"sign", "--keys", keys, "--in", ws.path("manifest.json"), "--out", ws.path("envelope.json")}), 0);
+    ASSERT_EQ(runTools({"manifest", "--recipe", ws.path("recipe.json"), "--out", ws.path("manifest.json")}), 0);
+    ASSERT_EQ(runTools({"sign", "--keys", keys, "--in", ws.path("manifest.json"), "--out", ws.path("envelope.json")}),
+              0);
     std::string envelope, text;
     ASSERT_TRUE(tools::readTextFile(ws.path("envelope.json"), &envelope, &error));
     ASSERT_TRUE(assets::SignedManifest::verifyAndExtract(envelope, assets::compiledManifestPublicKey(), &text, &error))
@@ -195,12 +190,13 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
         "{\"sequence\":1,\"version\":\"boot\",\"assets\":[{\"id\":\"img1\",\"scope\":\"global\",\"type\":\"image\","
         "\"logicalPath\":\"/assets/imgs/1.bin\",\"encryption\":\"xor\",\"name\":\"imgs/img1.bin\","
         "\"package\":\"img.bin\",\"sourcePackage\":\"img.bin\"}]}");
-    ASSERT_EQ(run({"bootstrap-manifest", "--recipe", ws.path("boot.json"), "--out", ws.path("boot-manifest.json")}), 0);
+    ASSERT_EQ(
+        runTools({"bootstrap-manifest", "--recipe", ws.path("boot.json"), "--out", ws.path("boot-manifest.json")}), 0);
     ws.write("network_config.json", "{\"serverBaseUrl\":\"http://127.0.0.1:1\"}");
-    ASSERT_EQ(run({"archive", "--keys", keys, "--out", ws.path("core.dat"), "--gzip-entry",
-                   "asset-content/manifest.json=" + ws.path("boot-manifest.json"), "--entry",
-                   "asset-content/imgs/img1.bin=" + ws.path("img.bin"), "--gzip-entry",
-                   "network_config.json=" + ws.path("network_config.json")}),
+    ASSERT_EQ(runTools({"archive", "--keys", keys, "--out", ws.path("core.dat"), "--gzip-entry",
+                        "asset-content/manifest.json=" + ws.path("boot-manifest.json"), "--entry",
+                        "asset-content/imgs/img1.bin=" + ws.path("img.bin"), "--gzip-entry",
+                        "network_config.json=" + ws.path("network_config.json")}),
               0);
     const auto core = ws.read("core.dat");
     assets::SecureArchive archive;
@@ -220,16 +216,16 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
 TEST(ToolsCommands, BadInvocationsFailWithoutOutput)
 {
     Workspace ws;
-    EXPECT_EQ(run({}), 2);
-    EXPECT_EQ(run({"nonsense"}), 2);
-    EXPECT_EQ(run({"archive", "--keys"}), 2);
-    EXPECT_EQ(
-        run({"archive", "--keys", qarn::test::keyFilePath(), "--out", ws.path("a.dat"), "--entry", "../x=/dev/null"}),
-        1);
-    EXPECT_EQ(run({"assetbin", "--keys", qarn::test::keyFilePath(), "--out", ws.path("b.bin"), "--id", "a", "--kind",
-                   "k", "--file", "a/b:main:x:/dev/null"}),
+    EXPECT_EQ(runTools({}), 2);
+    EXPECT_EQ(runTools({"nonsense"}), 2);
+    EXPECT_EQ(runTools({"archive", "--keys"}), 2);
+    EXPECT_EQ(runTools({"archive", "--keys", qarn::test::keyFilePath(), "--out", ws.path("a.dat"), "--entry",
+                        "../x=/dev/null"}),
               1);
-    EXPECT_EQ(run({"sign", "--keys", ws.path("missing.json"), "--in", "x", "--out", ws.path("e.json")}), 1);
+    EXPECT_EQ(runTools({"assetbin", "--keys", qarn::test::keyFilePath(), "--out", ws.path("b.bin"), "--id", "a",
+                        "--kind", "k", "--file", "a/b:main:x:/dev/null"}),
+              1);
+    EXPECT_EQ(runTools({"sign", "--keys", ws.path("missing.json"), "--in", "x", "--out", ws.path("e.json")}), 1);
     struct stat st { };
     EXPECT_NE(::stat(ws.path("a.dat").c_str(), &st), 0);
     EXPECT_NE(::stat(ws.path("b.bin").c_str(), &st), 0);
@@ -260,11 +256,11 @@ TEST(ToolsCommands, HelpSaysWhatEveryOptionDoes)
         {"gamedata", {"--data", "--list"}},
     };
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_EQ(runTools({"--help"}), 0);
     const std::string all = ::testing::internal::GetCapturedStdout();
     for (const auto& [name, options] : commands) {
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(run({name, "--help"}), 0) << name;
+        EXPECT_EQ(runTools({name, "--help"}), 0) << name;
         const std::string one = ::testing::internal::GetCapturedStdout();
         EXPECT_NE(all.find("qarn-tools " + name + " "), std::string::npos) << name;
         for (const auto& option : options) {
@@ -284,7 +280,7 @@ TEST(ToolsCommands, RigCreatesItsOutputFolder)
 {
     Workspace ws;
     const std::string out = ws.path("new/deeper");
-    ASSERT_EQ(run({"rig", "--out", out, "--name", "cat"}), 0);
+    ASSERT_EQ(runTools({"rig", "--out", out, "--name", "cat"}), 0);
     for (const char* file : {"cat.png", "cat.plist", "cat.xml"})
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + file)) << file;
 }

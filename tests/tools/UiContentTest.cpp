@@ -8,6 +8,7 @@
 
 #include "GameFonts.h"
 #include "PlaceholderArt.h"
+#include "TempDir.h"
 #include "ToolFiles.h"
 #include "UiLayoutDocument.h"
 #include "platform/CCImage.h"
@@ -17,21 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-    Folder()
-    {
-        char pattern[] = "/tmp/qarn-ui-content-XXXXXX";
-        dir = ::mkdtemp(pattern);
-        dir += "/";
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string dir;
-};
-
 const char* kQuicksand = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
 const char* kUnifont = "/usr/share/fonts/opentype/unifont/unifont.otf";
 
@@ -39,7 +25,7 @@ const char* kUnifont = "/usr/share/fonts/opentype/unifont/unifont.otf";
 
 TEST(GameFontTool, CopiesFontsThatCoverWhatTheyMust)
 {
-    Folder out;
+    TempDir out;
     std::vector<GameFont> fonts;
     std::string error;
     std::string recipe;
@@ -47,10 +33,10 @@ TEST(GameFontTool, CopiesFontsThatCoverWhatTheyMust)
     ASSERT_TRUE(readFontRecipe(recipe, &fonts, &error)) << error;
     ASSERT_EQ(fonts.size(), 3u);
     for (const auto& font : fonts)
-        ASSERT_TRUE(installGameFont(font, out.dir, &error)) << error;
-    EXPECT_EQ(fs::file_size(out.dir + "fonts/ArialRoundedMTBold.TTF"), fs::file_size(kQuicksand));
-    EXPECT_TRUE(fs::exists(out.dir + "fonts/Unifont.otf"));
-    EXPECT_TRUE(fs::exists(out.dir + "fonts/UnifontUpper.otf"));
+        ASSERT_TRUE(installGameFont(font, out.path, &error)) << error;
+    EXPECT_EQ(fs::file_size(out.path + "fonts/ArialRoundedMTBold.TTF"), fs::file_size(kQuicksand));
+    EXPECT_TRUE(fs::exists(out.path + "fonts/Unifont.otf"));
+    EXPECT_TRUE(fs::exists(out.path + "fonts/UnifontUpper.otf"));
 
     struct Case {
         const char* name;
@@ -68,9 +54,9 @@ TEST(GameFontTool, CopiesFontsThatCoverWhatTheyMust)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         error.clear();
-        EXPECT_FALSE(installGameFont(c.font, out.dir, &error));
+        EXPECT_FALSE(installGameFont(c.font, out.path, &error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_FALSE(fs::exists(out.dir + "fonts/a.ttf"));
+        EXPECT_FALSE(fs::exists(out.path + "fonts/a.ttf"));
     }
 
     const char* badRecipes[] = {
@@ -90,7 +76,7 @@ TEST(GameFontTool, CopiesFontsThatCoverWhatTheyMust)
 
 TEST(PlaceholderTool, PicturesHaveTheirSizeAKindColourAndTheirName)
 {
-    Folder out;
+    TempDir out;
     std::vector<PlaceholderImage> images;
     std::string error;
     ASSERT_TRUE(readImageRecipe(R"({"images": [{"id": "img1", "width": 120, "height": 40, "kind": "button"},
@@ -98,22 +84,22 @@ TEST(PlaceholderTool, PicturesHaveTheirSizeAKindColourAndTheirName)
                                 &images, &error))
         << error;
     for (const auto& image : images)
-        ASSERT_TRUE(writePlaceholder(image, out.dir, &error)) << error;
+        ASSERT_TRUE(writePlaceholder(image, out.path, &error)) << error;
 
     cocos2d::Image button;
-    ASSERT_TRUE(button.initWithImageFile(out.dir + "imgs/img1/main.png"));
+    ASSERT_TRUE(button.initWithImageFile(out.path + "imgs/img1/main.png"));
     EXPECT_EQ(button.getWidth(), 120);
     EXPECT_EQ(button.getHeight(), 40);
     const unsigned char* middle = button.getData() + (20 * 120 + 60) * 4;
     EXPECT_EQ(middle[0], 0x3C); // the button blue
     EXPECT_EQ(middle[3], 255);
     std::string description;
-    ASSERT_TRUE(readTextFile(out.dir + "imgs/img1/asset.json", &description, &error));
+    ASSERT_TRUE(readTextFile(out.path + "imgs/img1/asset.json", &description, &error));
     EXPECT_NE(description.find("\"image\""), std::string::npos);
 
     // A caption is its text on transparency, with a clear border all round.
     cocos2d::Image caption;
-    ASSERT_TRUE(caption.initWithImageFile(out.dir + "imgs/cap/main.png"));
+    ASSERT_TRUE(caption.initWithImageFile(out.path + "imgs/cap/main.png"));
     int inked = 0, border = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 60; ++x) {
@@ -140,7 +126,7 @@ TEST(PlaceholderTool, PicturesHaveTheirSizeAKindColourAndTheirName)
 
 TEST(PlaceholderTool, DigitStripsDrawOneSymbolPerCell)
 {
-    Folder out;
+    TempDir out;
     std::vector<PlaceholderImage> images;
     std::string error;
     ASSERT_TRUE(readImageRecipe(
@@ -150,9 +136,9 @@ TEST(PlaceholderTool, DigitStripsDrawOneSymbolPerCell)
         << error;
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].folder, "kernal");
-    ASSERT_TRUE(writePlaceholder(images[0], out.dir, &error)) << error;
+    ASSERT_TRUE(writePlaceholder(images[0], out.path, &error)) << error;
     cocos2d::Image strip;
-    ASSERT_TRUE(strip.initWithImageFile(out.dir + "kernal/digit19/main.png"));
+    ASSERT_TRUE(strip.initWithImageFile(out.path + "kernal/digit19/main.png"));
     ASSERT_EQ(strip.getWidth(), 300);
     // Every 20-wide cell holds ink, and nothing crosses into the next cell's edge columns.
     for (int cell = 0; cell < 15; ++cell) {
@@ -176,17 +162,17 @@ TEST(PlaceholderTool, DigitStripsDrawOneSymbolPerCell)
 
 TEST(UiLayoutTool, WritesTheDocumentAndRefusesWhatTheClientWouldNotApply)
 {
-    Folder out;
+    TempDir out;
     std::string error;
-    ASSERT_TRUE(writePlaceholder({"img7328", 8, 8, "button", ""}, out.dir, &error)) << error;
-    fs::create_directories(out.dir + "audio/603");
+    ASSERT_TRUE(writePlaceholder({"img7328", 8, 8, "button", ""}, out.path, &error)) << error;
+    fs::create_directories(out.path + "audio/603");
     ASSERT_TRUE(writeUiLayoutDocument(
         R"({"elements": {"home.logo": {"offsetX": -200, "offsetY": 200, "scale": 0.5},
                           "dialog.action": {"assetPath": "/assets/imgs/img7328.bin", "scale": 1.5}}})",
-        out.dir, &error))
+        out.path, &error))
         << error;
     std::string written;
-    ASSERT_TRUE(readTextFile(out.dir + "config/ui-layout/main.json", &written, &error));
+    ASSERT_TRUE(readTextFile(out.path + "config/ui-layout/main.json", &written, &error));
     EXPECT_NE(written.find("\"home.logo\":{\"offsetX\":-200"), std::string::npos) << written;
 
     const char* bad[][2] = {
@@ -206,7 +192,7 @@ TEST(UiLayoutTool, WritesTheDocumentAndRefusesWhatTheClientWouldNotApply)
     for (const auto& row : bad) {
         SCOPED_TRACE(row[0]);
         error.clear();
-        EXPECT_FALSE(writeUiLayoutDocument(row[0], out.dir, &error));
+        EXPECT_FALSE(writeUiLayoutDocument(row[0], out.path, &error));
         EXPECT_NE(error.find(row[1]), std::string::npos) << error;
     }
 }
