@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CompiledKeyMaterial.h"
+#include "assets/ErrorOut.h"
 #include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "assets/LargeBuffer.h"
@@ -14,13 +15,6 @@
 namespace qarn::assets {
 
 namespace {
-
-bool setError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 bool safeFileName(const std::string& name)
 {

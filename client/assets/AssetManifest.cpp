@@ -4,6 +4,7 @@
 
 #include <unordered_set>
 
+#include "assets/ErrorOut.h"
 #include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "assets/Sha256.h"
@@ -11,13 +12,6 @@
 namespace qarn::assets {
 
 namespace {
-
-bool setError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // Fallback texts give way to a more specific text already in place.
 bool setFallback(std::string* error, const std::string& text)

@@ -11,8 +11,8 @@ namespace qarn::assets {
 
 namespace {
 constexpr size_t kLengthOffset = 5;
-constexpr size_t kSaltOffset = 9;
-constexpr size_t kSaltLength = 16;
+constexpr size_t kFileSaltOffset = 9;
+constexpr size_t kFileSaltLength = 16;
 constexpr size_t kIvOffset = 25;
 constexpr size_t kTagOffset = 37;
 constexpr size_t kAadLength = 37;
@@ -21,7 +21,7 @@ constexpr uint8_t kVersion = 1;
 crypto::Key256 fileKey(const uint8_t* salt, const std::string& purpose)
 {
     const std::string info = "QRNP1/" + purpose;
-    return crypto::deriveKey(compiledResourceMasterKey(), salt, kSaltLength,
+    return crypto::deriveKey(compiledResourceMasterKey(), salt, kFileSaltLength,
                              reinterpret_cast<const uint8_t*>(info.data()), info.size());
 }
 
@@ -42,8 +42,8 @@ bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::stri
     cocos2d::ext::writeLe32(container.data() + kLengthOffset, static_cast<uint32_t>(size));
     try {
         CryptoPP::AutoSeededRandomPool rng(false, 32);
-        rng.GenerateBlock(container.data() + kSaltOffset, kSaltLength + 12);
-        const crypto::Key256 key = fileKey(container.data() + kSaltOffset, purpose);
+        rng.GenerateBlock(container.data() + kFileSaltOffset, kFileSaltLength + 12);
+        const crypto::Key256 key = fileKey(container.data() + kFileSaltOffset, purpose);
         crypto::gcmEncrypt(key, container.data() + kIvOffset, container.data(), kAadLength, data, size,
                            container.data() + kHeaderSize, container.data() + kTagOffset);
         out->swap(container);
@@ -63,7 +63,7 @@ bool LocalPrivateFile::decrypt(const uint8_t* data, size_t size, const std::stri
         return false;
     std::vector<uint8_t> plain(length);
     try {
-        const crypto::Key256 key = fileKey(data + kSaltOffset, purpose);
+        const crypto::Key256 key = fileKey(data + kFileSaltOffset, purpose);
         if (!crypto::gcmDecrypt(key, data + kIvOffset, data, kAadLength, data + kHeaderSize, length, data + kTagOffset,
                                 plain.data())) {
             out->clear();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "assets/ContentCrypto.h"
+#include "assets/ErrorOut.h"
 #include "assets/LargeBuffer.h"
 #include "assets/Sha256.h"
 #include "ext/CappedInflate.h"
@@ -58,13 +59,6 @@ bool allZero(const uint8_t* p, size_t n)
         if (p[i])
             return false;
     return true;
-}
-
-bool setError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 constexpr char kIndexInfo[] = "QARNSEC1/index";

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "CompiledKeyMaterial.h"
+#include "assets/ErrorOut.h"
 #include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "assets/Sha256.h"
@@ -16,13 +17,6 @@ namespace qarn::assets {
 
 namespace {
 constexpr char kContext[] = "QARN-MANIFEST-V1"; // followed by its zero byte in the signed message
-
-bool setError(std::string* error, const char* text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // The order L of the Ed25519 group, little-endian.
 constexpr uint8_t kGroupOrder[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,

@@ -1,5 +1,6 @@
 // Small drawing functions the battle scene's source files share: fitting pictures, image paths,
-// removing tagged children, rig names, and the one-shot effect animation of the battle.
+// removing tagged children, rig names, a step after a delay, and the one-shot effect animation of the
+// battle.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include "math/Vec2.h"
 
 namespace cocos2d {
+class FiniteTimeAction;
 class Node;
 class Size;
 class Sprite;
@@ -25,6 +27,8 @@ void fitSpriteToWidth(cocos2d::Sprite* sprite, float width);
 // "/assets/imgs/" + name + ".bin".
 std::string imagePath(const std::string& name);
 void removeChildrenWithTag(cocos2d::Node* node, int tag);
+// Runs the step once the seconds (none when negative) have passed.
+cocos2d::FiniteTimeAction* after(float seconds, std::function<void()> step);
 // The file name of a rig path without ".pet.bin" (or else ".bin").
 std::string petRigNameFromPath(const std::string& path);
 // Where the battle's effect animations come from: a player for a logical path, or null with the

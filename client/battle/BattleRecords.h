@@ -104,6 +104,12 @@ struct BattlePayload {
     std::function<void()> onFinished;
 };
 
+// The team of a side: 1 (the opponent) is the defender, any other the attacker.
+inline BattleTeamData& teamOf(BattlePayload& payload, int side)
+{
+    return side == 1 ? payload.defender : payload.attacker;
+}
+
 // The pet now fighting (activeIndex clamped to the last pet), or null for a side without pets.
 const BattlePetState* activePetState(const BattleTeamData& team);
 BattlePetState* activePetState(BattleTeamData& team);

@@ -31,14 +31,6 @@ constexpr int kHolderBack = 4;
 // The holder's way out and back; an early return stops only these, not the action's other timers.
 constexpr int kTravelActionTag = 75847001;
 
-BattleTeamData& teamOf(BattlePayload& payload, int side) { return side == 1 ? payload.defender : payload.attacker; }
-
-cocos2d::FiniteTimeAction* after(float seconds, std::function<void()> step)
-{
-    return cocos2d::Sequence::create(cocos2d::DelayTime::create(std::max(0.0f, seconds)),
-                                     cocos2d::CallFunc::create(std::move(step)), nullptr);
-}
-
 void cleanupFollowPetEffects(cocos2d::Node* node)
 {
     if (!node)
@@ -131,7 +123,7 @@ void BattleScene::playPetActionAnimation(bool defenderSide, const std::string& m
             run->complete();
         };
         if (_stageNode)
-            _stageNode->runAction(after(0.18f * stepScale, both));
+            _stageNode->runAction(drawing::after(0.18f * stepScale, both));
         else
             both();
         return;
@@ -170,7 +162,7 @@ void BattleScene::playPetActionAnimation(bool defenderSide, const std::string& m
         const float delay = delaySeconds / std::max(0.0001f, playback);
         auto elapsed = std::make_shared<float>(0.0f);
         if (delay > 0.0f)
-            holder->runAction(after(delay, [elapsed, delay] { *elapsed = delay; }));
+            holder->runAction(drawing::after(delay, [elapsed, delay] { *elapsed = delay; }));
         auto listener = std::make_shared<cocos2d::EventListenerCustom*>(nullptr);
         auto sound = std::make_shared<std::function<void()>>(std::move(onSound));
         onSound = nullptr;
@@ -299,7 +291,7 @@ void BattleScene::playPetActionAnimation(bool defenderSide, const std::string& m
                 return;
             run->finished = true;
             run->impact();
-            holder->runAction(after(0.01f, [finishReturn, held = keep(armature)] { finishReturn(); }));
+            holder->runAction(drawing::after(0.01f, [finishReturn, held = keep(armature)] { finishReturn(); }));
         });
         anim->setSpeedScale(playback);
         anim->play(chosen, -1, 0);
@@ -332,10 +324,10 @@ void BattleScene::playPetActionAnimation(bool defenderSide, const std::string& m
         if (impactDelay <= 0.0f)
             impact();
         else
-            holder->runAction(after(impactDelay, impact));
+            holder->runAction(drawing::after(impactDelay, impact));
     }
     if (startDelay > 0.0f)
-        holder->runAction(after(startDelay, start));
+        holder->runAction(drawing::after(startDelay, start));
     else
         start();
 }
@@ -389,7 +381,7 @@ void BattleScene::playPetHitReaction(bool defenderSide, int64_t petId, unsigned 
             if (id != "hit" || (type != cocostudio::COMPLETE && type != cocostudio::LOOP_COMPLETE))
                 return;
             rig->getAnimation()->setMovementEventCallFunc(nullptr);
-            holder->runAction(after(0.01f, [this, rig = keep(rig), side, petId, token, defeatFollows] {
+            holder->runAction(drawing::after(0.01f, [this, rig = keep(rig), side, petId, token, defeatFollows] {
                 if (token != _presentationGeneration || _activeRigs[side] != rig.get() || !rig->getParent())
                     return;
                 const BattlePetState* now = activePetState(teamOf(_payload, side));
@@ -488,7 +480,7 @@ void BattleScene::playActionImpactEffects(const network::BattleEvent& event, uns
         if (delay <= 0.01f)
             spawn(id, placement);
         else
-            _stageNode->runAction(after(delay, [spawn, id, placement] { spawn(id, placement); }));
+            _stageNode->runAction(drawing::after(delay, [spawn, id, placement] { spawn(id, placement); }));
     };
     float d1 = 0.0f;
     {

@@ -30,8 +30,6 @@ const char* const kSpeedImages[3] = {"/assets/imgs/img9101.bin", "/assets/imgs/i
 
 const ui::GameNotification::Options kControlToast(ui::GameNotification::Notice, 2.5f, -20.f);
 
-const char* text(std::size_t index) { return localization::localVi[index]; }
-
 } // namespace
 
 void BattleScene::toggleSpeed()
@@ -40,9 +38,9 @@ void BattleScene::toggleSpeed()
         return;
     const int next = (normalizedBattleSpeedIndex(_speedIndex) + 1) % 3;
     if (next > maximumUnlockedSpeedIndex()) {
-        ui::GameNotification::show(
-            this, text(next == 1 ? localization::vi::kBattleSpeedX2Locked : localization::vi::kBattleSpeedX3Locked),
-            kControlToast);
+        const std::size_t locked =
+            next == 1 ? localization::vi::kBattleSpeedX2Locked : localization::vi::kBattleSpeedX3Locked;
+        ui::GameNotification::show(this, localization::localVi[locked], kControlToast);
         return;
     }
     _speedIndex = next;
@@ -94,7 +92,7 @@ void BattleScene::skipBattle()
             return;
     }
     if (_payload.mode == "arena" && !_payload.isReplay) {
-        ui::GameNotification::show(this, text(localization::vi::kBattleArenaSkipRefused));
+        ui::GameNotification::show(this, localization::localVi[localization::vi::kBattleArenaSkipRefused]);
         return;
     }
     if (_payload.mode == "arena") {
@@ -111,7 +109,7 @@ void BattleScene::skipBattle()
     if (_skipInProgress || _battleEnding || _returning || _settling || _resultView)
         return;
     if (_payload.accountId <= 0 || _payload.battleId.empty()) {
-        ui::GameNotification::show(this, text(localization::vi::kBattleSkipRetry));
+        ui::GameNotification::show(this, localization::localVi[localization::vi::kBattleSkipRetry]);
         return;
     }
     if (_minigameFinishHook) {
@@ -154,9 +152,9 @@ void BattleScene::skipBattle()
                 return;
             }
             if (error.code == "BATTLE_SKIP_LOCKED")
-                cancelBattleSkip(text(localization::vi::kBattleSkipLocked));
+                cancelBattleSkip(localization::localVi[localization::vi::kBattleSkipLocked]);
             else if (error.message.empty())
-                cancelBattleSkip(text(localization::vi::kBattleSkipRetry));
+                cancelBattleSkip(localization::localVi[localization::vi::kBattleSkipRetry]);
             else
                 cancelBattleSkip(error.displayMessage());
         }));
@@ -182,7 +180,7 @@ void BattleScene::updateBattleSkip(float dt)
         return;
     }
     if (_skipElapsed >= kSkipGiveUp)
-        cancelBattleSkip(text(localization::vi::kBattleSkipRetry));
+        cancelBattleSkip(localization::localVi[localization::vi::kBattleSkipRetry]);
 }
 
 void BattleScene::cancelBattleSkip(const std::string& message)

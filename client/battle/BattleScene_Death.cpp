@@ -18,8 +18,6 @@ namespace qarn::battle {
 
 namespace {
 
-BattleTeamData& teamOf(BattlePayload& payload, int side) { return side == 1 ? payload.defender : payload.attacker; }
-
 constexpr const char* kGravePath = "/assets/ani/71000.bin";
 constexpr float kGraveDisplaySize = 992.9697265625f;
 constexpr float kGravePlayback = 0.55f;

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kShieldTag = 72003;
 
-BattleTeamData& teamOf(BattlePayload& payload, int side) { return side == 1 ? payload.defender : payload.attacker; }
-
 } // namespace
 
 void BattleScene::applyBattleEvent(const network::BattleEvent& event, unsigned eventIndex)

@@ -44,8 +44,6 @@ constexpr int kPetInfoLayerGlobalZ = 1000003;
 
 std::string text(int index) { return localization::localVi[index]; }
 
-BattleTeamData& teamOf(BattlePayload& payload, bool opponent) { return opponent ? payload.defender : payload.attacker; }
-
 bool isDown(const BattlePetState& pet) { return pet.dead || pet.hp < 1; }
 
 std::string petIconPath(const BattlePetTemplate& entry)

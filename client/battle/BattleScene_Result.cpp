@@ -29,8 +29,6 @@ constexpr int kResultLayerZ = 100;
 constexpr float kResultGlobalZ = 1000002.0f;
 constexpr float kArenaReplayHold = 1.6f;
 
-const char* text(std::size_t index) { return localization::localVi[index]; }
-
 network::AdventureBattleReward countedReward(const char* type, int64_t quantity)
 {
     network::AdventureBattleReward reward;
@@ -171,7 +169,7 @@ void BattleScene::completeBattleSettlement(bool ok, bool victory, int32_t stars,
         if (cocos2d::MenuItemSprite* button = createButton(
                 "/assets/imgs/img7328.bin", cocos2d::Size(160, 65), at, [this] { presentBattleOutcome(); }, retry))
             button->setName("battle-settlement-retry-button");
-        if (cocos2d::Label* caption = ui::createGameLabel(text(localization::vi::kRetryCaps), 24)) {
+        if (cocos2d::Label* caption = ui::createGameLabel(localization::localVi[localization::vi::kRetryCaps], 24)) {
             caption->setPosition(at);
             retry->addChild(caption, 11);
         }
@@ -202,7 +200,8 @@ void BattleScene::showBattleResult(bool victory)
         layer->addChild(blocker);
         const cocos2d::Vec2 centre(_visibleSize.width / 2, _visibleSize.height / 2);
         if (_payload.draw) {
-            if (cocos2d::Label* label = ui::createGameLabel(text(localization::vi::kBattleResultDraw), 48)) {
+            if (cocos2d::Label* label =
+                    ui::createGameLabel(localization::localVi[localization::vi::kBattleResultDraw], 48)) {
                 label->setTextColor(cocos2d::Color4B(255, 238, 157, 255));
                 label->setName("arena-replay-draw");
                 label->setPosition(centre);

@@ -32,8 +32,8 @@ namespace qarn::battle {
 
 namespace {
 
-constexpr const char* kWaitForStandKey = "battle-special-wait-for-stand";
-constexpr const char* kRetryNodeName = "battle-special-retry";
+constexpr const char* kSpecialWaitForStandKey = "battle-special-wait-for-stand";
+constexpr const char* kSpecialRetryName = "battle-special-retry";
 constexpr const char* kSpecialSkipName = "battle-special-skip-button";
 constexpr const char* kEffectPath = "/assets/ani/71022.bin";
 constexpr float kZoom = 1.42f;
@@ -97,7 +97,7 @@ void BattleScene::playSpecialSkillCinematic(bool opponent, int32_t skillId, std:
         return;
     }
     // One bounded wait: a rig that never finishes its movement does not hold the battle.
-    unschedule(kWaitForStandKey);
+    unschedule(kSpecialWaitForStandKey);
     const float limit = 2.0f * battleTimeScale(_speedIndex);
     const unsigned generation = _presentationGeneration;
     auto elapsed = std::make_shared<float>(0.0f);
@@ -111,7 +111,7 @@ void BattleScene::playSpecialSkillCinematic(bool opponent, int32_t skillId, std:
             std::function<void()> next = std::move(*pending);
             const bool side = opponent;
             const int32_t skill = skillId;
-            unschedule(kWaitForStandKey); // releases this callback; only locals from here on
+            unschedule(kSpecialWaitForStandKey); // releases this callback; only locals from here on
             if (moved) {
                 if (next)
                     next();
@@ -119,7 +119,7 @@ void BattleScene::playSpecialSkillCinematic(bool opponent, int32_t skillId, std:
             }
             startSpecialCinematic(side, skill, std::move(next));
         },
-        kWaitForStandKey);
+        kSpecialWaitForStandKey);
 }
 
 void BattleScene::startSpecialCinematic(bool opponent, int32_t skillId, std::function<void()> then)
@@ -300,7 +300,7 @@ void BattleScene::sendSpecialStars(int32_t simulationTurn, int32_t stars, std::f
     _specialRetryHook = nullptr;
     showBattleWaitOverlay();
     if (_waitOverlay) {
-        _waitOverlay->removeChildByName(kRetryNodeName);
+        _waitOverlay->removeChildByName(kSpecialRetryName);
         if (_payload.mode != "arena" && !_waitOverlay->getChildByName(kSpecialSkipName)) {
             const cocos2d::Vec2 at(_waitOverlay->getContentSize().width - 65, 59);
             if (cocos2d::MenuItemSprite* button =
@@ -378,7 +378,7 @@ void BattleScene::handleSpecialStars(int32_t simulationTurn, int32_t stars, cons
         const cocos2d::Size size = _waitOverlay->getContentSize();
         const cocos2d::Vec2 at(0.5f * size.width, 0.25f * size.height);
         auto* retry = cocos2d::Node::create();
-        retry->setName(kRetryNodeName);
+        retry->setName(kSpecialRetryName);
         _waitOverlay->addChild(retry, 10);
         createButton(
             "/assets/imgs/img7328.bin", cocos2d::Size(160, 65), at,

@@ -50,6 +50,12 @@ void fitSpriteToWidth(cocos2d::Sprite* sprite, float width)
 
 std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
 
+cocos2d::FiniteTimeAction* after(float seconds, std::function<void()> step)
+{
+    return cocos2d::Sequence::create(cocos2d::DelayTime::create(std::max(0.0f, seconds)),
+                                     cocos2d::CallFunc::create(std::move(step)), nullptr);
+}
+
 void removeChildrenWithTag(cocos2d::Node* node, int tag)
 {
     if (!node)

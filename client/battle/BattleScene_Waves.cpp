@@ -7,23 +7,12 @@
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
+#include "battle/BattleDrawing.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleSpeed.h"
 #include "battle/replay/PetSkillAniEffectConfig.h"
 
 namespace qarn::battle {
-
-namespace {
-
-BattleTeamData& teamOf(BattlePayload& payload, int side) { return side == 1 ? payload.defender : payload.attacker; }
-
-cocos2d::FiniteTimeAction* after(float seconds, std::function<void()> step)
-{
-    return cocos2d::Sequence::create(cocos2d::DelayTime::create(std::max(0.0f, seconds)),
-                                     cocos2d::CallFunc::create(std::move(step)), nullptr);
-}
-
-} // namespace
 
 void BattleScene::applyFollowingActionImpactEvents(const network::BattleEvent& action, unsigned token)
 {
@@ -79,7 +68,7 @@ void BattleScene::applyFollowingActionImpactEvents(const network::BattleEvent& a
     const bool actingDefender = actorSide == kSideDefender;
     if (firstDelay > 0.001f && _stageNode) {
         const float wait = firstDelay * battleTimeScale(_speedIndex) / _actionPlaybackMultiplier;
-        _stageNode->runAction(after(
+        _stageNode->runAction(drawing::after(
             wait, [this, shared, actingDefender, token] { playActionImpactWave(shared, 0, actingDefender, token); }));
     } else {
         playActionImpactWave(shared, 0, actingDefender, token);
@@ -148,7 +137,7 @@ void BattleScene::playActionImpactWave(const ImpactWaveList& waves, unsigned ind
     if (doubleKnockOutPending()) {
         retainActionImpactPresentation(token);
         retainHpFeedbackWave(wave);
-        _stageNode->runAction(after(0.01f, [this, token, wave] {
+        _stageNode->runAction(drawing::after(0.01f, [this, token, wave] {
             if (token != _presentationGeneration)
                 return;
             for (int side = 0; side < 2; ++side) {
@@ -197,7 +186,7 @@ void BattleScene::playActionImpactWave(const ImpactWaveList& waves, unsigned ind
         const float delay = following < waves->size() ? (*waves)[following].delaySeconds : 0.0f;
         const float spent = static_cast<float>(_replayClock - started);
         const float wait = std::max(0.0f, delay * battleTimeScale(_speedIndex) / _actionPlaybackMultiplier - spent);
-        _stageNode->runAction(after(wait, [this, waves, following, actingSide, token] {
+        _stageNode->runAction(drawing::after(wait, [this, waves, following, actingSide, token] {
             playActionImpactWave(waves, following, actingSide, token);
         }));
     };

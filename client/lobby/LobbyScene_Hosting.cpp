@@ -32,7 +32,6 @@ using qarn::network::CharacterProfile;
 namespace {
 
 constexpr int kNoPetsText = 310;
-constexpr int kFeaturePendingText = 311;
 constexpr int kDefaultPlayerNameText = 312;
 
 struct KeptEntry {
@@ -83,7 +82,7 @@ bool LobbyScene::featureMissing(const std::string& key)
 {
     if (FeatureDialogRegistry::instance().hasDialog(key))
         return false;
-    showNotice(qarn::localization::localVi[kFeaturePendingText]);
+    showNotice(qarn::localization::localVi[qarn::localization::vi::kFeatureInProgress]);
     return true;
 }
 

@@ -31,7 +31,6 @@ namespace feature = qarn::lobby::feature;
 
 namespace {
 
-constexpr int kFeaturePendingText = 311;
 constexpr int kGuardianEffectsMissing = 180;
 constexpr int kGuardianLocked = 181;
 constexpr int kTrialTowerMissing = 206;
@@ -41,7 +40,7 @@ constexpr int kLeaderboardMissing = 1180;
 constexpr const char* kLeaderboardTitle = "BXH";
 constexpr const char* kTrialTowerLocked = "Cấp 18 mở Tháp thử luyện.";
 
-const char* pendingText() { return qarn::localization::localVi[kFeaturePendingText]; }
+const char* pendingText() { return qarn::localization::localVi[qarn::localization::vi::kFeatureInProgress]; }
 
 qarn::server::ServerFeatureAccess accessOf(const std::string& key, int32_t level, int32_t fallbackLevel)
 {

@@ -22,8 +22,6 @@ namespace qarn::ui {
 
 namespace {
 
-constexpr int kFeatureInProgressText = 311;
-
 animation::BinAnimationPlayer* animationFor(const std::string& path)
 {
     if (auto* cached = animation::BinAnimationPlayer::createPreloadedByLogicalPath(path))
@@ -192,7 +190,7 @@ void MapPortal::touchEnded(const cocos2d::Vec2& location)
     if (_handler)
         _handler(_action);
     else
-        GameNotification::show(this, localization::localVi[kFeatureInProgressText]);
+        GameNotification::show(this, localization::localVi[localization::vi::kFeatureInProgress]);
 }
 
 } // namespace qarn::ui

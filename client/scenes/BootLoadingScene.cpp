@@ -68,6 +68,12 @@ BootLoadingScene::Services& BootLoadingScene::services()
     return s_services;
 }
 
+qarn::assets::RemoteAssetManager& BootLoadingScene::activeAssetManager()
+{
+    auto& services = BootLoadingScene::services();
+    return services.assetManager ? services.assetManager() : qarn::assets::RemoteAssetManager::instance();
+}
+
 namespace {
 
 bool readBootstrapText(const std::string& name, std::string* out, std::string* error)
@@ -76,12 +82,6 @@ bool readBootstrapText(const std::string& name, std::string* out, std::string* e
     if (services.readBootstrapText)
         return services.readBootstrapText(name, out, error);
     return qarn::assets::BootstrapResources::instance().readString(name, out, error);
-}
-
-qarn::assets::RemoteAssetManager& assetManager()
-{
-    auto& services = BootLoadingScene::services();
-    return services.assetManager ? services.assetManager() : qarn::assets::RemoteAssetManager::instance();
 }
 
 } // namespace
@@ -103,7 +103,7 @@ BootLoadingScene::~BootLoadingScene()
 {
     if (asyncState)
         asyncState->scene = nullptr;
-    assetManager().abort();
+    activeAssetManager().abort();
     if (homeScene)
         homeScene->release();
 }
@@ -138,7 +138,7 @@ void BootLoadingScene::onExit()
     NativeUpdateService::instance().cancel();
     if (asyncState)
         asyncState->scene = nullptr;
-    assetManager().abort();
+    activeAssetManager().abort();
     Scene::onExit();
 }
 
@@ -171,7 +171,7 @@ cocos2d::Texture2D* BootLoadingScene::loadImageTexture(const std::string& path)
     std::string error;
     if (auto* texture = qarn::assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error))
         return texture;
-    if (auto* texture = assetManager().loadTextureByLogicalPath(path, "main", &error))
+    if (auto* texture = activeAssetManager().loadTextureByLogicalPath(path, "main", &error))
         return texture;
     cocos2d::log("Boot asset unavailable (%s): %s", path.c_str(), error.c_str());
     return nullptr;
@@ -395,7 +395,7 @@ void BootLoadingScene::beginUpdateCheck()
 
     if (releaseCheckDone) {
         std::shared_ptr<AsyncState> async = asyncState;
-        assetManager().checkForUpdates(
+        activeAssetManager().checkForUpdates(
             manifestUrl, "", [async](bool ok, const qarn::assets::AssetUpdateInfo& info, const std::string& e) {
                 if (async->scene)
                     async->scene->handleUpdateCheck(ok, info, e);

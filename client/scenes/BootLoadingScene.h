@@ -62,6 +62,8 @@ public:
         std::function<qarn::assets::RemoteAssetManager&()> assetManager;
     };
     static Services& services();
+    // The services' asset manager when set, else the process-wide one.
+    static qarn::assets::RemoteAssetManager& activeAssetManager();
 
     struct AsyncState {
         BootLoadingScene* scene = nullptr;

@@ -28,12 +28,6 @@ constexpr float kMinimumPhaseSeconds = 1.2f;
 constexpr float kHoldSeconds = 0.45f;
 constexpr float kHomeFadeSeconds = 0.35f;
 
-qarn::assets::RemoteAssetManager& assetManager()
-{
-    auto& services = BootLoadingScene::services();
-    return services.assetManager ? services.assetManager() : qarn::assets::RemoteAssetManager::instance();
-}
-
 } // namespace
 
 void BootLoadingScene::update(float dt)
@@ -127,7 +121,7 @@ void BootLoadingScene::beginDownload()
     statusText = localVi[vi::kDownloadingData];
     renderProgress();
     std::shared_ptr<AsyncState> async = asyncState;
-    assetManager().downloadPending(
+    activeAssetManager().downloadPending(
         [async](const qarn::assets::AssetSyncProgress& progress) {
             if (async->scene)
                 async->scene->updateDownloadProgress(progress);

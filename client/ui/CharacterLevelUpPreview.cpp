@@ -29,8 +29,8 @@ namespace qarn::ui {
 
 namespace {
 
-constexpr float kPanelWidth = 1020.f;
-constexpr float kPanelHeight = 430.f;
+constexpr float kPreviewPanelWidth = 1020.f;
+constexpr float kPreviewPanelHeight = 430.f;
 const cocos2d::Color4B kGold(255, 198, 60, 255);
 
 void fitInside(cocos2d::Node* node, float w, float h)
@@ -199,11 +199,11 @@ bool CharacterLevelUpPreview::initWithData(const CharacterLevelUpPreviewData& da
     addChild(_panel, 2);
 
     if (cocos2d::Sprite* backdrop = createSprite("/assets/imgs/img6710.bin")) {
-        stretch(backdrop, kPanelWidth, kPanelHeight);
+        stretch(backdrop, kPreviewPanelWidth, kPreviewPanelHeight);
         _panel->addChild(backdrop, 0);
-    } else if (auto* plain =
-                   cocos2d::LayerColor::create(cocos2d::Color4B(38, 51, 82, 255), kPanelWidth, kPanelHeight)) {
-        plain->setPosition(cocos2d::Vec2(-kPanelWidth / 2, -kPanelHeight / 2));
+    } else if (auto* plain = cocos2d::LayerColor::create(cocos2d::Color4B(38, 51, 82, 255), kPreviewPanelWidth,
+                                                         kPreviewPanelHeight)) {
+        plain->setPosition(cocos2d::Vec2(-kPreviewPanelWidth / 2, -kPreviewPanelHeight / 2));
         _panel->addChild(plain, 0);
     }
     if (cocos2d::Node* glow = createAnimation("/assets/ani/71075.bin", cocos2d::Size(1120, 640))) {

@@ -15,7 +15,7 @@
 namespace qarn::lobby {
 namespace {
 
-constexpr float kNodeScale = 1.06f;
+constexpr float kFollowerNodeScale = 1.06f;
 
 } // namespace
 
@@ -89,7 +89,7 @@ bool FollowerPet::refresh(const network::CharacterProfile& profile, const LobbyW
         return hadPet;
     }
     _node = cocos2d::Node::create();
-    _node->setScale(kNodeScale);
+    _node->setScale(kFollowerNodeScale);
     _scene->addChild(_node, 5);
     if (auto* shadow = createLobbySprite("/assets/imgs/img64.bin")) {
         stretchSprite(shadow, 88.f, 28.f);
@@ -106,7 +106,7 @@ bool FollowerPet::refresh(const network::CharacterProfile& profile, const LobbyW
     }
     if (_nameplatesLayer) {
         _nameplateNode = cocos2d::Node::create();
-        _nameplateNode->setScale(kNodeScale);
+        _nameplateNode->setScale(kFollowerNodeScale);
         _nameplatesLayer->addChild(_nameplateNode);
         float x = 0.f, y = configuredPetVisualHeight(pet->petTemplateId) + 8.f;
         if (_calibration.valid) {

@@ -14,14 +14,13 @@
 #include "cocostudio/CCArmatureAnimation.h"
 #include "core/localization/LocalizedText.h"
 #include "features/pet-details/PetRigScreen.h"
+#include "lobby/world/LobbyMovement.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/KernalNumber.h"
 #include "ui/Nameplate.h"
 
 namespace qarn::lobby {
 namespace {
-
-float clampValue(float value, float low, float high) { return std::min(high, std::max(low, value)); }
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
@@ -184,7 +183,7 @@ ui::Nameplate* buildPetNameplate(cocos2d::Node* holder, const std::string& name,
         stretchSprite(badge, 24.f, 24.f);
         plate->setLeadingNode(badge, 5.f);
     }
-    const int stars = static_cast<int>(clampValue(static_cast<float>(starLevel), 0.f, 25.f));
+    const int stars = static_cast<int>(movement::clampNanToLow(static_cast<float>(starLevel), 0.f, 25.f));
     if (stars > 0) {
         const int count = ((stars - 1) % 5) + 1;
         const std::string image = std::string("/assets/imgs/") + petStarTierAsset(stars) + ".bin";
@@ -212,7 +211,7 @@ float followerTargetPosition(float position, int facing, float distance)
     const float behind = position - d * distance;
     if (behind >= 0.f && behind <= 1.f)
         return behind;
-    return clampValue(position + d * distance, 0.f, 1.f);
+    return movement::clampNanToLow(position + d * distance, 0.f, 1.f);
 }
 
 } // namespace qarn::lobby

@@ -7,6 +7,8 @@ namespace qarn::lobby::movement {
 
 float clamp(float value, float low, float high) { return std::max(low, std::min(high, value)); }
 
+float clampNanToLow(float value, float low, float high) { return std::min(high, std::max(low, value)); }
+
 void advance(float& position, float& velocity, float target, float dt, float maxSpeed, float accelerationTime)
 {
     target = clamp(target, 0.f, 1.f);

@@ -6,6 +6,8 @@ namespace qarn::lobby::movement {
 
 // max(low, min(high, value)).
 float clamp(float value, float low, float high);
+// min(high, max(low, value)): clamp for a number with low <= high, but a NaN value yields low.
+float clampNanToLow(float value, float low, float high);
 
 // Moves `position` and `velocity` towards `target` (clamped to 0..1) over at most 0.1 s of `dt`,
 // in steps of at most 1/120 s; arrives exactly, with zero speed, never past the target.

@@ -7,11 +7,6 @@
 #include "lobby/world/LobbyMovement.h"
 
 namespace qarn::lobby {
-namespace {
-
-float clampValue(float value, float low, float high) { return std::min(high, std::max(low, value)); }
-
-} // namespace
 
 void WalkState::holdStill()
 {
@@ -53,7 +48,7 @@ bool LobbyWorld::setCharacterTargetFromScreenPoint(const cocos2d::Vec2& P)
         const cocos2d::Vec2 A = mapPointToScreen(points[i - 1].position);
         const cocos2d::Vec2 B = mapPointToScreen(points[i].position);
         const cocos2d::Vec2 AB = B - A;
-        const float u = clampValue((P - A).dot(AB) / std::max(0.0001f, AB.lengthSquared()), 0.f, 1.f);
+        const float u = movement::clampNanToLow((P - A).dot(AB) / std::max(0.0001f, AB.lengthSquared()), 0.f, 1.f);
         const float d = (A + AB * u).distance(P);
         if (d < best) {
             best = d;

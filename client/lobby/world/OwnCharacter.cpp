@@ -19,7 +19,7 @@
 namespace qarn::lobby {
 namespace {
 
-constexpr float kNodeScale = 1.06f;
+constexpr float kCharacterNodeScale = 1.06f;
 constexpr float kTitlesScale = 1.03f;
 const cocos2d::Vec2 kTitlesPosition(0.f, 234.f);
 
@@ -55,10 +55,10 @@ void OwnCharacter::build(const network::CharacterProfile& profile, const std::st
     if (!_scene)
         return;
     auto* node = cocos2d::Node::create();
-    node->setScale(kNodeScale);
+    node->setScale(kCharacterNodeScale);
     _scene->addChild(node, 6);
     auto* overhead = cocos2d::Node::create();
-    overhead->setScale(kNodeScale);
+    overhead->setScale(kCharacterNodeScale);
     if (_nameplatesLayer)
         _nameplatesLayer->addChild(overhead);
     fill(node, overhead, profile, displayName, moving, layouts);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lobby/world/LobbyMovement.h"
+
 namespace qarn::lobby {
 namespace {
-
-float clampValue(float value, float low, float high) { return std::min(high, std::max(low, value)); }
 
 struct Segment {
     cocos2d::Vec2 start;
@@ -109,13 +109,13 @@ cocos2d::Vec2 WalkPath::pointAt(float t) const
 {
     if (_points.empty())
         return {0.5f, 0.68f};
-    t = clampValue(t, 0.f, 1.f);
+    t = movement::clampNanToLow(t, 0.f, 1.f);
     for (size_t i = 1; i < _points.size(); ++i) {
         if (t > _points[i].t)
             continue;
         const auto& a = _points[i - 1];
         const auto& b = _points[i];
-        const float u = clampValue((t - a.t) / std::max(kShortest, b.t - a.t), 0.f, 1.f);
+        const float u = movement::clampNanToLow((t - a.t) / std::max(kShortest, b.t - a.t), 0.f, 1.f);
         return a.position + (b.position - a.position) * u;
     }
     return _points.back().position;

@@ -18,8 +18,6 @@ const rapidjson::Value* memberOf(const rapidjson::Value& object, const char* key
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-int32_t narrow(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
-
 } // namespace
 
 LobbyZoneMessages::LobbyZoneMessages(LobbyZoneHost& host, RemotePlayers& players, MovementSender send)
@@ -57,14 +55,15 @@ void LobbyZoneMessages::handle(const std::string& frameText)
         _host.enqueueWorldAnnouncement(realtimeString(root, "text"), realtimeString(root, "playerName"));
     } else if (type == "chatRejected") {
         if (_host.hasChatDialog())
-            _host.showChatRejected(realtimeString(root, "code"), narrow(realtimeInt64(root, "retryAfterSeconds", 0)),
-                                   narrow(realtimeInt64(root, "violationCount", 0)));
+            _host.showChatRejected(realtimeString(root, "code"),
+                                   wrapToInt32(realtimeInt64(root, "retryAfterSeconds", 0)),
+                                   wrapToInt32(realtimeInt64(root, "violationCount", 0)));
     } else if (type == "chatMessage") {
         _host.chatHistoryChanged();
     } else if (type == "playerLeft") {
         _players.remove(realtimeInt64(root, "accountId", 0));
     } else if (type == "zoneJoined") {
-        _zoneId = narrow(realtimeInt64(root, "zoneId", 0));
+        _zoneId = wrapToInt32(realtimeInt64(root, "zoneId", 0));
         _players.clear();
         const auto* list = memberOf(root, "players");
         if (list && list->IsArray()) {
@@ -85,11 +84,11 @@ void LobbyZoneMessages::handle(const std::string& frameText)
             if (RemotePlayer* p = _players.built(accountId)) {
                 p->targetPosition = std::clamp(realtimeFloat(element, "position", p->targetPosition), 0.0f, 1.0f);
                 p->sinceUpdate = 0;
-                p->direction = facingFrom(narrow(realtimeInt64(element, "direction", p->direction)));
+                p->direction = facingFrom(wrapToInt32(realtimeInt64(element, "direction", p->direction)));
                 p->moving = realtimeBool(element, "moving", false);
             } else if (PendingRemotePlayer* q = _players.waiting(accountId)) {
                 q->position = std::clamp(realtimeFloat(element, "position", q->position), 0.0f, 1.0f);
-                q->direction = facingFrom(narrow(realtimeInt64(element, "direction", q->direction)));
+                q->direction = facingFrom(wrapToInt32(realtimeInt64(element, "direction", q->direction)));
                 q->moving = realtimeBool(element, "moving", false);
             }
         }

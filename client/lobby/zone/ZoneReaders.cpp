@@ -13,8 +13,6 @@ const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-int32_t narrow(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
-
 } // namespace
 
 std::string realtimeString(const rapidjson::Value& object, const char* key)
@@ -86,17 +84,17 @@ ZonePlayer readZonePlayer(const rapidjson::Value& object)
     p.armatureAssetUrl = realtimeString(object, "armatureAssetUrl");
     p.titles = realtimeTitles(object);
     p.armatureAnimationSpeed = realtimeFloat(object, "armatureAnimationSpeed", 1.25f);
-    p.direction = facingFrom(narrow(realtimeInt64(object, "direction", 1)));
+    p.direction = facingFrom(wrapToInt32(realtimeInt64(object, "direction", 1)));
     p.moving = realtimeBool(object, "moving", false);
     static const rapidjson::Value kNoPet;
     const auto* petValue = member(object, "pet");
     const rapidjson::Value& pet = petValue && petValue->IsObject() ? *petValue : kNoPet;
     p.petId = realtimeInt64(pet, "id", 0);
-    p.petTemplateId = narrow(realtimeInt64(pet, "petTemplateId", 0));
+    p.petTemplateId = wrapToInt32(realtimeInt64(pet, "petTemplateId", 0));
     p.petName = realtimeString(pet, "name");
-    p.petClassId = narrow(realtimeInt64(pet, "classId", 0));
-    p.petAscensionLevel = narrow(realtimeInt64(pet, "ascensionLevel", 0));
-    p.petStarLevel = narrow(realtimeInt64(pet, "starLevel", 0));
+    p.petClassId = wrapToInt32(realtimeInt64(pet, "classId", 0));
+    p.petAscensionLevel = wrapToInt32(realtimeInt64(pet, "ascensionLevel", 0));
+    p.petStarLevel = wrapToInt32(realtimeInt64(pet, "starLevel", 0));
     p.petAssetUrl = realtimeString(pet, "assetUrl");
     p.petAnimationSpeed = realtimeFloat(pet, "animationSpeed", 1.25f);
     return p;

@@ -17,6 +17,12 @@ float realtimeFloat(const rapidjson::Value& object, const char* key, float fallb
 bool realtimeBool(const rapidjson::Value& object, const char* key, bool fallback);
 std::vector<network::CharacterTitle> realtimeTitles(const rapidjson::Value& object);
 
+// The low 32 bits of the value, read as a signed 32-bit integer.
+inline int32_t wrapToInt32(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
 // A negative value faces left (-1), any other right (1).
 inline int32_t facingFrom(int64_t direction) { return direction < 0 ? -1 : 1; }
 

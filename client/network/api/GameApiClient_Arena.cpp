@@ -25,8 +25,6 @@ constexpr std::size_t kMaxLeaders = 3;
 constexpr std::size_t kMaxReports = 30;
 constexpr std::size_t kChestRanks = 3;
 
-ApiError invalidPayload() { return ApiError::withCode("INVALID_PAYLOAD"); }
-
 // 32 lower-case hexadecimal digits, each from one draw of the system's random device.
 std::string newBotSessionId()
 {
@@ -148,7 +146,7 @@ void GameApiClient::getArenaState(int64_t accountId, ArenaStateCallback callback
                   const JsonValue* opponents = parsed ? findArray(document, "opponents") : nullptr;
                   const JsonValue* leaders = parsed ? findArray(document, "leaders") : nullptr;
                   if (own == nullptr || opponents == nullptr || leaders == nullptr) {
-                      callback(false, ArenaState(), invalidPayload());
+                      callback(false, ArenaState(), ApiError::withCode("INVALID_PAYLOAD"));
                       return;
                   }
                   ArenaState state;
@@ -169,7 +167,7 @@ void GameApiClient::getArenaState(int64_t accountId, ArenaStateCallback callback
                   state.offerId = getString(document, "offerId");
                   if (state.ownPlayer.characterId <= 0 || state.ownPlayer.rank <= 0 || state.offerId.empty() ||
                       state.opponents.size() > kMaxOpponents) {
-                      callback(false, ArenaState(), invalidPayload());
+                      callback(false, ArenaState(), ApiError::withCode("INVALID_PAYLOAD"));
                       return;
                   }
                   callback(true, state, ApiError());
@@ -193,19 +191,19 @@ void GameApiClient::getArenaMonuments(int64_t accountId, ArenaStateCallback call
             rapidjson::Document document;
             const JsonValue* leaders = json::parseText(body, &document) ? findArray(document, "leaders") : nullptr;
             if (leaders == nullptr || leaders->Size() > kMaxLeaders) {
-                callback(false, ArenaState(), invalidPayload());
+                callback(false, ArenaState(), ApiError::withCode("INVALID_PAYLOAD"));
                 return;
             }
             ArenaState state;
             std::set<int32_t> ranks;
             for (const auto& element : leaders->GetArray()) {
                 if (!element.IsObject()) {
-                    callback(false, ArenaState(), invalidPayload());
+                    callback(false, ArenaState(), ApiError::withCode("INVALID_PAYLOAD"));
                     return;
                 }
                 ArenaPlayer leader = parseArenaPlayer(element);
                 if (leader.rank < 1 || leader.rank > 3 || leader.name.empty() || !ranks.insert(leader.rank).second) {
-                    callback(false, ArenaState(), invalidPayload());
+                    callback(false, ArenaState(), ApiError::withCode("INVALID_PAYLOAD"));
                     return;
                 }
                 state.leaders.push_back(std::move(leader));
@@ -253,7 +251,7 @@ void GameApiClient::arenaMonumentChests(int64_t accountId, int32_t rank, int64_t
                 if (usable)
                     answer(true, chests, ApiError());
                 else
-                    answer(false, ArenaMonumentChests(), invalidPayload());
+                    answer(false, ArenaMonumentChests(), ApiError::withCode("INVALID_PAYLOAD"));
                 return;
             }
             if (!usable) {
@@ -289,7 +287,7 @@ void GameApiClient::claimArenaHonor(int64_t accountId, int64_t expectedRevision,
                 parseCharacterProfile(document, body, &profile, &readerText, false, false);
             if (!read || profile.accountId != accountId) {
                 if (callback)
-                    callback(false, profile, invalidPayload());
+                    callback(false, profile, ApiError::withCode("INVALID_PAYLOAD"));
                 return;
             }
             commitCharacterProfile(profile);
@@ -311,7 +309,7 @@ void GameApiClient::getArenaReports(int64_t accountId, ArenaReportsCallback call
                   }
                   rapidjson::Document document;
                   if (!json::parseText(body, &document) || !document.IsArray() || document.Size() > kMaxReports) {
-                      callback(false, reports, invalidPayload());
+                      callback(false, reports, ApiError::withCode("INVALID_PAYLOAD"));
                       return;
                   }
                   for (const auto& element : document.GetArray()) {
@@ -337,7 +335,7 @@ void GameApiClient::getArenaReplay(int64_t accountId, const std::string& battleI
                   const JsonValue* report = parsed ? findObject(document, "report") : nullptr;
                   const JsonValue* battle = parsed ? findObject(document, "battle") : nullptr;
                   if (report == nullptr || battle == nullptr) {
-                      callback(false, ArenaReplay(), invalidPayload());
+                      callback(false, ArenaReplay(), ApiError::withCode("INVALID_PAYLOAD"));
                       return;
                   }
                   ArenaReplay replay;
@@ -353,7 +351,7 @@ void GameApiClient::getArenaReplay(int64_t accountId, const std::string& battleI
                   room.AddMember("status", "completed", allocator);
                   room.AddMember("battle", JsonValue(*battle, allocator), allocator);
                   if (!parseBattleRoom(room, &replay.room)) {
-                      callback(false, replay, invalidPayload());
+                      callback(false, replay, ApiError::withCode("INVALID_PAYLOAD"));
                       return;
                   }
                   // A replay never offers the special-skill minigame.

@@ -21,8 +21,6 @@ namespace {
 
 namespace vi = localization::vi;
 
-std::string text(std::size_t index) { return localization::localVi[index]; }
-
 int64_t steadyNanoseconds()
 {
     using namespace std::chrono;
@@ -138,8 +136,8 @@ void GameApiClient::startAdventureBattle(int64_t accountId, int32_t mapId, int32
     callGateway(
         "adventure.battle.start", payload,
         [this, accountId, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
-            const bool readable =
-                answerRoom(callback, ok, body, error, ApiError::withMessage(text(vi::kBattleRoomMalformed)));
+            const bool readable = answerRoom(callback, ok, body, error,
+                                             ApiError::withMessage(localization::localVi[vi::kBattleRoomMalformed]));
             // Sent after the answer, so a poll the caller starts goes ahead of it in the queue.
             if (readable)
                 refreshCharacterProfile(accountId, nullptr);
@@ -150,7 +148,8 @@ void GameApiClient::getAdventureBattle(int64_t accountId, const std::string& bat
 {
     callGateway("adventure.battle.get", battleIdPayload(accountId, battleId, _session.accessToken),
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
-                    answerRoom(callback, ok, body, error, ApiError::withMessage(text(vi::kBattleRoomMalformed)));
+                    answerRoom(callback, ok, body, error,
+                               ApiError::withMessage(localization::localVi[vi::kBattleRoomMalformed]));
                 });
 }
 
@@ -176,7 +175,7 @@ void GameApiClient::submitAdventureBattleResult(const std::string& address, int6
             }
             rapidjson::Document document;
             if (!json::parseText(body, &document) || !document.IsObject()) {
-                failResult(callback, ApiError::withMessage(text(vi::kBattleFinishMalformed)));
+                failResult(callback, ApiError::withMessage(localization::localVi[vi::kBattleFinishMalformed]));
                 return;
             }
             const bool victory = getBool(document, "victory", false);
@@ -223,7 +222,8 @@ void GameApiClient::startTrialTowerBattle(int64_t accountId, int32_t floor, Batt
                                     .finish();
     callGateway("trial-tower.battle.start", payload,
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
-                    answerRoom(callback, ok, body, error, ApiError::withMessage(text(vi::kTrialTowerBattleInvalid)));
+                    answerRoom(callback, ok, body, error,
+                               ApiError::withMessage(localization::localVi[vi::kTrialTowerBattleInvalid]));
                 });
 }
 
@@ -241,7 +241,8 @@ void GameApiClient::startTrialTowerMysteryBattle(int64_t accountId, const std::s
     payload.text("clientRequestId", requestId);
     callGateway("trial-tower.mystery.battle.start", payload.finish(),
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
-                    answerRoom(callback, ok, body, error, ApiError::withMessage(text(vi::kMysteryBattleInvalid)));
+                    answerRoom(callback, ok, body, error,
+                               ApiError::withMessage(localization::localVi[vi::kMysteryBattleInvalid]));
                 });
 }
 
@@ -249,7 +250,8 @@ void GameApiClient::getTrialTowerBattle(int64_t accountId, const std::string& ba
 {
     callGateway("trial-tower.battle.get", battleIdPayload(accountId, battleId, _session.accessToken),
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
-                    answerRoom(callback, ok, body, error, ApiError::withMessage(text(vi::kTrialTowerBattleInvalid)));
+                    answerRoom(callback, ok, body, error,
+                               ApiError::withMessage(localization::localVi[vi::kTrialTowerBattleInvalid]));
                 });
 }
 
@@ -288,7 +290,8 @@ void GameApiClient::skipBattle(int64_t accountId, const std::string& battleId, i
                     const JsonValue* victory =
                         json::parseText(body, &document) ? findMember(document, "victory") : nullptr;
                     if (victory == nullptr || !victory->IsBool()) {
-                        callback(false, false, ApiError::withMessage(text(vi::kBattleFinishMalformed)));
+                        callback(false, false,
+                                 ApiError::withMessage(localization::localVi[vi::kBattleFinishMalformed]));
                         return;
                     }
                     callback(true, victory->GetBool(), ApiError());
@@ -316,7 +319,8 @@ void GameApiClient::resolveBattleSpecial(int64_t accountId, const std::string& b
                     // The re-simulated battle must be whole: a room still simulating is no answer.
                     BattleRoom room;
                     if (!readRoomReply(body, &room) || room.status != "completed") {
-                        callback(false, BattleRoom(), ApiError::withMessage(text(vi::kBattleFinishMalformed)));
+                        callback(false, BattleRoom(),
+                                 ApiError::withMessage(localization::localVi[vi::kBattleFinishMalformed]));
                         return;
                     }
                     callback(true, room, ApiError());

@@ -19,7 +19,7 @@ namespace {
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 namespace vi = localization::vi;
 
-void writeBase(Writer& writer, int64_t accountId, const std::string& accessToken)
+void startBaseObject(Writer& writer, int64_t accountId, const std::string& accessToken)
 {
     writer.StartObject();
     writer.Key("accountId");
@@ -35,7 +35,7 @@ std::string serializeDuckIncubatorHatchPayload(int64_t accountId, const std::str
 {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
-    writeBase(writer, accountId, accessToken);
+    startBaseObject(writer, accountId, accessToken);
     writer.Key("petIds");
     writer.StartArray();
     for (int64_t id : petIds)
@@ -54,7 +54,7 @@ std::string serializeDuckIncubatorFusePayload(int64_t accountId, const std::stri
 {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
-    writeBase(writer, accountId, accessToken);
+    startBaseObject(writer, accountId, accessToken);
     writer.Key("cardTemplateId");
     writer.Int(singleId);
     if (!cardTemplateIds.empty()) {

@@ -11,6 +11,7 @@
 #include "assets/JsonText.h"
 #include "core/localization/LocalizedText.h"
 #include "network/RequestConventions.h"
+#include "network/api/JsonWriterMembers.h"
 #include "network/records/CharacterProfileReader.h"
 
 namespace qarn::network {
@@ -23,14 +24,6 @@ namespace vi = localization::vi;
 constexpr const char* kCraftExpired =
     "Giao dịch chế tạo trước đã hết thời gian chờ xác nhận. Dữ liệu nhân vật đã được đồng bộ lại từ máy chủ. "
     "Vui lòng kiểm tra lại túi đồ/số dư trước khi chế tạo tiếp.";
-
-void writeString(Writer& writer, const char* key, const std::string& value)
-{
-    writer.Key(key);
-    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
-}
-
-std::string finish(const rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
 
 // A forged or composed item: a template and an icon above 0 and a rank 1..7.
 bool readEquipmentReward(const JsonValue& value, EquipmentForgeEquipmentReward* reward)
@@ -84,16 +77,16 @@ std::string serializeBallMachinePayload(int64_t accountId, const std::string& ac
     writer.StartObject();
     writer.Key("accountId");
     writer.Int64(accountId);
-    writeString(writer, "accessToken", accessToken);
+    writeStringMember(writer, "accessToken", accessToken);
     if (machineId) {
-        writeString(writer, "machineId", *machineId);
+        writeStringMember(writer, "machineId", *machineId);
         writer.Key("count");
         writer.Int(count);
     }
     if (!requestId.empty())
-        writeString(writer, "requestId", requestId);
+        writeStringMember(writer, "requestId", requestId);
     writer.EndObject();
-    return finish(buffer);
+    return bufferText(buffer);
 }
 
 std::string serializeEquipmentFragmentComposePayload(int64_t accountId, const std::string& accessToken,
@@ -104,11 +97,11 @@ std::string serializeEquipmentFragmentComposePayload(int64_t accountId, const st
     writer.StartObject();
     writer.Key("accountId");
     writer.Int64(accountId);
-    writeString(writer, "accessToken", accessToken);
+    writeStringMember(writer, "accessToken", accessToken);
     writer.Key("fragmentTemplateId");
     writer.Int(fragmentTemplateId);
     writer.EndObject();
-    return finish(buffer);
+    return bufferText(buffer);
 }
 
 void GameApiClient::getEquipmentForgeState(int64_t accountId, EquipmentForgeStateCallback callback)

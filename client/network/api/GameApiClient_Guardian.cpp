@@ -18,8 +18,6 @@ namespace {
 
 namespace vi = localization::vi;
 
-ApiError invalidPayload() { return ApiError::withCode("INVALID_PAYLOAD"); }
-
 std::string stageName(int32_t stage)
 {
     static const size_t kStages[] = {vi::kGuardianStageIncubating, vi::kGuardianStageNewborn, vi::kGuardianStageChild,
@@ -182,7 +180,7 @@ void GameApiClient::upgradeGuardian(int64_t accountId, int32_t expectedMaturity,
                 guardian = findMember(document, "guardian");
             if (guardian == nullptr || !parseGuardian(*guardian, &replyGuardian)) {
                 if (callback)
-                    callback(false, replyGuardian, invalidPayload());
+                    callback(false, replyGuardian, ApiError::withCode("INVALID_PAYLOAD"));
                 return;
             }
             if (const JsonValue* character = findMember(document, "character")) {
@@ -253,7 +251,7 @@ void GameApiClient::guardianPersonality(int64_t accountId, const std::string& ac
                     GuardianPersonalityState state;
                     if (!readPersonalityState(body, &state)) {
                         if (callback)
-                            callback(false, state, invalidPayload());
+                            callback(false, state, ApiError::withCode("INVALID_PAYLOAD"));
                         return;
                     }
                     if (action == "state") {

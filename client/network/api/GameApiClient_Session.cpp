@@ -15,6 +15,7 @@
 #include "core/ServerCatalogStorage.h"
 #include "network/LevelUpNoticeHooks.h"
 #include "network/RealtimeSessionHooks.h"
+#include "network/api/JsonWriterMembers.h"
 #include "network/records/CharacterProfileReader.h"
 #include "network/records/JsonReaders.h"
 
@@ -25,14 +26,6 @@ using qarn::threading::CocosThread;
 namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void writeString(Writer& writer, const char* key, const std::string& value)
-{
-    writer.Key(key);
-    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
-}
-
-std::string finish(const rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
 
 } // namespace
 
@@ -45,13 +38,13 @@ std::string serializeLogoutPayload(int64_t accountId, const std::string& accessT
     writer.StartObject();
     writer.Key("accountId");
     writer.Int64(accountId);
-    writeString(writer, "accessToken", accessToken);
+    writeStringMember(writer, "accessToken", accessToken);
     if (!includeCharacter) {
         writer.Key("includeCharacter");
         writer.Bool(false);
     }
     writer.EndObject();
-    return finish(buffer);
+    return bufferText(buffer);
 }
 
 std::string GameApiClient::buildLoginPayload(const std::string& username, const std::string& password)
@@ -59,18 +52,18 @@ std::string GameApiClient::buildLoginPayload(const std::string& username, const 
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
     writer.StartObject();
-    writeString(writer, "username", username);
-    writeString(writer, "password", password);
-    writeString(writer, "clientVersion", kClientVersion);
-    writeString(writer, "clientPlatform", "native");
+    writeStringMember(writer, "username", username);
+    writeStringMember(writer, "password", password);
+    writeStringMember(writer, "clientVersion", kClientVersion);
+    writeStringMember(writer, "clientPlatform", "native");
     const server::ServerCatalogMetadata stored = server::ServerCatalogStorage::instance().metadata(_serverBaseUrl);
     if (stored.valid()) {
         writer.Key("serverCatalogVersion");
         writer.Int64(stored.catalogVersion);
-        writeString(writer, "serverCatalogHash", stored.hash);
+        writeStringMember(writer, "serverCatalogHash", stored.hash);
     }
     writer.EndObject();
-    return finish(buffer);
+    return bufferText(buffer);
 }
 
 bool readLoginReply(const std::string& body, LoginReply* reply, std::string* failure)
@@ -212,12 +205,12 @@ void GameApiClient::registerAccount(const std::string& username, const std::stri
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
     writer.StartObject();
-    writeString(writer, "username", username);
-    writeString(writer, "password", password);
-    writeString(writer, "email", email);
-    writeString(writer, "phone", phone);
+    writeStringMember(writer, "username", username);
+    writeStringMember(writer, "password", password);
+    writeStringMember(writer, "email", email);
+    writeStringMember(writer, "phone", phone);
     writer.EndObject();
-    callGateway("auth.register", finish(buffer),
+    callGateway("auth.register", bufferText(buffer),
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     if (!callback)
                         return;
@@ -242,10 +235,10 @@ void GameApiClient::createCharacter(int64_t accountId, const std::string& name, 
     writer.StartObject();
     writer.Key("accountId");
     writer.Int64(accountId);
-    writeString(writer, "name", name);
-    writeString(writer, "gender", gender);
+    writeStringMember(writer, "name", name);
+    writeStringMember(writer, "gender", gender);
     writer.EndObject();
-    callGateway("character.create", finish(buffer),
+    callGateway("character.create", bufferText(buffer),
                 [this, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     if (!ok) {
                         if (callback)
@@ -278,11 +271,11 @@ void GameApiClient::renameCharacter(int64_t accountId, const std::string& name, 
     writer.StartObject();
     writer.Key("accountId");
     writer.Int64(accountId);
-    writeString(writer, "accessToken", _session.accessToken);
-    writeString(writer, "name", name);
+    writeStringMember(writer, "accessToken", _session.accessToken);
+    writeStringMember(writer, "name", name);
     writer.EndObject();
     callGateway(
-        "character.rename", finish(buffer),
+        "character.rename", bufferText(buffer),
         [this, accountId, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
             if (!ok) {
                 if (callback)

@@ -11,6 +11,7 @@
 #include "assets/CocosThread.h"
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
+#include "network/api/JsonWriterMembers.h"
 #include "network/records/CharacterProfileReader.h"
 
 namespace qarn::network {
@@ -29,20 +30,12 @@ constexpr const char* kSummonExpired =
     "Giao dịch triệu hồi trước đã hết thời gian chờ xác nhận. Dữ liệu nhân vật đã được đồng bộ lại từ máy chủ. "
     "Vui lòng kiểm tra lại trước khi triệu hồi tiếp.";
 
-void writeString(Writer& writer, const char* key, const std::string& value)
-{
-    writer.Key(key);
-    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
-}
-
 void writeBase(Writer& writer, int64_t accountId, const std::string& accessToken)
 {
     writer.Key("accountId");
     writer.Int64(accountId);
-    writeString(writer, "accessToken", accessToken);
+    writeStringMember(writer, "accessToken", accessToken);
 }
-
-std::string finish(const rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
 
 // The "shop" object of a reply body, read; false when there is none to read.
 bool readReplyShop(const rapidjson::Document& document, ShopState* shop)
@@ -78,10 +71,10 @@ void GameApiClient::getShopState(int64_t accountId, const std::string& shopCode,
     Writer writer(buffer);
     writer.StartObject();
     writeBase(writer, accountId, _session.accessToken);
-    writeString(writer, "shopCode", shopCode);
+    writeStringMember(writer, "shopCode", shopCode);
     writer.EndObject();
     const uint64_t generation = _sessionGeneration;
-    callGateway("shop.state", finish(buffer),
+    callGateway("shop.state", bufferText(buffer),
                 [this, accountId, shopCode, generation,
                  callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     auto answer = [&callback](bool success, const ShopState& shop, const ApiError& e) {
@@ -118,16 +111,16 @@ void GameApiClient::purchaseShopItem(int64_t accountId, const std::string& shopC
     Writer writer(buffer);
     writer.StartObject();
     writeBase(writer, accountId, _session.accessToken);
-    writeString(writer, "shopCode", shopCode);
+    writeStringMember(writer, "shopCode", shopCode);
     if (shopItemId > 0) {
         writer.Key("shopItemId");
         writer.Int(shopItemId);
         writer.Key("quantity");
         writer.Int(quantity);
-        writeString(writer, "requestId", requestId);
+        writeStringMember(writer, "requestId", requestId);
     }
     writer.EndObject();
-    callGateway("shop.purchase", finish(buffer),
+    callGateway("shop.purchase", bufferText(buffer),
                 [this, accountId, shopCode, callback = std::move(callback)](bool ok, const std::string& body,
                                                                             const ApiError& error) {
                     auto answer = [&callback](bool success, const ShopPurchaseResult& result, const ApiError& e) {
@@ -198,9 +191,9 @@ void GameApiClient::summonPetFromFragments(int64_t accountId, int32_t petTemplat
     writer.Key("petTemplateId");
     writer.Int(petTemplateId);
     if (!id.empty())
-        writeString(writer, "requestId", id);
+        writeStringMember(writer, "requestId", id);
     writer.EndObject();
-    callGateway("pet.fragment.summon", finish(buffer),
+    callGateway("pet.fragment.summon", bufferText(buffer),
                 [this, key, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     auto answer = [&callback](bool success, const PetFragmentSummonResult& result, const ApiError& e) {
                         if (callback)

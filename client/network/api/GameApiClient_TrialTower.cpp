@@ -19,8 +19,6 @@ namespace {
 
 namespace vi = localization::vi;
 
-std::string text(std::size_t index) { return localization::localVi[index]; }
-
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // "accountId", "accessToken", then the address's own keys.
@@ -61,7 +59,8 @@ void GameApiClient::getTrialTowerState(int64_t accountId, TrialTowerStateCallbac
             TrialTowerState state;
             if (!readTowerReply(body, &document, &state)) {
                 if (callback)
-                    callback(false, TrialTowerState(), ApiError::withMessage(text(vi::kTrialTowerStateInvalid)));
+                    callback(false, TrialTowerState(),
+                             ApiError::withMessage(localization::localVi[vi::kTrialTowerStateInvalid]));
                 return;
             }
             // Decided before the commit replaces the floor it compares with.
@@ -119,13 +118,14 @@ GatewayCallback towerCommitReply(GameApiClient* client, int64_t accountId, std::
 
 void GameApiClient::refreshTrialTower(int64_t accountId, bool purchaseIfNeeded, TrialTowerStateCallback callback)
 {
-    callGateway("trial-tower.refresh",
-                towerPayload(accountId, _session.accessToken,
-                             [purchaseIfNeeded](Writer& w) {
-                                 w.Key("purchaseIfNeeded");
-                                 w.Bool(purchaseIfNeeded);
-                             }),
-                towerCommitReply(this, accountId, text(vi::kTrialTowerRefreshInvalid), std::move(callback)));
+    callGateway(
+        "trial-tower.refresh",
+        towerPayload(accountId, _session.accessToken,
+                     [purchaseIfNeeded](Writer& w) {
+                         w.Key("purchaseIfNeeded");
+                         w.Bool(purchaseIfNeeded);
+                     }),
+        towerCommitReply(this, accountId, localization::localVi[vi::kTrialTowerRefreshInvalid], std::move(callback)));
 }
 
 void GameApiClient::startTrialTowerSweep(int64_t accountId, int32_t targetFloor, TrialTowerStateCallback callback)
@@ -147,7 +147,8 @@ void GameApiClient::startTrialTowerSweep(int64_t accountId, int32_t targetFloor,
             TrialTowerState state;
             if (!readTowerReply(body, &document, &state)) {
                 if (callback)
-                    callback(false, TrialTowerState(), ApiError::withMessage(text(vi::kTrialTowerSweepInvalid)));
+                    callback(false, TrialTowerState(),
+                             ApiError::withMessage(localization::localVi[vi::kTrialTowerSweepInvalid]));
                 return;
             }
             commitTrialTowerState(accountId, state);
@@ -183,15 +184,16 @@ void GameApiClient::getTrialTowerSweepStatus(int64_t accountId, TrialTowerStateC
 void GameApiClient::finishTrialTowerSweep(int64_t accountId, bool instant, TrialTowerStateCallback callback,
                                           const std::string& sweepId)
 {
-    callGateway(instant ? "trial-tower.sweep.finish" : "trial-tower.sweep.cancel",
-                towerPayload(accountId, _session.accessToken,
-                             [instant, &sweepId](Writer& w) {
-                                 w.Key("instant");
-                                 w.Bool(instant);
-                                 w.Key("sweepId");
-                                 w.String(sweepId.data(), static_cast<rapidjson::SizeType>(sweepId.size()));
-                             }),
-                towerCommitReply(this, accountId, text(vi::kTrialTowerSweepInvalid), std::move(callback)));
+    callGateway(
+        instant ? "trial-tower.sweep.finish" : "trial-tower.sweep.cancel",
+        towerPayload(accountId, _session.accessToken,
+                     [instant, &sweepId](Writer& w) {
+                         w.Key("instant");
+                         w.Bool(instant);
+                         w.Key("sweepId");
+                         w.String(sweepId.data(), static_cast<rapidjson::SizeType>(sweepId.size()));
+                     }),
+        towerCommitReply(this, accountId, localization::localVi[vi::kTrialTowerSweepInvalid], std::move(callback)));
 }
 
 } // namespace qarn::network
