@@ -1,7 +1,7 @@
 #include "assets/JsonText.h"
 
-#include <rapidjson/stream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
 #include <cstdint>
 #include <cstring>

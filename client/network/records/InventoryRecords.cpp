@@ -67,64 +67,64 @@ enum ItemKey : size_t {
 };
 
 // Bags hold thousands of items of some sixty optional names each: one walk per item finds them all.
-const json::MemberTable& itemNames()
+const MemberTable& itemNames()
 {
-    static const json::MemberTable table({"id",
-                                          "templateId",
-                                          "type",
-                                          "petId",
-                                          "quantity",
-                                          "maxStackQuantity",
-                                          "isCongDon",
-                                          "rankId",
-                                          "rank",
-                                          "iconId",
-                                          "name",
-                                          "detail",
-                                          "sellPrice",
-                                          "level",
-                                          "nangSao",
-                                          "NangSao",
-                                          "enchantLevel",
-                                          "equipSlot",
-                                          "levelNeed",
-                                          "options",
-                                          "option2s",
-                                          "equipmentStats",
-                                          "equipmentBaseStats",
-                                          "levelExp",
-                                          "LevelExp",
-                                          "levelExpMax",
-                                          "LevelExpMax",
-                                          "exp",
-                                          "Exp",
-                                          "expMax",
-                                          "ExpMax",
-                                          "upgradeStats",
-                                          "upgradeCost",
-                                          "socketCost",
-                                          "enchantMaterialExp",
-                                          "enchantInstantCost",
-                                          "enchantActivationRequired",
-                                          "enchantActivated",
-                                          "enchantCoinPerExp",
-                                          "enchantRequiredEquipmentLevel",
-                                          "enchantNextStats",
-                                          "treasureEnhancementMaterialExp",
-                                          "treasureEnhancementMaterialEquipSlot",
-                                          "treasureEnhancementCoinPerExp",
-                                          "treasureEnhancementOptions",
-                                          "treasureEnhancementNextOptions",
-                                          "treasureTrainingMaxLevel",
-                                          "treasureTrainingMaterialTemplateId",
-                                          "treasureTrainingMaterialPerAttempt",
-                                          "treasureTrainingCoinPerAttempt",
-                                          "treasureTrainingExpPerAttempt",
-                                          "treasureTrainingActivationRequired",
-                                          "enchantPreviews",
-                                          "allowedGemText",
-                                          "equipmentSet",
-                                          "gemSockets"});
+    static const MemberTable table({"id",
+                                    "templateId",
+                                    "type",
+                                    "petId",
+                                    "quantity",
+                                    "maxStackQuantity",
+                                    "isCongDon",
+                                    "rankId",
+                                    "rank",
+                                    "iconId",
+                                    "name",
+                                    "detail",
+                                    "sellPrice",
+                                    "level",
+                                    "nangSao",
+                                    "NangSao",
+                                    "enchantLevel",
+                                    "equipSlot",
+                                    "levelNeed",
+                                    "options",
+                                    "option2s",
+                                    "equipmentStats",
+                                    "equipmentBaseStats",
+                                    "levelExp",
+                                    "LevelExp",
+                                    "levelExpMax",
+                                    "LevelExpMax",
+                                    "exp",
+                                    "Exp",
+                                    "expMax",
+                                    "ExpMax",
+                                    "upgradeStats",
+                                    "upgradeCost",
+                                    "socketCost",
+                                    "enchantMaterialExp",
+                                    "enchantInstantCost",
+                                    "enchantActivationRequired",
+                                    "enchantActivated",
+                                    "enchantCoinPerExp",
+                                    "enchantRequiredEquipmentLevel",
+                                    "enchantNextStats",
+                                    "treasureEnhancementMaterialExp",
+                                    "treasureEnhancementMaterialEquipSlot",
+                                    "treasureEnhancementCoinPerExp",
+                                    "treasureEnhancementOptions",
+                                    "treasureEnhancementNextOptions",
+                                    "treasureTrainingMaxLevel",
+                                    "treasureTrainingMaterialTemplateId",
+                                    "treasureTrainingMaterialPerAttempt",
+                                    "treasureTrainingCoinPerAttempt",
+                                    "treasureTrainingExpPerAttempt",
+                                    "treasureTrainingActivationRequired",
+                                    "enchantPreviews",
+                                    "allowedGemText",
+                                    "equipmentSet",
+                                    "gemSockets"});
     return table;
 }
 
@@ -244,11 +244,22 @@ void readFullItem(const JsonValue& value, CharacterInventoryItem& it)
         for (const auto& element : sockets->GetArray()) {
             if (!element.IsObject())
                 continue;
-            enum { kAssetId, kGemTemplateId, kGemIconId, kGemName, kGemStats, kUnsocketCost, kAllowedGemStats,
-                   kRequiredLevel, kRankAllowed, kIsUnlocked, kSocketKeyCount };
-            static const json::MemberTable names({"assetId", "gemTemplateId", "gemIconId", "gemName", "gemStats",
-                                                  "unsocketCost", "allowedGemStats", "requiredLevel", "rankAllowed",
-                                                  "isUnlocked"});
+            enum {
+                kAssetId,
+                kGemTemplateId,
+                kGemIconId,
+                kGemName,
+                kGemStats,
+                kUnsocketCost,
+                kAllowedGemStats,
+                kRequiredLevel,
+                kRankAllowed,
+                kIsUnlocked,
+                kSocketKeyCount
+            };
+            static const MemberTable names({"assetId", "gemTemplateId", "gemIconId", "gemName", "gemStats",
+                                            "unsocketCost", "allowedGemStats", "requiredLevel", "rankAllowed",
+                                            "isUnlocked"});
             const JsonValue* f[kSocketKeyCount];
             names.collect(element, f);
             EquipmentSocket& socket = it.gemSockets.emplace_back();
@@ -273,12 +284,11 @@ EquipmentSetInfo parseEquipmentSet(const JsonValue& value)
 {
     // Every equipment item carries its set: one walk per object instead of a scan per name.
     enum { kSetKey, kSetRankId, kMembers, kBonuses, kSetKeyCount };
-    static const json::MemberTable setNames({"setKey", "rankId", "members", "bonuses"});
+    static const MemberTable setNames({"setKey", "rankId", "members", "bonuses"});
     enum { kMemberTemplateId, kMemberIconId, kMemberEquipSlot, kMemberName, kMemberKeyCount };
-    static const json::MemberTable memberNames({"templateId", "iconId", "equipSlot", "name"});
+    static const MemberTable memberNames({"templateId", "iconId", "equipSlot", "name"});
     enum { kRequiredPieces, kHp, kAttack, kPhysicalDefense, kMagicDefense, kSpeed, kBonusKeyCount };
-    static const json::MemberTable bonusNames(
-        {"requiredPieces", "hp", "attack", "physicalDefense", "magicDefense", "speed"});
+    static const MemberTable bonusNames({"requiredPieces", "hp", "attack", "physicalDefense", "magicDefense", "speed"});
     EquipmentSetInfo set;
     const JsonValue* f[kSetKeyCount];
     setNames.collect(value, f);

@@ -127,8 +127,7 @@ TEST(JsonReaders, IndexedLookupFindsWhatAScanFinds)
         std::vector<const JsonValue*> scanned;
         for (const char* name : names)
             scanned.push_back(findMember(doc, name));
-        const json::MemberTable table(
-            {"dup", "abc", "aXc", "ab", "abcd", "", "key0x", "key0", "inner", "missing"});
+        const MemberTable table({"dup", "abc", "aXc", "ab", "abcd", "", "key0x", "key0", "inner", "missing"});
         const JsonValue* collected[std::size(names)];
         table.collect(doc, collected);
         for (size_t k = 0; k < std::size(names); ++k)
@@ -148,7 +147,7 @@ TEST(JsonReaders, IndexedLookupFindsWhatAScanFinds)
         EXPECT_EQ(getInt64(doc, "aXc", 0), 7);
     }
     // A holder that is not an object finds nothing, whatever the array held before.
-    const json::MemberTable table({"v"});
+    const MemberTable table({"v"});
     const auto stale = parseJson(R"({"v": 1})");
     for (const char* json : {"[1]", "\"v\"", "null"}) {
         const JsonValue* found = &stale;
