@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qarn::json {
@@ -78,6 +79,44 @@ const Value* MemberLookup::find(const char* name) const
             return &member.value;
     }
     return nullptr;
+}
+
+MemberTable::MemberTable(std::initializer_list<const char*> names)
+{
+    _names.reserve(names.size());
+    size_t capacity = 16;
+    while (capacity < 4 * names.size())
+        capacity *= 2;
+    _slots.assign(capacity, 0);
+    _mask = capacity - 1;
+    for (const char* text : names) {
+        const Name name{text, std::strlen(text)};
+        size_t slot = nameHash(name.text, name.length) & _mask;
+        while (_slots[slot] != 0)
+            slot = (slot + 1) & _mask;
+        _names.push_back(name);
+        _slots[slot] = static_cast<uint16_t>(_names.size());
+    }
+}
+
+void MemberTable::collect(const Value& object, const Value** found) const
+{
+    std::fill(found, found + _names.size(), nullptr);
+    if (!object.IsObject())
+        return;
+    for (const auto& member : object.GetObject()) {
+        const size_t length = member.name.GetStringLength();
+        const char* text = member.name.GetString();
+        for (size_t slot = nameHash(text, length) & _mask; _slots[slot] != 0; slot = (slot + 1) & _mask) {
+            const size_t index = _slots[slot] - 1;
+            const Name& name = _names[index];
+            if (name.length == length && std::memcmp(name.text, text, length) == 0) {
+                if (found[index] == nullptr) // the first of equal names, as a scan finds it
+                    found[index] = &member.value;
+                break;
+            }
+        }
+    }
 }
 
 const Value* findMember(const Value& value, const char* name)
@@ -169,35 +208,45 @@ bool readInt32Bits(const Value& value, const char* name, int32_t* out)
     return false;
 }
 
-std::string getString(const Value& value, const char* name)
+std::string getString(const Value* member)
 {
-    const Value* member = findString(value, name);
-    return member != nullptr ? textOf(*member) : std::string();
+    return member != nullptr && member->IsString() ? textOf(*member) : std::string();
 }
 
-int64_t getInt64(const Value& value, const char* name, int64_t fallback)
+int64_t getInt64(const Value* member, int64_t fallback)
 {
-    const Value* member = findMember(value, name);
     int64_t result = fallback;
     if (member == nullptr || !readIntegerBits(*member, &result))
         return fallback;
     return result;
 }
 
-bool getBool(const Value& value, const char* name, bool fallback)
+bool getBool(const Value* member, bool fallback)
 {
-    const Value* member = findMember(value, name);
     if (member == nullptr || !member->IsBool())
         return fallback;
     return member->GetBool();
 }
 
-double getDouble(const Value& value, const char* name, double fallback)
+double getDouble(const Value* member, double fallback)
 {
-    const Value* member = findMember(value, name);
     if (member == nullptr || !member->IsNumber())
         return fallback;
     return member->GetDouble();
+}
+
+std::string getString(const Value& value, const char* name) { return getString(findMember(value, name)); }
+
+int64_t getInt64(const Value& value, const char* name, int64_t fallback)
+{
+    return getInt64(findMember(value, name), fallback);
+}
+
+bool getBool(const Value& value, const char* name, bool fallback) { return getBool(findMember(value, name), fallback); }
+
+double getDouble(const Value& value, const char* name, double fallback)
+{
+    return getDouble(findMember(value, name), fallback);
 }
 
 void appendIntArray(const Value& value, const char* name, std::vector<int32_t>* out)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,30 @@ private:
     std::vector<uint16_t> _heap;
     uint16_t* _slots = nullptr;
 };
+// The names a reader asks of many objects alike (the items of a bag), found in one walk over each
+// object's members instead of one lookup per name, most of which would miss. A reader keeps one
+// table for its names and numbers them in that order.
+class MemberTable {
+public:
+    explicit MemberTable(std::initializer_list<const char*> names);
+    MemberTable(const MemberTable&) = delete;
+    MemberTable& operator=(const MemberTable&) = delete;
+
+    size_t size() const { return _names.size(); }
+    // `found[k]` (size() entries) becomes the first member named names[k], or null: what findMember
+    // gives for each name. Nothing is found in a holder that is not an object.
+    void collect(const Value& object, const Value** found) const;
+
+private:
+    struct Name {
+        const char* text;
+        size_t length;
+    };
+    std::vector<Name> _names;
+    std::vector<uint16_t> _slots; // name index + 1, 0 for an empty slot
+    size_t _mask = 0;
+};
+
 // The same, only when the member is of that kind.
 const Value* findObject(const Value& value, const char* name);
 const Value* findArray(const Value& value, const char* name);
@@ -64,6 +89,15 @@ std::string getString(const Value& value, const char* name);
 int64_t getInt64(const Value& value, const char* name, int64_t fallback);
 bool getBool(const Value& value, const char* name, bool fallback);
 double getDouble(const Value& value, const char* name, double fallback);
+// The same readings of a member already found (null: missing).
+std::string getString(const Value* member);
+int64_t getInt64(const Value* member, int64_t fallback);
+bool getBool(const Value* member, bool fallback);
+double getDouble(const Value* member, double fallback);
+inline int32_t getInt32(const Value* member, int32_t fallback)
+{
+    return static_cast<int32_t>(getInt64(member, static_cast<int64_t>(fallback)));
+}
 
 // Narrowing helper: wire integers land in 32-bit fields by their low 32 bits.
 inline int32_t getInt32(const Value& value, const char* name, int32_t fallback)

@@ -1,7 +1,7 @@
 #include "assets/JsonText.h"
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,10 @@ namespace qarn::json {
 namespace {
 
 // UTF-8 is checked over the whole text before the parse (below), not string by string inside it.
-constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
+// The parse runs in place over a copy that the document's pool owns, so strings and names point
+// into it instead of being copied one by one.
+constexpr unsigned kFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseInsituFlag;
 
 // Passes the reader's events to the document and stops the parse past the depth limit.
 class DepthLimitedHandler {
@@ -116,16 +119,23 @@ bool parseText(const char* data, size_t size, rapidjson::Document* document)
         return false;
     }
     auto generator = [&](rapidjson::Document& target) {
-        rapidjson::MemoryStream stream(data != nullptr ? data : "", data != nullptr ? size : 0);
+        const size_t length = data != nullptr ? size : 0;
+        auto* copy = static_cast<char*>(target.GetAllocator().Malloc(length + 1));
+        if (copy == nullptr)
+            return false;
+        if (length != 0)
+            std::memcpy(copy, data, length);
+        copy[length] = '\0';
+        rapidjson::InsituStringStream stream(copy);
         DepthLimitedHandler handler(target);
         rapidjson::Reader reader;
         if (reader.Parse<kFlags>(stream, handler).IsError())
             return false;
         // The reader stopped after the value; a zero byte there would read as the end of input.
         size_t at = stream.Tell();
-        while (at < size && isJsonSpace(data[at]))
+        while (at < length && isJsonSpace(data[at]))
             ++at;
-        parsed = at == size;
+        parsed = at == length;
         return parsed;
     };
     document->Populate(generator);

@@ -5,49 +5,178 @@
 namespace qarn::network {
 namespace {
 
-// The first of the keys that holds an integer wins; missing or mistyped keys are passed over.
-int64_t firstInteger(const JsonValue& value, std::initializer_list<const char*> keys, int64_t fallback)
+// The item names, in the order of the table below.
+enum ItemKey : size_t {
+    kId,
+    kTemplateId,
+    kType,
+    kPetId,
+    kQuantity,
+    kMaxStackQuantity,
+    kIsCongDon,
+    kRankId,
+    kRank,
+    kIconId,
+    kName,
+    kDetail,
+    kSellPrice,
+    kLevel,
+    kNangSao,
+    kNangSaoUpper,
+    kEnchantLevel,
+    kEquipSlot,
+    kLevelNeed,
+    kOptions,
+    kOption2s,
+    kEquipmentStats,
+    kEquipmentBaseStats,
+    kLevelExp,
+    kLevelExpUpper,
+    kLevelExpMax,
+    kLevelExpMaxUpper,
+    kExp,
+    kExpUpper,
+    kExpMax,
+    kExpMaxUpper,
+    kUpgradeStats,
+    kUpgradeCost,
+    kSocketCost,
+    kEnchantMaterialExp,
+    kEnchantInstantCost,
+    kEnchantActivationRequired,
+    kEnchantActivated,
+    kEnchantCoinPerExp,
+    kEnchantRequiredEquipmentLevel,
+    kEnchantNextStats,
+    kTreasureEnhancementMaterialExp,
+    kTreasureEnhancementMaterialEquipSlot,
+    kTreasureEnhancementCoinPerExp,
+    kTreasureEnhancementOptions,
+    kTreasureEnhancementNextOptions,
+    kTreasureTrainingMaxLevel,
+    kTreasureTrainingMaterialTemplateId,
+    kTreasureTrainingMaterialPerAttempt,
+    kTreasureTrainingCoinPerAttempt,
+    kTreasureTrainingExpPerAttempt,
+    kTreasureTrainingActivationRequired,
+    kEnchantPreviews,
+    kAllowedGemText,
+    kEquipmentSet,
+    kGemSockets,
+    kItemKeyCount
+};
+
+// Bags hold thousands of items of some sixty optional names each: one walk per item finds them all.
+const MemberTable& itemNames()
 {
-    for (const char* key : keys) {
-        const JsonValue* member = findMember(value, key);
+    static const MemberTable table({"id",
+                                    "templateId",
+                                    "type",
+                                    "petId",
+                                    "quantity",
+                                    "maxStackQuantity",
+                                    "isCongDon",
+                                    "rankId",
+                                    "rank",
+                                    "iconId",
+                                    "name",
+                                    "detail",
+                                    "sellPrice",
+                                    "level",
+                                    "nangSao",
+                                    "NangSao",
+                                    "enchantLevel",
+                                    "equipSlot",
+                                    "levelNeed",
+                                    "options",
+                                    "option2s",
+                                    "equipmentStats",
+                                    "equipmentBaseStats",
+                                    "levelExp",
+                                    "LevelExp",
+                                    "levelExpMax",
+                                    "LevelExpMax",
+                                    "exp",
+                                    "Exp",
+                                    "expMax",
+                                    "ExpMax",
+                                    "upgradeStats",
+                                    "upgradeCost",
+                                    "socketCost",
+                                    "enchantMaterialExp",
+                                    "enchantInstantCost",
+                                    "enchantActivationRequired",
+                                    "enchantActivated",
+                                    "enchantCoinPerExp",
+                                    "enchantRequiredEquipmentLevel",
+                                    "enchantNextStats",
+                                    "treasureEnhancementMaterialExp",
+                                    "treasureEnhancementMaterialEquipSlot",
+                                    "treasureEnhancementCoinPerExp",
+                                    "treasureEnhancementOptions",
+                                    "treasureEnhancementNextOptions",
+                                    "treasureTrainingMaxLevel",
+                                    "treasureTrainingMaterialTemplateId",
+                                    "treasureTrainingMaterialPerAttempt",
+                                    "treasureTrainingCoinPerAttempt",
+                                    "treasureTrainingExpPerAttempt",
+                                    "treasureTrainingActivationRequired",
+                                    "enchantPreviews",
+                                    "allowedGemText",
+                                    "equipmentSet",
+                                    "gemSockets"});
+    return table;
+}
+
+// The members of one item object, by ItemKey.
+struct ItemMembers {
+    explicit ItemMembers(const JsonValue& value) { itemNames().collect(value, found); }
+    const JsonValue* operator[](ItemKey key) const { return found[key]; }
+    const JsonValue* found[kItemKeyCount];
+};
+
+// The first of the keys that holds an integer wins; missing or mistyped keys are passed over.
+int64_t firstInteger(const ItemMembers& m, std::initializer_list<ItemKey> keys, int64_t fallback)
+{
+    for (ItemKey key : keys) {
         int64_t bits = 0;
-        if (member != nullptr && readIntegerBits(*member, &bits))
+        if (m[key] != nullptr && readIntegerBits(*m[key], &bits))
             return bits;
     }
     return fallback;
 }
 
-void readBasicFields(const JsonValue& value, CharacterInventoryItem& item)
+void readBasicFields(const ItemMembers& m, CharacterInventoryItem& item)
 {
-    item.id = getInt64(value, "id", 0);
-    item.templateId = getInt32(value, "templateId", 0);
-    item.type = getInt32(value, "type", 0);
-    item.petId = getInt32(value, "petId", 0);
-    item.quantity = getInt32(value, "quantity", 0);
-    item.maxStackQuantity = getInt32(value, "maxStackQuantity", 9999);
-    item.isCongDon = getBool(value, "isCongDon", false);
-    item.rankId = getInt32(value, "rankId", 0);
-    item.rank = getString(value, "rank");
-    item.iconId = getInt32(value, "iconId", item.templateId);
-    item.name = getString(value, "name");
-    item.detail = getString(value, "detail");
-    item.sellPrice = getInt32(value, "sellPrice", 0);
-    item.level = getInt32(value, "level", 0);
+    item.id = getInt64(m[kId], 0);
+    item.templateId = getInt32(m[kTemplateId], 0);
+    item.type = getInt32(m[kType], 0);
+    item.petId = getInt32(m[kPetId], 0);
+    item.quantity = getInt32(m[kQuantity], 0);
+    item.maxStackQuantity = getInt32(m[kMaxStackQuantity], 9999);
+    item.isCongDon = getBool(m[kIsCongDon], false);
+    item.rankId = getInt32(m[kRankId], 0);
+    item.rank = getString(m[kRank]);
+    item.iconId = getInt32(m[kIconId], item.templateId);
+    item.name = getString(m[kName]);
+    item.detail = getString(m[kDetail]);
+    item.sellPrice = getInt32(m[kSellPrice], 0);
+    item.level = getInt32(m[kLevel], 0);
 }
 
-int32_t readEnchantLevel(const JsonValue& value)
+int32_t readEnchantLevel(const ItemMembers& m)
 {
-    return static_cast<int32_t>(firstInteger(value, {"nangSao", "NangSao", "enchantLevel"}, 0));
+    return static_cast<int32_t>(firstInteger(m, {kNangSao, kNangSaoUpper, kEnchantLevel}, 0));
 }
 
-void readSlotAndTexts(const JsonValue& value, CharacterInventoryItem& item)
+void readSlotAndTexts(const ItemMembers& m, CharacterInventoryItem& item)
 {
-    item.equipSlot = getInt32(value, "equipSlot", 0);
-    item.levelNeed = getInt32(value, "levelNeed", 0);
-    item.options = getString(value, "options");
-    item.option2s = getString(value, "option2s");
-    item.equipmentStats = getString(value, "equipmentStats");
-    item.equipmentBaseStats = getString(value, "equipmentBaseStats");
+    item.equipSlot = getInt32(m[kEquipSlot], 0);
+    item.levelNeed = getInt32(m[kLevelNeed], 0);
+    item.options = getString(m[kOptions]);
+    item.option2s = getString(m[kOption2s]);
+    item.equipmentStats = getString(m[kEquipmentStats]);
+    item.equipmentBaseStats = getString(m[kEquipmentBaseStats]);
 }
 
 std::vector<int32_t> readInt32Elements(const JsonValue& array)
@@ -60,92 +189,39 @@ std::vector<int32_t> readInt32Elements(const JsonValue& array)
     return out;
 }
 
-} // namespace
-
-EquipmentSetInfo parseEquipmentSet(const JsonValue& value)
+// Fills a default item from an object.
+void readFullItem(const JsonValue& value, CharacterInventoryItem& it)
 {
-    EquipmentSetInfo set;
-    set.setKey = getInt32(value, "setKey", 0);
-    set.rankId = getInt32(value, "rankId", 0);
-    if (const JsonValue* members = findArray(value, "members")) {
-        for (const auto& element : members->GetArray()) {
-            if (!element.IsObject())
-                continue;
-            EquipmentSetMember member;
-            member.templateId = getInt32(element, "templateId", 0);
-            member.iconId = getInt32(element, "iconId", member.templateId);
-            member.equipSlot = getInt32(element, "equipSlot", 0);
-            member.name = getString(element, "name");
-            if (member.templateId > 0 && member.equipSlot >= 1 && member.equipSlot <= 4)
-                set.members.push_back(std::move(member));
-        }
-    }
-    if (const JsonValue* bonuses = findArray(value, "bonuses")) {
-        for (const auto& element : bonuses->GetArray()) {
-            if (!element.IsObject())
-                continue;
-            EquipmentSetBonus bonus;
-            bonus.requiredPieces = getInt32(element, "requiredPieces", 0);
-            bonus.hp = getInt64(element, "hp", 0);
-            bonus.attack = getInt64(element, "attack", 0);
-            bonus.physicalDefense = getInt64(element, "physicalDefense", 0);
-            bonus.magicDefense = getInt64(element, "magicDefense", 0);
-            bonus.speed = getInt64(element, "speed", 0);
-            if (bonus.requiredPieces >= 2 && bonus.requiredPieces <= 4)
-                set.bonuses.push_back(bonus);
-        }
-    }
-    return set;
-}
-
-bool parseSingleItemObject(const JsonValue& value, CharacterInventoryItem* item)
-{
-    if (item == nullptr || !value.IsObject())
-        return false;
-    const MemberLookup lookup(value);
-    CharacterInventoryItem fresh;
-    readBasicFields(value, fresh);
-    fresh.enchantLevel = readEnchantLevel(value);
-    readSlotAndTexts(value, fresh);
-    *item = std::move(fresh);
-    return true;
-}
-
-bool parseFullItemObject(const JsonValue& value, CharacterInventoryItem* item)
-{
-    if (item == nullptr || !value.IsObject())
-        return false;
-    const MemberLookup lookup(value);
-    CharacterInventoryItem it;
-    readBasicFields(value, it);
-    it.levelExp = firstInteger(value, {"levelExp", "LevelExp"}, 0);
-    it.levelExpMax = firstInteger(value, {"levelExpMax", "LevelExpMax"}, 0);
-    it.enchantLevel = readEnchantLevel(value);
-    it.exp = firstInteger(value, {"exp", "Exp"}, 0);
-    it.expMax = firstInteger(value, {"expMax", "ExpMax"}, 0);
-    readSlotAndTexts(value, it);
-    it.upgradeStats = getString(value, "upgradeStats");
-    it.upgradeCost = getInt64(value, "upgradeCost", 0);
-    it.socketCost = getInt64(value, "socketCost", 0);
-    it.enchantMaterialExp = getInt64(value, "enchantMaterialExp", 0);
-    it.enchantInstantCost = getInt64(value, "enchantInstantCost", 0);
-    it.enchantActivationRequired = getBool(value, "enchantActivationRequired", false);
-    it.enchantActivated = getBool(value, "enchantActivated", false);
-    it.enchantCoinPerExp = getInt64(value, "enchantCoinPerExp", 0);
-    it.enchantRequiredEquipmentLevel = getInt32(value, "enchantRequiredEquipmentLevel", 0);
-    it.enchantNextStats = getString(value, "enchantNextStats");
-    it.treasureEnhancementMaterialExp = getInt64(value, "treasureEnhancementMaterialExp", 0);
-    it.treasureEnhancementMaterialEquipSlot = getInt32(value, "treasureEnhancementMaterialEquipSlot", 0);
-    it.treasureEnhancementCoinPerExp = getInt64(value, "treasureEnhancementCoinPerExp", 0);
-    it.treasureEnhancementOptions = getString(value, "treasureEnhancementOptions");
-    it.treasureEnhancementNextOptions = getString(value, "treasureEnhancementNextOptions");
-    it.treasureTrainingMaxLevel = getInt32(value, "treasureTrainingMaxLevel", 0);
-    it.treasureTrainingMaterialTemplateId = getInt32(value, "treasureTrainingMaterialTemplateId", 0);
-    it.treasureTrainingMaterialPerAttempt = getInt32(value, "treasureTrainingMaterialPerAttempt", 0);
-    it.treasureTrainingCoinPerAttempt = getInt64(value, "treasureTrainingCoinPerAttempt", 0);
-    it.treasureTrainingExpPerAttempt = getInt64(value, "treasureTrainingExpPerAttempt", 0);
-    it.treasureTrainingActivationRequired = getBool(value, "treasureTrainingActivationRequired", false);
-    if (const JsonValue* previews = findArray(value, "enchantPreviews")) {
+    const ItemMembers m(value);
+    readBasicFields(m, it);
+    it.levelExp = firstInteger(m, {kLevelExp, kLevelExpUpper}, 0);
+    it.levelExpMax = firstInteger(m, {kLevelExpMax, kLevelExpMaxUpper}, 0);
+    it.enchantLevel = readEnchantLevel(m);
+    it.exp = firstInteger(m, {kExp, kExpUpper}, 0);
+    it.expMax = firstInteger(m, {kExpMax, kExpMaxUpper}, 0);
+    readSlotAndTexts(m, it);
+    it.upgradeStats = getString(m[kUpgradeStats]);
+    it.upgradeCost = getInt64(m[kUpgradeCost], 0);
+    it.socketCost = getInt64(m[kSocketCost], 0);
+    it.enchantMaterialExp = getInt64(m[kEnchantMaterialExp], 0);
+    it.enchantInstantCost = getInt64(m[kEnchantInstantCost], 0);
+    it.enchantActivationRequired = getBool(m[kEnchantActivationRequired], false);
+    it.enchantActivated = getBool(m[kEnchantActivated], false);
+    it.enchantCoinPerExp = getInt64(m[kEnchantCoinPerExp], 0);
+    it.enchantRequiredEquipmentLevel = getInt32(m[kEnchantRequiredEquipmentLevel], 0);
+    it.enchantNextStats = getString(m[kEnchantNextStats]);
+    it.treasureEnhancementMaterialExp = getInt64(m[kTreasureEnhancementMaterialExp], 0);
+    it.treasureEnhancementMaterialEquipSlot = getInt32(m[kTreasureEnhancementMaterialEquipSlot], 0);
+    it.treasureEnhancementCoinPerExp = getInt64(m[kTreasureEnhancementCoinPerExp], 0);
+    it.treasureEnhancementOptions = getString(m[kTreasureEnhancementOptions]);
+    it.treasureEnhancementNextOptions = getString(m[kTreasureEnhancementNextOptions]);
+    it.treasureTrainingMaxLevel = getInt32(m[kTreasureTrainingMaxLevel], 0);
+    it.treasureTrainingMaterialTemplateId = getInt32(m[kTreasureTrainingMaterialTemplateId], 0);
+    it.treasureTrainingMaterialPerAttempt = getInt32(m[kTreasureTrainingMaterialPerAttempt], 0);
+    it.treasureTrainingCoinPerAttempt = getInt64(m[kTreasureTrainingCoinPerAttempt], 0);
+    it.treasureTrainingExpPerAttempt = getInt64(m[kTreasureTrainingExpPerAttempt], 0);
+    it.treasureTrainingActivationRequired = getBool(m[kTreasureTrainingActivationRequired], false);
+    if (const JsonValue* previews = m[kEnchantPreviews]; previews != nullptr && previews->IsArray()) {
         for (const auto& element : previews->GetArray()) {
             if (!element.IsObject())
                 continue;
@@ -160,28 +236,118 @@ bool parseFullItemObject(const JsonValue& value, CharacterInventoryItem* item)
                 it.enchantPreviews.push_back(std::move(preview));
         }
     }
-    it.allowedGemText = getString(value, "allowedGemText");
-    if (const JsonValue* set = findObject(value, "equipmentSet"))
+    it.allowedGemText = getString(m[kAllowedGemText]);
+    if (const JsonValue* set = m[kEquipmentSet]; set != nullptr && set->IsObject())
         it.equipmentSet = parseEquipmentSet(*set);
-    if (const JsonValue* sockets = findArray(value, "gemSockets")) {
+    if (const JsonValue* sockets = m[kGemSockets]; sockets != nullptr && sockets->IsArray()) {
+        it.gemSockets.reserve(sockets->Size());
         for (const auto& element : sockets->GetArray()) {
             if (!element.IsObject())
                 continue;
-            EquipmentSocket socket;
-            socket.assetId = getString(element, "assetId");
-            socket.gemTemplateId = getInt32(element, "gemTemplateId", 0);
-            socket.gemIconId = getInt32(element, "gemIconId", 0);
-            socket.gemName = getString(element, "gemName");
-            socket.gemStats = getString(element, "gemStats");
-            socket.unsocketCost = getInt64(element, "unsocketCost", 0);
-            if (const JsonValue* allowed = findArray(element, "allowedGemStats"))
-                socket.allowedGemStats = readInt32Elements(*allowed);
-            socket.requiredLevel = getInt32(element, "requiredLevel", 0);
-            socket.rankAllowed = getBool(element, "rankAllowed", false);
-            socket.isUnlocked = getBool(element, "isUnlocked", false);
-            it.gemSockets.push_back(std::move(socket));
+            enum {
+                kAssetId,
+                kGemTemplateId,
+                kGemIconId,
+                kGemName,
+                kGemStats,
+                kUnsocketCost,
+                kAllowedGemStats,
+                kRequiredLevel,
+                kRankAllowed,
+                kIsUnlocked,
+                kSocketKeyCount
+            };
+            static const MemberTable names({"assetId", "gemTemplateId", "gemIconId", "gemName", "gemStats",
+                                            "unsocketCost", "allowedGemStats", "requiredLevel", "rankAllowed",
+                                            "isUnlocked"});
+            const JsonValue* f[kSocketKeyCount];
+            names.collect(element, f);
+            EquipmentSocket& socket = it.gemSockets.emplace_back();
+            socket.assetId = getString(f[kAssetId]);
+            socket.gemTemplateId = getInt32(f[kGemTemplateId], 0);
+            socket.gemIconId = getInt32(f[kGemIconId], 0);
+            socket.gemName = getString(f[kGemName]);
+            socket.gemStats = getString(f[kGemStats]);
+            socket.unsocketCost = getInt64(f[kUnsocketCost], 0);
+            if (f[kAllowedGemStats] != nullptr && f[kAllowedGemStats]->IsArray())
+                socket.allowedGemStats = readInt32Elements(*f[kAllowedGemStats]);
+            socket.requiredLevel = getInt32(f[kRequiredLevel], 0);
+            socket.rankAllowed = getBool(f[kRankAllowed], false);
+            socket.isUnlocked = getBool(f[kIsUnlocked], false);
         }
     }
+}
+
+} // namespace
+
+EquipmentSetInfo parseEquipmentSet(const JsonValue& value)
+{
+    // Every equipment item carries its set: one walk per object instead of a scan per name.
+    enum { kSetKey, kSetRankId, kMembers, kBonuses, kSetKeyCount };
+    static const MemberTable setNames({"setKey", "rankId", "members", "bonuses"});
+    enum { kMemberTemplateId, kMemberIconId, kMemberEquipSlot, kMemberName, kMemberKeyCount };
+    static const MemberTable memberNames({"templateId", "iconId", "equipSlot", "name"});
+    enum { kRequiredPieces, kHp, kAttack, kPhysicalDefense, kMagicDefense, kSpeed, kBonusKeyCount };
+    static const MemberTable bonusNames({"requiredPieces", "hp", "attack", "physicalDefense", "magicDefense", "speed"});
+    EquipmentSetInfo set;
+    const JsonValue* f[kSetKeyCount];
+    setNames.collect(value, f);
+    set.setKey = getInt32(f[kSetKey], 0);
+    set.rankId = getInt32(f[kSetRankId], 0);
+    if (f[kMembers] != nullptr && f[kMembers]->IsArray()) {
+        for (const auto& element : f[kMembers]->GetArray()) {
+            if (!element.IsObject())
+                continue;
+            const JsonValue* m[kMemberKeyCount];
+            memberNames.collect(element, m);
+            EquipmentSetMember member;
+            member.templateId = getInt32(m[kMemberTemplateId], 0);
+            member.iconId = getInt32(m[kMemberIconId], member.templateId);
+            member.equipSlot = getInt32(m[kMemberEquipSlot], 0);
+            member.name = getString(m[kMemberName]);
+            if (member.templateId > 0 && member.equipSlot >= 1 && member.equipSlot <= 4)
+                set.members.push_back(std::move(member));
+        }
+    }
+    if (f[kBonuses] != nullptr && f[kBonuses]->IsArray()) {
+        for (const auto& element : f[kBonuses]->GetArray()) {
+            if (!element.IsObject())
+                continue;
+            const JsonValue* b[kBonusKeyCount];
+            bonusNames.collect(element, b);
+            EquipmentSetBonus bonus;
+            bonus.requiredPieces = getInt32(b[kRequiredPieces], 0);
+            bonus.hp = getInt64(b[kHp], 0);
+            bonus.attack = getInt64(b[kAttack], 0);
+            bonus.physicalDefense = getInt64(b[kPhysicalDefense], 0);
+            bonus.magicDefense = getInt64(b[kMagicDefense], 0);
+            bonus.speed = getInt64(b[kSpeed], 0);
+            if (bonus.requiredPieces >= 2 && bonus.requiredPieces <= 4)
+                set.bonuses.push_back(bonus);
+        }
+    }
+    return set;
+}
+
+bool parseSingleItemObject(const JsonValue& value, CharacterInventoryItem* item)
+{
+    if (item == nullptr || !value.IsObject())
+        return false;
+    const ItemMembers m(value);
+    CharacterInventoryItem fresh;
+    readBasicFields(m, fresh);
+    fresh.enchantLevel = readEnchantLevel(m);
+    readSlotAndTexts(m, fresh);
+    *item = std::move(fresh);
+    return true;
+}
+
+bool parseFullItemObject(const JsonValue& value, CharacterInventoryItem* item)
+{
+    if (item == nullptr || !value.IsObject())
+        return false;
+    CharacterInventoryItem it;
+    readFullItem(value, it);
     *item = std::move(it);
     return true;
 }
@@ -195,11 +361,10 @@ bool parseInventoryBag(const JsonValue& value, CharacterInventoryBag* bag)
     fresh.maxSlots = getInt32(value, "maxSlots", 0);
     if (const JsonValue* items = findArray(value, "items")) {
         fresh.items.reserve(items->Size());
-        for (const auto& element : items->GetArray()) {
-            CharacterInventoryItem item;
-            if (parseFullItemObject(element, &item))
-                fresh.items.push_back(std::move(item));
-        }
+        // Read in place: an item is a large record, and only non-objects are passed over.
+        for (const auto& element : items->GetArray())
+            if (element.IsObject())
+                readFullItem(element, fresh.items.emplace_back());
     }
     *bag = std::move(fresh);
     return true;

@@ -21,6 +21,7 @@ using json::getInt32;
 using json::getInt64;
 using json::getString;
 using json::MemberLookup;
+using json::MemberTable;
 using json::readInt32Bits;
 using json::readInt64;
 using json::readIntegerBits;

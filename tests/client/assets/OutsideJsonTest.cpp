@@ -1,5 +1,9 @@
 // Outside JSON text: the one parse entry point, and every asset reader through it refusing deep
 // nesting, bytes after the value and invalid UTF-8 with its own malformed text, on a small stack.
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "HostileJson.h"
@@ -58,6 +62,24 @@ TEST(OutsideJson, ParseTable)
     EXPECT_FALSE(parseText("{}", nullptr));
     rapidjson::Document document;
     EXPECT_FALSE(parseText(nullptr, 0, &document));
+}
+
+// The document's strings and names are its own: decoded escapes, an embedded zero and raw UTF-8
+// stay whole after the text they came from is overwritten and gone.
+TEST(OutsideJson, DocumentOutlivesItsText)
+{
+    rapidjson::Document document;
+    {
+        auto text = std::make_unique<std::string>(R"({"t\u1ED1c": "a\u0000b\"c", "n": ["Tốc độ", "\/x"]})");
+        ASSERT_TRUE(parseText(*text, &document));
+        std::fill(text->begin(), text->end(), 'z');
+    }
+    ASSERT_TRUE(document.IsObject());
+    const auto member = document.MemberBegin();
+    EXPECT_EQ(std::string(member->name.GetString(), member->name.GetStringLength()), "tốc");
+    EXPECT_EQ(std::string(member->value.GetString(), member->value.GetStringLength()), std::string("a\0b\"c", 5));
+    EXPECT_STREQ(document["n"][0].GetString(), "Tốc độ");
+    EXPECT_STREQ(document["n"][1].GetString(), "/x");
 }
 
 TEST(OutsideJson, HostileNestingOnASmallStack)

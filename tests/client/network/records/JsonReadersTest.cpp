@@ -127,6 +127,11 @@ TEST(JsonReaders, IndexedLookupFindsWhatAScanFinds)
         std::vector<const JsonValue*> scanned;
         for (const char* name : names)
             scanned.push_back(findMember(doc, name));
+        const MemberTable table({"dup", "abc", "aXc", "ab", "abcd", "", "key0x", "key0", "inner", "missing"});
+        const JsonValue* collected[std::size(names)];
+        table.collect(doc, collected);
+        for (size_t k = 0; k < std::size(names); ++k)
+            EXPECT_EQ(collected[k], scanned[k]) << names[k];
         const MemberLookup lookup(doc);
         for (size_t k = 0; k < std::size(names); ++k)
             EXPECT_EQ(findMember(doc, names[k]), scanned[k]) << names[k];
@@ -140,6 +145,14 @@ TEST(JsonReaders, IndexedLookupFindsWhatAScanFinds)
             EXPECT_EQ(getInt64(doc, "abc", 0), 6);
         }
         EXPECT_EQ(getInt64(doc, "aXc", 0), 7);
+    }
+    // A holder that is not an object finds nothing, whatever the array held before.
+    const MemberTable table({"v"});
+    const auto stale = parseJson(R"({"v": 1})");
+    for (const char* json : {"[1]", "\"v\"", "null"}) {
+        const JsonValue* found = &stale;
+        table.collect(parseJson(json), &found);
+        EXPECT_EQ(found, nullptr) << json;
     }
 }
 
