@@ -78,7 +78,12 @@ GLubyte mul(GLubyte a, GLubyte b) { return static_cast<GLubyte>((a * b + 127) / 
 
 Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
-Label::~Label() { FontAtlasCache::releaseFontAtlas(_fontAtlas); }
+Label::~Label()
+{
+    FontAtlasCache::releaseFontAtlas(_fontAtlas);
+    CC_SAFE_RELEASE(_normalProgram);
+    CC_SAFE_RELEASE(_outlineProgram);
+}
 
 Label* Label::create()
 {
@@ -638,15 +643,26 @@ void Label::rebuildQuads()
     }
 }
 
+namespace {
+// A label made before there was a GL context asks again on the next draw.
+GLProgram* cachedProgram(GLProgram*& slot, const char* name)
+{
+    if (!slot) {
+        slot = GLProgramCache::getInstance()->getGLProgram(name);
+        CC_SAFE_RETAIN(slot);
+    }
+    return slot;
+}
+} // namespace
+
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (!_fontAtlas || _letters.empty())
         return;
     if (_quadsDirty || _quadsColor != getDisplayedColor() || _quadsOpacity != getDisplayedOpacity())
         rebuildQuads();
-    auto* cache = GLProgramCache::getInstance();
-    GLProgram* normal = cache->getGLProgram(GLProgram::SHADER_NAME_LABEL_NORMAL);
-    GLProgram* outline = cache->getGLProgram(GLProgram::SHADER_NAME_LABEL_OUTLINE);
+    GLProgram* normal = cachedProgram(_normalProgram, GLProgram::SHADER_NAME_LABEL_NORMAL);
+    GLProgram* outline = cachedProgram(_outlineProgram, GLProgram::SHADER_NAME_LABEL_OUTLINE);
     size_t pages = _pageQuads.size();
     _commands.resize(pages * 2);
     size_t used = 0;

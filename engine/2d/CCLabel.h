@@ -190,6 +190,9 @@ protected:
     std::vector<std::vector<V3F_C4B_T2F_Quad>> _pageQuads;
     std::vector<std::vector<V3F_C4B_T2F_Quad>> _shadowQuads;
     std::vector<QuadCommand> _commands;
+    // Looked up on the first draw with a GL context, not every frame; retained.
+    GLProgram* _normalProgram = nullptr;
+    GLProgram* _outlineProgram = nullptr;
     std::vector<std::pair<int, Sprite*>> _letterSprites; // letter index -> sprite child
 };
 

@@ -33,7 +33,7 @@ public:
     enum {
         FLAGS_TRANSFORM_DIRTY = (1 << 0),
         FLAGS_CONTENT_SIZE_DIRTY = (1 << 1),
-        FLAGS_RENDER_AS_3D = (1 << 3), // renderer/CCRenderCommand.cpp tests this bit by value
+        FLAGS_RENDER_AS_3D = (1 << 3), // RenderCommand::kRenderAs3D tests this bit by value
         FLAGS_DIRTY_MASK = (FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY),
     };
 
@@ -305,6 +305,21 @@ protected:
     bool doEnumerate(std::string name, std::function<bool(Node*)> callback) const;
     bool doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const;
 
+    // Read by every visit, so kept together at the front of the node: a visit of a node that
+    // did not move touches as few cache lines as it can.
+    bool _visible = true;
+    bool _transformUpdated = true;
+    bool _contentSizeDirty = true;
+    bool _usingNormalizedPosition = false;
+    bool _reorderChildDirty = false;
+    GLubyte _displayedOpacity = 255;
+    Color3B _displayedColor{255, 255, 255};
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    Director* _director = nullptr;
+    Vector<Node*> _children;
+    Mat4 _modelViewTransform;
+
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
     float _rotationZ_X = 0.0f;
@@ -315,32 +330,24 @@ protected:
     Vec2 _position;
     float _positionZ = 0.0f;
     Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
     bool _normalizedPositionDirty = false;
     float _skewX = 0.0f;
     float _skewY = 0.0f;
     Vec2 _anchorPointInPoints;
     Vec2 _anchorPoint;
     Size _contentSize;
-    bool _contentSizeDirty = true;
 
-    Mat4 _modelViewTransform;
     mutable Mat4 _transform;
     mutable bool _transformDirty = true;
     mutable Mat4 _inverse;
     mutable bool _inverseDirty = true;
     mutable Mat4* _additionalTransform = nullptr;
     bool _useAdditionalTransform = false;
-    bool _transformUpdated = true;
 
-    int _localZOrder = 0;
     unsigned int _orderOfArrival = 0;
-    float _globalZOrder = 0.0f;
     static unsigned int s_globalOrderOfArrival;
 
-    Vector<Node*> _children;
     Node* _parent = nullptr;
-    Director* _director = nullptr;
     int _tag = INVALID_TAG;
     std::string _name;
     void* _userData = nullptr;
@@ -351,14 +358,10 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr;
 
     bool _running = false;
-    bool _visible = true;
     bool _ignoreAnchorPointForPosition = false;
-    bool _reorderChildDirty = false;
     bool _isTransitionFinished = false;
 
-    GLubyte _displayedOpacity = 255;
     GLubyte _realOpacity = 255;
-    Color3B _displayedColor{255, 255, 255};
     Color3B _realColor{255, 255, 255};
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;

@@ -71,22 +71,24 @@ protected:
     void updateQuadColor();
     void updateGLProgram();
 
+    // What draw reads every frame first, next to the quad and the command it fills.
     Texture2D* _texture = nullptr;
-    SpriteFrame* _spriteFrame = nullptr;
+    GLProgram* _glProgram = nullptr; // retained
     Rect _rect;
+    BlendFunc _blendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    // What the quad's colours were last made from; 0 when they must be made again.
+    uint32_t _quadColorKey = 0;
+    GLubyte _quadColorOpacity = 0;
+    V3F_C4B_T2F_Quad _quad{};
+    QuadCommand _quadCommand;
+
+    SpriteFrame* _spriteFrame = nullptr;
     bool _rectRotated = false;
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter;
     bool _flippedX = false;
     bool _flippedY = false;
-    BlendFunc _blendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     bool _blendFuncSet = false;
-    V3F_C4B_T2F_Quad _quad{};
-    QuadCommand _quadCommand;
-    GLProgram* _glProgram = nullptr; // retained
-    // What the quad's colours were last made from; 0 when they must be made again.
-    uint32_t _quadColorKey = 0;
-    GLubyte _quadColorOpacity = 0;
 };
 
 } // namespace cocos2d

@@ -118,6 +118,14 @@ public:
     void pushMatrix(MATRIX_STACK_TYPE type);
     void pushProjectionMatrix(size_t index);
     void popMatrix(MATRIX_STACK_TYPE type);
+    // Node::visit's push and load of its model-view in one step, and the matching pop: once per
+    // node per frame, so kept inline.
+    void pushModelView(const Mat4& mat) { _modelViewMatrixStack.push(mat); }
+    void popModelView()
+    {
+        if (_modelViewMatrixStack.size() > 1)
+            _modelViewMatrixStack.pop();
+    }
     void popProjectionMatrix(size_t index);
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void loadProjectionIdentityMatrix(size_t index);

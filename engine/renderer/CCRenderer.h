@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "base/CCPlatformMacros.h"
 #include "base/ccTypes.h"
 #include "math/Mat4.h"
 #include "renderer/CCRenderCommand.h"
@@ -27,7 +28,18 @@ public:
     };
 
     RenderQueue() = default;
-    void push_back(RenderCommand* command);
+    void push_back(RenderCommand* command)
+    {
+        const float z = command->getGlobalOrder();
+        if (z < 0)
+            _commands[GLOBALZ_NEG].push_back(command);
+        else if (z > 0)
+            _commands[GLOBALZ_POS].push_back(command);
+        else if (command->is3D())
+            _commands[command->isTransparent() ? TRANSPARENT_3D : OPAQUE_3D].push_back(command);
+        else
+            _commands[GLOBALZ_ZERO].push_back(command);
+    }
     ssize_t size() const;
     void sort();
     RenderCommand* operator[](ssize_t index) const;
@@ -57,8 +69,15 @@ public:
 
     void initGLView();
 
-    void addCommand(RenderCommand* command);
-    void addCommand(RenderCommand* command, int renderQueue);
+    // Inline: every drawn node calls it every frame.
+    void addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.top()); }
+    void addCommand(RenderCommand* command, int renderQueue)
+    {
+        CCASSERT(!_isRendering, "cannot add a command while rendering");
+        if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size())
+            return;
+        _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+    }
     void pushGroup(int renderQueueID);
     void popGroup();
     int createRenderQueue();

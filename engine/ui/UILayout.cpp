@@ -253,8 +253,7 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     }
 
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
 
     _groupCommand.init(_globalZOrder);
     renderer->addCommand(&_groupCommand);
@@ -275,14 +274,13 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     renderer->addCommand(&_afterVisitCmdStencil);
     renderer->popGroup();
 
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
     _scissorTransform = _modelViewTransform;
 
     _beforeVisitCmdScissor.init(_globalZOrder);
@@ -295,7 +293,7 @@ void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     _afterVisitCmdScissor.func = [this] { onAfterVisitScissor(); };
     renderer->addCommand(&_afterVisitCmdScissor);
 
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 // The box is worked out from the projection and viewport in force when the renderer gets here, so
