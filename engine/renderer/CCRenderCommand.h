@@ -8,9 +8,6 @@ namespace cocos2d {
 // A unit of drawing queued by Node::draw and executed by Renderer::render.
 class RenderCommand {
 public:
-    // Node::FLAGS_RENDER_AS_3D; the renderer sits below the scene graph and cannot name Node.
-    static constexpr uint32_t kRenderAs3D = 1 << 3;
-
     enum class Type {
         UNKNOWN_COMMAND,
         QUAD_COMMAND,
@@ -22,14 +19,7 @@ public:
         TRIANGLES_COMMAND
     };
 
-    // Inline: every drawn node calls it every frame.
-    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
-    {
-        _globalOrder = globalZOrder;
-        _mv = modelViewTransform;
-        _is3D = (flags & kRenderAs3D) != 0;
-        _depth = _is3D ? modelViewTransform.m[14] : 0.0f;
-    }
+    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags);
 
     float getGlobalOrder() const { return _globalOrder; }
     Type getType() const { return _type; }

@@ -16,6 +16,20 @@ std::function<void(const RenderCommand& command)>& seam::renderObserver()
     return s_observer;
 }
 
+void RenderQueue::push_back(RenderCommand* command)
+{
+    const float z = command->getGlobalOrder();
+    if (z < 0) {
+        _commands[GLOBALZ_NEG].push_back(command);
+    } else if (z > 0) {
+        _commands[GLOBALZ_POS].push_back(command);
+    } else if (command->is3D()) {
+        _commands[command->isTransparent() ? TRANSPARENT_3D : OPAQUE_3D].push_back(command);
+    } else {
+        _commands[GLOBALZ_ZERO].push_back(command);
+    }
+}
+
 ssize_t RenderQueue::size() const
 {
     size_t total = 0;
@@ -71,6 +85,16 @@ Renderer::~Renderer()
 {
     _renderGroups.clear();
     _groupCommandManager->release();
+}
+
+void Renderer::addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.top()); }
+
+void Renderer::addCommand(RenderCommand* command, int renderQueue)
+{
+    CCASSERT(!_isRendering, "cannot add a command while rendering");
+    if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size())
+        return;
+    _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
 }
 
 void Renderer::pushGroup(int renderQueueID)

@@ -4,7 +4,6 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "base/CCPlatformMacros.h"
 #include "base/ccTypes.h"
 #include "math/Mat4.h"
 #include "renderer/CCRenderCommand.h"
@@ -28,18 +27,7 @@ public:
     };
 
     RenderQueue() = default;
-    void push_back(RenderCommand* command)
-    {
-        const float z = command->getGlobalOrder();
-        if (z < 0)
-            _commands[GLOBALZ_NEG].push_back(command);
-        else if (z > 0)
-            _commands[GLOBALZ_POS].push_back(command);
-        else if (command->is3D())
-            _commands[command->isTransparent() ? TRANSPARENT_3D : OPAQUE_3D].push_back(command);
-        else
-            _commands[GLOBALZ_ZERO].push_back(command);
-    }
+    void push_back(RenderCommand* command);
     ssize_t size() const;
     void sort();
     RenderCommand* operator[](ssize_t index) const;
@@ -69,15 +57,8 @@ public:
 
     void initGLView();
 
-    // Inline: every drawn node calls it every frame.
-    void addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.top()); }
-    void addCommand(RenderCommand* command, int renderQueue)
-    {
-        CCASSERT(!_isRendering, "cannot add a command while rendering");
-        if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size())
-            return;
-        _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
-    }
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueue);
     void pushGroup(int renderQueueID);
     void popGroup();
     int createRenderQueue();
