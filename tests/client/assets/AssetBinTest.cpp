@@ -10,7 +10,7 @@
 using namespace qarn::assets;
 
 namespace {
-const std::array<uint8_t, 25> kKey = compiledPackageScrambleKey();
+const std::array<uint8_t, 25> kScrambleKey = compiledPackageScrambleKey();
 
 std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
@@ -30,7 +30,7 @@ std::vector<uint8_t> raw(const std::string& header, const std::vector<uint8_t>& 
         out.push_back(static_cast<uint8_t>(header.size() >> (8 * i)));
     out.insert(out.end(), header.begin(), header.end());
     for (size_t i = 0; i < payload.size(); ++i)
-        out.push_back(scramble ? payload[i] ^ kKey[i % 25] : payload[i]);
+        out.push_back(scramble ? payload[i] ^ kScrambleKey[i % 25] : payload[i]);
     return out;
 }
 
@@ -66,7 +66,7 @@ TEST(AssetBin, ToolContainerRoundTripsWithAndWithoutGzip)
         spec.version = version;
         std::vector<uint8_t> container;
         std::string error;
-        ASSERT_TRUE(spec.write(kKey, &container, &error)) << error;
+        ASSERT_TRUE(spec.write(kScrambleKey, &container, &error)) << error;
         AssetBinBundle bundle;
         ASSERT_TRUE(AssetBin::parse(container.data(), container.size(), &bundle, &error)) << error;
         EXPECT_EQ(bundle.id, "pet12");
@@ -90,9 +90,9 @@ TEST(AssetBin, ScrambleKeyRestartsForEveryFile)
     payload.insert(payload.end(), b.begin(), b.end());
     std::vector<uint8_t> scrambled;
     for (size_t i = 0; i < a.size(); ++i)
-        scrambled.push_back(a[i] ^ kKey[i % 25]);
+        scrambled.push_back(a[i] ^ kScrambleKey[i % 25]);
     for (size_t i = 0; i < b.size(); ++i)
-        scrambled.push_back(b[i] ^ kKey[i % 25]);
+        scrambled.push_back(b[i] ^ kScrambleKey[i % 25]);
     const auto container = raw(fileHeader("{\"size\":40,\"name\":\"a\",\"role\":\"\",\"mimeType\":\"\"},"
                                           "{\"size\":30,\"name\":\"b\",\"role\":\"\",\"mimeType\":\"\"}"),
                                scrambled, false);
@@ -115,7 +115,7 @@ TEST(AssetBin, UnscrambleMatchesByteWiseAtOddLengthsAndOffsets)
         for (size_t n : lengths) {
             const auto plain = sample(n + padding);
             for (size_t i = 0; i < plain.size(); ++i)
-                scrambled.push_back(plain[i] ^ kKey[i % 25]);
+                scrambled.push_back(plain[i] ^ kScrambleKey[i % 25]);
             files += std::string(files.empty() ? "" : ",") + "{\"size\":" + std::to_string(plain.size()) +
                 ",\"name\":\"f" + std::to_string(n) + "\",\"role\":\"\",\"mimeType\":\"\"}";
             total += plain.size();

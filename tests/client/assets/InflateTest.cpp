@@ -27,7 +27,7 @@ std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& in, int windowBits
     return out;
 }
 
-std::vector<uint8_t> sample(size_t n)
+std::vector<uint8_t> plainBytes(size_t n)
 {
     std::vector<uint8_t> v(n);
     for (size_t i = 0; i < n; ++i)
@@ -38,7 +38,7 @@ std::vector<uint8_t> sample(size_t n)
 
 TEST(ZipUtils, InflatesGzipAndZlibWithAnyHint)
 {
-    const auto plain = sample(300000);
+    const auto plain = plainBytes(300000);
     for (int bits : {15, 31}) {
         auto packed = deflateBytes(plain, bits);
         for (ssize_t hint : {ssize_t(1), ssize_t(4096), ssize_t(300000), ssize_t(1 << 20)}) {
@@ -53,7 +53,7 @@ TEST(ZipUtils, InflatesGzipAndZlibWithAnyHint)
 
 TEST(ZipUtils, RefusesDamagedOrTruncatedStreams)
 {
-    auto packed = deflateBytes(sample(10000), 31);
+    auto packed = deflateBytes(plainBytes(10000), 31);
     unsigned char* out = reinterpret_cast<unsigned char*>(1);
     EXPECT_EQ(cocos2d::ZipUtils::inflateMemory(packed.data(), ssize_t(packed.size() / 2), &out), 0);
     EXPECT_EQ(out, nullptr);
@@ -63,7 +63,7 @@ TEST(ZipUtils, RefusesDamagedOrTruncatedStreams)
 
 TEST(CappedInflate, OutputAtTheCapPassesAndOneByteLessFails)
 {
-    const auto plain = sample(200000);
+    const auto plain = plainBytes(200000);
     for (int bits : {15, 31}) {
         const auto packed = deflateBytes(plain, bits);
         std::vector<uint8_t> out = {1, 2, 3};
@@ -94,7 +94,7 @@ TEST(CappedInflate, BombStopsAtTheCapWithoutGrowingPastIt)
 
 TEST(CappedInflate, CorruptTruncatedAndEmptyInputs)
 {
-    const auto packed = deflateBytes(sample(5000), 31);
+    const auto packed = deflateBytes(plainBytes(5000), 31);
     std::vector<uint8_t> out;
     EXPECT_EQ(inflateCapped(packed.data(), packed.size() - 1, 5000, out), InflateResult::Corrupt);
     EXPECT_EQ(inflateCapped(packed.data(), 0, 5000, out), InflateResult::Corrupt);

@@ -12,8 +12,6 @@ using namespace qarn::battle::feedback;
 
 namespace {
 
-constexpr float kFrame = 0.01f;
-
 class HpNumbers : public BattleTest {
 protected:
     void SetUp() override

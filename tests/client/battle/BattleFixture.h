@@ -47,6 +47,9 @@ namespace battletest {
 
 namespace fs = std::filesystem;
 
+// The step of the tests that time the stage and the feedback to a hundredth of a second.
+constexpr float kFrame = 0.01f;
+
 // Replies arrive on the game thread as frames run; the virtual clock does not move.
 inline bool pumpUntil(cocos2d::testing::EngineHarness& harness, const std::function<bool()>& done,
                       std::chrono::seconds limit = std::chrono::seconds(60))

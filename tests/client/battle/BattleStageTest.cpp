@@ -31,8 +31,6 @@ namespace drawing = qarn::battle::drawing;
 
 namespace {
 
-constexpr float kFrame = 0.01f;
-
 // The scene with the replay state the driver owns opened up for the tests.
 class StageScene : public BattleScene {
 public:

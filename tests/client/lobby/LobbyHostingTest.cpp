@@ -17,8 +17,6 @@ namespace {
 namespace feature = qarn::lobby::feature;
 using Kept = LobbyScene::Kept;
 
-std::string noticeText(cocos2d::Node* lobby) { return qarn::test::toastText(lobby); }
-
 class LobbyHosting : public LobbyTest {
 protected:
     void SetUp() override
@@ -107,7 +105,7 @@ TEST_F(LobbyHosting, AFeatureThisClientDoesNotHaveSaysItIsNotReady)
     LobbyScene* lobby = enterWithPets(103);
     ASSERT_NE(lobby, nullptr);
     lobby->openEquipmentForgeDialog();
-    EXPECT_EQ(noticeText(lobby), "Tính năng đang hoàn thiện.");
+    EXPECT_EQ(qarn::test::toastText(lobby), "Tính năng đang hoàn thiện.");
     EXPECT_FALSE(lobby->keptDialogOpen(Kept::EquipmentForge));
 }
 
@@ -116,7 +114,7 @@ TEST_F(LobbyHosting, ThePetDialogNeedsAPetAndHandsItsProfileBackWhenItCloses)
     LobbyScene* empty = enterLobby(profileOf(104));
     ASSERT_NE(empty, nullptr);
     empty->openPetDialog();
-    EXPECT_EQ(noticeText(empty), "Bạn không có T.linh, vui lòng đến Máy quay bóng để nhận.");
+    EXPECT_EQ(qarn::test::toastText(empty), "Bạn không có T.linh, vui lòng đến Máy quay bóng để nhận.");
     EXPECT_FALSE(empty->keptDialogOpen(Kept::Pet));
 
     LobbyScene* lobby = enterWithPets(105);
@@ -346,7 +344,7 @@ TEST_F(LobbyHosting, TheChatIsReadyFromTheStartAndItsNewestLineReachesTheHudPrev
     EXPECT_TRUE(lobby->chatDialogOpen());
     EXPECT_TRUE(chat->isVisible());
     lobby->openQuestDialog(); // the quest dialog waits for the chat
-    EXPECT_EQ(noticeText(lobby), "");
+    EXPECT_EQ(qarn::test::toastText(lobby), "");
     lobby->closeChatDialog();
     closeAnimations();
     EXPECT_FALSE(lobby->chatDialogOpen());

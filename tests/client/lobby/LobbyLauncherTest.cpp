@@ -19,8 +19,6 @@ namespace {
 namespace feature = qarn::lobby::feature;
 using Kept = LobbyScene::Kept;
 
-std::string noticeText(cocos2d::Node* lobby) { return qarn::test::toastText(lobby); }
-
 void saveCatalogue(const char* features)
 {
     qarn::server::ServerCatalogCache catalog;
@@ -82,7 +80,7 @@ TEST_P(LobbyFeatureTap, OpensWhatTheGateAllowsAndSaysWhyNot)
     ASSERT_NE(slot, nullptr);
     const int before = fakes->presents();
     lobby->launchFeature(slot->key, slot->title, slot->fallbackUnlockLevel, slot->implemented);
-    EXPECT_EQ(noticeText(lobby), c.notice);
+    EXPECT_EQ(qarn::test::toastText(lobby), c.notice);
     if (c.opens) {
         ASSERT_NE(fakes->last(c.opens), nullptr);
         EXPECT_EQ(fakes->last(c.opens)->presents, 1);
@@ -127,7 +125,7 @@ TEST_F(LobbyLauncher, TheShopTapWithoutAKnownStateShowsTheLoadingLabelWhateverTh
     lobby->launchFeature("shop", "Tiệm", 1, true);
     // Without a session the request fails at once: the label goes and the reason shows.
     EXPECT_EQ(lobby->getChildByName(LobbyScene::kShopLoadingName), nullptr);
-    EXPECT_FALSE(noticeText(lobby).empty());
+    EXPECT_FALSE(qarn::test::toastText(lobby).empty());
     EXPECT_FALSE(lobby->lobbyShopLoading());
     EXPECT_FALSE(lobby->openShopWhenLoaded());
 }
@@ -153,7 +151,7 @@ TEST_P(LobbyLauncherGate, EachLauncherHasItsOwnRefusals)
     LobbyScene* lobby = enterAt(c.level);
     ASSERT_NE(lobby, nullptr);
     c.launch(*lobby);
-    EXPECT_EQ(noticeText(lobby), c.notice);
+    EXPECT_EQ(qarn::test::toastText(lobby), c.notice);
 }
 
 constexpr const char* kLeaderboardAt5 =
@@ -351,7 +349,7 @@ TEST_F(LobbyLauncher, ATreasureHuntFromAQuestBlocksWhatTheChallengeDialogBlocksU
     lobby->openQuestDialog();
     EXPECT_EQ(fakes->last(feature::kChallenge), nullptr);
     EXPECT_EQ(lobby->getChildByName(LobbyScene::kShopLoadingName), nullptr);
-    EXPECT_EQ(noticeText(lobby), "");
+    EXPECT_EQ(qarn::test::toastText(lobby), "");
     hunt->dismiss();
     runClosingAnimations(*harness);
     EXPECT_FALSE(lobby->keptDialogOpen(Kept::Challenge));

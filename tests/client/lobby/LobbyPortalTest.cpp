@@ -1,23 +1,10 @@
 #include <string>
 
-#include "2d/CCLabel.h"
 #include "LobbyFixture.h"
-#include "ui/GameNotification.h"
+#include "ToastText.h"
 
 namespace lobbytest {
 namespace {
-
-std::string firstLabelText(cocos2d::Node* node)
-{
-    if (!node)
-        return {};
-    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && !label->getString().empty())
-        return label->getString();
-    for (cocos2d::Node* child : node->getChildren())
-        if (std::string text = firstLabelText(child); !text.empty())
-            return text;
-    return {};
-}
 
 struct PortalCase {
     const char* name;
@@ -52,31 +39,32 @@ TEST_P(LobbyPortal, OpensWhatTheGateAllowsAndSaysWhyNot)
         [&](const std::string& action, const std::string& params) { opened = "quest:" + action + ":" + params; });
     lobby->handlePortalTap(c.target);
     harness->step();
-    EXPECT_EQ(firstLabelText(lobby->getChildByName(qarn::ui::GameNotification::kNodeName)), c.toast);
+    EXPECT_EQ(qarn::test::toastText(lobby), c.toast);
     EXPECT_EQ(opened, c.opened);
 }
 
-constexpr const char* kGardenOn =
+constexpr const char* kPortalGardenOn =
     R"([{"legacyFunctionId":7,"key":"garden","unlockLevel":1,"implemented":true,"enabled":true}])";
-constexpr const char* kTowerWithMessage =
+constexpr const char* kPortalTowerWithMessage =
     R"([{"legacyFunctionId":7,"key":"trial_tower","unlockLevel":20,"implemented":true,"enabled":true,"message":"Tháp mở ở cấp 20"}])";
-constexpr const char* kTowerOff =
+constexpr const char* kPortalTowerOff =
     R"([{"legacyFunctionId":7,"key":"trial_tower","unlockLevel":1,"implemented":true,"enabled":false}])";
-constexpr const char* kOther =
+constexpr const char* kPortalOther =
     R"([{"legacyFunctionId":7,"key":"alchemy","unlockLevel":1,"implemented":true,"enabled":true}])";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LobbyPortal,
-    ::testing::Values(PortalCase{"gardenAlwaysPending", "Garden", 30, kGardenOn, "Tính năng đang hoàn thiện.", ""},
-                      PortalCase{"unknownPending", "Moon", 30, nullptr, "Tính năng đang hoàn thiện.", ""},
-                      PortalCase{"towerLockedByFallback", "TrialTower", 10, nullptr, "Cấp 18 mở chức năng này.", ""},
-                      PortalCase{"towerLockedWithMessage", "TrialTower", 10, kTowerWithMessage, "Tháp mở ở cấp 20", ""},
-                      PortalCase{"towerNotInCatalogue", "TrialTower", 30, kOther, "Tính năng đang hoàn thiện.", ""},
-                      PortalCase{"towerDisabled", "TrialTower", 30, kTowerOff, "Tính năng đang hoàn thiện.", ""},
-                      PortalCase{"towerOpen", "TrialTower", 18, nullptr, "", "quest:TrialTower:"},
-                      PortalCase{"ballMachineOpens", "BallMachine", 1, nullptr, "", "ball-machine:0"},
-                      PortalCase{"alchemyLocked", "Alchemy", 13, nullptr, "Cấp 14 mở chức năng này.", ""},
-                      PortalCase{"alchemyOpens", "Alchemy", 14, kOther, "", "quest:Alchemy:"}),
+    ::testing::Values(
+        PortalCase{"gardenAlwaysPending", "Garden", 30, kPortalGardenOn, "Tính năng đang hoàn thiện.", ""},
+        PortalCase{"unknownPending", "Moon", 30, nullptr, "Tính năng đang hoàn thiện.", ""},
+        PortalCase{"towerLockedByFallback", "TrialTower", 10, nullptr, "Cấp 18 mở chức năng này.", ""},
+        PortalCase{"towerLockedWithMessage", "TrialTower", 10, kPortalTowerWithMessage, "Tháp mở ở cấp 20", ""},
+        PortalCase{"towerNotInCatalogue", "TrialTower", 30, kPortalOther, "Tính năng đang hoàn thiện.", ""},
+        PortalCase{"towerDisabled", "TrialTower", 30, kPortalTowerOff, "Tính năng đang hoàn thiện.", ""},
+        PortalCase{"towerOpen", "TrialTower", 18, nullptr, "", "quest:TrialTower:"},
+        PortalCase{"ballMachineOpens", "BallMachine", 1, nullptr, "", "ball-machine:0"},
+        PortalCase{"alchemyLocked", "Alchemy", 13, nullptr, "Cấp 14 mở chức năng này.", ""},
+        PortalCase{"alchemyOpens", "Alchemy", 14, kPortalOther, "", "quest:Alchemy:"}),
     [](const ::testing::TestParamInfo<PortalCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -164,17 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"missingLabelImageKeepsTheAnimationArea", "\"labelY\":300", 0, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
-struct TapCase {
+struct PortalTapCase {
     const char* name;
     cocos2d::Vec2 moved; // from where the touch began to where it ended
     bool acts;
 };
 
-class MapPortalTap : public MapObjectsTest, public ::testing::WithParamInterface<TapCase> { };
+class MapPortalTap : public MapObjectsTest, public ::testing::WithParamInterface<PortalTapCase> { };
 
 TEST_P(MapPortalTap, ActsOnlyWhenTheTouchEndsWithinTwelveUnitsOnThePortal)
 {
-    const TapCase& c = GetParam();
+    const PortalTapCase& c = GetParam();
     cacheAnimation(kAnimation);
     std::vector<std::string> actions;
     ASSERT_EQ(MapPortal::populate(
@@ -192,12 +192,12 @@ TEST_P(MapPortalTap, ActsOnlyWhenTheTouchEndsWithinTwelveUnitsOnThePortal)
     EXPECT_EQ(clicks(), clicksBefore + (c.acts ? 1 : 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MapPortalTap,
-                         ::testing::Values(TapCase{"still", {0, 0}, true}, TapCase{"twelveAcross", {12, 0}, true},
-                                           TapCase{"twelveAndAHalf", {12.5f, 0}, false},
-                                           TapCase{"tenDiagonally", {6, 8}, true},
-                                           TapCase{"thirteenDown", {0, -13}, false}),
-                         [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapPortalTap,
+    ::testing::Values(PortalTapCase{"still", {0, 0}, true}, PortalTapCase{"twelveAcross", {12, 0}, true},
+                      PortalTapCase{"twelveAndAHalf", {12.5f, 0}, false}, PortalTapCase{"tenDiagonally", {6, 8}, true},
+                      PortalTapCase{"thirteenDown", {0, -13}, false}),
+    [](const ::testing::TestParamInfo<PortalTapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MapObjectsTest, PortalTapsOutsideOrOnAHiddenPortalAreLeftAndNoHandlerSaysInProgress)
 {

@@ -20,15 +20,6 @@ std::string sevenDayEventJson(int claimedDays, int revision)
         ",\"businessDate\":\"2026-01-02\",\"milestones\":[" + milestones + "],\"petChoices\":[]}";
 }
 
-std::string payloadMember(const std::string& payload, const char* key)
-{
-    rapidjson::Document d;
-    d.Parse(payload.c_str());
-    if (!d.IsObject() || !d.HasMember(key))
-        return "<missing>";
-    return d[key].IsString() ? d[key].GetString() : serializeJsonValue(d[key]);
-}
-
 class ActivityRequests : public ClientTest {
 protected:
     void SetUp() override

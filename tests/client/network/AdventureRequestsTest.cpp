@@ -7,13 +7,6 @@ using namespace gwtest;
 
 namespace {
 
-std::string characterAtLevel(int level)
-{
-    CharacterSpec spec;
-    spec.level = level;
-    return characterJson(spec);
-}
-
 class AdventureRequests : public ClientTest {
 protected:
     void SetUp() override

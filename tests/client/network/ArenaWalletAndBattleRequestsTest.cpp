@@ -11,8 +11,6 @@ namespace {
 
 namespace vi = qarn::localization::vi;
 
-std::string text(std::size_t index) { return qarn::localization::localVi[index]; }
-
 std::string keyOrder(const std::string& payload)
 {
     rapidjson::Document d;

@@ -7,13 +7,6 @@ using namespace gwtest;
 
 namespace {
 
-std::string characterAtLevel(int level)
-{
-    CharacterSpec spec;
-    spec.level = level;
-    return characterJson(spec);
-}
-
 const std::string kForgeState = R"({"basicTotalCrafts":0,"advancedTotalCrafts":0,"advancedSinceS":0,
   "superTotalCrafts":0,"superSinceSss":0,"advancedPityCount":10,"superPityCount":30,"basicItemTemplateId":1070,
   "basicSingleCost":1,"basicTenCost":10,"advancedSingleCost":100,"advancedTenCost":900,"superItemTemplateId":1071,
@@ -38,15 +31,6 @@ const std::string kPet = R"({"instanceId":91,"petTemplateId":51230,"name":"Zizer
 std::string spinReply(const std::string& extra = "")
 {
     return R"({"machineId":"premium","count":1,"state":{"premiumTotalSpins":1},"rewards":[)" + kPet + "]" + extra + "}";
-}
-
-std::string payloadMember(const std::string& payload, const char* key)
-{
-    rapidjson::Document d;
-    d.Parse(payload.c_str());
-    if (!d.IsObject() || !d.HasMember(key))
-        return "<missing>";
-    return d[key].IsString() ? d[key].GetString() : serializeJsonValue(d[key]);
 }
 
 class MachineRequests : public ClientTest {

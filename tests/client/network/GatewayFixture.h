@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the gateway tests: a scripted transport that holds every posted request until
 // the test answers it, timers on a hand-stepped clock, a package root with core.dat and the CA
-// bundle, and character JSON builders.
+// bundle, character JSON builders, and readers of a posted payload and of the text table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
 #include "core/PlayerDataStore.h"
+#include "core/localization/LocalizedText.h"
 #include "features/social/ChatHistory.h"
 #include "network/GameApiClient.h"
 #include "network/GatewayTimers.h"
@@ -248,6 +249,25 @@ inline std::string characterJson(const CharacterSpec& c)
         json += ",\"guardian\":" + guardianJson(c.guardianMaturity);
     return json + "}";
 }
+
+inline std::string characterAtLevel(int level)
+{
+    CharacterSpec spec;
+    spec.level = level;
+    return characterJson(spec);
+}
+
+// A member of a posted payload: a string as it is, any other value as JSON.
+inline std::string payloadMember(const std::string& payload, const char* key)
+{
+    rapidjson::Document d;
+    d.Parse(payload.c_str());
+    if (!d.IsObject() || !d.HasMember(key))
+        return "<missing>";
+    return d[key].IsString() ? d[key].GetString() : serializeJsonValue(d[key]);
+}
+
+inline const char* text(size_t index) { return qarn::localization::localVi[index]; }
 
 inline std::string loginReply(int64_t accountId, const std::string& token, const std::string& extra = "")
 {

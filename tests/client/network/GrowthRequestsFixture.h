@@ -3,8 +3,6 @@
 // reply bodies they answer with and a recorder of profile callbacks.
 #include "GatewayFixture.h"
 
-#include "core/localization/LocalizedText.h"
-
 namespace gwtest {
 
 // A mutation reply with the player's character at the given level.
@@ -12,8 +10,6 @@ inline std::string replyWithCharacter(int level, const std::string& extra = "")
 {
     return "{\"success\":true" + extra + ",\"character\":" + characterJson({7, 42, level}) + "}";
 }
-
-inline const char* text(size_t index) { return qarn::localization::localVi[index]; }
 
 // Every answer a profile callback got.
 struct ProfileAnswers {

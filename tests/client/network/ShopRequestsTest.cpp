@@ -13,13 +13,6 @@ std::string shopJson(const std::string& code, const std::string& name = "Cửa H
         ",\"itemTemplateId\":1012,\"coinPrice\":2000}]}";
 }
 
-std::string characterAtLevel(int level)
-{
-    CharacterSpec spec;
-    spec.level = level;
-    return characterJson(spec);
-}
-
 class ShopRequests : public ClientTest {
 protected:
     void SetUp() override
@@ -268,7 +261,7 @@ protected:
     }
 };
 
-const std::string kPet = R"("pet":{"instanceId":88,"petTemplateId":51230,"name":"Zizerav","rankId":7})";
+const std::string kSummonedPet = R"("pet":{"instanceId":88,"petTemplateId":51230,"name":"Zizerav","rankId":7})";
 
 TEST_F(SummonRequests, TheTimedIdIsKeptForARetryAndSettledByADefiniteAnswer)
 {
@@ -290,7 +283,7 @@ TEST_F(SummonRequests, TheTimedIdIsKeptForARetryAndSettledByADefiniteAnswer)
 
     summon(51230);
     EXPECT_EQ(sentRequestId(), "summon-42-51230-" + std::to_string(wallMs)) << "a definite refusal settles the id";
-    transport->replyNext(200, "{" + kPet + "}");
+    transport->replyNext(200, "{" + kSummonedPet + "}");
     wallMs += 1;
     summon(51230);
     EXPECT_EQ(sentRequestId(), "summon-42-51230-" + std::to_string(wallMs)) << "so does a success";
@@ -298,7 +291,7 @@ TEST_F(SummonRequests, TheTimedIdIsKeptForARetryAndSettledByADefiniteAnswer)
 
     summon(52129, "caller-id");
     EXPECT_EQ(sentRequestId(), "caller-id") << "another pet, another key; a caller's id is sent as given";
-    transport->replyNext(200, "{" + kPet + "}");
+    transport->replyNext(200, "{" + kSummonedPet + "}");
 }
 
 TEST_F(SummonRequests, AnExpiredIdResynchronisesInsteadOfSending)
@@ -336,7 +329,7 @@ TEST_F(SummonRequests, AnExpiredIdResynchronisesInsteadOfSending)
     summon(51230);
     EXPECT_EQ(transport->posted.back().address(), "pet.fragment.summon");
     EXPECT_EQ(sentRequestId(), "summon-42-51230-" + std::to_string(wallMs)) << "the next summon starts afresh";
-    transport->replyNext(200, "{" + kPet + "}");
+    transport->replyNext(200, "{" + kSummonedPet + "}");
 }
 
 TEST_F(SummonRequests, RepliesCommitTheCharacterWhenThereIsOne)
@@ -352,13 +345,13 @@ TEST_F(SummonRequests, RepliesCommitTheCharacterWhenThereIsOne)
         const char* message;
     } rows[] = {
         {"with character", 200,
-         "{" + kPet + R"(,"fragmentTemplateId":151230,"fragmentsConsumed":50,"character":)" + characterAtLevel(12) +
-             "}",
+         "{" + kSummonedPet + R"(,"fragmentTemplateId":151230,"fragmentsConsumed":50,"character":)" +
+             characterAtLevel(12) + "}",
          true, true, 12, "", ""},
-        {"without character", 200, "{" + kPet + "}", true, false, 9, "", ""},
+        {"without character", 200, "{" + kSummonedPet + "}", true, false, 9, "", ""},
         {"unreadable pet", 200, R"({"pet":{"instanceId":0},"character":)" + characterAtLevel(12) + "}", false, false, 9,
          "", "Phản hồi gọi T.linh không hợp lệ."},
-        {"unreadable character", 200, "{" + kPet + R"(,"character":{"id":7}})", false, false, 9, "",
+        {"unreadable character", 200, "{" + kSummonedPet + R"(,"character":{"id":7}})", false, false, 9, "",
          "Character profile is missing accountId, name or gender."},
         {"refused", 409, R"({"code":"PET_STORAGE_FULL"})", false, false, 9, "PET_STORAGE_FULL", ""},
     };

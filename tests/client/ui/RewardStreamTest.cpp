@@ -12,17 +12,9 @@ using qarn::network::AdventureBattleReward;
 using qarn::network::TrialTowerReward;
 using qarn::ui::RewardNotification;
 using qarn::ui::RewardStream;
+using uitest::reward;
 
 namespace {
-
-AdventureBattleReward reward(const std::string& type, int64_t quantity, const std::string& name = "")
-{
-    AdventureBattleReward r;
-    r.rewardType = type;
-    r.quantity = quantity;
-    r.name = name;
-    return r;
-}
 
 class RewardLines : public uitest::UiTest {
 protected:

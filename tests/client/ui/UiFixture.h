@@ -26,6 +26,7 @@
 #include "core/ConfigStorage.h"
 #include "core/audio/AudioService.h"
 #include "core/audio/InMemoryAudio.h"
+#include "network/records/BattleRoom.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 #include "ui/UiClock.h"
@@ -162,5 +163,16 @@ private:
     std::string _previousRoot;
     std::vector<std::string> _previousPaths;
 };
+
+// One line of a battle's rewards.
+inline qarn::network::AdventureBattleReward reward(const std::string& type, int64_t quantity,
+                                                   const std::string& name = "")
+{
+    qarn::network::AdventureBattleReward r;
+    r.rewardType = type;
+    r.quantity = quantity;
+    r.name = name;
+    return r;
+}
 
 } // namespace uitest

@@ -24,6 +24,7 @@
 #include "ui/RewardNotification.h"
 
 using namespace cocos2d;
+using uitest::reward;
 
 namespace {
 
@@ -66,15 +67,6 @@ protected:
         return texture ? Sprite::createWithTexture(texture) : nullptr;
     }
 };
-
-qarn::network::AdventureBattleReward reward(const std::string& type, int64_t quantity, const std::string& name = "")
-{
-    qarn::network::AdventureBattleReward r;
-    r.rewardType = type;
-    r.quantity = quantity;
-    r.name = name;
-    return r;
-}
 
 } // namespace
 

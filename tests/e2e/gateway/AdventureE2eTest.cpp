@@ -9,8 +9,6 @@ using namespace gwe2e;
 
 namespace {
 
-constexpr int32_t kMap = 101;
-
 class AdventureE2e : public E2eTest {
 protected:
     void SetUp() override
@@ -44,7 +42,7 @@ protected:
     {
         bool done = false;
         AdventureMapDetail detail;
-        client->getAdventureMap(account, kMap, [&](bool ok, const AdventureMapDetail& d, const ApiError& e) {
+        client->getAdventureMap(account, kAdventureMap, [&](bool ok, const AdventureMapDetail& d, const ApiError& e) {
             EXPECT_TRUE(ok) << e.code << e.message;
             detail = d;
             done = true;
@@ -101,7 +99,7 @@ protected:
     Result fightStage(int32_t stageId, int32_t modeId)
     {
         return fight(
-            [&](BattleRoomCallback cb) { client->startAdventureBattle(account, kMap, stageId, modeId, cb); },
+            [&](BattleRoomCallback cb) { client->startAdventureBattle(account, kAdventureMap, stageId, modeId, cb); },
             [&](const std::string& id, BattleRoomCallback cb) { client->getAdventureBattle(account, id, cb); },
             [&](const std::string& id, BattleResultCallback cb) { client->finishAdventureBattle(account, id, cb); });
     }
@@ -129,7 +127,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
 {
     trainPets(20);
     AdventureMapDetail detail = map();
-    ASSERT_EQ(detail.mapId, kMap);
+    ASSERT_EQ(detail.mapId, kAdventureMap);
     ASSERT_GE(detail.stages.size(), 4u);
     EXPECT_EQ(detail.totalStars, 0);
     EXPECT_EQ(detail.mapStarMax, 15);
@@ -148,7 +146,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
 
     // Too few stars: refused, with the shortfall.
     bool done = false;
-    client->claimAdventureStarReward(account, kMap, firstReward.id,
+    client->claimAdventureStarReward(account, kAdventureMap, firstReward.id,
                                      [&](bool ok, const AdventureMapDetail&, const ApiError& e) {
                                          EXPECT_FALSE(ok);
                                          EXPECT_EQ(e.code, "ADVENTURE_STARS_NOT_ENOUGH");
@@ -180,7 +178,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     const int64_t coinsBefore = committed().coins;
     done = false;
     AdventureMapDetail reloaded;
-    client->claimAdventureStarReward(account, kMap, firstReward.id,
+    client->claimAdventureStarReward(account, kAdventureMap, firstReward.id,
                                      [&](bool ok, const AdventureMapDetail& d, const ApiError& e) {
                                          EXPECT_TRUE(ok) << e.code;
                                          reloaded = d;
@@ -198,7 +196,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     const int64_t stamina = committed().staminaCurrent;
     Result swept;
     done = false;
-    client->sweepAdventureStage(account, kMap, first.stageId, modeId, 2, into(&swept, &done), "");
+    client->sweepAdventureStage(account, kAdventureMap, first.stageId, modeId, 2, into(&swept, &done), "");
     ASSERT_TRUE(pump([&] { return done; }));
     ASSERT_TRUE(swept.ok) << swept.error.code;
     EXPECT_TRUE(swept.victory);
@@ -213,7 +211,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     // A stage never cleared is not swept.
     done = false;
     const AdventureMapStage& uncleared = reloaded.stages[fought];
-    client->sweepAdventureStage(account, kMap, uncleared.stageId, uncleared.modes.at(0).stageModeId, 1,
+    client->sweepAdventureStage(account, kAdventureMap, uncleared.stageId, uncleared.modes.at(0).stageModeId, 1,
                                 into(&swept, &done), "");
     ASSERT_TRUE(pump([&] { return done; }));
     EXPECT_FALSE(swept.ok);
@@ -222,7 +220,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     // Buying attempts: once a day, for diamonds.
     const int64_t diamonds = committed().diamonds;
     done = false;
-    client->purchaseAdventureAttempts(account, kMap, first.stageId,
+    client->purchaseAdventureAttempts(account, kAdventureMap, first.stageId,
                                       [&](bool ok, const CharacterProfile&, const ApiError& e) {
                                           EXPECT_TRUE(ok) << e.code;
                                           done = true;
@@ -233,7 +231,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     EXPECT_EQ(after.dailyAttemptsRemaining, 7 + first.attemptsPerPurchase);
     EXPECT_EQ(after.dailyAttemptPurchasesRemaining, 0);
     done = false;
-    client->purchaseAdventureAttempts(account, kMap, first.stageId,
+    client->purchaseAdventureAttempts(account, kAdventureMap, first.stageId,
                                       [&](bool ok, const CharacterProfile&, const ApiError& e) {
                                           EXPECT_FALSE(ok);
                                           EXPECT_EQ(e.code, "ADVENTURE_ATTEMPT_PURCHASE_LIMIT");
@@ -254,7 +252,7 @@ TEST_F(AdventureE2e, ItemSourcesListTheStagesThatDropAnItem)
                                     });
     ASSERT_TRUE(pump([&] { return done; }));
     ASSERT_GE(sources.size(), 2u);
-    EXPECT_EQ(sources[0].mapId, kMap);
+    EXPECT_EQ(sources[0].mapId, kAdventureMap);
     EXPECT_TRUE(sources[0].isMapUnlocked);
     EXPECT_FALSE(sources[0].stage.isUnlocked) << "the first stage that drops it comes after the first";
     for (const AdventureItemSource& source : sources) {

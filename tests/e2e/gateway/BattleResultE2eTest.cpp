@@ -11,8 +11,6 @@ using namespace gwe2e;
 
 namespace {
 
-constexpr int32_t kMap = 101;
-
 AdventureBattleReward kind(const char* rewardType)
 {
     AdventureBattleReward reward;
@@ -138,7 +136,7 @@ protected:
     {
         bool done = false;
         AdventureMapDetail detail;
-        client->getAdventureMap(account, kMap, [&](bool ok, const AdventureMapDetail& d, const ApiError& e) {
+        client->getAdventureMap(account, kAdventureMap, [&](bool ok, const AdventureMapDetail& d, const ApiError& e) {
             EXPECT_TRUE(ok) << e.code;
             detail = d;
             done = true;
@@ -153,7 +151,7 @@ protected:
         const auto [stage, mode] = firstStage();
         return waitRoom(
             [&, stage = stage, mode = mode](BattleRoomCallback cb) {
-                client->startAdventureBattle(account, kMap, stage, mode, cb);
+                client->startAdventureBattle(account, kAdventureMap, stage, mode, cb);
             },
             [&](const std::string& id, BattleRoomCallback cb) { client->getAdventureBattle(account, id, cb); });
     }

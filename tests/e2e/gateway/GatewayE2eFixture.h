@@ -33,6 +33,9 @@ namespace gwe2e {
 
 using namespace qarn::network;
 
+// The adventure map of the development content the tests play on.
+constexpr int32_t kAdventureMap = 101;
+
 class E2eEnvironment : public ::testing::Environment {
 public:
     void SetUp() override

@@ -85,7 +85,7 @@ TEST(HudFormat, ClampKeepsTheLowEndForANaN)
     EXPECT_EQ(clampValue(3.f, 2.f, 5.f), 3.f);
 }
 
-struct ViewportCase {
+struct LayoutCase {
     const char* name;
     cocos2d::Rect safe;
     float widestText;
@@ -95,13 +95,13 @@ struct ViewportCase {
     float railBackground, scrollHeight, marqueeWidth, chatWidth;
 };
 
-void PrintTo(const ViewportCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
-class HudLayoutTable : public ::testing::TestWithParam<ViewportCase> { };
+class HudLayoutTable : public ::testing::TestWithParam<LayoutCase> { };
 
 TEST_P(HudLayoutTable, PlacesEveryPartInTheSafeRect)
 {
-    const ViewportCase& c = GetParam();
+    const LayoutCase& c = GetParam();
     const HudLayout layout = HudLayout::forSafeRect(c.safe);
     EXPECT_NEAR(layout.left, c.left, 0.01f);
     EXPECT_NEAR(layout.right, c.right, 0.01f);
@@ -128,18 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
     Viewports, HudLayoutTable,
     ::testing::Values(
         // The design size: seven top icons 100 apart, three left icons (the garden joins the rail).
-        ViewportCase{"design_1200x660", cocos2d::Rect(0, 0, 1200, 660), 42.f, 265.6f, 1056.f, 120.f, 399.8f, 100.f,
-                     360.8f, 3, 534.f, 430.f, 540.f, 516.f},
+        LayoutCase{"design_1200x660", cocos2d::Rect(0, 0, 1200, 660), 42.f, 265.6f, 1056.f, 120.f, 399.8f, 100.f,
+                   360.8f, 3, 534.f, 430.f, 540.f, 516.f},
         // Narrow: the top icons close up below 100, the pills shrink to their slot, the marquee to 320.
-        ViewportCase{"narrow_960x640", cocos2d::Rect(0, 0, 960, 640), 60.f, 265.6f, 816.f, 97.1f, 314.15f, 77.07f,
-                     309.6f, 3, 514.f, 410.f, 532.4f, 480.f},
+        LayoutCase{"narrow_960x640", cocos2d::Rect(0, 0, 960, 640), 60.f, 265.6f, 816.f, 97.1f, 314.15f, 77.07f, 309.6f,
+                   3, 514.f, 410.f, 532.4f, 480.f},
         // A notched phone: the safe rect starts 44 in and 21 up; everything shifts with it, and the
         // shorter height leaves two left icons.
-        ViewportCase{"notched_safe_area", cocos2d::Rect(44, 21, 1246, 560), 30.f, 309.6f, 1146.f, 120.f, 466.8f, 100.f,
-                     427.8f, 2, 434.f, 330.f, 540.f, 535.78f},
+        LayoutCase{"notched_safe_area", cocos2d::Rect(44, 21, 1246, 560), 30.f, 309.6f, 1146.f, 120.f, 466.8f, 100.f,
+                   427.8f, 2, 434.f, 330.f, 540.f, 535.78f},
         // Too narrow for the band: the slots keep their floor of 84 and the marquee its 320.
-        ViewportCase{"tiny_400x300", cocos2d::Rect(0, 0, 400, 300), 42.f, 265.6f, 256.f, 84.f, 53.8f, -14.67f, 304.8f,
-                     0, 174.f, 96.f, 320.f, 480.f}),
+        LayoutCase{"tiny_400x300", cocos2d::Rect(0, 0, 400, 300), 42.f, 265.6f, 256.f, 84.f, 53.8f, -14.67f, 304.8f, 0,
+                   174.f, 96.f, 320.f, 480.f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HudLayout, RailInnerHeightGrowsOnlyWhenTheEntriesDoNotFit)

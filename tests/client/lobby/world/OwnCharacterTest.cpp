@@ -24,7 +24,7 @@ namespace lobby = qarn::lobby;
 
 namespace {
 
-constexpr const char* kRig = "/assets/characters/nanzhujue.character.bin";
+constexpr const char* kCharacterRig = "/assets/characters/nanzhujue.character.bin";
 
 class Character : public worldtest::SceneTest {
 protected:
@@ -32,7 +32,7 @@ protected:
     {
         SceneTest::SetUp();
         character = std::make_unique<OwnCharacter>(scene, nameplates);
-        profile.armatureAssetUrl = kRig;
+        profile.armatureAssetUrl = kCharacterRig;
         profile.armatureName = "nanzhujue";
         profile.gender = "male";
     }
@@ -58,8 +58,8 @@ TEST_F(Character, TheRigStandsOnItsShadowUnderTheTitlesAndPlate)
     EXPECT_EQ(character->armature()->getAnimation()->getCurrentMovementID(), "stand");
     EXPECT_TRUE(character->calibration().valid);
     EXPECT_FLOAT_EQ(character->scale(), std::fabs(character->armature()->getScaleY()));
-    ASSERT_EQ(layouts.count(lobby::remoteRigKey(kRig, "nanzhujue")), 1u) << "remote players reuse the layout";
-    EXPECT_FLOAT_EQ(layouts[lobby::remoteRigKey(kRig, "nanzhujue")].scale, character->scale());
+    ASSERT_EQ(layouts.count(lobby::remoteRigKey(kCharacterRig, "nanzhujue")), 1u) << "remote players reuse the layout";
+    EXPECT_FLOAT_EQ(layouts[lobby::remoteRigKey(kCharacterRig, "nanzhujue")].scale, character->scale());
 
     // The shadow: 108.5108 by 34.5262 at (0, 8), under the rig.
     cocos2d::Sprite* shadow = nullptr;

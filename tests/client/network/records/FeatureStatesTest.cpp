@@ -13,7 +13,7 @@ namespace {
 using testing::parseJson;
 
 // A complete, consistent guardian; each row replaces one "key": value text of it.
-const std::string kGuardian = R"({"maturity": 25, "templateId": 1001, "stage": 1, "stageProgress": 6,
+const std::string kCompleteGuardian = R"({"maturity": 25, "templateId": 1001, "stage": 1, "stageProgress": 6,
   "stageTarget": 20, "rig": "tianshidan2", "availableStars": 3, "requiredStars": 5, "coins": 1200,
   "isMaxLevel": false, "items": [],
   "stats": {"hp": 10, "attack": 11, "magicDefense": 12, "physicalDefense": 13, "speed": 14},
@@ -21,7 +21,7 @@ const std::string kGuardian = R"({"maturity": 25, "templateId": 1001, "stage": 1
 
 std::string guardianWith(const std::string& from, const std::string& to)
 {
-    std::string text = kGuardian;
+    std::string text = kCompleteGuardian;
     const auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
