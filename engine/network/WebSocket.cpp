@@ -8,6 +8,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +35,10 @@ namespace {
 constexpr auto kConnectTimeout = std::chrono::seconds(30);
 
 // One thread for every socket's network work, started on first use and stopped at exit.
+// OpenSSL is set up first, so its exit-time cleanup, registered then, runs after this loop's
+// destructor: the thread ends and hands back its OpenSSL state, and the links' TLS streams go
+// while OpenSSL still stands. A loop started before any TLS use would otherwise outlive the
+// cleanup, and its thread's error queue and random generators would be lost.
 class NetworkLoop {
 public:
     static NetworkLoop& get()
@@ -54,8 +59,9 @@ public:
 private:
     NetworkLoop()
         : _work(asio::make_work_guard(_io))
-        , _thread([this] { _io.run(); })
     {
+        OPENSSL_init_ssl(0, nullptr);
+        _thread = std::thread([this] { _io.run(); });
     }
 
     asio::io_context _io;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <thread>
 
 #include "GameThread.h"
@@ -70,6 +75,42 @@ bool openSocket(Recorder& r, const std::string& url, const std::string& ca = "")
         return false;
     EXPECT_TRUE(r.events.empty()); // never from inside init
     return pumpUntil([&] { return !r.events.empty(); });
+}
+
+// Runs this program again as a fresh process with only `test`; its exit status, its output in
+// `output`. GoogleTest's own variables stay behind, so the child writes no report of ours.
+int runAlone(const std::string& test, std::string* output)
+{
+    std::vector<std::string> args = {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + test};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "GTEST_", 6) != 0)
+            envp.push_back(*e);
+    envp.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        output->append(chunk, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -252,4 +293,31 @@ TEST(WebSocket, WssVerifiesPeerAndHostAgainstTheCaFromInit)
     }
     EXPECT_EQ(wrongHostServer.socketConnections(), 0);
     EXPECT_EQ(unknownCaServer.socketConnections(), 0);
+}
+
+// Only run alone, by the test below: a process whose first socket is a plain one, so the network
+// thread starts before anything has used TLS, and whose secure socket then does its handshake on
+// that thread and is deleted open, its close left to the teardown at exit.
+TEST(WebSocketExit, DISABLED_PlainSocketFirstThenASecureOne)
+{
+    LoopbackServer plainServer(noHttp);
+    Recorder plain;
+    ASSERT_TRUE(openSocket(plain, wsUrl(plainServer)));
+    plain.ws->close();
+
+    const auto& certs = TestCertificates::get();
+    LoopbackServer::Tls good{certs.serverCert, certs.serverKey};
+    LoopbackServer secureServer(noHttp, &good);
+    Recorder secure;
+    ASSERT_TRUE(openSocket(secure, wsUrl(secureServer, "wss"), certs.caFile));
+    EXPECT_EQ(secure.events, std::vector<std::string>{"open"});
+}
+
+// At exit the network thread and the links end before OpenSSL's own cleanup, whichever kind of
+// socket came first; under the sanitizers the child's exit fails on anything they leave behind.
+TEST(WebSocket, TheNetworkThreadEndsBeforeOpenSslAtExit)
+{
+    std::string output;
+    EXPECT_EQ(runAlone("WebSocketExit.DISABLED_PlainSocketFirstThenASecureOne", &output), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
