@@ -4,23 +4,13 @@
 #include <new>
 
 #include "ArchiveCraft.h"
+#include "Sanitizers.h"
 #include "assets/BootstrapResources.h"
 #include "assets/LocalPrivateFile.h"
 #include "assets/SecureArchive.h"
 
 // Running out of memory is not an authentication failure: the readers catch only Crypto++'s own
 // exceptions, so a bad_alloc reaches the caller instead of being reported as a forged file.
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QARN_OWN_ALLOCATOR 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define QARN_OWN_ALLOCATOR 0
-#endif
-#endif
-#ifndef QARN_OWN_ALLOCATOR
-#define QARN_OWN_ALLOCATOR 1
-#endif
 
 namespace {
 // While non-zero, allocations of at least this many bytes on this thread fail.
@@ -35,7 +25,7 @@ public:
 constexpr size_t kLarge = size_t(1) << 20;
 } // namespace
 
-#if QARN_OWN_ALLOCATOR
+#if !QARN_TEST_SANITIZER_ALLOCATOR
 // The library's operator delete frees with free(), which matches.
 void* operator new(std::size_t size)
 {
@@ -49,7 +39,7 @@ void* operator new(std::size_t size)
 
 TEST(OutOfMemory, ReachesTheCallerOfTheSecureArchive)
 {
-    if (!QARN_OWN_ALLOCATOR)
+    if (QARN_TEST_SANITIZER_ALLOCATOR)
         GTEST_SKIP() << "the sanitizer owns the allocator";
     craft::Archive a;
     a.key = qarn::assets::compiledResourceMasterKey();
@@ -69,7 +59,7 @@ TEST(OutOfMemory, ReachesTheCallerOfTheSecureArchive)
 
 TEST(OutOfMemory, ReachesTheCallerOfThePrivateFile)
 {
-    if (!QARN_OWN_ALLOCATOR)
+    if (QARN_TEST_SANITIZER_ALLOCATOR)
         GTEST_SKIP() << "the sanitizer owns the allocator";
     using qarn::assets::LocalPrivateFile;
     const std::vector<uint8_t> plain(2 * kLarge, 7);

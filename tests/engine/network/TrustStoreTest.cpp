@@ -15,6 +15,7 @@
 
 #include "GameThread.h"
 #include "LoopbackServer.h"
+#include "Sanitizers.h"
 #include "TempDir.h"
 #include "TestCertificates.h"
 #include "ext/CurlTransfer.h"
@@ -155,7 +156,7 @@ TEST(TrustStore, OnlyTheConfiguredBundleIsTrustedByTheTransfers)
 
 TEST(TrustStore, TheHttpClientTrustsOnlyItsBundle)
 {
-#if defined(__SANITIZE_THREAD__)
+#if QARN_TEST_TSAN
     GTEST_SKIP() << "ThreadSanitizer does not follow threads started after a fork";
 #endif
     const auto& certs = TestCertificates::get();
