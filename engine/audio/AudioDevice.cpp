@@ -21,12 +21,17 @@ constexpr int kMixerChannels = 32;
 const char* const kTickKey = "qarn.audio.device";
 
 // SDL's WAV reader allocates what a chunk header declares before it reads: a few bytes claiming a
-// 4 GB data chunk would cost 4 GB. A RIFF WAVE file whose chunks do not fit in its bytes is refused.
+// 4 GB data chunk would cost 4 GB. A WAVE file whose chunks do not fit in its bytes is refused; SDL
+// also reads a WAVE form without its RIFF header, so that one is checked too.
 bool wavChunksFit(const unsigned char* bytes, size_t size)
 {
-    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+    size_t at = 0;
+    if (size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
+        at = 12;
+    else if (size >= 4 && std::memcmp(bytes, "WAVE", 4) == 0)
+        at = 4;
+    else
         return true; // not a WAV file: the other decoders stream what is there
-    size_t at = 12;
     while (size - at >= 8) {
         const uint64_t length = ext::readLe32(bytes + at + 4);
         at += 8;

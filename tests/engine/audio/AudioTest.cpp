@@ -164,6 +164,7 @@ TEST(MemoryAudioPlayer, WavWhoseChunksOverrunTheFileIsRefused)
         {withDataLength(actual + 2), false},
         {withDataLength(0xD7CB0040u), false},
         {wav.substr(0, wav.size() - 10), false}, // a cut file
+        {withDataLength(0xFFFFFD40u).substr(8), false}, // the form without its RIFF header
     };
     for (const Case& c : cases) {
         error.clear();
