@@ -277,7 +277,8 @@ bool RigXmlReader::readAnimation(const XMLElement* animationXml)
     return true;
 }
 
-// Movement and frame easing: "NaN" is linear, 2 means sine in-out, other numbers name the curve.
+// Movement and frame easing: "NaN" is linear, 2 means sine in-out, other numbers name the curve; a
+// number that names none eases linearly (a TweenType outside its values is not one).
 bool readEasing(const XMLElement* e, TweenType& easing)
 {
     const char* text = e->Attribute("twE");
@@ -288,8 +289,10 @@ bool readEasing(const XMLElement* e, TweenType& easing)
         return true;
     }
     int value = 0;
-    if (e->QueryIntAttribute("twE", &value) == tinyxml2::XML_SUCCESS)
-        easing = value == 2 ? Sine_EaseInOut : static_cast<TweenType>(value);
+    if (e->QueryIntAttribute("twE", &value) == tinyxml2::XML_SUCCESS) {
+        const bool named = (value >= CUSTOM_EASING && value <= Bounce_EaseInOut) || value == TWEEN_EASING_MAX;
+        easing = value == 2 ? Sine_EaseInOut : named ? static_cast<TweenType>(value) : Linear;
+    }
     // Fractional Flash ease amounts have no curve of their own here: keep linear.
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <regex>
 
 #include "cocostudio/CocoStudio.h"
 #include "rig/RigWriter.h"
@@ -80,6 +81,35 @@ TEST_F(RigData, LoadsArmatureAnimationAndTexturesUnderTheFileKey)
     ASSERT_NE(rel, nullptr);
     EXPECT_EQ(rel->armatures, (std::vector<std::string>{"sample"}));
     EXPECT_EQ(rel->textures.size(), 3u);
+}
+
+// A rig's easing number names a curve; one that names none eases linearly.
+TEST_F(RigData, EasingNumbersNameTheirCurveOrEaseLinearly)
+{
+    const std::string xml = xmlOf(rig::sampleRig());
+    const struct {
+        const char* text;
+        TweenType easing;
+    } rows[] = {
+        {"NaN", Linear},
+        {"2", Sine_EaseInOut},
+        {"5", Quad_EaseOut},
+        {"30", Bounce_EaseInOut},
+        {"-1", CUSTOM_EASING},
+        {"10000", TWEEN_EASING_MAX},
+        {"31", Linear},
+        {"9999", Linear},
+        {"-2", Linear},
+        {"-812156815", Linear},
+    };
+    for (const auto& row : rows) {
+        addXml(std::regex_replace(xml, std::regex("twE=\"[^\"]*\""), std::string("twE=\"") + row.text + "\""), kKey);
+        MovementData* stand = manager()->getAnimationData("sample")->getMovement("stand");
+        ASSERT_NE(stand, nullptr) << row.text;
+        EXPECT_EQ(stand->tweenEasing, row.easing) << row.text;
+        EXPECT_EQ(stand->getMovementBoneData("body")->getFrameData(0)->tweenEasing, row.easing) << row.text;
+        ArmatureDataManager::destroyInstance();
+    }
 }
 
 TEST_F(RigData, ChildFramesAreRelativeToTheParentFrameActiveAtTheSameTime)
