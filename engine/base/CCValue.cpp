@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace cocos2d {
@@ -182,13 +183,28 @@ double Value::asDouble() const
     }
 }
 
+namespace {
+// Outside data can hold any number: beyond int it ends at int's limits, as casting it would be
+// undefined.
+int saturatedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+} // namespace
+
 int Value::asInt() const
 {
     switch (_type) {
     case Type::INTEGER: return _field.intVal;
     case Type::UNSIGNED: return static_cast<int>(_field.unsignedVal);
-    case Type::STRING: return std::atoi(_string.c_str());
-    default: return static_cast<int>(asDouble());
+    case Type::STRING: return saturatedInt(static_cast<double>(std::strtoll(_string.c_str(), nullptr, 10)));
+    default: return saturatedInt(asDouble());
     }
 }
 

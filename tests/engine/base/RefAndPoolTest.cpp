@@ -46,6 +46,11 @@ TEST(Value, ConversionsBetweenKinds)
     const Row rows[] = {
         {Value(42), 42, true, "42"},   {Value("17"), 17, true, "17"},  {Value("false"), 0, false, "false"},
         {Value(2.5f), 2, true, "2.5"}, {Value(true), 1, true, "true"}, {Value(), 0, false, ""},
+        // Numbers beyond int end at its limits.
+        {Value(5.1241e18), 2147483647, true, "5.1241e+18"},
+        {Value(-1e300), -2147483648, true, "-1e+300"},
+        {Value("99999999999"), 2147483647, true, "99999999999"},
+        {Value("-7.9"), -7, true, "-7.9"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value.getDescription());
