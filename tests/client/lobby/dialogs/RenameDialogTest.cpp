@@ -214,13 +214,20 @@ TEST_F(RenameDialogTest, AnAnswerAfterTheLobbyLeftChangesNothing)
     giveItems(ProfileDialog::kRenameCardTemplateId, 1);
     makeDialog();
     openPanel();
+    // The answer waits at the stand-in until the lobby has been replaced by another scene.
+    qarn::server::GatewayFault held;
+    held.hold = true;
+    held.times = 1;
+    server().admin().setGatewayFault("character.rename", held);
     submit(uniqueName("Sau"));
     ASSERT_TRUE(dialog->renameInProgress());
-    // The lobby is replaced by another scene before the answer.
-    cocos2d::Scene* other = cocos2d::Scene::create();
-    cocos2d::Director::getInstance()->replaceScene(other);
+    const bool waiting = server().admin().waitForHeld("character.rename", 1, std::chrono::seconds(15));
+    cocos2d::Director::getInstance()->replaceScene(cocos2d::Scene::create());
     harness.step();
-    ASSERT_FALSE(scene->isRunning());
+    EXPECT_FALSE(scene->isRunning()); // the request in flight keeps the lobby scene
+    server().admin().releaseHeld("character.rename");
+    server().admin().clearFaults();
+    ASSERT_TRUE(waiting);
     ASSERT_TRUE(pump([&] { return !client->requestQueue().inFlight(); }));
     harness.step();
     EXPECT_TRUE(renamedNames.empty());
