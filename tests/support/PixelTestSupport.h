@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "2d/CCFontAtlas.h"
+#include "2d/CCFontFreeType.h"
 #include "2d/CCNode.h"
 #include "2d/CCRenderTexture.h"
+#include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
 #include "platform/CCImage.h"
 #include "renderer/CCRenderer.h"
@@ -75,7 +78,9 @@ inline ::testing::AssertionResult near(const Pixel& p, int r, int g, int b, int 
                                          << "," << g << "," << b << "," << a << ")";
 }
 
-// A GL context for the whole test program; tests skip loudly without one.
+// A GL context for the whole test program; tests skip loudly without one. What a test makes goes
+// to its own pool, drained before the font caches are dropped: labels hold their atlases, the
+// purge drops only atlases nobody holds, and an atlas still cached at exit is reported as lost.
 class GLTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -84,6 +89,14 @@ protected:
         if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &error))
             GTEST_FAIL() << "no GL context: " << error;
     }
+    void TearDown() override
+    {
+        pool.clear();
+        cocos2d::FontAtlasCache::purgeCachedData();
+        cocos2d::FontFreeType::shutdownFreeType();
+    }
+
+    cocos2d::AutoreleasePool pool;
 };
 
 } // namespace rendertest

@@ -31,10 +31,7 @@ ssize_t drawCallsFor(Node* root)
     return renderer->getDrawnBatches();
 }
 
-class Batching : public rendertest::GLTest {
-protected:
-    AutoreleasePool pool;
-};
+class Batching : public rendertest::GLTest { };
 } // namespace
 
 TEST_F(Batching, TwoThousandSpritesOfOneAtlasTakeOneDrawCall)

@@ -23,13 +23,6 @@ protected:
         rendertest::GLTest::SetUp();
         FontFreeType::shutdownFreeType();
     }
-    void TearDown() override
-    {
-        pool.clear(); // the labels hold their atlases; the purge drops only atlases nobody holds
-        FontAtlasCache::purgeCachedData();
-        FontFreeType::shutdownFreeType();
-    }
-    AutoreleasePool pool;
     rendertest::ResourceRoot root;
     const std::string font = "fonts/ArialRoundedMTBold.TTF";
 };

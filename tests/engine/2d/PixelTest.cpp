@@ -34,18 +34,7 @@ Texture2D* makeTexture(int w, int h, const std::vector<Color4B>& px)
 
 const Color4B R(255, 0, 0, 255), G(0, 255, 0, 255), B(0, 0, 255, 255), W(255, 255, 255, 255), T(0, 0, 0, 0);
 
-class Pixels : public rendertest::GLTest {
-protected:
-    // The labels hold their atlases; the purge drops only atlases nobody holds, and an atlas still
-    // cached at exit is reported as lost.
-    void TearDown() override
-    {
-        pool.clear();
-        FontAtlasCache::purgeCachedData();
-        FontFreeType::shutdownFreeType();
-    }
-    AutoreleasePool pool;
-};
+class Pixels : public rendertest::GLTest { };
 } // namespace
 
 TEST_F(Pixels, SpriteQuadrantsLandOnTheirPixels)

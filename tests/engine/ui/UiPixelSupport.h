@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "PixelTestSupport.h"
-#include "base/CCAutoreleasePool.h"
 #include "platform/CCImage.h"
 #include "renderer/CCTexture2D.h"
 
@@ -29,9 +28,6 @@ inline cocos2d::Texture2D* solidTexture(int w, int h, const cocos2d::Color4B& c)
     return makeTexture(w, h, std::vector<cocos2d::Color4B>(static_cast<size_t>(w * h), c));
 }
 
-class PixelTest : public rendertest::GLTest {
-protected:
-    cocos2d::AutoreleasePool pool;
-};
+using PixelTest = rendertest::GLTest;
 
 } // namespace uitest
