@@ -159,22 +159,39 @@ struct WebSocketShared {
     mutable std::mutex protocolMutex;
     std::string protocol;
     // The game thread's scheduler, taken at init(): the network thread never asks the director,
-    // which would build a new one during teardown. Retained on the game thread, and released there
-    // too, whichever thread lets go of this last.
+    // which would build a new one during teardown. Held while the socket object lives and let go
+    // when it is destroyed, on the game thread: a link that ends later on the network thread
+    // posts nothing, so no queued release can keep a scheduler alive that never runs again.
+    std::mutex schedulerMutex;
     Scheduler* scheduler = nullptr;
-    std::thread::id gameThread;
 
-    ~WebSocketShared()
+    void holdScheduler(Scheduler* s)
     {
-        Scheduler* s = scheduler;
-        if (!s)
-            return;
-        // On the game thread at once: a release posted there would never run once the director
-        // has drawn its last frame, and the scheduler would keep itself alive.
-        if (std::this_thread::get_id() == gameThread)
+        s->retain();
+        std::lock_guard<std::mutex> lock(schedulerMutex);
+        scheduler = s;
+    }
+
+    // Any thread. False once the socket is gone: nothing would be delivered anyway.
+    bool post(std::function<void()> work)
+    {
+        std::lock_guard<std::mutex> lock(schedulerMutex);
+        if (!scheduler)
+            return false;
+        scheduler->performFunctionInCocosThread(std::move(work));
+        return true;
+    }
+
+    // The game thread, when the socket object goes.
+    void letGoOfScheduler()
+    {
+        Scheduler* s = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(schedulerMutex);
+            std::swap(s, scheduler);
+        }
+        if (s)
             s->release();
-        else
-            s->performFunctionInCocosThread([s] { s->release(); });
     }
 };
 
@@ -195,7 +212,8 @@ void postToGame(const std::weak_ptr<WebSocketShared>& weak, std::function<void(W
     std::shared_ptr<WebSocketShared> shared = weak.lock();
     if (!shared)
         return;
-    shared->scheduler->performFunctionInCocosThread([shared, event = std::move(event)] {
+    WebSocketShared* target = shared.get();
+    target->post([shared = std::move(shared), event = std::move(event)] {
         if (!shared->detached)
             event(*shared);
     });
@@ -472,6 +490,7 @@ WebSocket::~WebSocket()
     _shared->detached = true;
     if (_shared->link)
         _shared->link->shutdown();
+    _shared->letGoOfScheduler();
 }
 
 bool WebSocket::init(const Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols,
@@ -503,9 +522,7 @@ bool WebSocket::init(const Delegate& delegate, const std::string& url, const std
     _shared = std::make_shared<detail::WebSocketShared>();
     _shared->owner = this;
     _shared->delegate = const_cast<Delegate*>(&delegate);
-    _shared->scheduler = Director::getInstance()->getScheduler();
-    _shared->scheduler->retain();
-    _shared->gameThread = std::this_thread::get_id();
+    _shared->holdScheduler(Director::getInstance()->getScheduler());
     auto& io = NetworkLoop::get().io();
     std::vector<std::string> offered = protocols ? *protocols : std::vector<std::string>();
     if (target.secure)
@@ -557,7 +574,7 @@ void WebSocket::closeAsync()
     _shared->state = State::CLOSING;
     _shared->link->shutdown();
     std::shared_ptr<detail::WebSocketShared> shared = _shared;
-    shared->scheduler->performFunctionInCocosThread([shared] {
+    _shared->post([shared] {
         if (!shared->destroyed && !shared->closeDelivered)
             detail::deliverClose(*shared);
     });

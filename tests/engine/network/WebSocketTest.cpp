@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <thread>
 
 #include "GameThread.h"
 #include "LoopbackServer.h"
+#include "RunAlone.h"
 #include "TestCertificates.h"
 #include "network/WebSocket.h"
 
@@ -75,42 +71,6 @@ bool openSocket(Recorder& r, const std::string& url, const std::string& ca = "")
         return false;
     EXPECT_TRUE(r.events.empty()); // never from inside init
     return pumpUntil([&] { return !r.events.empty(); });
-}
-
-// Runs this program again as a fresh process with only `test`; its exit status, its output in
-// `output`. GoogleTest's own variables stay behind, so the child writes no report of ours.
-int runAlone(const std::string& test, std::string* output)
-{
-    std::vector<std::string> args = {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + test};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "GTEST_", 6) != 0)
-            envp.push_back(*e);
-    envp.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
-        output->append(chunk, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -238,6 +198,27 @@ TEST(WebSocket, DeletingAnOpenSocketSilencesItAndClosesTheLink)
     pumpFrames(30);
     for (const auto& e : r.events)
         EXPECT_TRUE(e == "open") << e;
+}
+
+// A socket deleted while one of its events waits for the game thread lets go of the scheduler at
+// once: were the last hold on the socket's state dropped later on the network thread, a release
+// queued on a scheduler whose frames have stopped would keep that scheduler alive for ever.
+TEST(WebSocket, DeletingASocketLetsGoOfTheSchedulerAtOnce)
+{
+    LoopbackServer server(noHttp);
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    const unsigned int before = scheduler->getReferenceCount();
+    Recorder r;
+    ASSERT_TRUE(openSocket(r, wsUrl(server)));
+    EXPECT_EQ(scheduler->getReferenceCount(), before + 1);
+    r.ws->send("echo:waiting");
+    ASSERT_TRUE(cocos2d::testing::PostedWork::waitFor(scheduler, std::chrono::steady_clock::now() + std::chrono::seconds(10)));
+    delete r.ws; // the echo's delivery still holds the socket's state
+    r.ws = nullptr;
+    EXPECT_EQ(scheduler->getReferenceCount(), before);
+    pumpFrames(30);
+    EXPECT_EQ(scheduler->getReferenceCount(), before);
+    EXPECT_EQ(r.events, std::vector<std::string>{"open"});
 }
 
 TEST(WebSocket, BadUrlsAndCaFilesFailInitWithoutCallbacks)
