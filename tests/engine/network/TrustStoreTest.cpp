@@ -15,7 +15,7 @@
 
 #include "GameThread.h"
 #include "LoopbackServer.h"
-#include "Sanitizers.h"
+#include "RunAlone.h"
 #include "TempDir.h"
 #include "TestCertificates.h"
 #include "ext/CurlTransfer.h"
@@ -70,24 +70,33 @@ struct SystemStore {
     }
 };
 
-// Runs `body` in a child whose system trust store is `store`; its exit code, or kUnavailable
-// when this machine cannot give the child a private mount namespace.
-int runWithSystemStore(const SystemStore& store, const std::function<int()>& body)
+// Runs `test` alone in a child process whose system trust store is `store`, with `env` added;
+// its exit status, or kUnavailable when this machine cannot give the child a private mount
+// namespace. The store is bound in before the exec, so the child starts as a fresh process: a
+// forked copy of this threaded one could hang on a lock another thread held at the fork.
+int runWithSystemStore(const SystemStore& store, const std::string& test, std::vector<std::string> env)
 {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(store.dir.path.c_str(), "/etc/ssl/certs", nullptr, MS_BIND, nullptr) != 0)
-            ::_exit(kUnavailable);
-        ::setenv("SSL_CERT_FILE", store.bundle.c_str(), 1);
-        ::setenv("SSL_CERT_DIR", store.dir.path.c_str(), 1);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    env.push_back("SSL_CERT_FILE=" + store.bundle);
+    env.push_back("SSL_CERT_DIR=" + store.dir.path);
+    const char* storeDir = store.dir.path.c_str();
+    std::string output;
+    const int code = runAlone(
+        test, &output, env,
+        [storeDir] {
+            return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount(storeDir, "/etc/ssl/certs", nullptr, MS_BIND, nullptr) == 0;
+        },
+        kUnavailable);
+    if (code != 0 && code != kUnavailable)
+        ADD_FAILURE() << test << " in the temporary store:\n" << output;
+    return code;
+}
+
+// What a child reads of its parent: the servers' addresses and the row it checks.
+std::string fromParent(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 LoopbackServer::Reply ok(const LoopbackServer::Request&) { return {200, "ok"}; }
@@ -109,82 +118,97 @@ CURLcode get(const std::string& url, const std::function<void(CURL*)>& setUp)
     return result;
 }
 
+struct TransferRow {
+    const char* name;
+    std::string url;
+    std::function<void(CURL*)> setUp;
+    bool trusted;
+};
+
+// `stranger` serves a certificate of the CA in the temporary system store, `ours` one of the
+// development CA.
+std::vector<TransferRow> transferRows(const std::string& stranger, const std::string& ours)
+{
+    const std::string caFile = TestCertificates::get().caFile;
+    auto shared = [caFile](CURL* c) {
+        cocos2d::ext::CurlTransferOptions options;
+        options.caFile = caFile;
+        cocos2d::ext::configureCurlTransfer(c, options);
+    };
+    return {
+        // The first two show that the temporary store is the one libcurl uses.
+        {"libcurl defaults", stranger, [](CURL*) {}, true},
+        {"our bundle beside the built-in path", stranger,
+         [caFile](CURL* c) { curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str()); }, true},
+        {"shared set-up, CA only in the system store", stranger, shared, false},
+        {"shared set-up, CA in the bundle", ours, shared, true},
+    };
+}
+
 } // namespace
+
+// Run by the tests below, each in a child with the temporary system store.
+TEST(TrustStoreChild, DISABLED_Transfer)
+{
+    cocos2d::ext::curlGlobalInit();
+    const auto rows = transferRows(fromParent("QARN_TRUST_STRANGER"), fromParent("QARN_TRUST_OURS"));
+    const auto& row = rows.at(std::stoul(fromParent("QARN_TRUST_ROW")));
+    EXPECT_EQ(get(row.url, row.setUp) == CURLE_OK, row.trusted) << row.name;
+}
+
+// As the gateway uses it: refused by the stranger, accepted by ours.
+TEST(TrustStoreChild, DISABLED_HttpClient)
+{
+    HttpClient::getInstance()->setSSLVerification(TestCertificates::get().caFile);
+    const std::string stranger = fromParent("QARN_TRUST_STRANGER"), ours = fromParent("QARN_TRUST_OURS");
+    int delivered = 0;
+    for (const std::string& url : {stranger, ours}) {
+        auto* request = new HttpRequest();
+        request->setRequestType(HttpRequest::Type::POST);
+        request->setUrl(url);
+        request->setResponseCallback([&, url](HttpClient*, HttpResponse* response) {
+            ++delivered;
+            EXPECT_EQ(response->isSucceed(), url == ours) << url;
+        });
+        HttpClient::getInstance()->send(request);
+        request->release();
+    }
+    EXPECT_TRUE(pumpUntil([&] { return delivered == 2; }));
+    HttpClient::destroyInstance();
+}
 
 TEST(TrustStore, OnlyTheConfiguredBundleIsTrustedByTheTransfers)
 {
-    cocos2d::ext::curlGlobalInit();
     const auto& certs = TestCertificates::get();
     LoopbackServer::Tls stranger{certs.unknownCaCert, certs.unknownCaKey};
     LoopbackServer::Tls ours{certs.serverCert, certs.serverKey};
     LoopbackServer strangerServer(ok, &stranger);
     LoopbackServer ourServer(ok, &ours);
     SystemStore store(certs.otherCaFile);
-
-    struct Row {
-        const char* name;
-        std::string url;
-        std::function<void(CURL*)> setUp;
-        bool trusted;
-    } rows[] = {
-        // The first two show that the temporary store is the one libcurl uses.
-        {"libcurl defaults", httpsUrl(strangerServer), [](CURL*) {}, true},
-        {"our bundle beside the built-in path", httpsUrl(strangerServer),
-         [&](CURL* c) { curl_easy_setopt(c, CURLOPT_CAINFO, certs.caFile.c_str()); }, true},
-        {"shared set-up, CA only in the system store", httpsUrl(strangerServer),
-         [&](CURL* c) {
-             cocos2d::ext::CurlTransferOptions options;
-             options.caFile = certs.caFile;
-             cocos2d::ext::configureCurlTransfer(c, options);
-         },
-         false},
-        {"shared set-up, CA in the bundle", httpsUrl(ourServer),
-         [&](CURL* c) {
-             cocos2d::ext::CurlTransferOptions options;
-             options.caFile = certs.caFile;
-             cocos2d::ext::configureCurlTransfer(c, options);
-         },
-         true},
-    };
-    for (const auto& row : rows) {
-        const int code = runWithSystemStore(store, [&] { return get(row.url, row.setUp) == CURLE_OK ? 0 : 1; });
+    const std::vector<std::string> servers = {"QARN_TRUST_STRANGER=" + httpsUrl(strangerServer),
+                                              "QARN_TRUST_OURS=" + httpsUrl(ourServer)};
+    const size_t count = transferRows("", "").size();
+    for (size_t i = 0; i < count; ++i) {
+        std::vector<std::string> env = servers;
+        env.push_back("QARN_TRUST_ROW=" + std::to_string(i));
+        const int code = runWithSystemStore(store, "TrustStoreChild.DISABLED_Transfer", env);
         if (code == kUnavailable)
             GTEST_SKIP() << "no private mount namespace on this machine";
-        EXPECT_EQ(code, row.trusted ? 0 : 1) << row.name;
+        EXPECT_EQ(code, 0) << transferRows("", "")[i].name;
     }
 }
 
 TEST(TrustStore, TheHttpClientTrustsOnlyItsBundle)
 {
-#if QARN_TEST_TSAN
-    GTEST_SKIP() << "ThreadSanitizer does not follow threads started after a fork";
-#endif
     const auto& certs = TestCertificates::get();
     LoopbackServer::Tls stranger{certs.unknownCaCert, certs.unknownCaKey};
     LoopbackServer::Tls ours{certs.serverCert, certs.serverKey};
     LoopbackServer strangerServer(ok, &stranger);
     LoopbackServer ourServer(ok, &ours);
     SystemStore store(certs.otherCaFile);
-    // As the gateway uses it: refused by the stranger, accepted by ours.
-    const int code = runWithSystemStore(store, [&] {
-        HttpClient::getInstance()->setSSLVerification(certs.caFile);
-        int delivered = 0;
-        bool succeed = true;
-        for (const std::string& url : {httpsUrl(strangerServer), httpsUrl(ourServer)}) {
-            auto* request = new HttpRequest();
-            request->setRequestType(HttpRequest::Type::POST);
-            request->setUrl(url);
-            request->setResponseCallback([&, url](HttpClient*, HttpResponse* response) {
-                ++delivered;
-                succeed = succeed && response->isSucceed() == (url == httpsUrl(ourServer));
-            });
-            HttpClient::getInstance()->send(request);
-            request->release();
-        }
-        const bool done = pumpUntil([&] { return delivered == 2; });
-        HttpClient::destroyInstance();
-        return done && succeed ? 0 : 1;
-    });
+    const int code = runWithSystemStore(store, "TrustStoreChild.DISABLED_HttpClient",
+                                        {"QARN_TRUST_STRANGER=" + httpsUrl(strangerServer),
+                                         "QARN_TRUST_OURS=" + httpsUrl(ourServer)});
     if (code == kUnavailable)
         GTEST_SKIP() << "no private mount namespace on this machine";
     EXPECT_EQ(code, 0);
