@@ -1,6 +1,5 @@
 #include "StandInServer.h"
 
-#include "GameData.h"
 #include "GameServer.h"
 #include "TestPaths.h"
 
@@ -95,7 +94,8 @@ std::string StandInServer::adminHeader() const
     return _server ? std::string("X-Qarn-Admin-Token: ") + _server->adminToken() : std::string();
 }
 
-std::string StandInServer::gameDataDir() { return qarn::gamedata::findGameDataFolder(); }
+// The source tree the test run names, wherever the build folder is.
+std::string StandInServer::gameDataDir() { return sourceDir() + "/content/gamedata"; }
 
 std::string StandInServer::caPath() { return qarn::test::devCaPem(); }
 
