@@ -560,6 +560,7 @@ void Director::initMatrixStack()
 {
     _modelViewMatrixStack = std::stack<Mat4>();
     _projectionMatrixStackList.clear();
+    ++_projectionVersion;
     _textureMatrixStack = std::stack<Mat4>();
     _modelViewMatrixStack.push(Mat4::IDENTITY);
     _projectionMatrixStackList.emplace_back();
@@ -571,6 +572,7 @@ void Director::resetMatrixStack() { initMatrixStack(); }
 
 void Director::initProjectionMatrixStack(size_t stackCount)
 {
+    ++_projectionVersion;
     _projectionMatrixStackList.clear();
     for (size_t i = 0; i < stackCount; ++i) {
         _projectionMatrixStackList.emplace_back();
@@ -611,8 +613,10 @@ void Director::popMatrix(MATRIX_STACK_TYPE type)
 
 void Director::popProjectionMatrix(size_t index)
 {
-    if (_projectionMatrixStackList[index].size() > 1)
+    if (_projectionMatrixStackList[index].size() > 1) {
         _projectionMatrixStackList[index].pop();
+        ++_projectionVersion;
+    }
 }
 
 void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) { loadMatrix(type, Mat4::IDENTITY); }
@@ -626,12 +630,17 @@ void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
     case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
         for (auto& stack : _projectionMatrixStackList)
             stack.top() = mat;
+        ++_projectionVersion;
         break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: _textureMatrixStack.top() = mat; break;
     }
 }
 
-void Director::loadProjectionMatrix(const Mat4& mat, size_t index) { _projectionMatrixStackList[index].top() = mat; }
+void Director::loadProjectionMatrix(const Mat4& mat, size_t index)
+{
+    _projectionMatrixStackList[index].top() = mat;
+    ++_projectionVersion;
+}
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
@@ -642,6 +651,7 @@ void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
     case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
         for (auto& stack : _projectionMatrixStackList)
             stack.top() = stack.top() * mat;
+        ++_projectionVersion;
         break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: _textureMatrixStack.top() = _textureMatrixStack.top() * mat; break;
     }
@@ -650,6 +660,7 @@ void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 void Director::multiplyProjectionMatrix(const Mat4& mat, size_t index)
 {
     _projectionMatrixStackList[index].top() = _projectionMatrixStackList[index].top() * mat;
+    ++_projectionVersion;
 }
 
 const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const

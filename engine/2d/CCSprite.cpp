@@ -294,13 +294,25 @@ void Sprite::updateQuadColor()
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0)
+    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) {
+        _quadCommandCurrent = false; // the model-view may change meanwhile
         return;
+    }
     updateQuadColor();
     // Looked up when the texture changes; a sprite made before there was a GL context asks again.
     if (!_glProgram)
         updateGLProgram();
-    _quadCommand.init(getGlobalZOrder(), _texture, _glProgram, _blendFunc, &_quad, 1, transform, flags);
+    // Most sprites are drawn frame after frame as they were: last frame's command still holds, and
+    // is made again only for a new model-view, material, order or mode. The quad it points at is
+    // read when the frame is drawn.
+    const bool unchanged = _quadCommandCurrent && !(flags & FLAGS_DIRTY_MASK) && &transform == &_modelViewTransform &&
+        _quadCommand.getTexture() == _texture && _quadCommand.getGLProgram() == _glProgram &&
+        _quadCommand.getBlendType() == _blendFunc && _quadCommand.getGlobalOrder() == getGlobalZOrder() &&
+        _quadCommand.is3D() == ((flags & FLAGS_RENDER_AS_3D) != 0);
+    if (!unchanged) {
+        _quadCommand.init(getGlobalZOrder(), _texture, _glProgram, _blendFunc, &_quad, 1, transform, flags);
+        _quadCommandCurrent = true;
+    }
     renderer->addCommand(&_quadCommand);
 }
 

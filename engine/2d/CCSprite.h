@@ -79,6 +79,8 @@ protected:
     // What the quad's colours were last made from; 0 when they must be made again.
     uint32_t _quadColorKey = 0;
     GLubyte _quadColorOpacity = 0;
+    // The command was made by this sprite's last draw, from its model-view as it still is.
+    bool _quadCommandCurrent = false;
     V3F_C4B_T2F_Quad _quad{};
     QuadCommand _quadCommand;
 

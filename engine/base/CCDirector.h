@@ -135,6 +135,9 @@ public:
     void multiplyProjectionMatrix(const Mat4& mat, size_t index);
     const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
     const Mat4& getProjectionMatrix(size_t index) const;
+    // Changes whenever a projection may have changed, so the renderer can tell that the one it
+    // batches under still holds without comparing matrices per command.
+    uint64_t getProjectionVersion() const { return _projectionVersion; }
     void resetMatrixStack();
     void initProjectionMatrixStack(size_t stackCount);
     size_t getProjectionMatrixStackSize();
@@ -201,6 +204,7 @@ protected:
 
     std::stack<Mat4> _modelViewMatrixStack;
     std::vector<std::stack<Mat4>> _projectionMatrixStackList;
+    uint64_t _projectionVersion = 0;
     std::stack<Mat4> _textureMatrixStack;
 
     std::thread::id _cocos2d_thread_id;

@@ -51,8 +51,10 @@ void Renderer::processBackendCommand(RenderCommand* command)
     auto type = command->getType();
     if (type != RenderCommand::Type::TRIANGLES_COMMAND && type != RenderCommand::Type::QUAD_COMMAND)
         return;
-    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    batch().add(static_cast<TrianglesCommand*>(command), projection.m, renderer::alphaTestThreshold());
+    const Director* director = Director::getInstance();
+    batch().add(static_cast<TrianglesCommand*>(command),
+                director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION).m, director->getProjectionVersion(),
+                renderer::alphaTestThreshold());
 }
 
 void Renderer::flush()

@@ -13,21 +13,8 @@
 
 namespace cocos2d {
 
-namespace {
-// The projection is the same matrix for a whole frame; compared word by word, not through memcmp.
-bool sameMatrix(const float* a, const float* b)
-{
-    uint64_t wa[8], wb[8];
-    std::memcpy(wa, a, sizeof wa);
-    std::memcpy(wb, b, sizeof wb);
-    uint64_t diff = 0;
-    for (int i = 0; i < 8; ++i)
-        diff |= wa[i] ^ wb[i];
-    return diff == 0;
-}
-} // namespace
-
-void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, float alphaThreshold)
+void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, uint64_t projectionVersion,
+                         float alphaThreshold)
 {
     const auto& tri = cmd->getTriangles();
     if (tri.vertCount <= 0 || tri.indexCount <= 0 || !tri.verts || !tri.indices)
@@ -35,12 +22,13 @@ void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, f
     const auto vertCount = static_cast<size_t>(tri.vertCount);
     const auto indexCount = static_cast<size_t>(tri.indexCount);
     const bool sameRun = _first && _first->getMaterialID() == cmd->getMaterialID() &&
-        _alphaThreshold == alphaThreshold && sameMatrix(_projection, projection);
+        _alphaThreshold == alphaThreshold && _projectionVersion == projectionVersion;
     if (!sameRun || _vertCount + vertCount > 65535)
         flush();
     if (!_first) {
         _first = cmd;
         std::memcpy(_projection, projection, sizeof _projection);
+        _projectionVersion = projectionVersion;
         _alphaThreshold = alphaThreshold;
     }
 

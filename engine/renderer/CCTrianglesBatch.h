@@ -11,8 +11,9 @@ class TrianglesCommand;
 // world space and draws each run with one glDrawElements. Used by the Renderer.
 class TrianglesBatch {
 public:
-    // Projection and alpha threshold in effect when the pending run is drawn.
-    void add(const TrianglesCommand* cmd, const float* projection, float alphaThreshold);
+    // Projection and alpha threshold in effect when the pending run is drawn; a run goes on while
+    // the projection's version (Director::getProjectionVersion) stays the same.
+    void add(const TrianglesCommand* cmd, const float* projection, uint64_t projectionVersion, float alphaThreshold);
     void flush();
     // Draw calls and vertices since the last reset.
     unsigned getDrawCalls() const { return _drawCalls; }
@@ -32,6 +33,7 @@ private:
     size_t _indexCount = 0;
     const TrianglesCommand* _first = nullptr;
     float _projection[16] = {};
+    uint64_t _projectionVersion = 0;
     float _alphaThreshold = -1.f;
     unsigned _drawCalls = 0;
     unsigned _drawnVertices = 0;

@@ -1,9 +1,15 @@
 #include "PixelTestSupport.h"
 
+#include <functional>
+
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
 #include "base/CCAutoreleasePool.h"
+#include "renderer/CCGLProgramCache.h"
+#include "renderer/CCQuadCommand.h"
 #include "renderer/CCTexture2D.h"
+#include "renderer/CCTrianglesBatch.h"
+#include "testing/RenderRecorder.h"
 
 using namespace cocos2d;
 using rendertest::Canvas;
@@ -103,6 +109,122 @@ TEST_F(Batching, MaterialChangesBetweenFramesBreakTheRun)
         else if (change == "normal")
             first->setBlendFunc(second->getBlendFunc());
         EXPECT_EQ(drawCallsFor(root), step.drawCalls) << step.change;
+    }
+}
+
+// The batching trusts an unchanged projection version instead of comparing matrices per command:
+// every change of a projection must move it, and nothing else should, or runs would break on
+// every node's model-view.
+TEST(ProjectionVersion, MovesOnEveryChangeOfAProjectionOnly)
+{
+    Director* d = Director::getInstance();
+    const auto projection = MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION;
+    const size_t stacks = d->getProjectionMatrixStackSize();
+    const Mat4 saved = d->getMatrix(projection);
+    Mat4 scaled;
+    Mat4::createScale(2, 2, 1, &scaled);
+    const struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool moves;
+    } steps[] = {
+        {"load", [&] { d->loadMatrix(projection, scaled); }, true},
+        {"multiply", [&] { d->multiplyMatrix(projection, scaled); }, true},
+        {"push, then load", [&] { d->pushMatrix(projection), d->loadIdentityMatrix(projection); }, true},
+        {"pop", [&] { d->popMatrix(projection); }, true},
+        {"load one stack", [&] { d->loadProjectionMatrix(scaled, 0); }, true},
+        {"multiply one stack", [&] { d->multiplyProjectionMatrix(scaled, 0); }, true},
+        {"new stacks", [&] { d->initProjectionMatrixStack(1); }, true},
+        {"model-view", [&] { d->pushModelView(scaled), d->popModelView(); }, false},
+        {"model-view load", [&] { d->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, scaled); }, false},
+        {"reset", [&] { d->resetMatrixStack(); }, true},
+    };
+    for (const auto& step : steps) {
+        const uint64_t before = d->getProjectionVersion();
+        step.change();
+        EXPECT_EQ(d->getProjectionVersion() != before, step.moves) << step.name;
+    }
+    d->initProjectionMatrixStack(stacks);
+    d->loadMatrix(projection, saved);
+}
+
+TEST_F(Batching, ARunBreaksWhereTheProjectionVersionChanges)
+{
+    Texture2D* texture = whiteTexture(4, 4);
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    V3F_C4B_T2F_Quad quads[2] = {};
+    QuadCommand first, second;
+    first.init(0, texture, program, BlendFunc::ALPHA_PREMULTIPLIED, &quads[0], 1, Mat4::IDENTITY, 0);
+    second.init(0, texture, program, BlendFunc::ALPHA_PREMULTIPLIED, &quads[1], 1, Mat4::IDENTITY, 0);
+    const float* identity = Mat4::IDENTITY.m;
+    TrianglesBatch batch;
+    batch.add(&first, identity, 7, -1.f);
+    batch.add(&second, identity, 7, -1.f);
+    batch.flush();
+    EXPECT_EQ(batch.getDrawCalls(), 1u);
+    batch.resetCounters();
+    batch.add(&first, identity, 7, -1.f);
+    batch.add(&second, identity, 8, -1.f);
+    batch.flush();
+    EXPECT_EQ(batch.getDrawCalls(), 2u);
+}
+
+// A sprite drawn as it was keeps last frame's command; whatever changed in between (its place,
+// its order, a frame it was not drawn in) reaches the command the renderer gets.
+TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
+{
+    Texture2D* texture = whiteTexture(8, 8);
+    Node* root = Node::create();
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint(Vec2::ZERO);
+    root->addChild(sprite);
+    struct Drawn {
+        float x = -1, y = -1, order = -1;
+        size_t commands = 0;
+    };
+    auto frame = [&] {
+        cocos2d::testing::RenderRecorder recorder;
+        auto* renderer = Director::getInstance()->getRenderer();
+        root->visit(renderer, Mat4::IDENTITY, 0);
+        renderer->render();
+        Drawn drawn;
+        for (const RenderCommand* c : recorder.commands()) {
+            if (c->getType() != RenderCommand::Type::QUAD_COMMAND)
+                continue;
+            ++drawn.commands;
+            drawn.x = c->getModelView().m[12];
+            drawn.y = c->getModelView().m[13];
+            drawn.order = c->getGlobalOrder();
+        }
+        return drawn;
+    };
+    const struct Step {
+        const char* change;
+        size_t commands;
+        float x, y, order;
+    } steps[] = {
+        {"none", 1, 0, 0, 0},          {"none", 1, 0, 0, 0},      {"moved", 1, 5, 7, 0},
+        {"none", 1, 5, 7, 0},          {"order", 1, 5, 7, 2},     {"empty rect, moved", 0, -1, -1, -1},
+        {"whole rect", 1, 9, 3, 2},    {"parent moved", 1, 10, 3, 2},
+    };
+    for (const auto& step : steps) {
+        const std::string change = step.change;
+        if (change == "moved")
+            sprite->setPosition(5, 7);
+        else if (change == "order")
+            sprite->setGlobalZOrder(2);
+        else if (change == "empty rect, moved") {
+            sprite->setTextureRect(Rect(0, 0, 0, 0));
+            sprite->setPosition(9, 3);
+        } else if (change == "whole rect")
+            sprite->setTextureRect(Rect(0, 0, 8, 8));
+        else if (change == "parent moved")
+            root->setPosition(1, 0);
+        const Drawn drawn = frame();
+        EXPECT_EQ(drawn.commands, step.commands) << step.change;
+        EXPECT_EQ(drawn.x, step.x) << step.change;
+        EXPECT_EQ(drawn.y, step.y) << step.change;
+        EXPECT_EQ(drawn.order, step.order) << step.change;
     }
 }
 
