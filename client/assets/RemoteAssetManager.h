@@ -47,6 +47,9 @@ public:
     static constexpr uint64_t kDownloadMaxBytes = 268435456;
     static constexpr size_t kMaxPacksInFlight = 3;
     static constexpr size_t kMaxTransfersInFlight = 6;
+    // Packages handed to the HTTP pool beyond its six workers, waiting in its queue: a worker that
+    // finishes starts the next one at once, not a frame later when the game thread hears of it.
+    static constexpr size_t kQueuedAhead = 6;
     static constexpr int kMaxAttempts = 3;
     static constexpr const char* kResultPumpKey = "asset-storage-results";
 
@@ -120,6 +123,7 @@ private:
     void downloadPack(const PendingPack& pendingPack, int attempt, std::shared_ptr<InFlightTransfer> transfer);
     void fallBackFromPack(const PendingPack& pendingPack);
     void settleTransfer(const std::shared_ptr<InFlightTransfer>& transfer);
+    void dropQueuedDownloads();
     void finishPendingManifestDownload(uint64_t g);
     void finishDownload(bool ok, const std::string& text);
     bool storeTransportPack(const PendingPack& pendingPack, const std::vector<uint8_t>& body,

@@ -88,6 +88,7 @@ void RemoteAssetManager::pumpPendingDownloads()
         return;
     const uint64_t g = _generation.load();
     if (_downloadFailed) {
+        dropQueuedDownloads();
         if (_activeDownloads == 0)
             finishDownload(false, _firstError);
         return;
@@ -102,7 +103,7 @@ void RemoteAssetManager::pumpPendingDownloads()
 
     bool counted = false;
     // A failure met while starting (a refused address fails at once) stops further starts too.
-    while (_activeDownloads < kMaxTransfersInFlight && _nextAssetIndex < _pendingAssetIndexes.size() && current(g) &&
+    while (_activeDownloads < kMaxTransfersInFlight + kQueuedAhead && _nextAssetIndex < _pendingAssetIndexes.size() && current(g) &&
            !_downloadFailed) {
         const AssetManifestItem item = _pendingManifest.assets[_pendingAssetIndexes[_nextAssetIndex++]];
         if (_storage.isPackageCurrent(_pendingManifest, item)) {
@@ -117,6 +118,7 @@ void RemoteAssetManager::pumpPendingDownloads()
     if (counted)
         emitLiveProgress(false);
     if (_downloadFailed && current(g)) {
+        dropQueuedDownloads();
         if (_activeDownloads == 0)
             finishDownload(false, _firstError);
         return;
@@ -135,6 +137,13 @@ void RemoteAssetManager::settleTransfer(const std::shared_ptr<InFlightTransfer>&
                            _activeTransfers.end());
     if (_activeDownloads > 0)
         --_activeDownloads;
+}
+
+// A failure starts nothing more: what still waits in the pool's queue is taken back unstarted.
+void RemoteAssetManager::dropQueuedDownloads()
+{
+    for (const HttpJob& job : _http.takeQueued())
+        settleTransfer(job.transfer);
 }
 
 void RemoteAssetManager::downloadAsset(const AssetManifestItem& item, int attempt,

@@ -139,6 +139,16 @@ void AssetHttpPool::clearQueue()
     _httpJobs.clear();
 }
 
+std::vector<HttpJob> AssetHttpPool::takeQueued()
+{
+    std::deque<HttpJob> taken;
+    {
+        std::lock_guard<std::mutex> lock(_httpMutex);
+        taken.swap(_httpJobs);
+    }
+    return {std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())};
+}
+
 void AssetHttpPool::stop()
 {
     std::vector<std::thread> workers;

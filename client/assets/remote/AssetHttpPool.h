@@ -59,6 +59,8 @@ public:
     // Queues the job, growing the pool to six workers for a download or one otherwise.
     void submit(HttpJob job, bool download);
     void clearQueue();
+    // The jobs no worker has started, taken out of the queue.
+    std::vector<HttpJob> takeQueued();
     // Stops every worker and joins it; running transfers end at their next libcurl callback.
     void stop();
 

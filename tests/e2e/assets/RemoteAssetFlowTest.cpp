@@ -243,6 +243,35 @@ TEST_F(RemoteAssetFlow, PackageFailingThreeTimesEndsTheDownload)
     expectAllStored();
 }
 
+// Packages wait in the HTTP pool's queue while its workers are busy with slow ones; once one fails
+// for good, those still waiting never start, and the download ends when the running ones settle.
+TEST_F(RemoteAssetFlow, AFinalFailureStartsNothingMoreAndTheDownloadStillEnds)
+{
+    constexpr size_t kPackages = 24;
+    for (size_t i = 0; i < kPackages; ++i)
+        content->addPackage("p" + std::to_string(i), "imgs", 20000, static_cast<uint32_t>(300 + i));
+    content->publish(1, "v1");
+    AssetFault slow;
+    slow.kind = AssetFaultKind::Slow;
+    slow.bytesPerSecond = 40000; // half a second a package
+    for (size_t i = 1; i < kPackages; ++i)
+        arm(content->item(i).url, slow, -1);
+    AssetFault missing; // 404
+    arm(content->item(0).url, missing, 3);
+    std::string error;
+    ASSERT_TRUE(manager->initialize(&error)) << error;
+    ASSERT_TRUE(check().ok);
+    const DownloadResult d = download();
+    ASSERT_TRUE(d.called);
+    EXPECT_FALSE(d.ok);
+    EXPECT_NE(d.text.find("p0: "), std::string::npos) << d.text;
+    EXPECT_FALSE(manager->isBusy());
+    size_t stored = 0;
+    for (size_t i = 1; i < kPackages; ++i)
+        stored += fs::exists(objectPath(content->item(i).hash)) ? 1 : 0;
+    EXPECT_LT(stored, kPackages - 1) << "every waiting package was still fetched";
+}
+
 TEST_F(RemoteAssetFlow, AbortDuringCheckAndDownload)
 {
     releaseOne(*content);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -277,6 +278,44 @@ TEST_F(HttpPoolTest, StopEndsRunningTransfersWithoutOutcome)
     const Outcome again = fetch(job(packagePath()), false);
     EXPECT_TRUE(again.ok) << again.error;
     EXPECT_EQ(pool->workerCount(), 1u);
+}
+
+// With every worker busy, the jobs behind them can be taken back; none of them ever starts.
+TEST_F(HttpPoolTest, JobsNoWorkerStartedAreTakenBackUnstarted)
+{
+    AssetFault stall;
+    stall.kind = AssetFaultKind::Stall;
+    stall.afterBytes = 1000;
+    arm(packagePath(), stall, static_cast<int>(AssetHttpPool::kMaxWorkers));
+    std::vector<std::shared_ptr<InFlightTransfer>> transfers;
+    int outcomes = 0;
+    for (size_t i = 0; i < AssetHttpPool::kMaxWorkers + 2; ++i) {
+        HttpJob j = job(packagePath());
+        j.transfer = std::make_shared<InFlightTransfer>();
+        j.callback = [&](bool, std::vector<uint8_t>, std::string, int64_t) { ++outcomes; };
+        transfers.push_back(j.transfer);
+        pool->submit(std::move(j), true);
+    }
+    auto running = [&] {
+        return std::count_if(transfers.begin(), transfers.end(),
+                             [](const auto& t) { return t->receivedBytes.load() == 1000; });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (running() < static_cast<long>(AssetHttpPool::kMaxWorkers) && std::chrono::steady_clock::now() < deadline)
+        results.runUntil([] { return false; }, std::chrono::milliseconds(5));
+    ASSERT_EQ(running(), static_cast<long>(AssetHttpPool::kMaxWorkers));
+
+    const std::vector<HttpJob> taken = pool->takeQueued();
+    ASSERT_EQ(taken.size(), 2u);
+    for (const HttpJob& j : taken) {
+        EXPECT_EQ(j.transfer->receivedBytes.load(), 0u);
+        EXPECT_TRUE(std::find(transfers.end() - 2, transfers.end(), j.transfer) != transfers.end());
+    }
+    EXPECT_TRUE(pool->takeQueued().empty());
+    pool->stop();
+    results.runUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(outcomes, 0);
+    EXPECT_EQ(transfers.back()->receivedBytes.load(), 0u);
 }
 
 TEST_F(HttpPoolTest, OlderGenerationsGetNoOutcome)
