@@ -273,8 +273,9 @@ void Sprite::setFlippedY(bool flippedY)
 
 void Sprite::updateQuadColor()
 {
-    const Color3B c = getDisplayedColor();
-    const GLubyte o = getDisplayedOpacity();
+    // The members, as cocos2d-x reads them: two virtual calls per sprite per frame otherwise.
+    const Color3B c = _displayedColor;
+    const GLubyte o = _displayedOpacity;
     const bool premultiplied = _texture && _texture->hasPremultipliedAlpha();
     // Drawn every frame, changed rarely: the colours are rewritten only when what makes them changed.
     const uint32_t key =
