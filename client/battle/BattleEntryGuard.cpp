@@ -6,7 +6,6 @@
 namespace qarn::battle {
 
 namespace {
-constexpr std::size_t kNoBattleTeamText = 1056;
 }
 
 bool requireReadyBattleTeam(const network::CharacterProfile& profile, cocos2d::Node* node)
@@ -14,7 +13,7 @@ bool requireReadyBattleTeam(const network::CharacterProfile& profile, cocos2d::N
     if (hasReadyBattleTeam(profile))
         return true;
     if (node != nullptr)
-        ui::GameNotification::show(node, localization::localVi[kNoBattleTeamText],
+        ui::GameNotification::show(node, localization::localVi[localization::vi::kNoBattleTeam],
                                    ui::GameNotification::Options(ui::GameNotification::Notice, 2.5f, -20.f));
     return false;
 }

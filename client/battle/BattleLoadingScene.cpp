@@ -19,8 +19,6 @@ namespace qarn::battle {
 
 namespace {
 
-constexpr std::size_t kBattleCreateErrorText = 802; // "Lỗi tạo trận đấu."
-constexpr std::size_t kBattleRoomFailedText = 804; // "Không thể tạo trận đấu."
 
 void exchangeSideLabel(std::string& team)
 {
@@ -175,7 +173,7 @@ void BattleLoadingScene::handleRoom(bool ok, const network::BattleRoom& room, co
         _roomReady = true;
     } else if (room.status == "failed" || room.status == "canceled") {
         const char* text = localization::errorTextForCode(room.errorCode);
-        showError(text && *text ? text : localization::localVi[kBattleRoomFailedText]);
+        showError(text && *text ? text : localization::localVi[localization::vi::kBattleRoomFailed]);
     } else {
         scheduleOnce([this](float dt) { pollRoom(dt); }, kPollIntervalSeconds, kPollKey);
     }
@@ -191,7 +189,7 @@ void BattleLoadingScene::update(float dt)
         _roomWaitSeconds += std::max(dt, 0.0f);
         if (_roomWaitSeconds >= kRoomWaitLimitSeconds) {
             unschedule(kPollKey);
-            showError(localization::localVi[kBattleRoomFailedText]);
+            showError(localization::localVi[localization::vi::kBattleRoomFailed]);
             return;
         }
     }
@@ -218,7 +216,8 @@ void BattleLoadingScene::showError(const std::string& message)
 {
     _finished = true;
     if (_loadingView.statusLabel)
-        _loadingView.statusLabel->setString(message.empty() ? localization::localVi[kBattleCreateErrorText] : message);
+        _loadingView.statusLabel->setString(
+            message.empty() ? localization::localVi[localization::vi::kBattleCreateError] : message);
     scheduleOnce([](float) { cocos2d::Director::getInstance()->popScene(); }, kErrorPopSeconds, kErrorPopKey);
 }
 

@@ -22,7 +22,6 @@ namespace qarn::battle {
 
 namespace {
 
-constexpr std::size_t kBattleOpenErrorText = 803; // "Không thể mở màn chiến đấu."
 
 BattleLoadingAssets& loadingAssets()
 {
@@ -194,7 +193,7 @@ void BattleLoadingScene::prepareBattle(const network::BattleRoom& room)
                 "battle required pet asset unavailable template=" + std::to_string(entry.templateId) +
                 " path=" + entry.rigPath + " error=" + error);
             cocos2d::log("[BattleLoading] Required pet rig unavailable: %s (%s)", entry.rigPath.c_str(), error.c_str());
-            showError(localization::localVi[kBattleOpenErrorText]);
+            showError(localization::localVi[localization::vi::kBattleOpenError]);
             return;
         }
         preloadTexture(entry.iconPath);
@@ -245,7 +244,7 @@ void BattleLoadingScene::prepareBattle(const network::BattleRoom& room)
 
     BattleScene* scene = BattleScene::createScene(payload);
     if (!scene) {
-        showError(localization::localVi[kBattleOpenErrorText]);
+        showError(localization::localVi[localization::vi::kBattleOpenError]);
         return;
     }
     scene->retain();

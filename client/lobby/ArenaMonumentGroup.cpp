@@ -258,7 +258,7 @@ void ArenaMonumentGroup::touchEnded(const cocos2d::Vec2& location)
             preview->show(running, kPreviewZOrder);
         return;
     }
-    GameNotification::show(running, localization::localVi[kLevelLockedText]);
+    GameNotification::show(running, localization::localVi[localization::vi::kHonorLevelLocked]);
 }
 
 } // namespace qarn::ui

@@ -40,7 +40,6 @@ public:
     static constexpr int kZOrder = 4;
     static constexpr int kPreviewZOrder = 300;
     static constexpr int kPreviewLevel = 12;
-    static constexpr int kLevelLockedText = 43;
     static constexpr float kTapSlop = 12.f;
 
     // The layout file's text, or empty when it cannot be read.

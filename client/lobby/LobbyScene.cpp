@@ -25,9 +25,9 @@
 #include "core/diagnostics/DebugLifecycleLog.h"
 #include "core/localization/LocalizedText.h"
 #include "features/social/ChatHistory.h"
-#include "lobby/dialogs/ProfileDialog.h"
 #include "lobby/ArenaMonumentGroup.h"
 #include "lobby/MapPortal.h"
+#include "lobby/dialogs/ProfileDialog.h"
 #include "lobby/hud/LobbyHud.h"
 #include "lobby/world/FollowerPet.h"
 #include "lobby/world/LobbyFigures.h"
@@ -47,12 +47,11 @@ using qarn::store::PlayerDataStore;
 
 namespace {
 
-constexpr int kFeaturePendingText = 311;
-constexpr int kDefaultPlayerName = 312;
 
 std::string displayNameOf(const qarn::network::CharacterProfile& profile)
 {
-    return profile.name.empty() ? std::string(qarn::localization::localVi[kDefaultPlayerName]) : profile.name;
+    return profile.name.empty() ? std::string(qarn::localization::localVi[qarn::localization::vi::kDefaultPlayerName])
+                                : profile.name;
 }
 
 // What a committed profile changes in the lobby's views.
@@ -194,7 +193,11 @@ public:
     void playClick() override { qarn::audio::AudioService::instance().playUiClick(); }
 
 private:
-    void showPending() { qarn::ui::GameNotification::show(&_scene, qarn::localization::localVi[kFeaturePendingText]); }
+    void showPending()
+    {
+        qarn::ui::GameNotification::show(&_scene,
+                                         qarn::localization::localVi[qarn::localization::vi::kFeatureInProgress]);
+    }
 
     LobbyScene& _scene;
 };
@@ -233,7 +236,8 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
     if (!_actionScope)
         return false;
     qarn::ui::GameNotification::bindPendingFeatureNotifications(
-        _actionScope, this, qarn::localization::localVi[kFeaturePendingText], qarn::ui::GameNotification::Options());
+        _actionScope, this, qarn::localization::localVi[qarn::localization::vi::kFeatureInProgress],
+        qarn::ui::GameNotification::Options());
     for (const char* action : {kToggleRightRailAction, kOpenDuckIncubatorAction})
         _actionScope->registerAction(action, [this, id = std::string(action)](const qarn::ui::UiActionContext&) {
             auto it = _actionHandlers.find(id);
@@ -578,7 +582,7 @@ void LobbyScene::refreshHudProfileValues()
 
 void LobbyScene::handlePortalTap(const std::string& target)
 {
-    const std::string pending = qarn::localization::localVi[kFeaturePendingText];
+    const std::string pending = qarn::localization::localVi[qarn::localization::vi::kFeatureInProgress];
     const PortalFeature* feature = nullptr;
     for (const PortalFeature& f : kPortalFeatures)
         if (target == f.target)

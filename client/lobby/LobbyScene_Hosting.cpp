@@ -31,8 +31,6 @@ using qarn::network::CharacterProfile;
 
 namespace {
 
-constexpr int kNoPetsText = 310;
-constexpr int kDefaultPlayerNameText = 312;
 
 struct KeptEntry {
     const char* feature;
@@ -370,7 +368,7 @@ void LobbyScene::openPetDialog()
     if (launcherBusy(Launcher::Pet) || featureMissing(keptFeature(Kept::Pet)))
         return;
     if (_profile.pets.empty()) {
-        showNotice(qarn::localization::localVi[kNoPetsText]);
+        showNotice(qarn::localization::localVi[qarn::localization::vi::kNoPets]);
         return;
     }
     const bool opened = presentKept(
@@ -667,7 +665,9 @@ void LobbyScene::wireProfileHub()
     };
     options.renamed = [this](const CharacterProfile& renamed) {
         _profile = renamed;
-        _playerDisplayName = renamed.name.empty() ? qarn::localization::localVi[kDefaultPlayerNameText] : renamed.name;
+        _playerDisplayName = renamed.name.empty()
+            ? qarn::localization::localVi[qarn::localization::vi::kDefaultPlayerName]
+            : renamed.name;
         refreshVisibleDialogsFromProfile();
         _worldView->character().updateNamePresentation(_playerDisplayName);
         refreshHudProfileValues();

@@ -31,12 +31,6 @@ namespace feature = qarn::lobby::feature;
 
 namespace {
 
-constexpr int kGuardianEffectsMissing = 180;
-constexpr int kGuardianLocked = 181;
-constexpr int kTrialTowerMissing = 206;
-constexpr int kArenaLocked = 260;
-constexpr int kArenaMissing = 261;
-constexpr int kLeaderboardMissing = 1180;
 constexpr const char* kLeaderboardTitle = "BXH";
 constexpr const char* kTrialTowerLocked = "Cấp 18 mở Tháp thử luyện.";
 
@@ -177,7 +171,7 @@ void LobbyScene::openLeaderboardDialog()
         return;
     stopWalking();
     if (!openPerOpening(feature::kLeaderboard, {}, kPerOpeningDialogZ, "leaderboard-dialog", false))
-        showNotice(qarn::localization::localVi[kLeaderboardMissing]);
+        showNotice(qarn::localization::localVi[qarn::localization::vi::kLeaderboardIncomplete]);
 }
 
 void LobbyScene::openArenaDialog()
@@ -188,7 +182,8 @@ void LobbyScene::openArenaDialog()
     // The level first: a quest or a portal names the arena's own unlock text.
     const auto access = accessOf(feature::kArena, _profile.level, 12);
     if (!access.levelReached) {
-        showNotice(lockedText(access, withLevel(qarn::localization::localVi[kArenaLocked], access.unlockLevel)));
+        showNotice(lockedText(
+            access, withLevel(qarn::localization::localVi[qarn::localization::vi::kArenaLocked], access.unlockLevel)));
         return;
     }
     if (!access.implemented || !access.enabled) {
@@ -199,7 +194,7 @@ void LobbyScene::openArenaDialog()
         return;
     stopWalking();
     if (!openPerOpening(feature::kArena, {}, kPerOpeningDialogZ, "arena-dialog", true))
-        showNotice(qarn::localization::localVi[kArenaMissing]);
+        showNotice(qarn::localization::localVi[qarn::localization::vi::kArenaImagesMissing]);
 }
 
 void LobbyScene::openGuardianDialog()
@@ -209,7 +204,9 @@ void LobbyScene::openGuardianDialog()
         return;
     const auto access = accessOf(feature::kGuardian, _profile.level, 13);
     if (!access.levelReached) {
-        showNotice(lockedText(access, withLevel(qarn::localization::localVi[kGuardianLocked], access.unlockLevel)));
+        showNotice(lockedText(
+            access,
+            withLevel(qarn::localization::localVi[qarn::localization::vi::kGuardianLocked], access.unlockLevel)));
         return;
     }
     if (!access.implemented || !access.enabled) {
@@ -222,7 +219,7 @@ void LobbyScene::openGuardianDialog()
     // On the lobby that opened it, running or covered.
     if (!openPerOpening(feature::kGuardian, {}, kPerOpeningDialogZ, kGuardianDialogName, false,
                         [](LobbyScene& owner) { owner._guardianDialogOpen = false; })) {
-        showNotice(qarn::localization::localVi[kGuardianEffectsMissing]);
+        showNotice(qarn::localization::localVi[qarn::localization::vi::kGuardianEffectsMissing]);
         return;
     }
     _guardianDialogOpen = true;
@@ -260,7 +257,7 @@ void LobbyScene::openTrialTowerDialog()
                                                owner._hud->badges().refreshChallengeBadge();
                                            });
     if (!dialog) {
-        showNotice(qarn::localization::localVi[kTrialTowerMissing]);
+        showNotice(qarn::localization::localVi[qarn::localization::vi::kTrialTowerImagesMissing]);
         return;
     }
     *node = dialog->dialogNode();

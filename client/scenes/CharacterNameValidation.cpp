@@ -1,5 +1,7 @@
 #include "scenes/CharacterNameValidation.h"
 
+#include "core/localization/LocalizedText.h"
+
 #include <array>
 #include <utility>
 
@@ -110,9 +112,9 @@ int validateCharacterName(const std::string& name)
 int characterNameCheckTextEntry(int check)
 {
     switch (check) {
-    case Empty: return 948;
-    case InvalidCharacter: return 947;
-    case TooLong: return 949;
+    case Empty: return static_cast<int>(localization::vi::kNameEmpty);
+    case InvalidCharacter: return static_cast<int>(localization::vi::kNameHasInvalidCharacter);
+    case TooLong: return static_cast<int>(localization::vi::kNameTooLong);
     default: return -1;
     }
 }

@@ -11,13 +11,14 @@
 #include "core/audio/AudioService.h"
 #include "core/localization/LocalizedText.h"
 #include "features/pet/PetDialog.h"
-#include "network/records/ApiError.h"
 #include "network/GameApiClient.h"
+#include "network/records/ApiError.h"
 #include "scenes/HomeScene.h"
 #include "ui/AssetUpdateDialog.h"
 
 using namespace cocos2d;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 
 namespace {
 
@@ -157,7 +158,7 @@ void LoadingScene::beginPlayerPreparation(float)
         return;
     _started = true;
     if (_accountId <= 0) {
-        showFailure(localVi[122]);
+        showFailure(localVi[vi::kSessionInvalidLoginAgain]);
         return;
     }
     retain();
@@ -264,7 +265,7 @@ void LoadingScene::prepareLobbyScene()
     const auto& handOver = qarn::loading::LobbyHandOver::instance();
     Scene* lobby = handOver.lobbyScene ? handOver.lobbyScene(_profile) : nullptr;
     if (!lobby) {
-        showFailure(localVi[126]);
+        showFailure(localVi[vi::kCannotPrepareLobbyFromCharacter]);
         return;
     }
     lobby->retain();
@@ -275,16 +276,16 @@ void LoadingScene::showFailure(const std::string& message)
 {
     _failed = true;
     _started = false;
-    const std::string text = message.empty() ? localVi[644] : message;
+    const std::string text = message.empty() ? localVi[vi::kCannotConnectToServer] : message;
     if (_view.statusLabel)
         _view.statusLabel->setString(text);
     if (_failureDialog)
         return;
     AssetUpdateDialog::Content content;
-    content.title = localVi[109];
+    content.title = localVi[vi::kLoginFailedTitle];
     content.message = text;
-    content.actionText = localVi[646];
-    content.cancelText = localVi[647];
+    content.actionText = localVi[vi::kRetryCaps];
+    content.cancelText = localVi[vi::kBackToLoginCaps];
     auto* dialog = AssetUpdateDialog::create(
         content, [this] { retryPreparation(); }, [this] { returnToLogin(); });
     if (!dialog)
@@ -309,7 +310,7 @@ void LoadingScene::retryPreparation()
     _elapsed = _displayPercent = _holdTime = 0.f;
     buildLobbyPreloadQueue();
     if (_view.statusLabel)
-        _view.statusLabel->setString(localVi[654]);
+        _view.statusLabel->setString("");
     renderProgress();
     beginPlayerPreparation(0.f);
 }

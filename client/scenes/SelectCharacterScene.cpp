@@ -39,6 +39,7 @@
 
 using namespace cocos2d;
 using qarn::localization::localVi;
+namespace vi = qarn::localization::vi;
 using qarn::ui::UiActionContext;
 
 namespace {
@@ -252,7 +253,7 @@ void SelectCharacterScene::buildStage()
         return sprite;
     };
     if (!addFitted(Title, 357, Vec2(0, 305), 8)) {
-        Label* title = qarn::ui::createGameLabel(localVi[117], 38);
+        Label* title = qarn::ui::createGameLabel(localVi[vi::kChooseCharacter], 38);
         if (title) {
             title->setTextColor(Color4B(255, 226, 55, 255));
             title->enableOutline(Color4B(106, 21, 134, 255), 3);
@@ -335,12 +336,12 @@ void SelectCharacterScene::buildNameRow()
         panel->setPosition(Vec2(0, -202));
         _stage->addChild(panel, 4);
     }
-    if (Label* label = qarn::ui::createGameLabel(localVi[118], 24)) {
+    if (Label* label = qarn::ui::createGameLabel(localVi[vi::kCharacterNameLabel], 24)) {
         label->setTextColor(Color4B(58, 37, 26, 255));
         label->setPosition(Vec2(-225, -202));
         _stage->addChild(label, 6);
     }
-    _nameField = cocos2d::ui::TextField::create(localVi[119], "fonts/ArialRoundedMTBold.TTF", 26);
+    _nameField = cocos2d::ui::TextField::create(localVi[vi::kEnterCharacterName], "fonts/ArialRoundedMTBold.TTF", 26);
     if (_nameField) {
         _nameField->ignoreContentAdaptWithSize(false);
         _nameField->setContentSize(Size(260, 60));
@@ -466,7 +467,7 @@ void SelectCharacterScene::updateSelection(Gender gender)
         tintItem(card, chosen ? Color3B::WHITE : Color3B(155, 165, 180));
     }
     if (_descriptionLabel)
-        _descriptionLabel->setString(localVi[male ? 114 : 115]);
+        _descriptionLabel->setString(localVi[male ? vi::kMaleCharacterStory : vi::kFemaleCharacterStory]);
     loadSelectedRig();
 }
 
@@ -484,14 +485,14 @@ void SelectCharacterScene::loadSelectedRig()
     std::string error;
     if (!qarn::assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, &error)) {
         log("Select character rig unavailable (%s): %s", path, error.c_str());
-        toast(localVi[120]);
+        toast(localVi[vi::kCharacterAssetsMissing]);
         return;
     }
     cocostudio::Armature* armature = qarn::animation::LegacyRigLoader::loadFromMemory(
         asset, male ? MaleRigArmature : FemaleRigArmature, &error, false);
     if (!armature) {
         log("Select character rig load failed (%s): %s", path, error.c_str());
-        toast(localVi[121]);
+        toast(localVi[vi::kCannotShowChosenCharacter]);
         return;
     }
     _stage->addChild(armature, 3);
@@ -517,7 +518,7 @@ void SelectCharacterScene::randomizeName()
         return;
     const auto& list = names(_gender);
     if (list.empty()) {
-        toast(localVi[116]);
+        toast(localVi[vi::kCharacterNamesLoadFailed]);
         return;
     }
     _nameField->setString(list[static_cast<size_t>(std::rand()) % list.size()]);
@@ -536,13 +537,13 @@ void SelectCharacterScene::submitSelection()
         return;
     }
     if (_accountId <= 0) {
-        toast(localVi[122]);
+        toast(localVi[vi::kSessionInvalidLoginAgain]);
         return;
     }
     Scene* loading =
         LoadingScene::createForCharacterCreation(_accountId, name, _gender == Gender::Female ? "female" : "male");
     if (!loading) {
-        toast(localVi[124]);
+        toast(localVi[vi::kCannotPrepareLobbyLoading]);
         return;
     }
     _started = true;

@@ -39,7 +39,6 @@ constexpr int kSlicedEffect = 41000;
 constexpr int kBombEffect = 40002;
 constexpr int kBurstEffect = 41015;
 // "Tăng " in the interface text table, followed by the bonus percent.
-constexpr std::size_t kStarBonusText = 810;
 
 // The root clears the state's pointer when it goes, whoever removes it.
 class SliceGameRoot : public cocos2d::Node {
@@ -183,8 +182,8 @@ void showBonusLabel(const SliceGameState& state, const Vec2& at)
 {
     if (state.setup.bonusPercent <= 0 || !state.root)
         return;
-    const std::string text =
-        std::string(localization::localVi[kStarBonusText]) + std::to_string(state.setup.bonusPercent) + "%";
+    const std::string text = std::string(localization::localVi[localization::vi::kStarBonusPrefix]) +
+        std::to_string(state.setup.bonusPercent) + "%";
     cocos2d::Label* label = ui::createGameLabel(text, 38);
     if (!label)
         return;

@@ -62,12 +62,14 @@ void ProfileDialog::openLogoutConfirm()
                                     cocos2d::Color4F(1.f, 0.96f, 0.8f, 1.f)),
                           1);
     }
-    if (cocos2d::Label* title = label(localization::localVi[326], 34.f, cocos2d::Color3B(142, 62, 36))) {
+    if (cocos2d::Label* title =
+            label(localization::localVi[localization::vi::kLogout], 34.f, cocos2d::Color3B(142, 62, 36))) {
         outline(title, cocos2d::Color3B(255, 247, 223), 1);
         title->setPosition(387.f, 344.f);
         content->addChild(title, 2);
     }
-    if (cocos2d::Label* question = label(localization::localVi[327], 25.f, cocos2d::Color3B(117, 71, 46))) {
+    if (cocos2d::Label* question =
+            label(localization::localVi[localization::vi::kLogoutQuestion], 25.f, cocos2d::Color3B(117, 71, 46))) {
         question->setDimensions(488.f, 76.f);
         question->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
         question->setPosition(387.f, 288.f);
@@ -105,10 +107,12 @@ void ProfileDialog::openLogoutConfirm()
         addInOwnMenu(content, item, 3);
         return item;
     };
-    _logoutCancelButton = addButton("/assets/imgs/img7330.bin", "/assets/imgs/img9971.bin", localization::localVi[329],
-                                    306.f, "profile-logout-cancel", [this] { closeLogoutConfirm(); });
-    _logoutConfirmButton = addButton("/assets/imgs/img7328.bin", "/assets/imgs/img9972.bin", localization::localVi[328],
-                                     468.f, "profile-logout-confirm-button", [this] { confirmLogout(); });
+    _logoutCancelButton = addButton("/assets/imgs/img7330.bin", "/assets/imgs/img9971.bin",
+                                    localization::localVi[localization::vi::kCancel], 306.f, "profile-logout-cancel",
+                                    [this] { closeLogoutConfirm(); });
+    _logoutConfirmButton = addButton("/assets/imgs/img7328.bin", "/assets/imgs/img9972.bin",
+                                     localization::localVi[localization::vi::kAgree], 468.f,
+                                     "profile-logout-confirm-button", [this] { confirmLogout(); });
 
     content->setScale(0.92f * s);
     content->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, s)));

@@ -194,7 +194,7 @@ std::string ProfileDialog::displayName() const
     if (_options.displayName)
         return _options.displayName();
     const std::string& name = profile().name;
-    return name.empty() ? std::string(localization::localVi[312]) : name;
+    return name.empty() ? std::string(localization::localVi[localization::vi::kDefaultPlayerName]) : name;
 }
 
 network::GameApiClient& ProfileDialog::api() const
@@ -364,7 +364,7 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
             if (_options.scene->getChildByName(kAppearanceDialogName))
                 return;
             if (!_options.createAppearanceDialog) {
-                showNotice(localization::localVi[311]);
+                showNotice(localization::localVi[localization::vi::kFeatureInProgress]);
                 return;
             }
             if (ui::BaseDialog* dialog = _options.createAppearanceDialog())
@@ -401,7 +401,7 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
             if (_options.scene->getChildByName(kVipDialogName))
                 return;
             if (!_options.createVipDialog) {
-                showNotice(localization::localVi[311]);
+                showNotice(localization::localVi[localization::vi::kFeatureInProgress]);
                 return;
             }
             if (ui::BaseDialog* dialog = _options.createVipDialog())
@@ -417,7 +417,8 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
         name->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
     }
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[313], static_cast<long long>(p.id));
+    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kPlayerIdFormat],
+                  static_cast<long long>(p.id));
     if (cocos2d::Label* id = text(buffer, 20.f, kValueColour, design(500.f, 76.f), 4))
         id->setName("profile-id");
 
@@ -431,7 +432,7 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
     }
 
     // Level and experience.
-    std::snprintf(buffer, sizeof buffer, localization::localVi[314], std::max(1, p.level));
+    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kLevelFormat], std::max(1, p.level));
     if (cocos2d::Label* level = text(buffer, 24.f, kCaptionColour, design(411.f, 112.f), 4))
         level->setName("profile-level");
     if (cocos2d::Texture2D* t = texture("/assets/imgs/img9003.bin")) {
@@ -455,16 +456,18 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
     }
 
     // Titles and arena rank.
-    text(localization::localVi[315], 22.f, kValueColour, design(355.f, 149.f), 4, cocos2d::Vec2(0.f, 0.5f));
-    std::snprintf(buffer, sizeof buffer, localization::localVi[316], p.level >= 12 ? std::max(0, p.arenaRank) : 0);
+    text(localization::localVi[localization::vi::kManyTitles], 22.f, kValueColour, design(355.f, 149.f), 4,
+         cocos2d::Vec2(0.f, 0.5f));
+    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kArenaRankFormat],
+                  p.level >= 12 ? std::max(0, p.arenaRank) : 0);
     if (cocos2d::Label* rank = text(buffer, 18.f, kCaptionColour, design(355.f, 177.f), 4, cocos2d::Vec2(0.f, 0.5f)))
         rank->setName("profile-arena-rank");
     if (cocos2d::MenuItemSprite* titles = button("/assets/imgs/img7328.bin", 682.f, 159.f, 114.f, 6)) {
         titles->setName("profile-titles-button");
         icon(titles, "/assets/imgs/img9008.bin", 0.82f);
         if (_options.actionScope)
-            _options.actionScope->bind(titles, ui::GameNotification::pendingFeatureAction(), localization::localVi[311],
-                                       true);
+            _options.actionScope->bind(titles, ui::GameNotification::pendingFeatureAction(),
+                                       localization::localVi[localization::vi::kFeatureInProgress], true);
     }
 
     // Stamina and will.
@@ -474,16 +477,17 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
         const int32_t next = cur < max ? (stamina ? p.staminaRecoverSeconds : p.willRecoverSeconds) : 0;
         const int32_t full = cur < max ? (stamina ? p.staminaFullRecoverSeconds : p.willFullRecoverSeconds) : 0;
         const std::string prefix = stamina ? "profile-stamina-" : "profile-will-";
-        cocos2d::Label* caption = text(localization::localVi[stamina ? 317 : 318], 22.f, kCaptionColour,
-                                       design(365.f, y0), 4, cocos2d::Vec2(0.f, 0.5f));
+        cocos2d::Label* caption = text(
+            localization::localVi[stamina ? localization::vi::kStaminaCaption : localization::vi::kWillpowerCaption],
+            22.f, kCaptionColour, design(365.f, y0), 4, cocos2d::Vec2(0.f, 0.5f));
         const float captionWidth = caption ? caption->getContentSize().width : 0.f;
         if (cocos2d::Label* value = text(decimal(cur) + "/" + decimal(max), 22.f, kValueColour,
                                          design(373.f + captionWidth, y0), 4, cocos2d::Vec2(0.f, 0.5f)))
             value->setName(prefix + "value");
-        text(localization::localVi[319], 20.f, kCaptionColour, design(455.f, y0 + 34.f), 4);
+        text(localization::localVi[localization::vi::kRecoveryTime], 20.f, kCaptionColour, design(455.f, y0 + 34.f), 4);
         if (cocos2d::Label* l = text(ui::countdownClock(next), 23.f, kValueColour, design(455.f, y0 + 59.f), 4))
             l->setName(prefix + "next");
-        text(localization::localVi[320], 20.f, kCaptionColour, design(650.f, y0 + 34.f), 4);
+        text(localization::localVi[localization::vi::kFullRecovery], 20.f, kCaptionColour, design(650.f, y0 + 34.f), 4);
         if (cocos2d::Label* l = text(ui::countdownClock(full), 23.f, kValueColour, design(650.f, y0 + 59.f), 4))
             l->setName(prefix + "full");
     };
@@ -564,8 +568,8 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
         }));
     }
 
-    std::snprintf(buffer, sizeof buffer, localization::localVi[325], static_cast<int>(p.petCollections.size()),
-                  std::max(0, p.totalPetCount));
+    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kCountOfTotal],
+                  static_cast<int>(p.petCollections.size()), std::max(0, p.totalPetCount));
     if (cocos2d::Label* count = text(buffer, 20.f, cocos2d::Color3B(255, 241, 220), design(702.f, 493.f), 7)) {
         outline(count, cocos2d::Color3B(109, 52, 24), 1);
         count->setName("profile-collection-count");

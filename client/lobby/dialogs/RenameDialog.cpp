@@ -71,7 +71,8 @@ void ProfileDialog::openRenameDialog()
     focus->setVisible(false);
     content->addChild(focus, 2);
 
-    cocos2d::ui::TextField* field = cocos2d::ui::TextField::create(localization::localVi[330], ui::kGameFontFile, 28);
+    cocos2d::ui::TextField* field =
+        cocos2d::ui::TextField::create(localization::localVi[localization::vi::kEnterNewName], ui::kGameFontFile, 28);
     field->setName("profile-rename-field");
     field->ignoreContentAdaptWithSize(false);
     field->setContentSize(cocos2d::Size(356.f, 64.f));
@@ -106,7 +107,8 @@ void ProfileDialog::openRenameDialog()
         row->setPosition(0.f, -5.f);
         content->addChild(row, 2);
     }
-    if (cocos2d::Label* use = label(localization::localVi[331], 29.f, cocos2d::Color3B(131, 72, 35))) {
+    if (cocos2d::Label* use =
+            label(localization::localVi[localization::vi::kUseLabel], 29.f, cocos2d::Color3B(131, 72, 35))) {
         use->setPosition(-78.f, -5.f);
         content->addChild(use, 3);
     }
@@ -117,7 +119,7 @@ void ProfileDialog::openRenameDialog()
         content->addChild(card, 3);
     }
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[332],
+    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kCountOfOne],
                   inventoryQuantity(profile(), kRenameCardTemplateId));
     if (cocos2d::Label* owned = label(buffer, 29.f, cocos2d::Color3B(126, 88, 64))) {
         owned->setName("profile-rename-cards");
@@ -156,10 +158,11 @@ void ProfileDialog::openRenameDialog()
         });
         addInOwnMenu(content, item, 4);
     };
-    addButton("/assets/imgs/img7330.bin", "/assets/imgs/img9971.bin", localization::localVi[329], -92.f,
-              "profile-rename-cancel", [this] { closeRenameDialog(); });
-    addButton("/assets/imgs/img7328.bin", "/assets/imgs/img90019.bin", localization::localVi[333], 92.f,
-              "profile-rename-confirm", [this] { submitRename(); });
+    addButton("/assets/imgs/img7330.bin", "/assets/imgs/img9971.bin", localization::localVi[localization::vi::kCancel],
+              -92.f, "profile-rename-cancel", [this] { closeRenameDialog(); });
+    addButton("/assets/imgs/img7328.bin", "/assets/imgs/img90019.bin",
+              localization::localVi[localization::vi::kConfirm], 92.f, "profile-rename-confirm",
+              [this] { submitRename(); });
 
     const float panelScale = panel->getScale();
     content->setScale(panelScale * 0.92f);
@@ -192,11 +195,11 @@ void ProfileDialog::submitRename()
     if (check != validation::Valid)
         refusal = localization::localVi[validation::characterNameCheckTextEntry(check)];
     else if (name == displayName())
-        refusal = localization::localVi[957];
+        refusal = localization::localVi[localization::vi::kNewNameMustDiffer];
     else if (inventoryQuantity(p, kRenameCardTemplateId) <= 0)
-        refusal = localization::localVi[334];
+        refusal = localization::localVi[localization::vi::kNotEnoughRenameCards];
     else if (p.accountId <= 0)
-        refusal = localization::localVi[122];
+        refusal = localization::localVi[localization::vi::kSessionInvalidLoginAgain];
     if (refusal) {
         showNotice(refusal);
         return;
@@ -223,7 +226,7 @@ void ProfileDialog::submitRename()
                         _options.renamed(renamed);
                     closeRenameDialog();
                     closeProfileDialog(nullptr);
-                    ui::GameNotification::show(scene, localization::localVi[335],
+                    ui::GameNotification::show(scene, localization::localVi[localization::vi::kRenameSucceeded],
                                                ui::GameNotification::Options(1, 2.2f, 0.f));
                 }
             }

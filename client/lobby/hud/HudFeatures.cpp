@@ -21,33 +21,33 @@ HudFeatureSlot slot(const char* key, const char* icon, const char* title, int32_
 const std::vector<HudFeatureSlot>& hudFeatureSlots(HudRegion region)
 {
     static const std::vector<HudFeatureSlot> kTop = {
-        slot("top_up", "img9422", localVi[127], 1, true, 88.f),
-        slot("shop", "img9419", localVi[128], 1, true, 88.f),
-        slot("leaderboard", "img9425", localVi[129], 1, true, 88.f),
-        slot("announcement", "img9423", localVi[130], 1, false, 88.f),
-        slot("activities", "img9424", localVi[131], 1, true, 88.f),
-        slot("social", "img9426", localVi[132], 1, true, 88.f),
-        slot("seven_day_event", "img9478", localVi[133], 1, true, 88.f),
+        slot("top_up", "img9422", localVi[localization::vi::kTopUp], 1, true, 88.f),
+        slot("shop", "img9419", localVi[localization::vi::kShop], 1, true, 88.f),
+        slot("leaderboard", "img9425", localVi[localization::vi::kLeaderboard], 1, true, 88.f),
+        slot("announcement", "img9423", localVi[localization::vi::kAnnouncements], 1, false, 88.f),
+        slot("activities", "img9424", localVi[localization::vi::kActivities], 1, true, 88.f),
+        slot("social", "img9426", localVi[localization::vi::kSocial], 1, true, 88.f),
+        slot("seven_day_event", "img9478", localVi[localization::vi::kSevenDayEvent], 1, true, 88.f),
     };
     static const std::vector<HudFeatureSlot> kLeft = {
-        slot("ball_machine", "img9418", localVi[142], 1, true, 96.f),
-        slot("duck_incubator", "img9420", localVi[143], 11, true, 92.f),
-        slot("equipment_forge", "img9468", localVi[144], 23, true, 92.f),
-        slot("garden", "img13024", localVi[145], 21, false, 92.f),
+        slot("ball_machine", "img9418", localVi[localization::vi::kBallMachine], 1, true, 96.f),
+        slot("duck_incubator", "img9420", localVi[localization::vi::kDuckIncubator], 11, true, 92.f),
+        slot("equipment_forge", "img9468", localVi[localization::vi::kForge], 23, true, 92.f),
+        slot("garden", "img13024", localVi[localization::vi::kGarden], 21, false, 92.f),
     };
     static const std::vector<HudFeatureSlot> kRight = {
-        slot("pets", "img9439", localVi[147], 1, true, 92.f),
-        slot("inventory", "img9442", localVi[148], 1, true, 92.f),
-        slot("guardian", "img9440", localVi[149], 13, true, 96.f),
-        slot("quest", "img9431", localVi[236], 3, true, 96.f),
-        slot("pet_formation", "img9446", localVi[237], 1, true, 92.f),
+        slot("pets", "img9439", localVi[localization::vi::kSpirits], 1, true, 92.f),
+        slot("inventory", "img9442", localVi[localization::vi::kBag], 1, true, 92.f),
+        slot("guardian", "img9440", localVi[localization::vi::kGuardianPet], 13, true, 96.f),
+        slot("quest", "img9431", localVi[localization::vi::kQuests], 3, true, 96.f),
+        slot("pet_formation", "img9446", localVi[localization::vi::kFormation], 1, true, 92.f),
         slot("alchemy", "img9434", "Luyện kim", 14, true, 108.f),
     };
     static const std::vector<HudFeatureSlot> kBottom = {
-        slot("arena", "img9444", localVi[238], 12, true, 96.f),
-        slot("clan", "img9499", localVi[268], 24, true, 96.f),
-        slot("challenge", "img9445", localVi[203], 1, true, 96.f),
-        slot("adventure", "img9443", localVi[308], 1, true, 96.f),
+        slot("arena", "img9444", localVi[localization::vi::kArena], 12, true, 96.f),
+        slot("clan", "img9499", localVi[localization::vi::kClan], 24, true, 96.f),
+        slot("challenge", "img9445", localVi[localization::vi::kChallenge], 1, true, 96.f),
+        slot("adventure", "img9443", localVi[localization::vi::kAdventure], 1, true, 96.f),
     };
     switch (region) {
     case HudRegion::Top: return kTop;
@@ -80,7 +80,7 @@ std::string hudIconName(HudRegion region, const std::string& key)
     return "lobby-bottom-action-" + key;
 }
 
-const char* featurePendingText() { return localVi[311]; }
+const char* featurePendingText() { return localVi[localization::vi::kFeatureInProgress]; }
 
 FeatureTapAnswer answerFeatureTap(const HudFeatureSlot& slot, int32_t level)
 {

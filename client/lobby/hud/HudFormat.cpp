@@ -140,8 +140,8 @@ void refreshProfileRecoveryValues(cocos2d::Node* profileDialog, const network::C
     if (!panel)
         return;
     char collection[64];
-    std::snprintf(collection, sizeof collection, localization::localVi[325], static_cast<int>(p.petCollections.size()),
-                  std::max(0, p.totalPetCount));
+    std::snprintf(collection, sizeof collection, localization::localVi[localization::vi::kCountOfTotal],
+                  static_cast<int>(p.petCollections.size()), std::max(0, p.totalPetCount));
     const std::pair<const char*, std::string> values[] = {
         {"profile-stamina-value",
          std::to_string(std::max(0, p.staminaCurrent)) + "/" + std::to_string(std::max(0, p.staminaMax))},

@@ -652,8 +652,9 @@ void LobbyHud::buildRightRail(HudBadges::Targets* targets)
     _railContent->setCascadeOpacityEnabled(true);
     _root->addChild(_railContent);
 
-    _railToggle = addActionIcon(_root, kRailExpandedIcon, _layout.railToggle(), HudLayout::kActionIconSize,
-                                localization::localVi[146], kToggleRailAction, false, false);
+    _railToggle =
+        addActionIcon(_root, kRailExpandedIcon, _layout.railToggle(), HudLayout::kActionIconSize,
+                      localization::localVi[localization::vi::kCollapseRail], kToggleRailAction, false, false);
     if (_railToggle)
         _railToggle->setName("lobby-right-rail-toggle");
 

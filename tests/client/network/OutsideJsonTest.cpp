@@ -40,7 +40,7 @@ TEST(OutsideJson, ConfigurationAndErrorBodies)
             ApiError error;
             return parseMutationProfile(text, &profile, &error) ? kOk : error.message;
         },
-        qarn::localization::localVi[651]);
+        qarn::localization::localVi[qarn::localization::vi::kUnreadableProfile]);
 }
 
 using OutsideReplies = ClientTest;
@@ -93,7 +93,7 @@ TEST_F(OutsideReplies, SessionAndProfileReplies)
             transport->replyNext(200, body);
             return answer;
         },
-        qarn::localization::localVi[651]);
+        qarn::localization::localVi[qarn::localization::vi::kUnreadableProfile]);
     onGameThread(
         "reconciled mutation reply", "{\"success\":true}",
         [&](const std::string& body) {

@@ -185,8 +185,8 @@ TEST_F(BootNothingNew, AFailedReleaseCheckOffersRetryAndQuitAndTheRetryChecksThe
     BootLoadingScene* boot = startBoot();
     ASSERT_TRUE(stepUntil([&] { return boot->currentDialog() != nullptr; }));
     EXPECT_FALSE(boot->releaseCheckFinished());
-    EXPECT_EQ(messageOf(boot), localVi[1165]);
-    EXPECT_EQ(boot->currentStatusText(), localVi[1164]);
+    EXPECT_EQ(messageOf(boot), localVi[qarn::localization::vi::kUpdateCheckFailed]);
+    EXPECT_EQ(boot->currentStatusText(), localVi[qarn::localization::vi::kVersionCheckStatus]);
     EXPECT_TRUE(hasCancelButton(boot->currentDialog()));
 
     server->admin().resetReleaseAnswer();

@@ -169,7 +169,7 @@ TEST_F(Loading, ARefusedRefreshOffersARetryThatSendsANewRequest)
     const std::string shown = loading->view().statusLabel->getString();
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(dialog->messageLabel()->getString(), shown);
-    EXPECT_TRUE(showsText(dialog, localVi[109]));
+    EXPECT_TRUE(showsText(dialog, localVi[qarn::localization::vi::kLoginFailedTitle]));
 
     harness->advance(0.5f);
     dialog->onAction(nullptr);
@@ -207,7 +207,7 @@ TEST_F(Loading, WithoutAnAccountTheDialogAsksForANewLogin)
     LoadingScene* loading = showLoading(LoadingScene::createScene(qarn::network::CharacterProfile()));
     ASSERT_NE(loading, nullptr);
     ASSERT_TRUE(stepUntil([&] { return loading->failed(); }, 30));
-    EXPECT_EQ(loading->view().statusLabel->getString(), localVi[122]);
+    EXPECT_EQ(loading->view().statusLabel->getString(), localVi[qarn::localization::vi::kSessionInvalidLoginAgain]);
     ASSERT_NE(dialogOf(loading), nullptr);
     EXPECT_FALSE(client().requestQueue().inFlight());
 }
@@ -219,7 +219,8 @@ TEST_F(Loading, ALobbyThatCannotBeBuiltFails)
     LoadingScene* loading = showLoading(LoadingScene::createScene(profile));
     ASSERT_NE(loading, nullptr);
     ASSERT_TRUE(stepUntil([&] { return loading->failed(); }));
-    EXPECT_EQ(loading->view().statusLabel->getString(), localVi[126]);
+    EXPECT_EQ(loading->view().statusLabel->getString(),
+              localVi[qarn::localization::vi::kCannotPrepareLobbyFromCharacter]);
     EXPECT_EQ(lobbyCalls.size(), 1u);
 }
 

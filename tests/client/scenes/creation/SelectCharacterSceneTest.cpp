@@ -39,7 +39,7 @@ TEST_F(SelectCharacter, BuildsBothRigsAndRebuildsOnEveryCardPress)
     EXPECT_EQ(creation->gender(), Gender::Male);
     ASSERT_NE(creation->characterArmature(), nullptr);
     EXPECT_EQ(creation->characterArmature()->getName(), "nanzhujue");
-    EXPECT_EQ(creation->descriptionLabel()->getString(), localVi[114]);
+    EXPECT_EQ(creation->descriptionLabel()->getString(), localVi[qarn::localization::vi::kMaleCharacterStory]);
 
     const auto chosenScale = [](MenuItemSprite* card) { return 174.f / card->getContentSize().width * 1.035f; };
     ASSERT_NE(creation->card(Gender::Female), nullptr);
@@ -50,7 +50,7 @@ TEST_F(SelectCharacter, BuildsBothRigsAndRebuildsOnEveryCardPress)
     EXPECT_EQ(creation->gender(), Gender::Female);
     ASSERT_NE(creation->characterArmature(), nullptr);
     EXPECT_EQ(creation->characterArmature()->getName(), "nvzhujue");
-    EXPECT_EQ(creation->descriptionLabel()->getString(), localVi[115]);
+    EXPECT_EQ(creation->descriptionLabel()->getString(), localVi[qarn::localization::vi::kFemaleCharacterStory]);
     EXPECT_FLOAT_EQ(creation->card(Gender::Female)->getScale(), chosenScale(creation->card(Gender::Female)));
     EXPECT_FLOAT_EQ(creation->card(Gender::Male)->getScale(),
                     174.f / creation->card(Gender::Male)->getContentSize().width);
@@ -122,7 +122,7 @@ TEST_F(SelectCharacter, RefusedNamesAreTrimmedBackAndToastedWithoutARequest)
     creation->nameField()->setMaxLengthEnabled(false);
     creation->nameField()->setString(std::string(15, 'a'));
     creation->submitSelection();
-    EXPECT_EQ(toastText(), localVi[949]);
+    EXPECT_EQ(toastText(), localVi[qarn::localization::vi::kNameTooLong]);
     EXPECT_FALSE(HomeEnvironment::server()->server().accounts().characterJson(creation->accountId()).has_value());
 }
 
