@@ -256,10 +256,12 @@ TEST_P(LobbyMonumentGate, AStatueTapOpensItsLeadersPreviewFromLevelTwelve)
     ASSERT_TRUE(stepUntil([&] { return !group->loading(); }));
     const cocos2d::Vec2 statue = statueCentre(group, 2);
     ASSERT_TRUE(lobby->mapObjectAt(statue)) << "the lobby leaves the touch to the statue";
-    const float walkTarget = lobby->worldView().world().walk().target;
     harness->tap(statue);
     harness->step();
-    EXPECT_EQ(lobby->worldView().world().walk().target, walkTarget) << "no walk towards the statue";
+    // The zone's join may still place the character meanwhile, but never as a walk.
+    const qarn::lobby::WalkState& walk = lobby->worldView().world().walk();
+    EXPECT_FALSE(walk.steeredByPlayer) << "no walk towards the statue";
+    EXPECT_EQ(walk.target, walk.position) << "no walk towards the statue";
     auto* preview =
         dynamic_cast<qarn::arena::ArenaMonumentPreviewDialog*>(lobby->getChildByName(ArenaMonumentGroup::kPreviewName));
     if (!c.opens) {
