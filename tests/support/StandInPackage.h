@@ -37,7 +37,7 @@ struct StandInPackage {
         const std::string build = binaryDir();
         fs::create_directories(package + "assets");
         fs::create_directories(package + "security");
-        fs::copy(build + "/package/fonts", package + "fonts", fs::copy_options::recursive);
+        linkPackageFonts(package + "fonts");
         fs::copy_file(StandInServer::caPath(), package + "security/cacert-20260925.pem");
         std::ofstream(root + "network_config.json")
             << R"({"serverBaseUrl": ")" << server->baseUrl() << R"(/", "apiReadTimeoutSeconds": 10})";

@@ -67,4 +67,9 @@ std::string devOtherCaPem() { return devCert("other-ca.pem"); }
 std::string devServerCert() { return devCert("server.pem"); }
 std::string devServerKey() { return devCert("server.key"); }
 
+void linkPackageFonts(const std::string& folder)
+{
+    std::filesystem::create_directory_symlink(binaryDir() + "/package/fonts", folder);
+}
+
 } // namespace qarn::test

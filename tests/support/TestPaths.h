@@ -18,4 +18,8 @@ std::string devOtherCaPem();
 std::string devServerCert();
 std::string devServerKey();
 
+// Makes `folder` a link to the build's application-package fonts. Tests only read them, and a link
+// spares every test process a copy of their megabytes.
+void linkPackageFonts(const std::string& folder);
+
 } // namespace qarn::test

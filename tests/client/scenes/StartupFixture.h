@@ -65,7 +65,7 @@ struct StartupContent {
         const std::string build = qarn::test::binaryDir();
         fs::create_directories(package + "assets");
         fs::create_directories(package + "security");
-        fs::copy(build + "/package/fonts", package + "fonts", fs::copy_options::recursive);
+        qarn::test::linkPackageFonts(package + "fonts");
         fs::copy_file(qarn::test::StandInServer::caPath(), package + "security/cacert-20260925.pem");
 
         // The shipped assets on their own, for the store that has nothing new.

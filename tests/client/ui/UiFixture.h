@@ -45,7 +45,7 @@ inline const std::string& packageDir()
         Package()
         {
             dir = makeTempDir("qarn-ui-package");
-            fs::copy(qarn::test::binaryDir() + "/package/fonts", dir + "fonts", fs::copy_options::recursive);
+            qarn::test::linkPackageFonts(dir + "fonts");
             qarn::tools::KeyFile keys;
             std::string error;
             qarn::tools::ManifestSpec manifest;

@@ -80,7 +80,7 @@ protected:
         package = base + "package/";
         fs::create_directories(package + "assets");
         fs::create_directories(package + "security");
-        fs::copy(build + "/package/fonts", package + "fonts", fs::copy_options::recursive);
+        qarn::test::linkPackageFonts(package + "fonts");
         fs::copy_file(qarn::test::StandInServer::caPath(), package + "security/cacert-20260925.pem");
         std::ofstream(base + "network_config.json") << R"({"serverBaseUrl": ")" << server->baseUrl() << R"("})";
         qarn::tools::BootstrapStoreOptions shipped;

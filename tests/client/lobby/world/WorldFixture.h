@@ -51,7 +51,7 @@ inline const std::string& packageDir()
         {
             std::string pattern = (fs::temp_directory_path() / "qarn-lobby-world-XXXXXX").string();
             dir = std::string(::mkdtemp(pattern.data())) + "/";
-            fs::copy(qarn::test::binaryDir() + "/package/fonts", dir + "fonts", fs::copy_options::recursive);
+            qarn::test::linkPackageFonts(dir + "fonts");
             qarn::tools::KeyFile keys;
             std::string error;
             if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||

@@ -38,7 +38,7 @@ public:
         root = makeTempDir("qarn-creation-package");
         fs::create_directories(root + "assets/security");
         fs::create_directories(root + "writable");
-        fs::copy(qarn::test::binaryDir() + "/package/fonts", root + "assets/fonts", fs::copy_options::recursive);
+        qarn::test::linkPackageFonts(root + "assets/fonts");
         fs::copy_file(qarn::test::StandInServer::caPath(), root + "assets/security/cacert-20260925.pem");
         const std::string configPath = root + "network_config.json";
         std::ofstream(configPath) << "{\"serverBaseUrl\":\"" << HomeEnvironment::server()->baseUrl()
