@@ -16,8 +16,9 @@ inline bool pumpUntil(const std::function<bool()>& done, std::chrono::millisecon
         done, [] { cocos2d::Director::getInstance()->getScheduler()->update(0.0f); }, limit);
 }
 
-// For what the engine polls each frame rather than posts (the audio device's ended voices): frames
-// until done() holds, the real clock bounding the wait; the virtual clock does not move.
+// For what is polled each frame rather than posted (the audio device's ended voices, the asset
+// service's stored results): frames until done() holds, the real clock bounding the wait; the
+// virtual clock does not move.
 inline bool pollFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -31,6 +32,16 @@ inline bool pollFramesUntil(const std::function<bool()>& done, std::chrono::mill
         cocos2d::testing::PostedWork::waitFor(cocos2d::Director::getInstance()->getScheduler(),
                                               std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
     }
+}
+
+// Between frames while another thread delivers: sleeps until work is posted or `frameTime` of real
+// time has passed, instead of spinning. After frames that move the stepped clock, a frame's real
+// time (the default) keeps that clock from running ahead of the real one, so no time-out on it can
+// overtake a reply on its way. True when work is waiting.
+inline bool awaitDelivery(std::chrono::milliseconds frameTime = std::chrono::milliseconds(16))
+{
+    return cocos2d::testing::PostedWork::waitFor(cocos2d::Director::getInstance()->getScheduler(),
+                                                 std::chrono::steady_clock::now() + frameTime);
 }
 
 // A few frames, for checking that nothing more arrives.

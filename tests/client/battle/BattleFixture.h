@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "2d/CCFontAtlas.h"
@@ -22,6 +21,7 @@
 #include "2d/CCTransition.h"
 #include "ContentStore.h"
 #include "GameServer.h"
+#include "GameThread.h"
 #include "HeadlessAudioBackend.h"
 #include "KeyFile.h"
 #include "StandInServer.h"
@@ -59,7 +59,7 @@ inline bool pumpUntil(cocos2d::testing::EngineHarness& harness, const std::funct
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         harness.step(0.0f);
-        std::this_thread::yield();
+        awaitDelivery(std::chrono::milliseconds(2));
     }
     return true;
 }

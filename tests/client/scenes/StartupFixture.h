@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "2d/CCFontAtlas.h"
@@ -21,6 +20,7 @@
 #include "2d/CCScene.h"
 #include "2d/CCTransition.h"
 #include "ContentStore.h"
+#include "GameThread.h"
 #include "KeyFile.h"
 #include "TempDir.h"
 #include "TestPaths.h"
@@ -217,7 +217,9 @@ protected:
         return scene;
     }
 
-    // Frames of 1/60 s until `done` holds; the wall-clock limit only catches a hang.
+    // Frames of 1/60 s until `done` holds; the wall-clock limit only catches a hang. While the release
+    // check or the asset service is out on the network, the game thread sleeps on its answer between
+    // frames, so the stepped clock does not run ahead of the real one.
     bool stepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -225,9 +227,17 @@ protected:
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             harness.step();
-            std::this_thread::yield();
+            if (networkBusy())
+                awaitDelivery();
         }
         return true;
+    }
+
+    static bool networkBusy()
+    {
+        return qarn::updates::NativeUpdateService::instance().snapshot().state ==
+                   qarn::updates::NativeUpdateService::Checking ||
+            BootLoadingScene::activeAssetManager().isBusy();
     }
 
     // A boot scene running on its own, entered and built.

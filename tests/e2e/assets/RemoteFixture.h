@@ -6,10 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "../../client/assets/remote/ContentBuilder.h"
 #include "AdminControl.h"
+#include "GameThread.h"
 #include "StandInServer.h"
 #include "assets/CocosThread.h"
 #include "assets/RemoteAssetManager.h"
@@ -88,7 +88,7 @@ protected:
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             harness->step();
-            std::this_thread::yield();
+            awaitDelivery();
         }
         return true;
     }

@@ -8,6 +8,7 @@
 #include "AccountStore.h"
 #include "AdminControl.h"
 #include "GameServer.h"
+#include "GameThread.h"
 #include "StandInServer.h"
 #include "core/ConfigStorage.h"
 #include "features/social/ChatHistory.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -86,7 +86,7 @@ protected:
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
             harness->step(1.0f / 60.0f);
-            std::this_thread::yield();
+            awaitDelivery();
         }
         return true;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AccountStore.h"
+#include "GameThread.h"
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "core/localization/LocalizedText.h"
@@ -15,7 +16,6 @@
 #include <rapidjson/document.h>
 
 #include <chrono>
-#include <thread>
 
 namespace qarn::test {
 namespace {
@@ -69,7 +69,7 @@ protected:
         return client;
     }
 
-    // Frames until done() holds; false after the deadline.
+    // Frames of 1/60 s until done() holds, waiting on the link between them; false after the deadline.
     bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -77,7 +77,7 @@ protected:
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
             harness.step(1.0f / 60.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            awaitDelivery();
         }
         return true;
     }

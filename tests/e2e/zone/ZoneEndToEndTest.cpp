@@ -5,6 +5,7 @@
 #include "RealtimeFakes.h"
 
 #include "AccountStore.h"
+#include "GameThread.h"
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "network/realtime/EngineRealtimeScheduler.h"
@@ -13,7 +14,6 @@
 #include <curl/curl.h>
 
 #include <chrono>
-#include <thread>
 
 namespace zonetest {
 namespace {
@@ -107,7 +107,7 @@ protected:
                     lobby->messages->sendMovement(false);
                 }
             }
-            std::this_thread::yield();
+            awaitDelivery();
         }
         return true;
     }

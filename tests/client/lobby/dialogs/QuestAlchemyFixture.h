@@ -4,10 +4,10 @@
 // counted by address. Each test logs a fresh account in and leaves nothing in flight, no fault
 // and no moved server clock behind.
 #include "../hud/HudFixture.h"
+#include "GameThread.h"
 #include "StandInPackage.h"
 #include "ToastText.h"
 
-#include <thread>
 
 #include "2d/CCLabel.h"
 #include "network/records/QuestRecords.h"
@@ -37,7 +37,7 @@ protected:
     static qarn::network::GameApiClient& api() { return qarn::network::GameApiClient::instance(); }
 
     // Frames without moving the virtual clock until `done`: the dialogs read their answers in a
-    // frame after the one that delivered them, so this keeps stepping instead of waiting for work.
+    // frame after the one that delivered them, so frames keep coming, a short sleep apart.
     template <typename Predicate>
     bool pump(Predicate done, std::chrono::seconds limit = std::chrono::seconds(20))
     {
@@ -46,7 +46,7 @@ protected:
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             harness.step(0.0f);
-            std::this_thread::yield();
+            awaitDelivery(std::chrono::milliseconds(2));
         }
         return true;
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "2d/CCTransition.h"
+#include "GameThread.h"
 #include "ReferenceImage.h"
 #include "TestPaths.h"
 #include "core/updates/NativeUpdateRules.h"
@@ -78,14 +79,14 @@ public:
                 checkOk = ok;
                 error = text;
             });
-        ASSERT_TRUE(stepUntil(harness, [&] { return checked; })) << "no answer to the manifest check";
+        ASSERT_TRUE(pollFramesUntil([&] { return checked; }, std::chrono::seconds(120))) << "no answer to the manifest check";
         ASSERT_TRUE(checkOk) << error;
         assets.downloadPending({}, [&](bool ok, const std::string& text) {
             downloaded = true;
             downloadOk = ok;
             error = text;
         });
-        ASSERT_TRUE(stepUntil(harness, [&] { return downloaded; })) << "the download did not finish";
+        ASSERT_TRUE(pollFramesUntil([&] { return downloaded; }, std::chrono::seconds(120))) << "the download did not finish";
         ASSERT_TRUE(downloadOk) << error;
         harness.endDirector();
     }
@@ -95,18 +96,6 @@ public:
         HomeEnvironment::server().reset();
         std::error_code ignored;
         fs::remove_all(HomeEnvironment::root(), ignored);
-    }
-
-    static bool stepUntil(cocos2d::testing::EngineHarness& harness, const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            harness.step(0.0f);
-            std::this_thread::yield();
-        }
-        return true;
     }
 };
 
@@ -166,16 +155,16 @@ protected:
         return running;
     }
 
-    // Frames of 1/60 s until `done` holds, answers arriving as they come.
+    // Frames of 1/60 s until `done` holds. While a request is out, the game thread sleeps on its
+    // answer between frames, so the stepped clock does not run ahead of the real one.
     bool stepUntil(const std::function<bool()>& done, int maxFrames = 60 * 60)
     {
         for (int frame = 0; frame < maxFrames; ++frame) {
             if (done())
                 return true;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
             harness->step(1.0f / 60.0f);
-            while (client().requestQueue().inFlight() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
+            if (client().requestQueue().inFlight())
+                awaitDelivery();
         }
         return done();
     }

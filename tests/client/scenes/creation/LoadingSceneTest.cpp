@@ -115,9 +115,8 @@ TEST_F(Loading, RefreshesPreloadsWithinTheBudgetAndHandsOverNoEarlierThanTheBarA
     uint64_t rigsBefore = 0;
     for (int frame = 0; frame < 60 * 10 && lobbyShownAt < 0; ++frame) {
         harness->step(1.f / 60.f);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-        while (client().requestQueue().inFlight() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        if (client().requestQueue().inFlight())
+            awaitDelivery();
         if (shownScene() != loading) {
             lobbyShownAt = loading->elapsed();
             break;

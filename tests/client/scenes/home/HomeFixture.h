@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "2d/CCFontAtlas.h"
@@ -20,6 +19,7 @@
 #include "2d/CCScene.h"
 #include "ContentStore.h"
 #include "GameServer.h"
+#include "GameThread.h"
 #include "KeyFile.h"
 #include "StandInServer.h"
 #include "TempDir.h"
@@ -242,7 +242,7 @@ protected:
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             harness->step(0.0f);
-            std::this_thread::yield();
+            awaitDelivery(std::chrono::milliseconds(2));
         }
         return true;
     }
