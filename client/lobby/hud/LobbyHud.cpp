@@ -150,11 +150,11 @@ cocos2d::DrawNode* createCapsule(float width, float height, const cocos2d::Color
     std::vector<cocos2d::Vec2> outline;
     const int segments = 16;
     for (int i = 0; i <= segments; ++i) {
-        const float a = -static_cast<float>(M_PI) / 2.f + static_cast<float>(M_PI) * i / segments;
+        const float a = CC_DEGREES_TO_RADIANS(-90.f + 180.f * static_cast<float>(i) / segments);
         outline.emplace_back(inner + r * std::cos(a), r * std::sin(a));
     }
     for (int i = 0; i <= segments; ++i) {
-        const float a = static_cast<float>(M_PI) / 2.f + static_cast<float>(M_PI) * i / segments;
+        const float a = CC_DEGREES_TO_RADIANS(90.f + 180.f * static_cast<float>(i) / segments);
         outline.emplace_back(-inner + r * std::cos(a), r * std::sin(a));
     }
     node->drawPolygon(outline.data(), static_cast<int>(outline.size()), fill, std::max(0.f, borderWidth), border);
