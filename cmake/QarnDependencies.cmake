@@ -27,13 +27,6 @@ target_include_directories(qarn_beast SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
 target_link_libraries(qarn_beast PUBLIC OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(qarn_beast PUBLIC BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_NO_DEPRECATED
   BOOST_ASIO_SEPARATE_COMPILATION BOOST_BEAST_SEPARATE_COMPILATION)
-if(QARN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # GCC 12 with the sanitizers reports -Wmaybe-uninitialized on boost::optional inside Beast's HTTP
-  # parser (http/impl/basic_parser.hpp), a known false positive of its optimiser; this file holds
-  # nothing but Boost's own code, so the flag goes to it alone, in that configuration alone.
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/BoostBeastAsio.cpp PROPERTIES COMPILE_OPTIONS
-    -Wno-maybe-uninitialized)
-endif()
 
 if(QARN_TESTS OR QARN_BENCH)
   find_package(GTest REQUIRED)
