@@ -81,14 +81,7 @@ bool nodeTreeVisible(const cocos2d::Node* node)
 BinAnimationPlayer* BinAnimationPlayer::create(const assets::MaterializedAsset& asset, std::string* error)
 {
     auto* player = new (std::nothrow) BinAnimationPlayer();
-    if (!player)
-        return nullptr;
-    if (!player->initWithAsset(asset, error)) {
-        delete player;
-        return nullptr;
-    }
-    player->autorelease();
-    return player;
+    return cocos2d::detail::finishCreate(player, player && player->initWithAsset(asset, error));
 }
 
 BinAnimationPlayer::~BinAnimationPlayer() = default;
@@ -232,14 +225,9 @@ BinAnimationPlayer* BinAnimationPlayer::createPreloadedByLogicalPath(const std::
         return nullptr;
     touchCachedAnimation(*entry);
     auto* player = new (std::nothrow) BinAnimationPlayer();
-    if (!player)
-        return nullptr;
-    if (!player->Node::init() || !player->initWithCachedTimeline(entry->frames, entry->frameRate, error)) {
-        delete player;
-        return nullptr;
-    }
-    player->autorelease();
-    return player;
+    return cocos2d::detail::finishCreate(player,
+                                         player && player->Node::init() &&
+                                             player->initWithCachedTimeline(entry->frames, entry->frameRate, error));
 }
 
 bool BinAnimationPlayer::preload(const assets::MaterializedAsset& asset, std::string* error)

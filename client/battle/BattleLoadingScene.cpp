@@ -37,14 +37,10 @@ BattleLoadingScene* BattleLoadingScene::create(const network::BattleRoom& room,
                                                std::function<void()> onFinished, bool trialTower)
 {
     auto* scene = new (std::nothrow) BattleLoadingScene();
-    if (scene &&
-        scene->initWithData(room, profile, mapId, stageId, difficulty, stageRewards, std::move(onFinished),
-                            trialTower)) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return cocos2d::detail::finishCreate(scene,
+                                         scene &&
+                                             scene->initWithData(room, profile, mapId, stageId, difficulty,
+                                                                 stageRewards, std::move(onFinished), trialTower));
 }
 
 BattleLoadingScene* BattleLoadingScene::createArena(const network::BattleRoom& room,

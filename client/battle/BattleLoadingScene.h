@@ -93,6 +93,8 @@ public:
 protected:
     BattleLoadingScene() = default;
     ~BattleLoadingScene() override;
+    // The shared create() tail deletes an instance whose init failed.
+    friend BattleLoadingScene* cocos2d::detail::finishCreate<>(BattleLoadingScene*, bool);
 
 private:
     void pollRoom(float);

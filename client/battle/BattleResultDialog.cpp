@@ -85,12 +85,8 @@ BattleResultDialog* BattleResultDialog::create(const BattleResultData& data, con
     if (!threading::CocosThread::require("BattleResultDialog::create"))
         return nullptr;
     auto* dialog = new (std::nothrow) BattleResultDialog();
-    if (dialog && dialog->initWithData(data, actions, spriteLoader, animationLoader)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return cocos2d::detail::finishCreate(dialog,
+                                         dialog && dialog->initWithData(data, actions, spriteLoader, animationLoader));
 }
 
 BattleResultDialog::~BattleResultDialog() = default;

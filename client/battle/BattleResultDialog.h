@@ -89,6 +89,8 @@ public:
 protected:
     BattleResultDialog() = default;
     ~BattleResultDialog() override;
+    // The shared create() tail deletes an instance whose init failed.
+    friend BattleResultDialog* cocos2d::detail::finishCreate<>(BattleResultDialog*, bool);
     bool initWithData(const BattleResultData& data, const Actions& actions, const SpriteLoader& spriteLoader,
                       const AnimationLoader& animationLoader);
 

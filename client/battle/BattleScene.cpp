@@ -38,17 +38,6 @@ namespace {
 
 } // namespace
 
-BattleOverlayLayer* BattleOverlayLayer::create()
-{
-    auto* layer = new (std::nothrow) BattleOverlayLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 void BattleOverlayLayer::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags)
 {
     if (!isVisible())
@@ -63,14 +52,12 @@ void BattleOverlayLayer::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4&
 BattleScene* BattleScene::createScene(const BattlePayload& payload)
 {
     auto* scene = new (std::nothrow) BattleScene();
-    if (scene && scene->initWithData(payload)) {
-        scene->autorelease();
-        scene->joinReplayParts();
-        scene->_introOnEnter = true;
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    scene = cocos2d::detail::finishCreate(scene, scene && scene->initWithData(payload));
+    if (!scene)
+        return nullptr;
+    scene->joinReplayParts();
+    scene->_introOnEnter = true;
+    return scene;
 }
 
 BattleScene::~BattleScene()

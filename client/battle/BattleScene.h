@@ -52,7 +52,7 @@ inline const cocos2d::Size BattleActionButtonSize(110, 100);
 // scene's full-screen layers (guardians, result, waits) stay above every battle node.
 class BattleOverlayLayer : public cocos2d::Node {
 public:
-    static BattleOverlayLayer* create();
+    CREATE_FUNC(BattleOverlayLayer);
     void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
@@ -221,6 +221,8 @@ public:
 protected:
     BattleScene() = default;
     ~BattleScene() override;
+    // The shared create() tail deletes an instance whose init failed.
+    friend BattleScene* cocos2d::detail::finishCreate<>(BattleScene*, bool);
 
     // The settle and finish requests of adventure and trial tower battles share one signature.
     using ResultOperation = void (network::GameApiClient::*)(int64_t, const std::string&,

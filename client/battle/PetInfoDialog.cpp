@@ -43,12 +43,7 @@ PetInfoDialog* PetInfoDialog::create(const PetInfoViewData& data, const PetInfoD
     }
     dialog->_data = data;
     dialog->setupUi();
-    if (!dialog->_panel) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return cocos2d::detail::finishCreate(dialog, dialog->_panel != nullptr);
 }
 
 void PetInfoDialog::setupUi()

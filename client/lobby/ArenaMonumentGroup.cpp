@@ -58,12 +58,7 @@ ArenaMonumentGroup* ArenaMonumentGroup::create(const std::string& layoutText, co
                                                TextureLoader loader)
 {
     auto* group = new (std::nothrow) ArenaMonumentGroup();
-    if (group && group->initialize(layoutText, mapBounds, std::move(loader))) {
-        group->autorelease();
-        return group;
-    }
-    delete group;
-    return nullptr;
+    return cocos2d::detail::finishCreate(group, group && group->initialize(layoutText, mapBounds, std::move(loader)));
 }
 
 bool ArenaMonumentGroup::initialize(const std::string& layoutText, const cocos2d::Rect& mapBounds, TextureLoader loader)

@@ -63,12 +63,7 @@ ArenaMonumentPreviewDialog* ArenaMonumentPreviewDialog::createLive(int rank)
     }
     dialog->_rank = std::clamp(rank, 1, 3);
     dialog->setupUi();
-    if (!dialog->_panel) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return cocos2d::detail::finishCreate(dialog, dialog->_panel != nullptr);
 }
 
 void ArenaMonumentPreviewDialog::setupUi()

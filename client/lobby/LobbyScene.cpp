@@ -207,12 +207,7 @@ private:
 LobbyScene* LobbyScene::createScene(const qarn::network::CharacterProfile& profile)
 {
     auto* scene = new (std::nothrow) LobbyScene();
-    if (scene && scene->initWithProfile(profile)) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return cocos2d::detail::finishCreate(scene, scene && scene->initWithProfile(profile));
 }
 
 LobbyScene::~LobbyScene()

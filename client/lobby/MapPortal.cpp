@@ -101,12 +101,7 @@ int MapPortal::populate(cocos2d::Node* parent, const cocos2d::Rect& mapBounds, c
 MapPortal* MapPortal::create(const rapidjson::Value& portal, ActionHandler handler, TextureLoader loader)
 {
     auto* node = new (std::nothrow) MapPortal();
-    if (node && node->initPortal(portal, std::move(handler), std::move(loader))) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return cocos2d::detail::finishCreate(node, node && node->initPortal(portal, std::move(handler), std::move(loader)));
 }
 
 bool MapPortal::initPortal(const rapidjson::Value& portal, ActionHandler handler, TextureLoader loader)

@@ -88,17 +88,6 @@ bool readBootstrapText(const std::string& name, std::string* out, std::string* e
 
 cocos2d::Scene* BootLoadingScene::createScene() { return create(); }
 
-BootLoadingScene* BootLoadingScene::create()
-{
-    auto* scene = new (std::nothrow) BootLoadingScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
-}
-
 BootLoadingScene::~BootLoadingScene()
 {
     if (asyncState)

@@ -70,7 +70,7 @@ public:
     };
 
     static cocos2d::Scene* createScene();
-    static BootLoadingScene* create();
+    CREATE_FUNC(BootLoadingScene);
     ~BootLoadingScene() override;
 
     bool init() override;

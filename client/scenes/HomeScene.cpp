@@ -54,17 +54,6 @@ LoginHandOver& LoginHandOver::instance()
 
 Scene* HomeScene::createScene() { return HomeScene::create(); }
 
-HomeScene* HomeScene::create()
-{
-    auto* scene = new (std::nothrow) HomeScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
-}
-
 HomeScene* HomeScene::createSceneWithLoginError(const std::string& title, const std::string& message)
 {
     HomeScene* scene = create();
@@ -83,12 +72,7 @@ HomeScene* HomeScene::createSceneForAccount(const std::string& username, const s
     // The form reads these while init builds it.
     scene->_prefillUsername = username;
     scene->_prefillPassword = password;
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return cocos2d::detail::finishCreate(scene, scene->init());
 }
 
 void HomeScene::setInitialNoticeClaimedForTesting(bool claimed) { s_initialNoticeClaimed = claimed; }

@@ -64,7 +64,7 @@ public:
     static constexpr int kLoginErrorZ = 60;
 
     static cocos2d::Scene* createScene();
-    static HomeScene* create();
+    CREATE_FUNC(HomeScene);
     // Opens on an error dialog once it has entered (a lost or ended realtime session).
     static HomeScene* createSceneWithLoginError(const std::string& title, const std::string& message);
     // The form starts with this account (logout, and the ways back from the next scenes).

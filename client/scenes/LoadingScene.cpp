@@ -41,24 +41,14 @@ LobbyHandOver& LobbyHandOver::instance()
 LoadingScene* LoadingScene::createScene(const qarn::network::CharacterProfile& profile)
 {
     auto* scene = new (std::nothrow) LoadingScene();
-    if (scene && scene->initWithProfile(profile)) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return cocos2d::detail::finishCreate(scene, scene && scene->initWithProfile(profile));
 }
 
 LoadingScene* LoadingScene::createForCharacterCreation(int64_t accountId, const std::string& name,
                                                        const std::string& gender)
 {
     auto* scene = new (std::nothrow) LoadingScene();
-    if (scene && scene->initForCharacterCreation(accountId, name, gender)) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return cocos2d::detail::finishCreate(scene, scene && scene->initForCharacterCreation(accountId, name, gender));
 }
 
 LoadingScene::~LoadingScene()

@@ -121,12 +121,7 @@ std::vector<std::string> parseCharacterNames(const std::string& text)
 SelectCharacterScene* SelectCharacterScene::createScene(int64_t accountId, const std::string& displayName)
 {
     auto* scene = new (std::nothrow) SelectCharacterScene();
-    if (scene && scene->initWithSession(accountId, displayName)) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return cocos2d::detail::finishCreate(scene, scene && scene->initWithSession(accountId, displayName));
 }
 
 SelectCharacterScene::~SelectCharacterScene() = default;

@@ -25,17 +25,6 @@ namespace vi = qarn::localization::vi;
 
 cocos2d::Scene* SplashScene::createScene() { return SplashScene::create(); }
 
-SplashScene* SplashScene::create()
-{
-    auto* scene = new (std::nothrow) SplashScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
-}
-
 float SplashScene::logoScale(float contentWidth)
 {
     return contentWidth > 0 ? std::min(1.45f, 390.0f / contentWidth) : 1.0f;

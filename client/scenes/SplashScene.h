@@ -12,7 +12,7 @@ public:
     static constexpr float FadeSeconds = 0.3f;
 
     static cocos2d::Scene* createScene();
-    static SplashScene* create();
+    CREATE_FUNC(SplashScene);
 
     bool init() override;
     void enterBootLoading();

@@ -37,12 +37,7 @@ ActivityRulesDialog* ActivityRulesDialog::create(const std::string& title, const
     dialog->_title = title;
     dialog->_rules = rules;
     dialog->setupUi();
-    if (!dialog->_scrollView) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return cocos2d::detail::finishCreate(dialog, dialog->_scrollView != nullptr);
 }
 
 void ActivityRulesDialog::setupUi()

@@ -116,11 +116,9 @@ AvatarView* AvatarView::createResolved(const std::string& path, float width, con
     const bool made = avatar &&
         (source && source->getSpriteFrame() ? avatar->initWithSpriteFrame(source->getSpriteFrame())
                                             : avatar->initWithTexture(texture));
-    if (!made) {
-        delete avatar;
+    avatar = cocos2d::detail::finishCreate(avatar, made);
+    if (!avatar)
         return nullptr;
-    }
-    avatar->autorelease();
     avatar->setName("character-avatar");
     avatar->setCascadeOpacityEnabled(true);
     const cocos2d::Size size = avatar->getContentSize();

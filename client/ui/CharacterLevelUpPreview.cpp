@@ -100,12 +100,7 @@ CharacterLevelUpPreview* CharacterLevelUpPreview::create(const CharacterLevelUpP
                                                          std::function<void()> onClosed)
 {
     auto* preview = new (std::nothrow) CharacterLevelUpPreview();
-    if (preview && preview->initWithData(data, std::move(onClosed))) {
-        preview->autorelease();
-        return preview;
-    }
-    delete preview;
-    return nullptr;
+    return cocos2d::detail::finishCreate(preview, preview && preview->initWithData(data, std::move(onClosed)));
 }
 
 cocos2d::Texture2D* CharacterLevelUpPreview::loadTexture(const std::string& path)

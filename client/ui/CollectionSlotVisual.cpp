@@ -67,18 +67,16 @@ std::string petFrameAnimationPath(int32_t rankId, int32_t titleLevel)
 CollectionSlotVisual* CollectionSlotVisual::create(SpriteLoader loader)
 {
     auto* slot = new (std::nothrow) CollectionSlotVisual();
-    if (slot && slot->init()) {
-        slot->autorelease();
-        slot->_loader = std::move(loader);
-        slot->setName("collection-slot");
-        slot->setContentSize(cocos2d::Size(kBoxSize, kBoxSize));
-        slot->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-        slot->setCascadeColorEnabled(true);
-        slot->setCascadeOpacityEnabled(true);
-        return slot;
-    }
-    delete slot;
-    return nullptr;
+    slot = cocos2d::detail::finishCreate(slot, slot && slot->init());
+    if (!slot)
+        return nullptr;
+    slot->_loader = std::move(loader);
+    slot->setName("collection-slot");
+    slot->setContentSize(cocos2d::Size(kBoxSize, kBoxSize));
+    slot->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+    slot->setCascadeColorEnabled(true);
+    slot->setCascadeOpacityEnabled(true);
+    return slot;
 }
 
 cocos2d::Sprite* CollectionSlotVisual::replaceLayer(cocos2d::Sprite* old, const std::string& path,

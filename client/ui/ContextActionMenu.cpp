@@ -34,14 +34,12 @@ ContextAction::ContextAction(std::string captionPath, const cocos2d::Rect& capti
 ContextActionMenu* ContextActionMenu::create(const std::vector<ContextAction>& actions, const SpriteLoader& loadSprite)
 {
     auto* menu = new (std::nothrow) ContextActionMenu();
-    if (!menu || !menu->BaseDialog::init()) {
-        delete menu;
+    menu = cocos2d::detail::finishCreate(menu, menu && menu->BaseDialog::init());
+    if (!menu)
         return nullptr;
-    }
     menu->_actions = actions;
     menu->_loadSprite = loadSprite;
     menu->setupUi();
-    menu->autorelease();
     return menu;
 }
 

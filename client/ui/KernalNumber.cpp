@@ -30,12 +30,8 @@ KernalNumber* KernalNumber::createWithTexture(cocos2d::Texture2D* texture, const
     if (!texture || !(glyphHeight > 0.f))
         return nullptr;
     auto* number = new (std::nothrow) KernalNumber();
-    if (number && number->initWithTexture(texture, text, glyphHeight, symbolsForAsset(assetPath))) {
-        number->autorelease();
-        return number;
-    }
-    delete number;
-    return nullptr;
+    return cocos2d::detail::finishCreate(
+        number, number && number->initWithTexture(texture, text, glyphHeight, symbolsForAsset(assetPath)));
 }
 
 std::string KernalNumber::symbolsForAsset(const std::string& assetPath)

@@ -36,6 +36,8 @@ public:
 protected:
     KernalNumber() = default;
     ~KernalNumber() override;
+    // The shared create() tail deletes an instance whose init failed.
+    friend KernalNumber* cocos2d::detail::finishCreate<>(KernalNumber*, bool);
 
 private:
     void rebuild();

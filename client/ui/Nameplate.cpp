@@ -17,12 +17,7 @@ namespace qarn::ui {
 Nameplate* Nameplate::create(const std::string& text, const NameplateStyle& style)
 {
     auto* plate = new (std::nothrow) Nameplate();
-    if (plate && plate->initWithText(text, style)) {
-        plate->autorelease();
-        return plate;
-    }
-    delete plate;
-    return nullptr;
+    return cocos2d::detail::finishCreate(plate, plate && plate->initWithText(text, style));
 }
 
 bool Nameplate::initWithText(const std::string& text, const NameplateStyle& style)

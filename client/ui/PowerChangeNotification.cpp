@@ -86,11 +86,9 @@ void watchScene(cocos2d::Scene* scene)
     if (!scene || scene->getChildByName(kSceneWatcherName))
         return;
     auto* watcher = new (std::nothrow) SceneWatcher(scene);
-    if (!watcher || !watcher->init()) {
-        delete watcher;
+    watcher = cocos2d::detail::finishCreate(watcher, watcher && watcher->init());
+    if (!watcher)
         return;
-    }
-    watcher->autorelease();
     watcher->setName(kSceneWatcherName);
     watcher->setVisible(false);
     scene->addChild(watcher);
@@ -101,11 +99,9 @@ void watchHolder(cocos2d::Node* holder)
     if (holder->getChildByName(kHoldWatcherName))
         return;
     auto* watcher = new (std::nothrow) HoldWatcher(holder);
-    if (!watcher || !watcher->init()) {
-        delete watcher;
+    watcher = cocos2d::detail::finishCreate(watcher, watcher && watcher->init());
+    if (!watcher)
         return;
-    }
-    watcher->autorelease();
     watcher->setName(kHoldWatcherName);
     watcher->setVisible(false);
     holder->addChild(watcher);
@@ -375,17 +371,6 @@ void PowerChangeNotification::show(cocos2d::Node* node, int64_t delta, const Opt
         cocos2d::Spawn::create(cocos2d::FadeTo::create(0.18f, 255), cocos2d::ScaleTo::create(0.18f, 1.0f), nullptr),
         cocos2d::DelayTime::create(std::max(0.f, options.seconds) + 0.3f), cocos2d::FadeOut::create(0.3f),
         cocos2d::RemoveSelf::create(), nullptr));
-}
-
-PowerNotificationLayer* PowerNotificationLayer::create()
-{
-    auto* layer = new (std::nothrow) PowerNotificationLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
 }
 
 void PowerNotificationLayer::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,

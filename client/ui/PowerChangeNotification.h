@@ -68,7 +68,7 @@ public:
 // Draws its whole subtree as one render group at its own global z order.
 class PowerNotificationLayer : public cocos2d::Node {
 public:
-    static PowerNotificationLayer* create();
+    CREATE_FUNC(PowerNotificationLayer);
     void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
 
 private:

@@ -107,17 +107,6 @@ void RewardNotification::showRewards(cocos2d::Node* host, const std::vector<std:
     stream->append(lines);
 }
 
-RewardStream* RewardStream::create()
-{
-    auto* stream = new (std::nothrow) RewardStream();
-    if (stream && stream->init()) {
-        stream->autorelease();
-        return stream;
-    }
-    delete stream;
-    return nullptr;
-}
-
 void RewardStream::append(const std::vector<std::string>& lines)
 {
     _pendingLines.insert(_pendingLines.end(), lines.begin(), lines.end());

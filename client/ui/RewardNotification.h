@@ -36,7 +36,7 @@ public:
     static constexpr float kEmitInterval = 0.18f;
     static constexpr const char* kBackgroundPath = "/assets/kernal/9Atlas95.bin";
 
-    static RewardStream* create();
+    CREATE_FUNC(RewardStream);
     // Queues the lines; the first append emits one at once and starts the per-frame update.
     void append(const std::vector<std::string>& lines);
     void update(float dt) override;

@@ -30,13 +30,10 @@ std::vector<Vec2> ellipse(const Vec2& c, float r, float angle, unsigned segments
 DrawNode* DrawNode::create(float defaultLineWidth)
 {
     auto* node = new (std::nothrow) DrawNode();
-    if (node && node->init()) {
+    node = cocos2d::detail::finishCreate(node, node && node->init());
+    if (node)
         node->_lineWidth = defaultLineWidth;
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return node;
 }
 
 bool DrawNode::init() { return Node::init(); }

@@ -46,12 +46,9 @@ public:
     static SliceGameRoot* create(const std::shared_ptr<SliceGameState>& state)
     {
         auto* root = new (std::nothrow) SliceGameRoot();
-        if (!root || !root->init()) {
-            delete root;
-            return nullptr;
-        }
-        root->_state = state;
-        root->autorelease();
+        root = cocos2d::detail::finishCreate(root, root && root->init());
+        if (root)
+            root->_state = state;
         return root;
     }
     ~SliceGameRoot() override

@@ -38,14 +38,10 @@ void scaleToWidth(cocos2d::Node* node, float w)
 AlchemyDialog* AlchemyDialog::create(int64_t accountId, Callback onClosed, Callback onChanged)
 {
     auto* dialog = new (std::nothrow) AlchemyDialog();
+    dialog = cocos2d::detail::finishCreate(dialog, dialog && dialog->initialize(accountId, std::move(onClosed)));
     if (!dialog)
         return nullptr;
-    if (!dialog->initialize(accountId, std::move(onClosed))) {
-        delete dialog;
-        return nullptr;
-    }
     dialog->_craftedCallback = std::move(onChanged);
-    dialog->autorelease();
     return dialog;
 }
 

@@ -58,6 +58,8 @@ public:
 protected:
     AlchemyDialog() = default;
     ~AlchemyDialog() override = default;
+    // The shared create() tail deletes an instance whose init failed.
+    friend AlchemyDialog* cocos2d::detail::finishCreate<>(AlchemyDialog*, bool);
 
 private:
     cocos2d::Sprite* sprite(const std::string& path);

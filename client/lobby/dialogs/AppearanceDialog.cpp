@@ -60,12 +60,7 @@ const GameNotification::Options kSuccess(GameNotification::Success, 2.6f, 0.f);
 CharacterTransformationDialog* CharacterTransformationDialog::create(const network::CharacterProfile& profile)
 {
     auto* dialog = new (std::nothrow) CharacterTransformationDialog();
-    if (dialog != nullptr && dialog->initialize(profile)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return cocos2d::detail::finishCreate(dialog, dialog && dialog->initialize(profile));
 }
 
 CharacterTransformationDialog::~CharacterTransformationDialog() = default;

@@ -80,6 +80,8 @@ public:
 protected:
     CharacterTransformationDialog() = default;
     ~CharacterTransformationDialog() override;
+    // The shared create() tail deletes an instance whose init failed.
+    friend CharacterTransformationDialog* cocos2d::detail::finishCreate<>(CharacterTransformationDialog*, bool);
 
 private:
     cocos2d::Sprite* image(cocos2d::Node* parent, const std::string& path, const cocos2d::Size& size, int z,

@@ -31,12 +31,7 @@ CharacterAppearanceOptionItem* CharacterAppearanceOptionItem::create(const netwo
                                                                      std::function<void()> onTap)
 {
     auto* item = new (std::nothrow) CharacterAppearanceOptionItem();
-    if (item != nullptr && item->initialize(option, std::move(onTap))) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return cocos2d::detail::finishCreate(item, item && item->initialize(option, std::move(onTap)));
 }
 
 bool CharacterAppearanceOptionItem::initialize(const network::CharacterAppearanceOption& option,

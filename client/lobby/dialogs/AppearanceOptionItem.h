@@ -35,6 +35,8 @@ public:
 protected:
     CharacterAppearanceOptionItem() = default;
     ~CharacterAppearanceOptionItem() override = default;
+    // The shared create() tail deletes an instance whose init failed.
+    friend CharacterAppearanceOptionItem* cocos2d::detail::finishCreate<>(CharacterAppearanceOptionItem*, bool);
 
 private:
     cocos2d::Sprite* _tick = nullptr;

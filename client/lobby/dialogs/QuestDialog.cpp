@@ -71,14 +71,7 @@ QuestDialog* QuestDialog::create(SpriteLoader spriteLoader)
     if (!CocosThread::require("QuestDialog::create"))
         return nullptr;
     auto* dialog = new (std::nothrow) QuestDialog();
-    if (!dialog)
-        return nullptr;
-    if (!dialog->initDialog(std::move(spriteLoader))) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return cocos2d::detail::finishCreate(dialog, dialog && dialog->initDialog(std::move(spriteLoader)));
 }
 
 QuestDialog::~QuestDialog() { _reply.reset(); }

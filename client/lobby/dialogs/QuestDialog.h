@@ -119,6 +119,8 @@ public:
 protected:
     QuestDialog() = default;
     ~QuestDialog() override;
+    // The shared create() tail deletes an instance whose init failed.
+    friend QuestDialog* cocos2d::detail::finishCreate<>(QuestDialog*, bool);
 
 private:
     cocos2d::Sprite* createSprite(const std::string& path);

@@ -107,12 +107,7 @@ float clampSettingValue(float value, float low, float high) { return std::max(lo
 SettingDialog* SettingDialog::create(std::function<void()> onChanged)
 {
     auto* dialog = new (std::nothrow) SettingDialog();
-    if (dialog != nullptr && dialog->init(std::move(onChanged))) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return cocos2d::detail::finishCreate(dialog, dialog && dialog->init(std::move(onChanged)));
 }
 
 bool SettingDialog::init(std::function<void()> onChanged)

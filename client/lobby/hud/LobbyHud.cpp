@@ -61,18 +61,17 @@ public:
         const cocos2d::Size size = texture->getContentSize();
         cocos2d::SpriteFrame* frame =
             cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, size.width, size.height));
-        if (!frame) {
-            delete button;
-            return nullptr;
+        if (frame) {
+            button->loadTextureNormal(frame);
+            button->loadTexturePressed(frame);
         }
-        button->loadTextureNormal(frame);
-        button->loadTexturePressed(frame);
-        button->autorelease();
-        return button;
+        return cocos2d::detail::finishCreate(button, frame != nullptr);
     }
 
 protected:
     ~TextureButton() override = default;
+    // The shared create() tail deletes an instance whose init failed.
+    friend TextureButton* cocos2d::detail::finishCreate<>(TextureButton*, bool);
 };
 
 void fitWidth(cocos2d::Node* node, float width)
