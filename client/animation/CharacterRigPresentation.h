@@ -6,7 +6,7 @@
 #include <string>
 
 #include "animation/ArmatureGroundAligner.h"
-#include "features/pet-details/PetRigScreen.h"
+#include "animation/PetRigScreen.h"
 #include "math/CCGeometry.h"
 #include "math/Vec2.h"
 

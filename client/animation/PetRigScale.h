@@ -2,8 +2,8 @@
 // Which handbook pet a rig belongs to, and how large a pet is drawn on a given screen.
 #include <string>
 
-#include "features/pet-details/PetHandbook.h"
-#include "features/pet-details/PetRigScreen.h"
+#include "animation/PetHandbook.h"
+#include "animation/PetRigScreen.h"
 
 namespace qarn::animation {
 

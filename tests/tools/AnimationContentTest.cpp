@@ -11,7 +11,7 @@
 #include "ToolCommands.h"
 #include "ToolFiles.h"
 #include "anim/AnimationWriter.h"
-#include "features/pet-details/PetHandbook.h"
+#include "animation/PetHandbook.h"
 #include "rig/RigRecipe.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "features/pet-details/PetRigScreen.h"
+#include "animation/PetRigScreen.h"
 
 
 namespace qarn::pet {

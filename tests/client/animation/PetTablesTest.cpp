@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "features/pet-details/PetHandbook.h"
-#include "features/pet-details/PetRigScreen.h"
+#include "animation/PetHandbook.h"
+#include "animation/PetRigScreen.h"
 
 using namespace qarn::pet;
 

@@ -1,4 +1,4 @@
-#include "features/pet-details/PetHandbook.h"
+#include "animation/PetHandbook.h"
 
 #include <iterator>
 
