@@ -18,6 +18,7 @@
 #include "game/CoreSchema.h"
 #include "game/ServerClock.h"
 #include "handlers/Handler.h"
+#include "platform/DurableFile.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -35,12 +36,10 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace qarn::server {
@@ -753,14 +752,11 @@ namespace {
 
 bool writeSecretFile(const std::string& path, const std::string& text)
 {
-    const std::string temp = path + ".part";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    cocos2d::ext::DurableWriteOptions options;
+    options.mode = 0600;
     // No sync: the token is made anew at every start, so a copy lost to a power cut costs nothing.
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    return written && ::rename(temp.c_str(), path.c_str()) == 0;
+    options.sync = false;
+    return cocos2d::ext::writeFileDurably(path, text.data(), text.size(), options).ok();
 }
 
 std::vector<db::Migration> allMigrations(const Registry& registry)

@@ -2,14 +2,12 @@
 
 #include <cryptopp/osrng.h>
 #include <cryptopp/xed25519.h>
-#include <fcntl.h>
 #include <rapidjson/document.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "ToolFiles.h"
+#include "platform/DurableFile.h"
 
 namespace qarn::tools {
 
@@ -129,34 +127,19 @@ bool KeyFile::load(const std::string& path, KeyFile* out, std::string* error)
 
 bool KeyFile::save(const std::string& path, std::string* error) const
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) {
-        if (error)
-            *error = "Cannot create key file " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    cocos2d::ext::DurableWriteOptions options;
+    options.mode = 0600;
+    options.noReplace = true;
     const std::string text = toJson();
-    size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        ::unlink(path.c_str());
-        if (error)
-            *error = "Cannot write key file " + path;
-        return false;
-    }
-    return true;
+    const cocos2d::ext::DurableWriteResult result =
+        cocos2d::ext::writeFileDurably(path, text.data(), text.size(), options);
+    if (result.ok())
+        return true;
+    if (error)
+        *error = result.failed == cocos2d::ext::DurableWriteResult::Step::Write
+            ? "Cannot write key file " + path
+            : "Cannot create key file " + path + ": " + std::strerror(result.error);
+    return false;
 }
 
 } // namespace qarn::tools

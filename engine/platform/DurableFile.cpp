@@ -43,6 +43,22 @@ void syncFolderOf(const std::string& path, const std::function<int(int)>& sync)
     ::close(fd);
 }
 
+// rename(2) that never replaces the target: renameat2's flag where the file system has it, else a
+// hard link, which fails on an existing name just the same, and the ".part" unlinked.
+int renameNoReplace(const char* from, const char* to)
+{
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+#endif
+    if (::link(from, to) != 0)
+        return -1;
+    ::unlink(from);
+    return 0;
+}
+
 DurableWriteResult failure(DurableWriteResult result, DurableWriteResult::Step step, int error)
 {
     ::unlink(result.partPath.c_str());
@@ -80,8 +96,10 @@ DurableWriteResult writeFileDurably(const std::string& path, const void* data, s
     }
     if (!ok)
         return failure(std::move(result), DurableWriteResult::Step::Write, error);
-    const int renamed = options.rename ? options.rename(result.partPath.c_str(), path.c_str())
-                                       : std::rename(result.partPath.c_str(), path.c_str());
+    const char* from = result.partPath.c_str();
+    const int renamed = options.rename ? options.rename(from, path.c_str())
+        : options.noReplace            ? renameNoReplace(from, path.c_str())
+                                       : std::rename(from, path.c_str());
     if (renamed != 0)
         return failure(std::move(result), DurableWriteResult::Step::Rename, errno);
     if (options.sync)

@@ -14,7 +14,10 @@ struct DurableWriteOptions {
     unsigned int mode = 0644;
     // Sync the file and the folder. Off only for files that may be lost, never for state.
     bool sync = true;
-    // The rename step, for tests that make it fail; empty means rename(2).
+    // Refuse to replace an existing file: the rename step fails with EEXIST. The check is the rename
+    // itself, so of two writers racing for the name one wins and the other leaves it alone.
+    bool noReplace = false;
+    // The rename step, for tests that make it fail; empty means rename(2), or its create-only form.
     std::function<int(const char* from, const char* to)> rename;
     // The sync steps (the file's, then its folder's), for tests that watch them; empty means fsync(2).
     std::function<int(int fd)> fsync;

@@ -143,6 +143,30 @@ TEST(DurableFile, ModeHoldsAlsoOverAPartLeftByACrash)
     EXPECT_EQ(modeOf(path), 0600u);
 }
 
+// A create-only write (keys that must never be replaced) puts a new file in place, and refuses an
+// existing one in the step that would replace it, leaving that file and no ".part".
+TEST(DurableFile, NoReplaceCreatesButNeverReplaces)
+{
+    for (const bool existing : {false, true}) {
+        TempDir dir;
+        const std::string path = dir.path + "keys.json";
+        if (existing)
+            dir.write("keys.json", "old");
+        DurableWriteOptions options;
+        options.noReplace = true;
+        options.mode = 0600;
+        const DurableWriteResult result = writeFileDurably(path, "new", 3, options);
+        EXPECT_EQ(result.failed, existing ? DurableWriteResult::Step::Rename : DurableWriteResult::Step::None)
+            << existing;
+        EXPECT_EQ(result.error, existing ? EEXIST : 0) << existing;
+        EXPECT_EQ(contentOf(path), existing ? "old" : "new") << existing;
+        EXPECT_FALSE(exists(path + ".part")) << existing;
+        if (!existing) {
+            EXPECT_EQ(modeOf(path), 0600u);
+        }
+    }
+}
+
 TEST(ByteOrder, FieldsAreLittleEndianWhateverTheHost)
 {
     using namespace cocos2d::ext;
