@@ -53,6 +53,16 @@ std::optional<bool> getBool(const rapidjson::Value& object, const char* key)
     return it->value.GetBool();
 }
 
+std::optional<double> getDouble(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject())
+        return std::nullopt;
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsNumber())
+        return std::nullopt;
+    return it->value.GetDouble();
+}
+
 std::string errorBody(const std::string& code, const std::string& message)
 {
     rapidjson::Document doc;

@@ -15,6 +15,8 @@ std::string write(const rapidjson::Value& value);
 std::optional<std::string> getString(const rapidjson::Value& object, const char* key);
 std::optional<int64_t> getInt64(const rapidjson::Value& object, const char* key);
 std::optional<bool> getBool(const rapidjson::Value& object, const char* key);
+// Any JSON number, integers too.
+std::optional<double> getDouble(const rapidjson::Value& object, const char* key);
 
 // {"code":"..."} and {"code":"...","message":"..."}
 std::string errorBody(const std::string& code, const std::string& message = {});

@@ -345,7 +345,7 @@ int64_t contextInt(const Room& room, const char* key)
 {
     rapidjson::Document doc;
     json::parse(room.context, doc);
-    return intOf(doc, key, 0);
+    return json::getInt64(doc, key).value_or(0);
 }
 
 battle::Team characterTeam(db::Transaction& tx, const gamedata::GameData& data, int64_t characterId, int64_t nowMs)

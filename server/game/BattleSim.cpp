@@ -1,5 +1,6 @@
 #include "game/BattleSim.h"
 
+#include "JsonUtil.h"
 #include "game/JsonFields.h"
 #include "game/Random.h"
 
@@ -555,57 +556,58 @@ void writeTeam(const Team& team, const std::vector<int64_t>* hpLeft, rapidjson::
 Team readTeam(const rapidjson::Value& value)
 {
     Team team;
-    team.accountId = intOf(value, "accountId", 0);
-    team.characterName = textOf(value, "characterName");
-    team.formationPower = intOf(value, "formationPower", -1);
+    team.accountId = json::getInt64(value, "accountId").value_or(0);
+    team.characterName = json::getString(value, "characterName").value_or("");
+    team.formationPower = json::getInt64(value, "formationPower").value_or(-1);
     if (value.IsObject() && value.HasMember("guardian")) {
-        team.guardian.maturity = static_cast<int32_t>(intOf(value["guardian"], "maturity", 0));
-        team.guardian.rig = textOf(value["guardian"], "rig");
+        team.guardian.maturity = static_cast<int32_t>(json::getInt64(value["guardian"], "maturity").value_or(0));
+        team.guardian.rig = json::getString(value["guardian"], "rig").value_or("");
     }
     if (!value.IsObject() || !value.HasMember("units") || !value["units"].IsArray())
         return team;
     for (const auto& u : value["units"].GetArray()) {
         Unit unit;
-        unit.petId = intOf(u, "petId", 0);
-        unit.petTemplateId = static_cast<int32_t>(intOf(u, "petTemplateId", 0));
-        unit.name = textOf(u, "name");
-        unit.nameEnglish = textOf(u, "nameEnglish");
-        unit.rank = textOf(u, "rank");
-        unit.rankId = static_cast<int32_t>(intOf(u, "rankId", 1));
-        unit.classId = static_cast<int32_t>(intOf(u, "classId", 0));
-        unit.armatureId = static_cast<int32_t>(intOf(u, "armatureId", 0));
-        unit.assetUrl = textOf(u, "assetUrl");
-        unit.iconUrl = textOf(u, "iconUrl");
-        unit.animationSpeed = numberOf(u, "armatureAnimationSpeed", 1.25);
-        unit.effectAppear = static_cast<int32_t>(intOf(u, "effectAppear", 0));
-        unit.specialSkillSound = static_cast<int32_t>(intOf(u, "specialSkillSound", 0));
-        unit.dieSound = static_cast<int32_t>(intOf(u, "dieSound", 0));
-        unit.level = static_cast<int32_t>(intOf(u, "level", 1));
-        unit.ascensionLevel = static_cast<int32_t>(intOf(u, "ascensionLevel", 0));
-        unit.starLevel = static_cast<int32_t>(intOf(u, "starLevel", 0));
-        unit.titleLevel = static_cast<int32_t>(intOf(u, "titleLevel", 0));
-        unit.maxHp = intOf(u, "maxHp", 1);
-        unit.attack = intOf(u, "attack", 0);
-        unit.physicalDefense = intOf(u, "physicalDefense", 0);
-        unit.magicDefense = intOf(u, "magicDefense", 0);
-        unit.speed = intOf(u, "speed", 0);
-        unit.power = intOf(u, "power", 0);
+        unit.petId = json::getInt64(u, "petId").value_or(0);
+        unit.petTemplateId = static_cast<int32_t>(json::getInt64(u, "petTemplateId").value_or(0));
+        unit.name = json::getString(u, "name").value_or("");
+        unit.nameEnglish = json::getString(u, "nameEnglish").value_or("");
+        unit.rank = json::getString(u, "rank").value_or("");
+        unit.rankId = static_cast<int32_t>(json::getInt64(u, "rankId").value_or(1));
+        unit.classId = static_cast<int32_t>(json::getInt64(u, "classId").value_or(0));
+        unit.armatureId = static_cast<int32_t>(json::getInt64(u, "armatureId").value_or(0));
+        unit.assetUrl = json::getString(u, "assetUrl").value_or("");
+        unit.iconUrl = json::getString(u, "iconUrl").value_or("");
+        unit.animationSpeed = json::getDouble(u, "armatureAnimationSpeed").value_or(1.25);
+        unit.effectAppear = static_cast<int32_t>(json::getInt64(u, "effectAppear").value_or(0));
+        unit.specialSkillSound = static_cast<int32_t>(json::getInt64(u, "specialSkillSound").value_or(0));
+        unit.dieSound = static_cast<int32_t>(json::getInt64(u, "dieSound").value_or(0));
+        unit.level = static_cast<int32_t>(json::getInt64(u, "level").value_or(1));
+        unit.ascensionLevel = static_cast<int32_t>(json::getInt64(u, "ascensionLevel").value_or(0));
+        unit.starLevel = static_cast<int32_t>(json::getInt64(u, "starLevel").value_or(0));
+        unit.titleLevel = static_cast<int32_t>(json::getInt64(u, "titleLevel").value_or(0));
+        unit.maxHp = json::getInt64(u, "maxHp").value_or(1);
+        unit.attack = json::getInt64(u, "attack").value_or(0);
+        unit.physicalDefense = json::getInt64(u, "physicalDefense").value_or(0);
+        unit.magicDefense = json::getInt64(u, "magicDefense").value_or(0);
+        unit.speed = json::getInt64(u, "speed").value_or(0);
+        unit.power = json::getInt64(u, "power").value_or(0);
         if (u.HasMember("elementDamageBonuses") && u["elementDamageBonuses"].IsArray()) {
             for (const auto& b : u["elementDamageBonuses"].GetArray())
-                unit.elementBonuses.push_back({static_cast<int32_t>(intOf(b, "targetClassId", 0)),
-                                               static_cast<int32_t>(intOf(b, "damageBonusPercent", 0))});
+                unit.elementBonuses.push_back(
+                    {static_cast<int32_t>(json::getInt64(b, "targetClassId").value_or(0)),
+                     static_cast<int32_t>(json::getInt64(b, "damageBonusPercent").value_or(0))});
         }
         if (u.HasMember("skills") && u["skills"].IsArray()) {
             for (const auto& s : u["skills"].GetArray()) {
                 Skill skill;
-                skill.skillId = static_cast<int32_t>(intOf(s, "skillId", 0));
-                skill.rank = textOf(s, "rank");
-                skill.rankId = static_cast<int32_t>(intOf(s, "rankId", 0));
-                skill.categoryId = static_cast<int32_t>(intOf(s, "categoryId", 0));
-                skill.poolId = static_cast<int32_t>(intOf(s, "poolId", 0));
-                skill.name = textOf(s, "name");
-                skill.detail = textOf(s, "detail");
-                skill.damagePercent = static_cast<int32_t>(intOf(s, "damagePercent", 0));
+                skill.skillId = static_cast<int32_t>(json::getInt64(s, "skillId").value_or(0));
+                skill.rank = json::getString(s, "rank").value_or("");
+                skill.rankId = static_cast<int32_t>(json::getInt64(s, "rankId").value_or(0));
+                skill.categoryId = static_cast<int32_t>(json::getInt64(s, "categoryId").value_or(0));
+                skill.poolId = static_cast<int32_t>(json::getInt64(s, "poolId").value_or(0));
+                skill.name = json::getString(s, "name").value_or("");
+                skill.detail = json::getString(s, "detail").value_or("");
+                skill.damagePercent = static_cast<int32_t>(json::getInt64(s, "damagePercent").value_or(0));
                 unit.skills.push_back(skill);
             }
         }

@@ -1,6 +1,6 @@
 #pragma once
-// Writing and reading reply objects member by member: keys are literals (never copied), texts are
-// copied into the document's allocator; the readers fall back on a missing or mistyped member.
+// Writing reply objects member by member: keys are literals (never copied), texts are copied into
+// the document's allocator. Members are read with json::getInt64 and its kin (JsonUtil.h).
 #include <rapidjson/document.h>
 
 #include <cstdint>
@@ -54,39 +54,5 @@ private:
     rapidjson::Value& _v;
     rapidjson::Document::AllocatorType& _a;
 };
-
-inline int64_t intOf(const rapidjson::Value& object, const char* key, int64_t fallback)
-{
-    if (!object.IsObject())
-        return fallback;
-    auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsInt64() ? it->value.GetInt64() : fallback;
-}
-
-inline std::string textOf(const rapidjson::Value& object, const char* key)
-{
-    if (!object.IsObject())
-        return {};
-    auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsString()
-        ? std::string(it->value.GetString(), it->value.GetStringLength())
-        : std::string();
-}
-
-inline bool flagOf(const rapidjson::Value& object, const char* key, bool fallback)
-{
-    if (!object.IsObject())
-        return fallback;
-    auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsBool() ? it->value.GetBool() : fallback;
-}
-
-inline double numberOf(const rapidjson::Value& object, const char* key, double fallback)
-{
-    if (!object.IsObject())
-        return fallback;
-    auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : fallback;
-}
 
 } // namespace qarn::server
