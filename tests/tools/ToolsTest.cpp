@@ -18,6 +18,7 @@
 #include "assets/SecureArchive.h"
 #include "assets/Sha256.h"
 #include "assets/SignedManifest.h"
+#include "platform/ByteOrder.h"
 
 using namespace qarn;
 
@@ -145,9 +146,7 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
         const auto& want = *member;
         ASSERT_LE(at + 40, pack.size());
         EXPECT_EQ(tools::toHex(pack.data() + at, 32), assets::sha256Hex(want.data(), want.size()));
-        uint64_t length = 0;
-        for (int i = 0; i < 8; ++i)
-            length |= uint64_t(pack[at + 32 + i]) << (8 * i);
+        const uint64_t length = cocos2d::ext::readLe64(pack.data() + at + 32);
         ASSERT_EQ(length, want.size());
         EXPECT_TRUE(std::equal(want.begin(), want.end(), pack.begin() + at + 40));
         at += 40 + length;

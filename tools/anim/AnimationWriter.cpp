@@ -10,11 +10,12 @@
 #include <filesystem>
 
 #include "ToolFiles.h"
+#include "math/CCMathBase.h"
+#include "platform/ByteOrder.h"
 
 namespace qarn::tools::anim {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kPadding = 1;
 constexpr int kAtlasMaxWidth = 2048;
 constexpr int kMaxSide = 8192;
@@ -30,7 +31,8 @@ void drawShape(art::Canvas& canvas, const AnimationSpec& spec, art::Color color,
     const float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
     const float side = std::min(w, h);
     const float cx = w / 2, cy = h / 2;
-    const float phase = 2 * kPi * static_cast<float>(frame) / static_cast<float>(std::max(1, spec.frames));
+    const float phase =
+        2 * cocos2d::detail::kPiF * static_cast<float>(frame) / static_cast<float>(std::max(1, spec.frames));
     const float pulse = std::sin(phase);
     auto orbit = [&](float distance, float radius, art::Color c) {
         canvas.fillDisc(cx + distance * std::cos(phase), cy - distance * std::sin(phase), radius, c);
@@ -256,9 +258,7 @@ std::string animationHeaderJson(float frameRate, const std::vector<AnimationFram
 std::vector<uint8_t> packAnimation(const std::string& header, const std::vector<uint8_t>& atlas)
 {
     std::vector<uint8_t> out = {'A', 'N', 'I', 'B', 'I', 'N', '1', 0};
-    const auto length = static_cast<uint32_t>(header.size());
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>((length >> shift) & 0xFF));
+    cocos2d::ext::appendLe32(out, static_cast<uint32_t>(header.size()));
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), atlas.begin(), atlas.end());
     return out;
