@@ -1,7 +1,7 @@
 #pragma once
 // One player with a character on a fresh stand-in whose clock stands still at a chosen players'
 // moment, with gateway calls that add the account and token, and direct looks into the rows.
-#include "AnswerReading.h"
+#include "../AnswerReading.h"
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "StandInServerCalls.h"

@@ -2,8 +2,8 @@
 // by steps that ask and cost what growth.json says, pieces are worn, moved, upgraded, socketed,
 // enchanted, trained and sold, bag items are used and sold, resets give back what the levels took,
 // refills and storage cost their prices, and a repeated sweep id applies once.
-#include "AnswerReading.h"
-#include "DevelopmentData.h"
+#include "../AnswerReading.h"
+#include "../DevelopmentData.h"
 #include "GameData.h"
 #include "GameServer.h"
 #include "StandInServer.h"

@@ -2,7 +2,7 @@
 // table show every kind of event the replay presents; a resolved special changes nothing before
 // it; and the event order keeps what the replay relies on.
 #include "game/BattleSim.h"
-#include "DevelopmentData.h"
+#include "../DevelopmentData.h"
 #include "GameData.h"
 #include "JsonUtil.h"
 #include "StandInServer.h"

@@ -2,7 +2,7 @@
 // A fresh stand-in per test with its clock standing still, players made through the gateway, calls
 // that add the account and token, and direct changes of rows an outside system would make (levels,
 // items) so a test reaches the state it needs without playing there.
-#include "AnswerReading.h"
+#include "../AnswerReading.h"
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "StandInServerCalls.h"

@@ -2,7 +2,7 @@
 // a repeated start of a stage mode is the open room, settling grants the stage once, finishing
 // closes it so the next start is a new battle; specials await their stars; the trial tower climbs
 // and opens mystery battles.
-#include "RulesFixture.h"
+#include "../handlers/RulesFixture.h"
 
 #include <set>
 
