@@ -11,6 +11,7 @@
 #include "2d/CCSpriteFrame.h"
 #include "animation/AnimationFrameClock.h"
 #include "animation/SharedAnimationCache.h"
+#include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "assets/MaterializedAsset.h"
 #include "base/CCAutoreleasePool.h"
@@ -53,17 +54,16 @@ float toFloat(double value)
 
 bool readNumber(const rapidjson::Value& object, const char* key, float* out)
 {
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsNumber())
+    double value = 0.0;
+    if (!json::readDouble(object, key, &value))
         return false;
-    *out = toFloat(it->value.GetDouble());
+    *out = toFloat(value);
     return true;
 }
 
 float optionalNumber(const rapidjson::Value& object, const char* key)
 {
-    float value = 0.0f;
-    return readNumber(object, key, &value) ? value : 0.0f;
+    return toFloat(json::getDouble(object, key, 0.0));
 }
 
 bool nodeTreeVisible(const cocos2d::Node* node)
@@ -119,12 +119,11 @@ bool BinAnimationPlayer::initWithAsset(const assets::MaterializedAsset& asset, s
                          &header) ||
         !header.IsObject())
         return fail(error, localization::vi::kAnimationMetadataMalformed);
-    const auto frameRateMember = header.FindMember("frameRate");
-    const auto framesMember = header.FindMember("frames");
-    if (frameRateMember == header.MemberEnd() || !frameRateMember->value.IsNumber() ||
-        framesMember == header.MemberEnd() || !framesMember->value.IsArray())
+    double frameRate = 0.0;
+    const rapidjson::Value* framesMember = json::findArray(header, "frames");
+    if (!json::readDouble(header, "frameRate", &frameRate) || !framesMember)
         return fail(error, localization::vi::kAnimationMetadataMalformed);
-    _frameRate = std::max(1.0f, toFloat(frameRateMember->value.GetDouble()));
+    _frameRate = std::max(1.0f, toFloat(frameRate));
 
     auto* image = new (std::nothrow) cocos2d::Image();
     if (!image)
@@ -141,7 +140,7 @@ bool BinAnimationPlayer::initWithAsset(const assets::MaterializedAsset& asset, s
     if (!texture)
         return fail(error, localization::vi::kAnimationTextureFailed);
 
-    for (const auto& entry : framesMember->value.GetArray()) {
+    for (const auto& entry : framesMember->GetArray()) {
         if (!entry.IsObject())
             continue;
         float x = 0, y = 0, width = 0, height = 0, sourceWidth = 0, sourceHeight = 0;
@@ -153,13 +152,9 @@ bool BinAnimationPlayer::initWithAsset(const assets::MaterializedAsset& asset, s
             return fail(error, localization::vi::kAnimationMalformedFrame);
         }
         const Vec2 offset(optionalNumber(entry, "offsetX"), optionalNumber(entry, "offsetY"));
-        const auto rotatedMember = entry.FindMember("rotated");
-        const bool rotated =
-            rotatedMember != entry.MemberEnd() && rotatedMember->value.IsBool() && rotatedMember->value.GetBool();
-        const auto timesMember = entry.FindMember("times");
-        int times = 1;
-        if (timesMember != entry.MemberEnd() && timesMember->value.IsInt())
-            times = std::max(1, timesMember->value.GetInt());
+        const bool rotated = json::getBool(entry, "rotated", false);
+        const rapidjson::Value* timesMember = json::findInt32(entry, "times");
+        const int times = timesMember ? std::max(1, timesMember->GetInt()) : 1;
         if (static_cast<uint64_t>(_frames.size()) + static_cast<uint64_t>(times) > kMaxTimelineSlots) {
             _frames.clear();
             return fail(error, localization::vi::kAnimationMalformedFrame);

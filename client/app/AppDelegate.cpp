@@ -9,6 +9,7 @@
 #include "assets/BootstrapAssetManager.h"
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
+#include "assets/JsonMembers.h"
 #include "assets/RemoteAssetManager.h"
 #include "audio/include/AudioEngine.h"
 #include "base/CCConsole.h"
@@ -112,10 +113,10 @@ bool AppDelegate::readLifecycleSwitch(const std::string& configText, bool* value
     doc.Parse(configText.c_str(), configText.size());
     if (doc.HasParseError() || !doc.IsObject())
         return false;
-    const auto found = doc.FindMember("debugLifecycleLog");
-    if (found == doc.MemberEnd() || !found->value.IsBool())
+    const qarn::json::Value* found = qarn::json::findMember(doc, "debugLifecycleLog");
+    if (!found || !found->IsBool())
         return false;
-    *value = found->value.GetBool();
+    *value = found->GetBool();
     return true;
 }
 

@@ -192,6 +192,15 @@ bool readInt64(const Value& value, const char* name, int64_t* out)
     return true;
 }
 
+bool readDouble(const Value& value, const char* name, double* out)
+{
+    const Value* member = findMember(value, name);
+    if (member == nullptr || !member->IsNumber())
+        return false;
+    *out = member->GetDouble();
+    return true;
+}
+
 bool readInt32Bits(const Value& value, const char* name, int32_t* out)
 {
     const Value* member = findMember(value, name);

@@ -82,6 +82,8 @@ bool readIntegerBits(const Value& value, int64_t* out);
 // The member when it is a JSON integer of that range; `out` is untouched otherwise.
 bool readUint64(const Value& value, const char* name, uint64_t* out);
 bool readInt64(const Value& value, const char* name, int64_t* out);
+// The member when it is a JSON number of any kind, as a double; `out` is untouched otherwise.
+bool readDouble(const Value& value, const char* name, double* out);
 // A JSON integer that fits signed or unsigned 32 bits, stored as the same bits.
 bool readInt32Bits(const Value& value, const char* name, int32_t* out);
 

@@ -6,6 +6,7 @@
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
 #include "assets/BootstrapResources.h"
+#include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
@@ -85,23 +86,15 @@ bool ArenaMonumentGroup::initialize(const std::string& layoutText, const cocos2d
 
 float ArenaMonumentGroup::number(const char* key, float fallback) const
 {
-    if (!_config.IsObject())
-        return fallback;
-    const auto found = _config.FindMember(key);
-    if (found == _config.MemberEnd() || !found->value.IsNumber())
-        return fallback;
-    return static_cast<float>(found->value.GetDouble());
+    return static_cast<float>(json::getDouble(_config, key, fallback));
 }
 
 float ArenaMonumentGroup::offset(const char* key, size_t index, float fallback) const
 {
-    if (!_config.IsObject() || index >= 3)
+    const rapidjson::Value* found = index < 3 ? json::findArray(_config, key) : nullptr;
+    if (!found || found->Size() != 3)
         return fallback;
-    const auto found = _config.FindMember(key);
-    if (found == _config.MemberEnd() || !found->value.IsArray() || found->value.Size() != 3)
-        return fallback;
-    const rapidjson::Value& element = found->value[static_cast<rapidjson::SizeType>(index)];
-    return element.IsNumber() ? static_cast<float>(element.GetDouble()) : fallback;
+    return static_cast<float>(json::getDouble(&(*found)[static_cast<rapidjson::SizeType>(index)], fallback));
 }
 
 cocos2d::Sprite* ArenaMonumentGroup::image(cocos2d::Node* parent, const std::string& nameOrPath, int z, float width,

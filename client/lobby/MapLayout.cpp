@@ -7,6 +7,7 @@
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
+#include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
@@ -21,33 +22,34 @@ constexpr float kPi = 3.1415927f;
 // written before the range test, as callers may want to report it.
 bool numeric(const rapidjson::Value& object, const char* key, float* out)
 {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsNumber())
+    double value = 0.0;
+    if (!json::readDouble(object, key, &value))
         return false;
-    *out = static_cast<float>(it->value.GetDouble());
+    *out = static_cast<float>(value);
     return std::isfinite(*out) && std::fabs(*out) < MapLayout::kCoordinateLimit;
 }
+
+// The text up to its first zero byte, as the map reader has always taken frame and layer names.
+std::string cText(const rapidjson::Value* stringValue) { return stringValue ? stringValue->GetString() : ""; }
 
 bool readPiece(const rapidjson::Value& value, MapLayout::Piece* out)
 {
     if (!value.IsObject())
         return false;
-    auto frame = value.FindMember("frame");
-    if (frame == value.MemberEnd() || !frame->value.IsString())
+    const rapidjson::Value* frame = json::findString(value, "frame");
+    if (!frame)
         return false;
     MapLayout::Piece piece;
-    piece.frame = frame->value.GetString();
+    piece.frame = cText(frame);
     if (!numeric(value, "x", &piece.x) || !numeric(value, "y", &piece.y))
         return false;
-    if (value.HasMember("scale") && !numeric(value, "scale", &piece.scale))
+    if (json::findMember(value, "scale") && !numeric(value, "scale", &piece.scale))
         return false;
-    if (value.HasMember("rotation") && !numeric(value, "rotation", &piece.rotation))
+    if (json::findMember(value, "rotation") && !numeric(value, "rotation", &piece.rotation))
         return false;
     if (!(piece.scale >= MapLayout::kMinScale && piece.scale <= MapLayout::kMaxScale))
         return false;
-    auto layer = value.FindMember("layer");
-    piece.foreground =
-        layer != value.MemberEnd() && layer->value.IsString() && std::string(layer->value.GetString()) == "foreground";
+    piece.foreground = cText(json::findString(value, "layer")) == "foreground";
     *out = std::move(piece);
     return true;
 }
@@ -56,11 +58,11 @@ bool readZone(const rapidjson::Value& value, MapLayout::Zone* out)
 {
     if (!value.IsObject())
         return false;
-    auto points = value.FindMember("points");
-    if (points == value.MemberEnd() || !points->value.IsArray() || points->value.Size() != 4)
+    const rapidjson::Value* points = json::findArray(value, "points");
+    if (!points || points->Size() != 4)
         return false;
     for (rapidjson::SizeType i = 0; i < 4; ++i) {
-        const auto& point = points->value[i];
+        const auto& point = (*points)[i];
         if (!point.IsObject() || !numeric(point, "x", &(*out)[i].x) || !numeric(point, "y", &(*out)[i].y))
             return false;
     }
@@ -74,15 +76,14 @@ bool MapLayout::parse(const std::string& text)
     rapidjson::Document doc;
     if (!json::parseText(text, &doc) || !doc.IsObject())
         return false;
-    auto piecesIt = doc.FindMember("pieces");
-    if (piecesIt == doc.MemberEnd() || !piecesIt->value.IsArray())
+    const rapidjson::Value* piecesArray = json::findArray(doc, "pieces");
+    if (!piecesArray)
         return false;
-    auto system = doc.FindMember("coordinateSystem");
-    if (system == doc.MemberEnd() || !system->value.IsString() ||
-        std::string(system->value.GetString()) != kCoordinateSystem)
+    const rapidjson::Value* system = json::findString(doc, "coordinateSystem");
+    if (!system || cText(system) != kCoordinateSystem)
         return false;
     std::vector<Piece> readPieces;
-    for (const auto& value : piecesIt->value.GetArray()) {
+    for (const auto& value : piecesArray->GetArray()) {
         Piece piece;
         if (!readPiece(value, &piece))
             return false;
@@ -93,9 +94,8 @@ bool MapLayout::parse(const std::string& text)
     if (readPieces.empty())
         return false;
     std::vector<Zone> readZones;
-    auto zones = doc.FindMember("walkZones");
-    if (zones != doc.MemberEnd() && zones->value.IsArray()) {
-        for (const auto& value : zones->value.GetArray()) {
+    if (const rapidjson::Value* zones = json::findArray(doc, "walkZones")) {
+        for (const auto& value : zones->GetArray()) {
             Zone zone;
             if (!readZone(value, &zone))
                 return false;

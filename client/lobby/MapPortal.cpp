@@ -6,6 +6,7 @@
 #include "animation/BinAnimationPlayer.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/BootstrapResources.h"
+#include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
@@ -36,6 +37,11 @@ animation::BinAnimationPlayer* animationFor(const std::string& path)
 
 bool inBoxRange(float side) { return side >= MapPortal::kMinBox && side <= MapPortal::kMaxBox; }
 
+float numberMember(const rapidjson::Value& object, const char* key, float fallback)
+{
+    return static_cast<float>(json::getDouble(object, key, fallback));
+}
+
 } // namespace
 
 std::string MapPortal::readConfig()
@@ -47,26 +53,6 @@ std::string MapPortal::readConfig()
     return text;
 }
 
-std::string MapPortal::string(const rapidjson::Value& object, const char* key)
-{
-    if (!object.IsObject())
-        return {};
-    const auto found = object.FindMember(key);
-    if (found == object.MemberEnd() || !found->value.IsString())
-        return {};
-    return std::string(found->value.GetString(), found->value.GetStringLength());
-}
-
-float MapPortal::number(const rapidjson::Value& object, const char* key, float fallback)
-{
-    if (!object.IsObject())
-        return fallback;
-    const auto found = object.FindMember(key);
-    if (found == object.MemberEnd() || !found->value.IsNumber())
-        return fallback;
-    return static_cast<float>(found->value.GetDouble());
-}
-
 int MapPortal::populate(cocos2d::Node* parent, const cocos2d::Rect& mapBounds, const std::string& sceneName,
                         const std::string& layoutText, const ActionHandler& handler, const TextureLoader& loader)
 {
@@ -75,22 +61,21 @@ int MapPortal::populate(cocos2d::Node* parent, const cocos2d::Rect& mapBounds, c
     rapidjson::Document document;
     if (!json::parseText(layoutText, &document) || !document.IsObject())
         return 0;
-    const auto portals = document.FindMember("portals");
-    if (portals == document.MemberEnd() || !portals->value.IsArray())
+    const rapidjson::Value* portals = json::findArray(document, "portals");
+    if (!portals)
         return 0;
     int placed = 0;
-    for (const rapidjson::Value& entry : portals->value.GetArray()) {
-        if (!entry.IsObject() || string(entry, "scene") != sceneName)
+    for (const rapidjson::Value& entry : portals->GetArray()) {
+        if (!entry.IsObject() || json::getString(entry, "scene") != sceneName)
             continue;
         // Only the JSON boolean false turns a portal off.
-        const auto enabled = entry.FindMember("enabled");
-        if (enabled != entry.MemberEnd() && enabled->value.IsBool() && !enabled->value.GetBool())
+        if (!json::getBool(entry, "enabled", true))
             continue;
         MapPortal* portal = create(entry, handler, loader);
         if (!portal)
             continue;
-        const float x = number(entry, "x", 0.f);
-        const float y = number(entry, "y", 0.f);
+        const float x = numberMember(entry, "x", 0.f);
+        const float y = numberMember(entry, "y", 0.f);
         portal->setPosition(x - mapBounds.getMinX(), mapBounds.size.height - (y - mapBounds.getMinY()));
         parent->addChild(portal, kZOrder);
         ++placed;
@@ -108,15 +93,16 @@ bool MapPortal::initPortal(const rapidjson::Value& portal, ActionHandler handler
 {
     if (!Node::init())
         return false;
-    _action = string(portal, "action");
+    _action = json::getString(portal, "action");
     if (_action.empty())
         return false;
-    setName(string(portal, "id"));
-    const float width = number(portal, "width", kDefaultWidth);
-    const float height = number(portal, "height", kDefaultHeight);
+    setName(json::getString(portal, "id"));
+    const float width = numberMember(portal, "width", kDefaultWidth);
+    const float height = numberMember(portal, "height", kDefaultHeight);
     if (!inBoxRange(width) || !inBoxRange(height))
         return false;
-    animation::BinAnimationPlayer* player = animationFor("/assets/ani/" + string(portal, "animation") + ".bin");
+    animation::BinAnimationPlayer* player =
+        animationFor("/assets/ani/" + json::getString(portal, "animation") + ".bin");
     if (!player)
         return false;
     player->setDisplaySize(cocos2d::Size(width, height));
@@ -131,14 +117,14 @@ bool MapPortal::initPortal(const rapidjson::Value& portal, ActionHandler handler
     player->setName(kAnimationName);
     addChild(player);
 
-    const std::string labelPath = "/assets/homeMaps/" + string(portal, "label") + ".bin";
+    const std::string labelPath = "/assets/homeMaps/" + json::getString(portal, "label") + ".bin";
     std::string error;
     cocos2d::Texture2D* texture = loader ? loader(labelPath) : _textures.loadOrGet(labelPath, "main", &error);
     if (cocos2d::Sprite* label = texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr) {
-        const float labelWidth = number(portal, "labelWidth", kDefaultLabelWidth);
+        const float labelWidth = numberMember(portal, "labelWidth", kDefaultLabelWidth);
         if (label->getContentSize().width > 0)
             label->setScale(labelWidth / label->getContentSize().width);
-        label->setPosition(0.f, number(portal, "labelY", kDefaultLabelY));
+        label->setPosition(0.f, numberMember(portal, "labelY", kDefaultLabelY));
         label->setName(kLabelName);
         addChild(label, 2);
         // The tap area covers the label as well; a label lower than the animation's top keeps

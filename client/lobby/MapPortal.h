@@ -47,11 +47,6 @@ public:
     static MapPortal* create(const rapidjson::Value& portal, ActionHandler handler, TextureLoader loader);
     bool initPortal(const rapidjson::Value& portal, ActionHandler handler, TextureLoader loader);
 
-    // A string member, empty when missing or not a string; a number member, `fallback` when
-    // missing or not a number.
-    static std::string string(const rapidjson::Value& object, const char* key);
-    static float number(const rapidjson::Value& object, const char* key, float fallback);
-
     bool containsScreenPoint(const cocos2d::Vec2& screenPoint) const;
     const cocos2d::Rect& hitRect() const { return _hitRect; }
     const std::string& action() const { return _action; }

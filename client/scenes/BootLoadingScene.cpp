@@ -15,6 +15,7 @@
 #include "2d/CCSprite.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/BootstrapResources.h"
+#include "assets/JsonMembers.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
@@ -369,11 +370,8 @@ void BootLoadingScene::beginUpdateCheck()
     rapidjson::Document config;
     config.Parse(text.c_str(), text.size());
     std::string serverBaseUrl;
-    if (!text.empty() && !config.HasParseError() && config.IsObject()) {
-        const auto found = config.FindMember("serverBaseUrl");
-        if (found != config.MemberEnd() && found->value.IsString())
-            serverBaseUrl.assign(found->value.GetString(), found->value.GetStringLength());
-    }
+    if (!text.empty() && !config.HasParseError() && config.IsObject())
+        serverBaseUrl = qarn::json::getString(config, "serverBaseUrl");
     if (serverBaseUrl.empty()) {
         if (!error.empty())
             cocos2d::log("Bootstrap config error: %s", error.c_str());

@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/BootstrapResources.h"
+#include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "battle/replay/ConfigText.h"
 #include "platform/CCFileUtils.h"
@@ -27,15 +28,6 @@ Table& table()
 {
     static Table t;
     return t;
-}
-
-bool numberMember(const rapidjson::Value& object, const char* name, double* out)
-{
-    const auto found = object.FindMember(name);
-    if (found == object.MemberEnd() || !found->value.IsNumber())
-        return false;
-    *out = found->value.GetDouble();
-    return true;
 }
 
 // Reads a candidate the engine's file utilities find; true when it parses.
@@ -81,18 +73,17 @@ bool BattleSceneData::parseJsonConfig(const std::string& text)
         return false;
     Table& t = table();
     double speed = 0.0;
-    if (numberMember(document, "default_animation_speed", &speed))
+    if (json::readDouble(document, "default_animation_speed", &speed))
         t.defaultSpeed = static_cast<float>(speed);
-    const auto pets = document.FindMember("pets");
-    if (pets != document.MemberEnd() && pets->value.IsObject()) {
+    if (const rapidjson::Value* pets = json::findObject(document, "pets")) {
         t.pets.clear();
-        for (const auto& pet : pets->value.GetObject()) {
+        for (const auto& pet : pets->GetObject()) {
             const int32_t id = configTemplateId(pet.name);
             if (id <= 0 || !pet.value.IsObject())
                 continue;
             BattlePetAnimationConfig config;
             config.animationSpeed =
-                numberMember(pet.value, "animation_speed", &speed) ? static_cast<float>(speed) : t.defaultSpeed;
+                json::readDouble(pet.value, "animation_speed", &speed) ? static_cast<float>(speed) : t.defaultSpeed;
             t.pets[id] = config;
         }
     }

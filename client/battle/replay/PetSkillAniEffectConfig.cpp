@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/BootstrapResources.h"
+#include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "battle/replay/ConfigText.h"
 #include "core/localization/LocalizedText.h"
@@ -20,16 +21,10 @@ constexpr const char* kDefaultsName = "config/pet_effects_default.json";
 constexpr const char* kEffectsName = "config/pet_skill_ani_effect.json";
 constexpr float kMaxHitTime = 30.0f;
 
-const Json* member(const Json& object, const char* name)
-{
-    const auto found = object.FindMember(name);
-    return found == object.MemberEnd() ? nullptr : &found->value;
-}
-
 bool readInt(const Json& object, const char* name, int32_t& out)
 {
-    const Json* value = member(object, name);
-    if (!value || !value->IsInt())
+    const Json* value = json::findInt32(object, name);
+    if (!value)
         return false;
     out = value->GetInt();
     return true;
@@ -37,10 +32,10 @@ bool readInt(const Json& object, const char* name, int32_t& out)
 
 bool readFloat(const Json& object, const char* name, float& out)
 {
-    const Json* value = member(object, name);
-    if (!value || !value->IsNumber())
+    double value = 0.0;
+    if (!json::readDouble(object, name, &value))
         return false;
-    const float number = static_cast<float>(value->GetDouble());
+    const float number = static_cast<float>(value);
     if (!std::isfinite(number))
         return false;
     out = number;
@@ -49,7 +44,7 @@ bool readFloat(const Json& object, const char* name, float& out)
 
 bool readBool(const Json& object, const char* name, bool& out)
 {
-    const Json* value = member(object, name);
+    const Json* value = json::findMember(object, name);
     if (!value || !value->IsBool())
         return false;
     out = value->GetBool();
@@ -66,15 +61,15 @@ void readPlacement(const Json& object, PetSubEffectItem& item)
     readFloat(object, "scaleY", item.scaleY);
     readFloat(object, "rotation", item.rotation);
     readInt(object, "zOrder", item.zOrder);
-    const Json* layer = member(object, "layer");
-    item.hasLayer = layer && layer->IsString();
+    const Json* layer = json::findString(object, "layer");
+    item.hasLayer = layer != nullptr;
     if (item.hasLayer)
-        item.layer = std::string(layer->GetString(), layer->GetStringLength());
+        item.layer = json::textOf(*layer);
     else
         item.layer = item.zOrder >= 1 && item.zOrder <= 9 ? "below" : "above";
-    const Json* mode = member(object, "timingMode");
-    const bool hasMode = mode && mode->IsString();
-    item.timingMode = hasMode ? std::string(mode->GetString(), mode->GetStringLength()) : "parallel";
+    const Json* mode = json::findString(object, "timingMode");
+    const bool hasMode = mode != nullptr;
+    item.timingMode = hasMode ? json::textOf(*mode) : "parallel";
     item.timeOffset = 0.0f;
     const bool hasOffset = readFloat(object, "timeOffset", item.timeOffset);
     item.hasTiming = hasMode || hasOffset;
@@ -118,16 +113,16 @@ PetSkillEffectItem readItem(const Json& object)
     item.damageDelaySeconds = std::min(kMaxHitTime, std::max(0.0f, item.damageDelaySeconds));
     readInt(object, "damageHitCount", item.damageHitCount);
     item.damageHitCount = std::min(8, std::max(1, item.damageHitCount));
-    if (const Json* times = member(object, "damageHitTimesSeconds"); times && times->IsArray()) {
+    if (const Json* times = json::findArray(object, "damageHitTimesSeconds")) {
         item.damageHitTimesSeconds = readHitTimes(*times);
         if (item.damageHitTimesSeconds.size() != static_cast<size_t>(item.damageHitCount))
             item.damageHitTimesSeconds.clear();
     }
     readFloat(object, "damageHitIntervalSeconds", item.damageHitIntervalSeconds);
     normalizeDamageHitTiming(item.damageHitCount, item.damageHitIntervalSeconds, item.damageHitTimesSeconds);
-    if (const Json* sub = member(object, "subEffect1"); sub && sub->IsObject())
+    if (const Json* sub = json::findObject(object, "subEffect1"))
         readSubEffect(*sub, item.subEffect1);
-    if (const Json* sub = member(object, "subEffect2"); sub && sub->IsObject())
+    if (const Json* sub = json::findObject(object, "subEffect2"))
         readSubEffect(*sub, item.subEffect2);
     return item;
 }
@@ -221,8 +216,8 @@ bool PetSkillAniEffectConfig::parseJson(const std::string& text, std::string* er
             *error = localization::localVi[localization::vi::kPetEffectsJsonParseError];
         return false;
     }
-    const Json* pets = member(document, "pets");
-    if (!pets || !pets->IsObject()) {
+    const Json* pets = json::findObject(document, "pets");
+    if (!pets) {
         if (error)
             *error = localization::localVi[localization::vi::kPetEffectsMissingPets];
         return false;

@@ -5,20 +5,12 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "lobby/zone/RemotePlayers.h"
 #include "lobby/zone/ZoneReaders.h"
 
 namespace qarn::lobby::zone {
-namespace {
-
-const rapidjson::Value* memberOf(const rapidjson::Value& object, const char* key)
-{
-    const auto it = object.FindMember(key);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-} // namespace
 
 LobbyZoneMessages::LobbyZoneMessages(LobbyZoneHost& host, RemotePlayers& players, MovementSender send)
     : _host(host)
@@ -65,8 +57,7 @@ void LobbyZoneMessages::handle(const std::string& frameText)
     } else if (type == "zoneJoined") {
         _zoneId = wrapToInt32(realtimeInt64(root, "zoneId", 0));
         _players.clear();
-        const auto* list = memberOf(root, "players");
-        if (list && list->IsArray()) {
+        if (const auto* list = json::findArray(root, "players")) {
             const bool restore = !_joinedOnce && !_host.ownWalk().steeredByPlayer;
             for (const auto& element : list->GetArray())
                 apply(element, false, restore);
@@ -74,8 +65,8 @@ void LobbyZoneMessages::handle(const std::string& frameText)
         _joinedOnce = true;
         sendMovement(true);
     } else if (type == "playersMoved") {
-        const auto* list = memberOf(root, "players");
-        if (!list || !list->IsArray())
+        const auto* list = json::findArray(root, "players");
+        if (!list)
             return;
         for (const auto& element : list->GetArray()) {
             const int64_t accountId = realtimeInt64(element, "accountId", 0);
@@ -93,8 +84,8 @@ void LobbyZoneMessages::handle(const std::string& frameText)
             }
         }
     } else if (type == "playerJoined" || type == "playerUpdated") {
-        const auto* player = memberOf(root, "player");
-        if (!player || !player->IsObject())
+        const auto* player = json::findObject(root, "player");
+        if (!player)
             return;
         if (type == "playerJoined") {
             apply(*player, false, false);

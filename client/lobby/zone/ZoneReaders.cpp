@@ -2,64 +2,32 @@
 
 #include <algorithm>
 
+#include "assets/JsonMembers.h"
+
 namespace qarn::lobby::zone {
-namespace {
 
-const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
-{
-    if (!object.IsObject())
-        return nullptr;
-    const auto it = object.FindMember(key);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-} // namespace
-
-std::string realtimeString(const rapidjson::Value& object, const char* key)
-{
-    const auto* value = member(object, key);
-    if (!value || !value->IsString())
-        return {};
-    return std::string(value->GetString(), value->GetStringLength());
-}
+std::string realtimeString(const rapidjson::Value& object, const char* key) { return json::getString(object, key); }
 
 int64_t realtimeInt64(const rapidjson::Value& object, const char* key, int64_t fallback)
 {
-    const auto* value = member(object, key);
-    if (!value || !value->IsNumber() || value->IsDouble())
-        return fallback;
-    if (value->IsInt64())
-        return value->GetInt64();
-    if (value->IsUint64())
-        return static_cast<int64_t>(value->GetUint64());
-    if (value->IsInt())
-        return value->GetInt();
-    if (value->IsUint())
-        return value->GetUint();
-    return fallback;
+    return json::getInt64(object, key, fallback);
 }
 
 float realtimeFloat(const rapidjson::Value& object, const char* key, float fallback)
 {
-    const auto* value = member(object, key);
-    if (!value || !value->IsNumber())
-        return fallback;
-    return static_cast<float>(value->GetDouble());
+    return static_cast<float>(json::getDouble(object, key, fallback));
 }
 
 bool realtimeBool(const rapidjson::Value& object, const char* key, bool fallback)
 {
-    const auto* value = member(object, key);
-    if (!value || !value->IsBool())
-        return fallback;
-    return value->GetBool();
+    return json::getBool(object, key, fallback);
 }
 
 std::vector<network::CharacterTitle> realtimeTitles(const rapidjson::Value& object)
 {
     std::vector<network::CharacterTitle> titles;
-    const auto* list = member(object, "selectedTitles");
-    if (!list || !list->IsArray())
+    const auto* list = json::findArray(object, "selectedTitles");
+    if (!list)
         return titles;
     for (const auto& element : list->GetArray()) {
         if (!element.IsObject())
@@ -87,8 +55,8 @@ ZonePlayer readZonePlayer(const rapidjson::Value& object)
     p.direction = facingFrom(wrapToInt32(realtimeInt64(object, "direction", 1)));
     p.moving = realtimeBool(object, "moving", false);
     static const rapidjson::Value kNoPet;
-    const auto* petValue = member(object, "pet");
-    const rapidjson::Value& pet = petValue && petValue->IsObject() ? *petValue : kNoPet;
+    const auto* petValue = json::findObject(object, "pet");
+    const rapidjson::Value& pet = petValue ? *petValue : kNoPet;
     p.petId = realtimeInt64(pet, "id", 0);
     p.petTemplateId = wrapToInt32(realtimeInt64(pet, "petTemplateId", 0));
     p.petName = realtimeString(pet, "name");

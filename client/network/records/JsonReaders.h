@@ -22,6 +22,7 @@ using json::getInt64;
 using json::getString;
 using json::MemberLookup;
 using json::MemberTable;
+using json::readDouble;
 using json::readInt32Bits;
 using json::readInt64;
 using json::readIntegerBits;

@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"foreground", document(piece(",\"layer\":\"foreground\"")), true, 1, 0, true},
         ParseCase{"foregroundOtherCase", document(piece(",\"layer\":\"Foreground\"")), true, 1, 0, false},
         ParseCase{"layerNotText", document(piece(",\"layer\":true")), true, 1, 0, false},
+        // The system and the layer are compared up to a zero byte, as the map files have always been read.
+        ParseCase{"systemCutAtZero", document(piece(""), "", "\"coordinateSystem\":\"trimmed-top-left\\u0000x\","),
+                  true, 1},
+        ParseCase{"foregroundCutAtZero", document(piece(",\"layer\":\"foreground\\u0000x\"")), true, 1, 0, true},
         // Nesting deep enough to exhaust the stack of a recursive parse.
         ParseCase{"deeplyNested", document(piece(",\"extra\":" + std::string(200000, '[') + std::string(200000, ']'))),
                   false}),

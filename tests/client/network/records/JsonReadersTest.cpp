@@ -12,31 +12,33 @@ namespace {
 
 using testing::parseJson;
 
-// One row per JSON kind of the member "v": what each reader yields with fallbacks 77, true, 7.5.
+// One row per JSON kind of the member "v": what each reader yields with fallbacks 77, true, 7.5,
+// and whether it is a number readDouble reads.
 struct MatrixRow {
     const char* json;
     const char* string;
     int64_t int64;
     bool boolean;
     double number;
+    bool isNumber;
 };
 
 const MatrixRow kMatrix[] = {
-    {R"({})", "", 77, true, 7.5},
-    {R"({"v": null})", "", 77, true, 7.5},
-    {R"({"v": "12"})", "12", 77, true, 7.5},
-    {R"({"v": "true"})", "true", 77, true, 7.5},
-    {R"({"v": 12})", "", 12, true, 12.0},
-    {R"({"v": -3})", "", -3, true, -3.0},
-    {R"({"v": 12.0})", "", 77, true, 12.0},
-    {R"({"v": 1e3})", "", 77, true, 1000.0},
-    {R"({"v": false})", "", 77, false, 7.5},
-    {R"({"v": 0})", "", 0, true, 0.0},
-    {R"({"v": [1]})", "", 77, true, 7.5},
-    {R"({"v": {"a": 1}})", "", 77, true, 7.5},
-    {R"({"v": 18446744073709551615})", "", -1, true, 18446744073709551615.0},
-    {R"({"v": 9223372036854775807})", "", INT64_MAX, true, 9223372036854775807.0},
-    {R"({"v": 36893488147419103232})", "", 77, true, 36893488147419103232.0},
+    {R"({})", "", 77, true, 7.5, false},
+    {R"({"v": null})", "", 77, true, 7.5, false},
+    {R"({"v": "12"})", "12", 77, true, 7.5, false},
+    {R"({"v": "true"})", "true", 77, true, 7.5, false},
+    {R"({"v": 12})", "", 12, true, 12.0, true},
+    {R"({"v": -3})", "", -3, true, -3.0, true},
+    {R"({"v": 12.0})", "", 77, true, 12.0, true},
+    {R"({"v": 1e3})", "", 77, true, 1000.0, true},
+    {R"({"v": false})", "", 77, false, 7.5, false},
+    {R"({"v": 0})", "", 0, true, 0.0, true},
+    {R"({"v": [1]})", "", 77, true, 7.5, false},
+    {R"({"v": {"a": 1}})", "", 77, true, 7.5, false},
+    {R"({"v": 18446744073709551615})", "", -1, true, 18446744073709551615.0, true},
+    {R"({"v": 9223372036854775807})", "", INT64_MAX, true, 9223372036854775807.0, true},
+    {R"({"v": 36893488147419103232})", "", 77, true, 36893488147419103232.0, true},
 };
 
 TEST(JsonReaders, TypeMatrix)
@@ -48,6 +50,9 @@ TEST(JsonReaders, TypeMatrix)
         EXPECT_EQ(getInt64(doc, "v", 77), row.int64);
         EXPECT_EQ(getBool(doc, "v", true), row.boolean);
         EXPECT_DOUBLE_EQ(getDouble(doc, "v", 7.5), row.number);
+        double read = 7.5;
+        EXPECT_EQ(readDouble(doc, "v", &read), row.isNumber);
+        EXPECT_DOUBLE_EQ(read, row.number);
     }
 }
 
@@ -60,6 +65,9 @@ TEST(JsonReaders, HolderThatIsNotAnObjectGivesFallbacks)
         EXPECT_EQ(getInt64(doc, "v", 4), 4);
         EXPECT_FALSE(getBool(doc, "v", false));
         EXPECT_DOUBLE_EQ(getDouble(doc, "v", 1.5), 1.5);
+        double read = 1.5;
+        EXPECT_FALSE(readDouble(doc, "v", &read));
+        EXPECT_DOUBLE_EQ(read, 1.5);
         std::vector<int32_t> list{9};
         appendIntArray(doc, "v", &list);
         EXPECT_EQ(list, std::vector<int32_t>{9});
