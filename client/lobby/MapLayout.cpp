@@ -11,12 +11,11 @@
 #include "assets/JsonText.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
+#include "base/CCPlatformMacros.h"
 
 namespace qarn::lobby {
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // Present, a JSON number, and as a 32-bit float finite and below the coordinate limit. The value is
 // written before the range test, as callers may want to report it.
@@ -125,7 +124,7 @@ cocos2d::Rect MapLayout::pieceBounds(const Piece& piece, const cocos2d::SpriteFr
     const float w = frame.getRect().size.width;
     const float h = frame.getRect().size.height;
     const float s = piece.scale;
-    const float r = piece.rotation * kPi / 180.0f;
+    const float r = CC_DEGREES_TO_RADIANS(piece.rotation);
     const float c = std::fabs(std::cos(r));
     const float n = std::fabs(std::sin(r));
     const float width = c * w * s + n * h * s;
