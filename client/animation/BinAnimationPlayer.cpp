@@ -18,6 +18,7 @@
 #include "base/CCDirector.h"
 #include "core/localization/LocalizedText.h"
 #include "core/localization/TextNames.h"
+#include "platform/ByteOrder.h"
 #include "platform/CCImage.h"
 #include "renderer/CCTextureCache.h"
 
@@ -30,6 +31,7 @@ using cocos2d::Vec2;
 namespace {
 
 constexpr char kMagic[8] = {'A', 'N', 'I', 'B', 'I', 'N', '1', '\0'};
+constexpr size_t kHeaderLengthOffset = sizeof kMagic; // u32, the JSON header's length
 constexpr size_t kPreambleBytes = 12;
 // A downloaded header could ask for billions of slots through "times"; a timeline this long is
 // over half an hour at 30 frames per second.
@@ -108,8 +110,7 @@ bool BinAnimationPlayer::initWithAsset(const assets::MaterializedAsset& asset, s
     const uint64_t size = file->bytes.size();
     if (!std::equal(bytes, bytes + sizeof kMagic, reinterpret_cast<const uint8_t*>(kMagic)))
         return fail(error, localization::vi::kAnimationBadMagic);
-    const uint64_t headerLength = static_cast<uint64_t>(bytes[8]) | static_cast<uint64_t>(bytes[9]) << 8 |
-        static_cast<uint64_t>(bytes[10]) << 16 | static_cast<uint64_t>(bytes[11]) << 24;
+    const uint64_t headerLength = cocos2d::ext::readLe32(bytes + kHeaderLengthOffset);
     // In 64 bits, so a length near 4 GiB cannot wrap past the check.
     if (headerLength == 0 || kPreambleBytes + headerLength >= size)
         return fail(error, localization::vi::kAnimationTruncated);

@@ -4,6 +4,7 @@
 
 #include "core/localization/LocalizedText.h"
 #include "core/localization/TextNames.h"
+#include "platform/ByteOrder.h"
 
 namespace animtest {
 namespace {
@@ -53,8 +54,7 @@ TEST_F(AnimationReader, SizeAndLengthChecksAtTheirBoundaries)
     const std::vector<uint8_t> good = fileOf(smallSpec("bounds"));
     auto withLength = [&](uint32_t length) {
         std::vector<uint8_t> file = good;
-        for (int i = 0; i < 4; ++i)
-            file[8 + i] = static_cast<uint8_t>(length >> (8 * i));
+        cocos2d::ext::writeLe32(file.data() + 8, length);
         return file;
     };
     const std::vector<uint8_t> magicOnly(good.begin(), good.begin() + 12);

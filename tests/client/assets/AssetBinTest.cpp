@@ -6,6 +6,7 @@
 #include "ToolCrypto.h"
 #include "assets/AssetBin.h"
 #include "assets/MaterializedAsset.h"
+#include "platform/ByteOrder.h"
 
 using namespace qarn::assets;
 
@@ -26,8 +27,7 @@ std::vector<uint8_t> sample(size_t n)
 std::vector<uint8_t> raw(const std::string& header, const std::vector<uint8_t>& payload, bool scramble = true)
 {
     std::vector<uint8_t> out = {'A', 'S', 'S', 'E', 'T', 'B', 'I', 'N', '1', 0};
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(header.size() >> (8 * i)));
+    cocos2d::ext::appendLe32(out, static_cast<uint32_t>(header.size()));
     out.insert(out.end(), header.begin(), header.end());
     for (size_t i = 0; i < payload.size(); ++i)
         out.push_back(scramble ? payload[i] ^ kScrambleKey[i % 25] : payload[i]);

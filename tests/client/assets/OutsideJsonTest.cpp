@@ -13,6 +13,7 @@
 #include "assets/AssetManifest.h"
 #include "assets/JsonText.h"
 #include "assets/SignedManifest.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -117,8 +118,7 @@ std::vector<Reader> assetReaders()
     };
     auto container = [](const std::string& header) {
         std::vector<uint8_t> bytes = {'A', 'S', 'S', 'E', 'T', 'B', 'I', 'N', '1', 0};
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(header.size() >> (8 * i)));
+        cocos2d::ext::appendLe32(bytes, static_cast<uint32_t>(header.size()));
         bytes.insert(bytes.end(), header.begin(), header.end());
         qarn::assets::AssetBinBundle bundle;
         std::string error;

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "audio/include/AudioEngine.h"
 #include "ext/MemoryAudioPlayer.h"
+#include "platform/ByteOrder.h"
 
 using cocos2d::experimental::AudioEngine;
 using cocos2d::ext::MemoryAudioPlayer;
@@ -20,12 +21,14 @@ std::string makeWav(int milliseconds, int rate = 22050)
     const uint32_t dataSize = samples * 2;
     std::string wav;
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav += static_cast<char>((v >> (8 * i)) & 0xff);
+        uint8_t field[4];
+        cocos2d::ext::writeLe32(field, v);
+        wav.append(reinterpret_cast<const char*>(field), sizeof field);
     };
     auto u16 = [&](uint16_t v) {
-        wav += static_cast<char>(v & 0xff);
-        wav += static_cast<char>(v >> 8);
+        uint8_t field[2];
+        cocos2d::ext::writeLe16(field, v);
+        wav.append(reinterpret_cast<const char*>(field), sizeof field);
     };
     wav += "RIFF";
     u32(36 + dataSize);
@@ -149,8 +152,7 @@ TEST(MemoryAudioPlayer, WavWhoseChunksOverrunTheFileIsRefused)
     const size_t dataSize = wav.find("data") + 4;
     const auto withDataLength = [&](uint32_t length) {
         std::string w = wav;
-        for (int i = 0; i < 4; ++i)
-            w[dataSize + i] = static_cast<char>((length >> (8 * i)) & 0xff);
+        cocos2d::ext::writeLe32(reinterpret_cast<uint8_t*>(&w[dataSize]), length);
         return w;
     };
     const uint32_t actual = static_cast<uint32_t>(wav.size() - dataSize - 4);
