@@ -10,10 +10,15 @@
 namespace qarn::assets {
 
 namespace {
+// The container: "QRNP", the version, the plaintext's length (u32), the salt, the IV and the GCM tag
+// (the bytes before the tag are the associated data), then the ciphertext.
+constexpr size_t kMagicLength = 4;
+constexpr size_t kFileVersionOffset = 4;
 constexpr size_t kLengthOffset = 5;
 constexpr size_t kFileSaltOffset = 9;
 constexpr size_t kFileSaltLength = 16;
-constexpr size_t kIvOffset = 25;
+constexpr size_t kIvOffset = 25; // right after the salt
+constexpr size_t kIvLength = 12;
 constexpr size_t kTagOffset = 37;
 constexpr size_t kAadLength = 37;
 constexpr uint8_t kVersion = 1;
@@ -29,7 +34,7 @@ crypto::Key256 fileKey(const uint8_t* salt, const std::string& purpose)
 
 bool LocalPrivateFile::isEncrypted(const uint8_t* data, size_t size)
 {
-    return data && size > 4 && std::memcmp(data, "QRNP", 4) == 0;
+    return data && size > kMagicLength && std::memcmp(data, "QRNP", kMagicLength) == 0;
 }
 
 bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::string& purpose, std::vector<uint8_t>* out)
@@ -37,12 +42,12 @@ bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::stri
     if (!out || !data || size == 0 || size > kMaxPlaintext || purpose.empty())
         return false;
     std::vector<uint8_t> container(kHeaderSize + size);
-    std::memcpy(container.data(), "QRNP", 4);
-    container[4] = kVersion;
+    std::memcpy(container.data(), "QRNP", kMagicLength);
+    container[kFileVersionOffset] = kVersion;
     cocos2d::ext::writeLe32(container.data() + kLengthOffset, static_cast<uint32_t>(size));
     try {
         CryptoPP::AutoSeededRandomPool rng(false, 32);
-        rng.GenerateBlock(container.data() + kFileSaltOffset, kFileSaltLength + 12);
+        rng.GenerateBlock(container.data() + kFileSaltOffset, kFileSaltLength + kIvLength);
         const crypto::Key256 key = fileKey(container.data() + kFileSaltOffset, purpose);
         crypto::gcmEncrypt(key, container.data() + kIvOffset, container.data(), kAadLength, data, size,
                            container.data() + kHeaderSize, container.data() + kTagOffset);
@@ -56,7 +61,8 @@ bool LocalPrivateFile::encrypt(const uint8_t* data, size_t size, const std::stri
 
 bool LocalPrivateFile::decrypt(const uint8_t* data, size_t size, const std::string& purpose, std::vector<uint8_t>* out)
 {
-    if (!out || !isEncrypted(data, size) || size < kHeaderSize || data[4] != kVersion || purpose.empty())
+    if (!out || !isEncrypted(data, size) || size < kHeaderSize || data[kFileVersionOffset] != kVersion ||
+        purpose.empty())
         return false;
     const uint32_t length = cocos2d::ext::readLe32(data + kLengthOffset);
     if (length == 0 || length > kMaxPlaintext || length != size - kHeaderSize)

@@ -13,6 +13,16 @@ using core::LocalStateFile;
 
 namespace {
 
+// The accounts layout: "QRNC", the version and three zero bytes; version 1 holds one record, version 2
+// a count (u32) and four reserved bytes before its records; a checksum ends the file. A record: the
+// login's and the password's lengths (u32 each), then their bytes.
+constexpr size_t kVersionOffset = 4;
+constexpr size_t kV1RecordOffset = 8;
+constexpr size_t kV2CountOffset = 8; // u32
+constexpr size_t kV2RecordsOffset = 16;
+constexpr size_t kChecksumSize = 4;
+constexpr size_t kRecordPasswordLengthOffset = 4; // u32, after the login's length
+constexpr size_t kRecordHeaderSize = 8;
 constexpr size_t kMinimumFileSize = 20;
 
 bool validAccount(const SavedAccount& account)
@@ -36,14 +46,14 @@ std::string legacyPurposeForSecret(const std::vector<uint8_t>& secret)
 
 bool readRecord(const std::vector<uint8_t>& content, size_t end, size_t* position, SavedAccount* out)
 {
-    if (*position > end || end - *position < 8)
+    if (*position > end || end - *position < kRecordHeaderSize)
         return false;
     const uint32_t l = cocos2d::ext::readLe32(content.data() + *position);
-    const uint32_t p = cocos2d::ext::readLe32(content.data() + *position + 4);
+    const uint32_t p = cocos2d::ext::readLe32(content.data() + *position + kRecordPasswordLengthOffset);
     if (l < 1 || l > AccountStorage::kMaxFieldBytes || p > AccountStorage::kMaxFieldBytes) {
         return false;
     }
-    const size_t start = *position + 8;
+    const size_t start = *position + kRecordHeaderSize;
     if (end - start < static_cast<size_t>(l) + p)
         return false;
     const char* bytes = reinterpret_cast<const char*>(content.data() + start);
@@ -58,23 +68,23 @@ bool readContent(const std::vector<uint8_t>& content, std::vector<SavedAccount>*
     if (content.size() < kMinimumFileSize || std::memcmp(content.data(), "QRNC", 4) != 0) {
         return false;
     }
-    const uint8_t version = content[4];
+    const uint8_t version = content[kVersionOffset];
     if ((version != 1 && version != 2) || !core::checksumMatches(content))
         return false;
-    const size_t end = content.size() - 4;
+    const size_t end = content.size() - kChecksumSize;
     std::vector<SavedAccount> accounts;
     size_t position = 0;
     if (version == 1) {
-        position = 8;
+        position = kV1RecordOffset;
         SavedAccount account;
         if (!readRecord(content, end, &position, &account) || position != end)
             return false;
         accounts.push_back(std::move(account));
     } else {
-        const uint32_t n = cocos2d::ext::readLe32(content.data() + 8);
+        const uint32_t n = cocos2d::ext::readLe32(content.data() + kV2CountOffset);
         if (n > AccountStorage::kMaxAccounts)
             return false;
-        position = 16;
+        position = kV2RecordsOffset;
         for (uint32_t i = 0; i < n; ++i) {
             SavedAccount account;
             if (!readRecord(content, end, &position, &account))

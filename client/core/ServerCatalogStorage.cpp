@@ -21,6 +21,14 @@ using core::LocalStateFile;
 
 namespace {
 
+// The file: "QRNS", the version and three zero bytes, the payload's length (u32), the salt, the IV
+// and the GCM tag (the bytes before the tag are the associated data), then the sealed payload. The
+// payload: schema version (u32), catalogue version (u64), the lengths (u32) of the hash, the server
+// address and the catalogue JSON, then those texts.
+constexpr size_t kVersionOffset = 4;
+constexpr size_t kReservedOffset = 5; // three zero bytes
+constexpr size_t kPrefixSize = 8; // magic, version and reserved bytes, looked at first
+constexpr size_t kPayloadLengthOffset = 8; // u32
 constexpr size_t kHeaderSize = 56;
 constexpr size_t kAadSize = 40;
 constexpr size_t kSaltOffset = 12;
@@ -28,6 +36,11 @@ constexpr size_t kSaltSize = 16;
 constexpr size_t kIvOffset = 28;
 constexpr size_t kIvSize = 12;
 constexpr size_t kTagOffset = 40;
+constexpr size_t kSchemaVersionOffset = 0; // u32, in the payload
+constexpr size_t kCatalogVersionOffset = 4; // u64
+constexpr size_t kHashLengthOffset = 12; // u32
+constexpr size_t kServerBaseUrlLengthOffset = 16; // u32
+constexpr size_t kCatalogJsonLengthOffset = 20; // u32
 constexpr size_t kPayloadFixed = 24;
 constexpr uint32_t kMinPayload = kPayloadFixed;
 constexpr uint32_t kMaxPayload = kPayloadFixed + ServerCatalogStorage::kMaxHashBytes +
@@ -107,18 +120,19 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
     std::vector<uint8_t> file;
     if (!LocalStateFile::exists(path) || !LocalStateFile::readAll(path, &file))
         return false;
-    if (file.size() <= 7 || std::memcmp(file.data(), "QRNS", 4) != 0)
+    if (file.size() < kPrefixSize || std::memcmp(file.data(), "QRNS", 4) != 0)
         return false;
-    if (file[4] == 1) {
+    if (file[kVersionOffset] == 1) {
         // The older layout can never be read again; it only holds the next login back.
         LocalStateFile::removeFile(path);
         return false;
     }
-    if (file[4] != ServerCatalogFileVersion || file.size() < kHeaderSize || file[5] != 0 || file[6] != 0 ||
-        file[7] != 0 || !assets::compiledResourceMasterKeyConfigured()) {
+    if (file[kVersionOffset] != ServerCatalogFileVersion || file.size() < kHeaderSize || file[kReservedOffset] != 0 ||
+        file[kReservedOffset + 1] != 0 || file[kReservedOffset + 2] != 0 ||
+        !assets::compiledResourceMasterKeyConfigured()) {
         return false;
     }
-    const uint32_t n = cocos2d::ext::readLe32(file.data() + 8);
+    const uint32_t n = cocos2d::ext::readLe32(file.data() + kPayloadLengthOffset);
     if (n < kMinPayload || n > kMaxPayload || file.size() != kHeaderSize + n)
         return false;
 
@@ -135,11 +149,11 @@ bool ServerCatalogStorage::readFileLocked(ServerCatalogCache* out)
 
     const uint8_t* p = payload.data();
     ServerCatalogCache catalog;
-    catalog.schemaVersion = static_cast<int32_t>(cocos2d::ext::readLe32(p));
-    catalog.catalogVersion = static_cast<int64_t>(cocos2d::ext::readLe64(p + 4));
-    const uint32_t h = cocos2d::ext::readLe32(p + 12);
-    const uint32_t u = cocos2d::ext::readLe32(p + 16);
-    const uint32_t j = cocos2d::ext::readLe32(p + 20);
+    catalog.schemaVersion = static_cast<int32_t>(cocos2d::ext::readLe32(p + kSchemaVersionOffset));
+    catalog.catalogVersion = static_cast<int64_t>(cocos2d::ext::readLe64(p + kCatalogVersionOffset));
+    const uint32_t h = cocos2d::ext::readLe32(p + kHashLengthOffset);
+    const uint32_t u = cocos2d::ext::readLe32(p + kServerBaseUrlLengthOffset);
+    const uint32_t j = cocos2d::ext::readLe32(p + kCatalogJsonLengthOffset);
     if (catalog.schemaVersion == 0 || catalog.catalogVersion == 0)
         return false;
     if (h < 1 || h > kMaxHashBytes || u < 1 || u > kMaxServerBaseUrlBytes || j < 1 || j > kMaxCatalogJsonBytes ||
@@ -179,9 +193,9 @@ bool ServerCatalogStorage::persistLocked(const ServerCatalogCache& catalog)
 
     std::vector<uint8_t> file(kHeaderSize + payload.size(), 0);
     std::memcpy(file.data(), "QRNS", 4);
-    file[4] = ServerCatalogFileVersion;
+    file[kVersionOffset] = ServerCatalogFileVersion;
     const uint32_t n = static_cast<uint32_t>(payload.size());
-    cocos2d::ext::writeLe32(file.data() + 8, n);
+    cocos2d::ext::writeLe32(file.data() + kPayloadLengthOffset, n);
     try {
         CryptoPP::AutoSeededRandomPool random;
         random.GenerateBlock(file.data() + kSaltOffset, kSaltSize);
