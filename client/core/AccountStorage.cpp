@@ -9,6 +9,7 @@
 
 namespace qarn::account {
 
+using core::kChecksumSize;
 using core::LocalStateFile;
 
 namespace {
@@ -20,7 +21,6 @@ constexpr size_t kVersionOffset = 4;
 constexpr size_t kV1RecordOffset = 8;
 constexpr size_t kV2CountOffset = 8; // u32
 constexpr size_t kV2RecordsOffset = 16;
-constexpr size_t kChecksumSize = 4;
 constexpr size_t kRecordPasswordLengthOffset = 4; // u32, after the login's length
 constexpr size_t kRecordHeaderSize = 8;
 constexpr size_t kMinimumFileSize = 20;

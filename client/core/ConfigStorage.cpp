@@ -12,6 +12,7 @@
 
 namespace qarn::config {
 
+using core::kChecksumSize;
 using core::LocalStateFile;
 
 namespace {
@@ -31,7 +32,6 @@ constexpr size_t kV3LastMusicPercentOffset = 11;
 constexpr size_t kV3CountOffset = 12; // u32
 constexpr size_t kV3EntriesOffset = 16;
 constexpr size_t kV3EntrySize = 16;
-constexpr size_t kChecksumSize = 4;
 // An account entry: its id (u64), then these bytes.
 constexpr size_t kEntryFlagsOffset = 8; // bit 0 hidden; v3: bit 1 music, bit 2 sound, bit 3 audio set
 constexpr size_t kEntrySpeedOffset = 9;

@@ -40,6 +40,9 @@ public:
     static uint32_t fnv1a(const uint8_t* data, size_t size);
 };
 
+// The FNV-1a checksum (u32) that ends every state file.
+constexpr size_t kChecksumSize = 4;
+
 // Appends the FNV-1a checksum of everything written so far.
 inline void appendChecksum(std::vector<uint8_t>& out)
 {
@@ -48,9 +51,9 @@ inline void appendChecksum(std::vector<uint8_t>& out)
 // Whether the last four bytes hold the checksum of the bytes before them.
 inline bool checksumMatches(const std::vector<uint8_t>& content)
 {
-    if (content.size() < 4)
+    if (content.size() < kChecksumSize)
         return false;
-    const size_t body = content.size() - 4;
+    const size_t body = content.size() - kChecksumSize;
     return cocos2d::ext::readLe32(content.data() + body) == LocalStateFile::fnv1a(content.data(), body);
 }
 
