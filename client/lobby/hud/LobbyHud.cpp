@@ -53,19 +53,16 @@ public:
     {
         if (!texture)
             return nullptr;
-        auto* button = new (std::nothrow) TextureButton();
-        if (!button || !button->init()) {
-            delete button;
-            return nullptr;
-        }
         const cocos2d::Size size = texture->getContentSize();
         cocos2d::SpriteFrame* frame =
             cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, size.width, size.height));
-        if (frame) {
+        auto* button = new (std::nothrow) TextureButton();
+        button = cocos2d::detail::finishCreate(button, frame && button && button->init());
+        if (button) {
             button->loadTextureNormal(frame);
             button->loadTexturePressed(frame);
         }
-        return cocos2d::detail::finishCreate(button, frame != nullptr);
+        return button;
     }
 
 protected:
