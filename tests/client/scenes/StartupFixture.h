@@ -21,17 +21,17 @@
 #include "2d/CCTransition.h"
 #include "ContentStore.h"
 #include "GameThread.h"
+#include "HeadlessAudioBackend.h"
 #include "KeyFile.h"
+#include "StandInServer.h"
 #include "TempDir.h"
 #include "TestPaths.h"
-#include "StandInServer.h"
 #include "assets/CocosThread.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
 #include "core/ConfigStorage.h"
 #include "core/audio/AudioService.h"
-#include "HeadlessAudioBackend.h"
 #include "core/audio/InMemoryAudio.h"
 #include "core/updates/NativeUpdateService.h"
 #include "platform/CCFileUtils.h"
@@ -236,7 +236,7 @@ protected:
     static bool networkBusy()
     {
         return qarn::updates::NativeUpdateService::instance().snapshot().state ==
-                   qarn::updates::NativeUpdateService::Checking ||
+            qarn::updates::NativeUpdateService::Checking ||
             BootLoadingScene::activeAssetManager().isBusy();
     }
 

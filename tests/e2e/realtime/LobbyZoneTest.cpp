@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "AccountStore.h"
-#include "GameThread.h"
 #include "GameServer.h"
+#include "GameThread.h"
 #include "StandInServer.h"
 #include "core/localization/LocalizedText.h"
 #include "network/realtime/EngineRealtimeScheduler.h"

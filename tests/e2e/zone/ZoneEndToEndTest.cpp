@@ -5,8 +5,8 @@
 #include "RealtimeFakes.h"
 
 #include "AccountStore.h"
-#include "GameThread.h"
 #include "GameServer.h"
+#include "GameThread.h"
 #include "StandInServer.h"
 #include "network/realtime/EngineRealtimeScheduler.h"
 #include "network/realtime/WebSocketRealtimeSocket.h"

@@ -79,14 +79,16 @@ public:
                 checkOk = ok;
                 error = text;
             });
-        ASSERT_TRUE(pollFramesUntil([&] { return checked; }, std::chrono::seconds(120))) << "no answer to the manifest check";
+        ASSERT_TRUE(pollFramesUntil([&] { return checked; }, std::chrono::seconds(120)))
+            << "no answer to the manifest check";
         ASSERT_TRUE(checkOk) << error;
         assets.downloadPending({}, [&](bool ok, const std::string& text) {
             downloaded = true;
             downloadOk = ok;
             error = text;
         });
-        ASSERT_TRUE(pollFramesUntil([&] { return downloaded; }, std::chrono::seconds(120))) << "the download did not finish";
+        ASSERT_TRUE(pollFramesUntil([&] { return downloaded; }, std::chrono::seconds(120)))
+            << "the download did not finish";
         ASSERT_TRUE(downloadOk) << error;
         harness.endDirector();
     }
