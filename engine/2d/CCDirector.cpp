@@ -558,11 +558,10 @@ void Director::restartDirector()
 
 void Director::initMatrixStack()
 {
-    _modelViewMatrixStack = std::stack<Mat4>();
+    _modelViewMatrixStack.reset();
     _projectionMatrixStackList.clear();
     ++_projectionVersion;
     _textureMatrixStack = std::stack<Mat4>();
-    _modelViewMatrixStack.push(Mat4::IDENTITY);
     _projectionMatrixStackList.emplace_back();
     _projectionMatrixStackList[0].push(Mat4::IDENTITY);
     _textureMatrixStack.push(Mat4::IDENTITY);
@@ -585,7 +584,7 @@ size_t Director::getProjectionMatrixStackSize() { return _projectionMatrixStackL
 void Director::pushMatrix(MATRIX_STACK_TYPE type)
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: _modelViewMatrixStack.push(_modelViewMatrixStack.top()); break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: _modelViewMatrixStack.pushCopy(); break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: pushProjectionMatrix(0); break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: _textureMatrixStack.push(_textureMatrixStack.top()); break;
     }
@@ -599,10 +598,7 @@ void Director::pushProjectionMatrix(size_t index)
 void Director::popMatrix(MATRIX_STACK_TYPE type)
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
-        if (_modelViewMatrixStack.size() > 1)
-            _modelViewMatrixStack.pop();
-        break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: _modelViewMatrixStack.pop(); break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: popProjectionMatrix(0); break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
         if (_textureMatrixStack.size() > 1)
@@ -626,7 +622,7 @@ void Director::loadProjectionIdentityMatrix(size_t index) { loadProjectionMatrix
 void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: _modelViewMatrixStack.top() = mat; break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: _modelViewMatrixStack.load(mat); break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
         for (auto& stack : _projectionMatrixStackList)
             stack.top() = mat;
@@ -645,9 +641,7 @@ void Director::loadProjectionMatrix(const Mat4& mat, size_t index)
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
-        _modelViewMatrixStack.top() = _modelViewMatrixStack.top() * mat;
-        break;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: _modelViewMatrixStack.multiply(mat); break;
     case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
         for (auto& stack : _projectionMatrixStackList)
             stack.top() = stack.top() * mat;

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "base/CCModelViewStack.h"
 #include "base/CCRef.h"
 #include "base/CCVector.h"
 #include "base/ccTypes.h"
@@ -119,13 +120,9 @@ public:
     void pushProjectionMatrix(size_t index);
     void popMatrix(MATRIX_STACK_TYPE type);
     // Node::visit's push and load of its model-view in one step, and the matching pop: once per
-    // node per frame, so kept inline.
-    void pushModelView(const Mat4& mat) { _modelViewMatrixStack.push(mat); }
-    void popModelView()
-    {
-        if (_modelViewMatrixStack.size() > 1)
-            _modelViewMatrixStack.pop();
-    }
+    // node per frame, so kept inline. `mat` (the node's own) must outlive the push.
+    void pushModelView(const Mat4& mat) { _modelViewMatrixStack.pushView(mat); }
+    void popModelView() { _modelViewMatrixStack.pop(); }
     void popProjectionMatrix(size_t index);
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void loadProjectionIdentityMatrix(size_t index);
@@ -202,7 +199,7 @@ protected:
     Renderer* _renderer = nullptr;
     Color4F _clearColor{0, 0, 0, 1};
 
-    std::stack<Mat4> _modelViewMatrixStack;
+    ModelViewStack _modelViewMatrixStack;
     std::vector<std::stack<Mat4>> _projectionMatrixStackList;
     uint64_t _projectionVersion = 0;
     std::stack<Mat4> _textureMatrixStack;
