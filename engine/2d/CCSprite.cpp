@@ -299,13 +299,16 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         _quadCommandCurrent = false; // the model-view may change meanwhile
         return;
     }
+    // The quad is read when the command is queued, at the end of this: fetched meanwhile.
+    __builtin_prefetch(&_quad);
+    __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + 64);
     updateQuadColor();
     // Looked up when the texture changes; a sprite made before there was a GL context asks again.
     if (!_glProgram)
         updateGLProgram();
     // Most sprites are drawn frame after frame as they were: last frame's command still holds, and
     // is made again only for a new model-view, material, order or mode. The quad it points at is
-    // read when the frame is drawn.
+    // read as the command is queued.
     const bool unchanged = _quadCommandCurrent && !(flags & FLAGS_DIRTY_MASK) && &transform == &_modelViewTransform &&
         _quadCommand.getTexture() == _texture && _quadCommand.getGLProgram() == _glProgram &&
         _quadCommand.getBlendType() == _blendFunc && _quadCommand.getGlobalOrder() == getGlobalZOrder() &&

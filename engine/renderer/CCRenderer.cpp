@@ -95,6 +95,7 @@ void Renderer::addCommand(RenderCommand* command, int renderQueue)
     if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size())
         return;
     _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+    queueBackendCommand(command);
 }
 
 void Renderer::pushGroup(int renderQueueID)
@@ -117,31 +118,31 @@ int Renderer::createRenderQueue()
     return static_cast<int>(_renderGroups.size()) - 1;
 }
 
-void Renderer::processRenderCommand(RenderCommand* command)
+void Renderer::processRenderCommand(RenderCommand* command, const Observer& observer)
 {
     switch (command->getType()) {
     case RenderCommand::Type::GROUP_COMMAND: {
         flush();
         const int queueID = static_cast<GroupCommand*>(command)->getRenderQueueID();
         if (queueID >= 0 && static_cast<size_t>(queueID) < _renderGroups.size())
-            visitRenderQueue(_renderGroups[static_cast<size_t>(queueID)]);
+            visitRenderQueue(_renderGroups[static_cast<size_t>(queueID)], observer);
         break;
     }
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
-        if (const auto& observer = seam::renderObserver())
+        if (observer)
             observer(*command);
         static_cast<CustomCommand*>(command)->execute();
         break;
     default:
-        if (const auto& observer = seam::renderObserver())
+        if (observer)
             observer(*command);
         processBackendCommand(command);
         break;
     }
 }
 
-void Renderer::visitRenderQueue(RenderQueue& queue)
+void Renderer::visitRenderQueue(RenderQueue& queue, const Observer& observer)
 {
     static const RenderQueue::QUEUE_GROUP order[] = {RenderQueue::GLOBALZ_NEG, RenderQueue::OPAQUE_3D,
                                                      RenderQueue::TRANSPARENT_3D, RenderQueue::GLOBALZ_ZERO,
@@ -149,7 +150,7 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
     for (auto group : order) {
         auto& commands = queue.getSubQueue(group);
         for (size_t i = 0; i < commands.size(); ++i)
-            processRenderCommand(commands[i]);
+            processRenderCommand(commands[i], observer);
         flush();
     }
 }
@@ -159,7 +160,7 @@ void Renderer::render()
     _isRendering = true;
     for (auto& queue : _renderGroups)
         queue.sort();
-    visitRenderQueue(_renderGroups[0]);
+    visitRenderQueue(_renderGroups[0], seam::renderObserver());
     flush();
     clean();
     _isRendering = false;
@@ -169,6 +170,7 @@ void Renderer::clean()
 {
     for (auto& queue : _renderGroups)
         queue.clear();
+    endBackendFrame();
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size)

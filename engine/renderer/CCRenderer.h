@@ -7,6 +7,7 @@
 #include "base/ccTypes.h"
 #include "math/Mat4.h"
 #include "renderer/CCRenderCommand.h"
+#include "renderer/CCTrianglesBatch.h"
 
 namespace cocos2d {
 
@@ -84,14 +85,19 @@ public:
     bool isRendering() const { return _isRendering; }
 
 protected:
-    void visitRenderQueue(RenderQueue& queue);
-    void processRenderCommand(RenderCommand* command);
+    using Observer = std::function<void(const RenderCommand& command)>;
+    void visitRenderQueue(RenderQueue& queue, const Observer& observer);
+    void processRenderCommand(RenderCommand* command, const Observer& observer);
 
     // Backend hooks (CCRendererBackend.cpp): a command type this class does not know, and the
     // point where batched work must be drawn (before a group or custom command, and at the end).
     void processBackendCommand(RenderCommand* command);
     void flush();
+    // A command of the backend's types as it is queued, and the end of the frame that drew them.
+    void queueBackendCommand(RenderCommand* command);
+    void endBackendFrame();
 
+    TrianglesBatch _batch;
     std::stack<int> _commandGroupStack;
     std::vector<RenderQueue> _renderGroups;
     GroupCommandManager* _groupCommandManager = nullptr;

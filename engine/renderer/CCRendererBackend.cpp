@@ -6,19 +6,10 @@
 #include "renderer/CCGL.h"
 #include "renderer/CCRenderState.h"
 #include "renderer/CCTexture2D.h"
-#include "renderer/CCTrianglesBatch.h"
 #include "renderer/CCTrianglesCommand.h"
 #include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
-
-namespace {
-TrianglesBatch& batch()
-{
-    static TrianglesBatch b;
-    return b;
-}
-} // namespace
 
 void Renderer::initGLView() { _glViewAssigned = true; }
 
@@ -52,14 +43,27 @@ void Renderer::processBackendCommand(RenderCommand* command)
     if (type != RenderCommand::Type::TRIANGLES_COMMAND && type != RenderCommand::Type::QUAD_COMMAND)
         return;
     const Director* director = Director::getInstance();
-    batch().add(static_cast<TrianglesCommand*>(command),
-                director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION).m, director->getProjectionVersion(),
-                renderer::alphaTestThreshold());
+    const auto* triangles = static_cast<TrianglesCommand*>(command);
+    const uint64_t projectionVersion = director->getProjectionVersion();
+    const float alphaThreshold = renderer::alphaTestThreshold();
+    // Most commands continue the pending run, and the projection is only looked up to start one.
+    if (!_batch.extend(triangles, projectionVersion, alphaThreshold))
+        _batch.add(triangles, director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION).m, projectionVersion,
+                   alphaThreshold);
 }
+
+void Renderer::queueBackendCommand(RenderCommand* command)
+{
+    auto type = command->getType();
+    if (type == RenderCommand::Type::TRIANGLES_COMMAND || type == RenderCommand::Type::QUAD_COMMAND)
+        _batch.queue(static_cast<TrianglesCommand*>(command));
+}
+
+void Renderer::endBackendFrame() { _batch.endFrame(); }
 
 void Renderer::flush()
 {
-    auto& b = batch();
+    auto& b = _batch;
     b.flush();
     // Runs drawn inside add() (on a material change) count as well.
     _drawnBatches += b.getDrawCalls();

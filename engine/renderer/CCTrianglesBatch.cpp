@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "renderer/CCGL.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCTexture2D.h"
@@ -13,37 +17,30 @@
 
 namespace cocos2d {
 
-void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, uint64_t projectionVersion,
-                         float alphaThreshold)
-{
-    const auto& tri = cmd->getTriangles();
-    if (tri.vertCount <= 0 || tri.indexCount <= 0 || !tri.verts || !tri.indices)
-        return;
-    const auto vertCount = static_cast<size_t>(tri.vertCount);
-    const auto indexCount = static_cast<size_t>(tri.indexCount);
-    const bool sameRun = _first && _first->getMaterialID() == cmd->getMaterialID() &&
-        _alphaThreshold == alphaThreshold && _projectionVersion == projectionVersion;
-    if (!sameRun || _vertCount + vertCount > 65535)
-        flush();
-    if (!_first) {
-        _first = cmd;
-        std::memcpy(_projection, projection, sizeof _projection);
-        _projectionVersion = projectionVersion;
-        _alphaThreshold = alphaThreshold;
-    }
+namespace {
+// 16-bit indices reach this many vertices from their segment's first.
+constexpr size_t kSegmentVertices = 65536;
 
-    // Sized once per command and written in place: world-space positions, colours and texture
-    // coordinates as they are.
-    const size_t base = _vertCount;
-    if (_verts.size() < base + vertCount)
-        _verts.resize(std::max<size_t>(base + vertCount, 2 * _verts.size()));
-    _vertCount = base + vertCount;
-    const float* m = cmd->getModelView().m;
+void toWorld(const V3F_C4B_T2F* in, size_t count, const float* m, V3F_C4B_T2F* out)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(V3F_C4B_T2F) == 24 && offsetof(V3F_C4B_T2F, colors) == 12, "vertex layout");
+    // Position and colour share the first 16 bytes: the colour's bits pass through the mask.
+    const __m128 keep = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+    const __m128 c0 = _mm_setr_ps(m[0], m[1], m[2], 0), c1 = _mm_setr_ps(m[4], m[5], m[6], 0);
+    const __m128 c2 = _mm_setr_ps(m[8], m[9], m[10], 0), c3 = _mm_setr_ps(m[12], m[13], m[14], 0);
+    for (size_t i = 0; i < count; ++i) {
+        const __m128 v = _mm_loadu_ps(&in[i].vertices.x);
+        __m128 r = _mm_add_ps(_mm_mul_ps(c0, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0))), c3);
+        r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))));
+        r = _mm_add_ps(r, _mm_mul_ps(c2, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
+        _mm_storeu_ps(&out[i].vertices.x, _mm_or_ps(r, _mm_and_ps(v, keep)));
+        out[i].texCoords = in[i].texCoords;
+    }
+#else
     const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
     const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
-    const V3F_C4B_T2F* in = tri.verts;
-    V3F_C4B_T2F* out = _verts.data() + base;
-    for (size_t i = 0; i < vertCount; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const float x = in[i].vertices.x, y = in[i].vertices.y, z = in[i].vertices.z;
         out[i].vertices.x = m0 * x + m4 * y + m8 * z + m12;
         out[i].vertices.y = m1 * x + m5 * y + m9 * z + m13;
@@ -51,20 +48,150 @@ void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, u
         out[i].colors = in[i].colors;
         out[i].texCoords = in[i].texCoords;
     }
+#endif
+}
 
-    const size_t indexBase = _indexCount;
-    if (_indices.size() < indexBase + indexCount)
-        _indices.resize(std::max<size_t>(indexBase + indexCount, 2 * _indices.size()));
-    _indexCount = indexBase + indexCount;
-    const unsigned short* src = tri.indices;
-    unsigned short* dst = _indices.data() + indexBase;
-    const auto offset = static_cast<unsigned short>(base);
-    const auto limit = static_cast<unsigned short>(vertCount);
-    for (size_t i = 0; i < indexCount; ++i) {
-        const unsigned short idx = src[i];
-        // A stray index must not read past this command's vertices.
-        dst[i] = static_cast<unsigned short>(offset + (idx < limit ? idx : 0));
+// The command's indices moved up by `offset`; a stray index must not reach past its vertices.
+void rebase(const unsigned short* in, size_t count, size_t offset, size_t vertCount, unsigned short* out)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = static_cast<unsigned short>(offset + (in[i] < vertCount ? in[i] : 0));
+}
+
+// A quad command's indices are 0,1,2, 3,2,1 for each quad, counted on from `offset`.
+void quadIndices(size_t quads, size_t offset, unsigned short* out)
+{
+    for (size_t q = 0; q < quads; ++q, offset += 4, out += 6) {
+        const auto b = static_cast<unsigned short>(offset);
+        out[0] = b;
+        out[1] = static_cast<unsigned short>(b + 1);
+        out[2] = static_cast<unsigned short>(b + 2);
+        out[3] = static_cast<unsigned short>(b + 3);
+        out[4] = static_cast<unsigned short>(b + 2);
+        out[5] = static_cast<unsigned short>(b + 1);
     }
+}
+
+template <typename T>
+[[gnu::noinline]] void grow(std::vector<T>& v, size_t size)
+{
+    v.resize(std::max(size, 2 * v.size()));
+}
+
+// Storage only grows, so appending never constructs elements it then overwrites.
+template <typename T>
+T* room(std::vector<T>& v, size_t used, size_t more)
+{
+    if (v.size() < used + more)
+        grow(v, used + more);
+    return v.data() + used;
+}
+} // namespace
+
+void TrianglesBatch::queue(TrianglesCommand* cmd)
+{
+    const auto& tri = cmd->getTriangles();
+    if (tri.vertCount <= 0 || !tri.verts || tri.indexCount <= 0 || !tri.indices) {
+        cmd->setWorldGeometry({});
+        return;
+    }
+    // Vertices past the segment's end are out of the indices' reach.
+    const size_t vertCount = std::min(static_cast<size_t>(tri.vertCount), kSegmentVertices);
+    const auto indexCount = static_cast<size_t>(tri.indexCount);
+    if (_frameVertCount - _frameSegment + vertCount > kSegmentVertices)
+        _frameSegment = _frameVertCount;
+    const size_t first = _frameVertCount;
+    toWorld(tri.verts, vertCount, cmd->getModelView().m, room(_frameVerts, first, vertCount));
+    _frameVertCount = first + vertCount;
+    const size_t firstIndex = _frameIndexCount;
+    unsigned short* indices = room(_frameIndices, firstIndex, indexCount);
+    // A quad command's indices are known without reading them.
+    const size_t quads = vertCount / 4;
+    if (cmd->getType() == RenderCommand::Type::QUAD_COMMAND && vertCount == 4 * quads && indexCount == 6 * quads)
+        quadIndices(quads, first - _frameSegment, indices);
+    else
+        rebase(tri.indices, indexCount, first - _frameSegment, vertCount, indices);
+    _frameIndexCount = firstIndex + indexCount;
+    cmd->setWorldGeometry({_frame, static_cast<uint32_t>(_frameSegment), static_cast<uint32_t>(firstIndex),
+                           static_cast<uint32_t>(indexCount), static_cast<uint32_t>(vertCount)});
+}
+
+void TrianglesBatch::endFrame()
+{
+    flush();
+    _frameVertCount = 0;
+    _frameIndexCount = 0;
+    _frameSegment = 0;
+    if (++_frame == 0) // 0 marks a command that was not queued
+        _frame = 1;
+}
+
+bool TrianglesBatch::extendOther(const TrianglesCommand* cmd, uint64_t projectionVersion, float alphaThreshold)
+{
+    if (!_first || _material != cmd->getMaterialID() || _alphaThreshold != alphaThreshold ||
+        _projectionVersion != projectionVersion)
+        return false;
+    const auto& world = cmd->getWorldGeometry();
+    const bool queued = world.frame == _frame;
+    if (!_fromFrame)
+        return !queued && appendOwn(cmd);
+    if (!queued || world.segment != _segment)
+        return false;
+    if (!_gathered && world.firstIndex != _indexFirst + _indexCount) {
+        std::copy_n(_frameIndices.data() + _indexFirst, _indexCount, room(_indices, 0, _indexCount));
+        _gathered = true;
+    }
+    if (_gathered)
+        std::copy_n(_frameIndices.data() + world.firstIndex, world.indexCount,
+                    room(_indices, _indexCount, world.indexCount));
+    _indexCount += world.indexCount;
+    _vertCount += world.vertCount;
+    return true;
+}
+
+void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, uint64_t projectionVersion,
+                         float alphaThreshold)
+{
+    if (extend(cmd, projectionVersion, alphaThreshold))
+        return;
+    const auto& world = cmd->getWorldGeometry();
+    const bool queued = world.frame == _frame;
+    const auto& tri = cmd->getTriangles();
+    if (!queued && (tri.vertCount <= 0 || !tri.verts || tri.indexCount <= 0 || !tri.indices))
+        return;
+    flush();
+    _first = cmd;
+    _material = cmd->getMaterialID();
+    std::memcpy(_projection, projection, sizeof _projection);
+    _projectionVersion = projectionVersion;
+    _alphaThreshold = alphaThreshold;
+    _fromFrame = queued;
+    if (queued) {
+        _gathered = false;
+        _segment = world.segment;
+        _indexFirst = world.firstIndex;
+        _indexCount = world.indexCount;
+        _vertCount = world.vertCount;
+    } else {
+        appendOwn(cmd);
+    }
+}
+
+bool TrianglesBatch::appendOwn(const TrianglesCommand* cmd)
+{
+    const auto& tri = cmd->getTriangles();
+    if (tri.vertCount <= 0 || !tri.verts || tri.indexCount <= 0 || !tri.indices)
+        return true; // nothing to draw, and nothing that breaks the run
+    const auto vertCount = static_cast<size_t>(tri.vertCount);
+    const auto indexCount = static_cast<size_t>(tri.indexCount);
+    const size_t base = _vertCount;
+    if (base != 0 && base + vertCount > kSegmentVertices - 1)
+        return false;
+    toWorld(tri.verts, vertCount, cmd->getModelView().m, room(_verts, base, vertCount));
+    _vertCount = base + vertCount;
+    rebase(tri.indices, indexCount, base, vertCount, room(_indices, _indexCount, indexCount));
+    _indexCount += indexCount;
+    return true;
 }
 
 void TrianglesBatch::flush()
@@ -79,7 +206,9 @@ void TrianglesBatch::flush()
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        const auto* base = reinterpret_cast<const unsigned char*>(_verts.data());
+        const V3F_C4B_T2F* verts = _fromFrame ? _frameVerts.data() + _segment : _verts.data();
+        const unsigned short* indices = _fromFrame && !_gathered ? _frameIndices.data() + _indexFirst : _indices.data();
+        const auto* base = reinterpret_cast<const unsigned char*>(verts);
         const GLsizei stride = sizeof(V3F_C4B_T2F);
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(V3F_C4B_T2F, vertices));
@@ -87,13 +216,15 @@ void TrianglesBatch::flush()
                               base + offsetof(V3F_C4B_T2F, colors));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(V3F_C4B_T2F, texCoords));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_SHORT, _indices.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_SHORT, indices);
         ++_drawCalls;
         _drawnVertices += static_cast<unsigned>(_vertCount);
     }
     _vertCount = 0;
     _indexCount = 0;
     _first = nullptr;
+    _fromFrame = false;
+    _gathered = false;
 }
 
 } // namespace cocos2d

@@ -1,19 +1,44 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "base/ccTypes.h"
+#include "renderer/CCTrianglesCommand.h"
 
 namespace cocos2d {
 
-class TrianglesCommand;
-
 // Collects consecutive triangle commands that share a material, transforms their vertices to
 // world space and draws each run with one glDrawElements. Used by the Renderer.
+//
+// A command queued with queue() is transformed then, while the node that queued it is still in
+// cache, into the frame's vertex and index store; a run of such commands is drawn straight from
+// that store, its indices gathered only when something (a global order) reordered the commands.
+// A command added without being queued is transformed when it is added.
 class TrianglesBatch {
 public:
+    // The command's vertices and indices, read now, are the ones drawn this frame.
+    void queue(TrianglesCommand* cmd);
+    // The frame is drawn: the store is free for the next one.
+    void endFrame();
+
     // Projection and alpha threshold in effect when the pending run is drawn; a run goes on while
     // the projection's version (Director::getProjectionVersion) stays the same.
     void add(const TrianglesCommand* cmd, const float* projection, uint64_t projectionVersion, float alphaThreshold);
+    // add() for a command that continues the pending run, which needs no projection; false (and
+    // nothing added) when the command starts a run of its own.
+    bool extend(const TrianglesCommand* cmd, uint64_t projectionVersion, float alphaThreshold)
+    {
+        // Inline for the usual case: the next stretch of the frame's store, in the run's material.
+        const auto& world = cmd->getWorldGeometry();
+        if (_fromFrame && !_gathered && world.frame == _frame && world.firstIndex == _indexFirst + _indexCount &&
+            world.segment == _segment && _material == cmd->getMaterialID() && _alphaThreshold == alphaThreshold &&
+            _projectionVersion == projectionVersion) {
+            _indexCount += world.indexCount;
+            _vertCount += world.vertCount;
+            return true;
+        }
+        return extendOther(cmd, projectionVersion, alphaThreshold);
+    }
     void flush();
     // Draw calls and vertices since the last reset.
     unsigned getDrawCalls() const { return _drawCalls; }
@@ -25,16 +50,37 @@ public:
     }
 
 private:
-    // Storage only grows; the counts say how much of it the pending run uses, so appending a
-    // command never constructs elements it then overwrites.
-    std::vector<V3F_C4B_T2F> _verts;
-    std::vector<unsigned short> _indices;
+    bool extendOther(const TrianglesCommand* cmd, uint64_t projectionVersion, float alphaThreshold);
+    bool appendOwn(const TrianglesCommand* cmd);
+
+    // The pending run: its first command, how much it draws, and where its geometry is.
+    const TrianglesCommand* _first = nullptr;
+    uint64_t _material = 0;
     size_t _vertCount = 0;
     size_t _indexCount = 0;
-    const TrianglesCommand* _first = nullptr;
     float _projection[16] = {};
     uint64_t _projectionVersion = 0;
     float _alphaThreshold = -1.f;
+    // From the frame's store (only while there is a run): the segment its indices count from, and
+    // the stretch of stored indices it is, until a command out of order makes it gather them into
+    // _indices.
+    bool _fromFrame = false;
+    bool _gathered = false;
+    size_t _segment = 0;
+    size_t _indexFirst = 0;
+    // The run's own buffers. Storage only grows; the counts say how much of it is used, so
+    // appending never constructs elements it then overwrites.
+    std::vector<V3F_C4B_T2F> _verts;
+    std::vector<unsigned short> _indices;
+
+    // The frame's store.
+    std::vector<V3F_C4B_T2F> _frameVerts;
+    std::vector<unsigned short> _frameIndices;
+    size_t _frameVertCount = 0;
+    size_t _frameIndexCount = 0;
+    size_t _frameSegment = 0;
+    uint32_t _frame = 1;
+
     unsigned _drawCalls = 0;
     unsigned _drawnVertices = 0;
 };

@@ -26,6 +26,8 @@ void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgram* pr
                             const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
     RenderCommand::init(globalOrder, mv, flags);
+    // Made again after it was queued: drawn as made now.
+    _world = {};
     _triangles = triangles;
     if (_triangles.indexCount % 3 != 0)
         _triangles.indexCount -= _triangles.indexCount % 3;

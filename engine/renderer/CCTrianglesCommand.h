@@ -45,14 +45,29 @@ public:
     // Binds texture, program, blend function and the program's own uniforms.
     void useMaterial(const float* projection, float alphaThreshold) const;
 
+    // Where the renderer put this command's world-space vertices and their indices when it was
+    // queued, for frame `frame` of its batching (0: not queued). The indices count from `segment`,
+    // the first vertex of a stretch 16-bit indices can reach.
+    struct WorldGeometry {
+        uint32_t frame = 0;
+        uint32_t segment = 0;
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+        uint32_t vertCount = 0;
+    };
+    const WorldGeometry& getWorldGeometry() const { return _world; }
+    void setWorldGeometry(const WorldGeometry& world) { _world = world; }
+
 protected:
     void generateMaterialID();
 
+    // What the renderer reads of every command while drawing comes first.
     uint64_t _materialID = 0;
+    WorldGeometry _world;
+    Triangles _triangles;
     Texture2D* _texture = nullptr;
     GLProgram* _program = nullptr;
     BlendFunc _blendType{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-    Triangles _triangles;
     Color4F _effect;
     bool _hasEffect = false;
 };

@@ -10,6 +10,7 @@
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTrianglesBatch.h"
 #include "testing/RenderRecorder.h"
+#include "testing/Screenshot.h"
 
 using namespace cocos2d;
 using rendertest::Canvas;
@@ -167,6 +168,83 @@ TEST_F(Batching, ARunBreaksWhereTheProjectionVersionChanges)
     batch.add(&second, identity, 8, -1.f);
     batch.flush();
     EXPECT_EQ(batch.getDrawCalls(), 2u);
+}
+
+// Commands reordered by global order are drawn from the frame's store with their indices gathered,
+// and a frame past what 16-bit indices reach goes on in a second stretch: each sprite lands where
+// it was placed either way.
+TEST_F(Batching, ReorderedRunsAndLongFramesDrawEachSpriteWhereItIs)
+{
+    Texture2D* white = whiteTexture(4, 4);
+    auto rect = [&](Node* root, float x, float y, float w, float h, const Color3B& color, float order) {
+        Sprite* s = Sprite::createWithTexture(white);
+        s->setAnchorPoint(Vec2::ZERO);
+        s->setScale(w / 4, h / 4);
+        s->setPosition(x, y);
+        s->setColor(color);
+        s->setGlobalZOrder(order);
+        root->addChild(s);
+    };
+    {
+        // Queued red then green, drawn green then red in one run, into the frame itself: an
+        // offscreen texture would end its pass before any command of a positive global order.
+        Director* director = Director::getInstance();
+        Mat4 pixels;
+        Mat4::createOrthographicOffCenter(0, 64, 0, 64, -1, 1, &pixels);
+        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, pixels);
+        Node* root = Node::create();
+        rect(root, 0, 0, 38, 64, Color3B::RED, 2);
+        rect(root, 26, 0, 38, 64, Color3B::GREEN, 1);
+        auto* renderer = director->getRenderer();
+        glViewport(0, 0, 64, 64);
+        renderer->clear();
+        renderer->clearDrawStats();
+        root->visit(renderer, Mat4::IDENTITY, 0);
+        renderer->render();
+        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        EXPECT_EQ(renderer->getDrawnBatches(), 1);
+        Image* frame = cocos2d::testing::captureFrame();
+        ASSERT_NE(frame, nullptr);
+        auto at = [&](int x) {
+            const unsigned char* p = frame->getData() + (32 * static_cast<size_t>(frame->getWidth()) + x) * 4;
+            return rendertest::Pixel{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_TRUE(near(at(32), 255, 0, 0, -1)) << "red over green";
+        EXPECT_TRUE(near(at(54), 0, 255, 0, -1));
+        EXPECT_TRUE(near(at(10), 255, 0, 0, -1));
+        frame->release();
+    }
+    // 16,384 quads are as many vertices as 16-bit indices reach; one more needs a second draw call.
+    for (int extra : {0, 1}) {
+        Node* root = Node::create();
+        for (int i = 0; i < 16383 + extra; ++i)
+            rect(root, 0, 0, 8, 8, Color3B::RED, 0);
+        rect(root, 8, 8, 8, 8, Color3B::BLUE, 0);
+        EXPECT_EQ(drawCallsFor(root), 1 + extra) << extra;
+        Canvas c(16, 16);
+        ASSERT_TRUE(c.draw(root));
+        EXPECT_TRUE(near(c.at(4, 4), 255, 0, 0, 255)) << extra;
+        EXPECT_TRUE(near(c.at(12, 12), 0, 0, 255, 255)) << extra;
+    }
+}
+
+// A command made again after it was queued is drawn as it was made last.
+TEST_F(Batching, ACommandMadeAgainAfterItWasQueuedDrawsWhatItHoldsThen)
+{
+    Texture2D* texture = whiteTexture(4, 4);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    V3F_C4B_T2F_Quad quads[2] = {};
+    QuadCommand command;
+    command.init(0, texture, program, BlendFunc::ALPHA_PREMULTIPLIED, quads, 1, Mat4::IDENTITY, 0);
+    TrianglesBatch batch;
+    batch.queue(&command);
+    command.init(0, texture, program, BlendFunc::ALPHA_PREMULTIPLIED, quads, 2, Mat4::IDENTITY, 0);
+    batch.add(&command, Mat4::IDENTITY.m, 1, -1.f);
+    batch.flush();
+    EXPECT_EQ(batch.getDrawnVertices(), 8u);
+    batch.endFrame();
 }
 
 // A sprite drawn as it was keeps last frame's command; whatever changed in between (its place,
