@@ -7,27 +7,31 @@ namespace cocos2d {
 namespace {
 constexpr size_t kMaxQuads = 16384;
 
-// Shared index list 0,1,2, 3,2,1 per quad (vertex order tl, bl, tr, br). Built once at full size,
-// since commands keep pointing into it until the frame is drawn.
+// Shared index list, built once at full size, since commands keep pointing into it until the frame
+// is drawn.
 const unsigned short* quadIndices()
 {
     static const std::vector<unsigned short> indices = [] {
         std::vector<unsigned short> v(kMaxQuads * 6);
-        for (size_t q = 0; q < kMaxQuads; ++q) {
-            auto b = static_cast<unsigned short>(q * 4);
-            unsigned short* i = &v[q * 6];
-            i[0] = b;
-            i[1] = static_cast<unsigned short>(b + 1);
-            i[2] = static_cast<unsigned short>(b + 2);
-            i[3] = static_cast<unsigned short>(b + 3);
-            i[4] = static_cast<unsigned short>(b + 2);
-            i[5] = static_cast<unsigned short>(b + 1);
-        }
+        QuadCommand::writeIndices(kMaxQuads, 0, v.data());
         return v;
     }();
     return indices.data();
 }
 } // namespace
+
+void QuadCommand::writeIndices(size_t quads, size_t firstVertex, unsigned short* out)
+{
+    for (size_t q = 0; q < quads; ++q, firstVertex += 4, out += 6) {
+        const auto b = static_cast<unsigned short>(firstVertex);
+        out[0] = b;
+        out[1] = static_cast<unsigned short>(b + 1);
+        out[2] = static_cast<unsigned short>(b + 2);
+        out[3] = static_cast<unsigned short>(b + 3);
+        out[4] = static_cast<unsigned short>(b + 2);
+        out[5] = static_cast<unsigned short>(b + 1);
+    }
+}
 
 QuadCommand::QuadCommand() { _type = RenderCommand::Type::QUAD_COMMAND; }
 

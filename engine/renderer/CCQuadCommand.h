@@ -13,6 +13,10 @@ public:
               V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv, uint32_t flags);
     ssize_t getQuadCount() const { return _quadCount; }
 
+    // A quad command's indices: 0,1,2, 3,2,1 for each quad (vertex order tl, bl, tr, br), counted
+    // on from `firstVertex`.
+    static void writeIndices(size_t quads, size_t firstVertex, unsigned short* out);
+
 private:
     ssize_t _quadCount = 0;
 };

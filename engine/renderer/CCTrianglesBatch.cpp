@@ -11,6 +11,7 @@
 
 #include "renderer/CCGL.h"
 #include "renderer/CCGLProgram.h"
+#include "renderer/CCQuadCommand.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTrianglesCommand.h"
 #include "renderer/ccGLStateCache.h"
@@ -58,20 +59,6 @@ void rebase(const unsigned short* in, size_t count, size_t offset, size_t vertCo
         out[i] = static_cast<unsigned short>(offset + (in[i] < vertCount ? in[i] : 0));
 }
 
-// A quad command's indices are 0,1,2, 3,2,1 for each quad, counted on from `offset`.
-void quadIndices(size_t quads, size_t offset, unsigned short* out)
-{
-    for (size_t q = 0; q < quads; ++q, offset += 4, out += 6) {
-        const auto b = static_cast<unsigned short>(offset);
-        out[0] = b;
-        out[1] = static_cast<unsigned short>(b + 1);
-        out[2] = static_cast<unsigned short>(b + 2);
-        out[3] = static_cast<unsigned short>(b + 3);
-        out[4] = static_cast<unsigned short>(b + 2);
-        out[5] = static_cast<unsigned short>(b + 1);
-    }
-}
-
 template <typename T>
 [[gnu::noinline]] void grow(std::vector<T>& v, size_t size)
 {
@@ -108,7 +95,7 @@ void TrianglesBatch::queue(TrianglesCommand* cmd)
     // A quad command's indices are known without reading them.
     const size_t quads = vertCount / 4;
     if (cmd->getType() == RenderCommand::Type::QUAD_COMMAND && vertCount == 4 * quads && indexCount == 6 * quads)
-        quadIndices(quads, first - _frameSegment, indices);
+        QuadCommand::writeIndices(quads, first - _frameSegment, indices);
     else
         rebase(tri.indices, indexCount, first - _frameSegment, vertCount, indices);
     _frameIndexCount = firstIndex + indexCount;
