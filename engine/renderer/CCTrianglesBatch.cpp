@@ -1,6 +1,7 @@
 #include "renderer/CCTrianglesBatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -103,14 +104,24 @@ void TrianglesBatch::queue(TrianglesCommand* cmd)
                            static_cast<uint32_t>(indexCount), static_cast<uint32_t>(vertCount)});
 }
 
+uint32_t TrianglesBatch::nextFrame()
+{
+    // Taken from one count for every batch, so a command queued by two renderers (one only drawing
+    // to try something) is never taken for one of the other's.
+    static std::atomic<uint32_t> frames{0};
+    uint32_t frame = ++frames;
+    while (frame == 0) // 0 marks a command that was not queued
+        frame = ++frames;
+    return frame;
+}
+
 void TrianglesBatch::endFrame()
 {
     flush();
     _frameVertCount = 0;
     _frameIndexCount = 0;
     _frameSegment = 0;
-    if (++_frame == 0) // 0 marks a command that was not queued
-        _frame = 1;
+    _frame = nextFrame();
 }
 
 bool TrianglesBatch::extendOther(const TrianglesCommand* cmd, uint64_t projectionVersion, float alphaThreshold)

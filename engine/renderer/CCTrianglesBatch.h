@@ -50,6 +50,7 @@ public:
     }
 
 private:
+    static uint32_t nextFrame();
     bool extendOther(const TrianglesCommand* cmd, uint64_t projectionVersion, float alphaThreshold);
     bool appendOwn(const TrianglesCommand* cmd);
 
@@ -79,7 +80,7 @@ private:
     size_t _frameVertCount = 0;
     size_t _frameIndexCount = 0;
     size_t _frameSegment = 0;
-    uint32_t _frame = 1;
+    uint32_t _frame = nextFrame();
 
     unsigned _drawCalls = 0;
     unsigned _drawnVertices = 0;

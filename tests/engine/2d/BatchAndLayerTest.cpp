@@ -247,6 +247,50 @@ TEST_F(Batching, ACommandMadeAgainAfterItWasQueuedDrawsWhatItHoldsThen)
     batch.endFrame();
 }
 
+// Each batch draws the commands it queued from its own store: a command another batch queued (a
+// renderer made only to try a draw) is drawn from its own vertices, not from a slot of the other's.
+TEST_F(Batching, ACommandQueuedByAnotherBatchIsDrawnFromItsOwnVertices)
+{
+    Texture2D* texture = whiteTexture(4, 4);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    auto quad = [](float x0, float x1, const Color4B& color) {
+        V3F_C4B_T2F_Quad q{};
+        q.tl.vertices = Vec3(x0, 64, 0);
+        q.bl.vertices = Vec3(x0, 0, 0);
+        q.tr.vertices = Vec3(x1, 64, 0);
+        q.br.vertices = Vec3(x1, 0, 0);
+        q.tl.colors = q.bl.colors = q.tr.colors = q.br.colors = color;
+        return q;
+    };
+    V3F_C4B_T2F_Quad left = quad(0, 32, Color4B(255, 0, 0, 255));
+    V3F_C4B_T2F_Quad right = quad(32, 64, Color4B(0, 255, 0, 255));
+    QuadCommand mine, theirs;
+    mine.init(0, texture, program, BlendFunc::ALPHA_PREMULTIPLIED, &left, 1, Mat4::IDENTITY, 0);
+    theirs.init(0, texture, program, BlendFunc::DISABLE, &right, 1, Mat4::IDENTITY, 0);
+    TrianglesBatch batch, other;
+    batch.queue(&mine);
+    other.queue(&theirs);
+    Mat4 pixels;
+    Mat4::createOrthographicOffCenter(0, 64, 0, 64, -1, 1, &pixels);
+    glViewport(0, 0, 64, 64);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    batch.add(&theirs, pixels.m, 1, -1.f);
+    batch.flush();
+    Image* frame = cocos2d::testing::captureFrame();
+    ASSERT_NE(frame, nullptr);
+    auto at = [&](int x) {
+        const unsigned char* p = frame->getData() + (32 * static_cast<size_t>(frame->getWidth()) + x) * 4;
+        return rendertest::Pixel{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(near(at(48), 0, 255, 0, -1));
+    EXPECT_TRUE(near(at(16), 0, 0, 0, -1));
+    frame->release();
+    batch.endFrame();
+    other.endFrame();
+}
+
 // A sprite drawn as it was keeps last frame's command; whatever changed in between (its place,
 // its order, a frame it was not drawn in) reaches the command the renderer gets.
 TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
