@@ -23,44 +23,47 @@ std::string write(const rapidjson::Value& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-std::optional<std::string> getString(const rapidjson::Value& object, const char* key)
+namespace {
+// The member `key` of `object`, or null when `object` is not an object or has no such member.
+const rapidjson::Value* memberOf(const rapidjson::Value& object, const char* key)
 {
     if (!object.IsObject())
-        return std::nullopt;
+        return nullptr;
     auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsString())
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+} // namespace
+
+std::optional<std::string> getString(const rapidjson::Value& object, const char* key)
+{
+    const rapidjson::Value* v = memberOf(object, key);
+    if (!v || !v->IsString())
         return std::nullopt;
-    return std::string(it->value.GetString(), it->value.GetStringLength());
+    return std::string(v->GetString(), v->GetStringLength());
 }
 
 std::optional<int64_t> getInt64(const rapidjson::Value& object, const char* key)
 {
-    if (!object.IsObject())
+    const rapidjson::Value* v = memberOf(object, key);
+    if (!v || !v->IsInt64())
         return std::nullopt;
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsInt64())
-        return std::nullopt;
-    return it->value.GetInt64();
+    return v->GetInt64();
 }
 
 std::optional<bool> getBool(const rapidjson::Value& object, const char* key)
 {
-    if (!object.IsObject())
+    const rapidjson::Value* v = memberOf(object, key);
+    if (!v || !v->IsBool())
         return std::nullopt;
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsBool())
-        return std::nullopt;
-    return it->value.GetBool();
+    return v->GetBool();
 }
 
 std::optional<double> getDouble(const rapidjson::Value& object, const char* key)
 {
-    if (!object.IsObject())
+    const rapidjson::Value* v = memberOf(object, key);
+    if (!v || !v->IsNumber())
         return std::nullopt;
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsNumber())
-        return std::nullopt;
-    return it->value.GetDouble();
+    return v->GetDouble();
 }
 
 std::string errorBody(const std::string& code, const std::string& message)
