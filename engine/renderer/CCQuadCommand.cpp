@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cocos2d {
 
 namespace {
@@ -22,7 +26,22 @@ const unsigned short* quadIndices()
 
 void QuadCommand::writeIndices(size_t quads, size_t firstVertex, unsigned short* out)
 {
-    for (size_t q = 0; q < quads; ++q, firstVertex += 4, out += 6) {
+    size_t q = 0;
+#if defined(__SSE2__)
+    // Four quads' 24 indices are three stores of eight, wrapping at 16 bits as the plain loop does.
+    const __m128i p0 = _mm_setr_epi16(0, 1, 2, 3, 2, 1, 4, 5);
+    const __m128i p1 = _mm_setr_epi16(6, 7, 6, 5, 8, 9, 10, 11);
+    const __m128i p2 = _mm_setr_epi16(10, 9, 12, 13, 14, 15, 14, 13);
+    const __m128i step = _mm_set1_epi16(16);
+    __m128i base = _mm_set1_epi16(static_cast<short>(firstVertex));
+    for (; q + 4 <= quads; q += 4, out += 24, base = _mm_add_epi16(base, step)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(p0, base));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_add_epi16(p1, base));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_add_epi16(p2, base));
+    }
+    firstVertex += 4 * q;
+#endif
+    for (; q < quads; ++q, firstVertex += 4, out += 6) {
         const auto b = static_cast<unsigned short>(firstVertex);
         out[0] = b;
         out[1] = static_cast<unsigned short>(b + 1);

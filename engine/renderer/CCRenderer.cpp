@@ -147,10 +147,21 @@ void Renderer::visitRenderQueue(RenderQueue& queue, const Observer& observer)
     static const RenderQueue::QUEUE_GROUP order[] = {RenderQueue::GLOBALZ_NEG, RenderQueue::OPAQUE_3D,
                                                      RenderQueue::TRANSPARENT_3D, RenderQueue::GLOBALZ_ZERO,
                                                      RenderQueue::GLOBALZ_POS};
+    const bool observed = static_cast<bool>(observer);
     for (auto group : order) {
-        auto& commands = queue.getSubQueue(group);
-        for (size_t i = 0; i < commands.size(); ++i)
-            processRenderCommand(commands[i], observer);
+        const auto& commands = queue.getSubQueue(group);
+        for (size_t i = 0; i < commands.size(); ++i) {
+            RenderCommand* command = commands[i];
+            // Triangles and quads, nearly every command of a frame, straight to the batch.
+            const auto type = command->getType();
+            if (type == RenderCommand::Type::QUAD_COMMAND || type == RenderCommand::Type::TRIANGLES_COMMAND) {
+                if (observed)
+                    observer(*command);
+                drawTriangles(static_cast<TrianglesCommand*>(command));
+            } else {
+                processRenderCommand(command, observer);
+            }
+        }
         flush();
     }
 }

@@ -92,6 +92,13 @@ protected:
     // Backend hooks (CCRendererBackend.cpp): a command type this class does not know, and the
     // point where batched work must be drawn (before a group or custom command, and at the end).
     void processBackendCommand(RenderCommand* command);
+    // A triangle or quad command, most of which continue the pending run.
+    void drawTriangles(const TrianglesCommand* command)
+    {
+        if (!_batch.extend(command))
+            startRun(command);
+    }
+    void startRun(const TrianglesCommand* command);
     void flush();
     // A command of the backend's types as it is queued, and the end of the frame that drew them.
     void queueBackendCommand(RenderCommand* command);

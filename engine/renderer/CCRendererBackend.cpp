@@ -39,17 +39,16 @@ void Renderer::setDepthTest(bool enable)
 
 void Renderer::processBackendCommand(RenderCommand* command)
 {
-    auto type = command->getType();
-    if (type != RenderCommand::Type::TRIANGLES_COMMAND && type != RenderCommand::Type::QUAD_COMMAND)
-        return;
+    const auto type = command->getType();
+    if (type == RenderCommand::Type::TRIANGLES_COMMAND || type == RenderCommand::Type::QUAD_COMMAND)
+        drawTriangles(static_cast<TrianglesCommand*>(command));
+}
+
+void Renderer::startRun(const TrianglesCommand* command)
+{
     const Director* director = Director::getInstance();
-    const auto* triangles = static_cast<TrianglesCommand*>(command);
-    const uint64_t projectionVersion = director->getProjectionVersion();
-    const float alphaThreshold = renderer::alphaTestThreshold();
-    // Most commands continue the pending run, and the projection is only looked up to start one.
-    if (!_batch.extend(triangles, projectionVersion, alphaThreshold))
-        _batch.add(triangles, director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION).m, projectionVersion,
-                   alphaThreshold);
+    _batch.add(command, director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION).m,
+               director->getProjectionVersion(), renderer::alphaTestThreshold());
 }
 
 void Renderer::queueBackendCommand(RenderCommand* command)

@@ -23,23 +23,59 @@ namespace {
 // 16-bit indices reach this many vertices from their segment's first.
 constexpr size_t kSegmentVertices = 65536;
 
-void toWorld(const V3F_C4B_T2F* in, size_t count, const float* m, V3F_C4B_T2F* out)
-{
 #if defined(__SSE2__)
+// A model-view's columns, each with its fourth lane cleared: that lane of a transformed position
+// is where the vertex's colour goes.
+struct Columns {
+    __m128 c0, c1, c2, c3;
+};
+
+inline Columns columnsOf(const float* m)
+{
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    return {_mm_and_ps(_mm_loadu_ps(m), xyz), _mm_and_ps(_mm_loadu_ps(m + 4), xyz),
+            _mm_and_ps(_mm_loadu_ps(m + 8), xyz), _mm_and_ps(_mm_loadu_ps(m + 12), xyz)};
+}
+
+inline void toWorld(const V3F_C4B_T2F& in, const Columns& m, V3F_C4B_T2F& out)
+{
     static_assert(sizeof(V3F_C4B_T2F) == 24 && offsetof(V3F_C4B_T2F, colors) == 12, "vertex layout");
     // Position and colour share the first 16 bytes: the colour's bits pass through the mask.
-    const __m128 keep = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
-    const __m128 c0 = _mm_setr_ps(m[0], m[1], m[2], 0), c1 = _mm_setr_ps(m[4], m[5], m[6], 0);
-    const __m128 c2 = _mm_setr_ps(m[8], m[9], m[10], 0), c3 = _mm_setr_ps(m[12], m[13], m[14], 0);
-    for (size_t i = 0; i < count; ++i) {
-        const __m128 v = _mm_loadu_ps(&in[i].vertices.x);
-        __m128 r = _mm_add_ps(_mm_mul_ps(c0, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0))), c3);
-        r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))));
-        r = _mm_add_ps(r, _mm_mul_ps(c2, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
-        _mm_storeu_ps(&out[i].vertices.x, _mm_or_ps(r, _mm_and_ps(v, keep)));
-        out[i].texCoords = in[i].texCoords;
-    }
+    const __m128 colour = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 v = _mm_loadu_ps(&in.vertices.x);
+    const __m128i vi = _mm_castps_si128(v);
+    // pshufd leaves its source as it is: no copy of v for each lane.
+    __m128 r = _mm_add_ps(_mm_mul_ps(m.c0, _mm_castsi128_ps(_mm_shuffle_epi32(vi, _MM_SHUFFLE(0, 0, 0, 0)))), m.c3);
+    r = _mm_add_ps(r, _mm_mul_ps(m.c1, _mm_castsi128_ps(_mm_shuffle_epi32(vi, _MM_SHUFFLE(1, 1, 1, 1)))));
+    r = _mm_add_ps(r, _mm_mul_ps(m.c2, _mm_castsi128_ps(_mm_shuffle_epi32(vi, _MM_SHUFFLE(2, 2, 2, 2)))));
+    _mm_storeu_ps(&out.vertices.x, _mm_or_ps(r, _mm_and_ps(v, colour)));
+    out.texCoords = in.texCoords;
+}
+
+void toWorld(const V3F_C4B_T2F* in, size_t count, const float* m, V3F_C4B_T2F* out)
+{
+    const Columns columns = columnsOf(m);
+    for (size_t i = 0; i < count; ++i)
+        toWorld(in[i], columns, out[i]);
+}
+
+// One quad's vertices, and its six indices in eight stores' worth of room (the last two are
+// overwritten by the next command or lie past the frame's count).
+inline void queueQuadGeometry(const V3F_C4B_T2F* in, const float* m, V3F_C4B_T2F* out, size_t firstVertex,
+                              unsigned short* indices)
+{
+    const Columns columns = columnsOf(m);
+    toWorld(in[0], columns, out[0]);
+    toWorld(in[1], columns, out[1]);
+    toWorld(in[2], columns, out[2]);
+    toWorld(in[3], columns, out[3]);
+    const __m128i pattern = _mm_setr_epi16(0, 1, 2, 3, 2, 1, 0, 0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(indices),
+                     _mm_add_epi16(pattern, _mm_set1_epi16(static_cast<short>(firstVertex))));
+}
 #else
+void toWorld(const V3F_C4B_T2F* in, size_t count, const float* m, V3F_C4B_T2F* out)
+{
     const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
     const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
     for (size_t i = 0; i < count; ++i) {
@@ -50,8 +86,15 @@ void toWorld(const V3F_C4B_T2F* in, size_t count, const float* m, V3F_C4B_T2F* o
         out[i].colors = in[i].colors;
         out[i].texCoords = in[i].texCoords;
     }
-#endif
 }
+
+inline void queueQuadGeometry(const V3F_C4B_T2F* in, const float* m, V3F_C4B_T2F* out, size_t firstVertex,
+                              unsigned short* indices)
+{
+    toWorld(in, 4, m, out);
+    QuadCommand::writeIndices(1, firstVertex, indices);
+}
+#endif
 
 // The command's indices moved up by `offset`; a stray index must not reach past its vertices.
 void rebase(const unsigned short* in, size_t count, size_t offset, size_t vertCount, unsigned short* out)
@@ -77,6 +120,25 @@ T* room(std::vector<T>& v, size_t used, size_t more)
 } // namespace
 
 void TrianglesBatch::queue(TrianglesCommand* cmd)
+{
+    const auto& tri = cmd->getTriangles();
+    const size_t first = _frameVertCount;
+    const size_t firstIndex = _frameIndexCount;
+    // One quad (a sprite) is the usual command: written here while the store has room, with no call.
+    if (tri.vertCount == 4 && tri.indexCount == 6 && tri.verts && cmd->getType() == RenderCommand::Type::QUAD_COMMAND &&
+        first + 4 <= _frameVerts.size() && firstIndex + 8 <= _frameIndices.size() &&
+        first + 4 - _frameSegment <= kSegmentVertices) {
+        queueQuadGeometry(tri.verts, cmd->getModelView().m, _frameVerts.data() + first, first - _frameSegment,
+                          _frameIndices.data() + firstIndex);
+        _frameVertCount = first + 4;
+        _frameIndexCount = firstIndex + 6;
+        cmd->setWorldGeometry({_frame, static_cast<uint32_t>(_frameSegment), static_cast<uint32_t>(firstIndex), 6, 4});
+        return;
+    }
+    queueOther(cmd);
+}
+
+void TrianglesBatch::queueOther(TrianglesCommand* cmd)
 {
     const auto& tri = cmd->getTriangles();
     if (tri.vertCount <= 0 || !tri.verts || tri.indexCount <= 0 || !tri.indices) {
@@ -124,10 +186,9 @@ void TrianglesBatch::endFrame()
     _frame = nextFrame();
 }
 
-bool TrianglesBatch::extendOther(const TrianglesCommand* cmd, uint64_t projectionVersion, float alphaThreshold)
+bool TrianglesBatch::extendOther(const TrianglesCommand* cmd)
 {
-    if (!_first || _material != cmd->getMaterialID() || _alphaThreshold != alphaThreshold ||
-        _projectionVersion != projectionVersion)
+    if (!_first || _material != cmd->getMaterialID())
         return false;
     const auto& world = cmd->getWorldGeometry();
     const bool queued = world.frame == _frame;
@@ -135,13 +196,13 @@ bool TrianglesBatch::extendOther(const TrianglesCommand* cmd, uint64_t projectio
         return !queued && appendOwn(cmd);
     if (!queued || world.segment != _segment)
         return false;
-    if (!_gathered && world.firstIndex != _indexFirst + _indexCount) {
+    // Out of order within the store: the run's indices are gathered from here on.
+    if (!_gathered) {
         std::copy_n(_frameIndices.data() + _indexFirst, _indexCount, room(_indices, 0, _indexCount));
         _gathered = true;
+        _nextIndex = kNoIndex;
     }
-    if (_gathered)
-        std::copy_n(_frameIndices.data() + world.firstIndex, world.indexCount,
-                    room(_indices, _indexCount, world.indexCount));
+    std::copy_n(_frameIndices.data() + world.firstIndex, world.indexCount, room(_indices, _indexCount, world.indexCount));
     _indexCount += world.indexCount;
     _vertCount += world.vertCount;
     return true;
@@ -150,7 +211,7 @@ bool TrianglesBatch::extendOther(const TrianglesCommand* cmd, uint64_t projectio
 void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, uint64_t projectionVersion,
                          float alphaThreshold)
 {
-    if (extend(cmd, projectionVersion, alphaThreshold))
+    if (_first && _projectionVersion == projectionVersion && _alphaThreshold == alphaThreshold && extend(cmd))
         return;
     const auto& world = cmd->getWorldGeometry();
     const bool queued = world.frame == _frame;
@@ -170,6 +231,7 @@ void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, u
         _indexFirst = world.firstIndex;
         _indexCount = world.indexCount;
         _vertCount = world.vertCount;
+        _nextIndex = _indexFirst + _indexCount;
     } else {
         appendOwn(cmd);
     }
@@ -223,6 +285,7 @@ void TrianglesBatch::flush()
     _first = nullptr;
     _fromFrame = false;
     _gathered = false;
+    _nextIndex = kNoIndex;
 }
 
 } // namespace cocos2d

@@ -24,20 +24,22 @@ public:
     // Projection and alpha threshold in effect when the pending run is drawn; a run goes on while
     // the projection's version (Director::getProjectionVersion) stays the same.
     void add(const TrianglesCommand* cmd, const float* projection, uint64_t projectionVersion, float alphaThreshold);
-    // add() for a command that continues the pending run, which needs no projection; false (and
-    // nothing added) when the command starts a run of its own.
-    bool extend(const TrianglesCommand* cmd, uint64_t projectionVersion, float alphaThreshold)
+    // add() for a command that continues the pending run; false (and nothing added) when the
+    // command starts a run of its own. The caller vouches that the projection and alpha threshold
+    // are still the run's: the Renderer flushes before anything that could change them (a custom
+    // or group command), so it need not look them up for every command.
+    bool extend(const TrianglesCommand* cmd)
     {
         // Inline for the usual case: the next stretch of the frame's store, in the run's material.
         const auto& world = cmd->getWorldGeometry();
-        if (_fromFrame && !_gathered && world.frame == _frame && world.firstIndex == _indexFirst + _indexCount &&
-            world.segment == _segment && _material == cmd->getMaterialID() && _alphaThreshold == alphaThreshold &&
-            _projectionVersion == projectionVersion) {
+        if (world.firstIndex == _nextIndex && world.frame == _frame && world.segment == _segment &&
+            _material == cmd->getMaterialID()) {
             _indexCount += world.indexCount;
             _vertCount += world.vertCount;
+            _nextIndex += world.indexCount;
             return true;
         }
-        return extendOther(cmd, projectionVersion, alphaThreshold);
+        return extendOther(cmd);
     }
     void flush();
     // Draw calls and vertices since the last reset.
@@ -50,9 +52,11 @@ public:
     }
 
 private:
+    static constexpr size_t kNoIndex = ~size_t(0);
     static uint32_t nextFrame();
-    bool extendOther(const TrianglesCommand* cmd, uint64_t projectionVersion, float alphaThreshold);
+    bool extendOther(const TrianglesCommand* cmd);
     bool appendOwn(const TrianglesCommand* cmd);
+    [[gnu::noinline]] void queueOther(TrianglesCommand* cmd);
 
     // The pending run: its first command, how much it draws, and where its geometry is.
     const TrianglesCommand* _first = nullptr;
@@ -69,6 +73,9 @@ private:
     bool _gathered = false;
     size_t _segment = 0;
     size_t _indexFirst = 0;
+    // Where the next command's indices must start in the store to extend the run in place; never
+    // a stored index while the run is not drawn from the store in place.
+    size_t _nextIndex = kNoIndex;
     // The run's own buffers. Storage only grows; the counts say how much of it is used, so
     // appending never constructs elements it then overwrites.
     std::vector<V3F_C4B_T2F> _verts;

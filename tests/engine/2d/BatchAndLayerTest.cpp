@@ -116,6 +116,27 @@ TEST_F(Batching, MaterialChangesBetweenFramesBreakTheRun)
 // The batching trusts an unchanged projection version instead of comparing matrices per command:
 // every change of a projection must move it, and nothing else should, or runs would break on
 // every node's model-view.
+// Quad indices come four quads at a time and the rest one by one; either way each quad is
+// 0,1,2, 3,2,1 from its first vertex, wrapping at 16 bits, and nothing is written past the last.
+TEST(QuadIndices, EveryQuadCountAndFirstVertexGiveTheQuadPattern)
+{
+    for (const size_t firstVertex : {size_t{0}, size_t{4}, size_t{65520}}) {
+        for (size_t quads = 0; quads <= 9; ++quads) {
+            std::vector<unsigned short> out(6 * quads + 8, 0xABCD);
+            QuadCommand::writeIndices(quads, firstVertex, out.data());
+            for (size_t q = 0; q < quads; ++q) {
+                const size_t b = firstVertex + 4 * q;
+                const size_t expected[6] = {b, b + 1, b + 2, b + 3, b + 2, b + 1};
+                for (size_t i = 0; i < 6; ++i)
+                    ASSERT_EQ(out[6 * q + i], static_cast<unsigned short>(expected[i]))
+                        << quads << " quads from " << firstVertex << ", quad " << q << ", index " << i;
+            }
+            for (size_t i = 6 * quads; i < out.size(); ++i)
+                ASSERT_EQ(out[i], 0xABCD) << quads << " quads from " << firstVertex << " wrote past the end";
+        }
+    }
+}
+
 TEST(ProjectionVersion, MovesOnEveryChangeOfAProjectionOnly)
 {
     Director* d = Director::getInstance();
