@@ -94,7 +94,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     _quad = V3F_C4B_T2F_Quad();
     Color4B white(255, 255, 255, 255);
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = white;
-    _quadColorKey = 0;
+    _quadColorPremultiplied = kQuadColorUnmade;
     setTexture(texture);
     setTextureRect(rect, rotated, rect.size);
     return true;
@@ -271,19 +271,13 @@ void Sprite::setFlippedY(bool flippedY)
     updateVertices();
 }
 
-void Sprite::updateQuadColor()
+void Sprite::updateQuadColor(bool premultiplied)
 {
     // The members, as cocos2d-x reads them: two virtual calls per sprite per frame otherwise.
     const Color3B c = _displayedColor;
     const GLubyte o = _displayedOpacity;
-    const bool premultiplied = _texture && _texture->hasPremultipliedAlpha();
-    // Drawn every frame, changed rarely: the colours are rewritten only when what makes them changed.
-    const uint32_t key =
-        0x80000000u | (premultiplied ? 0x1000000u : 0u) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
-    if (key == _quadColorKey && o == _quadColorOpacity)
-        return;
-    _quadColorKey = key;
-    _quadColorOpacity = o;
+    _quadColorKey = quadColorKey();
+    _quadColorPremultiplied = premultiplied ? 1 : 0;
     Color4B color(c.r, c.g, c.b, o);
     if (premultiplied) {
         color.r = static_cast<GLubyte>(c.r * o / 255);
@@ -302,19 +296,22 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     // The quad is read when the command is queued, at the end of this: fetched meanwhile.
     __builtin_prefetch(&_quad);
     __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + 64);
-    updateQuadColor();
+    // Drawn every frame, changed rarely: the colours are made again only when what makes them changed.
+    const bool premultiplied = _texture->hasPremultipliedAlpha();
+    if (quadColorKey() != _quadColorKey || _quadColorPremultiplied != (premultiplied ? 1 : 0))
+        updateQuadColor(premultiplied);
     // Looked up when the texture changes; a sprite made before there was a GL context asks again.
     if (!_glProgram)
         updateGLProgram();
     // Most sprites are drawn frame after frame as they were: last frame's command still holds, and
     // is made again only for a new model-view, material, order or mode. The quad it points at is
-    // read as the command is queued.
+    // read as the command is queued. The global order is read as cocos2d-x reads it, from the member.
     const bool unchanged = _quadCommandCurrent && !(flags & FLAGS_DIRTY_MASK) && &transform == &_modelViewTransform &&
         _quadCommand.getTexture() == _texture && _quadCommand.getGLProgram() == _glProgram &&
-        _quadCommand.getBlendType() == _blendFunc && _quadCommand.getGlobalOrder() == getGlobalZOrder() &&
+        _quadCommand.getBlendType() == _blendFunc && _quadCommand.getGlobalOrder() == _globalZOrder &&
         _quadCommand.is3D() == ((flags & FLAGS_RENDER_AS_3D) != 0);
     if (!unchanged) {
-        _quadCommand.init(getGlobalZOrder(), _texture, _glProgram, _blendFunc, &_quad, 1, transform, flags);
+        _quadCommand.init(_globalZOrder, _texture, _glProgram, _blendFunc, &_quad, 1, transform, flags);
         _quadCommandCurrent = true;
     }
     renderer->addCommand(&_quadCommand);

@@ -68,7 +68,8 @@ protected:
     void updateDefaultBlend();
     void setTextureCoords(const Rect& rect);
     void updateVertices();
-    void updateQuadColor();
+    // Makes the quad's colours from what quadColorKey() reads and the texture's premultiplication.
+    [[gnu::noinline]] void updateQuadColor(bool premultiplied);
     void updateGLProgram();
 
     // What draw reads every frame first, next to the quad and the command it fills.
@@ -76,9 +77,16 @@ protected:
     GLProgram* _glProgram = nullptr; // retained
     Rect _rect;
     BlendFunc _blendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-    // What the quad's colours were last made from; 0 when they must be made again.
+    // What the quad's colours were last made from: displayed opacity and colour (quadColorKey), and
+    // whether the texture was premultiplied (kQuadColorUnmade when they must be made again).
+    static constexpr uint8_t kQuadColorUnmade = 0xFF;
+    uint32_t quadColorKey() const
+    {
+        return uint32_t(_displayedOpacity) | uint32_t(_displayedColor.r) << 8 | uint32_t(_displayedColor.g) << 16 |
+            uint32_t(_displayedColor.b) << 24;
+    }
     uint32_t _quadColorKey = 0;
-    GLubyte _quadColorOpacity = 0;
+    uint8_t _quadColorPremultiplied = kQuadColorUnmade;
     // The command was made by this sprite's last draw, from its model-view as it still is.
     bool _quadCommandCurrent = false;
     V3F_C4B_T2F_Quad _quad{};

@@ -20,46 +20,48 @@ public:
         _owned.clear();
         _entries.clear();
         _owned.push_back(Mat4::IDENTITY);
-        _entries.push_back(&_owned.back());
+        _entries.push_back({&_owned.back(), true});
     }
 
-    const Mat4& top() const { return *_entries.back(); }
+    const Mat4& top() const { return *_entries.back().mat; }
     size_t size() const { return _entries.size(); }
 
     // `mat` must stay where it is, unchanged, until the matching pop().
-    void pushView(const Mat4& mat) { _entries.push_back(&mat); }
+    void pushView(const Mat4& mat) { _entries.push_back({&mat, false}); }
     void pushCopy()
     {
         _owned.push_back(top());
-        _entries.push_back(&_owned.back());
+        _entries.push_back({&_owned.back(), true});
     }
     // The last entry stays.
     void pop()
     {
         if (_entries.size() <= 1)
             return;
-        if (ownsTop())
+        if (_entries.back().owned)
             _owned.pop_back();
         _entries.pop_back();
     }
     void load(const Mat4& mat)
     {
-        if (ownsTop()) {
+        Entry& entry = _entries.back();
+        if (entry.owned) {
             _owned.back() = mat;
         } else {
             _owned.push_back(mat);
-            _entries.back() = &_owned.back();
+            entry = {&_owned.back(), true};
         }
     }
     void multiply(const Mat4& mat) { load(top() * mat); }
 
 private:
-    // Copies enter both containers together, so the top entry is a copy exactly when it is the
-    // last one made.
-    bool ownsTop() const { return !_owned.empty() && _entries.back() == &_owned.back(); }
-
+    // Copies enter and leave both containers together, so an owned entry is always the last copy.
+    struct Entry {
+        const Mat4* mat;
+        bool owned;
+    };
     std::deque<Mat4> _owned;
-    std::vector<const Mat4*> _entries;
+    std::vector<Entry> _entries;
 };
 
 } // namespace cocos2d

@@ -28,7 +28,19 @@ public:
     };
 
     RenderQueue() = default;
-    void push_back(RenderCommand* command);
+    // Inline: every command of a frame comes through here.
+    void push_back(RenderCommand* command)
+    {
+        const float z = command->getGlobalOrder();
+        if (z < 0)
+            _commands[GLOBALZ_NEG].push_back(command);
+        else if (z > 0)
+            _commands[GLOBALZ_POS].push_back(command);
+        else if (command->is3D())
+            _commands[command->isTransparent() ? TRANSPARENT_3D : OPAQUE_3D].push_back(command);
+        else
+            _commands[GLOBALZ_ZERO].push_back(command);
+    }
     ssize_t size() const;
     void sort();
     RenderCommand* operator[](ssize_t index) const;

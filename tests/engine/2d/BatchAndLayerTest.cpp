@@ -313,16 +313,19 @@ TEST_F(Batching, ACommandQueuedByAnotherBatchIsDrawnFromItsOwnVertices)
 }
 
 // A sprite drawn as it was keeps last frame's command; whatever changed in between (its place,
-// its order, a frame it was not drawn in) reaches the command the renderer gets.
+// its order, its colour, the texture's premultiplication, a frame it was not drawn in) reaches the
+// command the renderer gets.
 TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
 {
     Texture2D* texture = whiteTexture(8, 8);
+    ASSERT_FALSE(texture->hasPremultipliedAlpha());
     Node* root = Node::create();
     Sprite* sprite = Sprite::createWithTexture(texture);
     sprite->setAnchorPoint(Vec2::ZERO);
     root->addChild(sprite);
     struct Drawn {
         float x = -1, y = -1, order = -1;
+        int red = -1, alpha = -1;
         size_t commands = 0;
     };
     auto frame = [&] {
@@ -338,6 +341,9 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
             drawn.x = c->getModelView().m[12];
             drawn.y = c->getModelView().m[13];
             drawn.order = c->getGlobalOrder();
+            const Color4B colour = static_cast<const TrianglesCommand*>(c)->getVertices()[0].colors;
+            drawn.red = colour.r;
+            drawn.alpha = colour.a;
         }
         return drawn;
     };
@@ -345,10 +351,19 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
         const char* change;
         size_t commands;
         float x, y, order;
+        int red, alpha;
     } steps[] = {
-        {"none", 1, 0, 0, 0},          {"none", 1, 0, 0, 0},      {"moved", 1, 5, 7, 0},
-        {"none", 1, 5, 7, 0},          {"order", 1, 5, 7, 2},     {"empty rect, moved", 0, -1, -1, -1},
-        {"whole rect", 1, 9, 3, 2},    {"parent moved", 1, 10, 3, 2},
+        {"none", 1, 0, 0, 0, 255, 255},
+        {"none", 1, 0, 0, 0, 255, 255},
+        {"moved", 1, 5, 7, 0, 255, 255},
+        {"none", 1, 5, 7, 0, 255, 255},
+        {"order", 1, 5, 7, 2, 255, 255},
+        {"empty rect, moved", 0, -1, -1, -1, -1, -1},
+        {"whole rect", 1, 9, 3, 2, 255, 255},
+        {"parent moved", 1, 10, 3, 2, 255, 255},
+        {"tinted", 1, 10, 3, 2, 200, 102},
+        {"premultiplied", 1, 10, 3, 2, 200 * 102 / 255, 102},
+        {"none", 1, 10, 3, 2, 200 * 102 / 255, 102},
     };
     for (const auto& step : steps) {
         const std::string change = step.change;
@@ -363,11 +378,18 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
             sprite->setTextureRect(Rect(0, 0, 8, 8));
         else if (change == "parent moved")
             root->setPosition(1, 0);
+        else if (change == "tinted") {
+            sprite->setColor(Color3B(200, 0, 0));
+            sprite->setOpacity(102);
+        } else if (change == "premultiplied")
+            texture->setPremultipliedAlpha(true);
         const Drawn drawn = frame();
         EXPECT_EQ(drawn.commands, step.commands) << step.change;
         EXPECT_EQ(drawn.x, step.x) << step.change;
         EXPECT_EQ(drawn.y, step.y) << step.change;
         EXPECT_EQ(drawn.order, step.order) << step.change;
+        EXPECT_EQ(drawn.red, step.red) << step.change;
+        EXPECT_EQ(drawn.alpha, step.alpha) << step.change;
     }
 }
 
