@@ -20,18 +20,18 @@ public:
         _owned.clear();
         _entries.clear();
         _owned.push_back(Mat4::IDENTITY);
-        _entries.push_back({&_owned.back(), true});
+        _entries.emplace_back(&_owned.back(), true);
     }
 
     const Mat4& top() const { return *_entries.back().mat; }
     size_t size() const { return _entries.size(); }
 
     // `mat` must stay where it is, unchanged, until the matching pop().
-    void pushView(const Mat4& mat) { _entries.push_back({&mat, false}); }
+    void pushView(const Mat4& mat) { _entries.emplace_back(&mat, false); }
     void pushCopy()
     {
         _owned.push_back(top());
-        _entries.push_back({&_owned.back(), true});
+        _entries.emplace_back(&_owned.back(), true);
     }
     // The last entry stays.
     void pop()
@@ -57,6 +57,12 @@ public:
 private:
     // Copies enter and leave both containers together, so an owned entry is always the last copy.
     struct Entry {
+        // Made in place: a temporary copied in would be written narrow and read wide.
+        Entry(const Mat4* m, bool o)
+            : mat(m)
+            , owned(o)
+        {
+        }
         const Mat4* mat;
         bool owned;
     };

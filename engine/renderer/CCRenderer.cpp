@@ -59,6 +59,20 @@ void RenderQueue::realloc(size_t reserveSize)
     }
 }
 
+namespace {
+// The render pass reads each command's type and, for a triangle command, its material and place in
+// the frame's store, the 28 bytes that follow the base command. The visit that queued the command
+// has left it out of cache by now, so they are asked for a few commands ahead.
+constexpr size_t kPrefetchAhead = 8;
+
+inline void prefetchForRender(const RenderCommand* command)
+{
+    const char* p = reinterpret_cast<const char*>(command);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + sizeof(RenderCommand) + 14);
+}
+} // namespace
+
 Renderer::Renderer()
 {
     _groupCommandManager = new (std::nothrow) GroupCommandManager();
@@ -138,6 +152,8 @@ void Renderer::visitRenderQueue(RenderQueue& queue, const Observer& observer)
         const auto& commands = queue.getSubQueue(group);
         for (size_t i = 0; i < commands.size(); ++i) {
             RenderCommand* command = commands[i];
+            if (i + kPrefetchAhead < commands.size())
+                prefetchForRender(commands[i + kPrefetchAhead]);
             // Triangles and quads, nearly every command of a frame, straight to the batch.
             const auto type = command->getType();
             if (type == RenderCommand::Type::QUAD_COMMAND || type == RenderCommand::Type::TRIANGLES_COMMAND) {
