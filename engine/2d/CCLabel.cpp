@@ -657,36 +657,54 @@ GLProgram* cachedProgram(GLProgram*& slot, const char* name)
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!_fontAtlas || _letters.empty())
+    if (!_fontAtlas || _letters.empty()) {
+        _currentCommands = 0; // the model-view may change meanwhile
         return;
-    if (_quadsDirty || _quadsColor != getDisplayedColor() || _quadsOpacity != getDisplayedOpacity())
+    }
+    // The members, as cocos2d-x reads them.
+    if (_quadsDirty || _quadsColor != _displayedColor || _quadsOpacity != _displayedOpacity)
         rebuildQuads();
     GLProgram* normal = cachedProgram(_normalProgram, GLProgram::SHADER_NAME_LABEL_NORMAL);
     GLProgram* outline = cachedProgram(_outlineProgram, GLProgram::SHADER_NAME_LABEL_OUTLINE);
     size_t pages = _pageQuads.size();
     _commands.resize(pages * 2);
+    // A command made by the last draw still holds while the label did not move and it draws the
+    // same quads with the same material; the quads themselves are read as it is queued.
+    const bool sameTransform = !(flags & FLAGS_DIRTY_MASK) && &transform == &_modelViewTransform;
+    const bool is3D = (flags & FLAGS_RENDER_AS_3D) != 0;
     size_t used = 0;
-    auto add = [&](std::vector<V3F_C4B_T2F_Quad>& quads, size_t page, GLProgram* program, bool effect) {
+    auto add = [&](std::vector<V3F_C4B_T2F_Quad>& quads, size_t page, GLProgram* program, const Color4F* effect) {
         if (quads.empty())
             return;
-        QuadCommand& cmd = _commands[used++];
-        cmd.init(getGlobalZOrder(), _fontAtlas->getTexture(static_cast<int>(page)), program, _blendFunc, quads.data(),
-                 static_cast<ssize_t>(quads.size()), transform, flags);
-        if (effect) {
-            float o = getDisplayedOpacity() / 255.f * _outlineColor.a / 255.f;
-            cmd.setEffectColor(
-                Color4F(_outlineColor.r / 255.f * o, _outlineColor.g / 255.f * o, _outlineColor.b / 255.f * o, o));
+        QuadCommand& cmd = _commands[used];
+        Texture2D* texture = _fontAtlas->getTexture(static_cast<int>(page));
+        const bool current = sameTransform && used < _currentCommands && cmd.getTexture() == texture &&
+            cmd.getGLProgram() == program && cmd.getBlendType() == _blendFunc &&
+            cmd.getGlobalOrder() == _globalZOrder && cmd.is3D() == is3D &&
+            cmd.getVertices() == reinterpret_cast<const V3F_C4B_T2F*>(quads.data()) &&
+            cmd.getQuadCount() == static_cast<ssize_t>(quads.size()) && cmd.hasEffectColor() == (effect != nullptr) &&
+            (!effect || cmd.getEffectColor() == *effect);
+        if (!current) {
+            cmd.init(_globalZOrder, texture, program, _blendFunc, quads.data(), static_cast<ssize_t>(quads.size()),
+                     transform, flags);
+            if (effect)
+                cmd.setEffectColor(*effect);
         }
+        ++used;
         renderer->addCommand(&cmd);
     };
     for (size_t p = 0; p < _shadowQuads.size(); ++p)
-        add(_shadowQuads[p], p, normal, false);
-    for (size_t p = 0; p < pages; ++p) {
-        if (_outlineSize > 0)
-            add(_pageQuads[p], p, outline, true);
-        else
-            add(_pageQuads[p], p, normal, false);
+        add(_shadowQuads[p], p, normal, nullptr);
+    if (_outlineSize > 0) {
+        const float o = _displayedOpacity / 255.f * _outlineColor.a / 255.f;
+        const Color4F effect(_outlineColor.r / 255.f * o, _outlineColor.g / 255.f * o, _outlineColor.b / 255.f * o, o);
+        for (size_t p = 0; p < pages; ++p)
+            add(_pageQuads[p], p, outline, &effect);
+    } else {
+        for (size_t p = 0; p < pages; ++p)
+            add(_pageQuads[p], p, normal, nullptr);
     }
+    _currentCommands = used;
 }
 
 } // namespace cocos2d

@@ -190,6 +190,8 @@ protected:
     std::vector<std::vector<V3F_C4B_T2F_Quad>> _pageQuads;
     std::vector<std::vector<V3F_C4B_T2F_Quad>> _shadowQuads;
     std::vector<QuadCommand> _commands;
+    // How many of _commands the last draw made or kept, from the model-view it had then.
+    size_t _currentCommands = 0;
     // Looked up on the first draw with a GL context, not every frame; retained.
     GLProgram* _normalProgram = nullptr;
     GLProgram* _outlineProgram = nullptr;

@@ -565,7 +565,11 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 {
     if (!_visible)
         return;
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    // A node that did not move under a parent that did not move has nothing to process.
+    const uint32_t flags = (_usingNormalizedPosition || _transformUpdated || _contentSizeDirty ||
+                            (parentFlags & FLAGS_DIRTY_MASK))
+        ? processParentFlags(parentTransform, parentFlags)
+        : parentFlags;
 
     _director->pushModelView(_modelViewTransform);
 

@@ -1,5 +1,5 @@
-// Labels at fractional sizes measure like their size, and every change of what a label shows
-// reaches the pixels although its quads are kept between frames.
+// Labels at fractional sizes measure like their size, and every change of what a label shows or
+// where it is reaches the pixels although its quads and commands are kept between frames.
 #include "PixelTestSupport.h"
 
 #include <functional>
@@ -63,8 +63,13 @@ TEST_F(LabelRedraw, EveryChangeOfWhatItShowsReachesThePixels)
     struct Change {
         const char* name;
         std::function<void(Label*, Node*)> apply;
+        std::function<void(Label*)> setUp = [](Label*) {};
     };
+    const auto outlined = [](Label* l) { l->enableOutline(Color4B(0, 0, 255, 255), 2); };
     const Change changes[] = {
+        {"moved", [](Label* l, Node*) { l->setPosition(3, 2); }},
+        {"parent moved", [](Label*, Node* parent) { parent->setPosition(-2, 1); }},
+        {"outlined, own opacity", [](Label* l, Node*) { l->setOpacity(90); }, outlined},
         {"text", [](Label* l, Node*) { l->setString("Hy"); }},
         {"text colour", [](Label* l, Node*) { l->setTextColor(Color4B(40, 200, 90, 255)); }},
         {"node colour", [](Label* l, Node*) { l->setColor(Color3B(255, 0, 0)); }},
@@ -88,6 +93,7 @@ TEST_F(LabelRedraw, EveryChangeOfWhatItShowsReachesThePixels)
         Label* label = Label::createWithTTF("Hi", font, 30);
         ASSERT_NE(label, nullptr);
         label->setAnchorPoint(Vec2::ZERO);
+        change.setUp(label);
         parent->addChild(label);
         Canvas c(64, 40);
         ASSERT_TRUE(c.draw(parent));
