@@ -70,7 +70,7 @@ ArchiveFixture& archiveFixture()
 // The reader's way: the resource in a fresh buffer and its SHA-256, as the bootstrap assets ask.
 void archiveSide(ArchiveFixture& f)
 {
-    std::vector<uint8_t> out;
+    qarn::assets::ByteBuffer out;
     std::string digest;
     if (!f.archive.read(kEntryName, &out, nullptr, &digest) || out.size() != kEntrySize)
         throw std::runtime_error("archive read");

@@ -435,20 +435,22 @@ bool AssetStorage::materialize(const AssetManifest& manifest, const AssetManifes
         markVerified(hash);
     }
 
-    std::vector<uint8_t> decrypted;
-    const std::vector<uint8_t>* container = &bytes;
+    ByteBuffer decrypted;
+    const uint8_t* container = bytes.data();
+    size_t containerSize = bytes.size();
     if (item.encryption == "aes-256-gcm-hkdf-sha256") {
         SecureArchive archive;
         if (!archive.open(bytes.data(), bytes.size(), compiledResourceMasterKey(), error) ||
             !archive.read("package.bin", &decrypted, error))
             return false;
-        container = &decrypted;
+        container = decrypted.data();
+        containerSize = decrypted.size();
     } else if (item.encryption != "xor") {
         return storageFailed(error, "Unsupported cached asset encryption: " + item.encryption);
     }
 
     AssetBinBundle bundle;
-    if (!AssetBin::parse(container->data(), container->size(), &bundle, error))
+    if (!AssetBin::parse(container, containerSize, &bundle, error))
         return false;
     if (!MaterializedAsset::identityMatches(item, bundle))
         return storageFailed(error, "AssetBin identity does not match manifest: " + item.id);

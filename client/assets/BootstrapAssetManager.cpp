@@ -85,7 +85,7 @@ bool BootstrapAssetManager::loadBundle(const AssetManifestItem& item, AssetBinBu
         std::lock_guard<std::mutex> lock(_mutex);
         verified = _verifiedHashes.count(hash) != 0;
     }
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
     std::string digest;
     if (!BootstrapResources::instance().readBytes(resource, &bytes, error, verified ? nullptr : &digest))
         return false;

@@ -55,8 +55,7 @@ bool BootstrapResources::initializeSecureArchive(std::string* error)
     return openLocked(error);
 }
 
-bool BootstrapResources::readBytes(const std::string& name, std::vector<uint8_t>* out, std::string* error,
-                                   std::string* sha256)
+bool BootstrapResources::readBytes(const std::string& name, ByteBuffer* out, std::string* error, std::string* sha256)
 {
     if (!out) {
         if (error)
@@ -76,7 +75,7 @@ bool BootstrapResources::readString(const std::string& name, std::string* out, s
             *error = "Bootstrap string output is null.";
         return false;
     }
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
     if (!readBytes(name, &bytes, error))
         return false;
     out->assign(bytes.begin(), bytes.end());

@@ -24,8 +24,7 @@ public:
     BootstrapResources() = default;
 
     // With `sha256`, also the hex SHA-256 of the bytes, made while they are decrypted.
-    bool readBytes(const std::string& name, std::vector<uint8_t>* out, std::string* error,
-                   std::string* sha256 = nullptr);
+    bool readBytes(const std::string& name, ByteBuffer* out, std::string* error, std::string* sha256 = nullptr);
     bool readString(const std::string& name, std::string* out, std::string* error);
     bool initializeSecureArchive(std::string* error);
 

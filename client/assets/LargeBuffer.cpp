@@ -31,14 +31,4 @@ void adviseLargeBuffer(void* data, size_t size)
 #endif
 }
 
-void reserveLargeBuffer(std::vector<uint8_t>& buffer, size_t size)
-{
-    buffer.clear();
-    if (size > buffer.capacity()) {
-        std::vector<uint8_t>().swap(buffer);
-        buffer.reserve(size);
-        adviseLargeBuffer(buffer.data(), size);
-    }
-}
-
 } // namespace qarn::assets

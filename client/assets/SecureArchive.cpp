@@ -171,8 +171,7 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
     return true;
 }
 
-bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std::string* error,
-                         std::string* sha256) const
+bool SecureArchive::read(const std::string& path, ByteBuffer* out, std::string* error, std::string* sha256) const
 {
     if (!out)
         return setError(error, "Secure archive output is null.");
@@ -189,7 +188,7 @@ bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std
 
     // Decrypted in steps into a buffer that is never zero-filled ahead, each step hashed (when asked)
     // while it is still in cache. Nothing is handed out before the tag checks.
-    std::vector<uint8_t> plain;
+    ByteBuffer plain;
     Sha256Stream stream;
     const bool hashPlain = sha256 && entry.compression != 1;
     try {
@@ -223,7 +222,7 @@ bool SecureArchive::read(const std::string& path, std::vector<uint8_t>* out, std
             return setError(error, "Secure archive gzip decode failed: " + canonical);
         if (sha256)
             *sha256 = sha256Hex(inflated.data(), inflated.size());
-        out->swap(inflated);
+        out->assign(inflated.begin(), inflated.end());
         return true;
     }
     if (plain.size() != entry.decodedSize)

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assets/LargeBuffer.h"
+
 namespace qarn::assets {
 
 // Reader of "QARNSEC1" archives: named resources, each encrypted (and optionally gzip-compressed)
@@ -31,8 +33,7 @@ public:
 
     bool open(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey, std::string* error);
     // With `sha256`, also the lower-case hex SHA-256 of what `out` receives, made as it is decrypted.
-    bool read(const std::string& path, std::vector<uint8_t>* out, std::string* error,
-              std::string* sha256 = nullptr) const;
+    bool read(const std::string& path, ByteBuffer* out, std::string* error, std::string* sha256 = nullptr) const;
 
     // Lower-cased, "/"-joined form of a resource path; false when the path is empty or unsafe.
     static bool canonicalPath(const std::string& path, std::string* out);

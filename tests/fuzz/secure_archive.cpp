@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     for (const char* name : {"package.bin", "network_config.json", "asset-content/manifest.json", "config/vip.txt"}) {
-        std::vector<uint8_t> out;
+        qarn::assets::ByteBuffer out;
         std::string sha;
         if (archive.read(name, &out, &error, &sha) && sha.size() != 64)
             std::abort();

@@ -143,9 +143,9 @@ TEST(ToolFormats, ArchivesOfEveryEntryModeReadBack)
     ASSERT_TRUE(archive.open(archiveBytes.data(), archiveBytes.size(), assets::compiledResourceMasterKey(), &error))
         << error;
     for (const FileCase& f : fileCases()) {
-        Bytes read;
+        assets::ByteBuffer read;
         ASSERT_TRUE(archive.read("entries/" + f.name, &read, &error)) << f.name << ": " << error;
-        EXPECT_EQ(read, f.bytes) << f.name;
+        EXPECT_EQ(Bytes(read.begin(), read.end()), f.bytes) << f.name;
     }
 }
 
@@ -236,14 +236,14 @@ TEST(ToolFormats, StoresAndPacksOfEveryModeReadBack)
     assets::SecureArchive archive;
     std::string error;
     ASSERT_TRUE(archive.open(core.data(), core.size(), assets::compiledResourceMasterKey(), &error)) << error;
-    Bytes manifestBytes;
+    assets::ByteBuffer manifestBytes;
     ASSERT_TRUE(archive.read("asset-content/manifest.json", &manifestBytes, &error)) << error;
     assets::AssetManifest shipped;
     ASSERT_TRUE(assets::AssetManifest::parse(std::string(manifestBytes.begin(), manifestBytes.end()), &shipped, &error))
         << error;
     ASSERT_EQ(shipped.assets.size(), byAsset.size());
     for (const auto& item : shipped.assets) {
-        Bytes container;
+        assets::ByteBuffer container;
         ASSERT_TRUE(
             archive.read("asset-content/" + item.url.substr(std::string("/assets/").size()), &container, &error))
             << error;

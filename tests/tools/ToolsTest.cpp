@@ -129,9 +129,9 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
     const auto enc = ws.read("pet.enc");
     assets::SecureArchive package;
     ASSERT_TRUE(package.open(enc.data(), enc.size(), assets::compiledResourceMasterKey(), &error)) << error;
-    std::vector<uint8_t> inner;
+    assets::ByteBuffer inner;
     ASSERT_TRUE(package.read("package.bin", &inner, &error)) << error;
-    EXPECT_EQ(inner, pet);
+    EXPECT_EQ(std::vector<uint8_t>(inner.begin(), inner.end()), pet);
 
     // A transport pack of both packages.
     ASSERT_EQ(runTools({"pack", "--out", ws.path("pack.bin"), ws.path("pet.enc"), ws.path("img.bin")}), 0);
@@ -200,14 +200,14 @@ TEST(ToolsCommands, EveryFormatRoundTripsThroughTheCommands)
     const auto core = ws.read("core.dat");
     assets::SecureArchive archive;
     ASSERT_TRUE(archive.open(core.data(), core.size(), assets::compiledResourceMasterKey(), &error)) << error;
-    std::vector<uint8_t> bootText;
+    assets::ByteBuffer bootText;
     ASSERT_TRUE(archive.read("asset-content/manifest.json", &bootText, &error)) << error;
     assets::AssetManifest boot;
     ASSERT_TRUE(assets::AssetManifest::parse(std::string(bootText.begin(), bootText.end()), &boot, &error)) << error;
     ASSERT_EQ(boot.assets.size(), 1u);
     EXPECT_EQ(boot.assets[0].url, "/assets/imgs/img1.bin");
     EXPECT_EQ(boot.assets[0].sourceHash, manifest.assets[1].hash);
-    std::vector<uint8_t> bootPackage;
+    assets::ByteBuffer bootPackage;
     ASSERT_TRUE(archive.read("asset-content/" + boot.assets[0].url.substr(8), &bootPackage, &error)) << error;
     EXPECT_EQ(assets::sha256Hex(bootPackage.data(), bootPackage.size()), boot.assets[0].hash);
 }

@@ -81,9 +81,9 @@ TEST(BootstrapResources, OpensLazilyRetriesAfterAMissingArchiveAndReadsOnce)
 
     // Once open, the file is not read again.
     std::remove(root.coreDat().c_str());
-    std::vector<uint8_t> bytes;
+    qarn::assets::ByteBuffer bytes;
     ASSERT_TRUE(resources.readBytes("CONFIG\\Vip.TXT", &bytes, &error)) << error;
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{0xFF, 0xFE, 0x00, 0x80}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), (std::vector<uint8_t>{0xFF, 0xFE, 0x00, 0x80}));
     ASSERT_TRUE(resources.readString("/config/vip.txt", &text, &error));
     EXPECT_EQ(text, std::string("\xFF\xFE\x00\x80", 4));
 
@@ -104,7 +104,7 @@ TEST(BootstrapResources, DamagedArchiveReportsTheArchiveText)
     std::ofstream(root.coreDat(), std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), archive.size());
     std::string error;
-    std::vector<uint8_t> out;
+    qarn::assets::ByteBuffer out;
     BootstrapResources resources;
     EXPECT_FALSE(resources.readBytes("network_config.json", &out, &error));
     EXPECT_EQ(error, "Secure archive index authentication failed.");

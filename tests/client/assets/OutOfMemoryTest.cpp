@@ -48,7 +48,7 @@ TEST(OutOfMemory, ReachesTheCallerOfTheSecureArchive)
     qarn::assets::SecureArchive archive;
     std::string error;
     ASSERT_TRUE(archive.open(bytes.data(), bytes.size(), a.key, &error)) << error;
-    std::vector<uint8_t> out;
+    qarn::assets::ByteBuffer out;
     {
         FailLargeAllocations fail(kLarge);
         EXPECT_THROW(archive.read("big.bin", &out, &error), std::bad_alloc);

@@ -6,11 +6,14 @@
 #include "assets/BootstrapResources.h"
 #include "assets/SecureArchive.h"
 
+using qarn::assets::ByteBuffer;
 using qarn::assets::SecureArchive;
 
 namespace {
 
 const std::array<uint8_t, 32> kKey = qarn::assets::compiledResourceMasterKey();
+
+std::vector<uint8_t> plain(const ByteBuffer& bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::string openError(const std::vector<uint8_t>& bytes)
 {
@@ -25,9 +28,9 @@ std::string readError(const std::vector<uint8_t>& bytes, const std::string& path
     SecureArchive archive;
     std::string error;
     EXPECT_TRUE(archive.open(bytes.data(), bytes.size(), kKey, &error)) << error;
-    std::vector<uint8_t> out = {9};
+    ByteBuffer out = {9};
     EXPECT_FALSE(archive.read(path, &out, &error));
-    EXPECT_EQ(out, std::vector<uint8_t>{9});
+    EXPECT_EQ(plain(out), std::vector<uint8_t>{9});
     return error;
 }
 
@@ -62,12 +65,12 @@ TEST(SecureArchive, ToolWrittenArchiveRoundTrips)
     SecureArchive archive;
     ASSERT_TRUE(archive.open(bytes.data(), bytes.size(), kKey, &error)) << error;
     EXPECT_EQ(archive.entryCount(), 4u);
-    std::vector<uint8_t> out;
+    ByteBuffer out;
     ASSERT_TRUE(archive.read("asset-content/manifest.json", &out, &error)) << error;
-    EXPECT_EQ(out, craft::bytes("{}"));
+    EXPECT_EQ(plain(out), craft::bytes("{}"));
     for (const char* name : {"config/big.bin", "/CONFIG\\BIG.bin", "config/zipped.bin"}) {
         ASSERT_TRUE(archive.read(name, &out, &error)) << name << ": " << error;
-        EXPECT_EQ(out, big) << name;
+        EXPECT_EQ(plain(out), big) << name;
     }
     ASSERT_TRUE(archive.read("config/empty.txt", &out, &error));
     EXPECT_TRUE(out.empty());
@@ -75,7 +78,7 @@ TEST(SecureArchive, ToolWrittenArchiveRoundTrips)
     // The caller's buffer may go away after open.
     bytes.assign(bytes.size(), 0);
     ASSERT_TRUE(archive.read("config/big.bin", &out, &error));
-    EXPECT_EQ(out, big);
+    EXPECT_EQ(plain(out), big);
 
     std::array<uint8_t, 32> otherKey = kKey;
     otherKey[0] ^= 1;
@@ -132,7 +135,7 @@ TEST(SecureArchive, HeaderTamperTable)
     SecureArchive empty;
     std::string error;
     EXPECT_FALSE(empty.open(nullptr, 0, kKey, &error));
-    std::vector<uint8_t> out;
+    ByteBuffer out;
     EXPECT_FALSE(empty.read("network_config.json", &out, &error));
     EXPECT_EQ(error, "Secure archive resource is missing: network_config.json");
 }
@@ -201,7 +204,7 @@ TEST(SecureArchive, ReadFailures)
     EXPECT_FALSE(archive.read("config/vip.txt", nullptr, &error));
     EXPECT_EQ(error, "Secure archive output is null.");
     for (const char* unsafe : {"", "a//b", "a/", "./a", "a/../b", "config/../vip.txt", "/"}) {
-        std::vector<uint8_t> out;
+        ByteBuffer out;
         EXPECT_FALSE(archive.read(unsafe, &out, &error)) << unsafe;
         EXPECT_EQ(error, "Secure archive resource path is unsafe.") << unsafe;
     }
@@ -267,9 +270,9 @@ TEST(SecureArchive, DecodedSizeMustMatchExactly)
     SecureArchive archive;
     std::string error;
     ASSERT_TRUE(archive.open(bytes.data(), bytes.size(), kKey, &error));
-    std::vector<uint8_t> out;
+    ByteBuffer out;
     ASSERT_TRUE(archive.read("x.bin", &out, &error)) << error;
-    EXPECT_EQ(out, content);
+    EXPECT_EQ(plain(out), content);
     ASSERT_TRUE(archive.read("empty", &out, &error)) << error;
     EXPECT_TRUE(out.empty());
 }

@@ -64,7 +64,7 @@ TEST_F(StoreTool, CommandsBuildBothStoresFromAContentFolder)
     ASSERT_TRUE(archive.open(reinterpret_cast<const uint8_t*>(core.data()), core.size(),
                              qarn::assets::compiledResourceMasterKey(), &error))
         << error;
-    std::vector<uint8_t> bytes;
+    qarn::assets::ByteBuffer bytes;
     ASSERT_TRUE(archive.read("asset-content/manifest.json", &bytes, &error)) << error;
     qarn::assets::AssetManifest shipped;
     ASSERT_TRUE(qarn::assets::AssetManifest::parse(std::string(bytes.begin(), bytes.end()), &shipped, &error));
