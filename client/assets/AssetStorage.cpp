@@ -89,7 +89,7 @@ bool readFully(int fd, uint8_t* dst, size_t size)
 
 // The file's bytes, read in cache-sized steps into a buffer that is never zero-filled ahead of the
 // read; with `hash`, each step is hashed while it is still in cache.
-bool readWhole(const std::string& path, std::vector<uint8_t>* out, Sha256Stream* hash = nullptr)
+bool readWhole(const std::string& path, ByteBuffer* out, Sha256Stream* hash = nullptr)
 {
     out->clear();
     if (path.empty() || path.size() > kMaxPathBytes)
@@ -246,7 +246,7 @@ bool AssetStorage::migrateLegacyRoot(const std::string& legacyRoot, std::string*
         const size_t slash = target.rfind('/');
         if (!ensureDirectory(target.substr(0, slash), error))
             return false;
-        std::vector<uint8_t> bytes;
+        ByteBuffer bytes;
         if (!readWhole(path, &bytes) || bytes.empty())
             return storageFailed(error, "Cannot migrate cached asset: " + path);
         if (!writeAtomically(target, bytes.data(), bytes.size(), error, false))
@@ -423,7 +423,7 @@ bool AssetStorage::materialize(const AssetManifest& manifest, const AssetManifes
     const std::string hash = lowerAsciiText(item.hash);
     const bool check = !item.hash.empty() && !isVerified(hash);
     Sha256Stream stream;
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
     if (!readWhole(path, &bytes, check ? &stream : nullptr))
         return storageFailed(error, "Encrypted package cannot be read: " + item.id);
     if (check) {
