@@ -135,9 +135,10 @@ void Renderer::processRenderCommand(RenderCommand* command, const Observer& obse
         static_cast<CustomCommand*>(command)->execute();
         break;
     default:
+        // Triangles and quads never come here: visitRenderQueue hands them to the batch. Other
+        // types are not drawn by this renderer.
         if (observer)
             observer(*command);
-        processBackendCommand(command);
         break;
     }
 }
@@ -155,8 +156,7 @@ void Renderer::visitRenderQueue(RenderQueue& queue, const Observer& observer)
             if (i + kPrefetchAhead < commands.size())
                 prefetchForRender(commands[i + kPrefetchAhead]);
             // Triangles and quads, nearly every command of a frame, straight to the batch.
-            const auto type = command->getType();
-            if (type == RenderCommand::Type::QUAD_COMMAND || type == RenderCommand::Type::TRIANGLES_COMMAND) {
+            if (isTriangles(command)) {
                 if (observed)
                     observer(*command);
                 drawTriangles(static_cast<TrianglesCommand*>(command));

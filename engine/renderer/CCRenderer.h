@@ -101,10 +101,15 @@ protected:
     void visitRenderQueue(RenderQueue& queue, const Observer& observer);
     void processRenderCommand(RenderCommand* command, const Observer& observer);
 
-    // Backend hooks (CCRendererBackend.cpp): a command type this class does not know, and the
-    // point where batched work must be drawn (before a group or custom command, and at the end).
-    void processBackendCommand(RenderCommand* command);
-    // A triangle or quad command, most of which continue the pending run.
+    // Backend hooks (CCRendererBackend.cpp): triangle and quad commands, which the backend batches,
+    // and the point where batched work must be drawn (before a group or custom command, and at the
+    // end).
+    static bool isTriangles(const RenderCommand* command)
+    {
+        const auto type = command->getType();
+        return type == RenderCommand::Type::QUAD_COMMAND || type == RenderCommand::Type::TRIANGLES_COMMAND;
+    }
+    // Most continue the pending run.
     void drawTriangles(const TrianglesCommand* command)
     {
         if (!_batch.extend(command))

@@ -37,13 +37,6 @@ void Renderer::setDepthTest(bool enable)
     }
 }
 
-void Renderer::processBackendCommand(RenderCommand* command)
-{
-    const auto type = command->getType();
-    if (type == RenderCommand::Type::TRIANGLES_COMMAND || type == RenderCommand::Type::QUAD_COMMAND)
-        drawTriangles(static_cast<TrianglesCommand*>(command));
-}
-
 void Renderer::startRun(const TrianglesCommand* command)
 {
     const Director* director = Director::getInstance();
@@ -53,8 +46,7 @@ void Renderer::startRun(const TrianglesCommand* command)
 
 void Renderer::queueBackendCommand(RenderCommand* command)
 {
-    auto type = command->getType();
-    if (type == RenderCommand::Type::TRIANGLES_COMMAND || type == RenderCommand::Type::QUAD_COMMAND)
+    if (isTriangles(command))
         _batch.queue(static_cast<TrianglesCommand*>(command));
 }
 
