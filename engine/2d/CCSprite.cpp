@@ -273,7 +273,7 @@ void Sprite::setFlippedY(bool flippedY)
 
 void Sprite::updateQuadColor(bool premultiplied)
 {
-    // The members, as cocos2d-x reads them: two virtual calls per sprite per frame otherwise.
+    // The members, as cocos2d-x reads them.
     const Color3B c = _displayedColor;
     const GLubyte o = _displayedOpacity;
     _quadColorKey = quadColorKey();
