@@ -8,7 +8,7 @@
 #include "PairTiming.h"
 #include "PlainJsonParse.h"
 #include "assets/JsonText.h"
-#include "network/records/BattleRoom.h"
+#include "records/BattleRoom.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "PairTiming.h"
 #include "PlainJsonParse.h"
 #include "assets/JsonText.h"
-#include "network/records/CharacterProfileReader.h"
+#include "records/CharacterProfileReader.h"
 
 namespace {
 

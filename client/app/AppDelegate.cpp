@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "animation/BinAnimationPlayer.h"
+#include "app/FeatureRegistrations.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
@@ -17,11 +18,11 @@
 #include "base/CCEventDispatcher.h"
 #include "core/ConfigStorage.h"
 #include "core/audio/AudioService.h"
-#include "core/diagnostics/DebugLifecycleLog.h"
-#include "core/localization/LocalizedText.h"
-#include "core/localization/TextNames.h"
+#include "diagnostics/DebugLifecycleLog.h"
+#include "localization/LocalizedText.h"
+#include "localization/TextNames.h"
 #include "core/updates/NativeUpdateService.h"
-#include "features/social/ChatHistory.h"
+#include "network/ChatHistory.h"
 #include "lobby/LobbyScene.h"
 #include "network/GameApiClient.h"
 #include "network/HttpClient.h"
@@ -201,6 +202,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     qarn::network::GameRealtimeService::instance();
     qarn::chat::ChatHistory::instance();
     qarn::ui::CharacterLevelUpNotifier::install();
+    qarn::app::registerFeatures();
     auto& lobby = qarn::loading::LobbyHandOver::instance();
     if (!lobby.lobbyScene)
         lobby.lobbyScene = [](const qarn::network::CharacterProfile& profile) -> cocos2d::Scene* {

@@ -4,7 +4,7 @@
 
 #include "assets/BootstrapAssetManager.h"
 #include "base/CCDirector.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "platform/CCImage.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTextureCache.h"

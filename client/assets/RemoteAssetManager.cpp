@@ -8,7 +8,7 @@
 #include "assets/SignedManifest.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "ext/CurlTransfer.h"
 #include "platform/CCFileUtils.h"
 

@@ -5,7 +5,7 @@
 #include "assets/BootstrapAssetManager.h"
 #include "assets/remote/AssetCheckRules.h"
 #include "assets/remote/UpdatePlanner.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 namespace qarn::assets {
 

@@ -6,7 +6,7 @@
 #include "assets/remote/AssetCheckRules.h"
 #include "assets/remote/TransportPackReader.h"
 #include "base/CCConsole.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 namespace qarn::assets {
 

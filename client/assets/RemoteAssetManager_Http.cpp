@@ -2,7 +2,7 @@
 
 #include "assets/CocosThread.h"
 #include "assets/TlsTrust.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "ext/CurlTransfer.h"
 #include "platform/CCFileUtils.h"
 

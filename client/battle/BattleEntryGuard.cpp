@@ -1,6 +1,6 @@
 #include "battle/BattleEntryGuard.h"
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "ui/GameNotification.h"
 
 namespace qarn::battle {

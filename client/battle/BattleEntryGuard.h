@@ -3,8 +3,8 @@
 // request catalogue call it; this adds the toast the stage dialogs show.
 #pragma once
 
-#include "network/records/BattleTeamReadiness.h"
-#include "network/records/CharacterProfile.h"
+#include "records/BattleTeamReadiness.h"
+#include "records/CharacterProfile.h"
 
 namespace cocos2d {
 class Node;

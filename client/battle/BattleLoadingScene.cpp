@@ -12,7 +12,7 @@
 #include "battle/BattleScene.h"
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 
 namespace qarn::battle {

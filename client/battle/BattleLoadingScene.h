@@ -11,10 +11,10 @@
 
 #include "2d/CCScene.h"
 #include "battle/BattleRecords.h"
-#include "network/records/AdventureRecords.h"
-#include "network/records/ApiError.h"
-#include "network/records/BattleRoom.h"
-#include "network/records/CharacterProfile.h"
+#include "records/AdventureRecords.h"
+#include "records/ApiError.h"
+#include "records/BattleRoom.h"
+#include "records/CharacterProfile.h"
 #include "scenes/LoadingView.h"
 
 namespace qarn::assets {

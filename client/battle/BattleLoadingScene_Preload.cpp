@@ -15,8 +15,8 @@
 #include "battle/replay/PetSkillAniEffectConfig.h"
 #include "battle/replay/ReplayAnalysis.h"
 #include "core/audio/AudioService.h"
-#include "core/diagnostics/DebugLifecycleLog.h"
-#include "core/localization/LocalizedText.h"
+#include "diagnostics/DebugLifecycleLog.h"
+#include "localization/LocalizedText.h"
 
 namespace qarn::battle {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "network/records/BattleRoom.h"
-#include "network/records/PetRecords.h"
+#include "records/BattleRoom.h"
+#include "records/PetRecords.h"
 
 namespace qarn::battle {
 

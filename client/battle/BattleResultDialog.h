@@ -13,7 +13,7 @@
 
 #include "2d/CCNode.h"
 #include "core/TextureRegistry.h"
-#include "network/records/BattleRoom.h"
+#include "records/BattleRoom.h"
 
 namespace cocos2d {
 class MenuItemSprite;

@@ -24,7 +24,7 @@
 #include "core/ConfigStorage.h"
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
-#include "core/diagnostics/DebugLifecycleLog.h"
+#include "diagnostics/DebugLifecycleLog.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"

@@ -9,7 +9,7 @@
 #include "battle/BattleSpeed.h"
 #include "core/ConfigStorage.h"
 #include "core/WeakCallback.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameNotification.h"

@@ -18,7 +18,7 @@
 #include "battle/PetInfoDialog.h"
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"

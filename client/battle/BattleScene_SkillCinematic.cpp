@@ -23,7 +23,7 @@
 #include "cocostudio/CCDatas.h"
 #include "core/WeakCallback.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"

@@ -22,7 +22,7 @@
 #include "battle/BattleSpeed.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
-#include "core/diagnostics/DebugLifecycleLog.h"
+#include "diagnostics/DebugLifecycleLog.h"
 
 namespace qarn::battle {
 

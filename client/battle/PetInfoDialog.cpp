@@ -10,7 +10,7 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerKeyboard.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogStyle.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "network/records/PetRecords.h"
+#include "records/PetRecords.h"
 #include "ui/BaseDialog.h"
 
 namespace qarn::pet {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 
 namespace qarn::store {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 
 namespace qarn::resources {
 

@@ -13,7 +13,7 @@
 #include "base/CCEventListenerTouch.h"
 #include "base/CCTouch.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "lobby/ArenaMonumentPreviewDialog.h"
 #include "lobby/ArenaPodium.h"
 #include "network/GameApiClient.h"

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "network/records/CharacterProfile.h"
-#include "network/records/ShopState.h"
+#include "records/CharacterProfile.h"
+#include "records/ShopState.h"
 
 namespace cocos2d {
 class Node;

@@ -26,7 +26,7 @@
 #include "lobby/zone/SocialPopup.h"
 #include "lobby/zone/WorldAnnouncements.h"
 #include "math/CCGeometry.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 
 namespace cocos2d {
 class EventListenerCustom;

@@ -5,7 +5,7 @@
 
 #include "core/PlayerDataStore.h"
 #include "core/SafeRef.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/dialogs/AppearanceDialog.h"
 #include "lobby/dialogs/ProfileDialog.h"

@@ -12,7 +12,7 @@
 #include "core/PlayerDataStore.h"
 #include "core/ServerCatalogStorage.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/dialogs/AlchemyDialog.h"
 #include "lobby/dialogs/QuestDialog.h"

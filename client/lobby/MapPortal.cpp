@@ -15,7 +15,7 @@
 #include "base/CCEventListenerTouch.h"
 #include "base/CCTouch.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameNotification.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "network/records/BattleRoom.h"
-#include "network/records/JsonReaders.h"
-#include "network/records/TrialTowerState.h"
+#include "records/BattleRoom.h"
+#include "records/JsonReaders.h"
+#include "records/TrialTowerState.h"
 
 namespace qarn::network {
 

@@ -1,5 +1,5 @@
 // What the profile commit and the realtime link tell the chat history of the signed-in character.
-// The chat history (features/social, above the network layer) installs its sink when it is
+// The chat history (network/ChatHistory.h) installs its sink when it is
 // created; the character to follow is kept here too, so a history created after the login still
 // begins with it. Game thread only.
 #pragma once

@@ -6,7 +6,7 @@
 
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
-#include "core/diagnostics/DebugLifecycleLog.h"
+#include "diagnostics/DebugLifecycleLog.h"
 #include "network/GatewayReply.h"
 #include "network/GatewayTransport.h"
 #include "network/NetworkConfig.h"

@@ -9,11 +9,11 @@
 #include "assets/JsonText.h"
 #include "core/PlayerDataStore.h"
 #include "core/ResourceRecovery.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/ChatHistoryHooks.h"
 #include "network/LevelUpNoticeHooks.h"
-#include "network/records/CharacterProfileReader.h"
-#include "network/records/JsonReaders.h"
+#include "records/CharacterProfileReader.h"
+#include "records/JsonReaders.h"
 
 namespace qarn::network {
 

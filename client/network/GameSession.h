@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "network/records/CharacterProfile.h"
-#include "network/records/ShopState.h"
+#include "records/CharacterProfile.h"
+#include "records/ShopState.h"
 
 namespace qarn::network {
 

@@ -7,10 +7,10 @@
 #include <rapidjson/writer.h>
 
 #include "assets/JsonText.h"
-#include "core/diagnostics/DebugLifecycleLog.h"
-#include "core/localization/LocalizedText.h"
-#include "core/localization/ScheduleTime.h"
-#include "network/records/JsonReaders.h"
+#include "diagnostics/DebugLifecycleLog.h"
+#include "localization/LocalizedText.h"
+#include "localization/ScheduleTime.h"
+#include "records/JsonReaders.h"
 
 namespace qarn::network {
 

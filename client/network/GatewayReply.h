@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "network/records/ApiError.h"
+#include "records/ApiError.h"
 
 namespace qarn::network {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "network/records/BattleRoom.h"
-#include "network/records/CharacterProfile.h"
+#include "records/BattleRoom.h"
+#include "records/CharacterProfile.h"
 
 namespace qarn::network {
 

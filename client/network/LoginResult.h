@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/ServerCatalogStorage.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 
 namespace qarn::network {
 

@@ -7,7 +7,7 @@
 #include "assets/JsonText.h"
 #include "assets/TlsTrust.h"
 #include "network/GatewayTransport.h"
-#include "network/records/JsonReaders.h"
+#include "records/JsonReaders.h"
 #include "platform/CCFileUtils.h"
 
 namespace qarn::network {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "network/records/ApiError.h"
+#include "records/ApiError.h"
 #include "network/GameApiClient.h"
 
 namespace qarn::network {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "network/records/BattleRoom.h"
-#include "network/records/CharacterProfile.h"
-#include "network/records/DailyActivityState.h"
-#include "network/records/RewardRecords.h"
+#include "records/BattleRoom.h"
+#include "records/CharacterProfile.h"
+#include "records/DailyActivityState.h"
+#include "records/RewardRecords.h"
 
 namespace qarn::network {
 

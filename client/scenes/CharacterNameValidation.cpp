@@ -1,6 +1,6 @@
 #include "scenes/CharacterNameValidation.h"
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 #include <array>
 #include <utility>

@@ -13,7 +13,7 @@
 #include "base/CCConsole.h"
 #include "base/ccUTF8.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "scenes/HomeSceneSupport.h"
 #include "scenes/LoginHandOver.h"

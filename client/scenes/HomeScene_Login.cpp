@@ -17,7 +17,7 @@
 #include "base/CCDirector.h"
 #include "base/ccUTF8.h"
 #include "core/AccountStorage.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "scenes/HomeSceneSupport.h"

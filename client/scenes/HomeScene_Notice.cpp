@@ -6,7 +6,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "scenes/HomeSceneSupport.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/DialogStyle.h"

@@ -15,7 +15,7 @@
 #include "base/CCEventMouse.h"
 #include "core/AccountStorage.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "scenes/HomeSceneSupport.h"
 #include "ui/GameLabel.h"

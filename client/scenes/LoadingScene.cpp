@@ -9,10 +9,10 @@
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
-#include "features/pet/PetDialog.h"
+#include "localization/LocalizedText.h"
+#include "animation/FeaturedPetRigs.h"
 #include "network/GameApiClient.h"
-#include "network/records/ApiError.h"
+#include "records/ApiError.h"
 #include "scenes/HomeScene.h"
 #include "ui/AssetUpdateDialog.h"
 
@@ -109,7 +109,7 @@ void LoadingScene::buildLobbyPreloadQueue()
     _lobbyQueue = qarn::loading::staticLobbyAssetPaths();
     _assetIndex = 0;
     _rigIndex = 0;
-    _rigCount = qarn::pet::PetDialog::featuredRigCount(_profile, kFeaturedRigLimit);
+    _rigCount = qarn::animation::featuredRigCount(_profile, kFeaturedRigLimit);
     appendProfilePreloadAssets(_profile);
 }
 
@@ -174,7 +174,7 @@ void LoadingScene::handlePlayerData(bool ok, const qarn::network::CharacterProfi
     _profile = profile;
     _playerDataReady = true;
     _rigIndex = 0;
-    _rigCount = qarn::pet::PetDialog::featuredRigCount(_profile, kFeaturedRigLimit);
+    _rigCount = qarn::animation::featuredRigCount(_profile, kFeaturedRigLimit);
     appendProfilePreloadAssets(_profile);
     log("Loading dynamic profile assets: %u, featured pet rigs: %u", static_cast<unsigned>(_lobbyQueue.size()),
         static_cast<unsigned>(_rigCount));
@@ -207,7 +207,7 @@ void LoadingScene::update(float dt)
 
     bool rigLoaded = false;
     if (!assetLoaded && _started && !_failed && _playerDataReady && assetsDone && _rigIndex < _rigCount) {
-        qarn::pet::PetDialog::preloadFeaturedRig(_profile, _rigIndex, kFeaturedRigLimit);
+        qarn::animation::preloadFeaturedRig(_profile, _rigIndex, kFeaturedRigLimit);
         ++_rigIndex;
         rigLoaded = true;
     }

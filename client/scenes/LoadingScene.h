@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "2d/CCScene.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 #include "scenes/LoadingView.h"
 
 namespace qarn::network {

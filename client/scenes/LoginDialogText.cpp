@@ -1,7 +1,7 @@
 #include "scenes/LoginDialogText.h"
 
-#include "core/localization/LocalizedText.h"
-#include "network/records/ApiError.h"
+#include "localization/LocalizedText.h"
+#include "records/ApiError.h"
 
 namespace qarn::home {
 

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 namespace qarn::auth {
 

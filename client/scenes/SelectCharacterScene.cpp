@@ -25,7 +25,7 @@
 #include "base/CCEventListenerKeyboard.h"
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "scenes/CharacterNameValidation.h"
 #include "scenes/HomeScene.h"

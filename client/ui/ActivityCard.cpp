@@ -9,7 +9,7 @@
 #include "2d/CCSprite.h"
 #include "assets/CocosThread.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "ui/GameLabel.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"

@@ -6,7 +6,7 @@
 #include "2d/CCDrawNode.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 #include "renderer/CCTexture2D.h"
 
 namespace qarn::ui {

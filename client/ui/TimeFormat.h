@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/localization/ScheduleTime.h"
+#include "localization/ScheduleTime.h"
 
 namespace qarn::ui {
 

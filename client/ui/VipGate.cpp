@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "ui/GameNotification.h"
 
 namespace qarn::ui {

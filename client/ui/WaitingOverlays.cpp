@@ -12,7 +12,7 @@
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "renderer/CCTextureCache.h"
 #include "ui/GameLabel.h"
 #include "ui/ViewportLayout.h"

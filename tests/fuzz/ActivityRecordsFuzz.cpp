@@ -10,10 +10,10 @@
 
 #include "assets/JsonText.h"
 
-#include "network/records/DailyActivityState.h"
-#include "network/records/MailboxState.h"
-#include "network/records/QuestRecords.h"
-#include "network/records/RewardRecords.h"
+#include "records/DailyActivityState.h"
+#include "records/MailboxState.h"
+#include "records/QuestRecords.h"
+#include "records/RewardRecords.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "assets/JsonText.h"
 
-#include "network/records/BattleRoom.h"
+#include "records/BattleRoom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

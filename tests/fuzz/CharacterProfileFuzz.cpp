@@ -9,7 +9,7 @@
 
 #include "assets/JsonText.h"
 
-#include "network/records/CharacterProfileReader.h"
+#include "records/CharacterProfileReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "features/social/ChatHistory.h"
+#include "network/ChatHistory.h"
 #include "network/GatewayReply.h"
 #include "network/NetworkConfig.h"
 

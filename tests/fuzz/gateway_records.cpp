@@ -17,8 +17,8 @@
 #include "network/GameApiClient.h"
 #include "network/LoginResult.h"
 #include "network/realtime/RealtimeFrames.h"
-#include "network/records/InventoryRecords.h"
-#include "network/records/PetRecords.h"
+#include "records/InventoryRecords.h"
+#include "records/PetRecords.h"
 
 namespace net = qarn::network;
 

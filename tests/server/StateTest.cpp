@@ -13,7 +13,7 @@
 #include "db/Database.h"
 #include "game/Random.h"
 #include "game/ServerClock.h"
-#include "network/records/CharacterProfileReader.h"
+#include "records/CharacterProfileReader.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>

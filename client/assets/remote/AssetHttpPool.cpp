@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "ext/CurlTransfer.h"
 
 namespace qarn::assets {

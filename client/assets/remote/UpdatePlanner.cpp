@@ -5,7 +5,7 @@
 
 #include "assets/Sha256.h"
 #include "assets/SignedManifest.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 namespace qarn::assets {
 

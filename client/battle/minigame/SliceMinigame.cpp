@@ -21,7 +21,7 @@
 #include "base/CCEventListenerTouch.h"
 #include "base/CCTouch.h"
 #include "battle/BattleHud.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "ui/GameLabel.h"
 
 namespace qarn::battle {

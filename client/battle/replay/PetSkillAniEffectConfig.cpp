@@ -9,7 +9,7 @@
 #include "assets/JsonMembers.h"
 #include "assets/JsonText.h"
 #include "battle/replay/ConfigText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "platform/CCFileUtils.h"
 
 namespace qarn::pet {

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "network/records/BattleRoom.h"
+#include "records/BattleRoom.h"
 
 namespace qarn::battle::replay {
 

@@ -6,7 +6,7 @@
 #include "base/CCConsole.h"
 #include "core/audio/AudioService.h"
 #include "core/audio/InMemoryAudio.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 namespace qarn::audio {
 

@@ -9,8 +9,8 @@
 
 #include "2d/CCNode.h"
 #include "core/TextureRegistry.h"
-#include "network/records/ApiError.h"
-#include "network/records/QuestRecords.h"
+#include "records/ApiError.h"
+#include "records/QuestRecords.h"
 
 namespace cocos2d {
 class Label;

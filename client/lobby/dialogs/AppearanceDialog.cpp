@@ -19,7 +19,7 @@
 #include "cocostudio/CCArmature.h"
 #include "core/WeakCallback.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "lobby/dialogs/AppearanceOptionItem.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"

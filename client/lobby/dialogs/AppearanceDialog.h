@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "network/records/ApiError.h"
-#include "network/records/CharacterProfile.h"
-#include "network/records/OtherCharacterCard.h"
+#include "records/ApiError.h"
+#include "records/CharacterProfile.h"
+#include "records/OtherCharacterCard.h"
 #include "ui/BaseDialog.h"
 
 namespace cocos2d {

@@ -4,7 +4,7 @@
 // that holds the grid, so a drag that starts on a cell scrolls. Game thread only.
 #include <functional>
 
-#include "network/records/OtherCharacterCard.h"
+#include "records/OtherCharacterCard.h"
 #include "ui/UILayout.h"
 
 namespace cocos2d {

@@ -15,7 +15,7 @@
 #include "base/CCConsole.h"
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/UILayout.h"

@@ -15,9 +15,9 @@
 
 #include "2d/CCNode.h"
 #include "core/TextureRegistry.h"
-#include "network/records/ApiError.h"
-#include "network/records/CharacterProfile.h"
-#include "network/records/QuestRecords.h"
+#include "records/ApiError.h"
+#include "records/CharacterProfile.h"
+#include "records/QuestRecords.h"
 #include "ui/ActivityCard.h"
 
 namespace cocos2d {

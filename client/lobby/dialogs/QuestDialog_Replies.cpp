@@ -7,7 +7,7 @@
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"

@@ -22,7 +22,7 @@
 #include "base/CCTouch.h"
 #include "core/ConfigStorage.h"
 #include "core/audio/AudioService.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"

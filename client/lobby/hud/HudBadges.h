@@ -12,8 +12,8 @@
 
 #include "lobby/hud/ActionBadge.h"
 #include "network/ArenaRecords.h"
-#include "network/records/DailyActivityState.h"
-#include "network/records/QuestRecords.h"
+#include "records/DailyActivityState.h"
+#include "records/QuestRecords.h"
 
 namespace cocos2d {
 class Node;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/ServerCatalogStorage.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 namespace qarn::lobby {
 

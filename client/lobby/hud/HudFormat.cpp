@@ -7,8 +7,8 @@
 #include "2d/CCLabel.h"
 #include "2d/CCProgressTimer.h"
 #include "2d/CCSprite.h"
-#include "core/localization/LocalizedText.h"
-#include "network/records/CharacterProfile.h"
+#include "localization/LocalizedText.h"
+#include "records/CharacterProfile.h"
 
 namespace qarn::lobby {
 

@@ -7,10 +7,10 @@
 #include "base/CCConsole.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
-#include "core/diagnostics/DebugLifecycleLog.h"
+#include "diagnostics/DebugLifecycleLog.h"
 #include "lobby/world/LobbyMovement.h"
 #include "lobby/world/LobbyWorld.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 
 namespace qarn::lobby {
 namespace {

@@ -13,7 +13,7 @@
 #include "base/CCConsole.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "lobby/world/LobbyMovement.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/KernalNumber.h"

@@ -12,7 +12,7 @@
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
 #include "lobby/world/LobbyWorld.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 #include "ui/GameLabel.h"
 #include "ui/Nameplate.h"
 

@@ -12,7 +12,7 @@
 #include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
 #include "core/ServerCatalogStorage.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"

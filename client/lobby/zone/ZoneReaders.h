@@ -7,7 +7,7 @@
 
 #include <rapidjson/document.h>
 
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 
 namespace qarn::lobby::zone {
 

@@ -7,8 +7,8 @@
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
 #include "network/api/RequestPayload.h"
-#include "network/records/CharacterProfileReader.h"
-#include "network/records/PetRecords.h"
+#include "records/CharacterProfileReader.h"
+#include "records/PetRecords.h"
 
 namespace qarn::network {
 namespace {

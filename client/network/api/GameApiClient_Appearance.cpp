@@ -6,7 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/api/PayloadBuilder.h"
 
 namespace qarn::network {

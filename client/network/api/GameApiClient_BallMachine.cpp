@@ -7,7 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/RequestConventions.h"
 
 namespace qarn::network {

@@ -10,11 +10,11 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/api/PayloadBuilder.h"
-#include "network/records/BattleTeamReadiness.h"
-#include "network/records/CharacterProfileReader.h"
-#include "network/records/JsonReaders.h"
+#include "records/BattleTeamReadiness.h"
+#include "records/CharacterProfileReader.h"
+#include "records/JsonReaders.h"
 
 namespace qarn::network {
 namespace {

@@ -10,7 +10,7 @@
 #include <rapidjson/writer.h>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 namespace qarn::network {
 

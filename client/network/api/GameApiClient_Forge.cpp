@@ -9,10 +9,10 @@
 #include <rapidjson/writer.h>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/RequestConventions.h"
 #include "network/api/JsonWriterMembers.h"
-#include "network/records/CharacterProfileReader.h"
+#include "records/CharacterProfileReader.h"
 
 namespace qarn::network {
 

@@ -8,9 +8,9 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/api/PayloadBuilder.h"
-#include "network/records/CharacterProfileReader.h"
+#include "records/CharacterProfileReader.h"
 
 namespace qarn::network {
 

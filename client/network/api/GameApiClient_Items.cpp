@@ -9,7 +9,7 @@
 #include "assets/JsonText.h"
 #include "network/api/PayloadWriter.h"
 #include "network/api/ProfileMutation.h"
-#include "network/records/JsonReaders.h"
+#include "records/JsonReaders.h"
 
 namespace qarn::network {
 namespace {

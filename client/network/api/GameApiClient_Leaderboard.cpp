@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/api/PayloadBuilder.h"
-#include "network/records/LeaderboardRecords.h"
+#include "records/LeaderboardRecords.h"
 
 namespace qarn::network {
 

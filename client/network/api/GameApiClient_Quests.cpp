@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/RequestConventions.h"
 #include "network/api/RequestPayload.h"
 

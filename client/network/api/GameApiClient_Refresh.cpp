@@ -7,7 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/api/PayloadWriter.h"
 #include "network/api/ProfileMutation.h"
 

@@ -16,8 +16,8 @@
 #include "network/LevelUpNoticeHooks.h"
 #include "network/RealtimeSessionHooks.h"
 #include "network/api/JsonWriterMembers.h"
-#include "network/records/CharacterProfileReader.h"
-#include "network/records/JsonReaders.h"
+#include "records/CharacterProfileReader.h"
+#include "records/JsonReaders.h"
 
 namespace qarn::network {
 

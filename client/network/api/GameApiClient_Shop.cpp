@@ -12,7 +12,7 @@
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
 #include "network/api/JsonWriterMembers.h"
-#include "network/records/CharacterProfileReader.h"
+#include "records/CharacterProfileReader.h"
 
 namespace qarn::network {
 

@@ -11,8 +11,8 @@
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
 #include "network/api/PayloadBuilder.h"
-#include "network/records/CharacterProfileReader.h"
-#include "network/records/JsonReaders.h"
+#include "records/CharacterProfileReader.h"
+#include "records/JsonReaders.h"
 
 namespace qarn::network {
 namespace {

@@ -7,9 +7,9 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/api/PayloadWriter.h"
-#include "network/records/TemplateRecords.h"
+#include "records/TemplateRecords.h"
 
 namespace qarn::network {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "assets/CocosThread.h"
 #include "assets/JsonText.h"
-#include "network/records/CharacterProfileReader.h"
+#include "records/CharacterProfileReader.h"
 
 namespace qarn::network {
 

@@ -10,9 +10,9 @@
 #include <rapidjson/writer.h>
 
 #include "assets/JsonText.h"
-#include "core/localization/LocalizedText.h"
-#include "network/records/CharacterProfileReader.h"
-#include "network/records/JsonReaders.h"
+#include "localization/LocalizedText.h"
+#include "records/CharacterProfileReader.h"
+#include "records/JsonReaders.h"
 
 namespace qarn::network {
 namespace {

@@ -1,7 +1,7 @@
 #include "network/realtime/GameRealtimeService.h"
 
 #include "base/CCConsole.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/realtime/RealtimeFrames.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The frames the link carries: the dispatcher of received frames and the zone operations.
 #include "network/realtime/GameRealtimeService.h"
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/realtime/RealtimeFrames.h"
 
 #include <utility>

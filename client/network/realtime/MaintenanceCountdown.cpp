@@ -1,6 +1,6 @@
 #include "network/realtime/MaintenanceCountdown.h"
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/realtime/GameRealtimeService.h"
 #include "network/realtime/MaintenanceCountdown.h"
 #include "network/realtime/RealtimeBackoff.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/localization/LocalizedText.h"
-#include "core/localization/TextNames.h"
+#include "localization/LocalizedText.h"
+#include "localization/TextNames.h"
 #include "platform/ByteOrder.h"
 
 namespace animtest {

@@ -3,8 +3,8 @@
 #include "2d/CCSpriteFrameCache.h"
 #include "animation/LegacyRigLoader.h"
 #include "cocostudio/CocoStudio.h"
-#include "core/localization/LocalizedText.h"
-#include "core/localization/TextNames.h"
+#include "localization/LocalizedText.h"
+#include "localization/TextNames.h"
 
 namespace animtest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "ReferenceImage.h"
 #include "assets/BootstrapAssetManager.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "testing/OffscreenGL.h"
 #include "ui/AvatarView.h"
 

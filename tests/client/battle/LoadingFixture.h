@@ -12,7 +12,7 @@
 #include "battle/BattleLoadingScene.h"
 #include "battle/BattleScene.h"
 #include "game/BattleScenarios.h"
-#include "network/records/BattleRoom.h"
+#include "records/BattleRoom.h"
 
 namespace battletest {
 

@@ -8,7 +8,7 @@
 #include "battle/BattleEntryGuard.h"
 #include "battle/BattleRecords.h"
 #include "battle/BattleSpeed.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 using namespace qarn::battle;
 using qarn::network::CharacterPet;

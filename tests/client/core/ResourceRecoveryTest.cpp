@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ResourceRecovery.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 
 namespace qarn::resources {
 namespace {

@@ -1,6 +1,6 @@
 #include "GatewayFixture.h"
 
-#include "core/localization/ScheduleTime.h"
+#include "localization/ScheduleTime.h"
 #include "network/GatewayReply.h"
 
 using namespace qarn::network;

@@ -3,7 +3,7 @@
 // and the monument chest claim's reconciliation.
 #include "GatewayFixture.h"
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 
 using namespace gwtest;
 

@@ -20,14 +20,14 @@
 #include "assets/BootstrapResources.h"
 #include "assets/CocosThread.h"
 #include "core/PlayerDataStore.h"
-#include "core/localization/LocalizedText.h"
-#include "features/social/ChatHistory.h"
+#include "localization/LocalizedText.h"
+#include "network/ChatHistory.h"
 #include "network/GameApiClient.h"
 #include "network/GatewayTimers.h"
 #include "network/GatewayTransport.h"
 #include "network/LevelUpNoticeHooks.h"
 #include "network/RealtimeSessionHooks.h"
-#include "network/records/JsonReaders.h"
+#include "records/JsonReaders.h"
 #include "platform/CCFileUtils.h"
 
 namespace gwtest {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "network/records/LeaderboardRecords.h"
+#include "records/LeaderboardRecords.h"
 
 using namespace gwtest;
 using qarn::leaderboard::LeaderboardViewData;

@@ -3,7 +3,7 @@
 #include "GatewayFixture.h"
 
 #include "HostileJson.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/GatewayReply.h"
 #include "network/NetworkConfig.h"
 

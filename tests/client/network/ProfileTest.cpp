@@ -1,6 +1,6 @@
 #include "GatewayFixture.h"
 
-#include "network/records/CharacterProfileReader.h"
+#include "records/CharacterProfileReader.h"
 
 using namespace gwtest;
 

@@ -7,8 +7,8 @@
 #include "2d/CCLabel.h"
 #include "AdminControl.h"
 #include "base/CCEventDispatcher.h"
-#include "core/localization/LocalizedText.h"
-#include "core/localization/TextNames.h"
+#include "localization/LocalizedText.h"
+#include "localization/TextNames.h"
 #include "testing/LogCapture.h"
 #include "ui/AssetUpdateDialog.h"
 

@@ -5,7 +5,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "assets/BootstrapAssetManager.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 #include "renderer/CCTexture2D.h"
 #include "testing/LogCapture.h"
 #include "ui/AvatarView.h"

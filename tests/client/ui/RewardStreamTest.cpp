@@ -3,8 +3,8 @@
 #include <set>
 
 #include "2d/CCLabel.h"
-#include "network/records/BattleRoom.h"
-#include "network/records/TrialTowerState.h"
+#include "records/BattleRoom.h"
+#include "records/TrialTowerState.h"
 #include "ui/RewardNotification.h"
 
 using namespace cocos2d;

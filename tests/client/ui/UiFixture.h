@@ -26,7 +26,7 @@
 #include "core/ConfigStorage.h"
 #include "core/audio/AudioService.h"
 #include "core/audio/InMemoryAudio.h"
-#include "network/records/BattleRoom.h"
+#include "records/BattleRoom.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 #include "ui/UiClock.h"

@@ -4,7 +4,7 @@
 
 #include "GameServer.h"
 #include "db/Database.h"
-#include "network/records/LeaderboardRecords.h"
+#include "records/LeaderboardRecords.h"
 
 using namespace gwe2e;
 

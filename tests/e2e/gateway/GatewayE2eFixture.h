@@ -22,7 +22,7 @@
 #include "assets/CocosThread.h"
 #include "core/PlayerDataStore.h"
 #include "core/ServerCatalogStorage.h"
-#include "features/social/ChatHistory.h"
+#include "network/ChatHistory.h"
 #include "network/GameApiClient.h"
 #include "network/GatewayTransport.h"
 #include "platform/CCFileUtils.h"

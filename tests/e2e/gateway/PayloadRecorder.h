@@ -9,7 +9,7 @@
 #include <rapidjson/document.h>
 
 #include "network/GatewayTransport.h"
-#include "network/records/JsonReaders.h"
+#include "records/JsonReaders.h"
 
 namespace gwe2e {
 

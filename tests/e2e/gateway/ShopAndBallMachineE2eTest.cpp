@@ -2,8 +2,8 @@
 // the goods in the bag, and a drawn pet is in the profile the client loads next.
 #include "GatewayE2eFixture.h"
 
-#include "network/records/BallMachineRecords.h"
-#include "network/records/ShopRecords.h"
+#include "records/BallMachineRecords.h"
+#include "records/ShopRecords.h"
 
 using namespace gwe2e;
 

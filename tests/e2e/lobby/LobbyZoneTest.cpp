@@ -11,7 +11,7 @@
 #include "GameThread.h"
 #include "StandInServer.h"
 #include "core/ConfigStorage.h"
-#include "features/social/ChatHistory.h"
+#include "network/ChatHistory.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/LobbyHud.h"
 #include "network/realtime/EngineRealtimeScheduler.h"

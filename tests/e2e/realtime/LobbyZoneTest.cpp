@@ -8,7 +8,7 @@
 #include "GameServer.h"
 #include "GameThread.h"
 #include "StandInServer.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/realtime/EngineRealtimeScheduler.h"
 #include "network/realtime/WebSocketRealtimeSocket.h"
 #include "testing/EngineHarness.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "network/records/DailyActivityState.h"
-#include "network/records/RewardRecords.h"
+#include "records/DailyActivityState.h"
+#include "records/RewardRecords.h"
 
 namespace qarn::test {
 namespace {

@@ -2,8 +2,8 @@
 // client's own readers.
 #include "PlayerFixture.h"
 
-#include "network/records/MailboxState.h"
-#include "network/records/QuestRecords.h"
+#include "records/MailboxState.h"
+#include "records/QuestRecords.h"
 
 namespace qarn::test {
 namespace {

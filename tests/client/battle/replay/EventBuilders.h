@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "network/records/BattleRoom.h"
+#include "records/BattleRoom.h"
 
 namespace replaytest {
 

@@ -27,7 +27,7 @@
 #include "battle/replay/PetSkillAniEffectConfig.h"
 #include "battle/replay/ReplayPreparation.h"
 #include "game/BattleScenarios.h"
-#include "network/records/BattleRoom.h"
+#include "records/BattleRoom.h"
 
 namespace replay = qarn::battle::replay;
 using qarn::network::BattleEvent;

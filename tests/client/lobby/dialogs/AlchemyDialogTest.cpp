@@ -3,7 +3,7 @@
 #include "QuestAlchemyFixture.h"
 
 #include "2d/CCMenuItem.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "lobby/dialogs/AlchemyDialog.h"
 
 namespace qarn::alchemy {

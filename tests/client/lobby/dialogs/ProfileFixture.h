@@ -44,7 +44,7 @@
 #include "lobby/dialogs/ProfileDialog.h"
 #include "network/GameApiClient.h"
 #include "network/GatewayTransport.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 #include "testing/OffscreenGL.h"

@@ -10,7 +10,7 @@
 
 
 #include "2d/CCLabel.h"
-#include "network/records/QuestRecords.h"
+#include "records/QuestRecords.h"
 #include "ui/GameNotification.h"
 
 namespace dialogtest {

@@ -8,7 +8,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "animation/BinAnimationPlayer.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "game/ServerClock.h"
 #include "lobby/dialogs/QuestDialog.h"
 #include "ui/UILayout.h"

@@ -3,7 +3,7 @@
 #include "ProfileFixture.h"
 
 #include "2d/CCMenuItem.h"
-#include "network/records/ApiError.h"
+#include "records/ApiError.h"
 #include "ui/UILayout.h"
 #include "ui/UITextField.h"
 

@@ -9,7 +9,7 @@
 #include "base/CCUserDefault.h"
 #include "core/TextureRegistry.h"
 #include "lobby/hud/HudBadges.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 
 namespace qarn::lobby {
 namespace {

@@ -12,7 +12,7 @@
 #include "core/TextureRegistry.h"
 #include "lobby/hud/HudFormat.h"
 #include "lobby/hud/LobbyHud.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/UIScrollView.h"

@@ -7,7 +7,7 @@
 #include "ReferenceImage.h"
 #include "TestPaths.h"
 #include "lobby/hud/LobbyHud.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 #include "testing/OffscreenGL.h"
 
 namespace qarn::lobby {

@@ -10,7 +10,7 @@
 #include "lobby/world/FollowerPet.h"
 #include "lobby/world/LobbyFigures.h"
 #include "lobby/world/LobbyWorld.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 #include "testing/LogCapture.h"
 #include "ui/KernalNumber.h"
 #include "ui/Nameplate.h"

@@ -9,7 +9,7 @@
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
 #include "lobby/world/LobbyWorldView.h"
-#include "network/records/CharacterProfile.h"
+#include "records/CharacterProfile.h"
 
 using cocos2d::Rect;
 using cocos2d::Vec2;

@@ -2,7 +2,7 @@
 
 #include "HostileJson.h"
 
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/realtime/MaintenanceCountdown.h"
 #include "network/realtime/RealtimeFrames.h"
 

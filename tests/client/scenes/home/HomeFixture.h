@@ -36,7 +36,7 @@
 #include "core/ServerCatalogStorage.h"
 #include "core/audio/AudioService.h"
 #include "core/audio/InMemoryAudio.h"
-#include "core/localization/LocalizedText.h"
+#include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "platform/CCFileUtils.h"
 #include "scenes/HomeScene.h"

@@ -1,7 +1,7 @@
 // The login error table: each row, and codes taking precedence over statuses.
 #include <gtest/gtest.h>
 
-#include "network/records/ApiError.h"
+#include "records/ApiError.h"
 #include "scenes/LoginDialogText.h"
 
 using qarn::home::loginDialogText;

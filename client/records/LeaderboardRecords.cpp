@@ -1,0 +1,137 @@
+#include "records/LeaderboardRecords.h"
+
+#include <rapidjson/document.h>
+
+#include "assets/JsonText.h"
+#include "records/JsonReaders.h"
+
+namespace qarn::network {
+namespace {
+
+using namespace qarn::leaderboard;
+
+LeaderboardPlayerRowData readPlayerRow(const JsonValue& v)
+{
+    LeaderboardPlayerRowData row;
+    row.characterId = getInt64(v, "characterId", 0);
+    row.rank = static_cast<int32_t>(getInt64(v, "rank", 0));
+    row.name = getString(v, "name");
+    row.level = static_cast<int32_t>(getInt64(v, "level", 1));
+    row.portraitAsset = getString(v, "portraitAsset");
+    row.petTemplateId = static_cast<int32_t>(getInt64(v, "petTemplateId", 0));
+    row.female = getBool(v, "female", false);
+    row.value = getInt64(v, "value", 0);
+    row.isStarValue = getBool(v, "isStarValue", false);
+    return row;
+}
+
+LeaderboardPetRowData readPetRow(const JsonValue& v, bool withItems)
+{
+    LeaderboardPetRowData row;
+    row.rank = static_cast<int32_t>(getInt64(v, "rank", 0));
+    row.ownerCharacterId = getInt64(v, "ownerCharacterId", 0);
+    row.ownerName = getString(v, "ownerName");
+    if (const JsonValue* pet = findObject(v, "pet"))
+        parseSinglePetObject(*pet, &row.pet);
+    if (const JsonValue* items = withItems ? findArray(v, "equippedItems") : nullptr) {
+        for (const auto& element : items->GetArray()) {
+            CharacterInventoryItem item;
+            if (parseSingleItemObject(element, &item))
+                row.equippedItems.push_back(std::move(item));
+        }
+    }
+    row.power = getInt64(v, "power", 0);
+    return row;
+}
+
+LeaderboardEquipmentRowData readEquipmentRow(const JsonValue& v)
+{
+    LeaderboardEquipmentRowData row;
+    row.rank = static_cast<int32_t>(getInt64(v, "rank", 0));
+    row.ownerCharacterId = getInt64(v, "ownerCharacterId", 0);
+    row.ownerName = getString(v, "ownerName");
+    if (const JsonValue* item = findObject(v, "item"))
+        parseSingleItemObject(*item, &row.item);
+    if (const JsonValue* pet = findObject(v, "ownerPet"))
+        parseSinglePetObject(*pet, &row.ownerPet);
+    row.power = getInt64(v, "power", 0);
+    return row;
+}
+
+// Appends each object element of the array; others are skipped.
+template <typename Row, typename Read>
+void readRows(const JsonValue& array, std::vector<Row>* rows, Read read)
+{
+    for (const auto& element : array.GetArray()) {
+        if (element.IsObject())
+            rows->push_back(read(element));
+    }
+}
+
+void readPlayerRanking(const JsonValue& root, const char* rowsKey, const char* rankKey, const char* valueKey, bool star,
+                       PlayerRankingData* out)
+{
+    if (const JsonValue* rows = findArray(root, rowsKey)) {
+        out->rows.clear();
+        readRows(*rows, &out->rows, [star](const JsonValue& v) {
+            LeaderboardPlayerRowData row = readPlayerRow(v);
+            if (star)
+                row.isStarValue = true;
+            return row;
+        });
+    }
+    out->ownRank = getInt64(root, rankKey, 0);
+    out->ownValue = getInt64(root, valueKey, 0);
+}
+
+template <typename Row, typename Read>
+void readSubTabs(const JsonValue& root, const char* key, size_t tabs, std::vector<std::vector<Row>>* out, Read read)
+{
+    const JsonValue* array = findArray(root, key);
+    if (array == nullptr)
+        return;
+    out->resize(tabs);
+    for (rapidjson::SizeType i = 0; i < array->Size() && i < tabs; ++i) {
+        (*out)[i].clear();
+        if ((*array)[i].IsArray())
+            readRows((*array)[i], &(*out)[i], read);
+    }
+}
+
+} // namespace
+
+bool parseLeaderboardResponseJson(const std::string& body, leaderboard::LeaderboardViewData* out)
+{
+    if (out == nullptr || body.empty())
+        return false;
+    rapidjson::Document document;
+    if (!json::parseText(body, &document) || !document.IsObject())
+        return false;
+    readPlayerRanking(document, "playerPowerRows", "ownPlayerPowerRank", "ownPlayerPowerValue", false,
+                      &out->playerPower);
+    readPlayerRanking(document, "playerStarRows", "ownPlayerStarRank", "ownPlayerStarValue", true, &out->playerStar);
+    readSubTabs(document, "petRowsBySubTab", kPetSubTabCount, &out->petRowsBySubTab,
+                [](const JsonValue& v) { return readPetRow(v, true); });
+    readSubTabs(document, "equipmentRowsBySubTab", kEquipmentSubTabCount, &out->equipmentRowsBySubTab,
+                readEquipmentRow);
+    if (const JsonValue* personal = findObject(document, "personalRanking")) {
+        if (const JsonValue* sections = findArray(*personal, "sections")) {
+            out->personalRanking.sections.clear();
+            readRows(*sections, &out->personalRanking.sections, [](const JsonValue& v) {
+                PersonalRankingSectionData section;
+                section.headerTitle = getString(v, "headerTitle");
+                section.subHeaderTitle = getString(v, "subHeaderTitle");
+                if (const JsonValue* rows = findArray(v, "playerRows"))
+                    readRows(*rows, &section.playerRows, readPlayerRow);
+                if (const JsonValue* rows = findArray(v, "petRows"))
+                    readRows(*rows, &section.petRows, [](const JsonValue& r) { return readPetRow(r, false); });
+                if (const JsonValue* rows = findArray(v, "equipmentRows"))
+                    readRows(*rows, &section.equipmentRows, readEquipmentRow);
+                return section;
+            });
+        }
+    }
+    return true;
+}
+
+} // namespace qarn::network
