@@ -262,10 +262,11 @@ function(_qarn_walk_features node path)
   set_property(GLOBAL PROPERTY _QARN_WALK_${node} done)
 endfunction()
 
-# Register<Name>.cpp for features/<name>: duck_incubator -> RegisterDuckIncubator.cpp.
+# Register<Name>.cpp for features/<name>: duck_incubator -> RegisterDuckIncubator.cpp (and
+# pet-details -> RegisterPetDetails.cpp).
 function(_qarn_registration_file feature_dir out)
   get_filename_component(name ${feature_dir} NAME)
-  string(REPLACE "_" ";" words "${name}")
+  string(REGEX REPLACE "[-_]" ";" words "${name}")
   set(camel "")
   foreach(word IN LISTS words)
     string(SUBSTRING "${word}" 0 1 first)
