@@ -19,7 +19,7 @@
 namespace lobbytest {
 namespace {
 
-constexpr const char* kPending = "Tính năng đang hoàn thiện.";
+constexpr const char* kInProgressNotice = "Tính năng đang hoàn thiện.";
 
 // A lobby key, the feature folder that registers it, and how the lobby opens it.
 struct KeyFeature {
@@ -137,7 +137,7 @@ TEST_P(FeatureNotLanded, TheLobbySaysItIsInProgress)
     LobbyScene* lobby = enterLobby(profile);
     ASSERT_NE(lobby, nullptr);
     entry.open(*lobby);
-    EXPECT_EQ(qarn::test::toastText(lobby), kPending);
+    EXPECT_EQ(qarn::test::toastText(lobby), kInProgressNotice);
     EXPECT_EQ(harness->director()->getRunningScene(), lobby);
 
     // The notice came from the missing factory, not from a gate before it: with one, it is asked.
