@@ -380,7 +380,8 @@ void LobbyScene::unscheduleEntryTimers()
     unschedule(kActivityBadgeRefresh);
     unschedule(kQuestBadgeAfterMutationKey);
     // A quest answer still in flight is dropped.
-    ++_questBadgeGeneration;
+    if (_hud)
+        _hud->badges().dropPendingQuestAnswer();
     for (const char* key : {kMailBadgeRefresh, kChallengeBadgeRefresh, kPaymentPendingBadge, kMonumentsRefresh,
                             kFreeBadgeCountdown, kFreeBadgeRefresh})
         unschedule(key);
@@ -395,14 +396,9 @@ void LobbyScene::runTimer(const std::string& key)
 
 void LobbyScene::queueQuestBadgeRefresh()
 {
-    ++_questBadgeGeneration;
-    unschedule(kQuestBadgeAfterMutationKey);
-    scheduleOnce(
-        [this](float) {
-            if (_questBadgeRefresher)
-                _questBadgeRefresher();
-        },
-        kQuestBadgeAfterMutationDelay, kQuestBadgeAfterMutationKey);
+    // The HUD's debounce on the scene's scheduler: its generation is the one the answer checks.
+    if (_hud)
+        _hud->badges().queueQuestBadgeRefresh(this);
 }
 
 void LobbyScene::startLobbyRealtime()
@@ -981,7 +977,6 @@ void LobbyScene::wireHud()
     _resourceValuesRefresher = [this] { _hud->refreshResourceValues(); };
     _badgeRefresher = [&badges] { badges.refreshAll(); };
     _badgeReset = [this, &badges] { badges.enterForAccount(_profile.accountId); };
-    _questBadgeRefresher = [&badges] { badges.refreshQuestBadge(); };
     setActionHandler(kToggleRightRailAction, [this] { _hud->toggleRightActionRail(); });
     setActionHandler(kOpenDuckIncubatorAction, [this] { openDuckIncubatorFromItemSource(); });
     setTimerHandler(kFreeBadgeCountdown, [&badges] { badges.updateFreeActionBadges(); });
