@@ -321,7 +321,8 @@ FeatureDialog* LobbyScene::prepareChatDialog() { return prepareKept(Kept::Chat);
 
 void LobbyScene::openChatDialog()
 {
-    if (keptDialogOpen(Kept::Chat) || featureMissing(keptFeature(Kept::Chat)))
+    closeSocialPopup();
+    if (keptDialogOpen(Kept::Chat) || launcherBusy(Launcher::Chat) || featureMissing(keptFeature(Kept::Chat)))
         return;
     stopWalking();
     presentKept(Kept::Chat, nullptr);

@@ -340,7 +340,11 @@ TEST_F(LobbyHosting, TheChatIsReadyFromTheStartAndItsNewestLineReachesTheHudPrev
     EXPECT_TRUE(shown);
     EXPECT_FALSE(chat->hooks.sendMessage("")) << "an empty line never goes out";
 
+    ASSERT_NE(lobby->socialPopup(), nullptr);
+    lobby->socialPopup()->toggle();
+    ASSERT_TRUE(lobby->socialPopup()->isOpen());
     lobby->openChatDialog();
+    EXPECT_FALSE(lobby->socialPopup()->isOpen()) << "the chat closes the social popup";
     EXPECT_TRUE(lobby->chatDialogOpen());
     EXPECT_TRUE(chat->isVisible());
     lobby->openQuestDialog(); // the quest dialog waits for the chat
