@@ -485,13 +485,16 @@ void LobbyScene::chatHistoryChanged()
         return;
     const auto messages = qarn::chat::ChatHistory::instance().snapshot(_profile.accountId, _profile.id);
     std::string latest;
+    bool own = false;
     if (!messages.empty()) {
         const qarn::chat::ChatMessage& last = messages.back();
         const std::string sender = last.system ? std::string(qarn::lobby::zone::ChatPreview::kSystemPrefix)
                                                : "[" + (last.own ? _playerDisplayName : last.sender) + "]";
         latest = sender + " " + last.text;
+        own = last.own && !last.system;
     }
-    _chatPreview->update(latest, nullptr);
+    // The history knows the sender's character: its lines are coloured by that, not by the name.
+    _chatPreview->update(latest, nullptr, own);
 }
 
 void LobbyScene::setOtherPlayersHidden(bool hidden, bool notify)
@@ -523,12 +526,11 @@ void LobbyScene::handleProfileChange(const PlayerDataStore& store)
     if (changed.character) {
         buildCharacter();
         updateCharacterTransform(0.f);
+        // A new look chosen from the profile hub closes the hub, before the dialogs are refreshed.
+        closeProfileDialog();
     }
     refreshFollowerPet();
     refreshVisibleDialogsFromProfile();
-    // A new look chosen from the profile hub closes the hub.
-    if (changed.character)
-        closeProfileDialog();
     queueQuestBadgeRefresh();
     if (changed.hud)
         buildHud();
@@ -549,6 +551,8 @@ void LobbyScene::syncProfileFromSession()
     if (_resourceValuesRefresher)
         _resourceValuesRefresher();
     _playerDisplayName = displayNameOf(_profile);
+    if (_chatPreview)
+        _chatPreview->setOwnDisplayName(_playerDisplayName);
     _female = _profile.female();
     if (changed.character) {
         buildCharacter();

@@ -672,6 +672,8 @@ void LobbyScene::wireProfileHub()
         refreshVisibleDialogsFromProfile();
         _worldView->character().updateNamePresentation(_playerDisplayName);
         refreshHudProfileValues();
+        if (_chatPreview)
+            _chatPreview->setOwnDisplayName(_playerDisplayName);
     };
     _profileHub = std::make_unique<qarn::lobby::ProfileDialog>(std::move(options));
 }

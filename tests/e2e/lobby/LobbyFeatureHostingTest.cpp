@@ -11,6 +11,10 @@
 #include "core/ServerCatalogStorage.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/ProfileDialog.h"
+#include "network/ChatHistory.h"
+#include "2d/CCLabel.h"
+#include "db/Database.h"
 #include "lobby/dialogs/QuestDialog.h"
 #include "lobby/dialogs/SettingDialog.h"
 #include "lobby/hud/HudBadges.h"
@@ -295,6 +299,56 @@ TEST_F(LobbyShop, AHandbookCollectWhileTheProfileIsOpenClosesItThenOpensTheBallM
     EXPECT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::BallMachine));
 }
 
+
+// After a rename through the profile hub, the player's own chat lines keep the own colour in the
+// HUD's preview: the history knows them by the sender's character, not by the old name.
+TEST_F(LobbyShop, AfterARenameTheOwnChatLinesKeepTheOwnColour)
+{
+    const int64_t id = loggedIn("chatrename");
+    auto& server = hometest::HomeEnvironment::server();
+    ASSERT_TRUE(server->server().accounts().createCharacter(id, "Nvchatrename", "male").ok);
+    server->server().database().write([&](qarn::server::db::Transaction& tx) {
+        tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at)"
+                " SELECT id, ?2, 1, 0 FROM characters WHERE account_id = ?1",
+                id, qarn::lobby::ProfileDialog::kRenameCardTemplateId);
+    });
+    bool done = false;
+    qarn::network::CharacterProfile profile;
+    client().login("chatrename", "matkhau!9",
+                   [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
+                       done = true;
+                       EXPECT_TRUE(ok);
+                       profile = result.profile;
+                   });
+    ASSERT_TRUE(pump([&] { return done; }));
+    LobbyScene* lobby = LobbyScene::createScene(profile);
+    ASSERT_NE(lobby, nullptr);
+    harness->runScene(lobby);
+    harness->step();
+    current = lobby;
+
+    lobby->openProfileDialog();
+    qarn::lobby::ProfileDialog* hub = lobby->profileHub();
+    ASSERT_NE(hub, nullptr);
+    hub->openRenameDialog();
+    ASSERT_NE(hub->renameField(), nullptr);
+    hub->renameField()->setString("Tenmoi");
+    hub->submitRename();
+    ASSERT_TRUE(pump([] { return !client().requestQueue().inFlight(); }));
+    harness->step();
+    ASSERT_EQ(lobby->profile().name, "Tenmoi");
+
+    auto& history = qarn::chat::ChatHistory::instance();
+    history.beginCharacter(profile.accountId, profile.id);
+    ASSERT_TRUE(history.appendRealtimeMessage("{\"type\":\"chatMessage\",\"characterId\":" + std::to_string(profile.id) +
+                                              ",\"sender\":\"Tenmoi\",\"text\":\"xin chao\"}"));
+    lobby->chatHistoryChanged();
+    cocos2d::Label* sender = lobby->hud()->chatPreviewLabels()[0];
+    ASSERT_NE(sender, nullptr);
+    EXPECT_EQ(sender->getString(), "[Tenmoi]");
+    EXPECT_EQ(sender->getTextColor(), cocos2d::Color4B(34, 142, 194, 255)) << "coloured as another player's";
+    history.clear();
+}
 
 // The quest badge through the scene's own calls: a refresh the scene queues after a mutation drops
 // the quest answer already on its way and asks once, 0.25 s after the last call; leaving the stage
