@@ -33,15 +33,6 @@ void fit(cocos2d::Sprite* sprite, float width, float height)
 
 } // namespace
 
-int32_t rewardRankId(const std::string& rank, int32_t fallback)
-{
-    static const char* const kLetters[] = {"D", "C", "B", "A", "S", "SS", "SSS"};
-    for (int32_t i = 0; i < 7; ++i)
-        if (rank == kLetters[i])
-            return i + 1;
-    return fallback;
-}
-
 std::string equipmentStarTierAsset(int32_t star)
 {
     if (star <= 5)

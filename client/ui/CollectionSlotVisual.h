@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "items/CollectionSlotData.h"
+#include "items/RewardIdentifiers.h"
 
 namespace cocos2d {
 class Label;
@@ -18,23 +20,6 @@ class Sprite;
 namespace qarn::ui {
 
 class KernalNumber;
-
-struct CollectionSlotData {
-    int32_t templateId = 0;
-    int32_t itemType = 0;
-    int32_t petId = 0;
-    int32_t rankId = 0;
-    // A rank letter ("D" to "SSS") wins over rankId.
-    std::string rank;
-    // Empty: "/assets/icons/" + templateId + ".bin".
-    std::string iconPath;
-    bool isPet = false;
-    // Below 0 hides the level badge.
-    int32_t level = -1;
-    int32_t star = 0;
-    int32_t ascension = 0;
-    int32_t titleLevel = 0;
-};
 
 class CollectionSlotVisual : public cocos2d::Node {
 public:
@@ -66,8 +51,6 @@ private:
     cocos2d::Node* _rankEffect = nullptr;
 };
 
-// Rank id 1..7 of a rank letter D, C, B, A, S, SS, SSS; the fallback for any other text.
-int32_t rewardRankId(const std::string& rank, int32_t fallback);
 // Star image name by star value: up to 5 "img7324", 10 "img7371", 15 "img7372", 20 "img19001", above "img19002".
 std::string equipmentStarTierAsset(int32_t star);
 // The animated pet frame: "/assets/ani/5800.bin" with a title level, "/assets/ani/71109.bin" for rank 7, else empty.
