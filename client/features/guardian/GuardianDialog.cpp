@@ -527,11 +527,12 @@ void GuardianDialog::refreshStats()
     for (int i = 0; i < 5; ++i) {
         if (!_stageLabels[i])
             continue;
-        _stageLabels[i]->setEnabled(false);
-        // A disabled label item shows its disabled colour: set both to the stage's.
+        // A disabled label item shows its disabled colour: the stage's colour is that one.
         const Color3B colour = i == _displayedStage ? kStageCurrent : kStageOther;
         _stageLabels[i]->setDisabledColor(colour);
-        _stageLabels[i]->setColor(colour);
+        _stageLabels[i]->setEnabled(false);
+        if (Node* l = _stageLabels[i]->getLabel())
+            l->setColor(colour);
     }
     const network::GuardianStats& s = _current.stats;
     const network::GuardianStats& b = _current.personalityBonus;

@@ -91,6 +91,13 @@ TEST_F(GuardianDialogTest, ShowsTheServersGuardianAndItsCosts)
     EXPECT_NE(find(dialog, "guardian-coin-icon"), nullptr);
     EXPECT_NE(find(dialog, "guardian-extra-cost-icon"), nullptr);
     EXPECT_NE(find(dialog, "tianshidan1"), nullptr) << "the stage's rig";
+    auto stageColour = [&](int i) {
+        return dynamic_cast<cocos2d::MenuItemLabel*>(find(dialog, "guardian-stage-" + std::to_string(i)))
+            ->getLabel()
+            ->getColor();
+    };
+    EXPECT_EQ(stageColour(0), cocos2d::Color3B(255, 233, 85));
+    EXPECT_EQ(stageColour(1), cocos2d::Color3B(201, 218, 226));
     // Stage progress 1: no left orb; the centre orb is the one that upgrades.
     EXPECT_EQ(dialog->orb(0), nullptr);
     EXPECT_NE(find(dialog, "guardian-orb-ani-71089"), nullptr);
