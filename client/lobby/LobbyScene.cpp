@@ -374,7 +374,8 @@ void LobbyScene::unscheduleEntryTimers()
     unschedule(kActivityBadgeRefresh);
     unschedule(kQuestBadgeAfterMutationKey);
     // A quest answer still in flight is dropped.
-    ++_questBadgeGeneration;
+    if (_hud)
+        _hud->badges().dropPendingQuestAnswer();
     for (const char* key : {kMailBadgeRefresh, kChallengeBadgeRefresh, kPaymentPendingBadge, kMonumentsRefresh,
                             kFreeBadgeCountdown, kFreeBadgeRefresh})
         unschedule(key);
@@ -389,14 +390,9 @@ void LobbyScene::runTimer(const std::string& key)
 
 void LobbyScene::queueQuestBadgeRefresh()
 {
-    ++_questBadgeGeneration;
-    unschedule(kQuestBadgeAfterMutationKey);
-    scheduleOnce(
-        [this](float) {
-            if (_questBadgeRefresher)
-                _questBadgeRefresher();
-        },
-        kQuestBadgeAfterMutationDelay, kQuestBadgeAfterMutationKey);
+    // The HUD's debounce on the scene's scheduler: its generation is the one the answer checks.
+    if (_hud)
+        _hud->badges().queueQuestBadgeRefresh(this);
 }
 
 void LobbyScene::startLobbyRealtime()
@@ -483,13 +479,16 @@ void LobbyScene::chatHistoryChanged()
         return;
     const auto messages = qarn::chat::ChatHistory::instance().snapshot(_profile.accountId, _profile.id);
     std::string latest;
+    bool own = false;
     if (!messages.empty()) {
         const qarn::chat::ChatMessage& last = messages.back();
         const std::string sender = last.system ? std::string(qarn::lobby::zone::ChatPreview::kSystemPrefix)
                                                : "[" + (last.own ? _playerDisplayName : last.sender) + "]";
         latest = sender + " " + last.text;
+        own = last.own && !last.system;
     }
-    _chatPreview->update(latest, nullptr);
+    // The history knows the sender's character: its lines are coloured by that, not by the name.
+    _chatPreview->update(latest, nullptr, own);
 }
 
 void LobbyScene::setOtherPlayersHidden(bool hidden, bool notify)
@@ -521,12 +520,11 @@ void LobbyScene::handleProfileChange(const PlayerDataStore& store)
     if (changed.character) {
         buildCharacter();
         updateCharacterTransform(0.f);
+        // A new look chosen from the profile hub closes the hub, before the dialogs are refreshed.
+        closeProfileDialog();
     }
     refreshFollowerPet();
     refreshVisibleDialogsFromProfile();
-    // A new look chosen from the profile hub closes the hub.
-    if (changed.character)
-        closeProfileDialog();
     queueQuestBadgeRefresh();
     if (changed.hud)
         buildHud();
@@ -547,6 +545,8 @@ void LobbyScene::syncProfileFromSession()
     if (_resourceValuesRefresher)
         _resourceValuesRefresher();
     _playerDisplayName = displayNameOf(_profile);
+    if (_chatPreview)
+        _chatPreview->setOwnDisplayName(_playerDisplayName);
     _female = _profile.female();
     if (changed.character) {
         buildCharacter();
@@ -975,7 +975,6 @@ void LobbyScene::wireHud()
     _resourceValuesRefresher = [this] { _hud->refreshResourceValues(); };
     _badgeRefresher = [&badges] { badges.refreshAll(); };
     _badgeReset = [this, &badges] { badges.enterForAccount(_profile.accountId); };
-    _questBadgeRefresher = [&badges] { badges.refreshQuestBadge(); };
     setActionHandler(kToggleRightRailAction, [this] { _hud->toggleRightActionRail(); });
     setActionHandler(kOpenDuckIncubatorAction, [this] { openDuckIncubatorFromItemSource(); });
     setTimerHandler(kFreeBadgeCountdown, [&badges] { badges.updateFreeActionBadges(); });

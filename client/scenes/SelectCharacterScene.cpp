@@ -268,6 +268,8 @@ void SelectCharacterScene::buildStage()
     _descriptionLabel = qarn::ui::createGameLabel("", 28);
     if (_descriptionLabel) {
         _descriptionLabel->setDimensions(245, 176);
+        // The box stays; a text that needs more lines at size 28 is drawn smaller to fit it.
+        _descriptionLabel->setOverflow(Label::Overflow::SHRINK);
         _descriptionLabel->setAlignment(TextHAlignment::LEFT, TextVAlignment::CENTER);
         _descriptionLabel->setTextColor(Color4B::WHITE);
         _descriptionLabel->enableOutline(Color4B(0, 73, 137, 180), 1);
