@@ -25,6 +25,7 @@
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/ItemQuantityDialog.h"
 #include "ui/UITextField.h"
 #include "ui/ViewportLayout.h"
 #include "ui/WaitingOverlays.h"
@@ -46,19 +47,6 @@ std::string format(std::size_t index, Args... args)
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, text(index), args...);
     return buffer;
-}
-
-// Digits only, within 1..upper; an empty text or any other character gives 1.
-int parsedQuantity(const std::string& value, int upper)
-{
-    const int64_t hi = std::max(1, upper);
-    int64_t v = 0;
-    for (const char c : value) {
-        if (c < '0' || c > '9')
-            return 1;
-        v = std::min<int64_t>(hi, v * 10 + (c - '0'));
-    }
-    return static_cast<int>(std::max<int64_t>(1, v));
 }
 
 int decimalDigits(int value)
@@ -608,7 +596,7 @@ void RecoveryDialog::readQuantityInput()
 {
     const int maxQuantity = choice.maxQuantity();
     if (quantityInput)
-        choice.quantity = parsedQuantity(quantityInput->getString(), std::max(1, maxQuantity));
+        choice.quantity = parseQuantityText(quantityInput->getString(), 1, std::max(1, maxQuantity));
     for (int i = 0; i < 4; ++i) {
         if (!quantityButtons[i])
             continue;
