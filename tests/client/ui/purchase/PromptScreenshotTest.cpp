@@ -31,17 +31,17 @@ protected:
 
 TEST_F(PromptScreenshot, StaminaOnThePotionRow)
 {
-    enter();
+    enterFresh();
     ASSERT_TRUE(qarn::ui::showResourcePurchasePrompt(scene, qarn::ui::RecoverableResource::Stamina, nullptr));
     press("resource-method-1012");
-    ASSERT_TRUE(idle());
+    ASSERT_TRUE(settle());
     press("resource-quantity-plus");
     expectMatches("stamina-prompt");
 }
 
 TEST_F(PromptScreenshot, WillOnTheDiamondRow)
 {
-    enter();
+    enterFresh();
     ASSERT_TRUE(qarn::ui::showResourcePurchasePrompt(scene, qarn::ui::RecoverableResource::Will, nullptr));
     harness.step(0.0f);
     expectMatches("will-prompt");

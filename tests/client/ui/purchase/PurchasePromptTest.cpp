@@ -40,16 +40,8 @@ protected:
     void selectPotion(int templateId)
     {
         press("resource-method-" + std::to_string(templateId));
-        ASSERT_TRUE(idle());
+        ASSERT_TRUE(settle());
     }
-    std::string sentPayload(const std::string& address) const
-    {
-        for (const auto& s : transport->sent)
-            if (s.address == address)
-                return s.payload;
-        return {};
-    }
-
     std::vector<CharacterProfile> refilled;
 };
 
@@ -59,7 +51,7 @@ TEST_F(Prompt, OpensOncePerParentAndOnlyForACommittedCharacter)
 {
     EXPECT_FALSE(open(RecoverableResource::Stamina)) << "no character in the session";
     EXPECT_EQ(prompt(), nullptr);
-    enter();
+    enterFresh();
     EXPECT_FALSE(qarn::ui::showResourcePurchasePrompt(nullptr, RecoverableResource::Stamina, nullptr));
     ApiError other = ApiError::withCode("INSUFFICIENT_DIAMONDS");
     EXPECT_FALSE(qarn::ui::handleInsufficientResource(scene, other, nullptr));
@@ -78,7 +70,7 @@ TEST_F(Prompt, OpensOncePerParentAndOnlyForACommittedCharacter)
 
 TEST_F(Prompt, TilesAreSpacedByTheirCount)
 {
-    enter();
+    enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     EXPECT_FLOAT_EQ(item("resource-method-0")->getPositionX(), -100.f);
     EXPECT_FLOAT_EQ(item("resource-method-1012")->getPositionX(), 100.f);
@@ -92,7 +84,7 @@ TEST_F(Prompt, TilesAreSpacedByTheirCount)
 
 TEST_F(Prompt, ADiamondPurchaseRefillsAndStaysOpenOnTheNewCharacter)
 {
-    const CharacterProfile before = enter();
+    const CharacterProfile before = enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     EXPECT_NE(texts().find("Tiêu hao 100 kim cương, bổ sung 240 điểm thể lực.\nĐã mua hôm nay: 0/5 lượt."),
               std::string::npos);
@@ -100,9 +92,9 @@ TEST_F(Prompt, ADiamondPurchaseRefillsAndStaysOpenOnTheNewCharacter)
     EXPECT_FALSE(item("resource-recovery-submit")->isEnabled()) << "busy";
     EXPECT_FALSE(item("resource-recovery-cancel")->isEnabled());
     EXPECT_NE(find(prompt(), "resource-recovery-waiting"), nullptr);
-    ASSERT_TRUE(idle());
+    ASSERT_TRUE(settle());
 
-    EXPECT_EQ(transport->addresses(), std::vector<std::string>{"character.resource.purchase"});
+    EXPECT_EQ(addresses(), std::vector<std::string>{"character.resource.purchase"});
     rapidjson::Document payload;
     payload.Parse(sentPayload("character.resource.purchase").c_str());
     ASSERT_TRUE(payload.IsObject());
@@ -121,13 +113,13 @@ TEST_F(Prompt, ADiamondPurchaseRefillsAndStaysOpenOnTheNewCharacter)
 
 TEST_F(Prompt, TheDailyLimitRefusalRefreshesFirstThenShowsItsText)
 {
-    enter();
+    enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     buyElsewhere("Stamina", 5);
-    transport->sent.clear();
+    forgetSent();
     press("resource-recovery-submit");
-    ASSERT_TRUE(idle());
-    EXPECT_EQ(transport->addresses(),
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(addresses(),
               (std::vector<std::string>{"character.resource.purchase", "character.profile"}));
     const std::string refusal = toast();
     EXPECT_FALSE(refusal.empty());
@@ -135,7 +127,7 @@ TEST_F(Prompt, TheDailyLimitRefusalRefreshesFirstThenShowsItsText)
     EXPECT_EQ(refilled[0].staminaPurchasesUsed, 5);
     EXPECT_NE(texts().find("Đã mua hôm nay: 5/5 lượt."), std::string::npos);
 
-    transport->sent.clear();
+    forgetSent();
     press("resource-recovery-submit");
     EXPECT_EQ(toast(), "Đã hết lượt mua hôm nay. Bạn vẫn có thể dùng thuốc.");
     EXPECT_TRUE(transport->sent.empty()) << "refused before sending";
@@ -154,7 +146,7 @@ TEST_F(Prompt, TheDailyLimitRefusalRefreshesFirstThenShowsItsText)
 
 TEST_F(Prompt, APotionUseSendsTheQuantityHeldAndTheQuantityRowKeepsToTheLimit)
 {
-    const CharacterProfile before = enter();
+    const CharacterProfile before = enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     selectPotion(1012);
     ASSERT_EQ(transport->count("item-template.info"), 1u);
@@ -187,9 +179,9 @@ TEST_F(Prompt, APotionUseSendsTheQuantityHeldAndTheQuantityRowKeepsToTheLimit)
     harness.step(0.0f);
     EXPECT_EQ(quantityField()->getString(), "3");
 
-    transport->sent.clear();
+    forgetSent();
     press("resource-recovery-submit");
-    ASSERT_TRUE(idle());
+    ASSERT_TRUE(settle());
     rapidjson::Document payload;
     payload.Parse(sentPayload("item.use").c_str());
     ASSERT_TRUE(payload.IsObject()) << sentPayload("item.use");
@@ -204,7 +196,7 @@ TEST_F(Prompt, APotionUseSendsTheQuantityHeldAndTheQuantityRowKeepsToTheLimit)
 
 TEST_F(Prompt, AUseThatBringsNoCharacterBackLeavesThePromptRefusingEverything)
 {
-    enter();
+    enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     selectPotion(1012);
     GatewayFault omit;
@@ -217,11 +209,11 @@ TEST_F(Prompt, AUseThatBringsNoCharacterBackLeavesThePromptRefusingEverything)
     down.times = 1;
     server().admin().setGatewayFault("character.profile", down);
     press("resource-recovery-submit");
-    ASSERT_TRUE(idle());
+    ASSERT_TRUE(settle());
     EXPECT_EQ(toast(), "Đã sử dụng. Vui lòng đóng và cập nhật lại thông tin.");
     EXPECT_TRUE(refilled.empty());
 
-    transport->sent.clear();
+    forgetSent();
     qarn::ui::GameNotification::dismiss(scene);
     press("resource-recovery-submit");
     EXPECT_EQ(toast(), "Đã sử dụng. Vui lòng đóng và cập nhật lại thông tin.");
@@ -233,7 +225,7 @@ TEST_F(Prompt, AUseThatBringsNoCharacterBackLeavesThePromptRefusingEverything)
 
 TEST_F(Prompt, AMalformedReplyIsAFailureThatStillRefreshes)
 {
-    const CharacterProfile before = enter();
+    const CharacterProfile before = enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     selectPotion(1012);
     GatewayFault garbage;
@@ -241,10 +233,10 @@ TEST_F(Prompt, AMalformedReplyIsAFailureThatStillRefreshes)
     garbage.body = "{\"usedItems\":";
     garbage.times = 1;
     server().admin().setGatewayFault("item.use", garbage);
-    transport->sent.clear();
+    forgetSent();
     press("resource-recovery-submit");
-    ASSERT_TRUE(idle());
-    EXPECT_EQ(transport->addresses(), (std::vector<std::string>{"item.use", "character.profile"}));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(addresses(), (std::vector<std::string>{"item.use", "character.profile"}));
     EXPECT_EQ(toast(), ApiError::withCode("INVALID_PAYLOAD").displayMessage());
     ASSERT_EQ(refilled.size(), 1u) << "the refreshed character";
     EXPECT_EQ(refilled[0].staminaCurrent, before.staminaCurrent) << "nothing was used";
@@ -253,7 +245,7 @@ TEST_F(Prompt, AMalformedReplyIsAFailureThatStillRefreshes)
 
 TEST_F(Prompt, AnAnswerAfterThePromptLeftChangesNothing)
 {
-    enter();
+    enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     GatewayFault hold;
     hold.hold = true;
@@ -264,7 +256,7 @@ TEST_F(Prompt, AnAnswerAfterThePromptLeftChangesNothing)
     prompt()->removeFromParent(); // its screen closed
     harness.step(0.0f);
     server().admin().releaseHeld();
-    ASSERT_TRUE(idle());
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(refilled.empty());
     EXPECT_EQ(toast(), "");
     EXPECT_EQ(prompt(), nullptr);
@@ -273,7 +265,7 @@ TEST_F(Prompt, AnAnswerAfterThePromptLeftChangesNothing)
 
 TEST_F(Prompt, AUseLimitAnswerForAnEarlierSelectionIsDropped)
 {
-    enter();
+    enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     GatewayFault failing;
     failing.status = 500;
@@ -285,7 +277,7 @@ TEST_F(Prompt, AUseLimitAnswerForAnEarlierSelectionIsDropped)
     ASSERT_TRUE(server().admin().waitForHeld("item-template.info", 1, std::chrono::seconds(10)));
     press("resource-method-1012"); // tapped again: a second request, queued behind the first
     server().admin().releaseHeld();
-    ASSERT_TRUE(idle());
+    ASSERT_TRUE(settle());
     EXPECT_EQ(transport->count("item-template.info"), 2u);
     EXPECT_EQ(toast(), "") << "the failure of the first is not shown";
     EXPECT_TRUE(item("resource-quantity-plus")->isEnabled()) << "the second's limit holds";
@@ -293,7 +285,7 @@ TEST_F(Prompt, AUseLimitAnswerForAnEarlierSelectionIsDropped)
 
 TEST_F(Prompt, AnUnusablePotionCannotBeSentUntilItsLimitLoads)
 {
-    enter();
+    enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     GatewayFault unusable;
     unusable.status = 200;
@@ -309,7 +301,7 @@ TEST_F(Prompt, AnUnusablePotionCannotBeSentUntilItsLimitLoads)
 
 TEST_F(Prompt, ADiamondRowOutOfPurchasesSaysSoOnSelection)
 {
-    enter();
+    enterFresh();
     buyElsewhere("Will", 5);
     ASSERT_TRUE(open(RecoverableResource::Will));
     press("resource-method-1010");
