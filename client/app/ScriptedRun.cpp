@@ -149,18 +149,6 @@ void tapThroughWindow(const cocos2d::Vec2& point)
     touchThroughWindow(Touch::Ended, point);
 }
 
-cocos2d::Node* findNamed(cocos2d::Node* root, const std::string& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->getName() == name)
-        return root;
-    for (cocos2d::Node* child : root->getChildren())
-        if (cocos2d::Node* found = findNamed(child, name))
-            return found;
-    return nullptr;
-}
-
 void tapCentreThroughWindow(cocos2d::Node* node)
 {
     const cocos2d::Size size = node->getContentSize();
@@ -187,7 +175,8 @@ void refillStamina(Script& s, LobbyScene* lobby)
     using Refill = Script::Refill;
     const network::CharacterProfile& committed = network::GameApiClient::instance().session().profile;
     if (s.refill == Refill::Tap) {
-        cocos2d::Node* touch = findNamed(findNamed(lobby, "/assets/imgs/img9405.bin"), "resource-touch");
+        cocos2d::Node* pill = cocos2d::utils::findChild(lobby, "/assets/imgs/img9405.bin");
+        cocos2d::Node* touch = cocos2d::utils::findChild(pill, "resource-touch");
         if (!touch) {
             stopAtDialog("the stamina pill is missing");
             return;
@@ -207,7 +196,7 @@ void refillStamina(Script& s, LobbyScene* lobby)
         return;
     }
     if (s.refill == Refill::Open) {
-        cocos2d::Node* submit = findNamed(prompt, "resource-recovery-submit");
+        cocos2d::Node* submit = cocos2d::utils::findChild(prompt, "resource-recovery-submit");
         if (!submit) {
             stopAtDialog("the stamina prompt has no submit button");
             return;

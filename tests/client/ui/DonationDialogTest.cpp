@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "2d/CCLabel.h"
+#include "base/ccUtils.h"
 #include "ToastText.h"
 #include "ui/DonationDialog.h"
 #include "ui/UIButton.h"
@@ -45,15 +46,6 @@ protected:
         }
         return dialog;
     }
-    static Node* findNode(Node* root, const std::string& name)
-    {
-        if (root->getName() == name)
-            return root;
-        for (Node* child : root->getChildren())
-            if (Node* found = findNode(child, name))
-                return found;
-        return nullptr;
-    }
     // Taps the centre of a node through the touch dispatcher.
     void tapOn(Node* node)
     {
@@ -81,7 +73,7 @@ TEST_F(Donation, CardsAreCentredInARowAndTheRewardLineOnEachCard)
 {
     DonationDialog* one = open(withOptions(1));
     ASSERT_NE(one, nullptr);
-    EXPECT_EQ(findNode(one, "donation-option-1")->getPosition(), Vec2(335, 31));
+    EXPECT_EQ(utils::findChild(one, "donation-option-1")->getPosition(), Vec2(335, 31));
     one->removeFromParent();
 
     DonationDialogData data = withOptions(3);
@@ -91,18 +83,18 @@ TEST_F(Donation, CardsAreCentredInARowAndTheRewardLineOnEachCard)
     ASSERT_NE(three, nullptr);
     const float xs[] = {30, 335, 640};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(findNode(three, "donation-option-" + std::to_string(i + 1))->getPosition(), Vec2(xs[i], 31));
+        EXPECT_EQ(utils::findChild(three, "donation-option-" + std::to_string(i + 1))->getPosition(), Vec2(xs[i], 31));
 
-    Node* third = findNode(three, "donation-option-3");
-    auto* amount = dynamic_cast<Label*>(findNode(third, "donation-reward-amount"));
-    auto* cost = dynamic_cast<Label*>(findNode(third, "donation-cost"));
+    Node* third = utils::findChild(three, "donation-option-3");
+    auto* amount = dynamic_cast<Label*>(utils::findChild(third, "donation-reward-amount"));
+    auto* cost = dynamic_cast<Label*>(utils::findChild(third, "donation-cost"));
     ASSERT_NE(amount, nullptr);
     ASSERT_NE(cost, nullptr);
     EXPECT_EQ(amount->getString(), "x0");
     EXPECT_EQ(cost->getString(), "0");
     // The icon (48 wide), a gap of 4 and the amount, centred on x 145.
     const float w = amount->getContentSize().width * amount->getScaleX();
-    Node* icon = findNode(third, "donation-reward-icon");
+    Node* icon = utils::findChild(third, "donation-reward-icon");
     EXPECT_NEAR(icon->getPositionX() - 24.f, 145.f - (48.f + 4.f + w) / 2, 0.01f);
     EXPECT_NEAR(amount->getPositionX() + w, 145.f + (48.f + 4.f + w) / 2, 0.01f);
 }
@@ -116,7 +108,7 @@ TEST_F(Donation, AConfirmReachesTheCallbackOnceWithinTheDebounceAndNeverWhenDisa
     std::vector<std::string> donated;
     dialog->onDonate = [&](const DonationOptionData& o) { donated.push_back(o.id); };
 
-    Node* first = findNode(findNode(dialog, "donation-option-1"), "donation-confirm");
+    Node* first = utils::findChild(utils::findChild(dialog, "donation-option-1"), "donation-confirm");
     tapOn(first);
     clock += 0.1;
     tapOn(first);
@@ -125,7 +117,8 @@ TEST_F(Donation, AConfirmReachesTheCallbackOnceWithinTheDebounceAndNeverWhenDisa
     tapOn(first);
     EXPECT_EQ(donated.size(), 2u);
 
-    auto* disabled = dynamic_cast<ui::Button*>(findNode(findNode(dialog, "donation-option-2"), "donation-confirm"));
+    Node* second = utils::findChild(dialog, "donation-option-2");
+    auto* disabled = dynamic_cast<ui::Button*>(utils::findChild(second, "donation-confirm"));
     EXPECT_EQ(disabled->getColor(), Color3B(165, 165, 165));
     clock += 1;
     tapOn(disabled);
@@ -137,7 +130,7 @@ TEST_F(Donation, WithoutACallbackAConfirmSaysTheFeatureIsNotReady)
     DonationDialog* dialog = open(withOptions(1));
     ASSERT_NE(dialog, nullptr);
     const size_t before = clicks();
-    tapOn(findNode(dialog, "donation-confirm"));
+    tapOn(utils::findChild(dialog, "donation-confirm"));
     EXPECT_EQ(clicks(), before + 1);
     EXPECT_EQ(qarn::test::toastText(scene), "Tính năng đang hoàn thiện.");
 }
@@ -153,9 +146,9 @@ TEST_F(Donation, TheBackKeyClosesLikeTheCloseButtonWithoutTheClick)
     EXPECT_EQ(clicks(), before);
 
     dialog = open(withOptions(1));
-    tapOn(findNode(dialog, "donation-close"));
+    tapOn(utils::findChild(dialog, "donation-close"));
     clock += 1;
-    tapOn(findNode(dialog, "donation-confirm")); // closing: ignored
+    tapOn(utils::findChild(dialog, "donation-confirm")); // closing: ignored
     harness.advance(0.3f);
     EXPECT_EQ(scene->getChildByName(DonationDialog::kNodeName), nullptr);
     EXPECT_EQ(clicks(), before + 1);

@@ -13,6 +13,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
+#include "base/ccUtils.h"
 #include "ui/ResourcePurchasePrompt.h"
 
 namespace purchasetest {
@@ -61,14 +62,7 @@ protected:
     cocos2d::Node* prompt() const { return scene->getChildByName(qarn::ui::kResourcePurchasePromptName); }
     static cocos2d::Node* find(cocos2d::Node* root, const std::string& name)
     {
-        if (!root)
-            return nullptr;
-        if (root->getName() == name)
-            return root;
-        for (cocos2d::Node* child : root->getChildren())
-            if (cocos2d::Node* found = find(child, name))
-                return found;
-        return nullptr;
+        return cocos2d::utils::findChild(root, name);
     }
     cocos2d::MenuItem* item(const std::string& name) const
     {
