@@ -136,6 +136,20 @@ void resolveAsItem(ItemInfoData& data)
                                      &data.iconPath);
 }
 
+// The template's name, text, sell price and icon; its type and rank where it gives them.
+void takeTemplate(ItemInfoData& data, const network::ItemTemplateInfo& info)
+{
+    if (info.itemType > 0)
+        data.itemType = info.itemType;
+    if (info.rankId > 0)
+        data.rankId = info.rankId;
+    data.name = info.name;
+    data.description = info.detail;
+    data.sellPrice = std::max(0, info.sellPrice);
+    if (info.iconId > 0)
+        data.iconPath = iconOf(info.iconId);
+}
+
 const network::CharacterInventoryItem* findInventoryItem(const network::CharacterProfile& profile,
                                                          int32_t templateId)
 {
@@ -213,15 +227,8 @@ ItemInfoData ItemInfoDialog::fromProfile(const network::CharacterProfile& profil
 
     network::ItemTemplateInfo info;
     const bool cached = network::GameApiClient::instance().tryGetCachedItemTemplateInfo(templateId, &info);
-    if (cached) {
-        data.itemType = info.itemType;
-        data.rankId = info.rankId;
-        data.name = info.name;
-        data.description = info.detail;
-        data.sellPrice = std::max(0, info.sellPrice);
-        if (info.iconId > 0)
-            data.iconPath = iconOf(info.iconId);
-    }
+    if (cached)
+        takeTemplate(data, info);
 
     if (const network::CharacterInventoryItem* item = findInventoryItem(profile, templateId)) {
         data.itemType = item->type;
@@ -477,15 +484,7 @@ void ItemInfoDialog::applyTemplateInfo(const network::ItemTemplateInfo& info)
 {
     if (info.templateId != _data.templateId)
         return;
-    if (info.itemType > 0)
-        _data.itemType = info.itemType;
-    if (info.rankId > 0)
-        _data.rankId = info.rankId;
-    _data.name = info.name;
-    _data.description = info.detail;
-    _data.sellPrice = std::max(0, info.sellPrice);
-    if (info.iconId > 0)
-        _data.iconPath = iconOf(info.iconId);
+    takeTemplate(_data, info);
     resolveAsItem(_data);
 
     if (_nameLabel)
