@@ -41,8 +41,7 @@ std::vector<rapidjson::Document> payloads(const gwe2e::PayloadRecorder& recorder
 }
 
 // 1012 is in the start set (three of them) and a quest's reward; the stand-in names it.
-constexpr int32_t kItem = 1012;   // the start set holds 3
-constexpr int32_t kUnheld = 1013; // the start set holds none, so only the template names it
+constexpr int32_t kItem = 1012; // the start set holds 3
 
 class ItemInfoE2e : public CreationTest {
 protected:
@@ -99,19 +98,37 @@ protected:
         return dialog;
     }
 
-    // The item's name in the stand-in's data set.
-    static std::string standInName(int32_t templateId)
+    // The stand-in's props: template id and name.
+    static std::vector<std::pair<int32_t, std::string>> standInProps()
     {
         std::ifstream in(qarn::test::sourceDir() + "/content/gamedata/items.json");
         std::stringstream text;
         text << in.rdbuf();
         rapidjson::Document d;
         d.Parse(text.str().c_str());
+        std::vector<std::pair<int32_t, std::string>> props;
         if (d.IsObject() && d.HasMember("props") && d["props"].IsArray())
             for (const auto& item : d["props"].GetArray())
-                if (item["templateId"].GetInt() == templateId)
-                    return item["name"].GetString();
+                props.emplace_back(item["templateId"].GetInt(), item["name"].GetString());
+        return props;
+    }
+
+    static std::string standInName(int32_t templateId)
+    {
+        for (const auto& [id, name] : standInProps())
+            if (id == templateId)
+                return name;
         return "<no item>";
+    }
+
+    // A prop the player holds none of, so only its template names it.
+    static int32_t unheldProp()
+    {
+        for (const auto& prop : standInProps())
+            if (ItemInfoDialog::ownedQuantity(client().session().profile, prop.first) == 0)
+                return prop.first;
+        ADD_FAILURE() << "the start set holds every prop";
+        return 0;
     }
 
     std::shared_ptr<gwe2e::PayloadRecorder> transport;
@@ -123,10 +140,11 @@ TEST_F(ItemInfoE2e, PresentingAsksForTheTemplateOnceAndShowsIt)
 {
     LobbyScene* lobby = enterLobby("infotemplate");
     ASSERT_NE(lobby, nullptr);
+    const int32_t unheld = unheldProp();
     qarn::server::GatewayFault hold;
     hold.hold = true;
     admin().setGatewayFault("item-template.info", hold);
-    ItemInfoDialog* dialog = openItem(lobby, kUnheld);
+    ItemInfoDialog* dialog = openItem(lobby, unheld);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(stepUntil([] { return admin().heldCount("item-template.info") == 1; }));
     dialog->present();
@@ -138,11 +156,11 @@ TEST_F(ItemInfoE2e, PresentingAsksForTheTemplateOnceAndShowsIt)
     admin().clearFaults();
     admin().releaseHeld("item-template.info");
     ASSERT_TRUE(stepUntil([&] { return dialog->data().name != "Của người mở"; }));
-    EXPECT_EQ(dialog->data().name, standInName(kUnheld));
+    EXPECT_EQ(dialog->data().name, standInName(unheld));
     const auto sent = payloads(*transport, "item-template.info");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["accountId"].GetInt64(), client().session().accountId);
-    EXPECT_EQ(sent[0]["itemTemplateId"].GetInt(), kUnheld);
+    EXPECT_EQ(sent[0]["itemTemplateId"].GetInt(), unheld);
     EXPECT_EQ(std::string(sent[0]["accessToken"].GetString()), client().session().accessToken);
     EXPECT_EQ(dialog->data().ownedCount, 0) << "the owned count is the profile's";
 }
@@ -151,12 +169,13 @@ TEST_F(ItemInfoE2e, AFailedOrMalformedReplyChangesNothing)
 {
     LobbyScene* lobby = enterLobby("infofault");
     ASSERT_NE(lobby, nullptr);
+    const int32_t unheld = unheldProp();
     qarn::server::GatewayFault busy;
     busy.status = 503;
     busy.code = "SERVER_BUSY";
     busy.times = 1;
     admin().setGatewayFault("item-template.info", busy);
-    ItemInfoDialog* dialog = openItem(lobby, kUnheld);
+    ItemInfoDialog* dialog = openItem(lobby, unheld);
     ASSERT_TRUE(stepUntil([] { return !client().requestQueue().inFlight(); }));
     harness->step();
     EXPECT_EQ(dialog->data().name, "Của người mở");
@@ -179,10 +198,11 @@ TEST_F(ItemInfoE2e, AReplyAfterDismissIsDropped)
 {
     LobbyScene* lobby = enterLobby("infolate");
     ASSERT_NE(lobby, nullptr);
+    const int32_t unheld = unheldProp();
     qarn::server::GatewayFault hold;
     hold.hold = true;
     admin().setGatewayFault("item-template.info", hold);
-    ItemInfoDialog* dialog = openItem(lobby, kUnheld);
+    ItemInfoDialog* dialog = openItem(lobby, unheld);
     ASSERT_TRUE(stepUntil([] { return admin().heldCount("item-template.info") == 1; }));
     dialog->dismiss();
     ASSERT_TRUE(stepUntil([&] { return dialog->getParent() == nullptr; }));
