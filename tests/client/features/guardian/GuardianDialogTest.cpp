@@ -198,6 +198,7 @@ TEST_F(GuardianDialogTest, AShortageReportNamesCoinsStarsAndTheLookedUpItem)
 TEST_F(GuardianDialogTest, AFailedLookupNamesTheItemByItsTemplate)
 {
     enterWithCharacter();
+    setMaturity(2); // the first step whose cost holds the star stone
     onServer([](auto& tx, int64_t character) {
         tx.exec("DELETE FROM items WHERE character_id = ?1 AND template_id = 1013", character);
     });
@@ -236,21 +237,29 @@ TEST_F(GuardianDialogTest, AReplyAfterDismissIsDropped)
     dialog->release();
 }
 
+TEST_F(GuardianDialogTest, DismissingWhileTheRayPlaysEndsTheChain)
+{
+    enterWithCharacter();
+    GuardianDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->retain();
+    dialog->upgradeOrb(1);
+    ASSERT_TRUE(pump([&] { return find(dialog, "guardian-upgrade-ray") != nullptr; }));
+    dialog->dismiss({});
+    advance(2);
+    EXPECT_EQ(find(dialog, "guardian-upgrade-burst"), nullptr) << "no later step ran";
+    EXPECT_EQ(find(dialog, "guardian-upgrade-ray"), nullptr);
+    EXPECT_EQ(dialog->currentState().level, 1);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    dialog->release();
+}
+
 TEST_F(GuardianDialogTest, AFailedRefreshLeavesTheDialogUnsyncedAndTheCentreOrbRetries)
 {
     enterWithCharacter();
     GuardianDialog* dialog = open();
     ASSERT_NE(dialog, nullptr);
-    qarn::server::GatewayFault refused;
-    refused.status = 409;
-    refused.code = "GUARDIAN_BUSY";
-    refused.times = 1;
-    server().admin().setGatewayFault("guardian.upgrade", refused);
-    qarn::server::GatewayFault down;
-    down.status = 500;
-    down.code = "INTERNAL";
-    down.times = 1;
-    server().admin().setGatewayFault("character.profile", down);
+    refuseNextUpgradeAndRefresh();
     dialog->upgradeOrb(1);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(dialog->isUnsynced());
