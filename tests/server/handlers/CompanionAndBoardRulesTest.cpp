@@ -162,7 +162,6 @@ TEST_F(CompanionRules, GuardianStepsAndPersonality)
     // The first step needs no stars and no item; the next ones a star each and a star stone.
     EXPECT_EQ(integer(profile, "/guardian/requiredStars"), 0);
     EXPECT_EQ(integer(profile, "/guardian/items/0/templateId"), -999) << "no item cost";
-    addItem(1013, 1);
     const int64_t before = coins();
     const int64_t stonesBefore = itemCount(1013);
     EXPECT_EQ(codeOf(call("guardian.upgrade", ",\"expectedMaturity\":2")), "GUARDIAN_STATE_CHANGED");
