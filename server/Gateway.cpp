@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace qarn::server {
 namespace {
@@ -58,6 +59,10 @@ std::string featuresJson()
 
 bool parseBounded(const char* text, size_t size, rapidjson::Document& out)
 {
+    // The parser takes a NUL byte for the end of the text: a body with one is refused, so every
+    // byte of it is read as JSON.
+    if (std::memchr(text, '\0', size) != nullptr)
+        return false;
     // Iterative parsing: the depth was bounded before, and the parser itself never recurses.
     out.Parse<rapidjson::kParseIterativeFlag>(text, size);
     return !out.HasParseError();
