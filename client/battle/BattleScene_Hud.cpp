@@ -488,7 +488,7 @@ void BattleScene::showPetInfo(bool opponent, int index)
     if (!entry)
         return;
 
-    pet::PetInfoViewData data;
+    PetInfoViewData data;
     data.petId = pet.petId;
     data.templateId = entry->templateId;
     data.name = entry->name;
@@ -530,7 +530,7 @@ void BattleScene::showPetInfo(bool opponent, int index)
             data.passiveSkillIds.push_back(skill.skillId);
     }
 
-    pet::PetInfoDialog* dialog = pet::PetInfoDialog::create(data, pet::PetInfoDialogOptions());
+    PetInfoDialog* dialog = PetInfoDialog::create(data, PetInfoDialogOptions());
     if (!dialog)
         return;
     if (!layer) {
