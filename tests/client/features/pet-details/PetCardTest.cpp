@@ -1,0 +1,274 @@
+// The pet card: what it draws for a pet, the rig and its icon fallback, the fitting into the safe
+// area, the sections' taps, the back key's order and closing once.
+#include "PetDetailsFixture.h"
+
+#include "2d/CCLabel.h"
+#include "2d/CCSprite.h"
+#include "base/CCEventKeyboard.h"
+#include "features/pet-details/PetInfoDialog.h"
+#include "features/pet-details/PetSkillInfoDialog.h"
+#include "testing/LogCapture.h"
+
+namespace qarn::pet {
+namespace {
+
+class PetCard : public petdetailstest::PetDetailsTest {
+protected:
+    static network::CharacterPet zizerav()
+    {
+        network::CharacterPet pet;
+        pet.id = 501;
+        pet.petTemplateId = 51230;
+        pet.name = "T.linh Fire";
+        pet.nameEnglish = "Zizerav";
+        pet.rank = "SSS";
+        pet.rankId = 7;
+        pet.classId = 2;
+        pet.assetUrl = "/assets/pets/fenghuang.pet.bin";
+        pet.info.level = 34;
+        pet.info.hp = 12000;
+        pet.info.attack = 2100;
+        pet.info.physicalDefense = -5;
+        pet.info.magicDefense = 880;
+        pet.info.speed = 140;
+        pet.info.ascensionLevel = 3;
+        pet.info.starLevel = 7;
+        pet.skillIds = {1101, 2001, 3003};
+        pet.info.activeSkillIds = {1101, 2001};
+        pet.info.passiveSkillIds = {};
+        network::CharacterPetSkill fire;
+        fire.skillId = 1101;
+        fire.rank = "S";
+        fire.categoryId = 1;
+        fire.name = "Hỏa Long";
+        fire.detail = "Phun lửa.";
+        pet.skillDetails = {fire};
+        return pet;
+    }
+
+    PetInfoDialog* open(const PetInfoViewData& data, const PetInfoDialogOptions& options = PetInfoDialogOptions())
+    {
+        PetInfoDialog* card = PetInfoDialog::create(data, options);
+        if (card) {
+            card->show(scene, 50);
+            harness.advance(0.3f);
+        }
+        return card;
+    }
+};
+
+TEST_F(PetCard, DrawsThePetWithItsRig)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getName(), "pet-info-dialog");
+    EXPECT_NE(find(card, "pet-info-rig"), nullptr);
+    EXPECT_EQ(find(card, "pet-info-rig-fallback"), nullptr);
+    for (const char* name : {"pet-info-pedestal", "pet-info-identity-background", "pet-info-rank", "pet-info-element",
+                             "pet-info-ascension", "pet-info-stars", "pet-info-close", "pet-info-layout"})
+        EXPECT_NE(find(card, name), nullptr) << name;
+    EXPECT_EQ(labelText(card, "pet-info-name"), "Zizerav");
+    const char* labels[] = {"Cấp ", "HP", "Công", "Vật thủ", "Ma thủ", "Tốc độ"};
+    const char* values[] = {"34", "12000", "2100", "0", "880", "140"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(labelText(card, "pet-info-stat-label-" + std::to_string(i)), labels[i]);
+        EXPECT_EQ(labelText(card, "pet-info-stat-value-" + std::to_string(i)), values[i]) << "negative shows 0";
+    }
+    auto* backdrop = find(card, "pet-info-backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->getOpacity(), 208);
+    auto* badge = dynamic_cast<cocos2d::Sprite*>(find(card, "pet-info-rank"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FLOAT_EQ(badge->getContentSize().width * badge->getScaleX(), 64.f);
+}
+
+TEST_F(PetCard, MissingRigShowsTheIconAndSaysWhy)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    data.pet.assetUrl = "/assets/pets/nosuchrig.pet.bin";
+    data.pet.info.ascensionLevel = 0;
+    data.pet.info.starLevel = 0;
+    cocos2d::testing::LogCapture log;
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(find(card, "pet-info-rig"), nullptr);
+    auto* icon = dynamic_cast<cocos2d::Sprite*>(find(card, "pet-info-rig-fallback"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FLOAT_EQ(icon->getContentSize().width * icon->getScaleX(), 260.f);
+    auto* pedestal = find(card, "pet-info-pedestal");
+    ASSERT_NE(pedestal, nullptr);
+    EXPECT_FLOAT_EQ(icon->getPositionY(), 126 - 48 * pedestal->getScaleY() + 130);
+    EXPECT_TRUE(log.contains("Pet info rig unavailable (/assets/pets/nosuchrig.pet.bin): ")) << "with the reason";
+    EXPECT_EQ(find(card, "pet-info-ascension"), nullptr) << "no +0";
+    EXPECT_EQ(find(card, "pet-info-stars")->getChildrenCount(), 0u);
+}
+
+TEST_F(PetCard, NoRigPathLogsNothing)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    data.pet.assetUrl = "/assets/pets/";
+    cocos2d::testing::LogCapture log;
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(find(card, "pet-info-rig-fallback"), nullptr);
+    EXPECT_FALSE(log.contains("Pet info rig unavailable"));
+}
+
+TEST_F(PetCard, LongNamesShrinkToTheirRoom)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    data.pet.nameEnglish.clear();
+    data.pet.name = "T.linh Fire T.linh Fire T.linh Fire";
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    auto* name = dynamic_cast<cocos2d::Label*>(find(card, "pet-info-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getString(), data.pet.name) << "the title when there is no short name";
+    ASSERT_GT(name->getContentSize().width, 150.f);
+    EXPECT_NEAR(name->getContentSize().width * name->getScaleX(), 150.f, 1e-3);
+}
+
+TEST_F(PetCard, FitsIntoTheSafeArea)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    cocos2d::Node* layout = find(card, "pet-info-layout");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(card->content()->getParent(), layout);
+    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
+    EXPECT_FLOAT_EQ(layout->getScale(), PetInfoDialog::fittingScale(visible, layout->getContentSize()));
+    // The drawn bounds' corner sits at the layout node's origin.
+    cocos2d::Rect bounds;
+    bool found = false;
+    PetInfoDialog::includeVisualBounds(card->content(), card->content(), bounds, found);
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(card->content()->getPositionX(), -bounds.origin.x, 1e-3);
+    EXPECT_NEAR(card->content()->getPositionY(), -bounds.origin.y, 1e-3);
+    EXPECT_NEAR(layout->getContentSize().width, bounds.size.width, 1e-3);
+    EXPECT_NEAR(layout->getContentSize().height, bounds.size.height, 1e-3);
+    EXPECT_LT(bounds.size.width, 1246.f) << "the design rect only when nothing is drawn";
+}
+
+TEST_F(PetCard, BoundsCoverOnlyWhatIsDrawn)
+{
+    auto* root = cocos2d::Node::create();
+    cocos2d::Rect bounds;
+    bool found = false;
+    PetInfoDialog::includeVisualBounds(root, root, bounds, found);
+    EXPECT_FALSE(found) << "nothing drawn";
+    auto* group = cocos2d::Node::create();
+    group->setPosition(100, 50);
+    root->addChild(group);
+    auto* label = cocos2d::Label::createWithSystemFont("x", "Arial", 20);
+    label->setAnchorPoint(cocos2d::Vec2::ZERO);
+    group->addChild(label);
+    auto* hidden = cocos2d::Label::createWithSystemFont("hidden", "Arial", 40);
+    hidden->setPosition(-500, -500);
+    hidden->setVisible(false);
+    root->addChild(hidden);
+    PetInfoDialog::includeVisualBounds(root, root, bounds, found);
+    ASSERT_TRUE(found);
+    EXPECT_FLOAT_EQ(bounds.origin.x, 100.f);
+    EXPECT_FLOAT_EQ(bounds.origin.y, 50.f);
+    EXPECT_FLOAT_EQ(bounds.size.width, label->getContentSize().width);
+}
+
+TEST_F(PetCard, SkillTapsOpenOnePopupAndTheBackKeyClosesLayerByLayer)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    tapNode(find(card, "pet-info-active-skill-0"));
+    auto* popup = dynamic_cast<PetSkillInfoDialog*>(card->getChildByName(PetInfoDialog::kSkillDialogName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), 200);
+    card->showSkill(2001);
+    EXPECT_EQ(card->getChildByName(PetInfoDialog::kSkillDialogName), popup) << "one popup at a time";
+
+    harness.keyTap(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
+    EXPECT_TRUE(popup->isClosing());
+    EXPECT_FALSE(card->isClosing());
+    harness.advance(0.3f);
+    EXPECT_EQ(card->getChildByName(PetInfoDialog::kSkillDialogName), nullptr);
+    harness.keyTap(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
+    EXPECT_TRUE(card->isClosing());
+}
+
+TEST_F(PetCard, UnknownSkillOpensThePlaceholder)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    card->showSkill(2001);
+    auto* popup = card->getChildByName(PetInfoDialog::kSkillDialogName);
+    ASSERT_NE(popup, nullptr);
+    bool titled = false;
+    std::function<void(cocos2d::Node*)> walk = [&](cocos2d::Node* n) {
+        if (auto* l = dynamic_cast<cocos2d::Label*>(n))
+            titled |= l->getString() == "Kỹ năng ";
+        for (cocos2d::Node* c : n->getChildren())
+            walk(c);
+    };
+    walk(popup);
+    EXPECT_TRUE(titled) << "the placeholder name keeps its trailing space";
+}
+
+TEST_F(PetCard, LockedPassivesSayTheirSlot)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    data.pet.info.activeSkillIds.clear();
+    data.pet.skillDetails.clear();
+    data.pet.skillIds = {1, 2, 3, 4, 5, 6};
+    data.pet.info.passiveSkillIds = {5};
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(labelText(card, "pet-info-skill-lock-0"), "Cấp 1 mở");
+    EXPECT_EQ(find(card, "pet-info-skill-lock-1"), nullptr) << "skill 5 is unlocked";
+    EXPECT_EQ(labelText(card, "pet-info-skill-lock-2"), "Cấp 3 mở");
+    EXPECT_NE(find(card, "pet-info-passive-skill-2"), nullptr);
+    EXPECT_EQ(find(card, "pet-info-passive-skill-3"), nullptr);
+}
+
+TEST_F(PetCard, DismissOnceAndNothingOpensAfterIt)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    int closed = 0;
+    card->dismiss([&] { ++closed; });
+    card->dismiss([&] { ++closed; });
+    card->showSkill(1101);
+    EXPECT_EQ(card->getChildByName(PetInfoDialog::kSkillDialogName), nullptr);
+    harness.advance(0.4f);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(scene->getChildByName(PetInfoDialog::kNodeName), nullptr);
+}
+
+TEST_F(PetCard, BattleOptionsLeaveTheSectionsOut)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    PetInfoDialogOptions options;
+    options.includeEquipment = false;
+    options.includeSkills = false;
+    options.backdropOpacity = 90;
+    PetInfoDialog* card = open(data, options);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(find(card, "pet-info-equipment-card-1"), nullptr);
+    EXPECT_EQ(find(card, "pet-info-active-skill-0"), nullptr);
+    EXPECT_EQ(find(card, "pet-info-backdrop")->getOpacity(), 90);
+}
+
+} // namespace
+} // namespace qarn::pet
