@@ -217,7 +217,7 @@ void PetHandbookDialog::buildDialog()
     _pageView->setName("handbook-pages");
     _pageView->addEventListener(
         static_cast<cocos2d::ui::ScrollView::ccScrollViewCallback>([this](cocos2d::Ref*, cocos2d::ui::ScrollView::EventType type) {
-            if (type != cocos2d::ui::ScrollView::EventType::AUTOSCROLL_ENDED || !_pageView)
+            if (type != cocos2d::ui::ScrollView::EventType::AUTOSCROLL_ENDED || !_pageView || _jumping)
                 return;
             _currentPage = static_cast<int>(_pageView->getCurrentPageIndex());
             renderPages(static_cast<int>(_pageView->getItems().size()));
@@ -338,7 +338,10 @@ void PetHandbookDialog::renderRoster()
 {
     if (!_pageView)
         return;
+    _jumping = true;
+    _pageView->stopAutoScroll();
     _pageView->removeAllPages();
+    _jumping = false;
     const int pages = pageCount();
     _currentPage = std::clamp(_currentPage, 0, pages - 1);
     const cocos2d::Size pageSize = _pageView->getContentSize();
@@ -358,7 +361,7 @@ void PetHandbookDialog::renderRoster()
         }
         _pageView->addPage(page);
     }
-    _pageView->setCurrentPageIndex(_currentPage);
+    jumpToPage(_currentPage);
     renderPages(pages);
 }
 
@@ -433,9 +436,17 @@ void PetHandbookDialog::selectPage(int page)
         if (std::abs(page - previous) <= 1)
             _pageView->scrollToPage(page, 0.18f);
         else
-            _pageView->setCurrentPageIndex(page);
+            jumpToPage(page);
     }
     renderPages(pages);
+}
+
+void PetHandbookDialog::jumpToPage(int page)
+{
+    // A jump ends a running scroll, whose end must not move the page chosen here.
+    _jumping = true;
+    _pageView->setCurrentPageIndex(page);
+    _jumping = false;
 }
 
 void PetHandbookDialog::renderPages(int count)

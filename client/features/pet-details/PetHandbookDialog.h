@@ -67,6 +67,7 @@ private:
     void buildTabs();
     void renderRoster();
     void renderPages(int pageCount);
+    void jumpToPage(int page);
     void renderPetCard(cocos2d::Node* card, const PetHandbookEntry& entry, bool owned, float size);
     void collectFromPreview();
     cocos2d::Texture2D* loadTexture(const std::string& path);
@@ -92,6 +93,7 @@ private:
     int _currentPage = 0;
     float _panelScale = 1.0f;
     bool _touchMoved = false;
+    bool _jumping = false;
     bool _closing = false;
 };
 
