@@ -113,6 +113,45 @@ TEST_F(HandbookPreview, LoadsTheTemplateFromTheStandIn)
                     std::max(457.f, 140.f * preview->templatePet().fates.size() + 30));
 }
 
+TEST_F(HandbookPreview, TheStandInDescribesEveryHandbookPet)
+{
+    const network::CharacterProfile profile = signIn();
+    auto& client = network::GameApiClient::instance();
+    for (const PetHandbookEntry& row : allHandbookPets()) {
+        bool done = false;
+        bool ok = false;
+        network::CharacterPet pet;
+        client.getPetTemplateInfo(profile.accountId, row.templateId,
+                                  [&](bool success, const network::CharacterPet& p, const network::ApiError&) {
+                                      ok = success;
+                                      pet = p;
+                                      done = true;
+                                  });
+        ASSERT_TRUE(pump([&] { return done; }));
+        ASSERT_TRUE(ok) << row.templateId;
+        EXPECT_EQ(pet.petTemplateId, row.templateId);
+        EXPECT_EQ(pet.rankId, row.rankId) << row.templateId;
+        EXPECT_EQ(pet.classId, row.element) << row.templateId;
+        EXPECT_EQ(pet.assetUrl, row.rigPath) << row.templateId;
+        EXPECT_GT(pet.info.hp, 0) << row.templateId;
+        EXPECT_FALSE(pet.info.activeSkillIds.empty()) << row.templateId;
+        for (int32_t id : pet.skillIds) {
+            const bool described = std::any_of(pet.skillDetails.begin(), pet.skillDetails.end(),
+                                               [id](const network::CharacterPetSkill& s) { return s.skillId == id; });
+            EXPECT_TRUE(described) << row.templateId << " skill " << id;
+        }
+        EXPECT_FALSE(pet.fates.empty()) << row.templateId;
+    }
+    bool done = false;
+    network::ApiError error;
+    client.getPetTemplateInfo(profile.accountId, 99999, [&](bool, const network::CharacterPet&, const network::ApiError& e) {
+        error = e;
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    EXPECT_EQ(error.code, "PET_TEMPLATE_NOT_FOUND");
+}
+
 TEST_F(HandbookPreview, ServerErrorShowsTheTextAndRetryLoads)
 {
     const network::CharacterProfile profile = signIn();
