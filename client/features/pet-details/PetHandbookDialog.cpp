@@ -378,7 +378,7 @@ void PetHandbookDialog::renderPetCard(cocos2d::Node* card, const PetHandbookEntr
     if (slot && !owned) {
         if (cocos2d::Sprite* icon = slot->icon())
             icon->setColor(cocos2d::Color3B(115, 115, 115));
-        if (auto* frame = dynamic_cast<cocos2d::Sprite*>(slot->getChildByName("slot-rank-frame")))
+        if (cocos2d::Sprite* frame = slot->frame())
             frame->setOpacity(155);
     }
 

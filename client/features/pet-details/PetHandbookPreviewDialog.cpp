@@ -382,7 +382,7 @@ void PetHandbookPreviewDialog::buildPet()
     if (cocos2d::Label* title = label(heading, name, 30, cocos2d::Vec2(-80, 260), 4)) {
         title->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
         title->setName("handbook-preview-heading-name");
-        // PENDING-ITEMS applyRankNameStyle
+        ui::applyRankNameStyle(title, rankId);
         scaleDownToWidth(title, 263);
     }
 

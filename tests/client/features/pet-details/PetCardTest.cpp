@@ -2,12 +2,15 @@
 // area, the sections' taps, the back key's order and closing once.
 #include "PetDetailsFixture.h"
 
+#include <cmath>
+
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "base/CCEventKeyboard.h"
 #include "features/pet-details/PetInfoDialog.h"
 #include "features/pet-details/PetSkillInfoDialog.h"
 #include "testing/LogCapture.h"
+#include "ui/CollectionSlotVisual.h"
 
 namespace qarn::pet {
 namespace {
@@ -82,6 +85,53 @@ TEST_F(PetCard, DrawsThePetWithItsRig)
     auto* badge = dynamic_cast<cocos2d::Sprite*>(find(card, "pet-info-rank"));
     ASSERT_NE(badge, nullptr);
     EXPECT_FLOAT_EQ(badge->getContentSize().width * badge->getScaleX(), 64.f);
+}
+
+TEST_F(PetCard, StarsAndTheRankColouredName)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    cocos2d::Node* stars = find(card, "pet-info-stars");
+    ASSERT_NE(stars, nullptr);
+    ASSERT_EQ(stars->getChildrenCount(), 2u) << "star level 7: two of the second tier";
+    for (cocos2d::Node* star : stars->getChildren()) {
+        EXPECT_NEAR(star->getContentSize().width * star->getScaleX(), 39.f, 1e-3);
+        EXPECT_NEAR(std::fabs(star->getPositionX()), 18.f, 1e-3) << "36 apart around the node";
+    }
+    auto* name = dynamic_cast<cocos2d::Label*>(find(card, "pet-info-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getTextColor(), ui::rankNameStyle(7).textColor);
+}
+
+TEST_F(PetCard, WornItemsFillTheirSlots)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    network::CharacterInventoryItem sword;
+    sword.templateId = 1101;
+    sword.type = 1;
+    sword.petId = 501;
+    sword.quantity = 1;
+    sword.equipSlot = 1;
+    sword.level = 12;
+    sword.rankId = 3;
+    network::CharacterInventoryItem pearl = sword;
+    pearl.templateId = 6101;
+    pearl.type = 6;
+    pearl.equipSlot = 2; // a treasure never fills an equipment slot
+    data.items = {sword, pearl};
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_NE(find(card, "pet-info-equipment-card-" + std::to_string(n)), nullptr) << n;
+    EXPECT_EQ(find(card, "pet-info-equipment-card-1")->getScale(), 1.2f);
+    EXPECT_NE(find(card, "pet-info-equipment-icon-1"), nullptr);
+    EXPECT_EQ(labelText(card, "pet-info-equipment-level-1"), "12");
+    EXPECT_NE(find(card, "pet-info-equipment-click-1"), nullptr);
+    EXPECT_EQ(find(card, "pet-info-equipment-click-2"), nullptr);
+    EXPECT_EQ(find(card, "pet-info-equipment-icon-2"), nullptr);
 }
 
 TEST_F(PetCard, MissingRigShowsTheIconAndSaysWhy)
