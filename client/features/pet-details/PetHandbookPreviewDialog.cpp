@@ -462,9 +462,16 @@ void PetHandbookPreviewDialog::buildAttributes()
         if (cocos2d::MenuItemSprite* retry = button(content, "img7328", cocos2d::Size(148, 69.7f),
                                                     cocos2d::Vec2(230, 205), [this] { loadTemplate(); })) {
             retry->setName("handbook-preview-retry");
-            if (cocos2d::Label* caption = label(content, localization::localVi[kTextRetry], 22,
-                                                cocos2d::Vec2(230, 205), 4))
+            // On the button, so its menu does not cover it; drawn at its own size on the stretched button.
+            const cocos2d::Size size = retry->getContentSize();
+            if (cocos2d::Label* caption = label(retry, localization::localVi[kTextRetry], 22,
+                                                cocos2d::Vec2(size.width / 2, size.height / 2), 4)) {
                 caption->setName("handbook-preview-retry-caption");
+                if (retry->getScaleX() != 0 && retry->getScaleY() != 0) {
+                    caption->setScaleX(1 / retry->getScaleX());
+                    caption->setScaleY(1 / retry->getScaleY());
+                }
+            }
         }
         return;
     }
