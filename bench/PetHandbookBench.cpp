@@ -13,8 +13,8 @@
 #include "assets/BootstrapAssetManager.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
-#include "platform/CCFileUtils.h"
 #include "features/pet-details/PetHandbookDialog.h"
+#include "platform/CCFileUtils.h"
 #include "testing/LogCapture.h"
 #include "ui/CollectionSlotVisual.h"
 

@@ -6,6 +6,7 @@
 #include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
+#include "ui/UILayout.h"
 
 namespace qarn::pet::drawing {
 
@@ -69,6 +70,29 @@ std::string petRigName(const std::string& assetUrl)
     if (!strip(".pet.bin"))
         strip(".bin");
     return name;
+}
+
+std::string skillFrame(const std::string& rankLetter)
+{
+    static const char* const kFrames[][2] = {{"C", "img90022"}, {"B", "img90023"},  {"A", "img90024"},
+                                             {"S", "img90025"}, {"SS", "img90026"}, {"SSS", "img90027"}};
+    for (const auto& frame : kFrames) {
+        if (rankLetter == frame[0])
+            return frame[1];
+    }
+    return "img90021";
+}
+
+cocos2d::ui::Layout* tapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name)
+{
+    auto* area = cocos2d::ui::Layout::create();
+    area->setName(name);
+    area->setContentSize(size);
+    area->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+    area->setPosition(position);
+    area->setTouchEnabled(true);
+    area->setSwallowTouches(true);
+    return area;
 }
 
 } // namespace qarn::pet::drawing

@@ -5,8 +5,13 @@
 
 namespace cocos2d {
 class Node;
+class Size;
 class Sprite;
 class Texture2D;
+class Vec2;
+namespace ui {
+class Layout;
+}
 } // namespace cocos2d
 
 namespace qarn::pet::drawing {
@@ -27,5 +32,9 @@ cocos2d::Texture2D* loadTexture(const std::string& path, const char* feature);
 // The armature name of a rig path: its file name without ".pet.bin" when longer than that suffix,
 // else without ".bin" when longer than that; otherwise the file name itself.
 std::string petRigName(const std::string& assetUrl);
+// The rank frame over a skill icon by rank letter: "C" "img90022" up to "SSS" "img90027", else "img90021".
+std::string skillFrame(const std::string& rankLetter);
+// A named, touch-swallowing tap area of the size centred on the position.
+cocos2d::ui::Layout* tapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name);
 
 } // namespace qarn::pet::drawing

@@ -12,9 +12,9 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "core/audio/AudioService.h"
 #include "features/pet-details/PetDetailsDrawing.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
-#include "core/audio/AudioService.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogStyle.h"
@@ -34,8 +34,11 @@ struct Tab {
     const char* otherLabel;
 };
 
-constexpr Tab kTabs[5] = {
-    {"img1106", "img1111"}, {"img1107", "img1112"}, {"img1108", "img1113"}, {"img1109", "img1114"}, {"img1110", "img1115"}};
+constexpr Tab kTabs[5] = {{"img1106", "img1111"},
+                          {"img1107", "img1112"},
+                          {"img1108", "img1113"},
+                          {"img1109", "img1114"},
+                          {"img1110", "img1115"}};
 constexpr float kTabWidth = 118;
 constexpr float kTabLabelWidth = 82.6f;
 constexpr float kHeadingWidth = 105;
@@ -169,9 +172,9 @@ void PetHandbookDialog::buildDialog()
     addChild(_dimLayer, 0);
 
     const cocos2d::Size safe = viewport.safe.size;
-    _panelScale = std::min({1.06f, std::max(0.1f, 0.98f * safe.width) / 1040.f,
-                            std::max(0.1f, 0.98f * safe.height) / 690.f}) *
-                  1.02f;
+    _panelScale =
+        std::min({1.06f, std::max(0.1f, 0.98f * safe.width) / 1040.f, std::max(0.1f, 0.98f * safe.height) / 690.f}) *
+        1.02f;
     _panel = cocos2d::Node::create();
     _panel->setName("handbook-panel");
     _panel->setPosition(viewport.safe.getMidX(), viewport.safe.getMidY() - 10);
@@ -199,8 +202,8 @@ void PetHandbookDialog::buildDialog()
         _content->addChild(_heading, 5);
     }
 
-    if (auto* close = createImageButton(imagePath("img1356"), 60, cocos2d::Vec2(420, 286), [this] { dismiss(); },
-                                        _content))
+    if (auto* close = createImageButton(
+            imagePath("img1356"), 60, cocos2d::Vec2(420, 286), [this] { dismiss(); }, _content))
         close->setName("handbook-close");
 
     buildTabs();
@@ -215,8 +218,8 @@ void PetHandbookDialog::buildDialog()
     _pageView->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
     _pageView->setPosition(cocos2d::Vec2::ZERO);
     _pageView->setName("handbook-pages");
-    _pageView->addEventListener(
-        static_cast<cocos2d::ui::ScrollView::ccScrollViewCallback>([this](cocos2d::Ref*, cocos2d::ui::ScrollView::EventType type) {
+    _pageView->addEventListener(static_cast<cocos2d::ui::ScrollView::ccScrollViewCallback>(
+        [this](cocos2d::Ref*, cocos2d::ui::ScrollView::EventType type) {
             if (type != cocos2d::ui::ScrollView::EventType::AUTOSCROLL_ENDED || !_pageView || _jumping)
                 return;
             _currentPage = static_cast<int>(_pageView->getCurrentPageIndex());
@@ -458,8 +461,10 @@ void PetHandbookDialog::renderPages(int count)
         return;
     for (int i = 0; i < count; ++i) {
         const cocos2d::Vec2 position(34.f * i - 34.f * (count - 1) / 2, 0);
-        const std::string path = i == _currentPage ? "/assets/kernal/page-current.bin" : "/assets/kernal/page-other.bin";
-        if (auto* dot = createImageButton(path, 22, position, [this, i] { selectPage(i); }, _pageDots))
+        const std::string path =
+            i == _currentPage ? "/assets/kernal/page-current.bin" : "/assets/kernal/page-other.bin";
+        if (auto* dot = createImageButton(
+                path, 22, position, [this, i] { selectPage(i); }, _pageDots))
             dot->setName("handbook-page-dot-" + std::to_string(i));
     }
 }
@@ -528,9 +533,9 @@ void PetHandbookDialog::dismiss()
         return;
     }
     _panel->stopAllActions();
-    _panel->runAction(cocos2d::Sequence::create(
-        cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.15f, 0.82f * _panelScale)),
-        cocos2d::CallFunc::create(finish), nullptr));
+    _panel->runAction(
+        cocos2d::Sequence::create(cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.15f, 0.82f * _panelScale)),
+                                  cocos2d::CallFunc::create(finish), nullptr));
 }
 
 void PetHandbookDialog::setProfile(const network::CharacterProfile& profile)

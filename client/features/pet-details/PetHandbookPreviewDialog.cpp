@@ -8,8 +8,6 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "features/pet-details/PetDetailsDrawing.h"
-#include "features/pet-details/PetSkillInfoDialog.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
 #include "base/CCEventDispatcher.h"
@@ -19,6 +17,8 @@
 #include "cocostudio/CCArmature.h"
 #include "core/WeakCallback.h"
 #include "core/audio/AudioService.h"
+#include "features/pet-details/PetDetailsDrawing.h"
+#include "features/pet-details/PetSkillInfoDialog.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
@@ -63,16 +63,10 @@ void scaleDownToWidth(cocos2d::Node* node, float width)
 }
 
 // A transparent tap area that counts a touch as a tap only when it never moved more than 8 points.
-cocos2d::ui::Layout* tapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name,
-                             std::function<void()> onTap)
+cocos2d::ui::Layout* slopTapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name,
+                                 std::function<void()> onTap)
 {
-    auto* area = cocos2d::ui::Layout::create();
-    area->setName(name);
-    area->setContentSize(size);
-    area->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    area->setPosition(position);
-    area->setTouchEnabled(true);
-    area->setSwallowTouches(true);
+    cocos2d::ui::Layout* area = drawing::tapArea(size, position, name);
     auto moved = std::make_shared<bool>(false);
     area->addTouchEventListener([area, moved, onTap](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
         using Type = cocos2d::ui::Widget::TouchEventType;
@@ -133,8 +127,9 @@ std::string PetHandbookPreviewDialog::fateIcon(const network::CharacterPetFate& 
 {
     const bool charmOrWing = std::any_of(fate.requirements.begin(), fate.requirements.end(),
                                          [](const network::CharacterPetFateRequirement& r) { return r.type == 4; });
-    if (charmOrWing && (startsWith(fate.name, localization::localVi[kTextCharm]) ||
-                        startsWith(fate.name, localization::localVi[kTextWing])))
+    if (charmOrWing &&
+        (startsWith(fate.name, localization::localVi[kTextCharm]) ||
+         startsWith(fate.name, localization::localVi[kTextWing])))
         return "img7343";
     if (fate.stat == "HP")
         return "img7341";
@@ -291,10 +286,9 @@ void PetHandbookPreviewDialog::loadTemplate()
     _loading = true;
     _errorText.clear();
     selectTab(_currentTab);
-    _templateLoader(memory::makeWeakCallback(
-        this, [this](bool ok, const network::CharacterPet& pet, const network::ApiError& error) {
-            onTemplate(ok, pet, error);
-        }));
+    _templateLoader(memory::makeWeakCallback(this,
+                                             [this](bool ok, const network::CharacterPet& pet,
+                                                    const network::ApiError& error) { onTemplate(ok, pet, error); }));
 }
 
 void PetHandbookPreviewDialog::onTemplate(bool ok, const network::CharacterPet& pet, const network::ApiError& error)
@@ -432,8 +426,7 @@ void PetHandbookPreviewDialog::buildPet()
                 caption->setScaleX(s / collectButton->getScaleX());
                 caption->setScaleY(s / collectButton->getScaleY());
             }
-            caption->setPosition(collectButton->getContentSize().width / 2,
-                                 collectButton->getContentSize().height / 2);
+            caption->setPosition(collectButton->getContentSize().width / 2, collectButton->getContentSize().height / 2);
             collectButton->addChild(caption, 3);
         }
     }
@@ -519,13 +512,9 @@ void PetHandbookPreviewDialog::buildAttributes()
             image(slot, icon, cocos2d::Size(71, 71), cocos2d::Vec2::ZERO, 2);
             image(slot, skillFrame(skill->rankId), cocos2d::Size(71, 71), cocos2d::Vec2::ZERO, 3);
         }
-        auto* area = cocos2d::ui::Layout::create();
-        area->setName("handbook-preview-skill-open-" + std::to_string(n));
-        area->setContentSize(active ? cocos2d::Size(79, 106) : cocos2d::Size(76, 76));
-        area->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-        area->setPosition(cocos2d::Vec2::ZERO);
-        area->setTouchEnabled(true);
-        area->setSwallowTouches(true);
+        cocos2d::ui::Layout* area =
+            drawing::tapArea(active ? cocos2d::Size(79, 106) : cocos2d::Size(76, 76), cocos2d::Vec2::ZERO,
+                             "handbook-preview-skill-open-" + std::to_string(n));
         area->addClickEventListener([this, n](cocos2d::Ref*) { showSkillPreview(n); });
         slot->addChild(area, 8);
     }
@@ -579,10 +568,11 @@ void PetHandbookPreviewDialog::buildBloodline()
                 ui::CollectionSlotData data;
                 data.templateId = target.id;
                 data.rankId = target.rankId;
-                data.iconPath = "/assets/icons/" + (target.icon.empty() ? std::to_string(target.id) : target.icon) + ".bin";
+                data.iconPath =
+                    "/assets/icons/" + (target.icon.empty() ? std::to_string(target.id) : target.icon) + ".bin";
                 data.isPet = requirement.type == 2;
-                ui::CollectionSlotVisual* slot = ui::addCollectionSlotVisual(
-                    inner, data, 51, cocos2d::Vec2(127 + 56.f * k, y - 36), loader, 2);
+                ui::CollectionSlotVisual* slot =
+                    ui::addCollectionSlotVisual(inner, data, 51, cocos2d::Vec2(127 + 56.f * k, y - 36), loader, 2);
                 if (slot) {
                     slot->setName("handbook-preview-fate-target-" + std::to_string(fate.id) + "-" + std::to_string(k));
                     const bool collected = requirement.type == 2 && _profile.hasCollectedPet(target.id);
@@ -594,9 +584,9 @@ void PetHandbookPreviewDialog::buildBloodline()
         }
         label(inner, localization::localVi[kTextDetails], 21, cocos2d::Vec2(393, y - 31), 4);
         const int32_t fateId = fate.id;
-        inner->addChild(tapArea(cocos2d::Size(80, 46), cocos2d::Vec2(393, y - 31),
-                                "handbook-preview-fate-open-" + std::to_string(fateId),
-                                [this, fateId] { showFatePreview(fateId); }),
+        inner->addChild(slopTapArea(cocos2d::Size(80, 46), cocos2d::Vec2(393, y - 31),
+                                    "handbook-preview-fate-open-" + std::to_string(fateId),
+                                    [this, fateId] { showFatePreview(fateId); }),
                         8);
         image(inner, "img7313", cocos2d::Size(417, 2), cocos2d::Vec2(219, y - 72), 1);
     }

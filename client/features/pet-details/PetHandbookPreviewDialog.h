@@ -29,7 +29,8 @@ public:
     static constexpr const char* kSkillPopupName = "handbook-preview-skill";
     static constexpr const char* kFatePreviewName = "handbook-preview-fate";
 
-    using TemplateReply = std::function<void(bool ok, const network::CharacterPet& pet, const network::ApiError& error)>;
+    using TemplateReply =
+        std::function<void(bool ok, const network::CharacterPet& pet, const network::ApiError& error)>;
     using TemplateLoader = std::function<void(const TemplateReply& reply)>;
     // The pet screen's read-only fate preview (pet, profile, fate id), or null; set by the pet
     // screen's feature, which stands above this one. Empty: a fate's details open nothing.

@@ -11,8 +11,6 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "features/pet-details/PetDetailsDrawing.h"
-#include "features/pet-details/PetSkillInfoDialog.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
 #include "base/CCConsole.h"
@@ -21,6 +19,8 @@
 #include "base/CCEventListenerKeyboard.h"
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
+#include "features/pet-details/PetDetailsDrawing.h"
+#include "features/pet-details/PetSkillInfoDialog.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
@@ -116,8 +116,8 @@ cocos2d::Label* PetInfoDialog::text(const std::string& value, float size, const 
 
 std::string PetInfoDialog::rankBadge(const std::string& letter)
 {
-    static const char* const kBadges[][2] = {{"C", "img2076"},  {"B", "img2077"},  {"A", "img2078"},
-                                             {"S", "img2079"},  {"SS", "img2080"}, {"SSS", "img2081"}};
+    static const char* const kBadges[][2] = {{"C", "img2076"}, {"B", "img2077"},  {"A", "img2078"},
+                                             {"S", "img2079"}, {"SS", "img2080"}, {"SSS", "img2081"}};
     for (const auto& badge : kBadges) {
         if (letter == badge[0])
             return badge[1];
@@ -156,7 +156,7 @@ void PetInfoDialog::includeVisualBounds(cocos2d::Node* node, cocos2d::Node* root
     if (!node || !node->isVisible())
         return;
     const bool drawn = dynamic_cast<cocos2d::Sprite*>(node) || dynamic_cast<cocos2d::Label*>(node) ||
-                       dynamic_cast<cocostudio::Armature*>(node);
+        dynamic_cast<cocostudio::Armature*>(node);
     if (!drawn) {
         for (cocos2d::Node* child : node->getChildren())
             includeVisualBounds(child, root, rect, found);
@@ -309,13 +309,13 @@ void PetInfoDialog::addStats()
     for (int i = 0; i < 6; ++i) {
         const float y = 557 - 42.f * i;
         const std::string index = std::to_string(i);
-        if (cocos2d::Label* label = text(localization::localVi[kStatTexts[i]], 28, cocos2d::Vec2(620, y), white,
-                                         _petContent, 4)) {
+        if (cocos2d::Label* label =
+                text(localization::localVi[kStatTexts[i]], 28, cocos2d::Vec2(620, y), white, _petContent, 4)) {
             label->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
             label->setName("pet-info-stat-label-" + index);
         }
-        if (cocos2d::Label* value =
-                text(std::to_string(std::max<int64_t>(0, values[i])), 28, cocos2d::Vec2(760, y), white, _petContent, 4)) {
+        if (cocos2d::Label* value = text(std::to_string(std::max<int64_t>(0, values[i])), 28, cocos2d::Vec2(760, y),
+                                         white, _petContent, 4)) {
             value->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
             value->setName("pet-info-stat-value-" + index);
         }

@@ -19,9 +19,9 @@ bool PetInfoDialog::dismissItemDialog() { return false; }
 
 void PetInfoDialog::addWornItemVisual(cocos2d::Node* card, const network::CharacterInventoryItem& item, int n)
 {
-    ui::CollectionSlotVisual* visual =
-        ui::addCollectionSlotVisual(card, ui::collectionSlotData(item), 95, cocos2d::Vec2::ZERO,
-                                    [this](const std::string& path) { return sprite(path); }, 6);
+    ui::CollectionSlotVisual* visual = ui::addCollectionSlotVisual(
+        card, ui::collectionSlotData(item), 95, cocos2d::Vec2::ZERO,
+        [this](const std::string& path) { return sprite(path); }, 6);
     if (!visual)
         return;
     if (visual->icon())

@@ -35,17 +35,6 @@ std::string passiveSkillFrame(int32_t category)
     }
 }
 
-std::string skillFrame(const std::string& rank)
-{
-    static const char* const kFrames[][2] = {{"C", "img90022"},  {"B", "img90023"},  {"A", "img90024"},
-                                             {"S", "img90025"},  {"SS", "img90026"}, {"SSS", "img90027"}};
-    for (const auto& frame : kFrames) {
-        if (rank == frame[0])
-            return frame[1];
-    }
-    return "img90021";
-}
-
 const network::CharacterPetSkill* detailOf(const network::CharacterPet& pet, int32_t id)
 {
     for (const network::CharacterPetSkill& skill : pet.skillDetails) {
@@ -55,18 +44,9 @@ const network::CharacterPetSkill* detailOf(const network::CharacterPet& pet, int
     return nullptr;
 }
 
-bool contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-cocos2d::ui::Layout* tapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name)
+bool contains(const std::vector<int32_t>& ids, int32_t id)
 {
-    auto* area = cocos2d::ui::Layout::create();
-    area->setName(name);
-    area->setContentSize(size);
-    area->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    area->setPosition(position);
-    area->setTouchEnabled(true);
-    area->setSwallowTouches(true);
-    return area;
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 } // namespace
@@ -146,7 +126,7 @@ void PetInfoDialog::addEquipment()
         if (!item)
             continue;
         addWornItemVisual(card, *item, n);
-        auto* area = tapArea(cocos2d::Size(95, 95), cocos2d::Vec2::ZERO, "pet-info-equipment-click-" + suffix);
+        auto* area = drawing::tapArea(cocos2d::Size(95, 95), cocos2d::Vec2::ZERO, "pet-info-equipment-click-" + suffix);
         const network::CharacterInventoryItem copy = *item;
         area->addClickEventListener([this, copy](cocos2d::Ref*) { showEquipment(copy); });
         card->addChild(area, 20);
@@ -157,7 +137,7 @@ void PetInfoDialog::addSkills()
 {
     const network::CharacterPet& pet = _viewData.pet;
     const auto rankFrame = [&pet](const network::CharacterPetSkill* detail) {
-        return skillFrame(detail && !detail->rank.empty() ? detail->rank : pet.rank);
+        return drawing::skillFrame(detail && !detail->rank.empty() ? detail->rank : pet.rank);
     };
     const std::vector<int32_t> active = activeSkillIds(pet);
     for (size_t i = 0; i < active.size(); ++i) {
@@ -180,7 +160,7 @@ void PetInfoDialog::addSkills()
             frame->setPosition(p + cocos2d::Vec2(0, 17));
             _petContent->addChild(frame, 7);
         }
-        auto* area = tapArea(cocos2d::Size(102, 136.4f), p, "pet-info-active-skill-" + std::to_string(i));
+        auto* area = drawing::tapArea(cocos2d::Size(102, 136.4f), p, "pet-info-active-skill-" + std::to_string(i));
         area->addClickEventListener([this, id](cocos2d::Ref*) { showSkill(id); });
         _petContent->addChild(area, 9);
     }
@@ -207,12 +187,12 @@ void PetInfoDialog::addSkills()
                 _petContent->addChild(lock, 7);
             }
             const std::string caption = std::string(localization::localVi[kTextLevel]) + std::to_string(j + 1) +
-                                        localization::localVi[kTextOpens];
-            if (cocos2d::Label* label = text(caption, 20, h + cocos2d::Vec2(0, -27),
-                                             cocos2d::Color4B(255, 255, 255, 255), _petContent, 8))
+                localization::localVi[kTextOpens];
+            if (cocos2d::Label* label =
+                    text(caption, 20, h + cocos2d::Vec2(0, -27), cocos2d::Color4B(255, 255, 255, 255), _petContent, 8))
                 label->setName("pet-info-skill-lock-" + std::to_string(j));
         }
-        auto* area = tapArea(cocos2d::Size(96, 96), h, "pet-info-passive-skill-" + std::to_string(j));
+        auto* area = drawing::tapArea(cocos2d::Size(96, 96), h, "pet-info-passive-skill-" + std::to_string(j));
         area->addClickEventListener([this, id](cocos2d::Ref*) { showSkill(id); });
         _petContent->addChild(area, 9);
     }

@@ -13,12 +13,12 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
-#include "features/pet-details/PetDetailsDrawing.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
 #include "base/CCEventListenerKeyboard.h"
 #include "core/audio/AudioService.h"
+#include "features/pet-details/PetDetailsDrawing.h"
 #include "localization/LocalizedText.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
@@ -54,17 +54,6 @@ cocos2d::Sprite* createSprite(const std::string& path)
 {
     cocos2d::Texture2D* texture = loadTexture(path);
     return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-}
-
-std::string skillFrame(const std::string& rank)
-{
-    static const char* const kFrames[][2] = {{"C", "img90022"},  {"B", "img90023"},  {"A", "img90024"},
-                                             {"S", "img90025"},  {"SS", "img90026"}, {"SSS", "img90027"}};
-    for (const auto& frame : kFrames) {
-        if (rank == frame[0])
-            return frame[1];
-    }
-    return "img90021";
 }
 
 } // namespace
@@ -139,8 +128,9 @@ void PetSkillInfoDialog::build(const network::CharacterPetSkill& skill)
     });
     addChild(closer, 1);
 
-    _panelScale = std::min(1.f, 1.1f * std::min(std::max(0.1f, safe.size.width - 36) / 1425.f,
-                                               std::max(0.1f, safe.size.height - 36) / 789.f));
+    _panelScale = std::min(
+        1.f,
+        1.1f * std::min(std::max(0.1f, safe.size.width - 36) / 1425.f, std::max(0.1f, safe.size.height - 36) / 789.f));
     const Vec2 centre(safe.getMidX(), safe.getMidY());
     _panel = cocos2d::Node::create();
     _panel->setPosition(centre.x, centre.y - 12 * _panelScale);
@@ -181,7 +171,7 @@ void PetSkillInfoDialog::build(const network::CharacterPetSkill& skill)
         icon->setPosition(Vec2(0, 35));
         _panel->addChild(icon, 2);
     }
-    if (cocos2d::Sprite* frame = createSprite(drawing::imagePath(skillFrame(skill.rank)))) {
+    if (cocos2d::Sprite* frame = createSprite(drawing::imagePath(drawing::skillFrame(skill.rank)))) {
         drawing::fit(frame, 98, 98);
         frame->setPosition(Vec2(0, 35));
         _panel->addChild(frame, 3);
@@ -253,11 +243,11 @@ void PetSkillInfoDialog::dismiss()
         return;
     }
     _panel->stopAllActions();
-    auto* shrink = cocos2d::Spawn::create(
-        cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.14f, 0.92f * _panelScale)),
-        cocos2d::MoveBy::create(0.14f, cocos2d::Vec2(0, -10 * _panelScale)), nullptr);
-    _panel->runAction(cocos2d::Sequence::create(shrink, cocos2d::CallFunc::create([this] { removeFromParent(); }),
-                                                nullptr));
+    auto* shrink =
+        cocos2d::Spawn::create(cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.14f, 0.92f * _panelScale)),
+                               cocos2d::MoveBy::create(0.14f, cocos2d::Vec2(0, -10 * _panelScale)), nullptr);
+    _panel->runAction(
+        cocos2d::Sequence::create(shrink, cocos2d::CallFunc::create([this] { removeFromParent(); }), nullptr));
 }
 
 } // namespace qarn::pet

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/PetHandbook.h"
 #include "features/pet-details/PetDetailsDrawing.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "features/pet-details/PetInfoDialog.h"
-#include "animation/PetHandbook.h"
 
 namespace qarn::pet {
 namespace {
@@ -18,8 +18,8 @@ TEST(PetCardRules, BadgesByRankLetterAndElement)
     const struct {
         const char* letter;
         const char* badge;
-    } ranks[] = {{"C", "img2076"}, {"B", "img2077"}, {"A", "img2078"}, {"S", "img2079"}, {"SS", "img2080"},
-                 {"SSS", "img2081"}, {"D", "img2075"}, {"", "img2075"}, {"sss", "img2075"}};
+    } ranks[] = {{"C", "img2076"},   {"B", "img2077"}, {"A", "img2078"}, {"S", "img2079"},  {"SS", "img2080"},
+                 {"SSS", "img2081"}, {"D", "img2075"}, {"", "img2075"},  {"sss", "img2075"}};
     for (const auto& row : ranks)
         EXPECT_EQ(PetInfoDialog::rankBadge(row.letter), row.badge) << row.letter;
     const struct {
@@ -35,9 +35,12 @@ TEST(PetCardRules, RigNameFromTheAssetPath)
     const struct {
         const char* url;
         const char* name;
-    } rows[] = {{"/assets/pets/fenghuang.pet.bin", "fenghuang"}, {"/assets/pets/wendi.bin", "wendi"},
-                {"/assets/pets/.pet.bin", ".pet"},                {"/assets/pets/.bin", ".bin"},
-                {"", ""},                                         {"/assets/pets/", ""},
+    } rows[] = {{"/assets/pets/fenghuang.pet.bin", "fenghuang"},
+                {"/assets/pets/wendi.bin", "wendi"},
+                {"/assets/pets/.pet.bin", ".pet"},
+                {"/assets/pets/.bin", ".bin"},
+                {"", ""},
+                {"/assets/pets/", ""},
                 {"C:\\pets\\kapa.pet.bin", "kapa"}};
     for (const auto& row : rows)
         EXPECT_EQ(drawing::petRigName(row.url), row.name) << row.url;
@@ -60,8 +63,7 @@ TEST(PetCardRules, IconPathOfThePet)
 
 TEST(PetCardRules, FittingScale)
 {
-    EXPECT_NEAR(PetInfoDialog::fittingScale(cocos2d::Size(1000, 600), cocos2d::Size(1000, 650)), 580.f / 650.f,
-                1e-5);
+    EXPECT_NEAR(PetInfoDialog::fittingScale(cocos2d::Size(1000, 600), cocos2d::Size(1000, 650)), 580.f / 650.f, 1e-5);
     EXPECT_FLOAT_EQ(PetInfoDialog::fittingScale(cocos2d::Size(1200, 660), cocos2d::Size(800, 500)), 1.f);
     EXPECT_FLOAT_EQ(PetInfoDialog::fittingScale(cocos2d::Size(50, 40), cocos2d::Size(1246, 720)), 0.1f);
 }
@@ -86,8 +88,7 @@ TEST(PetCardRules, SkillRows)
         std::vector<int32_t> expectPassive;
     } rows[] = {
         {"details pick both rows", {}, {skill(10, 1), skill(20, 4)}, {10, 20, 30}, {}, {10}, {20}},
-        {"no details: first three, then the rest", {}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {1, 2, 3},
-         {4, 5, 6, 7, 8}},
+        {"no details: first three, then the rest", {}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {1, 2, 3}, {4, 5, 6, 7, 8}},
         {"repeats are shown once", {6}, {}, {5, 5, 6}, {}, {6}, {5}},
         {"unlocked list when nothing else", {7}, {}, {}, {8, 7, 8}, {7}, {8, 8}},
         {"only three actives", {1, 2, 3, 4}, {}, {}, {}, {1, 2, 3}, {}},

@@ -88,8 +88,8 @@ TEST_F(HandbookBrowser, CardsFillALeftThenARightBlock)
     const struct {
         int d;
         float x, y;
-    } rows[] = {{0, -346, 160}, {2, -88, 160}, {3, -346, 15}, {8, -88, -130}, {9, 88, 160}, {13, 217, 15},
-                {17, 346, -130}};
+    } rows[] = {{0, -346, 160}, {2, -88, 160}, {3, -346, 15},  {8, -88, -130},
+                {9, 88, 160},   {13, 217, 15}, {17, 346, -130}};
     for (const auto& row : rows) {
         EXPECT_EQ(PetHandbookDialog::cardOffset(row.d), cocos2d::Vec2(row.x, row.y)) << row.d;
     }
@@ -193,8 +193,7 @@ TEST_F(HandbookBrowser, TapOpensThePreview_SwipeDoesNot)
     const size_t before = clicks();
     harness.tap(at);
     harness.step();
-    auto* preview =
-        dynamic_cast<PetHandbookPreviewDialog*>(browser->getChildByName(PetHandbookDialog::kPreviewName));
+    auto* preview = dynamic_cast<PetHandbookPreviewDialog*>(browser->getChildByName(PetHandbookDialog::kPreviewName));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->getLocalZOrder(), 100);
     EXPECT_EQ(preview->entry().templateId, 52435);
@@ -240,8 +239,7 @@ TEST_F(HandbookBrowser, CollectRunsAfterTheHostHeardOfTheClose)
     browser->setCollectCallback([this] { events.push_back("collect"); });
     present();
     browser->openPreview(52435);
-    auto* preview =
-        dynamic_cast<PetHandbookPreviewDialog*>(browser->getChildByName(PetHandbookDialog::kPreviewName));
+    auto* preview = dynamic_cast<PetHandbookPreviewDialog*>(browser->getChildByName(PetHandbookDialog::kPreviewName));
     ASSERT_NE(preview, nullptr);
     preview->collect();
     EXPECT_EQ(browser->getChildByName(PetHandbookDialog::kPreviewName), nullptr);
@@ -254,8 +252,7 @@ TEST_F(HandbookBrowser, WithoutCollectCallbackOnlyThePreviewCloses)
 {
     present();
     browser->openPreview(52435);
-    auto* preview =
-        dynamic_cast<PetHandbookPreviewDialog*>(browser->getChildByName(PetHandbookDialog::kPreviewName));
+    auto* preview = dynamic_cast<PetHandbookPreviewDialog*>(browser->getChildByName(PetHandbookDialog::kPreviewName));
     ASSERT_NE(preview, nullptr);
     preview->collect();
     harness.advance(0.3f);

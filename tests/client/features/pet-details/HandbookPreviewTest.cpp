@@ -144,10 +144,11 @@ TEST_F(HandbookPreview, TheStandInDescribesEveryHandbookPet)
     }
     bool done = false;
     network::ApiError error;
-    client.getPetTemplateInfo(profile.accountId, 99999, [&](bool, const network::CharacterPet&, const network::ApiError& e) {
-        error = e;
-        done = true;
-    });
+    client.getPetTemplateInfo(profile.accountId, 99999,
+                              [&](bool, const network::CharacterPet&, const network::ApiError& e) {
+                                  error = e;
+                                  done = true;
+                              });
     ASSERT_TRUE(pump([&] { return done; }));
     EXPECT_EQ(error.code, "PET_TEMPLATE_NOT_FOUND");
 }
@@ -336,10 +337,9 @@ TEST_F(HandbookPreview, FateRowsTargetsAndIcons)
     EXPECT_EQ(find(preview, "handbook-preview-fate-target-900-4"), nullptr) << "four targets at most";
     auto* fourth = dynamic_cast<ui::CollectionSlotVisual*>(find(preview, "handbook-preview-fate-target-900-3"));
     EXPECT_EQ(fourth->data().templateId, 52129) << "the first target of the second requirement";
-    EXPECT_EQ(dynamic_cast<ui::CollectionSlotVisual*>(find(preview, "handbook-preview-fate-target-900-1"))
-                  ->data()
-                  .iconPath,
-              "/assets/icons/7.bin");
+    EXPECT_EQ(
+        dynamic_cast<ui::CollectionSlotVisual*>(find(preview, "handbook-preview-fate-target-900-1"))->data().iconPath,
+        "/assets/icons/7.bin");
     const auto tint = [&](const std::string& name) {
         auto* slot = dynamic_cast<ui::CollectionSlotVisual*>(find(preview, name));
         return slot && slot->icon() ? slot->icon()->getColor() : cocos2d::Color3B::BLACK;
@@ -355,7 +355,7 @@ TEST_F(HandbookPreview, FateRowsTargetsAndIcons)
         const char* icon;
     } icons[] = {{"Bùa hộ mệnh", "HP", 4, "img7343"}, {"Cánh thiên thần", "Cong", 4, "img7343"},
                  {"Bùa hộ mệnh", "HP", 2, "img7341"}, {"Khác", "Cong", 4, "img7342"},
-                 {"x", "VatThu", 2, "img7344"},     {"x", "TocDo", 2, "img7346"},
+                 {"x", "VatThu", 2, "img7344"},       {"x", "TocDo", 2, "img7346"},
                  {"x", "MaThu", 2, "img7345"}};
     for (const auto& icon : icons) {
         network::CharacterPetFate fate;

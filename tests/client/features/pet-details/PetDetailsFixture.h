@@ -91,7 +91,8 @@ protected:
     template <typename Predicate>
     bool pump(Predicate done, std::chrono::seconds limit = std::chrono::seconds(15))
     {
-        return cocos2d::testing::PostedWork::runUntil(done, [this] { harness.step(0.0f); }, limit);
+        return cocos2d::testing::PostedWork::runUntil(
+            done, [this] { harness.step(0.0f); }, limit);
     }
 
     // A fresh account of the stand-in, logged in with a character, through the process-wide client.
@@ -113,9 +114,9 @@ protected:
         });
         EXPECT_TRUE(pump([&] { return done; }));
         done = false;
-        client.createCharacter(client.session().accountId, "Pd" + std::to_string(::getpid() % 1000) + "x" +
-                                                               std::to_string(serial),
-                               "female", [&](bool ok, const auto&, const auto& e) {
+        client.createCharacter(client.session().accountId,
+                               "Pd" + std::to_string(::getpid() % 1000) + "x" + std::to_string(serial), "female",
+                               [&](bool ok, const auto&, const auto& e) {
                                    EXPECT_TRUE(ok) << e.code;
                                    done = true;
                                });

@@ -222,8 +222,7 @@ TEST_F(PreviewScreenshot, Error)
 {
     network::ApiError error;
     error.message = "Máy chủ đang bận. Vui lòng thử lại sau.";
-    ASSERT_NE(openPreview([error](const PetHandbookPreviewDialog::TemplateReply& r) { r(false, {}, error); }),
-              nullptr);
+    ASSERT_NE(openPreview([error](const PetHandbookPreviewDialog::TemplateReply& r) { r(false, {}, error); }), nullptr);
     expectMatches("preview-error-reference.png");
 }
 

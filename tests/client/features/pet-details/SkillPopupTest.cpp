@@ -5,8 +5,8 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
-#include "features/pet-details/PetSkillInfoDialog.h"
 #include "base/CCEventKeyboard.h"
+#include "features/pet-details/PetSkillInfoDialog.h"
 #include "ui/UIScrollView.h"
 
 namespace qarn::pet {
@@ -79,8 +79,7 @@ TEST_F(SkillPopup, PanelScaleFollowsTheSafeArea)
     PetSkillInfoDialog* popup = PetSkillInfoDialog::create(skill("a", "b"));
     ASSERT_NE(popup, nullptr);
     const cocos2d::Size safe = cocos2d::Director::getInstance()->getVisibleSize();
-    const float expected =
-        std::min(1.f, 1.1f * std::min((safe.width - 36) / 1425.f, (safe.height - 36) / 789.f));
+    const float expected = std::min(1.f, 1.1f * std::min((safe.width - 36) / 1425.f, (safe.height - 36) / 789.f));
     EXPECT_FLOAT_EQ(popup->panelScale(), expected);
     EXPECT_NEAR(expected, 0.8699f, 1e-3) << "the 1200 x 660 design size";
 }
