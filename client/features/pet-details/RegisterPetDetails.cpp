@@ -1,9 +1,12 @@
-// The pet details feature's registrations: the handbook the lobby keeps under "pet_handbook".
+// The pet details feature's registrations: the handbook the lobby keeps under "pet_handbook", and
+// the handbook preview the reward popups and the shop open (no collect there).
 #include <new>
 
 #include "2d/CCNode.h"
 #include "features/pet-details/PetHandbookDialog.h"
+#include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
+#include "ui/PopupPresenters.h"
 
 namespace qarn::features {
 
@@ -57,6 +60,10 @@ void registerPetDetails()
         lobby::feature::kPetHandbook, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return HostedHandbook::create(context);
         });
+    ui::popupPresenters().petHandbookPreview = [](const pet::PetHandbookEntry& entry,
+                                                  const network::CharacterProfile& profile) -> ui::BaseDialog* {
+        return pet::PetHandbookPreviewDialog::create(entry, profile);
+    };
 }
 
 } // namespace qarn::features

@@ -11,6 +11,8 @@
 #include "features/pet-details/PetSkillInfoDialog.h"
 #include "testing/LogCapture.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/ItemInfoDialog.h"
+#include "ui/PopupPresenters.h"
 
 namespace qarn::pet {
 namespace {
@@ -132,6 +134,158 @@ TEST_F(PetCard, WornItemsFillTheirSlots)
     EXPECT_NE(find(card, "pet-info-equipment-click-1"), nullptr);
     EXPECT_EQ(find(card, "pet-info-equipment-click-2"), nullptr);
     EXPECT_EQ(find(card, "pet-info-equipment-icon-2"), nullptr);
+}
+
+// The inventory's equipment overlay, recorded: what the item dialog hands it and how often it opens.
+class PetCardWithEquipmentOverlay : public PetCard {
+protected:
+    void SetUp() override
+    {
+        PetCard::SetUp();
+        ui::popupPresenters().equipmentInfo = [this](const network::CharacterProfile&,
+                                                     const network::CharacterInventoryItem& item, std::function<void()>,
+                                                     std::function<void()> onClose) {
+            ui::EquipmentInfoPopup popup;
+            popup.node = cocos2d::Node::create();
+            popup.present = [this] { ++presents; };
+            // A real overlay closes after its animation: the test ends it with closeOverlay().
+            popup.dismiss = [this, onClose] {
+                ++dismisses;
+                pendingClose = onClose;
+            };
+            popup.setEquipment = [this](const network::CharacterProfile& p, const network::CharacterInventoryItem& i) {
+                handed = p;
+                handedItem = i;
+            };
+            shownItem = item;
+            return popup;
+        };
+    }
+    void TearDown() override
+    {
+        ui::popupPresenters().equipmentInfo = nullptr;
+        PetCard::TearDown();
+    }
+
+    static network::CharacterInventoryItem item(int32_t templateId, int32_t type, int32_t petId, int32_t slot,
+                                                int32_t quantity = 1)
+    {
+        network::CharacterInventoryItem i;
+        i.templateId = templateId;
+        i.type = type;
+        i.petId = petId;
+        i.quantity = quantity;
+        i.equipSlot = slot;
+        i.iconId = templateId == 1101 ? 1012 : 0;
+        i.name = "Kiếm " + std::to_string(templateId);
+        return i;
+    }
+
+    void closeOverlay()
+    {
+        const std::function<void()> close = std::move(pendingClose);
+        pendingClose = nullptr;
+        if (close)
+            close();
+    }
+
+    int presents = 0;
+    int dismisses = 0;
+    std::function<void()> pendingClose;
+    network::CharacterProfile handed;
+    network::CharacterInventoryItem handedItem;
+    network::CharacterInventoryItem shownItem;
+};
+
+TEST_F(PetCardWithEquipmentOverlay, AWornItemOpensItsDialogWithThisPetsItemsOnly)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    data.items = {item(1101, 1, 501, 1), item(1201, 1, 777, 2), item(6101, 6, 501, 5), item(1301, 1, 501, 3, 0),
+                  item(1401, 1, 501, 0)};
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    const size_t before = clicks();
+    tapNode(find(card, "pet-info-equipment-click-1"));
+    auto* dialog = dynamic_cast<ui::ItemInfoDialog*>(card->getChildByName(PetInfoDialog::kItemDialogName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getLocalZOrder(), 150);
+    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(clicks(), before + 1);
+    EXPECT_EQ(shownItem.templateId, 1101);
+    EXPECT_EQ(handedItem.templateId, 1101);
+    ASSERT_EQ(handed.pets.size(), 1u);
+    EXPECT_EQ(handed.pets[0].id, 501);
+    ASSERT_EQ(handed.inventories.size(), 2u);
+    EXPECT_EQ(handed.inventories[0].type, "equipment");
+    std::vector<int32_t> equipment;
+    for (const auto& i : handed.inventories[0].items)
+        equipment.push_back(i.templateId);
+    EXPECT_EQ(equipment, (std::vector<int32_t>{1101, 1301, 1401})) << "whatever their quantity, not another pet's";
+    EXPECT_EQ(handed.inventories[1].type, "treasure");
+    ASSERT_EQ(handed.inventories[1].items.size(), 1u);
+    EXPECT_EQ(handed.inventories[1].items[0].templateId, 6101);
+
+    card->showEquipment(data.items[2]);
+    EXPECT_EQ(presents, 1) << "one item dialog at a time";
+}
+
+TEST_F(PetCardWithEquipmentOverlay, TheTopOverlayClosesFirst)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    data.items = {item(1101, 1, 501, 1)};
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    card->showEquipment(data.items[0]);
+    card->showSkill(1101);
+    ASSERT_NE(card->getChildByName(PetInfoDialog::kItemDialogName), nullptr);
+    ASSERT_NE(card->getChildByName(PetInfoDialog::kSkillDialogName), nullptr);
+
+    // A host's back key: the item dialog, then the popup, then the card.
+    card->dismissTopOverlay();
+    EXPECT_EQ(dismisses, 1);
+    closeOverlay();
+    harness.advance(0.2f);
+    EXPECT_EQ(card->getChildByName(PetInfoDialog::kItemDialogName), nullptr);
+    card->dismissTopOverlay();
+    EXPECT_FALSE(card->isClosing());
+    harness.advance(0.3f);
+    EXPECT_EQ(card->getChildByName(PetInfoDialog::kSkillDialogName), nullptr);
+    card->dismissTopOverlay();
+    EXPECT_TRUE(card->isClosing());
+}
+
+TEST_F(PetCardWithEquipmentOverlay, TapsAfterDismissOpenNothing)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    data.items = {item(1101, 1, 501, 1)};
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    card->dismiss(nullptr);
+    card->showEquipment(data.items[0]);
+    card->showSkill(1101);
+    EXPECT_EQ(presents, 0);
+    EXPECT_EQ(card->getChildByName(PetInfoDialog::kItemDialogName), nullptr);
+    EXPECT_EQ(card->getChildByName(PetInfoDialog::kSkillDialogName), nullptr);
+}
+
+TEST_F(PetCard, WithoutTheEquipmentOverlayAWornItemOpensNothing)
+{
+    PetInfoViewData data;
+    data.pet = zizerav();
+    network::CharacterInventoryItem sword;
+    sword.templateId = 1101;
+    sword.type = 1;
+    sword.petId = 501;
+    sword.quantity = 1;
+    sword.equipSlot = 1;
+    data.items = {sword};
+    PetInfoDialog* card = open(data);
+    ASSERT_NE(card, nullptr);
+    card->showEquipment(sword);
+    EXPECT_EQ(card->getChildByName(PetInfoDialog::kItemDialogName), nullptr);
 }
 
 TEST_F(PetCard, MissingRigShowsTheIconAndSaysWhy)
