@@ -176,7 +176,10 @@ TEST_F(HandbookPreview, ServerErrorShowsTheTextAndRetryLoads)
     preview->selectTab(1);
     EXPECT_NE(find(preview, "handbook-preview-retry"), nullptr) << "the bloodline tab shows it too";
 
-    tapNode(find(preview, "handbook-preview-retry"));
+    cocos2d::Node* retry = find(preview, "handbook-preview-retry");
+    ASSERT_NE(retry, nullptr);
+    // No frame after the tap: the in-process stand-in may answer within one.
+    harness.tap(centreOf(retry));
     EXPECT_TRUE(preview->isLoading());
     EXPECT_EQ(find(preview, "handbook-preview-retry"), nullptr);
     ASSERT_TRUE(pump([&] { return preview->isLoaded(); }));
