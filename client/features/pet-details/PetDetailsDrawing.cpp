@@ -6,6 +6,9 @@
 #include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventKeyboard.h"
+#include "base/CCEventListenerKeyboard.h"
 #include "ui/UILayout.h"
 
 namespace qarn::pet::drawing {
@@ -93,6 +96,16 @@ cocos2d::ui::Layout* tapArea(const cocos2d::Size& size, const cocos2d::Vec2& pos
     area->setTouchEnabled(true);
     area->setSwallowTouches(true);
     return area;
+}
+
+void closeOnEscape(cocos2d::Node* owner, std::function<bool()> close)
+{
+    auto* keys = cocos2d::EventListenerKeyboard::create();
+    keys->onKeyReleased = [close = std::move(close)](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
+        if (code == cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE && close())
+            event->stopPropagation();
+    };
+    owner->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, owner);
 }
 
 } // namespace qarn::pet::drawing

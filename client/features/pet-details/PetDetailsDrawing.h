@@ -1,6 +1,7 @@
 #pragma once
 // The small drawing helpers the pet detail screens share: asset paths, fits and textures looked up
 // in the shipped store, then the downloaded one.
+#include <functional>
 #include <string>
 
 namespace cocos2d {
@@ -36,5 +37,8 @@ std::string petRigName(const std::string& assetUrl);
 std::string skillFrame(const std::string& rankLetter);
 // A named, touch-swallowing tap area of the size centred on the position.
 cocos2d::ui::Layout* tapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name);
+// Escape released while `owner` is in the scene runs `close`; when it returns true the key goes no
+// further (to the screens below).
+void closeOnEscape(cocos2d::Node* owner, std::function<bool()> close);
 
 } // namespace qarn::pet::drawing

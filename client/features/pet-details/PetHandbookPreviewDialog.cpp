@@ -10,9 +10,6 @@
 #include "2d/CCSprite.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
-#include "base/CCEventDispatcher.h"
-#include "base/CCEventKeyboard.h"
-#include "base/CCEventListenerKeyboard.h"
 #include "battle/replay/BattleSceneData.h"
 #include "cocostudio/CCArmature.h"
 #include "core/WeakCallback.h"
@@ -264,19 +261,17 @@ void PetHandbookPreviewDialog::setupUi()
     buildPet();
     selectTab(0);
 
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE || _closing)
-            return;
-        event->stopPropagation();
+    drawing::closeOnEscape(this, [this] {
+        if (_closing)
+            return false;
         if (cocos2d::Node* popup = getChildByName(kSkillPopupName))
             popup->removeFromParent();
         else if (cocos2d::Node* fate = getChildByName(kFatePreviewName))
             fate->removeFromParent();
         else
             dismiss(nullptr);
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+        return true;
+    });
 }
 
 void PetHandbookPreviewDialog::loadTemplate()

@@ -14,9 +14,6 @@
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
 #include "base/CCConsole.h"
-#include "base/CCEventDispatcher.h"
-#include "base/CCEventKeyboard.h"
-#include "base/CCEventListenerKeyboard.h"
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
 #include "features/pet-details/PetDetailsDrawing.h"
@@ -207,14 +204,10 @@ void PetInfoDialog::setupUi()
         addSkills();
     addCloseButton();
 
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE)
-            return;
-        event->stopPropagation();
+    drawing::closeOnEscape(this, [this] {
         dismissTopOverlay();
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+        return true;
+    });
 
     fitIntoSafeArea();
     _ready = true;

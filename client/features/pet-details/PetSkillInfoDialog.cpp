@@ -14,9 +14,6 @@
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
-#include "base/CCEventDispatcher.h"
-#include "base/CCEventKeyboard.h"
-#include "base/CCEventListenerKeyboard.h"
 #include "core/audio/AudioService.h"
 #include "features/pet-details/PetDetailsDrawing.h"
 #include "localization/LocalizedText.h"
@@ -219,14 +216,10 @@ void PetSkillInfoDialog::build(const network::CharacterPetSkill& skill)
         _panel->addChild(menu, 5);
     }
 
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE)
-            return;
-        event->stopPropagation();
+    drawing::closeOnEscape(this, [this] {
         dismiss();
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+        return true;
+    });
 
     dim->runAction(cocos2d::FadeTo::create(0.16f, 163));
     _panel->runAction(cocos2d::Spawn::create(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.18f, _panelScale)),

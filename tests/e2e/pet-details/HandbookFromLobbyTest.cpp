@@ -5,6 +5,7 @@
 
 #include "GameServer.h"
 #include "StandInServer.h"
+#include "base/ccUtils.h"
 #include "features/pet-details/PetHandbookDialog.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
@@ -60,15 +61,7 @@ protected:
 
     static cocos2d::Node* find(cocos2d::Node* node, const std::string& name)
     {
-        if (!node)
-            return nullptr;
-        if (node->getName() == name)
-            return node;
-        for (cocos2d::Node* child : node->getChildren()) {
-            if (cocos2d::Node* found = find(child, name))
-                return found;
-        }
-        return nullptr;
+        return node && node->getName() == name ? node : cocos2d::utils::findChild(node, name);
     }
 
     void tap(cocos2d::Node* node)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "WornItem.h"
 #include "animation/PetHandbook.h"
 #include "features/pet-details/PetDetailsDrawing.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
@@ -105,23 +106,13 @@ TEST(PetCardRules, SkillRows)
     }
 }
 
-network::CharacterInventoryItem item(int32_t templateId, int32_t type, int32_t petId, int32_t quantity, int32_t slot)
-{
-    network::CharacterInventoryItem i;
-    i.templateId = templateId;
-    i.type = type;
-    i.petId = petId;
-    i.quantity = quantity;
-    i.equipSlot = slot;
-    return i;
-}
-
 TEST(PetCardRules, WornItemPick)
 {
     PetInfoViewData data;
     data.pet.id = 41;
-    data.items = {item(100, 6, 41, 1, 1), item(101, 1, 42, 1, 1), item(102, 1, 41, 0, 1), item(103, 1, 41, 1, 1),
-                  item(104, 1, 41, 1, 1), item(105, 1, 41, 1, 5), item(106, 6, 41, 2, 5), item(107, 6, 41, 1, 6)};
+    data.items = {wornItem(100, 6, 41, 1),    wornItem(101, 1, 42, 1), wornItem(102, 1, 41, 1, 0),
+                  wornItem(103, 1, 41, 1),    wornItem(104, 1, 41, 1), wornItem(105, 1, 41, 5),
+                  wornItem(106, 6, 41, 5, 2), wornItem(107, 6, 41, 6)};
     const struct {
         int slot;
         int32_t templateId; // 0: empty

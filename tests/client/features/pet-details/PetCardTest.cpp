@@ -6,6 +6,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
+#include "WornItem.h"
 #include "base/CCEventKeyboard.h"
 #include "features/pet-details/PetInfoDialog.h"
 #include "features/pet-details/PetSkillInfoDialog.h"
@@ -111,12 +112,7 @@ TEST_F(PetCard, WornItemsFillTheirSlots)
 {
     PetInfoViewData data;
     data.pet = zizerav();
-    network::CharacterInventoryItem sword;
-    sword.templateId = 1101;
-    sword.type = 1;
-    sword.petId = 501;
-    sword.quantity = 1;
-    sword.equipSlot = 1;
+    network::CharacterInventoryItem sword = wornItem(1101, 1, 501, 1);
     sword.level = 12;
     sword.rankId = 3;
     network::CharacterInventoryItem pearl = sword;
@@ -170,12 +166,7 @@ protected:
     static network::CharacterInventoryItem item(int32_t templateId, int32_t type, int32_t petId, int32_t slot,
                                                 int32_t quantity = 1)
     {
-        network::CharacterInventoryItem i;
-        i.templateId = templateId;
-        i.type = type;
-        i.petId = petId;
-        i.quantity = quantity;
-        i.equipSlot = slot;
+        network::CharacterInventoryItem i = wornItem(templateId, type, petId, slot, quantity);
         i.iconId = templateId == 1101 ? 1012 : 0;
         i.name = "Kiếm " + std::to_string(templateId);
         return i;
@@ -275,16 +266,10 @@ TEST_F(PetCard, WithoutTheEquipmentOverlayAWornItemOpensNothing)
 {
     PetInfoViewData data;
     data.pet = zizerav();
-    network::CharacterInventoryItem sword;
-    sword.templateId = 1101;
-    sword.type = 1;
-    sword.petId = 501;
-    sword.quantity = 1;
-    sword.equipSlot = 1;
-    data.items = {sword};
+    data.items = {wornItem(1101, 1, 501, 1)};
     PetInfoDialog* card = open(data);
     ASSERT_NE(card, nullptr);
-    card->showEquipment(sword);
+    card->showEquipment(data.items[0]);
     EXPECT_EQ(card->getChildByName(PetInfoDialog::kItemDialogName), nullptr);
 }
 

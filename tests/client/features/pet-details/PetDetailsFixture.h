@@ -18,6 +18,7 @@
 #include "TestPaths.h"
 #include "assets/CocosThread.h"
 #include "base/CCDirector.h"
+#include "base/ccUtils.h"
 #include "core/PlayerDataStore.h"
 #include "network/GameApiClient.h"
 #include "records/CharacterProfile.h"
@@ -56,15 +57,7 @@ protected:
 
     static cocos2d::Node* find(cocos2d::Node* node, const std::string& name)
     {
-        if (!node)
-            return nullptr;
-        if (node->getName() == name)
-            return node;
-        for (cocos2d::Node* child : node->getChildren()) {
-            if (cocos2d::Node* found = find(child, name))
-                return found;
-        }
-        return nullptr;
+        return node && node->getName() == name ? node : cocos2d::utils::findChild(node, name);
     }
 
     static std::string labelText(cocos2d::Node* root, const std::string& name)
