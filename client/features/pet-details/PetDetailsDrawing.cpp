@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "2d/CCNode.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
-#include "base/CCConsole.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
 #include "base/CCEventListenerKeyboard.h"
@@ -16,48 +13,6 @@ namespace qarn::pet::drawing {
 std::string imagePath(const std::string& key) { return "/assets/imgs/" + key + ".bin"; }
 
 std::string iconPath(int id) { return "/assets/icons/" + std::to_string(std::max(0, id)) + ".bin"; }
-
-void fit(cocos2d::Node* node, float width, float height)
-{
-    if (!node)
-        return;
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    node->setScaleX(width / size.width);
-    node->setScaleY(height / size.height);
-}
-
-void fitWidth(cocos2d::Node* node, float width)
-{
-    if (!node || node->getContentSize().width <= 0)
-        return;
-    node->setScale(width / node->getContentSize().width);
-}
-
-void fitInside(cocos2d::Node* node, float width, float height)
-{
-    if (!node)
-        return;
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    node->setScale(std::min(width / size.width, height / size.height));
-}
-
-cocos2d::Texture2D* loadTexture(const std::string& path, const char* feature)
-{
-    std::string error;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture) {
-        error.clear();
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    }
-    if (!texture)
-        cocos2d::log("%s asset unavailable (%s): %s", feature, path.c_str(), error.c_str());
-    return texture;
-}
 
 std::string petRigName(const std::string& assetUrl)
 {

@@ -1,14 +1,12 @@
 #pragma once
-// The small drawing helpers the pet detail screens share: asset paths, fits and textures looked up
-// in the shipped store, then the downloaded one.
+// The small drawing helpers the pet detail screens share: asset paths, rig names, skill frames,
+// tap areas and the back key.
 #include <functional>
 #include <string>
 
 namespace cocos2d {
 class Node;
 class Size;
-class Sprite;
-class Texture2D;
 class Vec2;
 namespace ui {
 class Layout;
@@ -21,15 +19,6 @@ namespace qarn::pet::drawing {
 std::string imagePath(const std::string& key);
 // "/assets/icons/" + max(0, id) + ".bin".
 std::string iconPath(int id);
-// Scales x and y apart so the node covers the size; nothing for a null node or an empty side.
-void fit(cocos2d::Node* node, float width, float height);
-// A uniform scale to the width; nothing for a null node or no width.
-void fitWidth(cocos2d::Node* node, float width);
-// A uniform scale so the node fits inside the box; nothing for a null node or an empty side.
-void fitInside(cocos2d::Node* node, float width, float height);
-// The "main" texture of a logical path, shipped store first; null after the log line
-// "<feature> asset unavailable (%s): %s" when neither has it.
-cocos2d::Texture2D* loadTexture(const std::string& path, const char* feature);
 // The armature name of a rig path: its file name without ".pet.bin" when longer than that suffix,
 // else without ".bin" when longer than that; otherwise the file name itself.
 std::string petRigName(const std::string& assetUrl);

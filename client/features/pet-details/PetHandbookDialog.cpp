@@ -18,7 +18,9 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogStyle.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
 #include "ui/ViewportLayout.h"
@@ -48,9 +50,9 @@ const float kRowY[3] = {160, 15, -130};
 
 std::string petIconPath(int32_t templateId) { return "/assets/icons/" + std::to_string(templateId) + ".bin"; }
 
-void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size) { drawing::fit(sprite, size.width, size.height); }
-void fitSpriteWidth(cocos2d::Node* sprite, float width) { drawing::fitWidth(sprite, width); }
-void fitMenuItemWidth(cocos2d::Node* item, float width) { drawing::fitWidth(item, width); }
+void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size) { ui::stretch(sprite, size.width, size.height); }
+void fitSpriteWidth(cocos2d::Node* sprite, float width) { ui::fitWidth(sprite, width); }
+void fitMenuItemWidth(cocos2d::Node* item, float width) { ui::fitWidth(item, width); }
 
 } // namespace
 
@@ -102,7 +104,7 @@ void PetHandbookDialog::warmTextures()
 
 cocos2d::Texture2D* PetHandbookDialog::loadTexture(const std::string& path)
 {
-    return drawing::loadTexture(path, "Pet handbook");
+    return ui::loadDialogTexture(path, "Pet handbook");
 }
 
 cocos2d::Sprite* PetHandbookDialog::createSprite(const std::string& path)

@@ -21,6 +21,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -189,7 +190,7 @@ cocos2d::Sprite* PetHandbookPreviewDialog::image(cocos2d::Node* parent, const st
     if (!texture || texture->getContentSize().width <= 0 || texture->getContentSize().height <= 0)
         return nullptr;
     auto* sprite = cocos2d::Sprite::createWithTexture(texture);
-    drawing::fit(sprite, size.width, size.height);
+    ui::stretch(sprite, size.width, size.height);
     sprite->setPosition(position);
     if (parent)
         parent->addChild(sprite, z);
@@ -224,7 +225,7 @@ cocos2d::MenuItemSprite* PetHandbookPreviewDialog::button(cocos2d::Node* parent,
         if (callback)
             callback();
     });
-    drawing::fit(item, size.width, size.height);
+    ui::stretch(item, size.width, size.height);
     item->setPosition(position);
     auto* menu = cocos2d::Menu::createWithItem(item);
     menu->setPosition(cocos2d::Vec2::ZERO);
@@ -378,7 +379,7 @@ void PetHandbookPreviewDialog::buildPet()
     float ground = -120;
     if (cocos2d::Texture2D* texture = loadTextureSafe(img("img1116"), "main", nullptr)) {
         auto* pedestal = cocos2d::Sprite::createWithTexture(texture);
-        drawing::fitWidth(pedestal, 350);
+        ui::fitWidth(pedestal, 350);
         pedestal->setPosition(0, -120);
         pedestal->setName("handbook-preview-pedestal");
         side->addChild(pedestal, 1);

@@ -22,6 +22,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::pet {
@@ -189,7 +190,7 @@ void PetInfoDialog::setupUi()
 
     float baseline = 126;
     if (cocos2d::Sprite* pedestal = sprite(drawing::imagePath("img1116"))) {
-        drawing::fitWidth(pedestal, 310);
+        ui::fitWidth(pedestal, 310);
         pedestal->setPosition(kPedestalX, 126);
         baseline = 126 - 48 * pedestal->getScaleY();
         pedestal->setName("pet-info-pedestal");
@@ -238,7 +239,7 @@ void PetInfoDialog::addRig(float baseline)
     if (shown)
         return;
     if (cocos2d::Sprite* icon = sprite(iconPath(pet))) {
-        drawing::fit(icon, 260, 260);
+        ui::stretch(icon, 260, 260);
         icon->setPosition(kPedestalX, baseline + 130);
         icon->setName("pet-info-rig-fallback");
         _petContent->addChild(icon, 2);
@@ -251,19 +252,19 @@ void PetInfoDialog::addIdentity()
 {
     const network::CharacterPet& pet = _viewData.pet;
     if (cocos2d::Sprite* plate = sprite(drawing::imagePath("img8227"))) {
-        drawing::fit(plate, 550, 67);
+        ui::stretch(plate, 550, 67);
         plate->setPosition(850, 625);
         plate->setName("pet-info-identity-background");
         _petContent->addChild(plate, 3);
     }
     if (cocos2d::Sprite* rank = sprite(drawing::imagePath(rankBadge(pet.rank)))) {
-        drawing::fitWidth(rank, 64);
+        ui::fitWidth(rank, 64);
         rank->setPosition(625, 627);
         rank->setName("pet-info-rank");
         _petContent->addChild(rank, 4);
     }
     if (cocos2d::Sprite* element = sprite(drawing::imagePath(elementBadge(pet.classId)))) {
-        drawing::fit(element, 42, 42);
+        ui::stretch(element, 42, 42);
         element->setPosition(700, 627);
         element->setName("pet-info-element");
         _petContent->addChild(element, 4);

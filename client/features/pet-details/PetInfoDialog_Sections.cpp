@@ -7,6 +7,7 @@
 #include "features/pet-details/PetInfoDialog.h"
 #include "features/pet-details/PetSkillInfoDialog.h"
 #include "localization/LocalizedText.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 
 namespace qarn::pet {
@@ -117,7 +118,7 @@ void PetInfoDialog::addEquipment()
         card->setName("pet-info-equipment-card-" + suffix);
         _petContent->addChild(card, 5);
         if (cocos2d::Sprite* frame = sprite(drawing::imagePath(slot.frame))) {
-            drawing::fit(frame, 91, 91);
+            ui::stretch(frame, 91, 91);
             frame->setPosition(cocos2d::Vec2::ZERO);
             frame->setName("pet-info-equipment-slot-" + suffix);
             card->addChild(frame, 5);
@@ -146,17 +147,17 @@ void PetInfoDialog::addSkills()
         const cocos2d::Vec2 p(665 + 110.f * i, 205);
         if (cocos2d::Sprite* frame =
                 sprite(drawing::imagePath(passiveSkillFrame(detail ? detail->categoryId : static_cast<int>(i) + 1)))) {
-            drawing::fit(frame, 102, 136.4f);
+            ui::stretch(frame, 102, 136.4f);
             frame->setPosition(p);
             _petContent->addChild(frame, 5);
         }
         if (cocos2d::Sprite* icon = sprite(drawing::iconPath(id))) {
-            drawing::fit(icon, 98, 98);
+            ui::stretch(icon, 98, 98);
             icon->setPosition(p + cocos2d::Vec2(0, 17));
             _petContent->addChild(icon, 6);
         }
         if (cocos2d::Sprite* frame = sprite(drawing::imagePath(rankFrame(detail)))) {
-            drawing::fit(frame, 98, 98);
+            ui::stretch(frame, 98, 98);
             frame->setPosition(p + cocos2d::Vec2(0, 17));
             _petContent->addChild(frame, 7);
         }
@@ -171,18 +172,18 @@ void PetInfoDialog::addSkills()
         const network::CharacterPetSkill* detail = detailOf(pet, id);
         const cocos2d::Vec2 h(665 + 110.f * j, 70);
         if (cocos2d::Sprite* icon = sprite(drawing::iconPath(id))) {
-            drawing::fit(icon, 92, 92);
+            ui::stretch(icon, 92, 92);
             icon->setPosition(h);
             _petContent->addChild(icon, 5);
         }
         if (cocos2d::Sprite* frame = sprite(drawing::imagePath(rankFrame(detail)))) {
-            drawing::fit(frame, 92, 92);
+            ui::stretch(frame, 92, 92);
             frame->setPosition(h);
             _petContent->addChild(frame, 6);
         }
         if (!contains(pet.info.passiveSkillIds, id)) {
             if (cocos2d::Sprite* lock = sprite(drawing::imagePath("img7327"))) {
-                drawing::fit(lock, 72, 72);
+                ui::stretch(lock, 72, 72);
                 lock->setPosition(h + cocos2d::Vec2(0, 3));
                 _petContent->addChild(lock, 7);
             }

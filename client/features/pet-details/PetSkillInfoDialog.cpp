@@ -18,7 +18,9 @@
 #include "features/pet-details/PetDetailsDrawing.h"
 #include "localization/LocalizedText.h"
 #include "ui/DialogStyle.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -45,13 +47,9 @@ cocos2d::Scene* resolveScene(cocos2d::Node* node)
     return cocos2d::Director::getInstance()->getRunningScene();
 }
 
-cocos2d::Texture2D* loadTexture(const std::string& path) { return drawing::loadTexture(path, "Pet skill dialog"); }
+constexpr const char* kLogPrefix = "Pet skill dialog";
 
-cocos2d::Sprite* createSprite(const std::string& path)
-{
-    cocos2d::Texture2D* texture = loadTexture(path);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-}
+cocos2d::Sprite* createSprite(const std::string& path) { return ui::createDialogSprite(path, kLogPrefix); }
 
 } // namespace
 
@@ -143,7 +141,7 @@ void PetSkillInfoDialog::build(const network::CharacterPetSkill& skill)
     _panel->addChild(blocker, 0);
 
     if (cocos2d::Sprite* background = createSprite(drawing::imagePath("img5723"))) {
-        drawing::fit(background, kPanelWidth, kPanelHeight);
+        ui::stretch(background, kPanelWidth, kPanelHeight);
         _panel->addChild(background, 1);
     } else {
         auto* drawn = cocos2d::DrawNode::create();
@@ -164,12 +162,12 @@ void PetSkillInfoDialog::build(const network::CharacterPetSkill& skill)
     }
 
     if (cocos2d::Sprite* icon = createSprite(drawing::iconPath(skill.skillId))) {
-        drawing::fit(icon, 98, 98);
+        ui::stretch(icon, 98, 98);
         icon->setPosition(Vec2(0, 35));
         _panel->addChild(icon, 2);
     }
     if (cocos2d::Sprite* frame = createSprite(drawing::imagePath(drawing::skillFrame(skill.rank)))) {
-        drawing::fit(frame, 98, 98);
+        ui::stretch(frame, 98, 98);
         frame->setPosition(Vec2(0, 35));
         _panel->addChild(frame, 3);
     }
@@ -199,7 +197,7 @@ void PetSkillInfoDialog::build(const network::CharacterPetSkill& skill)
     }
     scroll->jumpToTop();
 
-    if (cocos2d::Texture2D* texture = loadTexture(drawing::imagePath("img1356"))) {
+    if (cocos2d::Texture2D* texture = ui::loadDialogTexture(drawing::imagePath("img1356"), kLogPrefix)) {
         auto* normal = cocos2d::Sprite::createWithTexture(texture);
         auto* selected = cocos2d::Sprite::createWithTexture(texture);
         selected->setColor(cocos2d::Color3B(220, 240, 255));
