@@ -61,13 +61,18 @@ protected:
         }
         return card;
     }
+
+    PetInfoDialog* openZizerav()
+    {
+        PetInfoViewData data;
+        data.pet = zizerav();
+        return open(data);
+    }
 };
 
 TEST_F(PetCard, DrawsThePetWithItsRig)
 {
-    PetInfoViewData data;
-    data.pet = zizerav();
-    PetInfoDialog* card = open(data);
+    PetInfoDialog* card = openZizerav();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getName(), "pet-info-dialog");
     EXPECT_NE(find(card, "pet-info-rig"), nullptr);
@@ -92,9 +97,7 @@ TEST_F(PetCard, DrawsThePetWithItsRig)
 
 TEST_F(PetCard, StarsAndTheRankColouredName)
 {
-    PetInfoViewData data;
-    data.pet = zizerav();
-    PetInfoDialog* card = open(data);
+    PetInfoDialog* card = openZizerav();
     ASSERT_NE(card, nullptr);
     cocos2d::Node* stars = find(card, "pet-info-stars");
     ASSERT_NE(stars, nullptr);
@@ -324,9 +327,7 @@ TEST_F(PetCard, LongNamesShrinkToTheirRoom)
 
 TEST_F(PetCard, FitsIntoTheSafeArea)
 {
-    PetInfoViewData data;
-    data.pet = zizerav();
-    PetInfoDialog* card = open(data);
+    PetInfoDialog* card = openZizerav();
     ASSERT_NE(card, nullptr);
     cocos2d::Node* layout = find(card, "pet-info-layout");
     ASSERT_NE(layout, nullptr);
@@ -371,9 +372,7 @@ TEST_F(PetCard, BoundsCoverOnlyWhatIsDrawn)
 
 TEST_F(PetCard, SkillTapsOpenOnePopupAndTheBackKeyClosesLayerByLayer)
 {
-    PetInfoViewData data;
-    data.pet = zizerav();
-    PetInfoDialog* card = open(data);
+    PetInfoDialog* card = openZizerav();
     ASSERT_NE(card, nullptr);
     tapNode(find(card, "pet-info-active-skill-0"));
     auto* popup = dynamic_cast<PetSkillInfoDialog*>(card->getChildByName(PetInfoDialog::kSkillDialogName));
@@ -393,9 +392,7 @@ TEST_F(PetCard, SkillTapsOpenOnePopupAndTheBackKeyClosesLayerByLayer)
 
 TEST_F(PetCard, UnknownSkillOpensThePlaceholder)
 {
-    PetInfoViewData data;
-    data.pet = zizerav();
-    PetInfoDialog* card = open(data);
+    PetInfoDialog* card = openZizerav();
     ASSERT_NE(card, nullptr);
     card->showSkill(2001);
     auto* popup = card->getChildByName(PetInfoDialog::kSkillDialogName);
@@ -430,9 +427,7 @@ TEST_F(PetCard, LockedPassivesSayTheirSlot)
 
 TEST_F(PetCard, DismissOnceAndNothingOpensAfterIt)
 {
-    PetInfoViewData data;
-    data.pet = zizerav();
-    PetInfoDialog* card = open(data);
+    PetInfoDialog* card = openZizerav();
     ASSERT_NE(card, nullptr);
     int closed = 0;
     card->dismiss([&] { ++closed; });
