@@ -228,7 +228,8 @@ void BallMachineRewardDialog::onEnterTransitionDidFinish()
 
 void BallMachineRewardDialog::playSpawnAnimation()
 {
-    if (!root || closing)
+    // Not off the stage: a draw-again result may arrive after the scene was popped.
+    if (!root || closing || !isRunning())
         return;
     audio::AudioService::instance().playEffect(kRevealSound, kRevealSoundVolume);
     std::string error;
