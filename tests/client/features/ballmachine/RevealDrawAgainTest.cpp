@@ -63,6 +63,26 @@ protected:
         return scene;
     }
 
+    // A reveal whose storage is full, and the confirmation its draw-again button offers.
+    BallMachineRewardDialog* openFull(int32_t pets, AssetUpdateDialog** confirm)
+    {
+        RewardDialogOptions options = singleDraw(dataPet(0));
+        options.petCount = pets;
+        options.petCapacity = pets;
+        BallMachineRewardDialog* scene = open(options);
+        *confirm = nullptr;
+        if (scene) {
+            scene->onDrawAgainClicked();
+            *confirm = offeredExpansion(scene);
+        }
+        return scene;
+    }
+
+    static AssetUpdateDialog* offeredExpansion(BallMachineRewardDialog* scene)
+    {
+        return dynamic_cast<AssetUpdateDialog*>(scene->getChildByName(BallMachineRewardDialog::kStorageConfirmName));
+    }
+
     int spins = 0;
     int expansions = 0;
     int closed = 0;
@@ -181,14 +201,10 @@ TEST_F(RevealDrawAgain, WithoutCallbacksTheButtonsExplainThemselves)
 
 TEST_F(RevealDrawAgain, AFullStorageIsExpandedBeforeTheNextDraw)
 {
-    RewardDialogOptions options = singleDraw(dataPet(0));
-    options.petCount = 60;
-    options.petCapacity = 60;
-    BallMachineRewardDialog* scene = open(options);
+    AssetUpdateDialog* confirm = nullptr;
+    BallMachineRewardDialog* scene = openFull(60, &confirm);
     ASSERT_NE(scene, nullptr);
-    scene->onDrawAgainClicked();
     EXPECT_EQ(spins, 0);
-    auto* confirm = dynamic_cast<AssetUpdateDialog*>(scene->getChildByName(BallMachineRewardDialog::kStorageConfirmName));
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->getLocalZOrder(), 3000);
     EXPECT_EQ(confirm->messageLabel()->getString().find("Kho T.linh đã đầy. Bạn có muốn tiêu 200 Kim Cương, mở thêm 10 slot không?"),
@@ -220,13 +236,9 @@ TEST_F(RevealDrawAgain, AFullStorageIsExpandedBeforeTheNextDraw)
 
 TEST_F(RevealDrawAgain, AFailedOrCancelledExpansionKeepsTheNumbers)
 {
-    RewardDialogOptions options = singleDraw(dataPet(0));
-    options.petCount = 61;
-    options.petCapacity = 61;
-    BallMachineRewardDialog* scene = open(options);
+    AssetUpdateDialog* confirm = nullptr;
+    BallMachineRewardDialog* scene = openFull(61, &confirm);
     ASSERT_NE(scene, nullptr);
-    scene->onDrawAgainClicked();
-    auto* confirm = dynamic_cast<AssetUpdateDialog*>(scene->getChildByName(BallMachineRewardDialog::kStorageConfirmName));
     ASSERT_NE(confirm, nullptr);
     EXPECT_NE(confirm->messageLabel()->getString().find("300 Kim Cương"), std::string::npos);
     confirm->onCancel(nullptr);
@@ -234,7 +246,7 @@ TEST_F(RevealDrawAgain, AFailedOrCancelledExpansionKeepsTheNumbers)
     EXPECT_EQ(expansions, 0);
 
     scene->onDrawAgainClicked();
-    confirm = dynamic_cast<AssetUpdateDialog*>(scene->getChildByName(BallMachineRewardDialog::kStorageConfirmName));
+    confirm = offeredExpansion(scene);
     ASSERT_NE(confirm, nullptr);
     confirm->onAction(nullptr);
     storageDeliver(false, 99, 99, "");

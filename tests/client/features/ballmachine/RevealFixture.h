@@ -15,9 +15,8 @@
 #include "2d/CCFontFreeType.h"
 #include "2d/CCScene.h"
 #include "2d/CCTransition.h"
-#include "ContentStore.h"
 #include "HeadlessAudioBackend.h"
-#include "KeyFile.h"
+#include "ShippedPackage.h"
 #include "TempDir.h"
 #include "TestPaths.h"
 #include "assets/CocosThread.h"
@@ -42,30 +41,8 @@ using qarn::ballmachine::RewardDialogOptions;
 
 inline const std::string& packageDir()
 {
-    struct Package {
-        std::string dir;
-        Package()
-        {
-            dir = makeTempDir("qarn-reveal-package");
-            qarn::test::linkPackageFonts(dir + "fonts");
-            qarn::tools::KeyFile keys;
-            std::string error;
-            qarn::tools::ManifestSpec manifest;
-            qarn::tools::BootstrapStoreOptions options;
-            options.extraEntries = {
-                {"config/pets_talk.txt", qarn::test::sourceDir() + "/content/config/pets_talk.txt"}};
-            if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
-                !qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", dir + "core.dat", keys, options,
-                                                  &manifest, &error))
-                ADD_FAILURE() << "cannot build the shipped store: " << error;
-        }
-        ~Package()
-        {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    };
-    static const Package package;
+    static const qarn::test::ShippedPackage package(
+        "qarn-reveal-package", {{"config/pets_talk.txt", qarn::test::sourceDir() + "/content/config/pets_talk.txt"}});
     return package.dir;
 }
 
