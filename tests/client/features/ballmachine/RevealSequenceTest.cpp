@@ -278,3 +278,28 @@ TEST_F(RevealSequence, ADefaultOptionsRecordShowsAnEmptyPetWithoutRigOrQuote)
 
 } // namespace
 } // namespace revealtest
+
+namespace revealtest {
+namespace {
+
+TEST_F(RevealSequence, TheContentFitsTheSafeArea)
+{
+    const struct {
+        float top, bottom;
+        float scale;
+    } cases[] = {{0, 0, 660.0f / 720.0f}, {40, 20, 600.0f / 720.0f}};
+    for (const auto& c : cases) {
+        harness.setSafeAreaInsets(0, 0, c.top, c.bottom);
+        BallMachineRewardDialog* scene = BallMachineRewardDialog::createScene(singleDraw(dataPet(0)));
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FLOAT_EQ(scene->getContentScale(), c.scale);
+        EXPECT_NEAR(scene->getDesignSize().height, 720.0f, 0.01f);
+        EXPECT_NEAR(scene->getDesignSize().width, 1200.0f / c.scale, 0.01f);
+        EXPECT_NEAR(scene->getRoot()->getPositionY(), c.bottom + (660 - c.top - c.bottom) / 2, 0.01f);
+        EXPECT_FLOAT_EQ(scene->getRoot()->getScale(), c.scale * 0.9f) << "a single draw stands a little smaller";
+    }
+    harness.setSafeAreaInsets(0, 0, 0, 0);
+}
+
+} // namespace
+} // namespace revealtest
