@@ -224,7 +224,7 @@ void BattleScene::buildTopHeader()
             if (visual) {
                 if (opponent && visual->icon())
                     visual->icon()->setFlippedX(true);
-                visual->ensurePetRankEffect(0, hud::createLoopingAnimation);
+                visual->ensurePetRankEffect(ui::PetFrameLayout::Compact);
             }
             if (isDown(*slotPet))
                 addRosterDeadMark(opponent, i);
@@ -290,7 +290,7 @@ void BattleScene::buildActivePetHud(bool opponent, bool fadeIn)
     if (portrait) {
         if (opponent && portrait->icon())
             portrait->icon()->setFlippedX(true);
-        portrait->ensurePetRankEffect(0, hud::createLoopingAnimation);
+        portrait->ensurePetRankEffect(ui::PetFrameLayout::Compact);
     }
     if (isDown(*pet)) {
         if (cocos2d::Sprite* mark = createSprite("/assets/imgs/3039.bin")) {

@@ -500,6 +500,9 @@ void loadItems(const std::string& folder, GameData& data)
                 n.fail("composesInto", "no pet template " + std::to_string(item.composesInto));
             if (pet->fragmentTemplateId != item.templateId)
                 n.fail("templateId", "the pet names another fragment");
+            // The client reads the pet a fragment forms from its id.
+            if (static_cast<int64_t>(item.templateId) != static_cast<int64_t>(item.composesInto) * 100)
+                n.fail("templateId", "a pet fragment is the pet's template id * 100");
         } else {
             const Item* whole = data.item(item.composesInto);
             const int32_t type = item.itemType == 8 ? 1 : 6;

@@ -36,8 +36,4 @@ void outline(cocos2d::Label* label, const cocos2d::Color3B& color, int width);
 // A solid rectangle between two corners, in a draw node of line width 2.
 cocos2d::DrawNode* solidRect(const cocos2d::Vec2& from, const cocos2d::Vec2& to, const cocos2d::Color4F& color);
 
-// A filled rounded rectangle centred on the node's origin with an optional border ring.
-cocos2d::DrawNode* createRoundedPanel(float width, float height, float radius, const cocos2d::Color4F& fill,
-                                      const cocos2d::Color4F& border, float borderWidth);
-
 } // namespace qarn::lobby::profile
