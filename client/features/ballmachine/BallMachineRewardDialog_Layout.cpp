@@ -20,6 +20,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
+#include "ui/RewardInfoPopups.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::ballmachine {
@@ -402,6 +403,7 @@ void BallMachineRewardDialog::buildMultiContent()
         slot.level = 1;
         ui::addCollectionSlotVisual(visual, slot, 106, cocos2d::Vec2::ZERO,
                                     [this](const std::string& path) { return createSprite(path); }, 2);
+        ui::bindRewardInfo(visual, this, 106, cocos2d::Vec2::ZERO, slot, reward.name);
         if (!reward.alreadyCollected) {
             if (cocos2d::Sprite* mark = createSprite(imagePath("img7017"))) {
                 scaleNodeToWidth(mark, 38);

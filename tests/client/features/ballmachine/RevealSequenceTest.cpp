@@ -6,7 +6,10 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "cocostudio/CCArmature.h"
+#include "animation/PetHandbook.h"
 #include "testing/LogCapture.h"
+#include "ui/BaseDialog.h"
+#include "ui/PopupPresenters.h"
 
 namespace revealtest {
 namespace {
@@ -186,8 +189,33 @@ TEST_F(RevealSequence, ATenDrawWithoutNewPetsShowsTheGridAtOnce)
     for (cocos2d::Node* cell : scene->getRosterGrid()->getChildren()) {
         cocos2d::Node* visual = cell->getChildByName("x10-pet-visual");
         ASSERT_NE(visual, nullptr);
-        EXPECT_EQ(visual->getChildrenCount(), 1u) << "the collection slot; no NEW mark, no aura for SSS and D";
+        EXPECT_EQ(visual->getChildrenCount(), 2u) << "slot and tap area; no NEW mark, no aura for SSS and D";
     }
+}
+
+TEST_F(RevealSequence, ATapOnAGridCellPreviewsThatPet)
+{
+    std::vector<int32_t> previewed;
+    auto& presenters = qarn::ui::popupPresenters();
+    const auto previous = presenters.petHandbookPreview;
+    presenters.petHandbookPreview = [&](const qarn::pet::PetHandbookEntry& entry,
+                                        const qarn::network::CharacterProfile&) -> qarn::ui::BaseDialog* {
+        previewed.push_back(entry.templateId);
+        return nullptr;
+    };
+    BallMachineRewardDialog* scene = push(tenDraw({}));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return scene->isRevealStarted(); }));
+    harness.advance(2.0f);
+    cocos2d::Node* cell = scene->getRosterGrid()->getChildren().at(6);
+    cocos2d::Node* hit = cell->getChildByName("x10-pet-visual")->getChildByName("reward-info-hit");
+    ASSERT_NE(hit, nullptr);
+    const cocos2d::Size size = hit->getContentSize();
+    EXPECT_FLOAT_EQ(size.width, 106.0f);
+    harness.tap(hit->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    harness.step();
+    presenters.petHandbookPreview = previous;
+    EXPECT_EQ(previewed, (std::vector<int32_t>{dataPet(6).petTemplateId}));
 }
 
 TEST_F(RevealSequence, AGrantedPetsContinueClosesTheScene)
