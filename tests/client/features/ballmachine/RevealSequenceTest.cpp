@@ -304,12 +304,6 @@ TEST_F(RevealSequence, ADefaultOptionsRecordShowsAnEmptyPetWithoutRigOrQuote)
     EXPECT_EQ(scene->getSingleContent()->getChildByName("reward-quote-card"), nullptr);
 }
 
-} // namespace
-} // namespace revealtest
-
-namespace revealtest {
-namespace {
-
 TEST_F(RevealSequence, TheContentFitsTheSafeArea)
 {
     const struct {
@@ -327,6 +321,24 @@ TEST_F(RevealSequence, TheContentFitsTheSafeArea)
         EXPECT_FLOAT_EQ(scene->getRoot()->getScale(), c.scale * 0.9f) << "a single draw stands a little smaller";
     }
     harness.setSafeAreaInsets(0, 0, 0, 0);
+}
+
+TEST_F(RevealSequence, AContinueTapMovesTheNextRigOutOfTheCache)
+{
+    BallMachineRewardDialog* scene = push(tenDraw({2, 5, 7}));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return scene->isRevealStarted(); }));
+    cocos2d::Node* cached = scene->getRigCache()->getChildByName("prepared-reward-rig-5");
+    ASSERT_NE(cached, nullptr);
+    scene->onSpotlightContinue();
+    ASSERT_TRUE(stepUntil([&] { return scene->getSpotlightCursor() == 1; }, 3));
+    EXPECT_EQ(scene->getSpotlight()->getChildByName("spotlight_pet_rig"), cached) << "the same rig, not a new one";
+    EXPECT_EQ(scene->getRigCache()->getChildByName("prepared-reward-rig-5"), nullptr);
+    EXPECT_EQ(scene->getNameLabel()->getString(), dataPet(5).name);
+    ASSERT_TRUE(stepUntil([&] { return scene->rigStateAt(7) == RigState::Ready; }, 3));
+    EXPECT_NE(scene->getRigCache()->getChildByName("prepared-reward-rig-7"), nullptr);
+    scene->dismiss();
+    EXPECT_EQ(scene->getRigCache()->getChildrenCount(), 0u) << "a prepared rig goes with the closing scene";
 }
 
 } // namespace
