@@ -29,8 +29,8 @@ namespace {
 using qarn::ballmachine::BallMachineRewardDialog;
 using qarn::ballmachine::RewardDialogOptions;
 
-const char* const kRigs[] = {"sikula", "fenghuang", "gelifen", "annu",   "moshite", "baibai",
-                             "Valkyrie", "poyi",    "beiling", "shaman", "balong",  "nuomu"};
+const char* const kRigs[] = {"sikula",   "fenghuang", "gelifen", "annu",   "moshite", "baibai",
+                             "Valkyrie", "poyi",      "beiling", "shaman", "balong",  "nuomu"};
 
 // A "core.dat" of the development content in a folder of its own, the resource root while it lives.
 struct RevealPackage {
@@ -43,8 +43,8 @@ struct RevealPackage {
         qarn::tools::KeyFile keys;
         std::string error;
         ok = qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) &&
-             qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", dir + "core.dat", keys,
-                                              qarn::tools::BootstrapStoreOptions(), nullptr, &error);
+            qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", dir + "core.dat", keys,
+                                             qarn::tools::BootstrapStoreOptions(), nullptr, &error);
         if (!ok)
             std::fprintf(stderr, "reveal bench: cannot build the shipped store: %s\n", error.c_str());
         cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(dir);

@@ -29,11 +29,11 @@ constexpr const char* kSparkleAnimation = "/assets/ani/71129.bin";
 constexpr const char* kRevealSound = "/assets/audio/616.bin";
 constexpr float kRevealSoundVolume = 0.85f;
 
-const char* const kWarmImages[] = {
-    "img1116", "img1803", "img7328", "img6905", "img6917", "img6924", "img6925", "img6926", "img9409",
-    "img90019", "img9996", "img6927", "img9945", "img9407", "img7347", "img7348", "img7349", "img7350",
-    "img2075", "img2076", "img2077", "img2078", "img2079", "img2080", "img2081", "img7017", "img2067",
-    "img2068", "img2069", "img2070", "img2071", "img2072", "img2073"};
+const char* const kWarmImages[] = {"img1116", "img1803", "img7328",  "img6905", "img6917", "img6924", "img6925",
+                                   "img6926", "img9409", "img90019", "img9996", "img6927", "img9945", "img9407",
+                                   "img7347", "img7348", "img7349",  "img7350", "img2075", "img2076", "img2077",
+                                   "img2078", "img2079", "img2080",  "img2081", "img7017", "img2067", "img2068",
+                                   "img2069", "img2070", "img2071",  "img2072", "img2073"};
 
 // A fade-in together with a back-out scale, the entrance shape of most layers.
 cocos2d::FiniteTimeAction* fadeAndPop(float fade, float scale, float duration)
@@ -49,8 +49,8 @@ BallMachineRewardDialog* BallMachineRewardDialog::createScene(const RewardDialog
                                                               ExpandPetStorage expandPetStorage)
 {
     auto* scene = new (std::nothrow) BallMachineRewardDialog();
-    if (scene && scene->initWithOptions(options, std::move(revealClosed), std::move(spinAgain),
-                                        std::move(expandPetStorage))) {
+    if (scene &&
+        scene->initWithOptions(options, std::move(revealClosed), std::move(spinAgain), std::move(expandPetStorage))) {
         scene->autorelease();
         return scene;
     }
@@ -142,8 +142,9 @@ void BallMachineRewardDialog::warmTextures()
         if (materializeRewardAsset(kSparkleAnimation, &sparkles, &error))
             animation::BinAnimationPlayer::preload(sparkles, &error);
     }
-    const std::pair<AnimationAsset*, const char*> decoded[] = {
-        {&spawnAnimationAsset, kSpawnAnimation}, {&titleAnimationAsset, kTitleAnimation}, {&waitAnimationAsset, kWaitAnimation}};
+    const std::pair<AnimationAsset*, const char*> decoded[] = {{&spawnAnimationAsset, kSpawnAnimation},
+                                                               {&titleAnimationAsset, kTitleAnimation},
+                                                               {&waitAnimationAsset, kWaitAnimation}};
     for (const auto& entry : decoded) {
         std::string reason;
         if (ensureAnimation(*entry.first, entry.second, &reason))
@@ -373,8 +374,8 @@ void BallMachineRewardDialog::revealRosterGrid()
     if (roster) {
         if (cocos2d::Node* bonus = roster->getChildByName("roster-bonus")) {
             bonus->setOpacity(0);
-            bonus->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(0.98f),
-                                                       cocos2d::FadeIn::create(0.2f), nullptr));
+            bonus->runAction(
+                cocos2d::Sequence::create(cocos2d::DelayTime::create(0.98f), cocos2d::FadeIn::create(0.2f), nullptr));
         }
     }
     if (rosterTitle) {
@@ -394,7 +395,8 @@ void BallMachineRewardDialog::revealRosterGrid()
                 visual->stopAllActions();
                 visual->setRotation(0);
                 auto* startAura = cocos2d::CallFunc::create([visual] {
-                    if (auto* aura = dynamic_cast<animation::BinAnimationPlayer*>(visual->getChildByName("x10-rank-aura"))) {
+                    if (auto* aura =
+                            dynamic_cast<animation::BinAnimationPlayer*>(visual->getChildByName("x10-rank-aura"))) {
                         aura->setVisible(true);
                         aura->setCurrentFrameIndex(0);
                         aura->setPaused(false);
@@ -404,8 +406,8 @@ void BallMachineRewardDialog::revealRosterGrid()
                     cocos2d::DelayTime::create(d), startAura,
                     cocos2d::EaseSineOut::create(cocos2d::RotateBy::create(0.55f, 360.0f)), nullptr));
             }
-            cell->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(d), fadeAndPop(0.18f, 1.0f, 0.22f),
-                                                      nullptr));
+            cell->runAction(
+                cocos2d::Sequence::create(cocos2d::DelayTime::create(d), fadeAndPop(0.18f, 1.0f, 0.22f), nullptr));
         }
     }
     if (footer) {

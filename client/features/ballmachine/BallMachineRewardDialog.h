@@ -27,7 +27,8 @@ namespace qarn::ballmachine {
 
 class BallMachineRewardDialog : public cocos2d::Scene {
 public:
-    using SpinDeliver = std::function<void(bool success, const RewardDialogOptions& options, const std::string& message)>;
+    using SpinDeliver =
+        std::function<void(bool success, const RewardDialogOptions& options, const std::string& message)>;
     using SpinAgain = std::function<void(SpinDeliver deliver)>;
     using StorageDeliver =
         std::function<void(bool success, int32_t petCount, int32_t petCapacity, const std::string& message)>;

@@ -52,13 +52,13 @@ void BallMachineRewardDialog::buildFooterActions()
     }
     const float y = (options.revealMode == 1 ? 65.0f : 45.0f) - designSize.height / 2;
     const std::string button = imagePath("img7328");
-    if (cocos2d::MenuItemSprite* close =
-            createImageButton(button, 160, cocos2d::Vec2(-130, y), [this] { onCloseClicked(); }, footer, 0)) {
+    if (cocos2d::MenuItemSprite* close = createImageButton(
+            button, 160, cocos2d::Vec2(-130, y), [this] { onCloseClicked(); }, footer, 0)) {
         close->setName("reward-close-button");
         addButtonCaption(close->getNormalImage(), createSprite(imagePath("img90019")));
     }
-    cocos2d::MenuItemSprite* again =
-        createImageButton(button, 160, cocos2d::Vec2(130, y), [this] { onDrawAgainClicked(); }, footer, 0);
+    cocos2d::MenuItemSprite* again = createImageButton(
+        button, 160, cocos2d::Vec2(130, y), [this] { onDrawAgainClicked(); }, footer, 0);
     if (!again || !again->getNormalImage())
         return;
     again->setName("reward-draw-again-button");
@@ -236,20 +236,20 @@ void BallMachineRewardDialog::showPetStorageExpansionConfirmation()
             expansionInFlight = true;
             retain();
             auto delivered = std::make_shared<bool>(false);
-            expandPetStorage([this, delivered](bool success, int32_t petCount, int32_t petCapacity,
-                                               const std::string& failure) {
-                if (*delivered)
-                    return;
-                *delivered = true;
-                expansionInFlight = false;
-                if (success) {
-                    options.petCount = std::max(0, petCount);
-                    options.petCapacity = std::max(0, petCapacity);
-                } else if (isRunning() && !closing) {
-                    showNotice(this, failure.empty() ? text(localization::vi::kBallMachineStorageFull) : failure);
-                }
-                release();
-            });
+            expandPetStorage(
+                [this, delivered](bool success, int32_t petCount, int32_t petCapacity, const std::string& failure) {
+                    if (*delivered)
+                        return;
+                    *delivered = true;
+                    expansionInFlight = false;
+                    if (success) {
+                        options.petCount = std::max(0, petCount);
+                        options.petCapacity = std::max(0, petCapacity);
+                    } else if (isRunning() && !closing) {
+                        showNotice(this, failure.empty() ? text(localization::vi::kBallMachineStorageFull) : failure);
+                    }
+                    release();
+                });
         },
         [this] {
             if (cocos2d::Node* shown = getChildByName(kStorageConfirmName))

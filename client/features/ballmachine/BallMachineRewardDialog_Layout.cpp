@@ -116,7 +116,8 @@ cocos2d::Texture2D* BallMachineRewardDialog::loadTexture(const std::string& path
     if (cached != textureCache.end())
         return cached->second;
     std::string error;
-    cocos2d::Texture2D* texture = assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
+    cocos2d::Texture2D* texture =
+        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
     if (!texture) {
         std::string remoteError;
         texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &remoteError);
@@ -140,8 +141,8 @@ cocos2d::Sprite* BallMachineRewardDialog::createSprite(const std::string& path)
 
 cocos2d::MenuItemSprite* BallMachineRewardDialog::createImageButton(const std::string& path, float width,
                                                                     const cocos2d::Vec2& position,
-                                                                    std::function<void()> action,
-                                                                    cocos2d::Node* parent, int z)
+                                                                    std::function<void()> action, cocos2d::Node* parent,
+                                                                    int z)
 {
     cocos2d::Texture2D* texture = loadTexture(path);
     if (!texture)
@@ -272,10 +273,11 @@ void BallMachineRewardDialog::buildSingleContent()
         stretchNodeTo(light, 760, 760);
         light->setPosition(0, g + kSparkleLift);
         light->setOpacity(225);
-        light->runAction(cocos2d::RepeatForever::create(cocos2d::Spawn::create(
-            cocos2d::RotateBy::create(3.2f, 360.0f),
-            cocos2d::Sequence::create(cocos2d::FadeTo::create(0.72f, 145), cocos2d::FadeTo::create(0.72f, 235), nullptr),
-            nullptr)));
+        light->runAction(cocos2d::RepeatForever::create(
+            cocos2d::Spawn::create(cocos2d::RotateBy::create(3.2f, 360.0f),
+                                   cocos2d::Sequence::create(cocos2d::FadeTo::create(0.72f, 145),
+                                                             cocos2d::FadeTo::create(0.72f, 235), nullptr),
+                                   nullptr)));
         singleContent->addChild(light, 1);
     }
     mountPreparedPet(0, singleContent, "pet_reward_rig");
@@ -317,8 +319,8 @@ void BallMachineRewardDialog::showSpotlightItem(size_t index)
     mountPreparedPet(index, spotlight, "spotlight_pet_rig");
     addPetSparkles(spotlight);
     buildQuoteCard(spotlight, reward);
-    continueButton = createImageButton(imagePath("img7328"), 160, cocos2d::Vec2(0, 45 - H / 2),
-                                       [this] { onSpotlightContinue(); }, spotlight, 15);
+    continueButton = createImageButton(
+        imagePath("img7328"), 160, cocos2d::Vec2(0, 45 - H / 2), [this] { onSpotlightContinue(); }, spotlight, 15);
     if (continueButton) {
         continueButton->setName("spotlight-continue-button");
         addButtonCaption(continueButton->getNormalImage(), createSprite(imagePath("img9945")));
@@ -360,8 +362,9 @@ void BallMachineRewardDialog::buildMultiContent()
     if (!error.empty())
         cocos2d::log("Ball machine x10 title unavailable (%s): %s", kTitlePath, error.c_str());
     if (rosterTitle->getChildrenCount() == 0)
-        addGameLabel(rosterTitle, localization::localVi[localization::vi::kBallMachineTenDrawTitle], 34, cocos2d::Vec2::ZERO, cocos2d::Color4B(255, 232, 109, 255),
-                     cocos2d::Color4B(115, 27, 13, 255), 3, true, 0);
+        addGameLabel(rosterTitle, localization::localVi[localization::vi::kBallMachineTenDrawTitle], 34,
+                     cocos2d::Vec2::ZERO, cocos2d::Color4B(255, 232, 109, 255), cocos2d::Color4B(115, 27, 13, 255), 3,
+                     true, 0);
 
     rosterGrid = cocos2d::Node::create();
     rosterGrid->setCascadeOpacityEnabled(true);
@@ -401,8 +404,8 @@ void BallMachineRewardDialog::buildMultiContent()
         slot.iconPath = iconPath(reward.iconAsset);
         slot.isPet = true;
         slot.level = 1;
-        ui::addCollectionSlotVisual(visual, slot, 106, cocos2d::Vec2::ZERO,
-                                    [this](const std::string& path) { return createSprite(path); }, 2);
+        ui::addCollectionSlotVisual(
+            visual, slot, 106, cocos2d::Vec2::ZERO, [this](const std::string& path) { return createSprite(path); }, 2);
         ui::bindRewardInfo(visual, this, 106, cocos2d::Vec2::ZERO, slot, reward.name);
         if (!reward.alreadyCollected) {
             if (cocos2d::Sprite* mark = createSprite(imagePath("img7017"))) {
@@ -421,8 +424,8 @@ void BallMachineRewardDialog::buildMultiContent()
         roster->addChild(bonus, 3);
         const cocos2d::Color4B colour(255, 224, 120, 255);
         const cocos2d::Color4B outline(25, 60, 75, 240);
-        cocos2d::Label* caption = addGameLabel(bonus, localization::localVi[localization::vi::kBallMachineBonusCaption], 23, cocos2d::Vec2::ZERO, colour, outline, 2,
-                                               false, 1);
+        cocos2d::Label* caption = addGameLabel(bonus, localization::localVi[localization::vi::kBallMachineBonusCaption],
+                                               23, cocos2d::Vec2::ZERO, colour, outline, 2, false, 1);
         cocos2d::Label* quantity =
             addGameLabel(bonus, options.bonus.quantityText, 23, cocos2d::Vec2::ZERO, colour, outline, 2, false, 1);
         const float w1 = caption ? caption->getContentSize().width : 0;
@@ -457,7 +460,8 @@ void BallMachineRewardDialog::addPetSparkles(cocos2d::Node* holder)
     if (!holder)
         return;
     std::string error;
-    animation::BinAnimationPlayer* player = animation::BinAnimationPlayer::createPreloadedByLogicalPath(kSparklePath, &error);
+    animation::BinAnimationPlayer* player =
+        animation::BinAnimationPlayer::createPreloadedByLogicalPath(kSparklePath, &error);
     if (!player) {
         assets::MaterializedAsset asset;
         if (materializeRewardAsset(kSparklePath, &asset, &error))

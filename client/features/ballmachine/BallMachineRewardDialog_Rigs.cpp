@@ -137,8 +137,8 @@ void BallMachineRewardDialog::prepareNextRig(float)
 
 void BallMachineRewardDialog::mountPreparedPet(size_t index, cocos2d::Node* holder, const std::string& name)
 {
-    if (!holder || index >= rigStates.size() || rigStates[index] == RigState::Pending ||
-        holder->getChildByName(name) || holder->getChildByName(kFallbackName))
+    if (!holder || index >= rigStates.size() || rigStates[index] == RigState::Pending || holder->getChildByName(name) ||
+        holder->getChildByName(kFallbackName))
         return;
     if (rigCache) {
         if (cocos2d::Node* rig = rigCache->getChildByName(kPreparedRigPrefix + std::to_string(index))) {

@@ -1,10 +1,10 @@
 #include "features/ballmachine/RewardAssets.h"
 
+#include "2d/CCNode.h"
+#include "2d/CCSprite.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
-#include "2d/CCNode.h"
-#include "2d/CCSprite.h"
 
 namespace qarn::ballmachine {
 

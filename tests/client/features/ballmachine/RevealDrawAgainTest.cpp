@@ -207,7 +207,8 @@ TEST_F(RevealDrawAgain, AFullStorageIsExpandedBeforeTheNextDraw)
     EXPECT_EQ(spins, 0);
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->getLocalZOrder(), 3000);
-    EXPECT_EQ(confirm->messageLabel()->getString().find("Kho T.linh đã đầy. Bạn có muốn tiêu 200 Kim Cương, mở thêm 10 slot không?"),
+    EXPECT_EQ(confirm->messageLabel()->getString().find(
+                  "Kho T.linh đã đầy. Bạn có muốn tiêu 200 Kim Cương, mở thêm 10 slot không?"),
               0u);
     const size_t children = scene->getChildrenCount();
     scene->onDrawAgainClicked();

@@ -57,12 +57,12 @@ inline PetRewardItem dataPet(size_t i, const std::string& instanceId = "")
         const char* rig;
     };
     static const Row rows[] = {
-        {52129, "T.linh Volcanic", 7, 1, "sikula"}, {51230, "T.linh Fire", 7, 2, "fenghuang"},
-        {52330, "T.linh Gale", 7, 3, "gelifen"},    {51429, "T.linh Metella", 7, 4, "annu"},
-        {52225, "T.linh Lửa rồng", 7, 2, "moshite"}, {52131, "T.Linh Dễ Thương", 7, 1, "baibai"},
-        {52332, "T.Linh Thần Nữ", 7, 3, "Valkyrie"}, {52432, "T.Linh Mộng Mơ", 7, 4, "poyi"},
+        {52129, "T.linh Volcanic", 7, 1, "sikula"},   {51230, "T.linh Fire", 7, 2, "fenghuang"},
+        {52330, "T.linh Gale", 7, 3, "gelifen"},      {51429, "T.linh Metella", 7, 4, "annu"},
+        {52225, "T.linh Lửa rồng", 7, 2, "moshite"},  {52131, "T.Linh Dễ Thương", 7, 1, "baibai"},
+        {52332, "T.Linh Thần Nữ", 7, 3, "Valkyrie"},  {52432, "T.Linh Mộng Mơ", 7, 4, "poyi"},
         {11102, "T.linh Chân trâu", 1, 1, "beiling"}, {11201, "Mèo lửa", 1, 2, "shaman"},
-        {11303, "T.linh Baloon", 1, 3, "balong"},    {11401, "T.linh Thổ", 1, 4, "nuomu"},
+        {11303, "T.linh Baloon", 1, 3, "balong"},     {11401, "T.linh Thổ", 1, 4, "nuomu"},
     };
     static const char* letters[] = {"", "D", "C", "B", "A", "S", "SS", "SSS"};
     const Row& row = rows[i % (sizeof rows / sizeof rows[0])];

@@ -17,8 +17,7 @@ protected:
         qarn::network::GameRealtimeService::instance().leaveZone();
         RevealTest::TearDown();
         qarn::store::PlayerDataStore::instance().clear();
-        qarn::server::ServerCatalogStorage::instance().setDataRootSource(
-            qarn::core::DataRootSource::assetManager());
+        qarn::server::ServerCatalogStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
     }
 };
 

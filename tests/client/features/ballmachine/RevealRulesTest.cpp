@@ -32,10 +32,10 @@ TEST(RevealRules, RankBadgeGoesByRankIdThenByLetter)
         const char* rank;
         const char* badge;
     } cases[] = {
-        {1, "SSS", "img2075"}, {2, "", "img2076"},   {3, "", "img2077"},  {4, "", "img2078"},
-        {5, "", "img2079"},    {6, "", "img2080"},   {7, "D", "img2081"}, {0, "SSS", "img2081"},
-        {0, "SS", "img2080"},  {8, "S", "img2079"},  {0, "A", "img2078"}, {-1, "B", "img2077"},
-        {0, "C", "img2076"},   {0, "D", "img2075"},  {0, "", "img2075"},  {0, "ss", "img2075"},
+        {1, "SSS", "img2075"}, {2, "", "img2076"},  {3, "", "img2077"},  {4, "", "img2078"},
+        {5, "", "img2079"},    {6, "", "img2080"},  {7, "D", "img2081"}, {0, "SSS", "img2081"},
+        {0, "SS", "img2080"},  {8, "S", "img2079"}, {0, "A", "img2078"}, {-1, "B", "img2077"},
+        {0, "C", "img2076"},   {0, "D", "img2075"}, {0, "", "img2075"},  {0, "ss", "img2075"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BallMachineRewardDialog::getRankBadgeAsset(c.rankId, c.rank), c.badge) << c.rankId << c.rank;
@@ -69,7 +69,7 @@ TEST(RevealRules, AuraIndexFromTheLetterOrTheRankId)
         int32_t rankId;
         int aura;
     } cases[] = {
-        {"B", 0, 0},  {"A", 0, 1},  {"S", 0, 2},  {"A", 7, 1},  {"", 3, 0},   {"", 5, 2},
+        {"B", 0, 0},  {"A", 0, 1},  {"S", 0, 2},   {"A", 7, 1},    {"", 3, 0},  {"", 5, 2},
         {"D", 1, -1}, {"C", 2, -1}, {"SS", 6, -1}, {"SSS", 7, -1}, {"", 0, -1}, {"x", 4, 1},
     };
     for (const auto& c : cases)

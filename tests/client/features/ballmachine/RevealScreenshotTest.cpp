@@ -83,7 +83,7 @@ TEST_F(RevealScreens, StorageConfirmation)
     RewardDialogOptions options = singleDraw(dataPet(2));
     options.petCount = 60;
     options.petCapacity = 60;
-    BallMachineRewardDialog* scene = revealed(options, {}, [](BallMachineRewardDialog::StorageDeliver) { });
+    BallMachineRewardDialog* scene = revealed(options, {}, [](BallMachineRewardDialog::StorageDeliver) {});
     ASSERT_NE(scene, nullptr);
     scene->onDrawAgainClicked();
     harness.advance(0.5f);

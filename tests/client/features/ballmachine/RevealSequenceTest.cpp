@@ -5,8 +5,8 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "cocostudio/CCArmature.h"
 #include "animation/PetHandbook.h"
+#include "cocostudio/CCArmature.h"
 #include "testing/LogCapture.h"
 #include "ui/BaseDialog.h"
 #include "ui/PopupPresenters.h"
@@ -267,9 +267,8 @@ TEST_F(RevealSequence, DismissRunsOnceAndReportsAfterThePop)
 TEST_F(RevealSequence, EscapeClosesExceptDuringADrawAgainWait)
 {
     BallMachineRewardDialog::SpinDeliver deliver;
-    BallMachineRewardDialog* scene = push(singleDraw(dataPet(0)), {}, [&](BallMachineRewardDialog::SpinDeliver d) {
-        deliver = std::move(d);
-    });
+    BallMachineRewardDialog* scene =
+        push(singleDraw(dataPet(0)), {}, [&](BallMachineRewardDialog::SpinDeliver d) { deliver = std::move(d); });
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(stepUntil([&] { return scene->isRevealStarted(); }));
     scene->onDrawAgainClicked();
