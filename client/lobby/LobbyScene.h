@@ -83,8 +83,7 @@ public:
     static constexpr const char* kPlayerNameplatesName = "lobby-player-nameplates";
     static constexpr const char* kToggleRightRailAction = "lobby.toggle-right-action-rail";
     static constexpr const char* kOpenDuckIncubatorAction = "lobby.open-duck-incubator-from-item-source";
-    static constexpr const char* kQuestBadgeAfterMutationKey = "lobby-quest-badge-after-mutation";
-    static constexpr float kQuestBadgeAfterMutationDelay = 0.25f;
+    static constexpr const char* kQuestBadgeAfterMutationKey = qarn::lobby::HudBadges::kQuestAfterMutationKey;
     static constexpr const char* kArenaChangedEvent = "arena-changed";
 
     // The repeating refresh timers of an entry, in the order they are scheduled.
@@ -295,7 +294,6 @@ public:
     void setTimerHandler(const std::string& key, Handler handler);
     void setBadgeRefresher(Handler refreshAll) { _badgeRefresher = std::move(refreshAll); }
     void setBadgeReset(Handler reset) { _badgeReset = std::move(reset); }
-    void setQuestBadgeRefresher(Handler refresh) { _questBadgeRefresher = std::move(refresh); }
     void setHudBuilder(std::function<void(cocos2d::Node* hudRoot)> build) { _hudBuilder = std::move(build); }
     void setHudValuesRefresher(Handler refresh) { _hudValuesRefresher = std::move(refresh); }
     void setResourceValuesRefresher(Handler refresh) { _resourceValuesRefresher = std::move(refresh); }
@@ -386,7 +384,6 @@ public:
     bool enteredOnce() const { return _enteredOnce; }
     void setBallMachineDialogOpen(bool open) { _kept[static_cast<size_t>(Kept::BallMachine)].open = open; }
     int64_t badgeOwnerAccountId() const { return _badgeOwnerAccountId; }
-    uint64_t questBadgeGeneration() const { return _questBadgeGeneration; }
     int hudBuilds() const { return _hudBuilds; }
     int characterBuilds() const { return _characterBuilds; }
     int profileNotifications() const { return _profileNotifications; }
@@ -454,7 +451,6 @@ private:
     qarn::ui::ArenaMonumentGroup* _arenaMonuments = nullptr; // on the map layer
     qarn::ui::UiActionScope* _actionScope = nullptr;
     int64_t _badgeOwnerAccountId = 0;
-    uint64_t _questBadgeGeneration = 0;
     cocos2d::Rect _mapBounds;
     float _mapScale = 1.f;
     float _mapOriginX = 0.f;
@@ -503,7 +499,6 @@ private:
     std::map<std::string, Handler> _actionHandlers;
     Handler _badgeRefresher;
     Handler _badgeReset;
-    Handler _questBadgeRefresher;
     std::function<void(cocos2d::Node*)> _hudBuilder;
     Handler _hudValuesRefresher;
     Handler _resourceValuesRefresher;

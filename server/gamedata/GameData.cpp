@@ -1590,6 +1590,7 @@ void loadGuardian(const std::string& folder, GameData& data)
     if (!data.item(g.stepItemTemplateId))
         root.fail("stepItemTemplateId", "no item " + std::to_string(g.stepItemTemplateId));
     g.stepItemQuantity = root.integer("stepItemQuantity", 0, 1000000);
+    g.stepStarsPerLevel = root.integer("stepStarsPerLevel", 0, 1000);
     g.statsAtStart = root.stats("statsAtStart", true);
     g.statsPerLevel = root.stats("statsPerLevel", true);
     const Node p = root.object("personality");

@@ -37,29 +37,6 @@ void addInOwnMenu(cocos2d::Node* parent, cocos2d::MenuItemSprite* item, int z)
     parent->addChild(menu, z);
 }
 
-void fitWidth(cocos2d::Node* node, float width)
-{
-    if (node && node->getContentSize().width > 0.f)
-        node->setScale(width / node->getContentSize().width);
-}
-
-void fitHeight(cocos2d::Node* node, float height)
-{
-    if (node && node->getContentSize().height > 0.f)
-        node->setScale(height / node->getContentSize().height);
-}
-
-void stretch(cocos2d::Node* node, float width, float height)
-{
-    if (!node)
-        return;
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0.f)
-        node->setScaleX(width / size.width);
-    if (size.height > 0.f)
-        node->setScaleY(height / size.height);
-}
-
 cocos2d::Label* label(const std::string& text, float size, const cocos2d::Color3B& color)
 {
     cocos2d::Label* l = ui::createGameLabel(text, size);
