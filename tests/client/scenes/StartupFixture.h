@@ -87,9 +87,8 @@ struct StartupContent {
         fs::copy(shippedContent, updateContent, fs::copy_options::recursive);
         for (const char* clip : {"10001", "603"}) {
             fs::create_directories(updateContent + "audio/" + clip);
-            // A clip that is shipped (the interface click) is in the update already.
             fs::copy(build + "/content/audio/" + clip, updateContent + "audio/" + clip,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing); // 603 may be shipped
         }
         qarn::tools::KeyFile keys;
         std::string error;
