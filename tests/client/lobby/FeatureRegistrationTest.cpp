@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -29,6 +30,8 @@ struct KeyFeature {
     const char* folder; // null: not a feature's (opened by client/ui)
     std::function<void(LobbyScene&)> open; // null: not opened here
 };
+
+void PrintTo(const KeyFeature& entry, std::ostream* out) { *out << entry.key; }
 
 const std::vector<KeyFeature>& keyFeatures()
 {
