@@ -436,4 +436,22 @@ std::optional<std::string> AccountStore::displayName(int64_t accountId)
     return _database.read([&](db::Transaction& tx) { return displayName(tx, accountId); });
 }
 
+std::optional<double> AccountStore::zonePosition(int64_t accountId)
+{
+    return _database.read([&](db::Transaction& tx) -> std::optional<double> {
+        auto row = tx.query("SELECT zone_position FROM characters WHERE account_id = ?1 AND zone_position IS NOT NULL",
+                            accountId);
+        if (!row.next())
+            return std::nullopt;
+        return row.real(0);
+    });
+}
+
+void AccountStore::saveZonePosition(int64_t accountId, double position)
+{
+    _database.write([&](db::Transaction& tx) {
+        tx.exec("UPDATE characters SET zone_position = ?2 WHERE account_id = ?1", accountId, position);
+    });
+}
+
 } // namespace qarn::server

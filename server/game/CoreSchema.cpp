@@ -142,6 +142,10 @@ std::vector<db::Migration> coreMigrations()
              for (const auto& [id, name] : characters)
                  tx.exec("UPDATE OR IGNORE characters SET name_key = ?2 WHERE id = ?1", id, validation::nameKey(name));
          }},
+        // Where on the lobby's walk path the character last stood (0 to 1); NULL before its first
+        // walk. A new link to the zone starts there.
+        {"core.5-zone-positions",
+         [](db::Transaction& tx) { tx.script("ALTER TABLE characters ADD COLUMN zone_position REAL"); }},
     };
 }
 
