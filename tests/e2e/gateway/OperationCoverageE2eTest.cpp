@@ -55,6 +55,7 @@ struct Context {
     int64_t characterId = 0;
     CharacterPet pet;
     int64_t mailId = 0;
+    int64_t itemId = 0; // an item the character owns
 };
 
 struct Row {
@@ -82,6 +83,8 @@ TEST_F(OperationCoverage, EveryOperationIsAnsweredByTheStandInAndItsReplyIsRead)
                 " created_at, expires_at) VALUES (?1, 'system', 'Hệ thống', 'Chào', 'Nội dung', 0, 0, 0, 0,"
                 " 4102444800000)",
                 c.characterId);
+        c.itemId =
+            tx.integer("SELECT id FROM items WHERE character_id = ?1 ORDER BY id LIMIT 1", c.characterId).value_or(0);
         tx.exec("UPDATE characters SET coins = 100000000, diamonds = 100000 WHERE id = ?1", c.characterId);
     });
     Outcome mailbox;
@@ -93,6 +96,7 @@ TEST_F(OperationCoverage, EveryOperationIsAnsweredByTheStandInAndItsReplyIsRead)
     ASSERT_TRUE(pump([&] { return mailbox.done; }));
     ASSERT_TRUE(mailbox.ok) << mailbox.error.code;
     ASSERT_FALSE(mails.mails.empty());
+    ASSERT_GT(c.itemId, 0) << "a new character owns an item";
     c.mailId = mails.mails.front().id;
 
     const std::vector<Row> rows = {
@@ -100,20 +104,24 @@ TEST_F(OperationCoverage, EveryOperationIsAnsweredByTheStandInAndItsReplyIsRead)
          [](Context& c, Outcome& o) { c.client->savePetFormation(c.account, {c.pet.id}, {}, answerInto(o)); }},
         {"pet.exp-item.use", "",
          [](Context& c, Outcome& o) { c.client->usePetExpItem(c.account, c.pet.id, 1020, false, answerInto(o)); }},
-        {"pet.ascend", "PET_ASCENSION_LEVEL_REQUIRED", [](Context& c, Outcome& o) { c.client->ascendPet(c.account, c.pet.id, 0, answerInto(o)); }},
-        {"pet.star", "PET_STAR_LEVEL_REQUIRED", [](Context& c, Outcome& o) { c.client->starPet(c.account, c.pet.id, 0, answerInto(o)); }},
+        {"pet.ascend", "PET_ASCENSION_LEVEL_REQUIRED",
+         [](Context& c, Outcome& o) { c.client->ascendPet(c.account, c.pet.id, 0, answerInto(o)); }},
+        {"pet.star", "PET_STAR_LEVEL_REQUIRED",
+         [](Context& c, Outcome& o) { c.client->starPet(c.account, c.pet.id, 0, answerInto(o)); }},
         {"pet.breakthrough", "PET_BREAKTHROUGH_RANK_REQUIRED",
          [](Context& c, Outcome& o) { c.client->breakthroughPet(c.account, c.pet.id, 0, answerInto(o)); }},
-        {"pet.title", "PET_TITLE_RANK_REQUIRED", [](Context& c, Outcome& o) { c.client->ascendPetTitle(c.account, c.pet.id, 0, answerInto(o)); }},
+        {"pet.title", "PET_TITLE_RANK_REQUIRED",
+         [](Context& c, Outcome& o) { c.client->ascendPetTitle(c.account, c.pet.id, 0, answerInto(o)); }},
         {"pet.fate.activate", "",
          [](Context& c, Outcome& o) { c.client->activatePetFate(c.account, c.pet.id, 1, answerInto(o)); }},
+        // The owned item named with another template: the stand-in answers that it changed.
         {"equipment.socket", "EQUIPMENT_CHANGED",
-         [](Context& c, Outcome& o) { c.client->socketEquipment(c.account, 0, 1, 0, 0, 0, answerInto(o)); }},
+         [](Context& c, Outcome& o) { c.client->socketEquipment(c.account, 0, c.itemId, 0, 0, 0, answerInto(o)); }},
         {"equipment.unsocket", "EQUIPMENT_CHANGED",
-         [](Context& c, Outcome& o) { c.client->unsocketEquipment(c.account, 0, 1, 0, 0, 0, answerInto(o)); }},
-        {"equipment.enchant", "INVALID_OPERATION",
+         [](Context& c, Outcome& o) { c.client->unsocketEquipment(c.account, 0, c.itemId, 0, 0, 0, answerInto(o)); }},
+        {"equipment.enchant", "EQUIPMENT_CHANGED",
          [](Context& c, Outcome& o) {
-             c.client->enchantEquipment(c.account, 0, 1, 0, 0, 0, "normal", {}, 0, answerInto(o));
+             c.client->enchantEquipment(c.account, 0, c.itemId, 0, 0, 0, "enchant", {}, 0, answerInto(o));
          }},
         {"pet.fragment.summon", "PET_FRAGMENT_EXCHANGE_UNSUPPORTED",
          [](Context& c, Outcome& o) { c.client->summonPetFromFragments(c.account, 1001, answerInto(o)); }},
