@@ -67,8 +67,8 @@ std::string AccountStore::validateCharacterName(const std::string& name)
 std::string AccountStore::registrationProblem(const std::string& username, const std::string& password,
                                               const std::string& email, const std::string& phone)
 {
-    if (!validation::isValidAccountName(username) || password.size() < 6 || password.size() > 128 || email.size() > 254 ||
-        phone.size() > 32)
+    if (!validation::isValidAccountName(username) || password.size() < 6 || password.size() > 128 ||
+        email.size() > 254 || phone.size() > 32)
         return "REGISTER_INVALID";
     return {};
 }

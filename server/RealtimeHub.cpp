@@ -243,8 +243,8 @@ std::string RealtimeHub::playerJson(const Link& link) const
             follower.AddMember("petTemplateId", json::getInt64(pet, "petTemplateId").value_or(0), a);
             follower.AddMember("name", rapidjson::Value(json::getString(pet, "name").value_or("").c_str(), a), a);
             follower.AddMember("classId", json::getInt64(pet, "classId").value_or(0), a);
-            follower.AddMember("ascensionLevel", hasInfo ? json::getInt64(info->value, "ascensionLevel").value_or(0) : 0,
-                               a);
+            follower.AddMember("ascensionLevel",
+                               hasInfo ? json::getInt64(info->value, "ascensionLevel").value_or(0) : 0, a);
             follower.AddMember("starLevel", hasInfo ? json::getInt64(info->value, "starLevel").value_or(0) : 0, a);
             follower.AddMember("assetUrl", rapidjson::Value(json::getString(pet, "assetUrl").value_or("").c_str(), a),
                                a);
