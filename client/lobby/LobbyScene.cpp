@@ -11,7 +11,6 @@
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
-#include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
@@ -36,7 +35,9 @@
 #include "network/GameApiClient.h"
 #include "network/realtime/GameRealtimeService.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UiActionScope.h"
 #include "ui/ViewportLayout.h"
@@ -67,13 +68,6 @@ ProfileDifference compare(const qarn::network::CharacterProfile& shown, const qa
         shown.vipLevel != next.vipLevel;
     d.character = shown.armatureId != next.armatureId || shown.armatureAssetUrl != next.armatureAssetUrl;
     return d;
-}
-
-void fitSpriteToWidth(Sprite* sprite, float width)
-{
-    if (!sprite || sprite->getContentSize().width <= 0)
-        return;
-    sprite->setScale(width / sprite->getContentSize().width);
 }
 
 // What a map portal opens when the server catalogue does not say otherwise.
@@ -830,7 +824,7 @@ void LobbyScene::buildClouds(Texture2D* decorAtlas)
         Sprite* cloud = Sprite::createWithTexture(decorAtlas, frame->getRect(), frame->isRotated());
         if (!cloud)
             continue;
-        fitSpriteToWidth(cloud, 260.f + 25.f * i);
+        qarn::ui::fitWidth(cloud, 260.f + 25.f * i);
         cloud->setOpacity(115);
         const float edgeX = lane.edge == 0 ? visible.getMinX() : lane.edge == 1 ? visible.getMidX() : visible.getMaxX();
         const Vec2 start(edgeX + lane.startX, visible.getMaxY() - lane.topOffset);
@@ -1013,15 +1007,7 @@ bool LobbyScene::sevenDayEventDialogPresent() const { return getChildByName("sev
 
 Texture2D* LobbyScene::loadTexture(const std::string& logicalPath)
 {
-    std::string error;
-    if (Texture2D* shipped =
-            qarn::assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(logicalPath, "main", &error))
-        return shipped;
-    if (Texture2D* downloaded =
-            qarn::assets::RemoteAssetManager::instance().loadTextureByLogicalPath(logicalPath, "main", &error))
-        return downloaded;
-    cocos2d::log("Lobby asset unavailable (%s): %s", logicalPath.c_str(), error.c_str());
-    return nullptr;
+    return qarn::ui::loadDialogTexture(logicalPath, "Lobby");
 }
 
 Sprite* LobbyScene::createSprite(const std::string& logicalPath)

@@ -311,15 +311,4 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     return node;
 }
 
-std::string rewardIconPath(const std::string& rewardType, const std::string& fallback)
-{
-    if (rewardType == "Coin")
-        return "/assets/icons/2.bin";
-    if (rewardType == "Diamond")
-        return "/assets/icons/1.bin";
-    if (rewardType == "Stamina")
-        return "/assets/icons/6.bin";
-    return fallback;
-}
-
 } // namespace qarn::ui

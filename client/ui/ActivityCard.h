@@ -89,7 +89,4 @@ cocos2d::Node* createActivityCard(const activity::ActivityCard& card, float widt
                                   std::function<void(const activity::ActivityCard&)> onAction,
                                   std::function<void(const activity::ActivityRewardIcon&)> onRewardTap);
 
-// The shared icons of the resources a reward may be; any other type keeps its own icon.
-std::string rewardIconPath(const std::string& rewardType, const std::string& fallback);
-
 } // namespace qarn::ui

@@ -7,6 +7,7 @@
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
+#include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "ui/GameNotification.h"

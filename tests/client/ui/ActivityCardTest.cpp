@@ -4,6 +4,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
+#include "items/RewardIdentifiers.h"
 #include "ui/ActivityCard.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"

@@ -16,6 +16,7 @@
 #include "ui/AvatarView.h"
 #include "ui/CharacterLevelUpNotifier.h"
 #include "ui/CharacterLevelUpPreview.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/ContextActionMenu.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
@@ -146,4 +147,50 @@ TEST_F(WidgetScreenshot, NameplateWithAvatar)
     scene->addChild(petPlate);
     harness.step();
     expectMatchesReference(scene, "nameplate-avatar");
+}
+
+TEST_F(WidgetScreenshot, CollectionSlotsOfEachKind)
+{
+    const auto load = [](const std::string& path) { return shipped(path); };
+    std::vector<qarn::ui::CollectionSlotData> slots(8);
+    slots[0].templateId = 3101; // rank-4 equipment, level and stars, "+2"
+    slots[0].itemType = 1;
+    slots[0].rankId = 4;
+    slots[0].level = 12;
+    slots[0].star = 3;
+    slots[0].ascension = 2;
+    slots[1].templateId = 5708; // treasure
+    slots[1].itemType = 6;
+    slots[1].rankId = 6;
+    slots[1].level = 1;
+    slots[1].star = 7;
+    slots[2].templateId = 5123000; // pet fragment with its quantity
+    slots[2].quantityText = "12/50";
+    slots[3].templateId = 330101; // equipment fragment, the wide plate
+    slots[3].quantityText = "3/20";
+    slots[4].templateId = 570801; // treasure fragment, selected
+    slots[4].selected = true;
+    slots[5].templateId = 1010; // ordinary item with a count
+    slots[5].quantityText = "x99";
+    slots[6].isPet = true; // titled pet in the team
+    slots[6].templateId = 51230;
+    slots[6].titleLevel = 2;
+    slots[6].level = 80;
+    slots[6].star = 5;
+    slots[6].element = 2;
+    slots[6].isActive = true;
+    slots[7].isPet = true; // support pet
+    slots[7].templateId = 11102;
+    slots[7].rankId = 3;
+    slots[7].level = 5;
+    slots[7].element = 1;
+    slots[7].isSupport = true;
+    for (size_t i = 0; i < slots.size(); ++i)
+        ASSERT_NE(qarn::ui::addCollectionSlotVisual(scene, slots[i], 110,
+                                                    Vec2(120 + 135 * static_cast<float>(i % 4), i < 4 ? 480 : 330),
+                                                    load, 1),
+                  nullptr)
+            << i;
+    harness.step();
+    expectMatchesReference(scene, "collection-slots");
 }
