@@ -123,6 +123,18 @@ TEST_F(OperationCoverage, EveryOperationIsAnsweredByTheStandInAndItsReplyIsRead)
          [](Context& c, Outcome& o) {
              c.client->enchantEquipment(c.account, 0, c.itemId, 0, 0, 0, "enchant", {}, 0, answerInto(o));
          }},
+        {"treasure.enhance", "EQUIPMENT_CHANGED",
+         [](Context& c, Outcome& o) { c.client->enhanceTreasure(c.account, 0, c.itemId, 0, 0, 0, {}, answerInto(o)); }},
+        {"treasure.train", "EQUIPMENT_CHANGED",
+         [](Context& c, Outcome& o) {
+             c.client->trainTreasure(c.account, 0, c.itemId, 0, 0, 0, "treasureTrain", 1, 0, answerInto(o));
+         }},
+        {"equipment.sell", "EQUIPMENT_SALE_CHANGED",
+         [](Context& c, Outcome& o) {
+             c.client->sellEquipment(c.account, {{"bag", c.itemId, 0, 1}}, answerInto(o));
+         }},
+        {"pet.ascension.sweep", "VIP_REQUIRED_5",
+         [](Context& c, Outcome& o) { c.client->sweepPetAscension(c.pet.id, 0, bodyInto(o)); }},
         {"pet.fragment.summon", "PET_FRAGMENT_EXCHANGE_UNSUPPORTED",
          [](Context& c, Outcome& o) { c.client->summonPetFromFragments(c.account, 1001, answerInto(o)); }},
         {"equipment-forge.state", "",
@@ -138,6 +150,20 @@ TEST_F(OperationCoverage, EveryOperationIsAnsweredByTheStandInAndItsReplyIsRead)
          [](Context& c, Outcome& o) { c.client->inspectCharacter(c.characterId, answerInto(o)); }},
         {"mail.read", "", [](Context& c, Outcome& o) { c.client->readMail(c.account, c.mailId, answerInto(o)); }},
         {"mail.close", "", [](Context& c, Outcome& o) { c.client->closeMail(c.account, c.mailId, answerInto(o)); }},
+        {"arena.monument.chests", "",
+         [](Context& c, Outcome& o) { c.client->arenaMonumentChests(c.account, 1, 0, false, answerInto(o)); }},
+        {"ball-machine.state", "",
+         [](Context& c, Outcome& o) { c.client->getBallMachineState(c.account, answerInto(o)); }},
+        {"friends.duel-get", "BATTLE_ROOM_NOT_FOUND",
+         [](Context& c, Outcome& o) { c.client->friendBattle("duel-get", 0, 0, "battle-999999", answerInto(o)); }},
+        {"adventure.battle.settle", "BATTLE_ROOM_NOT_FOUND",
+         [](Context& c, Outcome& o) { c.client->settleAdventureBattle(c.account, "battle-999999", answerInto(o)); }},
+        {"trial-tower.battle.settle", "BATTLE_ROOM_NOT_FOUND",
+         [](Context& c, Outcome& o) { c.client->settleTrialTowerBattle(c.account, "battle-999999", answerInto(o)); }},
+        {"trial-tower.mystery.start", "TRIAL_TOWER_MYSTERY_NOT_FOUND",
+         [](Context& c, Outcome& o) {
+             c.client->startTrialTowerMysteryBattle(c.account, "mystery-999999", answerInto(o));
+         }},
         {"arena.reports", "", [](Context& c, Outcome& o) { c.client->getArenaReports(c.account, answerInto(o)); }},
         {"arena.replay", "ARENA_REPORT_NOT_FOUND",
          [](Context& c, Outcome& o) { c.client->getArenaReplay(c.account, "battle-999999", answerInto(o)); }},
