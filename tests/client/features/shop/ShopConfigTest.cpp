@@ -141,7 +141,8 @@ TEST(ShopConfig, OnePositivePriceOrDropped)
     add(6, 3, 0, 0, 9, 0); // two currencies
     add(7, 0, 0, 0, 0, 0); // free
     add(8, -2, 0, 0, 8, 0); // a negative price is no price
-    const auto& items = makeShopConfig(state).tabs[0].items;
+    const auto config = makeShopConfig(state);
+    const auto& items = config.tabs[0].items;
     ASSERT_EQ(items.size(), 6u);
     const std::pair<int64_t, std::string> expected[] = {{3, "coin"},      {4, "diamond"},     {5, "clanCoin"},
                                                         {6, "arenaCoin"}, {7, "warlordCoin"}, {8, "arenaCoin"}};
@@ -168,7 +169,8 @@ TEST(ShopConfig, ClampsCountsAndSortsStably)
     state.items[0].effectiveDailyLimit = -3;
     state.items[0].dailyLimit = 9;
     state.items[0].purchasedToday = -1;
-    const auto& items = makeShopConfig(state).tabs[0].items;
+    const auto config = makeShopConfig(state);
+    const auto& items = config.tabs[0].items;
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].name, "c");
     EXPECT_EQ(items[1].name, "b");

@@ -103,10 +103,12 @@ TEST_F(ShopDialogTest, EmptyShopSaysNoDataOrLoading)
     enterWithCharacter();
     qarn::server::GatewayFault held;
     held.hold = true;
+    held.times = 1;
     server().admin().setGatewayFault("shop.state", held);
     ShopConfig tabs = qarn::shop::makeDefaultShopConfig(ShopType::Arena, {});
     ShopDialog* arena = open(ShopDialog::createWithConfig(api().session().profile, tabs, nullptr));
     arena->requestShopState();
+    ASSERT_TRUE(server().admin().waitForHeld("shop.state", 1, std::chrono::seconds(10)));
     EXPECT_TRUE(arena->loading());
     EXPECT_NE(arena->getChildByName("shop-data-loading"), nullptr);
     arena->switchTab(0);
