@@ -15,7 +15,9 @@
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "base/CCConsole.h"
+#include "animation/PetHandbook.h"
 #include "core/SafeRef.h"
+#include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
@@ -886,6 +888,14 @@ void ShopDialog::handleShowItemInfo(const ui::ShopItemData& item)
     if (_closing)
         return;
     if (isWholePet(item)) {
+        if (getChildByName(pet::PetHandbookPreviewDialog::kNodeName) != nullptr)
+            return;
+        // The preview copies the entry's texts, so the fallback may point into the item.
+        pet::PetHandbookEntry entry(item.templateId, item.name.c_str(), item.name.c_str(), item.rankId, "", 0, "", 1.f);
+        if (const pet::PetHandbookEntry* known = pet::findHandbookPet(item.templateId))
+            entry = *known;
+        if (auto* preview = pet::PetHandbookPreviewDialog::create(entry, _profile))
+            preview->show(this, 600);
         return;
     }
     removeChildByName(ui::ItemInfoDialog::kNodeName);

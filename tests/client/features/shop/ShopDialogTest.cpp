@@ -3,6 +3,8 @@
 // checks and the purchase against the stand-in.
 #include "ShopFixture.h"
 
+#include "animation/PetHandbook.h"
+#include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "ui/ItemQuantityDialog.h"
 #include "ui/ShopItemTemplate.h"
 
@@ -281,6 +283,36 @@ TEST_F(ShopDialogTest, OwnedCountSaturates)
     auto* chooser = dynamic_cast<qarn::ui::ItemQuantityDialog*>(dialog->getChildByName("item-quantity-dialog"));
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->params().ownedQuantity, 2147483647);
+}
+
+TEST_F(ShopDialogTest, AWholePetOpensItsHandbookPreviewAndAFragmentTheItemInformation)
+{
+    const qarn::pet::PetHandbookEntry& known = qarn::pet::allHandbookPets().front();
+    qarn::network::CharacterProfile profile;
+    profile.accountId = -1;
+    ShopDialog* dialog = open(make(configWith(1), profile));
+    qarn::ui::ShopItemData pet = diamondItems(1)[0];
+    pet.category = "pet";
+    pet.itemType = 0;
+    pet.templateId = known.templateId;
+    dialog->handleShowItemInfo(pet);
+    auto* preview = dynamic_cast<qarn::pet::PetHandbookPreviewDialog*>(dialog->getChildByName("pet-handbook-preview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getLocalZOrder(), 600);
+    EXPECT_EQ(dialog->getChildByName("item-info-dialog"), nullptr);
+    dialog->handleShowItemInfo(pet);
+    int previews = 0;
+    for (cocos2d::Node* child : dialog->getChildren())
+        previews += child->getName() == "pet-handbook-preview" ? 1 : 0;
+    EXPECT_EQ(previews, 1);
+
+    qarn::ui::ShopItemData fragment = pet;
+    fragment.itemType = 7;
+    fragment.templateId = known.templateId * 100;
+    dialog->handleShowItemInfo(fragment);
+    cocos2d::Node* info = dialog->getChildByName("item-info-dialog");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getLocalZOrder(), 600);
 }
 
 } // namespace
