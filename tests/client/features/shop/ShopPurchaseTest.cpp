@@ -51,7 +51,7 @@ TEST_F(ShopPurchaseTest, TheStateFillsTheTabsAndARequestReplacesIt)
     EXPECT_TRUE(pump([&] { return !dialog->loading(); }));
     EXPECT_EQ(dialog->getChildByName("shop-data-loading"), nullptr);
     const auto& tabs = dialog->config().tabs;
-    EXPECT_EQ(tabs[0].items.size(), 7u);
+    EXPECT_EQ(tabs[0].items.size(), 10u);
     EXPECT_EQ(tabs[1].items.size(), 1u);
     EXPECT_EQ(tabs[2].items.size(), 1u);
     EXPECT_EQ(tabs[0].items[0].id, 101);
@@ -163,6 +163,29 @@ TEST_F(ShopPurchaseTest, ARetryReusesTheIdUnlessTheServerRefusedIt)
     EXPECT_EQ(buy(dialog, 102, 1), "Mua thành công " + item(dialog, 102).name + "!");
     ids = transport->purchaseIds();
     EXPECT_NE(ids[ids.size() - 2], ids.back());
+}
+
+TEST_F(ShopPurchaseTest, VipPacksNeedVipOneAndCountTheirLimitInUnits)
+{
+    ShopDialog* dialog = openLobby();
+    ASSERT_NE(dialog, nullptr);
+    const qarn::ui::ShopItemData pack = item(dialog, 112);
+    ASSERT_EQ(pack.templateId, 1017);
+    ASSERT_EQ(pack.quantity, 10);
+    ASSERT_EQ(pack.dailyLimit, 30);
+    // The server refuses too, for a client that skips the check.
+    EXPECT_EQ(buy(dialog, 112, 1), "Cần VIP1 để sử dụng tính năng này.");
+
+    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET vip_level = 1 WHERE id = ?1", character); });
+    dialog->setProfile(refreshProfile());
+    EXPECT_EQ(buy(dialog, 112, 2), "Mua thành công 2 " + pack.name + "!");
+    EXPECT_EQ(item(dialog, 112).purchasedToday, 20);
+    dialog->handleBuyItem(item(dialog, 112));
+    auto* chooser = dynamic_cast<qarn::ui::ItemQuantityDialog*>(dialog->getChildByName("item-quantity-dialog"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->params().maxQuantity, 1);
+    EXPECT_EQ(chooser->params().mode, 0);
+    EXPECT_EQ(buy(dialog, 112, 2), "Hôm nay đã hết lượt mua vật phẩm này.");
 }
 
 TEST_F(ShopPurchaseTest, AReplyAfterCloseOnlyEndsThePurchase)
