@@ -26,6 +26,7 @@
 #include "ui/GameNotification.h"
 #include "ui/ItemInfoDialog.h"
 #include "ui/ItemQuantityDialog.h"
+#include "ui/NodeFit.h"
 #include "ui/UIPageView.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/VipGate.h"
@@ -70,26 +71,6 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
         return nullptr;
     selected->setColor(kSelectedTint);
     return cocos2d::MenuItemSprite::create(normal, selected);
-}
-
-void fitSpriteToSize(cocos2d::Node* sprite, float width, float height)
-{
-    if (sprite == nullptr)
-        return;
-    const cocos2d::Size size = sprite->getContentSize();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    sprite->setScale(width / size.width, height / size.height);
-}
-
-void fitSpriteToWidth(cocos2d::Node* sprite, float width)
-{
-    if (sprite == nullptr)
-        return;
-    const cocos2d::Size size = sprite->getContentSize();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    sprite->setScale(width / size.width);
 }
 
 bool readCurrencyBalance(const network::CharacterProfile& profile, const std::string& key, int64_t& balance)
@@ -350,7 +331,7 @@ void ShopDialog::buildDialog()
     addChild(_root, 2);
 
     if (auto* panel = createSprite("/assets/imgs/img007.bin")) {
-        fitSpriteToSize(panel, kPanelWidth, kPanelHeight);
+        ui::stretch(panel, kPanelWidth, kPanelHeight);
         panel->setPosition(Vec2::ZERO);
         _root->addChild(panel, 2);
     }
@@ -411,7 +392,7 @@ void ShopDialog::buildTabs()
                     width = 64;
                     offset = Vec2(-5, -0.5f);
                 }
-                fitSpriteToWidth(icon, width);
+                ui::fitWidth(icon, width);
                 caption = icon;
             } else if (!tab.label.empty()) {
                 if (auto* label = ui::createGameLabel(tab.label, 18)) {
@@ -451,7 +432,7 @@ void ShopDialog::switchTab(int32_t tabId)
             }
         }
         button->setContentSize(texture->getContentSize());
-        fitSpriteToWidth(button, 140);
+        ui::fitWidth(button, 140);
         button->getSelectedImage()->setColor(kSelectedTint);
     }
     populateItems();
@@ -482,7 +463,7 @@ void ShopDialog::buildCurrencyDisplay()
     }
     if (auto* icon = createSprite(ui::shopCurrencyIconPath(_config.currencyKey, _config.currencyIcon))) {
         icon->setName("shop-currency-icon");
-        fitSpriteToWidth(icon, 38);
+        ui::fitWidth(icon, 38);
         icon->setPosition(Vec2(24, 0));
         node->addChild(icon, 2);
     }
