@@ -4,6 +4,7 @@
 #include "ShopFixture.h"
 
 #include "animation/PetHandbook.h"
+#include "lobby/FeatureDialogRegistry.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "ui/ItemQuantityDialog.h"
 #include "ui/ShopItemTemplate.h"
@@ -313,6 +314,53 @@ TEST_F(ShopDialogTest, AWholePetOpensItsHandbookPreviewAndAFragmentTheItemInform
     cocos2d::Node* info = dialog->getChildByName("item-info-dialog");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->getLocalZOrder(), 600);
+}
+
+} // namespace
+} // namespace shoptest
+
+namespace qarn::features {
+void registerShop();
+}
+
+namespace shoptest {
+namespace {
+
+TEST_F(ShopTest, TheLobbysKeptShopIsAShopDialogFedThroughTheRegistry)
+{
+    auto& registry = qarn::lobby::FeatureDialogRegistry::instance();
+    qarn::features::registerShop();
+    qarn::network::ShopState state;
+    state.code = "lobby";
+    qarn::network::ShopItem row;
+    row.id = 5;
+    row.itemTemplateId = 1012;
+    row.category = "props";
+    row.diamondPrice = 3;
+    state.items.push_back(row);
+    qarn::lobby::FeatureDialogContext context;
+    context.shopState = &state;
+    qarn::lobby::FeatureDialog* dialog = registry.createDialog(qarn::lobby::feature::kShop, context);
+    ASSERT_NE(dialog, nullptr);
+    auto* shop = dynamic_cast<qarn::shop::ShopDialog*>(dialog->dialogNode());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->config().tabs[0].items.size(), 1u);
+    scene->addChild(shop, 116);
+    int closed = 0;
+    qarn::lobby::FeatureDialogOpening opening;
+    opening.onClosed = [&](const qarn::network::CharacterProfile* handedBack) {
+        EXPECT_EQ(handedBack, nullptr);
+        ++closed;
+    };
+    dialog->present(opening);
+    state.items.push_back(row);
+    state.items.back().id = 6;
+    dialog->setShopState(state);
+    EXPECT_EQ(shop->config().tabs[0].items.size(), 2u);
+    dialog->dismiss();
+    advance(0.5f);
+    EXPECT_EQ(closed, 1);
+    registry.unregister(qarn::lobby::feature::kShop);
 }
 
 } // namespace
