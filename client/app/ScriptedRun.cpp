@@ -34,6 +34,7 @@
 #include "scenes/SplashScene.h"
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
+#include "ui/ResourcePurchasePrompt.h"
 #include "ui/UITextField.h"
 
 namespace vi = qarn::localization::vi;
@@ -65,10 +66,17 @@ struct Script {
     bool lobbyShot = false;
     bool lobbyTapped = false;
     float lobbyTarget = -1.f;
+    // After the walk: the stamina pill tapped, stamina bought with diamonds in its prompt.
+    enum class Refill { None, Tap, Open, Bought, Done } refill = Refill::None;
+    int64_t diamondsBefore = 0;
+    int32_t staminaBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started at the server,
     // its loading, the replay at the highest unlocked speed, the result and the way back.
     bool adventureBattle = false;
     enum class Battle { None, Starting, Loading, Playing, Result, Confirmed, Back, Returned } battle = Battle::None;
+    // From the lobby (QARN_SCRIPTED_RUN_PET_HANDBOOK=1): the handbook, its fire tab, a card's preview.
+    bool petHandbook = false;
+    enum class Handbook { None, Opened, Tab, Shot, Preview, PreviewShot } handbook = Handbook::None;
     // No step before this time, so that opening and closing animations end first.
     std::chrono::steady_clock::time_point waitUntil;
     bool registerSent = false;
@@ -144,6 +152,72 @@ void tapThroughWindow(const cocos2d::Vec2& point)
     touchThroughWindow(Touch::Ended, point);
 }
 
+void tapCentreThroughWindow(cocos2d::Node* node)
+{
+    const cocos2d::Size size = node->getContentSize();
+    tapThroughWindow(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+}
+
+// The label of a node tree whose text holds `part`, or empty.
+std::string textHolding(cocos2d::Node* root, const std::string& part)
+{
+    if (!root)
+        return {};
+    if (auto* label = dynamic_cast<cocos2d::Label*>(root); label && label->getString().find(part) != std::string::npos)
+        return label->getString();
+    for (cocos2d::Node* child : root->getChildren())
+        if (std::string found = textHolding(child, part); !found.empty())
+            return found;
+    return {};
+}
+
+// The stamina pill's plus tapped through the window, then the prompt's diamond purchase; done once
+// the prompt shows the new day count.
+void refillStamina(Script& s, LobbyScene* lobby)
+{
+    using Refill = Script::Refill;
+    const network::CharacterProfile& committed = network::GameApiClient::instance().session().profile;
+    if (s.refill == Refill::Tap) {
+        cocos2d::Node* pill = cocos2d::utils::findChild(lobby, "/assets/imgs/img9405.bin");
+        cocos2d::Node* touch = cocos2d::utils::findChild(pill, "resource-touch");
+        if (!touch) {
+            stopAtDialog("the stamina pill is missing");
+            return;
+        }
+        s.diamondsBefore = committed.diamonds;
+        s.staminaBefore = committed.staminaCurrent;
+        tapCentreThroughWindow(touch);
+        cocos2d::log("Scripted run tapped the stamina pill: diamonds %lld, stamina %d",
+                     static_cast<long long>(s.diamondsBefore), s.staminaBefore);
+        s.refill = Refill::Open;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName);
+    if (!prompt) {
+        stopAtDialog("the stamina prompt is not open");
+        return;
+    }
+    if (s.refill == Refill::Open) {
+        cocos2d::Node* submit = cocos2d::utils::findChild(prompt, "resource-recovery-submit");
+        if (!submit) {
+            stopAtDialog("the stamina prompt has no submit button");
+            return;
+        }
+        tapCentreThroughWindow(submit);
+        s.refill = Refill::Bought;
+        return;
+    }
+    const std::string summary = textHolding(prompt, "Đã mua hôm nay: 1/5");
+    if (s.refill != Refill::Bought || summary.empty() || committed.diamonds == s.diamondsBefore)
+        return;
+    cocos2d::log("Scripted run bought stamina with diamonds: diamonds %lld -> %lld, stamina %d -> %d; %s",
+                 static_cast<long long>(s.diamondsBefore), static_cast<long long>(committed.diamonds),
+                 s.staminaBefore, committed.staminaCurrent, summary.substr(summary.find("Đã mua")).c_str());
+    s.refill = Refill::Done;
+    s.pendingShot = "stamina.png";
+}
+
 // The first stage of the first adventure map, started at the server as its stage dialog would.
 constexpr int32_t kWalkMap = 101;
 constexpr int32_t kWalkStage = 10101;
@@ -207,6 +281,74 @@ bool playSliceGame(Script& s, battle::BattleScene* scene)
         }
     }
     return true;
+}
+
+// A node's centre, tapped through the window; false when there is no such node.
+bool tapNamed(cocos2d::Node* root, const std::string& name)
+{
+    cocos2d::Node* node = cocos2d::utils::findChild(root, name);
+    if (node)
+        tapCentreThroughWindow(node);
+    return node != nullptr;
+}
+
+// The pet handbook's steps from the lobby, each after the last has settled: the handbook opened
+// as its lobby button opens it, the fire tab tapped ("pet-handbook.png"), Zizerav's card tapped
+// and its preview loaded from the server ("pet-handbook-preview.png").
+constexpr int32_t kWalkHandbookTab = 2;
+constexpr int32_t kWalkHandbookPet = 51230;
+
+void walkHandbook(Script& s, LobbyScene* lobby)
+{
+    using Handbook = Script::Handbook;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    switch (s.handbook) {
+    case Handbook::None:
+        lobby->openPetHandbookDialog();
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::PetHandbook)) {
+            stopAtDialog("the pet handbook did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the pet handbook");
+        s.handbook = Handbook::Opened;
+        settle();
+        return;
+    case Handbook::Opened:
+        if (!tapNamed(lobby, "handbook-tab-" + std::to_string(kWalkHandbookTab))) {
+            stopAtDialog("the pet handbook has no tab " + std::to_string(kWalkHandbookTab));
+            return;
+        }
+        s.handbook = Handbook::Tab;
+        settle();
+        return;
+    case Handbook::Tab:
+        s.handbook = Handbook::Shot;
+        s.pendingShot = "pet-handbook.png";
+        return;
+    case Handbook::Shot:
+        if (!tapNamed(lobby, "handbook-pet-open-" + std::to_string(kWalkHandbookPet))) {
+            stopAtDialog("the pet handbook shows no card " + std::to_string(kWalkHandbookPet));
+            return;
+        }
+        cocos2d::log("Scripted run tapped the handbook card %d", kWalkHandbookPet);
+        s.handbook = Handbook::Preview;
+        return;
+    case Handbook::Preview: {
+        if (cocos2d::utils::findChild(lobby, "handbook-preview-retry")) {
+            auto* status = dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(lobby, "handbook-preview-status"));
+            stopAtDialog("the handbook preview failed: " + (status ? status->getString() : std::string()));
+            return;
+        }
+        auto* hp = dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(lobby, "handbook-preview-stat-0"));
+        if (!hp)
+            return;
+        cocos2d::log("Scripted run shows the handbook preview of %d: HP %s", kWalkHandbookPet, hp->getString().c_str());
+        s.handbook = Handbook::PreviewShot;
+        settle();
+        return;
+    }
+    case Handbook::PreviewShot: s.pendingShot = "pet-handbook-preview.png"; return;
+    }
 }
 
 // The battle's steps, one per frame. Input the battle asks of the player during the replay is
@@ -288,6 +430,14 @@ void walkOn(Script& s, cocos2d::Scene* scene)
                 s.battleLobbyShot = true;
                 s.pendingShot = "battle-lobby.png";
             }
+            return;
+        }
+        if (s.petHandbook) {
+            walkHandbook(s, lobby);
+            return;
+        }
+        if (s.refill != Script::Refill::None) {
+            refillStamina(s, lobby);
             return;
         }
         const auto& walk = lobby->worldView().world().walk();
@@ -455,9 +605,13 @@ void afterDraw()
     }
     if (name == "battle-lobby.png")
         finish("adventure-battle");
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle)
+    if (name == "pet-handbook-preview.png")
+        finish("pet-handbook");
+    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.petHandbook)
         finish("lobby-hand-over");
     if (name == "lobby.png")
+        s.refill = Script::Refill::Tap;
+    if (name == "stamina.png")
         finish("lobby-walk");
 }
 
@@ -483,6 +637,8 @@ bool ScriptedRun::installFromEnvironment()
         s.lobbyWalk = std::string(walk) == "1";
     if (const char* battle = std::getenv("QARN_SCRIPTED_RUN_ADVENTURE_BATTLE"))
         s.adventureBattle = std::string(battle) == "1";
+    if (const char* handbook = std::getenv("QARN_SCRIPTED_RUN_PET_HANDBOOK"))
+        s.petHandbook = std::string(handbook) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -506,6 +662,7 @@ int ScriptedRun::exitCode(int runResult)
     const Script& s = script();
     const char* expected = s.walkAccount.empty()  ? "hand-over"
                            : s.adventureBattle ? "adventure-battle"
+                           : s.petHandbook     ? "pet-handbook"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

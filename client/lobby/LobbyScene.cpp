@@ -39,6 +39,7 @@
 #include "ui/GameNotification.h"
 #include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
+#include "ui/ResourcePurchasePrompt.h"
 #include "ui/UiActionScope.h"
 #include "ui/ViewportLayout.h"
 
@@ -960,6 +961,10 @@ void LobbyScene::wireHud()
         chatHistoryChanged();
     };
     options.openChat = [this] { openChatDialog(); };
+    options.resourceTapped = [this](qarn::lobby::HudResource resource) {
+        openResourcePurchase(resource == qarn::lobby::HudResource::Stamina ? qarn::ui::RecoverableResource::Stamina
+                                                                            : qarn::ui::RecoverableResource::Will);
+    };
     options.openProfile = [this] { openProfileDialog(); };
     // The HUD's gate has passed: the key's launcher, or the HUD's notice when it has none.
     options.launchFeature = [this](const std::string& key) {

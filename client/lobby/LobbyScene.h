@@ -36,6 +36,7 @@ class Texture2D;
 
 namespace qarn::ui {
 class UiActionScope;
+enum class RecoverableResource : int32_t;
 }
 
 namespace qarn::store {
@@ -272,6 +273,8 @@ public:
     void setHostedDialogOpen(qarn::lobby::HostedDialog dialog, bool open);
     // The lobby of a dialog: its parent when that is a running lobby, else null.
     static LobbyScene* runningLobbyFor(cocos2d::Node* dialog);
+    // The stamina or will prompt over the lobby; a refill goes into the lobby's character and pills.
+    bool openResourcePurchase(qarn::ui::RecoverableResource resource);
 
     // A tapped map portal: opens its feature when the gate allows, else a toast says why.
     void handlePortalTap(const std::string& target);

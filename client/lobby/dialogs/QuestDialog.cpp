@@ -319,17 +319,17 @@ void QuestDialog::renderVisibleRows()
         if (card(entry.key))
             continue;
         activity::ActivityCard view;
-        view.activityId = entry.key;
+        view.activity.activityId = entry.key;
         view.title = entry.name;
-        view.progress = progressText(entry);
+        view.progressText = progressText(entry);
         view.description = entry.description;
         view.rewards = entry.rewards;
         view.claimed = entry.status == kClaimed;
-        view.canClaim = entry.status != kClaimed;
+        view.claimEnabled = entry.status != kClaimed;
         style.icon = entry.iconPath;
         cocos2d::Node* made = ui::createActivityCard(
             view, kListWidth, 190.f, style, [this](const std::string& path) { return createSprite(path); }, _list,
-            [this](const activity::ActivityCard& c) { activateQuest(c.activityId); }, nullptr);
+            [this](const activity::ActivityCard& c) { activateQuest(c.activity.activityId); }, nullptr);
         if (!made)
             continue;
         made->setPosition(cocos2d::Vec2(408.f, H - kRowHeight * static_cast<float>(j) - 100.f));

@@ -1,9 +1,12 @@
 // The lobby shop against the stand-in: its state is asked for once however often the shop is
-// tapped, the shop opens when the answer arrives, a failed answer shows its reason; and the HUD's
-// icons reach the launchers through the catalogue the stand-in sends; the quest badge's refreshes.
+// tapped, the shop opens when the answer arrives, a failed answer shows its reason; the HUD's
+// icons reach the launchers through the catalogue the stand-in sends; the quest badge's refreshes;
+// and the resource pills and the quest router open the purchase prompt, whose refill reaches the pills.
 #include "../../client/lobby/FakeFeatureDialogs.h"
 #include "../../client/scenes/creation/CreationFixture.h"
 
+#include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
 #include "AdminControl.h"
 #include "FaultTable.h"
 #include "GameServer.h"
@@ -21,6 +24,7 @@
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/LobbyHud.h"
 #include "network/realtime/GameRealtimeService.h"
+#include "ui/ResourcePurchasePrompt.h"
 #include "ui/UILayout.h"
 
 #include <memory>
@@ -433,3 +437,71 @@ TEST_F(LobbyQuestBadge, LeavingTheStageDropsTheAnswerInFlight)
 }
 
 } // namespace
+
+namespace {
+
+// The lobby's ways into the stamina and will prompt: the HUD's two pills and the quest router's
+// "StaminaPurchase"; a refill bought in the prompt reaches the lobby's pills.
+class LobbyRefill : public LobbyShop {
+protected:
+    void tapPill(LobbyScene* lobby, const std::string& icon)
+    {
+        cocos2d::Node* touch = find(find(lobby, icon), "resource-touch");
+        ASSERT_NE(touch, nullptr) << icon;
+        const cocos2d::Size size = touch->getContentSize();
+        harness->tap(touch->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        harness->step();
+        harness->step();
+    }
+    static std::string pillValue(LobbyScene* lobby, const std::string& icon)
+    {
+        auto* label = dynamic_cast<cocos2d::Label*>(find(find(lobby, icon), qarn::lobby::LobbyHud::kResourceValueName));
+        return label ? label->getString() : std::string();
+    }
+};
+
+constexpr const char* kStaminaPill = "/assets/imgs/img9405.bin";
+constexpr const char* kWillPill = "/assets/imgs/img9406.bin";
+
+} // namespace
+
+TEST_F(LobbyRefill, TheStaminaPillOpensThePromptAndItsPurchaseReachesThePill)
+{
+    LobbyScene* lobby = enterLobby("refillpill");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return lobby->enteredOnce(); }));
+    const qarn::network::CharacterProfile before = client().session().profile;
+    EXPECT_EQ(pillValue(lobby, kStaminaPill),
+              std::to_string(before.staminaCurrent) + "/" + std::to_string(before.staminaMax));
+
+    tapPill(lobby, kStaminaPill);
+    cocos2d::Node* prompt = lobby->getChildByName(qarn::ui::kResourcePurchasePromptName);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(showsText(prompt, "Bổ sung thể lực"));
+    auto* submit = dynamic_cast<cocos2d::MenuItem*>(find(prompt, "resource-recovery-submit"));
+    ASSERT_NE(submit, nullptr);
+    submit->activate();
+    ASSERT_TRUE(stepUntil([&] { return client().session().profile.diamonds == before.diamonds - 100; }));
+    ASSERT_TRUE(stepUntil([&] { return !client().requestQueue().inFlight(); }));
+    const int32_t stamina = client().session().profile.staminaCurrent;
+    EXPECT_GT(stamina, before.staminaCurrent);
+    EXPECT_EQ(pillValue(lobby, kStaminaPill), std::to_string(stamina) + "/" + std::to_string(before.staminaMax));
+}
+
+TEST_F(LobbyRefill, TheWillPillAndTheQuestRouterOpenTheirPrompts)
+{
+    LobbyScene* lobby = enterLobby("refillroute");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return lobby->enteredOnce(); }));
+    tapPill(lobby, kWillPill);
+    cocos2d::Node* prompt = lobby->getChildByName(qarn::ui::kResourcePurchasePromptName);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(showsText(prompt, "Bổ sung ý chí"));
+    prompt->removeFromParent();
+
+    lobby->continueQuest("StaminaPurchase", "");
+    prompt = lobby->getChildByName(qarn::ui::kResourcePurchasePromptName);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getLocalZOrder(), 3000);
+    EXPECT_TRUE(showsText(prompt, "Bổ sung thể lực"));
+}
