@@ -1,6 +1,7 @@
 // The ball machine's frame, its three machines, the state request, the free-draw countdown and
 // showing and hiding.
 #include "features/ballmachine/BallMachineDialog.h"
+#include "features/ballmachine/RewardAssets.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
-#include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "core/audio/AudioService.h"
@@ -43,7 +43,6 @@ const char* const kWarmImages[] = {"img1356", "img6901", "img6902", "img6903", "
                                    "img6921", "img6922", "img9407", "img9411", "img9912"};
 
 const char* text(std::size_t index) { return localization::localVi[index]; }
-std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
 Vec2 design(float x, float y) { return Vec2(x - kDesignWidth / 2, kDesignHeight / 2 - y); }
 
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
@@ -59,22 +58,8 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
     return item;
 }
 
-void fitSprite(cocos2d::Node* node, const cocos2d::Size& size)
-{
-    const cocos2d::Size content = node ? node->getContentSize() : cocos2d::Size();
-    if (content.width <= 0 || content.height <= 0)
-        return;
-    node->setScaleX(size.width / content.width);
-    node->setScaleY(size.height / content.height);
-}
-
-void fitSpriteWidth(cocos2d::Node* node, float width)
-{
-    const float w = node ? node->getContentSize().width : 0.f;
-    if (w > 0)
-        node->setScale(width / w);
-}
-
+void fitSprite(cocos2d::Node* node, const cocos2d::Size& size) { stretchNodeTo(node, size.width, size.height); }
+void fitSpriteWidth(cocos2d::Node* node, float width) { scaleNodeToWidth(node, width); }
 void fitMenuItemWidth(cocos2d::MenuItem* item, float width) { fitSpriteWidth(item, width); }
 
 float scaledWidth(const cocos2d::Node* node) { return node->getContentSize().width * node->getScaleX(); }
@@ -193,13 +178,7 @@ cocos2d::Texture2D* BallMachineDialog::loadTexture(const std::string& path)
     if (cached != textureCache.end())
         return cached->second;
     std::string error;
-    cocos2d::Texture2D* texture = assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture) {
-        std::string remoteError;
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &remoteError);
-        if (!texture && !remoteError.empty())
-            error = remoteError;
-    }
+    cocos2d::Texture2D* texture = loadShippedOrDownloadedTexture(path, &error);
     if (!texture) {
         cocos2d::log("Ball machine asset unavailable (%s): %s", path.c_str(), error.c_str());
         return nullptr;
