@@ -97,6 +97,8 @@ protected:
         write([](qarn::server::db::Transaction& tx) {
             tx.exec("DELETE FROM arena_ranking WHERE entrant_id > 0");
             tx.exec("DELETE FROM arena_reports");
+            // A fight an earlier test left open keeps its bot busy.
+            tx.exec("UPDATE battle_rooms SET finished = 1 WHERE kind = 'arena'");
             return 0;
         });
     }
