@@ -35,6 +35,7 @@
 #include "testing/OffscreenGL.h"
 #include "testing/PostedWork.h"
 #include "ui/UIScrollView.h"
+#include "ui/UiClock.h"
 
 namespace arenatest {
 
@@ -85,6 +86,8 @@ protected:
         if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &glError))
             GTEST_FAIL() << "no GL context: " << glError;
         _environment.begin(qarn::test::standInPackage(), "qarn-arena-data");
+        // Click guards run on the stepped clock.
+        qarn::ui::setUiClockSource([this] { return harness.now(); });
         scene = cocos2d::Scene::create();
         harness.runScene(scene);
         harness.step();
@@ -111,6 +114,7 @@ protected:
         server().admin().resetClock();
         api().clearSession();
         harness.endDirector();
+        qarn::ui::setUiClockSource(nullptr);
         qarn::network::GatewayTransport::install(transport->inner);
         _environment.end();
         qarn::store::PlayerDataStore::instance().clear();
