@@ -5,6 +5,7 @@
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
 #include "base/CCAutoreleasePool.h"
+#include "renderer/CCGLProgram.h"
 #include "renderer/CCGLProgramCache.h"
 #include "renderer/CCQuadCommand.h"
 #include "renderer/CCTexture2D.h"
