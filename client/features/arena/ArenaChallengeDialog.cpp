@@ -119,14 +119,7 @@ void ArenaChallengeDialog::setupUi()
     });
     _messageScroll = scroll;
 
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE)
-            return;
-        event->stopPropagation();
-        dismiss(nullptr);
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    closeOnBackKey();
 }
 
 cocos2d::MenuItemSprite* ArenaChallengeDialog::button(const std::string& name, const std::string& image,
@@ -156,17 +149,6 @@ cocos2d::MenuItemSprite* ArenaChallengeDialog::button(const std::string& name, c
         item->addChild(label, 2);
     }
     return item;
-}
-
-void ArenaChallengeDialog::dismiss(const std::function<void()>& onDismissed)
-{
-    if (_closing)
-        return;
-    _closing = true;
-    if (_messageScroll)
-        _messageScroll->stopAutoScroll();
-    _content->stopAllActions();
-    BaseDialog::dismiss(onDismissed);
 }
 
 } // namespace qarn::arena

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "features/arena/ArenaViewData.h"
-#include "ui/BaseDialog.h"
+#include "features/arena/ArenaSubDialog.h"
 
 namespace cocos2d {
 class MenuItemSprite;
@@ -17,7 +17,7 @@ class ScrollView;
 
 namespace qarn::arena {
 
-class ArenaChallengeDialog : public ui::BaseDialog {
+class ArenaChallengeDialog : public ArenaSubDialog {
 public:
     static constexpr const char* kNodeName = "arena-challenge-dialog";
 
@@ -25,11 +25,11 @@ public:
     static ArenaChallengeDialog* create(const ArenaPlayerViewData& opponent, const std::string& taunt);
 
     void setFightCallback(std::function<void()> callback) { _fightCallback = std::move(callback); }
-    void dismiss(const std::function<void()>& onDismissed) override;
     const std::string& taunt() const { return _taunt; }
 
 protected:
     void setupUi() override;
+    cocos2d::ui::ScrollView* scrollingList() const override { return _messageScroll; }
 
 private:
     cocos2d::MenuItemSprite* button(const std::string& name, const std::string& image,
@@ -39,7 +39,6 @@ private:
     ArenaPlayerViewData _opponent;
     std::string _taunt;
     cocos2d::ui::ScrollView* _messageScroll = nullptr;
-    bool _closing = false;
     std::function<void()> _fightCallback;
 };
 

@@ -115,14 +115,7 @@ void ArenaLeaderboardDialog::setupUi()
     if (cocos2d::Sprite* divider = arenaSprite(loadTextureSafe(arenaImagePath("img7706"), "main", nullptr), 690,
                                                cocos2d::Vec2(370, 390), panel, 2))
         divider->setName("arena-leaderboard-divider");
-    auto* close = arenaMenuButton(loadTextureSafe(arenaImagePath("img1356"), "main", nullptr),
-                                  cocos2d::Color3B(220, 220, 220), 64, cocos2d::Vec2(724, 545), panel, 10, [this] {
-                                      if (_closing)
-                                          return;
-                                      audio::AudioService::instance().playUiClick();
-                                      dismiss(nullptr);
-                                  });
-    close->setName("arena-leaderboard-close");
+    addCloseButton("arena-leaderboard-close", cocos2d::Vec2(724, 545), panel);
 
     auto* list = cocos2d::ui::ScrollView::create();
     list->setName("arena-leaderboard-list");
@@ -143,14 +136,7 @@ void ArenaLeaderboardDialog::setupUi()
     list->jumpToTop();
     _list = list;
 
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE)
-            return;
-        event->stopPropagation();
-        dismiss(nullptr);
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    closeOnBackKey();
 }
 
 cocos2d::Node* ArenaLeaderboardDialog::row(const ArenaPlayerViewData& player, bool own)
@@ -224,17 +210,6 @@ void ArenaLeaderboardDialog::showCharacter(const ArenaPlayerViewData& player)
                 ui::GameNotification::show(dialog, error.displayMessage());
         },
         true);
-}
-
-void ArenaLeaderboardDialog::dismiss(const std::function<void()>& onDismissed)
-{
-    if (_closing)
-        return;
-    _closing = true;
-    if (_list)
-        _list->stopAutoScroll();
-    _content->stopAllActions();
-    BaseDialog::dismiss(onDismissed);
 }
 
 } // namespace qarn::arena

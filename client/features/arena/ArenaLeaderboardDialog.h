@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "features/arena/ArenaViewData.h"
-#include "ui/BaseDialog.h"
+#include "features/arena/ArenaSubDialog.h"
 
 namespace cocos2d::ui {
 class ScrollView;
@@ -12,7 +12,7 @@ class ScrollView;
 
 namespace qarn::arena {
 
-class ArenaLeaderboardDialog : public ui::BaseDialog {
+class ArenaLeaderboardDialog : public ArenaSubDialog {
 public:
     ~ArenaLeaderboardDialog() override;
     static constexpr const char* kNodeName = "arena-leaderboard-dialog";
@@ -21,7 +21,6 @@ public:
     // null when a required image is missing.
     static ArenaLeaderboardDialog* create(const ArenaPlayerViewData& ownPlayer,
                                           const std::vector<ArenaPlayerViewData>& players);
-    void dismiss(const std::function<void()>& onDismissed) override;
     void showCharacter(const ArenaPlayerViewData& player);
 
     const std::vector<ArenaPlayerViewData>& rows() const { return _rows; }
@@ -29,6 +28,7 @@ public:
 
 protected:
     void setupUi() override;
+    cocos2d::ui::ScrollView* scrollingList() const override { return _list; }
 
 private:
     bool initialize(const ArenaPlayerViewData& ownPlayer, const std::vector<ArenaPlayerViewData>& players);
@@ -37,7 +37,6 @@ private:
     ArenaPlayerViewData _ownPlayer;
     std::vector<ArenaPlayerViewData> _rows;
     cocos2d::ui::ScrollView* _list = nullptr;
-    bool _closing = false;
     bool _inspecting = false;
 };
 

@@ -70,14 +70,7 @@ void ArenaReportsDialog::setupUi()
         title->setPosition(cocos2d::Vec2(370, 523));
         _panel->addChild(title, 3);
     }
-    auto* close = arenaMenuButton(loadTextureSafe(arenaImagePath("img1356"), "main", nullptr),
-                                  cocos2d::Color3B(220, 220, 220), 64, cocos2d::Vec2(724, 545), _panel, 10, [this] {
-                                      if (_closing)
-                                          return;
-                                      audio::AudioService::instance().playUiClick();
-                                      dismiss(nullptr);
-                                  });
-    close->setName("arena-reports-close");
+    addCloseButton("arena-reports-close", cocos2d::Vec2(724, 545), _panel);
 
     auto* list = cocos2d::ui::ScrollView::create();
     list->setName("arena-reports-list");
@@ -91,14 +84,7 @@ void ArenaReportsDialog::setupUi()
     _list = list;
     setReports(_reports);
 
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE)
-            return;
-        event->stopPropagation();
-        dismiss(nullptr);
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    closeOnBackKey();
 }
 
 void ArenaReportsDialog::setLoading()
@@ -224,17 +210,6 @@ cocos2d::Node* ArenaReportsDialog::row(const ArenaReportViewData& report, size_t
     });
     node->addChild(replay, 4);
     return node;
-}
-
-void ArenaReportsDialog::dismiss(const std::function<void()>& onDismissed)
-{
-    if (_closing)
-        return;
-    _closing = true;
-    if (_list)
-        _list->stopAutoScroll();
-    _content->stopAllActions();
-    BaseDialog::dismiss(onDismissed);
 }
 
 } // namespace qarn::arena

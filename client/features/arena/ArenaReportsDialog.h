@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "features/arena/ArenaViewData.h"
-#include "ui/BaseDialog.h"
+#include "features/arena/ArenaSubDialog.h"
 
 namespace cocos2d::ui {
 class ScrollView;
@@ -15,7 +15,7 @@ class ScrollView;
 
 namespace qarn::arena {
 
-class ArenaReportsDialog : public ui::BaseDialog {
+class ArenaReportsDialog : public ArenaSubDialog {
 public:
     ~ArenaReportsDialog() override;
     static constexpr const char* kNodeName = "arena-reports-dialog";
@@ -32,12 +32,12 @@ public:
     void setLoadError(const std::string& text);
     // True while open and in a running scene; a late reply is dropped when false.
     bool acceptsData() const;
-    void dismiss(const std::function<void()>& onDismissed) override;
 
     const std::vector<ArenaReportViewData>& reports() const { return _reports; }
 
 protected:
     void setupUi() override;
+    cocos2d::ui::ScrollView* scrollingList() const override { return _list; }
 
 private:
     void clearList();
@@ -47,7 +47,6 @@ private:
     std::vector<ArenaReportViewData> _reports;
     cocos2d::ui::ScrollView* _list = nullptr;
     cocos2d::Node* _panel = nullptr;
-    bool _closing = false;
     std::function<void(const std::string&)> _replayCallback;
 };
 

@@ -75,14 +75,7 @@ void ArenaRulesDialog::setupUi()
         title->setPosition(cocos2d::Vec2(370, 502));
         panel->addChild(title, 4);
     }
-    auto* closeItem = arenaMenuButton(close, cocos2d::Color3B(220, 220, 220), 64, cocos2d::Vec2(713, 536), panel, 10,
-                                      [this] {
-                                          if (_closing)
-                                              return;
-                                          audio::AudioService::instance().playUiClick();
-                                          dismiss(nullptr);
-                                      });
-    closeItem->setName("arena-rules-close");
+    addCloseButton("arena-rules-close", cocos2d::Vec2(713, 536), panel);
 
     auto* scroll = cocos2d::ui::ScrollView::create();
     scroll->setName("arena-rules-scroll");
@@ -119,25 +112,7 @@ void ArenaRulesDialog::setupUi()
     scroll->jumpToTop();
     _rulesScroll = scroll;
 
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE)
-            return;
-        event->stopPropagation();
-        dismiss(nullptr);
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-}
-
-void ArenaRulesDialog::dismiss(const std::function<void()>& onDismissed)
-{
-    if (_closing)
-        return;
-    _closing = true;
-    if (_rulesScroll)
-        _rulesScroll->stopAutoScroll();
-    _content->stopAllActions();
-    BaseDialog::dismiss(onDismissed);
+    closeOnBackKey();
 }
 
 } // namespace qarn::arena

@@ -1,7 +1,7 @@
 #pragma once
 // The arena rules: the numbered text and the table of honour titles with the ranks that earn them,
 // both from the rules entry of the text table. Sends no request.
-#include "ui/BaseDialog.h"
+#include "features/arena/ArenaSubDialog.h"
 
 namespace cocos2d::ui {
 class ScrollView;
@@ -9,20 +9,19 @@ class ScrollView;
 
 namespace qarn::arena {
 
-class ArenaRulesDialog : public ui::BaseDialog {
+class ArenaRulesDialog : public ArenaSubDialog {
 public:
     static constexpr const char* kNodeName = "arena-rules-dialog";
 
     // Null when its background or close image is missing.
     static ArenaRulesDialog* create();
-    void dismiss(const std::function<void()>& onDismissed) override;
 
 protected:
     void setupUi() override;
+    cocos2d::ui::ScrollView* scrollingList() const override { return _rulesScroll; }
 
 private:
     cocos2d::ui::ScrollView* _rulesScroll = nullptr;
-    bool _closing = false;
 };
 
 } // namespace qarn::arena

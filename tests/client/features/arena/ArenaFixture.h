@@ -96,9 +96,10 @@ protected:
         qarn::network::GatewayTransport::install(transport);
         qarn::store::PlayerDataStore::instance().clear();
         server().admin().clearFaults();
-        // Only the bots stand in the ranking, so ranks do not depend on the tests before.
+        // The ranking starts again from the bots alone (seeded anew at the first visit), so ranks do
+        // not depend on the fights of the tests before.
         write([](qarn::server::db::Transaction& tx) {
-            tx.exec("DELETE FROM arena_ranking WHERE entrant_id > 0");
+            tx.exec("DELETE FROM arena_ranking");
             tx.exec("DELETE FROM arena_reports");
             // A fight an earlier test left open keeps its bot busy.
             tx.exec("UPDATE battle_rooms SET finished = 1 WHERE kind = 'arena'");
