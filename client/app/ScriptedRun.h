@@ -21,6 +21,10 @@
 // battle run (at the highest unlocked speed), picks the first card when the result offers a choice,
 // writes "result.png", taps the result's confirmation through the window, and once the battle has
 // handed back to the lobby writes "battle-lobby.png" and quits with "adventure-battle".
+// With QARN_SCRIPTED_RUN_ARENA_BATTLE=1 instead, it waits until the character has level 12 (refreshing
+// its profile), opens the arena from the lobby's launcher, taps the first opponent's challenge and
+// the fight through the window, plays the battle the same way and, back in the arena, writes
+// "arena.png" once the state shows a new rank, then quits with "arena-battle".
 #include <string>
 
 namespace qarn::app {

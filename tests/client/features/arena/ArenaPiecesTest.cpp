@@ -120,6 +120,17 @@ TEST_F(ArenaPieces, TheItemTemplates)
     EXPECT_NE(find(plain, "arena-rank-number"), nullptr);
 }
 
+TEST_F(ArenaPieces, ATapOnARowsChallengeButtonOpensTheChallenge)
+{
+    ArenaDialog* dialog = preview();
+    ASSERT_NE(dialog, nullptr);
+    cocos2d::Node* button = find(find(dialog->opponentList(), "arena-opponent-98"), "arena-challenge");
+    ASSERT_NE(button, nullptr);
+    harness.tap(button->convertToWorldSpace(cocos2d::Vec2(39.5f, 41.f)));
+    harness.advance(0.3f);
+    EXPECT_NE(dialog->getChildByName(ArenaChallengeDialog::kNodeName), nullptr);
+}
+
 TEST_F(ArenaPieces, TheLeaderboardShowsTenRanksAndTheOwnRow)
 {
     enter();
