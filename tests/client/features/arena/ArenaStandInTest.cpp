@@ -152,8 +152,9 @@ TEST_F(ArenaStandIn, AFightStartsOnlyWithAnOfferAndOpensTheBattleAfterTheOverlay
     const auto payload = transport->lastPayload("arena.battle.start");
     EXPECT_EQ(payload["opponentId"].GetInt64(), opponent.characterId);
     EXPECT_EQ(payload["offerId"].GetString(), dialog->offerId());
-    ASSERT_TRUE(pump([&] { return !dialog->isScheduled(ArenaDialog::kOpenBattleKey) ||
-                                 dialog->getChildByName(ArenaDialog::kBattleLoading) == nullptr; }));
+    // The room is read after the start; the battle opens a moment after it arrives.
+    ASSERT_TRUE(pump([&] { return dialog->isScheduled(ArenaDialog::kOpenBattleKey); }));
+    EXPECT_TRUE(dialog->battleLoading()) << "the overlay stays until the battle opens";
     harness.advance(ArenaDialog::kOpenBattleSeconds + 0.05f);
     EXPECT_FALSE(dialog->battleLoading());
     EXPECT_NE(dynamic_cast<battle::BattleLoadingScene*>(cocos2d::Director::getInstance()->getRunningScene()), nullptr);
