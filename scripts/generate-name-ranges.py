@@ -7,8 +7,8 @@ default-ignorable ones among them, U+FFFD and the scripts no name font draws (cu
 and Anatolian hieroglyphs, Bamum Supplement, Tangut). Planes 2 and 3: whole runs of CJK ideographs
 and an even spread of single ideographs and short runs over the other extension blocks.
 
-usage: generate-name-ranges.py UnicodeData.txt > client/scenes/CharacterNameRanges.inc
-       generate-name-ranges.py --check UnicodeData.txt client/scenes/CharacterNameRanges.inc
+usage: generate-name-ranges.py UnicodeData.txt > common/names/CharacterNameRanges.inc
+       generate-name-ranges.py --check UnicodeData.txt common/names/CharacterNameRanges.inc
 """
 import sys
 

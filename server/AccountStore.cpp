@@ -6,6 +6,7 @@
 #include "game/Character.h"
 #include "game/Profile.h"
 #include "game/ServerClock.h"
+#include "names/CharacterNameValidation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +14,6 @@
 
 namespace qarn::server {
 namespace {
-
-constexpr size_t kMaxNameCharacters = 14;
 
 int64_t realSeconds()
 {
@@ -37,72 +36,6 @@ StoreResult success()
     return r;
 }
 
-bool validUsername(const std::string& name)
-{
-    if (name.size() < 3 || name.size() > 32)
-        return false;
-    for (unsigned char c : name) {
-        if (!(std::isalnum(c) || c == '_' || c == '.' || c == '-' || c == '@'))
-            return false;
-    }
-    return true;
-}
-
-// The White_Space property, as the client's name check has it.
-bool isWhiteSpace(uint32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-        (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Decodes one well-formed code point at `i`; its length, or 0 for malformed UTF-8.
-size_t decodeUtf8(const std::string& text, size_t i, uint32_t& cp)
-{
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    if (c < 0x80) {
-        length = 1;
-        cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-        length = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        length = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        length = 4;
-        cp = c & 0x07;
-    } else
-        return 0;
-    if (i + length > text.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-        if ((cc & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-// Counts code points; -1 for malformed UTF-8 or a control character.
-long utf8Characters(const std::string& text)
-{
-    long count = 0;
-    for (size_t i = 0; i < text.size();) {
-        uint32_t cp = 0;
-        const size_t length = decodeUtf8(text, i, cp);
-        if (length == 0 || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0))
-            return -1;
-        i += length;
-        ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 AccountStore::AccountStore(db::Database& database, World& world, Options options)
@@ -112,49 +45,29 @@ AccountStore::AccountStore(db::Database& database, World& world, Options options
 {
 }
 
-std::string AccountStore::lowerAscii(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+std::string AccountStore::nameKey(const std::string& name) { return validation::nameKey(name); }
 
 std::string AccountStore::trim(const std::string& text)
 {
     // Unicode whitespace at both ends; malformed text stays as it is and is refused later.
-    size_t begin = std::string::npos;
-    size_t end = 0;
-    for (size_t i = 0; i < text.size();) {
-        uint32_t cp = 0;
-        const size_t length = decodeUtf8(text, i, cp);
-        if (length == 0)
-            return text;
-        if (!isWhiteSpace(cp)) {
-            if (begin == std::string::npos)
-                begin = i;
-            end = i + length;
-        }
-        i += length;
-    }
-    return begin == std::string::npos ? std::string() : text.substr(begin, end - begin);
+    return validation::normalizeCharacterName(text);
 }
 
 std::string AccountStore::validateCharacterName(const std::string& name)
 {
-    if (name.empty())
-        return "CHARACTER_NAME_REQUIRED";
-    const long characters = utf8Characters(name);
-    if (characters < 0)
-        return "CHARACTER_NAME_INVALID_CHARACTERS";
-    if (static_cast<size_t>(characters) > kMaxNameCharacters)
-        return "CHARACTER_NAME_TOO_LONG";
-    return {};
+    // The client's own rule, so that what it lets through is what the server takes.
+    switch (validation::validateCharacterName(name)) {
+    case validation::Empty: return "CHARACTER_NAME_REQUIRED";
+    case validation::InvalidCharacter: return "CHARACTER_NAME_INVALID_CHARACTERS";
+    case validation::TooLong: return "CHARACTER_NAME_TOO_LONG";
+    default: return {};
+    }
 }
 
 std::string AccountStore::registrationProblem(const std::string& username, const std::string& password,
                                               const std::string& email, const std::string& phone)
 {
-    if (!validUsername(username) || password.size() < 6 || password.size() > 128 || email.size() > 254 ||
+    if (!validation::isValidAccountName(username) || password.size() < 6 || password.size() > 128 || email.size() > 254 ||
         phone.size() > 32)
         return "REGISTER_INVALID";
     return {};
@@ -174,7 +87,7 @@ std::optional<StoredCredentials> AccountStore::credentials(const std::string& us
     return _database.read([&](db::Transaction& tx) -> std::optional<StoredCredentials> {
         auto row = tx.query("SELECT id, password_salt, password_hash, password_iterations FROM accounts"
                             " WHERE username_key = ?1",
-                            lowerAscii(username));
+                            nameKey(username));
         if (!row.next())
             return std::nullopt;
         StoredCredentials c;
@@ -199,7 +112,7 @@ bool AccountStore::verifyPassword(const std::optional<StoredCredentials>& stored
 StoreResult AccountStore::insertAccount(db::Transaction& tx, const std::string& username, const PasswordHash& hash,
                                         const std::string& email, const std::string& phone, int64_t* accountId)
 {
-    const std::string key = lowerAscii(username);
+    const std::string key = nameKey(username);
     if (tx.integer("SELECT 1 FROM accounts WHERE username_key = ?1", key))
         return fail(409, "USERNAME_TAKEN");
     tx.exec("INSERT INTO accounts (username, username_key, email, phone, password_salt, password_hash,"
@@ -382,7 +295,7 @@ bool AccountStore::setAccountStatus(int64_t accountId, const std::string& status
 std::optional<int64_t> AccountStore::accountIdOf(const std::string& username)
 {
     return _database.read([&](db::Transaction& tx) {
-        return tx.integer("SELECT id FROM accounts WHERE username_key = ?1", lowerAscii(username));
+        return tx.integer("SELECT id FROM accounts WHERE username_key = ?1", nameKey(username));
     });
 }
 
@@ -453,7 +366,7 @@ CharacterOutcome AccountStore::createCharacter(db::Transaction& tx, int64_t acco
         static_cast<StoreResult&>(out) = fail(409, "CHARACTER_CREATE_FAILED");
         return out;
     }
-    if (tx.integer("SELECT 1 FROM characters WHERE name_key = ?1", lowerAscii(name))) {
+    if (tx.integer("SELECT 1 FROM characters WHERE name_key = ?1", nameKey(name))) {
         static_cast<StoreResult&>(out) = fail(409, "CHARACTER_NAME_RESERVED");
         return out;
     }
@@ -461,7 +374,7 @@ CharacterOutcome AccountStore::createCharacter(db::Transaction& tx, int64_t acco
     Random random(_world.seed.load(), accountId, "starting-profile");
     const int64_t nowMs = _world.clock.nowMs();
     const int64_t characterId =
-        createStartingCharacter(tx, _world.data, random, accountId, name, lowerAscii(name), gender, nowMs);
+        createStartingCharacter(tx, _world.data, random, accountId, name, nameKey(name), gender, nowMs);
     if (!_world.registry.characterSetups().empty()) {
         const JsonValue empty(rapidjson::kObjectType);
         const std::string address = "character.create";
@@ -498,11 +411,11 @@ CharacterOutcome AccountStore::renameCharacter(db::Transaction& tx, int64_t acco
         static_cast<StoreResult&>(out) = fail(409, "CHARACTER_NAME_UNCHANGED");
         return out;
     }
-    if (tx.integer("SELECT 1 FROM characters WHERE name_key = ?1 AND id <> ?2", lowerAscii(name), characterId)) {
+    if (tx.integer("SELECT 1 FROM characters WHERE name_key = ?1 AND id <> ?2", nameKey(name), characterId)) {
         static_cast<StoreResult&>(out) = fail(409, "CHARACTER_NAME_RESERVED");
         return out;
     }
-    tx.exec("UPDATE characters SET name = ?2, name_key = ?3 WHERE id = ?1", characterId, name, lowerAscii(name));
+    tx.exec("UPDATE characters SET name = ?2, name_key = ?3 WHERE id = ?1", characterId, name, nameKey(name));
     out.ok = true;
     out.characterJson = characterJson(tx, characterId);
     return out;

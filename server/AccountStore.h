@@ -117,7 +117,8 @@ public:
     // Name checks: empty when valid, else the error code.
     static std::string validateCharacterName(const std::string& trimmedName);
     static std::string trim(const std::string& text);
-    static std::string lowerAscii(std::string text);
+    // The key two account or character names are one under (Unicode case folding).
+    static std::string nameKey(const std::string& name);
 
 private:
     db::Database& _database;

@@ -428,10 +428,13 @@ private:
     {
         if (ec == http::error::end_of_stream)
             return derived().doEof();
-        if (ec == http::error::body_limit) {
-            _reply = HttpReply::error(413, "INVALID_PAYLOAD");
+        if (ec == http::error::body_limit || ec == http::error::header_limit) {
+            // The rest of the request is still unread: it is drained after the answer, or closing
+            // the socket would reset the link before the peer reads the answer.
+            _reply = HttpReply::error(ec == http::error::body_limit ? 413 : 431, "INVALID_PAYLOAD");
             _keepAlive = false;
             _head = false;
+            _drainAfterReply = true;
             return deliver();
         }
         if (ec)
@@ -555,9 +558,29 @@ private:
         }
         if (d.truncateAfterBytes >= 0 || d.declaredLength >= 0)
             return cut();
+        if (_drainAfterReply)
+            return drain();
         if (!_keepAlive)
             return derived().doEof();
         doRead();
+    }
+
+    // Ends the sending side and reads what the peer still sends (bounded, for a few seconds), so
+    // the socket closes with nothing unread and the answer is not reset away.
+    void drain()
+    {
+        auto& lowest = beast::get_lowest_layer(derived().stream());
+        beast::error_code ignored;
+        lowest.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        lowest.expires_after(5s);
+        auto scratch = std::make_shared<std::array<char, 16 * 1024>>();
+        lowest.async_read_some(net::buffer(*scratch),
+                               [self = derived().shared_from_this(), scratch](beast::error_code ec, std::size_t n) {
+                                   self->_drained += n;
+                                   if (ec || self->_drained > kMaxDrainBytes)
+                                       return self->cut();
+                                   self->drain();
+                               });
     }
 
     void cut()
@@ -577,6 +600,9 @@ private:
     std::string _out;
     std::string _pending;
     size_t _pendingOffset = 0;
+    bool _drainAfterReply = false;
+    size_t _drained = 0;
+    static constexpr size_t kMaxDrainBytes = 8u << 20;
 };
 
 class PlainHttpSession : public HttpSession<PlainHttpSession>, public std::enable_shared_from_this<PlainHttpSession> {
@@ -703,6 +729,9 @@ private:
             socket.close(ignored);
         } else {
             beast::error_code endpointError;
+            // Answers go out at once: without it a reply longer than one TLS record waits for the
+            // peer's delayed acknowledgement.
+            socket.set_option(tcp::no_delay(true), endpointError);
             const auto remote = socket.remote_endpoint(endpointError);
             const bool loopback = !endpointError && isLoopback(remote.address());
             ConnectionSlot slot(&_services.connections);

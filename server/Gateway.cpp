@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace qarn::server {
 namespace {
@@ -30,6 +31,7 @@ struct Feature {
 const Feature kFeatures[] = {
     {1, "leaderboard", "Bảng xếp hạng", 1, 10}, {2, "mail", "Thư", 1, 20},           {3, "social", "Xã hội", 1, 25},
     {11, "duck_incubator", "Ấp vịt", 10, 30},   {12, "arena", "Đấu trường", 12, 40}, {24, "clan", "Bang hội", 15, 50},
+    {13, "guardian", "Thú bảo hộ", 13, 45},
 };
 
 std::string featuresJson()
@@ -57,6 +59,10 @@ std::string featuresJson()
 
 bool parseBounded(const char* text, size_t size, rapidjson::Document& out)
 {
+    // The parser takes a NUL byte for the end of the text: a body with one is refused, so every
+    // byte of it is read as JSON.
+    if (std::memchr(text, '\0', size) != nullptr)
+        return false;
     // Iterative parsing: the depth was bounded before, and the parser itself never recurses.
     out.Parse<rapidjson::kParseIterativeFlag>(text, size);
     return !out.HasParseError();

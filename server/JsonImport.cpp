@@ -55,7 +55,7 @@ bool importJsonStore(db::Database& database, const gamedata::GameData& data, con
                     throw std::runtime_error(path + " holds an unreadable account");
                 tx.exec("INSERT INTO accounts (id, username, username_key, email, phone, password_salt, password_hash,"
                         " password_iterations, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)",
-                        id, username, AccountStore::lowerAscii(username), json::getString(item, "email").value_or(""),
+                        id, username, AccountStore::nameKey(username), json::getString(item, "email").value_or(""),
                         json::getString(item, "phone").value_or(""), salt, hash, iterations);
                 if (!item.HasMember("character") || !item["character"].IsObject())
                     continue;
@@ -69,7 +69,7 @@ bool importJsonStore(db::Database& database, const gamedata::GameData& data, con
                         " vip_level, coins, diamonds, stamina, stamina_max, stamina_at, will, will_max, will_at,"
                         " max_pet, battle_slots, created_at)"
                         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, ?15, 0, ?16, ?17, 0)",
-                        number(c, "id", id), id, name, AccountStore::lowerAscii(name), gender,
+                        number(c, "id", id), id, name, AccountStore::nameKey(name), gender,
                         number(c, "armatureId", gender == "male" ? 1 : 2), number(c, "level", 1), number(c, "exp", 0),
                         number(c, "vipLevel", 0), number(c, "coins", 0), number(c, "diamonds", 0),
                         number(c, "staminaCurrent", data.start.stamina), number(c, "staminaMax", data.start.staminaMax),

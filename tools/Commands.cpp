@@ -407,6 +407,15 @@ int cmdSounds(const Args& args)
         const std::vector<uint8_t> wav = clip.toWav();
         if (!writeFileAtomically((dir / "main.wav").string(), wav.data(), wav.size(), &error))
             return commandFailed(error);
+        // The store reads the shipped flag from the asset's description; a clip no longer shipped
+        // loses it.
+        const std::filesystem::path description = dir / "asset.json";
+        if (clip.shipped) {
+            if (!writeFileAtomically(description.string(), std::string("{\"shipped\": true}\n"), &error))
+                return commandFailed(error);
+        } else {
+            std::filesystem::remove(description, ec);
+        }
     }
     return 0;
 }

@@ -160,6 +160,13 @@ bool readSoundRecipe(const std::string& json, std::vector<SoundClip>* out, std::
             }
             clip.gain = entry["gain"].GetDouble();
         }
+        if (entry.HasMember("shipped")) {
+            if (!entry["shipped"].IsBool()) {
+                *error = "Sound " + clip.id + ": \"shipped\" must be true or false.";
+                return false;
+            }
+            clip.shipped = entry["shipped"].GetBool();
+        }
         if (!clip.validate(error))
             return false;
         for (const auto& other : clips) {

@@ -15,6 +15,7 @@ struct SoundClip {
     double gain = 0.3;
     int fadeMs = 5; // at both ends of every note, so loops and cuts do not click
     int sampleRate = 22050;
+    bool shipped = false; // "shipped": true: the application package carries it too
 
     bool validate(std::string* error) const;
     std::vector<uint8_t> toWav() const;

@@ -60,6 +60,7 @@ public:
     void setCompletionCallback(std::function<void()> callback);
     void setPlaybackSpeed(float speed);
     void setPaused(bool paused);
+    bool isPaused() const { return _stopped; }
     void setRotate180(bool rotate);
     void setCurrentFrameIndex(uint64_t index);
     float getFrameRate() const { return _frameRate; }

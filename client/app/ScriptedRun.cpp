@@ -37,6 +37,7 @@
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
+#include "ui/ResourcePurchasePrompt.h"
 #include "ui/UITextField.h"
 
 namespace vi = qarn::localization::vi;
@@ -68,6 +69,10 @@ struct Script {
     bool lobbyShot = false;
     bool lobbyTapped = false;
     float lobbyTarget = -1.f;
+    // After the walk: the stamina pill tapped, stamina bought with diamonds in its prompt.
+    enum class Refill { None, Tap, Open, Bought, Done } refill = Refill::None;
+    int64_t diamondsBefore = 0;
+    int32_t staminaBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started at the server,
     // its loading, the replay at the highest unlocked speed, the result and the way back.
     bool adventureBattle = false;
@@ -152,6 +157,72 @@ void tapThroughWindow(const cocos2d::Vec2& point)
 {
     touchThroughWindow(Touch::Began, point);
     touchThroughWindow(Touch::Ended, point);
+}
+
+void tapCentreThroughWindow(cocos2d::Node* node)
+{
+    const cocos2d::Size size = node->getContentSize();
+    tapThroughWindow(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+}
+
+// The label of a node tree whose text holds `part`, or empty.
+std::string textHolding(cocos2d::Node* root, const std::string& part)
+{
+    if (!root)
+        return {};
+    if (auto* label = dynamic_cast<cocos2d::Label*>(root); label && label->getString().find(part) != std::string::npos)
+        return label->getString();
+    for (cocos2d::Node* child : root->getChildren())
+        if (std::string found = textHolding(child, part); !found.empty())
+            return found;
+    return {};
+}
+
+// The stamina pill's plus tapped through the window, then the prompt's diamond purchase; done once
+// the prompt shows the new day count.
+void refillStamina(Script& s, LobbyScene* lobby)
+{
+    using Refill = Script::Refill;
+    const network::CharacterProfile& committed = network::GameApiClient::instance().session().profile;
+    if (s.refill == Refill::Tap) {
+        cocos2d::Node* pill = cocos2d::utils::findChild(lobby, "/assets/imgs/img9405.bin");
+        cocos2d::Node* touch = cocos2d::utils::findChild(pill, "resource-touch");
+        if (!touch) {
+            stopAtDialog("the stamina pill is missing");
+            return;
+        }
+        s.diamondsBefore = committed.diamonds;
+        s.staminaBefore = committed.staminaCurrent;
+        tapCentreThroughWindow(touch);
+        cocos2d::log("Scripted run tapped the stamina pill: diamonds %lld, stamina %d",
+                     static_cast<long long>(s.diamondsBefore), s.staminaBefore);
+        s.refill = Refill::Open;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName);
+    if (!prompt) {
+        stopAtDialog("the stamina prompt is not open");
+        return;
+    }
+    if (s.refill == Refill::Open) {
+        cocos2d::Node* submit = cocos2d::utils::findChild(prompt, "resource-recovery-submit");
+        if (!submit) {
+            stopAtDialog("the stamina prompt has no submit button");
+            return;
+        }
+        tapCentreThroughWindow(submit);
+        s.refill = Refill::Bought;
+        return;
+    }
+    const std::string summary = textHolding(prompt, "Đã mua hôm nay: 1/5");
+    if (s.refill != Refill::Bought || summary.empty() || committed.diamonds == s.diamondsBefore)
+        return;
+    cocos2d::log("Scripted run bought stamina with diamonds: diamonds %lld -> %lld, stamina %d -> %d; %s",
+                 static_cast<long long>(s.diamondsBefore), static_cast<long long>(committed.diamonds),
+                 s.staminaBefore, committed.staminaCurrent, summary.substr(summary.find("Đã mua")).c_str());
+    s.refill = Refill::Done;
+    s.pendingShot = "stamina.png";
 }
 
 // The first stage of the first adventure map, started at the server as its stage dialog would.
@@ -388,6 +459,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             }
             return;
         }
+        if (s.refill != Script::Refill::None) {
+            refillStamina(s, lobby);
+            return;
+        }
         const auto& walk = lobby->worldView().world().walk();
         if (!s.lobbyTapped) {
             // A tap through the window on the path, well to the right of where the character stands.
@@ -558,6 +633,8 @@ void afterDraw()
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle)
         finish("lobby-hand-over");
     if (name == "lobby.png")
+        s.refill = Script::Refill::Tap;
+    if (name == "stamina.png")
         finish("lobby-walk");
 }
 

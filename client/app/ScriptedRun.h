@@ -16,7 +16,8 @@
 // over to the lobby and it has entered, then quits with "lobby-hand-over" (exit 0); a refused step
 // ends in "dialog". With QARN_SCRIPTED_RUN_LOBBY_WALK=1 it goes on in the lobby: taps the walk path
 // to the right of the character through the window, waits until the character has arrived and
-// writes "lobby.png", then quits with "lobby-walk". With QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1 instead,
+// writes "lobby.png", then taps the stamina pill, buys stamina with diamonds in its prompt, writes
+// "stamina.png" once the prompt shows the purchase and quits with "lobby-walk". With QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1 instead,
 // it starts the first adventure stage at the server from the lobby, lets the loading scene and the
 // battle run (at the highest unlocked speed), picks the first card when the result offers a choice,
 // writes "result.png", taps the result's confirmation through the window, and once the battle has

@@ -21,9 +21,6 @@ class BinAnimationPlayer;
 
 namespace qarn::battle::drawing {
 
-// One uniform scale to the size's width; nothing for a null sprite or one without area.
-void fitSprite(cocos2d::Sprite* sprite, const cocos2d::Size& size);
-void fitSpriteToWidth(cocos2d::Sprite* sprite, float width);
 // "/assets/imgs/" + name + ".bin".
 std::string imagePath(const std::string& name);
 void removeChildrenWithTag(cocos2d::Node* node, int tag);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "2d/CCNode.h"
-#include "animation/BinAnimationPlayer.h"
 #include "battle/BattleDrawing.h"
 #include "ui/AvatarView.h"
 
@@ -107,22 +105,3 @@ const std::array<cocos2d::Vec2, kSkillNoticeSlots>& skillNoticeOffsets()
 }
 
 } // namespace qarn::battle
-
-namespace qarn::battle::hud {
-
-cocos2d::Node* createLoopingAnimation(const std::string& path, float size)
-{
-    // The shared builder places the player on a parent; it is taken off again for the caller.
-    cocos2d::Node* holder = cocos2d::Node::create();
-    animation::BinAnimationPlayer* player =
-        drawing::createBattleEffectAnimation(path, size, cocos2d::Vec2::ZERO, 1.0f, false, holder);
-    if (!player)
-        return nullptr;
-    player->retain();
-    player->removeFromParent();
-    player->autorelease();
-    player->setLoop(true);
-    return player;
-}
-
-} // namespace qarn::battle::hud

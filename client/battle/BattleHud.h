@@ -47,11 +47,3 @@ inline int skillNoticeTag(bool opponent, int slot) { return kSkillNoticeTagBase 
 
 } // namespace qarn::battle
 
-namespace cocos2d {
-class Node;
-}
-
-namespace qarn::battle::hud {
-// A looping animation of the store at a square display size, not yet on a parent; null without it.
-cocos2d::Node* createLoopingAnimation(const std::string& path, float size);
-} // namespace qarn::battle::hud

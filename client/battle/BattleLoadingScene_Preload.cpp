@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "animation/BinAnimationPlayer.h"
+#include "animation/PetStarFrameEffect.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
@@ -16,6 +17,7 @@
 #include "battle/replay/ReplayAnalysis.h"
 #include "core/audio/AudioService.h"
 #include "diagnostics/DebugLifecycleLog.h"
+#include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
 
 namespace qarn::battle {
@@ -105,25 +107,6 @@ void preloadSound(const std::string& path)
         audio::AudioService::instance().preloadEffect(path, nullptr);
 }
 
-// Rank ids 1..7 of the rank letters; the fallback for any other text.
-int32_t rewardRankId(const std::string& rank, int32_t fallback)
-{
-    static const char* const kLetters[] = {"D", "C", "B", "A", "S", "SS", "SSS"};
-    for (int32_t i = 0; i < 7; ++i) {
-        if (rank == kLetters[i])
-            return i + 1;
-    }
-    return fallback;
-}
-
-// The animated card frame of a pet: any title level, or the highest rank; empty for none.
-std::string petFrameAnimationPath(int32_t rankId, int32_t titleLevel)
-{
-    if (titleLevel > 0)
-        return "/assets/ani/5800.bin";
-    return rankId == 7 ? "/assets/ani/71109.bin" : std::string();
-}
-
 void collectEffectIds(const pet::PetSkillAniEffectConfig& config, int32_t templateId, const std::string& key,
                       const network::BattleActionPresentation& shown, OrderedSet<int32_t>& ids)
 {
@@ -165,9 +148,8 @@ void BattleLoadingScene::prepareBattle(const network::BattleRoom& room)
     for (const BattleTeamData* side : {&payload.attacker, &payload.defender}) {
         for (const BattlePetState& pet : side->pets) {
             const BattlePetTemplate* entry = findPetTemplate(payload, pet.petTemplateId);
-            const int32_t rank = entry ? rewardRankId(entry->rank, entry->rankId) : 0;
-            const std::string frame = petFrameAnimationPath(rank, pet.titleLevel);
-            if (!frame.empty())
+            const int32_t rank = entry ? ui::rewardRankId(entry->rank, entry->rankId) : 0;
+            if (const char* frame = pet::PetStarFrameEffect::animationPathForPet(rank, pet.titleLevel))
                 frames.add(frame);
             if (pet.titleLevel > 0) {
                 const int32_t level = std::min(10, pet.titleLevel);

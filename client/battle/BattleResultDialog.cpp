@@ -26,6 +26,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 
@@ -108,16 +109,6 @@ std::string BattleResultDialog::choiceIcon(const network::AdventureBattleReward&
     return idIcon(reward.iconId, reward.templateId);
 }
 
-void BattleResultDialog::fitSpriteToWidth(cocos2d::Sprite* sprite, float width)
-{
-    if (!sprite)
-        return;
-    const float own = sprite->getContentSize().width;
-    if (own <= 0.0f || width <= 0.0f)
-        return;
-    sprite->setScale(width / own);
-}
-
 cocos2d::Sprite* BattleResultDialog::createSprite(const std::string& path)
 {
     if (_spriteLoader)
@@ -133,7 +124,7 @@ cocos2d::Sprite* BattleResultDialog::addImage(cocos2d::Node* parent, const std::
     cocos2d::Sprite* sprite = createSprite(imagePath(name));
     if (!sprite)
         return nullptr;
-    fitSpriteToWidth(sprite, width);
+    ui::fitWidth(sprite, width);
     sprite->setPosition(position);
     parent->addChild(sprite, z);
     return sprite;
@@ -147,8 +138,8 @@ cocos2d::MenuItemSprite* BattleResultDialog::createButton(const std::string& ima
     cocos2d::Sprite* pressed = createSprite(image);
     if (!normal || !pressed || !parent)
         return nullptr;
-    fitSprite(normal, size);
-    fitSprite(pressed, size);
+    ui::fitWidth(normal, size.width);
+    ui::fitWidth(pressed, size.width);
     pressed->setColor(cocos2d::Color3B(220, 220, 220));
     auto* item = cocos2d::MenuItemSprite::create(normal, pressed, [callback](cocos2d::Ref*) {
         audio::AudioService::instance().playUiClick();
@@ -242,7 +233,7 @@ bool BattleResultDialog::initWithData(const BattleResultData& data, const Action
         if (!image || !caption)
             continue;
         const cocos2d::Size size = image->getContentSize();
-        fitSpriteToWidth(caption, 0.68f * size.width);
+        ui::fitWidth(caption, 0.68f * size.width);
         caption->setPosition(0.5f * size.width, 0.52f * size.height);
         image->addChild(caption, 2);
     }
@@ -345,7 +336,7 @@ void BattleResultDialog::buildRow(cocos2d::Node* panel, const std::string& icon,
     const float total = shownIcon + (sprite && label ? 8.0f : 0.0f) + labelWidth;
     float left = x - total / 2;
     if (sprite) {
-        fitSpriteToWidth(sprite, iconWidth);
+        ui::fitWidth(sprite, iconWidth);
         sprite->setPosition(left + iconWidth / 2, y);
         panel->addChild(sprite, 2);
         left += iconWidth + (label ? 8.0f : 0.0f);
@@ -478,7 +469,7 @@ void BattleResultDialog::buildChoices(cocos2d::Node* panel)
         card->setPosition(static_cast<float>(i - 1) * 156.0f, -78.0f);
         panel->addChild(card, 5);
         _choiceCards[static_cast<size_t>(i)] = card;
-        fitSpriteToWidth(back, kCardSize);
+        ui::fitWidth(back, kCardSize);
         back->setName("choice-back");
         card->addChild(back);
         auto* touch = cocos2d::ui::Layout::create();

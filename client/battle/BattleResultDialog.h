@@ -116,8 +116,6 @@ private:
     void reveal(const ChoiceResult& result);
     void finishReveal();
 
-    static void fitSpriteToWidth(cocos2d::Sprite* sprite, float width);
-    static void fitSprite(cocos2d::Sprite* sprite, const cocos2d::Size& size) { fitSpriteToWidth(sprite, size.width); }
 
     BattleResultData _data;
     Actions _actions;

@@ -11,8 +11,6 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
@@ -29,6 +27,8 @@
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameNotification.h"
+#include "ui/DialogTextures.h"
+#include "ui/NodeFit.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::battle {
@@ -185,11 +185,7 @@ cocos2d::Texture2D* BattleScene::loadTexture(const std::string& path)
     const auto cached = _textureCache.find(path);
     if (cached != _textureCache.end())
         return cached->second;
-    std::string error;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture)
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
+    cocos2d::Texture2D* texture = ui::loadDialogTexture(path, nullptr);
     if (!texture)
         return nullptr;
     texture->retain();
@@ -203,19 +199,6 @@ cocos2d::Sprite* BattleScene::createSprite(const std::string& path)
     return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
 }
 
-namespace {
-
-// Uniform scale to the size's width; nothing for a picture without area.
-void fitSprite(cocos2d::Sprite* sprite, const cocos2d::Size& size)
-{
-    const cocos2d::Size content = sprite->getContentSize();
-    if (content.width <= 0 || content.height <= 0)
-        return;
-    sprite->setScale(size.width / content.width);
-}
-
-} // namespace
-
 cocos2d::MenuItemSprite* BattleScene::createButton(const std::string& imagePath, const cocos2d::Size& size,
                                                    const cocos2d::Vec2& position, std::function<void()> action,
                                                    cocos2d::Node* parent)
@@ -225,8 +208,8 @@ cocos2d::MenuItemSprite* BattleScene::createButton(const std::string& imagePath,
         return nullptr;
     auto* normal = cocos2d::Sprite::createWithTexture(texture);
     auto* pressed = cocos2d::Sprite::createWithTexture(texture);
-    fitSprite(normal, size);
-    fitSprite(pressed, size);
+    ui::fitWidth(normal, size.width);
+    ui::fitWidth(pressed, size.width);
     pressed->setColor(cocos2d::Color3B(220, 220, 220));
     auto* item = cocos2d::MenuItemSprite::create(normal, pressed, [action = std::move(action)](cocos2d::Ref*) {
         audio::AudioService::instance().playUiClick();

@@ -15,6 +15,7 @@
 #include "battle/BattleSpeed.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/UiClock.h"
 
 namespace qarn::battle {
@@ -142,7 +143,7 @@ void BattleScene::showCriticalHit(bool opponent, int64_t amount)
         previous->removeFromParent();
     if (Sprite* banner = createSprite("/assets/imgs/img8923.bin")) {
         banner->setName(name);
-        drawing::fitSpriteToWidth(banner, 190.0f);
+        ui::fitWidth(banner, 190.0f);
         const float scale = banner->getScale();
         banner->setTag(combatFeedbackTag(opponent));
         banner->setPosition(slot->getPosition() + Vec2(0.0f, 276.0f));
@@ -229,7 +230,7 @@ void BattleScene::playDodgeFeedback(bool opponent, std::function<void()> continu
         removeWhenFinished(effect);
     }
     if (Sprite* mark = createSprite("/assets/imgs/img8924.bin")) {
-        drawing::fitSpriteToWidth(mark, 104.0f);
+        ui::fitWidth(mark, 104.0f);
         const float scale = mark->getScale();
         mark->setTag(combatFeedbackTag(opponent));
         mark->setPosition(0.0f, 282.0f);

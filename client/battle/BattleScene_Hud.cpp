@@ -23,6 +23,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 
 namespace qarn::battle {
@@ -135,7 +136,7 @@ void BattleScene::buildTopHeader()
     const float b = _visibleSize.height / 2;
 
     if (cocos2d::Sprite* emblem = createSprite(drawing::imagePath("img8917"))) {
-        drawing::fitSpriteToWidth(emblem, 136.0f);
+        ui::fitWidth(emblem, 136.0f);
         emblem->setPosition(0.0f, b - 80.0f);
         _stageNode->addChild(emblem, 5);
     }
@@ -150,7 +151,7 @@ void BattleScene::buildTopHeader()
         cocos2d::Sprite* plate = createSprite(drawing::imagePath("img8909"));
         if (!plate)
             continue;
-        drawing::fitSpriteToWidth(plate, 455.04f);
+        ui::fitWidth(plate, 455.04f);
         if (side == 1)
             plate->setScaleX(-plate->getScaleX());
         plate->setPosition(side == 0 ? -(a - 232.52f) : a - 232.52f, b - 65.0f);
@@ -167,7 +168,7 @@ void BattleScene::buildTopHeader()
         _elementIcons[side] = nullptr;
         if (entry) {
             if (cocos2d::Sprite* icon = createSprite(drawing::imagePath(elementAssetForClass(entry->classId)))) {
-                drawing::fitSpriteToWidth(icon, 47.04f);
+                ui::fitWidth(icon, 47.04f);
                 icon->setPosition(s * (a - 143.0f), b - 34.0f);
                 _stageNode->addChild(icon, 5);
                 _elementIcons[side] = icon;
@@ -185,7 +186,7 @@ void BattleScene::buildTopHeader()
 
         const float levelX = s * (a - 60.0f);
         if (cocos2d::Sprite* badge = createSprite(drawing::imagePath("img8916"))) {
-            drawing::fitSpriteToWidth(badge, 91.2f);
+            ui::fitWidth(badge, 91.2f);
             if (opponent)
                 badge->setScaleX(-badge->getScaleX());
             badge->setPosition(levelX, b - 140.0f);
@@ -202,7 +203,7 @@ void BattleScene::buildTopHeader()
             const Vec2 at(rosterX(opponent, i, a), b - 134.0f);
             const BattlePetState* slotPet = static_cast<std::size_t>(i) < team.pets.size() ? &team.pets[i] : nullptr;
             if (cocos2d::Sprite* frame = createSprite(drawing::imagePath("img7326"))) {
-                drawing::fitSpriteToWidth(frame, slotPet ? 73.92f : 72.96f);
+                ui::fitWidth(frame, slotPet ? 73.92f : 72.96f);
                 frame->setPosition(at);
                 _stageNode->addChild(frame, 4);
             }
@@ -224,7 +225,7 @@ void BattleScene::buildTopHeader()
             if (visual) {
                 if (opponent && visual->icon())
                     visual->icon()->setFlippedX(true);
-                visual->ensurePetRankEffect(0, hud::createLoopingAnimation);
+                visual->ensurePetRankEffect(ui::PetFrameLayout::Compact);
             }
             if (isDown(*slotPet))
                 addRosterDeadMark(opponent, i);
@@ -252,7 +253,7 @@ void BattleScene::addRosterDeadMark(bool opponent, int index)
     cocos2d::Sprite* mark = createSprite("/assets/imgs/3039.bin");
     if (!mark)
         return;
-    drawing::fitSpriteToWidth(mark, 60.6144f);
+    ui::fitWidth(mark, 60.6144f);
     mark->setPosition(rosterX(opponent, index, _visibleSize.width / 2), _visibleSize.height / 2 - 134.0f);
     _stageNode->addChild(mark, 9);
 }
@@ -290,11 +291,11 @@ void BattleScene::buildActivePetHud(bool opponent, bool fadeIn)
     if (portrait) {
         if (opponent && portrait->icon())
             portrait->icon()->setFlippedX(true);
-        portrait->ensurePetRankEffect(0, hud::createLoopingAnimation);
+        portrait->ensurePetRankEffect(ui::PetFrameLayout::Compact);
     }
     if (isDown(*pet)) {
         if (cocos2d::Sprite* mark = createSprite("/assets/imgs/3039.bin")) {
-            drawing::fitSpriteToWidth(mark, 73.9968f);
+            ui::fitWidth(mark, 73.9968f);
             mark->setPosition(portraitAt);
             panel->addChild(mark, 2);
         }
@@ -404,7 +405,7 @@ void BattleScene::refreshElementAdvantage()
     const float x = playerHasIt ? -265.0f : 265.0f;
 
     if (cocos2d::Sprite* banner = createSprite(drawing::imagePath("img8929"))) {
-        drawing::fitSpriteToWidth(banner, 270.0f);
+        ui::fitWidth(banner, 270.0f);
         banner->setFlippedX(!playerHasIt);
         banner->setPosition(x, y0 - 6.0f);
         _advantageNode->addChild(banner, 4);
@@ -421,21 +422,21 @@ void BattleScene::refreshElementAdvantage()
         cocos2d::Sprite* sprite = createSprite(drawing::imagePath(image));
         if (!sprite)
             return;
-        drawing::fitSpriteToWidth(sprite, 76.0f);
+        ui::fitWidth(sprite, 76.0f);
         sprite->setPosition(mx, y0 + 20.0f);
         _advantageNode->addChild(sprite, 4);
         const std::string badgeName = entry ? battleEffectElementAssetForClass(entry->classId) : std::string();
         if (badgeName.empty())
             return;
         if (cocos2d::Sprite* badge = createSprite(drawing::imagePath(badgeName))) {
-            drawing::fitSpriteToWidth(badge, 52.0f);
+            ui::fitWidth(badge, 52.0f);
             badge->setPosition(mx, y0 + 20.0f);
             _advantageNode->addChild(badge, 5);
         }
     };
     medallion(playerHasIt ? "img8919" : "img8918", -105.0f, mineTemplate);
     if (cocos2d::Sprite* sign = createSprite(drawing::imagePath(playerHasIt ? "img8920" : "img8921"))) {
-        drawing::fitSpriteToWidth(sign, 124.0f);
+        ui::fitWidth(sign, 124.0f);
         sign->setPosition(0.0f, y0 + 20.0f);
         _advantageNode->addChild(sign, 5);
     }

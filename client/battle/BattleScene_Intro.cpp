@@ -16,6 +16,7 @@
 #include "battle/BattleScene.h"
 #include "ui/AvatarView.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::battle {
 
@@ -74,7 +75,7 @@ void BattleScene::showBattleIntro()
         cocos2d::Sprite* title = createSprite(drawing::imagePath(name));
         if (!title)
             return nullptr;
-        drawing::fitSpriteToWidth(title, 350.0f);
+        ui::fitWidth(title, 350.0f);
         title->setPosition(x, 125.0f);
         parent->addChild(title, 4);
         return title;
@@ -84,7 +85,7 @@ void BattleScene::showBattleIntro()
     parts->titles[1] = makeTitle(groups[1], titleNames[result][1], 335.0f);
     if (result == 2) {
         if (cocos2d::Sprite* badge = createSprite(drawing::imagePath("img16007"))) {
-            drawing::fitSpriteToWidth(badge, 378.0f);
+            ui::fitWidth(badge, 378.0f);
             badge->setPosition(0.0f, -25.0f);
             intro->addChild(badge, 11);
             parts->badge = badge;
@@ -102,13 +103,13 @@ void BattleScene::showBattleIntro()
         panel->setCascadeOpacityEnabled(true);
         group->addChild(panel, 0);
         if (cocos2d::Sprite* frame = createSprite(drawing::imagePath(opponent ? "img16006" : "img16005"))) {
-            drawing::fitSpriteToWidth(frame, 465.0f);
+            ui::fitWidth(frame, 465.0f);
             frame->setPosition(340.0f * s, -25.0f);
             frame->setOpacity(218);
             panel->addChild(frame, 0);
         }
         if (cocos2d::Sprite* plate = createSprite(drawing::imagePath("img9453"))) {
-            drawing::fitSpriteToWidth(plate, 190.0f);
+            ui::fitWidth(plate, 190.0f);
             plate->setPosition(290.0f * s, 15.0f);
             panel->addChild(plate, 2);
         }
@@ -119,7 +120,7 @@ void BattleScene::showBattleIntro()
         }
         if (!avatarPath.empty()) {
             if (ui::AvatarView* avatar = ui::AvatarView::create(avatarPath, 0.0f)) {
-                drawing::fitSpriteToWidth(avatar, 92.0f);
+                ui::fitWidth(avatar, 92.0f);
                 avatar->setPosition(155.0f * s, -25.0f);
                 panel->addChild(avatar, 3);
             }

@@ -14,6 +14,7 @@
 #include "battle/BattleScene.h"
 #include "battle/BattleSpeed.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::battle {
 
@@ -43,7 +44,7 @@ void BattleScene::showSkillNoticeAt(bool opponent, int slot, int iconId, const s
     root->addChild(sliding);
 
     if (cocos2d::Sprite* banner = createSprite(drawing::imagePath("img8927"))) {
-        drawing::fitSpriteToWidth(banner, 212.0f);
+        ui::fitWidth(banner, 212.0f);
         banner->setFlippedX(opponent);
         sliding->addChild(banner, 0);
     }
@@ -53,13 +54,13 @@ void BattleScene::showSkillNoticeAt(bool opponent, int slot, int iconId, const s
     holder->setRotation(8.0f * s);
     sliding->addChild(holder, 2);
     if (cocos2d::Sprite* frame = createSprite(drawing::imagePath("img8928"))) {
-        drawing::fitSpriteToWidth(frame, 48.0f);
+        ui::fitWidth(frame, 48.0f);
         frame->setFlippedX(opponent);
         holder->addChild(frame, 2);
     }
     if (cocos2d::Sprite* icon = createSprite("/assets/icons/" + std::to_string(std::max(0, iconId)) + ".bin")) {
         icon->setName("skill-notice-icon");
-        drawing::fitSpriteToWidth(icon, 40.0f);
+        ui::fitWidth(icon, 40.0f);
         icon->setFlippedX(opponent);
         icon->setRotation(14.0f * s);
         holder->addChild(icon, 1);

@@ -27,6 +27,7 @@
 #include "network/GameApiClient.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::battle {
 
@@ -173,7 +174,7 @@ void BattleScene::startSpecialCinematic(bool opponent, int32_t skillId, std::fun
     cocos2d::Sprite* title = createSprite("/assets/word/" + std::to_string(skill) + ".bin");
     cocos2d::Vec2 titleTarget;
     if (title) {
-        drawing::fitSpriteToWidth(title, 640);
+        ui::fitWidth(title, 640);
         const float h = title->getContentSize().height * title->getScaleY();
         titleTarget = cocos2d::Vec2((opponent ? -180.0f : 180.0f) - 50.0f, 0.21f * H - 130.0f + h / 2);
         title->setPosition(titleTarget + cocos2d::Vec2(opponent ? 145.0f : -145.0f, 0));

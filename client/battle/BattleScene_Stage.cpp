@@ -23,30 +23,11 @@
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
 #include "diagnostics/DebugLifecycleLog.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::battle {
 
 namespace drawing {
-
-void fitSprite(cocos2d::Sprite* sprite, const cocos2d::Size& size)
-{
-    if (!sprite)
-        return;
-    const cocos2d::Size content = sprite->getContentSize();
-    if (content.width <= 0 || content.height <= 0)
-        return;
-    sprite->setScale(size.width / content.width);
-}
-
-void fitSpriteToWidth(cocos2d::Sprite* sprite, float width)
-{
-    if (!sprite)
-        return;
-    const float content = sprite->getContentSize().width;
-    if (content <= 0)
-        return;
-    sprite->setScale(width / content);
-}
 
 std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
 
@@ -209,7 +190,7 @@ void BattleScene::buildStageRigs()
         _stageNode->addChild(node, 4);
         _sideNodes[side] = node;
         if (cocos2d::Sprite* shadow = createSprite(kShadowPath)) {
-            drawing::fitSpriteToWidth(shadow, 140.0f);
+            ui::fitWidth(shadow, 140.0f);
             shadow->setOpacity(190);
             shadow->setPosition(cocos2d::Vec2::ZERO);
             node->addChild(shadow, 0);

@@ -12,6 +12,7 @@
 #include "battle/BattleScene.h"
 #include "battle/BattleSpeed.h"
 #include "cocostudio/CCArmature.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::battle {
 
@@ -147,14 +148,14 @@ void BattleScene::showSupportPet(bool opponent, const BattlePetTemplate& petTemp
         e->figure->addChild(beam, 0);
     }
     if (cocos2d::Sprite* shadow = createSprite("/assets/imgs/img64.bin")) {
-        drawing::fitSpriteToWidth(shadow, 120.0f);
+        ui::fitWidth(shadow, 120.0f);
         shadow->setOpacity(180);
         e->figure->addChild(shadow, 1);
     }
     e->rig = createArmature(petTemplate.rigPath, drawing::petRigNameFromPath(petTemplate.rigPath),
                             petTemplate.templateId, petTemplate.animationSpeed, !opponent, e->figure, nullptr);
     if (cocos2d::Sprite* marker = createSprite("/assets/imgs/1053.bin")) {
-        drawing::fitSpriteToWidth(marker, 166.0f);
+        ui::fitWidth(marker, 166.0f);
         marker->setPosition(0.0f, 345.0f);
         e->figure->addChild(marker, 3);
     }

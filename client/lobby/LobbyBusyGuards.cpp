@@ -54,6 +54,7 @@ const std::array<BusyGuard, static_cast<size_t>(Launcher::Count)>& guards()
          "openCharacterLevelUpPreview",
          row("................."),
          {"character-level-up-preview"}},
+        {Launcher::Chat, "openChatDialog", row("...xxxxxxxxxxxxxx"), {}},
     }};
     return kGuards;
 }

@@ -54,6 +54,7 @@ enum class Launcher : size_t {
     Leaderboard,
     Wallet,
     LevelUpPreview,
+    Chat,
     Count
 };
 

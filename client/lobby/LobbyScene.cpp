@@ -11,7 +11,6 @@
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
-#include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
@@ -36,8 +35,11 @@
 #include "network/GameApiClient.h"
 #include "network/realtime/GameRealtimeService.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
+#include "ui/ResourcePurchasePrompt.h"
 #include "ui/UiActionScope.h"
 #include "ui/ViewportLayout.h"
 
@@ -67,13 +69,6 @@ ProfileDifference compare(const qarn::network::CharacterProfile& shown, const qa
         shown.vipLevel != next.vipLevel;
     d.character = shown.armatureId != next.armatureId || shown.armatureAssetUrl != next.armatureAssetUrl;
     return d;
-}
-
-void fitSpriteToWidth(Sprite* sprite, float width)
-{
-    if (!sprite || sprite->getContentSize().width <= 0)
-        return;
-    sprite->setScale(width / sprite->getContentSize().width);
 }
 
 // What a map portal opens when the server catalogue does not say otherwise.
@@ -380,7 +375,8 @@ void LobbyScene::unscheduleEntryTimers()
     unschedule(kActivityBadgeRefresh);
     unschedule(kQuestBadgeAfterMutationKey);
     // A quest answer still in flight is dropped.
-    ++_questBadgeGeneration;
+    if (_hud)
+        _hud->badges().dropPendingQuestAnswer();
     for (const char* key : {kMailBadgeRefresh, kChallengeBadgeRefresh, kPaymentPendingBadge, kMonumentsRefresh,
                             kFreeBadgeCountdown, kFreeBadgeRefresh})
         unschedule(key);
@@ -395,14 +391,9 @@ void LobbyScene::runTimer(const std::string& key)
 
 void LobbyScene::queueQuestBadgeRefresh()
 {
-    ++_questBadgeGeneration;
-    unschedule(kQuestBadgeAfterMutationKey);
-    scheduleOnce(
-        [this](float) {
-            if (_questBadgeRefresher)
-                _questBadgeRefresher();
-        },
-        kQuestBadgeAfterMutationDelay, kQuestBadgeAfterMutationKey);
+    // The HUD's debounce on the scene's scheduler: its generation is the one the answer checks.
+    if (_hud)
+        _hud->badges().queueQuestBadgeRefresh(this);
 }
 
 void LobbyScene::startLobbyRealtime()
@@ -489,13 +480,16 @@ void LobbyScene::chatHistoryChanged()
         return;
     const auto messages = qarn::chat::ChatHistory::instance().snapshot(_profile.accountId, _profile.id);
     std::string latest;
+    bool own = false;
     if (!messages.empty()) {
         const qarn::chat::ChatMessage& last = messages.back();
         const std::string sender = last.system ? std::string(qarn::lobby::zone::ChatPreview::kSystemPrefix)
                                                : "[" + (last.own ? _playerDisplayName : last.sender) + "]";
         latest = sender + " " + last.text;
+        own = last.own && !last.system;
     }
-    _chatPreview->update(latest, nullptr);
+    // The history knows the sender's character: its lines are coloured by that, not by the name.
+    _chatPreview->update(latest, nullptr, own);
 }
 
 void LobbyScene::setOtherPlayersHidden(bool hidden, bool notify)
@@ -527,12 +521,11 @@ void LobbyScene::handleProfileChange(const PlayerDataStore& store)
     if (changed.character) {
         buildCharacter();
         updateCharacterTransform(0.f);
+        // A new look chosen from the profile hub closes the hub, before the dialogs are refreshed.
+        closeProfileDialog();
     }
     refreshFollowerPet();
     refreshVisibleDialogsFromProfile();
-    // A new look chosen from the profile hub closes the hub.
-    if (changed.character)
-        closeProfileDialog();
     queueQuestBadgeRefresh();
     if (changed.hud)
         buildHud();
@@ -553,6 +546,8 @@ void LobbyScene::syncProfileFromSession()
     if (_resourceValuesRefresher)
         _resourceValuesRefresher();
     _playerDisplayName = displayNameOf(_profile);
+    if (_chatPreview)
+        _chatPreview->setOwnDisplayName(_playerDisplayName);
     _female = _profile.female();
     if (changed.character) {
         buildCharacter();
@@ -830,7 +825,7 @@ void LobbyScene::buildClouds(Texture2D* decorAtlas)
         Sprite* cloud = Sprite::createWithTexture(decorAtlas, frame->getRect(), frame->isRotated());
         if (!cloud)
             continue;
-        fitSpriteToWidth(cloud, 260.f + 25.f * i);
+        qarn::ui::fitWidth(cloud, 260.f + 25.f * i);
         cloud->setOpacity(115);
         const float edgeX = lane.edge == 0 ? visible.getMinX() : lane.edge == 1 ? visible.getMidX() : visible.getMaxX();
         const Vec2 start(edgeX + lane.startX, visible.getMaxY() - lane.topOffset);
@@ -966,6 +961,10 @@ void LobbyScene::wireHud()
         chatHistoryChanged();
     };
     options.openChat = [this] { openChatDialog(); };
+    options.resourceTapped = [this](qarn::lobby::HudResource resource) {
+        openResourcePurchase(resource == qarn::lobby::HudResource::Stamina ? qarn::ui::RecoverableResource::Stamina
+                                                                            : qarn::ui::RecoverableResource::Will);
+    };
     options.openProfile = [this] { openProfileDialog(); };
     // The HUD's gate has passed: the key's launcher, or the HUD's notice when it has none.
     options.launchFeature = [this](const std::string& key) {
@@ -981,7 +980,6 @@ void LobbyScene::wireHud()
     _resourceValuesRefresher = [this] { _hud->refreshResourceValues(); };
     _badgeRefresher = [&badges] { badges.refreshAll(); };
     _badgeReset = [this, &badges] { badges.enterForAccount(_profile.accountId); };
-    _questBadgeRefresher = [&badges] { badges.refreshQuestBadge(); };
     setActionHandler(kToggleRightRailAction, [this] { _hud->toggleRightActionRail(); });
     setActionHandler(kOpenDuckIncubatorAction, [this] { openDuckIncubatorFromItemSource(); });
     setTimerHandler(kFreeBadgeCountdown, [&badges] { badges.updateFreeActionBadges(); });
@@ -1014,15 +1012,7 @@ bool LobbyScene::sevenDayEventDialogPresent() const { return getChildByName("sev
 
 Texture2D* LobbyScene::loadTexture(const std::string& logicalPath)
 {
-    std::string error;
-    if (Texture2D* shipped =
-            qarn::assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(logicalPath, "main", &error))
-        return shipped;
-    if (Texture2D* downloaded =
-            qarn::assets::RemoteAssetManager::instance().loadTextureByLogicalPath(logicalPath, "main", &error))
-        return downloaded;
-    cocos2d::log("Lobby asset unavailable (%s): %s", logicalPath.c_str(), error.c_str());
-    return nullptr;
+    return qarn::ui::loadDialogTexture(logicalPath, "Lobby");
 }
 
 Sprite* LobbyScene::createSprite(const std::string& logicalPath)

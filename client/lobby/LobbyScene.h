@@ -36,6 +36,7 @@ class Texture2D;
 
 namespace qarn::ui {
 class UiActionScope;
+enum class RecoverableResource : int32_t;
 }
 
 namespace qarn::store {
@@ -83,8 +84,7 @@ public:
     static constexpr const char* kPlayerNameplatesName = "lobby-player-nameplates";
     static constexpr const char* kToggleRightRailAction = "lobby.toggle-right-action-rail";
     static constexpr const char* kOpenDuckIncubatorAction = "lobby.open-duck-incubator-from-item-source";
-    static constexpr const char* kQuestBadgeAfterMutationKey = "lobby-quest-badge-after-mutation";
-    static constexpr float kQuestBadgeAfterMutationDelay = 0.25f;
+    static constexpr const char* kQuestBadgeAfterMutationKey = qarn::lobby::HudBadges::kQuestAfterMutationKey;
     static constexpr const char* kArenaChangedEvent = "arena-changed";
 
     // The repeating refresh timers of an entry, in the order they are scheduled.
@@ -273,6 +273,8 @@ public:
     void setHostedDialogOpen(qarn::lobby::HostedDialog dialog, bool open);
     // The lobby of a dialog: its parent when that is a running lobby, else null.
     static LobbyScene* runningLobbyFor(cocos2d::Node* dialog);
+    // The stamina or will prompt over the lobby; a refill goes into the lobby's character and pills.
+    bool openResourcePurchase(qarn::ui::RecoverableResource resource);
 
     // A tapped map portal: opens its feature when the gate allows, else a toast says why.
     void handlePortalTap(const std::string& target);
@@ -295,7 +297,6 @@ public:
     void setTimerHandler(const std::string& key, Handler handler);
     void setBadgeRefresher(Handler refreshAll) { _badgeRefresher = std::move(refreshAll); }
     void setBadgeReset(Handler reset) { _badgeReset = std::move(reset); }
-    void setQuestBadgeRefresher(Handler refresh) { _questBadgeRefresher = std::move(refresh); }
     void setHudBuilder(std::function<void(cocos2d::Node* hudRoot)> build) { _hudBuilder = std::move(build); }
     void setHudValuesRefresher(Handler refresh) { _hudValuesRefresher = std::move(refresh); }
     void setResourceValuesRefresher(Handler refresh) { _resourceValuesRefresher = std::move(refresh); }
@@ -386,7 +387,6 @@ public:
     bool enteredOnce() const { return _enteredOnce; }
     void setBallMachineDialogOpen(bool open) { _kept[static_cast<size_t>(Kept::BallMachine)].open = open; }
     int64_t badgeOwnerAccountId() const { return _badgeOwnerAccountId; }
-    uint64_t questBadgeGeneration() const { return _questBadgeGeneration; }
     int hudBuilds() const { return _hudBuilds; }
     int characterBuilds() const { return _characterBuilds; }
     int profileNotifications() const { return _profileNotifications; }
@@ -454,7 +454,6 @@ private:
     qarn::ui::ArenaMonumentGroup* _arenaMonuments = nullptr; // on the map layer
     qarn::ui::UiActionScope* _actionScope = nullptr;
     int64_t _badgeOwnerAccountId = 0;
-    uint64_t _questBadgeGeneration = 0;
     cocos2d::Rect _mapBounds;
     float _mapScale = 1.f;
     float _mapOriginX = 0.f;
@@ -503,7 +502,6 @@ private:
     std::map<std::string, Handler> _actionHandlers;
     Handler _badgeRefresher;
     Handler _badgeReset;
-    Handler _questBadgeRefresher;
     std::function<void(cocos2d::Node*)> _hudBuilder;
     Handler _hudValuesRefresher;
     Handler _resourceValuesRefresher;

@@ -321,7 +321,8 @@ FeatureDialog* LobbyScene::prepareChatDialog() { return prepareKept(Kept::Chat);
 
 void LobbyScene::openChatDialog()
 {
-    if (keptDialogOpen(Kept::Chat) || featureMissing(keptFeature(Kept::Chat)))
+    closeSocialPopup();
+    if (keptDialogOpen(Kept::Chat) || launcherBusy(Launcher::Chat) || featureMissing(keptFeature(Kept::Chat)))
         return;
     stopWalking();
     presentKept(Kept::Chat, nullptr);
@@ -671,6 +672,8 @@ void LobbyScene::wireProfileHub()
         refreshVisibleDialogsFromProfile();
         _worldView->character().updateNamePresentation(_playerDisplayName);
         refreshHudProfileValues();
+        if (_chatPreview)
+            _chatPreview->setOwnDisplayName(_playerDisplayName);
     };
     _profileHub = std::make_unique<qarn::lobby::ProfileDialog>(std::move(options));
 }

@@ -19,6 +19,7 @@
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/LobbyHud.h"
 #include "ui/CharacterLevelUpPreview.h"
+#include "ui/ResourcePurchasePrompt.h"
 #include "ui/WaitingOverlays.h"
 
 using cocos2d::Node;
@@ -338,6 +339,19 @@ void LobbyScene::openAdventure(bool elite, bool fromQuest)
     cocos2d::Director::getInstance()->pushScene(cocos2d::TransitionFade::create(kAdventureFadeSeconds, adventure));
 }
 
+// --- Resource purchase ---
+
+bool LobbyScene::openResourcePurchase(qarn::ui::RecoverableResource resource)
+{
+    return qarn::ui::showResourcePurchasePrompt(this, resource, [](const CharacterProfile& p) {
+        auto* lobby = dynamic_cast<LobbyScene*>(cocos2d::Director::getInstance()->getRunningScene());
+        if (lobby && lobby->_profile.accountId == p.accountId) {
+            lobby->_profile = p;
+            lobby->refreshResourceValues();
+        }
+    });
+}
+
 // --- Quest router ---
 
 void LobbyScene::continueQuest(const std::string& action, const std::string& params)
@@ -372,17 +386,7 @@ void LobbyScene::continueQuest(const std::string& action, const std::string& par
     } else if (action == "TrialTower") {
         openTrialTowerDialog();
     } else if (action == "StaminaPurchase") {
-        if (featureMissing(feature::kStaminaPurchase))
-            return;
-        FeatureDialogHooks hooks;
-        hooks.profileUpdated = [](const CharacterProfile& p) {
-            auto* lobby = dynamic_cast<LobbyScene*>(cocos2d::Director::getInstance()->getRunningScene());
-            if (lobby && lobby->_profile.accountId == p.accountId) {
-                lobby->_profile = p;
-                lobby->refreshResourceValues();
-            }
-        };
-        openPerOpening(feature::kStaminaPurchase, std::move(hooks), kPerOpeningDialogZ, nullptr, false);
+        openResourcePurchase(qarn::ui::RecoverableResource::Stamina);
     } else if (action == "EquipmentUpgrade") {
         openInventoryDialog();
         FeatureDialog* inventory = keptDialog(Kept::Inventory);

@@ -8,8 +8,6 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "base/ccUTF8.h"
 #include "core/audio/AudioService.h"
@@ -17,7 +15,9 @@
 #include "network/GameApiClient.h"
 #include "scenes/HomeSceneSupport.h"
 #include "scenes/LoginHandOver.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UiActionScope.h"
 #include "ui/UiLayoutDocument.h"
 #include "ui/ViewportLayout.h"
@@ -132,13 +132,7 @@ cocos2d::ui::TextField* HomeScene::registerField(int index) const
 
 Texture2D* HomeScene::loadImageTexture(const std::string& path) const
 {
-    std::string error;
-    Texture2D* texture = qarn::assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture)
-        texture = qarn::assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture)
-        log("Home asset unavailable (%s): %s", path.c_str(), error.c_str());
-    return texture;
+    return qarn::ui::loadDialogTexture(path, "Home");
 }
 
 Sprite* HomeScene::createImageSprite(const std::string& path) const
@@ -217,7 +211,7 @@ void HomeScene::buildAudioControls()
             if (!mark)
                 return mark;
             // Shown 24 points wide whatever the button's scale.
-            qarn::home::fitSpriteToWidth(mark, 24.f / std::max(0.001f, button->getScale()));
+            qarn::ui::fitWidth(mark, 24.f / std::max(0.001f, button->getScale()));
             const Size size = button->getContentSize();
             mark->setPosition(Vec2(0.8f * size.width, 0.18f * size.height));
             mark->setVisible(false);

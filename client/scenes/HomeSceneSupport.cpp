@@ -35,13 +35,6 @@ cocos2d::MenuItemSprite* createImageMenuItem(cocos2d::Texture2D* texture)
     return item;
 }
 
-void fitSpriteToWidth(cocos2d::Sprite* sprite, float width)
-{
-    if (!sprite || sprite->getContentSize().width <= 0)
-        return;
-    sprite->setScale(width / sprite->getContentSize().width);
-}
-
 Color4F mixColor(const Color4F& a, const Color4F& b, float t)
 {
     return Color4F(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);

@@ -20,8 +20,6 @@ namespace qarn::home {
 // Normal and selected images of the texture (the selected one tinted), with the desktop hover
 // highlight; null for a null texture.
 cocos2d::MenuItemSprite* createImageMenuItem(cocos2d::Texture2D* texture);
-// Uniform scale to `width`; nothing for a null sprite or one without width.
-void fitSpriteToWidth(cocos2d::Sprite* sprite, float width);
 
 // The drawn panel behind a text field, brighter and with a glow when focused.
 void drawInputPanel(cocos2d::DrawNode* node, const cocos2d::Rect& rect, bool focused);

@@ -27,6 +27,7 @@
 #include "scenes/SelectCharacterScene.h"
 #include "scenes/VietnameseInputFolding.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UITextField.h"
 #include "ui/UiActionScope.h"
 #include "ui/UiLayoutDocument.h"
@@ -69,11 +70,11 @@ void HomeScene::buildLoginForm()
         Sprite* shadow = Sprite::createWithTexture(logo);
         shadow->setColor(Color3B::BLACK);
         shadow->setOpacity(80);
-        qarn::home::fitSpriteToWidth(shadow, 340);
+        qarn::ui::fitWidth(shadow, 340);
         shadow->setPosition(Vec2(cx + 5, logoY - 9));
         addChild(shadow, 3);
         Sprite* sprite = Sprite::createWithTexture(logo);
-        qarn::home::fitSpriteToWidth(sprite, 340);
+        qarn::ui::fitWidth(sprite, 340);
         sprite->setPosition(Vec2(cx, logoY));
         qarn::ui::applyUiLayoutOverride(sprite, "home.logo");
         addChild(sprite, 5);

@@ -11,6 +11,7 @@
 #include "ui/AssetUpdateDialog.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UiActionScope.h"
 #include "ui/ViewportLayout.h"
 
@@ -57,7 +58,7 @@ void HomeScene::buildNoticeDialog()
         _noticeRoot->addChild(dim, 0);
 
     const Vec2 C = qarn::ui::currentViewport().safeCenter;
-    qarn::home::fitSpriteToWidth(frame, 520);
+    qarn::ui::fitWidth(frame, 520);
     frame->setPosition(C);
     _noticeRoot->addChild(frame, 1);
 

@@ -22,6 +22,7 @@
 #include "scenes/RegistrationValidation.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UITextField.h"
 #include "ui/UiActionScope.h"
@@ -102,7 +103,7 @@ void HomeScene::openRegisterDialog()
     panel->addChild(frame, 0);
 
     if (Sprite* title = createImageSprite(RegisterTitle)) {
-        qarn::home::fitSpriteToWidth(title, 230);
+        qarn::ui::fitWidth(title, 230);
         title->setPosition(Vec2(0, 227));
         panel->addChild(title, 2);
     }

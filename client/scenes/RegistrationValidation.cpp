@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "localization/LocalizedText.h"
+#include "names/CharacterNameValidation.h"
 
 namespace qarn::auth {
 
@@ -15,11 +16,7 @@ bool matchesWhole(const std::string& value, const std::regex& pattern) { return 
 
 } // namespace
 
-bool isValidRegistrationAccount(const std::string& account)
-{
-    static const std::regex kPattern("[A-Za-z0-9_]{4,32}", std::regex::ECMAScript);
-    return matchesWhole(account, kPattern);
-}
+bool isValidRegistrationAccount(const std::string& account) { return validation::isValidAccountName(account); }
 
 bool isValidRegistrationPassword(const std::string& password)
 {

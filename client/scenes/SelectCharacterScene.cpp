@@ -33,6 +33,7 @@
 #include "scenes/LoadingScene.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UITextField.h"
 #include "ui/UiActionScope.h"
 #include "ui/ViewportLayout.h"
@@ -242,7 +243,7 @@ void SelectCharacterScene::buildStage()
         Sprite* sprite = texture ? Sprite::createWithTexture(texture) : nullptr;
         if (!sprite)
             return nullptr;
-        qarn::home::fitSpriteToWidth(sprite, width);
+        qarn::ui::fitWidth(sprite, width);
         sprite->setPosition(at);
         _stage->addChild(sprite, z);
         return sprite;
@@ -267,6 +268,8 @@ void SelectCharacterScene::buildStage()
     _descriptionLabel = qarn::ui::createGameLabel("", 28);
     if (_descriptionLabel) {
         _descriptionLabel->setDimensions(245, 176);
+        // The box stays; a text that needs more lines at size 28 is drawn smaller to fit it.
+        _descriptionLabel->setOverflow(Label::Overflow::SHRINK);
         _descriptionLabel->setAlignment(TextHAlignment::LEFT, TextVAlignment::CENTER);
         _descriptionLabel->setTextColor(Color4B::WHITE);
         _descriptionLabel->enableOutline(Color4B(0, 73, 137, 180), 1);
@@ -327,7 +330,7 @@ void SelectCharacterScene::buildNameRow()
 {
     if (Texture2D* texture = loadTexture(NamePanel)) {
         Sprite* panel = Sprite::createWithTexture(texture);
-        qarn::home::fitSpriteToWidth(panel, 800);
+        qarn::ui::fitWidth(panel, 800);
         panel->setPosition(Vec2(0, -202));
         _stage->addChild(panel, 4);
     }
@@ -388,7 +391,7 @@ void SelectCharacterScene::buildAudioControls()
     if (Texture2D* markTexture = loadTexture(MutedMark)) {
         const auto addMark = [markTexture](MenuItemSprite* button) {
             Sprite* mark = Sprite::createWithTexture(markTexture);
-            qarn::home::fitSpriteToWidth(mark, 24.f / std::max(0.001f, button->getScale()));
+            qarn::ui::fitWidth(mark, 24.f / std::max(0.001f, button->getScale()));
             const Size size = button->getContentSize();
             mark->setPosition(Vec2(0.8f * size.width, 0.18f * size.height));
             button->addChild(mark, 3);

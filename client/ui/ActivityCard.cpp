@@ -10,6 +10,7 @@
 #include "assets/CocosThread.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -105,29 +106,33 @@ struct StripDrag {
     }
 };
 
-// The least slot a reward needs: its icon fitted to the slot, the quantity under its right corner
-// (a pet shows none).
-void addRewardSlot(cocos2d::Node* parent, const ActivityRewardIcon& icon, const ActivitySpriteLoader& loadSprite,
-                   const cocos2d::Vec2& position)
+// The slot data of reward i: the icon's, with the item type, pet id and pet rule of the activity's
+// own reward i when it has one.
+CollectionSlotData rewardSlotData(const ActivityCard& card, size_t i, ActivityRewardIcon* shown)
 {
-    auto* slot = cocos2d::Node::create();
-    slot->setContentSize(cocos2d::Size(kSlotSize, kSlotSize));
-    slot->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    slot->setPosition(position);
-    if (!icon.iconPath.empty()) {
-        if (cocos2d::Sprite* sprite = loadSprite(icon.iconPath)) {
-            scaleTo(sprite, kSlotSize, kSlotSize);
-            sprite->setPosition(cocos2d::Vec2(kSlotSize / 2, kSlotSize / 2));
-            slot->addChild(sprite, 1);
-        }
+    const ActivityRewardIcon& icon = card.rewards[i];
+    const network::DailyActivity::Reward* reward =
+        i < card.activity.rewards.size() ? &card.activity.rewards[i] : nullptr;
+    CollectionSlotData data;
+    data.templateId = icon.templateId;
+    data.itemType = icon.itemType;
+    data.rank = icon.rank;
+    data.rankId = icon.rankId;
+    data.iconPath = icon.iconPath;
+    data.isPet = icon.isPet || (reward && reward->rewardType == "Pet");
+    if (reward) {
+        if (reward->itemType != 0)
+            data.itemType = reward->itemType;
+        data.petId = reward->petId;
     }
-    if (!icon.isPet && !icon.quantityText.empty()) {
-        if (cocos2d::Label* quantity = addLabel(slot, icon.quantityText, 17.f, cocos2d::Vec2(1.f, 0.f),
-                                                cocos2d::Vec2(kSlotSize - 4.f, 3.f), 2)) {
-            quantity->enableOutline(cocos2d::Color4B(20, 20, 20, 255), 1);
-        }
-    }
-    parent->addChild(slot, 1);
+    if (data.isPet)
+        data.level = 1;
+    else
+        data.quantityText = icon.quantityText;
+    *shown = icon;
+    shown->isPet = data.isPet;
+    shown->itemType = data.itemType;
+    return data;
 }
 
 } // namespace
@@ -146,7 +151,7 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     const bool compact = style.compact;
 
     auto* node = cocos2d::Node::create();
-    node->setName("activity-card-" + card.activityId);
+    node->setName("activity-card-" + card.activity.activityId);
     const cocos2d::Vec2 claimPoint(W / 2 - 60.f, compact ? -8.f : -24.f);
 
     if (cocos2d::Sprite* background = loadSprite(style.background)) {
@@ -161,8 +166,8 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
         title->setTextColor(cocos2d::Color4B::WHITE);
         title->enableOutline(cocos2d::Color4B(94, 58, 38, 255), 1);
     }
-    if (!card.progress.empty()) {
-        if (cocos2d::Label* progress = addLabel(node, card.progress, 19.55f, cocos2d::Vec2(1.f, 0.5f),
+    if (!card.progressText.empty()) {
+        if (cocos2d::Label* progress = addLabel(node, card.progressText, 19.55f, cocos2d::Vec2(1.f, 0.5f),
                                                 cocos2d::Vec2(W / 2 - 26.f, titleY), 3)) {
             progress->setName("activity-progress-label");
             progress->setTextColor(cocos2d::Color4B(210, 240, 255, 255));
@@ -222,8 +227,9 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     }
     for (size_t i = 0; i < n; ++i) {
         const cocos2d::Vec2 at(47.f + kActivityRewardSlot * static_cast<float>(i), 47.f);
-        addRewardSlot(content, card.rewards[i], loadSprite, at);
-        if (card.rewards[i].iconPath.empty())
+        ActivityRewardIcon icon;
+        addCollectionSlotVisual(content, rewardSlotData(card, i, &icon), kSlotSize, at, loadSprite, 1);
+        if (icon.iconPath.empty())
             continue;
         auto* area = cocos2d::ui::Layout::create();
         area->setName("activity-reward-info-" + std::to_string(i));
@@ -233,7 +239,6 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
         area->setTouchEnabled(true);
         area->setSwallowTouches(false);
         area->setPropagateTouchEvents(true);
-        const ActivityRewardIcon icon = card.rewards[i];
         area->addTouchEventListener([area, icon, onRewardTap](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
             if (type != cocos2d::ui::Widget::TouchEventType::ENDED)
                 return;
@@ -247,7 +252,7 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     }
 
     // The claim button and the status stamp.
-    const bool claimable = card.canClaim && n > 0;
+    const bool claimable = card.claimEnabled && n > 0;
     auto* button = cocos2d::ui::Layout::create();
     button->setName("activity-claim-button");
     button->setContentSize(cocos2d::Size(B, B));
@@ -256,8 +261,8 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     button->setSwallowTouches(false);
     button->setPropagateTouchEvents(true);
     button->setTouchEnabled(claimable);
-    const bool locked = !card.unlocked && !card.claimed && !style.lockedStatus.empty();
-    button->setVisible(!card.claimed && !card.expired && (style.lockedStatus.empty() || card.unlocked));
+    const bool locked = !card.ready && !card.claimed && !style.lockedStatus.empty();
+    button->setVisible(!card.claimed && !card.expired && (style.lockedStatus.empty() || card.ready));
     node->addChild(button, 5);
     if (cocos2d::Sprite* visual = loadSprite(kActivityClaimVisualPath)) {
         visual->setName("activity-claim-visual");
@@ -301,7 +306,7 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     }
 
     if (n == 0) {
-        const char* text = card.statusCode == "config_invalid" ? localization::localVi[vi::kActivityRewardsUpdating]
+        const char* text = card.status == "config_invalid" ? localization::localVi[vi::kActivityRewardsUpdating]
                                                                : localization::localVi[vi::kActivityRewardsMissing];
         if (cocos2d::Label* none = addLabel(node, text, 15.f, cocos2d::Vec2(0.f, 0.5f), cocos2d::Vec2(L, -43.f), 5)) {
             none->setName("activity-rewards-missing");
@@ -309,17 +314,6 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
         }
     }
     return node;
-}
-
-std::string rewardIconPath(const std::string& rewardType, const std::string& fallback)
-{
-    if (rewardType == "Coin")
-        return "/assets/icons/2.bin";
-    if (rewardType == "Diamond")
-        return "/assets/icons/1.bin";
-    if (rewardType == "Stamina")
-        return "/assets/icons/6.bin";
-    return fallback;
 }
 
 } // namespace qarn::ui

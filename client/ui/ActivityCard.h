@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "records/DailyActivityState.h"
+
 namespace cocos2d {
 class Node;
 class Sprite;
@@ -23,40 +25,41 @@ namespace qarn::activity {
 struct ActivityRewardIcon {
     std::string iconPath;
     std::string quantityText;
-    std::string rankText;
+    std::string rank; // rank letter, empty for none
     std::string name;
-    int32_t itemId = 0;
+    int32_t templateId = 0; // item or pet template, 0 for none
     int32_t rankId = 0;
     bool isItem = false;
     bool isPet = false;
     int32_t itemType = 0;
 
     ActivityRewardIcon() = default;
-    ActivityRewardIcon(std::string iconPath, std::string quantityText, std::string rankText, std::string name,
-                       int32_t itemId, int32_t rankId, bool isItem)
+    // Producers set isPet and itemType afterwards.
+    ActivityRewardIcon(std::string iconPath, std::string quantityText, std::string rank, std::string name,
+                       int32_t templateId, int32_t rankId, bool isItem)
         : iconPath(std::move(iconPath))
         , quantityText(std::move(quantityText))
-        , rankText(std::move(rankText))
+        , rank(std::move(rank))
         , name(std::move(name))
-        , itemId(itemId)
+        , templateId(templateId)
         , rankId(rankId)
         , isItem(isItem)
     {
     }
 };
 
-// The view record of one card.
+// The view record of one card: the activity it stands for and what the card shows of it.
 struct ActivityCard {
-    std::string activityId;
+    network::DailyActivity activity;
     std::string title;
-    std::string progress;
+    std::string progressText; // empty: no progress label
     std::string description;
     std::vector<ActivityRewardIcon> rewards;
     bool claimed = false;
-    bool canClaim = false;
-    bool unlocked = true;
+    bool claimEnabled = false; // the builder also asks for at least one reward
+    bool ready = false; // the step is open now; matters only with a style that has a locked status
     bool expired = false;
-    std::string statusCode;
+    std::string status; // the activity's server status; "config_invalid" is read
 };
 
 } // namespace qarn::activity
@@ -88,8 +91,5 @@ cocos2d::Node* createActivityCard(const activity::ActivityCard& card, float widt
                                   cocos2d::ui::ScrollView* outerScroll,
                                   std::function<void(const activity::ActivityCard&)> onAction,
                                   std::function<void(const activity::ActivityRewardIcon&)> onRewardTap);
-
-// The shared icons of the resources a reward may be; any other type keeps its own icon.
-std::string rewardIconPath(const std::string& rewardType, const std::string& fallback);
 
 } // namespace qarn::ui

@@ -17,6 +17,7 @@
 #include "base/CCEventListenerTouch.h"
 #include "platform/CCImage.h"
 #include "ui/DialogStyle.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/UiActionScope.h"
 #include "ui/ViewportLayout.h"
@@ -34,24 +35,7 @@ constexpr float kButtonOffset = 92.f;
 constexpr float kPanelWidth = 548.f;
 constexpr float kPanelHeight = 326.f;
 
-cocos2d::Texture2D* loadShippedFirst(const std::string& path, std::string* error)
-{
-    cocos2d::Texture2D* texture = BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", error);
-    if (!texture)
-        texture = RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", error);
-    return texture;
-}
-
-cocos2d::Sprite* createAssetSprite(const char* logicalPath)
-{
-    std::string error;
-    cocos2d::Texture2D* texture = loadShippedFirst(logicalPath, &error);
-    if (!texture) {
-        cocos2d::log("Dialog asset unavailable (%s): %s", logicalPath, error.c_str());
-        return nullptr;
-    }
-    return cocos2d::Sprite::createWithTexture(texture);
-}
+cocos2d::Sprite* createAssetSprite(const char* logicalPath) { return qarn::ui::createDialogSprite(logicalPath, "Dialog"); }
 
 // A caption image trimmed to its visible pixels.
 cocos2d::Sprite* createCaptionSprite(const std::string& logicalPath)
@@ -241,7 +225,7 @@ bool AssetUpdateDialog::initWithContent(const Content& content, Callback onActio
 bool AssetUpdateDialog::addHomeLoginDialogFrame(const cocos2d::Vec2& centre)
 {
     std::string error;
-    cocos2d::Texture2D* texture = loadShippedFirst(HomeLoginDialogFrame, &error);
+    cocos2d::Texture2D* texture = qarn::ui::loadStoreTexture(HomeLoginDialogFrame, &error);
     if (!texture) {
         cocos2d::log("Home login dialog frame unavailable: %s", error.c_str());
         return false;

@@ -4,10 +4,9 @@
 
 #include "2d/CCClippingNode.h"
 #include "2d/CCDrawNode.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "records/CharacterProfile.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/DialogTextures.h"
 
 namespace qarn::ui {
 
@@ -15,15 +14,7 @@ namespace {
 
 constexpr const char* kIconFolder = "/assets/icons/";
 
-cocos2d::Texture2D* storeTexture(const std::string& path)
-{
-    std::string error;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture)
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    return texture;
-}
+cocos2d::Texture2D* storeTexture(const std::string& path) { return loadDialogTexture(path, nullptr); }
 
 cocos2d::Sprite* iconSprite(const std::string& path, const AvatarView::SpriteLoader& loader)
 {

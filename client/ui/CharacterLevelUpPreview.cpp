@@ -22,6 +22,7 @@
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -32,22 +33,6 @@ namespace {
 constexpr float kPreviewPanelWidth = 1020.f;
 constexpr float kPreviewPanelHeight = 430.f;
 const cocos2d::Color4B kGold(255, 198, 60, 255);
-
-void fitInside(cocos2d::Node* node, float w, float h)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0 && size.height > 0)
-        node->setScale(std::min(w / size.width, h / size.height));
-}
-
-void stretch(cocos2d::Node* node, float w, float h)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        node->setScaleX(w / size.width);
-        node->setScaleY(h / size.height);
-    }
-}
 
 std::string formatted(const char* format, int32_t value)
 {

@@ -1,27 +1,16 @@
 #include "ui/KernalNumber.h"
 
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/DialogTextures.h"
 
 namespace qarn::ui {
 
 KernalNumber* KernalNumber::create(const std::string& assetPath, const std::string& text, float glyphHeight)
 {
-    std::string error;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(assetPath, "main", &error);
-    if (!texture) {
-        error.clear();
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(assetPath, "main", &error);
-    }
-    if (!texture) {
-        cocos2d::log("KernalNumber asset unavailable (%s): %s", assetPath.c_str(), error.c_str());
-        return nullptr;
-    }
-    return createWithTexture(texture, text, glyphHeight, assetPath);
+    cocos2d::Texture2D* texture = loadDialogTexture(assetPath, "KernalNumber");
+    return texture ? createWithTexture(texture, text, glyphHeight, assetPath) : nullptr;
 }
 
 KernalNumber* KernalNumber::createWithTexture(cocos2d::Texture2D* texture, const std::string& text, float glyphHeight,

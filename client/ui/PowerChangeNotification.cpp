@@ -10,8 +10,6 @@
 #include "2d/CCLabel.h"
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
@@ -22,6 +20,7 @@
 #include "base/CCScheduler.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/KernalNumber.h"
@@ -107,19 +106,7 @@ void watchHolder(cocos2d::Node* holder)
     holder->addChild(watcher);
 }
 
-cocos2d::Texture2D* loadTexture(const std::string& path)
-{
-    std::string error;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture) {
-        error.clear();
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    }
-    if (!texture)
-        cocos2d::log("Power notification asset unavailable (%s): %s", path.c_str(), error.c_str());
-    return texture;
-}
+cocos2d::Texture2D* loadTexture(const std::string& path) { return loadDialogTexture(path, "Power notification"); }
 
 cocos2d::Sprite* stretchedSprite(const std::string& path, float width, float height)
 {

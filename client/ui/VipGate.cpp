@@ -9,7 +9,7 @@ namespace qarn::ui {
 
 bool requireVip(cocos2d::Node* node, int vipLevel, int requiredLevel)
 {
-    if (vipLevel >= requiredLevel)
+    if (requiredLevel <= 0 || vipLevel >= requiredLevel)
         return true;
     const char* text = localization::errorTextForCode("VIP_REQUIRED_" + std::to_string(requiredLevel));
     if (!text)

@@ -247,6 +247,13 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
     }
 }
 
+void Label::enableGlow(const Color4B& glowColor)
+{
+    _glowEnabled = true;
+    _glowColor = glowColor;
+    _quadsDirty = true;
+}
+
 void Label::enableBold()
 {
     if (_bold)
@@ -270,6 +277,10 @@ void Label::disableEffect(LabelEffect effect)
     }
     if (effect == LabelEffect::SHADOW || effect == LabelEffect::ALL) {
         _shadowEnabled = false;
+        _quadsDirty = true;
+    }
+    if (effect == LabelEffect::GLOW || effect == LabelEffect::ALL) {
+        _glowEnabled = false;
         _quadsDirty = true;
     }
     if (effect == LabelEffect::BOLD || effect == LabelEffect::ALL) {
@@ -603,6 +614,7 @@ void Label::rebuildQuads()
     size_t pages = _fontAtlas ? _fontAtlas->getPageCount() : 0;
     _pageQuads.assign(pages, {});
     _shadowQuads.assign(_shadowEnabled ? pages : 0, {});
+    _glowQuads.assign(_glowEnabled ? pages : 0, {});
     if (!pages)
         return;
     Color3B tint = getDisplayedColor();
@@ -612,6 +624,9 @@ void Label::rebuildQuads()
                  mul(mul(_textColor.b, tint.b), a), a);
     GLubyte sa = mul(_shadowColor.a, opacity);
     Color4B shadow(mul(_shadowColor.r, sa), mul(_shadowColor.g, sa), mul(_shadowColor.b, sa), sa);
+    // Eight copies around the letter at a third of the glow's alpha: full where they overlap.
+    GLubyte ga = mul(mul(_glowColor.a, opacity), 85);
+    Color4B glow(mul(_glowColor.r, ga), mul(_glowColor.g, ga), mul(_glowColor.b, ga), ga);
     std::vector<bool> hasSprite(_letters.size(), false);
     for (const auto& entry : _letterSprites)
         hasSprite[static_cast<size_t>(entry.first)] = true;
@@ -640,6 +655,13 @@ void Label::rebuildQuads()
         if (_shadowEnabled)
             _shadowQuads[static_cast<size_t>(def->page)].push_back(
                 make(_shadowOffset.width, _shadowOffset.height, shadow));
+        if (_glowEnabled) {
+            for (int dy = -2; dy <= 2; dy += 2)
+                for (int dx = -2; dx <= 2; dx += 2)
+                    if (dx || dy)
+                        _glowQuads[static_cast<size_t>(def->page)].push_back(
+                            make(static_cast<float>(dx), static_cast<float>(dy), glow));
+        }
     }
 }
 
@@ -667,7 +689,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     GLProgram* normal = cachedProgram(_normalProgram, GLProgram::SHADER_NAME_LABEL_NORMAL);
     GLProgram* outline = cachedProgram(_outlineProgram, GLProgram::SHADER_NAME_LABEL_OUTLINE);
     size_t pages = _pageQuads.size();
-    _commands.resize(pages * 2);
+    _commands.resize(pages * 3);
     // A command made by the last draw still holds while the label did not move and it draws the
     // same quads with the same material; the quads themselves are read as it is queued.
     const bool sameTransform = !(flags & FLAGS_DIRTY_MASK) && &transform == &_modelViewTransform;
@@ -695,6 +717,8 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     };
     for (size_t p = 0; p < _shadowQuads.size(); ++p)
         add(_shadowQuads[p], p, normal, nullptr);
+    for (size_t p = 0; p < _glowQuads.size(); ++p)
+        add(_glowQuads[p], p, normal, nullptr);
     if (_outlineSize > 0) {
         const float o = _displayedOpacity / 255.f * _outlineColor.a / 255.f;
         const Color4F effect(_outlineColor.r / 255.f * o, _outlineColor.g / 255.f * o, _outlineColor.b / 255.f * o, o);

@@ -83,6 +83,9 @@ public:
                       int blurRadius = 0);
     void enableOutline(const Color4B& outlineColor, int outlineSize = -1);
     void enableBold();
+    // A soft halo of glowColor around the letters, drawn under them.
+    void enableGlow(const Color4B& glowColor);
+    bool isGlowEnabled() const { return _glowEnabled; }
     void enableItalics() { }
     void enableUnderline() { }
     void disableEffect();
@@ -168,6 +171,8 @@ protected:
     Color4B _shadowColor{0, 0, 0, 255};
     Size _shadowOffset;
     int _shadowBlur = 0;
+    bool _glowEnabled = false;
+    Color4B _glowColor{255, 255, 255, 255};
 
     TextHAlignment _hAlignment = TextHAlignment::LEFT;
     TextVAlignment _vAlignment = TextVAlignment::TOP;
@@ -189,6 +194,7 @@ protected:
     GLubyte _quadsOpacity = 0;
     std::vector<std::vector<V3F_C4B_T2F_Quad>> _pageQuads;
     std::vector<std::vector<V3F_C4B_T2F_Quad>> _shadowQuads;
+    std::vector<std::vector<V3F_C4B_T2F_Quad>> _glowQuads;
     std::vector<QuadCommand> _commands;
     // How many of _commands the last draw made or kept, from the model-view it had then.
     size_t _currentCommands = 0;

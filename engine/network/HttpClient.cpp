@@ -192,6 +192,13 @@ void HttpClient::Worker::perform(const Job& job)
         response->setSucceed(true);
     }
     curl_slist_free_all(headers);
+    // A failed transfer can leave state in the handle that curl_easy_reset keeps (a resend that
+    // was stopped marks the body for a rewind, and the next transfer would fail unsent): the next
+    // request starts on a fresh handle.
+    if (result != CURLE_OK) {
+        curl_easy_cleanup(handle);
+        handle = nullptr;
+    }
 }
 
 // The worker outlives the client while deliveries are pending, so a dropped one can still be

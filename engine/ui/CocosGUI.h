@@ -4,6 +4,7 @@
 #include "ui/UILayout.h"
 #include "ui/UIListView.h"
 #include "ui/UIPageView.h"
+#include "ui/UIRichText.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIScrollView.h"
 #include "ui/UIScrollViewBar.h"

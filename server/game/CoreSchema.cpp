@@ -1,5 +1,11 @@
 #include "game/CoreSchema.h"
 
+#include "names/CharacterNameValidation.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace qarn::server {
 
 // The tables every area builds on. A released step never changes: a later change is a new step.
@@ -121,6 +127,20 @@ std::vector<db::Migration> coreMigrations()
                        " gem_template_id INTEGER NOT NULL,"
                        " PRIMARY KEY (item_id, socket_index)) WITHOUT ROWID;"
                        "ALTER TABLE items ADD COLUMN enchant_activated INTEGER NOT NULL DEFAULT 0;");
+         }},
+        // Name keys were lower-cased byte by byte; they are case-folded over all of Unicode now. A
+        // row whose new key another row already holds keeps its old one, so nothing is lost.
+        {"core.4-folded-name-keys",
+         [](db::Transaction& tx) {
+             std::vector<std::pair<int64_t, std::string>> accounts, characters;
+             for (auto found = tx.query("SELECT id, username FROM accounts"); found.next();)
+                 accounts.emplace_back(found.integer(0), found.text(1));
+             for (auto found = tx.query("SELECT id, name FROM characters"); found.next();)
+                 characters.emplace_back(found.integer(0), found.text(1));
+             for (const auto& [id, name] : accounts)
+                 tx.exec("UPDATE OR IGNORE accounts SET username_key = ?2 WHERE id = ?1", id, validation::nameKey(name));
+             for (const auto& [id, name] : characters)
+                 tx.exec("UPDATE OR IGNORE characters SET name_key = ?2 WHERE id = ?1", id, validation::nameKey(name));
          }},
     };
 }

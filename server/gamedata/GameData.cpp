@@ -500,6 +500,9 @@ void loadItems(const std::string& folder, GameData& data)
                 n.fail("composesInto", "no pet template " + std::to_string(item.composesInto));
             if (pet->fragmentTemplateId != item.templateId)
                 n.fail("templateId", "the pet names another fragment");
+            // The client reads the pet a fragment forms from its id.
+            if (static_cast<int64_t>(item.templateId) != static_cast<int64_t>(item.composesInto) * 100)
+                n.fail("templateId", "a pet fragment is the pet's template id * 100");
         } else {
             const Item* whole = data.item(item.composesInto);
             const int32_t type = item.itemType == 8 ? 1 : 6;
@@ -1587,6 +1590,7 @@ void loadGuardian(const std::string& folder, GameData& data)
     if (!data.item(g.stepItemTemplateId))
         root.fail("stepItemTemplateId", "no item " + std::to_string(g.stepItemTemplateId));
     g.stepItemQuantity = root.integer("stepItemQuantity", 0, 1000000);
+    g.stepStarsPerLevel = root.integer("stepStarsPerLevel", 0, 1000);
     g.statsAtStart = root.stats("statsAtStart", true);
     g.statsPerLevel = root.stats("statsPerLevel", true);
     const Node p = root.object("personality");

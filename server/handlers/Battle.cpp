@@ -358,14 +358,22 @@ void writeTrialTower(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 
 // --- requests of a running replay ----------------------------------------------------------------
 
+constexpr int64_t kSkipVipLevel = 3;
+
 void skip(Call& call, Answer& answer)
 {
     rooms::Room room = ownRoom(call);
     if (room.kind == rooms::kArena)
         throw Refusal(409, "ARENA_SKIP_DISABLED");
-    // A robbery battle is skipped together with the run it belongs to.
-    if (room.kind == rooms::kTreasure && call.int64("treasureRunId", 0) != rooms::contextInt(room, "runId"))
-        throw Refusal(404, "BATTLE_ROOM_NOT_FOUND");
+    // A robbery battle is skipped together with the run it belongs to, at any VIP level; every
+    // other battle from VIP 3 on, the rule the client shows.
+    if (room.kind == rooms::kTreasure) {
+        if (call.int64("treasureRunId", 0) != rooms::contextInt(room, "runId"))
+            throw Refusal(404, "BATTLE_ROOM_NOT_FOUND");
+    } else if (call.tx().integer("SELECT vip_level FROM characters WHERE id = ?1", call.characterId()).value_or(0) <
+               kSkipVipLevel) {
+        throw Refusal(403, "BATTLE_SKIP_LOCKED");
+    }
     if (!rooms::completed(room, call.data().battle))
         throw Refusal(409, "BATTLE_NOT_READY");
     rooms::closeInput(call, room);

@@ -7,6 +7,7 @@
 #include "handlers/Handler.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,39 @@ int64_t stepCoins(const GuardianRules& rules, int32_t maturity)
     return maturity >= kMaxMaturity ? 0 : rules.stepCoinBase + rules.stepCoinPerLevel * (maturity - 1);
 }
 
+// Stars are held, not spent: the step from a maturity needs that many adventure stars in all.
+int32_t stepStars(const GuardianRules& rules, int32_t maturity)
+{
+    return maturity >= kMaxMaturity ? 0 : static_cast<int32_t>(rules.stepStarsPerLevel * (maturity - 1));
+}
+
+int64_t stepItems(const GuardianRules& rules, int32_t maturity)
+{
+    return maturity >= kMaxMaturity ? 0 : rules.stepItemQuantity;
+}
+
+// The adventure stars the character holds: the best stars of each stage, over every map.
+int32_t adventureStars(db::Transaction& tx, const gamedata::GameData& data, int64_t characterId)
+{
+    std::map<int32_t, int32_t> best; // by stage mode
+    auto rows = tx.query("SELECT stage_mode_id, best_stars FROM adventure_clears WHERE character_id = ?1", characterId);
+    while (rows.next())
+        best[static_cast<int32_t>(rows.integer(0))] = static_cast<int32_t>(rows.integer(1));
+    int32_t total = 0;
+    for (const auto& [id, map] : data.maps) {
+        for (const gamedata::Stage& stage : map.stages) {
+            int32_t stars = 0;
+            for (const gamedata::StageMode& mode : stage.modes) {
+                auto it = best.find(mode.stageModeId);
+                if (it != best.end())
+                    stars = std::max(stars, it->second);
+            }
+            total += std::min(stars, stage.starMax);
+        }
+    }
+    return total;
+}
+
 void addStats(JsonValue& out, const char* key, const gamedata::Stats& s, JsonAllocator& a)
 {
     JsonValue v(rapidjson::kObjectType);
@@ -103,7 +137,7 @@ void addStats(JsonValue& out, const char* key, const gamedata::Stats& s, JsonAll
 }
 
 void writeGuardianObject(const gamedata::GameData& data, const Guardian& g, const std::vector<PersonalityStat>& stats,
-                         JsonValue& out, JsonAllocator& a)
+                         int32_t availableStars, JsonValue& out, JsonAllocator& a)
 {
     const GuardianRules& rules = data.guardian;
     const int32_t stage = maturityStage(rules, g.maturity);
@@ -134,12 +168,12 @@ void writeGuardianObject(const gamedata::GameData& data, const Guardian& g, cons
     out.AddMember("stage", stage, a);
     out.AddMember("stageProgress", g.maturity - start + 1, a);
     out.AddMember("stageTarget", end - start, a);
-    out.AddMember("availableStars", 0, a);
-    out.AddMember("requiredStars", 0, a);
+    out.AddMember("availableStars", availableStars, a);
+    out.AddMember("requiredStars", stepStars(rules, g.maturity), a);
     out.AddMember("coins", stepCoins(rules, g.maturity), a);
     out.AddMember("isMaxLevel", max, a);
     JsonValue items(rapidjson::kArrayType);
-    if (!max && rules.stepItemQuantity > 0) {
+    if (stepItems(rules, g.maturity) > 0) {
         const gamedata::Item* item = data.item(rules.stepItemTemplateId);
         JsonValue cost(rapidjson::kObjectType);
         cost.AddMember("templateId", rules.stepItemTemplateId, a);
@@ -156,7 +190,8 @@ void writeGuardianObject(const gamedata::GameData& data, const Guardian& g, cons
 
 void writeProfileGuardian(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
-    writeGuardianObject(c.data, loadGuardian(c.tx, c.characterId), loadStats(c.tx, c.characterId), out, a);
+    writeGuardianObject(c.data, loadGuardian(c.tx, c.characterId), loadStats(c.tx, c.characterId),
+                        adventureStars(c.tx, c.data, c.characterId), out, a);
 }
 
 void guardianUpgrade(Call& call, Answer& answer)
@@ -167,19 +202,41 @@ void guardianUpgrade(Call& call, Answer& answer)
         throw Refusal(409, "GUARDIAN_STATE_CHANGED");
     if (g.maturity >= kMaxMaturity)
         throw Refusal(409, "GUARDIAN_MAX_LEVEL");
-    if (rules.stepItemQuantity > 0 && call.character().itemCount(rules.stepItemTemplateId) < rules.stepItemQuantity)
-        throw Refusal(409, "ITEM_QUANTITY_NOT_ENOUGH")
-            .missing("Item", rules.stepItemTemplateId,
-                     rules.stepItemQuantity - call.character().itemCount(rules.stepItemTemplateId));
-    call.character().spend(Currency::Coins, stepCoins(rules, g.maturity));
-    if (rules.stepItemQuantity > 0)
-        call.character().removeItem(rules.stepItemTemplateId, rules.stepItemQuantity);
+    // Every shortage in one list, so the player sees all that is missing at once.
+    const int32_t stars = adventureStars(call.tx(), call.data(), call.characterId());
+    const int64_t coins = stepCoins(rules, g.maturity);
+    const int64_t items = stepItems(rules, g.maturity);
+    const int64_t heldCoins = call.character().balance(Currency::Coins);
+    const int64_t heldItems = items > 0 ? call.character().itemCount(rules.stepItemTemplateId) : 0;
+    struct Shortage {
+        const char* code;
+        const char* kind;
+        int32_t templateId;
+        int64_t quantity;
+    };
+    std::vector<Shortage> shortages;
+    if (heldCoins < coins)
+        shortages.push_back({"INSUFFICIENT_COINS", "Coin", 0, coins - heldCoins});
+    if (stars < stepStars(rules, g.maturity))
+        shortages.push_back(
+            {"INSUFFICIENT_ADVENTURE_STARS", "AdventureStars", 0, stepStars(rules, g.maturity) - stars});
+    if (heldItems < items)
+        shortages.push_back({"ITEM_QUANTITY_NOT_ENOUGH", "Item", rules.stepItemTemplateId, items - heldItems});
+    if (!shortages.empty()) {
+        Refusal refusal(409, shortages.front().code);
+        for (const Shortage& shortage : shortages)
+            refusal.missing(shortage.kind, shortage.templateId, shortage.quantity);
+        throw refusal;
+    }
+    call.character().spend(Currency::Coins, coins);
+    if (items > 0)
+        call.character().removeItem(rules.stepItemTemplateId, items);
     ++g.maturity;
     saveGuardian(call.tx(), call.characterId(), g);
     JsonAllocator& a = answer.reply.GetAllocator();
     answer.reply.AddMember("success", true, a);
     JsonValue guardian;
-    writeGuardianObject(call.data(), g, loadStats(call.tx(), call.characterId()), guardian, a);
+    writeGuardianObject(call.data(), g, loadStats(call.tx(), call.characterId()), stars, guardian, a);
     answer.reply.AddMember("guardian", guardian, a);
     call.addCharacter(answer.reply);
 }
@@ -294,16 +351,24 @@ void guardianPersonality(Call& call, Answer& answer)
     const std::string action = call.text("action");
     Guardian g = loadGuardian(call.tx(), call.characterId());
     std::vector<PersonalityStat> stats = loadStats(call.tx(), call.characterId());
-    if (action == "state" || action == "requirement") {
+    if (action == "state") {
         writePersonalityState(call, g, stats, answer);
         return;
     }
-    if (action != "add" && action != "break")
+    if (action != "add" && action != "break" && action != "requirement")
         throw Refusal(400, "INVALID_PAYLOAD");
-    const int32_t stat = call.int32("stat");
+    // The stat index of the wire, 0..4; rows are stored as 1..5.
+    const int32_t stat = call.int32("stat") + 1;
     const int32_t count = call.int32("count", 1);
     if (stat < 1 || stat > kStats || count < 1 || count > kMaxAddCount)
         throw Refusal(400, "INVALID_PAYLOAD");
+    if (action == "requirement") {
+        // What opens the stat's next level: always the stage refusal with its requirement.
+        const PersonalityStat& s = stats[static_cast<size_t>(stat - 1)];
+        if (s.level >= kMaxPersonalityLevel)
+            throw Refusal(409, "GUARDIAN_PERSONALITY_MAX");
+        refuseStage(rules, g, s.level + 1);
+    }
     if (call.text("configVersion", "") != configVersion(rules))
         throw Refusal(409, "GUARDIAN_PERSONALITY_CONFIG_CHANGED");
     if (call.int64("expectedRevision") != g.revision)

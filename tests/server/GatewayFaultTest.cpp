@@ -21,9 +21,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        gatewayCall(server.baseUrl(), "auth.register", "{\"username\":\"ivy\",\"password\":\"secret1\"}");
+        gatewayCall(server.baseUrl(), "auth.register", "{\"username\":\"ivy1\",\"password\":\"secret1\"}");
         rapidjson::Document doc;
-        doc.Parse(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"ivy\",\"password\":\"secret1\"}")
+        doc.Parse(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"ivy1\",\"password\":\"secret1\"}")
                       .body.c_str());
         account = doc["accountId"].GetInt64();
         token = doc["accessToken"].GetString();

@@ -119,9 +119,9 @@ TEST_F(GatewayTest, AccountLifecycleHasTheClientsReplyShapes)
 
 TEST_F(GatewayTest, LoginCatalogueIsLeftOutWhenTheClientHoldsIt)
 {
-    registerUser("bob");
+    registerUser("bobby");
     auto first =
-        parsed(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"bob\",\"password\":\"secret1\"}").body);
+        parsed(gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"bobby\",\"password\":\"secret1\"}").body);
     const auto& catalog = first["serverCatalog"];
     ASSERT_TRUE(catalog.IsObject());
     EXPECT_GT(catalog["schemaVersion"].GetInt(), 0);
@@ -132,7 +132,7 @@ TEST_F(GatewayTest, LoginCatalogueIsLeftOutWhenTheClientHoldsIt)
         arena = arena || std::string(f["key"].GetString()) == "arena";
     EXPECT_TRUE(arena);
 
-    const std::string payload = "{\"username\":\"bob\",\"password\":\"secret1\",\"serverCatalogVersion\":" +
+    const std::string payload = "{\"username\":\"bobby\",\"password\":\"secret1\",\"serverCatalogVersion\":" +
         std::to_string(catalog["catalogVersion"].GetInt64()) + ",\"serverCatalogHash\":\"" +
         catalog["hash"].GetString() + "\"}";
     auto second = parsed(gatewayCall(server.baseUrl(), "auth.login", payload).body);
@@ -146,6 +146,10 @@ TEST_F(GatewayTest, RefusalsCarryTheirCodes)
     registerUser("dave");
     auto [carol, token] = login("carol");
     auto [dave, daveToken] = login("dave");
+    registerUser("frank");
+    auto [frank, frankToken] = login("frank");
+    gatewayCall(server.baseUrl(), "character.create",
+                "{\"accountId\":" + std::to_string(frank) + ",\"name\":\"Đức\",\"gender\":\"male\"}", frankToken);
     const std::string acct = std::to_string(carol);
     gatewayCall(server.baseUrl(), "character.create",
                 "{\"accountId\":" + std::to_string(dave) + ",\"name\":\"Taken\",\"gender\":\"male\"}", daveToken);
@@ -191,6 +195,23 @@ TEST_F(GatewayTest, RefusalsCarryTheirCodes)
          token, 400, "INVALID_PAYLOAD"},
         {"name in use", "character.create", "{\"accountId\":" + acct + ",\"name\":\"taken\",\"gender\":\"male\"}",
          token, 409, "CHARACTER_NAME_RESERVED"},
+        // The client's name rule, and case folded over all of Unicode for the duplicate.
+        {"name in use in other letters' case", "character.create",
+         "{\"accountId\":" + acct + ",\"name\":\"ĐỨC\",\"gender\":\"male\"}", token, 409,
+         "CHARACTER_NAME_RESERVED"},
+        {"space inside the name", "character.create",
+         "{\"accountId\":" + acct + ",\"name\":\"x y\",\"gender\":\"male\"}", token, 400,
+         "CHARACTER_NAME_INVALID_CHARACTERS"},
+        {"zero-width space", "character.create",
+         "{\"accountId\":" + acct + ",\"name\":\"a\\u200bb\",\"gender\":\"male\"}", token, 400,
+         "CHARACTER_NAME_INVALID_CHARACTERS"},
+        {"rename to a name in use in other case", "character.rename",
+         "{\"accountId\":" + std::to_string(dave) + ",\"name\":\"đức\"}", daveToken, 409,
+         "CHARACTER_NAME_RESERVED"},
+        {"user name of three", "auth.register", "{\"username\":\"abc\",\"password\":\"secret1\"}", "", 400,
+         "REGISTER_INVALID"},
+        {"user name with a dot", "auth.register", "{\"username\":\"a.bcd\",\"password\":\"secret1\"}", "", 400,
+         "REGISTER_INVALID"},
         {"token mismatch", "character.rename",
          "{\"accountId\":" + acct + ",\"accessToken\":\"" + daveToken + "\",\"name\":\"X\"}", token, 401,
          "INVALID_SESSION"},
@@ -203,13 +224,13 @@ TEST_F(GatewayTest, RefusalsCarryTheirCodes)
     }
     // 14 characters of Vietnamese text are fine.
     auto ok = gatewayCall(server.baseUrl(), "character.create",
-                          "{\"accountId\":" + acct + ",\"name\":\"Nguyễn Văn Bảy\",\"gender\":\"male\"}", token);
+                          "{\"accountId\":" + acct + ",\"name\":\"NguyễnVănBảyĐạ\",\"gender\":\"male\"}", token);
     EXPECT_EQ(ok.status, 200) << ok.body;
     auto twice = gatewayCall(server.baseUrl(), "character.create",
                              "{\"accountId\":" + acct + ",\"name\":\"Other\",\"gender\":\"male\"}", token);
     EXPECT_EQ(codeOf(twice.body), "CHARACTER_CREATE_FAILED");
     auto same = gatewayCall(server.baseUrl(), "character.rename",
-                            "{\"accountId\":" + acct + ",\"name\":\"Nguyễn Văn Bảy\"}", token);
+                            "{\"accountId\":" + acct + ",\"name\":\"NguyễnVănBảyĐạ\"}", token);
     EXPECT_EQ(codeOf(same.body), "CHARACTER_NAME_UNCHANGED");
 }
 

@@ -27,9 +27,10 @@ protected:
 
     Player makePlayer(const std::string& name)
     {
-        gatewayCall(server.baseUrl(), "auth.register", "{\"username\":\"" + name + "\",\"password\":\"secret1\"}");
+        const std::string user = accountNameFor(name);
+        gatewayCall(server.baseUrl(), "auth.register", "{\"username\":\"" + user + "\",\"password\":\"secret1\"}");
         auto doc = parsed(
-            gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"" + name + "\",\"password\":\"secret1\"}")
+            gatewayCall(server.baseUrl(), "auth.login", "{\"username\":\"" + user + "\",\"password\":\"secret1\"}")
                 .body);
         Player p{doc["accountId"].GetInt64(), doc["accessToken"].GetString()};
         gatewayCall(server.baseUrl(), "character.create",

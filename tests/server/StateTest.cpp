@@ -305,7 +305,7 @@ TEST(StateHashing, LoginsHashOnTheirOwnThreadsSoOtherRequestsGoOn)
     ASSERT_TRUE(server.start());
     GatewayConnection connection(server.baseUrl());
     // The account's hash is made once; the burst below verifies it twenty times.
-    const Player player = enterWithCharacter(connection, "hoa");
+    const Player player = enterWithCharacter(connection, "hoa1");
     ASSERT_GT(player.accountId, 0);
     constexpr int kLogins = 20;
     std::atomic<int> finished{0};
@@ -313,7 +313,7 @@ TEST(StateHashing, LoginsHashOnTheirOwnThreadsSoOtherRequestsGoOn)
     for (int i = 0; i < kLogins; ++i) {
         logins.emplace_back([&] {
             GatewayConnection own(server.baseUrl());
-            own.call("auth.login", "{\"username\":\"hoa\",\"password\":\"secret1\"}");
+            own.call("auth.login", "{\"username\":\"hoa1\",\"password\":\"secret1\"}");
             ++finished;
         });
     }

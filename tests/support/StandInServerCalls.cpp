@@ -64,9 +64,10 @@ Player enterWithCharacter(GatewayConnection& connection, const std::string& name
 {
     Player player;
     connection.setToken({});
-    connection.call("auth.register", "{\"username\":\"" + name + "\",\"password\":\"" + password + "\"}");
+    const std::string user = accountNameFor(name);
+    connection.call("auth.register", "{\"username\":\"" + user + "\",\"password\":\"" + password + "\"}");
     const GatewayAnswer login =
-        connection.call("auth.login", "{\"username\":\"" + name + "\",\"password\":\"" + password + "\"}");
+        connection.call("auth.login", "{\"username\":\"" + user + "\",\"password\":\"" + password + "\"}");
     rapidjson::Document doc;
     doc.Parse(login.body.c_str());
     if (login.status != 200 || !doc.IsObject() || !doc.HasMember("accessToken"))

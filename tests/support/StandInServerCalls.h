@@ -37,6 +37,13 @@ struct Player {
     std::string token;
 };
 
+// The account name a test registers for a character name: the name, padded with "_" to the four
+// characters an account name needs.
+inline std::string accountNameFor(const std::string& name)
+{
+    return name.size() >= 4 ? name : name + std::string(4 - name.size(), '_');
+}
+
 // Registers, logs in and makes a character; accountId 0 when a step failed.
 Player enterWithCharacter(GatewayConnection& connection, const std::string& name,
                           const std::string& password = "secret1");

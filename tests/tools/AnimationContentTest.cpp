@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include <rapidjson/document.h>
@@ -67,6 +68,32 @@ TEST(AnimationContent, TheDevelopmentRecipesCoverEveryHandbookPetAndReadCleanly)
     EXPECT_EQ(shipped, (std::set<std::string>{"5801", "71039"}));
     for (const char* named : {"5801", "71039", "71075", "9009", "71040", "71041"})
         EXPECT_EQ(ids.count(named), 1u) << named;
+}
+
+// Every animation the battle's code names by its path (the result dialog's opening effect among
+// them) has a recipe, so none of them is missing from the development content.
+TEST(AnimationContent, EveryAnimationTheBattleNamesHasARecipe)
+{
+    std::vector<anim::AnimationSpec> animations;
+    std::string error;
+    ASSERT_TRUE(anim::readAnimationRecipe(readText(qarn::test::sourceDir() + "/content/animations/animations.json"),
+                                          &animations, &error))
+        << error;
+    std::set<std::string> ids;
+    for (const auto& a : animations)
+        ids.insert(a.id);
+    const std::regex named("/assets/ani/([0-9]+)\\.bin");
+    std::set<std::string> battle;
+    for (const auto& entry : fs::recursive_directory_iterator(qarn::test::sourceDir() + "/client/battle")) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string text = readText(entry.path().string());
+        for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it)
+            battle.insert((*it)[1].str());
+    }
+    EXPECT_EQ(battle.count("71088"), 1u) << "the result dialog's opening effect is no longer found by its path";
+    for (const auto& id : battle)
+        EXPECT_EQ(ids.count(id), 1u) << "/assets/ani/" << id << ".bin has no recipe";
 }
 
 TEST(AnimationContent, CommandsWriteContentFoldersTheStoreReads)

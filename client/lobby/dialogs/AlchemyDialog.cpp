@@ -17,6 +17,7 @@
 #include "network/GameApiClient.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -26,12 +27,6 @@ namespace {
 namespace vi = localization::vi;
 
 const cocos2d::Color4B kRowText(95, 59, 33, 255);
-
-void scaleToWidth(cocos2d::Node* node, float w)
-{
-    if (node && node->getContentSize().width > 0.f)
-        node->setScale(w / node->getContentSize().width);
-}
 
 } // namespace
 
@@ -80,7 +75,7 @@ bool AlchemyDialog::initialize(int64_t accountId, Callback onClosed)
     cocos2d::Sprite* background = sprite(img("img6101"));
     if (!background)
         return false;
-    scaleToWidth(background, 606.f);
+    ui::fitWidth(background, 606.f);
     panel->addChild(background, 0);
 
     auto label = [panel](const std::string& text, float size, const cocos2d::Vec2& at, const cocos2d::Color4B& color) {
@@ -101,7 +96,7 @@ bool AlchemyDialog::initialize(int64_t accountId, Callback onClosed)
 
     auto icon = [this, panel](const char* name, float x) {
         if (cocos2d::Sprite* made = sprite(img(name))) {
-            scaleToWidth(made, 34.f);
+            ui::fitWidth(made, 34.f);
             made->setPosition(cocos2d::Vec2(x, -12.f));
             panel->addChild(made, 3);
         }
@@ -121,11 +116,11 @@ bool AlchemyDialog::initialize(int64_t accountId, Callback onClosed)
         cocos2d::MenuItemSprite::create(craftNormal, craftPressed, [this](cocos2d::Ref*) { request(_loaded); });
     _craftButton->setName("alchemy-craft");
     _craftButton->setCascadeOpacityEnabled(true);
-    scaleToWidth(_craftButton, 125.f);
+    ui::fitWidth(_craftButton, 125.f);
     _craftButton->setPosition(cocos2d::Vec2(0.f, -79.f));
     if (cocos2d::Sprite* caption = sprite(img("img9989"))) {
         const cocos2d::Size size = _craftButton->getContentSize();
-        scaleToWidth(caption, 0.88f * size.width);
+        ui::fitWidth(caption, 0.88f * size.width);
         caption->setPosition(cocos2d::Vec2(size.width / 2, size.height / 2));
         _craftButton->addChild(caption, 3);
     }
@@ -136,7 +131,7 @@ bool AlchemyDialog::initialize(int64_t accountId, Callback onClosed)
         return false;
     auto* close = cocos2d::MenuItemSprite::create(closeNormal, closePressed, [this](cocos2d::Ref*) { dismiss(); });
     close->setName("alchemy-close");
-    scaleToWidth(close, 65.f);
+    ui::fitWidth(close, 65.f);
     close->setPosition(cocos2d::Vec2(291.f, 179.f));
 
     auto* menu = cocos2d::Menu::create(_craftButton, close, nullptr);

@@ -5,10 +5,9 @@
 #include <utility>
 
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "core/audio/AudioService.h"
 #include "ui/AvatarView.h"
+#include "ui/DialogTextures.h"
 
 namespace qarn::ui {
 
@@ -16,13 +15,7 @@ namespace {
 
 cocos2d::Texture2D* tickTexture()
 {
-    std::string error;
-    cocos2d::Texture2D* texture = assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(
-        CharacterAppearanceOptionItem::kTickPath, "main", &error);
-    if (texture == nullptr)
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(
-            CharacterAppearanceOptionItem::kTickPath, "main", &error);
-    return texture;
+    return ui::loadDialogTexture(CharacterAppearanceOptionItem::kTickPath, nullptr);
 }
 
 } // namespace

@@ -14,8 +14,6 @@
 #include "2d/CCSprite.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
@@ -25,6 +23,7 @@
 #include "records/CharacterProfile.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/BaseDialog.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameNotification.h"
 #include "ui/KernalNumber.h"
 #include "ui/TimeFormat.h"
@@ -171,15 +170,7 @@ cocos2d::Texture2D* ProfileDialog::texture(const std::string& path) const
 {
     if (_options.loadTexture)
         return _options.loadTexture(path);
-    std::string error;
-    if (cocos2d::Texture2D* shipped =
-            assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error))
-        return shipped;
-    if (cocos2d::Texture2D* downloaded =
-            assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error))
-        return downloaded;
-    cocos2d::log("Lobby asset unavailable (%s): %s", path.c_str(), error.c_str());
-    return nullptr;
+    return ui::loadDialogTexture(path, "Lobby");
 }
 
 const network::CharacterProfile& ProfileDialog::profile() const

@@ -9,7 +9,6 @@
 #include "2d/CCSprite.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
-#include "ui/RoundedRect.h"
 
 namespace qarn::lobby::profile {
 
@@ -38,29 +37,6 @@ void addInOwnMenu(cocos2d::Node* parent, cocos2d::MenuItemSprite* item, int z)
     parent->addChild(menu, z);
 }
 
-void fitWidth(cocos2d::Node* node, float width)
-{
-    if (node && node->getContentSize().width > 0.f)
-        node->setScale(width / node->getContentSize().width);
-}
-
-void fitHeight(cocos2d::Node* node, float height)
-{
-    if (node && node->getContentSize().height > 0.f)
-        node->setScale(height / node->getContentSize().height);
-}
-
-void stretch(cocos2d::Node* node, float width, float height)
-{
-    if (!node)
-        return;
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0.f)
-        node->setScaleX(width / size.width);
-    if (size.height > 0.f)
-        node->setScaleY(height / size.height);
-}
-
 cocos2d::Label* label(const std::string& text, float size, const cocos2d::Color3B& color)
 {
     cocos2d::Label* l = ui::createGameLabel(text, size);
@@ -81,20 +57,6 @@ cocos2d::DrawNode* solidRect(const cocos2d::Vec2& from, const cocos2d::Vec2& to,
 {
     cocos2d::DrawNode* node = cocos2d::DrawNode::create(2.f);
     node->drawSolidRect(from, to, color);
-    return node;
-}
-
-cocos2d::DrawNode* createRoundedPanel(float width, float height, float radius, const cocos2d::Color4F& fill,
-                                      const cocos2d::Color4F& border, float borderWidth)
-{
-    cocos2d::DrawNode* node = cocos2d::DrawNode::create(2.f);
-    if (width <= 0.f || height <= 0.f)
-        return node;
-    const auto centred = [](float w, float h) { return cocos2d::Rect(-w / 2.f, -h / 2.f, w, h); };
-    if (borderWidth > 0.f && border.a > 0.f)
-        ui::drawSolidRoundedRect(node, centred(width, height), radius, border);
-    const float b = std::max(0.f, borderWidth);
-    ui::drawSolidRoundedRect(node, centred(width - 2.f * b, height - 2.f * b), std::max(0.f, radius - b), fill);
     return node;
 }
 

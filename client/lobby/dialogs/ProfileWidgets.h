@@ -6,6 +6,7 @@
 
 #include "base/ccTypes.h"
 #include "math/CCGeometry.h"
+#include "ui/NodeFit.h"
 
 namespace cocos2d {
 class DrawNode;
@@ -23,11 +24,10 @@ cocos2d::MenuItemSprite* createImageMenuItem(cocos2d::Texture2D* texture);
 // Wraps the item in a menu of its own at the parent's origin.
 void addInOwnMenu(cocos2d::Node* parent, cocos2d::MenuItemSprite* item, int z);
 
-// Uniform scale to a width (or height); nothing for a node without that side.
-void fitWidth(cocos2d::Node* node, float width);
-void fitHeight(cocos2d::Node* node, float height);
-// Scales x and y apart to exactly that size.
-void stretch(cocos2d::Node* node, float width, float height);
+// The profile's pictures are fitted by the interface's helpers.
+using ui::fitHeight;
+using ui::fitWidth;
+using ui::stretch;
 
 // A game-font label anchored at its centre with its text colour set.
 cocos2d::Label* label(const std::string& text, float size, const cocos2d::Color3B& color);
@@ -35,9 +35,5 @@ void outline(cocos2d::Label* label, const cocos2d::Color3B& color, int width);
 
 // A solid rectangle between two corners, in a draw node of line width 2.
 cocos2d::DrawNode* solidRect(const cocos2d::Vec2& from, const cocos2d::Vec2& to, const cocos2d::Color4F& color);
-
-// A filled rounded rectangle centred on the node's origin with an optional border ring.
-cocos2d::DrawNode* createRoundedPanel(float width, float height, float radius, const cocos2d::Color4F& fill,
-                                      const cocos2d::Color4F& border, float borderWidth);
 
 } // namespace qarn::lobby::profile

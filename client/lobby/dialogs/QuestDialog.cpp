@@ -18,6 +18,7 @@
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -29,15 +30,6 @@ namespace vi = localization::vi;
 using threading::CocosThread;
 
 constexpr float kButtonSize = 90.1f;
-
-void fit(cocos2d::Node* sprite, float w, float h)
-{
-    const cocos2d::Size size = sprite->getContentSize();
-    if (size.width <= 0.f || size.height <= 0.f)
-        return;
-    sprite->setScaleX(w / size.width);
-    sprite->setScaleY(h / size.height);
-}
 
 void fitTabCaption(cocos2d::Node* sprite, float tabWidth)
 {
@@ -138,7 +130,7 @@ void QuestDialog::buildDialog()
 
     if (cocos2d::Sprite* background = createSprite(imagePath("img007"))) {
         background->setName("quest-background");
-        fit(background, 870.f, 560.f);
+        ui::stretch(background, 870.f, 560.f);
         _panel->addChild(background, 2);
     }
 
@@ -182,8 +174,8 @@ void QuestDialog::buildDialog()
     cocos2d::Sprite* closeNormal = createSprite(imagePath("img1356"));
     cocos2d::Sprite* closeSelected = createSprite(imagePath("img1356"));
     if (closeNormal && closeSelected) {
-        fit(closeNormal, 68.f, 68.f);
-        fit(closeSelected, 68.f, 68.f);
+        ui::stretch(closeNormal, 68.f, 68.f);
+        ui::stretch(closeSelected, 68.f, 68.f);
         closeSelected->setColor(cocos2d::Color3B(210, 235, 255));
         auto* close = cocos2d::MenuItemSprite::create(closeNormal, closeSelected, [this](cocos2d::Ref*) { dismiss(); });
         close->setName("quest-close");
@@ -327,17 +319,17 @@ void QuestDialog::renderVisibleRows()
         if (card(entry.key))
             continue;
         activity::ActivityCard view;
-        view.activityId = entry.key;
+        view.activity.activityId = entry.key;
         view.title = entry.name;
-        view.progress = progressText(entry);
+        view.progressText = progressText(entry);
         view.description = entry.description;
         view.rewards = entry.rewards;
         view.claimed = entry.status == kClaimed;
-        view.canClaim = entry.status != kClaimed;
+        view.claimEnabled = entry.status != kClaimed;
         style.icon = entry.iconPath;
         cocos2d::Node* made = ui::createActivityCard(
             view, kListWidth, 190.f, style, [this](const std::string& path) { return createSprite(path); }, _list,
-            [this](const activity::ActivityCard& c) { activateQuest(c.activityId); }, nullptr);
+            [this](const activity::ActivityCard& c) { activateQuest(c.activity.activityId); }, nullptr);
         if (!made)
             continue;
         made->setPosition(cocos2d::Vec2(408.f, H - kRowHeight * static_cast<float>(j) - 100.f));

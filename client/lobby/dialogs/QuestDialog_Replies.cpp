@@ -7,6 +7,7 @@
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
+#include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "ui/GameNotification.h"
@@ -181,8 +182,8 @@ bool QuestDialog::sameShape(const std::vector<QuestEntry>& a, const std::vector<
         for (size_t r = 0; r < x.rewards.size(); ++r) {
             const activity::ActivityRewardIcon& p = x.rewards[r];
             const activity::ActivityRewardIcon& q = y.rewards[r];
-            if (p.iconPath != q.iconPath || p.quantityText != q.quantityText || p.rankText != q.rankText ||
-                p.itemId != q.itemId)
+            if (p.iconPath != q.iconPath || p.quantityText != q.quantityText || p.rank != q.rank ||
+                p.templateId != q.templateId)
                 return false;
         }
     }

@@ -16,6 +16,7 @@
 #include "scenes/CharacterNameValidation.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/RoundedRect.h"
 #include "ui/UILayout.h"
 #include "ui/UITextField.h"
 
@@ -59,12 +60,12 @@ void ProfileDialog::openRenameDialog()
                           1);
     }
 
-    cocos2d::DrawNode* box = createRoundedPanel(390.f, 68.f, 12.f, cocos2d::Color4F(0.42f, 0.18f, 0.045f, 0.98f),
+    cocos2d::DrawNode* box = ui::createRoundedPanel(390.f, 68.f, 12.f, cocos2d::Color4F(0.42f, 0.18f, 0.045f, 0.98f),
                                                 cocos2d::Color4F(0.88f, 0.69f, 0.35f, 1.f), 2.f);
     box->setName("profile-rename-box");
     box->setPosition(0.f, 78.f);
     content->addChild(box, 2);
-    cocos2d::DrawNode* focus = createRoundedPanel(396.f, 74.f, 15.f, cocos2d::Color4F(0.62f, 0.27f, 0.07f, 1.f),
+    cocos2d::DrawNode* focus = ui::createRoundedPanel(396.f, 74.f, 15.f, cocos2d::Color4F(0.62f, 0.27f, 0.07f, 1.f),
                                                   cocos2d::Color4F(1.f, 0.95f, 0.74f, 1.f), 3.f);
     focus->setName("profile-rename-focus");
     focus->setPosition(0.f, 78.f);

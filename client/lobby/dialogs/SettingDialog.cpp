@@ -14,8 +14,6 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCProgressTimer.h"
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
@@ -23,8 +21,10 @@
 #include "core/ConfigStorage.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -79,28 +79,6 @@ std::string percentText(int percent)
 
 } // namespace
 
-void fitSpriteToSize(Sprite* sprite, const Size& size) { fitNodeToSize(sprite, size); }
-
-void fitNodeToSize(Node* node, const Size& size)
-{
-    if (node == nullptr)
-        return;
-    const Size content = node->getContentSize();
-    if (content.width > 0.f && content.height > 0.f) {
-        node->setScaleX(size.width / content.width);
-        node->setScaleY(size.height / content.height);
-    }
-}
-
-void fitSpriteToWidth(Sprite* sprite, float width)
-{
-    if (sprite == nullptr)
-        return;
-    const float contentWidth = sprite->getContentSize().width;
-    if (contentWidth > 0.f)
-        sprite->setScale(width / contentWidth);
-}
-
 int clampSettingValue(int value, int low, int high) { return std::max(low, std::min(high, value)); }
 float clampSettingValue(float value, float low, float high) { return std::max(low, std::min(high, value)); }
 
@@ -124,14 +102,7 @@ bool SettingDialog::init(std::function<void()> onChanged)
 
 cocos2d::Texture2D* SettingDialog::loadTexture(const std::string& path) const
 {
-    if (path.empty())
-        return nullptr;
-    std::string error;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (texture == nullptr)
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    return texture;
+    return ui::loadDialogTexture(path, nullptr);
 }
 
 Sprite* SettingDialog::createSprite(const std::string& path) const
@@ -178,7 +149,7 @@ void SettingDialog::buildVisuals()
     addChild(_content, 1);
 
     if (Sprite* background = createSprite("/assets/imgs/img004.bin")) {
-        fitSpriteToSize(background, Size(kPanelWidth, kPanelHeight));
+        ui::stretch(background, kPanelWidth, kPanelHeight);
         _content->addChild(background, 1);
     } else {
         auto* plain = cocos2d::DrawNode::create();
@@ -187,7 +158,7 @@ void SettingDialog::buildVisuals()
     }
 
     if (Sprite* title = createSprite("/assets/imgs/img6205.bin")) {
-        fitSpriteToWidth(title, 260.f);
+        ui::fitWidth(title, 260.f);
         title->setPosition(Vec2(0.f, 192.f));
         _content->addChild(title, 4);
     } else if (auto* label = styledLabel("Cài Đặt Hệ Thống", 26, Color4B(255, 245, 210, 255), kSectionOutline, 3)) {
@@ -199,8 +170,8 @@ void SettingDialog::buildVisuals()
         Sprite* normal = Sprite::createWithTexture(closeTexture);
         Sprite* selected = Sprite::createWithTexture(closeTexture);
         selected->setColor(Color3B(220, 220, 220));
-        fitSpriteToSize(normal, Size(58.f, 58.f));
-        fitSpriteToSize(selected, Size(58.f, 58.f));
+        ui::stretch(normal, 58.f, 58.f);
+        ui::stretch(selected, 58.f, 58.f);
         auto* item = cocos2d::MenuItemSprite::create(normal, selected, [this](cocos2d::Ref*) {
             audio::AudioService::instance().playUiClick();
             dismiss();
@@ -240,13 +211,13 @@ void SettingDialog::buildVisuals()
         node->setPosition(Vec2(option.x, -82.f));
         _content->addChild(node, 4);
         if (Sprite* unchecked = createSprite("/assets/imgs/img10925.bin")) {
-            fitSpriteToSize(unchecked, Size(38.f, 38.f));
+            ui::stretch(unchecked, 38.f, 38.f);
             unchecked->setPosition(Vec2(-42.f, 0.f));
             node->addChild(unchecked, 1);
             _uncheckedMarks[i] = unchecked;
         }
         if (Sprite* checked = createSprite("/assets/imgs/img10926.bin")) {
-            fitSpriteToSize(checked, Size(38.f, 38.f));
+            ui::stretch(checked, 38.f, 38.f);
             checked->setPosition(Vec2(-42.f, 0.f));
             node->addChild(checked, 2);
             _checkedMarks[i] = checked;
@@ -280,7 +251,7 @@ void SettingDialog::buildVisuals()
             pressedTexture = applyTexture;
         auto captioned = [](cocos2d::Texture2D* texture) {
             Sprite* sprite = Sprite::createWithTexture(texture);
-            fitSpriteToSize(sprite, Size(170.f, 52.f));
+            ui::stretch(sprite, 170.f, 52.f);
             if (auto* caption =
                     styledLabel("Cập Nhật FPS", 20, Color4B(255, 250, 235, 255), Color4B(106, 52, 20, 255), 2)) {
                 const Size size = sprite->getContentSize();
@@ -316,7 +287,7 @@ Node* SettingDialog::createSlider(const std::string& title, int percent, float y
     }
     const float trackCentre = kTrackLeft + kTrackWidth / 2;
     if (Sprite* track = createSprite("/assets/imgs/img9003.bin")) {
-        fitSpriteToSize(track, Size(kTrackWidth, 22.f));
+        ui::stretch(track, kTrackWidth, 22.f);
         track->setPosition(Vec2(trackCentre, 0.f));
         row->addChild(track, 1);
     }
@@ -326,7 +297,7 @@ Node* SettingDialog::createSlider(const std::string& title, int percent, float y
         fill->setType(cocos2d::ProgressTimer::Type::BAR);
         fill->setMidpoint(Vec2(0.f, 0.5f));
         fill->setBarChangeRate(Vec2(1.f, 0.f));
-        fitNodeToSize(fill, Size(246.f, 20.f));
+        ui::stretch(fill, 246.f, 20.f);
         fill->setPercentage(static_cast<float>(percent));
         fill->setPosition(Vec2(trackCentre, 0.f));
         fill->setName("setting-slider-fill");
@@ -336,7 +307,7 @@ Node* SettingDialog::createSlider(const std::string& title, int percent, float y
     if (knob == nullptr)
         knob = createSprite("/assets/imgs/img10926.bin");
     if (knob != nullptr) {
-        fitSpriteToSize(knob, Size(32.f, 32.f));
+        ui::stretch(knob, 32.f, 32.f);
         knob->setPosition(Vec2(percent / 100.f * kTrackWidth + kTrackLeft, 0.f));
         knob->setName("setting-slider-knob");
         row->addChild(knob, 3);

@@ -21,9 +21,6 @@ class Layout;
 
 namespace qarn::gameplay::setting {
 
-void fitSpriteToSize(cocos2d::Sprite* sprite, const cocos2d::Size& size);
-void fitNodeToSize(cocos2d::Node* node, const cocos2d::Size& size);
-void fitSpriteToWidth(cocos2d::Sprite* sprite, float width);
 int clampSettingValue(int value, int low, int high);
 float clampSettingValue(float value, float low, float high);
 

@@ -142,6 +142,8 @@ public:
     // Drops a quest answer on its way and asks again 0.25 s after the last call, on the host node's
     // scheduler.
     void queueQuestBadgeRefresh(cocos2d::Node* scheduler);
+    // A quest answer on its way is not applied (the lobby leaves the stage).
+    void dropPendingQuestAnswer() { ++_questGeneration; }
 
     // The lobby's timers, scheduled on (and removed from) the given node.
     void startTimers(cocos2d::Node* scheduler);

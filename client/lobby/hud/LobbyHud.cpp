@@ -30,6 +30,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/UIButton.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -71,21 +72,7 @@ protected:
     friend TextureButton* cocos2d::detail::finishCreate<>(TextureButton*, bool);
 };
 
-void fitWidth(cocos2d::Node* node, float width)
-{
-    const float w = node->getContentSize().width;
-    if (w > 0.f)
-        node->setScale(width / w);
-}
-
-void fitSize(cocos2d::Node* node, float width, float height)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0.f)
-        node->setScaleX(width / size.width);
-    if (size.height > 0.f)
-        node->setScaleY(height / size.height);
-}
+using ui::fitWidth;
 
 void playClick() { audio::AudioService::instance().playUiClick(); }
 
@@ -322,7 +309,7 @@ void LobbyHud::buildCard(const network::CharacterProfile& p)
     }
     const float percent = experiencePercent(p.exp, p.expMax);
     if (cocos2d::Sprite* track = sprite("/assets/imgs/img9403.bin")) {
-        fitSize(track, 104.f, 9.f);
+        ui::stretch(track, 104.f, 9.f);
         track->setPosition(165.f, -40.f);
         card->addChild(track, 3);
     }
@@ -392,7 +379,7 @@ cocos2d::Node* LobbyHud::addResource(cocos2d::Node* parent, const std::string& i
     parent->addChild(pill);
 
     if (cocos2d::Sprite* background = sprite("/assets/imgs/img9409.bin")) {
-        fitSize(background, width, 34.f);
+        ui::stretch(background, width, 34.f);
         pill->addChild(background);
     }
     if (cocos2d::Sprite* icon = sprite(iconPath)) {
@@ -580,7 +567,7 @@ void LobbyHud::buildMarquee()
     _marqueeRoot = marquee;
 
     if (cocos2d::Sprite* background = sprite("/assets/imgs/img3701.bin")) {
-        fitSize(background, w, 36.f);
+        ui::stretch(background, w, 36.f);
         marquee->addChild(background, 0);
     }
     if (cocos2d::Sprite* horn = sprite("/assets/imgs/img3702.bin")) {
@@ -637,7 +624,7 @@ void LobbyHud::buildRightRail(HudBadges::Targets* targets)
     const float top = _layout.railTop();
     if ((_railBackground = sprite("/assets/imgs/img9417.bin"))) {
         _railBackground->setName("lobby-right-rail-background");
-        fitSize(_railBackground, HudLayout::kRailWidth, _layout.railBackgroundHeight());
+        ui::stretch(_railBackground, HudLayout::kRailWidth, _layout.railBackgroundHeight());
         _railBackground->setAnchorPoint(cocos2d::Vec2(1.f, 1.f));
         _railBackground->setPosition(right, top);
         _railBackground->setOpacity(225);
@@ -709,7 +696,7 @@ void LobbyHud::buildChat()
     _root->addChild(panel, 5);
 
     if (cocos2d::Sprite* background = sprite("/assets/imgs/img9409.bin")) {
-        fitSize(background, c, 82.f);
+        ui::stretch(background, c, 82.f);
         background->setPosition(c / 2.f, 41.f);
         background->setOpacity(215);
         panel->addChild(background);

@@ -11,6 +11,7 @@
 #include "lobby/world/LobbyMovement.h"
 #include "lobby/world/LobbyWorld.h"
 #include "records/CharacterProfile.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::lobby {
 namespace {
@@ -92,7 +93,7 @@ bool FollowerPet::refresh(const network::CharacterProfile& profile, const LobbyW
     _node->setScale(kFollowerNodeScale);
     _scene->addChild(_node, 5);
     if (auto* shadow = createLobbySprite("/assets/imgs/img64.bin")) {
-        stretchSprite(shadow, 88.f, 28.f);
+        ui::stretch(shadow, 88.f, 28.f);
         shadow->setOpacity(175);
         shadow->setPosition(kFigureGroundPoint);
         _node->addChild(shadow, 0);

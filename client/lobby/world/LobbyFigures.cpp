@@ -8,16 +8,16 @@
 #include "animation/LegacyRigLoader.h"
 #include "animation/PetRigScale.h"
 #include "animation/PetRigScreen.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
 #include "localization/LocalizedText.h"
 #include "lobby/world/LobbyMovement.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/DialogTextures.h"
 #include "ui/KernalNumber.h"
 #include "ui/Nameplate.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::lobby {
 namespace {
@@ -44,37 +44,7 @@ bool isAdminTitleAsset(const std::string& path)
     return lower.find("imgad1.") != std::string::npos || lower.find("imgad2.") != std::string::npos;
 }
 
-cocos2d::Texture2D* loadLobbyTexture(const std::string& path)
-{
-    std::string error;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture) {
-        std::string remoteError;
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &remoteError);
-        if (!texture)
-            cocos2d::log("Lobby asset unavailable (%s): %s", path.c_str(),
-                         (remoteError.empty() ? error : remoteError).c_str());
-    }
-    return texture;
-}
-
-cocos2d::Sprite* createLobbySprite(const std::string& path)
-{
-    cocos2d::Texture2D* texture = loadLobbyTexture(path);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-}
-
-void stretchSprite(cocos2d::Sprite* sprite, float width, float height)
-{
-    if (!sprite)
-        return;
-    const cocos2d::Size size = sprite->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        sprite->setScaleX(width / size.width);
-        sprite->setScaleY(height / size.height);
-    }
-}
+cocos2d::Sprite* createLobbySprite(const std::string& path) { return ui::createDialogSprite(path, "Lobby"); }
 
 std::string petRigName(const std::string& rigPath)
 {
@@ -180,7 +150,7 @@ ui::Nameplate* buildPetNameplate(cocos2d::Node* holder, const std::string& name,
     plate->setPosition(x, y + 18.f + 17.f - 30.f);
     holder->addChild(plate, 4);
     if (auto* badge = createLobbySprite(std::string("/assets/imgs/") + petElementBadge(classId) + ".bin")) {
-        stretchSprite(badge, 24.f, 24.f);
+        ui::stretch(badge, 24.f, 24.f);
         plate->setLeadingNode(badge, 5.f);
     }
     const int stars = static_cast<int>(movement::clampNanToLow(static_cast<float>(starLevel), 0.f, 25.f));
@@ -191,7 +161,7 @@ ui::Nameplate* buildPetNameplate(cocos2d::Node* holder, const std::string& name,
             auto* star = createLobbySprite(image);
             if (!star)
                 break;
-            stretchSprite(star, 28.f, 28.f);
+            ui::stretch(star, 28.f, 28.f);
             star->setPosition(-12.f * static_cast<float>(count - 1) + 24.f * static_cast<float>(k), 36.f);
             plate->decorationRoot()->addChild(star, 3);
         }

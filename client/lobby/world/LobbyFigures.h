@@ -38,12 +38,9 @@ extern const cocos2d::Vec2 kFigureGroundPoint;
 // Administrator titles ("imgad1." or "imgad2." in the path, any case) are drawn taller.
 bool isAdminTitleAsset(const std::string& path);
 
-// The texture of a logical image path from the shipped store, else the downloaded one; null after
+// A sprite of a logical image path from the shipped store, else the downloaded one; null after
 // logging "Lobby asset unavailable (%s): %s".
-cocos2d::Texture2D* loadLobbyTexture(const std::string& path);
 cocos2d::Sprite* createLobbySprite(const std::string& path);
-// Scales a sprite to exactly `width` by `height` (each side apart).
-void stretchSprite(cocos2d::Sprite* sprite, float width, float height);
 
 // The armature name of a pet rig path: the file name without ".pet.bin" (or ".bin").
 std::string petRigName(const std::string& rigPath);

@@ -15,6 +15,7 @@
 #include "records/CharacterProfile.h"
 #include "ui/GameLabel.h"
 #include "ui/Nameplate.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::lobby {
 namespace {
@@ -77,7 +78,7 @@ void OwnCharacter::fill(cocos2d::Node* characterNode, cocos2d::Node* overheadNod
     _female = profile.female();
     _animationSpeed = profile.armatureAnimationSpeed;
     if (auto* shadow = createLobbySprite("/assets/imgs/img64.bin")) {
-        stretchSprite(shadow, 108.5108f, 34.5262f);
+        ui::stretch(shadow, 108.5108f, 34.5262f);
         shadow->setOpacity(180);
         shadow->setPosition(kFigureGroundPoint);
         _node->addChild(shadow, 0);

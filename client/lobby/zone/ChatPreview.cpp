@@ -24,13 +24,18 @@ PreviewLine splitChatPreview(const std::string& preview)
     return line;
 }
 
-PreviewColors chatPreviewColors(const std::string& prefix, const std::string& ownDisplayName)
+PreviewColors chatPreviewColorsBySender(const std::string& prefix, bool own)
 {
     if (prefix == ChatPreview::kSystemPrefix)
         return {cocos2d::Color4B(44, 151, 202, 255), cocos2d::Color4B(205, 72, 42, 255)};
-    if (prefix == "[" + ownDisplayName + "]")
+    if (own)
         return {cocos2d::Color4B(34, 142, 194, 255), cocos2d::Color4B(72, 63, 55, 255)};
     return {cocos2d::Color4B(31, 139, 188, 255), cocos2d::Color4B(72, 63, 55, 255)};
+}
+
+PreviewColors chatPreviewColors(const std::string& prefix, const std::string& ownDisplayName)
+{
+    return chatPreviewColorsBySender(prefix, prefix == "[" + ownDisplayName + "]");
 }
 
 ChatPreview::ChatPreview(const ChatPreviewNodes& nodes, std::string ownDisplayName)
@@ -45,7 +50,7 @@ ChatPreview::~ChatPreview()
         _attachment->release();
 }
 
-void ChatPreview::update(const std::string& latestPreview, ChatPreviewSource* source)
+void ChatPreview::update(const std::string& latestPreview, ChatPreviewSource* source, std::optional<bool> latestOwn)
 {
     if (!_nodes.area || !_nodes.line1Prefix || !_nodes.line1Text || !_nodes.line2Prefix || !_nodes.line2Text)
         return;
@@ -66,7 +71,8 @@ void ChatPreview::update(const std::string& latestPreview, ChatPreviewSource* so
     const cocos2d::Size area = _nodes.area->getContentSize();
     const float top = area.height - kTopInset;
     const float second = top - kLineStep;
-    const PreviewColors latestColors = chatPreviewColors(latest.prefix, _ownDisplayName);
+    const PreviewColors latestColors = latestOwn ? chatPreviewColorsBySender(latest.prefix, *latestOwn)
+                                                 : chatPreviewColors(latest.prefix, _ownDisplayName);
 
     _nodes.line1Prefix->setString(latest.prefix);
     _nodes.line1Text->setString(latest.text);

@@ -1,6 +1,7 @@
 #pragma once
 // The HUD's chat preview: the latest chat line, or the last two, with the sender's name coloured
 // by who sent it, laid out in a clipped area; a line too wide breaks at a space. Game thread only.
+#include <optional>
 #include <string>
 
 #include "base/ccTypes.h"
@@ -27,6 +28,9 @@ struct PreviewColors {
 
 // System lines, the own lines ("[" + own display name + "]") and every other line.
 PreviewColors chatPreviewColors(const std::string& prefix, const std::string& ownDisplayName);
+// The same when who sent the line is known (by the sender's character, not by a name that a rename
+// changes): system lines by their prefix, then own or other.
+PreviewColors chatPreviewColorsBySender(const std::string& prefix, bool own);
 
 // The chat dialog's side of the preview; absent until the dialog exists.
 class ChatPreviewSource {
@@ -59,8 +63,12 @@ public:
     ChatPreview(const ChatPreview&) = delete;
     ChatPreview& operator=(const ChatPreview&) = delete;
 
-    // Rebuilt whole on each call; `source` is null while there is no chat dialog.
-    void update(const std::string& latestPreview, ChatPreviewSource* source);
+    // Rebuilt whole on each call; `source` is null while there is no chat dialog. `latestOwn`, when
+    // given, says whether the player sent the latest line; without it the sender's name decides.
+    void update(const std::string& latestPreview, ChatPreviewSource* source,
+                std::optional<bool> latestOwn = std::nullopt);
+    // After a rename: lines known only by their text compare with the new name.
+    void setOwnDisplayName(std::string name) { _ownDisplayName = std::move(name); }
     cocos2d::Node* attachment() const { return _attachment; }
 
 private:

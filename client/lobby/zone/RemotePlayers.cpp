@@ -10,16 +10,16 @@
 #include "animation/PetHandbook.h"
 #include "animation/PetRigScale.h"
 #include "animation/PetRigScreen.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "cocostudio/CCArmature.h"
 #include "core/ConfigStorage.h"
 #include "diagnostics/DebugLifecycleLog.h"
 #include "localization/LocalizedText.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/Nameplate.h"
+#include "ui/NodeFit.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::lobby::zone {
@@ -32,22 +32,6 @@ void detach(cocos2d::Node* node)
 {
     if (node)
         node->removeFromParent();
-}
-
-void fitToSize(cocos2d::Sprite* sprite, float width, float height)
-{
-    const cocos2d::Size size = sprite->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        sprite->setScaleX(width / size.width);
-        sprite->setScaleY(height / size.height);
-    }
-}
-
-void fitToHeight(cocos2d::Sprite* sprite, float height)
-{
-    const cocos2d::Size size = sprite->getContentSize();
-    if (size.height > 0)
-        sprite->setScale(height / size.height);
 }
 
 void playLooping(cocostudio::Armature* rig, const char* movement, float speedScale)
@@ -99,11 +83,7 @@ cocos2d::Rect RemotePlayersHost::cullingArea() const { return ui::currentViewpor
 
 cocos2d::Sprite* RemotePlayersHost::createSprite(const std::string& path)
 {
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", nullptr);
-    if (!texture)
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", nullptr);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+    return ui::createDialogSprite(path, nullptr);
 }
 
 RemotePlayers::RemotePlayers(RemotePlayersHost& host, const RemotePlayerLayers& layers, RigLayoutCache& rigLayouts,
@@ -351,7 +331,7 @@ void RemotePlayers::build(const ZonePlayer& player)
     record.rigRoot->setVisible(false);
     _layers.players->addChild(record.rigRoot);
     if (cocos2d::Sprite* shadow = _host.createSprite(kShadowPath)) {
-        fitToSize(shadow, 108.5108f, 34.5262f);
+        ui::stretch(shadow, 108.5108f, 34.5262f);
         shadow->setOpacity(150);
         shadow->setPosition(kGroundPoint);
         record.rigRoot->addChild(shadow);
@@ -434,7 +414,7 @@ void RemotePlayers::buildTitles(RemotePlayer& record)
         const float y = 35.0f + 20.0f * static_cast<float>(i);
         cocos2d::Sprite* art = title.assetUrl.empty() ? nullptr : _host.createSprite(title.assetUrl);
         if (art) {
-            fitToHeight(art, isAdminTitleArt(title.assetUrl) ? 52.0f : 23.0f);
+            ui::fitHeight(art, isAdminTitleArt(title.assetUrl) ? 52.0f : 23.0f);
             art->setPosition(0, y);
             record.titleBlock->addChild(art, 3);
         } else if (!title.name.empty()) {
@@ -468,7 +448,7 @@ void RemotePlayers::buildFollowerPet(RemotePlayer& record)
     record.petRoot->setVisible(false);
     _layers.players->addChild(record.petRoot, -1);
     if (cocos2d::Sprite* shadow = _host.createSprite(kShadowPath)) {
-        fitToSize(shadow, 88.0f, 28.0f);
+        ui::stretch(shadow, 88.0f, 28.0f);
         shadow->setOpacity(165);
         shadow->setPosition(kGroundPoint);
         record.petRoot->addChild(shadow);

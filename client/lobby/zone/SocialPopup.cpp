@@ -9,10 +9,9 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "core/ServerCatalogStorage.h"
 #include "localization/LocalizedText.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
@@ -26,11 +25,7 @@ constexpr float kEntryWidth = 84.0f;
 
 cocos2d::Sprite* SocialPopupHost::createSprite(const std::string& path)
 {
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", nullptr);
-    if (!texture)
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", nullptr);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+    return ui::createDialogSprite(path, nullptr);
 }
 
 SocialPopup::SocialPopup(cocos2d::Scene* scene, SocialPopupHost& host)

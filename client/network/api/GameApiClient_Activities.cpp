@@ -6,7 +6,7 @@
 
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
-#include "network/api/RequestPayload.h"
+#include "network/api/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 #include "records/PetRecords.h"
 
@@ -62,7 +62,7 @@ bool GameApiClient::parseDailyActivityStateJson(const std::string& text, DailyAc
 void GameApiClient::getActivities(int64_t accountId, ActivitiesCallback callback)
 {
     const std::string token = _session.accessToken;
-    callGateway("activities.state", RequestPayload(accountId, token).finish(),
+    callGateway("activities.state", PayloadBuilder::signedIn(accountId, token).finish(),
                 [this, accountId, token, callback = std::move(callback)](bool ok, const std::string& body,
                                                                          const ApiError& error) {
                     if (!callback)
@@ -90,7 +90,7 @@ void GameApiClient::getActivities(int64_t accountId, ActivitiesCallback callback
 void GameApiClient::claimCheckIn(int64_t accountId, const DailyActivityState::CheckInDay& day,
                                  const std::string& businessDate, const std::string& requestId, StatusCallback callback)
 {
-    const std::string payload = RequestPayload(accountId, _session.accessToken)
+    const std::string payload = PayloadBuilder::signedIn(accountId, _session.accessToken)
                                     .integer("day", day.day)
                                     .text("businessDate", businessDate)
                                     .text("configurationToken", day.configurationToken)
@@ -118,7 +118,7 @@ void GameApiClient::mutateMembership(int64_t accountId, bool monthlyCard, bool p
     const std::string token = _session.accessToken;
     const std::string address = std::string(monthlyCard ? "activities.monthly-card." : "activities.growth-plan.") +
         (purchase ? "purchase" : "claim");
-    const std::string payload = RequestPayload(accountId, token)
+    const std::string payload = PayloadBuilder::signedIn(accountId, token)
                                     .text("configurationToken", membership.configurationToken)
                                     .integer("expectedRevision", membership.revision)
                                     .text("businessDate", businessDate)
@@ -174,7 +174,7 @@ void GameApiClient::claimActivity(int64_t accountId, const DailyActivity& activi
             callback(false, ApiError::withCode("INVALID_PAYLOAD"));
         return;
     }
-    const std::string payload = RequestPayload(accountId, _session.accessToken)
+    const std::string payload = PayloadBuilder::signedIn(accountId, _session.accessToken)
                                     .text("activityId", activity.activityId)
                                     .text("businessDate", activity.businessDate)
                                     .text("configurationToken", activity.configurationToken)
@@ -205,7 +205,7 @@ void GameApiClient::claimSevenDayEvent(int64_t accountId, const DailyActivitySta
                                        SevenDayEventClaimCallback callback)
 {
     const std::string token = _session.accessToken;
-    const std::string payload = RequestPayload(accountId, token)
+    const std::string payload = PayloadBuilder::signedIn(accountId, token)
                                     .integer("day", day)
                                     .integer("petTemplateId", petTemplateId)
                                     .text("businessDate", event.businessDate)

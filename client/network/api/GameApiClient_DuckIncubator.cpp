@@ -6,68 +6,37 @@
 #include <utility>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
+#include "network/api/PayloadBuilder.h"
 
 namespace qarn::network {
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 namespace vi = localization::vi;
-
-void startBaseObject(Writer& writer, int64_t accountId, const std::string& accessToken)
-{
-    writer.StartObject();
-    writer.Key("accountId");
-    writer.Int64(accountId);
-    writer.Key("accessToken");
-    writer.String(accessToken.data(), static_cast<rapidjson::SizeType>(accessToken.size()));
-}
 
 } // namespace
 
 std::string serializeDuckIncubatorHatchPayload(int64_t accountId, const std::string& accessToken,
                                                const std::vector<int64_t>& petIds, int64_t expectedCoinCost)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    startBaseObject(writer, accountId, accessToken);
-    writer.Key("petIds");
-    writer.StartArray();
-    for (int64_t id : petIds)
-        writer.Int64(id);
-    writer.EndArray();
-    if (expectedCoinCost >= 0) {
-        writer.Key("expectedCoinCost");
-        writer.Int64(expectedCoinCost);
-    }
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    PayloadBuilder payload = PayloadBuilder::signedIn(accountId, accessToken);
+    payload.integers("petIds", petIds);
+    if (expectedCoinCost >= 0)
+        payload.integer("expectedCoinCost", expectedCoinCost);
+    return payload.finish();
 }
 
 std::string serializeDuckIncubatorFusePayload(int64_t accountId, const std::string& accessToken, int32_t singleId,
                                               const std::vector<int32_t>& cardTemplateIds, int64_t expectedCoinCost)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    startBaseObject(writer, accountId, accessToken);
-    writer.Key("cardTemplateId");
-    writer.Int(singleId);
-    if (!cardTemplateIds.empty()) {
-        writer.Key("cardTemplateIds");
-        writer.StartArray();
-        for (int32_t id : cardTemplateIds)
-            writer.Int(id);
-        writer.EndArray();
-        writer.Key("expectedCoinCost");
-        writer.Int64(expectedCoinCost);
-    }
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    PayloadBuilder payload = PayloadBuilder::signedIn(accountId, accessToken);
+    payload.integer("cardTemplateId", singleId);
+    if (!cardTemplateIds.empty())
+        payload.integers("cardTemplateIds", cardTemplateIds).integer("expectedCoinCost", expectedCoinCost);
+    return payload.finish();
 }
 
 void GameApiClient::getDuckIncubatorState(int64_t accountId, DuckIncubatorStateCallback callback)

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "network/api/PayloadWriter.h"
+#include "network/api/PayloadBuilder.h"
 #include "network/api/ProfileMutation.h"
 
 namespace qarn::network {
@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kEquipAddress = "pet.equipment.equip";
 
 // "accountId" and "accessToken", then the head every mode shares.
-void writeHead(PayloadWriter& payload, int64_t accountId, const std::string& accessToken, int64_t petId, int32_t slot,
+void writeHead(PayloadBuilder& payload, int64_t accountId, const std::string& accessToken, int64_t petId, int32_t slot,
                int32_t templateId, int64_t itemId, int32_t expectedPetId, const std::string& mode)
 {
     payload.integer("accountId", accountId)
@@ -26,9 +26,9 @@ void writeHead(PayloadWriter& payload, int64_t accountId, const std::string& acc
         .text("mode", mode);
 }
 
-void writeMaterials(PayloadWriter& payload, const std::vector<EquipmentEnchantMaterial>& materials)
+void writeMaterials(PayloadBuilder& payload, const std::vector<EquipmentEnchantMaterial>& materials)
 {
-    payload.objects("materials", materials, [](PayloadWriter& out, const EquipmentEnchantMaterial& material) {
+    payload.objects("materials", materials, [](PayloadBuilder& out, const EquipmentEnchantMaterial& material) {
         out.text("bagType", material.bagType)
             .integer("itemId", material.itemId)
             .integer("templateId", material.templateId)
@@ -42,7 +42,7 @@ void GameApiClient::equipPet(int64_t accountId, int64_t petId, int32_t slot, int
                              int32_t expectedPetId, ProfileCallback callback, const std::string& mode,
                              int32_t expectedLevel)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     writeHead(payload, accountId, _session.accessToken, petId, slot, templateId, itemId, expectedPetId, mode);
     payload.integer("expectedLevel", expectedLevel);
     sendProfileMutation(*this, kEquipAddress, payload.finish(), accountId, MutationPolicy::CommitOrRefresh,
@@ -52,7 +52,7 @@ void GameApiClient::equipPet(int64_t accountId, int64_t petId, int32_t slot, int
 void GameApiClient::socketEquipment(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
                                     int32_t socketIndex, int32_t gemTemplateId, ProfileCallback callback)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     writeHead(payload, accountId, _session.accessToken, 0, 0, templateId, itemId, expectedPetId, "socket");
     payload.integer("expectedLevel", 0).integer("socketIndex", socketIndex).integer("gemTemplateId", gemTemplateId);
     sendProfileMutation(*this, kEquipAddress, payload.finish(), accountId, MutationPolicy::CommitOrRefresh,
@@ -62,7 +62,7 @@ void GameApiClient::socketEquipment(int64_t accountId, int32_t templateId, int64
 void GameApiClient::unsocketEquipment(int64_t accountId, int32_t templateId, int64_t itemId, int32_t expectedPetId,
                                       int32_t socketIndex, int32_t gemTemplateId, ProfileCallback callback)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     writeHead(payload, accountId, _session.accessToken, 0, 0, templateId, itemId, expectedPetId, "unsocket");
     payload.integer("expectedLevel", 0).integer("socketIndex", socketIndex).integer("gemTemplateId", gemTemplateId);
     sendProfileMutation(*this, kEquipAddress, payload.finish(), accountId, MutationPolicy::CommitOrRefresh,
@@ -74,7 +74,7 @@ void GameApiClient::enchantEquipment(int64_t accountId, int32_t templateId, int6
                                      const std::vector<EquipmentEnchantMaterial>& materials, int64_t activationItemId,
                                      ProfileCallback callback)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     writeHead(payload, accountId, _session.accessToken, 0, 0, templateId, itemId, expectedPetId, mode);
     payload.integer("expectedLevel", 0)
         .integer("socketIndex", 0)
@@ -91,7 +91,7 @@ void GameApiClient::enhanceTreasure(int64_t accountId, int32_t templateId, int64
                                     int32_t expectedLevel, int64_t expectedLevelExp,
                                     const std::vector<EquipmentEnchantMaterial>& materials, ProfileCallback callback)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     writeHead(payload, accountId, _session.accessToken, 0, 0, templateId, itemId, expectedPetId, "treasureEnhance");
     payload.integer("expectedLevel", expectedLevel).integer("expectedLevelExp", expectedLevelExp);
     writeMaterials(payload, materials);
@@ -103,7 +103,7 @@ void GameApiClient::trainTreasure(int64_t accountId, int32_t templateId, int64_t
                                   int32_t expectedNangSao, int64_t expectedExp, const std::string& mode,
                                   int32_t attempts, int64_t activationItemId, ProfileCallback callback)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     writeHead(payload, accountId, _session.accessToken, 0, 0, templateId, itemId, expectedPetId, mode);
     payload.integer("expectedLevel", 0)
         .integer("expectedNangSao", expectedNangSao)

@@ -5,20 +5,17 @@
 #include <utility>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
 #include "network/RequestConventions.h"
-#include "network/api/JsonWriterMembers.h"
+#include "network/api/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 
 namespace qarn::network {
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 namespace vi = localization::vi;
 
 constexpr const char* kCraftExpired =
@@ -72,36 +69,18 @@ std::string serializeBallMachinePayload(int64_t accountId, const std::string& ac
                                         const std::optional<std::string>& machineId, int32_t count,
                                         const std::string& requestId)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writer.Key("accountId");
-    writer.Int64(accountId);
-    writeStringMember(writer, "accessToken", accessToken);
-    if (machineId) {
-        writeStringMember(writer, "machineId", *machineId);
-        writer.Key("count");
-        writer.Int(count);
-    }
+    PayloadBuilder payload = PayloadBuilder::signedIn(accountId, accessToken);
+    if (machineId)
+        payload.text("machineId", *machineId).integer("count", count);
     if (!requestId.empty())
-        writeStringMember(writer, "requestId", requestId);
-    writer.EndObject();
-    return bufferText(buffer);
+        payload.text("requestId", requestId);
+    return payload.finish();
 }
 
 std::string serializeEquipmentFragmentComposePayload(int64_t accountId, const std::string& accessToken,
                                                      int32_t fragmentTemplateId)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writer.Key("accountId");
-    writer.Int64(accountId);
-    writeStringMember(writer, "accessToken", accessToken);
-    writer.Key("fragmentTemplateId");
-    writer.Int(fragmentTemplateId);
-    writer.EndObject();
-    return bufferText(buffer);
+    return PayloadBuilder::signedIn(accountId, accessToken).integer("fragmentTemplateId", fragmentTemplateId).finish();
 }
 
 void GameApiClient::getEquipmentForgeState(int64_t accountId, EquipmentForgeStateCallback callback)

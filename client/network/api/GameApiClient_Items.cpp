@@ -7,7 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
-#include "network/api/PayloadWriter.h"
+#include "network/api/PayloadBuilder.h"
 #include "network/api/ProfileMutation.h"
 #include "records/JsonReaders.h"
 
@@ -26,7 +26,7 @@ void answerUse(const GameApiClient::ItemUseCallback& callback, bool ok, const It
 void GameApiClient::useInventoryItem(int64_t accountId, int32_t itemTemplateId, int32_t quantity,
                                      int32_t choiceTemplateId, int32_t expectedQuantity, ItemUseCallback callback)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     payload.integer("accountId", accountId)
         .integer("itemTemplateId", itemTemplateId)
         .integer("quantity", quantity)
@@ -76,7 +76,7 @@ void GameApiClient::sellInventoryItem(int64_t accountId, const std::string& bagT
 {
     if (deferMutationForProfileSync(accountId, callback))
         return;
-    const std::string payload = PayloadWriter()
+    const std::string payload = PayloadBuilder()
                                     .integer("accountId", accountId)
                                     .text("accessToken", _session.accessToken)
                                     .text("bagType", bagType)

@@ -7,7 +7,7 @@
 
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
-#include "network/api/RequestPayload.h"
+#include "network/api/PayloadBuilder.h"
 
 namespace qarn::network {
 namespace {
@@ -28,7 +28,7 @@ bool GameApiClient::parseMailboxStateJson(const std::string& text, MailboxState*
 
 void GameApiClient::getMailbox(int64_t accountId, MailboxCallback callback)
 {
-    callGateway("mail.state", RequestPayload(accountId, _session.accessToken).finish(),
+    callGateway("mail.state", PayloadBuilder::signedIn(accountId, _session.accessToken).finish(),
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     if (!callback)
                         return;
@@ -46,7 +46,7 @@ void GameApiClient::getMailbox(int64_t accountId, MailboxCallback callback)
 
 void GameApiClient::getMailBadge(int64_t accountId, MailBadgeCallback callback)
 {
-    callGateway("mail.badge", RequestPayload(accountId, _session.accessToken).finish(),
+    callGateway("mail.badge", PayloadBuilder::signedIn(accountId, _session.accessToken).finish(),
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     if (!callback)
                         return;
@@ -67,7 +67,7 @@ void GameApiClient::getMailBadge(int64_t accountId, MailBadgeCallback callback)
 
 void GameApiClient::readMail(int64_t accountId, int64_t mailId, StatusCallback callback)
 {
-    callGateway("mail.read", RequestPayload(accountId, _session.accessToken).integer("mailId", mailId).finish(),
+    callGateway("mail.read", PayloadBuilder::signedIn(accountId, _session.accessToken).integer("mailId", mailId).finish(),
                 [callback = std::move(callback)](bool ok, const std::string&, const ApiError& error) {
                     if (callback)
                         callback(ok, error);
@@ -76,7 +76,7 @@ void GameApiClient::readMail(int64_t accountId, int64_t mailId, StatusCallback c
 
 void GameApiClient::closeMail(int64_t accountId, int64_t mailId, MailCloseCallback callback)
 {
-    callGateway("mail.close", RequestPayload(accountId, _session.accessToken).integer("mailId", mailId).finish(),
+    callGateway("mail.close", PayloadBuilder::signedIn(accountId, _session.accessToken).integer("mailId", mailId).finish(),
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     if (!callback)
                         return;
@@ -110,20 +110,20 @@ GatewayCallback refreshAfterSuccess(GameApiClient& client, int64_t accountId, St
 
 void GameApiClient::claimMail(int64_t accountId, int64_t mailId, StatusCallback callback)
 {
-    callGateway("mail.claim", RequestPayload(accountId, _session.accessToken).integer("mailId", mailId).finish(),
+    callGateway("mail.claim", PayloadBuilder::signedIn(accountId, _session.accessToken).integer("mailId", mailId).finish(),
                 refreshAfterSuccess(*this, accountId, std::move(callback)));
 }
 
 void GameApiClient::claimAllMails(int64_t accountId, StatusCallback callback)
 {
-    callGateway("mail.claim-all", RequestPayload(accountId, _session.accessToken).finish(),
+    callGateway("mail.claim-all", PayloadBuilder::signedIn(accountId, _session.accessToken).finish(),
                 refreshAfterSuccess(*this, accountId, std::move(callback)));
 }
 
 void GameApiClient::redeemGiftCode(int64_t accountId, const std::string& code, StatusCallback callback)
 {
     // The code goes as typed: the server decides what it means.
-    callGateway("giftcode.redeem", RequestPayload(accountId, _session.accessToken).text("code", code).finish(),
+    callGateway("giftcode.redeem", PayloadBuilder::signedIn(accountId, _session.accessToken).text("code", code).finish(),
                 refreshAfterSuccess(*this, accountId, std::move(callback)));
 }
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "network/RequestConventions.h"
-#include "network/api/PayloadWriter.h"
+#include "network/api/PayloadBuilder.h"
 #include "network/api/ProfileMutation.h"
 
 namespace qarn::network {
@@ -14,7 +14,7 @@ namespace qarn::network {
 std::string GameApiClient::serializePetFormationPayload(int64_t accountId, const std::vector<int64_t>& battlePetIds,
                                                         const std::vector<int64_t>& supportPetIds)
 {
-    return PayloadWriter()
+    return PayloadBuilder()
         .integer("accountId", accountId)
         .integers("battlePetIds", battlePetIds)
         .integers("supportPetIds", supportPetIds)
@@ -24,7 +24,7 @@ std::string GameApiClient::serializePetFormationPayload(int64_t accountId, const
 std::string GameApiClient::serializePetExpItemPayload(int64_t accountId, int64_t petId, int32_t itemTemplateId,
                                                       bool automatic)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     payload.integer("accountId", accountId);
     // Automatic feeding names no item: the server picks what to spend.
     if (automatic)
@@ -41,7 +41,7 @@ std::string GameApiClient::serializePetExpItemPayload(int64_t accountId, int64_t
 std::string GameApiClient::serializePetMutationPayload(int64_t accountId, int64_t petId, const char* expectedKey,
                                                        int32_t expectedValue)
 {
-    return PayloadWriter()
+    return PayloadBuilder()
         .integer("accountId", accountId)
         .integer("petId", petId)
         .integer(expectedKey, expectedValue)
@@ -118,7 +118,7 @@ void GameApiClient::sweepPetAscension(int64_t petId, int32_t expectedAscensionLe
             callback(false, std::string(), ApiError::withCode("MUTATION_RESULT_UNKNOWN"));
         return;
     }
-    const std::string payload = PayloadWriter()
+    const std::string payload = PayloadBuilder()
                                     .integer("accountId", accountId)
                                     .text("accessToken", _session.accessToken)
                                     .integer("petId", petId)

@@ -6,7 +6,7 @@
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
 #include "network/RequestConventions.h"
-#include "network/api/RequestPayload.h"
+#include "network/api/PayloadBuilder.h"
 
 namespace qarn::network {
 namespace {
@@ -31,7 +31,7 @@ bool readReply(const GameSession& session, int64_t accountId, const std::string&
 void GameApiClient::getQuests(int64_t accountId, QuestCallback callback)
 {
     const std::string token = _session.accessToken;
-    callGateway("quests.state", RequestPayload(accountId, token).finish(),
+    callGateway("quests.state", PayloadBuilder::signedIn(accountId, token).finish(),
                 [this, accountId, token, callback = std::move(callback)](bool ok, const std::string& body,
                                                                          const ApiError& received) {
                     ApiError error = received;
@@ -47,7 +47,7 @@ void GameApiClient::claimQuest(int64_t accountId, const std::string& questKey, c
 {
     const std::string token = _session.accessToken;
     const std::string payload =
-        RequestPayload(accountId, token).text("questKey", questKey).text("businessDate", businessDate).finish();
+        PayloadBuilder::signedIn(accountId, token).text("questKey", questKey).text("businessDate", businessDate).finish();
     callGateway("quests.claim", payload,
                 [this, accountId, token, callback = std::move(callback)](bool ok, const std::string& body,
                                                                          const ApiError& received) {
@@ -69,7 +69,7 @@ void GameApiClient::claimQuest(int64_t accountId, const std::string& questKey, c
 void GameApiClient::alchemy(int64_t accountId, bool craft, const AlchemyState& shown, AlchemyCallback callback)
 {
     const std::string token = _session.accessToken;
-    const std::string payload = RequestPayload(accountId, token)
+    const std::string payload = PayloadBuilder::signedIn(accountId, token)
                                     .text("businessDate", shown.businessDate)
                                     .integer("expectedUsed", shown.used)
                                     .finish();

@@ -8,13 +8,13 @@
 
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
-#include "network/api/PayloadWriter.h"
+#include "network/api/PayloadBuilder.h"
 #include "network/api/ProfileMutation.h"
 
 namespace qarn::network {
 namespace {
 
-void writeTarget(PayloadWriter& payload, int64_t accountId, const std::string& accessToken, const std::string& kind,
+void writeTarget(PayloadBuilder& payload, int64_t accountId, const std::string& accessToken, const std::string& kind,
                  int64_t instanceId, int32_t templateId)
 {
     payload.integer("accountId", accountId)
@@ -29,7 +29,7 @@ void writeTarget(PayloadWriter& payload, int64_t accountId, const std::string& a
 void GameApiClient::previewRefresh(int64_t accountId, const std::string& kind, int64_t instanceId, int32_t templateId,
                                    RefreshPreviewCallback callback)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     writeTarget(payload, accountId, _session.accessToken, kind, instanceId, templateId);
     callGateway("refresh.preview", payload.finish(),
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& gatewayError) {
@@ -53,7 +53,7 @@ void GameApiClient::previewRefresh(int64_t accountId, const std::string& kind, i
 void GameApiClient::executeRefresh(int64_t accountId, const std::string& kind, int64_t instanceId, int32_t templateId,
                                    const std::string& previewToken, ProfileCallback callback)
 {
-    PayloadWriter payload;
+    PayloadBuilder payload;
     writeTarget(payload, accountId, _session.accessToken, kind, instanceId, templateId);
     payload.text("previewToken", previewToken);
     callGateway(

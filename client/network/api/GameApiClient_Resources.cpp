@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "network/api/PayloadWriter.h"
+#include "network/api/PayloadBuilder.h"
 #include "network/api/ProfileMutation.h"
 
 namespace qarn::network {
@@ -13,7 +13,7 @@ void GameApiClient::purchaseCharacterResource(int64_t accountId, const std::stri
 {
     const std::string token = _session.accessToken;
     const std::string payload =
-        PayloadWriter().integer("accountId", accountId).text("resource", resource).text("accessToken", token).finish();
+        PayloadBuilder().integer("accountId", accountId).text("resource", resource).text("accessToken", token).finish();
     callGateway("character.resource.purchase", payload,
                 [this, accountId, token, callback = std::move(callback)](bool ok, const std::string& body,
                                                                          const ApiError& error) {
@@ -32,7 +32,7 @@ void GameApiClient::purchaseCharacterResource(int64_t accountId, const std::stri
 
 void GameApiClient::expandStorage(int64_t accountId, const std::string& storageType, ProfileCallback callback)
 {
-    const std::string payload = PayloadWriter()
+    const std::string payload = PayloadBuilder()
                                     .integer("accountId", accountId)
                                     .text("storageType", storageType)
                                     .text("accessToken", _session.accessToken)

@@ -5,8 +5,6 @@
 #include <utility>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "assets/CocosThread.h"
 #include "assets/JsonText.h"
@@ -15,7 +13,7 @@
 #include "core/ServerCatalogStorage.h"
 #include "network/LevelUpNoticeHooks.h"
 #include "network/RealtimeSessionHooks.h"
-#include "network/api/JsonWriterMembers.h"
+#include "network/api/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 #include "records/JsonReaders.h"
 
@@ -23,47 +21,27 @@ namespace qarn::network {
 
 using qarn::threading::CocosThread;
 
-namespace {
-
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-} // namespace
-
-std::string serializeAccountPayload(int64_t accountId) { return "{\"accountId\":" + std::to_string(accountId) + "}"; }
+std::string serializeAccountPayload(int64_t accountId) { return PayloadBuilder().integer("accountId", accountId).finish(); }
 
 std::string serializeLogoutPayload(int64_t accountId, const std::string& accessToken, bool includeCharacter)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writer.Key("accountId");
-    writer.Int64(accountId);
-    writeStringMember(writer, "accessToken", accessToken);
-    if (!includeCharacter) {
-        writer.Key("includeCharacter");
-        writer.Bool(false);
-    }
-    writer.EndObject();
-    return bufferText(buffer);
+    PayloadBuilder payload = PayloadBuilder::signedIn(accountId, accessToken);
+    if (!includeCharacter)
+        payload.flag("includeCharacter", false);
+    return payload.finish();
 }
 
 std::string GameApiClient::buildLoginPayload(const std::string& username, const std::string& password)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writeStringMember(writer, "username", username);
-    writeStringMember(writer, "password", password);
-    writeStringMember(writer, "clientVersion", kClientVersion);
-    writeStringMember(writer, "clientPlatform", "native");
+    PayloadBuilder payload;
+    payload.text("username", username)
+        .text("password", password)
+        .text("clientVersion", kClientVersion)
+        .text("clientPlatform", "native");
     const server::ServerCatalogMetadata stored = server::ServerCatalogStorage::instance().metadata(_serverBaseUrl);
-    if (stored.valid()) {
-        writer.Key("serverCatalogVersion");
-        writer.Int64(stored.catalogVersion);
-        writeStringMember(writer, "serverCatalogHash", stored.hash);
-    }
-    writer.EndObject();
-    return bufferText(buffer);
+    if (stored.valid())
+        payload.integer("serverCatalogVersion", stored.catalogVersion).text("serverCatalogHash", stored.hash);
+    return payload.finish();
 }
 
 bool readLoginReply(const std::string& body, LoginReply* reply, std::string* failure)
@@ -202,15 +180,13 @@ void GameApiClient::handleLoginReply(bool ok, const std::string& body, const Api
 void GameApiClient::registerAccount(const std::string& username, const std::string& password, const std::string& email,
                                     const std::string& phone, StatusCallback callback)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writeStringMember(writer, "username", username);
-    writeStringMember(writer, "password", password);
-    writeStringMember(writer, "email", email);
-    writeStringMember(writer, "phone", phone);
-    writer.EndObject();
-    callGateway("auth.register", bufferText(buffer),
+    const std::string payload = PayloadBuilder()
+                                    .text("username", username)
+                                    .text("password", password)
+                                    .text("email", email)
+                                    .text("phone", phone)
+                                    .finish();
+    callGateway("auth.register", payload,
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     if (!callback)
                         return;
@@ -230,15 +206,9 @@ void GameApiClient::registerAccount(const std::string& username, const std::stri
 void GameApiClient::createCharacter(int64_t accountId, const std::string& name, const std::string& gender,
                                     ProfileCallback callback)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writer.Key("accountId");
-    writer.Int64(accountId);
-    writeStringMember(writer, "name", name);
-    writeStringMember(writer, "gender", gender);
-    writer.EndObject();
-    callGateway("character.create", bufferText(buffer),
+    const std::string payload =
+        PayloadBuilder().integer("accountId", accountId).text("name", name).text("gender", gender).finish();
+    callGateway("character.create", payload,
                 [this, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     if (!ok) {
                         if (callback)
@@ -266,16 +236,9 @@ void GameApiClient::createCharacter(int64_t accountId, const std::string& name, 
 
 void GameApiClient::renameCharacter(int64_t accountId, const std::string& name, ProfileCallback callback)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writer.Key("accountId");
-    writer.Int64(accountId);
-    writeStringMember(writer, "accessToken", _session.accessToken);
-    writeStringMember(writer, "name", name);
-    writer.EndObject();
+    const std::string payload = PayloadBuilder::signedIn(accountId, _session.accessToken).text("name", name).finish();
     callGateway(
-        "character.rename", bufferText(buffer),
+        "character.rename", payload,
         [this, accountId, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
             if (!ok) {
                 if (callback)

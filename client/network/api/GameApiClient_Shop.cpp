@@ -5,13 +5,11 @@
 #include <utility>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "assets/CocosThread.h"
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
-#include "network/api/JsonWriterMembers.h"
+#include "network/api/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 
 namespace qarn::network {
@@ -20,8 +18,6 @@ using qarn::threading::CocosThread;
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
 constexpr const char* kLobbyShopCode = "lobby";
 constexpr const char* kUnreadableShop = "Dữ liệu cửa hàng từ máy chủ không hợp lệ.";
 constexpr const char* kUnreadablePurchase = "Kết quả mua vật phẩm không hợp lệ.";
@@ -29,13 +25,6 @@ constexpr const char* kUnreadablePurchaseProfile = "Hồ sơ nhân vật sau khi
 constexpr const char* kSummonExpired =
     "Giao dịch triệu hồi trước đã hết thời gian chờ xác nhận. Dữ liệu nhân vật đã được đồng bộ lại từ máy chủ. "
     "Vui lòng kiểm tra lại trước khi triệu hồi tiếp.";
-
-void writeBase(Writer& writer, int64_t accountId, const std::string& accessToken)
-{
-    writer.Key("accountId");
-    writer.Int64(accountId);
-    writeStringMember(writer, "accessToken", accessToken);
-}
 
 // The "shop" object of a reply body, read; false when there is none to read.
 bool readReplyShop(const rapidjson::Document& document, ShopState* shop)
@@ -67,14 +56,10 @@ void GameApiClient::getShopState(int64_t accountId, const std::string& shopCode,
         return;
     }
 
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writeBase(writer, accountId, _session.accessToken);
-    writeStringMember(writer, "shopCode", shopCode);
-    writer.EndObject();
+    const std::string payload =
+        PayloadBuilder::signedIn(accountId, _session.accessToken).text("shopCode", shopCode).finish();
     const uint64_t generation = _sessionGeneration;
-    callGateway("shop.state", bufferText(buffer),
+    callGateway("shop.state", payload,
                 [this, accountId, shopCode, generation,
                  callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     auto answer = [&callback](bool success, const ShopState& shop, const ApiError& e) {
@@ -107,20 +92,11 @@ void GameApiClient::getShopState(int64_t accountId, const std::string& shopCode,
 void GameApiClient::purchaseShopItem(int64_t accountId, const std::string& shopCode, int32_t shopItemId,
                                      int32_t quantity, const std::string& requestId, ShopPurchaseCallback callback)
 {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writeBase(writer, accountId, _session.accessToken);
-    writeStringMember(writer, "shopCode", shopCode);
-    if (shopItemId > 0) {
-        writer.Key("shopItemId");
-        writer.Int(shopItemId);
-        writer.Key("quantity");
-        writer.Int(quantity);
-        writeStringMember(writer, "requestId", requestId);
-    }
-    writer.EndObject();
-    callGateway("shop.purchase", bufferText(buffer),
+    PayloadBuilder payload = PayloadBuilder::signedIn(accountId, _session.accessToken);
+    payload.text("shopCode", shopCode);
+    if (shopItemId > 0)
+        payload.integer("shopItemId", shopItemId).integer("quantity", quantity).text("requestId", requestId);
+    callGateway("shop.purchase", payload.finish(),
                 [this, accountId, shopCode, callback = std::move(callback)](bool ok, const std::string& body,
                                                                             const ApiError& error) {
                     auto answer = [&callback](bool success, const ShopPurchaseResult& result, const ApiError& e) {
@@ -184,16 +160,11 @@ void GameApiClient::summonPetFromFragments(int64_t accountId, int32_t petTemplat
                               });
         return;
     }
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writeBase(writer, accountId, _session.accessToken);
-    writer.Key("petTemplateId");
-    writer.Int(petTemplateId);
+    PayloadBuilder payload = PayloadBuilder::signedIn(accountId, _session.accessToken);
+    payload.integer("petTemplateId", petTemplateId);
     if (!id.empty())
-        writeStringMember(writer, "requestId", id);
-    writer.EndObject();
-    callGateway("pet.fragment.summon", bufferText(buffer),
+        payload.text("requestId", id);
+    callGateway("pet.fragment.summon", payload.finish(),
                 [this, key, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     auto answer = [&callback](bool success, const PetFragmentSummonResult& result, const ApiError& e) {
                         if (callback)

@@ -8,7 +8,7 @@
 
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
-#include "network/api/PayloadWriter.h"
+#include "network/api/PayloadBuilder.h"
 #include "records/TemplateRecords.h"
 
 namespace qarn::network {
@@ -58,7 +58,7 @@ void GameApiClient::getPetTemplateInfo(int64_t accountId, int32_t petTemplateId,
         return;
     }
     const std::string token = _session.accessToken;
-    const std::string payload = PayloadWriter()
+    const std::string payload = PayloadBuilder()
                                     .integer("accountId", accountId)
                                     .integer("petTemplateId", petTemplateId)
                                     .text("accessToken", token)
@@ -95,7 +95,7 @@ void GameApiClient::getItemTemplateInfo(int64_t accountId, int32_t itemTemplateI
         answer(callback, true, cached, ApiError());
         return;
     }
-    const std::string payload = PayloadWriter()
+    const std::string payload = PayloadBuilder()
                                     .integer("accountId", accountId)
                                     .integer("itemTemplateId", itemTemplateId)
                                     .text("accessToken", _session.accessToken)

@@ -6,11 +6,10 @@
 #include <utility>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
+#include "network/api/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 #include "records/JsonReaders.h"
 
@@ -18,24 +17,6 @@ namespace qarn::network {
 namespace {
 
 namespace vi = localization::vi;
-
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-// "accountId", "accessToken", then the address's own keys.
-std::string towerPayload(int64_t accountId, const std::string& token, const std::function<void(Writer&)>& more)
-{
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    writer.Key("accountId");
-    writer.Int64(accountId);
-    writer.Key("accessToken");
-    writer.String(token.data(), static_cast<rapidjson::SizeType>(token.size()));
-    if (more)
-        more(writer);
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
 
 // A tower reply: any object, its state read from "state" when present, else from the object.
 bool readTowerReply(const std::string& body, rapidjson::Document* document, TrialTowerState* state)
@@ -48,7 +29,7 @@ bool readTowerReply(const std::string& body, rapidjson::Document* document, Tria
 void GameApiClient::getTrialTowerState(int64_t accountId, TrialTowerStateCallback callback)
 {
     callGateway(
-        "trial-tower.state", towerPayload(accountId, _session.accessToken, nullptr),
+        "trial-tower.state", PayloadBuilder::signedIn(accountId, _session.accessToken).finish(),
         [this, accountId, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
             if (!ok) {
                 if (callback)
@@ -120,11 +101,7 @@ void GameApiClient::refreshTrialTower(int64_t accountId, bool purchaseIfNeeded, 
 {
     callGateway(
         "trial-tower.refresh",
-        towerPayload(accountId, _session.accessToken,
-                     [purchaseIfNeeded](Writer& w) {
-                         w.Key("purchaseIfNeeded");
-                         w.Bool(purchaseIfNeeded);
-                     }),
+        PayloadBuilder::signedIn(accountId, _session.accessToken).flag("purchaseIfNeeded", purchaseIfNeeded).finish(),
         towerCommitReply(this, accountId, localization::localVi[vi::kTrialTowerRefreshInvalid], std::move(callback)));
 }
 
@@ -132,11 +109,7 @@ void GameApiClient::startTrialTowerSweep(int64_t accountId, int32_t targetFloor,
 {
     callGateway(
         "trial-tower.sweep.start",
-        towerPayload(accountId, _session.accessToken,
-                     [targetFloor](Writer& w) {
-                         w.Key("targetFloor");
-                         w.Int(targetFloor);
-                     }),
+        PayloadBuilder::signedIn(accountId, _session.accessToken).integer("targetFloor", targetFloor).finish(),
         [this, accountId, callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
             if (!ok) {
                 if (callback)
@@ -159,7 +132,7 @@ void GameApiClient::startTrialTowerSweep(int64_t accountId, int32_t targetFloor,
 
 void GameApiClient::getTrialTowerSweepStatus(int64_t accountId, TrialTowerStateCallback callback)
 {
-    callGateway("trial-tower.sweep.status", towerPayload(accountId, _session.accessToken, nullptr),
+    callGateway("trial-tower.sweep.status", PayloadBuilder::signedIn(accountId, _session.accessToken).finish(),
                 [callback = std::move(callback)](bool ok, const std::string& body, const ApiError& error) {
                     if (!callback)
                         return;
@@ -186,13 +159,10 @@ void GameApiClient::finishTrialTowerSweep(int64_t accountId, bool instant, Trial
 {
     callGateway(
         instant ? "trial-tower.sweep.finish" : "trial-tower.sweep.cancel",
-        towerPayload(accountId, _session.accessToken,
-                     [instant, &sweepId](Writer& w) {
-                         w.Key("instant");
-                         w.Bool(instant);
-                         w.Key("sweepId");
-                         w.String(sweepId.data(), static_cast<rapidjson::SizeType>(sweepId.size()));
-                     }),
+        PayloadBuilder::signedIn(accountId, _session.accessToken)
+            .flag("instant", instant)
+            .text("sweepId", sweepId)
+            .finish(),
         towerCommitReply(this, accountId, localization::localVi[vi::kTrialTowerSweepInvalid], std::move(callback)));
 }
 

@@ -31,7 +31,8 @@ public:
         const std::string content = base + "/content";
         std::string error;
         anim::AnimationSpec spec = smallSpec(kShippedAnimation, 6);
-        ASSERT_TRUE(anim::writeAnimationContent({spec}, content, &error)) << error;
+        // The title frame of pet cards ships; the rank-7 frame does not, so its preload fails.
+        ASSERT_TRUE(anim::writeAnimationContent({spec, smallSpec("5800", 4)}, content, &error)) << error;
         ASSERT_TRUE(rig::writeRigContent({{"pet", kShippedPet, "creature"}}, content, &error)) << error;
         qarn::tools::KeyFile keys;
         ASSERT_TRUE(qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error)) << error;

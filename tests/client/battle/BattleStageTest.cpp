@@ -259,13 +259,6 @@ TEST_F(Stage, DrawingHelpers)
         EXPECT_EQ(drawing::petRigNameFromPath(c.path), c.name) << c.path;
     EXPECT_EQ(drawing::imagePath("img64"), "/assets/imgs/img64.bin");
 
-    cocos2d::Sprite* empty = cocos2d::Sprite::create();
-    empty->setScale(0.7f);
-    drawing::fitSprite(empty, cocos2d::Size(140, 10));
-    drawing::fitSpriteToWidth(empty, 140);
-    EXPECT_FLOAT_EQ(empty->getScale(), 0.7f);
-    drawing::fitSprite(nullptr, cocos2d::Size(1, 1));
-
     cocos2d::Node* parent = cocos2d::Node::create();
     for (int i = 0; i < 3; ++i) {
         cocos2d::Node* child = cocos2d::Node::create();

@@ -46,6 +46,8 @@ public:
     {
         given = profile;
         ++profiles;
+        if (onProfile)
+            onProfile();
     }
     void present(const qarn::lobby::FeatureDialogOpening& o) override
     {
@@ -86,6 +88,7 @@ public:
     int presents = 0;
     int dismissals = 0;
     int profiles = 0;
+    std::function<void()> onProfile; // runs at each setProfile, to see what the lobby has done by then
     int shopStates = 0;
     int equipmentTabFocus = 0;
     std::vector<std::pair<int32_t, int64_t>> upgrades;
@@ -118,8 +121,7 @@ public:
         return {f::kActivities,  f::kMail,        f::kInventory,    f::kEquipmentForge, f::kPets,
                 f::kPetHandbook, f::kPetExchange, f::kPetFormation, f::kBallMachine,    f::kDuckIncubator,
                 f::kChallenge,   f::kShop,        f::kLeaderboard,  f::kArena,          f::kSevenDayEvent,
-                f::kGuardian,    f::kTrialTower,  f::kTreasureHunt, f::kWallet,         f::kStaminaPurchase,
-                f::kChat};
+                f::kGuardian,    f::kTrialTower,  f::kTreasureHunt, f::kWallet,         f::kChat};
     }
 
     void add(const std::string& key, bool fails = false)

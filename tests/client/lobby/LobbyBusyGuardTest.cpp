@@ -72,6 +72,7 @@ const std::vector<GuardRow>& rows()
          [](LobbyScene& l) { l.openCharacterLevelUpPreview(); },
          ".................",
          {"character-level-up-preview"}},
+        {"chat", [](LobbyScene& l) { l.openChatDialog(); }, "...xxxxxxxxxxxxxx", {}},
     };
     return kRows;
 }
@@ -159,7 +160,7 @@ TEST_P(LobbyBusyGuard, RefusesSilentlyWhileAListedDialogIsOpenOrAListedChildIsPr
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Launchers, LobbyBusyGuard, ::testing::Range<size_t>(0, 21),
+INSTANTIATE_TEST_SUITE_P(Launchers, LobbyBusyGuard, ::testing::Range<size_t>(0, 22),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              return std::string(rows()[info.param].launcher);
                          });

@@ -292,6 +292,25 @@ TEST_F(LobbyHosting, TheProfileReachesOnlyTheOpenDialogs)
     EXPECT_EQ(handbook->profiles, handbookProfiles);
 }
 
+// A new look chosen from the profile hub closes the hub before the dialogs get the new profile.
+TEST_F(LobbyHosting, ANewLookClosesTheProfileBeforeTheDialogsAreRefreshed)
+{
+    LobbyScene* lobby = enterWithPets(115);
+    ASSERT_NE(lobby, nullptr);
+    FakeDialog* chat = fakes->last(feature::kChat);
+    ASSERT_NE(chat, nullptr);
+    lobby->openProfileDialog();
+    ASSERT_NE(lobby->profileDialog(), nullptr);
+    std::vector<bool> profileOpenAtRefresh;
+    chat->onProfile = [&] { profileOpenAtRefresh.push_back(lobby->profileDialog() != nullptr); };
+    auto changed = lobby->profile();
+    changed.armatureId += 1;
+    qarn::store::PlayerDataStore::instance().setProfile(changed);
+    chat->onProfile = nullptr;
+    EXPECT_EQ(lobby->profileDialog(), nullptr);
+    EXPECT_EQ(profileOpenAtRefresh, std::vector<bool>{false});
+}
+
 TEST_F(LobbyHosting, ACommittedProfileReachesTheOpenDialogs)
 {
     LobbyScene* lobby = enterWithPets(114);
@@ -340,7 +359,11 @@ TEST_F(LobbyHosting, TheChatIsReadyFromTheStartAndItsNewestLineReachesTheHudPrev
     EXPECT_TRUE(shown);
     EXPECT_FALSE(chat->hooks.sendMessage("")) << "an empty line never goes out";
 
+    ASSERT_NE(lobby->socialPopup(), nullptr);
+    lobby->socialPopup()->toggle();
+    ASSERT_TRUE(lobby->socialPopup()->isOpen());
     lobby->openChatDialog();
+    EXPECT_FALSE(lobby->socialPopup()->isOpen()) << "the chat closes the social popup";
     EXPECT_TRUE(lobby->chatDialogOpen());
     EXPECT_TRUE(chat->isVisible());
     lobby->openQuestDialog(); // the quest dialog waits for the chat

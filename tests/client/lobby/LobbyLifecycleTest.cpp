@@ -76,26 +76,20 @@ TEST_F(LobbyLifecycle, EntryChecksPaymentsAndMonumentsAtOnceAndDropsAPendingQues
     ASSERT_NE(lobby, nullptr);
     countTimers(lobby);
     pushOver();
-    const uint64_t generation = lobby->questBadgeGeneration();
     pop();
     EXPECT_EQ(ticks[LobbyScene::kPaymentPendingBadge], 1);
     EXPECT_EQ(ticks[LobbyScene::kMonumentsRefresh], 1);
     EXPECT_EQ(ticks[LobbyScene::kMailBadgeRefresh], 0);
 
-    int questRefreshes = 0;
-    lobby->setQuestBadgeRefresher([&] { ++questRefreshes; });
+    // The scene queues through the HUD's debounce (its answers are checked against the HUD's
+    // generation: the stand-in tests in LobbyQuestBadgeTest show the drop); the exit removes it.
     lobby->queueQuestBadgeRefresh();
-    lobby->queueQuestBadgeRefresh(); // replaces the pending one
-    EXPECT_EQ(lobby->questBadgeGeneration(), generation + 2);
+    EXPECT_TRUE(lobby->isScheduled(qarn::lobby::HudBadges::kQuestAfterMutationKey));
     harness->advance(0.3f);
-    EXPECT_EQ(questRefreshes, 1);
+    EXPECT_FALSE(lobby->isScheduled(qarn::lobby::HudBadges::kQuestAfterMutationKey));
     lobby->queueQuestBadgeRefresh();
     pushOver();
-    EXPECT_EQ(lobby->questBadgeGeneration(), generation + 4);
-    EXPECT_FALSE(lobby->isScheduled(LobbyScene::kQuestBadgeAfterMutationKey));
-    pop();
-    harness->advance(0.3f);
-    EXPECT_EQ(questRefreshes, 1);
+    EXPECT_FALSE(lobby->isScheduled(qarn::lobby::HudBadges::kQuestAfterMutationKey));
 }
 
 struct ZoneCase {

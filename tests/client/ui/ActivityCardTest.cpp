@@ -4,7 +4,9 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
+#include "items/RewardIdentifiers.h"
 #include "ui/ActivityCard.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 
@@ -37,11 +39,12 @@ protected:
     static ActivityCard cardWith(int rewards)
     {
         ActivityCard card;
-        card.activityId = "a1";
+        card.activity.activityId = "a1";
         card.title = "Tiêu đề";
-        card.progress = "1/3";
+        card.progressText = "1/3";
         card.description = "Mô tả";
-        card.canClaim = true;
+        card.claimEnabled = true;
+        card.ready = true;
         for (int i = 0; i < rewards; ++i)
             card.rewards.emplace_back("/assets/icons/2.bin", "100", "", "Xu", 0, 0, false);
         return card;
@@ -60,7 +63,7 @@ protected:
         // The strip runs from T + 51.05 to W/2 - 60 - B/2 - 20 with T = -W/2 + 132.
         const float W = (view + 51.05f + 132.f + 60.f + style.actionSize / 2 + 20.f) / 1.f;
         cocos2d::Node* node = createActivityCard(
-            card, W, 190.f, style, loader(), list, [this](const ActivityCard& c) { actions.push_back(c.activityId); },
+            card, W, 190.f, style, loader(), list, [this](const ActivityCard& c) { actions.push_back(c.activity.activityId); },
             [this](const ActivityRewardIcon& icon) { rewardTaps.push_back(icon.name); });
         EXPECT_NE(node, nullptr);
         node->setPosition(cocos2d::Vec2(450, 1000));
@@ -147,7 +150,7 @@ TEST_F(ActivityCardTest, TheClaimButtonAndStampFollowTheCardState)
 {
     struct Row {
         const char* name;
-        bool claimed, canClaim, unlocked, expired;
+        bool claimed, claimEnabled, ready, expired;
         int rewards;
         std::string lockedStatus;
         bool buttonShown, touchable;
@@ -163,15 +166,15 @@ TEST_F(ActivityCardTest, TheClaimButtonAndStampFollowTheCardState)
         {"expired", false, false, true, true, 1, "", false, false, 135, true, kActivityExpiredStatusPath, 85.1f},
         {"locked", false, false, false, false, 1, "/assets/imgs/lock.bin", false, false, 135, true,
          "/assets/imgs/lock.bin", 87.1f},
-        {"not unlocked without a locked image", false, true, false, false, 1, "", true, true, 255, false,
+        {"not ready without a locked image", false, true, false, false, 1, "", true, true, 255, false,
          kActivityExpiredStatusPath, 85.1f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ActivityCard card = cardWith(row.rewards);
         card.claimed = row.claimed;
-        card.canClaim = row.canClaim;
-        card.unlocked = row.unlocked;
+        card.claimEnabled = row.claimEnabled;
+        card.ready = row.ready;
         card.expired = row.expired;
         ActivityCardStyle style;
         style.lockedStatus = row.lockedStatus;
@@ -212,7 +215,7 @@ TEST_F(ActivityCardTest, ClaimLabelsAndMissingRewardTexts)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ActivityCard card = cardWith(row.rewards);
-        card.statusCode = row.statusCode;
+        card.status = row.statusCode;
         ActivityCardStyle style;
         style.actionLabel = row.actionLabel;
         style.actionCaption = row.actionCaption;
@@ -244,6 +247,60 @@ TEST_F(ActivityCardTest, TheClaimButtonReportsTheCardAsBuilt)
     EXPECT_EQ(createActivityCard(cardWith(1), 800.f, 190.f, ActivityCardStyle(), nullptr, nullptr, nullptr, nullptr),
               nullptr)
         << "no loader, no card";
+}
+
+TEST_F(ActivityCardTest, RewardSlotsTakeTheActivitysItemTypePetAndPetRule)
+{
+    ActivityCard card = cardWith(0);
+    card.rewards.emplace_back("/assets/icons/1012.bin", "x3", "B", "Thuốc", 1012, 3, true);
+    card.rewards.emplace_back("/assets/icons/15.bin", "x1", "S", "Rồng", 15, 5, false); // a pet by the activity
+    card.rewards.emplace_back("/assets/icons/1500.bin", "x10", "", "Mảnh", 1500, 0, true);
+    card.rewards.back().isPet = false;
+    card.rewards.back().itemType = 3;
+    card.activity.rewards.resize(3);
+    card.activity.rewards[1].rewardType = "Pet";
+    card.activity.rewards[1].petId = 15;
+    card.activity.rewards[2].rewardType = "Item";
+    card.activity.rewards[2].itemType = 7; // the activity knows it is a pet fragment
+    card.activity.rewards[2].petId = 15;
+    std::vector<ActivityRewardIcon> tapped;
+    cocos2d::Node* node = createActivityCard(card, 1200.f, 190.f, ActivityCardStyle(), loader(), nullptr, nullptr,
+                                             [&](const ActivityRewardIcon& icon) { tapped.push_back(icon); });
+    ASSERT_NE(node, nullptr);
+    node->setPosition(cocos2d::Vec2(600, 300));
+    scene->addChild(node);
+    cocos2d::Node* content = strip(node)->getChildByName("activity-reward-content");
+    std::vector<CollectionSlotVisual*> slots;
+    for (cocos2d::Node* child : content->getChildren())
+        if (auto* slot = dynamic_cast<CollectionSlotVisual*>(child))
+            slots.push_back(slot);
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_FLOAT_EQ(slots[1]->getPositionX(), 47.f + 94.f);
+
+    const CollectionSlotData& potion = slots[0]->data();
+    EXPECT_EQ(potion.templateId, 1012);
+    EXPECT_FALSE(potion.isPet);
+    EXPECT_EQ(potion.quantityText, "x3");
+    const CollectionSlotData& pet = slots[1]->data();
+    EXPECT_TRUE(pet.isPet);
+    EXPECT_EQ(pet.petId, 15);
+    EXPECT_EQ(pet.level, 1);
+    EXPECT_EQ(pet.quantityText, "") << "a pet shows its level, not a count";
+    const CollectionSlotData& fragment = slots[2]->data();
+    EXPECT_EQ(fragment.itemType, 7);
+    EXPECT_EQ(fragment.petId, 15);
+    EXPECT_EQ(fragment.quantityText, "x10");
+
+    for (int i = 0; i < 3; ++i) {
+        cocos2d::Node* area = content->getChildByName("activity-reward-info-" + std::to_string(i));
+        ASSERT_NE(area, nullptr);
+        harness.tap(world(area, 42.f, 42.f));
+    }
+    ASSERT_EQ(tapped.size(), 3u);
+    EXPECT_TRUE(tapped[1].isPet) << "the tap reports what the slot showed";
+    EXPECT_EQ(tapped[2].itemType, 7);
+    EXPECT_EQ(tapped[2].name, "Mảnh");
+    node->removeFromParent();
 }
 
 TEST(RewardIconPath, ResourcesHaveSharedIcons)

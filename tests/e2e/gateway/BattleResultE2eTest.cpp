@@ -256,11 +256,18 @@ TEST_F(BattleResultE2e, ASkipSendsItsRunIdAndClosesTheBattlesInput)
     struct Case {
         const char* what;
         bool arena;
+        int vip;
         const char* code; // empty: accepted
     };
-    const Case cases[] = {{"stage battle", false, ""}, {"arena battle", true, "ARENA_SKIP_DISABLED"}};
+    const Case cases[] = {{"stage battle below VIP 3", false, 2, "BATTLE_SKIP_LOCKED"},
+                          {"stage battle", false, 3, ""},
+                          {"arena battle", true, 3, "ARENA_SKIP_DISABLED"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const int64_t id = account;
+        E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET vip_level = ?2 WHERE account_id = ?1", id, c.vip);
+        });
         BattleRoom room;
         if (c.arena) {
             ArenaState state;
@@ -293,8 +300,11 @@ TEST_F(BattleResultE2e, ASkipSendsItsRunIdAndClosesTheBattlesInput)
         if (*c.code) {
             EXPECT_FALSE(ok);
             EXPECT_EQ(error.code, c.code);
-            // Finished, so its opponent is free for the next battle.
-            EXPECT_TRUE(send(&GameApiClient::finishArenaBattle, room.roomId).ok);
+            // Finished, so its opponent is free for the next battle; a refused stage battle stays
+            // open and is the next case's.
+            if (c.arena) {
+                EXPECT_TRUE(send(&GameApiClient::finishArenaBattle, room.roomId).ok);
+            }
             continue;
         }
         ASSERT_TRUE(ok) << error.code;

@@ -161,8 +161,8 @@ TEST_F(GrowthE2e, ABagItemIsUsedAndAnotherSold)
     EXPECT_EQ(result.usedItems, 1);
     ASSERT_EQ(result.rewards.size(), 1u);
     EXPECT_EQ(result.rewards[0].rewardType, "Stamina");
-    EXPECT_EQ(result.rewards[0].quantity, 60);
-    EXPECT_EQ(committed().staminaCurrent, stamina + 60);
+    EXPECT_EQ(result.rewards[0].quantity, 30);
+    EXPECT_EQ(committed().staminaCurrent, stamina + 30);
     EXPECT_EQ(find("props", 1012)->quantity, 2);
 
     const CharacterInventoryItem roses = *find("props", 1055);

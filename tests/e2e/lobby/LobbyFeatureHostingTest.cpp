@@ -1,9 +1,12 @@
 // The lobby shop against the stand-in: its state is asked for once however often the shop is
-// tapped, the shop opens when the answer arrives, a failed answer shows its reason; and the HUD's
-// icons reach the launchers through the catalogue the stand-in sends.
+// tapped, the shop opens when the answer arrives, a failed answer shows its reason; the HUD's
+// icons reach the launchers through the catalogue the stand-in sends; the quest badge's refreshes;
+// and the resource pills and the quest router open the purchase prompt, whose refill reaches the pills.
 #include "../../client/lobby/FakeFeatureDialogs.h"
 #include "../../client/scenes/creation/CreationFixture.h"
 
+#include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
 #include "AdminControl.h"
 #include "FaultTable.h"
 #include "GameServer.h"
@@ -11,11 +14,17 @@
 #include "core/ServerCatalogStorage.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/ProfileDialog.h"
+#include "network/ChatHistory.h"
+#include "2d/CCLabel.h"
+#include "db/Database.h"
 #include "lobby/dialogs/QuestDialog.h"
 #include "lobby/dialogs/SettingDialog.h"
+#include "lobby/hud/HudBadges.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/LobbyHud.h"
 #include "network/realtime/GameRealtimeService.h"
+#include "ui/ResourcePurchasePrompt.h"
 #include "ui/UILayout.h"
 
 #include <memory>
@@ -294,4 +303,205 @@ TEST_F(LobbyShop, AHandbookCollectWhileTheProfileIsOpenClosesItThenOpensTheBallM
     EXPECT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::BallMachine));
 }
 
+
+// After a rename through the profile hub, the player's own chat lines keep the own colour in the
+// HUD's preview: the history knows them by the sender's character, not by the old name.
+TEST_F(LobbyShop, AfterARenameTheOwnChatLinesKeepTheOwnColour)
+{
+    const int64_t id = loggedIn("chatrename");
+    auto& server = hometest::HomeEnvironment::server();
+    ASSERT_TRUE(server->server().accounts().createCharacter(id, "Nvchatrename", "male").ok);
+    server->server().database().write([&](qarn::server::db::Transaction& tx) {
+        tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at)"
+                " SELECT id, ?2, 1, 0 FROM characters WHERE account_id = ?1",
+                id, qarn::lobby::ProfileDialog::kRenameCardTemplateId);
+    });
+    bool done = false;
+    qarn::network::CharacterProfile profile;
+    client().login("chatrename", "matkhau!9",
+                   [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
+                       done = true;
+                       EXPECT_TRUE(ok);
+                       profile = result.profile;
+                   });
+    ASSERT_TRUE(pump([&] { return done; }));
+    LobbyScene* lobby = LobbyScene::createScene(profile);
+    ASSERT_NE(lobby, nullptr);
+    harness->runScene(lobby);
+    harness->step();
+    current = lobby;
+
+    lobby->openProfileDialog();
+    qarn::lobby::ProfileDialog* hub = lobby->profileHub();
+    ASSERT_NE(hub, nullptr);
+    hub->openRenameDialog();
+    ASSERT_NE(hub->renameField(), nullptr);
+    hub->renameField()->setString("Tenmoi");
+    hub->submitRename();
+    ASSERT_TRUE(pump([] { return !client().requestQueue().inFlight(); }));
+    harness->step();
+    ASSERT_EQ(lobby->profile().name, "Tenmoi");
+
+    auto& history = qarn::chat::ChatHistory::instance();
+    history.beginCharacter(profile.accountId, profile.id);
+    ASSERT_TRUE(history.appendRealtimeMessage("{\"type\":\"chatMessage\",\"characterId\":" + std::to_string(profile.id) +
+                                              ",\"sender\":\"Tenmoi\",\"text\":\"xin chao\"}"));
+    lobby->chatHistoryChanged();
+    cocos2d::Label* sender = lobby->hud()->chatPreviewLabels()[0];
+    ASSERT_NE(sender, nullptr);
+    EXPECT_EQ(sender->getString(), "[Tenmoi]");
+    EXPECT_EQ(sender->getTextColor(), cocos2d::Color4B(34, 142, 194, 255)) << "coloured as another player's";
+    history.clear();
+}
+
+// The quest badge through the scene's own calls: a refresh the scene queues after a mutation drops
+// the quest answer already on its way and asks once, 0.25 s after the last call; leaving the stage
+// drops it too.
+class LobbyQuestBadge : public LobbyShop {
+protected:
+    qarn::lobby::HudBadges& badges() { return static_cast<LobbyScene*>(current)->hud()->badges(); }
+
+    // A badge count the stand-in's answer for a fresh character cannot give, then a quest request
+    // held at the stand-in (later ones are held too, until the faults are cleared).
+    void holdAQuestAnswer(LobbyScene* lobby)
+    {
+        ASSERT_TRUE(pump([] { return !client().requestQueue().inFlight(); }));
+        qarn::network::QuestState mine;
+        mine.characterId = lobby->profile().id;
+        for (int i = 0; i < 2; ++i) {
+            qarn::network::QuestEntry q;
+            q.status = "ready";
+            q.rewards.resize(1);
+            mine.quests.push_back(q);
+        }
+        badges().applyQuestStateFromDialog(mine);
+        ASSERT_EQ(badges().questBadgeCount(), 2);
+        qarn::server::GatewayFault hold;
+        hold.hold = true;
+        admin().setGatewayFault("quests.state", hold);
+        badges().refreshQuestBadge();
+        ASSERT_TRUE(admin().waitForHeld("quests.state", 1, std::chrono::seconds(10)));
+    }
+
+    // Lets the held answers go and waits until they are read.
+    void releaseAll()
+    {
+        admin().releaseHeld();
+        ASSERT_TRUE(pump([] { return !client().requestQueue().inFlight(); }));
+        for (int i = 0; i < 3; ++i)
+            harness->step(0.0f);
+    }
+};
+
+TEST_F(LobbyQuestBadge, AQueuedRefreshDropsTheAnswerInFlightAndAsksOnceAfterTheLastCall)
+{
+    LobbyScene* lobby = enterLobby("questbadge");
+    ASSERT_NE(lobby, nullptr);
+    holdAQuestAnswer(lobby);
+    lobby->queueQuestBadgeRefresh();
+    lobby->queueQuestBadgeRefresh(); // a burst
+    releaseAll();
+    EXPECT_EQ(badges().questBadgeCount(), 2) << "the answer asked before the mutation was applied";
+
+    harness->advance(0.2f);
+    EXPECT_FALSE(admin().waitForHeld("quests.state", 1, std::chrono::milliseconds(100))) << "not before 0.25 s";
+    harness->advance(0.1f);
+    ASSERT_TRUE(admin().waitForHeld("quests.state", 1, std::chrono::seconds(10)));
+    admin().clearFaults();
+    releaseAll();
+    EXPECT_EQ(badges().questBadgeCount(), 0) << "the answer asked after the mutation is applied";
+    harness->advance(1.0f);
+    EXPECT_EQ(admin().heldCount("quests.state"), 0u) << "one request for the burst";
+}
+
+TEST_F(LobbyQuestBadge, LeavingTheStageDropsTheAnswerInFlight)
+{
+    LobbyScene* lobby = enterLobby("questexit");
+    ASSERT_NE(lobby, nullptr);
+    holdAQuestAnswer(lobby);
+    lobby->queueQuestBadgeRefresh();
+    harness->director()->pushScene(cocos2d::Scene::create());
+    harness->step();
+    harness->step();
+    EXPECT_FALSE(lobby->isScheduled(qarn::lobby::HudBadges::kQuestAfterMutationKey));
+    // Back before the answer arrives: the lobby shows again, and the old answer still drops. Its
+    // arrival asks again (a refresh was wanted meanwhile); that request is held.
+    harness->director()->popScene();
+    harness->step();
+    harness->step();
+    admin().releaseHeld();
+    ASSERT_TRUE(pump([] { return admin().heldCount("quests.state") == 1; }));
+    EXPECT_EQ(badges().questBadgeCount(), 2) << "the answer asked before the exit was applied";
+    admin().clearFaults();
+    releaseAll();
+}
+
 } // namespace
+
+namespace {
+
+// The lobby's ways into the stamina and will prompt: the HUD's two pills and the quest router's
+// "StaminaPurchase"; a refill bought in the prompt reaches the lobby's pills.
+class LobbyRefill : public LobbyShop {
+protected:
+    void tapPill(LobbyScene* lobby, const std::string& icon)
+    {
+        cocos2d::Node* touch = find(find(lobby, icon), "resource-touch");
+        ASSERT_NE(touch, nullptr) << icon;
+        const cocos2d::Size size = touch->getContentSize();
+        harness->tap(touch->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        harness->step();
+        harness->step();
+    }
+    static std::string pillValue(LobbyScene* lobby, const std::string& icon)
+    {
+        auto* label = dynamic_cast<cocos2d::Label*>(find(find(lobby, icon), qarn::lobby::LobbyHud::kResourceValueName));
+        return label ? label->getString() : std::string();
+    }
+};
+
+constexpr const char* kStaminaPill = "/assets/imgs/img9405.bin";
+constexpr const char* kWillPill = "/assets/imgs/img9406.bin";
+
+} // namespace
+
+TEST_F(LobbyRefill, TheStaminaPillOpensThePromptAndItsPurchaseReachesThePill)
+{
+    LobbyScene* lobby = enterLobby("refillpill");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return lobby->enteredOnce(); }));
+    const qarn::network::CharacterProfile before = client().session().profile;
+    EXPECT_EQ(pillValue(lobby, kStaminaPill),
+              std::to_string(before.staminaCurrent) + "/" + std::to_string(before.staminaMax));
+
+    tapPill(lobby, kStaminaPill);
+    cocos2d::Node* prompt = lobby->getChildByName(qarn::ui::kResourcePurchasePromptName);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(showsText(prompt, "Bổ sung thể lực"));
+    auto* submit = dynamic_cast<cocos2d::MenuItem*>(find(prompt, "resource-recovery-submit"));
+    ASSERT_NE(submit, nullptr);
+    submit->activate();
+    ASSERT_TRUE(stepUntil([&] { return client().session().profile.diamonds == before.diamonds - 100; }));
+    ASSERT_TRUE(stepUntil([&] { return !client().requestQueue().inFlight(); }));
+    const int32_t stamina = client().session().profile.staminaCurrent;
+    EXPECT_GT(stamina, before.staminaCurrent);
+    EXPECT_EQ(pillValue(lobby, kStaminaPill), std::to_string(stamina) + "/" + std::to_string(before.staminaMax));
+}
+
+TEST_F(LobbyRefill, TheWillPillAndTheQuestRouterOpenTheirPrompts)
+{
+    LobbyScene* lobby = enterLobby("refillroute");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return lobby->enteredOnce(); }));
+    tapPill(lobby, kWillPill);
+    cocos2d::Node* prompt = lobby->getChildByName(qarn::ui::kResourcePurchasePromptName);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(showsText(prompt, "Bổ sung ý chí"));
+    prompt->removeFromParent();
+
+    lobby->continueQuest("StaminaPurchase", "");
+    prompt = lobby->getChildByName(qarn::ui::kResourcePurchasePromptName);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getLocalZOrder(), 3000);
+    EXPECT_TRUE(showsText(prompt, "Bổ sung thể lực"));
+}

@@ -257,6 +257,19 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     ASSERT_EQ(std::sscanf(log.c_str() + walked, "Scripted run walked in the lobby to %f", &at), 1);
     EXPECT_GT(to, from + 0.05f);
     EXPECT_NEAR(at, to, 1e-3);
+    // Then the stamina pill's prompt buys a refill with diamonds at the stand-in.
+    const size_t bought = log.find("Scripted run bought stamina with diamonds:");
+    ASSERT_NE(bought, std::string::npos) << log;
+    EXPECT_LT(walked, bought);
+    long long diamondsBefore = 0, diamondsAfter = 0;
+    int staminaBefore = 0, staminaAfter = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + bought,
+                          "Scripted run bought stamina with diamonds: diamonds %lld -> %lld, stamina %d -> %d",
+                          &diamondsBefore, &diamondsAfter, &staminaBefore, &staminaAfter),
+              4);
+    EXPECT_EQ(diamondsAfter, diamondsBefore - 100);
+    EXPECT_GT(staminaAfter, staminaBefore);
+    EXPECT_NE(log.find("Đã mua hôm nay: 1/5", bought), std::string::npos) << log;
     EXPECT_EQ(log.find("Lobby map requires both"), std::string::npos) << log;
     EXPECT_EQ(log.find("lobby-map asset missing or invalid"), std::string::npos) << log;
     // The picture was looked at by eye and is kept at half size; the rigs move with the wall clock.
@@ -272,6 +285,7 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     fs::create_directories(kept);
     std::error_code ignored;
     fs::copy_file(shots + "lobby.png", kept + "lobby.png", fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(shots + "stamina.png", kept + "stamina.png", fs::copy_options::overwrite_existing, ignored);
 }
 
 // From the lobby into a stage battle started at the stand-in: the loading scene, the replay, the

@@ -169,6 +169,42 @@ TEST_F(HttpClientTest, ARequestWithABodyReachesTheServerAtMostOnce)
     }
 }
 
+// The server dies with a request in flight and comes back: libcurl's attempt to resend on a new
+// connection finds nothing listening, and the next request must still go out (once).
+TEST_F(HttpClientTest, AfterTheServerDiesWithARequestInFlightTheNextRequestIsSent)
+{
+    const auto& certs = TestCertificates::get();
+    LoopbackServer::Tls tls{certs.serverCert, certs.serverKey};
+    HttpClient::getInstance()->setSSLVerification(certs.caFile);
+    auto first = std::make_unique<LoopbackServer>(byPath, &tls);
+    ASSERT_TRUE(fetch(url(*first, "/warm", "https"), HttpRequest::Type::POST, {}, "a").succeed);
+    auto lost = std::make_shared<Outcome>();
+    auto* request = new HttpRequest();
+    request->setRequestType(HttpRequest::Type::POST);
+    request->setUrl(url(*first, "/hang", "https"));
+    request->setRequestData("b", 1);
+    request->setResponseCallback([lost](HttpClient*, HttpResponse* response) {
+        lost->delivered = true;
+        lost->succeed = response->isSucceed();
+        lost->error = response->getErrorBuffer();
+    });
+    HttpClient::getInstance()->send(request);
+    request->release();
+    // The server thread posts nothing to the game thread: poll for the request's arrival.
+    ASSERT_TRUE(pollFramesUntil([&] { return first->requests().size() == 2; }, std::chrono::seconds(10)));
+    first.reset();
+    ASSERT_TRUE(pumpUntil([&] { return lost->delivered; }));
+    EXPECT_FALSE(lost->succeed);
+
+    LoopbackServer second(byPath, &tls);
+    for (const char* body : {"c", "d"}) {
+        const Outcome got = fetch(url(second, "/after", "https"), HttpRequest::Type::POST, {}, body);
+        EXPECT_TRUE(got.succeed) << got.error;
+        EXPECT_EQ(got.body, std::string("ok:POST:") + body);
+    }
+    EXPECT_EQ(second.requests().size(), 2u);
+}
+
 // Reference counts are plain integers, so only the game thread may touch them: while the network
 // thread works on a request, its count is what send() left.
 TEST_F(HttpClientTest, TheNetworkThreadLeavesTheReferenceCountAlone)

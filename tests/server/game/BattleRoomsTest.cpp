@@ -21,6 +21,12 @@ protected:
                     stage + ",\"clientRequestId\":\"stage-" + mode + "-" + std::to_string(me.player.accountId) + "\"");
     }
     int64_t stamina() { return column(me, "stamina"); }
+    void setVip(const Client& who, int32_t vip)
+    {
+        write([&](server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET vip_level = ?2 WHERE id = ?1", who.characterId, vip);
+        });
+    }
 
     // A completed room of the trial tower with a special of the attacker awaiting its stars.
     std::pair<std::string, rapidjson::Document> roomWithPendingSpecial()
@@ -188,6 +194,7 @@ TEST_F(BattleRooms, ASpecialAwaitsItsStarsOnceAndSkippingClosesTheInput)
     for (rapidjson::SizeType i = 0; i < after.Size(); ++i)
         EXPECT_EQ(repeated["battle"]["events"][i]["value"].GetInt64(), after[i]["value"].GetInt64()) << i;
     EXPECT_EQ(codeOf(call("battle.special.resolve", resolve + ",\"stars\":5")), "BATTLE_INPUT_CLOSED");
+    setVip(me, 3);
     const auto skipped = json(call("battle.skip", ",\"battleId\":\"" + id + "\",\"treasureRunId\":0"));
     ASSERT_TRUE(skipped.HasMember("victory"));
     EXPECT_TRUE(skipped["victory"].IsBool());
@@ -204,6 +211,21 @@ TEST_F(BattleRooms, ASpecialAwaitsItsStarsOnceAndSkippingClosesTheInput)
                 "BATTLE_INPUT_CLOSED");
         }
     }
+}
+
+TEST_F(BattleRooms, OnlyVipThreeAndAboveMaySkipAnAdventureBattle)
+{
+    setLevels(me, 3, 30);
+    const std::string id = text(json(startStage()), "/roomId");
+    completed(me, "adventure.battle.get", id);
+    const std::string skip = ",\"battleId\":\"" + id + "\",\"treasureRunId\":0";
+    for (const int32_t vip : {0, 2}) {
+        setVip(me, vip);
+        EXPECT_EQ(codeOf(call("battle.skip", skip)), "BATTLE_SKIP_LOCKED") << "VIP " << vip;
+    }
+    setVip(me, 3);
+    const auto skipped = json(call("battle.skip", skip));
+    EXPECT_TRUE(skipped.HasMember("victory") && skipped["victory"].IsBool());
 }
 
 TEST_F(BattleRooms, TheTrialTowerClimbsFloorByFloorAndOpensMysteryBattles)

@@ -42,7 +42,7 @@ TEST(GameData, TheDevelopmentSetIsSmallButWhole)
     EXPECT_EQ(data.pet(52332)->classId, 3);
     EXPECT_EQ(data.pet(51230)->assetUrl(), "/assets/pets/fenghuang.pet.bin");
     EXPECT_EQ(data.rankLetter(7), "SSS");
-    EXPECT_EQ(gamedata::bagForItemType(data.item(151230)->itemType), "petfragment");
+    EXPECT_EQ(gamedata::bagForItemType(data.item(5123000)->itemType), "petfragment");
 }
 
 // A copy of the data set with one value changed, and what the refusal must name.

@@ -39,6 +39,25 @@ protected:
             return tx.integer("SELECT pet_id FROM formation WHERE character_id = ?1 LIMIT 1", character).value_or(0);
         });
     }
+    // Clears stage 10101 (map 101) with that many stars.
+    void clearFirstStage(int stars)
+    {
+        const int64_t character = characterId();
+        server.server().database().write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars, clears,"
+                    " first_cleared_at) VALUES (?1, 101011, 10101, 101, ?2, 1, 0)",
+                    character, stars);
+            return 0;
+        });
+    }
+    void setCoins(int64_t amount)
+    {
+        const int64_t character = characterId();
+        server.server().database().write([&](server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET coins = ?2 WHERE id = ?1", character, amount);
+            return 0;
+        });
+    }
     void setMaturity(int maturity)
     {
         const int64_t character = characterId();
@@ -140,13 +159,21 @@ TEST_F(CompanionRules, GuardianStepsAndPersonality)
 {
     const auto profile = json(call("character.profile"));
     EXPECT_EQ(integer(profile, "/guardian/maturity"), 1);
+    // The first step needs no stars and one star stone.
+    EXPECT_EQ(integer(profile, "/guardian/requiredStars"), 0);
+    EXPECT_EQ(integer(profile, "/guardian/items/0/templateId"), 1013);
+    EXPECT_EQ(integer(profile, "/guardian/items/0/quantity"), 1);
+    addItem(1013, 1);
     const int64_t before = coins();
+    const int64_t stonesBefore = itemCount(1013);
     EXPECT_EQ(codeOf(call("guardian.upgrade", ",\"expectedMaturity\":2")), "GUARDIAN_STATE_CHANGED");
     const GatewayAnswer step = call("guardian.upgrade", ",\"expectedMaturity\":1");
     ASSERT_EQ(step.status, 200) << step.body;
     EXPECT_EQ(integer(json(step), "/guardian/maturity"), 2);
     EXPECT_EQ(integer(json(step), "/character/guardian/maturity"), 2);
+    EXPECT_EQ(integer(json(step), "/guardian/requiredStars"), 1);
     EXPECT_EQ(coins(), before - 200);
+    EXPECT_EQ(itemCount(1013), stonesBefore - 1);
 
     const auto state = json(call("guardian.personality",
                                  ",\"action\":\"state\",\"stat\":0,\"count\":0,"
@@ -156,7 +183,7 @@ TEST_F(CompanionRules, GuardianStepsAndPersonality)
     EXPECT_EQ(integer(state, "/state/rows/4/limit"), 100);
     const auto add = [&](int64_t revision, const std::string& config) {
         return call("guardian.personality",
-                    ",\"action\":\"add\",\"stat\":2,\"count\":1,\"expectedRevision\":" + std::to_string(revision) +
+                    ",\"action\":\"add\",\"stat\":1,\"count\":1,\"expectedRevision\":" + std::to_string(revision) +
                         ",\"configVersion\":\"" + config + "\"");
     };
     // A newborn guardian opens no personality level yet: the stage that does is named.
@@ -180,6 +207,42 @@ TEST_F(CompanionRules, GuardianStepsAndPersonality)
     EXPECT_LE(integer(after, "/state/rows/1/points"), 15);
     EXPECT_EQ(integer(after, "/state/starStones"), 4);
     EXPECT_EQ(codeOf(add(0, version)), "GUARDIAN_STATE_CHANGED") << "a second add on the old revision";
+}
+
+TEST_F(CompanionRules, GuardianShortagesComeInOneListAndStarsFromTheAdventure)
+{
+    setMaturity(4); // the step needs 3 stars
+    setCoins(100); // of 260
+    clearFirstStage(2);
+    EXPECT_EQ(integer(json(call("character.profile")), "/guardian/availableStars"), 2);
+    const GatewayAnswer refused = call("guardian.upgrade", ",\"expectedMaturity\":4");
+    EXPECT_EQ(refused.status, 409);
+    const auto body = json(refused);
+    EXPECT_EQ(text(body, "/code"), "INSUFFICIENT_COINS");
+    EXPECT_EQ(text(body, "/missing/0/kind"), "Coin");
+    EXPECT_EQ(integer(body, "/missing/0/missingQuantity"), 160);
+    EXPECT_EQ(text(body, "/missing/1/kind"), "AdventureStars");
+    EXPECT_EQ(integer(body, "/missing/1/missingQuantity"), 1);
+    EXPECT_EQ(text(body, "/missing/2/kind"), "Item");
+    EXPECT_EQ(integer(body, "/missing/2/templateId"), 1013);
+    EXPECT_EQ(integer(body, "/missing/2/missingQuantity"), 1 - itemCount(1013));
+    EXPECT_EQ(coins(), 100) << "nothing is taken from a refused step";
+}
+
+TEST_F(CompanionRules, GuardianPersonalityStatsCountFromZeroAndRequirementRefuses)
+{
+    const auto base = [](const char* action, int stat) {
+        return std::string(",\"action\":\"") + action + "\",\"stat\":" + std::to_string(stat) +
+            ",\"count\":1,\"expectedRevision\":0,\"configVersion\":\"\"";
+    };
+    EXPECT_EQ(codeOf(call("guardian.personality", base("add", 5))), "INVALID_PAYLOAD");
+    EXPECT_EQ(codeOf(call("guardian.personality", base("requirement", -1))), "INVALID_PAYLOAD");
+    const GatewayAnswer requirement = call("guardian.personality", base("requirement", 0));
+    EXPECT_EQ(requirement.status, 409);
+    const auto body = json(requirement);
+    EXPECT_EQ(text(body, "/code"), "GUARDIAN_PERSONALITY_STAGE");
+    EXPECT_EQ(integer(body, "/requirement/targetLevel"), 1);
+    EXPECT_EQ(integer(body, "/requirement/requiredMaturity"), 40);
 }
 
 TEST_F(CompanionRules, TheLookOfAnOwnedPet)

@@ -138,7 +138,7 @@ TEST_P(BadgeGuardTable, AppliesOnlyCurrentAnswers)
     switch (c.change) {
     case Change::Generation:
         if (c.kind == Kind::Quest)
-            badges->queueQuestBadgeRefresh(nullptr);
+            badges->queueQuestBadgeRefresh(scene); // as the lobby queues it after a mutation
         else if (c.kind == Kind::Mail)
             badges->setMailBadgeCount(kSentinel);
         else if (c.kind == Kind::BallMachine)

@@ -64,12 +64,14 @@ public:
         rapidjson::Document d;
         d.Parse(request.body.c_str());
         sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
+        bodies.push_back(request.body);
         inner->post(request, std::move(handler));
     }
     size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
 
     std::shared_ptr<GatewayTransport> inner;
     std::vector<std::string> sent;
+    std::vector<std::string> bodies; // the whole request envelope of each, in the same order
 };
 
 class HudTest : public ::testing::Test {

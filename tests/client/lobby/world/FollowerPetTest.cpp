@@ -12,6 +12,7 @@
 #include "lobby/world/LobbyWorld.h"
 #include "records/CharacterProfile.h"
 #include "testing/LogCapture.h"
+#include "ui/DialogTextures.h"
 #include "ui/KernalNumber.h"
 #include "ui/Nameplate.h"
 
@@ -142,7 +143,7 @@ protected:
     static std::vector<cocos2d::Sprite*> spritesOf(qarn::ui::Nameplate* plate, const std::string& image)
     {
         std::vector<cocos2d::Sprite*> found;
-        cocos2d::Texture2D* texture = lobby::loadLobbyTexture(image);
+        cocos2d::Texture2D* texture = qarn::ui::loadDialogTexture(image, "Lobby");
         for (auto* child : plate->decorationRoot()->getChildren()) {
             auto* sprite = dynamic_cast<cocos2d::Sprite*>(child);
             if (sprite && texture && sprite->getTexture() == texture)

@@ -187,6 +187,14 @@ TEST(ChatPreviewColours, FollowWhoSentTheLine)
     }
 }
 
+TEST(ChatPreviewColours, FollowTheSenderWhenItIsKnownRatherThanTheName)
+{
+    // A line sent before a rename carries the old name; another player may now hold the old name.
+    EXPECT_EQ(chatPreviewColorsBySender("[Cu]", true).sender, cocos2d::Color4B(34, 142, 194, 255));
+    EXPECT_EQ(chatPreviewColorsBySender("[Lan]", false).sender, cocos2d::Color4B(31, 139, 188, 255));
+    EXPECT_EQ(chatPreviewColorsBySender("[Hệ thống]", false).text, cocos2d::Color4B(205, 72, 42, 255));
+}
+
 class FakeDialog : public ChatPreviewSource {
 public:
     std::string previous;
@@ -247,6 +255,19 @@ TEST_F(ChatPreviewTest, OneLineShowsTheLatestWithItsSender)
     EXPECT_EQ(nodes.line1Prefix->getString(), "");
     EXPECT_EQ(nodes.line1Text->getString(), "chỉ có chữ");
     EXPECT_EQ(nodes.line1Text->getPositionX(), 0);
+}
+
+TEST_F(ChatPreviewTest, TheSenderDecidesWhenKnownAndARenameMovesTheNameRule)
+{
+    preview->update("[Moi] chào", nullptr, true);
+    EXPECT_EQ(nodes.line1Prefix->getTextColor(), cocos2d::Color4B(34, 142, 194, 255)) << "own by the sender";
+    preview->update("[Lan] chào", nullptr, false);
+    EXPECT_EQ(nodes.line1Prefix->getTextColor(), cocos2d::Color4B(31, 139, 188, 255)) << "another player's";
+    preview->setOwnDisplayName("Moi");
+    preview->update("[Moi] chào", nullptr);
+    EXPECT_EQ(nodes.line1Prefix->getTextColor(), cocos2d::Color4B(34, 142, 194, 255)) << "the new name is own";
+    preview->update("[Lan] chào", nullptr);
+    EXPECT_EQ(nodes.line1Prefix->getTextColor(), cocos2d::Color4B(31, 139, 188, 255)) << "the old one no longer";
 }
 
 TEST_F(ChatPreviewTest, TwoLinesShowThePreviousAboveTheLatest)

@@ -16,7 +16,7 @@ namespace v = qarn::validation;
 namespace {
 
 constexpr std::pair<uint32_t, uint32_t> kRanges[] = {
-#include "scenes/CharacterNameRanges.inc"
+#include "names/CharacterNameRanges.inc"
 };
 
 std::string utf8(uint32_t c)

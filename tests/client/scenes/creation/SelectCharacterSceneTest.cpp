@@ -32,6 +32,25 @@ TEST(CharacterNameLists, TakeTheTrimmedTextBetweenTheFirstTwoBars)
     EXPECT_TRUE(qarn::creation::parseCharacterNames("").empty());
 }
 
+// The description keeps its 245 x 176 box; a text too long for it at size 28 is drawn smaller.
+TEST_F(SelectCharacter, EveryDescriptionFitsItsBox)
+{
+    SelectCharacterScene* creation = showCreation(loggedIn(uniqueName("fit")));
+    ASSERT_NE(creation, nullptr);
+    cocos2d::Label* label = creation->descriptionLabel();
+    ASSERT_NE(label, nullptr);
+    for (const auto entry : {qarn::localization::vi::kMaleCharacterStory, qarn::localization::vi::kFemaleCharacterStory}) {
+        label->setString(localVi[entry]);
+        label->getContentSize(); // lays the text out
+        EXPECT_EQ(label->getDimensions(), cocos2d::Size(245, 176)) << entry;
+        const float height = static_cast<float>(label->getStringNumLines()) * label->getLineHeight();
+        EXPECT_LE(height, 176.5f) << entry << ": " << label->getStringNumLines() << " lines at size "
+                                  << label->getRenderingFontSize();
+        EXPECT_LE(label->getRenderingFontSize(), 28.f) << entry;
+        EXPECT_GT(label->getRenderingFontSize(), 0.f) << entry;
+    }
+}
+
 TEST_F(SelectCharacter, BuildsBothRigsAndRebuildsOnEveryCardPress)
 {
     SelectCharacterScene* creation = showCreation(loggedIn(uniqueName("rig")));

@@ -1,0 +1,42 @@
+#include "ui/DialogTextures.h"
+
+#include "2d/CCSprite.h"
+#include "assets/BootstrapAssetManager.h"
+#include "assets/RemoteAssetManager.h"
+#include "base/CCConsole.h"
+
+namespace qarn::ui {
+
+cocos2d::Texture2D* loadStoreTexture(const std::string& path, std::string* error)
+{
+    if (path.empty())
+        return nullptr;
+    // One reason for both stores: the last one to fail writes it.
+    std::string reason;
+    if (cocos2d::Texture2D* shipped =
+            assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &reason))
+        return shipped;
+    if (cocos2d::Texture2D* downloaded =
+            assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &reason))
+        return downloaded;
+    if (error)
+        *error = reason;
+    return nullptr;
+}
+
+cocos2d::Texture2D* loadDialogTexture(const std::string& path, const char* logPrefix)
+{
+    std::string error;
+    cocos2d::Texture2D* texture = loadStoreTexture(path, &error);
+    if (!texture && logPrefix && !path.empty())
+        cocos2d::log("%s asset unavailable (%s): %s", logPrefix, path.c_str(), error.c_str());
+    return texture;
+}
+
+cocos2d::Sprite* createDialogSprite(const std::string& path, const char* logPrefix)
+{
+    cocos2d::Texture2D* texture = loadDialogTexture(path, logPrefix);
+    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+}
+
+} // namespace qarn::ui

@@ -1,0 +1,171 @@
+// The application's feature registration against the lobby's keys: every key of
+// qarn::lobby::feature whose feature library is in the tree (client/features/<folder>) has a factory
+// once the app has registered its features; a key whose feature has not landed has none, and the
+// lobby answers its opening with "Tính năng đang hoàn thiện.".
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LobbyFixture.h"
+#include "TestPaths.h"
+#include "ToastText.h"
+#include "app/FeatureRegistrations.h"
+#include "lobby/FeatureDialogRegistry.h"
+
+namespace lobbytest {
+namespace {
+
+constexpr const char* kInProgressNotice = "Tính năng đang hoàn thiện.";
+
+// A lobby key, the feature folder that registers it, and how the lobby opens it.
+struct KeyFeature {
+    const char* key;
+    const char* folder; // null: not a feature's (opened by client/ui)
+    std::function<void(LobbyScene&)> open; // null: not opened here
+};
+
+const std::vector<KeyFeature>& keyFeatures()
+{
+    static const std::vector<KeyFeature> table = {
+        {"activities", "activity", [](LobbyScene& l) { l.openActivityDialog(); }},
+        {"seven_day_event", "activity", [](LobbyScene& l) { l.openSevenDayEventDialog(); }},
+        {"mail", "social", [](LobbyScene& l) { l.openMailDialog(); }},
+        {"chat", "social", [](LobbyScene& l) { l.openChatDialog(); }},
+        {"inventory", "inventory", [](LobbyScene& l) { l.openInventoryDialog(); }},
+        {"equipment_forge", "upgrading", [](LobbyScene& l) { l.openEquipmentForgeDialog(); }},
+        {"pets", "pet", [](LobbyScene& l) { l.openPetDialog(); }},
+        {"pet_handbook", "pet", [](LobbyScene& l) { l.openPetHandbookDialog(); }},
+        {"pet_exchange", "pet", [](LobbyScene& l) { l.openPetExchangeDialog(); }},
+        {"pet_formation", "pet", [](LobbyScene& l) { l.openPetFormationDialog(); }},
+        {"ball_machine", "ballmachine", [](LobbyScene& l) { l.openBallMachineDialog(false); }},
+        {"duck_incubator", "duck_incubator", [](LobbyScene& l) { l.openDuckIncubatorDialog(); }},
+        {"challenge", "challenges", [](LobbyScene& l) { l.openChallengeDialog(); }},
+        {"trial_tower", "challenges", [](LobbyScene& l) { l.openTrialTowerDialog(); }},
+        {"treasure_hunt", "challenges", [](LobbyScene& l) { l.continueQuest("Treasure", ""); }},
+        // Asks the gateway for its catalogue first; the launcher's tests follow it from there.
+        {"shop", "shop", nullptr},
+        {"top_up", "shop", [](LobbyScene& l) { l.openWalletDialog(); }},
+        {"leaderboard", "clan", [](LobbyScene& l) { l.openLeaderboardDialog(); }},
+        {"arena", "arena", [](LobbyScene& l) { l.openArenaDialog(); }},
+        {"guardian", "guardian", [](LobbyScene& l) { l.openGuardianDialog(); }},
+        {"adventure", "adventure", [](LobbyScene& l) { l.openAdventure(false, false); }},
+        {"stamina_purchase", nullptr, nullptr},
+    };
+    return table;
+}
+
+const KeyFeature* findKeyFeature(const std::string& key)
+{
+    for (const KeyFeature& entry : keyFeatures())
+        if (key == entry.key)
+            return &entry;
+    return nullptr;
+}
+
+// The values of qarn::lobby::feature::k*, read from the header so a new key cannot be missed here.
+std::vector<std::string> lobbyKeys()
+{
+    std::ifstream in(qarn::test::sourceDir() + "/client/lobby/FeatureDialogRegistry.h");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    const std::regex constant(R"re(inline constexpr const char\* k\w+ = "([^"]+)";)re");
+    std::vector<std::string> keys;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), constant); it != std::sregex_iterator(); ++it)
+        keys.push_back((*it)[1]);
+    return keys;
+}
+
+bool featureLanded(const KeyFeature& entry)
+{
+    return entry.folder &&
+           std::filesystem::exists(qarn::test::sourceDir() + "/client/features/" + entry.folder + "/CMakeLists.txt");
+}
+
+bool hasFactory(const std::string& key)
+{
+    const auto& registry = qarn::lobby::FeatureDialogRegistry::instance();
+    return registry.hasDialog(key) || registry.hasScene(key);
+}
+
+class FeatureRegistration : public LobbyTest {
+protected:
+    void SetUp() override
+    {
+        LobbyTest::SetUp();
+        qarn::lobby::FeatureDialogRegistry::instance().clear();
+        qarn::app::registerFeatures();
+    }
+    void TearDown() override
+    {
+        qarn::lobby::FeatureDialogRegistry::instance().clear();
+        LobbyTest::TearDown();
+    }
+};
+
+TEST_F(FeatureRegistration, EveryLobbyKeyWhoseFeatureIsInTheTreeHasAFactoryAndNoOtherHasOne)
+{
+    const std::vector<std::string> keys = lobbyKeys();
+    ASSERT_GE(keys.size(), 20u) << "the keys of qarn::lobby::feature were not found in FeatureDialogRegistry.h";
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        const KeyFeature* entry = findKeyFeature(key);
+        ASSERT_NE(entry, nullptr) << "a new lobby key: give it its feature folder in keyFeatures()";
+        if (featureLanded(*entry)) {
+            EXPECT_TRUE(hasFactory(key)) << "client/features/" << entry->folder << " registers nothing under it";
+        } else if (entry->folder) {
+            EXPECT_FALSE(hasFactory(key)) << "registered, but client/features/" << entry->folder
+                                          << " is not there: keyFeatures() names the wrong folder";
+        }
+    }
+}
+
+class FeatureNotLanded : public FeatureRegistration, public ::testing::WithParamInterface<KeyFeature> { };
+
+TEST_P(FeatureNotLanded, TheLobbySaysItIsInProgress)
+{
+    const KeyFeature& entry = GetParam();
+    if (hasFactory(entry.key))
+        GTEST_SKIP() << "client/features/" << entry.folder << " has landed; its own tests open it";
+    auto profile = profileOf(301);
+    profile.level = 60;
+    profile.pets.resize(1);
+    LobbyScene* lobby = enterLobby(profile);
+    ASSERT_NE(lobby, nullptr);
+    entry.open(*lobby);
+    EXPECT_EQ(qarn::test::toastText(lobby), kInProgressNotice);
+    EXPECT_EQ(harness->director()->getRunningScene(), lobby);
+
+    // The notice came from the missing factory, not from a gate before it: with one, it is asked.
+    int asked = 0;
+    auto& registry = qarn::lobby::FeatureDialogRegistry::instance();
+    registry.registerDialog(entry.key, [&asked](const qarn::lobby::FeatureDialogContext&) {
+        ++asked;
+        return static_cast<qarn::lobby::FeatureDialog*>(nullptr);
+    });
+    registry.registerScene(entry.key, [&asked](const qarn::network::CharacterProfile&, bool, bool) {
+        ++asked;
+        return static_cast<cocos2d::Scene*>(nullptr);
+    });
+    entry.open(*lobby);
+    EXPECT_EQ(asked, 1);
+}
+
+std::vector<KeyFeature> featureKeys()
+{
+    std::vector<KeyFeature> keys;
+    for (const KeyFeature& entry : keyFeatures())
+        if (entry.folder && entry.open)
+            keys.push_back(entry);
+    return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FeatureNotLanded, ::testing::ValuesIn(featureKeys()),
+                         [](const ::testing::TestParamInfo<KeyFeature>& info) { return std::string(info.param.key); });
+
+} // namespace
+} // namespace lobbytest

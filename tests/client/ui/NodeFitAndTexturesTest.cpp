@@ -1,0 +1,75 @@
+// The dialogs' shared helpers: fitting a node to a box, and a picture from the shipped store, else
+// the downloaded one, with the caller's log line on a miss.
+#include "UiFixture.h"
+
+#include "2d/CCNode.h"
+#include "2d/CCSprite.h"
+#include "testing/LogCapture.h"
+#include "ui/DialogTextures.h"
+#include "ui/NodeFit.h"
+
+namespace {
+
+class NodeFitting : public uitest::UiTest { };
+
+TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
+{
+    enum class Fit { Width, Height, Inside, Stretch };
+    const struct {
+        const char* name;
+        Fit fit;
+        cocos2d::Size content;
+        float width, height;
+        float scaleX, scaleY; // expected; 0.7 is the scale the node had
+    } cases[] = {
+        {"width", Fit::Width, {200, 50}, 100, 0, 0.5f, 0.5f},
+        {"widthWithoutWidth", Fit::Width, {0, 50}, 100, 0, 0.7f, 0.7f},
+        {"height", Fit::Height, {200, 50}, 0, 100, 2.f, 2.f},
+        {"heightWithoutHeight", Fit::Height, {200, 0}, 0, 100, 0.7f, 0.7f},
+        {"insideByWidth", Fit::Inside, {200, 50}, 100, 100, 0.5f, 0.5f},
+        {"insideByHeight", Fit::Inside, {50, 200}, 100, 100, 0.5f, 0.5f},
+        {"insideWithoutArea", Fit::Inside, {200, 0}, 100, 100, 0.7f, 0.7f},
+        {"stretch", Fit::Stretch, {200, 50}, 100, 100, 0.5f, 2.f},
+        {"stretchWithoutHeight", Fit::Stretch, {200, 0}, 100, 100, 0.5f, 0.7f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cocos2d::Node* node = cocos2d::Node::create();
+        node->setContentSize(c.content);
+        node->setScale(0.7f);
+        switch (c.fit) {
+        case Fit::Width: qarn::ui::fitWidth(node, c.width); break;
+        case Fit::Height: qarn::ui::fitHeight(node, c.height); break;
+        case Fit::Inside: qarn::ui::fitInside(node, c.width, c.height); break;
+        case Fit::Stretch: qarn::ui::stretch(node, c.width, c.height); break;
+        }
+        EXPECT_FLOAT_EQ(node->getScaleX(), c.scaleX);
+        EXPECT_FLOAT_EQ(node->getScaleY(), c.scaleY);
+    }
+    qarn::ui::fitWidth(nullptr, 1);
+    qarn::ui::fitHeight(nullptr, 1);
+    qarn::ui::fitInside(nullptr, 1, 1);
+    qarn::ui::stretch(nullptr, 1, 1);
+}
+
+TEST_F(NodeFitting, APictureComesFromTheStoresAndAMissOnlyLogsWithTheCallersPrefix)
+{
+    cocos2d::testing::LogCapture log;
+    cocos2d::Sprite* strip = qarn::ui::createDialogSprite("/assets/kernal/digit9.bin", "Test dialog");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getTexture(), qarn::ui::loadDialogTexture("/assets/kernal/digit9.bin", "Test dialog"));
+    EXPECT_FALSE(log.contains("asset unavailable"));
+
+    EXPECT_EQ(qarn::ui::createDialogSprite("/assets/imgs/img404404.bin", "Test dialog"), nullptr);
+    EXPECT_TRUE(log.contains("Test dialog asset unavailable (/assets/imgs/img404404.bin): "));
+    std::string reason;
+    EXPECT_EQ(qarn::ui::loadStoreTexture("/assets/imgs/img404404.bin", &reason), nullptr);
+    EXPECT_FALSE(reason.empty());
+
+    cocos2d::testing::LogCapture quiet;
+    EXPECT_EQ(qarn::ui::loadDialogTexture("/assets/imgs/img404404.bin", nullptr), nullptr);
+    EXPECT_EQ(qarn::ui::loadDialogTexture("", "Test dialog"), nullptr);
+    EXPECT_FALSE(quiet.contains("asset unavailable"));
+}
+
+} // namespace
