@@ -434,6 +434,7 @@ void ActivityDialog::switchTab(ActivityTab tab)
 {
     removeChildByName("activity-membership-purchase-confirm");
     _activityList = nullptr;
+    _eventGiftSubTabs.clear();
     _activeTab = tab;
     if (_titleLabel) {
         _titleLabel->setString(titleForTab(tab));
@@ -482,6 +483,10 @@ void ActivityDialog::buildTabContent(ActivityTab tab)
         buildGiftPackContent();
         return;
     }
+    if (tab == ActivityTab::EventGifts) {
+        buildEventGiftPackContent();
+        return;
+    }
     // The other tabs come with their own features; until then they say so.
     buildUnavailableContent();
 }
@@ -509,6 +514,7 @@ void ActivityDialog::present(std::function<void()> closeCallback)
     if (closeCallback)
         _closeCallback = std::move(closeCallback);
     _closing = false;
+    _activeEventGiftSubTab = EventGiftSubTab::Daily;
     _wheelPoints = 2000;
     const ActivityTab tab = shouldShowSevenDayTab() ? ActivityTab::SevenDay : ActivityTab::Gifts;
     switchTab(tab);

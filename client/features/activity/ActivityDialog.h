@@ -67,6 +67,12 @@ std::string membershipSignature(const network::DailyActivityState& state);
 struct ActivityCard;
 struct ActivityRewardIcon;
 
+enum class EventGiftSubTab : int32_t { Daily = 0, Weekly = 1, Event = 2 };
+
+// The event-gift cards of one sub-tab: unclaimed recharges of its kinds, by kind rank, target, id.
+std::vector<ActivityCard> eventGiftCards(const network::DailyActivityState& state, EventGiftSubTab subTab,
+                                         bool submitting, const std::string& loadError);
+
 // A random version-4 UUID text; `draw` gives one value per byte (the low 8 bits are kept).
 std::string makeRequestId(const std::function<uint32_t()>& draw);
 std::string makeRequestId();
@@ -77,6 +83,14 @@ std::vector<ActivityCard> giftListCards(const network::DailyActivityState& state
 
 class ActivityDialog : public cocos2d::Node {
 public:
+    struct EventGiftSubTabItem {
+        EventGiftSubTab subTab = EventGiftSubTab::Daily;
+        cocos2d::MenuItemSprite* button = nullptr;
+        cocos2d::Label* label = nullptr;
+        cocos2d::Node* badge = nullptr;
+        std::string title;
+    };
+
     struct TabItem {
         cocos2d::MenuItemSprite* menuItem = nullptr;
         cocos2d::Sprite* normalSprite = nullptr;
@@ -138,6 +152,13 @@ public:
     // The outside-tap rule for a touch that began and ended at these world points.
     void handleOutsideTap(const cocos2d::Vec2& beganWorld, const cocos2d::Vec2& endedWorld);
 
+    // The event-gifts tab.
+    void selectEventGiftSubTab(EventGiftSubTab subTab);
+    int32_t countEventGiftSubTabBadge(EventGiftSubTab subTab) const;
+    int32_t countEventGiftTotalBadge() const;
+    EventGiftSubTab activeEventGiftSubTab() const { return _activeEventGiftSubTab; }
+    const std::vector<EventGiftSubTabItem>& eventGiftSubTabs() const { return _eventGiftSubTabs; }
+
     // Claims: the entry of every card (VIP milestones are confirmed first), and the request.
     void claimActivity(const network::DailyActivity& activity);
     void submitActivity(const network::DailyActivity& activity);
@@ -169,6 +190,9 @@ private:
     void updateGiftCardState(cocos2d::Node* card, const network::DailyActivity& activity);
     void buildGiftPackContent();
     void openGiftCodeDialog();
+    void buildEventGiftPackContent();
+    void styleEventGiftSubTab(EventGiftSubTabItem& item, bool active);
+    void renderEventGiftCardList(EventGiftSubTab subTab, const std::vector<ActivityCard>& cards);
     cocos2d::Node* createGiftCard(const ActivityCard& card, float width, float height);
     void setClaimButtonEnabled(const std::string& activityId, bool enabled);
     void finishClaim(bool ok, const network::ApiError& error, const std::string& key, const std::string& activityId,
@@ -194,6 +218,8 @@ private:
     std::vector<TabItem> _tabs;
     ActivityTab _activeTab = ActivityTab::Gifts;
     int32_t _wheelPoints = 2000;
+    std::vector<EventGiftSubTabItem> _eventGiftSubTabs;
+    EventGiftSubTab _activeEventGiftSubTab = EventGiftSubTab::Daily;
     mutable std::map<std::string, cocos2d::Texture2D*> _textureCache;
     bool _closing = false;
     bool _loadingActivities = false;

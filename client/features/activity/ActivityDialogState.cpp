@@ -139,12 +139,6 @@ void ActivityDialog::setTabBadgeCount(ActivityTab tab, int32_t count)
     }
 }
 
-void ActivityDialog::updateEventGiftBadges()
-{
-    setTabBadgeCount(ActivityTab::EventGifts,
-                     _hasActivityState && !_submitting ? countClaimableEventActivities(_activityState) : 0);
-}
-
 void ActivityDialog::updateBadgesFromState()
 {
     const int32_t gift = _hasActivityState ? countClaimableGiftActivities(_activityState) : 0;

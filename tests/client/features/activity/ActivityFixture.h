@@ -173,8 +173,10 @@ protected:
             harness.step(1.f / 60);
     }
 
-    qarn::network::CharacterProfile enterWithCharacter()
+    qarn::network::CharacterProfile enterWithCharacter() { return enterWithCharacter(*client); }
+    qarn::network::CharacterProfile enterWithCharacter(qarn::network::GameApiClient& api)
     {
+        qarn::network::GameApiClient* client = &api;
         const int serial = qarn::test::standInPackage().nextSerial();
         const std::string user = "ac" + std::to_string(::getpid()) + "x" + std::to_string(serial);
         bool done = false;

@@ -6,6 +6,7 @@
 #include "ActivityFixture.h"
 #include "lobby/hud/HudBadges.h"
 #include "ui/UIScrollView.h"
+#include "ui/UILayout.h"
 
 namespace activitytest {
 namespace {
@@ -257,6 +258,124 @@ TEST_F(ActivityTest, TabsAreLaidOutAtTheirPitchWithTheSelectedImageOnTheActiveOn
     EXPECT_EQ(hub->contentArea()->getChildByName("activity-unavailable") != nullptr, true);
     EXPECT_EQ(tabs[4].normalSprite->getTexture(), hub->loadTexture(qarn::activity::imagePath("img1274")));
     EXPECT_EQ(tabs[0].normalSprite->getTexture(), hub->loadTexture(qarn::activity::imagePath("img1275")));
+}
+
+} // namespace
+} // namespace activitytest
+
+namespace activitytest {
+namespace {
+
+TEST_F(ActivityTest, AnUnchangedSignatureKeepsTheCardsAndAChangedOneRebuildsKeepingTheScroll)
+{
+    transport->shape = [](rapidjson::Value& state, auto& a) { setSevenDayVisible(state, a, false); };
+    makeHub(enterWithCharacter());
+    presentHub();
+    cocos2d::ui::ScrollView* list = hub->activityList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->getInnerContainer()->getChildrenCount(), 3u);
+    cocos2d::Node* first = list->getInnerContainer()->getChildren().at(0);
+    list->setInnerContainerPosition(cocos2d::Vec2(0, -150.f));
+    list->setTag(77); // a rebuilt list is a new one
+
+    advance(15.1f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(hub->activityList(), list);
+    EXPECT_EQ(list->getInnerContainer()->getChildren().at(0), first);
+
+    // One more activity changes the signature: the list is rebuilt at the same place.
+    transport->shape = [](rapidjson::Value& state, auto& a) {
+        setSevenDayVisible(state, a, false);
+        rapidjson::Value extra(rapidjson::kObjectType);
+        extra.AddMember("activityId", "extra", a).AddMember("kind", "daily", a).AddMember("name", "Thêm", a);
+        state["activities"].PushBack(extra, a);
+    };
+    advance(15.1f);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(hub->activityList(), nullptr);
+    EXPECT_NE(hub->activityList()->getTag(), 77);
+    EXPECT_NE(hub->activityList()->getInnerContainer()->getChildByName("activity-card-extra"), nullptr);
+    EXPECT_FLOAT_EQ(hub->activityList()->getInnerContainerPosition().y, -150.f);
+}
+
+} // namespace
+} // namespace activitytest
+
+namespace activitytest {
+namespace {
+
+// The stand-in's recharge activities replaced by three of the test's own, two of them claimable.
+void addRecharges(rapidjson::Value& state, rapidjson::Document::AllocatorType& a)
+{
+    setSevenDayVisible(state, a, false);
+    rapidjson::Value& list = state["activities"];
+    for (auto it = list.Begin(); it != list.End();) {
+        const std::string id = (*it)["activityId"].GetString();
+        it = id.rfind("recharge:", 0) == 0 ? list.Erase(it) : it + 1;
+    }
+    const struct {
+        const char* id;
+        const char* kind;
+        int required;
+        bool canClaim;
+    } rows[] = {{"recharge:daily-100", "recharge_daily", 100, true},
+                {"recharge:spend-50", "spend_daily", 50, true},
+                {"recharge:week-500", "recharge_weekly", 500, false}};
+    for (const auto& r : rows) {
+        rapidjson::Value v(rapidjson::kObjectType);
+        rapidjson::Value rewards(rapidjson::kArrayType);
+        rapidjson::Value reward(rapidjson::kObjectType);
+        reward.AddMember("rewardType", "Diamond", a).AddMember("quantity", 20, a);
+        rewards.PushBack(reward, a);
+        v.AddMember("activityId", rapidjson::StringRef(r.id), a)
+            .AddMember("kind", rapidjson::StringRef(r.kind), a)
+            .AddMember("name", rapidjson::StringRef(r.id), a)
+            .AddMember("requiredSeconds", r.required, a)
+            .AddMember("progressSeconds", r.canClaim ? r.required : 0, a)
+            .AddMember("canClaim", r.canClaim, a)
+            .AddMember("rewards", rewards, a);
+        state["activities"].PushBack(v, a);
+    }
+}
+
+TEST_F(ActivityTest, EventGiftSubTabsListTheirCardsAndShowNoBadgeWhileAClaimIsInFlight)
+{
+    transport->shape = addRecharges;
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(ActivityTab::EventGifts);
+    ASSERT_EQ(hub->eventGiftSubTabs().size(), 3u);
+    ASSERT_NE(hub->activityList(), nullptr);
+    EXPECT_EQ(hub->activityList()->getName(), "event-gift-reward-list");
+    EXPECT_EQ(hub->activityList()->getInnerContainer()->getChildrenCount(), 2u);
+    EXPECT_FLOAT_EQ(hub->activityList()->getInnerContainerSize().height, 410.f);
+    EXPECT_EQ(hub->countEventGiftSubTabBadge(qarn::activity::EventGiftSubTab::Daily), 2);
+    EXPECT_EQ(hub->countEventGiftTotalBadge(), 2);
+    EXPECT_TRUE(hub->eventGiftSubTabs()[0].badge->isVisible());
+    EXPECT_FALSE(hub->eventGiftSubTabs()[1].badge->isVisible());
+
+    hub->selectEventGiftSubTab(qarn::activity::EventGiftSubTab::Event);
+    EXPECT_NE(hub->contentArea()->getChildByName("event-gift-empty-label"), nullptr);
+    hub->selectEventGiftSubTab(qarn::activity::EventGiftSubTab::Weekly);
+    EXPECT_EQ(hub->activityList()->getInnerContainer()->getChildrenCount(), 1u);
+
+    hub->beginChange();
+    hub->selectEventGiftSubTab(qarn::activity::EventGiftSubTab::Daily);
+    EXPECT_EQ(hub->countEventGiftTotalBadge(), 0);
+    EXPECT_FALSE(hub->eventGiftSubTabs()[0].badge->isVisible());
+    hub->endChange();
+
+    // The sub-tab survives a reload and is reset by the next showing.
+    advance(15.1f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(hub->activeEventGiftSubTab(), qarn::activity::EventGiftSubTab::Daily);
+    hub->selectEventGiftSubTab(qarn::activity::EventGiftSubTab::Weekly);
+    advance(15.1f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(hub->activeEventGiftSubTab(), qarn::activity::EventGiftSubTab::Weekly);
+    hub->present({});
+    EXPECT_EQ(hub->activeEventGiftSubTab(), qarn::activity::EventGiftSubTab::Daily);
+    ASSERT_TRUE(settle());
 }
 
 } // namespace

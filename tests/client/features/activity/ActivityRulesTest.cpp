@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/activity/ActivityDialog.h"
+#include "ui/ActivityCard.h"
 #include "lobby/hud/HudBadges.h"
 
 namespace {
@@ -138,6 +139,68 @@ TEST(ActivityRulesTest, TitlesFallBackToGifts)
     EXPECT_EQ(qarn::activity::titleForTab(ActivityTab::SevenDay), "Thất Thiên Lạc");
     EXPECT_EQ(qarn::activity::titleForTab(static_cast<ActivityTab>(9)), "Quà");
     EXPECT_EQ(qarn::activity::titleForTab(static_cast<ActivityTab>(-1)), "Quà");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ActivityRulesTest, EventGiftSubTabsFilterAndSortTheirRecharges)
+{
+    using qarn::activity::EventGiftSubTab;
+    auto recharge = [](const std::string& id, const std::string& kind, int64_t required, bool claimed = false) {
+        DailyActivity a = activity("recharge:" + id, true, claimed, kind);
+        a.requiredSeconds = required;
+        return a;
+    };
+    DailyActivityState state;
+    state.activities = {recharge("d2", "recharge_daily", 500),      recharge("s1", "spend_daily", 10),
+                        recharge("c", "recharge_consecutive", 1),   recharge("d1", "recharge_daily", 500),
+                        recharge("d0", "recharge_daily", 100),      recharge("x", "recharge_daily", 1, true),
+                        activity("online", true, false, "recharge_daily"),
+                        recharge("w", "recharge_weekly", 10),       recharge("sw", "spend_weekly", 1),
+                        recharge("sev", "spend_event", 1),          recharge("ev", "recharge_event", 999),
+                        recharge("odd", "lucky", 0),                recharge("first", "recharge_first", 5000)};
+    const struct {
+        EventGiftSubTab tab;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {EventGiftSubTab::Daily, {"recharge:d0", "recharge:d1", "recharge:d2", "recharge:s1", "recharge:c"}},
+        {EventGiftSubTab::Weekly, {"recharge:w", "recharge:sw"}},
+        {EventGiftSubTab::Event, {"recharge:first", "recharge:ev", "recharge:sev", "recharge:odd"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> ids;
+        for (const auto& card : qarn::activity::eventGiftCards(state, c.tab, false, ""))
+            ids.push_back(card.activity.activityId);
+        EXPECT_EQ(ids, c.ids) << static_cast<int>(c.tab);
+    }
+    // Nothing takes a claim while one is in flight or after a failed load.
+    for (bool submitting : {true, false}) {
+        const auto cards =
+            qarn::activity::eventGiftCards(state, EventGiftSubTab::Daily, submitting, submitting ? "" : "Lỗi");
+        for (const auto& card : cards)
+            EXPECT_FALSE(card.claimEnabled) << card.activity.activityId;
+    }
+    const auto cards = qarn::activity::eventGiftCards(state, EventGiftSubTab::Daily, false, "");
+    EXPECT_EQ(cards[0].progressText, "0/100");
+    EXPECT_TRUE(cards[0].claimEnabled);
+}
+
+TEST(ActivityRulesTest, GiftListLeavesOutVipAndRechargesAndPutsClaimableFirst)
+{
+    DailyActivityState state;
+    DailyActivity online = activity("online", false, false, "online_daily");
+    online.requiredSeconds = 1800;
+    state.onlineTodaySeconds = 750;
+    state.activities = {activity("done", false, true), online, activity("vip", true, false, "vip_milestone"),
+                        activity("recharge:first", true, false, "daily"), activity("lunch", true, false)};
+    std::vector<std::string> ids;
+    for (const auto& card : qarn::activity::giftListCards(state, false, ""))
+        ids.push_back(card.activity.activityId);
+    EXPECT_EQ(ids, (std::vector<std::string>{"lunch", "online", "done"}));
+    EXPECT_EQ(qarn::activity::giftListCards(state, false, "")[1].progressText, "12/30 phút");
+    EXPECT_FALSE(qarn::activity::giftListCards(state, true, "")[0].claimEnabled);
 }
 
 } // namespace

@@ -53,5 +53,37 @@ TEST_F(ActivityScreenshot, GiftsTab)
     expectMatches("activity-gifts-expired");
 }
 
+// The daily sub-tab with a claimable recharge and a spend, its badge on the tab and the sub-tab.
+TEST_F(ActivityScreenshot, EventGiftsDaily)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    transport->shape = [](rapidjson::Value& state, auto& a) {
+        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
+            state["sevenDayLogin"]["visible"].SetBool(false);
+        for (const char* kind : {"recharge_daily", "spend_daily"}) {
+            rapidjson::Value v(rapidjson::kObjectType);
+            rapidjson::Value rewards(rapidjson::kArrayType);
+            rapidjson::Value reward(rapidjson::kObjectType);
+            reward.AddMember("rewardType", "Diamond", a).AddMember("quantity", 20, a);
+            rewards.PushBack(reward, a);
+            const std::string id = std::string("recharge:") + kind;
+            v.AddMember("activityId", rapidjson::Value(id.c_str(), a), a)
+                .AddMember("kind", rapidjson::StringRef(kind), a)
+                .AddMember("name", rapidjson::Value(id.c_str(), a), a)
+                .AddMember("description", "Nạp hoặc tiêu 100 kim cương trong ngày.", a)
+                .AddMember("requiredSeconds", 100, a)
+                .AddMember("progressSeconds", 100, a)
+                .AddMember("canClaim", true, a)
+                .AddMember("rewards", rewards, a);
+            state["activities"].PushBack(v, a);
+        }
+    };
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::EventGifts);
+    advance(0.5f);
+    expectMatches("activity-event-gifts-daily");
+}
+
 } // namespace
 } // namespace activitytest
