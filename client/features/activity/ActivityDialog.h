@@ -77,6 +77,9 @@ std::vector<ActivityCard> eventGiftCards(const network::DailyActivityState& stat
 std::string makeRequestId(const std::function<uint32_t()>& draw);
 std::string makeRequestId();
 
+// The card slots of an activity's rewards, in its order.
+std::vector<ActivityRewardIcon> activityRewardIcons(const network::DailyActivity& activity);
+
 // The gift list's cards: every activity but VIP milestones and recharges, in display order.
 std::vector<ActivityCard> giftListCards(const network::DailyActivityState& state, bool submitting,
                                         const std::string& loadError);
@@ -191,6 +194,9 @@ private:
     void buildGiftPackContent();
     void openGiftCodeDialog();
     void buildEventGiftPackContent();
+    // A card list of the tab, 685 wide, that becomes `activityList`; its cards 200 apart from the top.
+    cocos2d::ui::ScrollView* createCardList(const std::string& name, float height, const cocos2d::Vec2& centre);
+    void fillCardList(cocos2d::ui::ScrollView* list, const std::vector<ActivityCard>& cards);
     void styleEventGiftSubTab(EventGiftSubTabItem& item, bool active);
     void renderEventGiftCardList(EventGiftSubTab subTab, const std::vector<ActivityCard>& cards);
     cocos2d::Node* createGiftCard(const ActivityCard& card, float width, float height);

@@ -10,7 +10,6 @@
 #include "2d/CCSpriteFrame.h"
 #include "ActivityDialog.h"
 #include "core/audio/AudioService.h"
-#include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/ActivityCard.h"
@@ -23,9 +22,7 @@ using namespace cocos2d;
 namespace qarn::activity {
 namespace {
 
-constexpr float kListWidth = 685.f;
 constexpr float kListHeight = 408.5f;
-constexpr float kCardPitch = 200.f;
 
 EventGiftSubTab subTabOfKind(const std::string& kind)
 {
@@ -70,14 +67,7 @@ std::vector<ActivityCard> eventGiftCards(const network::DailyActivityState& stat
         card.activity = activity;
         card.title = activity.name;
         card.claimed = activity.claimed;
-        for (const network::DailyActivity::Reward& reward : activity.rewards) {
-            ActivityRewardIcon icon(ui::rewardIconPath(reward.rewardType, reward.iconPath),
-                                    std::to_string(reward.quantity), reward.rank, reward.name, reward.templateId,
-                                    reward.rankId, reward.rewardType == "Item");
-            icon.isPet = reward.rewardType == "Pet";
-            icon.itemType = reward.itemType;
-            card.rewards.push_back(std::move(icon));
-        }
+        card.rewards = activityRewardIcons(activity);
         card.description = activity.description;
         card.progressText = std::to_string(activity.progressSeconds) + "/" + std::to_string(activity.requiredSeconds);
         card.claimEnabled = activity.canClaim && !activity.rewards.empty() && !submitting && loadError.empty();
@@ -240,19 +230,7 @@ void ActivityDialog::renderEventGiftCardList(EventGiftSubTab, const std::vector<
     _contentArea->removeChildByName("event-gift-reward-list");
     _contentArea->removeChildByName("event-gift-empty-label");
     _activityList = nullptr;
-    auto* list = cocos2d::ui::ScrollView::create();
-    list->setName("event-gift-reward-list");
-    list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
-    list->setContentSize(Size(kListWidth, kListHeight));
-    list->setBounceEnabled(true);
-    list->setInertiaScrollEnabled(true);
-    list->setScrollBarEnabled(false);
-    list->setClippingEnabled(true);
-    list->setTouchEnabled(true);
-    list->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    list->setPosition(Vec2(80.f, -56.25f));
-    _contentArea->addChild(list, 5);
-    _activityList = list;
+    cocos2d::ui::ScrollView* list = createCardList("event-gift-reward-list", kListHeight, Vec2(80.f, -56.25f));
     if (cards.empty()) {
         if (Label* empty = ui::createGameLabel(localization::localVi[localization::vi::kActivityNone], 20)) {
             empty->setName("event-gift-empty-label");
@@ -263,16 +241,7 @@ void ActivityDialog::renderEventGiftCardList(EventGiftSubTab, const std::vector<
         list->setInnerContainerSize(list->getContentSize());
         return;
     }
-    const float height = std::max(kListHeight, static_cast<float>(cards.size()) * kCardPitch + 10.f);
-    list->setInnerContainerSize(Size(kListWidth, height));
-    for (size_t i = 0; i < cards.size(); ++i) {
-        Node* node = createGiftCard(cards[i], 665.f, 190.f);
-        if (!node)
-            continue;
-        node->setName("activity-card-" + cards[i].activity.activityId);
-        node->setPosition(kListWidth / 2, height - kCardPitch * static_cast<float>(i + 1) + 100.f);
-        list->addChild(node);
-    }
+    fillCardList(list, cards);
     list->jumpToTop();
 }
 

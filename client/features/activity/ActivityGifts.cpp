@@ -37,7 +37,9 @@ bool isGiftActivity(const network::DailyActivity& a)
     return a.kind != "vip_milestone" && a.activityId.rfind("recharge:", 0) != 0;
 }
 
-std::vector<ActivityRewardIcon> rewardIcons(const network::DailyActivity& activity)
+} // namespace
+
+std::vector<ActivityRewardIcon> activityRewardIcons(const network::DailyActivity& activity)
 {
     std::vector<ActivityRewardIcon> icons;
     for (const network::DailyActivity::Reward& reward : activity.rewards) {
@@ -49,6 +51,8 @@ std::vector<ActivityRewardIcon> rewardIcons(const network::DailyActivity& activi
     }
     return icons;
 }
+
+namespace {
 
 // The progress the gift list shows for the kinds that have one; empty for the others.
 std::string giftProgressText(const network::DailyActivity& activity, const network::DailyActivityState& state)
@@ -82,7 +86,7 @@ std::vector<ActivityCard> giftListCards(const network::DailyActivityState& state
         card.activity = activity;
         card.title = activity.name;
         card.claimed = activity.claimed;
-        card.rewards = rewardIcons(activity);
+        card.rewards = activityRewardIcons(activity);
         card.description = activity.description;
         card.progressText = giftProgressText(activity, state);
         card.claimEnabled = activity.canClaim && !submitting && loadError.empty();
@@ -160,19 +164,7 @@ void ActivityDialog::buildGiftPackContent()
         _contentArea->addChild(divider, 6);
     }
 
-    auto* list = cocos2d::ui::ScrollView::create();
-    list->setName("activity-gift-list");
-    list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
-    list->setContentSize(Size(kListWidth, kListHeight));
-    list->setBounceEnabled(true);
-    list->setInertiaScrollEnabled(true);
-    list->setScrollBarEnabled(false);
-    list->setClippingEnabled(true);
-    list->setTouchEnabled(true);
-    list->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    list->setPosition(Vec2(80.f, -58.62f));
-    _contentArea->addChild(list, 5);
-    _activityList = list;
+    cocos2d::ui::ScrollView* list = createCardList("activity-gift-list", kListHeight, Vec2(80.f, -58.62f));
 
     const std::vector<ActivityCard> cards = giftListCards(_activityState, _submitting, _activityLoadError);
     if (!_activityLoadError.empty() || !_hasActivityState || cards.empty()) {
@@ -187,7 +179,31 @@ void ActivityDialog::buildGiftPackContent()
             _contentArea->addChild(status, 20);
         }
     }
-    const float height = std::max(kListHeight, static_cast<float>(cards.size()) * kCardPitch + 10.f);
+    fillCardList(list, cards);
+}
+
+cocos2d::ui::ScrollView* ActivityDialog::createCardList(const std::string& name, float height, const Vec2& centre)
+{
+    auto* list = cocos2d::ui::ScrollView::create();
+    list->setName(name);
+    list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
+    list->setContentSize(Size(kListWidth, height));
+    list->setBounceEnabled(true);
+    list->setInertiaScrollEnabled(true);
+    list->setScrollBarEnabled(false);
+    list->setClippingEnabled(true);
+    list->setTouchEnabled(true);
+    list->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    list->setPosition(centre);
+    _contentArea->addChild(list, 5);
+    _activityList = list;
+    return list;
+}
+
+void ActivityDialog::fillCardList(cocos2d::ui::ScrollView* list, const std::vector<ActivityCard>& cards)
+{
+    const float height =
+        std::max(list->getContentSize().height, static_cast<float>(cards.size()) * kCardPitch + 10.f);
     list->setInnerContainerSize(Size(kListWidth, height));
     for (size_t i = 0; i < cards.size(); ++i) {
         Node* node = createGiftCard(cards[i], kCardWidth, kCardHeight);
