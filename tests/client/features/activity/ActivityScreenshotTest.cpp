@@ -1,0 +1,89 @@
+// The hub drawn offscreen from the development content, compared at half size with references
+// that were checked by eye.
+#include "ActivityFixture.h"
+#include "ReferenceImage.h"
+#include "TestPaths.h"
+#include "ui/GameNotification.h"
+#include "ui/UIScrollView.h"
+
+namespace activitytest {
+namespace {
+
+class ActivityScreenshot : public ActivityTest {
+protected:
+    void TearDown() override
+    {
+        server().admin().resetClock();
+        ActivityTest::TearDown();
+    }
+    void expectMatches(const std::string& name)
+    {
+        scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
+        harness.step(0.0f);
+        rendertest::expectFrameMatchesReference(
+            scene, qarn::test::sourceDir() + "/tests/client/features/activity/" + name + "-reference.png",
+            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
+    }
+};
+
+// Lunch claimed at noon, dinner waiting, the first day's rewards claimable; then at 14:00 of the
+// next day lunch past its window.
+TEST_F(ActivityScreenshot, GiftsTab)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    transport->shape = [](rapidjson::Value& state, auto&) {
+        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
+            state["sevenDayLogin"]["visible"].SetBool(false);
+    };
+    makeHub(enterWithCharacter());
+    presentHub();
+    for (const auto& a : hub->activityState().activities)
+        if (a.activityId == "lunch")
+            hub->claimActivity(a);
+    ASSERT_TRUE(settle());
+    advance(3.f);
+    ASSERT_NE(hub->activityList(), nullptr);
+    hub->activityList()->jumpToBottom(); // the claimed cards close the list
+    expectMatches("activity-gifts-claimed");
+
+    server().admin().setClock((1770692400LL + 28 * 3600) * 1000, true);
+    advance(15.1f);
+    ASSERT_TRUE(settle());
+    advance(0.5f);
+    expectMatches("activity-gifts-expired");
+}
+
+// The daily sub-tab with a claimable recharge and a spend, its badge on the tab and the sub-tab.
+TEST_F(ActivityScreenshot, EventGiftsDaily)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    transport->shape = [](rapidjson::Value& state, auto& a) {
+        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
+            state["sevenDayLogin"]["visible"].SetBool(false);
+        for (const char* kind : {"recharge_daily", "spend_daily"}) {
+            rapidjson::Value v(rapidjson::kObjectType);
+            rapidjson::Value rewards(rapidjson::kArrayType);
+            rapidjson::Value reward(rapidjson::kObjectType);
+            reward.AddMember("rewardType", "Diamond", a).AddMember("quantity", 20, a);
+            rewards.PushBack(reward, a);
+            const std::string id = std::string("recharge:") + kind;
+            v.AddMember("activityId", rapidjson::Value(id.c_str(), a), a)
+                .AddMember("kind", rapidjson::StringRef(kind), a)
+                .AddMember("name", rapidjson::Value(id.c_str(), a), a)
+                .AddMember("description", "Nạp hoặc tiêu 100 kim cương trong ngày.", a)
+                .AddMember("requiredSeconds", 100, a)
+                .AddMember("progressSeconds", 100, a)
+                .AddMember("canClaim", true, a)
+                .AddMember("rewards", rewards, a);
+            state["activities"].PushBack(v, a);
+        }
+    };
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::EventGifts);
+    advance(0.5f);
+    expectMatches("activity-event-gifts-daily");
+}
+
+} // namespace
+} // namespace activitytest
