@@ -20,10 +20,12 @@
 #include "features/arena/ArenaLeaderboardDialog.h"
 #include "features/arena/ArenaReportsDialog.h"
 #include "features/arena/ArenaRulesDialog.h"
+#include "features/shop/ShopDialog.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "ui/AvatarView.h"
 #include "ui/GameNotification.h"
+#include "ui/UpgradeRevealEffect.h"
 #include "ui/UIScrollView.h"
 #include "ui/WaitingOverlays.h"
 
@@ -118,7 +120,8 @@ void ArenaDialog::setProfile(const network::CharacterProfile& profile)
         if (isRunning())
             refreshState();
     }
-    // The arena shop, once it exists, takes the profile here (ShopDialog::setProfile).
+    if (auto* honorShop = dynamic_cast<shop::ShopDialog*>(getChildByName(kShopName)))
+        honorShop->setProfile(_profile);
 }
 
 void ArenaDialog::onEnter()
@@ -319,8 +322,7 @@ void ArenaDialog::claimHonor()
                 dialog->_view.honorClaimable = false;
                 dialog->renderKeepingOffset();
                 if (dialog->isRunning())
-                    ui::GameNotification::show(dialog, localVi[vi::kArenaHonorClaimed],
-                                               ui::GameNotification::Options(ui::GameNotification::Success));
+                    ui::showUpgradeResultNotification(dialog, localVi[vi::kArenaHonorClaimed], 0.75f);
             } else {
                 if (dialog->_claimButton)
                     dialog->_claimButton->setEnabled(dialog->_view.honorClaimable);
@@ -551,7 +553,23 @@ void ArenaDialog::showLeaderboard()
 
 void ArenaDialog::showHonorShop()
 {
-    // The arena shop is not part of this client yet: the "cannot be built" case, which shows nothing.
+    if (_closing || hasOpenOverlay())
+        return;
+    shop::ShopDialog* honorShop = shop::ShopDialog::create(_profile, shop::ShopType::Arena, nullptr);
+    if (!honorShop)
+        return;
+    if (_opponentList)
+        _opponentList->stopAutoScroll();
+    honorShop->setName(kShopName);
+    addChild(honorShop, 110);
+    // The shop may still touch itself after its callback: it lives to the end of the frame.
+    honorShop->present([honorShop] {
+        honorShop->retain();
+        honorShop->removeFromParent();
+        honorShop->autorelease();
+    });
+    if (_profile.accountId > 0)
+        honorShop->requestShopState();
 }
 
 void ArenaDialog::showRules()

@@ -17,8 +17,8 @@ using rendertest::Pixel;
 
 namespace {
 
-const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const char* kRichFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kRichMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 class RichTextTest : public uitest::PixelTest {
 protected:
@@ -29,13 +29,13 @@ protected:
         uitest::PixelTest::TearDown();
     }
 
-    static float widthOf(const std::string& text, const char* font = kFont, float size = 20)
+    static float widthOf(const std::string& text, const char* font = kRichFont, float size = 20)
     {
         return Label::createWithTTF(text, font, size)->getContentSize().width;
     }
 
     static ui::RichElementText* run(const std::string& text, const Color3B& color = Color3B::WHITE,
-                                    const char* font = kFont, float size = 20, uint32_t flags = 0)
+                                    const char* font = kRichFont, float size = 20, uint32_t flags = 0)
     {
         return ui::RichElementText::create(0, color, 255, text, font, size, flags);
     }
@@ -114,29 +114,29 @@ TEST_F(RichTextTest, PerWordBreaksAtTheLastSpaceThatFitsAndKeepsLongWordsWhole)
 
 TEST_F(RichTextTest, PerCharacterFillsEachLineAndNeverStartsOneWithAMark)
 {
-    const float letter = widthOf("M", kMono);
+    const float letter = widthOf("M", kRichMono);
     auto* rich = wrapped(letter * 4.5f);
     rich->setWrapMode(ui::RichText::WRAP_PER_CHAR);
-    rich->pushBackElement(run("ĐẶNG VĂNLÂM", Color3B::WHITE, kMono));
+    rich->pushBackElement(run("ĐẶNG VĂNLÂM", Color3B::WHITE, kRichMono));
     // A space at the end of a line takes no width there.
     EXPECT_EQ(lineTexts(rich), (std::vector<std::string>{"ĐẶNG ", "VĂNL", "ÂM"}));
 
     // A letter with a combining accent stays together at the break.
     rich = wrapped(letter * 2.5f);
     rich->setWrapMode(ui::RichText::WRAP_PER_CHAR);
-    rich->pushBackElement(run("abe\xCC\x81", Color3B::WHITE, kMono));
+    rich->pushBackElement(run("abe\xCC\x81", Color3B::WHITE, kRichMono));
     EXPECT_EQ(lineTexts(rich), (std::vector<std::string>{"ab", "e\xCC\x81"}));
 
     // A width narrower than one letter still moves on, one letter a line.
     rich = wrapped(1);
     rich->setWrapMode(ui::RichText::WRAP_PER_CHAR);
-    rich->pushBackElement(run("xyz", Color3B::WHITE, kMono));
+    rich->pushBackElement(run("xyz", Color3B::WHITE, kRichMono));
     EXPECT_EQ(lineTexts(rich), (std::vector<std::string>{"x", "y", "z"}));
 }
 
 TEST_F(RichTextTest, ContentSizeIsTheWidthByTheWrappedHeight)
 {
-    const float lineHeight = Label::createWithTTF("Ag", kFont, 20)->getContentSize().height;
+    const float lineHeight = Label::createWithTTF("Ag", kRichFont, 20)->getContentSize().height;
     auto* rich = wrapped(widthOf("một hai") + 1);
     rich->setContentSize(Size(widthOf("một hai") + 1, 300)); // the set height gives way to the text's
     rich->pushBackElement(run("một hai ba bốn"));
@@ -155,10 +155,10 @@ TEST_F(RichTextTest, ContentSizeIsTheWidthByTheWrappedHeight)
     auto* mixed = wrapped(400);
     mixed->pushBackElement(run("trên"));
     mixed->pushBackElement(ui::RichElementNewLine::create(0, Color3B::WHITE, 255));
-    mixed->pushBackElement(run("nhỏ", Color3B::WHITE, kFont, 10));
-    mixed->pushBackElement(run("LỚN", Color3B::WHITE, kFont, 30));
+    mixed->pushBackElement(run("nhỏ", Color3B::WHITE, kRichFont, 10));
+    mixed->pushBackElement(run("LỚN", Color3B::WHITE, kRichFont, 30));
     mixed->formatText();
-    const float big = Label::createWithTTF("LỚN", kFont, 30)->getContentSize().height;
+    const float big = Label::createWithTTF("LỚN", kRichFont, 30)->getContentSize().height;
     EXPECT_FLOAT_EQ(mixed->getContentSize().height, lineHeight + big);
     EXPECT_FLOAT_EQ(labelAt(mixed, 0, 0)->getPositionY(), big);
     EXPECT_FLOAT_EQ(labelAt(mixed, 1, 0)->getPositionY(), 0);
@@ -198,13 +198,13 @@ TEST_F(RichTextTest, LinesAlignInTheWidth)
 TEST_F(RichTextTest, EachRunCarriesItsColourOpacityAndEffects)
 {
     auto* rich = ui::RichText::create();
-    rich->pushBackElement(ui::RichElementText::create(7, Color3B(200, 40, 10), 128, "Đỏ", kFont, 18));
-    rich->pushBackElement(ui::RichElementText::create(8, Color3B::WHITE, 255, "viền", kFont, 18,
+    rich->pushBackElement(ui::RichElementText::create(7, Color3B(200, 40, 10), 128, "Đỏ", kRichFont, 18));
+    rich->pushBackElement(ui::RichElementText::create(8, Color3B::WHITE, 255, "viền", kRichFont, 18,
                                                       ui::RichElementText::OUTLINE_FLAG, "", Color3B::BLUE, 3));
-    rich->pushBackElement(ui::RichElementText::create(9, Color3B::WHITE, 255, "bóng", kFont, 18,
+    rich->pushBackElement(ui::RichElementText::create(9, Color3B::WHITE, 255, "bóng", kRichFont, 18,
                                                       ui::RichElementText::SHADOW_FLAG, "", Color3B::WHITE, -1,
                                                       Color3B::BLACK, Size(2, -2)));
-    rich->pushBackElement(ui::RichElementText::create(10, Color3B::WHITE, 255, "sáng", kFont, 18,
+    rich->pushBackElement(ui::RichElementText::create(10, Color3B::WHITE, 255, "sáng", kRichFont, 18,
                                                       ui::RichElementText::GLOW_FLAG | ui::RichElementText::BOLD_FLAG));
     Label* red = labelAt(rich, 0, 0);
     EXPECT_EQ(red->getColor(), Color3B(200, 40, 10));
@@ -256,7 +256,7 @@ TEST_F(RichTextTest, EmptyElementsAddNothingAndEmptyLinesTakeTheFontSize)
     EXPECT_EQ(none->getContentSize(), Size(100, 0));
     EXPECT_TRUE(none->getProtectedChildren().empty());
 
-    const float lineHeight = Label::createWithTTF("Ag", kFont, 20)->getContentSize().height;
+    const float lineHeight = Label::createWithTTF("Ag", kRichFont, 20)->getContentSize().height;
     auto* rich = wrapped(100);
     rich->setFontSize(15);
     rich->pushBackElement(run("trên"));
@@ -304,12 +304,12 @@ TEST_F(RichTextTest, DrawsRunColoursShadowAndOutline)
     auto* rich = ui::RichText::create();
     rich->setAnchorPoint(Vec2::ZERO);
     rich->setPosition(Vec2(10, 10));
-    rich->pushBackElement(run("█", Color3B(255, 0, 0), kFont, 20));
-    rich->pushBackElement(ui::RichElementText::create(0, Color3B(0, 0, 255), 255, "█", kFont, 20,
+    rich->pushBackElement(run("█", Color3B(255, 0, 0), kRichFont, 20));
+    rich->pushBackElement(ui::RichElementText::create(0, Color3B(0, 0, 255), 255, "█", kRichFont, 20,
                                                       ui::RichElementText::SHADOW_FLAG, "", Color3B::WHITE, -1,
                                                       Color3B(0, 255, 0), Size(4, -4)));
     rich->pushBackElement(run("   "));
-    rich->pushBackElement(ui::RichElementText::create(0, Color3B(0, 0, 255), 255, "█", kFont, 20,
+    rich->pushBackElement(ui::RichElementText::create(0, Color3B(0, 0, 255), 255, "█", kRichFont, 20,
                                                       ui::RichElementText::GLOW_FLAG, "", Color3B::WHITE, -1,
                                                       Color3B::BLACK, Size(2, -2), 0, Color3B(255, 255, 0)));
     rich->formatText();
@@ -345,10 +345,10 @@ TEST_F(RichTextTest, MatchesTheScreenshot)
     rich->setVerticalSpace(8);
     rich->setAnchorPoint(Vec2(0.5f, 0.5f));
     rich->setPosition(Vec2(600, 330));
-    rich->pushBackElement(ui::RichElementText::create(1, Color3B(255, 220, 120), 255, "Hộ vệ ", kFont, 40,
+    rich->pushBackElement(ui::RichElementText::create(1, Color3B(255, 220, 120), 255, "Hộ vệ ", kRichFont, 40,
                                                       ui::RichElementText::SHADOW_FLAG, "", Color3B::WHITE, -1,
                                                       Color3B::BLACK, Size(2, -2)));
-    rich->pushBackElement(ui::RichElementText::create(2, Color3B(120, 255, 160), 255, "cấp 12", kFont, 40,
+    rich->pushBackElement(ui::RichElementText::create(2, Color3B(120, 255, 160), 255, "cấp 12", kRichFont, 40,
                                                       ui::RichElementText::OUTLINE_FLAG, "", Color3B(0, 60, 0), 2));
     rich->pushBackElement(ui::RichElementNewLine::create(0, Color3B::WHITE, 255));
     auto* icon = ui::RichElementImage::create(3, Color3B::WHITE, 255, iconPath);
@@ -356,8 +356,8 @@ TEST_F(RichTextTest, MatchesTheScreenshot)
     icon->setHeight(32);
     rich->pushBackElement(icon);
     rich->pushBackElement(run(" Thiếu vàng x1200, sao phiêu lưu x3 và đá thức tỉnh x10 để nâng cấp tiếp.",
-                              Color3B(230, 230, 230), kFont, 28));
-    rich->pushBackElement(ui::RichElementText::create(4, Color3B(255, 255, 255), 200, "Tỏa sáng", kFont, 32,
+                              Color3B(230, 230, 230), kRichFont, 28));
+    rich->pushBackElement(ui::RichElementText::create(4, Color3B(255, 255, 255), 200, "Tỏa sáng", kRichFont, 32,
                                                       ui::RichElementText::GLOW_FLAG | ui::RichElementText::BOLD_FLAG,
                                                       "", Color3B::WHITE, -1, Color3B::BLACK, Size(2, -2), 0,
                                                       Color3B(255, 80, 200)));

@@ -2,13 +2,16 @@
 // reports, inspections and what the player sees when a request fails or a reply cannot be read.
 #include "ArenaFixture.h"
 
+#include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "battle/BattleLoadingScene.h"
 #include "features/arena/ArenaChallengeDialog.h"
 #include "features/arena/ArenaReportsDialog.h"
+#include "features/shop/ShopDialog.h"
 #include "localization/LocalizedText.h"
 #include "records/ApiError.h"
 #include "testing/RandomSeed.h"
+#include "ui/UpgradeRevealEffect.h"
 
 #include <random>
 #include <tuple>
@@ -109,11 +112,40 @@ TEST_F(ArenaStandIn, AClaimShowsNoHonorAtOnceAndThenReloads)
     EXPECT_EQ(dialog->view().honor, 0);
     EXPECT_EQ(labelOf(dialog, "arena-honor-value"), "0");
     EXPECT_FALSE(dialog->claimButton()->isEnabled());
-    EXPECT_EQ(toastText(), localization::localVi[localization::vi::kArenaHonorClaimed]);
+    cocos2d::Node* notice = dialog->getChildByName(ui::kUpgradeResultNotificationName);
+    ASSERT_NE(notice, nullptr) << "the claim shows the result notice on the dialog";
+    EXPECT_FLOAT_EQ(notice->getScale(), 0.75f);
+    cocos2d::Label* noticeLabel = nullptr;
+    for (cocos2d::Node* child : notice->getChildren())
+        if (auto* label = dynamic_cast<cocos2d::Label*>(child))
+            noticeLabel = label;
+    ASSERT_NE(noticeLabel, nullptr);
+    EXPECT_EQ(noticeLabel->getString(), localization::localVi[localization::vi::kArenaHonorClaimed]);
     EXPECT_TRUE(dialog->stateLoading()) << "the state is asked again";
     ASSERT_TRUE(pump([&] { return server().admin().releaseHeld("arena.state") > 0; }));
     ASSERT_TRUE(pump([&] { return !dialog->stateLoading(); }));
     EXPECT_EQ(dialog->revision(), revision + 1);
+}
+
+TEST_F(ArenaStandIn, TheHonorShopIsTheArenaShopOnceAndLeavesWhenClosed)
+{
+    const network::CharacterProfile profile = enter();
+    ArenaDialog* dialog = open(profile);
+    ASSERT_NE(dialog, nullptr);
+    dialog->showHonorShop();
+    auto* honorShop = dynamic_cast<qarn::shop::ShopDialog*>(dialog->getChildByName("arena-honor-shop"));
+    ASSERT_NE(honorShop, nullptr);
+    EXPECT_EQ(honorShop->getLocalZOrder(), 110);
+    EXPECT_EQ(honorShop->config().type, qarn::shop::ShopType::Arena);
+    EXPECT_TRUE(dialog->hasOpenOverlay());
+    dialog->showHonorShop(); // a second tap while it is open
+    size_t shops = 0;
+    for (cocos2d::Node* child : dialog->getChildren())
+        shops += child->getName() == "arena-honor-shop" ? 1 : 0;
+    EXPECT_EQ(shops, 1u);
+    honorShop->dismiss();
+    ASSERT_TRUE(pump([&] { return dialog->getChildByName("arena-honor-shop") == nullptr; }));
+    EXPECT_FALSE(dialog->hasOpenOverlay());
 }
 
 TEST_F(ArenaStandIn, AFightStartsOnlyWithAnOfferAndOpensTheBattleAfterTheOverlay)
