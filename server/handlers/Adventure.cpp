@@ -325,6 +325,10 @@ void sweepStage(Call& call, Answer& answer)
     const int32_t count = call.int32("count");
     if (count < 1 || count > adventure::kDailyAttemptLimit + adventure::kAttemptsPerPurchase)
         throw Refusal(400, "INVALID_PAYLOAD");
+    const int32_t vip = static_cast<int32_t>(
+        call.tx().integer("SELECT vip_level FROM characters WHERE id = ?1", call.characterId()).value_or(0));
+    if (count > adventure::sweepLimitForVip(vip))
+        throw Refusal(409, "ADVENTURE_SWEEP_LIMIT");
     const Clears clears = clearsOf(call.tx(), call.characterId());
     if (!clears.modeCleared(modeId))
         throw Refusal(409, "ADVENTURE_STAGE_NOT_CLEARED");
