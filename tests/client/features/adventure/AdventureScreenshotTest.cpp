@@ -1,0 +1,108 @@
+// The stage dialog and the reward grid drawn offscreen from the development content, each compared
+// at half size with a reference image that was checked by eye.
+#include "AdventureFixture.h"
+
+#include "ReferenceImage.h"
+#include "TestPaths.h"
+#include "animation/BinAnimationPlayer.h"
+#include "features/adventure/StageChallengeDialog.h"
+#include "features/adventure/SweepRewardDialog.h"
+#include "ui/GameNotification.h"
+
+namespace adventuretest {
+namespace {
+
+using qarn::adventure::StageChallengeDialog;
+using qarn::adventure::SweepRewardDialog;
+
+class AdventureScreenshot : public AdventureTest {
+protected:
+    void expectMatches(const std::string& name)
+    {
+        scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
+        harness.step(0.0f);
+        rendertest::expectFrameMatchesReference(
+            scene, qarn::test::sourceDir() + "/tests/client/features/adventure/" + name + "-reference.png",
+            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
+    }
+    // The first stage with its three modes, the easy one cleared with three stars, on a VIP character.
+    StageChallengeDialog* openStage()
+    {
+        enterWithCharacter();
+        clearMode(101, 10101, 101011, 3);
+        onServer([](auto& tx, int64_t character) {
+            tx.exec("UPDATE characters SET vip_level = 2, diamonds = 500 WHERE id = ?1", character);
+        });
+        refreshProfile();
+        const auto map = loadMap(101);
+        StageChallengeDialog* dialog =
+            StageChallengeDialog::create(stageOf(map, 10101), 101, map.mapName, client().session().profile);
+        if (dialog) {
+            scene->addChild(dialog, 1050);
+            dialog->present(nullptr);
+            advance(0.4f);
+        }
+        return dialog;
+    }
+    static std::vector<qarn::network::AdventureBattleReward> rewards(int n)
+    {
+        std::vector<qarn::network::AdventureBattleReward> out;
+        const char* kinds[] = {"Coin", "CharExp", "Diamond", "Item", "Stamina", "Item", "Will"};
+        for (int i = 0; i < n; ++i) {
+            qarn::network::AdventureBattleReward r;
+            r.rewardType = kinds[i % 7];
+            r.quantity = 10 * (i + 1);
+            r.templateId = r.rewardType == "Item" ? 1012 + i : 0;
+            r.itemType = r.rewardType == "Item" ? 3 : 0;
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+TEST_F(AdventureScreenshot, StageWithThreeRows)
+{
+    StageChallengeDialog* dialog = openStage();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->difficultyConfigs().size(), 3u);
+    expectMatches("stage-three-rows");
+}
+
+TEST_F(AdventureScreenshot, StageWaiting)
+{
+    StageChallengeDialog* dialog = openStage();
+    ASSERT_NE(dialog, nullptr);
+    server().admin().setGatewayFault("adventure.stage.sweep", fault(409, "ADVENTURE_ATTEMPTS_EXHAUSTED"));
+    dialog->handleSweep(1, 1);
+    ASSERT_NE(dialog->waitingOverlay(), nullptr);
+    for (cocos2d::Node* child : dialog->waitingOverlay()->getChildren())
+        if (auto* player = dynamic_cast<qarn::animation::BinAnimationPlayer*>(child))
+            player->setPaused(true); // a fixed frame
+    expectMatches("stage-waiting");
+    ASSERT_TRUE(settle());
+    advance(5.2f);
+}
+
+TEST_F(AdventureScreenshot, StageConfirmingAPurchase)
+{
+    StageChallengeDialog* dialog = openStage();
+    ASSERT_NE(dialog, nullptr);
+    dialog->showAttemptPurchase();
+    advance(0.4f);
+    expectMatches("stage-purchase");
+}
+
+TEST_F(AdventureScreenshot, GridOfThreeAndSeven)
+{
+    for (int n : {3, 7}) {
+        SweepRewardDialog* grid = SweepRewardDialog::create(rewards(n), nullptr, true, "");
+        ASSERT_NE(grid, nullptr);
+        scene->addChild(grid, 3000);
+        advance(1.2f);
+        expectMatches("reward-grid-" + std::to_string(n));
+        grid->dismiss(true);
+    }
+}
+
+} // namespace
+} // namespace adventuretest
