@@ -5,6 +5,7 @@
 #include "ReferenceImage.h"
 #include "TestPaths.h"
 #include "animation/BinAnimationPlayer.h"
+#include "features/adventure/ItemSourceDialog.h"
 #include "features/adventure/StageChallengeDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
 #include "ui/GameNotification.h"
@@ -101,6 +102,47 @@ TEST_F(AdventureScreenshot, GridOfThreeAndSeven)
         advance(1.2f);
         expectMatches("reward-grid-" + std::to_string(n));
         grid->dismiss(true);
+    }
+}
+
+TEST_F(AdventureScreenshot, ItemSourcesListedLoadingAndEmpty)
+{
+    enterWithCharacter();
+    qarn::ui::ItemInfoData item;
+    item.templateId = 1020;
+    item.itemType = 3;
+    item.rankId = 3;
+    item.iconPath = "/assets/icons/1020.bin";
+    item.name = "Đá cường hóa";
+    item.description = "Dùng để cường hóa trang bị của T.linh.";
+    std::vector<qarn::network::AdventureItemSource> sources;
+    const auto map = loadMap(101);
+    for (int i = 0; i < 3; ++i) {
+        qarn::network::AdventureItemSource s;
+        s.mapId = 101;
+        s.mapName = map.mapName;
+        s.isMapUnlocked = true;
+        s.stage = map.stages[i];
+        sources.push_back(s);
+    }
+    const struct {
+        const char* name;
+        std::vector<qarn::network::AdventureItemSource> sources;
+        bool load;
+    } states[] = {{"item-sources-listed", sources, false}, {"item-sources-loading", {}, true},
+                  {"item-sources-empty", {}, false}};
+    for (const auto& state : states) {
+        auto* dialog = qarn::adventure::ItemSourceDialog::create(client().session().profile, item, state.sources, "",
+                                                                 nullptr);
+        ASSERT_NE(dialog, nullptr);
+        scene->addChild(dialog, 600);
+        dialog->present();
+        advance(0.4f);
+        if (state.load)
+            dialog->loadSources();
+        expectMatches(state.name);
+        ASSERT_TRUE(settle());
+        dialog->removeFromParent();
     }
 }
 
