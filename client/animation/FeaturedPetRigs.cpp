@@ -3,24 +3,12 @@
 #include <algorithm>
 
 #include "animation/LegacyRigLoader.h"
+#include "animation/PetRigName.h"
 #include "base/CCConsole.h"
 #include "cocostudio/CCArmature.h"
 #include "records/CharacterProfile.h"
 
 namespace qarn::animation {
-namespace {
-
-// "/assets/pets/sikula.pet.bin" -> "sikula".
-std::string armatureNameOf(const std::string& path)
-{
-    std::string name = path.substr(path.find_last_of("/\\") + 1);
-    const std::string suffix = ".pet.bin";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        name.resize(name.size() - suffix.size());
-    return name;
-}
-
-} // namespace
 
 std::vector<std::string> featuredRigPaths(const network::CharacterProfile& profile, uint64_t limit)
 {
@@ -50,7 +38,7 @@ bool preloadFeaturedRig(const network::CharacterProfile& profile, uint64_t index
         return false;
     const std::string& path = paths[index];
     std::string error;
-    cocostudio::Armature* armature = LegacyRigLoader::loadAsset(path, armatureNameOf(path), &error);
+    cocostudio::Armature* armature = LegacyRigLoader::loadAsset(path, petRigName(path), &error);
     if (!armature) {
         cocos2d::log("Featured pet rig preload failed (%s): %s", path.c_str(), error.c_str());
         return false;

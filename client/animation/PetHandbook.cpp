@@ -1,6 +1,7 @@
 #include "animation/PetHandbook.h"
 
 #include <iterator>
+#include <utility>
 
 namespace qarn::pet {
 
@@ -158,6 +159,50 @@ const std::vector<PetHandbookEntry>& allHandbookPets()
     // A function-local static: its first construction is thread-safe.
     static const std::vector<PetHandbookEntry> rows(std::begin(kRows), std::end(kRows));
     return rows;
+}
+
+const PetHandbookEntry* findHandbookPet(int32_t templateId)
+{
+    for (const PetHandbookEntry& row : allHandbookPets()) {
+        if (row.templateId == templateId)
+            return &row;
+    }
+    return nullptr;
+}
+
+OwnedHandbookEntry::OwnedHandbookEntry() { assign(PetHandbookEntry()); }
+
+OwnedHandbookEntry::OwnedHandbookEntry(const PetHandbookEntry& entry) { assign(entry); }
+
+OwnedHandbookEntry::OwnedHandbookEntry(const OwnedHandbookEntry& other) { assign(other._entry); }
+
+OwnedHandbookEntry& OwnedHandbookEntry::operator=(const OwnedHandbookEntry& other)
+{
+    if (this != &other)
+        assign(other._entry);
+    return *this;
+}
+
+OwnedHandbookEntry OwnedHandbookEntry::forPet(int32_t templateId, const std::string& name, int32_t rankId)
+{
+    if (const PetHandbookEntry* row = findHandbookPet(templateId))
+        return OwnedHandbookEntry(*row);
+    return OwnedHandbookEntry(PetHandbookEntry(templateId, name.c_str(), name.c_str(), rankId, "", 0, "", 1.0f));
+}
+
+void OwnedHandbookEntry::assign(const PetHandbookEntry& entry)
+{
+    // Copies first: the source texts may be this object's own.
+    std::string title = entry.title ? entry.title : "";
+    std::string name = entry.name ? entry.name : "";
+    std::string rankLetter = entry.rankLetter ? entry.rankLetter : "";
+    std::string rigPath = entry.rigPath ? entry.rigPath : "";
+    _title = std::move(title);
+    _name = std::move(name);
+    _rankLetter = std::move(rankLetter);
+    _rigPath = std::move(rigPath);
+    _entry = PetHandbookEntry(entry.templateId, _title.c_str(), _name.c_str(), entry.rankId, _rankLetter.c_str(),
+                              entry.element, _rigPath.c_str(), entry.scale);
 }
 
 } // namespace qarn::pet

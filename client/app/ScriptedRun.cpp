@@ -74,6 +74,9 @@ struct Script {
     // its loading, the replay at the highest unlocked speed, the result and the way back.
     bool adventureBattle = false;
     enum class Battle { None, Starting, Loading, Playing, Result, Confirmed, Back, Returned } battle = Battle::None;
+    // From the lobby (QARN_SCRIPTED_RUN_PET_HANDBOOK=1): the handbook, its fire tab, a card's preview.
+    bool petHandbook = false;
+    enum class Handbook { None, Opened, Tab, Shot, Preview, PreviewShot } handbook = Handbook::None;
     // No step before this time, so that opening and closing animations end first.
     std::chrono::steady_clock::time_point waitUntil;
     bool registerSent = false;
@@ -280,6 +283,74 @@ bool playSliceGame(Script& s, battle::BattleScene* scene)
     return true;
 }
 
+// A node's centre, tapped through the window; false when there is no such node.
+bool tapNamed(cocos2d::Node* root, const std::string& name)
+{
+    cocos2d::Node* node = cocos2d::utils::findChild(root, name);
+    if (node)
+        tapCentreThroughWindow(node);
+    return node != nullptr;
+}
+
+// The pet handbook's steps from the lobby, each after the last has settled: the handbook opened
+// as its lobby button opens it, the fire tab tapped ("pet-handbook.png"), Zizerav's card tapped
+// and its preview loaded from the server ("pet-handbook-preview.png").
+constexpr int32_t kWalkHandbookTab = 2;
+constexpr int32_t kWalkHandbookPet = 51230;
+
+void walkHandbook(Script& s, LobbyScene* lobby)
+{
+    using Handbook = Script::Handbook;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    switch (s.handbook) {
+    case Handbook::None:
+        lobby->openPetHandbookDialog();
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::PetHandbook)) {
+            stopAtDialog("the pet handbook did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the pet handbook");
+        s.handbook = Handbook::Opened;
+        settle();
+        return;
+    case Handbook::Opened:
+        if (!tapNamed(lobby, "handbook-tab-" + std::to_string(kWalkHandbookTab))) {
+            stopAtDialog("the pet handbook has no tab " + std::to_string(kWalkHandbookTab));
+            return;
+        }
+        s.handbook = Handbook::Tab;
+        settle();
+        return;
+    case Handbook::Tab:
+        s.handbook = Handbook::Shot;
+        s.pendingShot = "pet-handbook.png";
+        return;
+    case Handbook::Shot:
+        if (!tapNamed(lobby, "handbook-pet-open-" + std::to_string(kWalkHandbookPet))) {
+            stopAtDialog("the pet handbook shows no card " + std::to_string(kWalkHandbookPet));
+            return;
+        }
+        cocos2d::log("Scripted run tapped the handbook card %d", kWalkHandbookPet);
+        s.handbook = Handbook::Preview;
+        return;
+    case Handbook::Preview: {
+        if (cocos2d::utils::findChild(lobby, "handbook-preview-retry")) {
+            auto* status = dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(lobby, "handbook-preview-status"));
+            stopAtDialog("the handbook preview failed: " + (status ? status->getString() : std::string()));
+            return;
+        }
+        auto* hp = dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(lobby, "handbook-preview-stat-0"));
+        if (!hp)
+            return;
+        cocos2d::log("Scripted run shows the handbook preview of %d: HP %s", kWalkHandbookPet, hp->getString().c_str());
+        s.handbook = Handbook::PreviewShot;
+        settle();
+        return;
+    }
+    case Handbook::PreviewShot: s.pendingShot = "pet-handbook-preview.png"; return;
+    }
+}
+
 // The battle's steps, one per frame. Input the battle asks of the player during the replay is
 // answered in the Playing step, before the result is looked for.
 void walkBattle(Script& s, battle::BattleScene* scene)
@@ -359,6 +430,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
                 s.battleLobbyShot = true;
                 s.pendingShot = "battle-lobby.png";
             }
+            return;
+        }
+        if (s.petHandbook) {
+            walkHandbook(s, lobby);
             return;
         }
         if (s.refill != Script::Refill::None) {
@@ -530,7 +605,9 @@ void afterDraw()
     }
     if (name == "battle-lobby.png")
         finish("adventure-battle");
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle)
+    if (name == "pet-handbook-preview.png")
+        finish("pet-handbook");
+    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.petHandbook)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -560,6 +637,8 @@ bool ScriptedRun::installFromEnvironment()
         s.lobbyWalk = std::string(walk) == "1";
     if (const char* battle = std::getenv("QARN_SCRIPTED_RUN_ADVENTURE_BATTLE"))
         s.adventureBattle = std::string(battle) == "1";
+    if (const char* handbook = std::getenv("QARN_SCRIPTED_RUN_PET_HANDBOOK"))
+        s.petHandbook = std::string(handbook) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -583,6 +662,7 @@ int ScriptedRun::exitCode(int runResult)
     const Script& s = script();
     const char* expected = s.walkAccount.empty()  ? "hand-over"
                            : s.adventureBattle ? "adventure-battle"
+                           : s.petHandbook     ? "pet-handbook"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

@@ -21,7 +21,10 @@
 // it starts the first adventure stage at the server from the lobby, lets the loading scene and the
 // battle run (at the highest unlocked speed), picks the first card when the result offers a choice,
 // writes "result.png", taps the result's confirmation through the window, and once the battle has
-// handed back to the lobby writes "battle-lobby.png" and quits with "adventure-battle".
+// handed back to the lobby writes "battle-lobby.png" and quits with "adventure-battle". With
+// QARN_SCRIPTED_RUN_PET_HANDBOOK=1 instead, it opens the pet handbook from the lobby, taps its fire
+// tab through the window and writes "pet-handbook.png", taps Zizerav's card (51230), waits for the
+// preview's stats from the server, writes "pet-handbook-preview.png" and quits with "pet-handbook".
 #include <string>
 
 namespace qarn::app {

@@ -489,7 +489,7 @@ void BattleScene::showPetInfo(bool opponent, int index)
     if (!entry)
         return;
 
-    pet::PetInfoViewData data;
+    PetInfoViewData data;
     data.petId = pet.petId;
     data.templateId = entry->templateId;
     data.name = entry->name;
@@ -531,7 +531,7 @@ void BattleScene::showPetInfo(bool opponent, int index)
             data.passiveSkillIds.push_back(skill.skillId);
     }
 
-    pet::PetInfoDialog* dialog = pet::PetInfoDialog::create(data, pet::PetInfoDialogOptions());
+    PetInfoDialog* dialog = PetInfoDialog::create(data, PetInfoDialogOptions());
     if (!dialog)
         return;
     if (!layer) {

@@ -12,6 +12,7 @@
 #include "animation/BinAnimationPlayer.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
+#include "animation/PetRigName.h"
 #include "animation/PetRigScale.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
@@ -45,21 +46,7 @@ void removeChildrenWithTag(cocos2d::Node* node, int tag)
         child->removeFromParent();
 }
 
-std::string petRigNameFromPath(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto cut = [&name](const std::string& suffix) {
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            name.resize(name.size() - suffix.size());
-            return true;
-        }
-        return false;
-    };
-    if (!cut(".pet.bin"))
-        cut(".bin");
-    return name;
-}
+std::string petRigNameFromPath(const std::string& path) { return animation::petRigName(path); }
 
 namespace {
 

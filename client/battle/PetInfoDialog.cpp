@@ -17,7 +17,7 @@
 #include "ui/GameLabel.h"
 #include "ui/ViewportLayout.h"
 
-namespace qarn::pet {
+namespace qarn::battle {
 
 namespace {
 
@@ -163,4 +163,4 @@ void PetInfoDialog::setupUi()
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
-} // namespace qarn::pet
+} // namespace qarn::battle

@@ -1,6 +1,6 @@
 #pragma once
-// The read-only card of one pet: its portrait, name, rank, level, HP and statistics and its
-// skills. Opened over a scene that shows the pet (the battle's rosters); the close button or the
+// The battle's reduced read-only card of one pet: its portrait, name, rank, level, HP and
+// statistics and its skills. Opened over a scene that shows the pet (the battle's rosters); the close button or the
 // back key closes it. Game thread only.
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "records/PetRecords.h"
 #include "ui/BaseDialog.h"
 
-namespace qarn::pet {
+namespace qarn::battle {
 
 struct PetInfoViewData {
     int64_t petId = 0;
@@ -62,4 +62,4 @@ private:
     cocos2d::Node* _panel = nullptr;
 };
 
-} // namespace qarn::pet
+} // namespace qarn::battle

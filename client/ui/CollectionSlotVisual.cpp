@@ -16,6 +16,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::ui {
 
@@ -36,15 +37,6 @@ std::string imagePath(const std::string& name)
 bool fittedLayer(int layer)
 {
     return layer == CollectionSlotVisual::Icon || layer == CollectionSlotVisual::Element;
-}
-
-void stretch(cocos2d::Node* node, float width, float height)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        node->setScaleX(width / size.width);
-        node->setScaleY(height / size.height);
-    }
 }
 
 } // namespace

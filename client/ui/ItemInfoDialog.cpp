@@ -12,9 +12,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
 #include "assets/CocosThread.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
@@ -22,8 +20,10 @@
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -52,36 +52,12 @@ std::string imagePath(const std::string& name)
 
 cocos2d::Texture2D* loadTexture(const std::string& path)
 {
-    if (path.empty())
-        return nullptr;
-    std::string shippedError;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &shippedError);
-    if (texture)
-        return texture;
-    std::string error;
-    texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture) {
-        const std::string reason = error.empty() ? shippedError : error;
-        if (!reason.empty())
-            cocos2d::log("Item info asset unavailable (%s): %s", path.c_str(), reason.c_str());
-    }
-    return texture;
+    return loadDialogTexture(path, "Item info");
 }
 
 cocos2d::Sprite* createSprite(const std::string& path)
 {
-    cocos2d::Texture2D* texture = loadTexture(path);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-}
-
-void stretch(cocos2d::Node* node, float width, float height)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        node->setScaleX(width / size.width);
-        node->setScaleY(height / size.height);
-    }
+    return createDialogSprite(path, "Item info");
 }
 
 cocos2d::MenuItemSprite* createImageButton(cocos2d::Node* panel, const std::string& path, float width,
@@ -101,8 +77,7 @@ cocos2d::MenuItemSprite* createImageButton(cocos2d::Node* panel, const std::stri
         });
     if (!item)
         return nullptr;
-    if (item->getContentSize().width > 0)
-        item->setScale(width / item->getContentSize().width);
+    fitWidth(item, width);
     item->setPosition(position);
     cocos2d::Menu* menu = cocos2d::Menu::create();
     menu->setPosition(cocos2d::Vec2::ZERO);
@@ -134,6 +109,20 @@ void resolveAsItem(ItemInfoData& data)
     std::string rank;
     resolveCanonicalSlotItemMetadata(data.templateId, false, &data.itemType, &petId, &data.rankId, &rank,
                                      &data.iconPath);
+}
+
+// The template's name, text, sell price and icon; its type and rank where it gives them.
+void takeTemplate(ItemInfoData& data, const network::ItemTemplateInfo& info)
+{
+    if (info.itemType > 0)
+        data.itemType = info.itemType;
+    if (info.rankId > 0)
+        data.rankId = info.rankId;
+    data.name = info.name;
+    data.description = info.detail;
+    data.sellPrice = std::max(0, info.sellPrice);
+    if (info.iconId > 0)
+        data.iconPath = iconOf(info.iconId);
 }
 
 const network::CharacterInventoryItem* findInventoryItem(const network::CharacterProfile& profile,
@@ -213,15 +202,8 @@ ItemInfoData ItemInfoDialog::fromProfile(const network::CharacterProfile& profil
 
     network::ItemTemplateInfo info;
     const bool cached = network::GameApiClient::instance().tryGetCachedItemTemplateInfo(templateId, &info);
-    if (cached) {
-        data.itemType = info.itemType;
-        data.rankId = info.rankId;
-        data.name = info.name;
-        data.description = info.detail;
-        data.sellPrice = std::max(0, info.sellPrice);
-        if (info.iconId > 0)
-            data.iconPath = iconOf(info.iconId);
-    }
+    if (cached)
+        takeTemplate(data, info);
 
     if (const network::CharacterInventoryItem* item = findInventoryItem(profile, templateId)) {
         data.itemType = item->type;
@@ -477,15 +459,7 @@ void ItemInfoDialog::applyTemplateInfo(const network::ItemTemplateInfo& info)
 {
     if (info.templateId != _data.templateId)
         return;
-    if (info.itemType > 0)
-        _data.itemType = info.itemType;
-    if (info.rankId > 0)
-        _data.rankId = info.rankId;
-    _data.name = info.name;
-    _data.description = info.detail;
-    _data.sellPrice = std::max(0, info.sellPrice);
-    if (info.iconId > 0)
-        _data.iconPath = iconOf(info.iconId);
+    takeTemplate(_data, info);
     resolveAsItem(_data);
 
     if (_nameLabel)

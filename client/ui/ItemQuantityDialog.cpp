@@ -13,13 +13,13 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/RoundedRect.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -57,11 +57,7 @@ std::string format(const char* pattern, const std::string& text)
 
 void stretch(cocos2d::Node* node, const cocos2d::Size& size)
 {
-    const cocos2d::Size content = node->getContentSize();
-    if (content.width > 0 && content.height > 0) {
-        node->setScaleX(size.width / content.width);
-        node->setScaleY(size.height / content.height);
-    }
+    ui::stretch(node, size.width, size.height);
 }
 
 cocos2d::Label* bodyLabel(const std::string& text, float size, const cocos2d::Color4B& colour)
@@ -187,11 +183,8 @@ cocos2d::Texture2D* ItemQuantityDialog::loadTexture(const std::string& path)
     if (cached != _textureCache.end())
         return cached->second;
     cocos2d::Texture2D* texture = _textureLoader ? _textureLoader(path) : nullptr;
-    std::string error;
     if (!texture)
-        texture = assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture)
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
+        texture = loadStoreTexture(path, nullptr);
     if (!texture)
         return nullptr;
     texture->retain();
@@ -255,8 +248,7 @@ void ItemQuantityDialog::addButtonLabel(cocos2d::Node* button, const std::string
 {
     const cocos2d::Vec2 centre(button->getContentSize().width / 2, button->getContentSize().height / 2);
     if (cocos2d::Sprite* caption = createSprite(image)) {
-        if (caption->getContentSize().width > 0)
-            caption->setScale(width / caption->getContentSize().width);
+        fitWidth(caption, width);
         caption->setPosition(centre);
         button->addChild(caption, 2);
         return;

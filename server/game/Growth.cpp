@@ -475,7 +475,7 @@ void writePetFates(ProfileContext& c, const PetRow& pet, JsonValue& out, JsonAll
                 .i("id", id)
                 .t("name", target ? target->name : std::string())
                 .t("source", "")
-                .t("icon", target ? target->iconPath() : std::string())
+                .t("icon", target ? std::to_string(target->petTemplateId) : std::string())
                 .t("rank", target ? c.data.rankLetter(target->rankId) : std::string())
                 .i("rankId", target ? target->rankId : 0);
             targets.PushBack(t, a);

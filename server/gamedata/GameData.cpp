@@ -1591,6 +1591,7 @@ void loadGuardian(const std::string& folder, GameData& data)
         root.fail("stepItemTemplateId", "no item " + std::to_string(g.stepItemTemplateId));
     g.stepItemQuantity = root.integer("stepItemQuantity", 0, 1000000);
     g.stepStarsPerLevel = root.integer("stepStarsPerLevel", 0, 1000);
+    g.stepItemFromMaturity = root.int32("stepItemFromMaturity", 1, 170);
     g.statsAtStart = root.stats("statsAtStart", true);
     g.statsPerLevel = root.stats("statsPerLevel", true);
     const Node p = root.object("personality");

@@ -659,6 +659,7 @@ struct GuardianRules {
     int64_t stepCoinPerLevel = 0;
     int32_t stepItemTemplateId = 0;
     int64_t stepItemQuantity = 0;
+    int32_t stepItemFromMaturity = 1; // the first maturity whose step takes the item
     int64_t stepStarsPerLevel = 0; // adventure stars held that the step from maturity m needs: this x (m - 1)
     Stats statsAtStart;
     Stats statsPerLevel;

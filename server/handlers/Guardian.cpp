@@ -98,9 +98,10 @@ int32_t stepStars(const GuardianRules& rules, int32_t maturity)
     return maturity >= kMaxMaturity ? 0 : static_cast<int32_t>(rules.stepStarsPerLevel * (maturity - 1));
 }
 
+// The first steps are paid in coins alone; from stepItemFromMaturity on each also takes the item.
 int64_t stepItems(const GuardianRules& rules, int32_t maturity)
 {
-    return maturity >= kMaxMaturity ? 0 : rules.stepItemQuantity;
+    return maturity >= kMaxMaturity || maturity < rules.stepItemFromMaturity ? 0 : rules.stepItemQuantity;
 }
 
 // The adventure stars the character holds: the best stars of each stage, over every map.

@@ -51,19 +51,6 @@ std::string nameAndNumber(const char* pattern, const std::string& name, long lon
     return buffer;
 }
 
-// A menu item of the texture, its pressed image tinted, scaled to the width.
-MenuItemSprite* makeImageMenuItem(Texture2D* texture, float width)
-{
-    if (!texture)
-        return nullptr;
-    Sprite* selected = Sprite::createWithTexture(texture);
-    selected->setColor(Color3B(210, 232, 255));
-    auto* item = MenuItemSprite::create(Sprite::createWithTexture(texture), selected);
-    if (width > 0 && texture->getContentSize().width > 0)
-        item->setScale(width / texture->getContentSize().width);
-    return item;
-}
-
 cocos2d::ui::Scale9Sprite* createDialogFrameBackground(Texture2D* texture, const Size& size)
 {
     if (!texture)
@@ -101,6 +88,18 @@ void showPreviewToast(Node* host)
 }
 
 } // namespace
+
+MenuItemSprite* makeImageMenuItem(Texture2D* texture, float width)
+{
+    if (!texture)
+        return nullptr;
+    Sprite* selected = Sprite::createWithTexture(texture);
+    selected->setColor(Color3B(210, 232, 255));
+    auto* item = MenuItemSprite::create(Sprite::createWithTexture(texture), selected);
+    if (width > 0 && texture->getContentSize().width > 0)
+        item->setScale(width / texture->getContentSize().width);
+    return item;
+}
 
 bool GuardianPersonalityCard::initCard(TextureLoader loader, std::function<void()> onClosed, const Vec2& anchor,
                                        float scale, const Look& look)
@@ -249,22 +248,49 @@ MenuItem* GuardianPersonalityCard::createActionButton(const std::string& caption
     return button;
 }
 
+void popIn(Node* card, LayerColor* dim, float scale)
+{
+    if (card) {
+        card->stopAllActions();
+        card->setScale(scale * 0.9f);
+        card->setOpacity(0);
+        card->runAction(
+            Spawn::create(EaseBackOut::create(ScaleTo::create(0.18f, scale)), FadeIn::create(0.14f), nullptr));
+    }
+    if (dim) {
+        dim->stopAllActions();
+        dim->setOpacity(0);
+        dim->runAction(FadeTo::create(0.16f, 145));
+    }
+}
+
+void popOut(Node* self, Node* card, LayerColor* dim, float scale, std::function<void()> onClosed)
+{
+    // The callback is taken before the removal, which may free what held it.
+    auto finish = [self, onClosed] {
+        self->retain();
+        self->removeFromParent();
+        if (onClosed)
+            onClosed();
+        self->release();
+    };
+    if (!card) {
+        finish();
+        return;
+    }
+    if (dim)
+        dim->runAction(FadeTo::create(0.12f, 0));
+    card->stopAllActions();
+    card->runAction(
+        Sequence::create(Spawn::create(ScaleTo::create(0.12f, scale * 0.88f), FadeOut::create(0.12f), nullptr),
+                         CallFunc::create(finish), nullptr));
+}
+
 void GuardianPersonalityCard::present()
 {
     _closing = false;
     setVisible(true);
-    if (_card) {
-        _card->stopAllActions();
-        _card->setScale(_cardScale * 0.9f);
-        _card->setOpacity(0);
-        _card->runAction(
-            Spawn::create(EaseBackOut::create(ScaleTo::create(0.18f, _cardScale)), FadeIn::create(0.14f), nullptr));
-    }
-    if (_dim) {
-        _dim->stopAllActions();
-        _dim->setOpacity(0);
-        _dim->runAction(FadeTo::create(0.16f, 145));
-    }
+    popIn(_card, _dim, _cardScale);
 }
 
 void GuardianPersonalityCard::dismiss()
@@ -272,24 +298,7 @@ void GuardianPersonalityCard::dismiss()
     if (_closing)
         return;
     _closing = true;
-    auto finish = [this] {
-        std::function<void()> onClosed = _onClosed;
-        retain();
-        removeFromParent();
-        if (onClosed)
-            onClosed();
-        release();
-    };
-    if (!_card) {
-        finish();
-        return;
-    }
-    if (_dim)
-        _dim->runAction(FadeTo::create(0.12f, 0));
-    _card->stopAllActions();
-    _card->runAction(
-        Sequence::create(Spawn::create(ScaleTo::create(0.12f, _cardScale * 0.88f), FadeOut::create(0.12f), nullptr),
-                         CallFunc::create(finish), nullptr));
+    popOut(this, _card, _dim, _cardScale, _onClosed);
 }
 
 // --- Add ---

@@ -13,12 +13,22 @@ namespace cocos2d {
 class LayerColor;
 class Menu;
 class MenuItem;
+class MenuItemSprite;
 class Texture2D;
 } // namespace cocos2d
 
 namespace qarn::guardian {
 
 using TextureLoader = std::function<cocos2d::Texture2D*(const std::string& logicalPath)>;
+
+// A menu item of the texture, its pressed image tinted (210, 232, 255), scaled to the width when
+// above 0; null without texture.
+cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture, float width);
+// The pop-in of a card (from 0.9 of its scale, fading in) over its dim layer.
+void popIn(cocos2d::Node* card, cocos2d::LayerColor* dim, float scale);
+// The pop-out; then `self` leaves its parent and onClosed runs. Without a card, at once.
+void popOut(cocos2d::Node* self, cocos2d::Node* card, cocos2d::LayerColor* dim, float scale,
+            std::function<void()> onClosed);
 
 // The card both dialogs share: dim layer, frame, close button, material slots, pop-in and pop-out.
 class GuardianPersonalityCard : public cocos2d::ui::Layout {

@@ -46,18 +46,6 @@ std::string codeText(const std::string& code)
     return found ? found : std::string();
 }
 
-MenuItemSprite* makeImageMenuItem(Texture2D* texture, float width)
-{
-    if (!texture)
-        return nullptr;
-    Sprite* selected = Sprite::createWithTexture(texture);
-    selected->setColor(Color3B(210, 232, 255));
-    auto* item = MenuItemSprite::create(Sprite::createWithTexture(texture), selected);
-    if (width > 0 && texture->getContentSize().width > 0)
-        item->setScale(width / texture->getContentSize().width);
-    return item;
-}
-
 // A confirmation over the parent; its buttons close it on the next frame, the action then confirms.
 void confirmPersonality(Node* parent, const std::string& message, std::function<void()> onConfirm)
 {
@@ -513,18 +501,7 @@ void GuardianPersonalityDialog::present()
 {
     _closing = false;
     setVisible(true);
-    if (_card) {
-        _card->stopAllActions();
-        _card->setScale(_baseScale * 0.9f);
-        _card->setOpacity(0);
-        _card->runAction(
-            Spawn::create(EaseBackOut::create(ScaleTo::create(0.18f, _baseScale)), FadeIn::create(0.14f), nullptr));
-    }
-    if (_dim) {
-        _dim->stopAllActions();
-        _dim->setOpacity(0);
-        _dim->runAction(FadeTo::create(0.16f, 145));
-    }
+    popIn(_card, _dim, _baseScale);
 }
 
 void GuardianPersonalityDialog::dismiss()
@@ -539,24 +516,7 @@ void GuardianPersonalityDialog::dismiss()
         return;
     }
     _closing = true;
-    auto finish = [this] {
-        std::function<void()> onClosed = _onClosed;
-        retain();
-        removeFromParent();
-        if (onClosed)
-            onClosed();
-        release();
-    };
-    if (!_card) {
-        finish();
-        return;
-    }
-    if (_dim)
-        _dim->runAction(FadeTo::create(0.12f, 0));
-    _card->stopAllActions();
-    _card->runAction(
-        Sequence::create(Spawn::create(ScaleTo::create(0.12f, _baseScale * 0.88f), FadeOut::create(0.12f), nullptr),
-                         CallFunc::create(finish), nullptr));
+    popOut(this, _card, _dim, _baseScale, _onClosed);
 }
 
 } // namespace qarn::guardian

@@ -6,6 +6,7 @@
 #include "2d/CCSprite.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
+#include "animation/PetRigName.h"
 #include "animation/PetRigScale.h"
 #include "animation/PetRigScreen.h"
 #include "base/CCConsole.h"
@@ -20,14 +21,6 @@
 #include "ui/NodeFit.h"
 
 namespace qarn::lobby {
-namespace {
-
-bool endsWith(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-} // namespace
 
 const cocos2d::Vec2 kFigureGroundPoint(0.f, 8.f);
 
@@ -46,16 +39,7 @@ bool isAdminTitleAsset(const std::string& path)
 
 cocos2d::Sprite* createLobbySprite(const std::string& path) { return ui::createDialogSprite(path, "Lobby"); }
 
-std::string petRigName(const std::string& rigPath)
-{
-    const size_t slash = rigPath.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? rigPath : rigPath.substr(slash + 1);
-    for (const std::string suffix : {".pet.bin", ".bin"}) {
-        if (name.size() > suffix.size() && endsWith(name, suffix))
-            return name.substr(0, name.size() - suffix.size());
-    }
-    return name;
-}
+std::string petRigName(const std::string& rigPath) { return animation::petRigName(rigPath); }
 
 cocostudio::Armature* createPetArmature(const std::string& rigPath, std::string* error)
 {

@@ -623,7 +623,7 @@ TEST_F(BattleHud, OnePetCardAtATime)
     cocos2d::Node* layer = scene->getChildByName(BattleScene::kPetInfoLayerName);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getGlobalZOrder(), 1000003);
-    auto* card = dynamic_cast<qarn::pet::PetInfoDialog*>(layer->getChildByName(BattleScene::kPetInfoDialogName));
+    auto* card = dynamic_cast<qarn::battle::PetInfoDialog*>(layer->getChildByName(BattleScene::kPetInfoDialogName));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->data().petId, pet.petId);
     EXPECT_EQ(card->data().name, entry->name);

@@ -38,7 +38,7 @@ const std::vector<KeyFeature>& keyFeatures()
         {"inventory", "inventory", [](LobbyScene& l) { l.openInventoryDialog(); }},
         {"equipment_forge", "upgrading", [](LobbyScene& l) { l.openEquipmentForgeDialog(); }},
         {"pets", "pet", [](LobbyScene& l) { l.openPetDialog(); }},
-        {"pet_handbook", "pet", [](LobbyScene& l) { l.openPetHandbookDialog(); }},
+        {"pet_handbook", "pet-details", [](LobbyScene& l) { l.openPetHandbookDialog(); }},
         {"pet_exchange", "pet", [](LobbyScene& l) { l.openPetExchangeDialog(); }},
         {"pet_formation", "pet", [](LobbyScene& l) { l.openPetFormationDialog(); }},
         {"ball_machine", "ballmachine", [](LobbyScene& l) { l.openBallMachineDialog(false); }},

@@ -87,7 +87,8 @@ struct StartupContent {
         fs::copy(shippedContent, updateContent, fs::copy_options::recursive);
         for (const char* clip : {"10001", "603"}) {
             fs::create_directories(updateContent + "audio/" + clip);
-            fs::copy(build + "/content/audio/" + clip, updateContent + "audio/" + clip, fs::copy_options::recursive);
+            fs::copy(build + "/content/audio/" + clip, updateContent + "audio/" + clip,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing); // 603 may be shipped
         }
         qarn::tools::KeyFile keys;
         std::string error;

@@ -13,10 +13,9 @@
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontFreeType.h"
 #include "2d/CCScene.h"
-#include "ContentStore.h"
 #include "ClickOnlySounds.h"
 #include "HeadlessAudioBackend.h"
-#include "KeyFile.h"
+#include "ShippedPackage.h"
 #include "TempDir.h"
 #include "TestPaths.h"
 #include "assets/CocosThread.h"
@@ -40,27 +39,7 @@ namespace fs = std::filesystem;
 // package and a "core.dat" built from the generated development content.
 inline const std::string& packageDir()
 {
-    struct Package {
-        std::string dir;
-        Package()
-        {
-            dir = makeTempDir("qarn-ui-package");
-            qarn::test::linkPackageFonts(dir + "fonts");
-            qarn::tools::KeyFile keys;
-            std::string error;
-            qarn::tools::ManifestSpec manifest;
-            if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
-                !qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", dir + "core.dat", keys,
-                                                  qarn::tools::BootstrapStoreOptions(), &manifest, &error))
-                ADD_FAILURE() << "cannot build the shipped store: " << error;
-        }
-        ~Package()
-        {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    };
-    static const Package package;
+    static const qarn::test::ShippedPackage package("qarn-ui-package");
     return package.dir;
 }
 

@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "../../client/scenes/creation/CreationFixture.h"
+#include "../gateway/PayloadRecorder.h"
 #include "AdminControl.h"
 #include "FaultTable.h"
 #include "GameServer.h"
@@ -25,43 +26,22 @@ namespace {
 using creationtest::CreationTest;
 using qarn::ui::ItemInfoDialog;
 
-// Passes every request on and keeps what went out.
-class RecordingTransport : public qarn::network::GatewayTransport {
-public:
-    explicit RecordingTransport(std::shared_ptr<GatewayTransport> inner)
-        : inner(std::move(inner))
-    {
+// The payloads the recorder saw sent to an address, parsed.
+std::vector<rapidjson::Document> payloads(const gwe2e::PayloadRecorder& recorder, const std::string& address)
+{
+    std::vector<rapidjson::Document> out;
+    for (const auto& sent : recorder.requests) {
+        if (sent.address != address)
+            continue;
+        rapidjson::Document payload;
+        payload.Parse(sent.payload.c_str());
+        out.push_back(std::move(payload));
     }
-    void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
-    void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
-    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler handler) override
-    {
-        sent.push_back(request.body);
-        inner->post(request, std::move(handler));
-    }
-    // The payloads sent to an address.
-    std::vector<rapidjson::Document> payloads(const std::string& address) const
-    {
-        std::vector<rapidjson::Document> out;
-        for (const std::string& body : sent) {
-            rapidjson::Document d;
-            d.Parse(body.c_str());
-            if (d.IsObject() && d.HasMember("address") && address == d["address"].GetString()) {
-                rapidjson::Document payload;
-                payload.CopyFrom(d["payload"], payload.GetAllocator());
-                out.push_back(std::move(payload));
-            }
-        }
-        return out;
-    }
-
-    std::shared_ptr<GatewayTransport> inner;
-    std::vector<std::string> sent;
-};
+    return out;
+}
 
 // 1012 is in the start set (three of them) and a quest's reward; the stand-in names it.
-constexpr int32_t kItem = 1012;   // the start set holds 3
-constexpr int32_t kUnheld = 1013; // the start set holds none, so only the template names it
+constexpr int32_t kItem = 1012; // the start set holds 3
 
 class ItemInfoE2e : public CreationTest {
 protected:
@@ -69,7 +49,7 @@ protected:
     {
         CreationTest::SetUp();
         qarn::network::GatewayTransport::install(nullptr);
-        transport = std::make_shared<RecordingTransport>(qarn::network::GatewayTransport::current());
+        transport = std::make_shared<gwe2e::PayloadRecorder>(qarn::network::GatewayTransport::current());
         qarn::network::GatewayTransport::install(transport);
     }
     void TearDown() override
@@ -89,18 +69,7 @@ protected:
 
     LobbyScene* enterLobby(const std::string& user)
     {
-        const int64_t id = loggedIn(user);
-        EXPECT_TRUE(
-            hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "female").ok);
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
+        const qarn::network::CharacterProfile profile = loggedInWithCharacter(user, "Nv" + user, "female");
         LobbyScene* lobby = LobbyScene::createScene(profile);
         EXPECT_NE(lobby, nullptr);
         if (!lobby)
@@ -129,22 +98,40 @@ protected:
         return dialog;
     }
 
-    // The item's name in the stand-in's data set.
-    static std::string standInName(int32_t templateId)
+    // The stand-in's props: template id and name.
+    static std::vector<std::pair<int32_t, std::string>> standInProps()
     {
         std::ifstream in(qarn::test::sourceDir() + "/content/gamedata/items.json");
         std::stringstream text;
         text << in.rdbuf();
         rapidjson::Document d;
         d.Parse(text.str().c_str());
+        std::vector<std::pair<int32_t, std::string>> props;
         if (d.IsObject() && d.HasMember("props") && d["props"].IsArray())
             for (const auto& item : d["props"].GetArray())
-                if (item["templateId"].GetInt() == templateId)
-                    return item["name"].GetString();
+                props.emplace_back(item["templateId"].GetInt(), item["name"].GetString());
+        return props;
+    }
+
+    static std::string standInName(int32_t templateId)
+    {
+        for (const auto& [id, name] : standInProps())
+            if (id == templateId)
+                return name;
         return "<no item>";
     }
 
-    std::shared_ptr<RecordingTransport> transport;
+    // A prop the player holds none of, so only its template names it.
+    static int32_t unheldProp()
+    {
+        for (const auto& prop : standInProps())
+            if (ItemInfoDialog::ownedQuantity(client().session().profile, prop.first) == 0)
+                return prop.first;
+        ADD_FAILURE() << "the start set holds every prop";
+        return 0;
+    }
+
+    std::shared_ptr<gwe2e::PayloadRecorder> transport;
     std::vector<ItemInfoDialog*> kept;
     int closed = 0;
 };
@@ -153,27 +140,28 @@ TEST_F(ItemInfoE2e, PresentingAsksForTheTemplateOnceAndShowsIt)
 {
     LobbyScene* lobby = enterLobby("infotemplate");
     ASSERT_NE(lobby, nullptr);
+    const int32_t unheld = unheldProp();
     qarn::server::GatewayFault hold;
     hold.hold = true;
     admin().setGatewayFault("item-template.info", hold);
-    ItemInfoDialog* dialog = openItem(lobby, kUnheld);
+    ItemInfoDialog* dialog = openItem(lobby, unheld);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(stepUntil([] { return admin().heldCount("item-template.info") == 1; }));
     dialog->present();
     harness->step();
-    EXPECT_EQ(transport->payloads("item-template.info").size(), 1u) << "one request at a time";
+    EXPECT_EQ(payloads(*transport, "item-template.info").size(), 1u) << "one request at a time";
     EXPECT_EQ(dialog->data().name, "Của người mở");
     EXPECT_EQ(dialog->data().ownedCount, 0);
 
     admin().clearFaults();
     admin().releaseHeld("item-template.info");
     ASSERT_TRUE(stepUntil([&] { return dialog->data().name != "Của người mở"; }));
-    EXPECT_EQ(dialog->data().name, standInName(kUnheld));
-    const auto payloads = transport->payloads("item-template.info");
-    ASSERT_EQ(payloads.size(), 1u);
-    EXPECT_EQ(payloads[0]["accountId"].GetInt64(), client().session().accountId);
-    EXPECT_EQ(payloads[0]["itemTemplateId"].GetInt(), kUnheld);
-    EXPECT_EQ(std::string(payloads[0]["accessToken"].GetString()), client().session().accessToken);
+    EXPECT_EQ(dialog->data().name, standInName(unheld));
+    const auto sent = payloads(*transport, "item-template.info");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["accountId"].GetInt64(), client().session().accountId);
+    EXPECT_EQ(sent[0]["itemTemplateId"].GetInt(), unheld);
+    EXPECT_EQ(std::string(sent[0]["accessToken"].GetString()), client().session().accessToken);
     EXPECT_EQ(dialog->data().ownedCount, 0) << "the owned count is the profile's";
 }
 
@@ -181,12 +169,13 @@ TEST_F(ItemInfoE2e, AFailedOrMalformedReplyChangesNothing)
 {
     LobbyScene* lobby = enterLobby("infofault");
     ASSERT_NE(lobby, nullptr);
+    const int32_t unheld = unheldProp();
     qarn::server::GatewayFault busy;
     busy.status = 503;
     busy.code = "SERVER_BUSY";
     busy.times = 1;
     admin().setGatewayFault("item-template.info", busy);
-    ItemInfoDialog* dialog = openItem(lobby, kUnheld);
+    ItemInfoDialog* dialog = openItem(lobby, unheld);
     ASSERT_TRUE(stepUntil([] { return !client().requestQueue().inFlight(); }));
     harness->step();
     EXPECT_EQ(dialog->data().name, "Của người mở");
@@ -200,7 +189,7 @@ TEST_F(ItemInfoE2e, AFailedOrMalformedReplyChangesNothing)
     harness->step();
     ASSERT_TRUE(stepUntil([] { return !client().requestQueue().inFlight(); }));
     harness->step();
-    EXPECT_EQ(transport->payloads("item-template.info").size(), 2u);
+    EXPECT_EQ(payloads(*transport, "item-template.info").size(), 2u);
     EXPECT_EQ(dialog->data().name, "Của người mở");
     EXPECT_EQ(toastText(), "") << "a failed template shows nothing";
 }
@@ -209,10 +198,11 @@ TEST_F(ItemInfoE2e, AReplyAfterDismissIsDropped)
 {
     LobbyScene* lobby = enterLobby("infolate");
     ASSERT_NE(lobby, nullptr);
+    const int32_t unheld = unheldProp();
     qarn::server::GatewayFault hold;
     hold.hold = true;
     admin().setGatewayFault("item-template.info", hold);
-    ItemInfoDialog* dialog = openItem(lobby, kUnheld);
+    ItemInfoDialog* dialog = openItem(lobby, unheld);
     ASSERT_TRUE(stepUntil([] { return admin().heldCount("item-template.info") == 1; }));
     dialog->dismiss();
     ASSERT_TRUE(stepUntil([&] { return dialog->getParent() == nullptr; }));
@@ -255,7 +245,7 @@ TEST_F(ItemInfoE2e, TwoCollectTapsAskForTheSourcesOnceAndOpenTheSourceDialog)
     ASSERT_TRUE(stepUntil([] { return admin().heldCount("adventure.item-sources") == 1; }));
     for (int i = 0; i < 5; ++i)
         harness->step();
-    EXPECT_EQ(transport->payloads("adventure.item-sources").size(), 1u);
+    EXPECT_EQ(payloads(*transport, "adventure.item-sources").size(), 1u);
     admin().clearFaults();
     admin().releaseHeld("adventure.item-sources");
     ASSERT_TRUE(stepUntil([&] { return made == 1; }));

@@ -26,23 +26,6 @@ protected:
         CreationTest::TearDown();
     }
 
-    // Character names are the server's to keep unique: each test gives its own.
-    qarn::network::CharacterProfile loggedInWithCharacter(const std::string& user, const std::string& name)
-    {
-        const int64_t id = loggedIn(user);
-        EXPECT_TRUE(hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, name, "male").ok);
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
-        return profile;
-    }
-
     LobbyScene* showLobby(const qarn::network::CharacterProfile& profile)
     {
         LobbyScene* lobby = LobbyScene::createScene(profile);

@@ -62,22 +62,6 @@ protected:
         CreationTest::TearDown();
     }
 
-    qarn::network::CharacterProfile loggedInWithCharacter(const std::string& user, const std::string& name)
-    {
-        const int64_t id = loggedIn(user);
-        EXPECT_TRUE(hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, name, "male").ok);
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
-        return profile;
-    }
-
     // Lobby frames of 1/60 s while the links' threads deliver; false after the deadline.
     bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20))
     {

@@ -285,6 +285,33 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     fs::copy_file(shots + "stamina.png", kept + "stamina.png", fs::copy_options::overwrite_existing, ignored);
 }
 
+// From the lobby into the pet handbook: its fire tab tapped through the window, then Zizerav's
+// card, whose preview shows the stand-in's stats.
+TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStandInsStats)
+{
+    std::string log;
+    const std::string shots = base + "pet-handbook/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_PET_HANDBOOK=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "pet-handbook\n");
+    const size_t opened = log.find("Scripted run opened the pet handbook");
+    const size_t tapped = log.find("Scripted run tapped the handbook card 51230");
+    const size_t shown = log.find("Scripted run shows the handbook preview of 51230: HP 2400");
+    for (size_t at : {opened, tapped, shown})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, shown);
+    EXPECT_EQ(log.find("Pet handbook asset unavailable"), std::string::npos) << log;
+    // The pictures were looked at by eye; the rigs move with the wall clock, so they are only kept.
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    for (const char* step : {"pet-handbook", "pet-handbook-preview"}) {
+        EXPECT_TRUE(isPng(shots + step + ".png")) << step;
+        std::error_code ignored;
+        fs::copy_file(shots + step + ".png", kept + step + ".png", fs::copy_options::overwrite_existing, ignored);
+    }
+}
+
 // From the lobby into a stage battle started at the stand-in: the loading scene, the replay, the
 // result dialog confirmed through the window, the battle settled and finished at the server, and
 // the way back to the lobby.

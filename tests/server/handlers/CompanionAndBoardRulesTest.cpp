@@ -159,11 +159,9 @@ TEST_F(CompanionRules, GuardianStepsAndPersonality)
 {
     const auto profile = json(call("character.profile"));
     EXPECT_EQ(integer(profile, "/guardian/maturity"), 1);
-    // The first step needs no stars and one star stone.
+    // The first step needs no stars and no item; the next ones a star each and a star stone.
     EXPECT_EQ(integer(profile, "/guardian/requiredStars"), 0);
-    EXPECT_EQ(integer(profile, "/guardian/items/0/templateId"), 1013);
-    EXPECT_EQ(integer(profile, "/guardian/items/0/quantity"), 1);
-    addItem(1013, 1);
+    EXPECT_EQ(integer(profile, "/guardian/items/0/templateId"), -999) << "no item cost";
     const int64_t before = coins();
     const int64_t stonesBefore = itemCount(1013);
     EXPECT_EQ(codeOf(call("guardian.upgrade", ",\"expectedMaturity\":2")), "GUARDIAN_STATE_CHANGED");
@@ -172,8 +170,10 @@ TEST_F(CompanionRules, GuardianStepsAndPersonality)
     EXPECT_EQ(integer(json(step), "/guardian/maturity"), 2);
     EXPECT_EQ(integer(json(step), "/character/guardian/maturity"), 2);
     EXPECT_EQ(integer(json(step), "/guardian/requiredStars"), 1);
+    EXPECT_EQ(integer(json(step), "/guardian/items/0/templateId"), 1013);
+    EXPECT_EQ(integer(json(step), "/guardian/items/0/quantity"), 1);
     EXPECT_EQ(coins(), before - 200);
-    EXPECT_EQ(itemCount(1013), stonesBefore - 1);
+    EXPECT_EQ(itemCount(1013), stonesBefore);
 
     const auto state = json(call("guardian.personality",
                                  ",\"action\":\"state\",\"stat\":0,\"count\":0,"

@@ -84,10 +84,12 @@ TEST(GuardianOrbLooks, LitIndexAndFallbackImages)
 TEST_F(GuardianDialogTest, ShowsTheServersGuardianAndItsCosts)
 {
     enterWithCharacter();
+    setMaturity(2); // a step that costs an item as well
+    refreshProfile();
     GuardianDialog* dialog = open();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isSynced());
-    EXPECT_EQ(status(dialog), "Độ Thành Thục: 1/170");
+    EXPECT_EQ(status(dialog), "Độ Thành Thục: 2/170");
     EXPECT_NE(find(dialog, "guardian-coin-icon"), nullptr);
     EXPECT_NE(find(dialog, "guardian-extra-cost-icon"), nullptr);
     EXPECT_NE(find(dialog, "tianshidan1"), nullptr) << "the stage's rig";
@@ -98,8 +100,9 @@ TEST_F(GuardianDialogTest, ShowsTheServersGuardianAndItsCosts)
     };
     EXPECT_EQ(stageColour(0), cocos2d::Color3B(255, 233, 85));
     EXPECT_EQ(stageColour(1), cocos2d::Color3B(201, 218, 226));
-    // Stage progress 1: no left orb; the centre orb is the one that upgrades.
-    EXPECT_EQ(dialog->orb(0), nullptr);
+    // Stage progress 2 lights the first look on the left; the centre orb is the one that upgrades.
+    ASSERT_NE(dialog->orb(0), nullptr);
+    EXPECT_NE(find(dialog->orb(0), "guardian-orb-ani-71092"), nullptr);
     EXPECT_NE(find(dialog, "guardian-orb-ani-71089"), nullptr);
     EXPECT_TRUE(dialog->orbButton(1)->isEnabled());
     EXPECT_FALSE(dialog->orbButton(0)->isEnabled());
@@ -198,6 +201,7 @@ TEST_F(GuardianDialogTest, AShortageReportNamesCoinsStarsAndTheLookedUpItem)
 TEST_F(GuardianDialogTest, AFailedLookupNamesTheItemByItsTemplate)
 {
     enterWithCharacter();
+    setMaturity(2); // the first step whose cost holds the star stone
     onServer([](auto& tx, int64_t character) {
         tx.exec("DELETE FROM items WHERE character_id = ?1 AND template_id = 1013", character);
     });
@@ -212,7 +216,7 @@ TEST_F(GuardianDialogTest, AFailedLookupNamesTheItemByItsTemplate)
     ASSERT_TRUE(pump([&] { return dialog->getChildByName(GuardianDialog::kReportName) != nullptr; }));
     auto* report = dynamic_cast<AssetUpdateDialog*>(dialog->getChildByName(GuardianDialog::kReportName));
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->messageLabel()->getString(), "Thiếu Nguyên liệu #1013 x1");
+    EXPECT_EQ(report->messageLabel()->getString(), "Thiếu Sao Mạo hiểm x1\nThiếu Nguyên liệu #1013 x1");
 }
 
 TEST_F(GuardianDialogTest, AReplyAfterDismissIsDropped)
@@ -236,21 +240,29 @@ TEST_F(GuardianDialogTest, AReplyAfterDismissIsDropped)
     dialog->release();
 }
 
+TEST_F(GuardianDialogTest, DismissingWhileTheRayPlaysEndsTheChain)
+{
+    enterWithCharacter();
+    GuardianDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->retain();
+    dialog->upgradeOrb(1);
+    ASSERT_TRUE(pump([&] { return find(dialog, "guardian-upgrade-ray") != nullptr; }));
+    dialog->dismiss({});
+    advance(2);
+    EXPECT_EQ(find(dialog, "guardian-upgrade-burst"), nullptr) << "no later step ran";
+    EXPECT_EQ(find(dialog, "guardian-upgrade-ray"), nullptr);
+    EXPECT_EQ(dialog->currentState().level, 1);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    dialog->release();
+}
+
 TEST_F(GuardianDialogTest, AFailedRefreshLeavesTheDialogUnsyncedAndTheCentreOrbRetries)
 {
     enterWithCharacter();
     GuardianDialog* dialog = open();
     ASSERT_NE(dialog, nullptr);
-    qarn::server::GatewayFault refused;
-    refused.status = 409;
-    refused.code = "GUARDIAN_BUSY";
-    refused.times = 1;
-    server().admin().setGatewayFault("guardian.upgrade", refused);
-    qarn::server::GatewayFault down;
-    down.status = 500;
-    down.code = "INTERNAL";
-    down.times = 1;
-    server().admin().setGatewayFault("character.profile", down);
+    refuseNextUpgradeAndRefresh();
     dialog->upgradeOrb(1);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(dialog->isUnsynced());

@@ -161,6 +161,21 @@ protected:
         EXPECT_TRUE(pump([&] { return done; }));
     }
 
+    // The next upgrade is refused and the profile read after it fails: the dialog ends unsynced.
+    void refuseNextUpgradeAndRefresh()
+    {
+        qarn::server::GatewayFault refused;
+        refused.status = 409;
+        refused.code = "GUARDIAN_BUSY";
+        refused.times = 1;
+        server().admin().setGatewayFault("guardian.upgrade", refused);
+        qarn::server::GatewayFault down;
+        down.status = 500;
+        down.code = "INTERNAL";
+        down.times = 1;
+        server().admin().setGatewayFault("character.profile", down);
+    }
+
     std::string toastText() const { return qarn::test::toastText(scene); }
     static cocos2d::Node* find(cocos2d::Node* node, const std::string& name)
     {

@@ -4,11 +4,13 @@
 
 #include "2d/CCMenuItem.h"
 #include "assets/BootstrapAssetManager.h"
+#include "base/CCDirector.h"
 #include "features/guardian/GuardianPersonalityCards.h"
 #include "features/guardian/GuardianPersonalityDialog.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/UIRichText.h"
+#include "ui/ViewportLayout.h"
 
 namespace guardiantest {
 namespace {
@@ -100,6 +102,19 @@ TEST_F(PersonalityCards, MaterialAmountsAreRedWhenShortAndCoinsAlwaysBrown)
                   c.red ? cocos2d::Color4B(214, 28, 22, 255) : cocos2d::Color4B(92, 48, 22, 255));
         EXPECT_EQ(coins->getTextColor(), cocos2d::Color4B(92, 48, 22, 255));
     }
+}
+
+TEST_F(PersonalityCards, TheCardStaysInsideTheSafeArea)
+{
+    // An anchor at the right edge: the card's half width and a margin stay inside.
+    const cocos2d::Rect safe = qarn::ui::currentViewport().safe;
+    const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
+    auto* card =
+        GuardianPersonalityAddDialog::create(shippedLoader(), {}, cocos2d::Vec2(safe.getMaxX() + 400, -400), 1, {});
+    ASSERT_NE(card, nullptr);
+    const float scale = card->cardScale();
+    EXPECT_FLOAT_EQ(card->card()->getPositionX(), safe.getMaxX() - origin.x - 244 * scale - 8);
+    EXPECT_FLOAT_EQ(card->card()->getPositionY(), safe.getMinY() - origin.y + 168 * scale + 8);
 }
 
 TEST_F(PersonalityCards, PreviewCardsOnlyTellThatTheyArePreviews)

@@ -57,16 +57,7 @@ TEST_F(GuardianScreenshot, Unsynced)
     enterWithCharacter();
     GuardianDialog* dialog = open();
     ASSERT_NE(dialog, nullptr);
-    qarn::server::GatewayFault refused;
-    refused.status = 409;
-    refused.code = "GUARDIAN_BUSY";
-    refused.times = 1;
-    server().admin().setGatewayFault("guardian.upgrade", refused);
-    qarn::server::GatewayFault down;
-    down.status = 500;
-    down.code = "INTERNAL";
-    down.times = 1;
-    server().admin().setGatewayFault("character.profile", down);
+    refuseNextUpgradeAndRefresh();
     dialog->upgradeOrb(1);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(dialog->isUnsynced());

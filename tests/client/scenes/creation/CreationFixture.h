@@ -148,6 +148,25 @@ protected:
         return id;
     }
 
+    // A registered account with a character of that name (character names are the server's to keep
+    // unique: each test gives its own), logged in through the client; the login's profile.
+    qarn::network::CharacterProfile loggedInWithCharacter(const std::string& user, const std::string& name,
+                                                          const std::string& gender = "male")
+    {
+        const int64_t id = loggedIn(user);
+        EXPECT_TRUE(hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, name, gender).ok);
+        bool done = false;
+        qarn::network::CharacterProfile profile;
+        client().login(user, "matkhau!9",
+                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
+                           done = true;
+                           EXPECT_TRUE(ok);
+                           profile = result.profile;
+                       });
+        EXPECT_TRUE(pump([&] { return done; }));
+        return profile;
+    }
+
     // The scene the director shows, looking through a transition.
     static cocos2d::Scene* shownScene()
     {

@@ -1,0 +1,143 @@
+// One frame of the reward reveal in which the rig preparation builds a pet rig (purge, load,
+// measure, mount), paired with a bare frame of the same scene once its rig stands: the same
+// director step, scene and layers, without the build. Each round pushes a fresh single-draw reveal
+// of the next pet of the development data set (its rig is loaded anew after the purge) and pops it
+// afterwards, outside the timing; which side goes first flips every round. "ratio" is the build
+// frame over the bare frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "2d/CCScene.h"
+#include "ContentStore.h"
+#include "KeyFile.h"
+#include "TestPaths.h"
+#include "assets/CocosThread.h"
+#include "base/CCAutoreleasePool.h"
+#include "base/CCDirector.h"
+#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "platform/CCFileUtils.h"
+#include "testing/EngineHarness.h"
+#include "testing/LogCapture.h"
+#include "testing/OffscreenGL.h"
+
+namespace {
+
+using qarn::ballmachine::BallMachineRewardDialog;
+using qarn::ballmachine::RewardDialogOptions;
+
+const char* const kRigs[] = {"sikula",   "fenghuang", "gelifen", "annu",   "moshite", "baibai",
+                             "Valkyrie", "poyi",      "beiling", "shaman", "balong",  "nuomu"};
+
+// A "core.dat" of the development content in a folder of its own, the resource root while it lives.
+struct RevealPackage {
+    std::string dir;
+    bool ok = false;
+    RevealPackage()
+    {
+        char pattern[] = "/tmp/qarn-reveal-bench-XXXXXX";
+        dir = std::string(::mkdtemp(pattern)) + "/";
+        qarn::tools::KeyFile keys;
+        std::string error;
+        ok = qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) &&
+            qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", dir + "core.dat", keys,
+                                             qarn::tools::BootstrapStoreOptions(), nullptr, &error);
+        if (!ok)
+            std::fprintf(stderr, "reveal bench: cannot build the shipped store: %s\n", error.c_str());
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(dir);
+    }
+    ~RevealPackage()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+RewardDialogOptions singleDraw(size_t round)
+{
+    RewardDialogOptions options;
+    options.primaryReward.petTemplateId = 52129;
+    options.primaryReward.name = "T.linh";
+    options.primaryReward.rank = "SSS";
+    options.primaryReward.rankId = 7;
+    options.primaryReward.classId = 1;
+    options.primaryReward.assetUrl = std::string("/assets/pets/") + kRigs[round % 12] + ".pet.bin";
+    options.primaryReward.iconAsset = "52129";
+    options.rewards = {options.primaryReward};
+    return options;
+}
+
+double timedStep(cocos2d::testing::EngineHarness& harness)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    harness.step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_RewardRevealRigBuildFrame(benchmark::State& state)
+{
+    std::string error;
+    if (!cocos2d::testing::ensureOffscreenGLContext(1200, 660, &error)) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    qarn::threading::CocosThread::bindCurrentThread();
+    cocos2d::testing::LogCapture quiet; // missing pictures of the package are not what is measured
+    RevealPackage package;
+    if (!package.ok) {
+        state.SkipWithError("no shipped store");
+        return;
+    }
+    auto harness = std::make_unique<cocos2d::testing::EngineHarness>();
+    harness->runScene(cocos2d::Scene::create());
+    harness->step();
+
+    double product = 0, bare = 0;
+    int rounds = 0, builds = 0;
+    BallMachineRewardDialog* previous = nullptr;
+    for (auto _ : state) {
+        const bool bareFirst = rounds % 2 == 1 && previous;
+        if (bareFirst)
+            bare += timedStep(*harness);
+        if (previous) {
+            harness->director()->popScene();
+            harness->step();
+            harness->step();
+        }
+        cocos2d::AutoreleasePool pool;
+        BallMachineRewardDialog* scene = BallMachineRewardDialog::createScene(singleDraw(rounds));
+        if (!scene) {
+            state.SkipWithError("the reveal cannot be made");
+            break;
+        }
+        harness->director()->pushScene(scene);
+        // The switch, then the tick's first frame, which only starts its clock.
+        harness->step();
+        harness->step();
+        const bool pendingBefore = scene->rigStateAt(0) == BallMachineRewardDialog::RigState::Pending;
+        const double frame = timedStep(*harness);
+        if (pendingBefore && scene->rigStateAt(0) != BallMachineRewardDialog::RigState::Pending) {
+            product += frame;
+            ++builds;
+        }
+        if (!bareFirst)
+            bare += timedStep(*harness);
+        previous = scene;
+        ++rounds;
+    }
+    if (builds != rounds) {
+        state.SkipWithError("a timed frame did not build the rig");
+    } else if (rounds > 0 && bare > 0) {
+        state.counters["ratio"] = product / bare;
+        state.counters["product_ms"] = 1e3 * product / rounds;
+        state.counters["bare_ms"] = 1e3 * bare / rounds;
+    }
+    harness.reset();
+}
+
+} // namespace
+
+BENCHMARK(BM_RewardRevealRigBuildFrame)->Iterations(48)->Unit(benchmark::kMillisecond);

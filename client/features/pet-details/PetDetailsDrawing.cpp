@@ -1,0 +1,66 @@
+#include "features/pet-details/PetDetailsDrawing.h"
+
+#include <algorithm>
+
+#include "2d/CCNode.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventKeyboard.h"
+#include "base/CCEventListenerKeyboard.h"
+#include "ui/UILayout.h"
+
+namespace qarn::pet::drawing {
+
+std::string imagePath(const std::string& key) { return "/assets/imgs/" + key + ".bin"; }
+
+std::string iconPath(int id) { return "/assets/icons/" + std::to_string(std::max(0, id)) + ".bin"; }
+
+std::string petRigName(const std::string& assetUrl)
+{
+    const size_t slash = assetUrl.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? assetUrl : assetUrl.substr(slash + 1);
+    const auto strip = [&name](const std::string& suffix) {
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            name.erase(name.size() - suffix.size());
+            return true;
+        }
+        return false;
+    };
+    if (!strip(".pet.bin"))
+        strip(".bin");
+    return name;
+}
+
+std::string skillFrame(const std::string& rankLetter)
+{
+    static const char* const kFrames[][2] = {{"C", "img90022"}, {"B", "img90023"},  {"A", "img90024"},
+                                             {"S", "img90025"}, {"SS", "img90026"}, {"SSS", "img90027"}};
+    for (const auto& frame : kFrames) {
+        if (rankLetter == frame[0])
+            return frame[1];
+    }
+    return "img90021";
+}
+
+cocos2d::ui::Layout* tapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name)
+{
+    auto* area = cocos2d::ui::Layout::create();
+    area->setName(name);
+    area->setContentSize(size);
+    area->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+    area->setPosition(position);
+    area->setTouchEnabled(true);
+    area->setSwallowTouches(true);
+    return area;
+}
+
+void closeOnEscape(cocos2d::Node* owner, std::function<bool()> close)
+{
+    auto* keys = cocos2d::EventListenerKeyboard::create();
+    keys->onKeyReleased = [close = std::move(close)](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
+        if (code == cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE && close())
+            event->stopPropagation();
+    };
+    owner->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, owner);
+}
+
+} // namespace qarn::pet::drawing

@@ -1,0 +1,33 @@
+#pragma once
+// The small drawing helpers the pet detail screens share: asset paths, rig names, skill frames,
+// tap areas and the back key.
+#include <functional>
+#include <string>
+
+namespace cocos2d {
+class Node;
+class Size;
+class Vec2;
+namespace ui {
+class Layout;
+}
+} // namespace cocos2d
+
+namespace qarn::pet::drawing {
+
+// "/assets/imgs/" + key + ".bin".
+std::string imagePath(const std::string& key);
+// "/assets/icons/" + max(0, id) + ".bin".
+std::string iconPath(int id);
+// The armature name of a rig path: its file name without ".pet.bin" when longer than that suffix,
+// else without ".bin" when longer than that; otherwise the file name itself.
+std::string petRigName(const std::string& assetUrl);
+// The rank frame over a skill icon by rank letter: "C" "img90022" up to "SSS" "img90027", else "img90021".
+std::string skillFrame(const std::string& rankLetter);
+// A named, touch-swallowing tap area of the size centred on the position.
+cocos2d::ui::Layout* tapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name);
+// Escape released while `owner` is in the scene runs `close`; when it returns true the key goes no
+// further (to the screens below).
+void closeOnEscape(cocos2d::Node* owner, std::function<bool()> close);
+
+} // namespace qarn::pet::drawing

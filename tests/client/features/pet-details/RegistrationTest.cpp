@@ -1,0 +1,91 @@
+// What the feature registers at launch: the handbook the lobby keeps, which hands its collect over
+// after its close, and the preview the reward popups open.
+#include "PetDetailsFixture.h"
+
+#include "features/pet-details/PetHandbookDialog.h"
+#include "features/pet-details/PetHandbookPreviewDialog.h"
+#include "lobby/FeatureDialogRegistry.h"
+#include "ui/BaseDialog.h"
+#include "ui/PopupPresenters.h"
+
+namespace qarn::features {
+void registerPetDetails();
+}
+
+namespace qarn::pet {
+namespace {
+
+class PetDetailsRegistration : public petdetailstest::PetDetailsTest {
+protected:
+    void SetUp() override
+    {
+        PetDetailsTest::SetUp();
+        features::registerPetDetails();
+    }
+    void TearDown() override
+    {
+        lobby::FeatureDialogRegistry::instance().unregister(lobby::feature::kPetHandbook);
+        ui::popupPresenters().petHandbookPreview = nullptr;
+        PetDetailsTest::TearDown();
+    }
+};
+
+TEST_F(PetDetailsRegistration, TheKeptHandbookHandsCollectOverAfterItsClose)
+{
+    std::vector<std::string> events;
+    lobby::FeatureDialogContext context;
+    context.hooks.collect = [&] { events.push_back("collect"); };
+    lobby::FeatureDialog* hosted =
+        lobby::FeatureDialogRegistry::instance().createDialog(lobby::feature::kPetHandbook, context);
+    ASSERT_NE(hosted, nullptr);
+    cocos2d::Node* node = hosted->dialogNode();
+    scene->addChild(node, 115);
+    auto* browser = dynamic_cast<PetHandbookDialog*>(node->getChildren().at(0));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(browser->isVisible()) << "kept hidden until presented";
+
+    network::CharacterProfile profile;
+    profile.petCollections = {52435};
+    hosted->setProfile(profile);
+    EXPECT_EQ(browser->ownedTemplateIds(), std::vector<int32_t>{52435});
+    lobby::FeatureDialogOpening opening;
+    opening.onClosed = [&](const network::CharacterProfile* handedBack) {
+        EXPECT_EQ(handedBack, nullptr);
+        events.push_back("closed");
+    };
+    hosted->present(opening);
+    harness.advance(0.3f);
+    EXPECT_TRUE(browser->isVisible());
+    browser->openPreview(52435);
+    auto* preview = dynamic_cast<PetHandbookPreviewDialog*>(browser->getChildByName(PetHandbookDialog::kPreviewName));
+    ASSERT_NE(preview, nullptr);
+    preview->collect();
+    harness.advance(0.3f);
+    EXPECT_EQ(events, (std::vector<std::string>{"closed", "collect"}));
+
+    hosted->present(opening);
+    hosted->dismiss();
+    harness.advance(0.3f);
+    EXPECT_EQ(events.back(), "closed");
+    EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(PetDetailsRegistration, TheRewardPopupsPreviewHasNoCollect)
+{
+    const auto& presenter = ui::popupPresenters().petHandbookPreview;
+    ASSERT_TRUE(presenter);
+    const OwnedHandbookEntry fallback = OwnedHandbookEntry::forPet(3004, "Rồng mới", 5);
+    network::CharacterProfile profile;
+    auto* preview = dynamic_cast<PetHandbookPreviewDialog*>(presenter(fallback.entry(), profile));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getName(), "pet-handbook-preview");
+    preview->show(scene, 600);
+    harness.advance(0.3f);
+    EXPECT_EQ(labelText(preview, "handbook-preview-heading-name"), "Rồng mới");
+    preview->collect();
+    EXPECT_FALSE(preview->isClosing());
+    EXPECT_EQ(preview->getParent(), scene);
+}
+
+} // namespace
+} // namespace qarn::pet
