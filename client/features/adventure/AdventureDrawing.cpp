@@ -12,6 +12,7 @@
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "core/audio/AudioService.h"
+#include "ui/UILayout.h"
 
 namespace qarn::adventure {
 
@@ -129,6 +130,20 @@ void fitWidth(cocos2d::Node* node, float w)
 {
     if (node && w > 0 && node->getContentSize().width > 0)
         node->setScale(w / node->getContentSize().width);
+}
+
+cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& size, const cocos2d::Color3B& colour, uint8_t opacity)
+{
+    auto* backdrop = cocos2d::ui::Layout::create();
+    if (!backdrop)
+        return nullptr;
+    backdrop->setContentSize(size);
+    backdrop->setTouchEnabled(true);
+    backdrop->setSwallowTouches(true);
+    backdrop->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
+    backdrop->setBackGroundColor(colour);
+    backdrop->setBackGroundColorOpacity(opacity);
+    return backdrop;
 }
 
 std::string cutAtCharacter(const std::string& text, std::size_t maxBytes)

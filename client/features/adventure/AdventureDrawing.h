@@ -3,6 +3,7 @@
 // stores, sprites, image buttons alone in their menu, fits, and texts formatted into a bounded
 // buffer. Game thread only.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "math/CCGeometry.h"
 
 namespace cocos2d {
+namespace ui {
+class Layout;
+}
 class Menu;
 class MenuItemSprite;
 class Node;
@@ -45,6 +49,9 @@ void fitSpriteHeight(cocos2d::Node* node, float h);
 void fitContain(cocos2d::Node* node, const cocos2d::Size& box);
 // One scale so that the width is w, when w and the content width are positive.
 void fitWidth(cocos2d::Node* node, float w);
+
+// A full-size dim layer that takes every touch and does nothing with it.
+cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& size, const cocos2d::Color3B& colour, uint8_t opacity);
 
 // printf into at most maxBytes bytes, cut back to a whole UTF-8 character.
 std::string formatBounded(std::size_t maxBytes, const char* format, ...);

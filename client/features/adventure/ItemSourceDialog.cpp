@@ -117,13 +117,7 @@ void ItemSourceDialog::buildDialog()
     setContentSize(visible.size);
     setPosition(visible.origin);
 
-    _backdrop = cocos2d::ui::Layout::create();
-    _backdrop->setContentSize(visible.size);
-    _backdrop->setTouchEnabled(true);
-    _backdrop->setSwallowTouches(true);
-    _backdrop->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    _backdrop->setBackGroundColor(cocos2d::Color3B(8, 13, 23));
-    _backdrop->setBackGroundColorOpacity(135);
+    _backdrop = createBackdrop(visible.size, cocos2d::Color3B(8, 13, 23), 135);
     addChild(_backdrop, 0);
 
     _panelScale = std::min({1.03f, std::max(0.1f, safe.size.width + 8) / 1050.f,

@@ -93,6 +93,15 @@ void centerHorizontalPair(cocos2d::Node* icon, cocos2d::Node* amount, float cent
     amount->setPosition(left + wa + 7 + wb / 2, y);
 }
 
+// The stage of that id in a map reply, or null.
+const network::AdventureMapStage* stageIn(const network::AdventureMapDetail& detail, int32_t stageId)
+{
+    for (const network::AdventureMapStage& stage : detail.stages)
+        if (stage.stageId == stageId)
+            return &stage;
+    return nullptr;
+}
+
 std::vector<AdventureStageReward> battleRewards(const AdventureStageMode& mode)
 {
     std::vector<AdventureStageReward> rewards = mode.clearRewards;
@@ -258,14 +267,8 @@ void StageChallengeDialog::buildDialog()
     const cocos2d::Rect& visible = viewport.visible;
     const cocos2d::Rect& safe = viewport.safe;
 
-    _backdrop = cocos2d::ui::Layout::create();
-    _backdrop->setContentSize(visible.size);
+    _backdrop = createBackdrop(visible.size, cocos2d::Color3B(6, 14, 24), 170);
     _backdrop->setPosition(visible.origin);
-    _backdrop->setTouchEnabled(true);
-    _backdrop->setSwallowTouches(true);
-    _backdrop->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    _backdrop->setBackGroundColor(cocos2d::Color3B(6, 14, 24));
-    _backdrop->setBackGroundColorOpacity(170);
     addChild(_backdrop, 0);
 
     const float fit = std::min({1.05f, std::max(0.1f, 0.98f * safe.size.width) / 780.f,
@@ -629,16 +632,12 @@ void StageChallengeDialog::refreshAfterBattle()
     network::GameApiClient::instance().getAdventureMap(
         _profile.accountId, _mapId,
         [this, stageId](bool ok, const network::AdventureMapDetail& detail, const network::ApiError&) {
-            if (isRunning() && ok) {
-                for (const network::AdventureMapStage& stage : detail.stages) {
-                    if (stage.stageId != stageId)
-                        continue;
-                    if (isVisible())
-                        setStage(stage, _mapId, detail.mapName, _profile);
-                    else
-                        _stage = stage;
-                    break;
-                }
+            const network::AdventureMapStage* stage = ok ? stageIn(detail, stageId) : nullptr;
+            if (isRunning() && stage) {
+                if (isVisible())
+                    setStage(*stage, _mapId, detail.mapName, _profile);
+                else
+                    _stage = *stage;
             }
             release();
         });
@@ -686,12 +685,8 @@ void StageChallengeDialog::handleSweep(int tier, int count)
                                 _actionInFlight = false;
                                 clearSweepWaiting();
                                 applyDeferredStageRefresh();
-                                if (mapOk)
-                                    for (const network::AdventureMapStage& stage : detail.stages)
-                                        if (stage.stageId == _stage.stageId) {
-                                            setStage(stage, detail.mapId, detail.mapName, _profile);
-                                            break;
-                                        }
+                                if (const auto* stage = mapOk ? stageIn(detail, _stage.stageId) : nullptr)
+                                    setStage(*stage, detail.mapId, detail.mapName, _profile);
                                 showSweepRewardDialog(rewards);
                             }
                             release();
@@ -763,11 +758,8 @@ void StageChallengeDialog::showAttemptPurchase()
                                const network::ApiError& mapError) {
                             if (isRunning()) {
                                 if (mapOk) {
-                                    for (const network::AdventureMapStage& stage : detail.stages)
-                                        if (stage.stageId == _stage.stageId) {
-                                            setStage(stage, detail.mapId, detail.mapName, _profile);
-                                            break;
-                                        }
+                                    if (const auto* stage = stageIn(detail, _stage.stageId))
+                                        setStage(*stage, detail.mapId, detail.mapName, _profile);
                                 } else {
                                     toast(mapError.displayMessage(), 2.6f, 0);
                                 }

@@ -90,14 +90,8 @@ void SweepRewardDialog::buildDialog()
     const cocos2d::Rect& visible = viewport.visible;
     const cocos2d::Rect& safe = viewport.safe;
 
-    _backdrop = cocos2d::ui::Layout::create();
-    _backdrop->setContentSize(visible.size);
+    _backdrop = createBackdrop(visible.size, cocos2d::Color3B(7, 13, 24), 150);
     _backdrop->setPosition(visible.origin);
-    _backdrop->setTouchEnabled(true);
-    _backdrop->setSwallowTouches(true);
-    _backdrop->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    _backdrop->setBackGroundColor(cocos2d::Color3B(7, 13, 24));
-    _backdrop->setBackGroundColorOpacity(150);
     addChild(_backdrop);
 
     _panel = cocos2d::Node::create();
