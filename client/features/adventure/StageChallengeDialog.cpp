@@ -380,28 +380,25 @@ void StageChallengeDialog::renderRow(const DifficultyConfig& config, int index)
         row->addChild(caption, 3);
     }
 
-    cocos2d::Sprite* expIcon = createSprite(imagePath("img8002"));
-    if (expIcon) {
-        fitSpriteHeight(expIcon, 31);
-        row->addChild(expIcon, 2);
-    }
-    cocos2d::Label* expAmount = ui::createGameLabel(std::to_string(config.experience), 24);
-    if (expAmount) {
-        expAmount->setName("row-experience");
-        row->addChild(expAmount, 3);
-    }
-    centerHorizontalPair(expIcon, expAmount, -186, 26);
-    cocos2d::Sprite* coinIcon = createSprite(imagePath("img9408"));
-    if (coinIcon) {
-        fitSprite(coinIcon, cocos2d::Size(32, 32));
-        row->addChild(coinIcon, 3);
-    }
-    cocos2d::Label* coinAmount = ui::createGameLabel(std::to_string(config.coins), 24);
-    if (coinAmount) {
-        coinAmount->setName("row-coins");
-        row->addChild(coinAmount, 3);
-    }
-    centerHorizontalPair(coinIcon, coinAmount, -36, 26);
+    // An icon (fitted by `fit`, at its z) and its amount, side by side around x.
+    auto addAmount = [&](const char* key, const std::function<void(cocos2d::Node*)>& fit, int iconZ, int64_t value,
+                         const char* name, float x) {
+        cocos2d::Sprite* icon = createSprite(imagePath(key));
+        if (icon) {
+            fit(icon);
+            row->addChild(icon, iconZ);
+        }
+        cocos2d::Label* amount = ui::createGameLabel(std::to_string(value), 24);
+        if (amount) {
+            amount->setName(name);
+            row->addChild(amount, 3);
+        }
+        centerHorizontalPair(icon, amount, x, 26);
+    };
+    addAmount("img8002", [](cocos2d::Node* n) { fitSpriteHeight(n, 31); }, 2, config.experience, "row-experience",
+              -186);
+    addAmount("img9408", [](cocos2d::Node* n) { fitSprite(n, cocos2d::Size(32, 32)); }, 3, config.coins, "row-coins",
+              -36);
 
     const int m = static_cast<int>(config.drops.size());
     auto* strip = cocos2d::ui::ScrollView::create();
