@@ -263,7 +263,7 @@ function(_qarn_walk_features node path)
 endfunction()
 
 # Register<Name>.cpp for features/<name>: duck_incubator -> RegisterDuckIncubator.cpp (and
-# pet-details -> RegisterPetDetails.cpp).
+# pet-details -> RegisterPetDetails.cpp); the check compares the names without case.
 function(_qarn_registration_file feature_dir out)
   get_filename_component(name ${feature_dir} NAME)
   string(REGEX REPLACE "[-_]" ";" words "${name}")
@@ -343,7 +343,11 @@ function(qarn_check_layers)
     get_property(dir GLOBAL PROPERTY QARN_SUBSYSTEM_DIR_${feature})
     _qarn_registration_file(${dir} expected)
     file(GLOB registrations RELATIVE ${dir} ${dir}/Register*.cpp)
-    if(NOT registrations STREQUAL expected)
+    # Case and separators aside: RegisterBallMachine.cpp serves features/ballmachine too.
+    string(TOLOWER "${registrations}" found)
+    string(TOLOWER "${expected}" wanted)
+    string(REGEX REPLACE "[-_]" "" found "${found}")
+    if(NOT found STREQUAL wanted)
       if(NOT registrations)
         set(registrations none)
       endif()

@@ -12,6 +12,7 @@
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 
@@ -24,21 +25,6 @@ using activity::ActivityRewardIcon;
 constexpr float kSlotSize = 84.f;
 constexpr float kDragThreshold = 8.f;
 
-void scaleTo(cocos2d::Node* node, float w, float h)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width <= 0.f || size.height <= 0.f)
-        return;
-    node->setScaleX(w / size.width);
-    node->setScaleY(h / size.height);
-}
-
-void scaleToWidth(cocos2d::Node* node, float w)
-{
-    const float width = node->getContentSize().width;
-    if (width > 0.f)
-        node->setScale(w / width);
-}
 
 cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& text, float size, const cocos2d::Vec2& anchor,
                          const cocos2d::Vec2& position, int z)
@@ -155,7 +141,7 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     const cocos2d::Vec2 claimPoint(W / 2 - 60.f, compact ? -8.f : -24.f);
 
     if (cocos2d::Sprite* background = loadSprite(style.background)) {
-        scaleTo(background, W, H);
+        stretch(background, W, H);
         node->addChild(background, 1);
     }
 
@@ -178,7 +164,7 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     const float T = -W / 2 + 132.f;
     if (!compact) {
         if (cocos2d::Sprite* icon = loadSprite(style.icon)) {
-            scaleToWidth(icon, 92.f);
+            fitWidth(icon, 92.f);
             icon->setPosition(cocos2d::Vec2(-W / 2 + 62.f, -17.f));
             node->addChild(icon, 3);
         }
@@ -266,7 +252,7 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     node->addChild(button, 5);
     if (cocos2d::Sprite* visual = loadSprite(kActivityClaimVisualPath)) {
         visual->setName("activity-claim-visual");
-        scaleTo(visual, B, B);
+        stretch(visual, B, B);
         visual->setPosition(cocos2d::Vec2(B / 2, B / 2));
         visual->setOpacity(claimable ? 255 : 135);
         button->addChild(visual, 1);
@@ -280,7 +266,7 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
     if (!style.actionCaption.empty()) {
         if (cocos2d::Sprite* caption = loadSprite(style.actionCaption)) {
             caption->setName("activity-action-caption");
-            scaleToWidth(caption, 0.9f * B);
+            fitWidth(caption, 0.9f * B);
             caption->setPosition(cocos2d::Vec2(B / 2, B / 2));
             button->addChild(caption, 3);
             if (label)
@@ -299,7 +285,7 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
         card.claimed ? style.claimedStatus : (locked ? style.lockedStatus : std::string(kActivityExpiredStatusPath));
     if (cocos2d::Sprite* status = loadSprite(statusPath)) {
         status->setName("activity-claim-status");
-        scaleToWidth(status, locked ? B + 2.f : B);
+        fitWidth(status, locked ? B + 2.f : B);
         status->setPosition(claimPoint);
         status->setVisible(card.claimed || card.expired || locked);
         node->addChild(status, 5);

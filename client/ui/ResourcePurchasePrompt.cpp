@@ -12,9 +12,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
 #include "assets/CocosThread.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
@@ -23,9 +21,11 @@
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/DialogStyle.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemQuantityDialog.h"
+#include "ui/NodeFit.h"
 #include "ui/UITextField.h"
 #include "ui/ViewportLayout.h"
 #include "ui/WaitingOverlays.h"
@@ -192,29 +192,9 @@ const StepButton kStepButtons[] = {
      "/assets/imgs/img10305.bin", "/assets/imgs/img10307.bin", "resource-quantity-plus-ten", 10},
 };
 
-cocos2d::Texture2D* texture(const std::string& path)
-{
-    std::string error;
-    cocos2d::Texture2D* found = assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!found)
-        found = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    return found;
-}
+cocos2d::Texture2D* texture(const std::string& path) { return loadDialogTexture(path, nullptr); }
 
-cocos2d::Sprite* asset(const std::string& path)
-{
-    cocos2d::Texture2D* found = texture(path);
-    return found ? cocos2d::Sprite::createWithTexture(found) : nullptr;
-}
-
-void scaleTo(cocos2d::Node* node, float w, float h)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0.f && size.height > 0.f) {
-        node->setScaleX(w / size.width);
-        node->setScaleY(h / size.height);
-    }
-}
+cocos2d::Sprite* asset(const std::string& path) { return createDialogSprite(path, nullptr); }
 
 class RecoveryDialog : public cocos2d::Node {
 public:
@@ -328,7 +308,7 @@ cocos2d::MenuItem* RecoveryDialog::button(cocos2d::Menu* menu, const std::string
             auto* holder = cocos2d::Node::create();
             holder->setContentSize(size);
             holder->setCascadeOpacityEnabled(true);
-            scaleTo(sprite, size.width, size.height);
+            stretch(sprite, size.width, size.height);
             sprite->setPosition(cocos2d::Vec2(size.width / 2, size.height / 2));
             holder->addChild(sprite);
             return holder;
@@ -391,11 +371,11 @@ void RecoveryDialog::render()
         const float H = panel->getContentSize().height;
         const float split = H * 225.f / 326.f;
         auto* lower = cocos2d::Sprite::createWithTexture(panel, cocos2d::Rect(0, split, W, H - split));
-        scaleTo(lower, kPanelWidth, 100.f);
+        stretch(lower, kPanelWidth, 100.f);
         lower->setPosition(cocos2d::Vec2(0, -185));
         content->addChild(lower);
         upper->setTextureRect(cocos2d::Rect(0, 0, W, split));
-        scaleTo(upper, kPanelWidth, 370.f);
+        stretch(upper, kPanelWidth, 370.f);
         upper->setPosition(cocos2d::Vec2(0, 50));
         content->addChild(upper);
     } else {
@@ -454,7 +434,7 @@ void RecoveryDialog::addTile(cocos2d::Menu* menu, int row, float x)
             rect = cocos2d::Rect(dx, dy, t.width - 2 * dx, t.height - 2 * dy);
         }
         auto* background = cocos2d::Sprite::createWithTexture(tile, rect);
-        scaleTo(background, kTileSize, kTileSize);
+        stretch(background, kTileSize, kTileSize);
         background->setPosition(cocos2d::Vec2(x, 70));
         content->addChild(background, 1);
     }

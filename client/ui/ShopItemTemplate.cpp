@@ -11,6 +11,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/ItemQuantityDialog.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::ui {
 namespace {
@@ -23,14 +24,6 @@ constexpr float kPriceY = 35.f;
 constexpr float kCurrencySize = 32.f;
 constexpr float kPriceGap = 6.f;
 
-void scaleTo(cocos2d::Node* node, float w, float h)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0.f && size.height > 0.f) {
-        node->setScaleX(w / size.width);
-        node->setScaleY(h / size.height);
-    }
-}
 
 } // namespace
 
@@ -123,7 +116,7 @@ void ShopItemTemplate::buildVisuals()
     _currencySprite = nullptr;
 
     if (cocos2d::Sprite* background = sprite("/assets/imgs/img9204.bin")) {
-        scaleTo(background, kCardWidth, kCardHeight);
+        stretch(background, kCardWidth, kCardHeight);
         background->setPosition(cocos2d::Vec2(130, 118));
         addChild(background, 1);
     }
@@ -135,7 +128,7 @@ void ShopItemTemplate::buildVisuals()
         addChild(_nameLabel, 3);
     }
     if (cocos2d::Sprite* info = sprite("/assets/imgs/img9205.bin")) {
-        scaleTo(info, 50.f, 50.f);
+        stretch(info, 50.f, 50.f);
         info->setPosition(cocos2d::Vec2(232, 212));
         addChild(info, 4);
         touchArea(cocos2d::Size(56, 56), cocos2d::Vec2(232, 212), 5, false)->setName("shop-item-info");
@@ -161,7 +154,7 @@ void ShopItemTemplate::buildVisuals()
     const float w = _priceLabel ? _priceLabel->getContentSize().width : 40.f;
     const float left = kPriceCentreX - (kCurrencySize + kPriceGap + w) / 2;
     if ((_currencySprite = sprite(shopCurrencyIconPath(_data.currency, _data.currencyIcon)))) {
-        scaleTo(_currencySprite, kCurrencySize, kCurrencySize);
+        stretch(_currencySprite, kCurrencySize, kCurrencySize);
         _currencySprite->setPosition(cocos2d::Vec2(left + kCurrencySize / 2, kPriceY));
         addChild(_currencySprite, 3);
     }

@@ -20,6 +20,7 @@
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
@@ -34,11 +35,7 @@ constexpr float kBannerPadding = 64.f;
 
 cocos2d::Texture2D* bannerTexture()
 {
-    std::string error;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(kUpgradeBannerPath, "main", &error);
-    if (!texture)
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(kUpgradeBannerPath, "main", &error);
+    cocos2d::Texture2D* texture = loadDialogTexture(kUpgradeBannerPath, nullptr);
     if (!texture || texture->getContentSize().width <= 0.f || texture->getContentSize().height <= 0.f)
         return nullptr;
     return texture;

@@ -1,10 +1,13 @@
-// The application's feature registration against the lobby's keys: every key of
-// qarn::lobby::feature whose feature library is in the tree (client/features/<folder>) has a factory
-// once the app has registered its features; a key whose feature has not landed has none, and the
-// lobby answers its opening with "Tính năng đang hoàn thiện.".
+// The application's feature registration against the lobby's keys. A key of qarn::lobby::feature
+// has landed when its feature folder (client/features/<folder>, from the table below) is in the
+// tree and its Register<Name>.cpp names the key (a library may land before the dialog it will
+// register, as the ball machine's reveal scene before its dialog): once the app has registered its
+// features, every landed key has a factory and no other key has one, and the lobby answers the
+// opening of a key without one with "Tính năng đang hoàn thiện."
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -27,6 +30,8 @@ struct KeyFeature {
     const char* folder; // null: not a feature's (opened by client/ui)
     std::function<void(LobbyScene&)> open; // null: not opened here
 };
+
+void PrintTo(const KeyFeature& entry, std::ostream* out) { *out << entry.key; }
 
 const std::vector<KeyFeature>& keyFeatures()
 {
@@ -66,24 +71,47 @@ const KeyFeature* findKeyFeature(const std::string& key)
     return nullptr;
 }
 
-// The values of qarn::lobby::feature::k*, read from the header so a new key cannot be missed here.
-std::vector<std::string> lobbyKeys()
+std::string fileText(const std::filesystem::path& path)
 {
-    std::ifstream in(qarn::test::sourceDir() + "/client/lobby/FeatureDialogRegistry.h");
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    const std::string source = text.str();
-    const std::regex constant(R"re(inline constexpr const char\* k\w+ = "([^"]+)";)re");
-    std::vector<std::string> keys;
+    return text.str();
+}
+
+struct LobbyKey {
+    std::string constant; // "kBallMachine"
+    std::string key; // "ball_machine"
+};
+
+// qarn::lobby::feature::k*, read from the header so a new key cannot be missed here.
+std::vector<LobbyKey> lobbyKeys()
+{
+    const std::string source = fileText(qarn::test::sourceDir() + "/client/lobby/FeatureDialogRegistry.h");
+    const std::regex constant(R"re(inline constexpr const char\* (k\w+) = "([^"]+)";)re");
+    std::vector<LobbyKey> keys;
     for (auto it = std::sregex_iterator(source.begin(), source.end(), constant); it != std::sregex_iterator(); ++it)
-        keys.push_back((*it)[1]);
+        keys.push_back({(*it)[1], (*it)[2]});
     return keys;
 }
 
-bool featureLanded(const KeyFeature& entry)
+// The folder is in the tree and one of its Register*.cpp names the key, by its constant or its text.
+bool featureLanded(const KeyFeature& entry, const LobbyKey& key)
 {
-    return entry.folder &&
-           std::filesystem::exists(qarn::test::sourceDir() + "/client/features/" + entry.folder + "/CMakeLists.txt");
+    if (!entry.folder)
+        return false;
+    const std::filesystem::path folder = qarn::test::sourceDir() + "/client/features/" + entry.folder;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = file.path().filename().string();
+        if (name.rfind("Register", 0) != 0 || file.path().extension() != ".cpp")
+            continue;
+        const std::string text = fileText(file.path());
+        if (text.find("feature::" + key.constant) != std::string::npos ||
+            text.find('"' + key.key + '"') != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 bool hasFactory(const std::string& key)
@@ -107,19 +135,19 @@ protected:
     }
 };
 
-TEST_F(FeatureRegistration, EveryLobbyKeyWhoseFeatureIsInTheTreeHasAFactoryAndNoOtherHasOne)
+TEST_F(FeatureRegistration, EveryLandedLobbyKeyHasAFactoryAndNoOtherHasOne)
 {
-    const std::vector<std::string> keys = lobbyKeys();
+    const std::vector<LobbyKey> keys = lobbyKeys();
     ASSERT_GE(keys.size(), 20u) << "the keys of qarn::lobby::feature were not found in FeatureDialogRegistry.h";
-    for (const std::string& key : keys) {
-        SCOPED_TRACE(key);
-        const KeyFeature* entry = findKeyFeature(key);
+    for (const LobbyKey& key : keys) {
+        SCOPED_TRACE(key.key);
+        const KeyFeature* entry = findKeyFeature(key.key);
         ASSERT_NE(entry, nullptr) << "a new lobby key: give it its feature folder in keyFeatures()";
-        if (featureLanded(*entry)) {
-            EXPECT_TRUE(hasFactory(key)) << "client/features/" << entry->folder << " registers nothing under it";
+        if (featureLanded(*entry, key)) {
+            EXPECT_TRUE(hasFactory(key.key)) << "client/features/" << entry->folder << " names it but registers nothing";
         } else if (entry->folder) {
-            EXPECT_FALSE(hasFactory(key)) << "registered, but client/features/" << entry->folder
-                                          << " is not there: keyFeatures() names the wrong folder";
+            EXPECT_FALSE(hasFactory(key.key)) << "registered, but not by client/features/" << entry->folder
+                                              << ": keyFeatures() names the wrong folder";
         }
     }
 }
