@@ -138,9 +138,17 @@ TEST_F(AdventureScreenshot, ItemSourcesListedLoadingAndEmpty)
         scene->addChild(dialog, 600);
         dialog->present();
         advance(0.4f);
-        if (state.load)
+        if (state.load) {
+            // The reply waits until the loading text is drawn.
+            qarn::server::GatewayFault held;
+            held.hold = true;
+            held.times = 1;
+            server().admin().setGatewayFault("adventure.item-sources", held);
             dialog->loadSources();
+            ASSERT_TRUE(server().admin().waitForHeld("adventure.item-sources", 1, std::chrono::seconds(10)));
+        }
         expectMatches(state.name);
+        server().admin().releaseHeld("adventure.item-sources");
         ASSERT_TRUE(settle());
         dialog->removeFromParent();
     }
