@@ -5,6 +5,7 @@
 #include "ReferenceImage.h"
 #include "TestPaths.h"
 #include "animation/BinAnimationPlayer.h"
+#include "features/adventure/BossStageDialog.h"
 #include "features/adventure/ItemSourceDialog.h"
 #include "features/adventure/StageChallengeDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
@@ -152,6 +153,25 @@ TEST_F(AdventureScreenshot, ItemSourcesListedLoadingAndEmpty)
         ASSERT_TRUE(settle());
         dialog->removeFromParent();
     }
+}
+
+TEST_F(AdventureScreenshot, ThreeBossCards)
+{
+    enterWithCharacter();
+    // The stand-in's bosses of its three maps, the first cleared with stars (so it has a sweep).
+    clearMode(101, 10105, 101051, 3);
+    std::vector<qarn::network::AdventureMapStage> bosses;
+    for (int32_t mapId : {101, 102, 103})
+        for (const auto& stage : loadMap(mapId).bossStages)
+            bosses.push_back(stage);
+    ASSERT_EQ(bosses.size(), 3u);
+    auto* dialog = qarn::adventure::BossStageDialog::create(client().session().profile, 101, "", bosses);
+    ASSERT_NE(dialog, nullptr);
+    scene->addChild(dialog, 1040);
+    dialog->present(nullptr);
+    advance(0.4f);
+    ASSERT_EQ(dialog->cardsNode()->getChildrenCount(), 3u);
+    expectMatches("boss-three-cards");
 }
 
 } // namespace
