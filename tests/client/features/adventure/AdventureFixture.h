@@ -50,6 +50,8 @@ public:
         const bool named = d.IsObject() && d.HasMember("address") && d["address"].IsString();
         addresses.push_back(named ? d["address"].GetString() : "?");
         bodies.push_back(request.body);
+        if (beforeSending)
+            beforeSending(addresses.back());
         inner->post(request, std::move(handler));
     }
     size_t count(const std::string& address) const
@@ -73,6 +75,8 @@ public:
     }
 
     std::shared_ptr<GatewayTransport> inner;
+    // Runs before each request goes out, with its address (a change of server state between two).
+    std::function<void(const std::string&)> beforeSending;
     std::vector<std::string> addresses;
     std::vector<std::string> bodies;
 };
