@@ -11,6 +11,7 @@
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
 #include "AdventureDrawing.h"
+#include "BossStageDialog.h"
 #include "StageChallengeDialog.h"
 #include "base/CCDirector.h"
 #include "core/ServerCatalogStorage.h"
@@ -409,11 +410,36 @@ void ItemSourceDialog::openStage(const network::AdventureItemSource& source)
 
 void ItemSourceDialog::openBossDialog(int mapId, const network::AdventureMapDetail& detail)
 {
-    (void)mapId;
-    (void)detail;
-    // The boss stage dialog is not part of this build yet: the row reports the map as unavailable.
-    if (!_bossDialog)
+    if (_bossDialog)
+        return;
+    if (!detail.bossStagesUnlocked || detail.bossStages.empty()) {
         toast(localVi[vi::kMapUnavailable], 2.6f, 0);
+        return;
+    }
+    BossStageDialog* dialog = BossStageDialog::create(_profile, mapId, detail.mapName, detail.bossStages);
+    if (!dialog) {
+        toast(localVi[vi::kMapUnavailable], 2.6f, 0);
+        return;
+    }
+    cocos2d::Node* parent = getParent();
+    if (!parent)
+        return;
+    _bossDialog = dialog;
+    // Beside this dialog, above it.
+    parent->addChild(dialog, std::max(100, getLocalZOrder() + 1));
+    dialog->present([this, dialog](bool changed) {
+        if (_bossDialog == dialog)
+            _bossDialog = nullptr;
+        // Removed once its own close has finished.
+        dialog->retain();
+        dialog->removeFromParent();
+        takeSessionProfile();
+        if (changed) {
+            _bossMaps.clear();
+            loadSources();
+        }
+        runAction(cocos2d::CallFunc::create([dialog] { dialog->release(); }));
+    });
 }
 
 void ItemSourceDialog::openDuckIncubator()

@@ -25,6 +25,7 @@ class ScrollView;
 
 namespace qarn::adventure {
 
+class BossStageDialog;
 class StageChallengeDialog;
 
 class ItemSourceDialog : public cocos2d::Node {
@@ -52,6 +53,7 @@ public:
 
     cocos2d::ui::ScrollView* sourceList() const { return _sourceList; }
     StageChallengeDialog* stageDialog() const { return _stageDialog; }
+    BossStageDialog* bossDialog() const { return _bossDialog; }
     bool loading() const { return _loading; }
     bool bossOpenPending() const { return _bossOpenPending; }
     bool hasBossMap(int mapId) const { return _bossMaps.count(mapId) != 0; }
@@ -80,7 +82,7 @@ private:
     cocos2d::Node* _panel = nullptr;
     cocos2d::ui::ScrollView* _sourceList = nullptr;
     StageChallengeDialog* _stageDialog = nullptr;
-    cocos2d::Node* _bossDialog = nullptr;
+    BossStageDialog* _bossDialog = nullptr;
     float _panelScale = 1.f;
     bool _loading = false;
     bool _bossOpenPending = false;

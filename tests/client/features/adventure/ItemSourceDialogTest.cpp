@@ -3,6 +3,7 @@
 // locked, and the duck row through the running scene's action.
 #include "AdventureFixture.h"
 
+#include "features/adventure/BossStageDialog.h"
 #include "features/adventure/ItemSourceDialog.h"
 #include "features/adventure/StageChallengeDialog.h"
 #include "ui/UiActionScope.h"
@@ -186,6 +187,45 @@ TEST_F(ItemSources, BossMapsAreAskedOncePerMapAndNotCachedWhileLocked)
     EXPECT_EQ(toastText(), "Bản đồ tạm thời không khả dụng");
     tap(row(dialog, 0));
     EXPECT_EQ(transport->count("adventure.map"), 2u) << "a later tap asks again";
+}
+
+TEST_F(ItemSources, ABossRowOpensTheMapsBossDialogBesideTheSources)
+{
+    enterWithCharacter();
+    for (int32_t stage = 10101; stage <= 10104; ++stage)
+        clearMode(101, stage, stage * 10 + 1, 3);
+    clearMode(101, 10105, 101051, 3);
+    refreshProfile();
+    ItemSourceDialog* dialog = open({source(101, 10105, "boss")});
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    ASSERT_TRUE(dialog->hasBossMap(101));
+    tap(row(dialog, 0));
+    qarn::adventure::BossStageDialog* boss = dialog->bossDialog();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->getParent(), scene) << "a sibling of the source dialog";
+    EXPECT_EQ(boss->getLocalZOrder(), 601);
+    EXPECT_EQ(boss->stages().at(0).stageId, 10105);
+    dialog->dismiss();
+    advance(0.3f);
+    EXPECT_EQ(closed, 0) << "no closing while the boss dialog is open";
+    // A sweep changes the server state: closing the boss dialog reloads the sources.
+    const size_t loadsBefore = transport->count("adventure.item-sources");
+    boss->handleSweep(10105);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(boss->rewardDialog(), nullptr);
+    boss->dismiss(true);
+    EXPECT_EQ(dialog->bossDialog(), nullptr);
+    EXPECT_EQ(scene->getChildByName("boss-stage-dialog"), nullptr);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    EXPECT_EQ(transport->count("adventure.item-sources"), loadsBefore + 1);
+    dialog->dismiss();
+    advance(0.3f);
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(ItemSources, TheDuckRowUsesTheRunningScenesAction)
