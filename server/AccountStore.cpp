@@ -67,8 +67,8 @@ std::string AccountStore::validateCharacterName(const std::string& name)
 std::string AccountStore::registrationProblem(const std::string& username, const std::string& password,
                                               const std::string& email, const std::string& phone)
 {
-    if (!validation::isValidAccountName(username) || password.size() < 6 || password.size() > 128 || email.size() > 254 ||
-        phone.size() > 32)
+    if (!validation::isValidAccountName(username) || password.size() < 6 || password.size() > 128 ||
+        email.size() > 254 || phone.size() > 32)
         return "REGISTER_INVALID";
     return {};
 }
@@ -434,6 +434,24 @@ std::optional<std::string> AccountStore::characterJson(int64_t accountId)
 std::optional<std::string> AccountStore::displayName(int64_t accountId)
 {
     return _database.read([&](db::Transaction& tx) { return displayName(tx, accountId); });
+}
+
+std::optional<double> AccountStore::zonePosition(int64_t accountId)
+{
+    return _database.read([&](db::Transaction& tx) -> std::optional<double> {
+        auto row = tx.query("SELECT zone_position FROM characters WHERE account_id = ?1 AND zone_position IS NOT NULL",
+                            accountId);
+        if (!row.next())
+            return std::nullopt;
+        return row.real(0);
+    });
+}
+
+void AccountStore::saveZonePosition(int64_t accountId, double position)
+{
+    _database.write([&](db::Transaction& tx) {
+        tx.exec("UPDATE characters SET zone_position = ?2 WHERE account_id = ?1", accountId, position);
+    });
 }
 
 } // namespace qarn::server

@@ -87,6 +87,9 @@ public:
     CharacterOutcome createCharacter(int64_t accountId, const std::string& name, const std::string& gender);
     std::optional<std::string> characterJson(int64_t accountId);
     std::optional<std::string> displayName(int64_t accountId);
+    // The account's character's last place on the lobby's walk path; none before its first walk.
+    std::optional<double> zonePosition(int64_t accountId);
+    void saveZonePosition(int64_t accountId, double position);
     // The account of a live token, or nothing for an unknown, revoked or expired one.
     std::optional<int64_t> accountForToken(const std::string& token);
     std::optional<int64_t> accountForToken(db::Transaction& tx, const std::string& token) const;

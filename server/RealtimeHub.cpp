@@ -127,6 +127,9 @@ void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
         link.position = position;
         link.direction = direction;
         link.moving = moving;
+        // Where a walk ends is kept for the character's next link (leaving the zone keeps it too).
+        if (!moving)
+            _store.saveZonePosition(link.accountId, link.position);
         auto s = frame.FindMember("sequence");
         if (s != frame.MemberEnd() && s->value.IsUint64())
             link.sequence = s->value.GetUint64();
@@ -222,12 +225,42 @@ std::string RealtimeHub::playerJson(const Link& link) const
     out.AddMember("armatureAnimationSpeed", 1.25, a);
     out.AddMember("direction", link.direction, a);
     out.AddMember("moving", link.moving, a);
+    // The follower: the first pet of the battle formation, as the profile describes it.
+    const rapidjson::Value* formation = nullptr;
+    if (auto active = character.FindMember("activePetId"); active != character.MemberEnd() && active->value.IsObject())
+        if (auto battle = active->value.FindMember("DanhSachPetBattle");
+            battle != active->value.MemberEnd() && battle->value.IsArray() && !battle->value.Empty())
+            formation = &battle->value[0];
+    auto pets = character.FindMember("pets");
+    if (formation && formation->IsInt64() && pets != character.MemberEnd() && pets->value.IsArray()) {
+        for (const auto& pet : pets->value.GetArray()) {
+            if (!pet.IsObject() || json::getInt64(pet, "id").value_or(0) != formation->GetInt64())
+                continue;
+            const auto info = pet.FindMember("info");
+            const bool hasInfo = info != pet.MemberEnd() && info->value.IsObject();
+            rapidjson::Value follower(rapidjson::kObjectType);
+            follower.AddMember("id", formation->GetInt64(), a);
+            follower.AddMember("petTemplateId", json::getInt64(pet, "petTemplateId").value_or(0), a);
+            follower.AddMember("name", rapidjson::Value(json::getString(pet, "name").value_or("").c_str(), a), a);
+            follower.AddMember("classId", json::getInt64(pet, "classId").value_or(0), a);
+            follower.AddMember("ascensionLevel",
+                               hasInfo ? json::getInt64(info->value, "ascensionLevel").value_or(0) : 0, a);
+            follower.AddMember("starLevel", hasInfo ? json::getInt64(info->value, "starLevel").value_or(0) : 0, a);
+            follower.AddMember("assetUrl", rapidjson::Value(json::getString(pet, "assetUrl").value_or("").c_str(), a),
+                               a);
+            follower.AddMember("animationSpeed", json::getDouble(pet, "armatureAnimationSpeed").value_or(1.25), a);
+            out.AddMember("pet", follower, a);
+            break;
+        }
+    }
     return json::write(out);
 }
 
 void RealtimeHub::joinZone(RealtimePeer* peer, Link& link)
 {
     const bool wasIn = link.inZone;
+    if (!wasIn)
+        link.position = _store.zonePosition(link.accountId).value_or(link.position);
     link.inZone = true;
     std::string players = "[";
     bool first = true;
@@ -248,6 +281,7 @@ void RealtimeHub::joinZone(RealtimePeer* peer, Link& link)
 void RealtimeHub::leaveZone(RealtimePeer* peer, Link& link)
 {
     link.inZone = false;
+    _store.saveZonePosition(link.accountId, link.position);
     broadcast("{\"type\":\"playerLeft\",\"accountId\":" + std::to_string(link.accountId) + "}", peer);
 }
 

@@ -138,10 +138,15 @@ std::vector<db::Migration> coreMigrations()
              for (auto found = tx.query("SELECT id, name FROM characters"); found.next();)
                  characters.emplace_back(found.integer(0), found.text(1));
              for (const auto& [id, name] : accounts)
-                 tx.exec("UPDATE OR IGNORE accounts SET username_key = ?2 WHERE id = ?1", id, validation::nameKey(name));
+                 tx.exec("UPDATE OR IGNORE accounts SET username_key = ?2 WHERE id = ?1", id,
+                         validation::nameKey(name));
              for (const auto& [id, name] : characters)
                  tx.exec("UPDATE OR IGNORE characters SET name_key = ?2 WHERE id = ?1", id, validation::nameKey(name));
          }},
+        // Where on the lobby's walk path the character last stood (0 to 1); NULL before its first
+        // walk. A new link to the zone starts there.
+        {"core.5-zone-positions",
+         [](db::Transaction& tx) { tx.script("ALTER TABLE characters ADD COLUMN zone_position REAL"); }},
     };
 }
 

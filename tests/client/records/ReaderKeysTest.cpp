@@ -185,6 +185,28 @@ TEST(ReaderKeys, TreasureRewards)
     reward.check(rewards[0]);
 }
 
+// The rewards of a stage battle and of a sweep: a wrong key for any field fails.
+TEST(ReaderKeys, BattleRewards)
+{
+    FixtureValues v;
+    using A = AdventureBattleReward;
+    KeyTable<A> reward(v);
+    reward.key("rewardType", &A::rewardType)
+        .key("quantity", &A::quantity)
+        .key("templateId", &A::templateId)
+        .key("itemType", &A::itemType)
+        .key("petId", &A::petId)
+        .key("isStackable", &A::isStackable)
+        .key("rankId", &A::rankId)
+        .key("iconId", &A::iconId)
+        .key("name", &A::name)
+        .key("iconPath", &A::iconPath);
+    auto doc = parseJson("[" + reward.json() + "]");
+    const auto rewards = battleRewards(doc);
+    ASSERT_EQ(rewards.size(), 1u);
+    reward.check(rewards[0]);
+}
+
 // Pets ----------------------------------------------------------------------------------------
 
 KeyTable<CharacterPetStats> statKeys(FixtureValues& v)

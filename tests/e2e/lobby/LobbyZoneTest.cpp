@@ -130,8 +130,13 @@ TEST_F(LobbyZone, ShowsMovesHidesAndRemovesAnotherPlayer)
     const auto* record = players.built(id);
     ASSERT_NE(record->rigRoot, nullptr);
     EXPECT_EQ(record->rigRoot->getParent(), lobby->remotePlayersLayer());
-    EXPECT_EQ(lobby->remotePlayersLayer()->getChildrenCount(), 1u);
     EXPECT_EQ(record->nameplateRoot->getParent(), lobby->playerNameplatesLayer());
+    // The stand-in sends the player's follower pet: it walks on the same layer.
+    ASSERT_TRUE(waitFor([&] { return players.built(id)->petRoot != nullptr; }));
+    record = players.built(id);
+    EXPECT_GT(record->petId, 0);
+    EXPECT_EQ(record->petRoot->getParent(), lobby->remotePlayersLayer());
+    EXPECT_EQ(lobby->remotePlayersLayer()->getChildrenCount(), 2u);
 
     // The other player walks left and stops: the figure follows onto the reported point.
     other->service->sendMovement(0.3f, -1, true);

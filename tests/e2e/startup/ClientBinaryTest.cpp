@@ -57,6 +57,52 @@ std::vector<unsigned char> halfSize(const std::string& path, int* width, int* he
     return rendertest::halfSize(image, false);
 }
 
+// A step of the scripted walk and how closely its picture must match its reference (at half size).
+// Most steps hold still between runs and take the usual tolerance; where something moves with the
+// wall clock or with the content, the step says so and how much it may differ.
+struct WalkStep {
+    const char* name;
+    int differingPerMille; // pixels off by more than kChannelTolerance, in thousandths
+    double meanDiff; // below this, over every colour channel
+    // A rectangle (half-size pixels, from the top left) left out of the comparison, or empty.
+    int ignoreLeft = 0, ignoreTop = 0, ignoreRight = 0, ignoreBottom = 0;
+};
+
+const WalkStep kWalkSteps[] = {
+    {"splash", 5, 2.0},
+    // The figures line below the title gives the update's size, which follows the content; it is
+    // left out, the bar under it and the rest of the scene are compared.
+    {"boot-download", 5, 2.0, 150, 255, 450, 280},
+    {"home", 5, 2.0},
+    {"register", 5, 2.0},
+    // The rig turns with the wall clock (about 150 pixels of the box around it).
+    {"create-character", 5, 2.0},
+    // The tip under the bar is drawn at random from the tip table: its box (900 x 58 at full
+    // size) is left out. The bar's head moves a little with the wall clock (about 170 pixels).
+    {"loading", 5, 2.0, 75, 291, 525, 320},
+    // The character's and the follower's rigs and the ambient motion: up to about 1400 pixels
+    // over three runs; a missing or misplaced HUD part differs by tens of thousands.
+    {"lobby-hand-over", 12, 2.0},
+};
+
+// The picture at full size is kept in the build folder's walk-shots/ (see below).
+void expectStepMatches(const WalkStep& step, std::vector<unsigned char>& actual, const cocos2d::Image& expected)
+{
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/" + step.name + ".png";
+    const int w = expected.getWidth();
+    const unsigned char* reference = expected.getData();
+    for (int y = step.ignoreTop; y < step.ignoreBottom; ++y)
+        for (int x = step.ignoreLeft; x < step.ignoreRight; ++x)
+            std::copy_n(reference + (static_cast<size_t>(y) * w + x) * 4, 4,
+                        actual.begin() + (static_cast<size_t>(y) * w + x) * 4);
+    const rendertest::ImageDifference difference = rendertest::compareWithReference(actual.data(), expected);
+    EXPECT_LE(difference.differing, static_cast<long>(difference.pixels) * step.differingPerMille / 1000)
+        << step.name << ": " << difference.differing << " pixels differ by more than " << rendertest::kChannelTolerance
+        << ", see " << kept;
+    EXPECT_LT(difference.meanDiff, step.meanDiff)
+        << step.name << ": mean difference " << difference.meanDiff << ", see " << kept;
+}
+
 class ClientBinary : public ::testing::Test {
 protected:
     void SetUp() override
@@ -190,32 +236,26 @@ TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHa
     const std::string shots = base + "walk/";
     ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_01"}), 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "lobby-hand-over\n");
-    // Each step's picture was looked at by eye and is kept at half size. The form and the
-    // registration dialog hold still and are compared; the others move with the wall clock (the
-    // rig's pose, the bar, a random tip and name) and are only kept.
+    // Each step's picture was looked at by eye and is kept at half size, and each is compared with
+    // its reference: a layout fault in any step fails here.
     const bool write = rendertest::writeReferenceRequested();
-    for (const char* step :
-         {"splash", "boot-download", "home", "register", "create-character", "loading", "lobby-hand-over"}) {
+    for (const WalkStep& step : kWalkSteps) {
         int w = 0, h = 0;
-        const auto actual = halfSize(shots + step + ".png", &w, &h);
-        ASSERT_FALSE(actual.empty()) << step;
-        const std::string reference = qarn::test::sourceDir() + "/tests/e2e/startup/walk-" + step + "-reference.png";
+        auto actual = halfSize(shots + step.name + ".png", &w, &h);
+        ASSERT_FALSE(actual.empty()) << step.name;
+        const std::string reference =
+            qarn::test::sourceDir() + "/tests/e2e/startup/walk-" + step.name + "-reference.png";
         if (write) {
             cocos2d::Image image;
             ASSERT_TRUE(image.initWithRawData(actual.data(), static_cast<ssize_t>(actual.size()), w, h, 8));
             ASSERT_TRUE(image.saveToFile(reference, false));
             continue;
         }
-        if (std::string(step) != "home" && std::string(step) != "register")
-            continue;
         cocos2d::Image expected;
         ASSERT_TRUE(expected.initWithImageFile(reference)) << "no reference at " << reference;
-        ASSERT_EQ(expected.getWidth(), w) << step;
-        ASSERT_EQ(expected.getHeight(), h) << step;
-        const rendertest::ImageDifference difference = rendertest::compareWithReference(actual.data(), expected);
-        EXPECT_TRUE(difference.withinTolerance())
-            << step << ": " << difference.differing << " pixels differ by more than " << rendertest::kChannelTolerance
-            << ", mean difference " << difference.meanDiff << ", see " << shots << step << ".png";
+        ASSERT_EQ(expected.getWidth(), w) << step.name;
+        ASSERT_EQ(expected.getHeight(), h) << step.name;
+        expectStepMatches(step, actual, expected);
     }
     // The pictures stay in the build folder to be looked at.
     const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
@@ -349,7 +389,8 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
     const auto account = server->server().accounts().credentials("walker_03");
     ASSERT_TRUE(account.has_value());
     int victory = -1;
-    ASSERT_EQ(std::sscanf(log.c_str() + confirmed, "Scripted run confirmed the battle result: victory=%d", &victory), 1);
+    ASSERT_EQ(std::sscanf(log.c_str() + confirmed, "Scripted run confirmed the battle result: victory=%d", &victory),
+              1);
     int64_t settled = -1, finished = -1;
     std::string stars;
     server->server().database().write([&](qarn::server::db::Transaction& tx) {
@@ -377,8 +418,8 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
         if (rendertest::writeReferenceRequested()) {
             cocos2d::Image image;
             ASSERT_TRUE(image.initWithRawData(actual.data(), static_cast<ssize_t>(actual.size()), w, h, 8));
-            ASSERT_TRUE(image.saveToFile(
-                qarn::test::sourceDir() + "/tests/e2e/startup/walk-" + step + "-reference.png", false));
+            ASSERT_TRUE(image.saveToFile(qarn::test::sourceDir() + "/tests/e2e/startup/walk-" + step + "-reference.png",
+                                         false));
         }
         std::error_code ignored;
         fs::copy_file(shots + step + ".png", kept + step + ".png", fs::copy_options::overwrite_existing, ignored);

@@ -63,9 +63,16 @@ protected:
         auto& accounts = server.server().accounts();
         int64_t id = 0;
         EXPECT_TRUE(accounts.registerAccount(name, "secret1", "", "", &id).ok);
+        EXPECT_TRUE(accounts.createCharacter(id, name, "female").ok);
+        return loggedInLobby(name);
+    }
+
+    // A fresh login of an account that has its character, and a lobby for it.
+    std::unique_ptr<Lobby> loggedInLobby(const std::string& name)
+    {
+        auto& accounts = server.server().accounts();
         const auto login = accounts.login(name, "secret1");
         EXPECT_TRUE(login.ok);
-        EXPECT_TRUE(accounts.createCharacter(id, name, "female").ok);
         auto lobby = std::make_unique<Lobby>();
         lobby->host.accountId = login.accountId;
         lobby->session->info = {login.accountId, login.accessToken, 1};
@@ -184,6 +191,42 @@ TEST_F(ZoneEndToEnd, TwoLobbiesSeeEachOtherJoinMoveChatAndLeave)
     ASSERT_TRUE(pumpUntil([&] { return an->players->built(binh->id()) == nullptr; }));
     EXPECT_EQ(an->layer->getChildrenCount(), 0u);
     EXPECT_TRUE(an->players->pendingPlayers().empty());
+}
+
+// Each sees the other's follower pet (the first of the battle formation), and a new login stands
+// where the character stopped last time, not in the middle of the path.
+TEST_F(ZoneEndToEnd, EachSeesTheOthersFollowerPetAndANewLoginStandsWhereItStopped)
+{
+    an = makeLobby("anhpet");
+    binh = makeLobby("binhpet");
+    enter(*an);
+    enter(*binh);
+    ASSERT_TRUE(pumpUntil([&] { return an->players->built(binh->id()) && binh->players->built(an->id()); }));
+    for (auto [seer, seen] : {std::pair{an.get(), binh.get()}, std::pair{binh.get(), an.get()}}) {
+        const RemotePlayer* other = seer->players->built(seen->id());
+        EXPECT_GT(other->petId, 0) << "no follower pet for " << other->name;
+        EXPECT_GT(other->petTemplateId, 0) << other->name;
+        EXPECT_FALSE(other->petName.empty()) << other->name;
+        EXPECT_EQ(other->petAssetUrl.rfind("/assets/pets/", 0), 0u) << other->petAssetUrl;
+    }
+    EXPECT_EQ(binh->host.restores, std::vector<float>{0.5f}) << "a first login starts mid-path";
+
+    binh->host.walk = {0.3f, false, -1, true};
+    ASSERT_TRUE(pumpUntil([&] {
+        const RemotePlayer* p = an->players->built(binh->id());
+        return p && std::fabs(p->shownPosition - 0.3f) < 1e-3f;
+    }));
+    binh->service->stopSession();
+    binh->messages.reset();
+    binh->players.reset();
+    ASSERT_TRUE(pumpUntil([&] { return an->players->built(binh->id()) == nullptr; }));
+
+    binh = loggedInLobby("binhpet");
+    enter(*binh);
+    ASSERT_TRUE(pumpUntil([&] { return !binh->host.restores.empty(); }));
+    EXPECT_NEAR(binh->host.restores.back(), 0.3f, 1e-4f);
+    ASSERT_TRUE(pumpUntil([&] { return an->players->built(binh->id()) != nullptr; }));
+    EXPECT_NEAR(an->players->built(binh->id())->shownPosition, 0.3f, 1e-3f);
 }
 
 } // namespace

@@ -123,6 +123,8 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
+        if (HasFatalFailure())
+            return; // the scene was not made: the reason is reported
         // 4000 wide at 0.3: 1200 on the screen, the built-in zones.
         MapPlacement placement;
         placement.bounds = Rect(0, 0, 4000, 1400);

@@ -31,6 +31,8 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
+        if (HasFatalFailure())
+            return; // the scene was not made: the reason is reported
         character = std::make_unique<OwnCharacter>(scene, nameplates);
         profile.armatureAssetUrl = kCharacterRig;
         profile.armatureName = "nanzhujue";

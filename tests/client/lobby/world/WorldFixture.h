@@ -27,60 +27,100 @@ namespace worldtest {
 
 namespace fs = std::filesystem;
 
-// The stand-in's signed store laid out as a finished download in `dataRoot` (what a first start
-// leaves behind), so the downloaded-only pictures are found.
-inline void seedDownloadedStore(const std::string& dataRoot)
+// What the fixture reads from the build tree and the target that makes it; empty when all is
+// there, else the first missing one named, so a program without it fails with that, not a crash.
+inline std::string missingFixtureContent()
 {
-    const std::string store = qarn::test::binaryDir() + "/stand-in/store/";
-    fs::create_directories(dataRoot + "state");
-    fs::copy_file(store + "manifest.signed.json", dataRoot + "state/manifest.json");
-    for (const auto& entry : fs::directory_iterator(store + "objects")) {
-        const std::string name = entry.path().filename().string();
-        const std::string folder = dataRoot + "packages/objects/" + name.substr(0, 2) + "/";
-        fs::create_directories(folder);
-        fs::copy_file(entry.path(), folder + name);
+    const std::string build = qarn::test::binaryDir();
+    const std::pair<std::string, const char*> needed[] = {
+        {build + "/content", "qarn_ui_content"},
+        {build + "/stand-in/store/manifest.signed.json", "qarn_stand_in_store"},
+        {build + "/stand-in/store/objects", "qarn_stand_in_store"},
+        {qarn::test::keyFilePath(), "the key file"},
+    };
+    for (const auto& [path, target] : needed) {
+        std::error_code ec;
+        if (!fs::exists(path, ec))
+            return "missing fixture content: " + path + " (built by " + target + ")";
     }
+    return {};
 }
 
-// One per process: the stores are opened once.
-inline const std::string& packageDir()
+// The stand-in's signed store laid out as a finished download in `dataRoot` (what a first start
+// leaves behind), so the downloaded-only pictures are found. Empty, or what failed.
+inline std::string seedDownloadedStore(const std::string& dataRoot)
 {
-    struct Package {
-        std::string dir;
-        Package()
-        {
-            std::string pattern = (fs::temp_directory_path() / "qarn-lobby-world-XXXXXX").string();
-            dir = std::string(::mkdtemp(pattern.data())) + "/";
-            qarn::test::linkPackageFonts(dir + "fonts");
-            qarn::tools::KeyFile keys;
-            std::string error;
-            if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
-                !qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", dir + "core.dat", keys,
-                                                  qarn::tools::BootstrapStoreOptions(), nullptr, &error))
-                ADD_FAILURE() << "cannot build the shipped store: " << error;
-            seedDownloadedStore(dir + "writable/" + qarn::assets::AssetStorage::kDataRootName);
-            auto* files = cocos2d::FileUtils::getInstance();
-            files->setWritablePath(dir + "writable/");
-            if (!qarn::assets::RemoteAssetManager::instance().initialize(&error))
-                ADD_FAILURE() << "cannot open the downloaded store: " << error;
-            if (qarn::assets::RemoteAssetManager::instance().manifest().assets.empty())
-                ADD_FAILURE() << "the downloaded store has no manifest";
-        }
-        ~Package()
-        {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    };
-    static const Package package;
-    return package.dir;
+    const std::string store = qarn::test::binaryDir() + "/stand-in/store/";
+    std::error_code ec;
+    fs::create_directories(dataRoot + "state", ec);
+    fs::copy_file(store + "manifest.signed.json", dataRoot + "state/manifest.json", ec);
+    if (ec)
+        return "cannot copy " + store + "manifest.signed.json: " + ec.message();
+    for (const auto& entry : fs::directory_iterator(store + "objects", ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::string folder = dataRoot + "packages/objects/" + name.substr(0, 2) + "/";
+        fs::create_directories(folder, ec);
+        if (!ec)
+            fs::copy_file(entry.path(), folder + name, ec);
+        if (ec)
+            return "cannot copy " + entry.path().string() + ": " + ec.message();
+    }
+    return ec ? "cannot list " + store + "objects: " + ec.message() : std::string();
 }
+
+// One per process: the stores are opened once. `problem` says why they could not be.
+struct WorldPackage {
+    std::string dir;
+    std::string problem;
+    WorldPackage()
+    {
+        problem = missingFixtureContent();
+        if (!problem.empty())
+            return;
+        std::string pattern = (fs::temp_directory_path() / "qarn-lobby-world-XXXXXX").string();
+        dir = std::string(::mkdtemp(pattern.data())) + "/";
+        qarn::test::linkPackageFonts(dir + "fonts");
+        qarn::tools::KeyFile keys;
+        std::string error;
+        if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
+            !qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", dir + "core.dat", keys,
+                                              qarn::tools::BootstrapStoreOptions(), nullptr, &error)) {
+            problem = "cannot build the shipped store: " + error;
+            return;
+        }
+        problem = seedDownloadedStore(dir + "writable/" + qarn::assets::AssetStorage::kDataRootName);
+        if (!problem.empty())
+            return;
+        auto* files = cocos2d::FileUtils::getInstance();
+        files->setWritablePath(dir + "writable/");
+        if (!qarn::assets::RemoteAssetManager::instance().initialize(&error))
+            problem = "cannot open the downloaded store: " + error;
+        else if (qarn::assets::RemoteAssetManager::instance().manifest().assets.empty())
+            problem = "the downloaded store has no manifest";
+    }
+    ~WorldPackage()
+    {
+        std::error_code ignored;
+        if (!dir.empty())
+            fs::remove_all(dir, ignored);
+    }
+};
+
+inline const WorldPackage& worldPackage()
+{
+    static const WorldPackage package;
+    return package;
+}
+
+inline const std::string& packageDir() { return worldPackage().dir; }
 
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         qarn::threading::CocosThread::bindCurrentThread();
+        if (!worldPackage().problem.empty())
+            GTEST_FAIL() << worldPackage().problem;
         // Rigs are measured by drawing them when GL is there, and the measure is kept for the
         // process: every test measures with GL, whichever runs first.
         std::string error;

@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
+        if (HasFatalFailure())
+            return; // the scene was not made: the reason is reported
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(90, 150, 210, 255)), -1);
         mapLayer = cocos2d::LayerColor::create(cocos2d::Color4B(70, 140, 70, 255), 2400, 300);
         scene->addChild(mapLayer, 2);
@@ -73,7 +75,8 @@ protected:
     }
     void TearDown() override
     {
-        scene->unschedule("lobby-world-frame");
+        if (scene)
+            scene->unschedule("lobby-world-frame");
         view.reset();
         SceneTest::TearDown();
     }
