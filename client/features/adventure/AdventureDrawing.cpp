@@ -5,12 +5,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "2d/CCLayer.h"
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "animation/BinAnimationPlayer.h"
 #include "assets/BootstrapAssetManager.h"
+#include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerTouch.h"
 #include "core/audio/AudioService.h"
 #include "ui/UILayout.h"
 
@@ -173,6 +178,27 @@ std::string formatBounded(std::size_t maxBytes, const char* format, ...)
     }
     va_end(args);
     return out;
+}
+
+cocos2d::LayerColor* createTouchSwallowingDim(const cocos2d::Size& size, const cocos2d::Color4B& colour)
+{
+    auto* dim = cocos2d::LayerColor::create(colour, size.width, size.height);
+    auto* swallow = cocos2d::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
+    dim->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim);
+    return dim;
+}
+
+animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, std::string* error)
+{
+    assets::MaterializedAsset asset;
+    bool found = assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, error);
+    if (!found) {
+        asset = assets::MaterializedAsset();
+        found = assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, &asset, error);
+    }
+    return found ? animation::BinAnimationPlayer::create(asset, error) : nullptr;
 }
 
 } // namespace qarn::adventure

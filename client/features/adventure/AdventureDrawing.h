@@ -10,7 +10,12 @@
 #include "base/ccTypes.h"
 #include "math/CCGeometry.h"
 
+namespace qarn::animation {
+class BinAnimationPlayer;
+}
+
 namespace cocos2d {
+class LayerColor;
 namespace ui {
 class Layout;
 }
@@ -52,6 +57,12 @@ void fitWidth(cocos2d::Node* node, float w);
 
 // A full-size dim layer that takes every touch and does nothing with it.
 cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& size, const cocos2d::Color3B& colour, uint8_t opacity);
+
+// A dim layer of the size that accepts and swallows every touch, so nothing under it can be tapped.
+cocos2d::LayerColor* createTouchSwallowingDim(const cocos2d::Size& size, const cocos2d::Color4B& colour);
+// The waiting animation of a logical path, from the downloaded store, else the shipped one; null with
+// the error text when neither has it or it cannot be played.
+animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, std::string* error);
 
 // printf into at most maxBytes bytes, cut back to a whole UTF-8 character.
 std::string formatBounded(std::size_t maxBytes, const char* format, ...);

@@ -82,13 +82,6 @@ std::string rewardIconPath(const AdventureStageReward& reward)
     return ui::rewardItemIconPath("", reward.templateId, reward.itemType, reward.petId);
 }
 
-std::vector<AdventureStageReward> battleRewards(const AdventureStageMode& mode)
-{
-    std::vector<AdventureStageReward> rewards = mode.clearRewards;
-    if (!mode.isCleared)
-        rewards.insert(rewards.end(), mode.firstClearRewards.begin(), mode.firstClearRewards.end());
-    return rewards;
-}
 
 std::vector<AdventureMapStage> playableBosses(const std::vector<AdventureMapStage>& stages)
 {
@@ -749,23 +742,12 @@ void BossStageDialog::showWaiting()
     _waitingOverlay->setName("boss-waiting");
     addChild(_waitingOverlay, 2000);
 
-    auto* dim = cocos2d::LayerColor::create(cocos2d::Color4B(3, 7, 18, 0), size.width, size.height);
+    cocos2d::LayerColor* dim = createTouchSwallowingDim(size, cocos2d::Color4B(3, 7, 18, 0));
     dim->runAction(cocos2d::FadeTo::create(0.1f, 120));
-    auto* swallow = cocos2d::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
-    dim->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim);
     _waitingOverlay->addChild(dim, 0);
 
     std::string error;
-    assets::MaterializedAsset asset;
-    bool found = assets::RemoteAssetManager::instance().materializeByLogicalPath(kWaitingAnimationPath, &asset, &error);
-    if (!found) {
-        asset = assets::MaterializedAsset();
-        found = assets::BootstrapAssetManager::instance().materializeByLogicalPath(kWaitingAnimationPath, &asset,
-                                                                                   &error);
-    }
-    animation::BinAnimationPlayer* player = found ? animation::BinAnimationPlayer::create(asset, &error) : nullptr;
+    animation::BinAnimationPlayer* player = createWaitingAnimation(kWaitingAnimationPath, &error);
     if (!player) {
         cocos2d::log("Boss waiting animation unavailable: %s", error.c_str());
         return;

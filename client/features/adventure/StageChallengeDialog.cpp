@@ -102,13 +102,6 @@ const network::AdventureMapStage* stageIn(const network::AdventureMapDetail& det
     return nullptr;
 }
 
-std::vector<AdventureStageReward> battleRewards(const AdventureStageMode& mode)
-{
-    std::vector<AdventureStageReward> rewards = mode.clearRewards;
-    if (!mode.isCleared)
-        rewards.insert(rewards.end(), mode.firstClearRewards.begin(), mode.firstClearRewards.end());
-    return rewards;
-}
 
 
 } // namespace
@@ -122,6 +115,14 @@ int difficultyTier(const std::string& mode)
     if (mode == "hard")
         return 3;
     return 0;
+}
+
+std::vector<AdventureStageReward> battleRewards(const AdventureStageMode& mode)
+{
+    std::vector<AdventureStageReward> rewards = mode.clearRewards;
+    if (!mode.isCleared)
+        rewards.insert(rewards.end(), mode.firstClearRewards.begin(), mode.firstClearRewards.end());
+    return rewards;
 }
 
 int64_t rewardQuantity(const std::vector<AdventureStageReward>& rewards, const std::string& rewardType)
@@ -783,23 +784,10 @@ void StageChallengeDialog::showSweepWaiting()
     _waitingOverlay->setPosition(viewport.visible.origin);
     addChild(_waitingOverlay, 2000);
 
-    auto* dim = cocos2d::LayerColor::create(cocos2d::Color4B(3, 7, 18, 120), viewport.visible.size.width,
-                                            viewport.visible.size.height);
-    auto* swallow = cocos2d::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
-    dim->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim);
-    _waitingOverlay->addChild(dim, 0);
+    _waitingOverlay->addChild(createTouchSwallowingDim(viewport.visible.size, cocos2d::Color4B(3, 7, 18, 120)), 0);
 
     std::string error;
-    assets::MaterializedAsset asset;
-    bool found = assets::RemoteAssetManager::instance().materializeByLogicalPath(kWaitingAnimationPath, &asset, &error);
-    if (!found) {
-        asset = assets::MaterializedAsset();
-        found = assets::BootstrapAssetManager::instance().materializeByLogicalPath(kWaitingAnimationPath, &asset,
-                                                                                   &error);
-    }
-    animation::BinAnimationPlayer* player = found ? animation::BinAnimationPlayer::create(asset, &error) : nullptr;
+    animation::BinAnimationPlayer* player = createWaitingAnimation(kWaitingAnimationPath, &error);
     if (!player) {
         cocos2d::log("Adventure waiting animation unavailable: %s", error.c_str());
         gate->markAnimationFinished();

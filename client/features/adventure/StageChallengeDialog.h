@@ -48,6 +48,8 @@ struct DifficultyConfig {
 // 1 "easy", 2 "normal", 3 "hard"; 0 for any other text.
 int difficultyTier(const std::string& mode);
 // The 64-bit sum of max(0, quantity) over the rewards of that reward type.
+// What a battle of the mode may grant: its clear rewards, then its first-clear ones while not cleared.
+std::vector<network::AdventureStageReward> battleRewards(const network::AdventureStageMode& mode);
 int64_t rewardQuantity(const std::vector<network::AdventureStageReward>& rewards, const std::string& rewardType);
 
 class StageChallengeDialog : public cocos2d::Node {
