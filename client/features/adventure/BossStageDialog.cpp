@@ -683,18 +683,8 @@ void BossStageDialog::showAttemptPurchase(int stageId)
     const AdventureMapStage* stage = stageById(stageId);
     if (!stage)
         return;
-    ::AssetUpdateDialog::Content content;
-    content.title = localVi[vi::kAttemptPurchaseTitle];
-    content.message = formatBounded(
-        1024, localVi[vi::kAttemptPurchaseMessage], std::max(1, stage->attemptPurchaseDiamondCost),
-        std::max(1, stage->attemptsPerPurchase), std::max(0, stage->dailyAttemptPurchasesRemaining),
-        std::max(1, stage->dailyAttemptPurchaseLimit));
-    content.actionText = localVi[vi::kAgree];
-    content.cancelText = localVi[vi::kCancel];
-    content.gameConfirmationStyle = true;
-    content.defaultCaptionAssets = true;
     ::AssetUpdateDialog* confirm = ::AssetUpdateDialog::create(
-        content,
+        attemptPurchaseContent(*stage),
         [this, stageId] {
             removeChildByName(kAttemptPurchaseName);
             _purchaseInFlight = true;

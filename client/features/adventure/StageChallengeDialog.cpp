@@ -125,6 +125,21 @@ std::vector<AdventureStageReward> battleRewards(const AdventureStageMode& mode)
     return rewards;
 }
 
+::AssetUpdateDialog::Content attemptPurchaseContent(const network::AdventureMapStage& stage)
+{
+    ::AssetUpdateDialog::Content content;
+    content.title = localVi[vi::kAttemptPurchaseTitle];
+    content.message = formatBounded(
+        1024, localVi[vi::kAttemptPurchaseMessage], std::max(1, stage.attemptPurchaseDiamondCost),
+        std::max(1, stage.attemptsPerPurchase), std::max(0, stage.dailyAttemptPurchasesRemaining),
+        std::max(1, stage.dailyAttemptPurchaseLimit));
+    content.actionText = localVi[vi::kAgree];
+    content.cancelText = localVi[vi::kCancel];
+    content.gameConfirmationStyle = true;
+    content.defaultCaptionAssets = true;
+    return content;
+}
+
 int64_t rewardQuantity(const std::vector<AdventureStageReward>& rewards, const std::string& rewardType)
 {
     int64_t sum = 0;
@@ -714,18 +729,8 @@ void StageChallengeDialog::showAttemptPurchase()
 {
     if (_purchaseInFlight || getChildByName(kAttemptPurchaseName))
         return;
-    ::AssetUpdateDialog::Content content;
-    content.title = localVi[vi::kAttemptPurchaseTitle];
-    content.message = formatBounded(
-        1024, localVi[vi::kAttemptPurchaseMessage], std::max(1, _stage.attemptPurchaseDiamondCost),
-        std::max(1, _stage.attemptsPerPurchase), std::max(0, _stage.dailyAttemptPurchasesRemaining),
-        std::max(1, _stage.dailyAttemptPurchaseLimit));
-    content.actionText = localVi[vi::kAgree];
-    content.cancelText = localVi[vi::kCancel];
-    content.gameConfirmationStyle = true;
-    content.defaultCaptionAssets = true;
     ::AssetUpdateDialog* confirm = ::AssetUpdateDialog::create(
-        content,
+        attemptPurchaseContent(_stage),
         [this] {
             removeChildByName(kAttemptPurchaseName);
             if (_purchaseInFlight)

@@ -14,6 +14,7 @@
 #include "records/ApiError.h"
 #include "records/BattleRoom.h"
 #include "records/CharacterProfile.h"
+#include "ui/AssetUpdateDialog.h"
 
 namespace cocos2d {
 class Sprite;
@@ -50,6 +51,8 @@ int difficultyTier(const std::string& mode);
 // The 64-bit sum of max(0, quantity) over the rewards of that reward type.
 // What a battle of the mode may grant: its clear rewards, then its first-clear ones while not cleared.
 std::vector<network::AdventureStageReward> battleRewards(const network::AdventureStageMode& mode);
+// The confirmation of buying more daily attempts of the stage, with its prices and counts.
+::AssetUpdateDialog::Content attemptPurchaseContent(const network::AdventureMapStage& stage);
 int64_t rewardQuantity(const std::vector<network::AdventureStageReward>& rewards, const std::string& rewardType);
 
 class StageChallengeDialog : public cocos2d::Node {
