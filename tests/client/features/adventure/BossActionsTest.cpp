@@ -4,6 +4,7 @@
 
 #include "features/adventure/BossStageDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
+#include "ui/AssetUpdateDialog.h"
 #include "ui/GameNotification.h"
 
 namespace adventuretest {
@@ -148,6 +149,68 @@ TEST_F(BossActions, AnAttackWithoutAttemptsAsksToBuySomeAndSendsNothing)
     EXPECT_EQ(confirm->getLocalZOrder(), 2500);
     ASSERT_TRUE(settle());
     EXPECT_EQ(transport->count("adventure.battle.start"), 0u);
+}
+
+TEST_F(BossActions, ABoughtBatchOfAttemptsShowsOnTheReloadedCard)
+{
+    BossStageDialog* dialog = openBosses(false);
+    ASSERT_NE(dialog, nullptr);
+    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET diamonds = 500 WHERE id = ?1", character); });
+    dialog->showAttemptPurchase(kBoss);
+    auto* confirm = dynamic_cast<::AssetUpdateDialog*>(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onCancel(nullptr);
+    EXPECT_EQ(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName), nullptr);
+    EXPECT_EQ(transport->count("adventure.attempts.purchase"), 0u) << "cancel sends nothing";
+
+    dialog->showAttemptPurchase(kBoss);
+    confirm = dynamic_cast<::AssetUpdateDialog*>(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onAction(nullptr);
+    EXPECT_TRUE(dialog->purchaseInFlight());
+    EXPECT_NE(dialog->waitingOverlay(), nullptr);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(dialog->purchaseInFlight());
+    EXPECT_EQ(dialog->waitingOverlay(), nullptr);
+    EXPECT_EQ(transport->count("adventure.attempts.purchase"), 1u);
+    EXPECT_EQ(labelNamed(dialog->cardsNode(), "boss-attempts"), "Số lần còn lại: 20/10");
+
+    // The stand-in sells one batch a day: the refusal is a toast and the dialog stays.
+    dialog->showAttemptPurchase(kBoss);
+    confirm = dynamic_cast<::AssetUpdateDialog*>(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onAction(nullptr);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    EXPECT_FALSE(toastText().empty());
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->dismiss(true);
+    EXPECT_EQ(closes, std::vector<bool>({true}));
+}
+
+TEST_F(BossActions, AttackStartsThePrimaryModesBattleOnceAndStaysOpenUnderIt)
+{
+    BossStageDialog* dialog = openBosses(false);
+    ASSERT_NE(dialog, nullptr);
+    dialog->handleAttack(kBoss);
+    dialog->handleAttack(kBoss);
+    dialog->dismiss(true);
+    EXPECT_TRUE(dialog->isVisible()) << "no closing during an attack";
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    EXPECT_EQ(transport->count("adventure.battle.start"), 1u) << "two taps, one request";
+    EXPECT_EQ(transport->lastPayload("adventure.battle.start")["stageModeId"].GetInt(), kBossEasy);
+    EXPECT_FALSE(dialog->actionInFlight());
+    EXPECT_TRUE(dialog->refreshNeeded());
+    EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene(), scene) << "the loading scene was pushed";
+    advance(0.3f);
+    cocos2d::Director::getInstance()->popScene();
+    harness.step(0.0f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(BossActions, AttackOnAStageNoLongerListedClosesTheDialog)
