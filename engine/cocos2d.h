@@ -15,6 +15,7 @@
 #include "base/ccTypes.h"
 #include "base/ccUTF8.h"
 #include "base/ccUtils.h"
+#include "base/ccRandom.h"
 #include "ext/MemoryAudioPlayer.h"
 #include "math/CCMath.h"
 #include "network/HttpClient.h"

@@ -61,7 +61,7 @@ struct Services {
     Services(const ServerConfig& config, gamedata::GameData gameData)
         : data(std::move(gameData))
         , database(config.dataDir + "/" + GameServer::kDatabaseFile)
-        , world{data, clock, {config.seed}, registry}
+        , world{data, clock, {config.seed}, registry, {}}
         , store(database, world, AccountStore::Options{config.passwordIterations, config.tokenLifetimeSeconds})
         , workers("qarn-gateway", config.workerThreads)
         , hashing("qarn-hashing", config.hashThreads)
@@ -70,6 +70,7 @@ struct Services {
         , assets(config.contentDir, config.manifestFile, config.minClientVersion, assetFaults)
         , maxConnections(config.maxConnections)
     {
+        world.pushFrame = [this](int64_t accountId, const std::string& frame) { hub.push(accountId, frame); };
     }
     gamedata::GameData data;
     ServerClock clock;

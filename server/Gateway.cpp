@@ -300,7 +300,9 @@ void Gateway::execute(const std::shared_ptr<Pending>& pending)
 
 HttpReply Gateway::run(Pending& pending, const AddressSpec& spec)
 {
+    std::vector<std::pair<int64_t, std::string>> notices;
     auto work = [&](db::Transaction& tx) -> HttpReply {
+        notices.clear();
         const JsonValue& payload = pending.payload;
         int64_t accountId = 0;
         int64_t characterId = 0;
@@ -345,6 +347,7 @@ HttpReply Gateway::run(Pending& pending, const AddressSpec& spec)
                 throw ServerFailure{HttpReply::json(answer.status, json::write(body))};
             tx.releaseSavepoint();
             result = HttpReply::json(answer.status, json::write(body));
+            notices = call.notices();
         } catch (const Refusal& refusal) {
             if (refusal.status() >= 500)
                 throw ServerFailure{HttpReply::json(refusal.status(), refusal.body())};
@@ -359,7 +362,13 @@ HttpReply Gateway::run(Pending& pending, const AddressSpec& spec)
         return result;
     };
     try {
-        return spec.mode == Mode::Write ? _database.write(work) : _database.read(work);
+        HttpReply reply = spec.mode == Mode::Write ? _database.write(work) : _database.read(work);
+        // Only what was committed is announced.
+        if (_world.pushFrame) {
+            for (const auto& [accountId, frame] : notices)
+                _world.pushFrame(accountId, frame);
+        }
+        return reply;
     } catch (const ServerFailure& failure) {
         return failure.reply;
     } catch (const std::exception& error) {

@@ -21,6 +21,8 @@
 #include "battle/BattleResultDialog.h"
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
+#include "features/arena/ArenaDialog.h"
+#include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
 #include "lobby/LobbyScene.h"
@@ -34,6 +36,7 @@
 #include "scenes/SplashScene.h"
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
+#include "ui/CharacterLevelUpNotifier.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/UITextField.h"
 
@@ -89,6 +92,13 @@ struct Script {
     std::optional<cocos2d::Vec2> strokeEnd;
     bool minigameShot = false;
     std::string pendingShot; // written after the next frame is drawn
+    // From the lobby (QARN_SCRIPTED_RUN_ARENA_BATTLE=1): once the character has the arena's level,
+    // the arena from the launcher, the first opponent challenged and the fight confirmed through the
+    // window, the battle as above, and the arena again with its new state.
+    bool arenaBattle = false;
+    enum class Arena { None, Opened, Challenged, Fighting, Back } arena = Arena::None;
+    bool profileRefreshing = false;
+    int32_t arenaRankBefore = 0;
 };
 
 Script& script()
@@ -402,6 +412,90 @@ void walkBattle(Script& s, battle::BattleScene* scene)
 }
 
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
+// The arena's steps in the lobby, one per frame.
+void walkArena(Script& s, LobbyScene* lobby)
+{
+    using Arena = Script::Arena;
+    auto* dialog = dynamic_cast<arena::ArenaDialog*>(lobby->getChildByName(arena::ArenaDialog::kNodeName));
+    // The raised level shows its preview over everything; a touch outside its panel closes it.
+    if (lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName)) {
+        tapThroughWindow(cocos2d::Vec2(4, 4));
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run closed the level-up preview");
+        return;
+    }
+    if (s.arena == Arena::None) {
+        // The level the test raised in the server's rows reaches the lobby with a profile refresh.
+        if (lobby->profile().level < 12) {
+            if (!s.profileRefreshing) {
+                s.profileRefreshing = true;
+                auto& client = network::GameApiClient::instance();
+                client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+                    script().profileRefreshing = false;
+                    script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                });
+            }
+            return;
+        }
+        lobby->openArenaDialog();
+        s.arena = Arena::Opened;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run opened the arena from the lobby at level %d", lobby->profile().level);
+        return;
+    }
+    if (!dialog) {
+        stopAtDialog("the arena dialog is not open");
+        return;
+    }
+    if (s.arena == Arena::Opened) {
+        if (!dialog->stateLoaded() || dialog->stateLoading() || dialog->view().opponents.empty())
+            return;
+        cocos2d::Node* row = cocos2d::utils::findChild(dialog->opponentList(),
+                                                       "arena-opponent-" +
+                                                           std::to_string(dialog->view().opponents[0].rank));
+        cocos2d::Node* challenge = row ? row->getChildByName("arena-challenge") : nullptr;
+        if (!challenge) {
+            stopAtDialog("the first opponent has no challenge button");
+            return;
+        }
+        s.arenaRankBefore = dialog->view().ownRank;
+        const cocos2d::Size size = challenge->getContentSize();
+        tapThroughWindow(challenge->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        s.arena = Arena::Challenged;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run challenged %s from rank %d", dialog->view().opponents[0].name.c_str(),
+                     s.arenaRankBefore);
+        return;
+    }
+    if (s.arena == Arena::Challenged) {
+        auto* fight = dynamic_cast<cocos2d::MenuItemSprite*>(cocos2d::utils::findChild(dialog, "arena-challenge-fight"));
+        if (!fight) {
+            std::string shown;
+            for (cocos2d::Node* child : lobby->getChildren())
+                shown += " " + child->getName();
+            stopAtDialog("the challenge has no fight button; the lobby shows" + shown);
+            return;
+        }
+        const cocos2d::Size size = fight->getContentSize();
+        tapThroughWindow(fight->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        s.arena = Arena::Fighting;
+        s.battle = Script::Battle::Loading;
+        cocos2d::log("Scripted run confirmed the fight");
+        return;
+    }
+    if (s.arena == Arena::Fighting) {
+        if (s.battle != Script::Battle::Confirmed)
+            return;
+        s.arena = Arena::Back;
+        cocos2d::log("Scripted run is back in the arena after the battle");
+        return;
+    }
+    if (dialog->stateLoading() || !dialog->stateLoaded() || dialog->view().ownRank == s.arenaRankBefore)
+        return;
+    cocos2d::log("Scripted run sees the arena at rank %d (was %d)", dialog->view().ownRank, s.arenaRankBefore);
+    s.pendingShot = "arena.png";
+}
+
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
     using Walk = Script::Walk;
@@ -417,6 +511,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             s.lobbyShot = true;
             s.pendingShot = "lobby-hand-over.png";
             s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            return;
+        }
+        if (s.arenaBattle) {
+            walkArena(s, lobby);
             return;
         }
         if (s.adventureBattle) {
@@ -457,11 +555,11 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         return;
     }
-    if (auto* battle = dynamic_cast<battle::BattleScene*>(scene); battle && s.adventureBattle) {
+    if (auto* battle = dynamic_cast<battle::BattleScene*>(scene); battle && (s.adventureBattle || s.arenaBattle)) {
         walkBattle(s, battle);
         return;
     }
-    if (s.adventureBattle && dynamic_cast<battle::BattleLoadingScene*>(scene))
+    if ((s.adventureBattle || s.arenaBattle) && dynamic_cast<battle::BattleLoadingScene*>(scene))
         return;
     if (s.lobbyReached) {
         stopAtDialog("the lobby was left");
@@ -605,9 +703,11 @@ void afterDraw()
     }
     if (name == "battle-lobby.png")
         finish("adventure-battle");
+    if (name == "arena.png")
+        finish("arena-battle");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.petHandbook)
+    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -637,6 +737,8 @@ bool ScriptedRun::installFromEnvironment()
         s.lobbyWalk = std::string(walk) == "1";
     if (const char* battle = std::getenv("QARN_SCRIPTED_RUN_ADVENTURE_BATTLE"))
         s.adventureBattle = std::string(battle) == "1";
+    if (const char* arena = std::getenv("QARN_SCRIPTED_RUN_ARENA_BATTLE"))
+        s.arenaBattle = std::string(arena) == "1";
     if (const char* handbook = std::getenv("QARN_SCRIPTED_RUN_PET_HANDBOOK"))
         s.petHandbook = std::string(handbook) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
@@ -662,6 +764,7 @@ int ScriptedRun::exitCode(int runResult)
     const Script& s = script();
     const char* expected = s.walkAccount.empty()  ? "hand-over"
                            : s.adventureBattle ? "adventure-battle"
+                           : s.arenaBattle     ? "arena-battle"
                            : s.petHandbook     ? "pet-handbook"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";

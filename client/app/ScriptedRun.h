@@ -25,6 +25,10 @@
 // QARN_SCRIPTED_RUN_PET_HANDBOOK=1 instead, it opens the pet handbook from the lobby, taps its fire
 // tab through the window and writes "pet-handbook.png", taps Zizerav's card (51230), waits for the
 // preview's stats from the server, writes "pet-handbook-preview.png" and quits with "pet-handbook".
+// With QARN_SCRIPTED_RUN_ARENA_BATTLE=1 instead, it waits until the character has level 12 (refreshing
+// its profile), opens the arena from the lobby's launcher, taps the first opponent's challenge and
+// the fight through the window, plays the battle the same way and, back in the arena, writes
+// "arena.png" once the state shows a new rank, then quits with "arena-battle".
 #include <string>
 
 namespace qarn::app {

@@ -68,30 +68,28 @@ void readRows(const JsonValue& array, std::vector<Row>* rows, Read read)
     }
 }
 
-void readPlayerRanking(const JsonValue& root, const char* rowsKey, const char* rankKey, const char* valueKey, bool star,
-                       PlayerRankingData* out)
+void readPlayerRows(const JsonValue& root, const char* key, bool star, std::vector<LeaderboardPlayerRowData>* out)
 {
-    if (const JsonValue* rows = findArray(root, rowsKey)) {
-        out->rows.clear();
-        readRows(*rows, &out->rows, [star](const JsonValue& v) {
-            LeaderboardPlayerRowData row = readPlayerRow(v);
-            if (star)
-                row.isStarValue = true;
-            return row;
-        });
-    }
-    out->ownRank = getInt64(root, rankKey, 0);
-    out->ownValue = getInt64(root, valueKey, 0);
+    const JsonValue* rows = findArray(root, key);
+    if (rows == nullptr)
+        return;
+    out->clear();
+    readRows(*rows, out, [star](const JsonValue& v) {
+        LeaderboardPlayerRowData row = readPlayerRow(v);
+        if (star)
+            row.isStarValue = true;
+        return row;
+    });
 }
 
-template <typename Row, typename Read>
-void readSubTabs(const JsonValue& root, const char* key, size_t tabs, std::vector<std::vector<Row>>* out, Read read)
+// Entries past the board count are ignored; boards past the array keep their rows.
+template <typename Row, size_t Tabs, typename Read>
+void readSubTabs(const JsonValue& root, const char* key, std::array<std::vector<Row>, Tabs>* out, Read read)
 {
     const JsonValue* array = findArray(root, key);
     if (array == nullptr)
         return;
-    out->resize(tabs);
-    for (rapidjson::SizeType i = 0; i < array->Size() && i < tabs; ++i) {
+    for (rapidjson::SizeType i = 0; i < array->Size() && i < Tabs; ++i) {
         (*out)[i].clear();
         if ((*array)[i].IsArray())
             readRows((*array)[i], &(*out)[i], read);
@@ -107,13 +105,15 @@ bool parseLeaderboardResponseJson(const std::string& body, leaderboard::Leaderbo
     rapidjson::Document document;
     if (!json::parseText(body, &document) || !document.IsObject())
         return false;
-    readPlayerRanking(document, "playerPowerRows", "ownPlayerPowerRank", "ownPlayerPowerValue", false,
-                      &out->playerPower);
-    readPlayerRanking(document, "playerStarRows", "ownPlayerStarRank", "ownPlayerStarValue", true, &out->playerStar);
-    readSubTabs(document, "petRowsBySubTab", kPetSubTabCount, &out->petRowsBySubTab,
+    readPlayerRows(document, "playerPowerRows", false, &out->playerPowerRows);
+    out->ownPlayerPowerRank = static_cast<int32_t>(getInt64(document, "ownPlayerPowerRank", out->ownPlayerPowerRank));
+    out->ownPlayerPowerValue = getInt64(document, "ownPlayerPowerValue", out->ownPlayerPowerValue);
+    readPlayerRows(document, "playerStarRows", true, &out->playerStarRows);
+    out->ownPlayerStarRank = static_cast<int32_t>(getInt64(document, "ownPlayerStarRank", out->ownPlayerStarRank));
+    out->ownPlayerStarValue = getInt64(document, "ownPlayerStarValue", out->ownPlayerStarValue);
+    readSubTabs(document, "petRowsBySubTab", &out->petRowsBySubTab,
                 [](const JsonValue& v) { return readPetRow(v, true); });
-    readSubTabs(document, "equipmentRowsBySubTab", kEquipmentSubTabCount, &out->equipmentRowsBySubTab,
-                readEquipmentRow);
+    readSubTabs(document, "equipmentRowsBySubTab", &out->equipmentRowsBySubTab, readEquipmentRow);
     if (const JsonValue* personal = findObject(document, "personalRanking")) {
         if (const JsonValue* sections = findArray(*personal, "sections")) {
             out->personalRanking.sections.clear();

@@ -3,6 +3,8 @@
 // and the personal ranking sections. Display data: read leniently, field by field.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,22 +56,26 @@ struct PersonalRankingViewData {
     std::vector<PersonalRankingSectionData> sections;
 };
 
-struct PlayerRankingData {
-    std::vector<LeaderboardPlayerRowData> rows;
-    int64_t ownRank = 0;
-    int64_t ownValue = 0;
-};
+// The four tab enumerations; the record's arrays are indexed by them.
+enum class LeaderboardMainTab : int32_t { Players = 0, Pets = 1, Equipment = 2, Unavailable3 = 3, Unavailable4 = 4 };
+enum class PlayerRankingSubTab : int32_t { Power = 0, Stars = 1 };
+// 1 to 4 are the pets of element 1 to 4 (the pet's classId).
+enum class PetRankingSubTab : int32_t { All = 0, Element1 = 1, Element2 = 2, Element3 = 3, Element4 = 4 };
+// The server decides what each board holds.
+enum class EquipmentRankingSubTab : int32_t { Board0 = 0, Board1 = 1, Board2 = 2, Board3 = 3 };
 
 inline constexpr size_t kPetSubTabCount = 5;
 inline constexpr size_t kEquipmentSubTabCount = 4;
 
 struct LeaderboardViewData {
-    PlayerRankingData playerPower;
-    PlayerRankingData playerStar;
-    std::vector<std::vector<LeaderboardPetRowData>> petRowsBySubTab =
-        std::vector<std::vector<LeaderboardPetRowData>>(kPetSubTabCount);
-    std::vector<std::vector<LeaderboardEquipmentRowData>> equipmentRowsBySubTab =
-        std::vector<std::vector<LeaderboardEquipmentRowData>>(kEquipmentSubTabCount);
+    std::vector<LeaderboardPlayerRowData> playerPowerRows;
+    int32_t ownPlayerPowerRank = 0;
+    int64_t ownPlayerPowerValue = 0;
+    std::vector<LeaderboardPlayerRowData> playerStarRows;
+    int32_t ownPlayerStarRank = 0;
+    int64_t ownPlayerStarValue = 0;
+    std::array<std::vector<LeaderboardPetRowData>, kPetSubTabCount> petRowsBySubTab;
+    std::array<std::vector<LeaderboardEquipmentRowData>, kEquipmentSubTabCount> equipmentRowsBySubTab;
     PersonalRankingViewData personalRanking;
 };
 
@@ -77,8 +83,8 @@ struct LeaderboardViewData {
 
 namespace qarn::network {
 
-// False when `out` is missing or the body is not a JSON object; lists whose key is absent keep
-// what `out` held.
+// False when `out` is missing or the body is empty, not JSON or not an object; keys that are
+// absent keep what `out` held.
 bool parseLeaderboardResponseJson(const std::string& body, leaderboard::LeaderboardViewData* out);
 
 } // namespace qarn::network

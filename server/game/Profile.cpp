@@ -144,7 +144,7 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
         JsonValue weights(rapidjson::kObjectType);
         Obj(weights, a).d("hp", 0.5).d("attack", 1.5).d("physicalDefense", 1.0).d("magicDefense", 1.0).d("speed", 1.0);
         o.m("petPowerWeights", std::move(weights));
-        o.i("arenaRank", 0).i("starAdventure", 0).i("sumStarAdventure", 0);
+        o.i("starAdventure", 0).i("sumStarAdventure", 0);
     });
     s.emplace_back("trialTower", [](ProfileContext&, JsonValue& out, JsonAllocator& a) {
         Obj(out, a)

@@ -742,10 +742,17 @@ void loadBallMachines(const std::string& folder, GameData& data)
         BallMachine machine;
         machine.machineId = machineId;
         machine.currency = n.text("currency");
-        if (machine.currency != "Coin" && machine.currency != "Diamond")
-            n.fail("currency", "must be Coin or Diamond");
+        if (machine.currency != "Coin" && machine.currency != "Diamond" && machine.currency != "Item")
+            n.fail("currency", "must be Coin, Diamond or Item");
+        if (machine.currency == "Item") {
+            machine.costItemTemplateId = n.int32("costItemTemplateId", 1, kMaxId);
+            if (!data.item(machine.costItemTemplateId))
+                n.fail("costItemTemplateId", "names no item of items.json");
+        }
         machine.singleCost = n.integer("singleCost", 1, kMaxId);
-        machine.tenCost = n.integer("tenCost", 1, kMaxId);
+        machine.allowsTen = n.flag("allowsTen", true);
+        if (machine.allowsTen)
+            machine.tenCost = n.integer("tenCost", 1, kMaxId);
         // The state the client reads has pity counters for premium and legend only, and the free
         // draw and the first-draw guarantee for premium only.
         if (machine.machineId != "basic") {
@@ -765,6 +772,7 @@ void loadBallMachines(const std::string& folder, GameData& data)
                 n.fail("pool", "holds no pet of rank " + std::to_string(least) + " or above for its guarantee");
         }
         machine.bonusPerDraw = readRewards(n, "bonusPerDraw", data);
+        machine.bonusImage = n.text("bonusImage");
         for (const Reward& reward : machine.bonusPerDraw) {
             if (reward.rewardType != "Item")
                 n.fail("bonusPerDraw", "holds items only");

@@ -236,15 +236,18 @@ struct ForgeTier {
 // items every draw adds.
 struct BallMachine {
     std::string machineId; // "basic", "premium", "legend"
-    std::string currency; // "Coin" or "Diamond"
+    std::string currency; // "Coin", "Diamond" or "Item" (tickets of `costItemTemplateId`)
+    int32_t costItemTemplateId = 0;
     int64_t singleCost = 0;
-    int64_t tenCost = 0;
+    int64_t tenCost = 0; // 0 when `allowsTen` is false
+    bool allowsTen = true;
     int32_t pityCount = 0; // 0: no pity
     int32_t pityMinRankId = 0;
     int64_t freeIntervalSeconds = 0; // 0: no free draw
     int32_t firstDrawMinRankId = 0; // the first draw ever draws at least this rank; 0: no bonus
     std::vector<DrawEntry> pool; // pet templates
     std::vector<Reward> bonusPerDraw; // items
+    std::string bonusImage; // the picture the reveal shows for the bonus items ("img" + number)
 };
 
 // One dated entry of the event calendar ("YYYY-MM-DD" business dates, both days included).

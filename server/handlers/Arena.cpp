@@ -445,6 +445,12 @@ void battleFinish(Call& call, Answer& answer)
                        call.characterId(), opponentRank);
         call.tx().exec("UPDATE arena_players SET revision = revision + 1 WHERE character_id IN (?1, ?2)",
                        call.characterId(), room.opponentId);
+        // Both players whose rank moved hear of it (the bots have no account).
+        for (int64_t entrant : {call.characterId(), room.opponentId}) {
+            if (const auto account =
+                    call.tx().integer("SELECT account_id FROM characters WHERE id = ?1", entrant))
+                call.notifyAccount(*account, "{\"type\":\"arenaChanged\"}");
+        }
     }
     addReport(call, call.characterId(), room.roomId, "Attacker", result, room.opponentId);
     if (room.opponentId > 0)
@@ -596,6 +602,10 @@ void registerArenaArea(Registry& registry)
                   " room_id TEXT PRIMARY KEY,"
                   " cards TEXT NOT NULL,"
                   " selected INTEGER NOT NULL DEFAULT -1);");
+    });
+    // The character's arena rank (0 before the first visit).
+    registry.profileSection("arenaRank", [](ProfileContext& c, JsonValue& out, JsonAllocator&) {
+        out.SetInt64(rankOf(c.tx, c.characterId));
     });
     registry.address({"arena.state", Access::Character, Mode::Write, arenaState});
     registry.address({"arena.monuments", Access::Character, Mode::Write, monuments});

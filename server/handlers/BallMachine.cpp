@@ -1,4 +1,4 @@
-// The ball machine: three machines that draw pets by weight for coins or diamonds, a free premium
+// The ball machine: three machines that draw pets by weight for tickets or diamonds, a free premium
 // draw on a timer, a guaranteed rank for the first premium draw, pity counters on premium and
 // legend, and bonus items with every draw.
 #include "game/Character.h"
@@ -94,6 +94,8 @@ void spin(Call& call, Answer& answer)
     if (count != 1 && count != 10)
         throw Refusal(400, "INVALID_PAYLOAD");
     const BallMachine& machine = machineOf(call, machineId);
+    if (count == 10 && !machine.allowsTen)
+        throw Refusal(400, "INVALID_PAYLOAD");
     CharacterState& me = call.character();
     BallCounters c = loadBallCounters(call);
     const bool premium = machineId == "premium";
@@ -102,6 +104,12 @@ void spin(Call& call, Answer& answer)
     if (premium && count == 1 && machine.freeIntervalSeconds > 0 && c.premiumFreeAt <= call.nowMs()) {
         usedFree = true;
         c.premiumFreeAt = call.nowMs() + machine.freeIntervalSeconds * 1000;
+    } else if (machine.currency == "Item") {
+        const int64_t price = count == 10 ? machine.tenCost : machine.singleCost;
+        const int64_t owned = me.itemCount(machine.costItemTemplateId);
+        if (owned < price)
+            throw Refusal(409, "INSUFFICIENT_BALL_TICKETS").missing("Item", machine.costItemTemplateId, price - owned);
+        me.removeItem(machine.costItemTemplateId, price);
     } else {
         me.spend(machine.currency == "Coin" ? Currency::Coins : Currency::Diamonds,
                  count == 10 ? machine.tenCost : machine.singleCost);
@@ -142,7 +150,7 @@ void spin(Call& call, Answer& answer)
         JsonValue entry(rapidjson::kObjectType);
         entry.AddMember("itemTemplateId", templateId, a);
         addTextMember(entry, "name", item->name, a);
-        addTextMember(entry, "iconAsset", "/assets/icons/" + std::to_string(item->iconId) + ".bin", a);
+        addTextMember(entry, "iconAsset", "/assets/imgs/" + machine.bonusImage + ".bin", a);
         entry.AddMember("quantity", quantity, a);
         bonusRewards.PushBack(entry, a);
     }

@@ -71,6 +71,11 @@ void Registry::profileSection(std::string key, ProfileWriter writer)
 
 void Registry::characterSetup(CharacterSetup setup) { _setups.push_back(std::move(setup)); }
 
+void Call::notifyAccount(int64_t accountId, std::string frameJson)
+{
+    _notices.emplace_back(accountId, std::move(frameJson));
+}
+
 Call::Call(World& world, db::Transaction& tx, const std::string& address, const JsonValue& payload, int64_t accountId,
            int64_t characterId, std::string requestId)
     : _world(world)

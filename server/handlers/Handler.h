@@ -113,6 +113,11 @@ public:
     // What the areas registered (the profile sections, for another character's object).
     const Registry& registry() const;
 
+    // A realtime frame for an account, sent once the request's changes are committed (a refusal
+    // drops it).
+    void notifyAccount(int64_t accountId, std::string frameJson);
+    const std::vector<std::pair<int64_t, std::string>>& notices() const { return _notices; }
+
 private:
     World& _world;
     db::Transaction& _tx;
@@ -125,6 +130,7 @@ private:
     int64_t _nowMs;
     std::optional<Random> _random;
     std::unique_ptr<CharacterState> _character;
+    std::vector<std::pair<int64_t, std::string>> _notices;
 };
 
 // A handler fills `reply` (an empty object to start with; it may make it an array) and returns, or
@@ -185,6 +191,8 @@ struct World {
     ServerClock& clock;
     std::atomic<uint64_t> seed;
     const Registry& registry;
+    // Hands a frame to an account's realtime connections; empty: nobody listens.
+    std::function<void(int64_t accountId, const std::string& frameJson)> pushFrame;
 };
 
 // Every area's registration, in server/handlers/Areas.cpp.

@@ -4,6 +4,7 @@
 #include "game/Character.h"
 #include "handlers/Handler.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -194,8 +195,14 @@ void shopPurchase(Call& call, Answer& answer)
         throw Refusal(403, "CHARACTER_LEVEL_REQUIRED");
     if (row->clanLevelRequired > 0)
         throw Refusal(403, "CLAN_LEVEL_REQUIRED"); // no clan reaches a level yet
+    // The VIP packs need VIP 1 and count their daily limit in units, not purchases.
+    const bool vipPack = row->itemTemplateId >= 1016 && row->itemTemplateId <= 1018;
+    if (vipPack &&
+        call.tx().integer("SELECT vip_level FROM characters WHERE id = ?1", call.characterId()).value_or(0) < 1)
+        throw Refusal(403, "VIP_REQUIRED_1");
+    const int64_t counted = vipPack ? static_cast<int64_t>(quantity) * std::max(1, row->quantity) : quantity;
     const int32_t bought = purchasedToday(call, row->id);
-    if (row->dailyLimit > 0 && bought + quantity > row->dailyLimit)
+    if (row->dailyLimit > 0 && bought + counted > row->dailyLimit)
         throw Refusal(409, "DAILY_PURCHASE_LIMIT_REACHED");
     const Price price = priceOf(*row);
     if (price.amount > std::numeric_limits<int64_t>::max() / quantity)
@@ -205,7 +212,7 @@ void shopPurchase(Call& call, Answer& answer)
     call.tx().exec("INSERT INTO shop_purchases (character_id, shop_item_id, business_date, quantity)"
                    " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (character_id, shop_item_id, business_date)"
                    " DO UPDATE SET quantity = quantity + excluded.quantity",
-                   call.characterId(), row->id, call.businessDate(), quantity);
+                   call.characterId(), row->id, call.businessDate(), counted);
     writeShop(call, shop, answer.reply);
     call.addCharacter(answer.reply);
 }

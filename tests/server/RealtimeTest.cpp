@@ -1,7 +1,9 @@
 #include "AdminControl.h"
 #include "AnswerReading.h"
+#include "GameServer.h"
 #include "StandInServer.h"
 #include "TestClients.h"
+#include "db/Database.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -200,6 +202,60 @@ TEST_P(RealtimeTest, StoppingTheServerEndsOpenLinks)
 
 INSTANTIATE_TEST_SUITE_P(Transport, RealtimeTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wss" : "Ws"; });
+
+} // namespace
+} // namespace qarn::test
+
+namespace qarn::test {
+namespace {
+
+// A fight that moves ranks tells both players, once it is committed; one that moves nothing or is
+// refused tells no one.
+TEST_P(RealtimeTest, AnArenaFightThatMovesRanksPushesArenaChangedToBothPlayers)
+{
+    Player rival = makePlayer("lan");
+    Player me = makePlayer("hoa");
+    server.server().database().write([&](qarn::server::db::Transaction& tx) {
+        tx.exec("UPDATE characters SET level = 12");
+        tx.exec("UPDATE pets SET level = 3 WHERE character_id = (SELECT id FROM characters WHERE account_id = ?1)",
+                rival.accountId);
+        tx.exec("UPDATE pets SET level = 60 WHERE character_id = (SELECT id FROM characters WHERE account_id = ?1)",
+                me.accountId);
+        return 0;
+    });
+    auto arena = [&](const Player& p, const std::string& address, int64_t opponent, const std::string& offer,
+                     const std::string& battle) {
+        return parsed(gatewayCall(server.baseUrl(), address,
+                                  "{\"accountId\":" + std::to_string(p.accountId) + ",\"opponentId\":" +
+                                      std::to_string(opponent) + ",\"offerId\":\"" + offer + "\",\"battleId\":\"" +
+                                      battle + "\",\"expectedRevision\":0}",
+                                  p.token)
+                          .body);
+    };
+    arena(rival, "arena.state", 0, "", ""); // the rival enters first, so it ranks above
+    auto state = arena(me, "arena.state", 0, "", "");
+    ASSERT_TRUE(state.IsObject() && state.HasMember("offerId"));
+    const std::string offer = state["offerId"].GetString();
+    const int64_t rivalId = state["opponents"][0]["characterId"].GetInt64();
+    auto mine = connect(me);
+    auto theirs = connect(rival);
+
+    EXPECT_TRUE(arena(me, "arena.battle.start", rivalId, "offer-stale", "").HasMember("code"));
+    auto room = arena(me, "arena.battle.start", rivalId, offer, "");
+    ASSERT_TRUE(room.HasMember("roomId"));
+    const std::string id = room["roomId"].GetString();
+    for (int i = 0; i < 3; ++i)
+        arena(me, "arena.battle.get", 0, "", id);
+    EXPECT_FALSE(mine->nextOfType("arenaChanged", std::chrono::milliseconds(200))) << "nothing moved yet";
+    auto finished = arena(me, "arena.battle.finish", 0, "", id);
+    ASSERT_TRUE(finished.HasMember("outcome"));
+    ASSERT_STREQ(finished["outcome"].GetString(), "Win");
+    EXPECT_EQ(mine->nextOfType("arenaChanged").value_or(""), "{\"type\":\"arenaChanged\"}");
+    EXPECT_EQ(theirs->nextOfType("arenaChanged").value_or(""), "{\"type\":\"arenaChanged\"}");
+    // The repeated finish is answered from the room; the ranks do not move again.
+    arena(me, "arena.battle.finish", 0, "", id);
+    EXPECT_FALSE(mine->nextOfType("arenaChanged", std::chrono::milliseconds(300)));
+}
 
 } // namespace
 } // namespace qarn::test

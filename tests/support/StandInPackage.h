@@ -44,7 +44,8 @@ struct StandInPackage {
         tools::KeyFile keys;
         tools::ManifestSpec manifest;
         tools::BootstrapStoreOptions options;
-        options.extraEntries = {{"network_config.json", root + "network_config.json"}};
+        options.extraEntries = {{"network_config.json", root + "network_config.json"},
+                                {"config/pets_talk.txt", sourceDir() + "/content/config/pets_talk.txt"}};
         if (!tools::KeyFile::load(keyFilePath(), &keys, &error) ||
             !tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, options, &manifest,
                                         &error))

@@ -116,14 +116,7 @@ cocos2d::Texture2D* BallMachineRewardDialog::loadTexture(const std::string& path
     if (cached != textureCache.end())
         return cached->second;
     std::string error;
-    cocos2d::Texture2D* texture =
-        assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (!texture) {
-        std::string remoteError;
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &remoteError);
-        if (!texture && !remoteError.empty())
-            error += (error.empty() ? "" : "; ") + remoteError;
-    }
+    cocos2d::Texture2D* texture = loadShippedOrDownloadedTexture(path, &error);
     if (!texture) {
         cocos2d::log("Ball machine reward asset unavailable (%s): %s", path.c_str(), error.c_str());
         return nullptr;

@@ -12,6 +12,18 @@ std::string imagePath(const std::string& name) { return "/assets/imgs/" + name +
 
 std::string iconPath(const std::string& name) { return "/assets/icons/" + name + ".bin"; }
 
+cocos2d::Texture2D* loadShippedOrDownloadedTexture(const std::string& path, std::string* error)
+{
+    cocos2d::Texture2D* texture = assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", error);
+    if (!texture) {
+        std::string remoteError;
+        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &remoteError);
+        if (!texture && !remoteError.empty())
+            *error += (error->empty() ? "" : "; ") + remoteError;
+    }
+    return texture;
+}
+
 bool materializeRewardAsset(const std::string& path, assets::MaterializedAsset* out, std::string* error)
 {
     std::string remoteError;

@@ -5,6 +5,7 @@
 namespace cocos2d {
 class Node;
 class Sprite;
+class Texture2D;
 } // namespace cocos2d
 
 namespace qarn::assets {
@@ -20,6 +21,9 @@ inline constexpr const char* kRankAuraPaths[3] = {"/assets/ani/71132.bin", "/ass
 // "/assets/imgs/" + name + ".bin" and "/assets/icons/" + name + ".bin".
 std::string imagePath(const std::string& name);
 std::string iconPath(const std::string& name);
+
+// The texture of role "main": the shipped one, else the downloaded one; null with the reasons.
+cocos2d::Texture2D* loadShippedOrDownloadedTexture(const std::string& path, std::string* error);
 
 // The downloaded asset, else the shipped one; false with the reason otherwise.
 bool materializeRewardAsset(const std::string& path, assets::MaterializedAsset* out, std::string* error);

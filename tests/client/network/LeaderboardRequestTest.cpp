@@ -60,9 +60,9 @@ TEST_F(LeaderboardRequests, FirstCallSendsEvenWhenTheClockStartsAtZero)
     transport->replyNext(200, kBoard);
     ASSERT_EQ(answer.calls, 1);
     EXPECT_TRUE(answer.ok) << answer.error.message;
-    ASSERT_EQ(answer.view.playerPower.rows.size(), 1u);
-    EXPECT_EQ(answer.view.playerPower.rows[0].name, "Hoa");
-    EXPECT_EQ(answer.view.playerPower.ownValue, 900);
+    ASSERT_EQ(answer.view.playerPowerRows.size(), 1u);
+    EXPECT_EQ(answer.view.playerPowerRows[0].name, "Hoa");
+    EXPECT_EQ(answer.view.ownPlayerPowerValue, 900);
 
     Answer typed;
     client->getLeaderboard(42, "all", into(typed));
@@ -77,7 +77,7 @@ TEST_F(LeaderboardRequests, CallersDuringARequestShareItsAnswerInCallOrder)
     for (const char* who : {"first", "second", "third"})
         client->getLeaderboard(42, "", [&order, who](bool ok, const LeaderboardViewData& view, const ApiError&) {
             EXPECT_TRUE(ok);
-            EXPECT_EQ(view.playerPower.rows.size(), 1u);
+            EXPECT_EQ(view.playerPowerRows.size(), 1u);
             order.push_back(who);
         });
     EXPECT_EQ(boardRequests(), 1u);
@@ -127,7 +127,7 @@ TEST_F(LeaderboardRequests, ReplayWindowAndRefusal)
         EXPECT_EQ(later.ok, row.ok);
         EXPECT_EQ(later.error.message, row.message);
         if (row.ok) {
-            EXPECT_EQ(later.view.playerPower.ownRank, 1);
+            EXPECT_EQ(later.view.ownPlayerPowerRank, 1);
         }
     }
 }
@@ -167,7 +167,7 @@ TEST_F(LeaderboardRequests, ARequestOfAnEndedSessionAnswersNobody)
     EXPECT_EQ(stale.calls, 0);
     ASSERT_EQ(fresh.calls, 1);
     EXPECT_TRUE(fresh.ok) << fresh.error.code;
-    EXPECT_EQ(fresh.view.playerPower.ownValue, 900);
+    EXPECT_EQ(fresh.view.ownPlayerPowerValue, 900);
 
     // The next login starts from an empty cache and sends again.
     client->clearSession();
@@ -226,16 +226,35 @@ TEST(LeaderboardReader, SubTabLimitsAndRowDefaults)
         R"("ownPlayerStarRank":3,"personalRanking":{"sections":[{"headerTitle":"H","petRows":[{"power":9,)"
         R"("equippedItems":[{"templateId":1}]}]}]}})",
         &view));
-    ASSERT_EQ(view.playerPower.rows.size(), 1u);
-    EXPECT_EQ(view.playerPower.rows[0].level, 1);
-    EXPECT_FALSE(view.playerPower.rows[0].isStarValue);
-    ASSERT_EQ(view.playerStar.rows.size(), 1u);
-    EXPECT_TRUE(view.playerStar.rows[0].isStarValue);
-    EXPECT_EQ(view.playerStar.ownRank, 3);
+    ASSERT_EQ(view.playerPowerRows.size(), 1u);
+    EXPECT_EQ(view.playerPowerRows[0].level, 1);
+    EXPECT_FALSE(view.playerPowerRows[0].isStarValue);
+    ASSERT_EQ(view.playerStarRows.size(), 1u);
+    EXPECT_TRUE(view.playerStarRows[0].isStarValue);
+    EXPECT_EQ(view.ownPlayerStarRank, 3);
     ASSERT_EQ(view.personalRanking.sections.size(), 1u);
     ASSERT_EQ(view.personalRanking.sections[0].petRows.size(), 1u);
     EXPECT_EQ(view.personalRanking.sections[0].petRows[0].power, 9);
     EXPECT_TRUE(view.personalRanking.sections[0].petRows[0].equippedItems.empty()) << "sections read no items";
+
+    // A reply fills only what it names: boards past its array and absent keys keep what was there.
+    LeaderboardViewData held;
+    held.ownPlayerPowerRank = 4;
+    held.ownPlayerStarValue = 972;
+    held.playerStarRows.resize(2);
+    for (auto& board : held.petRowsBySubTab)
+        board.resize(3);
+    held.equipmentRowsBySubTab[3].resize(2);
+    ASSERT_TRUE(parseLeaderboardResponseJson(R"({"petRowsBySubTab":[[],7],"ownPlayerPowerValue":12})", &held));
+    EXPECT_EQ(held.ownPlayerPowerRank, 4);
+    EXPECT_EQ(held.ownPlayerPowerValue, 12);
+    EXPECT_EQ(held.ownPlayerStarValue, 972);
+    EXPECT_EQ(held.playerStarRows.size(), 2u);
+    EXPECT_EQ(held.petRowsBySubTab[0].size(), 0u);
+    EXPECT_EQ(held.petRowsBySubTab[1].size(), 0u) << "a non-array entry empties its board";
+    for (size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(held.petRowsBySubTab[i].size(), 3u) << "pet tab " << i;
+    EXPECT_EQ(held.equipmentRowsBySubTab[3].size(), 2u);
 
     for (const char* bad : {"", "x", "[]", "3"})
         EXPECT_FALSE(parseLeaderboardResponseJson(bad, &view)) << bad;

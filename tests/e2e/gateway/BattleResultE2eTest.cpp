@@ -410,6 +410,9 @@ TEST_F(BattleResultE2e, AnArenaBattleIsFinishedAndItsCardChosenThroughTheEnvelop
     EXPECT_EQ(serverAmount(card), held);
 }
 
+// One honor period of the stand-in: "periodSeconds" of content/gamedata/arena.json, in milliseconds.
+constexpr int64_t kHonorPeriodMs = 1800 * 1000;
+
 TEST_F(BattleResultE2e, HonorIsClaimedOnceWithTheStateRevisionIntoTheCommittedProfile)
 {
     admin().setClock(1772420400000, true);
@@ -425,7 +428,7 @@ TEST_F(BattleResultE2e, HonorIsClaimedOnceWithTheStateRevisionIntoTheCommittedPr
         ASSERT_TRUE(pump([&] { return done; }));
     };
     readState();
-    admin().advanceClock(3 * 300000);
+    admin().advanceClock(3 * kHonorPeriodMs);
     readState();
     ASSERT_EQ(state.honor, 30);
     const int64_t revision = state.revision;
@@ -601,7 +604,7 @@ TEST_F(BattleResultE2e, ArenaResultsWithoutAUsableCharacterCommitNothing)
     EXPECT_EQ(committed().coins, before.coins);
 
     // Honor answered in a wrapper object is refused; a server refusal passes through.
-    admin().advanceClock(2 * 300000);
+    admin().advanceClock(2 * kHonorPeriodMs);
     done = false;
     client->getArenaState(account, [&](bool r, const ArenaState& s, const ApiError&) {
         EXPECT_TRUE(r);

@@ -118,11 +118,11 @@ TEST_F(CompanionE2e, TheLeaderboardListsRealAccounts)
                            });
     ASSERT_TRUE(pump([&] { return done; }));
     std::vector<std::string> names;
-    for (const auto& row : view.playerPower.rows)
+    for (const auto& row : view.playerPowerRows)
         names.push_back(row.name);
     EXPECT_NE(std::find(names.begin(), names.end(), firstName), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), secondName), names.end());
-    EXPECT_GE(view.playerPower.ownRank, 1);
+    EXPECT_GE(view.ownPlayerPowerRank, 1);
     ASSERT_EQ(view.petRowsBySubTab.size(), 5u);
     EXPECT_FALSE(view.petRowsBySubTab[0].empty());
     ASSERT_FALSE(view.personalRanking.sections.empty());

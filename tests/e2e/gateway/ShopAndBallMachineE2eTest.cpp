@@ -86,19 +86,20 @@ TEST_F(ShopAndBallMachineE2e, ADrawnPetIsInTheNextProfile)
 {
     const int64_t account = enterWithCharacter();
     ASSERT_GT(account, 0);
-    const int64_t coinsBefore = client->session().profile.coins;
     const size_t petsBefore = client->session().profile.pets.size();
 
     bool done = false;
     BallMachineSpinResult spin;
-    client->spinBallMachine(account, "basic", 1, [&](bool ok, const BallMachineSpinResult& r, const ApiError& e) {
+    client->spinBallMachine(account, "premium", 1, [&](bool ok, const BallMachineSpinResult& r, const ApiError& e) {
         EXPECT_TRUE(ok) << e.code << e.message;
         spin = r;
         done = true;
     });
     ASSERT_TRUE(pump([&] { return done; }));
     ASSERT_EQ(spin.rewards.size(), 1u);
-    EXPECT_EQ(spin.state.basicTotalSpins, 1);
+    EXPECT_EQ(spin.state.premiumTotalSpins, 1);
+    EXPECT_TRUE(spin.usedFreeSpin) << "a new character's first premium single is free";
+    EXPECT_GT(spin.state.premiumFreeSecondsRemaining, 0);
     const BallMachinePetReward pet = spin.rewards.front();
     ASSERT_GT(pet.instanceId, 0);
 
@@ -114,7 +115,6 @@ TEST_F(ShopAndBallMachineE2e, ADrawnPetIsInTheNextProfile)
     ASSERT_TRUE(pump([&] { return done; }));
     EXPECT_EQ(next.pets.size(), petsBefore + 1);
     EXPECT_TRUE(ownsPet(pet.instanceId, pet.petTemplateId));
-    EXPECT_LT(next.coins, coinsBefore);
 }
 
 } // namespace

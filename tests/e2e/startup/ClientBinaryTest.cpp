@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -424,4 +427,64 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
         std::error_code ignored;
         fs::copy_file(shots + step + ".png", kept + step + ".png", fs::copy_options::overwrite_existing, ignored);
     }
+}
+
+// The arena from the lobby's launcher: the character raised to level 12 (and its pets to 40, so
+// that the fight can be won) in the stand-in's rows while the client runs, the first opponent
+// challenged and the fight confirmed through the window, the battle played at the highest speed,
+// and the arena shown again with the rank the win took.
+TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackToTheArena)
+{
+    std::atomic<bool> running{true};
+    std::thread raise([&] {
+        while (running) {
+            server->server().database().write([](qarn::server::db::Transaction& tx) {
+                tx.exec("UPDATE characters SET level = 12 WHERE level < 12");
+                tx.exec("UPDATE pets SET level = 40 WHERE level < 40");
+                return 0;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    std::string log;
+    const std::string shots = base + "arena/";
+    const int status = runClient(shots, &log,
+                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1",
+                                  "QARN_SCRIPTED_RUN_SECONDS=400"});
+    running = false;
+    raise.join();
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "arena-battle\n");
+    const size_t opened = log.find("Scripted run opened the arena from the lobby at level 12");
+    const size_t challenged = log.find("Scripted run challenged ");
+    const size_t fight = log.find("Scripted run confirmed the fight");
+    const size_t speed = log.find("Scripted run plays the battle at speed index");
+    const size_t confirmed = log.find("Scripted run confirmed the battle result: victory=1");
+    const size_t back = log.find("Scripted run is back in the arena after the battle");
+    const size_t rank = log.find("Scripted run sees the arena at rank 20 (was 21)");
+    for (size_t at : {opened, challenged, fight, speed, confirmed, back, rank})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, challenged);
+    EXPECT_LT(challenged, fight);
+    EXPECT_LT(fight, speed);
+    EXPECT_LT(speed, confirmed);
+    EXPECT_LT(confirmed, back);
+    EXPECT_LT(back, rank);
+    EXPECT_TRUE(isPng(shots + "arena.png"));
+    const auto account = server->server().accounts().credentials("walker_04");
+    ASSERT_TRUE(account.has_value());
+    int64_t ranked = -1;
+    server->server().database().read([&](qarn::server::db::Transaction& tx) {
+        ranked = tx.integer("SELECT r.rank FROM arena_ranking r JOIN characters c ON c.id = r.entrant_id"
+                            " WHERE c.account_id = ?1",
+                            account->accountId)
+                     .value_or(-1);
+        return 0;
+    });
+    EXPECT_EQ(ranked, 20) << "the server holds the rank the dialog shows";
+    // The picture was looked at by eye; the rigs move with the wall clock, so it is only kept.
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    std::error_code ignored;
+    fs::copy_file(shots + "arena.png", kept + "arena.png", fs::copy_options::overwrite_existing, ignored);
 }

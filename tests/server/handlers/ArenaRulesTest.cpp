@@ -18,6 +18,7 @@ TEST_F(ArenaRules, TheArenaOpensAtItsLevelWithTheBotsRankedFirst)
     const auto s = state();
     EXPECT_EQ(integer(s, "/ownPlayer/characterId"), me.characterId);
     EXPECT_EQ(integer(s, "/ownPlayer/rank"), 21) << "behind the 20 bots";
+    EXPECT_EQ(integer(json(call("character.profile", "")), "/arenaRank"), 21);
     EXPECT_EQ(text(s, "/ownPlayer/name"), "hoa");
     ASSERT_EQ(s["opponents"].Size(), 8u);
     EXPECT_EQ(integer(s, "/opponents/0/rank"), 20) << "the nearest better rank first";
@@ -29,7 +30,7 @@ TEST_F(ArenaRules, TheArenaOpensAtItsLevelWithTheBotsRankedFirst)
     EXPECT_EQ(integer(s, "/honor"), 0);
     EXPECT_EQ(integer(s, "/honorCap"), 5000);
     EXPECT_EQ(integer(s, "/honorPerPeriod"), 10);
-    EXPECT_EQ(integer(s, "/remainingSeconds"), 300);
+    EXPECT_EQ(integer(s, "/remainingSeconds"), 1800) << "a period is 30 minutes";
     EXPECT_FALSE(text(s, "/offerId").empty());
     // The offer stands while the rank does not move.
     EXPECT_EQ(text(state(), "/offerId"), text(s, "/offerId"));
@@ -44,10 +45,10 @@ TEST_F(ArenaRules, HonorBuildsUpByThePeriodAndIsClaimedOnceWithTheStateRevision)
     setLevels(me, 12, 3);
     const int64_t revision = integer(state(), "/revision");
     EXPECT_EQ(codeOf(arena(me, "arena.honor.claim", 0, "", "", revision)), "ARENA_HONOR_EMPTY");
-    server.admin().advanceClock(3 * 300000 + 120000);
+    server.admin().advanceClock(3 * 1800000 + 120000);
     const auto s = state();
     EXPECT_EQ(integer(s, "/honor"), 30);
-    EXPECT_EQ(integer(s, "/remainingSeconds"), 180);
+    EXPECT_EQ(integer(s, "/remainingSeconds"), 1680);
     EXPECT_EQ(codeOf(arena(me, "arena.honor.claim", 0, "", "", revision + 5)), "ARENA_STATE_CHANGED");
     const int64_t coins = column(me, "arena_coin");
     const auto claimed = json(arena(me, "arena.honor.claim", 0, "", "", revision));
@@ -56,11 +57,11 @@ TEST_F(ArenaRules, HonorBuildsUpByThePeriodAndIsClaimedOnceWithTheStateRevision)
     EXPECT_EQ(integer(claimed, "/arenaCoin"), coins + 30);
     const auto after = state();
     EXPECT_EQ(integer(after, "/honor"), 0);
-    EXPECT_EQ(integer(after, "/remainingSeconds"), 180) << "the period under way keeps counting";
+    EXPECT_EQ(integer(after, "/remainingSeconds"), 1680) << "the period under way keeps counting";
     EXPECT_EQ(integer(after, "/revision"), revision + 1);
     EXPECT_EQ(codeOf(arena(me, "arena.honor.claim", 0, "", "", revision)), "ARENA_STATE_CHANGED");
     // Honor stops at its cap.
-    server.admin().advanceClock(1000LL * 300000);
+    server.admin().advanceClock(1000LL * 1800000);
     EXPECT_EQ(integer(state(), "/honor"), 5000);
 }
 
@@ -113,6 +114,7 @@ TEST_F(ArenaRules, ABattleFromTheOfferToTheRewardCard)
     const auto finished = json(arena(me, "arena.battle.finish", 0, "", id));
     ASSERT_EQ(text(finished, "/outcome"), "Win");
     EXPECT_EQ(integer(finished, "/rank"), 20) << "the better rank changes hands";
+    EXPECT_EQ(integer(finished, "/character/arenaRank"), 20) << "the profile carries the rank";
     EXPECT_EQ(text(finished, "/rewards/0/rewardType"), "ArenaCoin");
     EXPECT_TRUE(finished["rewards"][0].HasMember("stackable"));
     EXPECT_EQ(integer(finished, "/character/arenaCoin"), coins + 20);

@@ -1,7 +1,7 @@
 #pragma once
 // The reward reveal on the stepped clock: the offscreen GL (rigs are measured by rendering), the
 // application package (fonts and a "core.dat" of the development content with the pets' talk
-// file), sounds that know the click and the reveal sound, and a host scene the reveal is pushed
+// file, from the stand-in's package), sounds that know the click and the reveal sound, and a host scene the reveal is pushed
 // over with the openers' fade.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "2d/CCScene.h"
 #include "2d/CCTransition.h"
 #include "HeadlessAudioBackend.h"
-#include "ShippedPackage.h"
+#include "StandInPackage.h"
 #include "TempDir.h"
 #include "TestPaths.h"
 #include "assets/CocosThread.h"
@@ -39,12 +39,9 @@ using qarn::ballmachine::BallMachineRewardDialog;
 using qarn::ballmachine::PetRewardItem;
 using qarn::ballmachine::RewardDialogOptions;
 
-inline const std::string& packageDir()
-{
-    static const qarn::test::ShippedPackage package(
-        "qarn-reveal-package", {{"config/pets_talk.txt", qarn::test::sourceDir() + "/content/config/pets_talk.txt"}});
-    return package.dir;
-}
+// The stand-in's client package (its archive holds the talk file): the shipped archive is opened
+// once per process, so the reveal and the dialog against the stand-in must share one.
+inline const std::string& packageDir() { return qarn::test::standInPackage().package; }
 
 // Pets of the development data set, with the rigs and icons the content ships.
 inline PetRewardItem dataPet(size_t i, const std::string& instanceId = "")
@@ -138,7 +135,7 @@ protected:
         _previousRoot = files->getDefaultResourceRootPath();
         _previousPaths = files->getOriginalSearchPaths();
         files->setDefaultResourceRootPath(packageDir());
-        files->setSearchPaths({});
+        files->setSearchPaths({"assets/"});
         dataRoot = makeTempDir("qarn-reveal-data");
         qarn::config::ConfigStorage::instance().setDataRoot(dataRoot);
         backend = std::make_shared<qarn::audio::HeadlessAudioBackend>();
