@@ -55,7 +55,7 @@ std::string format(const char* pattern, const std::string& text)
     return buffer;
 }
 
-void stretch(cocos2d::Node* node, const cocos2d::Size& size)
+void stretchTo(cocos2d::Node* node, const cocos2d::Size& size)
 {
     ui::stretch(node, size.width, size.height);
 }
@@ -221,8 +221,8 @@ cocos2d::MenuItemSprite* ItemQuantityDialog::createImageButton(const std::string
     if (!normal || !pressed)
         return nullptr;
     pressed->setColor(cocos2d::Color3B(210, 235, 255));
-    stretch(normal, size);
-    stretch(pressed, size);
+    stretchTo(normal, size);
+    stretchTo(pressed, size);
     cocos2d::MenuItemSprite* item =
         cocos2d::MenuItemSprite::create(normal, pressed, [action = std::move(action)](cocos2d::Ref*) {
             audio::AudioService::instance().playUiClick();
@@ -343,7 +343,7 @@ void ItemQuantityDialog::buildVisuals()
     addChild(_content, 2);
 
     if (cocos2d::Sprite* background = createSprite(img("img004"))) {
-        stretch(background, cocos2d::Size(W + 12, H + 24));
+        stretchTo(background, cocos2d::Size(W + 12, H + 24));
         _content->addChild(background, 1);
     }
     createImageButton(img("img1356"), cocos2d::Size(64, 64), cocos2d::Vec2((W + 12) / 2 - 8, (H + 24) / 2 - 8),
@@ -452,7 +452,7 @@ void ItemQuantityDialog::buildQuantityBody()
     if (_params.message.empty()) {
         if ((_currencyIcon = createSprite(shopCurrencyIconPath(_params.currency, _params.currencyIcon)))) {
             _currencyIcon->setName("item-quantity-currency");
-            stretch(_currencyIcon, cocos2d::Size(44, 44));
+            stretchTo(_currencyIcon, cocos2d::Size(44, 44));
             _content->addChild(_currencyIcon, 4);
         }
         if ((_price = bodyLabel("0", 32, kPriceColour))) {
@@ -625,13 +625,13 @@ void ItemQuantityDialog::buildRewardChoices()
             }
         }
         if (cocos2d::Sprite* radio = createSprite(img("img10925"))) {
-            stretch(radio, cocos2d::Size(62, 62));
+            stretchTo(radio, cocos2d::Size(62, 62));
             radio->setPosition(c / 2, 38);
             card->addChild(radio, 2);
         }
         cocos2d::Sprite* mark = createSprite(img("img10926"));
         if (mark) {
-            stretch(mark, cocos2d::Size(62, 62));
+            stretchTo(mark, cocos2d::Size(62, 62));
             mark->setName("reward-choice-mark");
             mark->setPosition(c / 2, 38);
             mark->setVisible(false);

@@ -7,7 +7,7 @@
 #include "math/CCGeometry.h"
 
 namespace cocos2d {
-class Color3B;
+struct Color3B;
 class MenuItemSprite;
 class Node;
 class Sprite;
