@@ -66,14 +66,14 @@ std::vector<std::pair<std::string, std::string>> dataRows(const char* name)
 TEST(LocalizedText, TableCounts)
 {
     const auto codes = dataRows("errorTexts.tsv");
-    EXPECT_EQ(codes.size(), 336u);
+    EXPECT_EQ(codes.size(), 337u);
     std::set<std::string> distinct;
     size_t withText = 0;
     for (const auto& [code, text] : codes) {
         EXPECT_TRUE(distinct.insert(code).second) << code;
         withText += text.empty() ? 0 : 1;
     }
-    EXPECT_EQ(withText, 115u);
+    EXPECT_EQ(withText, 116u);
     EXPECT_EQ(errorTextTableSize, withText);
 
     std::map<std::string, int> seen;

@@ -144,7 +144,9 @@ TEST_F(ArenaStandIn, TheHonorShopIsTheArenaShopOnceAndLeavesWhenClosed)
         shops += child->getName() == "arena-honor-shop" ? 1 : 0;
     EXPECT_EQ(shops, 1u);
     honorShop->dismiss();
-    ASSERT_TRUE(pump([&] { return dialog->getChildByName("arena-honor-shop") == nullptr; }));
+    for (int frame = 0; frame < 10 && dialog->getChildByName("arena-honor-shop"); ++frame)
+        harness.step(0.1f); // the closing animation, on the stepped clock
+    EXPECT_EQ(dialog->getChildByName("arena-honor-shop"), nullptr);
     EXPECT_FALSE(dialog->hasOpenOverlay());
 }
 
