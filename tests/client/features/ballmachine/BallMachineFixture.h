@@ -58,6 +58,7 @@ protected:
             dialog = nullptr;
         }
         api().setWallClock({});
+        api().clearSession(); // closes the realtime link a lobby opened before the engine goes
         harness.endDirector();
         _environment.end();
         qarn::store::PlayerDataStore::instance().clear();

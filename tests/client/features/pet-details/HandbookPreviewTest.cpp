@@ -292,8 +292,11 @@ TEST_F(HandbookPreview, SkillSlotsAndThePopup)
     EXPECT_FALSE(preview->isClosing());
     harness.advance(0.3f);
     EXPECT_EQ(preview->getChildByName("handbook-preview-skill"), nullptr);
+    preview->retain(); // it leaves its parent at once; to look at it afterwards
     harness.keyTap(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
     EXPECT_TRUE(preview->isClosing());
+    EXPECT_EQ(preview->getParent(), nullptr);
+    preview->release();
 }
 
 TEST_F(HandbookPreview, FateRowsTargetsAndIcons)
