@@ -22,6 +22,7 @@
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
 #include "features/arena/ArenaDialog.h"
+#include "features/guardian/GuardianDialog.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
@@ -99,6 +100,11 @@ struct Script {
     enum class Arena { None, Opened, Challenged, Fighting, Back } arena = Arena::None;
     bool profileRefreshing = false;
     int32_t arenaRankBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_GUARDIAN=1): once the character has the guardian's level,
+    // the guardian from its launcher, one orb upgraded through the window, the maturity risen.
+    bool guardian = false;
+    enum class Guardian { None, Opened, Upgrading, Shot } guardianStep = Guardian::None;
+    std::string maturityBefore;
 };
 
 Script& script()
@@ -411,32 +417,45 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     s.battle = Battle::Confirmed;
 }
 
-// One step of the walk per frame, each once its scene has settled, each picture before its action.
+// Whether the lobby's character has `level`. The level a test raised in the server's rows reaches
+// the lobby with a profile refresh, asked for here one at a time.
+bool reachLevel(Script& s, LobbyScene* lobby, int32_t level)
+{
+    if (lobby->profile().level >= level)
+        return true;
+    if (!s.profileRefreshing) {
+        s.profileRefreshing = true;
+        auto& client = network::GameApiClient::instance();
+        client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+            script().profileRefreshing = false;
+            script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        });
+    }
+    return false;
+}
+
+// The raised level shows its preview over everything; a touch outside its panel closes it. Whether
+// there was one to close.
+bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
+{
+    if (!lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName))
+        return false;
+    tapThroughWindow(cocos2d::Vec2(4, 4));
+    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+    cocos2d::log("Scripted run closed the level-up preview");
+    return true;
+}
+
 // The arena's steps in the lobby, one per frame.
 void walkArena(Script& s, LobbyScene* lobby)
 {
     using Arena = Script::Arena;
     auto* dialog = dynamic_cast<arena::ArenaDialog*>(lobby->getChildByName(arena::ArenaDialog::kNodeName));
-    // The raised level shows its preview over everything; a touch outside its panel closes it.
-    if (lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName)) {
-        tapThroughWindow(cocos2d::Vec2(4, 4));
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run closed the level-up preview");
+    if (closeLevelUpPreview(s, lobby))
         return;
-    }
     if (s.arena == Arena::None) {
-        // The level the test raised in the server's rows reaches the lobby with a profile refresh.
-        if (lobby->profile().level < 12) {
-            if (!s.profileRefreshing) {
-                s.profileRefreshing = true;
-                auto& client = network::GameApiClient::instance();
-                client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
-                    script().profileRefreshing = false;
-                    script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-                });
-            }
+        if (!reachLevel(s, lobby, 12))
             return;
-        }
         lobby->openArenaDialog();
         s.arena = Arena::Opened;
         s.waitUntil = std::chrono::steady_clock::now() + kSettle;
@@ -496,6 +515,56 @@ void walkArena(Script& s, LobbyScene* lobby)
     s.pendingShot = "arena.png";
 }
 
+// The guardian's steps in the lobby, one per frame: opened at level 13 as its launcher opens it, the
+// first orb's upgrade tapped once the server's state is in, and "guardian.png" once the maturity
+// the presentation held back shows.
+void walkGuardian(Script& s, LobbyScene* lobby)
+{
+    using Guardian = Script::Guardian;
+    auto* dialog = dynamic_cast<guardian::GuardianDialog*>(lobby->getChildByName(LobbyScene::kGuardianDialogName));
+    if (closeLevelUpPreview(s, lobby))
+        return;
+    if (s.guardianStep == Guardian::None) {
+        if (!reachLevel(s, lobby, 13))
+            return;
+        lobby->openGuardianDialog();
+        if (!lobby->getChildByName(LobbyScene::kGuardianDialogName)) {
+            stopAtDialog("the guardian did not open");
+            return;
+        }
+        s.guardianStep = Guardian::Opened;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run opened the guardian from the lobby at level %d", lobby->profile().level);
+        return;
+    }
+    if (!dialog) {
+        stopAtDialog("the guardian dialog is not open");
+        return;
+    }
+    if (s.guardianStep == Guardian::Opened) {
+        if (!dialog->isSynced() || dialog->isBusy())
+            return;
+        cocos2d::MenuItem* orb = dialog->orbButton(1);
+        if (!orb || !orb->isEnabled()) {
+            stopAtDialog("the guardian's first orb cannot be upgraded");
+            return;
+        }
+        s.maturityBefore = dialog->statusLabel()->getString();
+        tapCentreThroughWindow(orb);
+        s.guardianStep = Guardian::Upgrading;
+        cocos2d::log("Scripted run tapped the guardian's orb at %s", s.maturityBefore.c_str());
+        return;
+    }
+    if (s.guardianStep != Guardian::Upgrading || dialog->isBusy() || !dialog->isSynced() ||
+        dialog->statusLabel()->getString() == s.maturityBefore)
+        return;
+    cocos2d::log("Scripted run upgraded the guardian: %s -> %s", s.maturityBefore.c_str(),
+                 dialog->statusLabel()->getString().c_str());
+    s.guardianStep = Guardian::Shot;
+    s.pendingShot = "guardian.png";
+}
+
+// One step of the walk per frame, each once its scene has settled, each picture before its action.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
     using Walk = Script::Walk;
@@ -515,6 +584,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.arenaBattle) {
             walkArena(s, lobby);
+            return;
+        }
+        if (s.guardian) {
+            walkGuardian(s, lobby);
             return;
         }
         if (s.adventureBattle) {
@@ -707,7 +780,10 @@ void afterDraw()
         finish("arena-battle");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook)
+    if (name == "guardian.png")
+        finish("guardian");
+    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
+        !s.guardian)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -741,6 +817,8 @@ bool ScriptedRun::installFromEnvironment()
         s.arenaBattle = std::string(arena) == "1";
     if (const char* handbook = std::getenv("QARN_SCRIPTED_RUN_PET_HANDBOOK"))
         s.petHandbook = std::string(handbook) == "1";
+    if (const char* guardian = std::getenv("QARN_SCRIPTED_RUN_GUARDIAN"))
+        s.guardian = std::string(guardian) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -766,6 +844,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.adventureBattle ? "adventure-battle"
                            : s.arenaBattle     ? "arena-battle"
                            : s.petHandbook     ? "pet-handbook"
+                           : s.guardian        ? "guardian"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

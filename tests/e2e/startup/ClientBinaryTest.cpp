@@ -488,3 +488,51 @@ TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackT
     std::error_code ignored;
     fs::copy_file(shots + "arena.png", kept + "arena.png", fs::copy_options::overwrite_existing, ignored);
 }
+
+// The guardian from the lobby's launcher: the character raised to level 13 in the stand-in's rows
+// while the client runs, the first orb upgraded through the window, and the maturity risen at the
+// server and on the dialog.
+TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
+{
+    std::atomic<bool> running{true};
+    std::thread raise([&] {
+        while (running) {
+            server->server().database().write([](qarn::server::db::Transaction& tx) {
+                tx.exec("UPDATE characters SET level = 13 WHERE level < 13");
+                return 0;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    std::string log;
+    const std::string shots = base + "guardian/";
+    const int status =
+        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
+    running = false;
+    raise.join();
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "guardian\n");
+    const size_t opened = log.find("Scripted run opened the guardian from the lobby at level 13");
+    const size_t tapped = log.find("Scripted run tapped the guardian's orb at Độ Thành Thục: 1/170");
+    const size_t upgraded = log.find("Scripted run upgraded the guardian: Độ Thành Thục: 1/170 -> Độ Thành Thục: 2/170");
+    for (size_t at : {opened, tapped, upgraded})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, upgraded);
+    EXPECT_TRUE(isPng(shots + "guardian.png"));
+    const auto account = server->server().accounts().credentials("walker_05");
+    ASSERT_TRUE(account.has_value());
+    int64_t maturity = -1;
+    server->server().database().read([&](qarn::server::db::Transaction& tx) {
+        maturity = tx.integer("SELECT g.maturity FROM guardians g JOIN characters c ON c.id = g.character_id"
+                              " WHERE c.account_id = ?1",
+                              account->accountId)
+                       .value_or(-1);
+        return 0;
+    });
+    EXPECT_EQ(maturity, 2) << "the server holds the maturity the dialog shows";
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    std::error_code ignored;
+    fs::copy_file(shots + "guardian.png", kept + "guardian.png", fs::copy_options::overwrite_existing, ignored);
+}
