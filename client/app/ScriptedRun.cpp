@@ -22,11 +22,15 @@
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
 #include "features/arena/ArenaDialog.h"
+#include "features/ballmachine/BallMachineDialog.h"
+#include "features/ballmachine/BallMachineRewardDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/hud/HudBadges.h"
+#include "lobby/hud/LobbyHud.h"
 #include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
 #include "scenes/BootLoadingScene.h"
@@ -105,6 +109,12 @@ struct Script {
     bool guardian = false;
     enum class Guardian { None, Opened, Upgrading, Shot } guardianStep = Guardian::None;
     std::string maturityBefore;
+    // From the lobby (QARN_SCRIPTED_RUN_BALL_MACHINE=1): the ball machine, its free premium draw
+    // tapped through the window, the spin animation, the reveal scene and back to the dialog.
+    bool ballMachine = false;
+    enum class Ball { None, Opened, Drawing, Revealed, Closed } ball = Ball::None;
+    bool ballAnimationSeen = false;
+    bool revealShot = false;
 };
 
 Script& script()
@@ -564,6 +574,88 @@ void walkGuardian(Script& s, LobbyScene* lobby)
     s.pendingShot = "guardian.png";
 }
 
+// The ball machine's steps in the lobby, one per frame: opened as its lobby button opens it, the
+// premium machine's free single draw tapped once the state is in, its spin animation seen; then
+// (walkReveal) the reveal scene, and back in the dialog "ball-machine.png" with the new countdown.
+void walkBallMachine(Script& s, LobbyScene* lobby)
+{
+    using Ball = Script::Ball;
+    lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::BallMachine);
+    auto* dialog = hosted ? dynamic_cast<ballmachine::BallMachineDialog*>(hosted->dialogNode()) : nullptr;
+    if (s.ball == Ball::None) {
+        lobby->openBallMachineDialog(false);
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::BallMachine)) {
+            stopAtDialog("the ball machine did not open");
+            return;
+        }
+        s.ball = Ball::Opened;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run opened the ball machine from the lobby");
+        return;
+    }
+    if (!dialog || !dialog->isVisible()) {
+        stopAtDialog("the ball machine dialog is not shown");
+        return;
+    }
+    const ballmachine::BallMachineDialog::MachineView& premium = dialog->machineViews()[1];
+    if (s.ball == Ball::Opened) {
+        if (!dialog->isStateLoaded())
+            return;
+        const std::string status = premium.statusLabel ? premium.statusLabel->getString() : "";
+        if (status != localization::localVi[vi::kBallMachineFree] || premium.spinButtons.empty()) {
+            stopAtDialog("the premium machine has no free draw: " + status);
+            return;
+        }
+        tapCentreThroughWindow(premium.spinButtons[0]);
+        s.ball = Ball::Drawing;
+        cocos2d::log("Scripted run tapped the premium machine's free draw");
+        return;
+    }
+    if (s.ball == Ball::Drawing) {
+        if (premium.spinAnimation && !s.ballAnimationSeen) {
+            s.ballAnimationSeen = true;
+            cocos2d::log("Scripted run sees the spin animation play");
+        }
+        return;
+    }
+    if (s.ball != Ball::Closed || dialog->isSpinInFlight())
+        return;
+    const auto badgeAt = lobby->hud()->badges().ballFreeAt();
+    if (!lobby->hud()->badges().ballFreeKnown() || badgeAt <= lobby::HudBadges::Clock::now())
+        return;
+    cocos2d::log("Scripted run is back in the ball machine: %d premium draws, status %s, the HUD's free draw in %lld s",
+                 dialog->machineState().premiumTotalSpins, premium.statusLabel->getString().c_str(),
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::seconds>(badgeAt - lobby::HudBadges::Clock::now()).count()));
+    s.pendingShot = "ball-machine.png";
+}
+
+// The reveal scene the draw pushed: "ball-machine-reveal.png" once its pets show, then closed.
+void walkReveal(Script& s, ballmachine::BallMachineRewardDialog* reveal)
+{
+    using Ball = Script::Ball;
+    if (s.ball == Ball::Drawing) {
+        if (!settled() || reveal->currentOptions().rewards.empty())
+            return;
+        s.ball = Ball::Revealed;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+        cocos2d::log("Scripted run sees the reveal of %zu reward(s), first pet %d", reveal->currentOptions().rewards.size(),
+                     reveal->currentOptions().primaryReward.petTemplateId);
+        return;
+    }
+    if (s.ball == Ball::Revealed && !s.revealShot) {
+        s.revealShot = true;
+        s.pendingShot = "ball-machine-reveal.png";
+        return;
+    }
+    if (s.ball == Ball::Revealed) {
+        reveal->dismiss();
+        s.ball = Ball::Closed;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run closed the reveal");
+    }
+}
+
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
@@ -588,6 +680,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.guardian) {
             walkGuardian(s, lobby);
+            return;
+        }
+        if (s.ballMachine) {
+            walkBallMachine(s, lobby);
             return;
         }
         if (s.adventureBattle) {
@@ -634,6 +730,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
     }
     if ((s.adventureBattle || s.arenaBattle) && dynamic_cast<battle::BattleLoadingScene*>(scene))
         return;
+    if (auto* reveal = dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene); reveal && s.ballMachine) {
+        walkReveal(s, reveal);
+        return;
+    }
     if (s.lobbyReached) {
         stopAtDialog("the lobby was left");
         return;
@@ -782,8 +882,10 @@ void afterDraw()
         finish("pet-handbook");
     if (name == "guardian.png")
         finish("guardian");
+    if (name == "ball-machine.png")
+        finish("ball-machine");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.guardian)
+        !s.guardian && !s.ballMachine)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -819,6 +921,8 @@ bool ScriptedRun::installFromEnvironment()
         s.petHandbook = std::string(handbook) == "1";
     if (const char* guardian = std::getenv("QARN_SCRIPTED_RUN_GUARDIAN"))
         s.guardian = std::string(guardian) == "1";
+    if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
+        s.ballMachine = std::string(ball) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -845,6 +949,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.arenaBattle     ? "arena-battle"
                            : s.petHandbook     ? "pet-handbook"
                            : s.guardian        ? "guardian"
+                           : s.ballMachine     ? "ball-machine"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

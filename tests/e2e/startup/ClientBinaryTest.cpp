@@ -13,6 +13,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -535,4 +536,49 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
     fs::create_directories(kept);
     std::error_code ignored;
     fs::copy_file(shots + "guardian.png", kept + "guardian.png", fs::copy_options::overwrite_existing, ignored);
+}
+
+// The ball machine from the lobby: the premium machine's free draw tapped through the window, the
+// spin animation from the downloaded store, the reveal scene, and back in the dialog the countdown
+// of the next free draw, on the dialog and on the HUD's badge; the pet is the server's.
+TEST_F(ClientBinary, AScriptedWalkDrawsFromTheBallMachineAndComesBackToItsCountdown)
+{
+    std::string log;
+    const std::string shots = base + "ball-machine/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_06", "QARN_SCRIPTED_RUN_BALL_MACHINE=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "ball-machine\n");
+    const size_t opened = log.find("Scripted run opened the ball machine from the lobby");
+    const size_t tapped = log.find("Scripted run tapped the premium machine's free draw");
+    const size_t animation = log.find("Scripted run sees the spin animation play");
+    const size_t revealed = log.find("Scripted run sees the reveal of 1 reward(s), first pet ");
+    const size_t closed = log.find("Scripted run closed the reveal");
+    const size_t back = log.find("Scripted run is back in the ball machine: 1 premium draws, status 2");
+    for (size_t at : {opened, tapped, animation, revealed, closed, back})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, animation);
+    EXPECT_LT(animation, revealed);
+    EXPECT_LT(revealed, closed);
+    EXPECT_LT(closed, back);
+    EXPECT_NE(log.find("Miễn phí, the HUD's free draw in 8", back), std::string::npos) << "about a day: " << log;
+    const int32_t pet = std::atoi(log.c_str() + revealed + std::strlen("Scripted run sees the reveal of 1 reward(s), first pet "));
+    const auto account = server->server().accounts().credentials("walker_06");
+    ASSERT_TRUE(account.has_value());
+    int64_t owned = 0;
+    server->server().database().read([&](qarn::server::db::Transaction& tx) {
+        owned = tx.integer("SELECT COUNT(*) FROM pets p JOIN characters c ON c.id = p.character_id"
+                           " WHERE c.account_id = ?1 AND p.template_id = ?2",
+                           account->accountId, pet)
+                    .value_or(0);
+        return 0;
+    });
+    EXPECT_GE(owned, 1) << "the server holds the drawn pet " << pet;
+    for (const char* shot : {"ball-machine-reveal.png", "ball-machine.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+        fs::create_directories(kept);
+        std::error_code ignored;
+        fs::copy_file(shots + shot, kept + shot, fs::copy_options::overwrite_existing, ignored);
+    }
 }
