@@ -290,6 +290,34 @@ TEST_F(TitleAscensionAtTheStandIn, AMalformedReplyKeepsTheDialogForAnotherTry)
     ASSERT_TRUE(pump([&] { return updates > 0; }));
 }
 
+// A success the profile cannot be read back for is unconfirmed and carries no profile: the dialog
+// stays, as after a failure.
+TEST_F(TitleAscensionAtTheStandIn, AnUnconfirmedSuccessKeepsTheDialog)
+{
+    auto& admin = qarn::test::standInPackage().server->admin();
+    server::GatewayFault unreadable;
+    unreadable.status = 200;
+    unreadable.body = "{\"success\": true, \"character\": 5}";
+    unreadable.times = 1;
+    admin.setGatewayFault("pet.title-ascension", unreadable);
+    server::GatewayFault down;
+    down.status = 503;
+    down.code = "SERVER_BUSY";
+    down.times = 1;
+    admin.setGatewayFault("character.profile", down);
+    int updates = 0;
+    PetTitleAscensionDialog* dialog = open(profile, pet, [&](const CharacterProfile&) { ++updates; });
+    ASSERT_NE(dialog, nullptr);
+    dialog->retain();
+    dialog->performUpgrade();
+    ASSERT_TRUE(pump([&] { return !dialog->upgradePending(); }));
+    harness.step();
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(dialog->getParent(), scene);
+    EXPECT_FALSE(toast().empty());
+    dialog->release();
+}
+
 TEST_F(TitleAscensionAtTheStandIn, ClosingWhileTheRequestRunsIsRefused)
 {
     server::GatewayFault hold;
