@@ -13,6 +13,9 @@ namespace {
 
 using network::CharacterPet;
 using network::CharacterProfile;
+using petdetailstest::material;
+using petdetailstest::profileWith;
+using petdetailstest::readyPet;
 
 class Breakthrough : public petdetailstest::GrowthDialogTest {
 protected:

@@ -12,6 +12,75 @@
 
 namespace petdetailstest {
 
+inline qarn::network::CharacterPetUpgradeItem material(int32_t templateId, int32_t quantity,
+                                                       const std::string& name)
+{
+    qarn::network::CharacterPetUpgradeItem item;
+    item.itemTemplateId = templateId;
+    item.itemType = 3;
+    item.name = name;
+    item.quantity = quantity;
+    item.rankId = 4;
+    return item;
+}
+
+// A rank 6 pet at breakthrough 2 and title 1, strong enough for both next steps.
+inline qarn::network::CharacterPet readyPet()
+{
+    qarn::network::CharacterPet pet;
+    pet.id = 501;
+    pet.petTemplateId = 52330;
+    pet.name = "T.linh Gale";
+    pet.nameEnglish = "Griffin";
+    pet.rank = "SS";
+    pet.rankId = 6;
+    pet.info.level = 60;
+    pet.info.ascensionLevel = 12;
+    pet.info.starLevel = 4;
+    pet.info.dotPha = 2;
+    pet.info.thangTuoc = 1;
+    auto& b = pet.breakthroughUpgrade;
+    b.rankEligible = true;
+    b.requiredPetLevel = 40;
+    b.requiredAscensionLevel = 10;
+    b.requiredStarLevel = 3;
+    b.coins = 40000;
+    b.stat = "TocDo";
+    b.statBonus = 30;
+    b.items = {material(1082, 8, "Đá Đột Phá"), material(1083, 2, "Lông Vũ")};
+    auto& t = pet.titleAscensionUpgrade;
+    t.rankEligible = true;
+    t.titleName = "Kim Tước";
+    t.requiredPetLevel = 50;
+    t.requiredAscensionLevel = 10;
+    t.requiredStarLevel = 3;
+    t.coins = 100000;
+    t.currentPercent = {4.5, 5.0, -2.5, 5.49, 0.0};
+    t.nextPercent = {10.0, 10.5, 10.0, 10.0, 9.5};
+    t.items = {material(1083, 3, "Lông Vũ"), material(1082, 1, "Đá Đột Phá")};
+    return pet;
+}
+
+// A profile holding the coins and, in its "props" bag, these items.
+inline qarn::network::CharacterProfile profileWith(int64_t coins,
+                                                   const std::vector<std::pair<int32_t, int32_t>>& props)
+{
+    qarn::network::CharacterProfile profile;
+    profile.accountId = 9;
+    profile.coins = coins;
+    qarn::network::CharacterInventoryBag bag;
+    bag.type = "props";
+    for (const auto& [templateId, quantity] : props) {
+        qarn::network::CharacterInventoryItem item;
+        item.templateId = templateId;
+        item.quantity = quantity;
+        bag.items.push_back(item);
+    }
+    profile.inventories.push_back(bag);
+    return profile;
+}
+
+
 class GrowthDialogTest : public PetDetailsTest {
 protected:
     void TearDown() override
@@ -20,74 +89,6 @@ protected:
         qarn::test::standInPackage().server->admin().releaseHeld();
         PetDetailsTest::TearDown();
         qarn::network::GameApiClient::instance().clearSession();
-    }
-
-    static qarn::network::CharacterPetUpgradeItem material(int32_t templateId, int32_t quantity,
-                                                           const std::string& name)
-    {
-        qarn::network::CharacterPetUpgradeItem item;
-        item.itemTemplateId = templateId;
-        item.itemType = 3;
-        item.name = name;
-        item.quantity = quantity;
-        item.rankId = 4;
-        return item;
-    }
-
-    // A rank 6 pet at breakthrough 2 and title 1, strong enough for both next steps.
-    static qarn::network::CharacterPet readyPet()
-    {
-        qarn::network::CharacterPet pet;
-        pet.id = 501;
-        pet.petTemplateId = 52330;
-        pet.name = "T.linh Gale";
-        pet.nameEnglish = "Griffin";
-        pet.rank = "SS";
-        pet.rankId = 6;
-        pet.info.level = 60;
-        pet.info.ascensionLevel = 12;
-        pet.info.starLevel = 4;
-        pet.info.dotPha = 2;
-        pet.info.thangTuoc = 1;
-        auto& b = pet.breakthroughUpgrade;
-        b.rankEligible = true;
-        b.requiredPetLevel = 40;
-        b.requiredAscensionLevel = 10;
-        b.requiredStarLevel = 3;
-        b.coins = 40000;
-        b.stat = "TocDo";
-        b.statBonus = 30;
-        b.items = {material(1082, 8, "Đá Đột Phá"), material(1083, 2, "Lông Vũ")};
-        auto& t = pet.titleAscensionUpgrade;
-        t.rankEligible = true;
-        t.titleName = "Kim Tước";
-        t.requiredPetLevel = 50;
-        t.requiredAscensionLevel = 10;
-        t.requiredStarLevel = 3;
-        t.coins = 100000;
-        t.currentPercent = {4.5, 5.0, -2.5, 5.49, 0.0};
-        t.nextPercent = {10.0, 10.5, 10.0, 10.0, 9.5};
-        t.items = {material(1083, 3, "Lông Vũ"), material(1082, 1, "Đá Đột Phá")};
-        return pet;
-    }
-
-    // A profile holding the coins and, in its "props" bag, these items.
-    static qarn::network::CharacterProfile profileWith(int64_t coins,
-                                                       const std::vector<std::pair<int32_t, int32_t>>& props)
-    {
-        qarn::network::CharacterProfile profile;
-        profile.accountId = 9;
-        profile.coins = coins;
-        qarn::network::CharacterInventoryBag bag;
-        bag.type = "props";
-        for (const auto& [templateId, quantity] : props) {
-            qarn::network::CharacterInventoryItem item;
-            item.templateId = templateId;
-            item.quantity = quantity;
-            bag.items.push_back(item);
-        }
-        profile.inventories.push_back(bag);
-        return profile;
     }
 
     std::string toast() const { return qarn::test::toastText(scene); }
