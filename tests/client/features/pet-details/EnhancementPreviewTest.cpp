@@ -72,13 +72,20 @@ TEST_F(EnhancementPreview, BreakthroughAndTitleShowTheResultAtOnce)
 
 TEST_F(EnhancementPreview, CompletesAfterTheMinimumAndTheTitleThenCloses)
 {
-    for (Mode mode : {Mode::Breakthrough, Mode::TitleAscension}) {
+    // The breakthrough title is shorter than the 0.96 s minimum, the title ascension's longer.
+    const struct {
+        Mode mode;
+        bool titleLonger;
+    } cases[] = {{Mode::Breakthrough, false}, {Mode::TitleAscension, true}};
+    for (const auto& c : cases) {
+        const Mode mode = c.mode;
         SCOPED_TRACE(int(mode));
         completions = 0;
         closings = 0;
         PetEnhancementPreview* overlay = show(petAt(1000, 2), petAt(1500, 3), mode);
         ASSERT_NE(overlay, nullptr);
         const float done = completionTime(overlay);
+        EXPECT_EQ(done > 1.f, c.titleLonger) << done;
         auto* close = dynamic_cast<cocos2d::MenuItem*>(find(overlay, "pet-result-close"));
         ASSERT_NE(close, nullptr);
         harness.advance(done - 0.05f);
