@@ -196,6 +196,60 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // While alive, keeps raising every character below `level` (and its pets below `petLevel`) in the
+    // stand-in's rows, so that a character the running client creates gets it.
+    class RaisedRows {
+    public:
+        RaisedRows(qarn::test::StandInServer& server, int level, int petLevel = 0)
+            : _thread([this, &server, level, petLevel] {
+                  while (_running) {
+                      server.server().database().write([&](qarn::server::db::Transaction& tx) {
+                          tx.exec("UPDATE characters SET level = ?1 WHERE level < ?1", level);
+                          if (petLevel > 0)
+                              tx.exec("UPDATE pets SET level = ?1 WHERE level < ?1", petLevel);
+                          return 0;
+                      });
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  }
+              })
+        {
+        }
+        ~RaisedRows()
+        {
+            _running = false;
+            _thread.join();
+        }
+
+    private:
+        std::atomic<bool> _running{true};
+        std::thread _thread;
+    };
+
+    // One integer the stand-in holds for the walk's account (?1 in `sql`, then `more`), or -1.
+    template <typename... More>
+    int64_t accountInteger(const std::string& user, qarn::server::db::Sql sql, More... more)
+    {
+        const auto account = server->server().accounts().credentials(user);
+        EXPECT_TRUE(account.has_value()) << user;
+        int64_t value = -1;
+        if (account)
+            server->server().database().read([&](qarn::server::db::Transaction& tx) {
+                value = tx.integer(sql, account->accountId, more...).value_or(-1);
+                return 0;
+            });
+        return value;
+    }
+
+    // Keeps a walk's picture in the build tree; the rigs move with the wall clock, so it was looked
+    // at by eye and is not compared.
+    static void keepShot(const std::string& shots, const std::string& name)
+    {
+        const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+        fs::create_directories(kept);
+        std::error_code ignored;
+        fs::copy_file(shots + name, kept + name, fs::copy_options::overwrite_existing, ignored);
+    }
+
     std::string base, store, package;
     std::unique_ptr<qarn::test::StandInServer> server;
 };
@@ -436,24 +490,15 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
 // and the arena shown again with the rank the win took.
 TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackToTheArena)
 {
-    std::atomic<bool> running{true};
-    std::thread raise([&] {
-        while (running) {
-            server->server().database().write([](qarn::server::db::Transaction& tx) {
-                tx.exec("UPDATE characters SET level = 12 WHERE level < 12");
-                tx.exec("UPDATE pets SET level = 40 WHERE level < 40");
-                return 0;
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
     std::string log;
     const std::string shots = base + "arena/";
-    const int status = runClient(shots, &log,
-                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1",
-                                  "QARN_SCRIPTED_RUN_SECONDS=400"});
-    running = false;
-    raise.join();
+    int status = -1;
+    {
+        RaisedRows raised(*server, 12, 40);
+        status = runClient(shots, &log,
+                           {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1",
+                            "QARN_SCRIPTED_RUN_SECONDS=400"});
+    }
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "arena-battle\n");
     const size_t opened = log.find("Scripted run opened the arena from the lobby at level 12");
@@ -472,22 +517,11 @@ TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackT
     EXPECT_LT(confirmed, back);
     EXPECT_LT(back, rank);
     EXPECT_TRUE(isPng(shots + "arena.png"));
-    const auto account = server->server().accounts().credentials("walker_04");
-    ASSERT_TRUE(account.has_value());
-    int64_t ranked = -1;
-    server->server().database().read([&](qarn::server::db::Transaction& tx) {
-        ranked = tx.integer("SELECT r.rank FROM arena_ranking r JOIN characters c ON c.id = r.entrant_id"
-                            " WHERE c.account_id = ?1",
-                            account->accountId)
-                     .value_or(-1);
-        return 0;
-    });
-    EXPECT_EQ(ranked, 20) << "the server holds the rank the dialog shows";
-    // The picture was looked at by eye; the rigs move with the wall clock, so it is only kept.
-    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
-    fs::create_directories(kept);
-    std::error_code ignored;
-    fs::copy_file(shots + "arena.png", kept + "arena.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(accountInteger("walker_04", "SELECT r.rank FROM arena_ranking r JOIN characters c ON c.id = r.entrant_id"
+                                          " WHERE c.account_id = ?1"),
+              20)
+        << "the server holds the rank the dialog shows";
+    keepShot(shots, "arena.png");
 }
 
 // The guardian from the lobby's launcher: the character raised to level 13 in the stand-in's rows
@@ -495,22 +529,13 @@ TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackT
 // server and on the dialog.
 TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
 {
-    std::atomic<bool> running{true};
-    std::thread raise([&] {
-        while (running) {
-            server->server().database().write([](qarn::server::db::Transaction& tx) {
-                tx.exec("UPDATE characters SET level = 13 WHERE level < 13");
-                return 0;
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
     std::string log;
     const std::string shots = base + "guardian/";
-    const int status =
-        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
-    running = false;
-    raise.join();
+    int status = -1;
+    {
+        RaisedRows raised(*server, 13);
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
+    }
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "guardian\n");
     const size_t opened = log.find("Scripted run opened the guardian from the lobby at level 13");
@@ -521,21 +546,11 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
     EXPECT_LT(opened, tapped);
     EXPECT_LT(tapped, upgraded);
     EXPECT_TRUE(isPng(shots + "guardian.png"));
-    const auto account = server->server().accounts().credentials("walker_05");
-    ASSERT_TRUE(account.has_value());
-    int64_t maturity = -1;
-    server->server().database().read([&](qarn::server::db::Transaction& tx) {
-        maturity = tx.integer("SELECT g.maturity FROM guardians g JOIN characters c ON c.id = g.character_id"
-                              " WHERE c.account_id = ?1",
-                              account->accountId)
-                       .value_or(-1);
-        return 0;
-    });
-    EXPECT_EQ(maturity, 2) << "the server holds the maturity the dialog shows";
-    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
-    fs::create_directories(kept);
-    std::error_code ignored;
-    fs::copy_file(shots + "guardian.png", kept + "guardian.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(accountInteger("walker_05", "SELECT g.maturity FROM guardians g JOIN characters c ON c.id = g.character_id"
+                                          " WHERE c.account_id = ?1"),
+              2)
+        << "the server holds the maturity the dialog shows";
+    keepShot(shots, "guardian.png");
 }
 
 // The ball machine from the lobby: the premium machine's free draw tapped through the window, the
@@ -563,22 +578,13 @@ TEST_F(ClientBinary, AScriptedWalkDrawsFromTheBallMachineAndComesBackToItsCountd
     EXPECT_LT(closed, back);
     EXPECT_NE(log.find("Miễn phí, the HUD's free draw in 8", back), std::string::npos) << "about a day: " << log;
     const int32_t pet = std::atoi(log.c_str() + revealed + std::strlen("Scripted run sees the reveal of 1 reward(s), first pet "));
-    const auto account = server->server().accounts().credentials("walker_06");
-    ASSERT_TRUE(account.has_value());
-    int64_t owned = 0;
-    server->server().database().read([&](qarn::server::db::Transaction& tx) {
-        owned = tx.integer("SELECT COUNT(*) FROM pets p JOIN characters c ON c.id = p.character_id"
-                           " WHERE c.account_id = ?1 AND p.template_id = ?2",
-                           account->accountId, pet)
-                    .value_or(0);
-        return 0;
-    });
-    EXPECT_GE(owned, 1) << "the server holds the drawn pet " << pet;
+    EXPECT_GE(accountInteger("walker_06", "SELECT COUNT(*) FROM pets p JOIN characters c ON c.id = p.character_id"
+                                          " WHERE c.account_id = ?1 AND p.template_id = ?2",
+                             pet),
+              1)
+        << "the server holds the drawn pet " << pet;
     for (const char* shot : {"ball-machine-reveal.png", "ball-machine.png"}) {
         EXPECT_TRUE(isPng(shots + shot)) << shot;
-        const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
-        fs::create_directories(kept);
-        std::error_code ignored;
-        fs::copy_file(shots + shot, kept + shot, fs::copy_options::overwrite_existing, ignored);
+        keepShot(shots, shot);
     }
 }
