@@ -20,16 +20,9 @@ using petdetailstest::readyPet;
 class Breakthrough : public petdetailstest::GrowthDialogTest {
 protected:
     PetBreakthroughDialog* open(const CharacterProfile& profile, const CharacterPet& pet,
-                                std::function<void(const CharacterProfile&)> onUpdated = nullptr,
-                                std::function<void()> onClosed = nullptr)
+        std::function<void(const CharacterProfile&)> onUpdated = nullptr, std::function<void()> onClose = nullptr)
     {
-        auto* dialog = PetBreakthroughDialog::create(profile, pet, std::move(onUpdated), std::move(onClosed));
-        if (!dialog)
-            return nullptr;
-        scene->addChild(dialog, 100);
-        dialog->present();
-        harness.advance(0.3f);
-        return dialog;
+        return openDialog<PetBreakthroughDialog>(profile, pet, std::move(onUpdated), std::move(onClose));
     }
 
     static CharacterProfile readyProfile() { return profileWith(40000, {{1082, 8}, {1083, 2}}); }

@@ -3,6 +3,8 @@
 // title ascension dialogs (each test breaks what it needs), and, against the stand-in, a signed-in
 // character with a rank 7 pet whose state, coins and materials a test writes straight into the
 // stand-in's store.
+#include <functional>
+
 #include "GameServer.h"
 #include "PetDetailsFixture.h"
 #include "StandInServer.h"
@@ -89,6 +91,21 @@ protected:
         qarn::test::standInPackage().server->admin().releaseHeld();
         PetDetailsTest::TearDown();
         qarn::network::GameApiClient::instance().clearSession();
+    }
+
+    // A dialog over the scene, presented and popped in.
+    template <typename Dialog>
+    Dialog* openDialog(const qarn::network::CharacterProfile& profile, const qarn::network::CharacterPet& pet,
+                       std::function<void(const qarn::network::CharacterProfile&)> onUpdated = nullptr,
+                       std::function<void()> onClose = nullptr)
+    {
+        Dialog* dialog = Dialog::create(profile, pet, std::move(onUpdated), std::move(onClose));
+        if (!dialog)
+            return nullptr;
+        scene->addChild(dialog, 100);
+        dialog->present();
+        harness.advance(0.3f);
+        return dialog;
     }
 
     std::string toast() const { return qarn::test::toastText(scene); }

@@ -67,22 +67,20 @@ protected:
     }
 
     // The dialog over the scene, retained so a test can look at it after it removed itself.
+    // Retained, so a test can look at it after it removed itself.
     Dialog* open()
     {
-        Dialog* dialog = Dialog::create(
+        Dialog* dialog = this->template openDialog<Dialog>(
             profile, pet,
             [this](const CharacterProfile& p) {
                 handed = p;
                 ++updates;
             },
             [this] { ++closes; });
-        if (!dialog)
-            return nullptr;
-        dialog->retain();
-        kept = dialog;
-        scene->addChild(dialog, 100);
-        dialog->present();
-        harness.advance(0.3f);
+        if (dialog) {
+            dialog->retain();
+            kept = dialog;
+        }
         return dialog;
     }
 

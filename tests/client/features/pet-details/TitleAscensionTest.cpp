@@ -20,16 +20,9 @@ using petdetailstest::readyPet;
 class TitleAscension : public petdetailstest::GrowthDialogTest {
 protected:
     PetTitleAscensionDialog* open(const CharacterProfile& profile, const CharacterPet& pet,
-                                  std::function<void(const CharacterProfile&)> onUpdated = nullptr,
-                                  std::function<void()> onClose = nullptr)
+        std::function<void(const CharacterProfile&)> onUpdated = nullptr, std::function<void()> onClose = nullptr)
     {
-        auto* dialog = PetTitleAscensionDialog::create(profile, pet, std::move(onUpdated), std::move(onClose));
-        if (!dialog)
-            return nullptr;
-        scene->addChild(dialog, 100);
-        dialog->present();
-        harness.advance(0.3f);
-        return dialog;
+        return openDialog<PetTitleAscensionDialog>(profile, pet, std::move(onUpdated), std::move(onClose));
     }
 
     static CharacterProfile readyProfile() { return profileWith(100000, {{1083, 3}, {1082, 1}}); }
