@@ -74,6 +74,9 @@ TEST_F(TitleAscension, ReportsOnlyTheFirstUnmetNeedInOrder)
     tapNode(find(dialog, "title-upgrade"));
     EXPECT_EQ(toast(), "Hồng Tước Rực Lửa đã đạt cấp tối đa.");
     EXPECT_EQ(labelText(dialog, "title-header"), "Hồng Tước Rực Lửa");
+    clearToast();
+    tapNode(find(dialog, "title-info"));
+    EXPECT_EQ(toast(), "Hồng Tước Rực Lửa tăng đồng thời toàn bộ chỉ số cơ bản.");
 }
 
 TEST_F(TitleAscension, ShowsLevelsClampedAndPercentagesRounded)
