@@ -93,13 +93,15 @@ std::string vietnameseSortKey(const std::string& text)
     while (position < text.size()) {
         const std::size_t start = position;
         const uint32_t c = readUtf8CodePoint(text, position);
-        if (const char letter = foldVietnameseCodePoint(c)) {
+        if (c >= 0x80 && position - start == 1) {
+            // A stray byte of a broken sequence is no letter: it stays exactly as it was.
+            key.push_back(text[start]);
+        } else if (const char letter = foldVietnameseCodePoint(c)) {
             key.push_back(letter);
         } else if (c >= 'A' && c <= 'Z') {
             key.push_back(static_cast<char>(c - 'A' + 'a'));
-        } else if (position - start == 1) {
-            // A lone byte (ASCII or a stray byte of a broken sequence) stays exactly as it was.
-            key.push_back(text[start]);
+        } else if (c < 0x80) {
+            key.push_back(static_cast<char>(c));
         } else {
             appendUtf8(key, c);
         }
