@@ -238,7 +238,7 @@ void InventoryDialog::sellItem(const network::CharacterInventoryItem& item, cons
                         _profileUpdated(profile);
                 }
                 if (error.code == "PROFILE_SYNC_PENDING" || !ok)
-                    toast(this, error.displayMessage());
+                    toast(this, error.displayMessage(), ok);
                 else
                     toast(this, text(vi::kInventoryItemSold), true);
             }

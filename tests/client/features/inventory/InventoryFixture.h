@@ -210,10 +210,11 @@ protected:
             return 0;
         });
     }
-    // Puts `quantity` of a template in the character's bag (one row), the way a reward would.
+    // Makes `quantity` of a template the character's only stack of it.
     void give(int32_t templateId, int32_t quantity, int32_t level = 1)
     {
         onServer([&](qarn::server::db::Transaction& tx, int64_t character) {
+            tx.exec("DELETE FROM items WHERE character_id = ?1 AND template_id = ?2", character, templateId);
             tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
                     " VALUES (?1, ?2, ?3, ?4, 0)",
                     character, templateId, quantity, level);
