@@ -22,6 +22,9 @@
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
 #include "features/arena/ArenaDialog.h"
+#include "features/inventory/InventoryDialog.h"
+#include "ui/GameNotification.h"
+#include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
@@ -73,6 +76,9 @@ struct Script {
     enum class Refill { None, Tap, Open, Bought, Done } refill = Refill::None;
     int64_t diamondsBefore = 0;
     int32_t staminaBefore = 0;
+    // After the refill: the bag opened from the HUD and a stamina potion used from it.
+    enum class Bag { None, Open, Slot, Use, Confirm, Used, Shot, Done } bag = Bag::None;
+    int32_t potionsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started at the server,
     // its loading, the replay at the highest unlocked speed, the result and the way back.
     bool adventureBattle = false;
@@ -300,6 +306,109 @@ bool tapNamed(cocos2d::Node* root, const std::string& name)
     if (node)
         tapCentreThroughWindow(node);
     return node != nullptr;
+}
+
+// The bag's steps: its HUD button tapped, the stamina potion's slot, its use button and the quantity
+// dialog's confirmation, each through the window; done once the gain's toast shows and the bag
+// holds one potion less ("inventory.png").
+constexpr int32_t kWalkPotion = 1012;
+
+int32_t potionsIn(const network::CharacterProfile& profile)
+{
+    int32_t total = 0;
+    for (const network::CharacterInventoryBag& bag : profile.inventories)
+        if (bag.type == "props")
+            for (const network::CharacterInventoryItem& item : bag.items)
+                if (item.templateId == kWalkPotion)
+                    total += item.quantity;
+    return total;
+}
+
+void walkBag(Script& s, LobbyScene* lobby)
+{
+    using Bag = Script::Bag;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    inventory::InventoryDialog* bag = nullptr;
+    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
+        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    switch (s.bag) {
+    case Bag::None:
+    case Bag::Done: return;
+    case Bag::Open:
+        // The stamina prompt is closed first, as a player would close it.
+        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
+            if (!tapNamed(prompt, "resource-recovery-cancel"))
+                stopAtDialog("the stamina prompt has no cancel button");
+            settle();
+            return;
+        }
+        // Through the launch the HUD's bag button runs (a tap through the window does not reach the
+        // buttons of the scrolling right rail), as the handbook walk opens its dialog.
+        if (!cocos2d::utils::findChild(lobby, "lobby-right-action-inventory")) {
+            stopAtDialog("the bag button is missing");
+            return;
+        }
+        if (const auto launch = lobby->featureLauncher("inventory"))
+            launch();
+        s.potionsBefore = potionsIn(network::GameApiClient::instance().session().profile);
+        cocos2d::log("Scripted run opened the bag: %d stamina potions", s.potionsBefore);
+        s.bag = Bag::Slot;
+        settle();
+        return;
+    case Bag::Slot:
+        if (!bag) {
+            stopAtDialog("the bag did not open");
+            return;
+        }
+        for (const auto& slot : bag->slotViews())
+            if (slot.itemIndex < bag->visibleItems().size() &&
+                bag->visibleItems()[slot.itemIndex]->templateId == kWalkPotion) {
+                tapCentreThroughWindow(slot.widget);
+                s.bag = Bag::Use;
+                settle();
+                return;
+            }
+        stopAtDialog("the bag shows no stamina potion");
+        return;
+    case Bag::Use:
+        if (!bag || bag->selectedIndex() >= bag->visibleItems().size() ||
+            bag->visibleItems()[bag->selectedIndex()]->templateId != kWalkPotion ||
+            !tapNamed(bag->detailNode(), "inventory-item-use")) {
+            stopAtDialog("the stamina potion has no use button");
+            return;
+        }
+        s.bag = Bag::Confirm;
+        settle();
+        return;
+    case Bag::Confirm:
+        if (!bag || !tapNamed(bag->getChildByName("inventory-item-use-dialog"), "item-quantity-confirm")) {
+            if (bag && bag->useInFlight())
+                return;
+            stopAtDialog("the potion's quantity dialog is not open");
+            return;
+        }
+        s.bag = Bag::Used;
+        return;
+    case Bag::Used: {
+        const std::string toast =
+            textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
+                            ui::GameNotification::kNodeName),
+                        "Nhận thể lực");
+        const int32_t now = bag ? potionsIn(bag->character()) : -1;
+        if (toast.empty() || now != s.potionsBefore - 1)
+            return;
+        cocos2d::log("Scripted run used a stamina potion from the bag: potions %d -> %d; %s", s.potionsBefore, now,
+                     toast.c_str());
+        // The picture once the quantity dialog has faded, with the toast still up.
+        s.bag = Bag::Shot;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Bag::Shot:
+        s.bag = Bag::Done;
+        s.pendingShot = "inventory.png";
+        return;
+    }
 }
 
 // The pet handbook's steps from the lobby, each after the last has settled: the handbook opened
@@ -534,6 +643,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkHandbook(s, lobby);
             return;
         }
+        if (s.bag != Script::Bag::None) {
+            walkBag(s, lobby);
+            return;
+        }
         if (s.refill != Script::Refill::None) {
             refillStamina(s, lobby);
             return;
@@ -712,6 +825,8 @@ void afterDraw()
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
     if (name == "stamina.png")
+        s.bag = Script::Bag::Open;
+    if (name == "inventory.png")
         finish("lobby-walk");
 }
 

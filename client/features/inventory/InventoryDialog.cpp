@@ -11,16 +11,15 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "assets/BootstrapAssetManager.h"
 #include "base/CCConsole.h"
 #include "renderer/CCTexture2D.h"
 #include "assets/CocosThread.h"
-#include "assets/RemoteAssetManager.h"
 #include "core/audio/AudioService.h"
 #include "features/inventory/InventoryDrawing.h"
 #include "features/upgrading/EquipmentForgeRewardDialog.h"
 #include "localization/LocalizedText.h"
 #include "ui/DialogStyle.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemQuantityDialog.h"
@@ -506,13 +505,7 @@ cocos2d::Texture2D* InventoryDialog::loadTexture(const std::string& path)
     if (cached != _textures.end())
         return cached->second;
     std::string error;
-    cocos2d::Texture2D* texture = assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (texture == nullptr) {
-        std::string remoteError;
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &remoteError);
-        if (texture == nullptr && !remoteError.empty())
-            error = remoteError;
-    }
+    cocos2d::Texture2D* texture = ui::loadStoreTexture(path, &error);
     if (texture == nullptr) {
         cocos2d::log("Inventory asset unavailable (%s): %s", path.c_str(), error.c_str());
         return nullptr;

@@ -201,7 +201,11 @@ private:
     void restyleTabs();
     void bindSlot(SlotView& slot, int cell);
     void trackNewInventoryItems(const network::CharacterProfile& previous, const network::CharacterProfile& next);
-    bool running() const { return isRunning(); }
+    // An answer for an earlier opening, or for a dialog that no longer runs.
+    bool answerIsStale(uint32_t generation) const
+    {
+        return !isRunning() || _closed || generation != _presentationGeneration;
+    }
     // A sub-dialog's character, applied when the dialog still runs, then handed to the opener.
     void applyChangedProfile(const network::CharacterProfile& profile);
     void openSubDialog(InventorySubDialog sub, const char* name, int z);

@@ -46,7 +46,7 @@ void InventoryDialog::showItemUseDialog(const network::CharacterInventoryItem& i
         _character.accountId, item.templateId,
         [this, item, generation](bool ok, const network::ItemTemplateInfo& info, const network::ApiError& error) {
             _useInFlight = false;
-            if (!isRunning() || _closed || generation != _presentationGeneration) {
+            if (answerIsStale(generation)) {
                 release();
                 return;
             }
@@ -112,7 +112,7 @@ void InventoryDialog::useItem(const network::CharacterInventoryItem& item, int32
         _character.accountId, item.templateId, quantity, choiceTemplateId, expectedQuantity,
         [this, templateId, generation](bool ok, const network::ItemUseResult& result, const network::ApiError& error) {
             _useInFlight = false;
-            if (!isRunning() || _closed || generation != _presentationGeneration) {
+            if (answerIsStale(generation)) {
                 release();
                 return;
             }
@@ -171,7 +171,7 @@ void InventoryDialog::showItemSellDialog(const network::CharacterInventoryItem& 
         [this, item, bagType, generation](bool ok, const network::ItemTemplateInfo& info,
                                           const network::ApiError& error) {
             _saleInFlight = false;
-            if (!isRunning() || _closed || generation != _presentationGeneration) {
+            if (answerIsStale(generation)) {
                 release();
                 return;
             }
@@ -231,7 +231,7 @@ void InventoryDialog::sellItem(const network::CharacterInventoryItem& item, cons
         [this, generation](bool ok, const network::CharacterProfile& profile, const network::ApiError& error) {
             _saleInFlight = false;
             ui::clearCharacterInspectionWaiting(this, kSellWaiting);
-            if (isRunning() && !_closed && generation == _presentationGeneration) {
+            if (!answerIsStale(generation)) {
                 if (profile.accountId > 0 && profile.accountId == _character.accountId) {
                     setProfile(profile);
                     if (_profileUpdated)

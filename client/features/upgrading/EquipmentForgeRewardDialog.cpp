@@ -21,6 +21,7 @@
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogStyle.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UIButton.h"
@@ -36,19 +37,7 @@ std::string imagePath(int number) { return "/assets/imgs/img" + std::to_string(n
 
 cocos2d::Sprite* createSprite(const std::string& path)
 {
-    std::string error;
-    cocos2d::Texture2D* texture = assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &error);
-    if (texture == nullptr) {
-        std::string remoteError;
-        texture = assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &remoteError);
-        if (texture == nullptr && !remoteError.empty())
-            error = remoteError;
-    }
-    if (texture == nullptr) {
-        cocos2d::log("Equipment forge reward asset unavailable (%s): %s", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    return cocos2d::Sprite::createWithTexture(texture);
+    return ui::createDialogSprite(path, "Equipment forge reward");
 }
 
 void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size)

@@ -310,6 +310,17 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     EXPECT_EQ(diamondsAfter, diamondsBefore - 100);
     EXPECT_GT(staminaAfter, staminaBefore);
     EXPECT_NE(log.find("Đã mua hôm nay: 1/5", bought), std::string::npos) << log;
+    // Then the bag from the HUD: a stamina potion used, its toast shown and one potion less.
+    const size_t used = log.find("Scripted run used a stamina potion from the bag:");
+    ASSERT_NE(used, std::string::npos) << log;
+    EXPECT_LT(bought, used);
+    int potionsBefore = 0, potionsAfter = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + used, "Scripted run used a stamina potion from the bag: potions %d -> %d",
+                          &potionsBefore, &potionsAfter),
+              2);
+    EXPECT_EQ(potionsAfter, potionsBefore - 1);
+    EXPECT_NE(log.find("Nhận thể lực x30", used), std::string::npos) << log;
+    EXPECT_EQ(log.find("Inventory asset unavailable"), std::string::npos) << log;
     EXPECT_EQ(log.find("Lobby map requires both"), std::string::npos) << log;
     EXPECT_EQ(log.find("lobby-map asset missing or invalid"), std::string::npos) << log;
     // The picture was looked at by eye and is kept at half size; the rigs move with the wall clock.
@@ -326,6 +337,7 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     std::error_code ignored;
     fs::copy_file(shots + "lobby.png", kept + "lobby.png", fs::copy_options::overwrite_existing, ignored);
     fs::copy_file(shots + "stamina.png", kept + "stamina.png", fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(shots + "inventory.png", kept + "inventory.png", fs::copy_options::overwrite_existing, ignored);
 }
 
 // From the lobby into the pet handbook: its fire tab tapped through the window, then Zizerav's
