@@ -375,3 +375,101 @@ TEST_F(DialogTest, LaunchersCheckTheirItemAndNameTheirDialog)
 
 } // namespace
 } // namespace inventorytest
+
+namespace inventorytest {
+namespace {
+
+std::vector<cocos2d::Label*> labels(cocos2d::Node* node)
+{
+    std::vector<cocos2d::Label*> out;
+    for (cocos2d::Node* child : node->getChildren())
+        if (auto* label = dynamic_cast<cocos2d::Label*>(child))
+            out.push_back(label);
+    return out;
+}
+
+cocos2d::Label* labelWith(cocos2d::Node* node, const std::string& text)
+{
+    for (cocos2d::Label* label : labels(node))
+        if (label->getString() == text)
+            return label;
+    return nullptr;
+}
+
+TEST_F(DialogTest, TheEquipmentPaneShowsStatsSocketsAndTheSet)
+{
+    CharacterInventoryItem sword = item(1, 3101, 1, 1, "Kiếm Tinh Anh 1");
+    sword.petId = 9;
+    sword.rankId = 5;
+    sword.level = -2;
+    sword.equipSlot = 1;
+    sword.equipmentStats = "Công:  \t120\nHP:300\nTốc độ: 5";
+    for (int i = 0; i < 6; ++i) {
+        qarn::network::EquipmentSocket socket;
+        socket.assetId = "img12004";
+        socket.allowedGemStats = {1};
+        socket.rankAllowed = i != 3;
+        socket.isUnlocked = i != 2;
+        socket.requiredLevel = 30;
+        socket.gemTemplateId = (i == 0 || i == 5) ? 6201 : 0;
+        socket.gemStats = "Công: " + std::to_string(10 * (i + 1));
+        sword.gemSockets.push_back(socket);
+    }
+    sword.equipmentSet.setKey = 301;
+    sword.equipmentSet.rankId = 5;
+    for (int32_t member : {3101, 3201, 3301, 3401})
+        sword.equipmentSet.members.push_back({member, member, member / 100 % 10, ""});
+    qarn::network::EquipmentSetBonus two;
+    two.requiredPieces = 2;
+    two.hp = 200;
+    two.speed = 5;
+    qarn::network::EquipmentSetBonus four;
+    four.requiredPieces = 4;
+    four.attack = 40;
+    sword.equipmentSet.bonuses = {two, four};
+    CharacterInventoryItem helmet = item(2, 3301, 1, 1, "Mũ Tinh Anh 1");
+    helmet.petId = 9;
+    helmet.rankId = 5;
+    helmet.equipSlot = 3;
+    CharacterProfile profile = propsProfile(0, 20);
+    profile.inventories.push_back(bag("equipment", 20, {sword, helmet}));
+    InventoryDialog* dialog = open(profile);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectTab(1);
+    dialog->selectItem(indexOf(dialog, 3101));
+    cocos2d::Node* pane = dialog->detailNode();
+
+    EXPECT_NE(labelWith(pane, "Kiếm Tinh Anh 1(+0)"), nullptr);
+    EXPECT_NE(labelWith(pane, "Lv. -2"), nullptr) << "the level as stored";
+    EXPECT_NE(labelWith(pane, "Công: 120"), nullptr);
+    EXPECT_NE(labelWith(pane, "HP: 300"), nullptr);
+    EXPECT_EQ(labelWith(pane, "Tốc độ: 5"), nullptr) << "two stat lines at most";
+    // Four socket frames of six; the locked empty one says its level; touch areas only where open.
+    EXPECT_NE(labelWith(pane, "Lv.30"), nullptr);
+    EXPECT_NE(labelWith(pane, "Trống"), nullptr);
+    EXPECT_NE(find(pane, "inventory-socket-1"), nullptr);
+    EXPECT_NE(find(pane, "inventory-socket-2"), nullptr);
+    EXPECT_EQ(find(pane, "inventory-socket-3"), nullptr) << "locked";
+    EXPECT_EQ(find(pane, "inventory-socket-4"), nullptr) << "its rank allows no gem";
+    // Gem lines from every socket holding a gem, the fifth's included.
+    EXPECT_NE(labelWith(pane, "Công: +10"), nullptr);
+    EXPECT_NE(labelWith(pane, "Công: +60"), nullptr);
+    // Two pieces of the set worn: the first bonus is met (green), the second not (brown).
+    cocos2d::Label* met = labelWith(pane, "HP+200  Tốc độ+5");
+    cocos2d::Label* unmet = labelWith(pane, "Công+40");
+    ASSERT_NE(met, nullptr);
+    ASSERT_NE(unmet, nullptr);
+    EXPECT_EQ(met->getTextColor(), cocos2d::Color4B(20, 203, 101, 255));
+    EXPECT_EQ(unmet->getTextColor(), cocos2d::Color4B(109, 81, 71, 255));
+    EXPECT_NE(labelWith(pane, "Mặc 2 cái"), nullptr);
+    // Nobody wears it: every bonus brown.
+    CharacterProfile unworn = profile;
+    unworn.inventories[1].items[0].petId = 0;
+    dialog->setProfile(unworn);
+    dialog->selectItem(indexOf(dialog, 3101));
+    ASSERT_NE(labelWith(dialog->detailNode(), "HP+200  Tốc độ+5"), nullptr);
+    EXPECT_EQ(labelWith(dialog->detailNode(), "HP+200  Tốc độ+5")->getTextColor(), cocos2d::Color4B(109, 81, 71, 255));
+}
+
+} // namespace
+} // namespace inventorytest
