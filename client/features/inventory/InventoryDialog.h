@@ -171,6 +171,7 @@ public:
     cocos2d::Node* detailNode() const { return _detailNode; }
     float panelScale() const { return _panelScale; }
     const std::vector<cocos2d::MenuItemSprite*>& tabButtons() const { return _tabButtons; }
+    const std::vector<cocos2d::Sprite*>& tabCaptions() const { return _tabCaptions; }
     cocos2d::ui::Layout* touchBlocker() const { return _touchBlocker; }
     cocos2d::ui::Layout* compositionConfirmation() const { return _compositionConfirmation; }
     forge::EquipmentForgeRewardDialog* compositionRewardDialog() const { return _compositionRewardDialog; }
