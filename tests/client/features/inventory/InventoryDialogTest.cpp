@@ -69,16 +69,20 @@ TEST_F(DialogTest, TheRingFollowsTheScrollAndRebindsOnlyOnANewRow)
     for (int cell = 12; cell < 36; ++cell)
         expected.push_back(cell);
     EXPECT_EQ(bound, expected);
-    // Less than a row more: the same row, nothing rebound (a marked slot keeps its mark).
-    dialog->slotViews()[0].widget->setName("kept");
-    const std::vector<int> before = bound;
+    // Less than a row more: the same row, nothing rebound (a plate hidden by hand stays hidden).
+    std::vector<int> before;
+    for (const auto& slot : dialog->slotViews())
+        before.push_back(slot.boundCell);
+    dialog->slotViews()[0].plate->setVisible(false);
     list->setInnerContainerPosition(cocos2d::Vec2(0, top + 3.9f * 102));
     dialog->updateVisibleSlots(false);
     EXPECT_EQ(dialog->firstVisibleRow(), 3);
     for (size_t i = 0; i < dialog->slotViews().size(); ++i)
-        EXPECT_EQ(dialog->slotViews()[i].boundCell, before[0] <= 0 ? dialog->slotViews()[i].boundCell
-                                                                    : dialog->slotViews()[i].boundCell);
-    EXPECT_EQ(dialog->slotViews()[0].widget->getName(), "kept");
+        EXPECT_EQ(dialog->slotViews()[i].boundCell, before[i]) << i;
+    EXPECT_FALSE(dialog->slotViews()[0].plate->isVisible());
+    // A forced pass rebinds it.
+    dialog->updateVisibleSlots(true);
+    EXPECT_TRUE(dialog->slotViews()[0].plate->isVisible());
     // A real scroll event goes through the list's listener.
     list->jumpToTop();
     EXPECT_EQ(dialog->firstVisibleRow(), 0);
