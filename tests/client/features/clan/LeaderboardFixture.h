@@ -37,7 +37,7 @@
 
 namespace leaderboardtest {
 
-// Passes every request on and notes the address of each.
+// Passes every request on and notes the address and body of each.
 class AddressCounter : public qarn::network::GatewayTransport {
 public:
     explicit AddressCounter(std::shared_ptr<GatewayTransport> inner)
@@ -51,12 +51,14 @@ public:
         rapidjson::Document d;
         d.Parse(request.body.c_str());
         sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
+        bodies.push_back(request.body);
         inner->post(request, std::move(handler));
     }
     size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
 
     std::shared_ptr<GatewayTransport> inner;
     std::vector<std::string> sent;
+    std::vector<std::string> bodies;
 };
 
 class LeaderboardTest : public ::testing::Test {
