@@ -12,13 +12,11 @@
 #include "features/clan/LeaderboardDefaults.h"
 #include "features/clan/LeaderboardDrawing.h"
 #include "features/clan/PersonalRankingPopup.h"
-#include "features/pet-details/PetInfoDialog.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
-#include "ui/ItemInfoDialog.h"
 #include "ui/KernalNumber.h"
 #include "ui/NodeFit.h"
 #include "ui/UILayout.h"
@@ -70,6 +68,31 @@ cocos2d::Label* footerLabel(cocos2d::Node* footer, const std::string& text, cons
     label->setPosition(position);
     footer->addChild(label, 2);
     return label;
+}
+
+// The text as a digit number of the strip (shrunk to `maxWidth` when above 0), else as a label of
+// `labelSize` points with a 2-point outline; null when neither can be made.
+cocos2d::Node* footerValue(cocos2d::Node* footer, const std::string& text, const char* strip, const std::string& name,
+                           const cocos2d::Vec2& anchor, const cocos2d::Vec2& position, float maxWidth, float labelSize,
+                           const cocos2d::Color4B& colour, const cocos2d::Color4B& outline,
+                           const LeaderboardTextureLoader& loader)
+{
+    cocos2d::Node* node = createLeaderboardDigitNumber(strip, text, 32, loader);
+    if (node && maxWidth > 0)
+        shrinkToWidth(node, maxWidth);
+    if (!node) {
+        cocos2d::Label* label = ui::createGameLabel(text, labelSize);
+        if (!label)
+            return nullptr;
+        label->setTextColor(colour);
+        label->enableOutline(outline, 2);
+        node = label;
+    }
+    node->setName(name);
+    node->setAnchorPoint(anchor);
+    node->setPosition(position);
+    footer->addChild(node, 2);
+    return node;
 }
 
 float shownWidth(const cocos2d::Node* node) { return node->getContentSize().width * node->getScaleX(); }
@@ -468,39 +491,15 @@ void LeaderboardDialog::buildPlayerFooter()
                                             23, cocos2d::Vec2(0.f, 0.5f), cocos2d::Vec2(x, kFooterY)))
         x += shownWidth(label);
     x += 20;
-    const std::string rankText = rank < 1 ? "-" : std::to_string(rank);
-    if (ui::KernalNumber* number = createLeaderboardDigitNumber(kRankDigitsPath, rankText, 32, _loader)) {
-        number->setName("leaderboard-footer-rank-value");
-        number->setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
-        number->setPosition(cocos2d::Vec2(x, 52.5f));
-        _footer->addChild(number, 2);
-    } else if (cocos2d::Label* label = ui::createGameLabel(rankText, 26)) {
-        label->setName("leaderboard-footer-rank-value");
-        label->setTextColor(cocos2d::Color4B(46, 114, 178, 255));
-        label->enableOutline(cocos2d::Color4B::WHITE, 2);
-        label->setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
-        label->setPosition(cocos2d::Vec2(x, 52.5f));
-        _footer->addChild(label, 2);
-    }
-
+    footerValue(_footer, rank < 1 ? "-" : std::to_string(rank), kRankDigitsPath, "leaderboard-footer-rank-value",
+                cocos2d::Vec2(0.f, 0.5f), cocos2d::Vec2(x, 52.5f), 0, 26, cocos2d::Color4B(46, 114, 178, 255),
+                cocos2d::Color4B::WHITE, _loader);
     x = 868;
-    const std::string metric = std::to_string(std::max<int64_t>(0, value));
-    if (ui::KernalNumber* number = createLeaderboardDigitNumber(kMetricDigitsPath, metric, 32, _loader)) {
-        number->setName("leaderboard-footer-metric-value");
-        number->setAnchorPoint(cocos2d::Vec2(1.f, 0.5f));
-        number->setPosition(cocos2d::Vec2(x, 52.5f));
-        shrinkToWidth(number, 240);
-        _footer->addChild(number, 2);
-        x -= shownWidth(number) + 18;
-    } else if (cocos2d::Label* label = ui::createGameLabel(metric, 25)) {
-        label->setName("leaderboard-footer-metric-value");
-        label->setTextColor(cocos2d::Color4B(240, 176, 36, 255));
-        label->enableOutline(cocos2d::Color4B(82, 46, 14, 255), 2);
-        label->setAnchorPoint(cocos2d::Vec2(1.f, 0.5f));
-        label->setPosition(cocos2d::Vec2(x, 52.5f));
-        _footer->addChild(label, 2);
-        x -= shownWidth(label) + 18;
-    }
+    if (cocos2d::Node* metric = footerValue(_footer, std::to_string(std::max<int64_t>(0, value)), kMetricDigitsPath,
+                                            "leaderboard-footer-metric-value", cocos2d::Vec2(1.f, 0.5f),
+                                            cocos2d::Vec2(x, 52.5f), 240, 25, cocos2d::Color4B(240, 176, 36, 255),
+                                            cocos2d::Color4B(82, 46, 14, 255), _loader))
+        x -= shownWidth(metric) + 18;
     footerLabel(_footer, localVi[stars ? vi::kLeaderboardStarLabel : vi::kLeaderboardPowerLabel],
                 "leaderboard-footer-metric-label", 23, cocos2d::Vec2(1.f, 0.5f), cocos2d::Vec2(x, kFooterY));
 }
@@ -617,14 +616,8 @@ PersonalRankingPopup* LeaderboardDialog::openPersonalRanking()
 
 void LeaderboardDialog::onBackKey()
 {
-    if (auto* card = dynamic_cast<pet::PetInfoDialog*>(getChildByName(pet::PetInfoDialog::kNodeName))) {
-        card->dismissTopOverlay();
+    if (closeTopLeaderboardCard(this))
         return;
-    }
-    if (auto* card = dynamic_cast<ui::ItemInfoDialog*>(getChildByName(ui::ItemInfoDialog::kNodeName))) {
-        card->dismiss();
-        return;
-    }
     if (auto* popup = dynamic_cast<PersonalRankingPopup*>(getChildByName(PersonalRankingPopup::kNodeName))) {
         popup->dismiss(nullptr);
         return;

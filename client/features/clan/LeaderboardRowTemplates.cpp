@@ -71,6 +71,16 @@ cocos2d::ui::Layout* createRowCardBackground(float width, const LeaderboardTextu
     return card;
 }
 
+// The row's card named by its kind and place, with the rank badge on it.
+cocos2d::ui::Layout* rankedCard(const char* kind, int32_t rank, float width, const LeaderboardTextureLoader& loader)
+{
+    cocos2d::ui::Layout* card =
+        createRowCardBackground(width, loader, std::string("leaderboard-") + kind + "-row-" + std::to_string(rank));
+    if (cocos2d::Node* badge = createLeaderboardRankBadge(rank, cocos2d::Vec2(58, kRowCentreY), loader, 64, 32))
+        card->addChild(badge, 2);
+    return card;
+}
+
 void attachRightMetric(cocos2d::Node* row, float width, bool star, int64_t value,
                        const LeaderboardTextureLoader& loader)
 {
@@ -125,9 +135,11 @@ void addSlotTouch(cocos2d::Node* row, const std::string& name, std::function<voi
     row->addChild(touch, 10);
 }
 
-std::string ownerLine(const std::string& ownerName)
+void addOwnerLine(cocos2d::Node* card, const std::string& ownerName, const std::string& name, float width)
 {
-    return std::string(localVi[vi::kLeaderboardOwnerPrefix]) + ownerName;
+    if (cocos2d::Label* owner = rowLabel(card, std::string(localVi[vi::kLeaderboardOwnerPrefix]) + ownerName, name, 20,
+                                         cocos2d::Vec2(203, 35), std::max(160.f, width - 428)))
+        owner->setTextColor(kOwnerColour);
 }
 
 } // namespace
@@ -251,10 +263,7 @@ cocos2d::Node* createLeaderboardSectionHeader(const std::string& title, float wi
 cocos2d::Node* createLeaderboardPlayerRow(const LeaderboardPlayerRowData& row, float width,
                                           const LeaderboardTextureLoader& loader, PlayerRowTap onTap)
 {
-    cocos2d::ui::Layout* card =
-        createRowCardBackground(width, loader, "leaderboard-player-row-" + std::to_string(row.rank));
-    if (cocos2d::Node* badge = createLeaderboardRankBadge(row.rank, cocos2d::Vec2(58, kRowCentreY), loader, 64, 32))
-        card->addChild(badge, 2);
+    cocos2d::ui::Layout* card = rankedCard("player", row.rank, width, loader);
 
     const ui::AvatarView::SpriteLoader sprites = makeSpriteFactory(loader);
     const std::string defaultPath = ui::AvatarView::defaultPath(row.female, ui::AvatarStyle::Standard);
@@ -294,9 +303,7 @@ cocos2d::Node* createLeaderboardPlayerRow(const LeaderboardPlayerRowData& row, f
 cocos2d::Node* createLeaderboardPetRow(const LeaderboardPetRowData& row, float width,
                                        const LeaderboardTextureLoader& loader, PetRowTap onTap)
 {
-    cocos2d::ui::Layout* card = createRowCardBackground(width, loader, "leaderboard-pet-row-" + std::to_string(row.rank));
-    if (cocos2d::Node* badge = createLeaderboardRankBadge(row.rank, cocos2d::Vec2(58, kRowCentreY), loader, 64, 32))
-        card->addChild(badge, 2);
+    cocos2d::ui::Layout* card = rankedCard("pet", row.rank, width, loader);
     if (ui::CollectionSlotVisual* slot = ui::addCollectionSlotVisual(card, ui::collectionSlotData(row.pet, false), 81,
                                                                      kSlotCentre, makeSpriteFactory(loader), 2)) {
         slot->setName("leaderboard-pet-slot");
@@ -317,9 +324,7 @@ cocos2d::Node* createLeaderboardPetRow(const LeaderboardPetRowData& row, float w
     if (cocos2d::Label* name =
             rowLabel(card, petName, "leaderboard-pet-name", 22, cocos2d::Vec2(240, 65), std::max(120.f, width - 463)))
         ui::applyRankNameStyle(name, row.pet.rankId);
-    if (cocos2d::Label* owner = rowLabel(card, ownerLine(row.ownerName), "leaderboard-pet-owner", 20,
-                                         cocos2d::Vec2(203, 35), std::max(160.f, width - 428)))
-        owner->setTextColor(kOwnerColour);
+    addOwnerLine(card, row.ownerName, "leaderboard-pet-owner", width);
     attachRightMetric(card, width, false, row.power > 0 ? row.power : row.pet.info.power, loader);
     return card;
 }
@@ -327,10 +332,7 @@ cocos2d::Node* createLeaderboardPetRow(const LeaderboardPetRowData& row, float w
 cocos2d::Node* createLeaderboardEquipmentRow(const LeaderboardEquipmentRowData& row, float width,
                                              const LeaderboardTextureLoader& loader, EquipmentRowTap onTap)
 {
-    cocos2d::ui::Layout* card =
-        createRowCardBackground(width, loader, "leaderboard-equipment-row-" + std::to_string(row.rank));
-    if (cocos2d::Node* badge = createLeaderboardRankBadge(row.rank, cocos2d::Vec2(58, kRowCentreY), loader, 64, 32))
-        card->addChild(badge, 2);
+    cocos2d::ui::Layout* card = rankedCard("equipment", row.rank, width, loader);
     ui::CollectionSlotData data = ui::collectionSlotData(row.item);
     data.isPet = false;
     if (ui::CollectionSlotVisual* slot =
@@ -341,11 +343,22 @@ cocos2d::Node* createLeaderboardEquipmentRow(const LeaderboardEquipmentRowData& 
     if (cocos2d::Label* name = rowLabel(card, row.item.name, "leaderboard-equipment-name", 22, cocos2d::Vec2(203, 65),
                                         std::max(160.f, width - 428)))
         ui::applyRankNameStyle(name, row.item.rankId);
-    if (cocos2d::Label* owner = rowLabel(card, ownerLine(row.ownerName), "leaderboard-equipment-owner", 20,
-                                         cocos2d::Vec2(203, 35), std::max(160.f, width - 428)))
-        owner->setTextColor(kOwnerColour);
+    addOwnerLine(card, row.ownerName, "leaderboard-equipment-owner", width);
     attachRightMetric(card, width, false, row.power, loader);
     return card;
+}
+
+bool closeTopLeaderboardCard(cocos2d::Node* parent)
+{
+    if (auto* card = dynamic_cast<pet::PetInfoDialog*>(parent->getChildByName(pet::PetInfoDialog::kNodeName))) {
+        card->dismissTopOverlay();
+        return true;
+    }
+    if (auto* card = dynamic_cast<ui::ItemInfoDialog*>(parent->getChildByName(ui::ItemInfoDialog::kNodeName))) {
+        card->dismiss();
+        return true;
+    }
+    return false;
 }
 
 void openLeaderboardPetInfo(cocos2d::Node* parent, const LeaderboardPetRowData& row)

@@ -63,5 +63,7 @@ cocos2d::Node* createLeaderboardEquipmentRow(const LeaderboardEquipmentRowData& 
 // The read-only cards over `parent` at z 180; nothing when the parent has one open already.
 void openLeaderboardPetInfo(cocos2d::Node* parent, const LeaderboardPetRowData& row);
 void openLeaderboardEquipmentInfo(cocos2d::Node* parent, const LeaderboardEquipmentRowData& row);
+// The back key's first steps: the pet card's top overlay, else the item card; false when neither is open.
+bool closeTopLeaderboardCard(cocos2d::Node* parent);
 
 } // namespace qarn::leaderboard

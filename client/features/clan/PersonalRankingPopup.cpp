@@ -5,10 +5,8 @@
 #include "2d/CCLabel.h"
 #include "core/audio/AudioService.h"
 #include "features/clan/LeaderboardDrawing.h"
-#include "features/pet-details/PetInfoDialog.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
-#include "ui/ItemInfoDialog.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -107,14 +105,8 @@ void PersonalRankingPopup::setupUi()
 
 void PersonalRankingPopup::onBackKey()
 {
-    if (auto* card = dynamic_cast<pet::PetInfoDialog*>(getChildByName(pet::PetInfoDialog::kNodeName))) {
-        card->dismissTopOverlay();
+    if (closeTopLeaderboardCard(this))
         return;
-    }
-    if (auto* card = dynamic_cast<ui::ItemInfoDialog*>(getChildByName(ui::ItemInfoDialog::kNodeName))) {
-        card->dismiss();
-        return;
-    }
     dismiss(nullptr);
 }
 

@@ -23,14 +23,6 @@ namespace {
 
 class LeaderboardDialogs : public leaderboardtest::LeaderboardTest {
 protected:
-    void TearDown() override
-    {
-        for (cocos2d::Ref* held : _held)
-            held->release();
-        _held.clear();
-        LeaderboardTest::TearDown();
-    }
-
     // A profile with no account, and no session: the dialog sends nothing.
     static network::CharacterProfile offline()
     {
@@ -52,14 +44,6 @@ protected:
         dialog->show(scene, 118);
         harness.advance(0.3f);
         return dialog;
-    }
-    // Kept alive past a dialog's own removal, so the test can still look at it.
-    template <typename T>
-    T* keep(T* node)
-    {
-        node->retain();
-        _held.push_back(node);
-        return node;
     }
 
     static std::vector<std::string> rowNames(LeaderboardDialog* dialog)
@@ -94,9 +78,6 @@ protected:
         const cocos2d::Size size = node->getContentSize();
         harness.tap(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
     }
-
-private:
-    std::vector<cocos2d::Ref*> _held;
 };
 
 TEST_F(LeaderboardDialogs, PlayerBoardsAndTheirFooter)

@@ -101,6 +101,9 @@ protected:
 
     void TearDown() override
     {
+        for (cocos2d::Ref* held : _held)
+            held->release();
+        _held.clear();
         qarn::ui::popupPresenters().equipmentInfo = nullptr;
         server().admin().releaseHeld();
         EXPECT_TRUE(pump([] { return !api().requestQueue().inFlight(); }));
@@ -181,6 +184,15 @@ protected:
         server().admin().setGatewayFault(address, fault);
     }
 
+    // Kept alive past a node's own removal, so the test can still look at it.
+    template <typename T>
+    T* keep(T* node)
+    {
+        node->retain();
+        _held.push_back(node);
+        return node;
+    }
+
     std::string toastText() const { return qarn::test::toastText(scene); }
     static cocos2d::Node* find(cocos2d::Node* node, const std::string& name)
     {
@@ -209,6 +221,7 @@ protected:
 
 private:
     qarn::test::PackageEnvironment _environment;
+    std::vector<cocos2d::Ref*> _held;
 };
 
 } // namespace leaderboardtest

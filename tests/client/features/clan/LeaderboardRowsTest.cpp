@@ -20,8 +20,8 @@ protected:
         auto* number = dynamic_cast<ui::KernalNumber*>(find(root, name));
         return number ? number->text() : "<missing " + name + ">";
     }
-    // Rows live as long as the test holds them.
-    cocos2d::Node* keep(cocos2d::Node* row)
+    // Rows live on the scene until the test ends.
+    cocos2d::Node* onScene(cocos2d::Node* row)
     {
         EXPECT_NE(row, nullptr);
         scene->addChild(row);
@@ -45,7 +45,7 @@ TEST_F(LeaderboardRows, RankBadges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rank) + " at digit height " + std::to_string(c.digitHeight));
-        cocos2d::Node* badge = keep(createLeaderboardRankBadge(c.rank, cocos2d::Vec2(58, 51.5f), nullptr, 64,
+        cocos2d::Node* badge = onScene(createLeaderboardRankBadge(c.rank, cocos2d::Vec2(58, 51.5f), nullptr, 64,
                                                                c.digitHeight));
         ASSERT_NE(badge, nullptr);
         EXPECT_EQ(badge->getName(), c.node);
@@ -84,7 +84,7 @@ TEST_F(LeaderboardRows, PlayerRowMetricsAndWidths)
         row.level = 0;
         row.value = c.value;
         row.isStarValue = c.star;
-        cocos2d::Node* node = keep(createLeaderboardPlayerRow(row, 500, nullptr, nullptr));
+        cocos2d::Node* node = onScene(createLeaderboardPlayerRow(row, 500, nullptr, nullptr));
         EXPECT_EQ(node->getName(), "leaderboard-player-row-7");
         EXPECT_EQ(node->getContentSize(), cocos2d::Size(500, 94));
         EXPECT_EQ(labelOf(node, "leaderboard-player-level"), "Lv 1");
@@ -103,9 +103,9 @@ TEST_F(LeaderboardRows, PlayerAvatarPrefersThePetPortrait)
 {
     LeaderboardPlayerRowData row;
     row.portraitAsset = ui::AvatarView::defaultPath(true, ui::AvatarStyle::Standard);
-    cocos2d::Node* own = keep(createLeaderboardPlayerRow(row, 862, nullptr, nullptr));
+    cocos2d::Node* own = onScene(createLeaderboardPlayerRow(row, 862, nullptr, nullptr));
     row.petTemplateId = 52134;
-    cocos2d::Node* pet = keep(createLeaderboardPlayerRow(row, 862, nullptr, nullptr));
+    cocos2d::Node* pet = onScene(createLeaderboardPlayerRow(row, 862, nullptr, nullptr));
     auto* ownAvatar = dynamic_cast<ui::AvatarView*>(find(own, "leaderboard-player-avatar"));
     auto* petAvatar = dynamic_cast<ui::AvatarView*>(find(pet, "leaderboard-player-avatar"));
     ui::AvatarView* expected = ui::AvatarView::createPet(52134, 0);
@@ -124,7 +124,7 @@ TEST_F(LeaderboardRows, PetAndEquipmentRows)
     pet.pet.name = "Thủy Long";
     pet.pet.classId = 2;
     pet.pet.info.power = 4321;
-    cocos2d::Node* petNode = keep(createLeaderboardPetRow(pet, 500, nullptr, nullptr));
+    cocos2d::Node* petNode = onScene(createLeaderboardPetRow(pet, 500, nullptr, nullptr));
     EXPECT_EQ(petNode->getName(), "leaderboard-pet-row-2");
     EXPECT_EQ(labelOf(petNode, "leaderboard-pet-name"), "Thủy Long") << "no English name: the name";
     EXPECT_EQ(labelOf(petNode, "leaderboard-pet-owner"), "Người chơi: Hoa");
@@ -136,7 +136,7 @@ TEST_F(LeaderboardRows, PetAndEquipmentRows)
     pet.pet.nameEnglish = "Aqua Dragon with a name far longer than the row allows for it";
     pet.power = 99;
     pet.ownerName = "Một người chơi có tên dài hơn chỗ của dòng";
-    petNode = keep(createLeaderboardPetRow(pet, 500, nullptr, [](const LeaderboardPetRowData&) {}));
+    petNode = onScene(createLeaderboardPetRow(pet, 500, nullptr, [](const LeaderboardPetRowData&) {}));
     EXPECT_EQ(labelOf(petNode, "leaderboard-pet-name"), pet.pet.nameEnglish);
     EXPECT_NEAR(shown(find(petNode, "leaderboard-pet-name")), 120, 0.01f);
     EXPECT_NEAR(shown(find(petNode, "leaderboard-pet-owner")), 160, 0.01f);
@@ -149,7 +149,7 @@ TEST_F(LeaderboardRows, PetAndEquipmentRows)
     piece.item.templateId = 5405;
     piece.item.name = "Giáp của một người có tên rất dài không vừa dòng";
     piece.item.rankId = 7;
-    cocos2d::Node* pieceNode = keep(createLeaderboardEquipmentRow(piece, 500, nullptr, nullptr));
+    cocos2d::Node* pieceNode = onScene(createLeaderboardEquipmentRow(piece, 500, nullptr, nullptr));
     EXPECT_EQ(pieceNode->getName(), "leaderboard-equipment-row-4");
     EXPECT_EQ(labelOf(pieceNode, "leaderboard-equipment-owner"), "Người chơi: Mây");
     EXPECT_EQ(digits(pieceNode, "leaderboard-row-value"), "0") << "an equipment row shows its own power only";
@@ -165,7 +165,7 @@ TEST_F(LeaderboardRows, SlotTapCallsBackWithTheRow)
     pet.ownerName = "Hoa";
     int taps = 0;
     std::string owner;
-    cocos2d::Node* row = keep(createLeaderboardPetRow(pet, 862, nullptr, [&](const LeaderboardPetRowData& tapped) {
+    cocos2d::Node* row = onScene(createLeaderboardPetRow(pet, 862, nullptr, [&](const LeaderboardPetRowData& tapped) {
         ++taps;
         owner = tapped.ownerName;
     }));

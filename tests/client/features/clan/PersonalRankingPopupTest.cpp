@@ -12,22 +12,13 @@ namespace {
 
 class PersonalRanking : public leaderboardtest::LeaderboardTest {
 protected:
-    void TearDown() override
-    {
-        for (cocos2d::Ref* held : _held)
-            held->release();
-        _held.clear();
-        LeaderboardTest::TearDown();
-    }
-
     PersonalRankingPopup* open(const PersonalRankingViewData& view)
     {
         PersonalRankingPopup* popup = PersonalRankingPopup::create(view, nullptr);
         EXPECT_NE(popup, nullptr);
         if (!popup)
             return nullptr;
-        popup->retain();
-        _held.push_back(popup);
+        keep(popup);
         popup->show(scene, 160);
         harness.advance(0.3f);
         return popup;
@@ -40,9 +31,6 @@ protected:
             out.emplace_back(child->getName(), child->getPositionY());
         return out;
     }
-
-private:
-    std::vector<cocos2d::Ref*> _held;
 };
 
 TEST_F(PersonalRanking, EmptyRankingsShowTheNotice)
@@ -111,11 +99,10 @@ TEST_F(PersonalRanking, BackKeyClosesTheCardOverItFirst)
     harness.advance(0.3f);
     cocos2d::Node* card = popup->getChildByName(ui::ItemInfoDialog::kNodeName);
     ASSERT_NE(card, nullptr);
-    card->retain();
+    keep(card);
     harness.keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
     harness.advance(0.5f);
     EXPECT_EQ(card->getParent(), nullptr) << "the card closed";
-    card->release();
     EXPECT_EQ(popup->getParent(), scene) << "the popup stays";
 
     harness.keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
