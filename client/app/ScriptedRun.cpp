@@ -24,6 +24,7 @@
 #include "features/arena/ArenaDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/clan/LeaderboardDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "ui/GameNotification.h"
@@ -121,6 +122,10 @@ struct Script {
     enum class Ball { None, Opened, Drawing, Revealed, Closed } ball = Ball::None;
     bool ballAnimationSeen = false;
     bool revealShot = false;
+    // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
+    // its pet tab, and the first pet row's card.
+    bool leaderboard = false;
+    enum class Board { None, Opened, PetTab, Shot, Card, CardShot } board = Board::None;
 };
 
 Script& script()
@@ -486,6 +491,71 @@ void walkHandbook(Script& s, LobbyScene* lobby)
     }
 }
 
+// The leaderboard's steps from the lobby, each after the last has settled: opened from the lobby
+// and answered by the stand-in, its pet tab tapped ("leaderboard.png"), then the first row's pet
+// card ("leaderboard-pet.png").
+void walkLeaderboard(Script& s, LobbyScene* lobby)
+{
+    using Board = Script::Board;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    if (s.board == Board::None) {
+        lobby->openLeaderboardDialog();
+        s.board = Board::Opened;
+        settle();
+        cocos2d::log("Scripted run opened the leaderboard");
+        return;
+    }
+    auto* dialog = dynamic_cast<leaderboard::LeaderboardDialog*>(
+        lobby->getChildByName(leaderboard::LeaderboardDialog::kNodeName));
+    if (!dialog) {
+        stopAtDialog("the leaderboard is not open");
+        return;
+    }
+    const auto& petRows = dialog->viewData().petRowsBySubTab[0];
+    switch (s.board) {
+    case Board::None: return;
+    case Board::Opened:
+        if (!dialog->replyApplied())
+            return;
+        if (!tapNamed(dialog, "leaderboard-main-tab-1")) {
+            stopAtDialog("the leaderboard has no pet tab");
+            return;
+        }
+        s.board = Board::PetTab;
+        settle();
+        return;
+    case Board::PetTab:
+        if (dialog->mainTab() != leaderboard::LeaderboardMainTab::Pets || petRows.empty()) {
+            stopAtDialog("the leaderboard shows no pet board");
+            return;
+        }
+        cocos2d::log("Scripted run shows the pet boards: %d rows, the first %s of %s (character %lld)",
+                     static_cast<int>(petRows.size()), petRows[0].pet.name.c_str(), petRows[0].ownerName.c_str(),
+                     static_cast<long long>(petRows[0].ownerCharacterId));
+        s.board = Board::Shot;
+        s.pendingShot = "leaderboard.png";
+        return;
+    case Board::Shot:
+        if (!tapNamed(dialog->list(), "leaderboard-pet-slot-touch")) {
+            stopAtDialog("the first pet row has no slot to tap");
+            return;
+        }
+        s.board = Board::Card;
+        settle();
+        return;
+    case Board::Card:
+        if (!dialog->getChildByName("pet-info-dialog")) {
+            stopAtDialog("the pet card did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the pet card of %s", petRows[0].pet.name.c_str());
+        s.board = Board::CardShot;
+        s.pendingShot = "leaderboard-pet.png";
+        return;
+    case Board::CardShot: return;
+    }
+}
+
 // The battle's steps, one per frame. Input the battle asks of the player during the replay is
 // answered in the Playing step, before the result is looked for.
 void walkBattle(Script& s, battle::BattleScene* scene)
@@ -816,6 +886,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkBag(s, lobby);
             return;
         }
+        if (s.leaderboard) {
+            walkLeaderboard(s, lobby);
+            return;
+        }
         if (s.refill != Script::Refill::None) {
             refillStamina(s, lobby);
             return;
@@ -993,12 +1067,14 @@ void afterDraw()
         finish("arena-battle");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
+    if (name == "leaderboard-pet.png")
+        finish("leaderboard");
     if (name == "guardian.png")
         finish("guardian");
     if (name == "ball-machine.png")
         finish("ball-machine");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.guardian && !s.ballMachine)
+        !s.guardian && !s.ballMachine && !s.leaderboard)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -1038,6 +1114,8 @@ bool ScriptedRun::installFromEnvironment()
         s.guardian = std::string(guardian) == "1";
     if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
         s.ballMachine = std::string(ball) == "1";
+    if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
+        s.leaderboard = std::string(board) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -1065,6 +1143,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.petHandbook     ? "pet-handbook"
                            : s.guardian        ? "guardian"
                            : s.ballMachine     ? "ball-machine"
+                           : s.leaderboard     ? "leaderboard"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

@@ -422,6 +422,35 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
     }
 }
 
+// From the lobby into the leaderboard: the stand-in's boards replace the built-in ones, the pet tab
+// is tapped through the window, then the first row's pet card opens.
+TEST_F(ClientBinary, AScriptedWalkOpensTheLeaderboardsPetBoardsAndARowsPetCard)
+{
+    std::string log;
+    const std::string shots = base + "leaderboard/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_LEADERBOARD=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "leaderboard\n");
+    const size_t opened = log.find("Scripted run opened the leaderboard");
+    const size_t boards = log.find("Scripted run shows the pet boards: ");
+    const size_t card = log.find("Scripted run opened the pet card of ");
+    for (size_t at : {opened, boards, card})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, boards);
+    EXPECT_LT(boards, card);
+    // The first row is a stand-in character's pet, not one of the built-in sample players'.
+    const std::string line = log.substr(boards, log.find('\n', boards) - boards);
+    const size_t ownerAt = line.rfind("(character ");
+    ASSERT_NE(ownerAt, std::string::npos) << line;
+    long long owner = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + ownerAt, "(character %lld)", &owner), 1) << line;
+    EXPECT_GT(owner, 0) << line;
+    for (const std::string step : {"leaderboard.png", "leaderboard-pet.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
+    }
+}
+
 // From the lobby into a stage battle started at the stand-in: the loading scene, the replay, the
 // result dialog confirmed through the window, the battle settled and finished at the server, and
 // the way back to the lobby.
