@@ -115,7 +115,10 @@ TYPED_TEST(GrowthRequest, SuccessRemovesTheDialogAndHandsTheProfileOn)
 {
     auto* dialog = this->open();
     ASSERT_NE(dialog, nullptr);
-    this->tapNode(this->find(dialog, TypeParam::kUpgrade));
+    // No frame after the tap: the in-process stand-in may answer within one.
+    cocos2d::Node* button = this->find(dialog, TypeParam::kUpgrade);
+    ASSERT_NE(button, nullptr);
+    this->harness.tap(this->centreOf(button));
     EXPECT_TRUE(TypeParam::pending(dialog));
     ASSERT_TRUE(this->replied(dialog));
     EXPECT_EQ(this->updates, 1);
