@@ -89,8 +89,10 @@ protected:
     {
         qarn::test::standInPackage().server->admin().clearFaults();
         qarn::test::standInPackage().server->admin().releaseHeld();
+        auto& client = qarn::network::GameApiClient::instance();
+        EXPECT_TRUE(pump([&] { return !client.requestQueue().inFlight(); }));
+        client.clearSession(); // its link and timers go before the engine does
         PetDetailsTest::TearDown();
-        qarn::network::GameApiClient::instance().clearSession();
     }
 
     // A dialog over the scene, presented and popped in.
