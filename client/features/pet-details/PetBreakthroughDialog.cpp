@@ -105,8 +105,7 @@ cocos2d::Sprite* PetBreakthroughDialog::createSprite(const std::string& path)
     return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
 }
 
-cocos2d::MenuItem* PetBreakthroughDialog::createImageButton(const std::string& path, float width,
-                                                            const Vec2& position,
+cocos2d::MenuItem* PetBreakthroughDialog::createImageButton(const std::string& path, float width, const Vec2& position,
                                                             const std::function<void()>& callback,
                                                             cocos2d::Node* parent)
 {
@@ -131,8 +130,8 @@ void PetBreakthroughDialog::buildDialog()
     _backdropLayout->setBackGroundColorOpacity(185);
     addChild(_backdropLayout, 0);
 
-    _panelScale = 0.9f * std::min({1.f, std::max(0.1f, safe.size.width - 20) / 590.f,
-                                   std::max(0.1f, safe.size.height - 20) / 700.5f});
+    _panelScale = 0.9f *
+        std::min({1.f, std::max(0.1f, safe.size.width - 20) / 590.f, std::max(0.1f, safe.size.height - 20) / 700.5f});
     _panelRoot = cocos2d::Node::create();
     _panelRoot->setName("pet-breakthrough-panel");
     _panelRoot->setPosition(Vec2(safe.getMidX() - visible.origin.x, safe.getMidY() - visible.origin.y - 10));
@@ -143,8 +142,8 @@ void PetBreakthroughDialog::buildDialog()
         ui::stretch(background, 500, 672.5f);
         _panelRoot->addChild(background, 0);
     }
-    if (auto* close = createImageButton(drawing::imagePath("img1356"), 78, Vec2(245, 313), [this] { dismiss(); },
-                                        _panelRoot))
+    if (auto* close = createImageButton(
+            drawing::imagePath("img1356"), 78, Vec2(245, 313), [this] { dismiss(); }, _panelRoot))
         close->setName("breakthrough-close");
 
     addHeader();
@@ -167,11 +166,12 @@ void PetBreakthroughDialog::buildDialog()
     strip.shortColour = Color4B(218, 42, 38, 255);
     strip.enoughColour = kBrown;
     strip.tapSide = 88;
-    addMaterialStrip(_panelRoot, _profile, _pet.breakthroughUpgrade.items, strip,
-                     [this](const std::string& path) { return createSprite(path); },
-                     [this](const network::CharacterPetUpgradeItem& item) {
-                         showItemInfo(item.itemTemplateId, item.name, item.rankId);
-                     });
+    addMaterialStrip(
+        _panelRoot, _profile, _pet.breakthroughUpgrade.items, strip,
+        [this](const std::string& path) { return createSprite(path); },
+        [this](const network::CharacterPetUpgradeItem& item) {
+            showItemInfo(item.itemTemplateId, item.name, item.rankId);
+        });
 
     if (auto* button = dynamic_cast<cocos2d::MenuItemSprite*>(createImageButton(
             drawing::imagePath("img7705"), 160, Vec2(0, -277), [this] { performUpgrade(); }, _panelRoot))) {
@@ -231,8 +231,8 @@ void PetBreakthroughDialog::addRequirements()
     row(localVi[kTextNeedLevelRow], -190, 109, "breakthrough-level-caption");
     row(std::to_string(std::max(0, up.requiredPetLevel)), -48, 109, "breakthrough-level");
     row(localVi[kTextNeedAscensionRow], -190, 61, "breakthrough-ascension-caption");
-    if (auto* ascension = ui::KernalNumber::create(
-            "/assets/kernal/digit8.bin", "+" + std::to_string(std::max(0, up.requiredAscensionLevel)), 30)) {
+    if (auto* ascension = ui::KernalNumber::create("/assets/kernal/digit8.bin",
+                                                   "+" + std::to_string(std::max(0, up.requiredAscensionLevel)), 30)) {
         ascension->setName("breakthrough-ascension");
         ascension->setAnchorPoint(Vec2(0, 0.5f));
         ascension->setPosition(Vec2(-48, 61));

@@ -15,11 +15,11 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "base/CCConsole.h"
-#include "base/ccUtils.h"
 #include "animation/BinAnimationPlayer.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
+#include "base/CCConsole.h"
+#include "base/ccUtils.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
@@ -112,7 +112,10 @@ int64_t powerOf(const network::CharacterPet& pet, Mode mode)
     return std::max<int64_t>(0, mode == Mode::Ascension ? pet.ascensionStats.powerBonus : pet.info.power);
 }
 
-bool contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool contains(const std::vector<int32_t>& ids, int32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 } // namespace
 
@@ -157,9 +160,9 @@ void animateLabel(cocos2d::Label* label, double from, double to, bool asStat)
     label->setString(textOf(from));
     label->runAction(cocos2d::Sequence::create(
         cocos2d::DelayTime::create(0.18f),
-        cocos2d::EaseSineOut::create(cocos2d::ActionFloat::create(
-            0.68f, static_cast<float>(from), static_cast<float>(to),
-            [label, textOf](float v) { label->setString(textOf(v)); })),
+        cocos2d::EaseSineOut::create(
+            cocos2d::ActionFloat::create(0.68f, static_cast<float>(from), static_cast<float>(to),
+                                         [label, textOf](float v) { label->setString(textOf(v)); })),
         cocos2d::CallFunc::create([label, textOf, to] { label->setString(textOf(to)); }), nullptr));
 }
 
@@ -195,9 +198,9 @@ void addCelebration(cocos2d::Node* parent)
             cocos2d::Sequence::create(cocos2d::FadeIn::create(0.18f), cocos2d::DelayTime::create(0.55f),
                                       cocos2d::FadeOut::create(0.62f), nullptr),
             cocos2d::EaseSineOut::create(cocos2d::ScaleTo::create(1.35f, 1.25f)), nullptr);
-        spark->runAction(cocos2d::RepeatForever::create(cocos2d::Sequence::create(
-            cocos2d::DelayTime::create(i * 0.075f), reset, flight,
-            cocos2d::DelayTime::create(std::max(0.f, 0.9f - i * 0.075f)), nullptr)));
+        spark->runAction(cocos2d::RepeatForever::create(
+            cocos2d::Sequence::create(cocos2d::DelayTime::create(i * 0.075f), reset, flight,
+                                      cocos2d::DelayTime::create(std::max(0.f, 0.9f - i * 0.075f)), nullptr)));
     }
 }
 
@@ -264,10 +267,10 @@ PetEnhancementPreview* PetEnhancementPreview::create(const network::CharacterPet
                                                      std::function<void()> onClosed)
 {
     auto* overlay = new (std::nothrow) PetEnhancementPreview();
-    return cocos2d::detail::finishCreate(
-        overlay, overlay &&
-            overlay->initPreview(before, after, mode, sourceNodeFactory, std::move(onResultComplete),
-                                 std::move(onClosed)));
+    return cocos2d::detail::finishCreate(overlay,
+                                         overlay &&
+                                             overlay->initPreview(before, after, mode, sourceNodeFactory,
+                                                                  std::move(onResultComplete), std::move(onClosed)));
 }
 
 bool PetEnhancementPreview::initPreview(const network::CharacterPet& before, const network::CharacterPet& after,
@@ -288,9 +291,9 @@ bool PetEnhancementPreview::initPreview(const network::CharacterPet& before, con
     setCascadeOpacityEnabled(true);
     _safeSize = viewport.safe.size;
 
-    addChild(cocos2d::LayerColor::create(Color4B(7, 11, 24, 222), viewport.visible.size.width,
-                                         viewport.visible.size.height),
-             0);
+    addChild(
+        cocos2d::LayerColor::create(Color4B(7, 11, 24, 222), viewport.visible.size.width, viewport.visible.size.height),
+        0);
     auto* blocker = cocos2d::ui::Layout::create();
     blocker->setName("pet-enhancement-blocker");
     blocker->setContentSize(viewport.visible.size);
@@ -327,8 +330,7 @@ cocos2d::Sprite* PetEnhancementPreview::createSprite(const std::string& path)
     return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
 }
 
-animation::BinAnimationPlayer* PetEnhancementPreview::createAnimation(const std::string& path,
-                                                                      const Size& displaySize)
+animation::BinAnimationPlayer* PetEnhancementPreview::createAnimation(const std::string& path, const Size& displaySize)
 {
     if (auto* player = animation::BinAnimationPlayer::createPreloadedByLogicalPath(path)) {
         player->setDisplaySize(displaySize);
@@ -354,8 +356,8 @@ void PetEnhancementPreview::showCast(const SourceNodeFactory& sourceNodeFactory)
     if (!_contentNode)
         return;
     _contentNode->removeAllChildren();
-    _contentNode->setScale(std::min({1.f, std::max(1.f, _safeSize.width - 20) / 760.f,
-                                     std::max(1.f, _safeSize.height - 20) / 680.f}));
+    _contentNode->setScale(
+        std::min({1.f, std::max(1.f, _safeSize.width - 20) / 760.f, std::max(1.f, _safeSize.height - 20) / 680.f}));
     if (_mode == Mode::Breakthrough || _mode == Mode::TitleAscension) {
         _stage = 1;
         _castFinished = true;
@@ -403,17 +405,18 @@ void PetEnhancementPreview::castEnded()
     const auto stale = [this] { return _closing || !_contentNode || _castFinished; };
     if (stale())
         return;
-    _contentNode->runAction(cocos2d::Sequence::create(
-        cocos2d::FadeOut::create(0.18f), cocos2d::CallFunc::create([this, stale] {
-            if (stale())
-                return;
-            runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(0.01f), cocos2d::CallFunc::create([this, stale] {
-                                                    if (!stale())
-                                                        showResult();
-                                                }),
-                                                nullptr));
-        }),
-        nullptr));
+    _contentNode->runAction(
+        cocos2d::Sequence::create(cocos2d::FadeOut::create(0.18f), cocos2d::CallFunc::create([this, stale] {
+                                      if (stale())
+                                          return;
+                                      runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(0.01f),
+                                                                          cocos2d::CallFunc::create([this, stale] {
+                                                                              if (!stale())
+                                                                                  showResult();
+                                                                          }),
+                                                                          nullptr));
+                                  }),
+                                  nullptr));
 }
 
 void PetEnhancementPreview::skipCastAnimation()
@@ -442,8 +445,8 @@ void PetEnhancementPreview::showResult()
     _resultBuilt = false;
     _resultCompleteNotified = false;
 
-    const float fitScale = std::min({1.f, std::max(1.f, _safeSize.width - 24) / 1020.f,
-                                     std::max(1.f, _safeSize.height - 24) / 430.f});
+    const float fitScale =
+        std::min({1.f, std::max(1.f, _safeSize.width - 24) / 1020.f, std::max(1.f, _safeSize.height - 24) / 430.f});
     addCelebration(_contentNode);
 
     if (cocos2d::Sprite* panel = createSprite("/assets/imgs/img6710.bin")) {
@@ -464,9 +467,8 @@ void PetEnhancementPreview::showResult()
         beginResultTask();
         title->setCompletionCallback([this] { finishResultTask(); });
         _contentNode->addChild(title, 2);
-    } else if (cocos2d::Label* text =
-                   addResultLabel(_contentNode, localization::localVi[look.titleText], 38, Vec2(0, 180),
-                                  Color4B(255, 184, 50, 255), Vec2(0.5f, 0.5f))) {
+    } else if (cocos2d::Label* text = addResultLabel(_contentNode, localization::localVi[look.titleText], 38,
+                                                     Vec2(0, 180), Color4B(255, 184, 50, 255), Vec2(0.5f, 0.5f))) {
         text->setName("pet-result-title-text");
         text->enableOutline(Color4B(118, 48, 12, 255), 2);
     }
@@ -501,8 +503,9 @@ void PetEnhancementPreview::showResult()
 
     _contentNode->setScale(fitScale * 0.84f);
     _contentNode->setOpacity(0);
-    _contentNode->runAction(cocos2d::Spawn::create(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.52f, fitScale)),
-                                                   cocos2d::FadeIn::create(0.32f), nullptr));
+    _contentNode->runAction(
+        cocos2d::Spawn::create(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.52f, fitScale)),
+                               cocos2d::FadeIn::create(0.32f), nullptr));
     _resultBuilt = true;
     notifyResultCompleteIfReady();
 }
@@ -595,8 +598,8 @@ void PetEnhancementPreview::addStatRows()
         if (_mode != Mode::Ascension) {
             const float y = 4 - 34.f * i;
             addResultLabel(_contentNode, stat + ":", 25, Vec2(-5, y), ResultLabelColor, Vec2(1, 0.5f));
-            cocos2d::Label* value = addResultLabel(_contentNode, formatStat(before[i]), 26, Vec2(3, y),
-                                                   ResultValueColor, Vec2(0, 0.5f));
+            cocos2d::Label* value =
+                addResultLabel(_contentNode, formatStat(before[i]), 26, Vec2(3, y), ResultValueColor, Vec2(0, 0.5f));
             if (!value)
                 continue;
             value->setName("pet-result-stat-" + index);
@@ -614,8 +617,8 @@ void PetEnhancementPreview::addStatRows()
             animateLabel(talent, talentBefore[i], talentAfter[i], true);
         }
         addResultLabel(_contentNode, stat + ":", 24, Vec2(16, y), ResultLabelColor, Vec2(1, 0.5f));
-        if (cocos2d::Label* main = addResultLabel(_contentNode, formatStat(before[i]), 25, Vec2(26, y),
-                                                  ResultValueColor, Vec2(0, 0.5f))) {
+        if (cocos2d::Label* main =
+                addResultLabel(_contentNode, formatStat(before[i]), 25, Vec2(26, y), ResultValueColor, Vec2(0, 0.5f))) {
             main->setName("pet-result-stat-" + index);
             animateLabel(main, before[i], after[i], false);
         }

@@ -138,8 +138,7 @@ cocos2d::Node* addMaterialStrip(cocos2d::Node* panel, const network::CharacterPr
         if (auto* slot = ui::addCollectionSlotVisual(inner, data, style.slotSize, Vec2(x, style.slotY), loader, 3))
             slot->setName("material-slot-" + std::to_string(k));
         const int64_t owned = inventoryQuantity(profile, item.itemTemplateId);
-        const std::string count =
-            format("%d/%d", static_cast<int>(std::min<int64_t>(owned, INT32_MAX)), item.quantity);
+        const std::string count = format("%d/%d", static_cast<int>(std::min<int64_t>(owned, INT32_MAX)), item.quantity);
         if (auto* label = addLabel(inner, count, style.countSize, Vec2(x, style.countY),
                                    owned < item.quantity ? style.shortColour : style.enoughColour))
             label->setName("material-count-" + std::to_string(k));
@@ -173,8 +172,8 @@ void dressCostButton(cocos2d::MenuItemSprite* button, float width, cocos2d::Spri
     const float k = width / size.width;
     if (caption) {
         caption->setName("cost-button-caption");
-        const float captionWidth =
-            style.captionWidthFactor * size.width + style.captionWidthExtra + style.captionWidthPerUnit * size.width / 164;
+        const float captionWidth = style.captionWidthFactor * size.width + style.captionWidthExtra +
+            style.captionWidthPerUnit * size.width / 164;
         if (caption->getContentSize().width > 0)
             caption->setScale(captionWidth / caption->getContentSize().width);
         caption->setPosition(Vec2(size.width / 2, style.captionY * size.height + style.captionYExtra));
@@ -268,16 +267,16 @@ void shrinkOut(cocos2d::Node* dialog, cocos2d::Node* panel, float scale, std::fu
         return;
     }
     panel->stopAllActions();
-    panel->runAction(cocos2d::Sequence::create(
-        cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.14f, scale * 0.88f)),
-        cocos2d::CallFunc::create([dialog, onClose = std::move(onClose)] {
-            dialog->retain();
-            if (onClose)
-                onClose();
-            dialog->removeFromParent();
-            dialog->release();
-        }),
-        nullptr));
+    panel->runAction(
+        cocos2d::Sequence::create(cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.14f, scale * 0.88f)),
+                                  cocos2d::CallFunc::create([dialog, onClose = std::move(onClose)] {
+                                      dialog->retain();
+                                      if (onClose)
+                                          onClose();
+                                      dialog->removeFromParent();
+                                      dialog->release();
+                                  }),
+                                  nullptr));
 }
 
 } // namespace qarn::pet::growthparts

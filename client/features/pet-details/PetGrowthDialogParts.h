@@ -62,10 +62,10 @@ cocos2d::Node* addMaterialStrip(cocos2d::Node* panel, const network::CharacterPr
                                 const std::function<void(const network::CharacterPetUpgradeItem&)>& onTap);
 
 struct CostButtonStyle {
-    float captionWidthFactor;  // the caption is this x the button's width wide ...
-    float captionWidthExtra;   // ... plus this ...
+    float captionWidthFactor; // the caption is this x the button's width wide ...
+    float captionWidthExtra; // ... plus this ...
     float captionWidthPerUnit; // ... plus this x width / 164
-    float captionY;            // x height
+    float captionY; // x height
     float captionYExtra;
     float costY; // x height
     float costYExtra;
@@ -90,8 +90,9 @@ const network::CharacterPetUpgradeItem* firstShortMaterial(const network::Charac
 // once and hands the profile on when the dialog was still attached; otherwise the notice shows
 // the error's message, or the fallback.
 void finishUpgradeReply(cocos2d::Node* dialog, bool ok, const network::CharacterProfile& profile,
-                        const network::ApiError& error, const std::function<void(const network::CharacterProfile&)>& onUpdated,
-                        const char* fallback, const std::function<void(const std::string&)>& showNotice);
+                        const network::ApiError& error,
+                        const std::function<void(const network::CharacterProfile&)>& onUpdated, const char* fallback,
+                        const std::function<void(const std::string&)>& showNotice);
 
 // The dialogs' pop-in and shrink-out of their panel.
 void popIn(cocos2d::Node* panel, float scale);

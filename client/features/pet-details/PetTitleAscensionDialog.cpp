@@ -108,8 +108,8 @@ void PetTitleAscensionDialog::buildDialog()
     _backdrop->setBackGroundColorOpacity(185);
     addChild(_backdrop, 0);
 
-    _uiScale = std::min(1.f, std::min(std::max(0.1f, safe.size.width - 20) / 610.f,
-                                      std::max(0.1f, safe.size.height - 20) / 728.f));
+    _uiScale = std::min(
+        1.f, std::min(std::max(0.1f, safe.size.width - 20) / 610.f, std::max(0.1f, safe.size.height - 20) / 728.f));
     _panel = cocos2d::Node::create();
     _panel->setName("pet-title-ascension-panel");
     _panel->setPosition(Vec2(safe.getMidX() - visible.origin.x, safe.getMidY() - visible.origin.y - 10));
@@ -136,8 +136,8 @@ void PetTitleAscensionDialog::buildDialog()
         emblem->setPosition(Vec2(-208, 309));
         _panel->addChild(emblem, 3);
     }
-    if (auto* close = addImageButton(loadTexture(drawing::imagePath("img1356")), 78, Vec2(245, 324),
-                                     [this] { dismiss(); }, _panel))
+    if (auto* close = addImageButton(
+            loadTexture(drawing::imagePath("img1356")), 78, Vec2(245, 324), [this] { dismiss(); }, _panel))
         close->setName("title-close");
 
     addPetPortrait(_panel, Vec2(-122, 218), currentLevel());
@@ -158,26 +158,26 @@ void PetTitleAscensionDialog::buildDialog()
     for (int i = 0; i < 5; ++i) {
         const float y = 112.f - 34.f * i;
         const std::string index = std::to_string(i);
-        if (auto* label = addLabel(rows,
-                                   format(localVi[kTextStatNow], localVi[kTextFirstStat + i],
-                                          roundedPercent(nowValues[i])),
-                                   23, Vec2(-33, y), brown, Vec2(1, 0.5f)))
+        if (auto* label =
+                addLabel(rows, format(localVi[kTextStatNow], localVi[kTextFirstStat + i], roundedPercent(nowValues[i])),
+                         23, Vec2(-33, y), brown, Vec2(1, 0.5f)))
             label->setName("title-stat-now-" + index);
         if (cocos2d::Sprite* arrow = createSprite(drawing::imagePath("img6518"))) {
             ui::stretch(arrow, 35, 28);
             arrow->setPosition(Vec2(3, y));
             rows->addChild(arrow, 3);
         }
-        if (auto* label = addLabel(rows, format(localVi[kTextStatNext], roundedPercent(nextValues[i])), 23,
-                                   Vec2(34, y), Color4B(218, 126, 43, 255), Vec2(0, 0.5f)))
+        if (auto* label = addLabel(rows, format(localVi[kTextStatNext], roundedPercent(nextValues[i])), 23, Vec2(34, y),
+                                   Color4B(218, 126, 43, 255), Vec2(0, 0.5f)))
             label->setName("title-stat-next-" + index);
     }
 
     if (auto* line = addLabel(_panel, format(localVi[kTextLevelLine], currentLevel()), 24, Vec2(-16, -74),
                               Color4B(222, 54, 190, 255)))
         line->setName("title-level-line");
-    if (auto* info = addImageButton(loadTexture(drawing::imagePath("img5418")), 58, Vec2(190, -74),
-                                    [this] { showNotice(format(localVi[kTextInfo], titleName().c_str())); }, _panel))
+    if (auto* info = addImageButton(
+            loadTexture(drawing::imagePath("img5418")), 58, Vec2(190, -74),
+            [this] { showNotice(format(localVi[kTextInfo], titleName().c_str())); }, _panel))
         info->setName("title-info");
 
     auto* divider = cocos2d::LayerColor::create(Color4B(225, 198, 147, 255), 472, 2);
@@ -190,14 +190,15 @@ void PetTitleAscensionDialog::buildDialog()
     strip.centred = true;
     strip.shortColour = Color4B(200, 42, 39, 255);
     strip.enoughColour = Color4B(91, 64, 55, 255);
-    addMaterialStrip(_panel, _profile, _pet.titleAscensionUpgrade.items, strip,
-                     [this](const std::string& path) { return createSprite(path); },
-                     [this](const network::CharacterPetUpgradeItem& item) {
-                         showItemInfo(item.itemTemplateId, item.name, item.rankId);
-                     });
+    addMaterialStrip(
+        _panel, _profile, _pet.titleAscensionUpgrade.items, strip,
+        [this](const std::string& path) { return createSprite(path); },
+        [this](const network::CharacterPetUpgradeItem& item) {
+            showItemInfo(item.itemTemplateId, item.name, item.rankId);
+        });
 
-    if (auto* button = addImageButton(loadTexture(drawing::imagePath("img7705")), 164, Vec2(0, -280),
-                                      [this] { performUpgrade(); }, _panel)) {
+    if (auto* button = addImageButton(
+            loadTexture(drawing::imagePath("img7705")), 164, Vec2(0, -280), [this] { performUpgrade(); }, _panel)) {
         button->setName("title-upgrade");
         CostButtonStyle style{0.58f, 1.f, 1.f, 0.69f, 1.f, 0.25f, 2.f, 2, 19.f, 21.f};
         dressCostButton(button, 164, createSprite(drawing::imagePath("img30008")),

@@ -108,9 +108,9 @@ TEST_F(BreakthroughFromLobby, BreaksAReadyPetThroughAndShowsTheResult)
             const CharacterPet* raised = petOf(updated, petId);
             ASSERT_NE(raised, nullptr);
             after = *raised;
-            overlay = qarn::pet::PetEnhancementPreview::create(before, after,
-                                                               qarn::pet::PetEnhancementPreview::Mode::Breakthrough,
-                                                               nullptr, [&] { ++completions; }, nullptr);
+            overlay = qarn::pet::PetEnhancementPreview::create(
+                before, after, qarn::pet::PetEnhancementPreview::Mode::Breakthrough, nullptr, [&] { ++completions; },
+                nullptr);
             ASSERT_NE(overlay, nullptr);
             overlay->retain();
             lobby->addChild(overlay, 200);

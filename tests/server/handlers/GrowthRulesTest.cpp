@@ -11,9 +11,9 @@
 #include "db/Database.h"
 
 #include <gtest/gtest.h>
-#include <set>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
+#include <set>
 
 namespace qarn::test {
 namespace {

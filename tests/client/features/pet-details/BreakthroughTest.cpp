@@ -20,7 +20,8 @@ using petdetailstest::readyPet;
 class Breakthrough : public petdetailstest::GrowthDialogTest {
 protected:
     PetBreakthroughDialog* open(const CharacterProfile& profile, const CharacterPet& pet,
-        std::function<void(const CharacterProfile&)> onUpdated = nullptr, std::function<void()> onClose = nullptr)
+                                std::function<void(const CharacterProfile&)> onUpdated = nullptr,
+                                std::function<void()> onClose = nullptr)
     {
         return openDialog<PetBreakthroughDialog>(profile, pet, std::move(onUpdated), std::move(onClose));
     }
@@ -58,9 +59,9 @@ TEST_F(Breakthrough, NamesTheStatAndDrawsTheRequiredStars)
     const struct {
         const char* key;
         const char* name;
-    } stats[] = {{"Cong", "Công:"},     {"Attack", "Công:"},          {"VatThu", "Vật thủ:"},
-                 {"MaThu", "Ma thủ:"},  {"MagicDefense", "Ma thủ:"},  {"TocDo", "Tốc độ:"},
-                 {"HP", "HP:"},         {"attack", "HP:"},            {"", "HP:"}};
+    } stats[] = {{"Cong", "Công:"},    {"Attack", "Công:"},         {"VatThu", "Vật thủ:"},
+                 {"MaThu", "Ma thủ:"}, {"MagicDefense", "Ma thủ:"}, {"TocDo", "Tốc độ:"},
+                 {"HP", "HP:"},        {"attack", "HP:"},           {"", "HP:"}};
     for (const auto& s : stats)
         EXPECT_EQ(std::string(PetBreakthroughDialog::statName(s.key)) + ":", s.name) << s.key;
 
@@ -95,7 +96,7 @@ TEST_F(Breakthrough, ReportsOnlyTheFirstUnmetNeedInOrder)
         [](CharacterPet&, CharacterProfile& r) { r.inventories[0].items[0].quantity = 7; },
     };
     const char* const notices[] = {
-        "Phẩm chất T.linh không đủ.", "T.linh đã đạt Đột Phá tối đa.", "T.linh cần đạt cấp 40.",
+        "Phẩm chất T.linh không đủ.",  "T.linh đã đạt Đột Phá tối đa.", "T.linh cần đạt cấp 40.",
         "T.linh cần đạt số tầng +10.", "T.linh cần đạt 3 sao.",         "Không đủ vàng để Đột Phá.",
         "Không đủ Đá Đột Phá (7/8).",
     };

@@ -47,7 +47,8 @@ inline qarn::test::ChildRun runWithDownload(const std::string& filter, const std
                 if (std::find(missing.begin(), missing.end(), path) == missing.end())
                     continue;
                 const std::string hash = asset["hash"].GetString();
-                removed += std::filesystem::remove(root + "packages/objects/" + hash.substr(0, 2) + "/" + hash + ".bin");
+                removed +=
+                    std::filesystem::remove(root + "packages/objects/" + hash.substr(0, 2) + "/" + hash + ".bin");
             }
         }
         EXPECT_EQ(removed, missing.size()) << "assets to leave out not found in the store";

@@ -31,8 +31,8 @@ TEST(EnhancementFormats, FormatsStatsWithOneDecimalAndAComma)
     const struct {
         double value;
         const char* text;
-    } cases[] = {{5.0, "5"},      {12.34, "12,3"}, {0.5, "0,5"},  {-3.25, "-3,3"}, {99.96, "100"},
-                 {150.4, "150"},  {1234.5, "1.235"}, {4.97, "5"}, {-0.04, "0"},    {2.25, "2,3"}};
+    } cases[] = {{5.0, "5"},     {12.34, "12,3"},   {0.5, "0,5"}, {-3.25, "-3,3"}, {99.96, "100"},
+                 {150.4, "150"}, {1234.5, "1.235"}, {4.97, "5"},  {-0.04, "0"},    {2.25, "2,3"}};
     for (const auto& c : cases)
         EXPECT_EQ(formatStat(c.value), c.text) << c.value;
 }
@@ -42,20 +42,20 @@ TEST(EnhancementFormats, NamesFramesAndStarTiers)
     const struct {
         const char* rank;
         const char* key;
-    } frames[] = {{"C", "img90022"}, {"B", "img90023"}, {"A", "img90024"},  {"S", "img90025"},
-                  {"SS", "img90026"}, {"SSS", "img90027"}, {"s", "img90021"}, {"", "img90021"}, {"D", "img90021"}};
+    } frames[] = {{"C", "img90022"},   {"B", "img90023"}, {"A", "img90024"}, {"S", "img90025"}, {"SS", "img90026"},
+                  {"SSS", "img90027"}, {"s", "img90021"}, {"", "img90021"},  {"D", "img90021"}};
     for (const auto& f : frames)
         EXPECT_STREQ(skillFrameAsset(f.rank), f.key) << f.rank;
     const struct {
         int stars;
         const char* key;
-    } tiers[] = {{-3, "img7324"}, {0, "img7324"},   {5, "img7324"},   {6, "img7371"},
+    } tiers[] = {{-3, "img7324"}, {0, "img7324"},   {5, "img7324"},  {6, "img7371"},
                  {15, "img7372"}, {20, "img19001"}, {21, "img19002"}};
     for (const auto& t : tiers)
         EXPECT_EQ(starTierAsset(t.stars), t.key) << t.stars;
 }
 
-class EnhancementPieces : public petdetailstest::PetDetailsTest {};
+class EnhancementPieces : public petdetailstest::PetDetailsTest { };
 
 TEST_F(EnhancementPieces, MakeButtonNeedsATextureAndAlwaysClicks)
 {
@@ -84,9 +84,8 @@ TEST_F(EnhancementPieces, TheCountUpEndsOnTheNewValueAndAZeroSpriteKeepsItsScale
         bool asStat;
         const char* start;
         const char* end;
-    } cases[] = {{1200, 3456789, false, "1.200", "3.456.789"},
-                 {2.5, 12.34, true, "2,5", "12,3"},
-                 {7, 7, false, "7", "7"}};
+    } cases[] = {
+        {1200, 3456789, false, "1.200", "3.456.789"}, {2.5, 12.34, true, "2,5", "12,3"}, {7, 7, false, "7", "7"}};
     for (const auto& c : cases) {
         cocos2d::Label* label = cocos2d::Label::create();
         scene->addChild(label);

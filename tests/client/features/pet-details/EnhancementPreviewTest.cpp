@@ -126,13 +126,13 @@ TEST_F(EnhancementPreview, TheNameRowCarriesEachModesLevel)
     const struct {
         Mode mode;
         int32_t before, after;
-        size_t stars;       // Star: star sprites in the suffix
+        size_t stars; // Star: star sprites in the suffix
         const char* number; // the other modes: the number's text
     } cases[] = {
-        {Mode::Star, 0, 0, 0, nullptr},          {Mode::Star, 4, 5, 5, nullptr},
-        {Mode::Star, 5, 6, 1, nullptr},          {Mode::Star, 24, 25, 5, nullptr},
-        {Mode::Star, 25, 31, 5, nullptr},        {Mode::Breakthrough, 2, 3, 0, "+3"},
-        {Mode::Ascension, 9, 10, 0, "+10"},      {Mode::Breakthrough, -5, -2, 0, "+0"},
+        {Mode::Star, 0, 0, 0, nullptr},           {Mode::Star, 4, 5, 5, nullptr},
+        {Mode::Star, 5, 6, 1, nullptr},           {Mode::Star, 24, 25, 5, nullptr},
+        {Mode::Star, 25, 31, 5, nullptr},         {Mode::Breakthrough, 2, 3, 0, "+3"},
+        {Mode::Ascension, 9, 10, 0, "+10"},       {Mode::Breakthrough, -5, -2, 0, "+0"},
         {Mode::TitleAscension, 2, 3, 0, nullptr}, {Mode::TitleAscension, -2, -1, 0, nullptr},
     };
     for (const auto& c : cases) {
@@ -309,10 +309,10 @@ TEST(EnhancementFromTheDownload, RunsTheOverlayCases)
 
 TEST(EnhancementFromTheDownload, FallsBackWithoutItsAssets)
 {
-    const qarn::test::ChildRun child = petgrowthtest::runWithDownload(
-        "EnhancementPreviewWithout.*",
-        {"/assets/ani/71105.bin", "/assets/ani/71113.bin", "/assets/ani/71141.bin", "/assets/ani/71143.bin",
-         "/assets/imgs/img1356.bin"});
+    const qarn::test::ChildRun child =
+        petgrowthtest::runWithDownload("EnhancementPreviewWithout.*",
+                                       {"/assets/ani/71105.bin", "/assets/ani/71113.bin", "/assets/ani/71141.bin",
+                                        "/assets/ani/71143.bin", "/assets/imgs/img1356.bin"});
     EXPECT_EQ(child.status, 0) << child.output;
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
     EXPECT_FALSE(child.skipped) << child.output;

@@ -14,8 +14,7 @@
 
 namespace petdetailstest {
 
-inline qarn::network::CharacterPetUpgradeItem material(int32_t templateId, int32_t quantity,
-                                                       const std::string& name)
+inline qarn::network::CharacterPetUpgradeItem material(int32_t templateId, int32_t quantity, const std::string& name)
 {
     qarn::network::CharacterPetUpgradeItem item;
     item.itemTemplateId = templateId;
@@ -64,8 +63,7 @@ inline qarn::network::CharacterPet readyPet()
 }
 
 // A profile holding the coins and, in its "props" bag, these items.
-inline qarn::network::CharacterProfile profileWith(int64_t coins,
-                                                   const std::vector<std::pair<int32_t, int32_t>>& props)
+inline qarn::network::CharacterProfile profileWith(int64_t coins, const std::vector<std::pair<int32_t, int32_t>>& props)
 {
     qarn::network::CharacterProfile profile;
     profile.accountId = 9;

@@ -182,7 +182,7 @@ server::GatewayFault unreadableOnce(const char* body)
 TEST_F(TitleAtTheStandIn, AMalformedReplyKeepsTheDialogForAnotherTry)
 {
     qarn::test::standInPackage().server->admin().setGatewayFault(TitleTraits::kAddress,
-                                                                  unreadableOnce("{\"success\": tru"));
+                                                                 unreadableOnce("{\"success\": tru"));
     auto* dialog = open();
     ASSERT_NE(dialog, nullptr);
     dialog->performUpgrade();
@@ -221,7 +221,7 @@ TEST_F(TitleAtTheStandIn, AnUnconfirmedSuccessKeepsTheDialog)
 TEST_F(BreakthroughAtTheStandIn, AMalformedReplyHandsOnTheProfileReadAgain)
 {
     qarn::test::standInPackage().server->admin().setGatewayFault(BreakthroughTraits::kAddress,
-                                                                  unreadableOnce("{\"success\": tru"));
+                                                                 unreadableOnce("{\"success\": tru"));
     auto* dialog = open();
     ASSERT_NE(dialog, nullptr);
     dialog->performUpgrade();

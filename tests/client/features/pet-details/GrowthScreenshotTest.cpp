@@ -60,8 +60,7 @@ TEST_F(EnhancementScreens, StarCast)
 
 TEST_F(EnhancementScreens, StarResult)
 {
-    PetEnhancementPreview* overlay =
-        show(petgrowthtest::petAt(98000, 5), petgrowthtest::petAt(112500, 6), Mode::Star);
+    PetEnhancementPreview* overlay = show(petgrowthtest::petAt(98000, 5), petgrowthtest::petAt(112500, 6), Mode::Star);
     ASSERT_NE(overlay, nullptr);
     overlay->skipCastAnimation();
     harness.advance(1.2f);

@@ -20,7 +20,8 @@ using petdetailstest::readyPet;
 class TitleAscension : public petdetailstest::GrowthDialogTest {
 protected:
     PetTitleAscensionDialog* open(const CharacterProfile& profile, const CharacterPet& pet,
-        std::function<void(const CharacterProfile&)> onUpdated = nullptr, std::function<void()> onClose = nullptr)
+                                  std::function<void(const CharacterProfile&)> onUpdated = nullptr,
+                                  std::function<void()> onClose = nullptr)
     {
         return openDialog<PetTitleAscensionDialog>(profile, pet, std::move(onUpdated), std::move(onClose));
     }
