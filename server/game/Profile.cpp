@@ -1,5 +1,6 @@
 #include "game/Profile.h"
 
+#include "game/AdventureAttempts.h"
 #include "game/Character.h"
 #include "game/Growth.h"
 #include "handlers/JsonOut.h"
@@ -135,7 +136,7 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
             .t("iconUrl", male ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin");
         o.t("name", row.name).t("gender", row.gender).i("level", row.level).i("battleSlotCount", row.battleSlots);
         o.i("exp", row.exp).i("expMax", CharacterState::expForLevel(row.level)).i("vipLevel", row.vip);
-        o.i("tongKimCuongDaNap", row.recharged).i("adventureSweepLimit", 1);
+        o.i("tongKimCuongDaNap", row.recharged).i("adventureSweepLimit", adventure::sweepLimitForVip(row.vip));
         int64_t power = 0;
         for (int64_t petId : formationOf(c.tx, c.characterId, false))
             power += powerOf(petStats(c, petId));

@@ -201,7 +201,7 @@ File readFile(const std::string& folder, const char* name)
 
 constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
 
-const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet", "ArenaCoin"};
+const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "CharExp", "Stamina", "Will", "Item", "Pet", "ArenaCoin"};
 const std::set<std::string> kUseKinds = {"stamina", "will",   "coins", "diamonds",
                                          "petExp",  "choice", "none",  "immunity"};
 const std::set<std::string> kCategories = {"props", "equipment", "treasure", "pet"};

@@ -330,6 +330,11 @@ void sweepStage(Call& call, Answer& answer)
         throw Refusal(409, "ADVENTURE_STAGE_NOT_CLEARED");
     adventure::spendAttempts(call, stage.stageId, count);
     call.character().spendStamina(mode->staminaCost * count);
+    // After the attempt and stamina checks, whose refusals say more; the refusal undoes both.
+    const int32_t vip = static_cast<int32_t>(
+        call.tx().integer("SELECT vip_level FROM characters WHERE id = ?1", call.characterId()).value_or(0));
+    if (count > adventure::sweepLimitForVip(vip))
+        throw Refusal(409, "ADVENTURE_SWEEP_LIMIT");
     auto& a = answer.reply.GetAllocator();
     JsonValue rewards(rapidjson::kArrayType);
     for (gamedata::Reward reward : mode->clearRewards) {

@@ -166,6 +166,15 @@ TEST_F(AdventureRules, SweepsOfClearedModes)
         });
     };
     setStamina(20);
+    // Several runs in one sweep need VIP 1; below it one run is the most.
+    auto setVip = [&](int32_t level) {
+        write([&](server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET vip_level = ?2 WHERE id = ?1", me.characterId, level);
+        });
+    };
+    setVip(0);
+    EXPECT_EQ(codeOf(sweep(10101, 101011, 2)), "ADVENTURE_SWEEP_LIMIT");
+    setVip(1);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const auto answer = sweep(row.stageId, row.modeId, row.count);
