@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,18 @@
 #include "testing/PostedWork.h"
 
 namespace adventuretest {
+
+// Item and pet templates whose icons the development content holds, so that slots draw them.
+inline int32_t itemWithIcon(int i)
+{
+    constexpr int32_t ids[] = {1012, 1013, 1016, 1019, 1020, 1021, 1030, 1031};
+    return ids[i % 8];
+}
+inline int32_t petWithIcon(int i)
+{
+    constexpr int32_t ids[] = {11102, 11201, 11303, 11401};
+    return ids[i % 4];
+}
 
 // Passes every request on and keeps what went out.
 class KeepingTransport : public qarn::network::GatewayTransport {

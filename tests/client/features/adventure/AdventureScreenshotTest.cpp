@@ -54,7 +54,8 @@ protected:
             qarn::network::AdventureBattleReward r;
             r.rewardType = kinds[i % 7];
             r.quantity = 10 * (i + 1);
-            r.templateId = r.rewardType == "Item" ? 1012 + i : 0;
+            // Items of the data set, whose icons the content holds.
+            r.templateId = r.rewardType == "Item" ? (i == 3 ? 1020 : 1031) : 0;
             r.itemType = r.rewardType == "Item" ? 3 : 0;
             out.push_back(r);
         }

@@ -232,7 +232,7 @@ TEST_F(BossDialog, FiveDropsScrollFromTheLeftEdge)
 {
     AdventureStageMode mode = bossMode(11, 1);
     for (int i = 0; i < 5; ++i)
-        mode.clearRewards.push_back(reward("Item", 1, 1012 + i));
+        mode.clearRewards.push_back(reward("Item", 1, adventuretest::itemWithIcon(i)));
     BossStageDialog* dialog = open({boss(5, {mode})});
     ASSERT_NE(dialog, nullptr);
     auto* drops = dynamic_cast<cocos2d::ui::ScrollView*>(find(dialog, "boss-drops"));

@@ -234,7 +234,8 @@ TEST_F(StageDialog, RowAmountsAndDropStrips)
         m.clearRewards = {reward("CharExp", 40), reward("Exp", 99), reward("CharExp", 2), reward("Coin", -5),
                           reward("Coin", 300), reward("Item", 1, 0)};
         for (int i = 0; i < c.drops; ++i)
-            m.clearRewards.push_back(reward(i % 2 ? "Pet" : "Item", 1, 1012 + i));
+            m.clearRewards.push_back(i % 2 ? reward("Pet", 1, adventuretest::petWithIcon(i))
+                                           : reward("Item", 1, adventuretest::itemWithIcon(i)));
         StageChallengeDialog* dialog = open(stageWith({m}));
         ASSERT_NE(dialog, nullptr);
         cocos2d::Node* r = row(dialog, 0);

@@ -79,7 +79,7 @@ TEST_F(RewardGrid, StripWidthScrollingAndSkippedRewards)
     for (const Case& c : cases) {
         std::vector<AdventureBattleReward> rewards{granted("Coin", 0), granted("Badge", 3)};
         for (int i = 0; i < c.rewards; ++i)
-            rewards.push_back(granted("Item", 2, 1012 + i));
+            rewards.push_back(granted("Item", 2, adventuretest::itemWithIcon(i)));
         SweepRewardDialog* grid = open(rewards);
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(slotCount(grid), c.rewards) << "quantity 0 and icon-less rewards are skipped";
