@@ -31,6 +31,7 @@ public:
     // The icon a reward is drawn with; empty: the reward is not shown.
     static std::string rewardAsset(const network::AdventureBattleReward& reward);
 
+    const std::vector<network::AdventureBattleReward>& rewards() const { return _rewards; }
     cocos2d::Node* panel() const { return _panel; }
     cocos2d::ui::ScrollView* strip() const { return _strip; }
     float panelScale() const { return _panelScale; }

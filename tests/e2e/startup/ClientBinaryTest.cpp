@@ -355,19 +355,38 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
     }
 }
 
-// From the lobby into a stage battle started at the stand-in: the loading scene, the replay, the
-// result dialog confirmed through the window, the battle settled and finished at the server, and
-// the way back to the lobby.
+// From the lobby: the stage dialog of the first stage, which the stand-in holds cleared with three
+// stars, swept once with the stand-in's rewards in the grid; then a stage battle started at the
+// stand-in: the loading scene, the replay, the result dialog confirmed through the window, the
+// battle settled and finished at the server, and the way back to the lobby.
 TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBackToTheLobby)
 {
+    std::atomic<bool> running{true};
+    std::thread hold([&] {
+        while (running) {
+            server->server().database().write([](qarn::server::db::Transaction& tx) {
+                tx.exec(
+                    "INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
+                    " best_stars, clears, first_cleared_at) SELECT id, 101011, 10101, 101, 3, 1, 0 FROM characters");
+                return 0;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     std::string log;
     const std::string shots = base + "battle/";
-    ASSERT_EQ(runClient(shots, &log,
-                        {"QARN_SCRIPTED_RUN_ACCOUNT=walker_03", "QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1",
-                         "QARN_SCRIPTED_RUN_SECONDS=400"}),
-              0)
-        << log;
+    const int status = runClient(shots, &log,
+                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_03", "QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1",
+                                  "QARN_SCRIPTED_RUN_SECONDS=400"});
+    running = false;
+    hold.join();
+    ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "adventure-battle\n");
+    // The grid shows what one sweep of the mode grants in the data set.
+    EXPECT_NE(log.find("Scripted run opened the stage dialog of 10101: Ải 1-1, 10 attempts"), std::string::npos) << log;
+    EXPECT_NE(log.find("Scripted run swept stage 10101 once, the grid shows: Coin 300 CharExp 40\n"), std::string::npos)
+        << log;
+    EXPECT_LT(log.find("Scripted run swept stage 10101 once"), log.find("Scripted run started the adventure battle"));
     const size_t started = log.find("Scripted run started the adventure battle");
     const size_t speed = log.find("Scripted run plays the battle at speed index");
     const size_t opened = log.find("Scripted run opened the slice game");
@@ -414,7 +433,7 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
     // move with the wall clock, so they are only kept.
     const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
     fs::create_directories(kept);
-    for (const char* step : {"minigame", "result", "battle-lobby"}) {
+    for (const char* step : {"adventure-sweep", "minigame", "result", "battle-lobby"}) {
         int w = 0, h = 0;
         const auto actual = halfSize(shots + step + ".png", &w, &h);
         ASSERT_FALSE(actual.empty()) << step;
