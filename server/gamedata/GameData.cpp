@@ -552,6 +552,7 @@ void loadAdventure(const std::string& folder, GameData& data)
             map.mapName = m.text("mapName");
             map.mapBoss = m.text("mapBoss", false);
             map.mapLevelUnlock = m.int32("mapLevelUnlock", 1, 200, 1);
+            map.isEnabled = m.flag("isEnabled", true);
             m.forEach("stages", true, [&](const Node& s, size_t) {
                 Stage stage;
                 stage.stageId = s.int32("stageId", 1, kMaxId);

@@ -183,6 +183,8 @@ const AdventureMap& mapOf(Call& call, int32_t mapId)
     const AdventureMap* map = call.data().map(mapId);
     if (map == nullptr)
         throw Refusal(404, "MAP_NOT_FOUND");
+    if (!map->isEnabled)
+        throw Refusal(403, "MAP_DISABLED");
     return *map;
 }
 
@@ -362,6 +364,27 @@ void purchaseAttempts(Call& call, Answer& answer)
     call.addCharacter(answer.reply);
 }
 
+// The character's maps: the stars it holds on each and whether the data set has the map enabled.
+void writeMapTemplates(ProfileContext& c, JsonValue& out, JsonAllocator& a)
+{
+    out.SetArray();
+    const Clears clears = clearsOf(c.tx, c.characterId);
+    for (const auto& [id, map] : c.data.maps) {
+        JsonValue entry;
+        Fields(entry, a)
+            .i("id", map.mapId)
+            .i("mapId", map.mapId)
+            .t("mapName", map.mapName)
+            .t("mapBoss", map.mapBoss)
+            .i("mapLevelUnlock", map.mapLevelUnlock)
+            .i("mapStarMax", map.starMax())
+            .i("currentStars", clears.mapStars(map))
+            .i("chapter", map.chapter)
+            .b("isEnabled", map.isEnabled);
+        out.PushBack(entry, a);
+    }
+}
+
 } // namespace
 
 void registerAdventureArea(Registry& registry)
@@ -375,6 +398,7 @@ void registerAdventureArea(Registry& registry)
                   " claimed_at INTEGER NOT NULL,"
                   " PRIMARY KEY (character_id, reward_id)) WITHOUT ROWID");
     });
+    registry.profileSection("mapTemplates", writeMapTemplates);
     registry.address({"adventure.map", Access::Character, Mode::Read, mapDetail});
     registry.address({"adventure.item-sources", Access::Character, Mode::Read, itemSources});
     registry.address({"adventure.star-reward.claim", Access::Character, Mode::Write, claimStarReward});
