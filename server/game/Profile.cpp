@@ -198,16 +198,7 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
         out.SetArray();
         for (const auto& [id, map] : c.data.maps) {
             JsonValue entry;
-            Obj(entry, a)
-                .i("id", map.mapId)
-                .i("mapId", map.mapId)
-                .t("mapName", map.mapName)
-                .t("mapBoss", map.mapBoss)
-                .i("mapLevelUnlock", map.mapLevelUnlock)
-                .i("mapStarMax", map.starMax())
-                .i("currentStars", 0)
-                .i("chapter", map.chapter)
-                .b("isEnabled", true);
+            writeMapTemplate(map, 0, entry, a);
             out.PushBack(entry, a);
         }
     });
@@ -421,6 +412,20 @@ void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllo
         }
     }
     growth::writeItemGrowth(c, *row, *t, out, a);
+}
+
+void writeMapTemplate(const gamedata::AdventureMap& map, int32_t currentStars, JsonValue& out, JsonAllocator& a)
+{
+    Obj(out, a)
+        .i("id", map.mapId)
+        .i("mapId", map.mapId)
+        .t("mapName", map.mapName)
+        .t("mapBoss", map.mapBoss)
+        .i("mapLevelUnlock", map.mapLevelUnlock)
+        .i("mapStarMax", map.starMax())
+        .i("currentStars", currentStars)
+        .i("chapter", map.chapter)
+        .b("isEnabled", map.isEnabled);
 }
 
 void writeRewardObject(const gamedata::GameData& data, const gamedata::Reward& reward, JsonValue& out, JsonAllocator& a)

@@ -364,23 +364,14 @@ void purchaseAttempts(Call& call, Answer& answer)
     call.addCharacter(answer.reply);
 }
 
-// The character's maps: the stars it holds on each and whether the data set has the map enabled.
+// The character's maps with the stars it holds on each.
 void writeMapTemplates(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
     out.SetArray();
     const Clears clears = clearsOf(c.tx, c.characterId);
     for (const auto& [id, map] : c.data.maps) {
         JsonValue entry;
-        Fields(entry, a)
-            .i("id", map.mapId)
-            .i("mapId", map.mapId)
-            .t("mapName", map.mapName)
-            .t("mapBoss", map.mapBoss)
-            .i("mapLevelUnlock", map.mapLevelUnlock)
-            .i("mapStarMax", map.starMax())
-            .i("currentStars", clears.mapStars(map))
-            .i("chapter", map.chapter)
-            .b("isEnabled", map.isEnabled);
+        writeMapTemplate(map, clears.mapStars(map), entry, a);
         out.PushBack(entry, a);
     }
 }

@@ -190,7 +190,8 @@ cocos2d::LayerColor* createTouchSwallowingDim(const cocos2d::Size& size, const c
     return dim;
 }
 
-animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, std::string* error)
+animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, const cocos2d::Vec2& centre,
+                                                      std::string* error)
 {
     assets::MaterializedAsset asset;
     bool found = assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, error);
@@ -198,7 +199,14 @@ animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, s
         asset = assets::MaterializedAsset();
         found = assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, &asset, error);
     }
-    return found ? animation::BinAnimationPlayer::create(asset, error) : nullptr;
+    animation::BinAnimationPlayer* player = found ? animation::BinAnimationPlayer::create(asset, error) : nullptr;
+    if (!player)
+        return nullptr;
+    player->setDisplaySize(cocos2d::Size(190, 190));
+    player->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
+    player->setPosition(centre);
+    player->setLoop(false);
+    return player;
 }
 
 } // namespace qarn::adventure

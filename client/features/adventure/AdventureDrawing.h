@@ -60,9 +60,11 @@ cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& size, const cocos2d::Co
 
 // A dim layer of the size that accepts and swallows every touch, so nothing under it can be tapped.
 cocos2d::LayerColor* createTouchSwallowingDim(const cocos2d::Size& size, const cocos2d::Color4B& colour);
-// The waiting animation of a logical path, from the downloaded store, else the shipped one; null with
-// the error text when neither has it or it cannot be played.
-animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, std::string* error);
+// The waiting animation of a logical path, from the downloaded store, else the shipped one, played
+// once at 190 x 190 around `centre`; null with the error text when neither has it or it cannot be
+// played.
+animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, const cocos2d::Vec2& centre,
+                                                      std::string* error);
 
 // printf into at most maxBytes bytes, cut back to a whole UTF-8 character.
 std::string formatBounded(std::size_t maxBytes, const char* format, ...);

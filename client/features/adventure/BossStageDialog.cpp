@@ -737,15 +737,12 @@ void BossStageDialog::showWaiting()
     _waitingOverlay->addChild(dim, 0);
 
     std::string error;
-    animation::BinAnimationPlayer* player = createWaitingAnimation(kWaitingAnimationPath, &error);
+    animation::BinAnimationPlayer* player =
+        createWaitingAnimation(kWaitingAnimationPath, cocos2d::Vec2(size.width / 2, size.height / 2), &error);
     if (!player) {
         cocos2d::log("Boss waiting animation unavailable: %s", error.c_str());
         return;
     }
-    player->setDisplaySize(cocos2d::Size(190, 190));
-    player->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
-    player->setPosition(size.width / 2, size.height / 2);
-    player->setLoop(false);
     player->setScale(0.9f);
     player->runAction(cocos2d::EaseSineOut::create(cocos2d::ScaleTo::create(0.12f, 1.f)));
     _waitingOverlay->addChild(player, 1);

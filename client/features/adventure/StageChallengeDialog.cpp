@@ -792,16 +792,14 @@ void StageChallengeDialog::showSweepWaiting()
     _waitingOverlay->addChild(createTouchSwallowingDim(viewport.visible.size, cocos2d::Color4B(3, 7, 18, 120)), 0);
 
     std::string error;
-    animation::BinAnimationPlayer* player = createWaitingAnimation(kWaitingAnimationPath, &error);
+    animation::BinAnimationPlayer* player = createWaitingAnimation(
+        kWaitingAnimationPath, cocos2d::Vec2(viewport.visible.size.width / 2, viewport.visible.size.height / 2),
+        &error);
     if (!player) {
         cocos2d::log("Adventure waiting animation unavailable: %s", error.c_str());
         gate->markAnimationFinished();
         return;
     }
-    player->setDisplaySize(cocos2d::Size(190, 190));
-    player->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
-    player->setPosition(viewport.visible.size.width / 2, viewport.visible.size.height / 2);
-    player->setLoop(false);
     player->setCompletionCallback([this, gate] {
         // One action step later, so the last frame is drawn before the answer shows.
         runAction(cocos2d::CallFunc::create([gate] { gate->markAnimationFinished(); }));
