@@ -21,6 +21,8 @@
 #include "battle/BattleResultDialog.h"
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
+#include "features/adventure/StageChallengeDialog.h"
+#include "features/adventure/SweepRewardDialog.h"
 #include "features/arena/ArenaDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
@@ -89,6 +91,10 @@ struct Script {
     // its loading, the replay at the highest unlocked speed, the result and the way back.
     bool adventureBattle = false;
     enum class Battle { None, Starting, Loading, Playing, Result, Confirmed, Back, Returned } battle = Battle::None;
+    // Before that battle: the stage's dialog over the lobby, one sweep of its cleared first row and
+    // the reward grid it opens.
+    enum class Sweep { None, Loading, Open, Sent, Shown, Done } sweep = Sweep::None;
+    adventure::StageChallengeDialog* stageDialog = nullptr;
     // From the lobby (QARN_SCRIPTED_RUN_PET_HANDBOOK=1): the handbook, its fire tab, a card's preview.
     bool petHandbook = false;
     enum class Handbook { None, Opened, Tab, Shot, Preview, PreviewShot } handbook = Handbook::None;
@@ -259,6 +265,86 @@ void refillStamina(Script& s, LobbyScene* lobby)
 constexpr int32_t kWalkMap = 101;
 constexpr int32_t kWalkStage = 10101;
 constexpr int32_t kWalkStageMode = 101011;
+
+// The stage dialog of the walk's stage over the lobby, one sweep of its first row, the grid.
+void walkAdventureSweep(Script& s, LobbyScene* lobby)
+{
+    using Sweep = Script::Sweep;
+    if (s.sweep == Sweep::None) {
+        s.sweep = Sweep::Loading;
+        auto& client = network::GameApiClient::instance();
+        client.getAdventureMap(
+            client.session().accountId, kWalkMap,
+            [lobby](bool ok, const network::AdventureMapDetail& detail, const network::ApiError& error) {
+                Script& s = script();
+                if (!ok) {
+                    stopAtDialog("the adventure map did not load: " + error.displayMessage());
+                    return;
+                }
+                const auto stage =
+                    std::find_if(detail.stages.begin(), detail.stages.end(),
+                                 [](const network::AdventureMapStage& st) { return st.stageId == kWalkStage; });
+                const bool cleared = stage != detail.stages.end() &&
+                    std::any_of(stage->modes.begin(), stage->modes.end(), [](const network::AdventureStageMode& m) {
+                                         return m.stageModeId == kWalkStageMode && m.isCleared && m.bestStars > 0;
+                                     });
+                if (!cleared || currentScene() != lobby) {
+                    // The clear the test holds reaches the rows a moment after the character exists.
+                    s.sweep = Sweep::None;
+                    s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                    return;
+                }
+                auto* dialog = adventure::StageChallengeDialog::create(
+                    *stage, kWalkMap, detail.mapName, network::GameApiClient::instance().session().profile);
+                if (!dialog) {
+                    stopAtDialog("the stage dialog could not be made");
+                    return;
+                }
+                lobby->addChild(dialog, 1050);
+                dialog->present([](bool) { script().stageDialog = nullptr; });
+                s.stageDialog = dialog;
+                s.sweep = Sweep::Open;
+                s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+                cocos2d::log("Scripted run opened the stage dialog of %d: %s, %d attempts", kWalkStage,
+                             dialog->titleText().c_str(), stage->dailyAttemptsRemaining);
+            });
+        return;
+    }
+    adventure::StageChallengeDialog* dialog = s.stageDialog;
+    if (s.sweep == Sweep::Loading)
+        return;
+    if (!dialog) {
+        stopAtDialog("the stage dialog closed during the sweep");
+        return;
+    }
+    if (s.sweep == Sweep::Open) {
+        cocos2d::Node* sweep = cocos2d::utils::findChild(dialog->rowsContent(), "row-sweep");
+        if (!sweep) {
+            stopAtDialog("the stage dialog has no sweep button");
+            return;
+        }
+        tapCentreThroughWindow(sweep);
+        s.sweep = Sweep::Sent;
+        cocos2d::log("Scripted run tapped the stage's sweep once");
+        return;
+    }
+    if (s.sweep == Sweep::Sent) {
+        if (dialog->actionInFlight() || !dialog->rewardDialog())
+            return;
+        std::string shown;
+        for (const network::AdventureBattleReward& reward : dialog->rewardDialog()->rewards())
+            shown += " " + reward.rewardType + " " + std::to_string(reward.quantity);
+        cocos2d::log("Scripted run swept stage %d once, the grid shows:%s", kWalkStage, shown.c_str());
+        s.sweep = Sweep::Shown;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    if (s.sweep == Sweep::Shown) {
+        s.pendingShot = "adventure-sweep.png";
+        s.sweep = Sweep::Done;
+        return;
+    }
+}
 
 void startAdventureBattle(Script& s)
 {
@@ -866,6 +952,19 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             return;
         }
         if (s.adventureBattle) {
+            if (s.sweep != Script::Sweep::Done) {
+                walkAdventureSweep(s, lobby);
+                return;
+            }
+            if (adventure::StageChallengeDialog* dialog = s.stageDialog) {
+                // After the grid's picture: the grid and the dialog closed before the battle.
+                dialog->closeSweepRewardDialog();
+                dialog->dismiss(true);
+                if (!s.stageDialog)
+                    dialog->removeFromParent();
+                s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+                return;
+            }
             if (s.battle == Script::Battle::None)
                 startAdventureBattle(s);
             if (s.battle == Script::Battle::Back) {

@@ -313,7 +313,7 @@ void CharacterState::grant(const gamedata::Reward& reward)
         earn(Currency::Coins, reward.quantity);
     else if (type == "Diamond")
         earn(Currency::Diamonds, reward.quantity);
-    else if (type == "Exp")
+    else if (type == "Exp" || type == "CharExp")
         addExp(reward.quantity);
     else if (type == "Stamina")
         addStamina(static_cast<int32_t>(reward.quantity));

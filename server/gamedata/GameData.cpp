@@ -201,7 +201,7 @@ File readFile(const std::string& folder, const char* name)
 
 constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
 
-const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet", "ArenaCoin"};
+const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "CharExp", "Stamina", "Will", "Item", "Pet", "ArenaCoin"};
 const std::set<std::string> kUseKinds = {"stamina", "will",   "coins", "diamonds",
                                          "petExp",  "choice", "none",  "immunity"};
 const std::set<std::string> kCategories = {"props", "equipment", "treasure", "pet"};
@@ -559,6 +559,7 @@ void loadAdventure(const std::string& folder, GameData& data)
             map.mapName = m.text("mapName");
             map.mapBoss = m.text("mapBoss", false);
             map.mapLevelUnlock = m.int32("mapLevelUnlock", 1, 200, 1);
+            map.isEnabled = m.flag("isEnabled", true);
             m.forEach("stages", true, [&](const Node& s, size_t) {
                 Stage stage;
                 stage.stageId = s.int32("stageId", 1, kMaxId);

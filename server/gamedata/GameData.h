@@ -186,6 +186,7 @@ struct AdventureMap {
     std::string mapName;
     std::string mapBoss;
     int32_t mapLevelUnlock = 1;
+    bool isEnabled = true; // a disabled map is shown locked and answers nothing
     std::vector<Stage> stages;
     std::vector<StarReward> starRewards;
 
