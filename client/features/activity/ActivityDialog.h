@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "CollectionEvent.h"
 #include "records/CharacterProfile.h"
 #include "records/DailyActivityState.h"
 
@@ -26,6 +27,7 @@ class Texture2D;
 namespace ui {
 class Layout;
 class ScrollView;
+class TextField;
 } // namespace ui
 } // namespace cocos2d
 
@@ -52,6 +54,8 @@ inline constexpr const char* ActivityGiftIconPath = "/assets/icons/1099.bin";
 
 // "/assets/imgs/" + name + ".bin".
 std::string imagePath(const std::string& name);
+// Stretches the node to the size, x and y apart; a node without a size is left alone.
+void fitNode(cocos2d::Node* node, const cocos2d::Size& size);
 // The tab's title; any value outside 1..7 gives the gifts title.
 std::string titleForTab(ActivityTab tab);
 // Hour × 60 + minute of the state's server time as written after its first "T"; −1 when unreadable.
@@ -66,6 +70,10 @@ std::string membershipSignature(const network::DailyActivityState& state);
 
 struct ActivityCard;
 struct ActivityRewardIcon;
+
+inline constexpr int32_t kGiftCodeMaxLength = 64;
+// The code sent for what was typed: blanks (space, tab, CR, LF) cut at both ends, a to z capitalised.
+std::string cleanGiftCode(const std::string& typed);
 
 enum class EventGiftSubTab : int32_t { Daily = 0, Weekly = 1, Event = 2 };
 
@@ -166,6 +174,29 @@ public:
     void claimActivity(const network::DailyActivity& activity);
     void submitActivity(const network::DailyActivity& activity);
     void showItemInfo(const ActivityRewardIcon& reward);
+
+    // The collection event tab: sample data until the server's first event arrives.
+    void buildCollectionEventContent();
+    void setCollectionEventData(CollectionEventViewData data);
+    void rebuildCollectionEventCards();
+    static CollectionEventViewData buildCollectionEventSampleData();
+    const CollectionEventViewData& collectionEvent() const { return _collectionEvent; }
+    bool hasCollectionEventData() const { return _hasCollectionEventData; }
+    cocos2d::ui::ScrollView* collectionEventList() const { return _collectionEventList; }
+    cocos2d::Label* collectionEventIntroLabel() const { return _collectionEventIntroLabel; }
+    cocos2d::Label* collectionEventDaysLabel() const { return _collectionEventDaysLabel; }
+    const std::vector<CollectionEventCardTemplate*>& collectionEventCards() const { return _collectionEventCards; }
+
+    // The gift code dialog: opened from the gifts tab, one redemption at a time.
+    void openGiftCodeDialog();
+    void closeGiftCodeDialog();
+    void showGiftCodeWaiting();
+    void clearGiftCodeWaiting();
+    void submitGiftCode();
+    cocos2d::ui::Layout* giftCodeDialog() const { return _giftCodeDialog; }
+    cocos2d::ui::Layout* giftCodeWaiting() const { return _giftCodeWaiting; }
+    cocos2d::ui::TextField* giftCodeField() const { return _giftCodeField; }
+    bool giftCodeInFlight() const { return _giftCodeInFlight; }
     // Tests draw the request ids' bytes from their own source.
     void setRequestIdSource(std::function<uint32_t()> draw) { _requestIdDraw = std::move(draw); }
     const std::unordered_map<std::string, std::string>& claimRequestIds() const { return _claimRequestIds; }
@@ -192,7 +223,7 @@ private:
     void updateAllGiftCardsInPlace();
     void updateGiftCardState(cocos2d::Node* card, const network::DailyActivity& activity);
     void buildGiftPackContent();
-    void openGiftCodeDialog();
+    void handleGiftCodeOutsideTap(const cocos2d::Vec2& endedWorld);
     void buildEventGiftPackContent();
     // A card list of the tab, 685 wide, that becomes `activityList`; its cards 200 apart from the top.
     cocos2d::ui::ScrollView* createCardList(const std::string& name, float height, const cocos2d::Vec2& centre);
@@ -224,6 +255,12 @@ private:
     std::vector<TabItem> _tabs;
     ActivityTab _activeTab = ActivityTab::Gifts;
     int32_t _wheelPoints = 2000;
+    CollectionEventViewData _collectionEvent;
+    bool _hasCollectionEventData = false;
+    cocos2d::ui::ScrollView* _collectionEventList = nullptr;
+    cocos2d::Label* _collectionEventIntroLabel = nullptr;
+    cocos2d::Label* _collectionEventDaysLabel = nullptr;
+    std::vector<CollectionEventCardTemplate*> _collectionEventCards;
     std::vector<EventGiftSubTabItem> _eventGiftSubTabs;
     EventGiftSubTab _activeEventGiftSubTab = EventGiftSubTab::Daily;
     mutable std::map<std::string, cocos2d::Texture2D*> _textureCache;
@@ -242,6 +279,9 @@ private:
     cocos2d::ui::ScrollView* _activityList = nullptr;
     std::unordered_map<std::string, std::string> _claimRequestIds;
     std::function<uint32_t()> _requestIdDraw;
+    cocos2d::ui::Layout* _giftCodeDialog = nullptr;
+    cocos2d::ui::Layout* _giftCodeWaiting = nullptr;
+    cocos2d::ui::TextField* _giftCodeField = nullptr;
 };
 
 } // namespace qarn::activity

@@ -179,6 +179,9 @@ void ActivityDialog::setProfile(const network::CharacterProfile& profile)
         _profileRefreshPending = false;
         removeChildByName("check-in-makeup-confirm");
         _wheelPoints = 2000;
+        _collectionEvent = CollectionEventViewData();
+        _hasCollectionEventData = false;
+        _collectionEventCards.clear();
         _profile = profile;
         _activityState = network::DailyActivityState();
         _hasActivityState = false;
@@ -260,6 +263,8 @@ void ActivityDialog::applyStateReply(bool ok, const network::DailyActivityState&
         }
         _hasActivityState = true;
         _activityLoadError.clear();
+        if (_activityState.collectionEvent.present)
+            setCollectionEventData(collectionEventViewData(_activityState));
         if (shouldShowSevenDayTab() != sevenDayShown) {
             buildTabs();
             if (!hadState)

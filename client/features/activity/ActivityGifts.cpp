@@ -134,7 +134,6 @@ void ActivityDialog::buildGiftPackContent()
         support->enableBold();
         _contentArea->addChild(support, 5);
     }
-    // The gift code button; its dialog is not part of this client yet, so the tap says so.
     if (Texture2D* buttonTexture = loadTexture(imagePath("img7328"))) {
         Sprite* normal = Sprite::createWithTexture(buttonTexture);
         Sprite* pressed = Sprite::createWithTexture(buttonTexture);

@@ -5,6 +5,7 @@
 #include "TestPaths.h"
 #include "ui/GameNotification.h"
 #include "ui/UIScrollView.h"
+#include "ui/UITextField.h"
 
 namespace activitytest {
 namespace {
@@ -83,6 +84,50 @@ TEST_F(ActivityScreenshot, EventGiftsDaily)
     hub->switchTab(qarn::activity::ActivityTab::EventGifts);
     advance(0.5f);
     expectMatches("activity-event-gifts-daily");
+}
+
+// The gift code dialog with the field focused and a code typed, then waiting for the server.
+TEST_F(ActivityScreenshot, GiftCodeDialog)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    transport->shape = [](rapidjson::Value& state, auto&) {
+        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
+            state["sevenDayLogin"]["visible"].SetBool(false);
+    };
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->openGiftCodeDialog();
+    advance(0.3f);
+    ASSERT_NE(hub->giftCodeField(), nullptr);
+    cocos2d::Node* field = hub->giftCodeField();
+    harness.tap(field->convertToWorldSpace(cocos2d::Vec2(field->getContentSize() / 2)));
+    harness.step();
+    harness.insertText("tanthu2026");
+    advance(0.2f);
+    expectMatches("activity-gift-code-focused");
+
+    transport->holdAddress = "giftcode.redeem";
+    transport->hold = true;
+    hub->submitGiftCode();
+    ASSERT_TRUE(settleHeld());
+    advance(0.5f);
+    expectMatches("activity-gift-code-waiting");
+}
+
+// The collection event from the stand-in's data set.
+TEST_F(ActivityScreenshot, CollectionEventTab)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    transport->shape = [](rapidjson::Value& state, auto&) {
+        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
+            state["sevenDayLogin"]["visible"].SetBool(false);
+    };
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::CollectionEvent);
+    advance(0.5f);
+    ASSERT_EQ(hub->collectionEventCards().size(), 2u);
+    expectMatches("activity-collection-event");
 }
 
 } // namespace
