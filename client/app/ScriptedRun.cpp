@@ -21,6 +21,7 @@
 #include "battle/BattleResultDialog.h"
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
+#include "core/PlayerDataStore.h"
 #include "features/arena/ArenaDialog.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
@@ -37,6 +38,7 @@
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
+#include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/UITextField.h"
 
@@ -99,6 +101,10 @@ struct Script {
     enum class Arena { None, Opened, Challenged, Fighting, Back } arena = Arena::None;
     bool profileRefreshing = false;
     int32_t arenaRankBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
+    bool activitiesWalk = false;
+    enum class Activities { None, Opened, Gifts, Claiming, Claimed, Shot } activities = Activities::None;
+    int32_t lunchStaminaBefore = 0;
 };
 
 Script& script()
@@ -361,6 +367,74 @@ void walkHandbook(Script& s, LobbyScene* lobby)
     }
 }
 
+// The activities hub's steps from the lobby, each after the last has settled: the hub opened as its
+// launcher opens it, the gifts tab tapped, lunch's claim button tapped through the window, then,
+// once its claimed stamp shows, "activities.png" with the toast.
+void walkActivities(Script& s, LobbyScene* lobby)
+{
+    using Activities = Script::Activities;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    switch (s.activities) {
+    case Activities::None:
+        lobby->openActivityDialog();
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::Activity)) {
+            stopAtDialog("the activities hub did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the activities hub");
+        s.activities = Activities::Opened;
+        settle();
+        return;
+    case Activities::Opened:
+        if (!tapNamed(lobby, "activity-tab-touch-0")) {
+            stopAtDialog("the activities hub has no gifts tab");
+            return;
+        }
+        s.activities = Activities::Gifts;
+        settle();
+        return;
+    case Activities::Gifts: {
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-lunch");
+        if (!card)
+            return; // the state is still on its way
+        cocos2d::Node* button = cocos2d::utils::findChild(card, "activity-claim-button");
+        if (!button || !button->isVisible()) {
+            stopAtDialog("lunch cannot be claimed");
+            return;
+        }
+        s.lunchStaminaBefore = store::PlayerDataStore::instance().profile().staminaCurrent;
+        tapCentreThroughWindow(button);
+        cocos2d::log("Scripted run tapped the claim of lunch");
+        s.activities = Activities::Claiming;
+        return;
+    }
+    case Activities::Claiming: {
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-lunch");
+        cocos2d::Node* stamp = card ? cocos2d::utils::findChild(card, "activity-claim-status") : nullptr;
+        if (!stamp || !stamp->isVisible())
+            return;
+        std::string toast;
+        if (cocos2d::Node* note = cocos2d::utils::findChild(lobby, ui::GameNotification::kNodeName))
+            for (cocos2d::Node* child : note->getChildren())
+                if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && toast.empty())
+                    toast = label->getString();
+        cocos2d::log("Scripted run claimed lunch: \"%s\", stamina %d to %d", toast.c_str(), s.lunchStaminaBefore,
+                     store::PlayerDataStore::instance().profile().staminaCurrent);
+        // The claimed card closes the list: scrolled down to it, the toast still shown.
+        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(cocos2d::utils::findChild(lobby, "activity-gift-list")))
+            list->jumpToBottom();
+        s.activities = Activities::Claimed;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Activities::Claimed:
+        s.activities = Activities::Shot;
+        s.pendingShot = "activities.png";
+        return;
+    case Activities::Shot: return;
+    }
+}
+
 // The battle's steps, one per frame. Input the battle asks of the player during the replay is
 // answered in the Playing step, before the result is looked for.
 void walkBattle(Script& s, battle::BattleScene* scene)
@@ -532,6 +606,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.petHandbook) {
             walkHandbook(s, lobby);
+            return;
+        }
+        if (s.activitiesWalk) {
+            walkActivities(s, lobby);
             return;
         }
         if (s.refill != Script::Refill::None) {
@@ -707,7 +785,10 @@ void afterDraw()
         finish("arena-battle");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook)
+    if (name == "activities.png")
+        finish("activities");
+    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
+        !s.activitiesWalk)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -741,6 +822,8 @@ bool ScriptedRun::installFromEnvironment()
         s.arenaBattle = std::string(arena) == "1";
     if (const char* handbook = std::getenv("QARN_SCRIPTED_RUN_PET_HANDBOOK"))
         s.petHandbook = std::string(handbook) == "1";
+    if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
+        s.activitiesWalk = std::string(activities) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -766,6 +849,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.adventureBattle ? "adventure-battle"
                            : s.arenaBattle     ? "arena-battle"
                            : s.petHandbook     ? "pet-handbook"
+                           : s.activitiesWalk  ? "activities"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

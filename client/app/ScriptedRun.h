@@ -29,6 +29,9 @@
 // its profile), opens the arena from the lobby's launcher, taps the first opponent's challenge and
 // the fight through the window, plays the battle the same way and, back in the arena, writes
 // "arena.png" once the state shows a new rank, then quits with "arena-battle".
+// With QARN_SCRIPTED_RUN_ACTIVITIES=1 instead, it opens the activities hub from the lobby, taps its
+// gifts tab and lunch's claim through the window, writes "activities.png" once the claimed stamp
+// shows (the toast and the stamina before and after go to the log) and quits with "activities".
 #include <string>
 
 namespace qarn::app {

@@ -355,6 +355,36 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
     }
 }
 
+// At the stand-in's noon (players' time, its clock running on from there) the activities hub
+// opens from the lobby and lunch is claimed on its gifts tab: the toast, the claimed stamp and
+// 50 more stamina.
+TEST_F(ClientBinary, AScriptedWalkClaimsLunchInTheActivitiesHub)
+{
+    server->admin().setClock((1770692400LL + 2 * 3600) * 1000, false);
+    std::string log;
+    const std::string shots = base + "activities/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_ACTIVITIES=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "activities\n");
+    const size_t opened = log.find("Scripted run opened the activities hub");
+    const size_t tapped = log.find("Scripted run tapped the claim of lunch");
+    const size_t claimed = log.find("Scripted run claimed lunch: \"Nhận quà thành công!\"");
+    for (size_t at : {opened, tapped, claimed})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, claimed);
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find(", stamina ", claimed), ", stamina %d to %d", &before, &after), 2);
+    EXPECT_EQ(after, before + 50) << log;
+    // The picture was looked at by eye; the lobby behind the hub moves with the wall clock, so it
+    // is only kept.
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    EXPECT_TRUE(isPng(shots + "activities.png"));
+    std::error_code ignored;
+    fs::copy_file(shots + "activities.png", kept + "activities.png", fs::copy_options::overwrite_existing, ignored);
+}
+
 // From the lobby into a stage battle started at the stand-in: the loading scene, the replay, the
 // result dialog confirmed through the window, the battle settled and finished at the server, and
 // the way back to the lobby.
