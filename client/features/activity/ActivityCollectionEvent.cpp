@@ -133,19 +133,8 @@ void ActivityDialog::buildCollectionEventContent()
         y -= std::max(22.f, days->getContentSize().height) + 10.f;
     }
     const float top = std::min(158.f, y);
-    auto* list = cocos2d::ui::ScrollView::create();
-    list->setName("collection-event-list");
-    list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
-    list->setContentSize(Size(kListWidth, std::max(1.f, top - kListBottom)));
-    list->setBounceEnabled(true);
-    list->setInertiaScrollEnabled(true);
-    list->setScrollBarEnabled(false);
-    list->setClippingEnabled(true);
-    list->setTouchEnabled(true);
-    list->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    list->setPosition(Vec2(80.f, (top + kListBottom) / 2));
-    _contentArea->addChild(list, 5);
-    _collectionEventList = list;
+    _collectionEventList = createVerticalList("collection-event-list", Size(kListWidth, std::max(1.f, top - kListBottom)),
+                                              Vec2(80.f, (top + kListBottom) / 2));
     rebuildCollectionEventCards();
 }
 

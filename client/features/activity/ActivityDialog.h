@@ -225,6 +225,9 @@ private:
     void buildGiftPackContent();
     void handleGiftCodeOutsideTap(const cocos2d::Vec2& endedWorld);
     void buildEventGiftPackContent();
+    // A vertical list of the tab in `contentArea` at z 5, centred there: bouncing, clipped, no bar.
+    cocos2d::ui::ScrollView* createVerticalList(const std::string& name, const cocos2d::Size& size,
+                                                const cocos2d::Vec2& centre);
     // A card list of the tab, 685 wide, that becomes `activityList`; its cards 200 apart from the top.
     cocos2d::ui::ScrollView* createCardList(const std::string& name, float height, const cocos2d::Vec2& centre);
     void fillCardList(cocos2d::ui::ScrollView* list, const std::vector<ActivityCard>& cards);

@@ -34,6 +34,22 @@ std::string cardName(const std::string& id)
     return id.empty() ? "collection-event-card" : "collection-event-card-" + id;
 }
 
+// What the slot widget shows of a requirement or a reward; a level below 0 hides the badge.
+template <typename Slot>
+ui::CollectionSlotData slotVisual(const Slot& slot, int32_t level)
+{
+    ui::CollectionSlotData visual;
+    visual.templateId = slot.templateId;
+    visual.itemType = slot.itemType;
+    visual.petId = slot.petId;
+    visual.rankId = slot.rankId;
+    visual.rank = slot.rank;
+    visual.isPet = slot.isPet;
+    visual.iconPath = slot.iconPath;
+    visual.level = level;
+    return visual;
+}
+
 Label* slotLabel(const std::string& text, const std::string& name, const Vec2& position)
 {
     Label* label = ui::createGameLabel(text, 20);
@@ -240,16 +256,7 @@ void CollectionEventCardTemplate::rebuildSlots()
         const CollectionRequirementSlotData& slot = requirements[i];
         const Vec2 centre(requirementX0 + static_cast<float>(i) * requirementStep, requirementY);
         const std::string index = std::to_string(i);
-        ui::CollectionSlotData visual;
-        visual.templateId = slot.templateId;
-        visual.itemType = slot.itemType;
-        visual.petId = slot.petId;
-        visual.rankId = slot.rankId;
-        visual.rank = slot.rank;
-        visual.isPet = slot.isPet;
-        visual.iconPath = slot.iconPath;
-        visual.level = -1;
-        if (Node* node = ui::addCollectionSlotVisual(requirementsNode, visual, SlotSize, centre, loader, 2))
+        if (Node* node = ui::addCollectionSlotVisual(requirementsNode, slotVisual(slot, -1), SlotSize, centre, loader, 2))
             node->setName("collection-req-slot-" + index);
         const std::string progress = formatRequirementProgress(slot);
         if (!progress.empty())
@@ -267,16 +274,8 @@ void CollectionEventCardTemplate::rebuildSlots()
         const CollectionRewardSlotData& slot = rewards[i];
         const Vec2 centre(rewardX0 + static_cast<float>(i) * rewardStep, kRewardRowY);
         const std::string index = std::to_string(i);
-        ui::CollectionSlotData visual;
-        visual.templateId = slot.templateId;
-        visual.itemType = slot.itemType;
-        visual.petId = slot.petId;
-        visual.rankId = slot.rankId;
-        visual.rank = slot.rank;
-        visual.isPet = slot.isPet;
-        visual.iconPath = slot.iconPath;
-        visual.level = slot.isPet ? 1 : -1;
-        if (Node* node = ui::addCollectionSlotVisual(rewardsNode, visual, SlotSize, centre, loader, 2))
+        if (Node* node =
+                ui::addCollectionSlotVisual(rewardsNode, slotVisual(slot, slot.isPet ? 1 : -1), SlotSize, centre, loader, 2))
             node->setName("collection-reward-slot-" + index);
         const std::string quantity = formatRewardQuantity(slot);
         if (!quantity.empty())

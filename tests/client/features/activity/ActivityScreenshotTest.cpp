@@ -32,10 +32,7 @@ protected:
 TEST_F(ActivityScreenshot, GiftsTab)
 {
     server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
-    transport->shape = [](rapidjson::Value& state, auto&) {
-        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
-            state["sevenDayLogin"]["visible"].SetBool(false);
-    };
+    openOnGifts();
     makeHub(enterWithCharacter());
     presentHub();
     for (const auto& a : hub->activityState().activities)
@@ -59,8 +56,7 @@ TEST_F(ActivityScreenshot, EventGiftsDaily)
 {
     server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
     transport->shape = [](rapidjson::Value& state, auto& a) {
-        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
-            state["sevenDayLogin"]["visible"].SetBool(false);
+        hideSevenDayLogin(state);
         for (const char* kind : {"recharge_daily", "spend_daily"}) {
             rapidjson::Value v(rapidjson::kObjectType);
             rapidjson::Value rewards(rapidjson::kArrayType);
@@ -90,10 +86,7 @@ TEST_F(ActivityScreenshot, EventGiftsDaily)
 TEST_F(ActivityScreenshot, GiftCodeDialog)
 {
     server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
-    transport->shape = [](rapidjson::Value& state, auto&) {
-        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
-            state["sevenDayLogin"]["visible"].SetBool(false);
-    };
+    openOnGifts();
     makeHub(enterWithCharacter());
     presentHub();
     hub->openGiftCodeDialog();
@@ -118,10 +111,7 @@ TEST_F(ActivityScreenshot, GiftCodeDialog)
 TEST_F(ActivityScreenshot, CollectionEventTab)
 {
     server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
-    transport->shape = [](rapidjson::Value& state, auto&) {
-        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
-            state["sevenDayLogin"]["visible"].SetBool(false);
-    };
+    openOnGifts();
     makeHub(enterWithCharacter());
     presentHub();
     hub->switchTab(qarn::activity::ActivityTab::CollectionEvent);

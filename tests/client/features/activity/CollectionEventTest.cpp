@@ -126,8 +126,7 @@ protected:
     void shapeEvent(bool send, int extra = 0, bool expired = false)
     {
         transport->shape = [send, extra, expired](rapidjson::Value& state, auto& a) {
-            if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
-                state["sevenDayLogin"]["visible"].SetBool(false);
+            hideSevenDayLogin(state);
             if (!send) {
                 state.RemoveMember("collectionEvent");
                 return;

@@ -33,10 +33,7 @@ protected:
     void SetUp() override
     {
         ActivityTest::SetUp();
-        transport->shape = [](rapidjson::Value& state, auto&) {
-            if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
-                state["sevenDayLogin"]["visible"].SetBool(false);
-        };
+        openOnGifts();
         makeHub(enterWithCharacter());
         hub->setGiftCodeRedeemedCallback([this] { ++redeemed; });
         presentHub();
