@@ -75,12 +75,6 @@ std::string tabImage(ActivityTab tab, bool selected)
     return names[static_cast<int32_t>(tab)][selected ? 1 : 0];
 }
 
-void fitSpriteWidth(Sprite* sprite, float width)
-{
-    if (sprite && sprite->getContentSize().width > 0)
-        sprite->setScale(width / sprite->getContentSize().width);
-}
-
 // The seven-day tab keeps its image's proportions; the others fill the item.
 void layoutTabSprite(Sprite* sprite, ActivityTab tab, const Size& itemSize)
 {
@@ -115,6 +109,12 @@ MenuItemSprite* makeImageMenuItem(Texture2D* normalTexture, Texture2D* selectedT
 } // namespace
 
 std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+
+void fitSpriteWidth(Sprite* sprite, float width)
+{
+    if (sprite && sprite->getContentSize().width > 0)
+        sprite->setScale(width / sprite->getContentSize().width);
+}
 
 void fitNode(Node* node, const Size& size)
 {
@@ -495,6 +495,10 @@ void ActivityDialog::buildTabContent(ActivityTab tab)
         buildCollectionEventContent();
         return;
     }
+    if (tab == ActivityTab::CheckIn) {
+        buildCheckInContent();
+        return;
+    }
     // The other tabs come with their own features; until then they say so.
     buildUnavailableContent();
 }
@@ -542,7 +546,9 @@ void ActivityDialog::dismiss()
     if (_closing || _submitting)
         return;
     removeChildByName("activity-membership-purchase-confirm");
+    removeChildByName("check-in-makeup-confirm");
     closeGiftCodeDialog();
+    closeCheckInMilestoneDialog();
     _closing = true;
     if (_root) {
         _root->stopAllActions();

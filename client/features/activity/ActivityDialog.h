@@ -56,6 +56,8 @@ inline constexpr const char* ActivityGiftIconPath = "/assets/icons/1099.bin";
 std::string imagePath(const std::string& name);
 // Stretches the node to the size, x and y apart; a node without a size is left alone.
 void fitNode(cocos2d::Node* node, const cocos2d::Size& size);
+// Scales the sprite evenly to the width; a sprite without a width is left alone.
+void fitSpriteWidth(cocos2d::Sprite* sprite, float width);
 // The tab's title; any value outside 1..7 gives the gifts title.
 std::string titleForTab(ActivityTab tab);
 // Hour × 60 + minute of the state's server time as written after its first "T"; −1 when unreadable.
@@ -80,6 +82,13 @@ enum class EventGiftSubTab : int32_t { Daily = 0, Weekly = 1, Event = 2 };
 // The event-gift cards of one sub-tab: unclaimed recharges of its kinds, by kind rank, target, id.
 std::vector<ActivityCard> eventGiftCards(const network::DailyActivityState& state, EventGiftSubTab subTab,
                                          bool submitting, const std::string& loadError);
+
+// The change request was answered and settled: a retry must be a new request. No answer, a
+// timeout, a throttle or a server fault leave it open, so a retry repeats the same id.
+bool settledFailure(const network::ApiError& error);
+// A rounded panel centred on its origin: the border in full, then the fill inset by the border width.
+cocos2d::Node* createRoundedPanel(float width, float height, float radius, const cocos2d::Color4F& fill,
+                                  const cocos2d::Color4F& border, float borderWidth);
 
 // A random version-4 UUID text; `draw` gives one value per byte (the low 8 bits are kept).
 std::string makeRequestId(const std::function<uint32_t()>& draw);
@@ -187,6 +196,17 @@ public:
     cocos2d::Label* collectionEventDaysLabel() const { return _collectionEventDaysLabel; }
     const std::vector<CollectionEventCardTemplate*>& collectionEventCards() const { return _collectionEventCards; }
 
+    // The check-in tab: today's claim, the paid make-ups (confirmed first) and the streak milestones.
+    void checkInTodayTapped();
+    void checkInMakeUp();
+    void claimCheckIn(const network::DailyActivityState::CheckInDay& day);
+    void focusCheckInDay(int32_t day, bool animate);
+    void checkInMilestoneTapped(const network::DailyActivity& milestone, bool found, int32_t days);
+    void openCheckInMilestoneDialog(const network::DailyActivity& milestone);
+    void closeCheckInMilestoneDialog();
+    const network::DailyActivityState::CheckInDay* checkInToday() const;
+    int32_t pendingCheckInFocusDay() const { return _pendingCheckInFocusDay; }
+
     // The gift code dialog: opened from the gifts tab, one redemption at a time.
     void openGiftCodeDialog();
     void closeGiftCodeDialog();
@@ -225,6 +245,12 @@ private:
     void buildGiftPackContent();
     void handleGiftCodeOutsideTap(const cocos2d::Vec2& endedWorld);
     void buildEventGiftPackContent();
+    void buildCheckInContent();
+    void updateCheckInButtons();
+    void submitCheckIn(const network::DailyActivityState::CheckInDay& day);
+    void finishCheckIn(bool ok, const network::ApiError& error, const std::string& key,
+                       const network::DailyActivityState::CheckInDay& day);
+    void showCheckInItemInfo(const network::DailyActivity::Reward& reward);
     // A vertical list of the tab in `contentArea` at z 5, centred there: bouncing, clipped, no bar.
     cocos2d::ui::ScrollView* createVerticalList(const std::string& name, const cocos2d::Size& size,
                                                 const cocos2d::Vec2& centre);

@@ -41,21 +41,6 @@ const char* const kWaitingAnimationPath = "/assets/ani/5801.bin";
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The border in full, then the fill inset by the border width.
-DrawNode* createRoundedPanel(float width, float height, float radius, const Color4F& fill, const Color4F& border,
-                             float borderWidth)
-{
-    DrawNode* node = DrawNode::create(2.f);
-    if (!node || width <= 0 || height <= 0)
-        return node;
-    if (borderWidth > 0 && border.a > 0)
-        ui::drawSolidRoundedRect(node, Rect(-width / 2, -height / 2, width, height), radius, border);
-    const float b = std::max(0.f, borderWidth);
-    ui::drawSolidRoundedRect(node, Rect(-width / 2 + b, -height / 2 + b, width - 2 * b, height - 2 * b),
-                             std::max(0.f, radius - b), fill);
-    return node;
-}
-
 animation::BinAnimationPlayer* waitingAnimation(std::string* reason)
 {
     assets::MaterializedAsset asset;
@@ -80,6 +65,20 @@ void toast(Node* host, const std::string& text)
 }
 
 } // namespace
+
+Node* createRoundedPanel(float width, float height, float radius, const Color4F& fill, const Color4F& border,
+                         float borderWidth)
+{
+    DrawNode* node = DrawNode::create(2.f);
+    if (!node || width <= 0 || height <= 0)
+        return node;
+    if (borderWidth > 0 && border.a > 0)
+        ui::drawSolidRoundedRect(node, Rect(-width / 2, -height / 2, width, height), radius, border);
+    const float b = std::max(0.f, borderWidth);
+    ui::drawSolidRoundedRect(node, Rect(-width / 2 + b, -height / 2 + b, width - 2 * b, height - 2 * b),
+                             std::max(0.f, radius - b), fill);
+    return node;
+}
 
 std::string cleanGiftCode(const std::string& typed)
 {

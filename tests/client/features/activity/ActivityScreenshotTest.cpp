@@ -3,6 +3,7 @@
 #include "ActivityFixture.h"
 #include "ReferenceImage.h"
 #include "TestPaths.h"
+#include "ui/AssetUpdateDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/UIScrollView.h"
 #include "ui/UITextField.h"
@@ -118,6 +119,31 @@ TEST_F(ActivityScreenshot, CollectionEventTab)
     advance(0.5f);
     ASSERT_EQ(hub->collectionEventCards().size(), 2u);
     expectMatches("activity-collection-event");
+}
+
+// The check-in tab with today and day 1 claimed, then the third day's milestone over it.
+TEST_F(ActivityScreenshot, CheckInTab)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    openOnGifts();
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::CheckIn);
+    hub->checkInTodayTapped();
+    ASSERT_TRUE(settle());
+    hub->checkInMakeUp();
+    auto* confirm = dynamic_cast<AssetUpdateDialog*>(hub->getChildByName("check-in-makeup-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onAction(nullptr);
+    ASSERT_TRUE(settle());
+    advance(3.f);
+    expectMatches("activity-check-in");
+
+    const auto& milestones = hub->activityState().checkIn.milestones;
+    ASSERT_FALSE(milestones.empty());
+    hub->checkInMilestoneTapped(milestones.front(), true, 3);
+    advance(0.5f);
+    expectMatches("activity-check-in-milestone");
 }
 
 } // namespace
