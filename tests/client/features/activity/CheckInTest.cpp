@@ -77,7 +77,185 @@ protected:
         server().admin().setGatewayFault(kClaim, f);
     }
     std::string toast() const { return qarn::test::toastText(scene); }
+    // The next states from the stand-in with their check-in object changed, the first one applied.
+    void reshape(std::function<void(rapidjson::Value& checkIn, rapidjson::Document::AllocatorType& a)> change)
+    {
+        transport->shape = [change](rapidjson::Value& state, auto& a) {
+            hideSevenDayLogin(state);
+            change(state["checkIn"], a);
+        };
+        hub->refreshActivities();
+        ASSERT_TRUE(settle());
+        harness.step();
+    }
+    static rapidjson::Value& dayOf(rapidjson::Value& checkIn, int number)
+    {
+        return checkIn["days"][static_cast<rapidjson::SizeType>(number - 1)];
+    }
+    static void setDay(rapidjson::Value& checkIn, int number, bool claimed, bool canClaim)
+    {
+        dayOf(checkIn, number)["claimed"].SetBool(claimed);
+        dayOf(checkIn, number)["canClaim"].SetBool(canClaim);
+    }
 };
+
+using Change = std::function<void(rapidjson::Value&, rapidjson::Document::AllocatorType&)>;
+
+TEST_F(CheckInTest, TheButtonsFollowTheStateAndAreBlockedWhileSomethingIsOpen)
+{
+    const struct {
+        const char* name;
+        Change change;
+        bool today;
+        bool makeup;
+    } states[] = {
+        {"as sent", [](auto&, auto&) {}, true, true},
+        {"today claimed", [](auto& c, auto&) { setDay(c, 10, true, false); }, false, true},
+        {"today unclaimable", [](auto& c, auto&) { setDay(c, 10, false, false); }, false, true},
+        {"today missing", [](auto& c, auto&) { c["days"].Erase(c["days"].Begin() + 9); }, false, true},
+        {"no make-ups left", [](auto& c, auto&) { c["makeupRemainingToday"].SetInt(0); }, true, false},
+        {"no past day open",
+         [](auto& c, auto&) {
+             for (int d = 1; d < 10; ++d)
+                 setDay(c, d, d % 2 == 0, false);
+         },
+         true, false},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.name);
+        reshape(s.change);
+        EXPECT_EQ(enabled("check-in-today-button"), s.today);
+        EXPECT_EQ(enabled("check-in-makeup-button"), s.makeup);
+    }
+    reshape([](auto&, auto&) {});
+
+    hub->checkInMakeUp();
+    ASSERT_NE(confirm(), nullptr);
+    EXPECT_FALSE(enabled("check-in-today-button")) << "the confirmation";
+    EXPECT_FALSE(enabled("check-in-makeup-button")) << "the confirmation";
+    confirm()->onCancel(nullptr);
+    EXPECT_TRUE(enabled("check-in-today-button"));
+
+    for (const char* address : {"activities.state", kClaim}) {
+        SCOPED_TRACE(address);
+        transport->holdAddress = address;
+        transport->hold = true;
+        if (address == std::string(kClaim))
+            hub->checkInTodayTapped();
+        else
+            hub->refreshActivities();
+        ASSERT_TRUE(settleHeld());
+        EXPECT_FALSE(enabled("check-in-today-button"));
+        EXPECT_FALSE(enabled("check-in-makeup-button"));
+        transport->hold = false;
+        transport->releaseHeld();
+        ASSERT_TRUE(settle());
+        harness.step();
+        EXPECT_TRUE(enabled("check-in-makeup-button"));
+    }
+    EXPECT_FALSE(enabled("check-in-today-button")) << "today is claimed now";
+}
+
+TEST_F(CheckInTest, TheMakeUpAsksAboutTheOldestOpenDayAndTheLastOneClosesThePast)
+{
+    reshape([](auto& c, auto&) {
+        for (int d = 1; d < 10; ++d)
+            setDay(c, d, d != 3 && d != 5, d == 3 || d == 5);
+        c["makeupRemainingToday"].SetInt(1);
+    });
+    // The states after the make-up stay away, so what the reply leaves is what shows.
+    transport->holdAddress = "activities.state";
+    transport->hold = true;
+    hub->checkInMakeUp();
+    ASSERT_NE(confirm(), nullptr);
+    ASSERT_NE(confirm()->messageLabel(), nullptr);
+    EXPECT_EQ(confirm()->messageLabel()->getString(),
+              "Bạn có muốn dùng 50 Kim cương để nhận bù quà điểm danh ngày 3 không?");
+    confirm()->onAction(nullptr);
+    ASSERT_TRUE(pump([&] { return !hub->submitting(); }));
+    harness.step();
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].first, 3);
+    EXPECT_TRUE(day(3)->claimed);
+    EXPECT_EQ(hub->activityState().checkIn.makeupRemainingToday, 0);
+    EXPECT_FALSE(day(5)->canClaim) << "no make-up left closes every past day";
+    EXPECT_FALSE(enabled("check-in-makeup-button"));
+    EXPECT_EQ(hub->pendingCheckInFocusDay(), 3);
+}
+
+TEST_F(CheckInTest, TheStandInsAnswersArriveAsToasts)
+{
+    const auto& checkIn = hub->activityState().checkIn;
+    const std::string token = day(10)->configurationToken;
+    const int64_t coins = hub->profile().coins;
+    hub->checkInTodayTapped();
+    ASSERT_TRUE(settle());
+    const auto payloads = transport->payloads(kClaim);
+    ASSERT_EQ(payloads.size(), 1u);
+    const rapidjson::Value& p = payloads[0].HasMember("payload") ? payloads[0]["payload"] : payloads[0];
+    EXPECT_EQ(p["day"].GetInt(), 10);
+    EXPECT_EQ(std::string(p["businessDate"].GetString()), "2026-02-10");
+    EXPECT_EQ(p["configurationToken"].GetString(), token);
+    EXPECT_EQ(hub->profile().coins, coins + 4000) << "today's reward";
+
+    // The hub believes in a make-up the stand-in has no more of.
+    for (int i = 0; i < 5; ++i) {
+        hub->checkInMakeUp();
+        ASSERT_NE(confirm(), nullptr);
+        confirm()->onAction(nullptr);
+        ASSERT_TRUE(settle());
+    }
+    reshape([](auto& c, auto&) {
+        c["makeupRemainingToday"].SetInt(1);
+        setDay(c, 6, false, true);
+    });
+    ASSERT_EQ(checkIn.makeupRemainingToday, 1);
+    hub->checkInMakeUp();
+    ASSERT_NE(confirm(), nullptr);
+    confirm()->onAction(nullptr);
+    ASSERT_TRUE(settle());
+    harness.step();
+    EXPECT_EQ(toast(), "Bạn đã dùng hết 5 lượt điểm danh bù hôm nay.");
+    EXPECT_FALSE(day(6)->claimed);
+
+    qarn::server::GatewayFault f;
+    f.status = 500; // a refusal whose body cannot be read
+    f.times = 1;
+    f.body = "{not json";
+    server().admin().setGatewayFault(kClaim, f);
+    scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
+    hub->checkInMakeUp();
+    ASSERT_NE(confirm(), nullptr);
+    confirm()->onAction(nullptr);
+    ASSERT_TRUE(settle());
+    harness.step();
+    EXPECT_FALSE(hub->submitting());
+    EXPECT_FALSE(day(6)->claimed);
+    EXPECT_FALSE(toast().empty());
+    EXPECT_NE(toast().rfind("Điểm danh thành công", 0), 0u);
+    EXPECT_TRUE(enabled("check-in-makeup-button"));
+    EXPECT_EQ(hub->claimRequestIds().size(), 1u) << "kept for the retry";
+}
+
+TEST_F(CheckInTest, APreviousAccountsReplyChangesNothing)
+{
+    transport->holdAddress = kClaim;
+    transport->hold = true;
+    hub->checkInTodayTapped();
+    ASSERT_TRUE(settleHeld());
+    qarn::network::CharacterProfile other = hub->profile();
+    other.accountId += 1000;
+    hub->setProfile(other);
+    EXPECT_FALSE(hub->submitting());
+    transport->hold = false;
+    transport->releaseHeld();
+    ASSERT_TRUE(settle());
+    harness.step();
+    EXPECT_FALSE(hub->submitting());
+    EXPECT_TRUE(hub->activityState().checkIn.days.empty());
+    EXPECT_EQ(hub->pendingCheckInFocusDay(), 0);
+    EXPECT_EQ(toast(), "");
+}
 
 TEST_F(CheckInTest, TheMonthsDaysAreLaidOutSevenToARow)
 {
@@ -102,6 +280,39 @@ TEST_F(CheckInTest, TheMonthsDaysAreLaidOutSevenToARow)
     EXPECT_EQ(inner->getChildByName("check-in-day-29"), nullptr);
     EXPECT_TRUE(enabled("check-in-today-button"));
     EXPECT_TRUE(enabled("check-in-makeup-button"));
+}
+
+TEST_F(CheckInTest, TheGridGrowsByRowsOfSevenAndAnEmptyCycleShowsNothing)
+{
+    const struct {
+        int days;
+        int rows;
+    } cycles[] = {{31, 5}, {7, 1}, {8, 2}, {0, 0}};
+    for (const auto& c : cycles) {
+        SCOPED_TRACE(c.days);
+        reshape([&c](auto& checkIn, auto& a) {
+            rapidjson::Value& days = checkIn["days"];
+            while (days.Size() > static_cast<rapidjson::SizeType>(c.days))
+                days.PopBack();
+            while (days.Size() < static_cast<rapidjson::SizeType>(c.days)) {
+                rapidjson::Value copy(days[0], a);
+                copy["day"].SetInt(static_cast<int>(days.Size()) + 1);
+                days.PushBack(copy, a);
+            }
+        });
+        if (c.days == 0) {
+            EXPECT_EQ(list(), nullptr);
+            EXPECT_EQ(hub->contentArea()->getChildByName("check-in-buttons"), nullptr);
+            EXPECT_EQ(hub->contentArea()->getChildrenCount(), 0u);
+            continue;
+        }
+        ASSERT_NE(list(), nullptr);
+        const float cell = list()->getInnerContainer()->getChildByName("check-in-day-1")->getContentSize().width *
+                           list()->getInnerContainer()->getChildByName("check-in-day-1")->getScaleX();
+        const float rowsHeight = c.rows * cell + (c.rows - 1) * 5.f;
+        EXPECT_NEAR(list()->getInnerContainerSize().height, std::max(list()->getContentSize().height, rowsHeight), 0.01f);
+        EXPECT_EQ(list()->getInnerContainer()->getChildrenCount(), static_cast<ssize_t>(c.days));
+    }
 }
 
 TEST_F(CheckInTest, TodayIsClaimedOnceAndItsButtonSaysSo)
