@@ -126,7 +126,8 @@ struct Script {
     bool revealShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
     bool activitiesWalk = false;
-    enum class Activities { None, Opened, Gifts, Claiming, Claimed, Shot } activities = Activities::None;
+    enum class Activities { None, Opened, Gifts, Claiming, Claimed, Shot, CheckInTab, CheckingIn, CheckedIn, Done } activities =
+        Activities::None;
     int32_t lunchStaminaBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
     // its pet tab, and the first pet row's card.
@@ -499,7 +500,8 @@ void walkHandbook(Script& s, LobbyScene* lobby)
 
 // The activities hub's steps from the lobby, each after the last has settled: the hub opened as its
 // launcher opens it, the gifts tab tapped, lunch's claim button tapped through the window, then,
-// once its claimed stamp shows, "activities.png" with the toast.
+// once its claimed stamp shows, "activities.png" with the toast; then the check-in tab tapped, today
+// checked in through the window and, once the button says so, "activities-check-in.png".
 void walkActivities(Script& s, LobbyScene* lobby)
 {
     using Activities = Script::Activities;
@@ -561,7 +563,49 @@ void walkActivities(Script& s, LobbyScene* lobby)
         s.activities = Activities::Shot;
         s.pendingShot = "activities.png";
         return;
-    case Activities::Shot: return;
+    case Activities::Shot:
+        if (!s.pendingShot.empty())
+            return;
+        if (!tapNamed(lobby, "activity-tab-touch-1")) {
+            stopAtDialog("the activities hub has no check-in tab");
+            return;
+        }
+        s.activities = Activities::CheckInTab;
+        settle();
+        return;
+    case Activities::CheckInTab: {
+        cocos2d::Node* button = cocos2d::utils::findChild(lobby, "check-in-today-button");
+        if (!button)
+            return; // the state is still on its way
+        tapCentreThroughWindow(button);
+        cocos2d::log("Scripted run tapped today's check-in");
+        s.activities = Activities::CheckingIn;
+        return;
+    }
+    case Activities::CheckingIn: {
+        cocos2d::Node* claimed = cocos2d::utils::findChild(lobby, "check-in-today-claimed-caption");
+        if (!claimed || !claimed->isVisible())
+            return;
+        std::string ticked; // the grid's claimed cells, by name
+        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(cocos2d::utils::findChild(lobby, "check-in-reward-list")))
+            for (cocos2d::Node* cell : list->getInnerContainer()->getChildren())
+                if (cell->getChildByName("check-in-claimed-tick"))
+                    ticked += (ticked.empty() ? "" : " ") + cell->getName();
+        std::string toast;
+        if (cocos2d::Node* note = cocos2d::utils::findChild(lobby, ui::GameNotification::kNodeName))
+            for (cocos2d::Node* child : note->getChildren())
+                if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && toast.empty())
+                    toast = label->getString();
+        cocos2d::log("Scripted run checked in today: \"%s\", claimed cells: %s", toast.c_str(), ticked.c_str());
+        s.activities = Activities::CheckedIn;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Activities::CheckedIn:
+        s.activities = Activities::Done;
+        s.pendingShot = "activities-check-in.png";
+        return;
+    case Activities::Done: return;
     }
 }
 
@@ -1145,7 +1189,7 @@ void afterDraw()
         finish("arena-battle");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
-    if (name == "activities.png")
+    if (name == "activities-check-in.png")
         finish("activities");
     if (name == "leaderboard-pet.png")
         finish("leaderboard");

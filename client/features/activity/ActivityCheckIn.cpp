@@ -303,6 +303,7 @@ void ActivityDialog::buildCheckInContent()
                 layout->addChild(shade, 7);
             }
             if (Sprite* tick = createSprite(imagePath("img7916"))) {
+                tick->setName("check-in-claimed-tick");
                 fitTo(tick, Size(72.f, 72.f));
                 tick->setPosition(centre);
                 layout->addChild(tick, 8);
@@ -615,15 +616,7 @@ void ActivityDialog::openCheckInMilestoneDialog(const network::DailyActivity& mi
 {
     closeCheckInMilestoneDialog();
     const ui::ViewportLayout viewport = ui::currentViewport();
-    auto* layer = cocos2d::ui::Layout::create();
-    layer->setName("check-in-milestone-dialog");
-    layer->setContentSize(viewport.visible.size);
-    layer->setPosition(viewport.visible.origin);
-    layer->setTouchEnabled(true);
-    layer->setSwallowTouches(true);
-    layer->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    layer->setBackGroundColor(Color3B(7, 13, 24));
-    layer->setBackGroundColorOpacity(148);
+    auto* layer = createDimOverlay("check-in-milestone-dialog", viewport);
     addChild(layer, 90);
     Node* panel = Node::create();
     panel->setName("check-in-milestone-panel");

@@ -31,6 +31,10 @@ class TextField;
 } // namespace ui
 } // namespace cocos2d
 
+namespace qarn::ui {
+struct ViewportLayout;
+} // namespace qarn::ui
+
 namespace qarn::network {
 class GameApiClient;
 struct ApiError;
@@ -86,6 +90,8 @@ std::vector<ActivityCard> eventGiftCards(const network::DailyActivityState& stat
 // The change request was answered and settled: a retry must be a new request. No answer, a
 // timeout, a throttle or a server fault leave it open, so a retry repeats the same id.
 bool settledFailure(const network::ApiError& error);
+// A touch-swallowing layer over the viewport, dimmed by (7, 13, 24) at opacity 148.
+cocos2d::ui::Layout* createDimOverlay(const std::string& name, const ui::ViewportLayout& viewport);
 // A rounded panel centred on its origin: the border in full, then the fill inset by the border width.
 cocos2d::Node* createRoundedPanel(float width, float height, float radius, const cocos2d::Color4F& fill,
                                   const cocos2d::Color4F& border, float borderWidth);

@@ -66,6 +66,20 @@ void toast(Node* host, const std::string& text)
 
 } // namespace
 
+cocos2d::ui::Layout* createDimOverlay(const std::string& name, const ui::ViewportLayout& viewport)
+{
+    auto* layer = cocos2d::ui::Layout::create();
+    layer->setName(name);
+    layer->setContentSize(viewport.visible.size);
+    layer->setPosition(viewport.visible.origin);
+    layer->setTouchEnabled(true);
+    layer->setSwallowTouches(true);
+    layer->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
+    layer->setBackGroundColor(Color3B(7, 13, 24));
+    layer->setBackGroundColorOpacity(148);
+    return layer;
+}
+
 Node* createRoundedPanel(float width, float height, float radius, const Color4F& fill, const Color4F& border,
                          float borderWidth)
 {
@@ -100,15 +114,7 @@ void ActivityDialog::openGiftCodeDialog()
     if (_giftCodeDialog || !isVisible() || _closing)
         return;
     const ui::ViewportLayout viewport = ui::currentViewport();
-    auto* layer = cocos2d::ui::Layout::create();
-    layer->setName("activity-gift-code-dialog");
-    layer->setContentSize(viewport.visible.size);
-    layer->setPosition(viewport.visible.origin);
-    layer->setTouchEnabled(true);
-    layer->setSwallowTouches(true);
-    layer->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    layer->setBackGroundColor(Color3B(7, 13, 24));
-    layer->setBackGroundColorOpacity(148);
+    auto* layer = createDimOverlay("activity-gift-code-dialog", viewport);
     layer->addTouchEventListener([this, layer](Ref*, cocos2d::ui::Widget::TouchEventType type) {
         if (type == cocos2d::ui::Widget::TouchEventType::ENDED)
             handleGiftCodeOutsideTap(layer->getTouchEndPosition());
