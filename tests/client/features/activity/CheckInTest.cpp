@@ -1,6 +1,8 @@
 // The check-in tab against the stand-in on 2026-02-10: the month's grid, today's check-in, paid
 // make-ups confirmed first and stopped at the day's limit, the request id kept or dropped by the
 // reply, the focus on a day, and the streak milestones' taps and overlay.
+#include <set>
+
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "ActivityFixture.h"
@@ -374,6 +376,10 @@ TEST_F(CheckInTest, MakeUpsAreConfirmedPaidOldestFirstAndStopAtTheDaysLimit)
     }
     EXPECT_FALSE(enabled("check-in-makeup-button"));
     EXPECT_TRUE(enabled("check-in-today-button"));
+    std::set<std::string> ids;
+    for (const auto& [number, id] : sent())
+        ids.insert(id);
+    EXPECT_EQ(ids.size(), 5u) << "one request id per day";
     hub->checkInMakeUp();
     EXPECT_EQ(confirm(), nullptr);
     EXPECT_EQ(toast(), "Hết lượt bù");
