@@ -21,6 +21,7 @@
 #include "battle/BattleResultDialog.h"
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
+#include "core/PlayerDataStore.h"
 #include "features/adventure/StageChallengeDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
 #include "features/arena/ArenaDialog.h"
@@ -48,6 +49,7 @@
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
+#include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/UITextField.h"
 
@@ -128,6 +130,11 @@ struct Script {
     enum class Ball { None, Opened, Drawing, Revealed, Closed } ball = Ball::None;
     bool ballAnimationSeen = false;
     bool revealShot = false;
+    // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
+    bool activitiesWalk = false;
+    enum class Activities { None, Opened, Gifts, Claiming, Claimed, Shot, CheckInTab, CheckingIn, CheckedIn, Done } activities =
+        Activities::None;
+    int32_t lunchStaminaBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
     // its pet tab, and the first pet row's card.
     bool leaderboard = false;
@@ -577,6 +584,117 @@ void walkHandbook(Script& s, LobbyScene* lobby)
     }
 }
 
+// The activities hub's steps from the lobby, each after the last has settled: the hub opened as its
+// launcher opens it, the gifts tab tapped, lunch's claim button tapped through the window, then,
+// once its claimed stamp shows, "activities.png" with the toast; then the check-in tab tapped, today
+// checked in through the window and, once the button says so, "activities-check-in.png".
+void walkActivities(Script& s, LobbyScene* lobby)
+{
+    using Activities = Script::Activities;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    switch (s.activities) {
+    case Activities::None:
+        lobby->openActivityDialog();
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::Activity)) {
+            stopAtDialog("the activities hub did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the activities hub");
+        s.activities = Activities::Opened;
+        settle();
+        return;
+    case Activities::Opened:
+        if (!tapNamed(lobby, "activity-tab-touch-0")) {
+            stopAtDialog("the activities hub has no gifts tab");
+            return;
+        }
+        s.activities = Activities::Gifts;
+        settle();
+        return;
+    case Activities::Gifts: {
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-lunch");
+        if (!card)
+            return; // the state is still on its way
+        cocos2d::Node* button = cocos2d::utils::findChild(card, "activity-claim-button");
+        if (!button || !button->isVisible()) {
+            stopAtDialog("lunch cannot be claimed");
+            return;
+        }
+        s.lunchStaminaBefore = store::PlayerDataStore::instance().profile().staminaCurrent;
+        tapCentreThroughWindow(button);
+        cocos2d::log("Scripted run tapped the claim of lunch");
+        s.activities = Activities::Claiming;
+        return;
+    }
+    case Activities::Claiming: {
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-lunch");
+        cocos2d::Node* stamp = card ? cocos2d::utils::findChild(card, "activity-claim-status") : nullptr;
+        if (!stamp || !stamp->isVisible())
+            return;
+        std::string toast;
+        if (cocos2d::Node* note = cocos2d::utils::findChild(lobby, ui::GameNotification::kNodeName))
+            for (cocos2d::Node* child : note->getChildren())
+                if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && toast.empty())
+                    toast = label->getString();
+        cocos2d::log("Scripted run claimed lunch: \"%s\", stamina %d to %d", toast.c_str(), s.lunchStaminaBefore,
+                     store::PlayerDataStore::instance().profile().staminaCurrent);
+        // The claimed card closes the list: scrolled down to it, the toast still shown.
+        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(cocos2d::utils::findChild(lobby, "activity-gift-list")))
+            list->jumpToBottom();
+        s.activities = Activities::Claimed;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Activities::Claimed:
+        s.activities = Activities::Shot;
+        s.pendingShot = "activities.png";
+        return;
+    case Activities::Shot:
+        if (!s.pendingShot.empty())
+            return;
+        if (!tapNamed(lobby, "activity-tab-touch-1")) {
+            stopAtDialog("the activities hub has no check-in tab");
+            return;
+        }
+        s.activities = Activities::CheckInTab;
+        settle();
+        return;
+    case Activities::CheckInTab: {
+        cocos2d::Node* button = cocos2d::utils::findChild(lobby, "check-in-today-button");
+        if (!button)
+            return; // the state is still on its way
+        tapCentreThroughWindow(button);
+        cocos2d::log("Scripted run tapped today's check-in");
+        s.activities = Activities::CheckingIn;
+        return;
+    }
+    case Activities::CheckingIn: {
+        cocos2d::Node* claimed = cocos2d::utils::findChild(lobby, "check-in-today-claimed-caption");
+        if (!claimed || !claimed->isVisible())
+            return;
+        std::string ticked; // the grid's claimed cells, by name
+        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(cocos2d::utils::findChild(lobby, "check-in-reward-list")))
+            for (cocos2d::Node* cell : list->getInnerContainer()->getChildren())
+                if (cell->getChildByName("check-in-claimed-tick"))
+                    ticked += (ticked.empty() ? "" : " ") + cell->getName();
+        std::string toast;
+        if (cocos2d::Node* note = cocos2d::utils::findChild(lobby, ui::GameNotification::kNodeName))
+            for (cocos2d::Node* child : note->getChildren())
+                if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && toast.empty())
+                    toast = label->getString();
+        cocos2d::log("Scripted run checked in today: \"%s\", claimed cells: %s", toast.c_str(), ticked.c_str());
+        s.activities = Activities::CheckedIn;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Activities::CheckedIn:
+        s.activities = Activities::Done;
+        s.pendingShot = "activities-check-in.png";
+        return;
+    case Activities::Done: return;
+    }
+}
+
 // The leaderboard's steps from the lobby, each after the last has settled: opened from the lobby
 // and answered by the stand-in, its pet tab tapped ("leaderboard.png"), then the first row's pet
 // card ("leaderboard-pet.png").
@@ -981,6 +1099,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkHandbook(s, lobby);
             return;
         }
+        if (s.activitiesWalk) {
+            walkActivities(s, lobby);
+            return;
+        }
         if (s.bag != Script::Bag::None) {
             walkBag(s, lobby);
             return;
@@ -1166,6 +1288,8 @@ void afterDraw()
         finish("arena-battle");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
+    if (name == "activities-check-in.png")
+        finish("activities");
     if (name == "leaderboard-pet.png")
         finish("leaderboard");
     if (name == "guardian.png")
@@ -1173,7 +1297,7 @@ void afterDraw()
     if (name == "ball-machine.png")
         finish("ball-machine");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.guardian && !s.ballMachine && !s.leaderboard)
+        !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -1213,6 +1337,8 @@ bool ScriptedRun::installFromEnvironment()
         s.guardian = std::string(guardian) == "1";
     if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
         s.ballMachine = std::string(ball) == "1";
+    if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
+        s.activitiesWalk = std::string(activities) == "1";
     if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
         s.leaderboard = std::string(board) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
@@ -1242,6 +1368,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.petHandbook     ? "pet-handbook"
                            : s.guardian        ? "guardian"
                            : s.ballMachine     ? "ball-machine"
+                           : s.activitiesWalk  ? "activities"
                            : s.leaderboard     ? "leaderboard"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";

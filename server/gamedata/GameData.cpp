@@ -889,14 +889,65 @@ void loadEvents(const std::string& folder, GameData& data)
         if (!giftIds.insert(gift.activityId).second)
             n.fail("activityId", "appears twice");
         gift.kind = n.text("kind");
-        if (gift.kind != "recharge_first" && gift.kind != "recharge_daily" && gift.kind != "recharge_weekly")
-            n.fail("kind", "must be recharge_first, recharge_daily or recharge_weekly");
+        static const std::set<std::string> kinds = {"recharge_first",       "recharge_daily", "recharge_weekly",
+                                                    "recharge_event",       "recharge_consecutive",
+                                                    "spend_daily",          "spend_weekly",   "spend_event"};
+        if (!kinds.count(gift.kind))
+            n.fail("kind", "must be recharge_first, recharge_daily, recharge_weekly, recharge_event,"
+                           " recharge_consecutive, spend_daily, spend_weekly or spend_event");
         gift.name = n.text("name");
         gift.description = n.text("description", false);
         gift.requiredDiamonds = n.integer("requiredDiamonds", 1, 100000000);
+        if (gift.kind == "recharge_consecutive")
+            gift.requiredDays = n.int32("requiredDays", 2, 31);
+        if (gift.kind.size() > 6 && gift.kind.compare(gift.kind.size() - 6, 6, "_event") == 0) {
+            gift.eventKey = n.text("eventKey");
+            const bool known = std::any_of(events.calendar.begin(), events.calendar.end(),
+                                           [&](const CalendarEvent& e) { return e.key == gift.eventKey; });
+            if (!known)
+                n.fail("eventKey", "no calendar event \"" + gift.eventKey + "\"");
+        }
         gift.rewards = readRewards(n, "rewards", data, true);
         events.eventGifts.push_back(std::move(gift));
     });
+    if (root.has("collectionEvent")) {
+        const Node c = root.object("collectionEvent");
+        CollectionEventRules& rules = events.collectionEvent;
+        rules.description = c.text("description", false);
+        rules.mailSubject = c.text("mailSubject");
+        rules.mailContent = c.text("mailContent", false);
+        std::set<std::string> ids;
+        c.forEach("milestones", true, [&](const Node& n, size_t) {
+            CollectionMilestone m;
+            m.id = n.text("id");
+            if (!ids.insert(m.id).second)
+                n.fail("id", "appears twice");
+            m.title = n.text("title");
+            m.description = n.text("description", false);
+            m.sortOrder = n.int32("sortOrder", 0, 1000000, 0);
+            n.forEach("requirements", true, [&](const Node& r, size_t) {
+                CollectionRequirement q;
+                q.conditionType = r.text("conditionType");
+                if (q.conditionType == "PetRank") {
+                    q.rankId = r.int32("rankId", 1, 7);
+                } else if (q.conditionType == "BagItem") {
+                    q.templateId = r.int32("templateId", 1, kMaxId);
+                    if (!data.item(q.templateId))
+                        r.fail("templateId", "no item template " + std::to_string(q.templateId));
+                } else {
+                    r.fail("conditionType", "must be PetRank or BagItem");
+                }
+                q.count = r.int32("count", 1, 1000000);
+                q.name = r.text("name");
+                q.iconPath = r.text("iconPath");
+                m.requirements.push_back(std::move(q));
+            });
+            m.rewards = readRewards(n, "rewards", data, true);
+            if (m.requirements.empty() || m.rewards.empty())
+                n.fail("milestones", "a milestone asks for something and gives something");
+            rules.milestones.push_back(std::move(m));
+        });
+    }
     const Node card = root.object("monthlyCard");
     events.monthlyCard = readMembership(card, data);
     events.monthlyCard.days = card.int32("days", 1, 150);
@@ -1251,9 +1302,8 @@ void loadMail(const std::string& folder, GameData& data)
             n.fail("endDate", "must be a YYYY-MM-DD date from startDate on");
         code.subject = n.text("subject");
         code.content = n.text("content", false);
+        // An empty list is kept: redeeming such a code is refused as a misconfigured gift.
         code.rewards = readRewards(n, "rewards", data, true);
-        if (code.rewards.empty())
-            n.fail("rewards", "a gift code gives something");
         m.giftCodes.push_back(std::move(code));
     });
 }

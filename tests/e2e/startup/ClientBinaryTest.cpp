@@ -434,6 +434,40 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
     }
 }
 
+// At the stand-in's noon (players' time, its clock running on from there) the activities hub
+// opens from the lobby and lunch is claimed on its gifts tab: the toast, the claimed stamp and
+// 50 more stamina; then today is checked in on its check-in tab.
+TEST_F(ClientBinary, AScriptedWalkClaimsLunchAndChecksInInTheActivitiesHub)
+{
+    server->admin().setClock((1770692400LL + 2 * 3600) * 1000, false);
+    std::string log;
+    const std::string shots = base + "activities/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_ACTIVITIES=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "activities\n");
+    const size_t opened = log.find("Scripted run opened the activities hub");
+    const size_t tapped = log.find("Scripted run tapped the claim of lunch");
+    const size_t claimed = log.find("Scripted run claimed lunch: \"Nhận quà thành công!\"");
+    for (size_t at : {opened, tapped, claimed})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, claimed);
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find(", stamina ", claimed), ", stamina %d to %d", &before, &after), 2);
+    EXPECT_EQ(after, before + 50) << log;
+    // Then today is checked in on the check-in tab: the toast and the tenth day's cell claimed.
+    const size_t checkInTapped = log.find("Scripted run tapped today's check-in", claimed);
+    ASSERT_NE(checkInTapped, std::string::npos) << log;
+    EXPECT_NE(log.find("Scripted run checked in today: \"Điểm danh thành công\", claimed cells: check-in-day-10\n",
+                       checkInTapped),
+              std::string::npos)
+        << log;
+    for (const std::string step : {"activities.png", "activities-check-in.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
+    }
+}
+
 // From the lobby into the leaderboard: the stand-in's boards replace the built-in ones, the pet tab
 // is tapped through the window, then the first row's pet card opens.
 TEST_F(ClientBinary, AScriptedWalkOpensTheLeaderboardsPetBoardsAndARowsPetCard)
