@@ -104,6 +104,12 @@ void exchange(Call& call, Answer& answer)
     // Exchanged diamonds count as recharged ones (the VIP ladder reads them).
     call.tx().exec("UPDATE characters SET recharged_diamonds = recharged_diamonds + ?2 WHERE id = ?1",
                    call.characterId(), diamonds);
+    // The VIP level follows the ladder; it never falls.
+    const int64_t recharged =
+        call.tx().integer("SELECT recharged_diamonds FROM characters WHERE id = ?1", call.characterId()).value_or(0);
+    const int64_t reached =
+        std::upper_bound(rules.vipLadder.begin(), rules.vipLadder.end(), recharged) - rules.vipLadder.begin();
+    call.tx().exec("UPDATE characters SET vip_level = MAX(vip_level, ?2) WHERE id = ?1", call.characterId(), reached);
     call.tx().exec("UPDATE wallets SET balance_vnd = balance_vnd - ?2, total_exchanged_vnd = total_exchanged_vnd + ?2,"
                    " revision = revision + 1 WHERE account_id = ?1",
                    call.accountId(), amount);

@@ -200,6 +200,14 @@ TEST_F(Wallet, AnOrderIsPaidByTheBankAndTheBalanceIsExchangedOnce)
     EXPECT_EQ(column(me, "diamonds"), diamonds + 200);
     EXPECT_EQ(wallet("exchange", 20000, 1, token, "4c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d").body, exchanged.body);
     EXPECT_EQ(column(me, "diamonds"), diamonds + 200) << "the same request id exchanges once";
+    const auto vipLevel = [&] {
+        return read([&](server::db::Transaction& tx) {
+            return tx.integer("SELECT vip_level FROM characters WHERE id = ?1", me.characterId).value_or(-1);
+        });
+    };
+    EXPECT_EQ(vipLevel(), 1) << "200 recharged diamonds reach the first VIP level";
+    EXPECT_TRUE(flag(json(wallet("exchange", 30000, 2, token, "5c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d")), "/success"));
+    EXPECT_EQ(vipLevel(), 2) << "500 reach the second";
 
     const auto history = json(wallet("sepay-history", 0, 0, "CTG"));
     ASSERT_EQ(history["history"].Size(), 1u);
