@@ -22,10 +22,15 @@
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
 #include "features/arena/ArenaDialog.h"
+#include "features/ballmachine/BallMachineDialog.h"
+#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/guardian/GuardianDialog.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/hud/HudBadges.h"
+#include "lobby/hud/LobbyHud.h"
 #include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
 #include "scenes/BootLoadingScene.h"
@@ -99,6 +104,17 @@ struct Script {
     enum class Arena { None, Opened, Challenged, Fighting, Back } arena = Arena::None;
     bool profileRefreshing = false;
     int32_t arenaRankBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_GUARDIAN=1): once the character has the guardian's level,
+    // the guardian from its launcher, one orb upgraded through the window, the maturity risen.
+    bool guardian = false;
+    enum class Guardian { None, Opened, Upgrading, Shot } guardianStep = Guardian::None;
+    std::string maturityBefore;
+    // From the lobby (QARN_SCRIPTED_RUN_BALL_MACHINE=1): the ball machine, its free premium draw
+    // tapped through the window, the spin animation, the reveal scene and back to the dialog.
+    bool ballMachine = false;
+    enum class Ball { None, Opened, Drawing, Revealed, Closed } ball = Ball::None;
+    bool ballAnimationSeen = false;
+    bool revealShot = false;
 };
 
 Script& script()
@@ -411,32 +427,45 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     s.battle = Battle::Confirmed;
 }
 
-// One step of the walk per frame, each once its scene has settled, each picture before its action.
+// Whether the lobby's character has `level`. The level a test raised in the server's rows reaches
+// the lobby with a profile refresh, asked for here one at a time.
+bool reachLevel(Script& s, LobbyScene* lobby, int32_t level)
+{
+    if (lobby->profile().level >= level)
+        return true;
+    if (!s.profileRefreshing) {
+        s.profileRefreshing = true;
+        auto& client = network::GameApiClient::instance();
+        client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+            script().profileRefreshing = false;
+            script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        });
+    }
+    return false;
+}
+
+// The raised level shows its preview over everything; a touch outside its panel closes it. Whether
+// there was one to close.
+bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
+{
+    if (!lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName))
+        return false;
+    tapThroughWindow(cocos2d::Vec2(4, 4));
+    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+    cocos2d::log("Scripted run closed the level-up preview");
+    return true;
+}
+
 // The arena's steps in the lobby, one per frame.
 void walkArena(Script& s, LobbyScene* lobby)
 {
     using Arena = Script::Arena;
     auto* dialog = dynamic_cast<arena::ArenaDialog*>(lobby->getChildByName(arena::ArenaDialog::kNodeName));
-    // The raised level shows its preview over everything; a touch outside its panel closes it.
-    if (lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName)) {
-        tapThroughWindow(cocos2d::Vec2(4, 4));
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run closed the level-up preview");
+    if (closeLevelUpPreview(s, lobby))
         return;
-    }
     if (s.arena == Arena::None) {
-        // The level the test raised in the server's rows reaches the lobby with a profile refresh.
-        if (lobby->profile().level < 12) {
-            if (!s.profileRefreshing) {
-                s.profileRefreshing = true;
-                auto& client = network::GameApiClient::instance();
-                client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
-                    script().profileRefreshing = false;
-                    script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-                });
-            }
+        if (!reachLevel(s, lobby, 12))
             return;
-        }
         lobby->openArenaDialog();
         s.arena = Arena::Opened;
         s.waitUntil = std::chrono::steady_clock::now() + kSettle;
@@ -496,6 +525,138 @@ void walkArena(Script& s, LobbyScene* lobby)
     s.pendingShot = "arena.png";
 }
 
+// The guardian's steps in the lobby, one per frame: opened at level 13 as its launcher opens it, the
+// first orb's upgrade tapped once the server's state is in, and "guardian.png" once the maturity
+// the presentation held back shows.
+void walkGuardian(Script& s, LobbyScene* lobby)
+{
+    using Guardian = Script::Guardian;
+    auto* dialog = dynamic_cast<guardian::GuardianDialog*>(lobby->getChildByName(LobbyScene::kGuardianDialogName));
+    if (closeLevelUpPreview(s, lobby))
+        return;
+    if (s.guardianStep == Guardian::None) {
+        if (!reachLevel(s, lobby, 13))
+            return;
+        lobby->openGuardianDialog();
+        if (!lobby->getChildByName(LobbyScene::kGuardianDialogName)) {
+            stopAtDialog("the guardian did not open");
+            return;
+        }
+        s.guardianStep = Guardian::Opened;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run opened the guardian from the lobby at level %d", lobby->profile().level);
+        return;
+    }
+    if (!dialog) {
+        stopAtDialog("the guardian dialog is not open");
+        return;
+    }
+    if (s.guardianStep == Guardian::Opened) {
+        if (!dialog->isSynced() || dialog->isBusy())
+            return;
+        cocos2d::MenuItem* orb = dialog->orbButton(1);
+        if (!orb || !orb->isEnabled()) {
+            stopAtDialog("the guardian's first orb cannot be upgraded");
+            return;
+        }
+        s.maturityBefore = dialog->statusLabel()->getString();
+        tapCentreThroughWindow(orb);
+        s.guardianStep = Guardian::Upgrading;
+        cocos2d::log("Scripted run tapped the guardian's orb at %s", s.maturityBefore.c_str());
+        return;
+    }
+    if (s.guardianStep != Guardian::Upgrading || dialog->isBusy() || !dialog->isSynced() ||
+        dialog->statusLabel()->getString() == s.maturityBefore)
+        return;
+    cocos2d::log("Scripted run upgraded the guardian: %s -> %s", s.maturityBefore.c_str(),
+                 dialog->statusLabel()->getString().c_str());
+    s.guardianStep = Guardian::Shot;
+    s.pendingShot = "guardian.png";
+}
+
+// The ball machine's steps in the lobby, one per frame: opened as its lobby button opens it, the
+// premium machine's free single draw tapped once the state is in, its spin animation seen; then
+// (walkReveal) the reveal scene, and back in the dialog "ball-machine.png" with the new countdown.
+void walkBallMachine(Script& s, LobbyScene* lobby)
+{
+    using Ball = Script::Ball;
+    lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::BallMachine);
+    auto* dialog = hosted ? dynamic_cast<ballmachine::BallMachineDialog*>(hosted->dialogNode()) : nullptr;
+    if (s.ball == Ball::None) {
+        lobby->openBallMachineDialog(false);
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::BallMachine)) {
+            stopAtDialog("the ball machine did not open");
+            return;
+        }
+        s.ball = Ball::Opened;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run opened the ball machine from the lobby");
+        return;
+    }
+    if (!dialog || !dialog->isVisible()) {
+        stopAtDialog("the ball machine dialog is not shown");
+        return;
+    }
+    const ballmachine::BallMachineDialog::MachineView& premium = dialog->machineViews()[1];
+    if (s.ball == Ball::Opened) {
+        if (!dialog->isStateLoaded())
+            return;
+        const std::string status = premium.statusLabel ? premium.statusLabel->getString() : "";
+        if (status != localization::localVi[vi::kBallMachineFree] || premium.spinButtons.empty()) {
+            stopAtDialog("the premium machine has no free draw: " + status);
+            return;
+        }
+        tapCentreThroughWindow(premium.spinButtons[0]);
+        s.ball = Ball::Drawing;
+        cocos2d::log("Scripted run tapped the premium machine's free draw");
+        return;
+    }
+    if (s.ball == Ball::Drawing) {
+        if (premium.spinAnimation && !s.ballAnimationSeen) {
+            s.ballAnimationSeen = true;
+            cocos2d::log("Scripted run sees the spin animation play");
+        }
+        return;
+    }
+    if (s.ball != Ball::Closed || dialog->isSpinInFlight())
+        return;
+    const auto badgeAt = lobby->hud()->badges().ballFreeAt();
+    if (!lobby->hud()->badges().ballFreeKnown() || badgeAt <= lobby::HudBadges::Clock::now())
+        return;
+    cocos2d::log("Scripted run is back in the ball machine: %d premium draws, status %s, the HUD's free draw in %lld s",
+                 dialog->machineState().premiumTotalSpins, premium.statusLabel->getString().c_str(),
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::seconds>(badgeAt - lobby::HudBadges::Clock::now()).count()));
+    s.pendingShot = "ball-machine.png";
+}
+
+// The reveal scene the draw pushed: "ball-machine-reveal.png" once its pets show, then closed.
+void walkReveal(Script& s, ballmachine::BallMachineRewardDialog* reveal)
+{
+    using Ball = Script::Ball;
+    if (s.ball == Ball::Drawing) {
+        if (!settled() || reveal->currentOptions().rewards.empty())
+            return;
+        s.ball = Ball::Revealed;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+        cocos2d::log("Scripted run sees the reveal of %zu reward(s), first pet %d", reveal->currentOptions().rewards.size(),
+                     reveal->currentOptions().primaryReward.petTemplateId);
+        return;
+    }
+    if (s.ball == Ball::Revealed && !s.revealShot) {
+        s.revealShot = true;
+        s.pendingShot = "ball-machine-reveal.png";
+        return;
+    }
+    if (s.ball == Ball::Revealed) {
+        reveal->dismiss();
+        s.ball = Ball::Closed;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run closed the reveal");
+    }
+}
+
+// One step of the walk per frame, each once its scene has settled, each picture before its action.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
     using Walk = Script::Walk;
@@ -515,6 +676,14 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.arenaBattle) {
             walkArena(s, lobby);
+            return;
+        }
+        if (s.guardian) {
+            walkGuardian(s, lobby);
+            return;
+        }
+        if (s.ballMachine) {
+            walkBallMachine(s, lobby);
             return;
         }
         if (s.adventureBattle) {
@@ -561,6 +730,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
     }
     if ((s.adventureBattle || s.arenaBattle) && dynamic_cast<battle::BattleLoadingScene*>(scene))
         return;
+    if (auto* reveal = dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene); reveal && s.ballMachine) {
+        walkReveal(s, reveal);
+        return;
+    }
     if (s.lobbyReached) {
         stopAtDialog("the lobby was left");
         return;
@@ -707,7 +880,12 @@ void afterDraw()
         finish("arena-battle");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook)
+    if (name == "guardian.png")
+        finish("guardian");
+    if (name == "ball-machine.png")
+        finish("ball-machine");
+    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
+        !s.guardian && !s.ballMachine)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -741,6 +919,10 @@ bool ScriptedRun::installFromEnvironment()
         s.arenaBattle = std::string(arena) == "1";
     if (const char* handbook = std::getenv("QARN_SCRIPTED_RUN_PET_HANDBOOK"))
         s.petHandbook = std::string(handbook) == "1";
+    if (const char* guardian = std::getenv("QARN_SCRIPTED_RUN_GUARDIAN"))
+        s.guardian = std::string(guardian) == "1";
+    if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
+        s.ballMachine = std::string(ball) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -766,6 +948,8 @@ int ScriptedRun::exitCode(int runResult)
                            : s.adventureBattle ? "adventure-battle"
                            : s.arenaBattle     ? "arena-battle"
                            : s.petHandbook     ? "pet-handbook"
+                           : s.guardian        ? "guardian"
+                           : s.ballMachine     ? "ball-machine"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

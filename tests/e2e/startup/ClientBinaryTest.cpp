@@ -13,6 +13,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -193,6 +194,60 @@ protected:
         waitpid(pid, &status, 0);
         *log = readText(logPath);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // While alive, keeps raising every character below `level` (and its pets below `petLevel`) in the
+    // stand-in's rows, so that a character the running client creates gets it.
+    class RaisedRows {
+    public:
+        RaisedRows(qarn::test::StandInServer& server, int level, int petLevel = 0)
+            : _thread([this, &server, level, petLevel] {
+                  while (_running) {
+                      server.server().database().write([&](qarn::server::db::Transaction& tx) {
+                          tx.exec("UPDATE characters SET level = ?1 WHERE level < ?1", level);
+                          if (petLevel > 0)
+                              tx.exec("UPDATE pets SET level = ?1 WHERE level < ?1", petLevel);
+                          return 0;
+                      });
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  }
+              })
+        {
+        }
+        ~RaisedRows()
+        {
+            _running = false;
+            _thread.join();
+        }
+
+    private:
+        std::atomic<bool> _running{true};
+        std::thread _thread;
+    };
+
+    // One integer the stand-in holds for the walk's account (?1 in `sql`, then `more`), or -1.
+    template <typename... More>
+    int64_t accountInteger(const std::string& user, qarn::server::db::Sql sql, More... more)
+    {
+        const auto account = server->server().accounts().credentials(user);
+        EXPECT_TRUE(account.has_value()) << user;
+        int64_t value = -1;
+        if (account)
+            server->server().database().read([&](qarn::server::db::Transaction& tx) {
+                value = tx.integer(sql, account->accountId, more...).value_or(-1);
+                return 0;
+            });
+        return value;
+    }
+
+    // Keeps a walk's picture in the build tree; the rigs move with the wall clock, so it was looked
+    // at by eye and is not compared.
+    static void keepShot(const std::string& shots, const std::string& name)
+    {
+        const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+        fs::create_directories(kept);
+        std::error_code ignored;
+        fs::copy_file(shots + name, kept + name, fs::copy_options::overwrite_existing, ignored);
     }
 
     std::string base, store, package;
@@ -435,24 +490,15 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
 // and the arena shown again with the rank the win took.
 TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackToTheArena)
 {
-    std::atomic<bool> running{true};
-    std::thread raise([&] {
-        while (running) {
-            server->server().database().write([](qarn::server::db::Transaction& tx) {
-                tx.exec("UPDATE characters SET level = 12 WHERE level < 12");
-                tx.exec("UPDATE pets SET level = 40 WHERE level < 40");
-                return 0;
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
     std::string log;
     const std::string shots = base + "arena/";
-    const int status = runClient(shots, &log,
-                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1",
-                                  "QARN_SCRIPTED_RUN_SECONDS=400"});
-    running = false;
-    raise.join();
+    int status = -1;
+    {
+        RaisedRows raised(*server, 12, 40);
+        status = runClient(shots, &log,
+                           {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1",
+                            "QARN_SCRIPTED_RUN_SECONDS=400"});
+    }
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "arena-battle\n");
     const size_t opened = log.find("Scripted run opened the arena from the lobby at level 12");
@@ -471,20 +517,74 @@ TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackT
     EXPECT_LT(confirmed, back);
     EXPECT_LT(back, rank);
     EXPECT_TRUE(isPng(shots + "arena.png"));
-    const auto account = server->server().accounts().credentials("walker_04");
-    ASSERT_TRUE(account.has_value());
-    int64_t ranked = -1;
-    server->server().database().read([&](qarn::server::db::Transaction& tx) {
-        ranked = tx.integer("SELECT r.rank FROM arena_ranking r JOIN characters c ON c.id = r.entrant_id"
-                            " WHERE c.account_id = ?1",
-                            account->accountId)
-                     .value_or(-1);
-        return 0;
-    });
-    EXPECT_EQ(ranked, 20) << "the server holds the rank the dialog shows";
-    // The picture was looked at by eye; the rigs move with the wall clock, so it is only kept.
-    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
-    fs::create_directories(kept);
-    std::error_code ignored;
-    fs::copy_file(shots + "arena.png", kept + "arena.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(accountInteger("walker_04", "SELECT r.rank FROM arena_ranking r JOIN characters c ON c.id = r.entrant_id"
+                                          " WHERE c.account_id = ?1"),
+              20)
+        << "the server holds the rank the dialog shows";
+    keepShot(shots, "arena.png");
+}
+
+// The guardian from the lobby's launcher: the character raised to level 13 in the stand-in's rows
+// while the client runs, the first orb upgraded through the window, and the maturity risen at the
+// server and on the dialog.
+TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
+{
+    std::string log;
+    const std::string shots = base + "guardian/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 13);
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "guardian\n");
+    const size_t opened = log.find("Scripted run opened the guardian from the lobby at level 13");
+    const size_t tapped = log.find("Scripted run tapped the guardian's orb at Độ Thành Thục: 1/170");
+    const size_t upgraded = log.find("Scripted run upgraded the guardian: Độ Thành Thục: 1/170 -> Độ Thành Thục: 2/170");
+    for (size_t at : {opened, tapped, upgraded})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, upgraded);
+    EXPECT_TRUE(isPng(shots + "guardian.png"));
+    EXPECT_EQ(accountInteger("walker_05", "SELECT g.maturity FROM guardians g JOIN characters c ON c.id = g.character_id"
+                                          " WHERE c.account_id = ?1"),
+              2)
+        << "the server holds the maturity the dialog shows";
+    keepShot(shots, "guardian.png");
+}
+
+// The ball machine from the lobby: the premium machine's free draw tapped through the window, the
+// spin animation from the downloaded store, the reveal scene, and back in the dialog the countdown
+// of the next free draw, on the dialog and on the HUD's badge; the pet is the server's.
+TEST_F(ClientBinary, AScriptedWalkDrawsFromTheBallMachineAndComesBackToItsCountdown)
+{
+    std::string log;
+    const std::string shots = base + "ball-machine/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_06", "QARN_SCRIPTED_RUN_BALL_MACHINE=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "ball-machine\n");
+    const size_t opened = log.find("Scripted run opened the ball machine from the lobby");
+    const size_t tapped = log.find("Scripted run tapped the premium machine's free draw");
+    const size_t animation = log.find("Scripted run sees the spin animation play");
+    const size_t revealed = log.find("Scripted run sees the reveal of 1 reward(s), first pet ");
+    const size_t closed = log.find("Scripted run closed the reveal");
+    const size_t back = log.find("Scripted run is back in the ball machine: 1 premium draws, status 2");
+    for (size_t at : {opened, tapped, animation, revealed, closed, back})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, animation);
+    EXPECT_LT(animation, revealed);
+    EXPECT_LT(revealed, closed);
+    EXPECT_LT(closed, back);
+    EXPECT_NE(log.find("Miễn phí, the HUD's free draw in 8", back), std::string::npos) << "about a day: " << log;
+    const int32_t pet = std::atoi(log.c_str() + revealed + std::strlen("Scripted run sees the reveal of 1 reward(s), first pet "));
+    EXPECT_GE(accountInteger("walker_06", "SELECT COUNT(*) FROM pets p JOIN characters c ON c.id = p.character_id"
+                                          " WHERE c.account_id = ?1 AND p.template_id = ?2",
+                             pet),
+              1)
+        << "the server holds the drawn pet " << pet;
+    for (const char* shot : {"ball-machine-reveal.png", "ball-machine.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
 }
