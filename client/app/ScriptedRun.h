@@ -35,7 +35,10 @@
 // the ball machine from the lobby, taps the premium machine's free draw through the window, watches
 // the spin animation and the reveal scene ("ball-machine-reveal.png"), closes it and, back in the
 // dialog with the new countdown and the HUD's timer, writes "ball-machine.png" and quits with
-// "ball-machine".
+// "ball-machine". With QARN_SCRIPTED_RUN_SHOP=1 instead, it opens the shop from the lobby, taps the
+// first item's price through the window and confirms the chooser, writes "shop.png" once the HUD
+// shows the new coins, closes the shop, taps the profile's VIP button, writes "vip.png" once the
+// VIP screen has the server's gifts and quits with "shop".
 #include <string>
 
 namespace qarn::app {
