@@ -1,9 +1,6 @@
 // The VIP screen drawn offscreen from the development content, each state compared at half size
 // with a reference image that was checked by eye.
-#include "ShopFixture.h"
-
-#include "ReferenceImage.h"
-#include "TestPaths.h"
+#include "ShopScreenshotFixture.h"
 #include "features/shop/VipPrivilegeDialog.h"
 
 namespace shoptest {
@@ -11,16 +8,8 @@ namespace {
 
 using qarn::vip::VipPrivilegeDialog;
 
-class VipScreenshot : public ShopTest {
+class VipScreenshot : public ScreenshotTest {
 protected:
-    void expectMatches(const std::string& name)
-    {
-        scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
-        harness.step(0.0f);
-        rendertest::expectFrameMatchesReference(
-            scene, qarn::test::sourceDir() + "/tests/client/features/shop/" + name + "-reference.png",
-            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
-    }
     VipPrivilegeDialog* showLive(int32_t vip, int64_t recharged)
     {
         enterWithCharacter();
