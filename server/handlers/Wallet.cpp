@@ -59,7 +59,8 @@ void writeWalletState(Call& call, Json& reply)
     JsonValue packages(rapidjson::kArrayType);
     for (const gamedata::WalletPackage& p : rules.packages) {
         JsonValue entry;
-        Fields(entry, a).i("id", p.id).i("amountVnd", p.amountVnd).i("diamonds", p.diamonds);
+        // The client reads the package code as text.
+        Fields(entry, a).t("id", std::to_string(p.id)).i("amountVnd", p.amountVnd).i("diamonds", p.diamonds);
         packages.PushBack(entry, a);
     }
     JsonValue maintenance;

@@ -161,6 +161,7 @@ TEST_F(Wallet, AnOrderIsPaidByTheBankAndTheBalanceIsExchangedOnce)
     EXPECT_EQ(integer(state, "/revision"), 0);
     EXPECT_EQ(integer(state, "/vndUnit"), 1000);
     EXPECT_EQ(state["packages"].Size(), 5u);
+    EXPECT_EQ(text(state, "/packages/0/id"), "1") << "the package code is text";
     const std::string token = text(state, "/configurationToken");
 
     EXPECT_EQ(codeOf(wallet("sepay-create", 30000, -1, "CTG", "6f1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e5f")),
