@@ -1,5 +1,7 @@
 #include "WalletItems.h"
 
+#include "WalletDialogKit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -204,28 +206,13 @@ cocos2d::ui::Button* buildTextPillButton(const WalletTextureLoader& loader, cons
     return button;
 }
 
-std::vector<Vec2> roundedOutline(float width, float height, float radius)
-{
-    std::vector<Vec2> points;
-    const float hx = width / 2 - radius;
-    const float hy = height / 2 - radius;
-    const Vec2 centres[] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
-    for (int corner = 0; corner < 4; ++corner) {
-        for (int k = 0; k <= 8; ++k) {
-            const float angle = static_cast<float>((corner * 90.0 + k * 11.25) * M_PI / 180.0);
-            points.push_back(centres[corner] + Vec2(std::cos(angle), std::sin(angle)) * radius);
-        }
-    }
-    return points;
-}
-
 cocos2d::DrawNode* roundedBox(float width, float height, float radius, const cocos2d::Color4F& fill,
                               const cocos2d::Color4F& border)
 {
     cocos2d::DrawNode* box = cocos2d::DrawNode::create(2);
-    const std::vector<Vec2> outer = roundedOutline(width, height, radius);
+    const std::vector<Vec2> outer = walletkit::roundedOutline(width, height, radius);
     box->drawSolidPoly(outer.data(), static_cast<unsigned int>(outer.size()), border);
-    const std::vector<Vec2> inner = roundedOutline(width - 4, height - 4, std::max(2.f, radius - 2));
+    const std::vector<Vec2> inner = walletkit::roundedOutline(width - 4, height - 4, std::max(2.f, radius - 2));
     box->drawSolidPoly(inner.data(), static_cast<unsigned int>(inner.size()), fill);
     return box;
 }
