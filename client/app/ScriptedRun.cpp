@@ -24,9 +24,13 @@
 #include "features/arena/ArenaDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/clan/LeaderboardDialog.h"
 #include "features/guardian/GuardianDialog.h"
+#include "features/inventory/InventoryDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
+#include "ui/GameNotification.h"
+#include "ui/UILayout.h"
 #include "ui/UIPageView.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
@@ -82,6 +86,9 @@ struct Script {
     enum class Refill { None, Tap, Open, Bought, Done } refill = Refill::None;
     int64_t diamondsBefore = 0;
     int32_t staminaBefore = 0;
+    // After the refill: the bag opened from the HUD and a stamina potion used from it.
+    enum class Bag { None, Open, Slot, Use, Confirm, Used, Shot, Done } bag = Bag::None;
+    int32_t potionsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started at the server,
     // its loading, the replay at the highest unlocked speed, the result and the way back.
     bool adventureBattle = false;
@@ -124,6 +131,10 @@ struct Script {
     bool shop = false;
     enum class Shop { None, Opening, Chooser, Buying, Shot, Bought, Profile, Vip } shopStep = Shop::None;
     int64_t coinsBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
+    // its pet tab, and the first pet row's card.
+    bool leaderboard = false;
+    enum class Board { None, Opened, PetTab, Shot, Card, CardShot } board = Board::None;
 };
 
 Script& script()
@@ -327,6 +338,109 @@ bool tapNamed(cocos2d::Node* root, const std::string& name)
     return node != nullptr;
 }
 
+// The bag's steps: its HUD button tapped, the stamina potion's slot, its use button and the quantity
+// dialog's confirmation, each through the window; done once the gain's toast shows and the bag
+// holds one potion less ("inventory.png").
+constexpr int32_t kWalkPotion = 1012;
+
+int32_t potionsIn(const network::CharacterProfile& profile)
+{
+    int32_t total = 0;
+    for (const network::CharacterInventoryBag& bag : profile.inventories)
+        if (bag.type == "props")
+            for (const network::CharacterInventoryItem& item : bag.items)
+                if (item.templateId == kWalkPotion)
+                    total += item.quantity;
+    return total;
+}
+
+void walkBag(Script& s, LobbyScene* lobby)
+{
+    using Bag = Script::Bag;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    inventory::InventoryDialog* bag = nullptr;
+    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
+        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    switch (s.bag) {
+    case Bag::None:
+    case Bag::Done: return;
+    case Bag::Open:
+        // The stamina prompt is closed first, as a player would close it.
+        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
+            if (!tapNamed(prompt, "resource-recovery-cancel"))
+                stopAtDialog("the stamina prompt has no cancel button");
+            settle();
+            return;
+        }
+        // Through the launch the HUD's bag button runs (a tap through the window does not reach the
+        // buttons of the scrolling right rail), as the handbook walk opens its dialog.
+        if (!cocos2d::utils::findChild(lobby, "lobby-right-action-inventory")) {
+            stopAtDialog("the bag button is missing");
+            return;
+        }
+        if (const auto launch = lobby->featureLauncher("inventory"))
+            launch();
+        s.potionsBefore = potionsIn(network::GameApiClient::instance().session().profile);
+        cocos2d::log("Scripted run opened the bag: %d stamina potions", s.potionsBefore);
+        s.bag = Bag::Slot;
+        settle();
+        return;
+    case Bag::Slot:
+        if (!bag) {
+            stopAtDialog("the bag did not open");
+            return;
+        }
+        for (const auto& slot : bag->slotViews())
+            if (slot.itemIndex < bag->visibleItems().size() &&
+                bag->visibleItems()[slot.itemIndex]->templateId == kWalkPotion) {
+                tapCentreThroughWindow(slot.widget);
+                s.bag = Bag::Use;
+                settle();
+                return;
+            }
+        stopAtDialog("the bag shows no stamina potion");
+        return;
+    case Bag::Use:
+        if (!bag || bag->selectedIndex() >= bag->visibleItems().size() ||
+            bag->visibleItems()[bag->selectedIndex()]->templateId != kWalkPotion ||
+            !tapNamed(bag->detailNode(), "inventory-item-use")) {
+            stopAtDialog("the stamina potion has no use button");
+            return;
+        }
+        s.bag = Bag::Confirm;
+        settle();
+        return;
+    case Bag::Confirm:
+        if (!bag || !tapNamed(bag->getChildByName("inventory-item-use-dialog"), "item-quantity-confirm")) {
+            if (bag && bag->useInFlight())
+                return;
+            stopAtDialog("the potion's quantity dialog is not open");
+            return;
+        }
+        s.bag = Bag::Used;
+        return;
+    case Bag::Used: {
+        const std::string toast =
+            textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
+                            ui::GameNotification::kNodeName),
+                        "Nhận thể lực");
+        const int32_t now = bag ? potionsIn(bag->character()) : -1;
+        if (toast.empty() || now != s.potionsBefore - 1)
+            return;
+        cocos2d::log("Scripted run used a stamina potion from the bag: potions %d -> %d; %s", s.potionsBefore, now,
+                     toast.c_str());
+        // The picture once the quantity dialog has faded, with the toast still up.
+        s.bag = Bag::Shot;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Bag::Shot:
+        s.bag = Bag::Done;
+        s.pendingShot = "inventory.png";
+        return;
+    }
+}
+
 // The pet handbook's steps from the lobby, each after the last has settled: the handbook opened
 // as its lobby button opens it, the fire tab tapped ("pet-handbook.png"), Zizerav's card tapped
 // and its preview loaded from the server ("pet-handbook-preview.png").
@@ -383,6 +497,71 @@ void walkHandbook(Script& s, LobbyScene* lobby)
         return;
     }
     case Handbook::PreviewShot: s.pendingShot = "pet-handbook-preview.png"; return;
+    }
+}
+
+// The leaderboard's steps from the lobby, each after the last has settled: opened from the lobby
+// and answered by the stand-in, its pet tab tapped ("leaderboard.png"), then the first row's pet
+// card ("leaderboard-pet.png").
+void walkLeaderboard(Script& s, LobbyScene* lobby)
+{
+    using Board = Script::Board;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    if (s.board == Board::None) {
+        lobby->openLeaderboardDialog();
+        s.board = Board::Opened;
+        settle();
+        cocos2d::log("Scripted run opened the leaderboard");
+        return;
+    }
+    auto* dialog = dynamic_cast<leaderboard::LeaderboardDialog*>(
+        lobby->getChildByName(leaderboard::LeaderboardDialog::kNodeName));
+    if (!dialog) {
+        stopAtDialog("the leaderboard is not open");
+        return;
+    }
+    const auto& petRows = dialog->viewData().petRowsBySubTab[0];
+    switch (s.board) {
+    case Board::None: return;
+    case Board::Opened:
+        if (!dialog->replyApplied())
+            return;
+        if (!tapNamed(dialog, "leaderboard-main-tab-1")) {
+            stopAtDialog("the leaderboard has no pet tab");
+            return;
+        }
+        s.board = Board::PetTab;
+        settle();
+        return;
+    case Board::PetTab:
+        if (dialog->mainTab() != leaderboard::LeaderboardMainTab::Pets || petRows.empty()) {
+            stopAtDialog("the leaderboard shows no pet board");
+            return;
+        }
+        cocos2d::log("Scripted run shows the pet boards: %d rows, the first %s of %s (character %lld)",
+                     static_cast<int>(petRows.size()), petRows[0].pet.name.c_str(), petRows[0].ownerName.c_str(),
+                     static_cast<long long>(petRows[0].ownerCharacterId));
+        s.board = Board::Shot;
+        s.pendingShot = "leaderboard.png";
+        return;
+    case Board::Shot:
+        if (!tapNamed(dialog->list(), "leaderboard-pet-slot-touch")) {
+            stopAtDialog("the first pet row has no slot to tap");
+            return;
+        }
+        s.board = Board::Card;
+        settle();
+        return;
+    case Board::Card:
+        if (!dialog->getChildByName("pet-info-dialog")) {
+            stopAtDialog("the pet card did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the pet card of %s", petRows[0].pet.name.c_str());
+        s.board = Board::CardShot;
+        s.pendingShot = "leaderboard-pet.png";
+        return;
+    case Board::CardShot: return;
     }
 }
 
@@ -821,6 +1000,14 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkHandbook(s, lobby);
             return;
         }
+        if (s.bag != Script::Bag::None) {
+            walkBag(s, lobby);
+            return;
+        }
+        if (s.leaderboard) {
+            walkLeaderboard(s, lobby);
+            return;
+        }
         if (s.refill != Script::Refill::None) {
             refillStamina(s, lobby);
             return;
@@ -998,6 +1185,8 @@ void afterDraw()
         finish("arena-battle");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
+    if (name == "leaderboard-pet.png")
+        finish("leaderboard");
     if (name == "guardian.png")
         finish("guardian");
     if (name == "ball-machine.png")
@@ -1005,11 +1194,13 @@ void afterDraw()
     if (name == "vip.png")
         finish("shop");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.guardian && !s.ballMachine && !s.shop)
+        !s.guardian && !s.ballMachine && !s.shop && !s.leaderboard)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
     if (name == "stamina.png")
+        s.bag = Script::Bag::Open;
+    if (name == "inventory.png")
         finish("lobby-walk");
 }
 
@@ -1045,6 +1236,8 @@ bool ScriptedRun::installFromEnvironment()
         s.ballMachine = std::string(ball) == "1";
     if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))
         s.shop = std::string(shop) == "1";
+    if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
+        s.leaderboard = std::string(board) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -1073,6 +1266,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.guardian        ? "guardian"
                            : s.ballMachine     ? "ball-machine"
                            : s.shop            ? "shop"
+                           : s.leaderboard     ? "leaderboard"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

@@ -365,6 +365,17 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     EXPECT_EQ(diamondsAfter, diamondsBefore - 100);
     EXPECT_GT(staminaAfter, staminaBefore);
     EXPECT_NE(log.find("Đã mua hôm nay: 1/5", bought), std::string::npos) << log;
+    // Then the bag from the HUD: a stamina potion used, its toast shown and one potion less.
+    const size_t used = log.find("Scripted run used a stamina potion from the bag:");
+    ASSERT_NE(used, std::string::npos) << log;
+    EXPECT_LT(bought, used);
+    int potionsBefore = 0, potionsAfter = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + used, "Scripted run used a stamina potion from the bag: potions %d -> %d",
+                          &potionsBefore, &potionsAfter),
+              2);
+    EXPECT_EQ(potionsAfter, potionsBefore - 1);
+    EXPECT_NE(log.find("Nhận thể lực x30", used), std::string::npos) << log;
+    EXPECT_EQ(log.find("Inventory asset unavailable"), std::string::npos) << log;
     EXPECT_EQ(log.find("Lobby map requires both"), std::string::npos) << log;
     EXPECT_EQ(log.find("lobby-map asset missing or invalid"), std::string::npos) << log;
     // The picture was looked at by eye and is kept at half size; the rigs move with the wall clock.
@@ -381,6 +392,7 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     std::error_code ignored;
     fs::copy_file(shots + "lobby.png", kept + "lobby.png", fs::copy_options::overwrite_existing, ignored);
     fs::copy_file(shots + "stamina.png", kept + "stamina.png", fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(shots + "inventory.png", kept + "inventory.png", fs::copy_options::overwrite_existing, ignored);
 }
 
 // From the lobby into the pet handbook: its fire tab tapped through the window, then Zizerav's
@@ -407,6 +419,35 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
         EXPECT_TRUE(isPng(shots + step + ".png")) << step;
         std::error_code ignored;
         fs::copy_file(shots + step + ".png", kept + step + ".png", fs::copy_options::overwrite_existing, ignored);
+    }
+}
+
+// From the lobby into the leaderboard: the stand-in's boards replace the built-in ones, the pet tab
+// is tapped through the window, then the first row's pet card opens.
+TEST_F(ClientBinary, AScriptedWalkOpensTheLeaderboardsPetBoardsAndARowsPetCard)
+{
+    std::string log;
+    const std::string shots = base + "leaderboard/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_LEADERBOARD=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "leaderboard\n");
+    const size_t opened = log.find("Scripted run opened the leaderboard");
+    const size_t boards = log.find("Scripted run shows the pet boards: ");
+    const size_t card = log.find("Scripted run opened the pet card of ");
+    for (size_t at : {opened, boards, card})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, boards);
+    EXPECT_LT(boards, card);
+    // The first row is a stand-in character's pet, not one of the built-in sample players'.
+    const std::string line = log.substr(boards, log.find('\n', boards) - boards);
+    const size_t ownerAt = line.rfind("(character ");
+    ASSERT_NE(ownerAt, std::string::npos) << line;
+    long long owner = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + ownerAt, "(character %lld)", &owner), 1) << line;
+    EXPECT_GT(owner, 0) << line;
+    for (const std::string step : {"leaderboard.png", "leaderboard-pet.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
     }
 }
 
