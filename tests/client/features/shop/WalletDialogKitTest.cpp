@@ -9,6 +9,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "base/CCIMEDispatcher.h"
+#include "renderer/CCTexture2D.h"
 #include "features/shop/WalletDialogKit.h"
 #include "ui/UIButton.h"
 #include "ui/UIScale9Sprite.h"
@@ -276,7 +277,12 @@ TEST_F(WalletKitDrawing, SoftPanelFallsBackAndTheCardNeedsItsImage)
     EXPECT_EQ(body->getContentSize(), cocos2d::Size(936, 414));
     EXPECT_EQ(body->getPosition(), cocos2d::Vec2(0, -77));
     EXPECT_FLOAT_EQ(header->getRotation(), 180);
-    EXPECT_EQ(dynamic_cast<cocos2d::ui::Scale9Sprite*>(header)->getCapInsets(), cocos2d::Rect(24, 18, 272, 52));
+    cocos2d::Texture2D* card = probe->texture("img6301");
+    ASSERT_NE(card, nullptr);
+    const float w = static_cast<float>(card->getPixelsWide());
+    const float h = static_cast<float>(card->getPixelsHigh());
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::Scale9Sprite*>(header)->getCapInsets(), cocos2d::Rect(24, 18, w - 48, 52));
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::Scale9Sprite*>(body)->getCapInsets(), cocos2d::Rect(24, 24, w - 48, h - 142));
 
     KitProbe* noCard = previewWithout("img6301");
     noCard->drawFramedCard(90);
