@@ -30,13 +30,17 @@
 #include "features/clan/LeaderboardDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "features/shop/ShopDialog.h"
+#include "features/shop/VipPrivilegeDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
+#include "ui/UIPageView.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudBadges.h"
+#include "lobby/hud/HudFormat.h"
 #include "lobby/hud/LobbyHud.h"
 #include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
@@ -135,6 +139,11 @@ struct Script {
     enum class Activities { None, Opened, Gifts, Claiming, Claimed, Shot, CheckInTab, CheckingIn, CheckedIn, Done } activities =
         Activities::None;
     int32_t lunchStaminaBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_SHOP=1): the shop, its first item bought through the
+    // window, the new balance on the HUD; then the VIP screen from the profile.
+    bool shop = false;
+    enum class Shop { None, Opening, Chooser, Buying, Shot, Bought, Profile, Vip } shopStep = Shop::None;
+    int64_t coinsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
     // its pet tab, and the first pet row's card.
     bool leaderboard = false;
@@ -1039,6 +1048,111 @@ void walkReveal(Script& s, ballmachine::BallMachineRewardDialog* reveal)
     }
 }
 
+// Whether some label under the node shows the text.
+bool showsText(cocos2d::Node* node, const std::string& text)
+{
+    if (node == nullptr)
+        return false;
+    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
+        return true;
+    for (cocos2d::Node* child : node->getChildren())
+        if (showsText(child, text))
+            return true;
+    return false;
+}
+
+// The shop's steps in the lobby, one per frame: opened as its lobby button opens it, the first
+// item's price tapped through the window and the chooser confirmed, the bought item's coins off
+// the HUD ("shop.png"); then the profile, its VIP button tapped, the VIP screen with the server's
+// gifts ("vip.png").
+void walkShop(Script& s, LobbyScene* lobby)
+{
+    using Shop = Script::Shop;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::Shop);
+    auto* dialog = hosted ? dynamic_cast<shop::ShopDialog*>(hosted->dialogNode()) : nullptr;
+    switch (s.shopStep) {
+    case Shop::None:
+        s.coinsBefore = lobby->profile().coins;
+        lobby->openShopDialog();
+        s.shopStep = Shop::Opening;
+        settle();
+        cocos2d::log("Scripted run opened the shop from the lobby with %lld coins", static_cast<long long>(s.coinsBefore));
+        return;
+    case Shop::Opening: {
+        if (!dialog || !dialog->isVisible() || dialog->pageView() == nullptr || dialog->pageView()->getItems().empty())
+            return;
+        cocos2d::Node* cell = dialog->pageView()->getItems().at(0)->getChildByName("shop-item-0");
+        if (!cell || !cell->isVisible())
+            return;
+        if (!tapNamed(cell, "shop-item-price")) {
+            stopAtDialog("the shop's first item has no price to tap");
+            return;
+        }
+        s.shopStep = Shop::Chooser;
+        settle();
+        return;
+    }
+    case Shop::Chooser:
+        if (!dialog || !tapNamed(dialog, "item-quantity-confirm")) {
+            stopAtDialog("the shop's chooser did not open");
+            return;
+        }
+        s.shopStep = Shop::Buying;
+        return;
+    case Shop::Buying: {
+        if (!dialog || dialog->purchasing() || lobby->profile().coins == s.coinsBefore)
+            return;
+        const std::string shown = lobby::formatCompactNumber(lobby->profile().coins);
+        if (!lobby->hud() || !showsText(lobby->hud()->root(), shown))
+            return;
+        cocos2d::log("Scripted run bought the shop's first item: coins %lld -> %lld, the HUD shows %s",
+                     static_cast<long long>(s.coinsBefore), static_cast<long long>(lobby->profile().coins),
+                     shown.c_str());
+        s.shopStep = Shop::Shot;
+        settle(); // the chooser's closing first
+        return;
+    }
+    case Shop::Shot:
+        s.shopStep = Shop::Bought;
+        s.pendingShot = "shop.png";
+        return;
+    case Shop::Bought:
+        lobby->closeShopDialog();
+        s.shopStep = Shop::Profile;
+        settle();
+        return;
+    case Shop::Profile:
+        if (lobby->keptDialogOpen(LobbyScene::Kept::Shop))
+            return;
+        if (!lobby->profileDialog()) {
+            lobby->openProfileDialog();
+            settle();
+            return;
+        }
+        if (!tapNamed(lobby, "profile-vip-button")) {
+            stopAtDialog("the profile has no VIP button");
+            return;
+        }
+        s.shopStep = Shop::Vip;
+        settle();
+        return;
+    case Shop::Vip: {
+        auto* screen = dynamic_cast<vip::VipPrivilegeDialog*>(lobby->getChildByName("vip-privilege-dialog"));
+        if (!screen) {
+            stopAtDialog("the VIP screen did not open from the profile");
+            return;
+        }
+        if (screen->busy() || screen->activityState().activities.empty())
+            return;
+        cocos2d::log("Scripted run opened VIP from the profile: level %d, viewing %d", screen->currentVip(),
+                     screen->viewedVip());
+        s.pendingShot = "vip.png";
+        return;
+    }
+    }
+}
+
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
@@ -1067,6 +1181,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.ballMachine) {
             walkBallMachine(s, lobby);
+            return;
+        }
+        if (s.shop) {
+            walkShop(s, lobby);
             return;
         }
         if (s.adventureBattle) {
@@ -1296,8 +1414,10 @@ void afterDraw()
         finish("guardian");
     if (name == "ball-machine.png")
         finish("ball-machine");
+    if (name == "vip.png")
+        finish("shop");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk)
+        !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk && !s.shop)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -1339,6 +1459,8 @@ bool ScriptedRun::installFromEnvironment()
         s.ballMachine = std::string(ball) == "1";
     if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
         s.activitiesWalk = std::string(activities) == "1";
+    if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))
+        s.shop = std::string(shop) == "1";
     if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
         s.leaderboard = std::string(board) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
@@ -1369,6 +1491,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.guardian        ? "guardian"
                            : s.ballMachine     ? "ball-machine"
                            : s.activitiesWalk  ? "activities"
+                           : s.shop            ? "shop"
                            : s.leaderboard     ? "leaderboard"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";

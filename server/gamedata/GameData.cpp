@@ -643,10 +643,11 @@ void loadShops(const std::string& folder, GameData& data)
             if (!rowIds.insert(row.id).second)
                 r.fail("id", "appears twice");
             row.itemTemplateId = r.int32("itemTemplateId", 1, kMaxId);
-            if (!data.item(row.itemTemplateId))
-                r.fail("itemTemplateId", "no item template " + std::to_string(row.itemTemplateId));
             row.quantity = r.int32("quantity", 1, 100000, 1);
             row.category = r.text("category");
+            // A whole pet is a pet row naming a pet template instead of an item.
+            if (!data.item(row.itemTemplateId) && !(row.category == "pet" && data.pet(row.itemTemplateId)))
+                r.fail("itemTemplateId", "no item template " + std::to_string(row.itemTemplateId));
             if (!kCategories.count(row.category))
                 r.fail("category", "must be props, equipment, treasure or pet");
             row.coinPrice = r.integer("coinPrice", 0, 1000000000000, 0);
@@ -1172,6 +1173,11 @@ void loadWallet(const std::string& folder, GameData& data)
     });
     if (w.packages.size() > 50)
         root.fail("packages", "at most 50");
+    for (int32_t threshold : root.ints("vipLadder", 0, 2000000000)) {
+        if (!w.vipLadder.empty() && threshold < w.vipLadder.back())
+            root.fail("vipLadder", "a level below the one before it");
+        w.vipLadder.push_back(threshold);
+    }
 }
 
 void loadFriends(const std::string& folder, GameData& data)

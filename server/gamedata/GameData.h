@@ -490,6 +490,8 @@ struct WalletRules {
     std::string qrBaseUrl;
     std::vector<WalletBank> banks;
     std::vector<WalletPackage> packages;
+    // The recharged diamonds each VIP level from 1 on requires, never falling.
+    std::vector<int64_t> vipLadder;
 };
 
 // Friends (social.json): limits and the gifts that can be sent.

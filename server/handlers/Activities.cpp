@@ -277,7 +277,7 @@ ActivityLists activityLists(Call& call, const Today& today)
     const int64_t vip = characterValue(call, "SELECT vip_level FROM characters WHERE id = ?1");
     for (const gamedata::CountMilestone& m : events.vipMilestones) {
         ActivityView v =
-            view(call, "vip:" + std::to_string(m.count), "vip_milestone", "Quà VIP" + std::to_string(m.count),
+            view(call, "vip_" + std::to_string(m.count), "vip_milestone", "Quà VIP" + std::to_string(m.count),
                  "Đạt VIP" + std::to_string(m.count) + ".", kOnceActivityPeriod, m.rewards);
         v.required = m.count;
         v.progress = std::min<int64_t>(vip, m.count);

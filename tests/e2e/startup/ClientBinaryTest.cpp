@@ -692,3 +692,30 @@ TEST_F(ClientBinary, AScriptedWalkDrawsFromTheBallMachineAndComesBackToItsCountd
         keepShot(shots, shot);
     }
 }
+
+// The shop from the lobby: its first item (a potion for 2000 coins) bought through the window,
+// the coins off at the server and on the HUD; then the VIP screen from the profile's VIP button
+// with the server's gift activities.
+TEST_F(ClientBinary, AScriptedWalkBuysFromTheShopAndOpensVipFromTheProfile)
+{
+    std::string log;
+    const std::string shots = base + "shop/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_SHOP=1"}), 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "shop\n");
+    const size_t opened = log.find("Scripted run opened the shop from the lobby with 20000 coins");
+    const size_t bought = log.find("Scripted run bought the shop's first item: coins 20000 -> 18000, the HUD shows ");
+    const size_t vip = log.find("Scripted run opened VIP from the profile: level 0, viewing 1");
+    for (size_t at : {opened, bought, vip})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, bought);
+    EXPECT_LT(bought, vip);
+    EXPECT_EQ(accountInteger("walker_07", "SELECT c.coins FROM characters c WHERE c.account_id = ?1"), 18000)
+        << "the server holds the balance the HUD shows";
+    EXPECT_EQ(accountInteger("walker_07", "SELECT p.quantity FROM shop_purchases p JOIN characters c"
+                                          " ON c.id = p.character_id WHERE c.account_id = ?1 AND p.shop_item_id = 101"),
+              1);
+    for (const char* shot : {"shop.png", "vip.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
+}

@@ -137,7 +137,7 @@ TEST_F(ActivitiesTest, TheStateIsWhatTheClientReads)
     ASSERT_NE(lunch, nullptr);
     EXPECT_EQ(lunch->startMinute, 660);
     EXPECT_FALSE(lunch->canClaim);
-    EXPECT_NE(find(s.activities, "vip:1"), nullptr);
+    EXPECT_NE(find(s.activities, "vip_1"), nullptr);
     EXPECT_NE(find(s.activities, "recharge:daily:60"), nullptr);
     EXPECT_EQ(std::count(s.enabledEvents.begin(), s.enabledEvents.end(), "seven_day_event"), 1);
 }
@@ -183,14 +183,14 @@ TEST_F(ActivitiesTest, VipAndRechargeGifts)
 {
     setCharacter(0, 0, 5, 80);
     DailyActivityState s = state();
-    EXPECT_EQ(codeOf(claim(*find(s.activities, "vip:1"), kUuid1)), "ACTIVITY_NOT_ELIGIBLE");
+    EXPECT_EQ(codeOf(claim(*find(s.activities, "vip_1"), kUuid1)), "ACTIVITY_NOT_ELIGIBLE");
     EXPECT_TRUE(find(s.activities, "recharge:first")->canClaim);
     EXPECT_FALSE(find(s.activities, "recharge:daily:60")->canClaim) << "recharged before today's first visit";
     setCharacter(0, 1, 5, 80);
     s = state();
-    EXPECT_TRUE(find(s.activities, "vip:1")->canClaim);
-    EXPECT_FALSE(find(s.activities, "vip:2")->canClaim);
-    EXPECT_EQ(claim(*find(s.activities, "vip:1"), kUuid2).status, 200);
+    EXPECT_TRUE(find(s.activities, "vip_1")->canClaim);
+    EXPECT_FALSE(find(s.activities, "vip_2")->canClaim);
+    EXPECT_EQ(claim(*find(s.activities, "vip_1"), kUuid2).status, 200);
     EXPECT_EQ(diamonds(), 50);
 
     setCharacter(50, 1, 5, 80 + 60);
