@@ -417,13 +417,14 @@ void sellPieces(Call& call)
         // Sold, taken off or changed since the player chose it.
         if (!row || row->characterId != call.characterId() || !item || row->templateId != m.templateId ||
             (item->itemType != 1 && item->itemType != 6) || item->bag != m.bagType || row->petId != 0 ||
-            item->sellPrice <= 0)
+            item->rankId < 1 || item->rankId > 7)
             throw Refusal(409, "EQUIPMENT_SALE_CHANGED");
         for (const auto& [socket, gem] : growth::socketedGems(call.tx(), row->id)) {
             (void)socket;
             gems.push_back(gem);
         }
-        earned += item->sellPrice;
+        // What the sale confirmation promised: a thousand coins a rank.
+        earned += static_cast<int64_t>(item->rankId) * 1000;
         call.tx().exec("DELETE FROM items WHERE id = ?1", row->id);
     }
     // Gems come back out of the pieces sold.

@@ -405,14 +405,18 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
     EXPECT_EQ(codeOf(mode(sale + "[{\"bagType\":\"equipment\",\"itemId\":" + std::to_string(armour) +
                           ",\"templateId\":1201,\"quantity\":1}]")),
               "EQUIPMENT_SALE_CHANGED");
+    // Each piece fetches a thousand coins a rank, as the sale confirmation promises.
     const int64_t spare = giveOne(3101);
+    const int64_t helmet = giveOne(3301);
     const int64_t beforeSale = coins();
     ASSERT_EQ(mode(sale + "[{\"bagType\":\"equipment\",\"itemId\":" + std::to_string(spare) +
-                   ",\"templateId\":3101,\"quantity\":1}]")
+                   ",\"templateId\":3101,\"quantity\":1},{\"bagType\":\"equipment\",\"itemId\":" +
+                   std::to_string(helmet) + ",\"templateId\":3301,\"quantity\":1}]")
                   .status,
               200);
-    EXPECT_EQ(coins(), beforeSale + developmentData().item(3101)->sellPrice);
+    EXPECT_EQ(coins(), beforeSale + 1000 * (developmentData().item(3101)->rankId + developmentData().item(3301)->rankId));
     EXPECT_EQ(count(3101), 0);
+    EXPECT_EQ(count(3301), 0);
     EXPECT_EQ(codeOf(mode(sale + "[{\"bagType\":\"equipment\",\"itemId\":" + std::to_string(spare) +
                           ",\"templateId\":3101,\"quantity\":1}]")),
               "EQUIPMENT_SALE_CHANGED")
