@@ -1,6 +1,8 @@
 // Puts the bag under the lobby's kept "inventory" host: one dialog made with the lobby's profile,
 // presented and hidden again for each opening; the characters its actions produce go back to the
 // lobby and to the opening.
+#include "core/SafeRef.h"
+#include "features/inventory/EquipmentSellDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 
@@ -51,6 +53,17 @@ private:
     lobby::FeatureDialogHooks _hooks;
 };
 
+InventorySubDialog makeEquipmentSellDialog(const network::CharacterProfile& profile, ProfileChanged changed)
+{
+    EquipmentSellDialog* dialog = EquipmentSellDialog::create(profile, std::move(changed));
+    if (dialog == nullptr)
+        return {};
+    // The handles keep the dialog allocated; the bag calls them only while it is its child.
+    memory::SafeRef<EquipmentSellDialog> kept(dialog);
+    return {dialog, [kept] { kept.get()->present(); }, [kept] { kept.get()->dismiss(); },
+            [kept](const network::CharacterProfile& next) { kept.get()->setProfile(next); }};
+}
+
 } // namespace
 } // namespace qarn::inventory
 
@@ -58,6 +71,7 @@ namespace qarn::features {
 
 void registerInventory()
 {
+    inventory::inventorySubDialogs().equipmentSell = inventory::makeEquipmentSellDialog;
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kInventory, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return inventory::InventoryFeatureDialog::make(context);
