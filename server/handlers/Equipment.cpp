@@ -203,7 +203,8 @@ void gemSocket(Call& call, bool put)
     requireType(call, piece, 1, "INVALID_SOCKET");
     const gamedata::Item& item = templateOf(call, piece);
     const gamedata::GemSocketRules& rules = call.data().growth.gemSockets;
-    const int32_t index = call.int32("socketIndex");
+    // The client counts sockets from 1; the rows count from 0.
+    const int32_t index = call.int32("socketIndex") - 1;
     const int32_t gemId = call.int32("gemTemplateId");
     if (index < 0 || index >= static_cast<int32_t>(rules.requiredLevels.size()))
         throw Refusal(400, put ? "INVALID_SOCKET" : "INVALID_UNSOCKET");
@@ -224,6 +225,7 @@ void gemSocket(Call& call, bool put)
             throw Refusal(409, "GEM_SLOT_OCCUPIED");
         if (call.character().itemCount(gemId) < 1)
             throw Refusal(409, "NOT_ENOUGH_GEM");
+        call.character().spend(Currency::Diamonds, gem->socketDiamonds);
         call.character().removeItem(gemId, 1);
         call.tx().exec("INSERT INTO item_gems (item_id, socket_index, gem_template_id) VALUES (?1, ?2, ?3)", piece.id,
                        index, gemId);
@@ -233,7 +235,7 @@ void gemSocket(Call& call, bool put)
         throw Refusal(409, "INVALID_UNSOCKET");
     if (held != gemId)
         throw Refusal(409, "GEM_CHANGED");
-    growth::pay(call, rules.unsocketCoins, {});
+    call.character().spend(Currency::Diamonds, rules.unsocketDiamonds);
     call.tx().exec("DELETE FROM item_gems WHERE item_id = ?1 AND socket_index = ?2", piece.id, index);
     try {
         call.character().addItem(gemId, 1);
