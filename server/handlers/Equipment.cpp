@@ -170,9 +170,12 @@ void removeAll(Call& call)
     call.tx().exec("UPDATE items SET pet_id = NULL WHERE pet_id = ?1", pet.id);
 }
 
+constexpr int64_t kMaxEquipmentLevel = 120;
+
 std::optional<Refusal> upgradeRefusal(Call& call, const ItemRow& piece)
 {
-    if (piece.level >= call.character().level())
+    // A piece never passes level 120, whatever the character's level.
+    if (piece.level >= std::min<int64_t>(kMaxEquipmentLevel, call.character().level()))
         return Refusal(409, "LEVEL_LIMIT");
     return growth::shortfall(call, call.data().growth.upgradeCoinsPerLevel * piece.level, {});
 }

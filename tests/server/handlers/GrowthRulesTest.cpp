@@ -356,6 +356,18 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
     ASSERT_EQ(upgrade(1, "upgradeAuto").status, 200);
     EXPECT_EQ(coins(), 100000 - developmentData().growth.upgradeCoinsPerLevel * (1 + 2));
     EXPECT_EQ(codeOf(upgrade(3, "upgrade")), "LEVEL_LIMIT");
+    // A character above 120 still stops its pieces at 120.
+    setCoins(100000000);
+    write([&](server::db::Transaction& tx) {
+        tx.exec("UPDATE characters SET level = 130 WHERE id = ?1", characterId);
+        return tx.exec("UPDATE items SET level = 119 WHERE id = ?1", armour);
+    });
+    ASSERT_EQ(upgrade(119, "upgradeAuto").status, 200);
+    EXPECT_EQ(codeOf(upgrade(120, "upgrade")), "LEVEL_LIMIT");
+    write([&](server::db::Transaction& tx) {
+        tx.exec("UPDATE characters SET level = 3 WHERE id = ?1", characterId);
+        return tx.exec("UPDATE items SET level = 3 WHERE id = ?1", armour);
+    });
 
     // A gem of a stat the slot allows, into an open socket (counted from 1), for the gem's diamonds;
     // out again for the socket's diamonds.
