@@ -228,7 +228,7 @@ void gemSocket(Call& call, bool put)
             throw Refusal(409, "GEM_SLOT_OCCUPIED");
         if (call.character().itemCount(gemId) < 1)
             throw Refusal(409, "NOT_ENOUGH_GEM");
-        call.character().spend(Currency::Diamonds, gem->socketDiamonds);
+        call.character().spendDiamonds(gem->socketDiamonds);
         call.character().removeItem(gemId, 1);
         call.tx().exec("INSERT INTO item_gems (item_id, socket_index, gem_template_id) VALUES (?1, ?2, ?3)", piece.id,
                        index, gemId);
@@ -238,7 +238,7 @@ void gemSocket(Call& call, bool put)
         throw Refusal(409, "INVALID_UNSOCKET");
     if (held != gemId)
         throw Refusal(409, "GEM_CHANGED");
-    call.character().spend(Currency::Diamonds, rules.unsocketDiamonds);
+    call.character().spendDiamonds(rules.unsocketDiamonds);
     call.tx().exec("DELETE FROM item_gems WHERE item_id = ?1 AND socket_index = ?2", piece.id, index);
     try {
         call.character().addItem(gemId, 1);

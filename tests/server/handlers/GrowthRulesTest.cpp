@@ -397,7 +397,7 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
     write([&](server::db::Transaction& tx) {
         return tx.exec("UPDATE characters SET diamonds = ?2 WHERE id = ?1", characterId, gemPrice - 1);
     });
-    EXPECT_EQ(codeOf(gem("socket", 1, 6101)), "INSUFFICIENT_DIAMOND");
+    EXPECT_EQ(codeOf(gem("socket", 1, 6101)), "INSUFFICIENT_DIAMONDS");
     EXPECT_EQ(count(6101), 2) << "a refused socketing keeps the gem";
     write([&](server::db::Transaction& tx) {
         return tx.exec("UPDATE characters SET diamonds = 1000 WHERE id = ?1", characterId);
