@@ -41,7 +41,6 @@ constexpr const char* kConfirmName = "equipment-sell-confirm";
 constexpr int kColumns = 6;
 constexpr float kColumnPitch = 90.0f;
 constexpr float kRowPitch = 110.0f;
-constexpr int kItemTypeEquipmentPiece = 1;
 
 // (x, y) from the top-left of the 615 x 412 panel, y downwards.
 Vec2 at(float x, float y) { return Vec2(x - 307.5f, 206.0f - y); }
@@ -275,7 +274,7 @@ void EquipmentSellDialog::setProfile(const network::CharacterProfile& profile)
             continue;
         for (const auto& item : bag.items) {
             const std::string k = key(item);
-            if (item.type != kItemTypeEquipmentPiece || item.petId != 0 || item.quantity != 1 || item.isCongDon ||
+            if (item.type != kItemTypeEquipment || item.petId != 0 || item.quantity != 1 || item.isCongDon ||
                 item.rankId < 1 || item.rankId > 7 || item.id < 0 || worn.count(k) || !seen.insert(k).second)
                 continue;
             _listed.push_back(item);

@@ -3,6 +3,7 @@
 // lobby and to the opening.
 #include "core/SafeRef.h"
 #include "features/inventory/EquipmentSellDialog.h"
+#include "features/inventory/GemSocketDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 
@@ -64,6 +65,17 @@ InventorySubDialog makeEquipmentSellDialog(const network::CharacterProfile& prof
             [kept](const network::CharacterProfile& next) { kept.get()->setProfile(next); }};
 }
 
+InventorySubDialog makeGemSocketDialog(const network::CharacterProfile& profile,
+                                       const network::CharacterInventoryItem& equipment, int32_t socketNumber,
+                                       ProfileChanged changed)
+{
+    GemSocketDialog* dialog = GemSocketDialog::create(profile, equipment, socketNumber, std::move(changed));
+    if (dialog == nullptr)
+        return {};
+    memory::SafeRef<GemSocketDialog> kept(dialog);
+    return {dialog, [kept] { kept.get()->present(); }, [kept] { kept.get()->dismiss(); }, {}};
+}
+
 } // namespace
 } // namespace qarn::inventory
 
@@ -72,6 +84,7 @@ namespace qarn::features {
 void registerInventory()
 {
     inventory::inventorySubDialogs().equipmentSell = inventory::makeEquipmentSellDialog;
+    inventory::inventorySubDialogs().gemSocket = inventory::makeGemSocketDialog;
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kInventory, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return inventory::InventoryFeatureDialog::make(context);
