@@ -53,16 +53,6 @@ cocos2d::Label* label(const std::string& value, float size)
     return out;
 }
 
-void fit(cocos2d::Node* sprite, float width, float height)
-{
-    if (sprite == nullptr)
-        return;
-    const cocos2d::Size own = sprite->getContentSize();
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    sprite->setScale(width / own.width, height / own.height);
-}
-
 void fitCaption(cocos2d::Node* caption, const cocos2d::Node* item)
 {
     const float width = caption->getContentSize().width;
@@ -138,7 +128,7 @@ cocos2d::MenuItemSprite* EquipmentSellDialog::button(const std::string& image, c
         return nullptr;
     if (height > 0) {
         for (cocos2d::Sprite* s : {normal, selected, disabled}) {
-            fit(s, width, height);
+            fitSpriteToSize(s, cocos2d::Size(width, height));
             s->setAnchorPoint(Vec2::ZERO);
             s->setPosition(Vec2::ZERO);
         }
@@ -173,22 +163,14 @@ cocos2d::MenuItemSprite* EquipmentSellDialog::button(const std::string& image, c
         for (cocos2d::Node* child : item->getChildren())
             if (auto* glow = dynamic_cast<cocos2d::Sprite*>(child);
                 glow && glow != normal && glow != selected && glow != disabled)
-                fit(glow, width, height);
+                fitSpriteToSize(glow, cocos2d::Size(width, height));
     return item;
 }
 
 void EquipmentSellDialog::buildDialog()
 {
     const ui::ViewportLayout viewport = ui::currentViewport();
-    auto* dim = cocos2d::ui::Layout::create();
-    dim->setContentSize(viewport.visible.size);
-    dim->setPosition(viewport.visible.origin);
-    dim->setTouchEnabled(true);
-    dim->setSwallowTouches(true);
-    dim->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    dim->setBackGroundColor(cocos2d::Color3B(10, 14, 24));
-    dim->setBackGroundColorOpacity(150);
-    addChild(dim, 0);
+    addTouchShade(this, viewport.visible, cocos2d::Color3B(10, 14, 24), 150, 0);
 
     const cocos2d::Rect& safe = viewport.safe;
     _panelScale = std::min({1.55f, (safe.size.width - 28) / 615.0f, (safe.size.height - 12) / 412.0f});
@@ -202,13 +184,13 @@ void EquipmentSellDialog::buildDialog()
         const cocos2d::Size size = upper->getTexture()->getContentSize();
         const float r = std::round(0.685f * size.height);
         upper->setTextureRect(cocos2d::Rect(0, 0, size.width, r));
-        fit(upper, 615, 320);
+        fitSpriteToSize(upper, cocos2d::Size(615, 320));
         upper->setPosition(at(307.5f, 160));
         upper->setName("equipment-sell-white");
         _panel->addChild(upper, 1);
         if (cocos2d::Sprite* lower = sprite(imagePath("img004")); lower && size.height > r) {
             lower->setTextureRect(cocos2d::Rect(0, r, size.width, size.height - r));
-            fit(lower, 615, 92);
+            fitSpriteToSize(lower, cocos2d::Size(615, 92));
             lower->setPosition(at(307.5f, 366));
             _panel->addChild(lower, 1);
         }
@@ -223,7 +205,7 @@ void EquipmentSellDialog::buildDialog()
     if (auto* close = button("img1356", "", at(603, 25), [this] { dismiss(); }, 48, 0))
         close->setName("equipment-sell-close");
     if (cocos2d::Sprite* well = sprite(imagePath("img007"))) {
-        fit(well, 579, 250);
+        fitSpriteToSize(well, cocos2d::Size(579, 250));
         well->setPosition(at(307.5f, 202));
         well->setName("equipment-sell-well");
         _panel->addChild(well, 4);
@@ -318,7 +300,7 @@ void EquipmentSellDialog::renderItems()
             visual->setName("equipment-slot");
         cocos2d::Sprite* check = sprite(imagePath("img7916"));
         if (check != nullptr) {
-            fit(check, 55.44f, 47.52f);
+            fitSpriteToSize(check, cocos2d::Size(55.44f, 47.52f));
             check->setPosition(45, 74);
             cell->addChild(check, 4);
         }
@@ -334,7 +316,7 @@ void EquipmentSellDialog::renderItems()
         price->setPosition(51, 13);
         cell->addChild(price, 3);
         if (cocos2d::Sprite* coin = sprite(imagePath("img9408"))) {
-            fit(coin, 15, 15);
+            fitSpriteToSize(coin, cocos2d::Size(15, 15));
             coin->setPosition(18, 13);
             cell->addChild(coin, 3);
         }

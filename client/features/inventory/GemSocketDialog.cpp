@@ -38,20 +38,6 @@ const char* text(std::size_t index) { return localization::localVi[index]; }
 
 const cocos2d::Color3B kPressedTint(220, 240, 255);
 
-void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    if (sprite == nullptr || sprite->getContentSize().width <= 0 || sprite->getContentSize().height <= 0)
-        return;
-    sprite->setScale(size.width / sprite->getContentSize().width, size.height / sprite->getContentSize().height);
-}
-
-void fitSpriteWidth(cocos2d::Node* sprite, float width)
-{
-    if (sprite == nullptr || sprite->getContentSize().width <= 0 || sprite->getContentSize().height <= 0)
-        return;
-    sprite->setScale(width / sprite->getContentSize().width);
-}
-
 void shrinkToWidth(cocos2d::Node* node, float width)
 {
     const float own = node->getContentSize().width * node->getScale();
@@ -202,7 +188,7 @@ void GemSocketDialog::buildDialog()
     _panel->setScale(_panelScale);
     addChild(_panel, 2);
     if (cocos2d::Sprite* background = createSprite(imagePath("img7907"))) {
-        fitSprite(background, cocos2d::Size(759, 425));
+        fitSpriteToSize(background, cocos2d::Size(759, 425));
         background->setPosition(0, 38);
         _panel->addChild(background, 1);
     }
@@ -228,7 +214,7 @@ void GemSocketDialog::buildDialog()
     createImageButton(imagePath("img1356"), 68, Vec2(370, 243), [this] { dismiss(); }, nullptr);
     if (auto* button = createImageButton(imagePath("img7328"), 138, Vec2(0, -230), [this] { confirm(); }, nullptr))
         if (cocos2d::Sprite* caption = createSprite(imagePath("img90019"))) {
-            fitSpriteWidth(caption, 0.76f * button->getContentSize().width);
+            fitSpriteToWidth(caption, 0.76f * button->getContentSize().width);
             caption->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
             button->addChild(caption, 2);
         }
@@ -247,12 +233,12 @@ void GemSocketDialog::buildUnsocketDialog()
     _panel->setScale(_panelScale);
     addChild(_panel, 2);
     if (cocos2d::Sprite* background = createSprite(imagePath("img004"))) {
-        fitSprite(background, cocos2d::Size(548, 390));
+        fitSpriteToSize(background, cocos2d::Size(548, 390));
         _panel->addChild(background, 1);
     }
     const int32_t icon = held.gemIconId >= 1 ? held.gemIconId : held.gemTemplateId;
     if (cocos2d::Sprite* gem = createSprite("/assets/icons/" + std::to_string(icon) + ".bin")) {
-        fitSprite(gem, cocos2d::Size(116, 116));
+        fitSpriteToSize(gem, cocos2d::Size(116, 116));
         gem->setPosition(-151, 55);
         gem->setName("gem-socket-icon");
         _panel->addChild(gem, 3);
@@ -273,7 +259,7 @@ void GemSocketDialog::buildUnsocketDialog()
         for (cocos2d::Node* image : {button->getNormalImage(), button->getSelectedImage()}) {
             const cocos2d::Size size = image->getContentSize();
             if (cocos2d::Sprite* caption = createSprite(imagePath("img9988"))) {
-                fitSpriteWidth(caption, 68);
+                fitSpriteToWidth(caption, 68);
                 caption->setPosition(0.43f * size.width, 0.64f * size.height);
                 image->addChild(caption, 2);
             }
@@ -284,7 +270,7 @@ void GemSocketDialog::buildUnsocketDialog()
             cost->setName("gem-unsocket-cost");
             image->addChild(cost, 3);
             if (cocos2d::Sprite* diamond = createSprite(imagePath("img9407"))) {
-                fitSpriteWidth(diamond, 30);
+                fitSpriteToWidth(diamond, 30);
                 diamond->setPosition(0.67f * size.width, 0.28f * size.height);
                 image->addChild(diamond, 3);
             }
@@ -355,7 +341,7 @@ void GemSocketDialog::renderPages()
                 });
                 renderGemCard(slot, gem, templateId == _selectedTemplateId);
             } else if (cocos2d::Sprite* empty = createSprite(imagePath("img12001"))) {
-                fitSprite(empty, cocos2d::Size(84, 84));
+                fitSpriteToSize(empty, cocos2d::Size(84, 84));
                 empty->setPosition(48, 48);
                 slot->addChild(empty);
             }
@@ -374,7 +360,7 @@ void GemSocketDialog::renderPages()
 void GemSocketDialog::renderGemCard(cocos2d::Node* slot, const network::CharacterInventoryItem& gem, bool selected)
 {
     if (cocos2d::Sprite* plate = createSprite(imagePath("img12001"))) {
-        fitSprite(plate, cocos2d::Size(84, 84));
+        fitSpriteToSize(plate, cocos2d::Size(84, 84));
         plate->setPosition(48, 48);
         slot->addChild(plate);
     }
@@ -384,7 +370,7 @@ void GemSocketDialog::renderGemCard(cocos2d::Node* slot, const network::Characte
                                 2);
     cocos2d::Sprite* frame = createSprite(imagePath("img12002"));
     if (frame != nullptr) {
-        fitSprite(frame, cocos2d::Size(96, 96));
+        fitSpriteToSize(frame, cocos2d::Size(96, 96));
         frame->setPosition(48, 48);
         frame->setVisible(selected);
         slot->addChild(frame, 6);
@@ -459,22 +445,14 @@ void GemSocketDialog::showConfirmation(const std::string& message, std::function
     if (_confirmation != nullptr)
         return;
     const ui::ViewportLayout viewport = ui::currentViewport();
-    _confirmation = cocos2d::ui::Layout::create();
+    _confirmation = addTouchShade(this, viewport.visible, cocos2d::Color3B(7, 13, 24), 148, 20);
     _confirmation->setName("gem-socket-confirm");
-    _confirmation->setContentSize(viewport.visible.size);
-    _confirmation->setPosition(viewport.visible.origin);
-    _confirmation->setTouchEnabled(true);
-    _confirmation->setSwallowTouches(true);
-    _confirmation->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    _confirmation->setBackGroundColor(cocos2d::Color3B(7, 13, 24));
-    _confirmation->setBackGroundColorOpacity(148);
-    addChild(_confirmation, 20);
     auto* panel = cocos2d::Node::create();
     panel->setPosition(viewport.safe.getMidX() - viewport.visible.origin.x,
                        viewport.safe.getMidY() - viewport.visible.origin.y);
     _confirmation->addChild(panel);
     if (cocos2d::Sprite* background = createSprite(imagePath("img004"))) {
-        fitSprite(background, cocos2d::Size(548, 326));
+        fitSpriteToSize(background, cocos2d::Size(548, 326));
         panel->addChild(background, 1);
     }
     cocos2d::Label* words = ui::createGameLabel(message, 25);
@@ -490,7 +468,7 @@ void GemSocketDialog::showConfirmation(const std::string& message, std::function
         for (cocos2d::Node* face : {button->getNormalImage(), button->getSelectedImage()}) {
             const Vec2 centre(face->getContentSize().width / 2, face->getContentSize().height / 2);
             if (cocos2d::Sprite* picture = createSprite(imagePath(image))) {
-                fitSpriteWidth(picture, 92);
+                fitSpriteToWidth(picture, 92);
                 picture->setPosition(centre);
                 face->addChild(picture, 2);
                 continue;
