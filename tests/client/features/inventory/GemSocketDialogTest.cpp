@@ -366,7 +366,7 @@ TEST_F(GemSocketsOnServer, LateRepliesAndOpenersThatRemoveTheDialog)
     advance(0.3f);
 }
 
-TEST_F(GemSockets, TheBagOpensItForASocketAndAppliesItsCharacter)
+TEST_F(GemSockets, TheBagOpensItFromItsLauncherAndTheSocketArea)
 {
     qarn::features::registerInventory();
     CharacterProfile profile = gemProfile({gemItem(6210, 1)});
@@ -380,6 +380,18 @@ TEST_F(GemSockets, TheBagOpensItForASocketAndAppliesItsCharacter)
     EXPECT_EQ(dialog->getLocalZOrder(), 500);
     bagDialog->showGemSocketDialog(piece, 2); // no second socket: nothing opens, the first stays
     EXPECT_EQ(bagDialog->getChildByName("gem-socket-dialog"), dialog);
+    bagDialog->removeChildByName("gem-socket-dialog");
+
+    // The detail pane's socket area opens it too.
+    bagDialog->selectTab(1);
+    bagDialog->selectItem(0);
+    cocos2d::Node* area = find(bagDialog->detailNode(), "inventory-socket-1");
+    ASSERT_NE(area, nullptr);
+    const cocos2d::Vec2 centre = area->convertToWorldSpace(cocos2d::Vec2(33, 33));
+    harness.touchBegan(centre);
+    harness.touchEnded(centre);
+    harness.step(0);
+    EXPECT_NE(dynamic_cast<GemSocketDialog*>(bagDialog->getChildByName("gem-socket-dialog")), nullptr);
 }
 
 TEST_F(GemSockets, LooksAsCheckedByEye)
