@@ -363,6 +363,8 @@ void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllo
     o.i("maxStackQuantity", t->maxStack).b("isCongDon", t->stackable).i("rankId", t->rankId);
     o.t("rank", c.data.rankLetter(t->rankId)).i("iconId", t->iconId).t("name", t->name).t("detail", t->detail);
     o.i("sellPrice", t->sellPrice).i("level", level);
+    if (t->itemType == 10)
+        o.i("socketCost", t->socketDiamonds); // diamonds for socketing the gem
     if (t->itemType == 1 || t->itemType == 6) {
         const auto gems = growth::socketedGems(c.tx, row->id);
         const gamedata::Stats now = growth::pieceStats(c.data, *t, level, row->enchantLevel, gems);
