@@ -1,5 +1,7 @@
-// The arena in the lobby: the dialog under the arena key, hosted as a feature dialog.
+// The arena in the lobby: the dialog under the arena key and the monument preview under its own,
+// both hosted as feature dialogs.
 #include "features/arena/ArenaDialog.h"
+#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 
 namespace qarn::features {
@@ -37,6 +39,52 @@ private:
     std::function<void(const network::CharacterProfile*)> _onClosed;
 };
 
+// Added to the running scene by the lobby's monuments, then shown; it loads on the entry that
+// comes with showing, not on the one of that first addition.
+class HostedMonumentPreview final : public arena::ArenaMonumentPreviewDialog, public lobby::FeatureDialog {
+public:
+    static HostedMonumentPreview* create(int rank)
+    {
+        auto* dialog = new (std::nothrow) HostedMonumentPreview();
+        if (!dialog || !dialog->initialize(rank)) {
+            delete dialog;
+            return nullptr;
+        }
+        dialog->autorelease();
+        return dialog;
+    }
+
+    cocos2d::Node* dialogNode() override { return this; }
+    void setProfile(const network::CharacterProfile&) override { }
+    void present(const lobby::FeatureDialogOpening& opening) override
+    {
+        _onClosed = opening.onClosed;
+        _presented = true;
+        show(getParent(), getLocalZOrder());
+    }
+    void onEnter() override
+    {
+        if (_presented)
+            ArenaMonumentPreviewDialog::onEnter();
+        else
+            ui::BaseDialog::onEnter();
+    }
+    void dismiss() override { dismiss(nullptr); }
+    void dismiss(const std::function<void()>& onDismissed) override
+    {
+        ArenaMonumentPreviewDialog::dismiss([this, onDismissed] {
+            if (onDismissed)
+                onDismissed();
+            if (auto onClosed = std::move(_onClosed))
+                onClosed(nullptr);
+        });
+    }
+
+private:
+    std::function<void(const network::CharacterProfile*)> _onClosed;
+    bool _presented = false;
+};
+
 } // namespace
 
 void registerArena()
@@ -44,6 +92,10 @@ void registerArena()
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kArena, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return HostedArenaDialog::create(context.profile.gender);
+        });
+    lobby::FeatureDialogRegistry::instance().registerDialog(
+        lobby::feature::kArenaMonument, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
+            return HostedMonumentPreview::create(context.rank);
         });
 }
 

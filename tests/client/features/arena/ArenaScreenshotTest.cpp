@@ -5,6 +5,9 @@
 #include "2d/CCLayer.h"
 #include "ReferenceImage.h"
 #include "features/arena/ArenaChallengeDialog.h"
+#include "features/arena/ArenaCharacterDialog.h"
+#include "features/arena/ArenaMonumentChestDialog.h"
+#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "testing/RandomSeed.h"
 
 #include <random>
@@ -85,6 +88,62 @@ TEST_F(ArenaScreenshot, TheReports)
     ASSERT_TRUE(pump([&] { return dialog->view().reports.size() == 3; }));
     harness.advance(0.3f);
     expectMatches("arena-reports-reference.png");
+}
+
+TEST_F(ArenaScreenshot, TheCharacterCardWithATeam)
+{
+    dialog->showCharacter(dialog->view().opponents.at(0));
+    ASSERT_TRUE(pump([&] { return !dialog->inspecting(); }));
+    auto* card = dynamic_cast<ArenaCharacterDialog*>(dialog->getChildByName(ArenaCharacterDialog::kNodeName));
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->data().pets.empty());
+    harness.advance(0.3f);
+    expectMatches("arena-character-reference.png");
+}
+
+// The monument preview over the lobby's stand-in colour, its leader the first bot of the ranking.
+class MonumentScreenshot : public arenatest::ArenaTest {
+protected:
+    void SetUp() override
+    {
+        ArenaTest::SetUp();
+        scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
+        enter();
+        cocos2d::testing::seedRandomHelper(1);
+        preview = ArenaMonumentPreviewDialog::createLive(1);
+        ASSERT_NE(preview, nullptr);
+        preview->show(scene, 300);
+        harness.advance(0.3f);
+        ASSERT_TRUE(pump([&] { return preview->inspectionLoaded() && !preview->loadingChests() && idle(); }));
+        harness.advance(0.3f);
+    }
+    void TearDown() override
+    {
+        cocos2d::testing::seedRandomHelper(std::random_device()());
+        ArenaTest::TearDown();
+    }
+    void expectMatches(const std::string& reference)
+    {
+        rendertest::expectFrameMatchesReference(scene,
+                                                qarn::test::sourceDir() + "/tests/client/features/arena/" + reference,
+                                                qarn::test::binaryDir() + "/actual-" + reference, true);
+    }
+    ArenaMonumentPreviewDialog* preview = nullptr;
+};
+
+TEST_F(MonumentScreenshot, TheLeaderWithPetsAndRig)
+{
+    ASSERT_NE(preview->root()->getChildByName("monument-pet-slot-0"), nullptr);
+    ASSERT_NE(preview->root()->getChildByName("monument-character"), nullptr);
+    expectMatches("monument-preview-reference.png");
+}
+
+TEST_F(MonumentScreenshot, TheChestDialog)
+{
+    preview->showChest();
+    ASSERT_NE(preview->getChildByName(ArenaMonumentChestDialog::kNodeName), nullptr);
+    harness.advance(0.3f);
+    expectMatches("monument-chest-reference.png");
 }
 
 } // namespace
