@@ -244,6 +244,38 @@ TEST_F(Monument, AFailedClaimKeepsTheChestOpenAndReadsTheStateAgain)
     EXPECT_EQ(transport->count("arena.monument.chests"), asked + 1);
 }
 
+// Neither answer is the server's own: nothing was claimed, and the state is read again.
+TEST_F(Monument, AClaimThatFailsOrCannotBeReadEndsWithTheServersChestState)
+{
+    enter();
+    for (const auto& [status, body] :
+         std::vector<std::pair<int, std::string>>{{500, "{\"code\":\"SERVER_ERROR\"}"}, {200, "[1]"}}) {
+        ArenaMonumentPreviewDialog* preview = openPreview(1);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(loaded(preview));
+        const int before = preview->chests().ranks.at(0).count;
+        const size_t asked = transport->count("arena.monument.chests");
+        preview->showChest();
+        auto* chest =
+            dynamic_cast<ArenaMonumentChestDialog*>(preview->getChildByName(ArenaMonumentChestDialog::kNodeName));
+        ASSERT_NE(chest, nullptr);
+        harness.advance(0.3f);
+        answer("arena.monument.claim", status, body);
+        chest->retain();
+        chest->claim();
+        ASSERT_TRUE(pump([&] { return !preview->claiming() && !preview->loadingChests() && idle(); })) << body;
+        EXPECT_EQ(transport->count("arena.monument.chests"), asked + 1) << body;
+        EXPECT_GE(preview->chests().revision, 1) << body;
+        EXPECT_EQ(preview->chests().ranks.at(0).count, before) << body;
+        EXPECT_EQ(chestButtons(preview), static_cast<size_t>(before)) << body;
+        EXPECT_FALSE(chest->isClosing()) << body;
+        EXPECT_FALSE(chest->pending()) << body;
+        chest->release();
+        preview->dismiss(nullptr);
+        harness.advance(0.5f);
+    }
+}
+
 TEST_F(Monument, FailedAndUnreadableRepliesAreToasts)
 {
     enter();

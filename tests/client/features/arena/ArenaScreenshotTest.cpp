@@ -115,6 +115,8 @@ protected:
         preview->show(scene, 300);
         harness.advance(0.3f);
         ASSERT_TRUE(pump([&] { return preview->inspectionLoaded() && !preview->loadingChests() && idle(); }));
+        // The frames the replies took vary; the animations start again on a fixed number of steps.
+        preview->rebuild();
         harness.advance(0.3f);
     }
     void TearDown() override
