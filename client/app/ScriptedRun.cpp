@@ -21,10 +21,14 @@
 #include "battle/BattleResultDialog.h"
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
+#include "features/arena/ArenaCharacterDialog.h"
 #include "features/arena/ArenaDialog.h"
+#include "features/arena/ArenaMonumentChestDialog.h"
+#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
+#include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
 #include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
@@ -38,6 +42,7 @@
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
 #include "ui/ResourcePurchasePrompt.h"
+#include "ui/RewardNotification.h"
 #include "ui/UITextField.h"
 
 namespace vi = qarn::localization::vi;
@@ -99,6 +104,14 @@ struct Script {
     enum class Arena { None, Opened, Challenged, Fighting, Back } arena = Arena::None;
     bool profileRefreshing = false;
     int32_t arenaRankBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_MONUMENT=1): at the arena's level, the first place's monument
+    // tapped through the window, its leader shown, a chest claimed and its rewards announced, then
+    // the arena from the preview and an opponent's avatar tapped for the character card.
+    bool monument = false;
+    enum class Monument { None, Tapped, ChestOpened, Claimed, Announced, Arena, Inspecting };
+    Monument monumentStep = Monument::None;
+    bool monumentWaitLogged = false;
+    bool monumentRewardShot = false;
 };
 
 Script& script()
@@ -411,32 +424,160 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     s.battle = Battle::Confirmed;
 }
 
+// The level the test raised in the server's rows reaches the lobby with a profile refresh; the
+// raised level shows its preview over everything, and a touch outside its panel closes it.
+bool reachArenaLevel(Script& s, LobbyScene* lobby)
+{
+    if (lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName)) {
+        tapThroughWindow(cocos2d::Vec2(4, 4));
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run closed the level-up preview");
+        return false;
+    }
+    if (lobby->profile().level >= 12)
+        return true;
+    if (!s.profileRefreshing) {
+        s.profileRefreshing = true;
+        auto& client = network::GameApiClient::instance();
+        client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+            script().profileRefreshing = false;
+            script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        });
+    }
+    return false;
+}
+
+// The monument's steps in the lobby, one per frame.
+void walkMonument(Script& s, LobbyScene* lobby)
+{
+    using Monument = Script::Monument;
+    cocos2d::Scene* scene = currentScene();
+    auto* preview = dynamic_cast<arena::ArenaMonumentPreviewDialog*>(
+        scene->getChildByName(arena::ArenaMonumentPreviewDialog::kNodeName));
+    if (s.monumentStep == Monument::None) {
+        if (!reachArenaLevel(s, lobby))
+            return;
+        ui::ArenaMonumentGroup* group = lobby->arenaMonuments();
+        if (!group) {
+            stopAtDialog("the lobby shows no monuments");
+            return;
+        }
+        if (group->loading()) {
+            if (!s.monumentWaitLogged)
+                cocos2d::log("Scripted run waits for the monuments' leaders");
+            s.monumentWaitLogged = true;
+            return;
+        }
+        const cocos2d::Rect& area = group->hitRects()[0];
+        tapThroughWindow(group->convertToWorldSpace(cocos2d::Vec2(area.getMidX(), area.getMidY())));
+        s.monumentStep = Monument::Tapped;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run tapped the first place's monument at level %d", lobby->profile().level);
+        return;
+    }
+    if (!preview) {
+        stopAtDialog("the monument preview is not open");
+        return;
+    }
+    if (s.monumentStep == Monument::Tapped) {
+        if (!preview->inspectionLoaded() || preview->loadingChests() || preview->chests().revision < 1)
+            return;
+        cocos2d::Node* chest = cocos2d::utils::findChild(preview->footer(), "monument-chest-0");
+        if (!chest) {
+            stopAtDialog("the monument shows no chest");
+            return;
+        }
+        cocos2d::log("Scripted run sees the monument leader %s", preview->inspection().profile.name.c_str());
+        tapCentreThroughWindow(chest);
+        s.monumentStep = Monument::ChestOpened;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    if (s.monumentStep == Monument::ChestOpened) {
+        auto* chest = dynamic_cast<arena::ArenaMonumentChestDialog*>(
+            preview->getChildByName(arena::ArenaMonumentChestDialog::kNodeName));
+        if (!chest || !chest->claimButton()) {
+            stopAtDialog("the chest dialog has no claim button");
+            return;
+        }
+        tapCentreThroughWindow(chest->claimButton());
+        s.monumentStep = Monument::Claimed;
+        cocos2d::log("Scripted run claims the chest");
+        return;
+    }
+    if (s.monumentStep == Monument::Claimed) {
+        if (preview->claiming() || !scene->getChildByName(ui::RewardStream::kNodeName))
+            return;
+        cocos2d::log("Scripted run sees the chest's rewards announced");
+        // Its lines rise in one after another: the picture once the first has come in.
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        s.monumentStep = Monument::Announced;
+        return;
+    }
+    if (s.monumentStep == Monument::Announced && !s.monumentRewardShot) {
+        s.monumentRewardShot = true;
+        s.pendingShot = "monument-reward.png";
+        return;
+    }
+    if (s.monumentStep == Monument::Announced) {
+        // The arena button: the left one of the two that share its picture.
+        cocos2d::Node* arenaButton = nullptr;
+        for (cocos2d::Node* menu : preview->root()->getChildren()) {
+            for (cocos2d::Node* item : menu->getChildren()) {
+                if (item->getName() == "img7328" &&
+                    (!arenaButton || item->getPositionX() < arenaButton->getPositionX()))
+                    arenaButton = item;
+            }
+        }
+        if (!arenaButton) {
+            stopAtDialog("the monument has no arena button");
+            return;
+        }
+        tapCentreThroughWindow(arenaButton);
+        s.monumentStep = Monument::Arena;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    auto* dialog =
+        dynamic_cast<arena::ArenaDialog*>(preview->getChildByName(arena::ArenaMonumentPreviewDialog::kArenaName));
+    if (!dialog) {
+        stopAtDialog("the monument's arena is not open");
+        return;
+    }
+    if (s.monumentStep == Monument::Arena) {
+        if (!dialog->stateLoaded() || dialog->stateLoading() || dialog->view().opponents.empty())
+            return;
+        const arena::ArenaPlayerViewData& opponent = dialog->view().opponents[0];
+        cocos2d::Node* row =
+            cocos2d::utils::findChild(dialog->opponentList(), "arena-opponent-" + std::to_string(opponent.rank));
+        cocos2d::Node* avatar = row ? row->getChildByName("arena-avatar-click") : nullptr;
+        if (!avatar) {
+            stopAtDialog("the first opponent has no avatar");
+            return;
+        }
+        tapCentreThroughWindow(avatar);
+        s.monumentStep = Monument::Inspecting;
+        cocos2d::log("Scripted run tapped the avatar of %s", opponent.name.c_str());
+        return;
+    }
+    auto* card =
+        dynamic_cast<arena::ArenaCharacterDialog*>(dialog->getChildByName(arena::ArenaCharacterDialog::kNodeName));
+    if (!card || dialog->inspecting())
+        return;
+    cocos2d::log("Scripted run sees the character card of %s", card->data().player.name.c_str());
+    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+    s.pendingShot = "monument.png";
+}
+
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
 // The arena's steps in the lobby, one per frame.
 void walkArena(Script& s, LobbyScene* lobby)
 {
     using Arena = Script::Arena;
     auto* dialog = dynamic_cast<arena::ArenaDialog*>(lobby->getChildByName(arena::ArenaDialog::kNodeName));
-    // The raised level shows its preview over everything; a touch outside its panel closes it.
-    if (lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName)) {
-        tapThroughWindow(cocos2d::Vec2(4, 4));
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run closed the level-up preview");
-        return;
-    }
     if (s.arena == Arena::None) {
-        // The level the test raised in the server's rows reaches the lobby with a profile refresh.
-        if (lobby->profile().level < 12) {
-            if (!s.profileRefreshing) {
-                s.profileRefreshing = true;
-                auto& client = network::GameApiClient::instance();
-                client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
-                    script().profileRefreshing = false;
-                    script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-                });
-            }
+        if (!reachArenaLevel(s, lobby))
             return;
-        }
         lobby->openArenaDialog();
         s.arena = Arena::Opened;
         s.waitUntil = std::chrono::steady_clock::now() + kSettle;
@@ -515,6 +656,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.arenaBattle) {
             walkArena(s, lobby);
+            return;
+        }
+        if (s.monument) {
+            walkMonument(s, lobby);
             return;
         }
         if (s.adventureBattle) {
@@ -705,9 +850,12 @@ void afterDraw()
         finish("adventure-battle");
     if (name == "arena.png")
         finish("arena-battle");
+    if (name == "monument.png")
+        finish("monument");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook)
+    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
+        !s.monument)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -741,6 +889,8 @@ bool ScriptedRun::installFromEnvironment()
         s.arenaBattle = std::string(arena) == "1";
     if (const char* handbook = std::getenv("QARN_SCRIPTED_RUN_PET_HANDBOOK"))
         s.petHandbook = std::string(handbook) == "1";
+    if (const char* monument = std::getenv("QARN_SCRIPTED_RUN_MONUMENT"))
+        s.monument = std::string(monument) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -766,6 +916,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.adventureBattle ? "adventure-battle"
                            : s.arenaBattle     ? "arena-battle"
                            : s.petHandbook     ? "pet-handbook"
+                           : s.monument        ? "monument"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

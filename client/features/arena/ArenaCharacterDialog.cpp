@@ -8,9 +8,6 @@
 #include "2d/CCLayer.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "base/CCEventDispatcher.h"
-#include "base/CCEventKeyboard.h"
-#include "base/CCEventListenerKeyboard.h"
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
 #include "features/arena/ArenaDialogDrawing.h"
@@ -257,14 +254,7 @@ void ArenaCharacterDialog::setupUi()
             stat->setName("arena-character-stat-" + std::to_string(i));
     }
 
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE && code != cocos2d::EventKeyboard::KeyCode::KEY_BACK)
-            return;
-        event->stopPropagation();
-        closeTopLayer();
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    arenaOnBackKey(this, [this] { closeTopLayer(); });
     _built = true;
 }
 

@@ -7,13 +7,13 @@
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
 #include "2d/CCMenuItem.h"
-#include "animation/BinAnimationPlayer.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerCustom.h"
 #include "base/CCEventListenerTouch.h"
+#include "assets/BootstrapAssetManager.h"
+#include "assets/RemoteAssetManager.h"
+#include "animation/BinAnimationPlayer.h"
 #include "battle/BattleLoadingScene.h"
 #include "core/SafeRef.h"
 #include "features/arena/ArenaChallengeDialog.h"
@@ -26,8 +26,8 @@
 #include "network/GameApiClient.h"
 #include "ui/AvatarView.h"
 #include "ui/GameNotification.h"
-#include "ui/UIScrollView.h"
 #include "ui/UpgradeRevealEffect.h"
+#include "ui/UIScrollView.h"
 #include "ui/WaitingOverlays.h"
 
 namespace qarn::arena {
@@ -202,7 +202,8 @@ void ArenaDialog::refreshState()
         });
 }
 
-void ArenaDialog::applyState(uint64_t serial, bool ok, const network::ArenaState& state, const std::string& errorText)
+void ArenaDialog::applyState(uint64_t serial, bool ok, const network::ArenaState& state,
+                             const std::string& errorText)
 {
     if (_closing || serial != _stateSerial)
         return;
@@ -237,8 +238,8 @@ void ArenaDialog::applyState(uint64_t serial, bool ok, const network::ArenaState
     const cocos2d::Vec2 saved = _opponentList ? _opponentList->getInnerContainerPosition() : cocos2d::Vec2::ZERO;
     setViewData(v);
     if (keepOffset && _opponentList) {
-        const float lowest =
-            std::min(0.f, _opponentList->getContentSize().height - _opponentList->getInnerContainerSize().height);
+        const float lowest = std::min(0.f, _opponentList->getContentSize().height -
+                                               _opponentList->getInnerContainerSize().height);
         _opponentList->setInnerContainerPosition(cocos2d::Vec2(0, std::max(lowest, std::min(0.f, saved.y))));
     }
     if (_refreshQueued) {
@@ -263,8 +264,8 @@ void ArenaDialog::renderKeepingOffset()
     const cocos2d::Vec2 saved = keepOffset ? _opponentList->getInnerContainerPosition() : cocos2d::Vec2::ZERO;
     render();
     if (keepOffset && _opponentList) {
-        const float lowest =
-            std::min(0.f, _opponentList->getContentSize().height - _opponentList->getInnerContainerSize().height);
+        const float lowest = std::min(0.f, _opponentList->getContentSize().height -
+                                               _opponentList->getInnerContainerSize().height);
         _opponentList->setInnerContainerPosition(cocos2d::Vec2(0, std::max(lowest, std::min(0.f, saved.y))));
     }
 }
@@ -432,8 +433,10 @@ void ArenaDialog::finishBattleLoading(const network::BattleRoom& room, bool repl
                                       const std::string& opponentGender, const std::string& opponentAvatar)
 {
     memory::SafeRef<ArenaDialog> self(this);
-    battle::BattleLoadingScene* scene = battle::BattleLoadingScene::createArena(
-        room, _profile, replay, watchedAsDefender, [self, replay] { self->finishBattleReturn(replay); });
+    battle::BattleLoadingScene* scene =
+        battle::BattleLoadingScene::createArena(room, _profile, replay, watchedAsDefender, [self, replay] {
+            self->finishBattleReturn(replay);
+        });
     if (!scene) {
         cancelBattleLoading();
         toast(localVi[vi::kArenaImagesMissing]);

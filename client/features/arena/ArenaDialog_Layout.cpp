@@ -6,7 +6,6 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "animation/BinAnimationPlayer.h"
 #include "base/CCConsole.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
@@ -21,6 +20,7 @@
 #include "features/arena/ArenaLeaderboardDialog.h"
 #include "features/arena/ArenaReportsDialog.h"
 #include "features/arena/ArenaRulesDialog.h"
+#include "animation/BinAnimationPlayer.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
@@ -103,8 +103,8 @@ const CaptionCut kCaptionCuts[] = {
 void ArenaDialog::setupUi()
 {
     const ui::ViewportLayout viewport = ui::currentViewport();
-    const float scale =
-        std::min({1.15f, (viewport.safe.size.width - 40.f) / 850.f, (viewport.safe.size.height - 40.f) / 615.f});
+    const float scale = std::min({1.15f, (viewport.safe.size.width - 40.f) / 850.f,
+                                  (viewport.safe.size.height - 40.f) / 615.f});
     _panel = arenaPanel("arena-panel", kPanelSize, scale, 8.f, _content);
     if (!image(arenaImagePath("img7801"), 817, Vec2(kPanelSize.width / 2, kPanelSize.height / 2), _panel, 0))
         return;
@@ -126,8 +126,8 @@ void ArenaDialog::setupUi()
     _uiReady = true;
 }
 
-cocos2d::Sprite* ArenaDialog::image(const std::string& path, float width, const Vec2& position, cocos2d::Node* parent,
-                                    int z)
+cocos2d::Sprite* ArenaDialog::image(const std::string& path, float width, const Vec2& position,
+                                    cocos2d::Node* parent, int z)
 {
     std::string error;
     cocos2d::Texture2D* texture = loadTextureSafe(path, "main", &error);
@@ -224,8 +224,8 @@ void ArenaDialog::render()
         }
     }
 
-    if (cocos2d::Sprite* art =
-            image(arenaImagePath(v.gender == "female" ? "img7836" : "img7835"), 152, Vec2(209, 415), c, 2)) {
+    if (cocos2d::Sprite* art = image(arenaImagePath(v.gender == "female" ? "img7836" : "img7835"), 152, Vec2(209, 415),
+                                     c, 2)) {
         art->setName("arena-character-artwork");
         art->setAnchorPoint(Vec2::ZERO);
         if (art->getContentSize().height > 0)
@@ -251,8 +251,9 @@ void ArenaDialog::render()
     }
     const float capX = x + std::max(valueWidth, measure(std::to_string(std::max(5000, v.honorCap)), 22)) + 14;
     float capWidth = 0;
-    if (cocos2d::Label* cap = text(line, formattedInt(localVi[vi::kArenaHonorCapFormat], std::max(0, v.honorCap)), 22,
-                                   Vec2(capX, 0), kGold, true)) {
+    if (cocos2d::Label* cap =
+            text(line, formattedInt(localVi[vi::kArenaHonorCapFormat], std::max(0, v.honorCap)), 22, Vec2(capX, 0),
+                 kGold, true)) {
         cap->setName("arena-honor-cap");
         cap->setAnchorPoint(Vec2(0.f, 0.5f));
         capWidth = cap->getContentSize().width;
@@ -341,9 +342,9 @@ void ArenaDialog::setLoading(const std::string& name, bool show)
     if (name != kStateLoading || !_opponentList)
         return;
     cocos2d::Node* overlay = host->getChildByName(name);
-    auto* spinner = overlay
-        ? dynamic_cast<animation::BinAnimationPlayer*>(overlay->getChildByName("character-inspection-animation-5801"))
-        : nullptr;
+    auto* spinner = overlay ? dynamic_cast<animation::BinAnimationPlayer*>(
+                                  overlay->getChildByName("character-inspection-animation-5801"))
+                            : nullptr;
     if (!spinner)
         return;
     const cocos2d::Size size = _opponentList->getContentSize();

@@ -91,8 +91,8 @@ void ArenaLeaderboardDialog::setupUi()
             return;
     }
     const ui::ViewportLayout viewport = ui::currentViewport();
-    const float scale =
-        std::min({1.07f, (viewport.safe.size.width - 32.f) / 772.f, (viewport.safe.size.height - 32.f) / 592.f});
+    const float scale = std::min({1.07f, (viewport.safe.size.width - 32.f) / 772.f,
+                                  (viewport.safe.size.height - 32.f) / 592.f});
     cocos2d::Node* panel = arenaPanel("arena-leaderboard-panel", kPanelSize, scale, 0, _content);
     if (auto* slice =
             arenaNineSlice(loadTextureSafe(arenaImagePath("img8441"), "main", nullptr), 24, 62, 24, 24, kPanelSize)) {
@@ -156,9 +156,9 @@ cocos2d::Node* ArenaLeaderboardDialog::row(const ArenaPlayerViewData& player, bo
         createArenaRankNumber(player.rank, 33, cocos2d::Vec2(65, 48), node);
     } else {
         static const char* const kMedals[3] = {"img7824", "img7825", "img7826"};
-        if (cocos2d::Sprite* medal =
-                arenaSprite(loadTextureSafe(arenaImagePath(kMedals[player.rank - 1]), "main", nullptr), 75,
-                            cocos2d::Vec2(65, 48), node, 2))
+        if (cocos2d::Sprite* medal = arenaSprite(loadTextureSafe(arenaImagePath(kMedals[player.rank - 1]), "main",
+                                                                 nullptr),
+                                                 75, cocos2d::Vec2(65, 48), node, 2))
             medal->setName("arena-leaderboard-medal");
     }
     if (ui::AvatarView* avatar = ui::AvatarView::create(player.avatar, 80, nullptr)) {
@@ -170,12 +170,13 @@ cocos2d::Node* ArenaLeaderboardDialog::row(const ArenaPlayerViewData& player, bo
     std::snprintf(nameText, sizeof nameText, "%s(Lv.%d)", player.name.c_str(), std::max(1, player.level));
     label(node, nameText, "arena-leaderboard-name", 23, cocos2d::Vec2(228, 64), 282,
           own ? kOwnColour : cocos2d::Color4B::BLACK);
-    label(node, arenaTitleForRank(player.rank), "arena-leaderboard-title", 22, cocos2d::Vec2(228, 32), 282, kOwnColour);
+    label(node, arenaTitleForRank(player.rank), "arena-leaderboard-title", 22, cocos2d::Vec2(228, 32), 282,
+          kOwnColour);
     if (cocos2d::Sprite* caption = arenaSprite(loadTextureSafe(arenaImagePath("img9414"), "main", nullptr), 88,
                                                cocos2d::Vec2(598, 70), node, 2))
         caption->setName("arena-leaderboard-power-caption");
-    if (ui::KernalNumber* power = ui::KernalNumber::create("/assets/kernal/digit9.bin",
-                                                           std::to_string(std::max<int64_t>(0, player.power)), 29)) {
+    if (ui::KernalNumber* power = ui::KernalNumber::create(
+            "/assets/kernal/digit9.bin", std::to_string(std::max<int64_t>(0, player.power)), 29)) {
         power->setName("arena-leaderboard-power");
         power->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
         if (power->getContentSize().width > 178)

@@ -6,10 +6,8 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
-#include "base/CCEventDispatcher.h"
-#include "base/CCEventKeyboard.h"
-#include "base/CCEventListenerKeyboard.h"
 #include "core/audio/AudioService.h"
+#include "features/arena/ArenaDialogDrawing.h"
 #include "features/arena/ArenaItemTemplates.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
@@ -151,14 +149,7 @@ void ArenaMonumentChestDialog::setupUi()
     _claimButton = button(root, "img7328", {150, 66}, [this] { claim(); }, {0, -131});
     picture(root, "img90019", {96, 30}, {0, -131}, true, 6);
 
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE && code != cocos2d::EventKeyboard::KeyCode::KEY_BACK)
-            return;
-        event->stopPropagation();
-        dismiss(nullptr);
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    arenaOnBackKey(this, [this] { dismiss(nullptr); });
 }
 
 void ArenaMonumentChestDialog::claim()

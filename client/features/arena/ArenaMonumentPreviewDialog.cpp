@@ -10,9 +10,6 @@
 #include "animation/LegacyRigLoader.h"
 #include "animation/PetHandbook.h"
 #include "animation/PetRigScreen.h"
-#include "base/CCEventDispatcher.h"
-#include "base/CCEventKeyboard.h"
-#include "base/CCEventListenerKeyboard.h"
 #include "cocostudio/CCArmature.h"
 #include "core/SafeRef.h"
 #include "core/WeakCallback.h"
@@ -87,14 +84,7 @@ void ArenaMonumentPreviewDialog::setupUi()
         0.1f, std::min({1.f, (viewport.safe.size.width - 36.f) / 1080.f, (viewport.safe.size.height - 30.f) / 650.f})));
     _content->addChild(_root);
     rebuild();
-    auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
-        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE && code != cocos2d::EventKeyboard::KeyCode::KEY_BACK)
-            return;
-        event->stopPropagation();
-        dismiss(nullptr);
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    arenaOnBackKey(this, [this] { dismiss(nullptr); });
 }
 
 void ArenaMonumentPreviewDialog::onEnter()

@@ -8,7 +8,24 @@ namespace qarn::features {
 
 namespace {
 
-class HostedArenaDialog final : public arena::ArenaDialog, public lobby::FeatureDialog {
+// However a hosted dialog closes (its own button, the Back key, the lobby), the lobby hears of it.
+class HostedByLobby : public lobby::FeatureDialog {
+protected:
+    // The dialog's own callback, then the lobby's, once.
+    std::function<void()> thenTellLobby(const std::function<void()>& onDismissed)
+    {
+        return [this, onDismissed] {
+            if (onDismissed)
+                onDismissed();
+            if (auto onClosed = std::move(_onClosed))
+                onClosed(nullptr);
+        };
+    }
+
+    std::function<void(const network::CharacterProfile*)> _onClosed;
+};
+
+class HostedArenaDialog final : public arena::ArenaDialog, public HostedByLobby {
 public:
     static HostedArenaDialog* create(const std::string& genderText)
     {
@@ -24,24 +41,15 @@ public:
         show(getParent(), getLocalZOrder());
     }
     void dismiss() override { dismiss(nullptr); }
-    // However it closes (its own button, the Back key, the lobby), the lobby hears of it.
     void dismiss(const std::function<void()>& onDismissed) override
     {
-        ArenaDialog::dismiss([this, onDismissed] {
-            if (onDismissed)
-                onDismissed();
-            if (auto onClosed = std::move(_onClosed))
-                onClosed(nullptr);
-        });
+        ArenaDialog::dismiss(thenTellLobby(onDismissed));
     }
-
-private:
-    std::function<void(const network::CharacterProfile*)> _onClosed;
 };
 
 // Added to the running scene by the lobby's monuments, then shown; it loads on the entry that
 // comes with showing, not on the one of that first addition.
-class HostedMonumentPreview final : public arena::ArenaMonumentPreviewDialog, public lobby::FeatureDialog {
+class HostedMonumentPreview final : public arena::ArenaMonumentPreviewDialog, public HostedByLobby {
 public:
     static HostedMonumentPreview* create(int rank)
     {
@@ -72,16 +80,10 @@ public:
     void dismiss() override { dismiss(nullptr); }
     void dismiss(const std::function<void()>& onDismissed) override
     {
-        ArenaMonumentPreviewDialog::dismiss([this, onDismissed] {
-            if (onDismissed)
-                onDismissed();
-            if (auto onClosed = std::move(_onClosed))
-                onClosed(nullptr);
-        });
+        ArenaMonumentPreviewDialog::dismiss(thenTellLobby(onDismissed));
     }
 
 private:
-    std::function<void(const network::CharacterProfile*)> _onClosed;
     bool _presented = false;
 };
 

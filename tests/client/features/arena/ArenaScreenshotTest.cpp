@@ -17,17 +17,14 @@ namespace {
 
 using arenatest::stateBody;
 
-class ArenaScreenshot : public arenatest::ArenaTest {
+// The lobby's stand-in colour behind, the random seed given back, frames compared with references.
+class ArenaFrames : public arenatest::ArenaTest {
 protected:
     void SetUp() override
     {
         ArenaTest::SetUp();
         // The lobby would be behind.
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
-        answer("arena.state", 200, stateBody(5, 120), 5);
-        dialog = open(enter());
-        ASSERT_NE(dialog, nullptr);
-        harness.advance(0.3f);
     }
     void TearDown() override
     {
@@ -39,6 +36,18 @@ protected:
         rendertest::expectFrameMatchesReference(scene,
                                                 qarn::test::sourceDir() + "/tests/client/features/arena/" + reference,
                                                 qarn::test::binaryDir() + "/actual-" + reference, true);
+    }
+};
+
+class ArenaScreenshot : public ArenaFrames {
+protected:
+    void SetUp() override
+    {
+        ArenaFrames::SetUp();
+        answer("arena.state", 200, stateBody(5, 120), 5);
+        dialog = open(enter());
+        ASSERT_NE(dialog, nullptr);
+        harness.advance(0.3f);
     }
     ArenaDialog* dialog = nullptr;
 };
@@ -101,13 +110,12 @@ TEST_F(ArenaScreenshot, TheCharacterCardWithATeam)
     expectMatches("arena-character-reference.png");
 }
 
-// The monument preview over the lobby's stand-in colour, its leader the first bot of the ranking.
-class MonumentScreenshot : public arenatest::ArenaTest {
+// The monument preview, its leader the first bot of the ranking.
+class MonumentScreenshot : public ArenaFrames {
 protected:
     void SetUp() override
     {
-        ArenaTest::SetUp();
-        scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
+        ArenaFrames::SetUp();
         enter();
         cocos2d::testing::seedRandomHelper(1);
         preview = ArenaMonumentPreviewDialog::createLive(1);
@@ -118,17 +126,6 @@ protected:
         // The frames the replies took vary; the animations start again on a fixed number of steps.
         preview->rebuild();
         harness.advance(0.3f);
-    }
-    void TearDown() override
-    {
-        cocos2d::testing::seedRandomHelper(std::random_device()());
-        ArenaTest::TearDown();
-    }
-    void expectMatches(const std::string& reference)
-    {
-        rendertest::expectFrameMatchesReference(scene,
-                                                qarn::test::sourceDir() + "/tests/client/features/arena/" + reference,
-                                                qarn::test::binaryDir() + "/actual-" + reference, true);
     }
     ArenaMonumentPreviewDialog* preview = nullptr;
 };
