@@ -287,7 +287,6 @@ void ArenaCharacterDialog::addFormation(const std::vector<int64_t>& ids, float s
         auto* slot = cocos2d::ui::Layout::create();
         slot->setName(namePrefix + "-" + std::to_string(i));
         slot->setContentSize(cocos2d::Size(116, 116));
-        slot->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
         slot->setScale(slotSize / 116.f);
         slot->setPosition(cocos2d::Vec2(firstX + static_cast<float>(i) * stepX, y));
         _panel->addChild(slot, 5);

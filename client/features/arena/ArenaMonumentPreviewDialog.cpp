@@ -484,7 +484,6 @@ void ArenaMonumentPreviewDialog::addPets()
         auto* slot = cocos2d::ui::Layout::create();
         slot->setName(kPetSlotPrefix + std::to_string(i));
         slot->setContentSize(cocos2d::Size(116, 116));
-        slot->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
         slot->setPosition(cocos2d::Vec2(106.f * static_cast<float>(i) - 24.f, -26.f));
         slot->setScale(0.8f);
         _root->addChild(slot, 5);
