@@ -25,11 +25,20 @@
 #include "features/arena/ArenaDialog.h"
 #include "features/arena/ArenaMonumentChestDialog.h"
 #include "features/arena/ArenaMonumentPreviewDialog.h"
+#include "features/ballmachine/BallMachineDialog.h"
+#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/clan/LeaderboardDialog.h"
+#include "features/guardian/GuardianDialog.h"
+#include "features/inventory/InventoryDialog.h"
+#include "ui/GameNotification.h"
+#include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
 #include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/hud/HudBadges.h"
+#include "lobby/hud/LobbyHud.h"
 #include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
 #include "scenes/BootLoadingScene.h"
@@ -78,6 +87,9 @@ struct Script {
     enum class Refill { None, Tap, Open, Bought, Done } refill = Refill::None;
     int64_t diamondsBefore = 0;
     int32_t staminaBefore = 0;
+    // After the refill: the bag opened from the HUD and a stamina potion used from it.
+    enum class Bag { None, Open, Slot, Use, Confirm, Used, Shot, Done } bag = Bag::None;
+    int32_t potionsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started at the server,
     // its loading, the replay at the highest unlocked speed, the result and the way back.
     bool adventureBattle = false;
@@ -112,6 +124,21 @@ struct Script {
     Monument monumentStep = Monument::None;
     bool monumentWaitLogged = false;
     bool monumentRewardShot = false;
+    // From the lobby (QARN_SCRIPTED_RUN_GUARDIAN=1): once the character has the guardian's level,
+    // the guardian from its launcher, one orb upgraded through the window, the maturity risen.
+    bool guardian = false;
+    enum class Guardian { None, Opened, Upgrading, Shot } guardianStep = Guardian::None;
+    std::string maturityBefore;
+    // From the lobby (QARN_SCRIPTED_RUN_BALL_MACHINE=1): the ball machine, its free premium draw
+    // tapped through the window, the spin animation, the reveal scene and back to the dialog.
+    bool ballMachine = false;
+    enum class Ball { None, Opened, Drawing, Revealed, Closed } ball = Ball::None;
+    bool ballAnimationSeen = false;
+    bool revealShot = false;
+    // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
+    // its pet tab, and the first pet row's card.
+    bool leaderboard = false;
+    enum class Board { None, Opened, PetTab, Shot, Card, CardShot } board = Board::None;
 };
 
 Script& script()
@@ -315,6 +342,109 @@ bool tapNamed(cocos2d::Node* root, const std::string& name)
     return node != nullptr;
 }
 
+// The bag's steps: its HUD button tapped, the stamina potion's slot, its use button and the quantity
+// dialog's confirmation, each through the window; done once the gain's toast shows and the bag
+// holds one potion less ("inventory.png").
+constexpr int32_t kWalkPotion = 1012;
+
+int32_t potionsIn(const network::CharacterProfile& profile)
+{
+    int32_t total = 0;
+    for (const network::CharacterInventoryBag& bag : profile.inventories)
+        if (bag.type == "props")
+            for (const network::CharacterInventoryItem& item : bag.items)
+                if (item.templateId == kWalkPotion)
+                    total += item.quantity;
+    return total;
+}
+
+void walkBag(Script& s, LobbyScene* lobby)
+{
+    using Bag = Script::Bag;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    inventory::InventoryDialog* bag = nullptr;
+    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
+        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    switch (s.bag) {
+    case Bag::None:
+    case Bag::Done: return;
+    case Bag::Open:
+        // The stamina prompt is closed first, as a player would close it.
+        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
+            if (!tapNamed(prompt, "resource-recovery-cancel"))
+                stopAtDialog("the stamina prompt has no cancel button");
+            settle();
+            return;
+        }
+        // Through the launch the HUD's bag button runs (a tap through the window does not reach the
+        // buttons of the scrolling right rail), as the handbook walk opens its dialog.
+        if (!cocos2d::utils::findChild(lobby, "lobby-right-action-inventory")) {
+            stopAtDialog("the bag button is missing");
+            return;
+        }
+        if (const auto launch = lobby->featureLauncher("inventory"))
+            launch();
+        s.potionsBefore = potionsIn(network::GameApiClient::instance().session().profile);
+        cocos2d::log("Scripted run opened the bag: %d stamina potions", s.potionsBefore);
+        s.bag = Bag::Slot;
+        settle();
+        return;
+    case Bag::Slot:
+        if (!bag) {
+            stopAtDialog("the bag did not open");
+            return;
+        }
+        for (const auto& slot : bag->slotViews())
+            if (slot.itemIndex < bag->visibleItems().size() &&
+                bag->visibleItems()[slot.itemIndex]->templateId == kWalkPotion) {
+                tapCentreThroughWindow(slot.widget);
+                s.bag = Bag::Use;
+                settle();
+                return;
+            }
+        stopAtDialog("the bag shows no stamina potion");
+        return;
+    case Bag::Use:
+        if (!bag || bag->selectedIndex() >= bag->visibleItems().size() ||
+            bag->visibleItems()[bag->selectedIndex()]->templateId != kWalkPotion ||
+            !tapNamed(bag->detailNode(), "inventory-item-use")) {
+            stopAtDialog("the stamina potion has no use button");
+            return;
+        }
+        s.bag = Bag::Confirm;
+        settle();
+        return;
+    case Bag::Confirm:
+        if (!bag || !tapNamed(bag->getChildByName("inventory-item-use-dialog"), "item-quantity-confirm")) {
+            if (bag && bag->useInFlight())
+                return;
+            stopAtDialog("the potion's quantity dialog is not open");
+            return;
+        }
+        s.bag = Bag::Used;
+        return;
+    case Bag::Used: {
+        const std::string toast =
+            textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
+                            ui::GameNotification::kNodeName),
+                        "Nhận thể lực");
+        const int32_t now = bag ? potionsIn(bag->character()) : -1;
+        if (toast.empty() || now != s.potionsBefore - 1)
+            return;
+        cocos2d::log("Scripted run used a stamina potion from the bag: potions %d -> %d; %s", s.potionsBefore, now,
+                     toast.c_str());
+        // The picture once the quantity dialog has faded, with the toast still up.
+        s.bag = Bag::Shot;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Bag::Shot:
+        s.bag = Bag::Done;
+        s.pendingShot = "inventory.png";
+        return;
+    }
+}
+
 // The pet handbook's steps from the lobby, each after the last has settled: the handbook opened
 // as its lobby button opens it, the fire tab tapped ("pet-handbook.png"), Zizerav's card tapped
 // and its preview loaded from the server ("pet-handbook-preview.png").
@@ -374,6 +504,71 @@ void walkHandbook(Script& s, LobbyScene* lobby)
     }
 }
 
+// The leaderboard's steps from the lobby, each after the last has settled: opened from the lobby
+// and answered by the stand-in, its pet tab tapped ("leaderboard.png"), then the first row's pet
+// card ("leaderboard-pet.png").
+void walkLeaderboard(Script& s, LobbyScene* lobby)
+{
+    using Board = Script::Board;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    if (s.board == Board::None) {
+        lobby->openLeaderboardDialog();
+        s.board = Board::Opened;
+        settle();
+        cocos2d::log("Scripted run opened the leaderboard");
+        return;
+    }
+    auto* dialog = dynamic_cast<leaderboard::LeaderboardDialog*>(
+        lobby->getChildByName(leaderboard::LeaderboardDialog::kNodeName));
+    if (!dialog) {
+        stopAtDialog("the leaderboard is not open");
+        return;
+    }
+    const auto& petRows = dialog->viewData().petRowsBySubTab[0];
+    switch (s.board) {
+    case Board::None: return;
+    case Board::Opened:
+        if (!dialog->replyApplied())
+            return;
+        if (!tapNamed(dialog, "leaderboard-main-tab-1")) {
+            stopAtDialog("the leaderboard has no pet tab");
+            return;
+        }
+        s.board = Board::PetTab;
+        settle();
+        return;
+    case Board::PetTab:
+        if (dialog->mainTab() != leaderboard::LeaderboardMainTab::Pets || petRows.empty()) {
+            stopAtDialog("the leaderboard shows no pet board");
+            return;
+        }
+        cocos2d::log("Scripted run shows the pet boards: %d rows, the first %s of %s (character %lld)",
+                     static_cast<int>(petRows.size()), petRows[0].pet.name.c_str(), petRows[0].ownerName.c_str(),
+                     static_cast<long long>(petRows[0].ownerCharacterId));
+        s.board = Board::Shot;
+        s.pendingShot = "leaderboard.png";
+        return;
+    case Board::Shot:
+        if (!tapNamed(dialog->list(), "leaderboard-pet-slot-touch")) {
+            stopAtDialog("the first pet row has no slot to tap");
+            return;
+        }
+        s.board = Board::Card;
+        settle();
+        return;
+    case Board::Card:
+        if (!dialog->getChildByName("pet-info-dialog")) {
+            stopAtDialog("the pet card did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the pet card of %s", petRows[0].pet.name.c_str());
+        s.board = Board::CardShot;
+        s.pendingShot = "leaderboard-pet.png";
+        return;
+    case Board::CardShot: return;
+    }
+}
+
 // The battle's steps, one per frame. Input the battle asks of the player during the replay is
 // answered in the Playing step, before the result is looked for.
 void walkBattle(Script& s, battle::BattleScene* scene)
@@ -424,17 +619,11 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     s.battle = Battle::Confirmed;
 }
 
-// The level the test raised in the server's rows reaches the lobby with a profile refresh; the
-// raised level shows its preview over everything, and a touch outside its panel closes it.
-bool reachArenaLevel(Script& s, LobbyScene* lobby)
+// Whether the lobby's character has `level`. The level a test raised in the server's rows reaches
+// the lobby with a profile refresh, asked for here one at a time.
+bool reachLevel(Script& s, LobbyScene* lobby, int32_t level)
 {
-    if (lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName)) {
-        tapThroughWindow(cocos2d::Vec2(4, 4));
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run closed the level-up preview");
-        return false;
-    }
-    if (lobby->profile().level >= 12)
+    if (lobby->profile().level >= level)
         return true;
     if (!s.profileRefreshing) {
         s.profileRefreshing = true;
@@ -447,6 +636,18 @@ bool reachArenaLevel(Script& s, LobbyScene* lobby)
     return false;
 }
 
+// The raised level shows its preview over everything; a touch outside its panel closes it. Whether
+// there was one to close.
+bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
+{
+    if (!lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName))
+        return false;
+    tapThroughWindow(cocos2d::Vec2(4, 4));
+    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+    cocos2d::log("Scripted run closed the level-up preview");
+    return true;
+}
+
 // The monument's steps in the lobby, one per frame.
 void walkMonument(Script& s, LobbyScene* lobby)
 {
@@ -455,7 +656,7 @@ void walkMonument(Script& s, LobbyScene* lobby)
     auto* preview = dynamic_cast<arena::ArenaMonumentPreviewDialog*>(
         scene->getChildByName(arena::ArenaMonumentPreviewDialog::kNodeName));
     if (s.monumentStep == Monument::None) {
-        if (!reachArenaLevel(s, lobby))
+        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 12))
             return;
         ui::ArenaMonumentGroup* group = lobby->arenaMonuments();
         if (!group) {
@@ -569,14 +770,15 @@ void walkMonument(Script& s, LobbyScene* lobby)
     s.pendingShot = "monument.png";
 }
 
-// One step of the walk per frame, each once its scene has settled, each picture before its action.
 // The arena's steps in the lobby, one per frame.
 void walkArena(Script& s, LobbyScene* lobby)
 {
     using Arena = Script::Arena;
     auto* dialog = dynamic_cast<arena::ArenaDialog*>(lobby->getChildByName(arena::ArenaDialog::kNodeName));
+    if (closeLevelUpPreview(s, lobby))
+        return;
     if (s.arena == Arena::None) {
-        if (!reachArenaLevel(s, lobby))
+        if (!reachLevel(s, lobby, 12))
             return;
         lobby->openArenaDialog();
         s.arena = Arena::Opened;
@@ -637,6 +839,138 @@ void walkArena(Script& s, LobbyScene* lobby)
     s.pendingShot = "arena.png";
 }
 
+// The guardian's steps in the lobby, one per frame: opened at level 13 as its launcher opens it, the
+// first orb's upgrade tapped once the server's state is in, and "guardian.png" once the maturity
+// the presentation held back shows.
+void walkGuardian(Script& s, LobbyScene* lobby)
+{
+    using Guardian = Script::Guardian;
+    auto* dialog = dynamic_cast<guardian::GuardianDialog*>(lobby->getChildByName(LobbyScene::kGuardianDialogName));
+    if (closeLevelUpPreview(s, lobby))
+        return;
+    if (s.guardianStep == Guardian::None) {
+        if (!reachLevel(s, lobby, 13))
+            return;
+        lobby->openGuardianDialog();
+        if (!lobby->getChildByName(LobbyScene::kGuardianDialogName)) {
+            stopAtDialog("the guardian did not open");
+            return;
+        }
+        s.guardianStep = Guardian::Opened;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run opened the guardian from the lobby at level %d", lobby->profile().level);
+        return;
+    }
+    if (!dialog) {
+        stopAtDialog("the guardian dialog is not open");
+        return;
+    }
+    if (s.guardianStep == Guardian::Opened) {
+        if (!dialog->isSynced() || dialog->isBusy())
+            return;
+        cocos2d::MenuItem* orb = dialog->orbButton(1);
+        if (!orb || !orb->isEnabled()) {
+            stopAtDialog("the guardian's first orb cannot be upgraded");
+            return;
+        }
+        s.maturityBefore = dialog->statusLabel()->getString();
+        tapCentreThroughWindow(orb);
+        s.guardianStep = Guardian::Upgrading;
+        cocos2d::log("Scripted run tapped the guardian's orb at %s", s.maturityBefore.c_str());
+        return;
+    }
+    if (s.guardianStep != Guardian::Upgrading || dialog->isBusy() || !dialog->isSynced() ||
+        dialog->statusLabel()->getString() == s.maturityBefore)
+        return;
+    cocos2d::log("Scripted run upgraded the guardian: %s -> %s", s.maturityBefore.c_str(),
+                 dialog->statusLabel()->getString().c_str());
+    s.guardianStep = Guardian::Shot;
+    s.pendingShot = "guardian.png";
+}
+
+// The ball machine's steps in the lobby, one per frame: opened as its lobby button opens it, the
+// premium machine's free single draw tapped once the state is in, its spin animation seen; then
+// (walkReveal) the reveal scene, and back in the dialog "ball-machine.png" with the new countdown.
+void walkBallMachine(Script& s, LobbyScene* lobby)
+{
+    using Ball = Script::Ball;
+    lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::BallMachine);
+    auto* dialog = hosted ? dynamic_cast<ballmachine::BallMachineDialog*>(hosted->dialogNode()) : nullptr;
+    if (s.ball == Ball::None) {
+        lobby->openBallMachineDialog(false);
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::BallMachine)) {
+            stopAtDialog("the ball machine did not open");
+            return;
+        }
+        s.ball = Ball::Opened;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run opened the ball machine from the lobby");
+        return;
+    }
+    if (!dialog || !dialog->isVisible()) {
+        stopAtDialog("the ball machine dialog is not shown");
+        return;
+    }
+    const ballmachine::BallMachineDialog::MachineView& premium = dialog->machineViews()[1];
+    if (s.ball == Ball::Opened) {
+        if (!dialog->isStateLoaded())
+            return;
+        const std::string status = premium.statusLabel ? premium.statusLabel->getString() : "";
+        if (status != localization::localVi[vi::kBallMachineFree] || premium.spinButtons.empty()) {
+            stopAtDialog("the premium machine has no free draw: " + status);
+            return;
+        }
+        tapCentreThroughWindow(premium.spinButtons[0]);
+        s.ball = Ball::Drawing;
+        cocos2d::log("Scripted run tapped the premium machine's free draw");
+        return;
+    }
+    if (s.ball == Ball::Drawing) {
+        if (premium.spinAnimation && !s.ballAnimationSeen) {
+            s.ballAnimationSeen = true;
+            cocos2d::log("Scripted run sees the spin animation play");
+        }
+        return;
+    }
+    if (s.ball != Ball::Closed || dialog->isSpinInFlight())
+        return;
+    const auto badgeAt = lobby->hud()->badges().ballFreeAt();
+    if (!lobby->hud()->badges().ballFreeKnown() || badgeAt <= lobby::HudBadges::Clock::now())
+        return;
+    cocos2d::log("Scripted run is back in the ball machine: %d premium draws, status %s, the HUD's free draw in %lld s",
+                 dialog->machineState().premiumTotalSpins, premium.statusLabel->getString().c_str(),
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::seconds>(badgeAt - lobby::HudBadges::Clock::now()).count()));
+    s.pendingShot = "ball-machine.png";
+}
+
+// The reveal scene the draw pushed: "ball-machine-reveal.png" once its pets show, then closed.
+void walkReveal(Script& s, ballmachine::BallMachineRewardDialog* reveal)
+{
+    using Ball = Script::Ball;
+    if (s.ball == Ball::Drawing) {
+        if (!settled() || reveal->currentOptions().rewards.empty())
+            return;
+        s.ball = Ball::Revealed;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+        cocos2d::log("Scripted run sees the reveal of %zu reward(s), first pet %d", reveal->currentOptions().rewards.size(),
+                     reveal->currentOptions().primaryReward.petTemplateId);
+        return;
+    }
+    if (s.ball == Ball::Revealed && !s.revealShot) {
+        s.revealShot = true;
+        s.pendingShot = "ball-machine-reveal.png";
+        return;
+    }
+    if (s.ball == Ball::Revealed) {
+        reveal->dismiss();
+        s.ball = Ball::Closed;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run closed the reveal");
+    }
+}
+
+// One step of the walk per frame, each once its scene has settled, each picture before its action.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
     using Walk = Script::Walk;
@@ -658,6 +992,14 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkArena(s, lobby);
             return;
         }
+        if (s.guardian) {
+            walkGuardian(s, lobby);
+            return;
+        }
+        if (s.ballMachine) {
+            walkBallMachine(s, lobby);
+            return;
+        }
         if (s.monument) {
             walkMonument(s, lobby);
             return;
@@ -677,6 +1019,14 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.petHandbook) {
             walkHandbook(s, lobby);
+            return;
+        }
+        if (s.bag != Script::Bag::None) {
+            walkBag(s, lobby);
+            return;
+        }
+        if (s.leaderboard) {
+            walkLeaderboard(s, lobby);
             return;
         }
         if (s.refill != Script::Refill::None) {
@@ -706,6 +1056,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
     }
     if ((s.adventureBattle || s.arenaBattle) && dynamic_cast<battle::BattleLoadingScene*>(scene))
         return;
+    if (auto* reveal = dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene); reveal && s.ballMachine) {
+        walkReveal(s, reveal);
+        return;
+    }
     if (s.lobbyReached) {
         stopAtDialog("the lobby was left");
         return;
@@ -854,12 +1208,20 @@ void afterDraw()
         finish("monument");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
+    if (name == "leaderboard-pet.png")
+        finish("leaderboard");
+    if (name == "guardian.png")
+        finish("guardian");
+    if (name == "ball-machine.png")
+        finish("ball-machine");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.monument)
+        !s.guardian && !s.ballMachine && !s.leaderboard && !s.monument)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
     if (name == "stamina.png")
+        s.bag = Script::Bag::Open;
+    if (name == "inventory.png")
         finish("lobby-walk");
 }
 
@@ -891,6 +1253,12 @@ bool ScriptedRun::installFromEnvironment()
         s.petHandbook = std::string(handbook) == "1";
     if (const char* monument = std::getenv("QARN_SCRIPTED_RUN_MONUMENT"))
         s.monument = std::string(monument) == "1";
+    if (const char* guardian = std::getenv("QARN_SCRIPTED_RUN_GUARDIAN"))
+        s.guardian = std::string(guardian) == "1";
+    if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
+        s.ballMachine = std::string(ball) == "1";
+    if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
+        s.leaderboard = std::string(board) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -917,6 +1285,9 @@ int ScriptedRun::exitCode(int runResult)
                            : s.arenaBattle     ? "arena-battle"
                            : s.petHandbook     ? "pet-handbook"
                            : s.monument        ? "monument"
+                           : s.guardian        ? "guardian"
+                           : s.ballMachine     ? "ball-machine"
+                           : s.leaderboard     ? "leaderboard"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

@@ -28,7 +28,14 @@
 // With QARN_SCRIPTED_RUN_ARENA_BATTLE=1 instead, it waits until the character has level 12 (refreshing
 // its profile), opens the arena from the lobby's launcher, taps the first opponent's challenge and
 // the fight through the window, plays the battle the same way and, back in the arena, writes
-// "arena.png" once the state shows a new rank, then quits with "arena-battle".
+// "arena.png" once the state shows a new rank, then quits with "arena-battle". With
+// QARN_SCRIPTED_RUN_GUARDIAN=1 instead, it waits for level 13 the same way, opens the guardian from the
+// lobby, taps its first orb's upgrade through the window, writes "guardian.png" once the risen
+// maturity shows and quits with "guardian". With QARN_SCRIPTED_RUN_BALL_MACHINE=1 instead, it opens
+// the ball machine from the lobby, taps the premium machine's free draw through the window, watches
+// the spin animation and the reveal scene ("ball-machine-reveal.png"), closes it and, back in the
+// dialog with the new countdown and the HUD's timer, writes "ball-machine.png" and quits with
+// "ball-machine".
 #include <string>
 
 namespace qarn::app {

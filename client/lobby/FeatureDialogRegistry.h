@@ -88,6 +88,8 @@ public:
     // The inventory's equipment page and the upgrade of one piece.
     virtual void focusEquipmentTab() { }
     virtual void openEquipmentUpgrade(int32_t /*templateId*/, int64_t /*itemId*/) { }
+    // Closes the dialog's topmost overlay (the back key's first step); false when none was open.
+    virtual bool dismissTopOverlay() { return false; }
 };
 
 // What a factory is given; `shopState` only for the shop, `rank` only for the arena monument.

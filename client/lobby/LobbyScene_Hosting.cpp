@@ -633,7 +633,10 @@ bool LobbyScene::actOnInput(qarn::lobby::LobbyInputAction action)
             _profileHub->openLogoutConfirm();
         return true;
     case LobbyInputAction::CloseChatDialog: closeChatDialog(); return true;
-    case LobbyInputAction::DismissInventoryOverlay: return false;
+    case LobbyInputAction::DismissInventoryOverlay: {
+        FeatureDialog* inventory = keptDialog(Kept::Inventory);
+        return inventory != nullptr && inventory->dismissTopOverlay();
+    }
     }
     return false;
 }

@@ -381,7 +381,11 @@ void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllo
         o.i("levelExp", row->levelExp).i("levelExpMax", growth::enhanceExpMax(c.data, level));
         o.i("nangSao", row->enchantLevel).i("exp", row->enchantExp);
         o.i("expMax", growth::enchantExpMax(c.data, *t, row->enchantLevel));
-        o.t("options", flatOptions(now)).t("option2s", "");
+        std::string percentOptions;
+        for (const gamedata::PercentOption& option : t->percentOptions)
+            percentOptions += (percentOptions.empty() ? "" : ";") + std::to_string(option.stat) + "," +
+                              std::to_string(option.basisPoints) + "," + std::to_string(option.openLevel);
+        o.t("options", flatOptions(now)).t("option2s", percentOptions);
         o.t("equipmentStats", statLines(now)).t("equipmentBaseStats", statLines(t->baseStats));
         o.t("upgradeStats", statLines(next)).i("upgradeCost", c.data.growth.upgradeCoinsPerLevel * level);
         o.i("socketCost", 0);

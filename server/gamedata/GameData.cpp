@@ -419,6 +419,13 @@ void loadEquipment(const std::string& folder, GameData& data)
         item.maxStack = 1;
         item.baseStats = n.stats("baseStats", true);
         item.statsPerLevel = n.stats("statsPerLevel", false);
+        n.forEach("percentOptions", false, [&](const Node& o, size_t) {
+            PercentOption option;
+            option.stat = o.int32("stat", 101, 105);
+            option.basisPoints = o.int32("basisPoints", 1, 100000);
+            option.openLevel = o.int32("openLevel", 0, 1000);
+            item.percentOptions.push_back(option);
+        });
         addItem(data, n, item);
     });
     root.forEach("sets", false, [&](const Node& n, size_t) {

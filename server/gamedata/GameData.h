@@ -93,6 +93,13 @@ struct ItemUse {
     std::vector<int32_t> choices; // item templates offered by a "choice" item
 };
 
+// A treasure's percent bonus: stat 101..105, hundredths of a percent, the star level it opens at.
+struct PercentOption {
+    int32_t stat = 0;
+    int32_t basisPoints = 0;
+    int32_t openLevel = 0;
+};
+
 struct Item {
     int32_t templateId = 0;
     int32_t itemType = 0; // 1 equipment, 2 props, 6 treasure, 7 pet fragment, 8 equipment fragment,
@@ -112,6 +119,7 @@ struct Item {
     Stats baseStats;
     Stats statsPerLevel;
     int32_t setKey = 0;
+    std::vector<PercentOption> percentOptions; // treasures
     // Gems.
     int32_t gemStat = 0;
     int32_t gemLevel = 0;

@@ -41,9 +41,14 @@ void purchase(Call& call, Answer& answer)
     call.addCharacter(answer.reply);
 }
 
-int64_t expansionPrice(const gamedata::StorageRules& rules, int64_t slots)
+int64_t expansionPrice(const gamedata::StorageRules& rules, int64_t slots, bool bag)
 {
-    return (std::max<int64_t>(0, slots - rules.priceFromSlots) / rules.slotsPerExpansion + 1) * rules.diamondStep;
+    // A bag's price steps up as soon as it passes the threshold (101 slots cost a step more than
+    // 100), the price the bag's confirmation shows.
+    const int64_t over = std::max<int64_t>(0, slots - rules.priceFromSlots);
+    const int64_t steps = bag ? (over + rules.slotsPerExpansion - 1) / rules.slotsPerExpansion
+                              : over / rules.slotsPerExpansion;
+    return (steps + 1) * rules.diamondStep;
 }
 
 void expand(Call& call, Answer& answer)
@@ -59,7 +64,7 @@ void expand(Call& call, Answer& answer)
         throw Refusal(400, "INVALID_STORAGE_TYPE");
     if (*slots + rules.slotsPerExpansion > rules.maxSlots)
         throw Refusal(409, "STORAGE_CAPACITY_LIMIT");
-    call.character().spendDiamonds(expansionPrice(rules, *slots));
+    call.character().spendDiamonds(expansionPrice(rules, *slots, !pets));
     if (pets)
         call.tx().exec("UPDATE characters SET max_pet = max_pet + ?2 WHERE id = ?1", call.characterId(),
                        rules.slotsPerExpansion);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -201,6 +202,60 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // While alive, keeps raising every character below `level` (and its pets below `petLevel`) in the
+    // stand-in's rows, so that a character the running client creates gets it.
+    class RaisedRows {
+    public:
+        RaisedRows(qarn::test::StandInServer& server, int level, int petLevel = 0)
+            : _thread([this, &server, level, petLevel] {
+                  while (_running) {
+                      server.server().database().write([&](qarn::server::db::Transaction& tx) {
+                          tx.exec("UPDATE characters SET level = ?1 WHERE level < ?1", level);
+                          if (petLevel > 0)
+                              tx.exec("UPDATE pets SET level = ?1 WHERE level < ?1", petLevel);
+                          return 0;
+                      });
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  }
+              })
+        {
+        }
+        ~RaisedRows()
+        {
+            _running = false;
+            _thread.join();
+        }
+
+    private:
+        std::atomic<bool> _running{true};
+        std::thread _thread;
+    };
+
+    // One integer the stand-in holds for the walk's account (?1 in `sql`, then `more`), or -1.
+    template <typename... More>
+    int64_t accountInteger(const std::string& user, qarn::server::db::Sql sql, More... more)
+    {
+        const auto account = server->server().accounts().credentials(user);
+        EXPECT_TRUE(account.has_value()) << user;
+        int64_t value = -1;
+        if (account)
+            server->server().database().read([&](qarn::server::db::Transaction& tx) {
+                value = tx.integer(sql, account->accountId, more...).value_or(-1);
+                return 0;
+            });
+        return value;
+    }
+
+    // Keeps a walk's picture in the build tree; the rigs move with the wall clock, so it was looked
+    // at by eye and is not compared.
+    static void keepShot(const std::string& shots, const std::string& name)
+    {
+        const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+        fs::create_directories(kept);
+        std::error_code ignored;
+        fs::copy_file(shots + name, kept + name, fs::copy_options::overwrite_existing, ignored);
+    }
+
     std::string base, store, package;
     qarn::tools::BootstrapStoreOptions shipped;
     std::unique_ptr<qarn::test::StandInServer> server;
@@ -317,6 +372,17 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     EXPECT_EQ(diamondsAfter, diamondsBefore - 100);
     EXPECT_GT(staminaAfter, staminaBefore);
     EXPECT_NE(log.find("Đã mua hôm nay: 1/5", bought), std::string::npos) << log;
+    // Then the bag from the HUD: a stamina potion used, its toast shown and one potion less.
+    const size_t used = log.find("Scripted run used a stamina potion from the bag:");
+    ASSERT_NE(used, std::string::npos) << log;
+    EXPECT_LT(bought, used);
+    int potionsBefore = 0, potionsAfter = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + used, "Scripted run used a stamina potion from the bag: potions %d -> %d",
+                          &potionsBefore, &potionsAfter),
+              2);
+    EXPECT_EQ(potionsAfter, potionsBefore - 1);
+    EXPECT_NE(log.find("Nhận thể lực x30", used), std::string::npos) << log;
+    EXPECT_EQ(log.find("Inventory asset unavailable"), std::string::npos) << log;
     EXPECT_EQ(log.find("Lobby map requires both"), std::string::npos) << log;
     EXPECT_EQ(log.find("lobby-map asset missing or invalid"), std::string::npos) << log;
     // The picture was looked at by eye and is kept at half size; the rigs move with the wall clock.
@@ -333,6 +399,7 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     std::error_code ignored;
     fs::copy_file(shots + "lobby.png", kept + "lobby.png", fs::copy_options::overwrite_existing, ignored);
     fs::copy_file(shots + "stamina.png", kept + "stamina.png", fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(shots + "inventory.png", kept + "inventory.png", fs::copy_options::overwrite_existing, ignored);
 }
 
 // From the lobby into the pet handbook: its fire tab tapped through the window, then Zizerav's
@@ -359,6 +426,35 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
         EXPECT_TRUE(isPng(shots + step + ".png")) << step;
         std::error_code ignored;
         fs::copy_file(shots + step + ".png", kept + step + ".png", fs::copy_options::overwrite_existing, ignored);
+    }
+}
+
+// From the lobby into the leaderboard: the stand-in's boards replace the built-in ones, the pet tab
+// is tapped through the window, then the first row's pet card opens.
+TEST_F(ClientBinary, AScriptedWalkOpensTheLeaderboardsPetBoardsAndARowsPetCard)
+{
+    std::string log;
+    const std::string shots = base + "leaderboard/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_LEADERBOARD=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "leaderboard\n");
+    const size_t opened = log.find("Scripted run opened the leaderboard");
+    const size_t boards = log.find("Scripted run shows the pet boards: ");
+    const size_t card = log.find("Scripted run opened the pet card of ");
+    for (size_t at : {opened, boards, card})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, boards);
+    EXPECT_LT(boards, card);
+    // The first row is a stand-in character's pet, not one of the built-in sample players'.
+    const std::string line = log.substr(boards, log.find('\n', boards) - boards);
+    const size_t ownerAt = line.rfind("(character ");
+    ASSERT_NE(ownerAt, std::string::npos) << line;
+    long long owner = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + ownerAt, "(character %lld)", &owner), 1) << line;
+    EXPECT_GT(owner, 0) << line;
+    for (const std::string step : {"leaderboard.png", "leaderboard-pet.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
     }
 }
 
@@ -500,24 +596,15 @@ TEST_F(ClientBinary, AScriptedMonumentVisitClaimsAChestAndInspectsAnOpponent)
 // and the arena shown again with the rank the win took.
 TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackToTheArena)
 {
-    std::atomic<bool> running{true};
-    std::thread raise([&] {
-        while (running) {
-            server->server().database().write([](qarn::server::db::Transaction& tx) {
-                tx.exec("UPDATE characters SET level = 12 WHERE level < 12");
-                tx.exec("UPDATE pets SET level = 40 WHERE level < 40");
-                return 0;
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
     std::string log;
     const std::string shots = base + "arena/";
-    const int status = runClient(shots, &log,
-                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1",
-                                  "QARN_SCRIPTED_RUN_SECONDS=400"});
-    running = false;
-    raise.join();
+    int status = -1;
+    {
+        RaisedRows raised(*server, 12, 40);
+        status = runClient(shots, &log,
+                           {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1",
+                            "QARN_SCRIPTED_RUN_SECONDS=400"});
+    }
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "arena-battle\n");
     const size_t opened = log.find("Scripted run opened the arena from the lobby at level 12");
@@ -536,20 +623,74 @@ TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackT
     EXPECT_LT(confirmed, back);
     EXPECT_LT(back, rank);
     EXPECT_TRUE(isPng(shots + "arena.png"));
-    const auto account = server->server().accounts().credentials("walker_04");
-    ASSERT_TRUE(account.has_value());
-    int64_t ranked = -1;
-    server->server().database().read([&](qarn::server::db::Transaction& tx) {
-        ranked = tx.integer("SELECT r.rank FROM arena_ranking r JOIN characters c ON c.id = r.entrant_id"
-                            " WHERE c.account_id = ?1",
-                            account->accountId)
-                     .value_or(-1);
-        return 0;
-    });
-    EXPECT_EQ(ranked, 20) << "the server holds the rank the dialog shows";
-    // The picture was looked at by eye; the rigs move with the wall clock, so it is only kept.
-    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
-    fs::create_directories(kept);
-    std::error_code ignored;
-    fs::copy_file(shots + "arena.png", kept + "arena.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(accountInteger("walker_04", "SELECT r.rank FROM arena_ranking r JOIN characters c ON c.id = r.entrant_id"
+                                          " WHERE c.account_id = ?1"),
+              20)
+        << "the server holds the rank the dialog shows";
+    keepShot(shots, "arena.png");
+}
+
+// The guardian from the lobby's launcher: the character raised to level 13 in the stand-in's rows
+// while the client runs, the first orb upgraded through the window, and the maturity risen at the
+// server and on the dialog.
+TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
+{
+    std::string log;
+    const std::string shots = base + "guardian/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 13);
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "guardian\n");
+    const size_t opened = log.find("Scripted run opened the guardian from the lobby at level 13");
+    const size_t tapped = log.find("Scripted run tapped the guardian's orb at Độ Thành Thục: 1/170");
+    const size_t upgraded = log.find("Scripted run upgraded the guardian: Độ Thành Thục: 1/170 -> Độ Thành Thục: 2/170");
+    for (size_t at : {opened, tapped, upgraded})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, upgraded);
+    EXPECT_TRUE(isPng(shots + "guardian.png"));
+    EXPECT_EQ(accountInteger("walker_05", "SELECT g.maturity FROM guardians g JOIN characters c ON c.id = g.character_id"
+                                          " WHERE c.account_id = ?1"),
+              2)
+        << "the server holds the maturity the dialog shows";
+    keepShot(shots, "guardian.png");
+}
+
+// The ball machine from the lobby: the premium machine's free draw tapped through the window, the
+// spin animation from the downloaded store, the reveal scene, and back in the dialog the countdown
+// of the next free draw, on the dialog and on the HUD's badge; the pet is the server's.
+TEST_F(ClientBinary, AScriptedWalkDrawsFromTheBallMachineAndComesBackToItsCountdown)
+{
+    std::string log;
+    const std::string shots = base + "ball-machine/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_06", "QARN_SCRIPTED_RUN_BALL_MACHINE=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "ball-machine\n");
+    const size_t opened = log.find("Scripted run opened the ball machine from the lobby");
+    const size_t tapped = log.find("Scripted run tapped the premium machine's free draw");
+    const size_t animation = log.find("Scripted run sees the spin animation play");
+    const size_t revealed = log.find("Scripted run sees the reveal of 1 reward(s), first pet ");
+    const size_t closed = log.find("Scripted run closed the reveal");
+    const size_t back = log.find("Scripted run is back in the ball machine: 1 premium draws, status 2");
+    for (size_t at : {opened, tapped, animation, revealed, closed, back})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, animation);
+    EXPECT_LT(animation, revealed);
+    EXPECT_LT(revealed, closed);
+    EXPECT_LT(closed, back);
+    EXPECT_NE(log.find("Miễn phí, the HUD's free draw in 8", back), std::string::npos) << "about a day: " << log;
+    const int32_t pet = std::atoi(log.c_str() + revealed + std::strlen("Scripted run sees the reveal of 1 reward(s), first pet "));
+    EXPECT_GE(accountInteger("walker_06", "SELECT COUNT(*) FROM pets p JOIN characters c ON c.id = p.character_id"
+                                          " WHERE c.account_id = ?1 AND p.template_id = ?2",
+                             pet),
+              1)
+        << "the server holds the drawn pet " << pet;
+    for (const char* shot : {"ball-machine-reveal.png", "ball-machine.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
 }

@@ -582,6 +582,22 @@ TEST_F(GrowthRules, RefillsAndStorageCostTheirPrices)
     EXPECT_EQ(codeOf(call("storage.expand", "\"storageType\":\"pet\"")), "INSUFFICIENT_DIAMONDS");
 }
 
+TEST_F(GrowthRules, ABagExpansionCostsWhatTheBagShows)
+{
+    // 100 diamonds up to 100 slots, then a step more for every ten begun.
+    const std::pair<int64_t, int64_t> prices[] = {{0, 100}, {50, 100}, {100, 100}, {101, 200},
+                                                  {110, 200}, {111, 300}, {121, 400}};
+    for (const auto& [slots, price] : prices) {
+        write([&](server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET diamonds = 100000 WHERE id = ?1", characterId);
+            return tx.exec("UPDATE bags SET max_slots = ?2 WHERE character_id = ?1 AND bag = 'props'", characterId,
+                           slots);
+        });
+        ASSERT_EQ(call("storage.expand", "\"storageType\":\"props\"").status, 200) << slots;
+        EXPECT_EQ(diamonds(), 100000 - price) << slots;
+    }
+}
+
 TEST_F(GrowthRules, TheSweepAscendsWhileItCanPayAndItsIdAppliesOnce)
 {
     const gamedata::Growth& g = developmentData().growth;

@@ -3,7 +3,17 @@
 // mismatch the frame drawn is left in the build folder as ball-machine-<state>-actual.png.
 #include "BallMachineFixture.h"
 
+#include <cstdlib>
+
+#include "ChildCase.h"
+#include "DownloadedStore.h"
 #include "ReferenceImage.h"
+#include "2d/CCSprite.h"
+#include "animation/BinAnimationPlayer.h"
+#include "assets/AssetStorage.h"
+#include "assets/RemoteAssetManager.h"
+#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "platform/CCFileUtils.h"
 
 namespace ballmachinetest {
 namespace {
@@ -64,6 +74,51 @@ TEST_F(BallMachineScreens, CountingDown)
     advance(3.0f, 1.0f);
     EXPECT_EQ(status(), "01:02:02 Miễn phí");
     expectMatches("countdown");
+}
+
+// The spin animation comes from the downloaded store only, which a process opens once: the case
+// runs in a child that opens the stand-in's store as a finished download before it.
+constexpr const char* kDownloadedStoreVariable = "QARN_BALL_MACHINE_DOWNLOADED_STORE";
+
+TEST_F(BallMachineScreens, SpinAnimationPlaying)
+{
+    if (!std::getenv(kDownloadedStoreVariable))
+        GTEST_SKIP() << "run by BallMachineSpin.PlaysFromTheDownloadedStore";
+    const std::string root =
+        cocos2d::FileUtils::getInstance()->getWritablePath() + qarn::assets::AssetStorage::kDataRootName;
+    ASSERT_EQ(qarn::test::seedDownloadedStore(root), "");
+    std::string error;
+    ASSERT_TRUE(qarn::assets::RemoteAssetManager::instance().initialize(&error)) << error;
+    enterWithCharacter();
+    giveItem(1001, 12);
+    refreshProfile();
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(status(), "Miễn phí");
+    dialog->performSpin("premium", 1);
+    ASSERT_TRUE(settle());
+    const BallMachineDialog::MachineView& premium = dialog->machineViews()[1];
+    ASSERT_NE(premium.spinAnimation, nullptr) << "the animation plays";
+    EXPECT_EQ(premium.spinAnimation->getName(), "ball-machine-spin-animation");
+    EXPECT_FALSE(premium.body->isVisible());
+    expectMatches("spin");
+    // It ends once, and the reveal follows it.
+    bool revealed = false;
+    for (int i = 0; i < 1200 && !revealed; ++i) {
+        harness.step(1.f / 60);
+        revealed = dynamic_cast<qarn::ballmachine::BallMachineRewardDialog*>(harness.director()->getRunningScene());
+    }
+    EXPECT_TRUE(revealed);
+    EXPECT_TRUE(premium.body->isVisible());
+    EXPECT_EQ(premium.spinAnimation, nullptr);
+}
+
+TEST(BallMachineSpin, PlaysFromTheDownloadedStore)
+{
+    const qarn::test::ChildRun child = qarn::test::runCasesInChild(
+        "BallMachineScreens.SpinAnimationPlaying", {std::string(kDownloadedStoreVariable) + "=1"});
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+    EXPECT_FALSE(child.skipped) << child.output;
 }
 
 } // namespace

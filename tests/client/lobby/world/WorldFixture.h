@@ -13,6 +13,7 @@
 #include "2d/CCFontFreeType.h"
 #include "2d/CCScene.h"
 #include "ContentStore.h"
+#include "DownloadedStore.h"
 #include "KeyFile.h"
 #include "TestPaths.h"
 #include "assets/AssetStorage.h"
@@ -46,28 +47,6 @@ inline std::string missingFixtureContent()
     return {};
 }
 
-// The stand-in's signed store laid out as a finished download in `dataRoot` (what a first start
-// leaves behind), so the downloaded-only pictures are found. Empty, or what failed.
-inline std::string seedDownloadedStore(const std::string& dataRoot)
-{
-    const std::string store = qarn::test::binaryDir() + "/stand-in/store/";
-    std::error_code ec;
-    fs::create_directories(dataRoot + "state", ec);
-    fs::copy_file(store + "manifest.signed.json", dataRoot + "state/manifest.json", ec);
-    if (ec)
-        return "cannot copy " + store + "manifest.signed.json: " + ec.message();
-    for (const auto& entry : fs::directory_iterator(store + "objects", ec)) {
-        const std::string name = entry.path().filename().string();
-        const std::string folder = dataRoot + "packages/objects/" + name.substr(0, 2) + "/";
-        fs::create_directories(folder, ec);
-        if (!ec)
-            fs::copy_file(entry.path(), folder + name, ec);
-        if (ec)
-            return "cannot copy " + entry.path().string() + ": " + ec.message();
-    }
-    return ec ? "cannot list " + store + "objects: " + ec.message() : std::string();
-}
-
 // One per process: the stores are opened once. `problem` says why they could not be.
 struct WorldPackage {
     std::string dir;
@@ -88,7 +67,7 @@ struct WorldPackage {
             problem = "cannot build the shipped store: " + error;
             return;
         }
-        problem = seedDownloadedStore(dir + "writable/" + qarn::assets::AssetStorage::kDataRootName);
+        problem = qarn::test::seedDownloadedStore(dir + "writable/" + qarn::assets::AssetStorage::kDataRootName);
         if (!problem.empty())
             return;
         auto* files = cocos2d::FileUtils::getInstance();

@@ -82,18 +82,23 @@ TEST_F(Prompt, TilesAreSpacedByTheirCount)
     EXPECT_EQ(item("resource-quantity-plus"), nullptr) << "the diamond row has no quantity";
 }
 
-// Disabled: in the whole program under AddressSanitizer the waiting overlay is not found right after
-// the tap (it passes on its own and in the release build); to be mended with the overlay's timing.
-TEST_F(Prompt, DISABLED_ADiamondPurchaseRefillsAndStaysOpenOnTheNewCharacter)
+TEST_F(Prompt, ADiamondPurchaseRefillsAndStaysOpenOnTheNewCharacter)
 {
     const CharacterProfile before = enterFresh();
     ASSERT_TRUE(open(RecoverableResource::Stamina));
     EXPECT_NE(texts().find("Tiêu hao 100 kim cương, bổ sung 240 điểm thể lực.\nĐã mua hôm nay: 0/5 lượt."),
               std::string::npos);
+    // The answer is held, so the busy state is looked at before it can arrive.
+    GatewayFault hold;
+    hold.hold = true;
+    hold.times = 1;
+    server().admin().setGatewayFault("character.resource.purchase", hold);
     press("resource-recovery-submit");
+    ASSERT_TRUE(server().admin().waitForHeld("character.resource.purchase", 1, std::chrono::seconds(10)));
     EXPECT_FALSE(item("resource-recovery-submit")->isEnabled()) << "busy";
     EXPECT_FALSE(item("resource-recovery-cancel")->isEnabled());
     EXPECT_NE(find(prompt(), "resource-recovery-waiting"), nullptr);
+    server().admin().releaseHeld();
     ASSERT_TRUE(settle());
 
     EXPECT_EQ(addresses(), std::vector<std::string>{"character.resource.purchase"});

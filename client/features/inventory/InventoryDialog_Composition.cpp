@@ -1,0 +1,266 @@
+// Fragment composition (a confirmation, then the forge's reward overlay while the request is out)
+// and storage expansion of the active bag.
+#include "features/inventory/InventoryDialog.h"
+
+#include <algorithm>
+
+#include "2d/CCActionEase.h"
+#include "2d/CCActionInterval.h"
+#include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
+#include "2d/CCSprite.h"
+#include "core/SafeRef.h"
+#include "features/inventory/InventoryDrawing.h"
+#include "features/upgrading/EquipmentForgeRewardDialog.h"
+#include "items/RewardIdentifiers.h"
+#include "localization/LocalizedText.h"
+#include "network/GameApiClient.h"
+#include "ui/AssetUpdateDialog.h"
+#include "ui/GameLabel.h"
+#include "ui/GameNotification.h"
+#include "ui/UILayout.h"
+#include "ui/ViewportLayout.h"
+
+namespace qarn::inventory {
+
+using cocos2d::Vec2;
+
+namespace {
+
+namespace vi = localization::vi;
+const char* text(std::size_t index) { return localization::localVi[index]; }
+
+void notice(cocos2d::Node* host, const std::string& message)
+{
+    ui::GameNotification::show(host, message, ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
+}
+
+bool endsWith(const std::string& value, const std::string& suffix)
+{
+    return value.size() >= suffix.size() && value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+std::string InventoryDialog::equipmentNameFromFragment(const network::CharacterProfile& profile,
+                                                       const network::CharacterInventoryItem& fragment)
+{
+    const int32_t piece = ui::equipmentFragmentEquipmentId(fragment.templateId);
+    for (const network::CharacterInventoryBag& bag : profile.inventories) {
+        if (bag.type != "equipment")
+            continue;
+        for (const network::CharacterInventoryItem& item : bag.items)
+            if (item.type == kItemTypeEquipment && item.templateId == piece && !item.name.empty())
+                return item.name;
+    }
+    const std::string suffix = text(vi::kInventoryFragmentSuffix);
+    return endsWith(fragment.name, suffix) ? fragment.name.substr(0, fragment.name.size() - suffix.size())
+                                           : fragment.name;
+}
+
+void InventoryDialog::showEquipmentFragmentConfirmation(const network::CharacterInventoryItem& item)
+{
+    if (_compositionConfirmation != nullptr || _compositionInFlight)
+        return;
+    const int32_t required = equipmentFragmentRequiredQuantity(item.detail);
+    if (required == 0) {
+        notice(this, text(vi::kInventoryFragmentNoCount));
+        return;
+    }
+    if (item.quantity < required) {
+        notice(this, text(vi::kInventoryFragmentNotEnough));
+        return;
+    }
+    const ui::ViewportLayout viewport = ui::currentViewport();
+    _compositionConfirmation = cocos2d::ui::Layout::create();
+    _compositionConfirmation->setContentSize(viewport.visible.size);
+    _compositionConfirmation->setPosition(viewport.visible.origin);
+    _compositionConfirmation->setTouchEnabled(true);
+    _compositionConfirmation->setSwallowTouches(true);
+    _compositionConfirmation->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
+    _compositionConfirmation->setBackGroundColor(cocos2d::Color3B(7, 13, 24));
+    _compositionConfirmation->setBackGroundColorOpacity(148);
+    _compositionConfirmation->setName("inventory-compose-confirm");
+    addChild(_compositionConfirmation, 600);
+
+    auto* content = cocos2d::Node::create();
+    content->setPosition(viewport.safe.getMidX() - viewport.visible.origin.x,
+                         viewport.safe.getMidY() - viewport.visible.origin.y);
+    _compositionConfirmation->addChild(content, 1);
+    if (cocos2d::Sprite* background = createSprite("/assets/imgs/img004.bin")) {
+        fitSpriteToSize(background, cocos2d::Size(548, 326));
+        content->addChild(background, 1);
+    }
+    const std::string message = formatUtf8(512, text(vi::kInventoryComposeConfirm), required, item.name.c_str(),
+                                           equipmentNameFromFragment(_character, item).c_str());
+    cocos2d::Label* label = ui::createGameLabel(message, 25);
+    label->setDimensions(470, 170);
+    label->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
+    label->setTextColor(cocos2d::Color4B(92, 61, 39, 255));
+    label->setPosition(0, 43);
+    label->setName("inventory-compose-message");
+    content->addChild(label, 3);
+
+    const auto caption = [this](cocos2d::MenuItemSprite* button, const char* image, std::size_t fallback) {
+        if (button == nullptr)
+            return;
+        for (cocos2d::Node* face : {button->getNormalImage(), button->getSelectedImage()}) {
+            if (face == nullptr)
+                continue;
+            const cocos2d::Size size = face->getContentSize();
+            cocos2d::Node* shown = createSprite(imagePath(image));
+            if (shown != nullptr) {
+                fitSpriteToWidth(shown, 92 / std::max(0.001f, button->getScale()));
+            } else {
+                auto* words = ui::createGameLabel(text(fallback), 23);
+                words->setTextColor(cocos2d::Color4B::WHITE);
+                words->enableOutline(cocos2d::Color4B(88, 48, 32, 255), 1);
+                shown = words;
+            }
+            shown->setPosition(size.width / 2, size.height / 2);
+            face->addChild(shown, 2);
+        }
+    };
+    const network::CharacterInventoryItem copy = item;
+    caption(createImageButton("/assets/imgs/img7330.bin", 138, Vec2(-92, -108),
+                              [this] { closeEquipmentFragmentConfirmation(); }, content),
+            "img9971", vi::kCancel);
+    if (cocos2d::MenuItemSprite* confirm = createImageButton("/assets/imgs/img7328.bin", 138, Vec2(92, -108),
+                                                             [this, copy] { composeEquipmentFragment(copy); },
+                                                             content)) {
+        confirm->setName("inventory-compose-confirm-button");
+        caption(confirm, "img90019", vi::kConfirm);
+    }
+    createImageButton("/assets/imgs/img1356.bin", 64, Vec2(266, 155), [this] { closeEquipmentFragmentConfirmation(); },
+                      content);
+    const float s = std::min({1.0f, viewport.safe.size.width / 572.0f, viewport.safe.size.height / 350.0f});
+    content->setScale(0.92f * s);
+    content->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, s)));
+}
+
+void InventoryDialog::closeEquipmentFragmentConfirmation()
+{
+    if (_compositionConfirmation == nullptr)
+        return;
+    _compositionConfirmation->removeFromParent();
+    _compositionConfirmation = nullptr;
+}
+
+void InventoryDialog::composeEquipmentFragment(const network::CharacterInventoryItem& item)
+{
+    if (_compositionInFlight)
+        return;
+    closeEquipmentFragmentConfirmation();
+    forge::EquipmentForgeRewardDialog* reward = nullptr;
+    reward = forge::EquipmentForgeRewardDialog::create({}, [this] { _compositionRewardDialog = nullptr; });
+    if (reward == nullptr)
+        return;
+    _compositionRewardDialog = reward;
+    _compositionInFlight = true;
+    addChild(reward, 700);
+    reward->presentWaiting();
+    retain();
+    network::GameApiClient::instance().composeEquipmentFragment(
+        _character.accountId, item.templateId,
+        [this, reward](bool ok, const network::EquipmentFragmentComposeResult& result, const network::ApiError& error) {
+            // Cleared on every path, so a dialog that was not running when the answer came can
+            // still close once it runs again.
+            _compositionInFlight = false;
+            if (!isRunning()) {
+                if (_compositionRewardDialog == reward) {
+                    reward->clearCloseCallback();
+                    reward->removeFromParent();
+                    _compositionRewardDialog = nullptr;
+                }
+                release();
+                return;
+            }
+            if (!ok) {
+                const std::string message = error.displayMessage();
+                if (_compositionRewardDialog != reward) {
+                    notice(this, message);
+                    renderDetail();
+                    release();
+                    return;
+                }
+                reward->finishWaiting([this, reward, message] {
+                    if (_compositionRewardDialog == reward) {
+                        reward->clearCloseCallback();
+                        reward->removeFromParent();
+                        _compositionRewardDialog = nullptr;
+                    }
+                    if (isRunning()) {
+                        notice(this, message);
+                        renderDetail();
+                    }
+                    release();
+                });
+                return;
+            }
+            if (result.hasCharacter) {
+                setProfile(result.character);
+                notifyProfileUpdated();
+            } else {
+                renderDetail();
+            }
+            if (_compositionRewardDialog == reward)
+                reward->setRewardsAndReveal(
+                    {forge::EquipmentForgeRewardItem(result.equipment.iconId, result.equipment.rankId, 0)});
+            release();
+        });
+}
+
+int64_t InventoryDialog::storageExpansionPrice(int32_t maxSlots)
+{
+    const int64_t m = maxSlots;
+    return (std::max<int64_t>(0, (m - 100 + 9) / 10) + 1) * 100;
+}
+
+void InventoryDialog::showStorageExpansionConfirmation()
+{
+    const network::CharacterInventoryBag* bag = activeBag();
+    if (bag == nullptr || _expansionInFlight || getChildByName("storage-expand-confirm"))
+        return;
+    const int64_t price = storageExpansionPrice(bag->maxSlots);
+    ::AssetUpdateDialog::Content content;
+    content.title = text(vi::kInventoryExpandTitle);
+    content.message = formatUtf8(256, text(vi::kInventoryExpandMessage), static_cast<long long>(price));
+    content.actionText = text(vi::kAgree);
+    content.cancelText = text(vi::kCancel);
+    content.gameConfirmationStyle = true;
+    content.defaultCaptionAssets = true;
+    const std::string bagType = bag->type;
+    auto* confirm = ::AssetUpdateDialog::create(
+        content,
+        [this, bagType] {
+            removeChildByName("storage-expand-confirm");
+            if (_expansionInFlight)
+                return;
+            _expansionInFlight = true;
+            memory::SafeRef<InventoryDialog> self(this);
+            network::GameApiClient::instance().expandStorage(
+                _character.accountId, bagType,
+                [self](bool ok, const network::CharacterProfile& profile, const network::ApiError& error) {
+                    InventoryDialog* dialog = self.get();
+                    if (dialog == nullptr)
+                        return;
+                    dialog->_expansionInFlight = false;
+                    if (!dialog->isRunning())
+                        return;
+                    if (ok) {
+                        dialog->setProfile(profile);
+                        if (dialog->_profileUpdated)
+                            dialog->_profileUpdated(profile);
+                    } else {
+                        notice(dialog, error.displayMessage());
+                    }
+                });
+        },
+        [this] { removeChildByName("storage-expand-confirm"); });
+    if (confirm == nullptr)
+        return;
+    confirm->setName("storage-expand-confirm");
+    addChild(confirm, 2600);
+}
+
+} // namespace qarn::inventory

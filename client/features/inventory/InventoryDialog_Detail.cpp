@@ -1,0 +1,370 @@
+// The detail pane: the selected item's header, stats, sockets, set, treasure options, description,
+// price and the action buttons that fit it. Rebuilt from scratch on every call.
+#include "features/inventory/InventoryDialog.h"
+
+#include <algorithm>
+
+#include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
+#include "2d/CCSprite.h"
+#include "core/audio/AudioService.h"
+#include "features/inventory/InventoryDrawing.h"
+#include "localization/LocalizedText.h"
+#include "ui/CollectionSlotVisual.h"
+#include "ui/EquipmentOwnerName.h"
+#include "ui/GameLabel.h"
+#include "ui/UILayout.h"
+
+namespace qarn::inventory {
+
+using cocos2d::Vec2;
+
+namespace {
+
+namespace vi = localization::vi;
+const char* text(std::size_t index) { return localization::localVi[index]; }
+
+const cocos2d::Color4B kBrown(109, 81, 71, 255);
+const cocos2d::Color4B kGreen(20, 203, 101, 255);
+
+Vec2 plain(float x, float y) { return panelPoint(x, y); }
+
+void shrinkToWidth(cocos2d::Node* node, float width)
+{
+    const float own = node->getContentSize().width;
+    if (own > width && own > 0)
+        node->setScale(width / own);
+}
+
+cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color4B& colour,
+                         const Vec2& anchor, const Vec2& position, int z)
+{
+    cocos2d::Label* label = ui::createGameLabel(value, size);
+    label->setTextColor(colour);
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    parent->addChild(label, z);
+    return label;
+}
+
+// "a:  b" becomes "a: b"; a line without ":" stays as it is.
+std::string joinedStatLine(const std::string& line)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return line;
+    std::size_t rest = colon + 1;
+    while (rest < line.size() && (line[rest] == ' ' || line[rest] == '\t'))
+        ++rest;
+    return line.substr(0, colon) + ": " + line.substr(rest);
+}
+
+} // namespace
+
+void InventoryDialog::renderDetail()
+{
+    if (_detailNode == nullptr)
+        return;
+    _detailNode->removeAllChildren();
+    if (_visible.empty() || _selectedIndex >= _visible.size())
+        return;
+    const network::CharacterInventoryItem item = *_visible[_selectedIndex];
+    const bool equipmentPiece = _activeTab == 1 && item.type == kItemTypeEquipment;
+    const bool treasurePiece = _activeTab == 2 && isTreasureEquipment(item);
+    const bool equipmentLike = equipmentPiece || treasurePiece;
+    const bool gem = _activeTab == 4 && item.type == kItemTypeGem;
+    const bool fragment = _activeTab == 3 && item.type == kItemTypeEquipmentFragment;
+    const bool worn = item.petId != 0;
+    // Equipment-like items move everything above y 400 up and left a little.
+    const auto at = [equipmentLike](float x, float y) {
+        return (equipmentLike && y < 400) ? panelPoint(x - 10, y - 25) : panelPoint(x, y);
+    };
+    const auto loader = [this](const std::string& path) { return createSprite(path); };
+
+    // Header.
+    ui::CollectionSlotData data = ui::collectionSlotData(item);
+    data.iconPath = iconPath(item);
+    ui::addCollectionSlotVisual(_detailNode, data, 98, gem ? at(548, 85) : at(548, 102), loader, 1);
+    std::string name = item.name.empty() ? text(vi::kInventoryUnnamedItem) + std::to_string(item.templateId) : item.name;
+    if (equipmentLike)
+        name += "(+" + std::to_string(std::max(0, item.level)) + ")";
+    cocos2d::Label* nameLabel = addLabel(_detailNode, name, equipmentLike ? 31 : 26, cocos2d::Color4B(161, 92, 22, 255),
+                                         Vec2(0, 0.5f), gem ? at(612, 64) : at(612, 82), 2);
+    nameLabel->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::CENTER);
+    if (equipmentLike)
+        shrinkToWidth(nameLabel, 260);
+    else
+        nameLabel->setDimensions(260, 54);
+
+    if (equipmentLike) {
+        if (cocos2d::MenuItemSprite* reset =
+                createImageButton("/assets/imgs/img7330.bin", 116, at(827, worn ? 160 : 142),
+                                  [this, item, treasurePiece] { showRefreshDialog(item, treasurePiece); }, _detailNode)) {
+            reset->setName("inventory-refresh-open");
+            if (cocos2d::Sprite* icon = createSprite("/assets/imgs/img90011.bin")) {
+                const cocos2d::Size size = reset->getContentSize();
+                fitSpriteToWidth(icon, 0.72f * size.width);
+                icon->setPosition(size.width / 2, size.height / 2);
+                reset->addChild(icon, 2);
+            }
+        }
+        if (worn) {
+            const ui::EquipmentOwnerName owner = ui::equipmentOwnerName(
+                _character.pets, item.petId, text(vi::kInventoryOwnerNone), text(vi::kInventoryOwnerPetPrefix));
+            if (cocos2d::Node* line = ui::createEquipmentOwnerLine(text(vi::kInventoryOwnerCaption), owner, 25,
+                                                                   cocos2d::Size(260, 34))) {
+                line->setPosition(at(612, 114));
+                _detailNode->addChild(line, 2);
+            }
+        }
+    }
+
+    const int32_t required = fragment ? equipmentFragmentRequiredQuantity(item.detail) : 0;
+    const std::string quantityText =
+        required > 0 ? formatUtf8(64, text(vi::kInventoryFragmentQuantity), std::max(0, item.quantity), required)
+                     : formatUtf8(64, text(vi::kInventoryQuantity), std::max(0, item.quantity));
+    cocos2d::Label* quantity = addLabel(_detailNode, quantityText, gem ? 24 : equipmentLike ? 22 : 21, kBrown,
+                                        Vec2(0, 0.5f), gem ? at(612, 104) : at(612, 132), 2);
+    if (equipmentLike) {
+        quantity->setString(text(vi::kInventoryLevelPrefix) + std::to_string(item.level));
+        quantity->setAnchorPoint(Vec2(0.5f, 0.5f));
+        quantity->setPosition(at(548, 172));
+    }
+    if (gem && gemCatalogLevel(item.templateId) > 0)
+        addLabel(_detailNode, text(vi::kInventoryLevelPrefix) + std::to_string(gemCatalogLevel(item.templateId)), 24,
+                 kBrown, Vec2(0.5f, 0.5f), at(548, 158), 2);
+
+    if (equipmentPiece) {
+        // Stat lines: at most two.
+        std::size_t start = 0;
+        for (int n = 0; n < 2 && start < item.equipmentStats.size(); ++n) {
+            std::size_t end = item.equipmentStats.find('\n', start);
+            if (end == std::string::npos)
+                end = item.equipmentStats.size();
+            cocos2d::Label* line = addLabel(_detailNode, joinedStatLine(item.equipmentStats.substr(start, end - start)),
+                                            22, kBrown, Vec2(0, 1), at(612, (worn ? 136.0f : 118.0f) + 28.0f * n), 2);
+            shrinkToWidth(line, 158);
+            start = end + 1;
+        }
+        // Sockets.
+        for (std::size_t i = 0; i < std::min<std::size_t>(item.gemSockets.size(), 4); ++i) {
+            const network::EquipmentSocket& socket = item.gemSockets[i];
+            const Vec2 p = plain(559 + 76.0f * i, 224);
+            if (cocos2d::Sprite* frame = createSprite("/assets/imgs/img12004.bin")) {
+                fitSpriteToWidth(frame, 64);
+                frame->setPosition(p);
+                _detailNode->addChild(frame, 2);
+            }
+            if (!socket.rankAllowed || socket.allowedGemStats.empty())
+                continue;
+            const bool withGem = socket.gemTemplateId > 0;
+            const std::string icon = withGem ? "/assets/icons/" +
+                                                   std::to_string(socket.gemIconId > 0 ? socket.gemIconId
+                                                                                       : socket.gemTemplateId) +
+                                                   ".bin"
+                                             : imagePath(socket.assetId);
+            if (cocos2d::Sprite* sprite = createSprite(icon)) {
+                fitSpriteToWidth(sprite, withGem ? 59 : 53);
+                sprite->setColor(socket.isUnlocked ? cocos2d::Color3B::WHITE : cocos2d::Color3B(150, 150, 150));
+                sprite->setPosition(p);
+                _detailNode->addChild(sprite, 3);
+            }
+            if (!withGem) {
+                cocos2d::Label* label = ui::createGameLabel(
+                    socket.isUnlocked ? std::string(text(vi::kInventorySocketEmpty))
+                                      : text(vi::kInventorySocketLevelPrefix) + std::to_string(socket.requiredLevel),
+                    15);
+                label->enableOutline(cocos2d::Color4B(40, 20, 20, 255), 1);
+                label->setPosition(p);
+                _detailNode->addChild(label, 4);
+            }
+            if (socket.isUnlocked) {
+                auto* touch = cocos2d::ui::Layout::create();
+                touch->setContentSize(cocos2d::Size(66, 66));
+                touch->setAnchorPoint(Vec2(0.5f, 0.5f));
+                touch->setPosition(p);
+                touch->setTouchEnabled(true);
+                touch->setSwallowTouches(true);
+                touch->setName("inventory-socket-" + std::to_string(i + 1));
+                const int32_t number = static_cast<int32_t>(i + 1);
+                touch->addTouchEventListener([this, item, number](cocos2d::Ref*,
+                                                                  cocos2d::ui::Widget::TouchEventType type) {
+                    if (type != cocos2d::ui::Widget::TouchEventType::ENDED)
+                        return;
+                    audio::AudioService::instance().playUiClick();
+                    showGemSocketDialog(item, number);
+                });
+                _detailNode->addChild(touch, 6);
+            }
+        }
+        // Gem stat lines from every socket, four drawn.
+        std::vector<std::string> gemLines;
+        for (const network::EquipmentSocket& socket : item.gemSockets) {
+            if (socket.gemTemplateId <= 0 || socket.gemStats.empty())
+                continue;
+            std::string line = socket.gemStats;
+            const std::size_t sep = line.find(": ");
+            if (sep != std::string::npos)
+                line.insert(sep + 2, "+");
+            gemLines.push_back(line);
+        }
+        for (std::size_t j = 0; j < std::min<std::size_t>(gemLines.size(), 4); ++j) {
+            cocos2d::Label* line =
+                addLabel(_detailNode, gemLines[j], 19, kGreen, Vec2(0.5f, 0.5f),
+                         plain(559 + 76.0f * (2 * (j % 2) + 0.5f), 273 + 23.0f * (j / 2)), 2);
+            shrinkToWidth(line, 144);
+        }
+        // Set bonus.
+        const network::EquipmentSetInfo& set = item.equipmentSet;
+        if (!set.members.empty() && !set.bonuses.empty()) {
+            std::vector<int32_t> wornSlots;
+            if (worn) {
+                for (const network::CharacterInventoryBag& bag : _character.inventories) {
+                    if (bag.type != "equipment")
+                        continue;
+                    for (const network::CharacterInventoryItem& other : bag.items) {
+                        if (other.type == kItemTypeEquipment && other.petId == item.petId &&
+                            other.rankId == set.rankId && equipmentSetKey(other.templateId) == set.setKey &&
+                            other.equipSlot >= 1 && other.equipSlot <= 4 &&
+                            std::find(wornSlots.begin(), wornSlots.end(), other.equipSlot) == wornSlots.end())
+                            wornSlots.push_back(other.equipSlot);
+                    }
+                }
+            }
+            const int wornCount = static_cast<int>(wornSlots.size());
+            addLabel(_detailNode, text(vi::kInventorySetTitle), 21, kBrown, Vec2(0, 0.5f), plain(510, 334), 2);
+            for (std::size_t k = 0; k < std::min<std::size_t>(set.members.size(), 4); ++k) {
+                const network::EquipmentSetMember& member = set.members[k];
+                ui::CollectionSlotData memberData;
+                memberData.templateId = member.templateId;
+                memberData.itemType = 1;
+                memberData.rank = item.rank;
+                memberData.rankId = item.rankId;
+                memberData.iconPath =
+                    "/assets/icons/" + std::to_string(member.iconId > 0 ? member.iconId : member.templateId) + ".bin";
+                ui::CollectionSlotVisual* visual =
+                    ui::addCollectionSlotVisual(_detailNode, memberData, 62, plain(559 + 76.0f * k, 376), loader, 2);
+                if (visual && visual->icon() &&
+                    std::find(wornSlots.begin(), wornSlots.end(), member.equipSlot) == wornSlots.end())
+                    visual->icon()->setColor(cocos2d::Color3B(135, 135, 135));
+            }
+            for (std::size_t l = 0; l < std::min<std::size_t>(set.bonuses.size(), 3); ++l) {
+                const network::EquipmentSetBonus& bonus = set.bonuses[l];
+                cocos2d::Label* first =
+                    addLabel(_detailNode, formatUtf8(48, text(vi::kInventorySetPieces), bonus.requiredPieces), 18,
+                             kBrown, Vec2(0, 0.5f), plain(525, 418 + 27.0f * l), 2);
+                std::string stats;
+                const std::pair<int64_t, std::size_t> parts[] = {
+                    {bonus.hp, vi::kGuardianPersonalityHp},
+                    {bonus.attack, vi::kGuardianPersonalityAttack},
+                    {bonus.physicalDefense, vi::kGuardianPersonalityPhysicalDefense},
+                    {bonus.magicDefense, vi::kInventoryStatMagicDefense},
+                    {bonus.speed, vi::kGuardianPersonalitySpeed},
+                };
+                for (const auto& [value, nameIndex] : parts) {
+                    if (value <= 0)
+                        continue;
+                    stats += (stats.empty() ? "" : "  ") + std::string(text(nameIndex)) + "+" + std::to_string(value);
+                }
+                const Vec2 right(first->getPositionX() + first->getContentSize().width + 12, first->getPositionY());
+                cocos2d::Label* second = addLabel(_detailNode, stats, 18,
+                                                  wornCount < bonus.requiredPieces ? kBrown : kGreen, Vec2(0, 0.5f),
+                                                  right, 2);
+                shrinkToWidth(second, 255);
+            }
+        }
+    }
+
+    if (treasurePiece) {
+        const std::vector<TreasurePercentOption> options = parseTreasurePercentOptions(item.option2s);
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            const bool open = treasureOptionOpen(options[i], item.enchantLevel);
+            addLabel(_detailNode, treasureOptionLine(options[i], item.enchantLevel), 25,
+                     open ? cocos2d::Color4B(109, 81, 71, 255) : cocos2d::Color4B(45, 196, 64, 255), Vec2(0, 0.5f),
+                     at(518, 223 + 34.0f * i), 2);
+        }
+    }
+
+    if (_activeTab == 4 && !item.equipmentStats.empty()) {
+        std::string stats = item.equipmentStats;
+        for (std::size_t pos = stats.find(": "); pos != std::string::npos; pos = stats.find(": ", pos + 2)) {
+            if (pos + 2 < stats.size() && stats[pos + 2] >= '0' && stats[pos + 2] <= '9')
+                stats.insert(pos + 2, "+");
+        }
+        cocos2d::Label* label = addLabel(_detailNode, stats, 24, kGreen, Vec2(0, 0.5f), at(612, 138), 2);
+        label->setDimensions(260, 54);
+        label->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::CENTER);
+    }
+
+    cocos2d::Label* description = addLabel(_detailNode, item.detail, 22, kBrown, Vec2(0, 1), at(492, 223), 2);
+    description->setDimensions(360, 180);
+    description->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
+    description->setLineSpacing(4);
+    description->setVisible(!equipmentLike);
+    description->setName("inventory-detail-description");
+
+    // Actions.
+    if (_activeTab == 3 && !fragment)
+        return;
+    const auto button = [this](const char* background, const char* icon, float x, float y, float width,
+                               std::function<void()> action, const char* buttonName) {
+        cocos2d::MenuItemSprite* made =
+            createImageButton(background, width, panelPoint(x, y), std::move(action), _detailNode);
+        if (made == nullptr)
+            return made;
+        made->setName(buttonName);
+        if (cocos2d::Sprite* sprite = createSprite(icon)) {
+            const cocos2d::Size size = made->getContentSize();
+            fitSpriteToWidth(sprite, 0.78f * size.width);
+            sprite->setPosition(size.width / 2, size.height / 2);
+            made->addChild(sprite, 2);
+        }
+        return made;
+    };
+    const auto priceRow = [this, &item](float y) {
+        addLabel(_detailNode, text(vi::kItemSellPrice), 24, cocos2d::Color4B(95, 65, 57, 255), Vec2(0.5f, 0.5f),
+                 panelPoint(615, y), 2);
+        if (cocos2d::Sprite* coin = createSprite("/assets/imgs/img9408.bin")) {
+            fitSpriteToWidth(coin, 32);
+            coin->setPosition(panelPoint(704, y));
+            _detailNode->addChild(coin, 2);
+        }
+        addLabel(_detailNode, std::to_string(std::max(0, item.sellPrice)), 24, cocos2d::Color4B(118, 80, 71, 255),
+                 Vec2(0, 0.5f), panelPoint(728, y), 2)
+            ->setName("inventory-detail-price");
+    };
+    constexpr const char* kAction = "/assets/imgs/img7328.bin";
+    constexpr const char* kCancel = "/assets/imgs/img7330.bin";
+    if (fragment) {
+        if (cocos2d::MenuItemSprite* compose =
+                button(kAction, "/assets/imgs/img9904.bin", 690, 515, 135,
+                       [this, item] { showEquipmentFragmentConfirmation(item); }, "inventory-compose"))
+            compose->setEnabled(!_compositionInFlight);
+    } else if (_activeTab == 4) {
+        button(kAction, "/assets/imgs/img9904.bin", 690, 515, 135, [this, item] { showGemCombineDialog(item); },
+               "inventory-gem-combine");
+    } else if (treasurePiece) {
+        button(kAction, "/assets/imgs/img9957.bin", 555, 547, 110,
+               [this] { showTreasureEnhanceDialog(_selectedIndex); }, "inventory-treasure-enhance");
+        button(kAction, "/assets/imgs/img14005.bin", 680, 547, 110,
+               [this] { showTreasureTrainingDialog(_selectedIndex); }, "inventory-treasure-training");
+        button(kAction, "/assets/imgs/img14006.bin", 805, 547, 110, [this] { showPendingFeature(_panelRoot); },
+               "inventory-treasure-pending");
+    } else if (equipmentPiece) {
+        priceRow(505);
+        button(kCancel, "/assets/imgs/img9962.bin", 565, 547, 110, [this] { showEquipmentSellDialog(); },
+               "inventory-equipment-sell");
+        button(kAction, "/assets/imgs/img9957.bin", 690, 547, 110, [this] { showUpgradePreview(_selectedIndex); },
+               "inventory-equipment-upgrade");
+        button(kAction, "/assets/imgs/img90002.bin", 815, 547, 110,
+               [this] { showEquipmentEnchantDialog(_selectedIndex); }, "inventory-equipment-enchant");
+    } else if (_activeTab <= 2) {
+        priceRow(455);
+        button(kCancel, "/assets/imgs/img9962.bin", 615, 515, 126, [this, item] { showItemSellDialog(item); },
+               "inventory-item-sell");
+        button(kAction, "/assets/imgs/img9984.bin", 765, 515, 126, [this, item] { showItemUseDialog(item); },
+               "inventory-item-use");
+    }
+}
+
+} // namespace qarn::inventory

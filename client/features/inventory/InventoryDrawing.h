@@ -1,0 +1,32 @@
+#pragma once
+// Drawing helpers the files of the bag dialog share: image and icon paths, sprite fitting and the
+// panel's top-left coordinates.
+#include <string>
+
+#include "items/BagSortOrder.h"
+#include "items/ItemRules.h"
+#include "math/CCGeometry.h"
+
+namespace cocos2d {
+class Node;
+class Sprite;
+class Texture2D;
+} // namespace cocos2d
+
+namespace qarn::network {
+struct CharacterInventoryItem;
+}
+
+namespace qarn::inventory {
+
+std::string imagePath(const std::string& name);
+// The piece a fragment composes, else the icon id (the template id when below 1).
+std::string iconPath(const network::CharacterInventoryItem& item);
+void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size);
+void fitSpriteToWidth(cocos2d::Node* sprite, float width);
+// Visible only with a texture; a new texture takes its full rect and is fitted to the width.
+void setSpriteTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, float width);
+// (x, y) from the top-left of the 899 x 575 panel, y downwards.
+inline cocos2d::Vec2 panelPoint(float x, float y) { return cocos2d::Vec2(x - 449.5f, 287.5f - y); }
+
+} // namespace qarn::inventory

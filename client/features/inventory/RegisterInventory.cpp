@@ -1,0 +1,67 @@
+// Puts the bag under the lobby's kept "inventory" host: one dialog made with the lobby's profile,
+// presented and hidden again for each opening; the characters its actions produce go back to the
+// lobby and to the opening.
+#include "features/inventory/InventoryDialog.h"
+#include "lobby/FeatureDialogRegistry.h"
+
+#include <new>
+
+namespace qarn::inventory {
+namespace {
+
+class InventoryFeatureDialog : public InventoryDialog, public lobby::FeatureDialog {
+public:
+    static InventoryFeatureDialog* make(const lobby::FeatureDialogContext& context)
+    {
+        auto* dialog = new (std::nothrow) InventoryFeatureDialog();
+        if (dialog && dialog->initWithProfile(context.profile, {})) {
+            dialog->_hooks = context.hooks;
+            dialog->autorelease();
+            return dialog;
+        }
+        delete dialog;
+        return nullptr;
+    }
+
+    cocos2d::Node* dialogNode() override { return this; }
+    void setProfile(const network::CharacterProfile& profile) override { InventoryDialog::setProfile(profile); }
+    using InventoryDialog::present;
+    void present(const lobby::FeatureDialogOpening& opening) override
+    {
+        setProfileUpdateCallback([opening, hooks = _hooks](const network::CharacterProfile& profile) {
+            if (hooks.profileUpdated)
+                hooks.profileUpdated(profile);
+            if (opening.onProfile)
+                opening.onProfile(profile);
+        });
+        InventoryDialog::present([opening] {
+            if (opening.onClosed)
+                opening.onClosed(nullptr);
+        });
+    }
+    void dismiss() override { InventoryDialog::dismiss(); }
+    void focusEquipmentTab() override { InventoryDialog::focusEquipmentTab(); }
+    void openEquipmentUpgrade(int32_t templateId, int64_t itemId) override
+    {
+        InventoryDialog::openEquipmentUpgrade(templateId, itemId, {}, false);
+    }
+    bool dismissTopOverlay() override { return InventoryDialog::dismissTopOverlay(); }
+
+private:
+    lobby::FeatureDialogHooks _hooks;
+};
+
+} // namespace
+} // namespace qarn::inventory
+
+namespace qarn::features {
+
+void registerInventory()
+{
+    lobby::FeatureDialogRegistry::instance().registerDialog(
+        lobby::feature::kInventory, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
+            return inventory::InventoryFeatureDialog::make(context);
+        });
+}
+
+} // namespace qarn::features

@@ -1,0 +1,144 @@
+#include "items/BagSortOrder.h"
+
+namespace qarn::inventory {
+namespace {
+
+struct FoldRange {
+    uint32_t first;
+    uint32_t last;
+    char letter;
+};
+
+constexpr FoldRange kFolds[] = {
+    {192, 195, 'a'},   {224, 227, 'a'},   {258, 259, 'a'},   {7840, 7863, 'a'}, {200, 202, 'e'},
+    {232, 234, 'e'},   {7864, 7879, 'e'}, {204, 205, 'i'},   {236, 237, 'i'},   {296, 297, 'i'},
+    {7880, 7883, 'i'}, {210, 213, 'o'},   {242, 245, 'o'},   {416, 417, 'o'},   {7884, 7907, 'o'},
+    {217, 218, 'u'},   {249, 250, 'u'},   {360, 361, 'u'},   {431, 432, 'u'},   {7908, 7921, 'u'},
+    {221, 221, 'y'},   {253, 253, 'y'},   {7922, 7929, 'y'}, {272, 273, 'd'},
+};
+
+} // namespace
+
+uint32_t readUtf8CodePoint(const std::string& text, std::size_t& position)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(position);
+    std::size_t length = 0;
+    uint32_t value = 0;
+    if (lead < 0x80) {
+        ++position;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        ++position;
+        return lead;
+    }
+    if (position + length > text.size()) {
+        ++position;
+        return lead;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(position + i);
+        if ((next & 0xC0) != 0x80) {
+            ++position;
+            return lead;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    position += length;
+    return value;
+}
+
+char foldVietnameseCodePoint(uint32_t codePoint)
+{
+    for (const FoldRange& range : kFolds)
+        if (codePoint >= range.first && codePoint <= range.last)
+            return range.letter;
+    return 0;
+}
+
+void appendUtf8(std::string& text, uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        text.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint <= 0xFFFF) {
+        text.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xF0 | ((codePoint >> 18) & 0x07)));
+        text.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+std::string vietnameseSortKey(const std::string& text)
+{
+    std::string key;
+    key.reserve(text.size());
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t start = position;
+        const uint32_t c = readUtf8CodePoint(text, position);
+        if (c >= 0x80 && position - start == 1) {
+            // A stray byte of a broken sequence is no letter: it stays exactly as it was.
+            key.push_back(text[start]);
+        } else if (const char letter = foldVietnameseCodePoint(c)) {
+            key.push_back(letter);
+        } else if (c >= 'A' && c <= 'Z') {
+            key.push_back(static_cast<char>(c - 'A' + 'a'));
+        } else if (c < 0x80) {
+            key.push_back(static_cast<char>(c));
+        } else {
+            appendUtf8(key, c);
+        }
+    }
+    return key;
+}
+
+int32_t equipmentSetKey(int32_t templateId)
+{
+    const int32_t series = templateId / 1000;
+    const int32_t member = templateId % 100;
+    const int32_t kind = (templateId / 100) % 10;
+    int32_t allowance = 0;
+    switch (series) {
+    case 1:
+    case 2: allowance = 1; break;
+    case 3: allowance = 3; break;
+    case 4: allowance = 5; break;
+    case 5: allowance = 8; break;
+    default: allowance = 0; break;
+    }
+    if (member <= 0 || member > allowance)
+        return templateId + 1000000;
+    if (kind == 1 || kind == 3 || kind == 4 || kind == 6)
+        return series * 100 + member;
+    return templateId + 1000000;
+}
+
+int32_t equipmentTypeOrder(int32_t equipSlot)
+{
+    switch (equipSlot) {
+    case 3: return 0;
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 3;
+    default: return 4;
+    }
+}
+
+} // namespace qarn::inventory

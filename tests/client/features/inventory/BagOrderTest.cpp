@@ -1,0 +1,85 @@
+// The order each tab lists its bag in: names in natural Vietnamese order, treasures with materials
+// last, gems by level then stat, equipment by its shared order; ties keep the bag's order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "features/inventory/InventoryDialog.h"
+
+namespace {
+
+using qarn::inventory::sortBagItems;
+using qarn::network::CharacterInventoryBag;
+using qarn::network::CharacterInventoryItem;
+
+CharacterInventoryItem entry(int64_t id, int32_t templateId, const std::string& name, int32_t rank = 0,
+                             int32_t star = 0, int32_t level = 0, int32_t type = 2)
+{
+    CharacterInventoryItem item;
+    item.id = id;
+    item.templateId = templateId;
+    item.name = name;
+    item.rankId = rank;
+    item.enchantLevel = star;
+    item.level = level;
+    item.type = type;
+    return item;
+}
+
+std::vector<int64_t> order(std::size_t tab, const std::vector<CharacterInventoryItem>& items)
+{
+    CharacterInventoryBag bag;
+    bag.items = items;
+    std::vector<int64_t> ids;
+    for (const CharacterInventoryItem* item : sortBagItems(tab, bag))
+        ids.push_back(item->id);
+    return ids;
+}
+
+TEST(BagOrder, EachTabHasItsOrder)
+{
+    const struct {
+        const char* what;
+        std::size_t tab;
+        std::vector<CharacterInventoryItem> items;
+        std::vector<int64_t> expected;
+    } cases[] = {
+        {"Đá sorts with Da and before Dao; Ä after every ASCII letter",
+         0,
+         {entry(1, 10, "Dao"), entry(2, 11, "Ä"), entry(3, 12, "Đá"), entry(4, 13, "Da"), entry(5, 14, "Ê")},
+         {3, 4, 1, 5, 2}},
+        {"numbers by value; fewer digits first on equal value",
+         0,
+         {entry(1, 10, "Bình 10"), entry(2, 10, "Bình 02"), entry(3, 10, "Bình 2"), entry(4, 10, "Bình 9")},
+         {3, 2, 4, 1}},
+        {"equal names by template, then id; full ties keep the bag order",
+         3,
+         {entry(5, 20, "Bùa"), entry(4, 10, "Bùa"), entry(3, 10, "Bùa"), entry(9, 30, "Bùa"), entry(9, 30, "Bùa")},
+         {3, 4, 5, 9, 9}},
+        {"treasure materials last whatever their rank; then rank, star, level",
+         2,
+         {entry(1, 3708, "Bùa Hộ Mệnh", 7, 0, 0, 6), entry(2, 2705, "A", 2, 0, 0, 6), entry(3, 4705, "B", 5, 1, 0, 6),
+          entry(4, 4705, "C", 5, 3, 0, 6), entry(5, 4705, "D", 5, 3, 9, 6)},
+         {5, 4, 3, 2, 1}},
+        {"gems: higher level first, then lower stat; others after every gem",
+         4,
+         {entry(1, 7001, "Thẻ"), entry(2, 6109, "x"), entry(3, 6510, "y"), entry(4, 6305, "z"), entry(5, 6105, "w")},
+         {3, 2, 5, 4, 1}},
+        {"equipment by the shared order: rank first",
+         1,
+         {entry(1, 3101, "a", 4, 0, 40, 1), entry(2, 1150, "b", 5, 0, 1, 1), entry(3, 4102, "c", 5, 0, 1, 1),
+          entry(4, 3101, "d", 5, 0, 1, 1)},
+         {4, 3, 2, 1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(order(c.tab, c.items), c.expected) << c.what;
+}
+
+TEST(BagOrder, ATruncatedNameStillSorts)
+{
+    EXPECT_EQ(order(0, {entry(1, 10, "B\xe1\xba"), entry(2, 10, "A"), entry(3, 10, "B")}),
+              (std::vector<int64_t>{2, 3, 1}));
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// Runs cases of this test program in a child process, for what can only be set up once per process
+// (the shipped and downloaded stores are opened once): the child gets this environment with the
+// given "NAME=value" entries in place of any of the same name.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+extern char** environ;
+
+namespace qarn::test {
+
+struct ChildRun {
+    int status = -1; // the exit status; 128 + the signal when killed; -1 when it did not start
+    bool skipped = false; // a case of the child skipped itself
+    // Standard output and error together, with GoogleTest's skip marks in lower case: ctest would
+    // take a parent that prints them (on a failure) for a skipped case.
+    std::string output;
+};
+
+inline ChildRun runCasesInChild(const std::string& filter, const std::vector<std::string>& overrides)
+{
+    ChildRun run;
+    TempDir dir;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& o : overrides)
+            replaced = replaced || entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    std::vector<char*> envp;
+    for (auto& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filterFlag = "--gtest_filter=" + filter;
+    std::vector<char*> argv = {program.data(), filterFlag.data(), nullptr};
+    const std::string log = dir.path + "child.log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return run;
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    run.output = text.str();
+    static const std::string kSkipMark = "[  SKIPPED ]";
+    for (size_t at = run.output.find(kSkipMark); at != std::string::npos; at = run.output.find(kSkipMark, at)) {
+        run.skipped = true;
+        run.output.replace(at, kSkipMark.size(), "[  skipped ]");
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+} // namespace qarn::test
