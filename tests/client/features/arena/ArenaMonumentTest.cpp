@@ -174,6 +174,31 @@ TEST_F(Monument, TheChestStateOnlyMovesForwardAndTheFooterRedrawsWhenItChanged)
     }
 }
 
+// A reply that comes while the dialog is off the scene is not shown, but it still ends the request:
+// back on the scene the dialog asks again.
+TEST_F(Monument, AChestReplyWhileAwayFromTheSceneStillEndsItsRequest)
+{
+    enter();
+    ArenaMonumentPreviewDialog* preview = openPreview(1);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(loaded(preview));
+    const int64_t revision = preview->chests().revision;
+    answer("arena.monument.chests", 200, chestsBody(revision + 5, 1, 1, 1, 1), 1, true);
+    preview->loadChests();
+    ASSERT_TRUE(preview->loadingChests());
+    preview->retain();
+    preview->removeFromParent();
+    ASSERT_TRUE(pump([&] { return server().admin().releaseHeld("arena.monument.chests") > 0; }));
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(preview->loadingChests());
+    EXPECT_EQ(preview->chests().revision, revision) << "not taken while away";
+    const size_t asked = transport->count("arena.monument.chests");
+    scene->addChild(preview, 300);
+    preview->release();
+    ASSERT_TRUE(loaded(preview));
+    EXPECT_EQ(transport->count("arena.monument.chests"), asked + 1);
+}
+
 TEST_F(Monument, TheDailyRefreshRunsEveryMinuteUntilTheDialogCloses)
 {
     enter();
