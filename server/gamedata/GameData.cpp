@@ -1307,9 +1307,9 @@ std::vector<GrowthStep> readSteps(const Node& root, const char* key, const GameD
         step.duplicatePetLevel = n.int32("duplicatePetLevel", 1, 1000, 1);
         step.percent = n.int32("percent", 0, 10000, 0);
         step.stat = n.text("stat", false);
-        if (!step.stat.empty() &&
-            !std::set<std::string>{"hp", "attack", "physicalDefense", "magicDefense", "speed"}.count(step.stat))
-            n.fail("stat", "must be hp, attack, physicalDefense, magicDefense or speed");
+        // The keys the breakthrough dialog names: HP, Cong, VatThu, MaThu, TocDo.
+        if (!step.stat.empty() && !std::set<std::string>{"HP", "Cong", "VatThu", "MaThu", "TocDo"}.count(step.stat))
+            n.fail("stat", "must be HP, Cong, VatThu, MaThu or TocDo");
         step.statBonus = n.integer("statBonus", 0, 100000000, 0);
         if (!out.empty() && step.requiredPetLevel < out.back().requiredPetLevel)
             n.fail("requiredPetLevel", "is below the level the step before asks");
