@@ -144,8 +144,10 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
         JsonValue weights(rapidjson::kObjectType);
         Obj(weights, a).d("hp", 0.5).d("attack", 1.5).d("physicalDefense", 1.0).d("magicDefense", 1.0).d("speed", 1.0);
         o.m("petPowerWeights", std::move(weights));
-        o.i("starAdventure", 0).i("sumStarAdventure", 0);
+        o.i("starAdventure", 0);
     });
+    // The adventure area writes the real total.
+    s.emplace_back("sumStarAdventure", [](ProfileContext&, JsonValue& out, JsonAllocator&) { out.SetInt(0); });
     s.emplace_back("trialTower", [](ProfileContext&, JsonValue& out, JsonAllocator& a) {
         Obj(out, a)
             .i("currentFloor", 1)
