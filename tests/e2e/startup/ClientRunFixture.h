@@ -1,0 +1,277 @@
+#pragma once
+// The real client program in a scripted run under the offscreen video driver, against a stand-in
+// server of its own with a fresh download store and application package per test: the fixture and
+// the helpers its tests read the run with.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AccountStore.h"
+#include "ContentStore.h"
+#include "GameServer.h"
+#include "KeyFile.h"
+#include "ReferenceImage.h"
+#include "StandInServer.h"
+#include "TestPaths.h"
+#include "platform/CCImage.h"
+
+extern char** environ;
+
+namespace clientrun {
+
+namespace fs = std::filesystem;
+
+inline std::string makeTempDir(const std::string& stem)
+{
+    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+    const char* made = ::mkdtemp(pattern.data());
+    return made ? std::string(made) + "/" : std::string();
+}
+
+inline std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline bool isPng(const std::string& path) { return readText(path).rfind("\x89PNG", 0) == 0; }
+
+
+// The picture at half size, opaque; an empty vector when it cannot be read.
+inline std::vector<unsigned char> halfSize(const std::string& path, int* width, int* height)
+{
+    cocos2d::Image image;
+    if (!image.initWithImageFile(path))
+        return {};
+    *width = image.getWidth() / 2;
+    *height = image.getHeight() / 2;
+    return rendertest::halfSize(image, false);
+}
+
+// A step of the scripted walk and how closely its picture must match its reference (at half size).
+// Most steps hold still between runs and take the usual tolerance; where something moves with the
+// wall clock or with the content, the step says so and how much it may differ.
+struct WalkStep {
+    const char* name;
+    int differingPerMille; // pixels off by more than kChannelTolerance, in thousandths
+    double meanDiff; // below this, over every colour channel
+    // A rectangle (half-size pixels, from the top left) left out of the comparison, or empty.
+    int ignoreLeft = 0, ignoreTop = 0, ignoreRight = 0, ignoreBottom = 0;
+};
+
+const WalkStep kWalkSteps[] = {
+    {"splash", 5, 2.0},
+    // The figures line below the title gives the update's size, which follows the content; it is
+    // left out, the bar under it and the rest of the scene are compared.
+    {"boot-download", 5, 2.0, 150, 255, 450, 280},
+    {"home", 5, 2.0},
+    {"register", 5, 2.0},
+    // The rig turns with the wall clock (about 150 pixels of the box around it).
+    {"create-character", 5, 2.0},
+    // The tip under the bar is drawn at random from the tip table: its box (900 x 58 at full
+    // size) is left out. The bar's head moves a little with the wall clock (about 170 pixels).
+    {"loading", 5, 2.0, 75, 291, 525, 320},
+    // The character's and the follower's rigs and the ambient motion: up to about 1400 pixels
+    // over three runs; a missing or misplaced HUD part differs by tens of thousands.
+    {"lobby-hand-over", 12, 2.0},
+};
+
+// The picture at full size is kept in the build folder's walk-shots/ (see below).
+inline void expectStepMatches(const WalkStep& step, std::vector<unsigned char>& actual, const cocos2d::Image& expected)
+{
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/" + step.name + ".png";
+    const int w = expected.getWidth();
+    const unsigned char* reference = expected.getData();
+    for (int y = step.ignoreTop; y < step.ignoreBottom; ++y)
+        for (int x = step.ignoreLeft; x < step.ignoreRight; ++x)
+            std::copy_n(reference + (static_cast<size_t>(y) * w + x) * 4, 4,
+                        actual.begin() + (static_cast<size_t>(y) * w + x) * 4);
+    const rendertest::ImageDifference difference = rendertest::compareWithReference(actual.data(), expected);
+    EXPECT_LE(difference.differing, static_cast<long>(difference.pixels) * step.differingPerMille / 1000)
+        << step.name << ": " << difference.differing << " pixels differ by more than " << rendertest::kChannelTolerance
+        << ", see " << kept;
+    EXPECT_LT(difference.meanDiff, step.meanDiff)
+        << step.name << ": mean difference " << difference.meanDiff << ", see " << kept;
+}
+
+class ClientBinary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        base = makeTempDir("qarn-client-run");
+        const std::string build = qarn::test::binaryDir();
+        qarn::tools::KeyFile keys;
+        std::string error;
+        qarn::tools::ManifestSpec manifest;
+        store = base + "store";
+        ASSERT_TRUE(qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error)) << error;
+        ASSERT_TRUE(qarn::tools::buildDownloadStore(build + "/content", store, keys,
+                                                    qarn::tools::DownloadStoreOptions(), &manifest, &error))
+            << error;
+        qarn::test::StandInServer::Options options;
+        options.contentDir = store;
+        server = std::make_unique<qarn::test::StandInServer>(options);
+        ASSERT_TRUE(server->start());
+
+        // The application package, as the run command assembles it.
+        package = base + "package/";
+        fs::create_directories(package + "assets");
+        fs::create_directories(package + "security");
+        qarn::test::linkPackageFonts(package + "fonts");
+        fs::copy_file(qarn::test::StandInServer::caPath(), package + "security/cacert-20260925.pem");
+        std::ofstream(base + "network_config.json") << R"({"serverBaseUrl": ")" << server->baseUrl() << R"("})";
+        shipped.shippedOnly = true;
+        shipped.fromStore = store;
+        shipped.extraEntries = {
+            {"network_config.json", base + "network_config.json"},
+            {"config/load_txt.txt", qarn::test::sourceDir() + "/content/config/load_txt.txt"},
+            {"config/player_malename.txt", qarn::test::sourceDir() + "/content/config/player_malename.txt"},
+            {"config/player_femalename.txt", qarn::test::sourceDir() + "/content/config/player_femalename.txt"}};
+        ASSERT_TRUE(buildPackage(&error)) << error;
+    }
+
+    bool buildPackage(std::string* error)
+    {
+        qarn::tools::KeyFile keys;
+        qarn::tools::ManifestSpec manifest;
+        return qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, error) &&
+            qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", package + "assets/core.dat", keys,
+                                             shipped, &manifest, error);
+    }
+
+    void TearDown() override
+    {
+        server.reset();
+        std::error_code ignored;
+        fs::remove_all(base, ignored);
+    }
+
+    // Runs the program to its end with its output in `log`; its exit status.
+    int runClient(const std::string& shots, std::string* log, const std::vector<std::string>& extraEnv = {})
+    {
+        fs::create_directories(shots);
+        const std::string logPath = shots + "client.log";
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("QARN_SCRIPTED_RUN", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0)
+                env.push_back(entry);
+        }
+        env.push_back("QARN_SCRIPTED_RUN=" + shots);
+        const bool ownLimit = std::any_of(extraEnv.begin(), extraEnv.end(), [](const std::string& entry) {
+            return entry.rfind("QARN_SCRIPTED_RUN_SECONDS=", 0) == 0;
+        });
+        if (!ownLimit)
+            env.push_back("QARN_SCRIPTED_RUN_SECONDS=120");
+        env.push_back("XDG_DATA_HOME=" + base + "xdg");
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        if (!std::getenv("SDL_VIDEODRIVER"))
+            env.push_back("SDL_VIDEODRIVER=offscreen");
+        std::vector<char*> envp;
+        for (auto& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = qarn::test::binaryDir() + "/client/qarn";
+        std::string flag = "--resources";
+        std::vector<char*> argv = {program.data(), flag.data(), package.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        *log = readText(logPath);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // While alive, applies `hold` to the stand-in's rows every 50 ms, so that a character the running
+    // client creates gets what the test gives it.
+    class HeldRows {
+    public:
+        HeldRows(qarn::test::StandInServer& server, std::function<void(qarn::server::db::Transaction&)> hold)
+            : _thread([this, &server, hold = std::move(hold)] {
+                while (_running) {
+                    server.server().database().write([&](qarn::server::db::Transaction& tx) {
+                        hold(tx);
+                        return 0;
+                    });
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            })
+        {
+        }
+        ~HeldRows()
+        {
+            _running = false;
+            _thread.join();
+        }
+
+    private:
+        std::atomic<bool> _running{true};
+        std::thread _thread;
+    };
+
+    // Every character below `level` raised to it (and its pets below `petLevel`).
+    class RaisedRows : public HeldRows {
+    public:
+        RaisedRows(qarn::test::StandInServer& server, int level, int petLevel = 0)
+            : HeldRows(server, [level, petLevel](qarn::server::db::Transaction& tx) {
+                tx.exec("UPDATE characters SET level = ?1 WHERE level < ?1", level);
+                if (petLevel > 0)
+                    tx.exec("UPDATE pets SET level = ?1 WHERE level < ?1", petLevel);
+            })
+        {
+        }
+    };
+
+    // One integer the stand-in holds for the walk's account (?1 in `sql`, then `more`), or -1.
+    template <typename... More>
+    int64_t accountInteger(const std::string& user, qarn::server::db::Sql sql, More... more)
+    {
+        const auto account = server->server().accounts().credentials(user);
+        EXPECT_TRUE(account.has_value()) << user;
+        int64_t value = -1;
+        if (account)
+            server->server().database().read([&](qarn::server::db::Transaction& tx) {
+                value = tx.integer(sql, account->accountId, more...).value_or(-1);
+                return 0;
+            });
+        return value;
+    }
+
+    // Keeps a walk's picture in the build tree; the rigs move with the wall clock, so it was looked
+    // at by eye and is not compared.
+    static void keepShot(const std::string& shots, const std::string& name)
+    {
+        const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+        fs::create_directories(kept);
+        std::error_code ignored;
+        fs::copy_file(shots + name, kept + name, fs::copy_options::overwrite_existing, ignored);
+    }
+
+    std::string base, store, package;
+    qarn::tools::BootstrapStoreOptions shipped;
+    std::unique_ptr<qarn::test::StandInServer> server;
+};
+
+} // namespace clientrun

@@ -1,0 +1,286 @@
+// The client program's scripted walks into the features from the lobby, each against a stand-in
+// server of its own: the one action each feature exists for, through the window, and what the
+// server holds after it.
+#include "../startup/ClientRunFixture.h"
+
+using namespace clientrun;
+
+// From the lobby into the pet handbook: its fire tab tapped through the window, then Zizerav's
+// card, whose preview shows the stand-in's stats.
+TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStandInsStats)
+{
+    std::string log;
+    const std::string shots = base + "pet-handbook/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_PET_HANDBOOK=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "pet-handbook\n");
+    const size_t opened = log.find("Scripted run opened the pet handbook");
+    const size_t tapped = log.find("Scripted run tapped the handbook card 51230");
+    const size_t shown = log.find("Scripted run shows the handbook preview of 51230: HP 2400");
+    for (size_t at : {opened, tapped, shown})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, shown);
+    EXPECT_EQ(log.find("Pet handbook asset unavailable"), std::string::npos) << log;
+    // The pictures were looked at by eye; the rigs move with the wall clock, so they are only kept.
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    for (const char* step : {"pet-handbook", "pet-handbook-preview"}) {
+        EXPECT_TRUE(isPng(shots + step + ".png")) << step;
+        std::error_code ignored;
+        fs::copy_file(shots + step + ".png", kept + step + ".png", fs::copy_options::overwrite_existing, ignored);
+    }
+}
+
+// At the stand-in's noon (players' time, its clock running on from there) the activities hub
+// opens from the lobby and lunch is claimed on its gifts tab: the toast, the claimed stamp and
+// 50 more stamina; then today is checked in on its check-in tab.
+TEST_F(ClientBinary, AScriptedWalkClaimsLunchAndChecksInInTheActivitiesHub)
+{
+    server->admin().setClock((1770692400LL + 2 * 3600) * 1000, false);
+    std::string log;
+    const std::string shots = base + "activities/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_ACTIVITIES=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "activities\n");
+    const size_t opened = log.find("Scripted run opened the activities hub");
+    const size_t tapped = log.find("Scripted run tapped the claim of lunch");
+    const size_t claimed = log.find("Scripted run claimed lunch: \"Nhận quà thành công!\"");
+    for (size_t at : {opened, tapped, claimed})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, claimed);
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find(", stamina ", claimed), ", stamina %d to %d", &before, &after), 2);
+    EXPECT_EQ(after, before + 50) << log;
+    // Then today is checked in on the check-in tab: the toast and the tenth day's cell claimed.
+    const size_t checkInTapped = log.find("Scripted run tapped today's check-in", claimed);
+    ASSERT_NE(checkInTapped, std::string::npos) << log;
+    EXPECT_NE(log.find("Scripted run checked in today: \"Điểm danh thành công\", claimed cells: check-in-day-10\n",
+                       checkInTapped),
+              std::string::npos)
+        << log;
+    for (const std::string step : {"activities.png", "activities-check-in.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
+    }
+}
+
+// From the lobby into the leaderboard: the stand-in's boards replace the built-in ones, the pet tab
+// is tapped through the window, then the first row's pet card opens.
+TEST_F(ClientBinary, AScriptedWalkOpensTheLeaderboardsPetBoardsAndARowsPetCard)
+{
+    std::string log;
+    const std::string shots = base + "leaderboard/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_LEADERBOARD=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "leaderboard\n");
+    const size_t opened = log.find("Scripted run opened the leaderboard");
+    const size_t boards = log.find("Scripted run shows the pet boards: ");
+    const size_t card = log.find("Scripted run opened the pet card of ");
+    for (size_t at : {opened, boards, card})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, boards);
+    EXPECT_LT(boards, card);
+    // The first row is a stand-in character's pet, not one of the built-in sample players'.
+    const std::string line = log.substr(boards, log.find('\n', boards) - boards);
+    const size_t ownerAt = line.rfind("(character ");
+    ASSERT_NE(ownerAt, std::string::npos) << line;
+    long long owner = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + ownerAt, "(character %lld)", &owner), 1) << line;
+    EXPECT_GT(owner, 0) << line;
+    for (const std::string step : {"leaderboard.png", "leaderboard-pet.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
+    }
+}
+
+// The monuments at level 12 (raised in the stand-in's rows while the client runs): the first
+// place's statue tapped through the window, its leader inspected, a chest claimed with its rewards
+// announced, then the arena from the preview and an opponent's avatar opening the character card.
+TEST_F(ClientBinary, AScriptedMonumentVisitClaimsAChestAndInspectsAnOpponent)
+{
+    std::atomic<bool> running{true};
+    std::thread raise([&] {
+        while (running) {
+            server->server().database().write([](qarn::server::db::Transaction& tx) {
+                tx.exec("UPDATE characters SET level = 12 WHERE level < 12");
+                return 0;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    // The lobby's monuments, as the run command ships their layout.
+    shipped.extraEntries.push_back(
+        {"config/lobby-monuments.json", qarn::test::sourceDir() + "/content/config/lobby-monuments.json"});
+    std::string error;
+    ASSERT_TRUE(buildPackage(&error)) << error;
+    std::string log;
+    const std::string shots = base + "monument/";
+    const int status = runClient(shots, &log,
+                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_09", "QARN_SCRIPTED_RUN_MONUMENT=1",
+                                  "QARN_SCRIPTED_RUN_SECONDS=300"});
+    running = false;
+    raise.join();
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "monument\n");
+    std::vector<size_t> steps;
+    for (const char* line : {"Scripted run tapped the first place's monument at level 12",
+                             "Scripted run sees the monument leader ", "Scripted run claims the chest",
+                             "Scripted run sees the chest's rewards announced", "Scripted run tapped the avatar of ",
+                             "Scripted run sees the character card of "}) {
+        steps.push_back(log.find(line));
+        ASSERT_NE(steps.back(), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << log;
+    EXPECT_TRUE(isPng(shots + "monument-reward.png"));
+    EXPECT_TRUE(isPng(shots + "monument.png"));
+    const auto account = server->server().accounts().credentials("walker_09");
+    ASSERT_TRUE(account.has_value());
+    int64_t claimed = 0;
+    server->server().database().read([&](qarn::server::db::Transaction& tx) {
+        claimed = tx.integer("SELECT SUM(k.claimed) FROM arena_chest_claims k JOIN characters c ON"
+                             " c.id = k.character_id WHERE c.account_id = ?1",
+                             account->accountId)
+                      .value_or(0);
+        return 0;
+    });
+    EXPECT_EQ(claimed, 1) << "the server holds the one claim";
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    std::error_code ignored;
+    for (const char* shot : {"monument-reward.png", "monument.png"})
+        fs::copy_file(shots + shot, kept + shot, fs::copy_options::overwrite_existing, ignored);
+}
+
+// The arena from the lobby's launcher: the character raised to level 12 (and its pets to 40, so
+// that the fight can be won) in the stand-in's rows while the client runs, the first opponent
+// challenged and the fight confirmed through the window, the battle played at the highest speed,
+// and the arena shown again with the rank the win took.
+TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackToTheArena)
+{
+    std::string log;
+    const std::string shots = base + "arena/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 12, 40);
+        status = runClient(shots, &log,
+                           {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1",
+                            "QARN_SCRIPTED_RUN_SECONDS=400"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "arena-battle\n");
+    const size_t opened = log.find("Scripted run opened the arena from the lobby at level 12");
+    const size_t challenged = log.find("Scripted run challenged ");
+    const size_t fight = log.find("Scripted run confirmed the fight");
+    const size_t speed = log.find("Scripted run plays the battle at speed index");
+    const size_t confirmed = log.find("Scripted run confirmed the battle result: victory=1");
+    const size_t back = log.find("Scripted run is back in the arena after the battle");
+    const size_t rank = log.find("Scripted run sees the arena at rank 20 (was 21)");
+    for (size_t at : {opened, challenged, fight, speed, confirmed, back, rank})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, challenged);
+    EXPECT_LT(challenged, fight);
+    EXPECT_LT(fight, speed);
+    EXPECT_LT(speed, confirmed);
+    EXPECT_LT(confirmed, back);
+    EXPECT_LT(back, rank);
+    EXPECT_TRUE(isPng(shots + "arena.png"));
+    EXPECT_EQ(accountInteger("walker_04", "SELECT r.rank FROM arena_ranking r JOIN characters c ON c.id = r.entrant_id"
+                                          " WHERE c.account_id = ?1"),
+              20)
+        << "the server holds the rank the dialog shows";
+    keepShot(shots, "arena.png");
+}
+
+// The guardian from the lobby's launcher: the character raised to level 13 in the stand-in's rows
+// while the client runs, the first orb upgraded through the window, and the maturity risen at the
+// server and on the dialog.
+TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
+{
+    std::string log;
+    const std::string shots = base + "guardian/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 13);
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "guardian\n");
+    const size_t opened = log.find("Scripted run opened the guardian from the lobby at level 13");
+    const size_t tapped = log.find("Scripted run tapped the guardian's orb at Độ Thành Thục: 1/170");
+    const size_t upgraded = log.find("Scripted run upgraded the guardian: Độ Thành Thục: 1/170 -> Độ Thành Thục: 2/170");
+    for (size_t at : {opened, tapped, upgraded})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, upgraded);
+    EXPECT_TRUE(isPng(shots + "guardian.png"));
+    EXPECT_EQ(accountInteger("walker_05", "SELECT g.maturity FROM guardians g JOIN characters c ON c.id = g.character_id"
+                                          " WHERE c.account_id = ?1"),
+              2)
+        << "the server holds the maturity the dialog shows";
+    keepShot(shots, "guardian.png");
+}
+
+// The ball machine from the lobby: the premium machine's free draw tapped through the window, the
+// spin animation from the downloaded store, the reveal scene, and back in the dialog the countdown
+// of the next free draw, on the dialog and on the HUD's badge; the pet is the server's.
+TEST_F(ClientBinary, AScriptedWalkDrawsFromTheBallMachineAndComesBackToItsCountdown)
+{
+    std::string log;
+    const std::string shots = base + "ball-machine/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_06", "QARN_SCRIPTED_RUN_BALL_MACHINE=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "ball-machine\n");
+    const size_t opened = log.find("Scripted run opened the ball machine from the lobby");
+    const size_t tapped = log.find("Scripted run tapped the premium machine's free draw");
+    const size_t animation = log.find("Scripted run sees the spin animation play");
+    const size_t revealed = log.find("Scripted run sees the reveal of 1 reward(s), first pet ");
+    const size_t closed = log.find("Scripted run closed the reveal");
+    const size_t back = log.find("Scripted run is back in the ball machine: 1 premium draws, status 2");
+    for (size_t at : {opened, tapped, animation, revealed, closed, back})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, animation);
+    EXPECT_LT(animation, revealed);
+    EXPECT_LT(revealed, closed);
+    EXPECT_LT(closed, back);
+    EXPECT_NE(log.find("Miễn phí, the HUD's free draw in 8", back), std::string::npos) << "about a day: " << log;
+    const int32_t pet = std::atoi(log.c_str() + revealed + std::strlen("Scripted run sees the reveal of 1 reward(s), first pet "));
+    EXPECT_GE(accountInteger("walker_06", "SELECT COUNT(*) FROM pets p JOIN characters c ON c.id = p.character_id"
+                                          " WHERE c.account_id = ?1 AND p.template_id = ?2",
+                             pet),
+              1)
+        << "the server holds the drawn pet " << pet;
+    for (const char* shot : {"ball-machine-reveal.png", "ball-machine.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
+}
+
+// The shop from the lobby: its first item (a potion for 2000 coins) bought through the window,
+// the coins off at the server and on the HUD; then the VIP screen from the profile's VIP button
+// with the server's gift activities.
+TEST_F(ClientBinary, AScriptedWalkBuysFromTheShopAndOpensVipFromTheProfile)
+{
+    std::string log;
+    const std::string shots = base + "shop/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_SHOP=1"}), 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "shop\n");
+    const size_t opened = log.find("Scripted run opened the shop from the lobby with 20000 coins");
+    const size_t bought = log.find("Scripted run bought the shop's first item: coins 20000 -> 18000, the HUD shows ");
+    const size_t vip = log.find("Scripted run opened VIP from the profile: level 0, viewing 1");
+    for (size_t at : {opened, bought, vip})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, bought);
+    EXPECT_LT(bought, vip);
+    EXPECT_EQ(accountInteger("walker_07", "SELECT c.coins FROM characters c WHERE c.account_id = ?1"), 18000)
+        << "the server holds the balance the HUD shows";
+    EXPECT_EQ(accountInteger("walker_07", "SELECT p.quantity FROM shop_purchases p JOIN characters c"
+                                          " ON c.id = p.character_id WHERE c.account_id = ?1 AND p.shop_item_id = 101"),
+              1);
+    for (const char* shot : {"shop.png", "vip.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
+}
