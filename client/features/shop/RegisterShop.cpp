@@ -61,6 +61,7 @@ public:
     // The dialog takes the session's committed profile after its own requests.
     void setProfile(const network::CharacterProfile& /*profile*/) override { }
     void present(const lobby::FeatureDialogOpening& /*opening*/) override { }
+    using VipPrivilegeDialog::dismiss;
     void dismiss() override { VipPrivilegeDialog::dismiss({}); }
 };
 

@@ -682,7 +682,8 @@ TEST_F(GrowthRules, ABagExpansionCostsWhatTheBagShows)
     // 100 diamonds up to 100 slots, then a step more for every ten begun.
     const std::pair<int64_t, int64_t> prices[] = {{0, 100}, {50, 100}, {100, 100}, {101, 200},
                                                   {110, 200}, {111, 300}, {121, 400}};
-    for (const auto& [slots, price] : prices) {
+    for (const auto& row : prices) {
+        const int64_t slots = row.first, price = row.second; // a lambda may not capture a binding
         write([&](server::db::Transaction& tx) {
             tx.exec("UPDATE characters SET diamonds = 100000 WHERE id = ?1", characterId);
             return tx.exec("UPDATE bags SET max_slots = ?2 WHERE character_id = ?1 AND bag = 'props'", characterId,
