@@ -2,6 +2,7 @@
 // presented and hidden again for each opening; the characters its actions produce go back to the
 // lobby and to the opening.
 #include "features/inventory/InventoryDialog.h"
+#include "features/upgrading/EquipmentEnchantDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 
 #include <new>
@@ -58,6 +59,18 @@ namespace qarn::features {
 
 void registerInventory()
 {
+    inventory::inventorySubDialogs().equipmentEnchant =
+        [](const network::CharacterProfile& profile, const network::CharacterInventoryItem& item,
+           inventory::ProfileChanged changed) {
+            inventory::InventorySubDialog sub;
+            auto* dialog = inventory::EquipmentEnchantDialog::create(profile, item, nullptr, std::move(changed));
+            if (dialog == nullptr)
+                return sub;
+            sub.node = dialog;
+            sub.present = [dialog] { dialog->present(); };
+            sub.dismiss = [dialog] { dialog->dismiss(); };
+            return sub;
+        };
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kInventory, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return inventory::InventoryFeatureDialog::make(context);
