@@ -1,0 +1,328 @@
+// The dialog on a built profile (selection, checks, chooser) and against the stand-in (the request
+// and its reply).
+#include "../inventory/InventoryFixture.h"
+
+#include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
+#include "FaultTable.h"
+#include "ui/UIScrollView.h"
+#include "features/upgrading/EquipmentEnchantDialog.h"
+#include "ui/PowerChangeNotification.h"
+
+namespace inventorytest {
+namespace {
+
+using qarn::inventory::EquipmentEnchantDialog;
+
+class EnchantDialogTest : public InventoryTest {
+protected:
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->removeFromParent();
+        dialog = nullptr;
+        InventoryTest::TearDown();
+    }
+
+    EquipmentEnchantDialog* openEnchant(const CharacterProfile& profile, const CharacterInventoryItem& piece)
+    {
+        dialog = EquipmentEnchantDialog::create(
+            profile, piece, [this] { ++closedCount; },
+            [this](const CharacterProfile& p) { updated.push_back(p); });
+        if (dialog) {
+            scene->addChild(dialog, 500);
+            dialog->present();
+            advance(0.3f);
+        }
+        return dialog;
+    }
+
+    static CharacterInventoryItem piece(int64_t id, int32_t templateId, int32_t nangSao = 0)
+    {
+        CharacterInventoryItem out = item(id, templateId, 1, 1, "Kiếm " + std::to_string(id));
+        out.enchantLevel = nangSao;
+        out.level = 10;
+        out.rankId = 2;
+        out.expMax = 100;
+        out.enchantMaterialExp = 50;
+        out.enchantCoinPerExp = 10;
+        out.enchantInstantCost = 40;
+        out.equipmentStats = "Công:30";
+        return out;
+    }
+    static CharacterProfile builtProfile()
+    {
+        CharacterProfile profile;
+        profile.id = 70;
+        profile.accountId = 7;
+        CharacterInventoryItem fragment = item(20, 310101, 8, 3);
+        fragment.enchantMaterialExp = 5;
+        CharacterInventoryItem stack = item(21, 1022, 2, 2);
+        stack.enchantMaterialExp = 30;
+        profile.inventories = {bag("equipment", 50, {piece(1, 1101), piece(10, 1201)}),
+                               bag("fragment", 50, {fragment}), bag("props", 50, {stack})};
+        return profile;
+    }
+    static std::string text(cocos2d::Node* node)
+    {
+        auto* label = dynamic_cast<cocos2d::Label*>(node);
+        return label ? label->getString() : std::string();
+    }
+
+    EquipmentEnchantDialog* dialog = nullptr;
+    std::vector<CharacterProfile> updated;
+};
+
+TEST_F(EnchantDialogTest, SelectionFollowsTapsAndMinusButtons)
+{
+    const CharacterProfile profile = builtProfile();
+    ASSERT_NE(openEnchant(profile, profile.inventories[0].items[0]), nullptr);
+    ASSERT_EQ(dialog->materialSlots().size(), 3u);
+    struct Step {
+        const char* what;
+        std::size_t index;
+        int delta;
+        int32_t selected;
+        bool minusShown;
+        int64_t totalExp;
+    };
+    const std::vector<Step> steps = {
+        {"equipment once", 0, 1, 1, true, 50},
+        {"equipment stays at 1", 0, 1, 1, true, 50},
+        {"fragment", 1, 1, 1, true, 55},
+        {"fragment up to its quantity", 1, 1, 2, true, 60},
+        {"fragment at its quantity", 1, 1, 3, true, 65},
+        {"fragment no further", 1, 1, 3, true, 65},
+        {"minus", 1, -1, 2, true, 60},
+        {"equipment minus to 0", 0, -1, 0, false, 10},
+        {"minus at 0", 0, -1, 0, false, 10},
+        {"bad index", 9, 1, 0, false, 10},
+    };
+    for (const Step& s : steps) {
+        dialog->adjustMaterialQuantity(s.index, s.delta);
+        const auto& slot = dialog->materialSlots()[s.index < 3 ? s.index : 0];
+        EXPECT_EQ(slot.selected, s.selected) << s.what;
+        ASSERT_NE(slot.minusButton, nullptr) << s.what;
+        EXPECT_EQ(slot.minusButton->isVisible(), s.minusShown) << s.what;
+        EXPECT_EQ(dialog->selectedMaterialExp(), s.totalExp) << s.what;
+        EXPECT_EQ(text(dialog->progressLabel()), std::to_string(s.totalExp) + "/100") << s.what;
+    }
+    // The fragment's label counts its selection; equipment has none.
+    EXPECT_EQ(text(dialog->materialSlots()[1].quantityLabel), "2/3");
+    EXPECT_EQ(dialog->materialSlots()[0].quantityLabel, nullptr);
+    dialog->toggleMaterialSlot(2);
+    EXPECT_EQ(text(dialog->materialSlots()[2].quantityLabel), "1/2");
+    EXPECT_TRUE(transport->sent.empty());
+}
+
+TEST_F(EnchantDialogTest, ChecksRefuseWithTheirTextAndConfirmationAsksThePrice)
+{
+    CharacterProfile profile = builtProfile();
+    profile.vipLevel = 8;
+    ASSERT_NE(openEnchant(profile, profile.inventories[0].items[0]), nullptr);
+    dialog->showConfirmation("enchant");
+    EXPECT_EQ(toastText(), "Vui lòng chọn nguyên liệu phụ ma");
+    EXPECT_EQ(dialog->confirmationOverlay(), nullptr);
+    dialog->showConfirmation("enchantActivate");
+    EXPECT_EQ(toastText(), "Chưa đến mốc cần kích hoạt");
+    clearToast();
+    dialog->showConfirmation("enchantInstant");
+    ASSERT_NE(dialog->confirmationOverlay(), nullptr);
+    EXPECT_EQ(text(find(dialog->confirmationOverlay(), "equipment-enchant-question")),
+              "Dùng 40 kim cương để phụ ma lập tức?");
+    cocos2d::Node* first = dialog->confirmationOverlay();
+    dialog->showConfirmation("enchant");
+    EXPECT_EQ(dialog->confirmationOverlay(), first);
+    dialog->closeConfirmation();
+    dialog->adjustMaterialQuantity(0, 1);
+    dialog->adjustMaterialQuantity(2, 1);
+    dialog->showConfirmation("enchant");
+    ASSERT_NE(dialog->confirmationOverlay(), nullptr);
+    EXPECT_EQ(text(find(dialog->confirmationOverlay(), "equipment-enchant-question")),
+              "Dùng nguyên liệu đã chọn và 800 vàng để phụ ma?");
+    dialog->closeConfirmation();
+
+    CharacterProfile pending = builtProfile();
+    pending.inventories[0].items[0].enchantActivationRequired = true;
+    pending.inventories[0].items.push_back(piece(11, 1101));
+    dialog->setEquipment(pending, pending.inventories[0].items[0]);
+    dialog->adjustMaterialQuantity(1, 1);
+    dialog->showConfirmation("enchant");
+    EXPECT_EQ(toastText(), "Hãy kích hoạt trang bị trước khi nâng tiếp");
+    dialog->showConfirmation("enchantActivate");
+    ASSERT_NE(dialog->confirmationOverlay(), nullptr);
+    EXPECT_EQ(text(find(dialog->header(), "equipment-enchant-activation-count")), "1/1");
+    EXPECT_TRUE(transport->sent.empty());
+}
+
+TEST_F(EnchantDialogTest, ChooserListsBestFirstAndAPickResetsTheSelection)
+{
+    CharacterProfile profile = builtProfile();
+    CharacterInventoryItem worn = piece(12, 1101, 3);
+    worn.petId = 99;
+    profile.inventories[0].items.push_back(worn);
+    ASSERT_NE(openEnchant(profile, profile.inventories[0].items[0]), nullptr);
+    dialog->adjustMaterialQuantity(1, 1);
+    dialog->showEquipmentChooser();
+    ASSERT_NE(dialog->chooserOverlay(), nullptr);
+    cocos2d::Node* list = find(dialog->chooserOverlay(), "equipment-enchant-chooser-list");
+    ASSERT_NE(list, nullptr);
+    std::vector<cocos2d::Node*> rows;
+    for (cocos2d::Node* child : static_cast<cocos2d::ui::ScrollView*>(list)->getInnerContainer()->getChildren())
+        rows.push_back(child);
+    ASSERT_EQ(rows.size(), 3u);
+    // The enchanted piece first; the third row starts the second line at the left.
+    EXPECT_EQ(text(find(rows[0], "equipment-enchant-chooser-wearer")), "Pet #99");
+    EXPECT_EQ(text(find(rows[1], "equipment-enchant-chooser-wearer")), "Không");
+    EXPECT_EQ(rows[2]->getPositionX(), 0.0f);
+    EXPECT_LT(rows[2]->getPositionY(), rows[0]->getPositionY());
+    auto* select = dynamic_cast<cocos2d::MenuItem*>(find(rows[0], "equipment-enchant-chooser-select"));
+    ASSERT_NE(select, nullptr);
+    select->activate();
+    EXPECT_EQ(dialog->chooserOverlay(), nullptr);
+    EXPECT_EQ(dialog->equipment().id, 12);
+    EXPECT_EQ(dialog->selectedMaterialExp(), 0);
+    EXPECT_TRUE(transport->sent.empty());
+}
+
+TEST_F(EnchantDialogTest, DismissRunsOnClosedOnceAndNotWhileBusy)
+{
+    const CharacterProfile profile = builtProfile();
+    ASSERT_NE(openEnchant(profile, profile.inventories[0].items[0]), nullptr);
+    dialog->retain();
+    dialog->dismiss();
+    dialog->dismiss();
+    advance(0.3f);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(closedCount, 1);
+    dialog->release();
+    dialog = nullptr;
+}
+
+// A fresh character whose equipment bag holds `pieces` unworn pieces of one template.
+class EnchantServerTest : public EnchantDialogTest {
+protected:
+    CharacterProfile withPieces(int pieces)
+    {
+        enterWithCharacter();
+        onServer([&](qarn::server::db::Transaction& tx, int64_t character) {
+            for (int i = 0; i < pieces; ++i)
+                tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                        " VALUES (?1, 1101, 1, 1, 0)",
+                        character);
+        });
+        return refreshProfile();
+    }
+    static const CharacterInventoryItem* firstOf(const CharacterProfile& profile, int32_t templateId)
+    {
+        for (const auto& b : profile.inventories)
+            if (b.type == "equipment")
+                for (const auto& i : b.items)
+                    if (i.templateId == templateId && i.petId == 0)
+                        return &i;
+        return nullptr;
+    }
+    void confirm(const std::string& mode)
+    {
+        dialog->showConfirmation(mode);
+        ASSERT_NE(dialog->confirmationOverlay(), nullptr) << toastText();
+        auto* button = dynamic_cast<cocos2d::MenuItem*>(find(dialog->confirmationOverlay(), "equipment-enchant-confirm"));
+        ASSERT_NE(button, nullptr);
+        button->activate();
+    }
+    // The reply first, then the waiting animation on the stepped clock.
+    bool finish()
+    {
+        if (!settle())
+            return false;
+        for (int i = 0; i < 600 && dialog->busy(); ++i)
+            harness.step(1.f / 30);
+        return !dialog->busy();
+    }
+};
+
+TEST_F(EnchantServerTest, EnchantSpendsTheSelectedPiecesAndShowsTheComparison)
+{
+    const CharacterProfile profile = withPieces(3);
+    const CharacterInventoryItem* target = firstOf(profile, 1101);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(openEnchant(profile, *target), nullptr);
+    ASSERT_EQ(dialog->materialSlots().size(), 2u);
+    dialog->adjustMaterialQuantity(0, 1);
+    dialog->adjustMaterialQuantity(1, 1);
+    const std::string before = dialog->equipment().equipmentStats;
+    confirm("enchant");
+    EXPECT_TRUE(dialog->busy());
+    EXPECT_NE(find(dialog, "equipment-enchant-server-waiting"), nullptr);
+    const std::string payload = transport->lastPayload("pet.equipment.equip");
+    EXPECT_NE(payload.find("\"mode\":\"enchant\""), std::string::npos) << payload;
+    EXPECT_NE(payload.find("\"activationItemId\":" + std::to_string(dialog->materialSlots()[0].item.id)),
+              std::string::npos)
+        << payload;
+    EXPECT_NE(payload.find("\"bagType\":\"equipment\""), std::string::npos) << payload;
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(find(dialog, "equipment-enchant-server-waiting"), nullptr);
+    EXPECT_EQ(dialog->equipment().enchantLevel, 1);
+    EXPECT_TRUE(dialog->materialSlots().empty());
+    ASSERT_EQ(updated.size(), 1u);
+    EXPECT_EQ(toastText(), "Phụ ma thành công!");
+    // The raised level raises the stats: the header compares them.
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(before, dialog->equipment().equipmentStats);
+    EXPECT_TRUE(dialog->showComparison());
+    EXPECT_EQ(dialog->statsBefore(), before);
+    EXPECT_NE(find(dialog->header(), "equipment-enchant-stat-right"), nullptr);
+}
+
+TEST_F(EnchantServerTest, ServerRefusalAndUnreadableReplyKeepTheDialog)
+{
+    struct Case {
+        const char* what;
+        qarn::server::GatewayFault fault;
+    };
+    qarn::server::GatewayFault refused;
+    refused.status = 400;
+    refused.code = "NOT_ENOUGH_ENCHANT_MATERIAL";
+    qarn::server::GatewayFault garbled;
+    garbled.status = 200;
+    garbled.body = "{\"ok\": tr";
+    const CharacterProfile profile = withPieces(2);
+    const CharacterInventoryItem* target = firstOf(profile, 1101);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(openEnchant(profile, *target), nullptr);
+    for (const Case& c : std::vector<Case>{{"refused", refused}, {"garbled", garbled}}) {
+        server().admin().setGatewayFault("pet.equipment.equip", c.fault);
+        clearToast();
+        if (dialog->materialSlots()[0].selected == 0)
+            dialog->adjustMaterialQuantity(0, 1);
+        confirm("enchant");
+        ASSERT_TRUE(finish()) << c.what;
+        EXPECT_FALSE(toastText().empty()) << c.what;
+        EXPECT_NE(toastText(), "Phụ ma thành công!") << c.what;
+        EXPECT_EQ(dialog->equipment().enchantLevel, 0) << c.what;
+        EXPECT_EQ(dialog->materialSlots()[0].selected, 1) << c.what;
+        EXPECT_TRUE(updated.empty()) << c.what;
+        server().admin().clearFaults();
+        EXPECT_TRUE(settle());
+    }
+}
+
+TEST_F(EnchantServerTest, ReplyAfterTheDialogIsGoneChangesNothing)
+{
+    const CharacterProfile profile = withPieces(2);
+    const CharacterInventoryItem* target = firstOf(profile, 1101);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(openEnchant(profile, *target), nullptr);
+    dialog->adjustMaterialQuantity(0, 1);
+    confirm("enchant");
+    // Gone while the request is out: the destructor clears the liveness record.
+    dialog->removeFromParent();
+    dialog = nullptr;
+    EXPECT_TRUE(settle());
+    advance(2.0f);
+    EXPECT_TRUE(updated.empty());
+    EXPECT_NE(toastText(), "Phụ ma thành công!");
+}
+
+} // namespace
+} // namespace inventorytest
