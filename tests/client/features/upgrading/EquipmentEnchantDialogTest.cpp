@@ -1,77 +1,16 @@
 // The dialog on a built profile (selection, checks, chooser) and against the stand-in (the request
 // and its reply).
-#include "../inventory/InventoryFixture.h"
+#include "EnchantTestProfiles.h"
 
-#include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "FaultTable.h"
 #include "ui/UIScrollView.h"
-#include "features/upgrading/EquipmentEnchantDialog.h"
 #include "ui/PowerChangeNotification.h"
 
 namespace inventorytest {
 namespace {
 
 using qarn::inventory::EquipmentEnchantDialog;
-
-class EnchantDialogTest : public InventoryTest {
-protected:
-    void TearDown() override
-    {
-        if (dialog)
-            dialog->removeFromParent();
-        dialog = nullptr;
-        InventoryTest::TearDown();
-    }
-
-    EquipmentEnchantDialog* openEnchant(const CharacterProfile& profile, const CharacterInventoryItem& piece)
-    {
-        dialog = EquipmentEnchantDialog::create(
-            profile, piece, [this] { ++closedCount; },
-            [this](const CharacterProfile& p) { updated.push_back(p); });
-        if (dialog) {
-            scene->addChild(dialog, 500);
-            dialog->present();
-            advance(0.3f);
-        }
-        return dialog;
-    }
-
-    static CharacterInventoryItem piece(int64_t id, int32_t templateId, int32_t nangSao = 0)
-    {
-        CharacterInventoryItem out = item(id, templateId, 1, 1, "Kiếm " + std::to_string(id));
-        out.enchantLevel = nangSao;
-        out.level = 10;
-        out.rankId = 2;
-        out.expMax = 100;
-        out.enchantMaterialExp = 50;
-        out.enchantCoinPerExp = 10;
-        out.enchantInstantCost = 40;
-        out.equipmentStats = "Công:30";
-        return out;
-    }
-    static CharacterProfile builtProfile()
-    {
-        CharacterProfile profile;
-        profile.id = 70;
-        profile.accountId = 7;
-        CharacterInventoryItem fragment = item(20, 310101, 8, 3);
-        fragment.enchantMaterialExp = 5;
-        CharacterInventoryItem stack = item(21, 1022, 2, 2);
-        stack.enchantMaterialExp = 30;
-        profile.inventories = {bag("equipment", 50, {piece(1, 1101), piece(10, 1201)}),
-                               bag("fragment", 50, {fragment}), bag("props", 50, {stack})};
-        return profile;
-    }
-    static std::string text(cocos2d::Node* node)
-    {
-        auto* label = dynamic_cast<cocos2d::Label*>(node);
-        return label ? label->getString() : std::string();
-    }
-
-    EquipmentEnchantDialog* dialog = nullptr;
-    std::vector<CharacterProfile> updated;
-};
 
 TEST_F(EnchantDialogTest, SelectionFollowsTapsAndMinusButtons)
 {

@@ -1,0 +1,104 @@
+// The enchant dialog drawn offscreen from the development content, each main state compared at half
+// size with a reference image that was checked by eye.
+#include "EnchantTestProfiles.h"
+
+#include "2d/CCMenuItem.h"
+#include "ReferenceImage.h"
+#include "TestPaths.h"
+
+namespace inventorytest {
+namespace {
+
+class EnchantScreenshot : public EnchantDialogTest {
+protected:
+    void expectMatches(const std::string& name)
+    {
+        clearToast();
+        advance(0.5f);
+        rendertest::expectFrameMatchesReference(
+            scene, qarn::test::sourceDir() + "/tests/client/features/upgrading/" + name + "-reference.png",
+            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
+    }
+
+    // A piece with a two-level enchant table and materials enough for both levels.
+    static CharacterProfile previewProfile()
+    {
+        CharacterProfile profile = builtProfile();
+        CharacterInventoryItem& sword = profile.inventories[0].items[0];
+        sword.name = "Kiếm Tân Thủ";
+        sword.enchantLevel = 4;
+        sword.exp = 20;
+        sword.equipmentStats = "Công:30\nThủ:12";
+        sword.equipmentBaseStats = "Công:25";
+        for (int32_t level : {5, 6}) {
+            qarn::network::EquipmentEnchantPreview row;
+            row.level = level;
+            row.expMax = 60;
+            row.stats = "Công:" + std::to_string(30 + 6 * (level - 4)) + "\nThủ:" + std::to_string(12 + level - 4);
+            sword.enchantPreviews.push_back(row);
+        }
+        return profile;
+    }
+};
+
+TEST_F(EnchantScreenshot, MaterialsSelectedRaiseThePreview)
+{
+    const CharacterProfile profile = previewProfile();
+    ASSERT_NE(openEnchant(profile, profile.inventories[0].items[0]), nullptr);
+    dialog->adjustMaterialQuantity(0, 1);
+    dialog->adjustMaterialQuantity(2, 1);
+    ASSERT_EQ(dialog->calculatePreviewState().level, 5);
+    expectMatches("enchant-preview");
+}
+
+TEST_F(EnchantScreenshot, Chooser)
+{
+    CharacterProfile profile = previewProfile();
+    profile.inventories[0].items.push_back(piece(12, 1101, 3));
+    ASSERT_NE(openEnchant(profile, profile.inventories[0].items[0]), nullptr);
+    dialog->showEquipmentChooser();
+    expectMatches("enchant-chooser");
+}
+
+TEST_F(EnchantScreenshot, Confirmation)
+{
+    const CharacterProfile profile = previewProfile();
+    ASSERT_NE(openEnchant(profile, profile.inventories[0].items[0]), nullptr);
+    dialog->adjustMaterialQuantity(0, 1);
+    dialog->showConfirmation("enchant");
+    ASSERT_NE(dialog->confirmationOverlay(), nullptr);
+    expectMatches("enchant-confirmation");
+}
+
+TEST_F(EnchantScreenshot, ComparisonAfterASuccess)
+{
+    enterWithCharacter();
+    onServer([&](qarn::server::db::Transaction& tx, int64_t character) {
+        for (int i = 0; i < 3; ++i)
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                    " VALUES (?1, 1101, 1, 1, 0)",
+                    character);
+    });
+    const CharacterProfile profile = refreshProfile();
+    const CharacterInventoryItem* target = nullptr;
+    for (const auto& b : profile.inventories)
+        for (const auto& i : b.items)
+            if (!target && b.type == "equipment" && i.templateId == 1101)
+                target = &i;
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(openEnchant(profile, *target), nullptr);
+    dialog->adjustMaterialQuantity(0, 1);
+    dialog->adjustMaterialQuantity(1, 1);
+    dialog->showConfirmation("enchant");
+    auto* confirm = dynamic_cast<cocos2d::MenuItem*>(find(dialog->confirmationOverlay(), "equipment-enchant-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->activate();
+    ASSERT_TRUE(settle());
+    for (int i = 0; i < 600 && dialog->busy(); ++i)
+        harness.step(1.f / 30);
+    ASSERT_TRUE(dialog->showComparison());
+    expectMatches("enchant-comparison");
+}
+
+} // namespace
+} // namespace inventorytest
