@@ -85,7 +85,7 @@ void EquipmentEnchantDialog::renderEquipmentHeader()
         const int32_t stars = ui::equipmentVisibleStarCount(shownLevel);
         cocos2d::Sprite* last = nullptr;
         for (int32_t i = 0; i < stars; ++i)
-            if (cocos2d::Sprite* star = createSprite(ui::equipmentStarTierAsset(shownLevel))) {
+            if (cocos2d::Sprite* star = createSprite(imagePath(ui::equipmentStarTierAsset(shownLevel)))) {
                 enchant::fitSpriteToWidth(star, 20);
                 star->setPosition(design(firstX + 18.0f * i, 36));
                 star->setName("equipment-enchant-star");

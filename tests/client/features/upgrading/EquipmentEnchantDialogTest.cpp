@@ -186,25 +186,44 @@ TEST_F(EnchantServerTest, EnchantSpendsTheSelectedPiecesAndShowsTheComparison)
     const CharacterInventoryItem* target = firstOf(profile, 1101);
     ASSERT_NE(target, nullptr);
     ASSERT_NE(openEnchant(profile, *target), nullptr);
-    ASSERT_EQ(dialog->materialSlots().size(), 2u);
-    dialog->adjustMaterialQuantity(0, 1);
-    dialog->adjustMaterialQuantity(1, 1);
+    // Two spare pieces (50 each) and one fragment of the starting stack (5) pass the first level (100).
+    std::size_t fragment = dialog->materialSlots().size();
+    int64_t firstPiece = 0;
+    int32_t fragmentsHeld = 0;
+    for (std::size_t i = 0; i < dialog->materialSlots().size(); ++i) {
+        const auto& slot = dialog->materialSlots()[i];
+        if (slot.item.type == 8 && fragment == dialog->materialSlots().size()) {
+            fragment = i;
+            fragmentsHeld = slot.available;
+        }
+        if (slot.item.type == 1 && firstPiece == 0)
+            firstPiece = slot.item.id;
+        if (slot.item.type == 1)
+            dialog->adjustMaterialQuantity(i, 1);
+    }
+    ASSERT_LT(fragment, dialog->materialSlots().size());
+    dialog->adjustMaterialQuantity(fragment, 1);
+    ASSERT_EQ(dialog->selectedMaterialExp(), 105);
+    ASSERT_EQ(dialog->calculatePreviewState().level, 1);
     const std::string before = dialog->equipment().equipmentStats;
     confirm("enchant");
     EXPECT_TRUE(dialog->busy());
     EXPECT_NE(find(dialog, "equipment-enchant-server-waiting"), nullptr);
     const std::string payload = transport->lastPayload("pet.equipment.equip");
     EXPECT_NE(payload.find("\"mode\":\"enchant\""), std::string::npos) << payload;
-    EXPECT_NE(payload.find("\"activationItemId\":" + std::to_string(dialog->materialSlots()[0].item.id)),
-              std::string::npos)
-        << payload;
+    EXPECT_NE(payload.find("\"activationItemId\":" + std::to_string(firstPiece)), std::string::npos) << payload;
     EXPECT_NE(payload.find("\"bagType\":\"equipment\""), std::string::npos) << payload;
     ASSERT_TRUE(finish());
     EXPECT_EQ(find(dialog, "equipment-enchant-server-waiting"), nullptr);
     EXPECT_EQ(dialog->equipment().enchantLevel, 1);
-    EXPECT_TRUE(dialog->materialSlots().empty());
+    EXPECT_EQ(dialog->equipment().exp, 5);
+    // The pieces are gone, one fragment less; every selection starts again at 0.
+    ASSERT_EQ(dialog->materialSlots().size(), 1u);
+    EXPECT_EQ(dialog->materialSlots()[0].available, fragmentsHeld - 1);
+    EXPECT_EQ(dialog->selectedMaterialExp(), 0);
     ASSERT_EQ(updated.size(), 1u);
     EXPECT_EQ(toastText(), "Phụ ma thành công!");
+    EXPECT_NE(find(dialog->header(), "equipment-enchant-star"), nullptr) << "level 1 shows its star";
     // The raised level raises the stats: the header compares them.
     ASSERT_FALSE(before.empty());
     EXPECT_NE(before, dialog->equipment().equipmentStats);
