@@ -213,6 +213,8 @@ TEST_F(EnchantServerTest, EnchantSpendsTheSelectedPiecesAndShowsTheComparison)
     EXPECT_NE(payload.find("\"mode\":\"enchant\""), std::string::npos) << payload;
     EXPECT_NE(payload.find("\"activationItemId\":" + std::to_string(firstPiece)), std::string::npos) << payload;
     EXPECT_NE(payload.find("\"bagType\":\"equipment\""), std::string::npos) << payload;
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(dialog->busy()) << "the reply waits for the waiting animation";
     ASSERT_TRUE(finish());
     EXPECT_EQ(find(dialog, "equipment-enchant-server-waiting"), nullptr);
     EXPECT_EQ(dialog->equipment().enchantLevel, 1);
@@ -267,19 +269,26 @@ TEST_F(EnchantServerTest, ServerRefusalAndUnreadableReplyKeepTheDialog)
 
 TEST_F(EnchantServerTest, ReplyAfterTheDialogIsGoneChangesNothing)
 {
-    const CharacterProfile profile = withPieces(2);
-    const CharacterInventoryItem* target = firstOf(profile, 1101);
-    ASSERT_NE(target, nullptr);
-    ASSERT_NE(openEnchant(profile, *target), nullptr);
-    dialog->adjustMaterialQuantity(0, 1);
-    confirm("enchant");
-    // Gone while the request is out: the destructor clears the liveness record.
-    dialog->removeFromParent();
-    dialog = nullptr;
-    EXPECT_TRUE(settle());
-    advance(2.0f);
-    EXPECT_TRUE(updated.empty());
-    EXPECT_NE(toastText(), "Phụ ma thành công!");
+    for (const bool replyFirst : {false, true}) {
+        const CharacterProfile profile = withPieces(2);
+        const CharacterInventoryItem* target = firstOf(profile, 1101);
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(openEnchant(profile, *target), nullptr);
+        dialog->adjustMaterialQuantity(0, 1);
+        confirm("enchant");
+        if (replyFirst) {
+            ASSERT_TRUE(settle());
+            EXPECT_TRUE(dialog->busy()) << "the reply waits for the animation";
+        }
+        // Gone: the destructor clears the liveness record and ends the hold.
+        dialog->removeFromParent();
+        dialog = nullptr;
+        EXPECT_TRUE(settle());
+        advance(2.0f);
+        EXPECT_TRUE(updated.empty()) << replyFirst;
+        EXPECT_NE(toastText(), "Phụ ma thành công!") << replyFirst;
+        api().clearSession();
+    }
 }
 
 } // namespace
