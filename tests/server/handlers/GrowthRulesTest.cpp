@@ -669,7 +669,7 @@ TEST_F(GrowthRules, EnchantTakesStacksByIdAndQuantityAndChecksItsPrices)
             return row->enchantExp;
         });
     };
-    const std::string both = material("fragment", fragments, 310101, 4) + "," + material("props", stones, 1022, 2);
+    const std::string both = material("fragment", fragments, 310101, 2) + "," + material("props", stones, 1022, 1);
 
     // Stacks named by id give the quantity sent, never more than they hold.
     setCoins(100000);
@@ -679,14 +679,24 @@ TEST_F(GrowthRules, EnchantTakesStacksByIdAndQuantityAndChecksItsPrices)
     setCoins(0);
     EXPECT_NE(enchant("enchant", 0, 0, both).status, 200) << "the coins are checked";
     EXPECT_EQ(column("quantity", fragments), 4);
-    EXPECT_EQ(count(1022), 3);
+    EXPECT_EQ(count(1022), 3) << "nothing is taken from a refused request";
     setCoins(100000);
     ASSERT_EQ(enchant("enchant", 0, 0, both).status, 200);
-    const int64_t exp = 4 * 5 + 2 * 30;
+    const auto& rules = developmentData().growth.enchant;
+    const auto expOf = [&](int32_t templateId) {
+        for (const auto& m : rules.materials)
+            if (m.templateId == templateId)
+                return m.exp;
+        return int64_t{0};
+    };
+    // Below the first level's need, so that the piece stays at level 0 with all of it.
+    const int64_t exp = 2 * expOf(310101) + expOf(1022);
+    ASSERT_GT(expOf(310101), 0);
+    ASSERT_LT(exp, rules.expPerLevel);
     EXPECT_EQ(column("enchant_exp", sword), exp);
     EXPECT_EQ(coins(), 100000 - exp * developmentData().growth.enchant.coinPerExp);
-    EXPECT_EQ(column("quantity", fragments), -1) << "the whole stack is spent";
-    EXPECT_EQ(count(1022), 1);
+    EXPECT_EQ(column("quantity", fragments), 2) << "the rest of the stack stays";
+    EXPECT_EQ(count(1022), 2);
     EXPECT_EQ(column("quantity", copy), 1) << "only an activation takes the copy";
 
     // The instant mode needs VIP 8 and the diamonds, and spends no material.
@@ -700,7 +710,7 @@ TEST_F(GrowthRules, EnchantTakesStacksByIdAndQuantityAndChecksItsPrices)
     });
     ASSERT_EQ(enchant("enchantInstant", 0, exp, material("props", stones, 1022, 1)).status, 200);
     EXPECT_EQ(column("enchant_level", sword), 1);
-    EXPECT_EQ(count(1022), 1);
+    EXPECT_EQ(count(1022), 2);
     EXPECT_EQ(column("quantity", copy), 1);
 
     // The profile carries the table from the current level up.
@@ -712,7 +722,6 @@ TEST_F(GrowthRules, EnchantTakesStacksByIdAndQuantityAndChecksItsPrices)
             if (item["id"].GetInt64() == sword)
                 previews = &item["enchantPreviews"];
     ASSERT_NE(previews, nullptr);
-    const auto& rules = developmentData().growth.enchant;
     ASSERT_EQ(previews->Size(), static_cast<rapidjson::SizeType>(rules.maxLevel - 1));
     EXPECT_EQ((*previews)[0]["level"].GetInt(), 2);
     EXPECT_GT((*previews)[0]["expMax"].GetInt64(), 0);
@@ -736,7 +745,7 @@ TEST_F(GrowthRules, EnchantTakesStacksByIdAndQuantityAndChecksItsPrices)
     ASSERT_EQ(enchant("enchantActivate", level, 0, material("props", stones, 1022, 1)).status, 200);
     EXPECT_EQ(column("enchant_activated", sword), 1);
     EXPECT_EQ(column("quantity", copy), -1) << "the copy is gone";
-    EXPECT_EQ(count(1022), 1);
+    EXPECT_EQ(count(1022), 2);
 }
 
 TEST_F(GrowthRules, TemplatesComeFromTheDataSet)
