@@ -45,7 +45,7 @@ bool assetKind(const std::string& name, AssetFaultKind& kind)
 
 AdminControl::AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayFaults,
                            FaultMap<AssetFault>& assetFaults, RealtimeHub& hub, ReleaseService& release,
-                           AssetService& assets, HeldReplies& held, World& world)
+                           AssetService& assets, HeldReplies& held, World& world, db::Database& database)
     : _store(store)
     , _gatewayFaults(gatewayFaults)
     , _assetFaults(assetFaults)
@@ -54,7 +54,32 @@ AdminControl::AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayF
     , _assets(assets)
     , _held(held)
     , _world(world)
+    , _database(database)
 {
+}
+
+WalletSwitches AdminControl::walletSwitches() const
+{
+    return _database.read([](db::Transaction& tx) { return server::walletSwitches(tx); });
+}
+
+void AdminControl::setWalletSwitches(const WalletSwitches& switches)
+{
+    _database.write([&](db::Transaction& tx) { server::setWalletSwitches(tx, switches); });
+}
+
+std::string AdminControl::creditWallet(int64_t accountId, int64_t amountVnd)
+{
+    const auto& banks = _world.data.wallet.banks;
+    const std::string bank = banks.empty() ? std::string("CTG") : banks.front().key;
+    return _database.write(
+        [&](db::Transaction& tx) { return server::creditWallet(tx, accountId, amountVnd, bank, clockMs()); });
+}
+
+bool AdminControl::recordWalletTransfer(const std::string& code, int64_t received)
+{
+    return _database.write(
+        [&](db::Transaction& tx) { return recordBankTransfer(tx, code, received, clockMs()); });
 }
 
 size_t AdminControl::heldCount(const std::string& key) const { return _held.count(key); }
@@ -300,6 +325,42 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         if (gate.capacity < 0 || (!gate.minClientVersion.empty() && !AssetService::parseVersion(gate.minClientVersion)))
             return HttpReply::error(400, "INVALID_PAYLOAD");
         setLoginGate(gate);
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/wallet/switches") {
+        // Members left out keep their value; {"newTerms":true} publishes new exchange terms.
+        WalletSwitches switches = walletSwitches();
+        if (auto value = json::getBool(body, "cardMaintenance"))
+            switches.cardMaintenance = *value;
+        if (auto value = json::getBool(body, "autoMaintenance"))
+            switches.autoMaintenance = *value;
+        if (auto value = json::getBool(body, "slowMaintenance"))
+            switches.slowMaintenance = *value;
+        if (auto value = json::getBool(body, "exchangeEnabled"))
+            switches.exchangeEnabled = *value;
+        if (flag("newTerms"))
+            ++switches.termsRevision;
+        setWalletSwitches(switches);
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/wallet/credit") {
+        int64_t account = integer("accountId", 0);
+        if (account <= 0 && !text("username").empty())
+            account = _store.accountIdOf(text("username")).value_or(0);
+        const int64_t amount = integer("amountVnd", 0);
+        if (amount <= 0)
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        const std::string code = account > 0 ? creditWallet(account, amount) : std::string();
+        if (code.empty())
+            return HttpReply::error(404, "NOT_FOUND");
+        return HttpReply::json(200, "{\"success\":true,\"code\":\"" + code + "\"}");
+    }
+    if (path == "/admin/wallet/transfer") {
+        const int64_t received = integer("received", 0);
+        if (text("code").empty() || received <= 0)
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        if (!recordWalletTransfer(text("code"), received))
+            return HttpReply::error(404, "NOT_FOUND");
         return HttpReply::json(200, "{\"success\":true}");
     }
     if (path == "/admin/accounts/expire-tokens") {

@@ -7,6 +7,7 @@
 #include "FaultTable.h"
 #include "HttpTypes.h"
 #include "ReleaseService.h"
+#include "game/Wallet.h"
 
 #include <chrono>
 #include <cstdint>
@@ -22,7 +23,8 @@ struct World;
 class AdminControl {
 public:
     AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayFaults, FaultMap<AssetFault>& assetFaults,
-                 RealtimeHub& hub, ReleaseService& release, AssetService& assets, HeldReplies& held, World& world);
+                 RealtimeHub& hub, ReleaseService& release, AssetService& assets, HeldReplies& held, World& world,
+                 db::Database& database);
 
     void setGatewayFault(const std::string& address, const GatewayFault& fault);
     void setAssetFault(const std::string& path, const AssetFault& fault);
@@ -41,6 +43,13 @@ public:
     bool setAccountStatus(int64_t accountId, const std::string& status);
     LoginGate loginGate() const;
     void setLoginGate(const LoginGate& gate);
+
+    // The wallet's operator switches, and a credit as a bank transfer paid in full (the order's code,
+    // empty when refused); a transfer for an existing order, as the bank would report it.
+    WalletSwitches walletSwitches() const;
+    void setWalletSwitches(const WalletSwitches& switches);
+    std::string creditWallet(int64_t accountId, int64_t amountVnd);
+    bool recordWalletTransfer(const std::string& code, int64_t received);
 
     // Answers kept by "hold" faults, by gateway address ("release" for the release check; empty:
     // all). Tests wait for a request to be held, check what they need, then let it go.
@@ -68,6 +77,7 @@ private:
     AssetService& _assets;
     HeldReplies& _held;
     World& _world;
+    db::Database& _database;
 };
 
 } // namespace qarn::server

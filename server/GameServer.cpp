@@ -835,7 +835,8 @@ bool GameServer::start(std::string* error)
                                       services.held, services.workers, services.hashing, services.registry);
         services.admin =
             std::make_unique<AdminControl>(services.store, services.gatewayFaults, services.assetFaults, services.hub,
-                                           services.release, services.assets, services.held, services.world);
+                                           services.release, services.assets, services.held, services.world,
+                                           services.database);
     } catch (const db::DbError& e) {
         return fail(std::string("database: ") + e.what());
     }

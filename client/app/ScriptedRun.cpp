@@ -21,19 +21,27 @@
 #include "battle/BattleResultDialog.h"
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
+#include "core/PlayerDataStore.h"
+#include "features/adventure/StageChallengeDialog.h"
+#include "features/adventure/SweepRewardDialog.h"
 #include "features/arena/ArenaDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/clan/LeaderboardDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "features/shop/ShopDialog.h"
+#include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
+#include "ui/UIPageView.h"
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudBadges.h"
+#include "lobby/hud/HudFormat.h"
 #include "lobby/hud/LobbyHud.h"
 #include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
@@ -46,6 +54,7 @@
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
+#include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/UITextField.h"
 
@@ -92,6 +101,10 @@ struct Script {
     // its loading, the replay at the highest unlocked speed, the result and the way back.
     bool adventureBattle = false;
     enum class Battle { None, Starting, Loading, Playing, Result, Confirmed, Back, Returned } battle = Battle::None;
+    // Before that battle: the stage's dialog over the lobby, one sweep of its cleared first row and
+    // the reward grid it opens.
+    enum class Sweep { None, Loading, Open, Sent, Shown, Done } sweep = Sweep::None;
+    adventure::StageChallengeDialog* stageDialog = nullptr;
     // From the lobby (QARN_SCRIPTED_RUN_PET_HANDBOOK=1): the handbook, its fire tab, a card's preview.
     bool petHandbook = false;
     enum class Handbook { None, Opened, Tab, Shot, Preview, PreviewShot } handbook = Handbook::None;
@@ -125,6 +138,20 @@ struct Script {
     enum class Ball { None, Opened, Drawing, Revealed, Closed } ball = Ball::None;
     bool ballAnimationSeen = false;
     bool revealShot = false;
+    // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
+    bool activitiesWalk = false;
+    enum class Activities { None, Opened, Gifts, Claiming, Claimed, Shot, CheckInTab, CheckingIn, CheckedIn, Done } activities =
+        Activities::None;
+    int32_t lunchStaminaBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_SHOP=1): the shop, its first item bought through the
+    // window, the new balance on the HUD; then the VIP screen from the profile.
+    bool shop = false;
+    enum class Shop { None, Opening, Chooser, Buying, Shot, Bought, Profile, Vip } shopStep = Shop::None;
+    int64_t coinsBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
+    // its pet tab, and the first pet row's card.
+    bool leaderboard = false;
+    enum class Board { None, Opened, PetTab, Shot, Card, CardShot } board = Board::None;
 };
 
 Script& script()
@@ -258,6 +285,86 @@ void refillStamina(Script& s, LobbyScene* lobby)
 constexpr int32_t kWalkMap = 101;
 constexpr int32_t kWalkStage = 10101;
 constexpr int32_t kWalkStageMode = 101011;
+
+// The stage dialog of the walk's stage over the lobby, one sweep of its first row, the grid.
+void walkAdventureSweep(Script& s, LobbyScene* lobby)
+{
+    using Sweep = Script::Sweep;
+    if (s.sweep == Sweep::None) {
+        s.sweep = Sweep::Loading;
+        auto& client = network::GameApiClient::instance();
+        client.getAdventureMap(
+            client.session().accountId, kWalkMap,
+            [lobby](bool ok, const network::AdventureMapDetail& detail, const network::ApiError& error) {
+                Script& s = script();
+                if (!ok) {
+                    stopAtDialog("the adventure map did not load: " + error.displayMessage());
+                    return;
+                }
+                const auto stage =
+                    std::find_if(detail.stages.begin(), detail.stages.end(),
+                                 [](const network::AdventureMapStage& st) { return st.stageId == kWalkStage; });
+                const bool cleared = stage != detail.stages.end() &&
+                    std::any_of(stage->modes.begin(), stage->modes.end(), [](const network::AdventureStageMode& m) {
+                                         return m.stageModeId == kWalkStageMode && m.isCleared && m.bestStars > 0;
+                                     });
+                if (!cleared || currentScene() != lobby) {
+                    // The clear the test holds reaches the rows a moment after the character exists.
+                    s.sweep = Sweep::None;
+                    s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                    return;
+                }
+                auto* dialog = adventure::StageChallengeDialog::create(
+                    *stage, kWalkMap, detail.mapName, network::GameApiClient::instance().session().profile);
+                if (!dialog) {
+                    stopAtDialog("the stage dialog could not be made");
+                    return;
+                }
+                lobby->addChild(dialog, 1050);
+                dialog->present([](bool) { script().stageDialog = nullptr; });
+                s.stageDialog = dialog;
+                s.sweep = Sweep::Open;
+                s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+                cocos2d::log("Scripted run opened the stage dialog of %d: %s, %d attempts", kWalkStage,
+                             dialog->titleText().c_str(), stage->dailyAttemptsRemaining);
+            });
+        return;
+    }
+    adventure::StageChallengeDialog* dialog = s.stageDialog;
+    if (s.sweep == Sweep::Loading)
+        return;
+    if (!dialog) {
+        stopAtDialog("the stage dialog closed during the sweep");
+        return;
+    }
+    if (s.sweep == Sweep::Open) {
+        cocos2d::Node* sweep = cocos2d::utils::findChild(dialog->rowsContent(), "row-sweep");
+        if (!sweep) {
+            stopAtDialog("the stage dialog has no sweep button");
+            return;
+        }
+        tapCentreThroughWindow(sweep);
+        s.sweep = Sweep::Sent;
+        cocos2d::log("Scripted run tapped the stage's sweep once");
+        return;
+    }
+    if (s.sweep == Sweep::Sent) {
+        if (dialog->actionInFlight() || !dialog->rewardDialog())
+            return;
+        std::string shown;
+        for (const network::AdventureBattleReward& reward : dialog->rewardDialog()->rewards())
+            shown += " " + reward.rewardType + " " + std::to_string(reward.quantity);
+        cocos2d::log("Scripted run swept stage %d once, the grid shows:%s", kWalkStage, shown.c_str());
+        s.sweep = Sweep::Shown;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    if (s.sweep == Sweep::Shown) {
+        s.pendingShot = "adventure-sweep.png";
+        s.sweep = Sweep::Done;
+        return;
+    }
+}
 
 void startAdventureBattle(Script& s)
 {
@@ -596,6 +703,182 @@ void walkHandbook(Script& s, LobbyScene* lobby)
     }
 }
 
+// The activities hub's steps from the lobby, each after the last has settled: the hub opened as its
+// launcher opens it, the gifts tab tapped, lunch's claim button tapped through the window, then,
+// once its claimed stamp shows, "activities.png" with the toast; then the check-in tab tapped, today
+// checked in through the window and, once the button says so, "activities-check-in.png".
+void walkActivities(Script& s, LobbyScene* lobby)
+{
+    using Activities = Script::Activities;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    switch (s.activities) {
+    case Activities::None:
+        lobby->openActivityDialog();
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::Activity)) {
+            stopAtDialog("the activities hub did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the activities hub");
+        s.activities = Activities::Opened;
+        settle();
+        return;
+    case Activities::Opened:
+        if (!tapNamed(lobby, "activity-tab-touch-0")) {
+            stopAtDialog("the activities hub has no gifts tab");
+            return;
+        }
+        s.activities = Activities::Gifts;
+        settle();
+        return;
+    case Activities::Gifts: {
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-lunch");
+        if (!card)
+            return; // the state is still on its way
+        cocos2d::Node* button = cocos2d::utils::findChild(card, "activity-claim-button");
+        if (!button || !button->isVisible()) {
+            stopAtDialog("lunch cannot be claimed");
+            return;
+        }
+        s.lunchStaminaBefore = store::PlayerDataStore::instance().profile().staminaCurrent;
+        tapCentreThroughWindow(button);
+        cocos2d::log("Scripted run tapped the claim of lunch");
+        s.activities = Activities::Claiming;
+        return;
+    }
+    case Activities::Claiming: {
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-lunch");
+        cocos2d::Node* stamp = card ? cocos2d::utils::findChild(card, "activity-claim-status") : nullptr;
+        if (!stamp || !stamp->isVisible())
+            return;
+        std::string toast;
+        if (cocos2d::Node* note = cocos2d::utils::findChild(lobby, ui::GameNotification::kNodeName))
+            for (cocos2d::Node* child : note->getChildren())
+                if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && toast.empty())
+                    toast = label->getString();
+        cocos2d::log("Scripted run claimed lunch: \"%s\", stamina %d to %d", toast.c_str(), s.lunchStaminaBefore,
+                     store::PlayerDataStore::instance().profile().staminaCurrent);
+        // The claimed card closes the list: scrolled down to it, the toast still shown.
+        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(cocos2d::utils::findChild(lobby, "activity-gift-list")))
+            list->jumpToBottom();
+        s.activities = Activities::Claimed;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Activities::Claimed:
+        s.activities = Activities::Shot;
+        s.pendingShot = "activities.png";
+        return;
+    case Activities::Shot:
+        if (!s.pendingShot.empty())
+            return;
+        if (!tapNamed(lobby, "activity-tab-touch-1")) {
+            stopAtDialog("the activities hub has no check-in tab");
+            return;
+        }
+        s.activities = Activities::CheckInTab;
+        settle();
+        return;
+    case Activities::CheckInTab: {
+        cocos2d::Node* button = cocos2d::utils::findChild(lobby, "check-in-today-button");
+        if (!button)
+            return; // the state is still on its way
+        tapCentreThroughWindow(button);
+        cocos2d::log("Scripted run tapped today's check-in");
+        s.activities = Activities::CheckingIn;
+        return;
+    }
+    case Activities::CheckingIn: {
+        cocos2d::Node* claimed = cocos2d::utils::findChild(lobby, "check-in-today-claimed-caption");
+        if (!claimed || !claimed->isVisible())
+            return;
+        std::string ticked; // the grid's claimed cells, by name
+        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(cocos2d::utils::findChild(lobby, "check-in-reward-list")))
+            for (cocos2d::Node* cell : list->getInnerContainer()->getChildren())
+                if (cell->getChildByName("check-in-claimed-tick"))
+                    ticked += (ticked.empty() ? "" : " ") + cell->getName();
+        std::string toast;
+        if (cocos2d::Node* note = cocos2d::utils::findChild(lobby, ui::GameNotification::kNodeName))
+            for (cocos2d::Node* child : note->getChildren())
+                if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && toast.empty())
+                    toast = label->getString();
+        cocos2d::log("Scripted run checked in today: \"%s\", claimed cells: %s", toast.c_str(), ticked.c_str());
+        s.activities = Activities::CheckedIn;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Activities::CheckedIn:
+        s.activities = Activities::Done;
+        s.pendingShot = "activities-check-in.png";
+        return;
+    case Activities::Done: return;
+    }
+}
+
+// The leaderboard's steps from the lobby, each after the last has settled: opened from the lobby
+// and answered by the stand-in, its pet tab tapped ("leaderboard.png"), then the first row's pet
+// card ("leaderboard-pet.png").
+void walkLeaderboard(Script& s, LobbyScene* lobby)
+{
+    using Board = Script::Board;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    if (s.board == Board::None) {
+        lobby->openLeaderboardDialog();
+        s.board = Board::Opened;
+        settle();
+        cocos2d::log("Scripted run opened the leaderboard");
+        return;
+    }
+    auto* dialog = dynamic_cast<leaderboard::LeaderboardDialog*>(
+        lobby->getChildByName(leaderboard::LeaderboardDialog::kNodeName));
+    if (!dialog) {
+        stopAtDialog("the leaderboard is not open");
+        return;
+    }
+    const auto& petRows = dialog->viewData().petRowsBySubTab[0];
+    switch (s.board) {
+    case Board::None: return;
+    case Board::Opened:
+        if (!dialog->replyApplied())
+            return;
+        if (!tapNamed(dialog, "leaderboard-main-tab-1")) {
+            stopAtDialog("the leaderboard has no pet tab");
+            return;
+        }
+        s.board = Board::PetTab;
+        settle();
+        return;
+    case Board::PetTab:
+        if (dialog->mainTab() != leaderboard::LeaderboardMainTab::Pets || petRows.empty()) {
+            stopAtDialog("the leaderboard shows no pet board");
+            return;
+        }
+        cocos2d::log("Scripted run shows the pet boards: %d rows, the first %s of %s (character %lld)",
+                     static_cast<int>(petRows.size()), petRows[0].pet.name.c_str(), petRows[0].ownerName.c_str(),
+                     static_cast<long long>(petRows[0].ownerCharacterId));
+        s.board = Board::Shot;
+        s.pendingShot = "leaderboard.png";
+        return;
+    case Board::Shot:
+        if (!tapNamed(dialog->list(), "leaderboard-pet-slot-touch")) {
+            stopAtDialog("the first pet row has no slot to tap");
+            return;
+        }
+        s.board = Board::Card;
+        settle();
+        return;
+    case Board::Card:
+        if (!dialog->getChildByName("pet-info-dialog")) {
+            stopAtDialog("the pet card did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the pet card of %s", petRows[0].pet.name.c_str());
+        s.board = Board::CardShot;
+        s.pendingShot = "leaderboard-pet.png";
+        return;
+    case Board::CardShot: return;
+    }
+}
+
 // The battle's steps, one per frame. Input the battle asks of the player during the replay is
 // answered in the Playing step, before the result is looked for.
 void walkBattle(Script& s, battle::BattleScene* scene)
@@ -875,6 +1158,111 @@ void walkReveal(Script& s, ballmachine::BallMachineRewardDialog* reveal)
     }
 }
 
+// Whether some label under the node shows the text.
+bool showsText(cocos2d::Node* node, const std::string& text)
+{
+    if (node == nullptr)
+        return false;
+    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
+        return true;
+    for (cocos2d::Node* child : node->getChildren())
+        if (showsText(child, text))
+            return true;
+    return false;
+}
+
+// The shop's steps in the lobby, one per frame: opened as its lobby button opens it, the first
+// item's price tapped through the window and the chooser confirmed, the bought item's coins off
+// the HUD ("shop.png"); then the profile, its VIP button tapped, the VIP screen with the server's
+// gifts ("vip.png").
+void walkShop(Script& s, LobbyScene* lobby)
+{
+    using Shop = Script::Shop;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::Shop);
+    auto* dialog = hosted ? dynamic_cast<shop::ShopDialog*>(hosted->dialogNode()) : nullptr;
+    switch (s.shopStep) {
+    case Shop::None:
+        s.coinsBefore = lobby->profile().coins;
+        lobby->openShopDialog();
+        s.shopStep = Shop::Opening;
+        settle();
+        cocos2d::log("Scripted run opened the shop from the lobby with %lld coins", static_cast<long long>(s.coinsBefore));
+        return;
+    case Shop::Opening: {
+        if (!dialog || !dialog->isVisible() || dialog->pageView() == nullptr || dialog->pageView()->getItems().empty())
+            return;
+        cocos2d::Node* cell = dialog->pageView()->getItems().at(0)->getChildByName("shop-item-0");
+        if (!cell || !cell->isVisible())
+            return;
+        if (!tapNamed(cell, "shop-item-price")) {
+            stopAtDialog("the shop's first item has no price to tap");
+            return;
+        }
+        s.shopStep = Shop::Chooser;
+        settle();
+        return;
+    }
+    case Shop::Chooser:
+        if (!dialog || !tapNamed(dialog, "item-quantity-confirm")) {
+            stopAtDialog("the shop's chooser did not open");
+            return;
+        }
+        s.shopStep = Shop::Buying;
+        return;
+    case Shop::Buying: {
+        if (!dialog || dialog->purchasing() || lobby->profile().coins == s.coinsBefore)
+            return;
+        const std::string shown = lobby::formatCompactNumber(lobby->profile().coins);
+        if (!lobby->hud() || !showsText(lobby->hud()->root(), shown))
+            return;
+        cocos2d::log("Scripted run bought the shop's first item: coins %lld -> %lld, the HUD shows %s",
+                     static_cast<long long>(s.coinsBefore), static_cast<long long>(lobby->profile().coins),
+                     shown.c_str());
+        s.shopStep = Shop::Shot;
+        settle(); // the chooser's closing first
+        return;
+    }
+    case Shop::Shot:
+        s.shopStep = Shop::Bought;
+        s.pendingShot = "shop.png";
+        return;
+    case Shop::Bought:
+        lobby->closeShopDialog();
+        s.shopStep = Shop::Profile;
+        settle();
+        return;
+    case Shop::Profile:
+        if (lobby->keptDialogOpen(LobbyScene::Kept::Shop))
+            return;
+        if (!lobby->profileDialog()) {
+            lobby->openProfileDialog();
+            settle();
+            return;
+        }
+        if (!tapNamed(lobby, "profile-vip-button")) {
+            stopAtDialog("the profile has no VIP button");
+            return;
+        }
+        s.shopStep = Shop::Vip;
+        settle();
+        return;
+    case Shop::Vip: {
+        auto* screen = dynamic_cast<vip::VipPrivilegeDialog*>(lobby->getChildByName("vip-privilege-dialog"));
+        if (!screen) {
+            stopAtDialog("the VIP screen did not open from the profile");
+            return;
+        }
+        if (screen->busy() || screen->activityState().activities.empty())
+            return;
+        cocos2d::log("Scripted run opened VIP from the profile: level %d, viewing %d", screen->currentVip(),
+                     screen->viewedVip());
+        s.pendingShot = "vip.png";
+        return;
+    }
+    }
+}
+
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
@@ -905,7 +1293,24 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkBallMachine(s, lobby);
             return;
         }
+        if (s.shop) {
+            walkShop(s, lobby);
+            return;
+        }
         if (s.adventureBattle) {
+            if (s.sweep != Script::Sweep::Done) {
+                walkAdventureSweep(s, lobby);
+                return;
+            }
+            if (adventure::StageChallengeDialog* dialog = s.stageDialog) {
+                // After the grid's picture: the grid and the dialog closed before the battle.
+                dialog->closeSweepRewardDialog();
+                dialog->dismiss(true);
+                if (!s.stageDialog)
+                    dialog->removeFromParent();
+                s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+                return;
+            }
             if (s.battle == Script::Battle::None)
                 startAdventureBattle(s);
             if (s.battle == Script::Battle::Back) {
@@ -922,12 +1327,20 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkHandbook(s, lobby);
             return;
         }
+        if (s.activitiesWalk) {
+            walkActivities(s, lobby);
+            return;
+        }
         if (s.enchant != Script::Enchant::None) {
             walkEnchant(s, lobby);
             return;
         }
         if (s.bag != Script::Bag::None) {
             walkBag(s, lobby);
+            return;
+        }
+        if (s.leaderboard) {
+            walkLeaderboard(s, lobby);
             return;
         }
         if (s.refill != Script::Refill::None) {
@@ -1107,12 +1520,18 @@ void afterDraw()
         finish("arena-battle");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
+    if (name == "activities-check-in.png")
+        finish("activities");
+    if (name == "leaderboard-pet.png")
+        finish("leaderboard");
     if (name == "guardian.png")
         finish("guardian");
     if (name == "ball-machine.png")
         finish("ball-machine");
+    if (name == "vip.png")
+        finish("shop");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.guardian && !s.ballMachine)
+        !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk && !s.shop)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -1154,6 +1573,12 @@ bool ScriptedRun::installFromEnvironment()
         s.guardian = std::string(guardian) == "1";
     if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
         s.ballMachine = std::string(ball) == "1";
+    if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
+        s.activitiesWalk = std::string(activities) == "1";
+    if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))
+        s.shop = std::string(shop) == "1";
+    if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
+        s.leaderboard = std::string(board) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -1181,6 +1606,9 @@ int ScriptedRun::exitCode(int runResult)
                            : s.petHandbook     ? "pet-handbook"
                            : s.guardian        ? "guardian"
                            : s.ballMachine     ? "ball-machine"
+                           : s.activitiesWalk  ? "activities"
+                           : s.shop            ? "shop"
+                           : s.leaderboard     ? "leaderboard"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

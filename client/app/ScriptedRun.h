@@ -36,6 +36,13 @@
 // the spin animation and the reveal scene ("ball-machine-reveal.png"), closes it and, back in the
 // dialog with the new countdown and the HUD's timer, writes "ball-machine.png" and quits with
 // "ball-machine".
+// With QARN_SCRIPTED_RUN_ACTIVITIES=1 instead, it opens the activities hub from the lobby, taps its
+// gifts tab and lunch's claim through the window, writes "activities.png" once the claimed stamp
+// shows (the toast and the stamina before and after go to the log) and quits with "activities".
+// With QARN_SCRIPTED_RUN_SHOP=1 instead, it opens the shop from the lobby, taps the
+// first item's price through the window and confirms the chooser, writes "shop.png" once the HUD
+// shows the new coins, closes the shop, taps the profile's VIP button, writes "vip.png" once the
+// VIP screen has the server's gifts and quits with "shop".
 #include <string>
 
 namespace qarn::app {

@@ -41,6 +41,7 @@ inline constexpr const char* kGuardian = "guardian";
 inline constexpr const char* kTrialTower = "trial_tower";
 inline constexpr const char* kTreasureHunt = "treasure_hunt";
 inline constexpr const char* kWallet = "top_up";
+inline constexpr const char* kVip = "vip";
 inline constexpr const char* kStaminaPurchase = "stamina_purchase";
 inline constexpr const char* kAdventure = "adventure";
 } // namespace feature

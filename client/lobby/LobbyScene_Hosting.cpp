@@ -667,6 +667,15 @@ void LobbyScene::wireProfileHub()
     options.createAppearanceDialog = [this]() -> qarn::ui::BaseDialog* {
         return qarn::character::CharacterTransformationDialog::create(_profile);
     };
+    // The VIP screen is a feature's; the profile screen opens it anew each time.
+    if (qarn::lobby::FeatureDialogRegistry::instance().hasDialog(qarn::lobby::feature::kVip))
+        options.createVipDialog = [this]() -> qarn::ui::BaseDialog* {
+            qarn::lobby::FeatureDialogContext context;
+            context.profile = _profile;
+            qarn::lobby::FeatureDialog* vip =
+                qarn::lobby::FeatureDialogRegistry::instance().createDialog(qarn::lobby::feature::kVip, context);
+            return vip != nullptr ? dynamic_cast<qarn::ui::BaseDialog*>(vip->dialogNode()) : nullptr;
+        };
     options.renamed = [this](const CharacterProfile& renamed) {
         _profile = renamed;
         _playerDisplayName = renamed.name.empty()

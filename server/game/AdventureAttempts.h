@@ -12,6 +12,12 @@ constexpr int32_t kDailyAttemptPurchaseLimit = 1;
 constexpr int32_t kAttemptPurchaseDiamondCost = 100;
 constexpr int32_t kAttemptsPerPurchase = 10;
 
+// The most runs one sweep may ask for: one below VIP 1, ten from VIP 1 on.
+constexpr int32_t sweepLimitForVip(int32_t vipLevel)
+{
+    return vipLevel >= 1 ? 10 : 1;
+}
+
 struct Attempts {
     int32_t used = 0;
     int32_t purchases = 0;

@@ -104,6 +104,10 @@ void CharacterState::spend(Currency currency, int64_t amount)
     case Currency::Coins: _tx.exec("UPDATE characters SET coins = coins - ?2 WHERE id = ?1", _id, amount); break;
     case Currency::Diamonds:
         _tx.exec("UPDATE characters SET diamonds = diamonds - ?2 WHERE id = ?1", _id, amount);
+        // The spend ledger the activity gifts count from (the activities area's table).
+        if (amount > 0)
+            _tx.exec("INSERT INTO diamond_spends (character_id, spent_at, amount) VALUES (?1, ?2, ?3)", _id, _nowMs,
+                     amount);
         break;
     case Currency::ClanCoin:
         _tx.exec("UPDATE characters SET clan_coin = clan_coin - ?2 WHERE id = ?1", _id, amount);
@@ -313,7 +317,7 @@ void CharacterState::grant(const gamedata::Reward& reward)
         earn(Currency::Coins, reward.quantity);
     else if (type == "Diamond")
         earn(Currency::Diamonds, reward.quantity);
-    else if (type == "Exp")
+    else if (type == "Exp" || type == "CharExp")
         addExp(reward.quantity);
     else if (type == "Stamina")
         addStamina(static_cast<int32_t>(reward.quantity));

@@ -1,5 +1,6 @@
 #include "game/Profile.h"
 
+#include "game/AdventureAttempts.h"
 #include "game/Character.h"
 #include "game/Growth.h"
 #include "handlers/JsonOut.h"
@@ -135,7 +136,7 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
             .t("iconUrl", male ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin");
         o.t("name", row.name).t("gender", row.gender).i("level", row.level).i("battleSlotCount", row.battleSlots);
         o.i("exp", row.exp).i("expMax", CharacterState::expForLevel(row.level)).i("vipLevel", row.vip);
-        o.i("tongKimCuongDaNap", row.recharged).i("adventureSweepLimit", 1);
+        o.i("tongKimCuongDaNap", row.recharged).i("adventureSweepLimit", adventure::sweepLimitForVip(row.vip));
         int64_t power = 0;
         for (int64_t petId : formationOf(c.tx, c.characterId, false))
             power += powerOf(petStats(c, petId));
@@ -197,16 +198,7 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
         out.SetArray();
         for (const auto& [id, map] : c.data.maps) {
             JsonValue entry;
-            Obj(entry, a)
-                .i("id", map.mapId)
-                .i("mapId", map.mapId)
-                .t("mapName", map.mapName)
-                .t("mapBoss", map.mapBoss)
-                .i("mapLevelUnlock", map.mapLevelUnlock)
-                .i("mapStarMax", map.starMax())
-                .i("currentStars", 0)
-                .i("chapter", map.chapter)
-                .b("isEnabled", true);
+            writeMapTemplate(map, 0, entry, a);
             out.PushBack(entry, a);
         }
     });
@@ -424,6 +416,20 @@ void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllo
         }
     }
     growth::writeItemGrowth(c, *row, *t, out, a);
+}
+
+void writeMapTemplate(const gamedata::AdventureMap& map, int32_t currentStars, JsonValue& out, JsonAllocator& a)
+{
+    Obj(out, a)
+        .i("id", map.mapId)
+        .i("mapId", map.mapId)
+        .t("mapName", map.mapName)
+        .t("mapBoss", map.mapBoss)
+        .i("mapLevelUnlock", map.mapLevelUnlock)
+        .i("mapStarMax", map.starMax())
+        .i("currentStars", currentStars)
+        .i("chapter", map.chapter)
+        .b("isEnabled", map.isEnabled);
 }
 
 void writeRewardObject(const gamedata::GameData& data, const gamedata::Reward& reward, JsonValue& out, JsonAllocator& a)

@@ -16,6 +16,9 @@ void writeCharacterObject(ProfileContext& context, const Registry& registry, Jso
 void writePetObject(ProfileContext& context, int64_t petId, JsonValue& out, JsonAllocator& allocator);
 // One bag item object, for any reply that shows an owned item.
 void writeItemObject(ProfileContext& context, int64_t itemId, JsonValue& out, JsonAllocator& allocator);
+// One "mapTemplates" entry: the map as the data set has it, with the stars the character holds on it.
+void writeMapTemplate(const gamedata::AdventureMap& map, int32_t currentStars, JsonValue& out,
+                      JsonAllocator& allocator);
 // A reward in the client's reward shape ({"rewardType","quantity","templateId","itemType",...}).
 void writeRewardObject(const gamedata::GameData& data, const gamedata::Reward& reward, JsonValue& out,
                        JsonAllocator& allocator);

@@ -11,4 +11,22 @@ namespace qarn::server {
 // bonus), or "review" when the amount differs from the order's. False when there is no such order.
 bool recordBankTransfer(db::Transaction& tx, const std::string& code, int64_t received, int64_t nowMs);
 
+// What an operator switches: each recharge method under maintenance, the exchange on or off, and
+// the revision of the exchange terms (a new one gives a new configuration token). Persisted.
+struct WalletSwitches {
+    bool cardMaintenance = false;
+    bool autoMaintenance = false;
+    bool slowMaintenance = false;
+    bool exchangeEnabled = true;
+    int64_t termsRevision = 0;
+};
+WalletSwitches walletSwitches(db::Transaction& tx);
+void setWalletSwitches(db::Transaction& tx, const WalletSwitches& switches);
+
+// Credits an account's wallet as a bank transfer paid in full: an order of that amount for the
+// first receiving bank, then its transfer. The order's code; empty for an amount not above 0 or an
+// unknown account.
+std::string creditWallet(db::Transaction& tx, int64_t accountId, int64_t amountVnd, const std::string& bank,
+                         int64_t nowMs);
+
 } // namespace qarn::server

@@ -201,7 +201,7 @@ File readFile(const std::string& folder, const char* name)
 
 constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
 
-const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "Stamina", "Will", "Item", "Pet", "ArenaCoin"};
+const std::set<std::string> kRewardTypes = {"Coin", "Diamond", "Exp", "CharExp", "Stamina", "Will", "Item", "Pet", "ArenaCoin"};
 const std::set<std::string> kUseKinds = {"stamina", "will",   "coins", "diamonds",
                                          "petExp",  "choice", "none",  "immunity"};
 const std::set<std::string> kCategories = {"props", "equipment", "treasure", "pet"};
@@ -559,6 +559,7 @@ void loadAdventure(const std::string& folder, GameData& data)
             map.mapName = m.text("mapName");
             map.mapBoss = m.text("mapBoss", false);
             map.mapLevelUnlock = m.int32("mapLevelUnlock", 1, 200, 1);
+            map.isEnabled = m.flag("isEnabled", true);
             m.forEach("stages", true, [&](const Node& s, size_t) {
                 Stage stage;
                 stage.stageId = s.int32("stageId", 1, kMaxId);
@@ -642,10 +643,11 @@ void loadShops(const std::string& folder, GameData& data)
             if (!rowIds.insert(row.id).second)
                 r.fail("id", "appears twice");
             row.itemTemplateId = r.int32("itemTemplateId", 1, kMaxId);
-            if (!data.item(row.itemTemplateId))
-                r.fail("itemTemplateId", "no item template " + std::to_string(row.itemTemplateId));
             row.quantity = r.int32("quantity", 1, 100000, 1);
             row.category = r.text("category");
+            // A whole pet is a pet row naming a pet template instead of an item.
+            if (!data.item(row.itemTemplateId) && !(row.category == "pet" && data.pet(row.itemTemplateId)))
+                r.fail("itemTemplateId", "no item template " + std::to_string(row.itemTemplateId));
             if (!kCategories.count(row.category))
                 r.fail("category", "must be props, equipment, treasure or pet");
             row.coinPrice = r.integer("coinPrice", 0, 1000000000000, 0);
@@ -888,14 +890,65 @@ void loadEvents(const std::string& folder, GameData& data)
         if (!giftIds.insert(gift.activityId).second)
             n.fail("activityId", "appears twice");
         gift.kind = n.text("kind");
-        if (gift.kind != "recharge_first" && gift.kind != "recharge_daily" && gift.kind != "recharge_weekly")
-            n.fail("kind", "must be recharge_first, recharge_daily or recharge_weekly");
+        static const std::set<std::string> kinds = {"recharge_first",       "recharge_daily", "recharge_weekly",
+                                                    "recharge_event",       "recharge_consecutive",
+                                                    "spend_daily",          "spend_weekly",   "spend_event"};
+        if (!kinds.count(gift.kind))
+            n.fail("kind", "must be recharge_first, recharge_daily, recharge_weekly, recharge_event,"
+                           " recharge_consecutive, spend_daily, spend_weekly or spend_event");
         gift.name = n.text("name");
         gift.description = n.text("description", false);
         gift.requiredDiamonds = n.integer("requiredDiamonds", 1, 100000000);
+        if (gift.kind == "recharge_consecutive")
+            gift.requiredDays = n.int32("requiredDays", 2, 31);
+        if (gift.kind.size() > 6 && gift.kind.compare(gift.kind.size() - 6, 6, "_event") == 0) {
+            gift.eventKey = n.text("eventKey");
+            const bool known = std::any_of(events.calendar.begin(), events.calendar.end(),
+                                           [&](const CalendarEvent& e) { return e.key == gift.eventKey; });
+            if (!known)
+                n.fail("eventKey", "no calendar event \"" + gift.eventKey + "\"");
+        }
         gift.rewards = readRewards(n, "rewards", data, true);
         events.eventGifts.push_back(std::move(gift));
     });
+    if (root.has("collectionEvent")) {
+        const Node c = root.object("collectionEvent");
+        CollectionEventRules& rules = events.collectionEvent;
+        rules.description = c.text("description", false);
+        rules.mailSubject = c.text("mailSubject");
+        rules.mailContent = c.text("mailContent", false);
+        std::set<std::string> ids;
+        c.forEach("milestones", true, [&](const Node& n, size_t) {
+            CollectionMilestone m;
+            m.id = n.text("id");
+            if (!ids.insert(m.id).second)
+                n.fail("id", "appears twice");
+            m.title = n.text("title");
+            m.description = n.text("description", false);
+            m.sortOrder = n.int32("sortOrder", 0, 1000000, 0);
+            n.forEach("requirements", true, [&](const Node& r, size_t) {
+                CollectionRequirement q;
+                q.conditionType = r.text("conditionType");
+                if (q.conditionType == "PetRank") {
+                    q.rankId = r.int32("rankId", 1, 7);
+                } else if (q.conditionType == "BagItem") {
+                    q.templateId = r.int32("templateId", 1, kMaxId);
+                    if (!data.item(q.templateId))
+                        r.fail("templateId", "no item template " + std::to_string(q.templateId));
+                } else {
+                    r.fail("conditionType", "must be PetRank or BagItem");
+                }
+                q.count = r.int32("count", 1, 1000000);
+                q.name = r.text("name");
+                q.iconPath = r.text("iconPath");
+                m.requirements.push_back(std::move(q));
+            });
+            m.rewards = readRewards(n, "rewards", data, true);
+            if (m.requirements.empty() || m.rewards.empty())
+                n.fail("milestones", "a milestone asks for something and gives something");
+            rules.milestones.push_back(std::move(m));
+        });
+    }
     const Node card = root.object("monthlyCard");
     events.monthlyCard = readMembership(card, data);
     events.monthlyCard.days = card.int32("days", 1, 150);
@@ -1120,6 +1173,11 @@ void loadWallet(const std::string& folder, GameData& data)
     });
     if (w.packages.size() > 50)
         root.fail("packages", "at most 50");
+    for (int32_t threshold : root.ints("vipLadder", 0, 2000000000)) {
+        if (!w.vipLadder.empty() && threshold < w.vipLadder.back())
+            root.fail("vipLadder", "a level below the one before it");
+        w.vipLadder.push_back(threshold);
+    }
 }
 
 void loadFriends(const std::string& folder, GameData& data)
@@ -1250,9 +1308,8 @@ void loadMail(const std::string& folder, GameData& data)
             n.fail("endDate", "must be a YYYY-MM-DD date from startDate on");
         code.subject = n.text("subject");
         code.content = n.text("content", false);
+        // An empty list is kept: redeeming such a code is refused as a misconfigured gift.
         code.rewards = readRewards(n, "rewards", data, true);
-        if (code.rewards.empty())
-            n.fail("rewards", "a gift code gives something");
         m.giftCodes.push_back(std::move(code));
     });
 }
@@ -1307,9 +1364,9 @@ std::vector<GrowthStep> readSteps(const Node& root, const char* key, const GameD
         step.duplicatePetLevel = n.int32("duplicatePetLevel", 1, 1000, 1);
         step.percent = n.int32("percent", 0, 10000, 0);
         step.stat = n.text("stat", false);
-        if (!step.stat.empty() &&
-            !std::set<std::string>{"hp", "attack", "physicalDefense", "magicDefense", "speed"}.count(step.stat))
-            n.fail("stat", "must be hp, attack, physicalDefense, magicDefense or speed");
+        // The keys the breakthrough dialog names: HP, Cong, VatThu, MaThu, TocDo.
+        if (!step.stat.empty() && !std::set<std::string>{"HP", "Cong", "VatThu", "MaThu", "TocDo"}.count(step.stat))
+            n.fail("stat", "must be HP, Cong, VatThu, MaThu or TocDo");
         step.statBonus = n.integer("statBonus", 0, 100000000, 0);
         if (!out.empty() && step.requiredPetLevel < out.back().requiredPetLevel)
             n.fail("requiredPetLevel", "is below the level the step before asks");

@@ -186,6 +186,7 @@ struct AdventureMap {
     std::string mapName;
     std::string mapBoss;
     int32_t mapLevelUnlock = 1;
+    bool isEnabled = true; // a disabled map is shown locked and answers nothing
     std::vector<Stage> stages;
     std::vector<StarReward> starRewards;
 
@@ -288,11 +289,40 @@ struct CountMilestone {
 // ("recharge_daily") or per week starting on Monday ("recharge_weekly").
 struct EventGift {
     std::string activityId; // "recharge:..."
-    std::string kind;
+    std::string kind; // recharge_ or spend_ first, daily, weekly, event or consecutive
     std::string name;
     std::string description;
-    int64_t requiredDiamonds = 0;
+    int64_t requiredDiamonds = 0; // for recharge_consecutive: on each of the days
+    int32_t requiredDays = 0; // recharge_consecutive only
+    std::string eventKey; // the calendar event of the _event kinds
     std::vector<Reward> rewards;
+};
+
+// What the collection event asks: pets of a rank ("PetRank") or items of a template in the bags
+// ("BagItem").
+struct CollectionRequirement {
+    std::string conditionType;
+    int32_t rankId = 0;
+    int32_t templateId = 0;
+    int32_t count = 1;
+    std::string name;
+    std::string iconPath;
+};
+
+struct CollectionMilestone {
+    std::string id;
+    std::string title;
+    std::string description;
+    int32_t sortOrder = 0;
+    std::vector<CollectionRequirement> requirements;
+    std::vector<Reward> rewards; // mailed once the requirements are met
+};
+
+struct CollectionEventRules {
+    std::string description;
+    std::string mailSubject;
+    std::string mailContent;
+    std::vector<CollectionMilestone> milestones;
 };
 
 struct MembershipRow {
@@ -325,6 +355,7 @@ struct Events {
     std::vector<CountMilestone> checkInMilestones; // by claimed days of the month
     std::vector<CountMilestone> vipMilestones; // by VIP level
     std::vector<EventGift> eventGifts;
+    CollectionEventRules collectionEvent; // runs while the calendar's "collection_event" does
     MembershipOffer monthlyCard;
     MembershipOffer growthPlan;
     std::vector<std::vector<Reward>> sevenDayLoginRewards; // exactly 7 days
@@ -459,6 +490,8 @@ struct WalletRules {
     std::string qrBaseUrl;
     std::vector<WalletBank> banks;
     std::vector<WalletPackage> packages;
+    // The recharged diamonds each VIP level from 1 on requires, never falling.
+    std::vector<int64_t> vipLadder;
 };
 
 // Friends (social.json): limits and the gifts that can be sent.

@@ -1,11 +1,12 @@
-// Activities: timed daily gifts, VIP milestones, recharge event gifts, the monthly check-in with its
-// streak milestones and make-ups, the monthly card and the growth plan, the seven-day login and the
-// seven-day event. Everything is computed from the character's rows on the players' day (UTC+7);
+// Activities: timed daily gifts, VIP milestones, recharge and spend event gifts, the monthly
+// check-in with its streak milestones and make-ups, the monthly card and the growth plan, the
+// seven-day login, the seven-day event and the collection event. Everything is computed from the character's rows on the players' day (UTC+7);
 // every claim carries the configuration token, business date and revision the player was shown, so
 // a claim made against a changed offer or another day is refused.
 #include "JsonUtil.h"
 #include "ServerCrypto.h"
 #include "game/Character.h"
+#include "game/Mailbox.h"
 #include "game/Profile.h"
 #include "game/QuestProgress.h"
 #include "game/ServerClock.h"
@@ -139,6 +140,52 @@ int64_t rechargedSince(Call& call, int64_t fromDay)
     return baseline ? std::max<int64_t>(0, total - *baseline) : 0;
 }
 
+// Diamonds spent from the moment `fromMs` on, as the spend ledger holds them.
+int64_t spentSince(Call& call, int64_t fromMs)
+{
+    return call.tx()
+        .integer("SELECT COALESCE(SUM(amount), 0) FROM diamond_spends WHERE character_id = ?1 AND spent_at >= ?2",
+                 call.characterId(), fromMs)
+        .value_or(0);
+}
+
+// Days in a row, up to today (or up to yesterday while today's is not yet met), on each of which at
+// least `perDay` diamonds were recharged. A day's recharge runs from its first visit to the next
+// visited day's, so a day without a visit breaks the row.
+int64_t consecutiveRechargeDays(Call& call, const Today& today, int64_t perDay)
+{
+    std::vector<std::pair<int64_t, int64_t>> days; // day number, recharge total at its first visit
+    auto rows = call.tx().query("SELECT business_date, recharged_at_start FROM activity_days WHERE character_id = ?1"
+                                " ORDER BY business_date DESC LIMIT 62",
+                                call.characterId());
+    while (rows.next())
+        days.emplace_back(dayNumber(rows.text(0)), rows.integer(1));
+    int64_t upTo = characterValue(call, "SELECT recharged_diamonds FROM characters WHERE id = ?1");
+    int64_t streak = 0;
+    int64_t expected = today.day;
+    for (const auto& [day, atStart] : days) {
+        const int64_t recharged = upTo - atStart;
+        upTo = atStart;
+        if (day != expected)
+            break;
+        --expected;
+        if (recharged >= perDay)
+            ++streak;
+        else if (day != today.day)
+            break;
+    }
+    return streak;
+}
+
+const gamedata::CalendarEvent* calendarEvent(Call& call, const std::string& key)
+{
+    for (const gamedata::CalendarEvent& e : call.data().events.calendar) {
+        if (e.key == key)
+            return &e;
+    }
+    return nullptr;
+}
+
 int64_t loginDays(Call& call)
 {
     return characterValue(call, "SELECT COUNT(*) FROM activity_days WHERE character_id = ?1");
@@ -230,7 +277,7 @@ ActivityLists activityLists(Call& call, const Today& today)
     const int64_t vip = characterValue(call, "SELECT vip_level FROM characters WHERE id = ?1");
     for (const gamedata::CountMilestone& m : events.vipMilestones) {
         ActivityView v =
-            view(call, "vip:" + std::to_string(m.count), "vip_milestone", "Quà VIP" + std::to_string(m.count),
+            view(call, "vip_" + std::to_string(m.count), "vip_milestone", "Quà VIP" + std::to_string(m.count),
                  "Đạt VIP" + std::to_string(m.count) + ".", kOnceActivityPeriod, m.rewards);
         v.required = m.count;
         v.progress = std::min<int64_t>(vip, m.count);
@@ -241,17 +288,36 @@ ActivityLists activityLists(Call& call, const Today& today)
     for (const gamedata::EventGift& g : events.eventGifts) {
         std::string period = kOnceActivityPeriod;
         int64_t progress = recharged;
+        int64_t required = g.requiredDiamonds;
         if (g.kind == "recharge_daily") {
             period = today.date;
             progress = rechargedSince(call, today.day);
         } else if (g.kind == "recharge_weekly") {
             period = dateOf(today.weekStart);
             progress = rechargedSince(call, today.weekStart);
+        } else if (g.kind == "spend_daily") {
+            period = today.date;
+            progress = spentSince(call, midnightMs(today.day));
+        } else if (g.kind == "spend_weekly") {
+            period = dateOf(today.weekStart);
+            progress = spentSince(call, midnightMs(today.weekStart));
+        } else if (g.kind == "recharge_consecutive") {
+            // Counted in days; one claim, once the row is long enough.
+            progress = consecutiveRechargeDays(call, today, g.requiredDiamonds);
+            required = g.requiredDays;
+        } else if (g.kind == "recharge_event" || g.kind == "spend_event") {
+            // Offered only while its event runs, counted from the event's first day.
+            const gamedata::CalendarEvent* e = calendarEvent(call, g.eventKey);
+            if (!e || today.date < e->startDate || today.date > e->endDate)
+                continue;
+            period = e->key + ":" + e->startDate;
+            const int64_t first = dayNumber(e->startDate);
+            progress = g.kind == "spend_event" ? spentSince(call, midnightMs(first)) : rechargedSince(call, first);
         }
         ActivityView v = view(call, g.activityId, g.kind, g.name, g.description, period, g.rewards);
-        v.required = g.requiredDiamonds;
-        v.progress = std::min(progress, g.requiredDiamonds);
-        v.eligible = progress >= g.requiredDiamonds;
+        v.required = required;
+        v.progress = std::min(progress, required);
+        v.eligible = progress >= required;
         lists.top.push_back(std::move(v));
     }
     const int32_t checkedIn = checkInCount(call, today);
@@ -795,6 +861,80 @@ void claimSevenDay(Call& call, Answer& answer)
     call.addCharacter(answer.reply);
 }
 
+// --- Collection event ---------------------------------------------------------------------------
+
+// How many the character holds of what the requirement asks: pets of its rank, or items of its
+// template in the bags (not worn).
+int64_t collectedCount(Call& call, const gamedata::CollectionRequirement& r)
+{
+    if (r.conditionType == "BagItem")
+        return call.tx()
+            .integer("SELECT COALESCE(SUM(quantity), 0) FROM items WHERE character_id = ?1 AND template_id = ?2"
+                     " AND pet_id IS NULL",
+                     call.characterId(), r.templateId)
+            .value_or(0);
+    int64_t count = 0;
+    auto rows = call.tx().query("SELECT template_id FROM pets WHERE character_id = ?1", call.characterId());
+    while (rows.next()) {
+        const gamedata::PetTemplate* pet = call.data().pet(static_cast<int32_t>(rows.integer(0)));
+        count += pet && pet->rankId == r.rankId ? 1 : 0;
+    }
+    return count;
+}
+
+// The event while its calendar entry has begun; a completed milestone's rewards are mailed once
+// per run of the event, the first time the state sees it completed.
+bool collectionEventJson(Call& call, const Today& today, JsonValue& out, JsonAllocator& a)
+{
+    const gamedata::CollectionEventRules& rules = call.data().events.collectionEvent;
+    const gamedata::CalendarEvent* e = calendarEvent(call, "collection_event");
+    if (!e || rules.milestones.empty() || today.date < e->startDate)
+        return false;
+    const bool expired = today.date > e->endDate;
+    const std::string period = e->startDate;
+    JsonOut o(out, a);
+    o.b("visible", !expired).b("expired", expired).t("description", rules.description);
+    o.i("remainingDays", expired ? 0 : dayNumber(e->endDate) - today.day + 1);
+    JsonValue milestones(rapidjson::kArrayType);
+    for (const gamedata::CollectionMilestone& m : rules.milestones) {
+        JsonValue item;
+        JsonOut mo(item, a);
+        mo.t("id", m.id).t("title", m.title).t("description", m.description).i("sortOrder", m.sortOrder);
+        JsonValue requirements(rapidjson::kArrayType);
+        bool complete = true;
+        for (const gamedata::CollectionRequirement& r : m.requirements) {
+            const int64_t have = collectedCount(call, r);
+            complete = complete && have >= r.count;
+            const bool pet = r.conditionType == "PetRank";
+            JsonValue req;
+            JsonOut(req, a)
+                .t("conditionType", r.conditionType)
+                .i("templateId", r.templateId)
+                .i("itemType", pet ? 0 : 3)
+                .i("petId", 0)
+                .i("rankId", r.rankId)
+                .t("rank", pet ? call.data().rankLetter(r.rankId) : std::string())
+                .b("pet", pet)
+                .t("iconPath", r.iconPath)
+                .t("name", r.name)
+                .i("currentCount", std::min<int64_t>(have, r.count))
+                .i("requiredCount", r.count);
+            requirements.PushBack(req, a);
+        }
+        mo.m("requirements", requirements);
+        JsonValue rewards = rewardList(call.data(), m.rewards, a);
+        mo.m("rewards", rewards);
+        milestones.PushBack(item, a);
+        if (complete && !expired &&
+            call.tx().exec("INSERT OR IGNORE INTO collection_event_mails (character_id, milestone_id, period,"
+                           " mailed_at) VALUES (?1, ?2, ?3, ?4)",
+                           call.characterId(), m.id, period, call.nowMs()) > 0)
+            sendMail(call, "event", rules.mailSubject, rules.mailContent, m.rewards);
+    }
+    o.m("milestones", milestones);
+    return true;
+}
+
 // --- State and generic claims -------------------------------------------------------------------
 
 void activitiesState(Call& call, Answer& answer)
@@ -834,6 +974,9 @@ void activitiesState(Call& call, Answer& answer)
     o.m("sevenDayLogin", login);
     JsonValue seven = sevenDayJson(call, today, sevenDayEvent(call, today), a);
     o.m("sevenDayEvent", seven);
+    JsonValue collection;
+    if (collectionEventJson(call, today, collection, a))
+        o.m("collectionEvent", collection);
 }
 
 void claimActivity(Call& call, Answer& answer)
@@ -903,7 +1046,23 @@ void registerActivitiesArea(Registry& registry)
                   " body TEXT NOT NULL,"
                   " PRIMARY KEY (character_id, request_id)) WITHOUT ROWID");
     });
-    // The state notes the day's first visit (online time, login days, recharge baselines).
+    // The wallet notes every diamond spent here; the spend gifts count from it.
+    registry.migration("activities.2-diamond-spends-collection-mails", [](db::Transaction& tx) {
+        tx.script("CREATE TABLE diamond_spends ("
+                  " id INTEGER PRIMARY KEY,"
+                  " character_id INTEGER NOT NULL REFERENCES characters(id),"
+                  " spent_at INTEGER NOT NULL,"
+                  " amount INTEGER NOT NULL);"
+                  "CREATE INDEX diamond_spends_by_character ON diamond_spends(character_id, spent_at);"
+                  "CREATE TABLE collection_event_mails ("
+                  " character_id INTEGER NOT NULL REFERENCES characters(id),"
+                  " milestone_id TEXT NOT NULL,"
+                  " period TEXT NOT NULL,"
+                  " mailed_at INTEGER NOT NULL,"
+                  " PRIMARY KEY (character_id, milestone_id, period)) WITHOUT ROWID");
+    });
+    // The state notes the day's first visit (online time, login days, recharge baselines) and
+    // mails the collection milestones it finds completed.
     registry.address({"activities.state", Access::Character, Mode::Write, activitiesState});
     registry.address({"activities.claim", Access::Character, Mode::Write, claimActivity});
     registry.address({"activities.check-in.claim", Access::Character, Mode::Write, claimCheckIn});

@@ -183,6 +183,8 @@ const AdventureMap& mapOf(Call& call, int32_t mapId)
     const AdventureMap* map = call.data().map(mapId);
     if (map == nullptr)
         throw Refusal(404, "MAP_NOT_FOUND");
+    if (!map->isEnabled)
+        throw Refusal(403, "MAP_DISABLED");
     return *map;
 }
 
@@ -330,6 +332,11 @@ void sweepStage(Call& call, Answer& answer)
         throw Refusal(409, "ADVENTURE_STAGE_NOT_CLEARED");
     adventure::spendAttempts(call, stage.stageId, count);
     call.character().spendStamina(mode->staminaCost * count);
+    // After the attempt and stamina checks, whose refusals say more; the refusal undoes both.
+    const int32_t vip = static_cast<int32_t>(
+        call.tx().integer("SELECT vip_level FROM characters WHERE id = ?1", call.characterId()).value_or(0));
+    if (count > adventure::sweepLimitForVip(vip))
+        throw Refusal(409, "ADVENTURE_SWEEP_LIMIT");
     auto& a = answer.reply.GetAllocator();
     JsonValue rewards(rapidjson::kArrayType);
     for (gamedata::Reward reward : mode->clearRewards) {
@@ -357,6 +364,18 @@ void purchaseAttempts(Call& call, Answer& answer)
     call.addCharacter(answer.reply);
 }
 
+// The character's maps with the stars it holds on each.
+void writeMapTemplates(ProfileContext& c, JsonValue& out, JsonAllocator& a)
+{
+    out.SetArray();
+    const Clears clears = clearsOf(c.tx, c.characterId);
+    for (const auto& [id, map] : c.data.maps) {
+        JsonValue entry;
+        writeMapTemplate(map, clears.mapStars(map), entry, a);
+        out.PushBack(entry, a);
+    }
+}
+
 } // namespace
 
 void registerAdventureArea(Registry& registry)
@@ -370,6 +389,7 @@ void registerAdventureArea(Registry& registry)
                   " claimed_at INTEGER NOT NULL,"
                   " PRIMARY KEY (character_id, reward_id)) WITHOUT ROWID");
     });
+    registry.profileSection("mapTemplates", writeMapTemplates);
     registry.address({"adventure.map", Access::Character, Mode::Read, mapDetail});
     registry.address({"adventure.item-sources", Access::Character, Mode::Read, itemSources});
     registry.address({"adventure.star-reward.claim", Access::Character, Mode::Write, claimStarReward});

@@ -128,6 +128,8 @@ void adventureStart(Call& call, Answer& answer)
 {
     const StagePick pick =
         pickStage(call.data(), call.int32("mapId"), call.int32("stageId"), call.int32("stageModeId"));
+    if (!pick.map->isEnabled)
+        throw Refusal(403, "MAP_DISABLED");
     CharacterState& me = call.character();
     if (me.level() < pick.map->mapLevelUnlock)
         throw Refusal(403, "MAP_LOCKED");

@@ -195,6 +195,8 @@ void redeem(Call& call, Answer& answer)
         throw Refusal(409, "GIFT_CODE_NOT_STARTED");
     if (today > gift->endDate)
         throw Refusal(409, "GIFT_CODE_EXPIRED");
+    if (gift->rewards.empty())
+        throw Refusal(409, "GIFT_CODE_REWARD_INVALID");
     if (call.tx().exec("INSERT OR IGNORE INTO giftcode_redemptions (character_id, code, redeemed_at)"
                        " VALUES (?1, ?2, ?3)",
                        call.characterId(), code, call.nowMs()) == 0)

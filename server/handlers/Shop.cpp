@@ -94,6 +94,14 @@ void writeEquipmentSet(Call& call, int32_t setKey, JsonValue& preview, JsonAlloc
     preview.AddMember("equipmentSet", out, a);
 }
 
+// A whole pet: a pet row whose template is a pet's, not an item's.
+const gamedata::PetTemplate* wholePetOf(Call& call, const ShopItem& row)
+{
+    if (row.category != "pet" || call.data().item(row.itemTemplateId) != nullptr)
+        return nullptr;
+    return call.data().pet(row.itemTemplateId);
+}
+
 void writeShop(Call& call, const Shop& shop, Json& reply)
 {
     auto& a = reply.GetAllocator();
@@ -119,17 +127,25 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
         bought[rows.integer(0)] = rows.integer(1);
     JsonValue items(rapidjson::kArrayType);
     for (const ShopItem& row : shop.items) {
-        const gamedata::Item* item = call.data().item(row.itemTemplateId);
         JsonValue r(rapidjson::kObjectType);
         r.AddMember("id", row.id, a);
         r.AddMember("shopId", shop.id, a);
         r.AddMember("itemTemplateId", row.itemTemplateId, a);
-        r.AddMember("iconId", item->iconId, a);
-        r.AddMember("itemType", item->itemType, a);
-        addShopText(r, "name", item->name, a);
-        addShopText(r, "detail", item->detail, a);
+        const gamedata::Item* item = call.data().item(row.itemTemplateId);
+        if (const gamedata::PetTemplate* pet = wholePetOf(call, row)) {
+            r.AddMember("iconId", pet->petTemplateId, a);
+            r.AddMember("itemType", 0, a);
+            addShopText(r, "name", pet->name, a);
+            addShopText(r, "detail", pet->quote, a);
+            r.AddMember("rankId", pet->rankId, a);
+        } else {
+            r.AddMember("iconId", item->iconId, a);
+            r.AddMember("itemType", item->itemType, a);
+            addShopText(r, "name", item->name, a);
+            addShopText(r, "detail", item->detail, a);
+            r.AddMember("rankId", item->rankId, a);
+        }
         addShopText(r, "category", row.category, a);
-        r.AddMember("rankId", item->rankId, a);
         r.AddMember("quantity", row.quantity, a);
         r.AddMember("coinPrice", row.coinPrice, a);
         r.AddMember("diamondPrice", row.diamondPrice, a);
@@ -143,7 +159,7 @@ void writeShop(Call& call, const Shop& shop, Json& reply)
         r.AddMember("purchasedToday", bought.count(row.id) ? bought[row.id] : 0, a);
         r.AddMember("sortOrder", row.sortOrder, a);
         r.AddMember("isEnabled", true, a);
-        if (item->itemType == 1) {
+        if (item != nullptr && item->itemType == 1) {
             // The preview reads the piece as it would be bought: level 1, its set, no gems.
             JsonValue preview(rapidjson::kObjectType);
             addShopText(preview, "rank", call.data().rankLetter(item->rankId), a);
@@ -208,7 +224,13 @@ void shopPurchase(Call& call, Answer& answer)
     if (price.amount > std::numeric_limits<int64_t>::max() / quantity)
         throw Refusal(400, "INVALID_PAYLOAD");
     me.spend(price.currency, price.amount * quantity);
-    me.addItem(row->itemTemplateId, static_cast<int64_t>(row->quantity) * quantity);
+    if (wholePetOf(call, *row) != nullptr) {
+        // One pet per unit bought; a full storage refuses the whole purchase.
+        for (int64_t i = 0; i < static_cast<int64_t>(row->quantity) * quantity; ++i)
+            me.addPet(row->itemTemplateId);
+    } else {
+        me.addItem(row->itemTemplateId, static_cast<int64_t>(row->quantity) * quantity);
+    }
     call.tx().exec("INSERT INTO shop_purchases (character_id, shop_item_id, business_date, quantity)"
                    " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (character_id, shop_item_id, business_date)"
                    " DO UPDATE SET quantity = quantity + excluded.quantity",

@@ -38,11 +38,17 @@ WalletRow walletOf(db::Transaction& tx, int64_t accountId)
     return w;
 }
 
+bool exchangeEnabled(const gamedata::WalletRules& rules, const WalletSwitches& switches)
+{
+    return rules.enabled && switches.exchangeEnabled;
+}
+
 // The exchange terms in one token: any change of them refuses an exchange made on the old ones.
-std::string configurationToken(const gamedata::WalletRules& rules)
+std::string configurationToken(const gamedata::WalletRules& rules, const WalletSwitches& switches)
 {
     const std::string terms = std::to_string(rules.vndUnit) + ":" + std::to_string(rules.diamondUnit) + ":" +
-        std::to_string(rules.minAmount) + ":" + std::to_string(rules.maxAmount) + ":" + (rules.enabled ? "1" : "0");
+        std::to_string(rules.minAmount) + ":" + std::to_string(rules.maxAmount) + ":" +
+        (exchangeEnabled(rules, switches) ? "1" : "0") + ":" + std::to_string(switches.termsRevision);
     uint64_t hash = 1469598103934665603ULL;
     for (unsigned char c : terms)
         hash = (hash ^ c) * 1099511628211ULL;
@@ -54,16 +60,21 @@ std::string configurationToken(const gamedata::WalletRules& rules)
 void writeWalletState(Call& call, Json& reply)
 {
     const gamedata::WalletRules& rules = call.data().wallet;
+    const WalletSwitches switches = walletSwitches(call.tx());
     const WalletRow w = walletOf(call.tx(), call.accountId());
     auto& a = reply.GetAllocator();
     JsonValue packages(rapidjson::kArrayType);
     for (const gamedata::WalletPackage& p : rules.packages) {
         JsonValue entry;
-        Fields(entry, a).i("id", p.id).i("amountVnd", p.amountVnd).i("diamonds", p.diamonds);
+        // The client reads the package code as text.
+        Fields(entry, a).t("id", std::to_string(p.id)).i("amountVnd", p.amountVnd).i("diamonds", p.diamonds);
         packages.PushBack(entry, a);
     }
     JsonValue maintenance;
-    Fields(maintenance, a).b("cardRecharge", false).b("autoRecharge", false).b("slowRecharge", false);
+    Fields(maintenance, a)
+        .b("cardRecharge", switches.cardMaintenance)
+        .b("autoRecharge", switches.autoMaintenance)
+        .b("slowRecharge", switches.slowMaintenance);
     Fields(reply, a)
         .i("balanceVnd", w.balance)
         .i("totalRechargedVnd", w.recharged)
@@ -73,8 +84,8 @@ void writeWalletState(Call& call, Json& reply)
         .i("diamondUnit", rules.diamondUnit)
         .i("minAmount", rules.minAmount)
         .i("maxAmount", rules.maxAmount)
-        .t("configurationToken", configurationToken(rules))
-        .b("enabled", rules.enabled)
+        .t("configurationToken", configurationToken(rules, switches))
+        .b("enabled", exchangeEnabled(rules, switches))
         .m("packages", packages)
         .m("maintenance", maintenance);
 }
@@ -82,9 +93,10 @@ void writeWalletState(Call& call, Json& reply)
 void exchange(Call& call, Answer& answer)
 {
     const gamedata::WalletRules& rules = call.data().wallet;
-    if (!rules.enabled)
+    const WalletSwitches switches = walletSwitches(call.tx());
+    if (!exchangeEnabled(rules, switches))
         throw Refusal(409, "WALLET_CONFIG_INVALID");
-    if (call.text("configurationToken") != configurationToken(rules))
+    if (call.text("configurationToken") != configurationToken(rules, switches))
         throw Refusal(409, "WALLET_CONFIG_CHANGED");
     const WalletRow w = walletOf(call.tx(), call.accountId());
     if (call.int64("revision") != w.revision)
@@ -104,6 +116,12 @@ void exchange(Call& call, Answer& answer)
     // Exchanged diamonds count as recharged ones (the VIP ladder reads them).
     call.tx().exec("UPDATE characters SET recharged_diamonds = recharged_diamonds + ?2 WHERE id = ?1",
                    call.characterId(), diamonds);
+    // The VIP level follows the ladder; it never falls.
+    const int64_t recharged =
+        call.tx().integer("SELECT recharged_diamonds FROM characters WHERE id = ?1", call.characterId()).value_or(0);
+    const int64_t reached =
+        std::upper_bound(rules.vipLadder.begin(), rules.vipLadder.end(), recharged) - rules.vipLadder.begin();
+    call.tx().exec("UPDATE characters SET vip_level = MAX(vip_level, ?2) WHERE id = ?1", call.characterId(), reached);
     call.tx().exec("UPDATE wallets SET balance_vnd = balance_vnd - ?2, total_exchanged_vnd = total_exchanged_vnd + ?2,"
                    " revision = revision + 1 WHERE account_id = ?1",
                    call.accountId(), amount);
@@ -205,6 +223,8 @@ void createOrder(Call& call, Answer& answer)
 {
     const gamedata::WalletRules& rules = call.data().wallet;
     const gamedata::WalletBank& bank = bankOf(call);
+    if (walletSwitches(call.tx()).autoMaintenance)
+        throw Refusal(409, "PAYMENT_METHOD_MAINTENANCE");
     const int64_t amount = call.int64("amount");
     if (std::find(rules.orderAmounts.begin(), rules.orderAmounts.end(), amount) == rules.orderAmounts.end())
         throw Refusal(400, "WALLET_AMOUNT_INVALID");
@@ -270,6 +290,42 @@ bool recordBankTransfer(db::Transaction& tx, const std::string& code, int64_t re
     return true;
 }
 
+WalletSwitches walletSwitches(db::Transaction& tx)
+{
+    WalletSwitches s;
+    auto row = tx.query("SELECT card_maintenance, auto_maintenance, slow_maintenance, exchange_enabled,"
+                        " terms_revision FROM wallet_switches WHERE id = 1");
+    if (row.next()) {
+        s.cardMaintenance = row.integer(0) != 0;
+        s.autoMaintenance = row.integer(1) != 0;
+        s.slowMaintenance = row.integer(2) != 0;
+        s.exchangeEnabled = row.integer(3) != 0;
+        s.termsRevision = row.integer(4);
+    }
+    return s;
+}
+
+void setWalletSwitches(db::Transaction& tx, const WalletSwitches& s)
+{
+    tx.exec("INSERT OR REPLACE INTO wallet_switches (id, card_maintenance, auto_maintenance, slow_maintenance,"
+            " exchange_enabled, terms_revision) VALUES (1, ?1, ?2, ?3, ?4, ?5)",
+            s.cardMaintenance ? 1 : 0, s.autoMaintenance ? 1 : 0, s.slowMaintenance ? 1 : 0,
+            s.exchangeEnabled ? 1 : 0, s.termsRevision);
+}
+
+std::string creditWallet(db::Transaction& tx, int64_t accountId, int64_t amountVnd, const std::string& bank,
+                         int64_t nowMs)
+{
+    if (amountVnd <= 0 || tx.integer("SELECT COUNT(*) FROM accounts WHERE id = ?1", accountId).value_or(0) == 0)
+        return {};
+    const int64_t next = tx.integer("SELECT COALESCE(MAX(id), 0) + 1 FROM wallet_orders").value_or(1);
+    const std::string code = "CREDIT" + std::to_string(next);
+    tx.exec("INSERT INTO wallet_orders (account_id, code, bank, amount, status, received, bonus_percent, created_at,"
+            " expires_at, qr_url, receiver, holder) VALUES (?1, ?2, ?3, ?4, 'pending', 0, 0, ?5, ?6, '', '', '')",
+            accountId, code, bank, amountVnd, nowMs, nowMs + 1);
+    return recordBankTransfer(tx, code, amountVnd, nowMs) ? code : std::string();
+}
+
 void registerWalletArea(Registry& registry)
 {
     registry.migration("wallet.1-wallets", [](db::Transaction& tx) {
@@ -294,6 +350,15 @@ void registerWalletArea(Registry& registry)
                   " receiver TEXT NOT NULL,"
                   " holder TEXT NOT NULL);"
                   "CREATE INDEX wallet_orders_by_account ON wallet_orders(account_id, id);");
+    });
+    registry.migration("wallet.2-switches", [](db::Transaction& tx) {
+        tx.script("CREATE TABLE wallet_switches ("
+                  " id INTEGER PRIMARY KEY CHECK (id = 1),"
+                  " card_maintenance INTEGER NOT NULL DEFAULT 0,"
+                  " auto_maintenance INTEGER NOT NULL DEFAULT 0,"
+                  " slow_maintenance INTEGER NOT NULL DEFAULT 0,"
+                  " exchange_enabled INTEGER NOT NULL DEFAULT 1,"
+                  " terms_revision INTEGER NOT NULL DEFAULT 0);");
     });
     registry.address({"wallet.execute", Access::Character, Mode::Write, walletExecute});
 }

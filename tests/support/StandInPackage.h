@@ -45,7 +45,8 @@ struct StandInPackage {
         tools::ManifestSpec manifest;
         tools::BootstrapStoreOptions options;
         options.extraEntries = {{"network_config.json", root + "network_config.json"},
-                                {"config/pets_talk.txt", sourceDir() + "/content/config/pets_talk.txt"}};
+                                {"config/pets_talk.txt", sourceDir() + "/content/config/pets_talk.txt"},
+                                {"config/vip.txt", sourceDir() + "/content/config/vip.txt"}};
         if (!tools::KeyFile::load(keyFilePath(), &keys, &error) ||
             !tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, options, &manifest,
                                         &error))

@@ -18,17 +18,12 @@
 using namespace cocos2d;
 
 namespace qarn::activity {
-namespace {
 
-// The request was answered and settled: a retry must be a new request. No answer, a timeout, a
-// throttle or a server fault leave it open, so a retry repeats the same id.
 bool settledFailure(const network::ApiError& error)
 {
     const int64_t status = error.httpStatus;
     return status >= 400 && status < 500 && status != 408 && status != 429;
 }
-
-} // namespace
 
 std::string makeRequestId(const std::function<uint32_t()>& draw)
 {
@@ -157,7 +152,11 @@ void ActivityDialog::finishClaim(bool ok, const network::ApiError& error, const 
             switchTab(_activeTab);
             refreshActivities();
             break;
-        case ActivityTab::CheckIn: refreshActivities(); break;
+        case ActivityTab::CheckIn:
+            closeCheckInMilestoneDialog();
+            switchTab(ActivityTab::CheckIn);
+            refreshActivities();
+            break;
         default: break;
         }
     }

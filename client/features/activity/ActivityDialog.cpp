@@ -75,20 +75,6 @@ std::string tabImage(ActivityTab tab, bool selected)
     return names[static_cast<int32_t>(tab)][selected ? 1 : 0];
 }
 
-void fitSpriteWidth(Sprite* sprite, float width)
-{
-    if (sprite && sprite->getContentSize().width > 0)
-        sprite->setScale(width / sprite->getContentSize().width);
-}
-
-void fitNode(Node* node, const Size& size)
-{
-    if (!node || node->getContentSize().width <= 0 || node->getContentSize().height <= 0)
-        return;
-    node->setScaleX(size.width / node->getContentSize().width);
-    node->setScaleY(size.height / node->getContentSize().height);
-}
-
 // The seven-day tab keeps its image's proportions; the others fill the item.
 void layoutTabSprite(Sprite* sprite, ActivityTab tab, const Size& itemSize)
 {
@@ -123,6 +109,20 @@ MenuItemSprite* makeImageMenuItem(Texture2D* normalTexture, Texture2D* selectedT
 } // namespace
 
 std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+
+void fitSpriteWidth(Sprite* sprite, float width)
+{
+    if (sprite && sprite->getContentSize().width > 0)
+        sprite->setScale(width / sprite->getContentSize().width);
+}
+
+void fitNode(Node* node, const Size& size)
+{
+    if (!node || node->getContentSize().width <= 0 || node->getContentSize().height <= 0)
+        return;
+    node->setScaleX(size.width / node->getContentSize().width);
+    node->setScaleY(size.height / node->getContentSize().height);
+}
 
 std::string titleForTab(ActivityTab tab)
 {
@@ -434,6 +434,10 @@ void ActivityDialog::switchTab(ActivityTab tab)
 {
     removeChildByName("activity-membership-purchase-confirm");
     _activityList = nullptr;
+    _collectionEventList = nullptr;
+    _collectionEventIntroLabel = nullptr;
+    _collectionEventDaysLabel = nullptr;
+    _collectionEventCards.clear();
     _eventGiftSubTabs.clear();
     _activeTab = tab;
     if (_titleLabel) {
@@ -487,14 +491,16 @@ void ActivityDialog::buildTabContent(ActivityTab tab)
         buildEventGiftPackContent();
         return;
     }
+    if (tab == ActivityTab::CollectionEvent) {
+        buildCollectionEventContent();
+        return;
+    }
+    if (tab == ActivityTab::CheckIn) {
+        buildCheckInContent();
+        return;
+    }
     // The other tabs come with their own features; until then they say so.
     buildUnavailableContent();
-}
-
-void ActivityDialog::openGiftCodeDialog()
-{
-    ui::GameNotification::show(this, localization::localVi[localization::vi::kFeatureInProgress],
-                               ui::GameNotification::Options());
 }
 
 void ActivityDialog::buildUnavailableContent()
@@ -540,6 +546,9 @@ void ActivityDialog::dismiss()
     if (_closing || _submitting)
         return;
     removeChildByName("activity-membership-purchase-confirm");
+    removeChildByName("check-in-makeup-confirm");
+    closeGiftCodeDialog();
+    closeCheckInMilestoneDialog();
     _closing = true;
     if (_root) {
         _root->stopAllActions();
@@ -566,7 +575,7 @@ void ActivityDialog::finishDismiss()
 
 void ActivityDialog::handleOutsideTap(const Vec2& beganWorld, const Vec2& endedWorld)
 {
-    if (_closing || _submitting || !_root)
+    if (_closing || _submitting || _giftCodeDialog || !_root)
         return;
     for (const char* modal : {"check-in-makeup-confirm", "activity-membership-purchase-confirm", "item-info-dialog",
                               "check-in-milestone-dialog"})

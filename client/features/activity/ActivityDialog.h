@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "CollectionEvent.h"
 #include "records/CharacterProfile.h"
 #include "records/DailyActivityState.h"
 
@@ -26,8 +27,13 @@ class Texture2D;
 namespace ui {
 class Layout;
 class ScrollView;
+class TextField;
 } // namespace ui
 } // namespace cocos2d
+
+namespace qarn::ui {
+struct ViewportLayout;
+} // namespace qarn::ui
 
 namespace qarn::network {
 class GameApiClient;
@@ -52,6 +58,10 @@ inline constexpr const char* ActivityGiftIconPath = "/assets/icons/1099.bin";
 
 // "/assets/imgs/" + name + ".bin".
 std::string imagePath(const std::string& name);
+// Stretches the node to the size, x and y apart; a node without a size is left alone.
+void fitNode(cocos2d::Node* node, const cocos2d::Size& size);
+// Scales the sprite evenly to the width; a sprite without a width is left alone.
+void fitSpriteWidth(cocos2d::Sprite* sprite, float width);
 // The tab's title; any value outside 1..7 gives the gifts title.
 std::string titleForTab(ActivityTab tab);
 // Hour × 60 + minute of the state's server time as written after its first "T"; −1 when unreadable.
@@ -67,11 +77,24 @@ std::string membershipSignature(const network::DailyActivityState& state);
 struct ActivityCard;
 struct ActivityRewardIcon;
 
+inline constexpr int32_t kGiftCodeMaxLength = 64;
+// The code sent for what was typed: blanks (space, tab, CR, LF) cut at both ends, a to z capitalised.
+std::string cleanGiftCode(const std::string& typed);
+
 enum class EventGiftSubTab : int32_t { Daily = 0, Weekly = 1, Event = 2 };
 
 // The event-gift cards of one sub-tab: unclaimed recharges of its kinds, by kind rank, target, id.
 std::vector<ActivityCard> eventGiftCards(const network::DailyActivityState& state, EventGiftSubTab subTab,
                                          bool submitting, const std::string& loadError);
+
+// The change request was answered and settled: a retry must be a new request. No answer, a
+// timeout, a throttle or a server fault leave it open, so a retry repeats the same id.
+bool settledFailure(const network::ApiError& error);
+// A touch-swallowing layer over the viewport, dimmed by (7, 13, 24) at opacity 148.
+cocos2d::ui::Layout* createDimOverlay(const std::string& name, const ui::ViewportLayout& viewport);
+// A rounded panel centred on its origin: the border in full, then the fill inset by the border width.
+cocos2d::Node* createRoundedPanel(float width, float height, float radius, const cocos2d::Color4F& fill,
+                                  const cocos2d::Color4F& border, float borderWidth);
 
 // A random version-4 UUID text; `draw` gives one value per byte (the low 8 bits are kept).
 std::string makeRequestId(const std::function<uint32_t()>& draw);
@@ -166,6 +189,40 @@ public:
     void claimActivity(const network::DailyActivity& activity);
     void submitActivity(const network::DailyActivity& activity);
     void showItemInfo(const ActivityRewardIcon& reward);
+
+    // The collection event tab: sample data until the server's first event arrives.
+    void buildCollectionEventContent();
+    void setCollectionEventData(CollectionEventViewData data);
+    void rebuildCollectionEventCards();
+    static CollectionEventViewData buildCollectionEventSampleData();
+    const CollectionEventViewData& collectionEvent() const { return _collectionEvent; }
+    bool hasCollectionEventData() const { return _hasCollectionEventData; }
+    cocos2d::ui::ScrollView* collectionEventList() const { return _collectionEventList; }
+    cocos2d::Label* collectionEventIntroLabel() const { return _collectionEventIntroLabel; }
+    cocos2d::Label* collectionEventDaysLabel() const { return _collectionEventDaysLabel; }
+    const std::vector<CollectionEventCardTemplate*>& collectionEventCards() const { return _collectionEventCards; }
+
+    // The check-in tab: today's claim, the paid make-ups (confirmed first) and the streak milestones.
+    void checkInTodayTapped();
+    void checkInMakeUp();
+    void claimCheckIn(const network::DailyActivityState::CheckInDay& day);
+    void focusCheckInDay(int32_t day, bool animate);
+    void checkInMilestoneTapped(const network::DailyActivity& milestone, bool found, int32_t days);
+    void openCheckInMilestoneDialog(const network::DailyActivity& milestone);
+    void closeCheckInMilestoneDialog();
+    const network::DailyActivityState::CheckInDay* checkInToday() const;
+    int32_t pendingCheckInFocusDay() const { return _pendingCheckInFocusDay; }
+
+    // The gift code dialog: opened from the gifts tab, one redemption at a time.
+    void openGiftCodeDialog();
+    void closeGiftCodeDialog();
+    void showGiftCodeWaiting();
+    void clearGiftCodeWaiting();
+    void submitGiftCode();
+    cocos2d::ui::Layout* giftCodeDialog() const { return _giftCodeDialog; }
+    cocos2d::ui::Layout* giftCodeWaiting() const { return _giftCodeWaiting; }
+    cocos2d::ui::TextField* giftCodeField() const { return _giftCodeField; }
+    bool giftCodeInFlight() const { return _giftCodeInFlight; }
     // Tests draw the request ids' bytes from their own source.
     void setRequestIdSource(std::function<uint32_t()> draw) { _requestIdDraw = std::move(draw); }
     const std::unordered_map<std::string, std::string>& claimRequestIds() const { return _claimRequestIds; }
@@ -192,8 +249,17 @@ private:
     void updateAllGiftCardsInPlace();
     void updateGiftCardState(cocos2d::Node* card, const network::DailyActivity& activity);
     void buildGiftPackContent();
-    void openGiftCodeDialog();
+    void handleGiftCodeOutsideTap(const cocos2d::Vec2& endedWorld);
     void buildEventGiftPackContent();
+    void buildCheckInContent();
+    void updateCheckInButtons();
+    void submitCheckIn(const network::DailyActivityState::CheckInDay& day);
+    void finishCheckIn(bool ok, const network::ApiError& error, const std::string& key,
+                       const network::DailyActivityState::CheckInDay& day);
+    void showCheckInItemInfo(const network::DailyActivity::Reward& reward);
+    // A vertical list of the tab in `contentArea` at z 5, centred there: bouncing, clipped, no bar.
+    cocos2d::ui::ScrollView* createVerticalList(const std::string& name, const cocos2d::Size& size,
+                                                const cocos2d::Vec2& centre);
     // A card list of the tab, 685 wide, that becomes `activityList`; its cards 200 apart from the top.
     cocos2d::ui::ScrollView* createCardList(const std::string& name, float height, const cocos2d::Vec2& centre);
     void fillCardList(cocos2d::ui::ScrollView* list, const std::vector<ActivityCard>& cards);
@@ -224,6 +290,12 @@ private:
     std::vector<TabItem> _tabs;
     ActivityTab _activeTab = ActivityTab::Gifts;
     int32_t _wheelPoints = 2000;
+    CollectionEventViewData _collectionEvent;
+    bool _hasCollectionEventData = false;
+    cocos2d::ui::ScrollView* _collectionEventList = nullptr;
+    cocos2d::Label* _collectionEventIntroLabel = nullptr;
+    cocos2d::Label* _collectionEventDaysLabel = nullptr;
+    std::vector<CollectionEventCardTemplate*> _collectionEventCards;
     std::vector<EventGiftSubTabItem> _eventGiftSubTabs;
     EventGiftSubTab _activeEventGiftSubTab = EventGiftSubTab::Daily;
     mutable std::map<std::string, cocos2d::Texture2D*> _textureCache;
@@ -242,6 +314,9 @@ private:
     cocos2d::ui::ScrollView* _activityList = nullptr;
     std::unordered_map<std::string, std::string> _claimRequestIds;
     std::function<uint32_t()> _requestIdDraw;
+    cocos2d::ui::Layout* _giftCodeDialog = nullptr;
+    cocos2d::ui::Layout* _giftCodeWaiting = nullptr;
+    cocos2d::ui::TextField* _giftCodeField = nullptr;
 };
 
 } // namespace qarn::activity

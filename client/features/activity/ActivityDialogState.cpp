@@ -178,7 +178,12 @@ void ActivityDialog::setProfile(const network::CharacterProfile& profile)
         _profileRefreshInFlight = false;
         _profileRefreshPending = false;
         removeChildByName("check-in-makeup-confirm");
+        closeCheckInMilestoneDialog();
+        _pendingCheckInFocusDay = 0;
         _wheelPoints = 2000;
+        _collectionEvent = CollectionEventViewData();
+        _hasCollectionEventData = false;
+        _collectionEventCards.clear();
         _profile = profile;
         _activityState = network::DailyActivityState();
         _hasActivityState = false;
@@ -218,6 +223,7 @@ void ActivityDialog::refreshActivities()
         });
     }
     _loadingActivities = true;
+    updateCheckInButtons();
     const int64_t serial = _activityRequestSerial;
     retain();
     _api->getActivities(account, [this, account, serial](bool ok, const network::DailyActivityState& state,
@@ -231,6 +237,7 @@ void ActivityDialog::applyStateReply(bool ok, const network::DailyActivityState&
                                      int64_t account, int64_t serial)
 {
     _loadingActivities = false;
+    updateCheckInButtons();
     if (serial != _activityRequestSerial) {
         refreshActivities();
         return;
@@ -260,6 +267,8 @@ void ActivityDialog::applyStateReply(bool ok, const network::DailyActivityState&
         }
         _hasActivityState = true;
         _activityLoadError.clear();
+        if (_activityState.collectionEvent.present)
+            setCollectionEventData(collectionEventViewData(_activityState));
         if (shouldShowSevenDayTab() != sevenDayShown) {
             buildTabs();
             if (!hadState)
@@ -312,7 +321,8 @@ void ActivityDialog::refreshVisibleTab(bool hadState, bool presentationChanged, 
         const Vec2 remembered = old ? old->getInnerContainerPosition() : Vec2::ZERO;
         switchTab(ActivityTab::CheckIn);
         if (_pendingCheckInFocusDay > 0) {
-            _pendingCheckInFocusDay = 0; // the check-in tab focuses its day once it is built
+            focusCheckInDay(_pendingCheckInFocusDay, true);
+            _pendingCheckInFocusDay = 0;
         } else if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(_contentArea->getChildByName("check-in-reward-list"));
                    list && old) {
             const float lowest = list->getContentSize().height - list->getInnerContainerSize().height;

@@ -134,7 +134,6 @@ void ActivityDialog::buildGiftPackContent()
         support->enableBold();
         _contentArea->addChild(support, 5);
     }
-    // The gift code button; its dialog is not part of this client yet, so the tap says so.
     if (Texture2D* buttonTexture = loadTexture(imagePath("img7328"))) {
         Sprite* normal = Sprite::createWithTexture(buttonTexture);
         Sprite* pressed = Sprite::createWithTexture(buttonTexture);
@@ -182,12 +181,13 @@ void ActivityDialog::buildGiftPackContent()
     fillCardList(list, cards);
 }
 
-cocos2d::ui::ScrollView* ActivityDialog::createCardList(const std::string& name, float height, const Vec2& centre)
+cocos2d::ui::ScrollView* ActivityDialog::createVerticalList(const std::string& name, const Size& size,
+                                                           const Vec2& centre)
 {
     auto* list = cocos2d::ui::ScrollView::create();
     list->setName(name);
     list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
-    list->setContentSize(Size(kListWidth, height));
+    list->setContentSize(size);
     list->setBounceEnabled(true);
     list->setInertiaScrollEnabled(true);
     list->setScrollBarEnabled(false);
@@ -196,8 +196,13 @@ cocos2d::ui::ScrollView* ActivityDialog::createCardList(const std::string& name,
     list->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     list->setPosition(centre);
     _contentArea->addChild(list, 5);
-    _activityList = list;
     return list;
+}
+
+cocos2d::ui::ScrollView* ActivityDialog::createCardList(const std::string& name, float height, const Vec2& centre)
+{
+    _activityList = createVerticalList(name, Size(kListWidth, height), centre);
+    return _activityList;
 }
 
 void ActivityDialog::fillCardList(cocos2d::ui::ScrollView* list, const std::vector<ActivityCard>& cards)

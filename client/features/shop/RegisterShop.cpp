@@ -1,6 +1,8 @@
 // Puts the shop dialog under the lobby's kept "shop": one dialog built from the cached lobby shop,
-// kept hidden between openings and fed with every shop state and profile the lobby commits.
+// kept hidden between openings and fed with every shop state and profile the lobby commits. The
+// VIP screen goes under "vip", made anew for each opening from the profile screen.
 #include "ShopDialog.h"
+#include "VipPrivilegeDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 
 namespace qarn::shop {
@@ -38,6 +40,33 @@ public:
 } // namespace
 } // namespace qarn::shop
 
+namespace qarn::vip {
+namespace {
+
+// The profile screen shows the dialog itself (BaseDialog::show); the lobby only creates it.
+class VipFeatureDialog : public VipPrivilegeDialog, public lobby::FeatureDialog {
+public:
+    static VipFeatureDialog* make(const lobby::FeatureDialogContext& context)
+    {
+        auto* dialog = new (std::nothrow) VipFeatureDialog();
+        if (dialog != nullptr && dialog->initialize(context.profile, {})) {
+            dialog->autorelease();
+            return dialog;
+        }
+        delete dialog;
+        return nullptr;
+    }
+
+    cocos2d::Node* dialogNode() override { return this; }
+    // The dialog takes the session's committed profile after its own requests.
+    void setProfile(const network::CharacterProfile& /*profile*/) override { }
+    void present(const lobby::FeatureDialogOpening& /*opening*/) override { }
+    void dismiss() override { VipPrivilegeDialog::dismiss({}); }
+};
+
+} // namespace
+} // namespace qarn::vip
+
 namespace qarn::features {
 
 void registerShop()
@@ -45,6 +74,10 @@ void registerShop()
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kShop, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return shop::ShopFeatureDialog::make(context);
+        });
+    lobby::FeatureDialogRegistry::instance().registerDialog(
+        lobby::feature::kVip, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
+            return vip::VipFeatureDialog::make(context);
         });
 }
 

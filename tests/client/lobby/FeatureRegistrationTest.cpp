@@ -54,6 +54,8 @@ const std::vector<KeyFeature>& keyFeatures()
         // Asks the gateway for its catalogue first; the launcher's tests follow it from there.
         {"shop", "shop", nullptr},
         {"top_up", "shop", [](LobbyScene& l) { l.openWalletDialog(); }},
+        // Opened from the profile screen (its own test).
+        {"vip", "shop", nullptr},
         {"leaderboard", "clan", [](LobbyScene& l) { l.openLeaderboardDialog(); }},
         {"arena", "arena", [](LobbyScene& l) { l.openArenaDialog(); }},
         {"guardian", "guardian", [](LobbyScene& l) { l.openGuardianDialog(); }},

@@ -38,6 +38,15 @@ protected:
         });
     }
 
+    void setVip(int32_t level)
+    {
+        const int64_t accountId = account;
+        E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET vip_level = ?2 WHERE account_id = ?1", accountId, level);
+            return 0;
+        });
+    }
+
     AdventureMapDetail map()
     {
         bool done = false;
@@ -189,12 +198,19 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     EXPECT_TRUE(reloaded.starRewards[0].isClaimed) << "answered with the map loaded again";
     EXPECT_EQ(committed().coins, coinsBefore + firstReward.rewards.at(0).quantity) << "the profile was refreshed";
 
-    // Sweep the first stage twice: its clear rewards twice, two more attempts spent.
+    // Sweep the first stage twice: its clear rewards twice, two more attempts spent. Below VIP 1
+    // one run is the most a sweep may ask for.
     const AdventureMapStage& first = reloaded.stages[0];
     const int32_t modeId = first.modes.at(0).stageModeId;
     const int64_t coins = committed().coins;
     const int64_t stamina = committed().staminaCurrent;
     Result swept;
+    done = false;
+    client->sweepAdventureStage(account, kAdventureMap, first.stageId, modeId, 2, into(&swept, &done), "");
+    ASSERT_TRUE(pump([&] { return done; }));
+    EXPECT_EQ(swept.error.code, "ADVENTURE_SWEEP_LIMIT");
+    EXPECT_EQ(map().stages[0].dailyAttemptsRemaining, 9) << "the refused sweep spent nothing";
+    setVip(1);
     done = false;
     client->sweepAdventureStage(account, kAdventureMap, first.stageId, modeId, 2, into(&swept, &done), "");
     ASSERT_TRUE(pump([&] { return done; }));

@@ -10,13 +10,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AccountStore.h"
@@ -196,25 +197,23 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    // While alive, keeps raising every character below `level` (and its pets below `petLevel`) in the
-    // stand-in's rows, so that a character the running client creates gets it.
-    class RaisedRows {
+    // While alive, applies `hold` to the stand-in's rows every 50 ms, so that a character the running
+    // client creates gets what the test gives it.
+    class HeldRows {
     public:
-        RaisedRows(qarn::test::StandInServer& server, int level, int petLevel = 0)
-            : _thread([this, &server, level, petLevel] {
-                  while (_running) {
-                      server.server().database().write([&](qarn::server::db::Transaction& tx) {
-                          tx.exec("UPDATE characters SET level = ?1 WHERE level < ?1", level);
-                          if (petLevel > 0)
-                              tx.exec("UPDATE pets SET level = ?1 WHERE level < ?1", petLevel);
-                          return 0;
-                      });
-                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                  }
-              })
+        HeldRows(qarn::test::StandInServer& server, std::function<void(qarn::server::db::Transaction&)> hold)
+            : _thread([this, &server, hold = std::move(hold)] {
+                while (_running) {
+                    server.server().database().write([&](qarn::server::db::Transaction& tx) {
+                        hold(tx);
+                        return 0;
+                    });
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            })
         {
         }
-        ~RaisedRows()
+        ~HeldRows()
         {
             _running = false;
             _thread.join();
@@ -223,6 +222,19 @@ protected:
     private:
         std::atomic<bool> _running{true};
         std::thread _thread;
+    };
+
+    // Every character below `level` raised to it (and its pets below `petLevel`).
+    class RaisedRows : public HeldRows {
+    public:
+        RaisedRows(qarn::test::StandInServer& server, int level, int petLevel = 0)
+            : HeldRows(server, [level, petLevel](qarn::server::db::Transaction& tx) {
+                tx.exec("UPDATE characters SET level = ?1 WHERE level < ?1", level);
+                if (petLevel > 0)
+                    tx.exec("UPDATE pets SET level = ?1 WHERE level < ?1", petLevel);
+            })
+        {
+        }
     };
 
     // One integer the stand-in holds for the walk's account (?1 in `sql`, then `more`), or -1.
@@ -434,19 +446,99 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
     }
 }
 
-// From the lobby into a stage battle started at the stand-in: the loading scene, the replay, the
-// result dialog confirmed through the window, the battle settled and finished at the server, and
-// the way back to the lobby.
+// At the stand-in's noon (players' time, its clock running on from there) the activities hub
+// opens from the lobby and lunch is claimed on its gifts tab: the toast, the claimed stamp and
+// 50 more stamina; then today is checked in on its check-in tab.
+TEST_F(ClientBinary, AScriptedWalkClaimsLunchAndChecksInInTheActivitiesHub)
+{
+    server->admin().setClock((1770692400LL + 2 * 3600) * 1000, false);
+    std::string log;
+    const std::string shots = base + "activities/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_ACTIVITIES=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "activities\n");
+    const size_t opened = log.find("Scripted run opened the activities hub");
+    const size_t tapped = log.find("Scripted run tapped the claim of lunch");
+    const size_t claimed = log.find("Scripted run claimed lunch: \"Nhận quà thành công!\"");
+    for (size_t at : {opened, tapped, claimed})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, claimed);
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find(", stamina ", claimed), ", stamina %d to %d", &before, &after), 2);
+    EXPECT_EQ(after, before + 50) << log;
+    // Then today is checked in on the check-in tab: the toast and the tenth day's cell claimed.
+    const size_t checkInTapped = log.find("Scripted run tapped today's check-in", claimed);
+    ASSERT_NE(checkInTapped, std::string::npos) << log;
+    EXPECT_NE(log.find("Scripted run checked in today: \"Điểm danh thành công\", claimed cells: check-in-day-10\n",
+                       checkInTapped),
+              std::string::npos)
+        << log;
+    for (const std::string step : {"activities.png", "activities-check-in.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
+    }
+}
+
+// From the lobby into the leaderboard: the stand-in's boards replace the built-in ones, the pet tab
+// is tapped through the window, then the first row's pet card opens.
+TEST_F(ClientBinary, AScriptedWalkOpensTheLeaderboardsPetBoardsAndARowsPetCard)
+{
+    std::string log;
+    const std::string shots = base + "leaderboard/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_LEADERBOARD=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "leaderboard\n");
+    const size_t opened = log.find("Scripted run opened the leaderboard");
+    const size_t boards = log.find("Scripted run shows the pet boards: ");
+    const size_t card = log.find("Scripted run opened the pet card of ");
+    for (size_t at : {opened, boards, card})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, boards);
+    EXPECT_LT(boards, card);
+    // The first row is a stand-in character's pet, not one of the built-in sample players'.
+    const std::string line = log.substr(boards, log.find('\n', boards) - boards);
+    const size_t ownerAt = line.rfind("(character ");
+    ASSERT_NE(ownerAt, std::string::npos) << line;
+    long long owner = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + ownerAt, "(character %lld)", &owner), 1) << line;
+    EXPECT_GT(owner, 0) << line;
+    for (const std::string step : {"leaderboard.png", "leaderboard-pet.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
+    }
+}
+
+// From the lobby: the stage dialog of the first stage, which the stand-in holds cleared with three
+// stars, swept once with the stand-in's rewards in the grid; then a stage battle started at the
+// stand-in: the loading scene, the replay, the result dialog confirmed through the window, the
+// battle settled and finished at the server, and the way back to the lobby.
 TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBackToTheLobby)
 {
     std::string log;
     const std::string shots = base + "battle/";
-    ASSERT_EQ(runClient(shots, &log,
-                        {"QARN_SCRIPTED_RUN_ACCOUNT=walker_03", "QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1",
-                         "QARN_SCRIPTED_RUN_SECONDS=400"}),
-              0)
-        << log;
+    int status = -1;
+    {
+        HeldRows cleared(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
+                    " best_stars, clears, first_cleared_at) SELECT id, 101011, 10101, 101, 3, 1, 0 FROM characters");
+        });
+        status = runClient(shots, &log,
+                           {"QARN_SCRIPTED_RUN_ACCOUNT=walker_03", "QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1",
+                            "QARN_SCRIPTED_RUN_SECONDS=400"});
+    }
+    ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "adventure-battle\n");
+    // The grid shows what one sweep of the mode grants in the data set.
+    EXPECT_NE(log.find("Scripted run opened the stage dialog of 10101: Ải 1-1, 10 attempts"), std::string::npos) << log;
+    EXPECT_NE(log.find("Scripted run swept stage 10101 once, the grid shows: Coin 300 CharExp 40\n"), std::string::npos)
+        << log;
+    EXPECT_LT(log.find("Scripted run swept stage 10101 once"), log.find("Scripted run started the adventure battle"));
+    EXPECT_EQ(accountInteger("walker_03",
+                             "SELECT SUM(a.used) FROM adventure_attempts a JOIN characters c ON"
+                             " c.id = a.character_id WHERE c.account_id = ?1 AND a.stage_id = 10101"),
+              2)
+        << "the sweep's run and the battle's";
     const size_t started = log.find("Scripted run started the adventure battle");
     const size_t speed = log.find("Scripted run plays the battle at speed index");
     const size_t opened = log.find("Scripted run opened the slice game");
@@ -493,7 +585,7 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
     // move with the wall clock, so they are only kept.
     const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
     fs::create_directories(kept);
-    for (const char* step : {"minigame", "result", "battle-lobby"}) {
+    for (const char* step : {"adventure-sweep", "minigame", "result", "battle-lobby"}) {
         int w = 0, h = 0;
         const auto actual = halfSize(shots + step + ".png", &w, &h);
         ASSERT_FALSE(actual.empty()) << step;
@@ -608,6 +700,33 @@ TEST_F(ClientBinary, AScriptedWalkDrawsFromTheBallMachineAndComesBackToItsCountd
               1)
         << "the server holds the drawn pet " << pet;
     for (const char* shot : {"ball-machine-reveal.png", "ball-machine.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
+}
+
+// The shop from the lobby: its first item (a potion for 2000 coins) bought through the window,
+// the coins off at the server and on the HUD; then the VIP screen from the profile's VIP button
+// with the server's gift activities.
+TEST_F(ClientBinary, AScriptedWalkBuysFromTheShopAndOpensVipFromTheProfile)
+{
+    std::string log;
+    const std::string shots = base + "shop/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_SHOP=1"}), 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "shop\n");
+    const size_t opened = log.find("Scripted run opened the shop from the lobby with 20000 coins");
+    const size_t bought = log.find("Scripted run bought the shop's first item: coins 20000 -> 18000, the HUD shows ");
+    const size_t vip = log.find("Scripted run opened VIP from the profile: level 0, viewing 1");
+    for (size_t at : {opened, bought, vip})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, bought);
+    EXPECT_LT(bought, vip);
+    EXPECT_EQ(accountInteger("walker_07", "SELECT c.coins FROM characters c WHERE c.account_id = ?1"), 18000)
+        << "the server holds the balance the HUD shows";
+    EXPECT_EQ(accountInteger("walker_07", "SELECT p.quantity FROM shop_purchases p JOIN characters c"
+                                          " ON c.id = p.character_id WHERE c.account_id = ?1 AND p.shop_item_id = 101"),
+              1);
+    for (const char* shot : {"shop.png", "vip.png"}) {
         EXPECT_TRUE(isPng(shots + shot)) << shot;
         keepShot(shots, shot);
     }

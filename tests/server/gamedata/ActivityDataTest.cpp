@@ -43,7 +43,15 @@ TEST(ActivityData, BrokenValuesAreNamed)
         const char* key;
     } rows[] = {
         {"events.json", "/eventGifts/0/activityId", "\"first\"", "eventGifts[0].activityId"},
-        {"events.json", "/eventGifts/1/kind", "\"spend_daily\"", "eventGifts[1].kind"},
+        {"events.json", "/eventGifts/1/kind", "\"spend_monthly\"", "eventGifts[1].kind"},
+        {"events.json", "/eventGifts/4/eventKey", "\"no_such_event\"", "eventGifts[4].eventKey"},
+        {"events.json", "/eventGifts/5/requiredDays", "1", "eventGifts[5].requiredDays"},
+        {"events.json", "/collectionEvent/milestones/1/id", "\"collection_first_steps\"",
+         "collectionEvent.milestones[1].id"},
+        {"events.json", "/collectionEvent/milestones/0/requirements/0/conditionType", "\"PetLevel\"",
+         "collectionEvent.milestones[0].requirements[0].conditionType"},
+        {"events.json", "/collectionEvent/milestones/0/requirements/1/templateId", "424242",
+         "collectionEvent.milestones[0].requirements[1].templateId"},
         {"events.json", "/checkInMilestones/1/count", "3", "checkInMilestones[1].count"},
         {"events.json", "/monthlyCard/maxDays", "10", "monthlyCard.maxDays"},
         {"events.json", "/growthPlan/rows/1/level", "5", "growthPlan.rows[1].level"},

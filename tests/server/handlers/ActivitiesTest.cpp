@@ -75,6 +75,32 @@ protected:
                         ",\"expectedRevision\":" + std::to_string(e.revision) + ",\"requestId\":" + jsonText(id));
     }
     void nextDay() { advanceMinutes(24 * 60); }
+    void addPet(int32_t templateId)
+    {
+        server.server().database().write([&](server::db::Transaction& tx) {
+            return tx.exec("INSERT INTO pets (character_id, template_id, created_at)"
+                           " SELECT id, ?2, 0 FROM characters WHERE account_id = ?1",
+                           player.accountId, templateId);
+        });
+    }
+    void addItem(int32_t templateId, int32_t quantity)
+    {
+        server.server().database().write([&](server::db::Transaction& tx) {
+            return tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at)"
+                           " SELECT id, ?2, ?3, 0 FROM characters WHERE account_id = ?1",
+                           player.accountId, templateId, quantity);
+        });
+    }
+    int64_t mailsTitled(const std::string& subject)
+    {
+        return server.server().database().read([&](server::db::Transaction& tx) {
+            return tx
+                .integer("SELECT COUNT(*) FROM mails WHERE subject = ?2 AND character_id ="
+                         " (SELECT id FROM characters WHERE account_id = ?1)",
+                         player.accountId, subject)
+                .value_or(-1);
+        });
+    }
 };
 
 TEST_F(ActivitiesTest, TheStateIsWhatTheClientReads)
@@ -111,7 +137,7 @@ TEST_F(ActivitiesTest, TheStateIsWhatTheClientReads)
     ASSERT_NE(lunch, nullptr);
     EXPECT_EQ(lunch->startMinute, 660);
     EXPECT_FALSE(lunch->canClaim);
-    EXPECT_NE(find(s.activities, "vip:1"), nullptr);
+    EXPECT_NE(find(s.activities, "vip_1"), nullptr);
     EXPECT_NE(find(s.activities, "recharge:daily:60"), nullptr);
     EXPECT_EQ(std::count(s.enabledEvents.begin(), s.enabledEvents.end(), "seven_day_event"), 1);
 }
@@ -157,14 +183,14 @@ TEST_F(ActivitiesTest, VipAndRechargeGifts)
 {
     setCharacter(0, 0, 5, 80);
     DailyActivityState s = state();
-    EXPECT_EQ(codeOf(claim(*find(s.activities, "vip:1"), kUuid1)), "ACTIVITY_NOT_ELIGIBLE");
+    EXPECT_EQ(codeOf(claim(*find(s.activities, "vip_1"), kUuid1)), "ACTIVITY_NOT_ELIGIBLE");
     EXPECT_TRUE(find(s.activities, "recharge:first")->canClaim);
     EXPECT_FALSE(find(s.activities, "recharge:daily:60")->canClaim) << "recharged before today's first visit";
     setCharacter(0, 1, 5, 80);
     s = state();
-    EXPECT_TRUE(find(s.activities, "vip:1")->canClaim);
-    EXPECT_FALSE(find(s.activities, "vip:2")->canClaim);
-    EXPECT_EQ(claim(*find(s.activities, "vip:1"), kUuid2).status, 200);
+    EXPECT_TRUE(find(s.activities, "vip_1")->canClaim);
+    EXPECT_FALSE(find(s.activities, "vip_2")->canClaim);
+    EXPECT_EQ(claim(*find(s.activities, "vip_1"), kUuid2).status, 200);
     EXPECT_EQ(diamonds(), 50);
 
     setCharacter(50, 1, 5, 80 + 60);
@@ -379,6 +405,103 @@ TEST_F(ActivitiesTest, SevenDayEventDaysPetReplayAndExpiry)
     EXPECT_TRUE(s.sevenDayEvent.expired);
     EXPECT_EQ(s.sevenDayEvent.remainingSeconds, 0);
     EXPECT_EQ(codeOf(sevenDay(s.sevenDayEvent, 1, 0, "late")), "SEVEN_DAY_EVENT_EXPIRED");
+}
+
+// The collection event counts the character's pets by rank and its bag items; a completed
+// milestone is mailed once, and the event ends with its calendar entry.
+TEST_F(ActivitiesTest, CollectionEventCountsPetsAndItemsAndMailsOnce)
+{
+    DailyActivityState s = state();
+    const auto& event = s.collectionEvent;
+    ASSERT_TRUE(event.present);
+    EXPECT_FALSE(event.expired);
+    EXPECT_EQ(event.remainingDays, 1817) << "2026-01-10 to 2030-12-31, both counted";
+    ASSERT_EQ(event.milestones.size(), 2u);
+    EXPECT_EQ(event.milestones[0].id, "collection_first_steps");
+    const auto& tiers = event.milestones[1].requirements;
+    ASSERT_EQ(tiers.size(), 4u);
+    EXPECT_EQ(tiers[2].conditionType, "PetRank");
+    EXPECT_EQ(tiers[2].rank, "S");
+    EXPECT_EQ(tiers[2].requiredCount, 15);
+    const int32_t sBefore = tiers[2].currentCount;
+    const int32_t ssBefore = tiers[1].currentCount;
+    EXPECT_EQ(event.milestones[0].requirements[1].currentCount, 0) << "no Đá Sao in the bags yet";
+
+    addPet(51122); // rank S
+    s = state();
+    EXPECT_EQ(s.collectionEvent.milestones[1].requirements[2].currentCount, sBefore + 1);
+    EXPECT_EQ(s.collectionEvent.milestones[1].requirements[1].currentCount, ssBefore) << "another rank";
+    EXPECT_EQ(mailsTitled("Quà Sưu Tầm"), 0) << "the items are still missing";
+
+    addItem(1013, 2);
+    addItem(1013, 1);
+    s = state();
+    EXPECT_EQ(s.collectionEvent.milestones[0].requirements[1].currentCount, 3);
+    EXPECT_EQ(mailsTitled("Quà Sưu Tầm"), 1);
+    state();
+    EXPECT_EQ(mailsTitled("Quà Sưu Tầm"), 1) << "mailed once";
+
+    server.admin().setClock(playersTimeMs(2031, 1, 2, 10, 0), true);
+    s = state();
+    EXPECT_TRUE(s.collectionEvent.expired);
+    EXPECT_EQ(s.collectionEvent.remainingDays, 0);
+    EXPECT_EQ(std::count(s.expiredEvents.begin(), s.expiredEvents.end(), "collection_event"), 1);
+}
+
+// Spend gifts count the diamonds the wallet notes as spent, by day, by week and over the event;
+// the event recharge counts from the event's first day; the consecutive one wants a row of days.
+TEST_F(ActivitiesTest, SpendEventAndConsecutiveRechargeGifts)
+{
+    setCharacter(1000, 0, 5, 0);
+    DailyActivityState s = state();
+    for (const char* id : {"recharge:spend:daily:100", "recharge:spend:weekly:500", "recharge:spend:event:1000",
+                           "recharge:event:500", "recharge:consecutive:3"}) {
+        const DailyActivity* gift = find(s.activities, id);
+        ASSERT_NE(gift, nullptr) << id;
+        EXPECT_EQ(gift->progressSeconds, 0) << id;
+    }
+    ASSERT_EQ(membership("activities.monthly-card.purchase", s.monthlyCard, s.businessDate, "", kUuid1).status, 200);
+    s = state();
+    struct Row {
+        const char* id;
+        int64_t progress;
+        bool canClaim;
+    } const today[] = {
+        {"recharge:spend:daily:100", 100, true},
+        {"recharge:spend:weekly:500", 300, false},
+        {"recharge:spend:event:1000", 300, false},
+    };
+    for (const Row& row : today) {
+        const DailyActivity* gift = find(s.activities, row.id);
+        EXPECT_EQ(gift->progressSeconds, row.progress) << row.id;
+        EXPECT_EQ(gift->canClaim, row.canClaim) << row.id;
+    }
+    EXPECT_EQ(claim(*find(s.activities, "recharge:spend:daily:100"), kUuid2).status, 200);
+    EXPECT_TRUE(find(state().activities, "recharge:spend:daily:100")->claimed);
+
+    // Recharge 60 on each of three days in a row: Saturday to Monday.
+    for (int day = 0; day < 3; ++day) {
+        if (day > 0)
+            nextDay();
+        state();
+        setCharacter(diamonds(), 0, 5, 60 * (day + 1));
+        s = state();
+        EXPECT_EQ(find(s.activities, "recharge:consecutive:3")->progressSeconds, day + 1) << day;
+    }
+    EXPECT_TRUE(find(s.activities, "recharge:consecutive:3")->canClaim);
+    EXPECT_EQ(find(s.activities, "recharge:event:500")->progressSeconds, 180);
+    EXPECT_EQ(find(s.activities, "recharge:spend:daily:100")->progressSeconds, 0) << "a new day";
+    EXPECT_FALSE(find(s.activities, "recharge:spend:daily:100")->claimed);
+    EXPECT_EQ(find(s.activities, "recharge:spend:weekly:500")->progressSeconds, 0) << "Monday began a week";
+    EXPECT_EQ(find(s.activities, "recharge:spend:event:1000")->progressSeconds, 300);
+
+    // A visited day without a recharge breaks the row.
+    nextDay();
+    state();
+    nextDay();
+    s = state();
+    EXPECT_EQ(find(s.activities, "recharge:consecutive:3")->progressSeconds, 0);
+    EXPECT_FALSE(find(s.activities, "recharge:consecutive:3")->canClaim);
 }
 
 } // namespace

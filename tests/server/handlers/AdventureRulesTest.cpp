@@ -3,6 +3,11 @@
 // they end.
 #include "RulesFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 namespace qarn::test {
 namespace {
 
@@ -47,6 +52,76 @@ protected:
         });
     }
 };
+
+// The profile's maps carry the stars the character holds on each (the best mode per stage, at most
+// the stage's maximum) and the data set's flag.
+TEST_F(AdventureRules, MapTemplatesCarryTheCharactersStars)
+{
+    clear(10101, 101011, 2);
+    clear(10101, 101012, 3);
+    clear(10102, 101021, 1);
+    clear(10201, 102011, 3);
+    auto profile = json(call("character.profile"));
+    std::map<int32_t, int64_t> stars;
+    for (const auto& t : profile["mapTemplates"].GetArray()) {
+        stars[t["mapId"].GetInt()] = t["currentStars"].GetInt64();
+        EXPECT_TRUE(t["isEnabled"].GetBool());
+    }
+    const std::map<int32_t, int64_t> expected = {{101, 4}, {102, 3}, {103, 0}};
+    EXPECT_EQ(stars, expected);
+}
+
+// A map the data set disables is shown disabled and answers nothing: neither its detail, nor a
+// battle, nor a sweep or claim on it.
+TEST(AdventureDisabledMap, IsRefusedAndShownDisabled)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("qarn-disabled-map-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::copy(StandInServer::gameDataDir(), folder);
+    std::stringstream text;
+    text << std::ifstream(folder / "adventure.json").rdbuf();
+    std::string content = text.str();
+    const std::string from = "\"mapId\": 101,";
+    const size_t at = content.find(from);
+    ASSERT_NE(at, std::string::npos);
+    content.replace(at, from.size(), from + " \"isEnabled\": false,");
+    std::ofstream(folder / "adventure.json", std::ios::trunc) << content;
+    {
+        StandInServer::Options options;
+        options.gameDataDir = folder.string();
+        StandInServer server(options);
+        ASSERT_TRUE(server.start());
+        GatewayConnection connection(server.baseUrl());
+        const Player me = enterWithCharacter(connection, "lan");
+        auto call = [&](const char* address, const std::string& members) {
+            return connection.call(address,
+                                   "{\"accountId\":" + std::to_string(me.accountId) + ",\"accessToken\":\"" + me.token +
+                                       "\"" + members + "}");
+        };
+        const std::string stage = ",\"mapId\":101,\"stageId\":10101,\"stageModeId\":101011";
+        const struct {
+            const char* address;
+            std::string members;
+        } refused[] = {
+            {"adventure.map", ",\"mapId\":101"},
+            {"adventure.battle.start", stage + ",\"clientRequestId\":\"start-1\""},
+            {"adventure.stage.sweep", stage + ",\"count\":1"},
+            {"adventure.star-reward.claim", ",\"mapId\":101,\"rewardId\":1011"},
+        };
+        for (const auto& r : refused) {
+            SCOPED_TRACE(r.address);
+            const GatewayAnswer answer = call(r.address, r.members);
+            EXPECT_EQ(answer.status, 403);
+            EXPECT_EQ(codeOf(answer), "MAP_DISABLED");
+        }
+        EXPECT_EQ(codeOf(call("adventure.map", ",\"mapId\":102")), "") << "the other maps answer";
+        const rapidjson::Document profile = parsed(call("character.profile", "").body);
+        for (const auto& t : profile["mapTemplates"].GetArray())
+            EXPECT_EQ(t["isEnabled"].GetBool(), t["mapId"].GetInt() != 101) << t["mapId"].GetInt();
+    }
+    fs::remove_all(folder);
+}
 
 TEST_F(AdventureRules, StagesOpenInOrderAndBossStagesAfterTheRegularOnes)
 {
@@ -166,6 +241,15 @@ TEST_F(AdventureRules, SweepsOfClearedModes)
         });
     };
     setStamina(20);
+    // Several runs in one sweep need VIP 1; below it one run is the most.
+    auto setVip = [&](int32_t level) {
+        write([&](server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET vip_level = ?2 WHERE id = ?1", me.characterId, level);
+        });
+    };
+    setVip(0);
+    EXPECT_EQ(codeOf(sweep(10101, 101011, 2)), "ADVENTURE_SWEEP_LIMIT");
+    setVip(1);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const auto answer = sweep(row.stageId, row.modeId, row.count);

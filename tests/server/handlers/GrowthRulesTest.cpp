@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
+#include <set>
 
 namespace qarn::test {
 namespace {
@@ -236,6 +237,58 @@ TEST_F(GrowthRules, GrowthStepsCostWhatTheDataSetSays)
     setPet(pets[0], 60, 20, 5, 0, 0);
     EXPECT_EQ(codeOf(call("pet.breakthrough", "\"petId\":" + pet(0) + ",\"expectedBreakthroughLevel\":0")),
               "PET_BREAKTHROUGH_RANK_REQUIRED");
+}
+
+// Breakthrough runs to 15 and titles to 10, where the dialogs stop: the last step is taken, the
+// next is refused as the top, and the step shown names its stat as the breakthrough dialog reads it.
+TEST_F(GrowthRules, BreakthroughAndTitlesReachTheirTops)
+{
+    const gamedata::Growth& g = developmentData().growth;
+    ASSERT_EQ(g.breakthrough.size(), 15u);
+    ASSERT_EQ(g.titles.size(), 10u);
+    const int64_t strong = write([&](server::db::Transaction& tx) {
+        tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) VALUES (?1, 51230, 1, 0)",
+                characterId);
+        return tx.lastInsertId();
+    });
+    const std::string id = std::to_string(strong);
+    struct Top {
+        const char* address;
+        const char* expectedKey;
+        const char* infoKey;
+        const std::vector<GrowthStep>* steps;
+        int breakthrough, title;
+        const char* maxCode;
+    };
+    const Top tops[] = {
+        {"pet.breakthrough", "expectedBreakthroughLevel", "dotPha", &g.breakthrough, 14, 0,
+         "PET_BREAKTHROUGH_MAX_LEVEL"},
+        {"pet.title-ascension", "expectedTitleLevel", "thangTuoc", &g.titles, 0, 9, "PET_TITLE_MAX_LEVEL"},
+    };
+    for (const Top& top : tops) {
+        SCOPED_TRACE(top.address);
+        const GrowthStep& last = top.steps->back();
+        setPet(strong, last.requiredPetLevel, last.requiredAscensionLevel, last.requiredStarLevel, top.breakthrough,
+               top.title);
+        setCoins(last.coins);
+        for (const gamedata::ItemCost& cost : last.items)
+            give(cost.templateId, cost.quantity);
+        const int below = top.breakthrough + top.title;
+        if (top.steps == &g.breakthrough) {
+            EXPECT_EQ(jsonInteger(profileText(), "/pets/3/info/breakthroughUpgrade/statBonus"), last.statBonus);
+        }
+        auto attempt = [&](int expected) {
+            return call(top.address, "\"petId\":" + id + ",\"" + top.expectedKey + "\":" + std::to_string(expected));
+        };
+        auto done = attempt(below);
+        ASSERT_EQ(done.status, 200) << done.body;
+        EXPECT_EQ(profileValue(std::string("/pets/3/info/") + top.infoKey), below + 1);
+        EXPECT_EQ(codeOf(attempt(below + 1)), top.maxCode);
+    }
+    for (const GrowthStep& step : g.breakthrough) {
+        static const std::set<std::string> kDialogKeys = {"HP", "Cong", "VatThu", "MaThu", "TocDo"};
+        EXPECT_EQ(kDialogKeys.count(step.stat), 1u) << step.level << ": " << step.stat;
+    }
 }
 
 TEST_F(GrowthRules, StarsTakeDuplicatePetsThatAreFree)

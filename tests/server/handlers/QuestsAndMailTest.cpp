@@ -197,6 +197,8 @@ TEST_F(QuestsAndMailTest, GiftCodesArriveByMailOnce)
         {"\"TET2025\"", 409, "GIFT_CODE_EXPIRED"},
         {"\"SAPRAMAT\"", 409, "GIFT_CODE_NOT_STARTED"},
         {"\"tamdung\"", 403, "GIFT_CODE_DISABLED"},
+        {"\"quatrong\"", 409, "GIFT_CODE_REWARD_INVALID"},
+        {"\"QUATRONG\"", 409, "GIFT_CODE_REWARD_INVALID"}, // refused, so not noted as used
         {"\"KHONGCO\"", 404, "GIFT_CODE_NOT_FOUND"},
         {"\"' OR 1=1 --\"", 404, "GIFT_CODE_NOT_FOUND"},
         {"\"   \"", 400, "GIFT_CODE_INVALID"},

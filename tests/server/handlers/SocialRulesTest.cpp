@@ -161,6 +161,7 @@ TEST_F(Wallet, AnOrderIsPaidByTheBankAndTheBalanceIsExchangedOnce)
     EXPECT_EQ(integer(state, "/revision"), 0);
     EXPECT_EQ(integer(state, "/vndUnit"), 1000);
     EXPECT_EQ(state["packages"].Size(), 5u);
+    EXPECT_EQ(text(state, "/packages/0/id"), "1") << "the package code is text";
     const std::string token = text(state, "/configurationToken");
 
     EXPECT_EQ(codeOf(wallet("sepay-create", 30000, -1, "CTG", "6f1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e5f")),
@@ -200,6 +201,14 @@ TEST_F(Wallet, AnOrderIsPaidByTheBankAndTheBalanceIsExchangedOnce)
     EXPECT_EQ(column(me, "diamonds"), diamonds + 200);
     EXPECT_EQ(wallet("exchange", 20000, 1, token, "4c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d").body, exchanged.body);
     EXPECT_EQ(column(me, "diamonds"), diamonds + 200) << "the same request id exchanges once";
+    const auto vipLevel = [&] {
+        return read([&](server::db::Transaction& tx) {
+            return tx.integer("SELECT vip_level FROM characters WHERE id = ?1", me.characterId).value_or(-1);
+        });
+    };
+    EXPECT_EQ(vipLevel(), 1) << "200 recharged diamonds reach the first VIP level";
+    EXPECT_TRUE(flag(json(wallet("exchange", 30000, 2, token, "5c9b8a7d-6e5f-4a3b-8c2d-1e0f9a8b7c6d")), "/success"));
+    EXPECT_EQ(vipLevel(), 2) << "500 reach the second";
 
     const auto history = json(wallet("sepay-history", 0, 0, "CTG"));
     ASSERT_EQ(history["history"].Size(), 1u);
@@ -221,6 +230,85 @@ TEST_F(Wallet, AnOrderNobodyPaysExpiresAndAWrongAmountWaitsForReview)
     transfer(second, 19000);
     EXPECT_EQ(text(json(wallet("sepay-state", 0, -1, "CTG")), "/order/status"), "review");
     EXPECT_EQ(integer(json(wallet("state", 0, -1, "")), "/balanceVnd"), 0);
+}
+
+TEST_F(Wallet, TheOperatorSwitchesMethodsTheExchangeAndItsTermsAndCreditsThroughATransfer)
+{
+    const std::string before = text(json(wallet("state", 0, -1, "")), "/configurationToken");
+    struct Case {
+        const char* body;
+        bool card, autoRecharge, slow, enabled, newToken;
+    };
+    // Each switch through the admin endpoint; members left out keep their value.
+    const Case cases[] = {
+        {R"({"autoMaintenance":true})", false, true, false, true, false},
+        {R"({"cardMaintenance":true,"slowMaintenance":true})", true, true, true, true, false},
+        {R"({"autoMaintenance":false,"exchangeEnabled":false})", true, false, true, false, true},
+        {R"({"cardMaintenance":false,"slowMaintenance":false,"exchangeEnabled":true})", false, false, false, true,
+         false},
+        {R"({"newTerms":true})", false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        server::HttpRequestData request;
+        request.method = "POST";
+        request.path = "/admin/wallet/switches";
+        request.body = c.body;
+        EXPECT_EQ(server.admin().handle(request).status, 200) << c.body;
+        const auto state = json(wallet("state", 0, -1, ""));
+        EXPECT_EQ(flag(state, "/maintenance/cardRecharge"), c.card) << c.body;
+        EXPECT_EQ(flag(state, "/maintenance/autoRecharge"), c.autoRecharge) << c.body;
+        EXPECT_EQ(flag(state, "/maintenance/slowRecharge"), c.slow) << c.body;
+        EXPECT_EQ(flag(state, "/enabled"), c.enabled) << c.body;
+        EXPECT_EQ(text(state, "/configurationToken") != before, c.newToken) << c.body;
+    }
+    EXPECT_EQ(server.admin().walletSwitches().termsRevision, 1);
+
+    // A credit is a paid transfer: the balance, the recharged total and the revision rise.
+    const std::string code = server.admin().creditWallet(me.player.accountId, 40000);
+    ASSERT_FALSE(code.empty());
+    EXPECT_FALSE(server.admin().recordWalletTransfer(code, 40000)) << "a paid order is paid once";
+    const auto credited = json(wallet("state", 0, -1, ""));
+    EXPECT_EQ(integer(credited, "/balanceVnd"), 40000);
+    EXPECT_EQ(integer(credited, "/totalRechargedVnd"), 40000);
+    EXPECT_EQ(integer(credited, "/revision"), 1);
+    EXPECT_EQ(text(json(wallet("sepay-history", 0, 0, "CTG")), "/history/0/status"), "paid");
+    EXPECT_EQ(server.admin().creditWallet(me.player.accountId, 0), "");
+    EXPECT_EQ(server.admin().creditWallet(me.player.accountId + 1000, 1000), "");
+
+    // Auto recharge under maintenance refuses new orders; an exchange off, or on old terms, is refused.
+    const std::string token = text(credited, "/configurationToken");
+    server.admin().setWalletSwitches({false, true, false, false, 1});
+    EXPECT_EQ(codeOf(wallet("sepay-create", 50000, -1, "CTG", "9a1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e5f")),
+              "PAYMENT_METHOD_MAINTENANCE");
+    EXPECT_EQ(codeOf(wallet("exchange", 20000, 1, token, "9b1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e5f")),
+              "WALLET_CONFIG_INVALID");
+    server.admin().setWalletSwitches({false, false, false, true, 2});
+    EXPECT_EQ(codeOf(wallet("exchange", 20000, 1, token, "9c1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e5f")),
+              "WALLET_CONFIG_CHANGED");
+    const std::string renewed = text(json(wallet("state", 0, -1, "")), "/configurationToken");
+    EXPECT_TRUE(flag(json(wallet("exchange", 20000, 1, renewed, "9d1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e5f")), "/success"));
+
+    // The endpoint's credit by user name, and its refusals.
+    struct Credit {
+        const char* path;
+        std::string body;
+        int status;
+    };
+    const Credit credits[] = {
+        {"/admin/wallet/credit", R"({"username":")" + accountNameFor("hoa") + R"(","amountVnd":5000})", 200},
+        {"/admin/wallet/credit", R"({"username":")" + accountNameFor("hoa") + R"(","amountVnd":-5})", 400},
+        {"/admin/wallet/credit", R"({"username":"nobody","amountVnd":5000})", 404},
+        {"/admin/wallet/transfer", R"({"code":"NONE","received":5000})", 404},
+        {"/admin/wallet/transfer", R"({"code":"","received":5000})", 400},
+    };
+    for (const Credit& c : credits) {
+        server::HttpRequestData request;
+        request.method = "POST";
+        request.path = c.path;
+        request.body = c.body;
+        EXPECT_EQ(server.admin().handle(request).status, c.status) << c.body;
+    }
+    EXPECT_EQ(integer(json(wallet("state", 0, -1, "")), "/balanceVnd"), 25000);
 }
 
 // The battle data files refuse a bad value naming the file and the key.

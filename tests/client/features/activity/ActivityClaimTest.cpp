@@ -29,10 +29,7 @@ protected:
     void openAt(int64_t unixMs)
     {
         server().admin().setClock(unixMs, true);
-        transport->shape = [](rapidjson::Value& state, auto&) {
-            if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
-                state["sevenDayLogin"]["visible"].SetBool(false);
-        };
+        openOnGifts();
         profile = enterWithCharacter();
         makeHub(profile);
         presentHub();

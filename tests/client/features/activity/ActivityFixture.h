@@ -230,6 +230,17 @@ protected:
 
     qarn::test::StandInServer& server() { return *qarn::test::standInPackage().server; }
 
+    // The state without the seven-day login's tab, so that the hub opens on its gifts tab.
+    static void hideSevenDayLogin(rapidjson::Value& state)
+    {
+        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
+            state["sevenDayLogin"]["visible"].SetBool(false);
+    }
+    void openOnGifts()
+    {
+        transport->shape = [](rapidjson::Value& state, auto&) { hideSevenDayLogin(state); };
+    }
+
     cocos2d::testing::EngineHarness harness;
     cocos2d::AutoreleasePool pool;
     cocos2d::Scene* scene = nullptr;

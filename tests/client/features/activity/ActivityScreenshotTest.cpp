@@ -3,8 +3,10 @@
 #include "ActivityFixture.h"
 #include "ReferenceImage.h"
 #include "TestPaths.h"
+#include "ui/AssetUpdateDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/UIScrollView.h"
+#include "ui/UITextField.h"
 
 namespace activitytest {
 namespace {
@@ -31,10 +33,7 @@ protected:
 TEST_F(ActivityScreenshot, GiftsTab)
 {
     server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
-    transport->shape = [](rapidjson::Value& state, auto&) {
-        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
-            state["sevenDayLogin"]["visible"].SetBool(false);
-    };
+    openOnGifts();
     makeHub(enterWithCharacter());
     presentHub();
     for (const auto& a : hub->activityState().activities)
@@ -58,8 +57,7 @@ TEST_F(ActivityScreenshot, EventGiftsDaily)
 {
     server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
     transport->shape = [](rapidjson::Value& state, auto& a) {
-        if (state.HasMember("sevenDayLogin") && state["sevenDayLogin"].HasMember("visible"))
-            state["sevenDayLogin"]["visible"].SetBool(false);
+        hideSevenDayLogin(state);
         for (const char* kind : {"recharge_daily", "spend_daily"}) {
             rapidjson::Value v(rapidjson::kObjectType);
             rapidjson::Value rewards(rapidjson::kArrayType);
@@ -83,6 +81,69 @@ TEST_F(ActivityScreenshot, EventGiftsDaily)
     hub->switchTab(qarn::activity::ActivityTab::EventGifts);
     advance(0.5f);
     expectMatches("activity-event-gifts-daily");
+}
+
+// The gift code dialog with the field focused and a code typed, then waiting for the server.
+TEST_F(ActivityScreenshot, GiftCodeDialog)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    openOnGifts();
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->openGiftCodeDialog();
+    advance(0.3f);
+    ASSERT_NE(hub->giftCodeField(), nullptr);
+    cocos2d::Node* field = hub->giftCodeField();
+    harness.tap(field->convertToWorldSpace(cocos2d::Vec2(field->getContentSize() / 2)));
+    harness.step();
+    harness.insertText("tanthu2026");
+    advance(0.2f);
+    expectMatches("activity-gift-code-focused");
+
+    transport->holdAddress = "giftcode.redeem";
+    transport->hold = true;
+    hub->submitGiftCode();
+    ASSERT_TRUE(settleHeld());
+    advance(0.5f);
+    expectMatches("activity-gift-code-waiting");
+}
+
+// The collection event from the stand-in's data set.
+TEST_F(ActivityScreenshot, CollectionEventTab)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    openOnGifts();
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::CollectionEvent);
+    advance(0.5f);
+    ASSERT_EQ(hub->collectionEventCards().size(), 2u);
+    expectMatches("activity-collection-event");
+}
+
+// The check-in tab with today and day 1 claimed, then the third day's milestone over it.
+TEST_F(ActivityScreenshot, CheckInTab)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    openOnGifts();
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::CheckIn);
+    hub->checkInTodayTapped();
+    ASSERT_TRUE(settle());
+    hub->checkInMakeUp();
+    auto* confirm = dynamic_cast<AssetUpdateDialog*>(hub->getChildByName("check-in-makeup-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onAction(nullptr);
+    ASSERT_TRUE(settle());
+    advance(3.f);
+    expectMatches("activity-check-in");
+
+    const auto& milestones = hub->activityState().checkIn.milestones;
+    ASSERT_FALSE(milestones.empty());
+    hub->checkInMilestoneTapped(milestones.front(), true, 3);
+    advance(0.5f);
+    expectMatches("activity-check-in-milestone");
 }
 
 } // namespace

@@ -188,6 +188,46 @@ TEST_F(ShopPurchaseTest, VipPacksNeedVipOneAndCountTheirLimitInUnits)
     EXPECT_EQ(buy(dialog, 112, 2), "Hôm nay đã hết lượt mua vật phẩm này.");
 }
 
+TEST_F(ShopPurchaseTest, AWholePetIsGrantedUnlessTheStorageIsFull)
+{
+    enterWithCharacter();
+    onServer([](auto& tx, int64_t character) {
+        tx.exec("UPDATE characters SET level = 12, arena_coin = 1000, max_pet = 0 WHERE id = ?1", character);
+    });
+    ShopDialog* dialog = open(
+        ShopDialog::createWithConfig(refreshProfile(), qarn::shop::makeShopConfig(shopState("arena")), nullptr));
+    ASSERT_NE(dialog, nullptr);
+    const qarn::ui::ShopItemData pet = item(dialog, 203);
+    EXPECT_EQ(pet.category, "pet");
+    EXPECT_EQ(pet.itemType, 0);
+    EXPECT_EQ(pet.templateId, 11201);
+    EXPECT_EQ(pet.name, "Mèo lửa");
+    int64_t pets = 0;
+    int64_t coins = 0;
+    const auto count = [&] {
+        onServer([&](auto& tx, int64_t character) {
+            pets = tx.integer("SELECT COUNT(*) FROM pets WHERE character_id = ?1 AND template_id = 11201", character)
+                       .value_or(-1);
+            coins = tx.integer("SELECT arena_coin FROM characters WHERE id = ?1", character).value_or(-1);
+        });
+    };
+    count();
+    const int64_t before = pets; // the starter pet may be one
+    qarn::network::ApiError full;
+    full.httpStatus = 409;
+    full.code = "PET_STORAGE_FULL";
+    EXPECT_EQ(buy(dialog, 203, 1), full.displayMessage());
+    count();
+    EXPECT_EQ(pets, before);
+    EXPECT_EQ(coins, 1000) << "a refused purchase costs nothing";
+
+    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET max_pet = 100 WHERE id = ?1", character); });
+    EXPECT_EQ(buy(dialog, 203, 1), "Mua thành công " + pet.name + "!");
+    count();
+    EXPECT_EQ(pets, before + 1);
+    EXPECT_EQ(coins, 500);
+}
+
 TEST_F(ShopPurchaseTest, AReplyAfterCloseOnlyEndsThePurchase)
 {
     ShopDialog* dialog = openLobby();

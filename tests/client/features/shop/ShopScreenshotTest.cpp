@@ -1,26 +1,13 @@
 // The shop drawn offscreen from the development content, each state compared at half size with a
 // reference image that was checked by eye.
-#include "ShopFixture.h"
-
-#include "ReferenceImage.h"
-#include "TestPaths.h"
+#include "ShopScreenshotFixture.h"
 
 namespace shoptest {
 namespace {
 
 using qarn::shop::ShopDialog;
 
-class ShopScreenshot : public ShopTest {
-protected:
-    void expectMatches(const std::string& name)
-    {
-        scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
-        harness.step(0.0f);
-        rendertest::expectFrameMatchesReference(
-            scene, qarn::test::sourceDir() + "/tests/client/features/shop/" + name + "-reference.png",
-            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
-    }
-};
+using ShopScreenshot = ScreenshotTest;
 
 TEST_F(ShopScreenshot, FullPage)
 {

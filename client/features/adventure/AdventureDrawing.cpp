@@ -1,0 +1,212 @@
+#include "AdventureDrawing.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "2d/CCLayer.h"
+#include "2d/CCMenu.h"
+#include "2d/CCMenuItem.h"
+#include "2d/CCSprite.h"
+#include "animation/BinAnimationPlayer.h"
+#include "assets/BootstrapAssetManager.h"
+#include "assets/MaterializedAsset.h"
+#include "assets/RemoteAssetManager.h"
+#include "base/CCConsole.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerTouch.h"
+#include "core/audio/AudioService.h"
+#include "ui/UILayout.h"
+
+namespace qarn::adventure {
+
+std::string imagePath(const std::string& key)
+{
+    return "/assets/imgs/" + key + ".bin";
+}
+
+cocos2d::Texture2D* loadTexture(const std::string& path, StoreOrder order)
+{
+    if (path.empty())
+        return nullptr;
+    std::string firstError;
+    std::string secondError;
+    auto shipped = [&](std::string* error) {
+        return assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", error);
+    };
+    auto downloaded = [&](std::string* error) {
+        return assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", error);
+    };
+    cocos2d::Texture2D* texture =
+        order == StoreOrder::ShippedFirst ? shipped(&firstError) : downloaded(&firstError);
+    if (!texture)
+        texture = order == StoreOrder::ShippedFirst ? downloaded(&secondError) : shipped(&secondError);
+    if (!texture)
+        cocos2d::log("Adventure asset unavailable (%s): %s", path.c_str(),
+                     (secondError.empty() ? firstError : secondError).c_str());
+    return texture;
+}
+
+cocos2d::Sprite* createSprite(const std::string& path, StoreOrder order)
+{
+    cocos2d::Texture2D* texture = loadTexture(path, order);
+    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+}
+
+cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture, const cocos2d::Color3B& pressedTint)
+{
+    if (!texture)
+        return nullptr;
+    auto* normal = cocos2d::Sprite::createWithTexture(texture);
+    auto* pressed = cocos2d::Sprite::createWithTexture(texture);
+    if (!normal || !pressed)
+        return nullptr;
+    pressed->setColor(pressedTint);
+    return cocos2d::MenuItemSprite::create(normal, pressed);
+}
+
+cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture, const cocos2d::Color3B& pressedTint,
+                                           const cocos2d::Color3B& disabledTint)
+{
+    if (!texture)
+        return nullptr;
+    auto* normal = cocos2d::Sprite::createWithTexture(texture);
+    auto* pressed = cocos2d::Sprite::createWithTexture(texture);
+    auto* disabled = cocos2d::Sprite::createWithTexture(texture);
+    if (!normal || !pressed || !disabled)
+        return nullptr;
+    pressed->setColor(pressedTint);
+    disabled->setColor(disabledTint);
+    return cocos2d::MenuItemSprite::create(normal, pressed, disabled);
+}
+
+void setClickAction(cocos2d::MenuItemSprite* item, std::function<void()> callback)
+{
+    if (!item)
+        return;
+    item->setCallback([callback = std::move(callback)](cocos2d::Ref*) {
+        audio::AudioService::instance().playUiClick();
+        if (callback)
+            callback();
+    });
+}
+
+cocos2d::Menu* addInMenu(cocos2d::MenuItemSprite* item, cocos2d::Node* parent, int z)
+{
+    if (!item || !parent)
+        return nullptr;
+    auto* menu = cocos2d::Menu::create();
+    if (!menu)
+        return nullptr;
+    menu->setPosition(cocos2d::Vec2::ZERO);
+    menu->addChild(item);
+    parent->addChild(menu, z);
+    return menu;
+}
+
+void fitSprite(cocos2d::Node* node, const cocos2d::Size& box)
+{
+    if (!node)
+        return;
+    const cocos2d::Size size = node->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+        node->setScaleX(box.width / size.width);
+        node->setScaleY(box.height / size.height);
+    }
+}
+
+void fitSpriteHeight(cocos2d::Node* node, float h)
+{
+    if (node && node->getContentSize().height > 0)
+        node->setScale(h / node->getContentSize().height);
+}
+
+void fitContain(cocos2d::Node* node, const cocos2d::Size& box)
+{
+    if (!node)
+        return;
+    const cocos2d::Size size = node->getContentSize();
+    if (size.width > 0 && size.height > 0)
+        node->setScale(std::min(box.width / size.width, box.height / size.height));
+}
+
+void fitWidth(cocos2d::Node* node, float w)
+{
+    if (node && w > 0 && node->getContentSize().width > 0)
+        node->setScale(w / node->getContentSize().width);
+}
+
+cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& size, const cocos2d::Color3B& colour, uint8_t opacity)
+{
+    auto* backdrop = cocos2d::ui::Layout::create();
+    if (!backdrop)
+        return nullptr;
+    backdrop->setContentSize(size);
+    backdrop->setTouchEnabled(true);
+    backdrop->setSwallowTouches(true);
+    backdrop->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
+    backdrop->setBackGroundColor(colour);
+    backdrop->setBackGroundColorOpacity(opacity);
+    return backdrop;
+}
+
+std::string cutAtCharacter(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = maxBytes;
+    // Step back over continuation bytes to the lead byte of the cut character, which goes too.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+std::string formatBounded(std::size_t maxBytes, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string out;
+    if (needed > 0) {
+        std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        out = cutAtCharacter(std::string(buffer.data(), static_cast<std::size_t>(needed)), maxBytes);
+    }
+    va_end(args);
+    return out;
+}
+
+cocos2d::LayerColor* createTouchSwallowingDim(const cocos2d::Size& size, const cocos2d::Color4B& colour)
+{
+    auto* dim = cocos2d::LayerColor::create(colour, size.width, size.height);
+    auto* swallow = cocos2d::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
+    dim->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim);
+    return dim;
+}
+
+animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, const cocos2d::Vec2& centre,
+                                                      std::string* error)
+{
+    assets::MaterializedAsset asset;
+    bool found = assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, error);
+    if (!found) {
+        asset = assets::MaterializedAsset();
+        found = assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, &asset, error);
+    }
+    animation::BinAnimationPlayer* player = found ? animation::BinAnimationPlayer::create(asset, error) : nullptr;
+    if (!player)
+        return nullptr;
+    player->setDisplaySize(cocos2d::Size(190, 190));
+    player->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
+    player->setPosition(centre);
+    player->setLoop(false);
+    return player;
+}
+
+} // namespace qarn::adventure

@@ -1,0 +1,74 @@
+#pragma once
+// The small drawing pieces the adventure's dialogs share: image paths, textures from the two asset
+// stores, sprites, image buttons alone in their menu, fits, and texts formatted into a bounded
+// buffer. Game thread only.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/ccTypes.h"
+#include "math/CCGeometry.h"
+
+namespace qarn::animation {
+class BinAnimationPlayer;
+}
+
+namespace cocos2d {
+class LayerColor;
+namespace ui {
+class Layout;
+}
+class Menu;
+class MenuItemSprite;
+class Node;
+class Sprite;
+class Texture2D;
+} // namespace cocos2d
+
+namespace qarn::adventure {
+
+// Which asset store a dialog asks first for a texture.
+enum class StoreOrder { DownloadedFirst, ShippedFirst };
+
+// "/assets/imgs/" + key + ".bin".
+std::string imagePath(const std::string& key);
+// The "main" texture of a logical path, or null (logged once per call) when neither store has it.
+cocos2d::Texture2D* loadTexture(const std::string& path, StoreOrder order);
+cocos2d::Sprite* createSprite(const std::string& path, StoreOrder order);
+
+// Two sprites of the texture, the pressed one tinted; with a disabled tint a third, disabled one.
+cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture, const cocos2d::Color3B& pressedTint);
+cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture, const cocos2d::Color3B& pressedTint,
+                                           const cocos2d::Color3B& disabledTint);
+// Plays the interface click, then runs the callback when it is set.
+void setClickAction(cocos2d::MenuItemSprite* item, std::function<void()> callback);
+// The item alone in a menu at (0, 0) of the parent, at z.
+cocos2d::Menu* addInMenu(cocos2d::MenuItemSprite* item, cocos2d::Node* parent, int z);
+
+// Stretches x and y separately to the box, only when both content sides are positive.
+void fitSprite(cocos2d::Node* node, const cocos2d::Size& box);
+// One scale so that the height is h, when the content height is positive.
+void fitSpriteHeight(cocos2d::Node* node, float h);
+// One scale that fits the node inside the box, when both content sides are positive.
+void fitContain(cocos2d::Node* node, const cocos2d::Size& box);
+// One scale so that the width is w, when w and the content width are positive.
+void fitWidth(cocos2d::Node* node, float w);
+
+// A full-size dim layer that takes every touch and does nothing with it.
+cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& size, const cocos2d::Color3B& colour, uint8_t opacity);
+
+// A dim layer of the size that accepts and swallows every touch, so nothing under it can be tapped.
+cocos2d::LayerColor* createTouchSwallowingDim(const cocos2d::Size& size, const cocos2d::Color4B& colour);
+// The waiting animation of a logical path, from the downloaded store, else the shipped one, played
+// once at 190 x 190 around `centre`; null with the error text when neither has it or it cannot be
+// played.
+animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, const cocos2d::Vec2& centre,
+                                                      std::string* error);
+
+// printf into at most maxBytes bytes, cut back to a whole UTF-8 character.
+std::string formatBounded(std::size_t maxBytes, const char* format, ...);
+// The longest prefix of text of at most maxBytes bytes that ends at a whole UTF-8 character.
+std::string cutAtCharacter(const std::string& text, std::size_t maxBytes);
+
+} // namespace qarn::adventure

@@ -1,0 +1,227 @@
+// The boss dialog's attack, sweep and attempt purchase against the stand-in's first boss: what is
+// sent, the reward grid, and the answers that close the dialog with a toast on its owner.
+#include "AdventureFixture.h"
+
+#include "features/adventure/BossStageDialog.h"
+#include "features/adventure/SweepRewardDialog.h"
+#include "ui/AssetUpdateDialog.h"
+#include "ui/GameNotification.h"
+
+namespace adventuretest {
+namespace {
+
+using qarn::adventure::BossStageDialog;
+
+constexpr int32_t kMap = 101;
+constexpr int32_t kBoss = 10105;
+constexpr int32_t kBossEasy = 101051;
+
+class BossActions : public AdventureTest {
+protected:
+    // A character that cleared the map's regular stages (and, when asked, the boss with three stars),
+    // and the map's boss dialog over the scene.
+    BossStageDialog* openBosses(bool bossCleared)
+    {
+        enterWithCharacter();
+        for (int32_t stage = 10101; stage <= 10104; ++stage)
+            clearMode(kMap, stage, stage * 10 + 1, 3);
+        if (bossCleared)
+            clearMode(kMap, kBoss, kBossEasy, 3);
+        refreshProfile();
+        const auto map = loadMap(kMap);
+        EXPECT_TRUE(map.bossStagesUnlocked);
+        BossStageDialog* dialog = BossStageDialog::create(client().session().profile, kMap, map.mapName, map.bossStages);
+        if (dialog) {
+            scene->addChild(dialog, 1040);
+            dialog->present([this](bool changed) { closes.push_back(changed); });
+        }
+        return dialog;
+    }
+    // The toast shown on the scene itself, not on the dialog.
+    std::string ownerToast() const
+    {
+        auto* toast = scene->getChildByName(qarn::ui::GameNotification::kNodeName);
+        return toast ? toastText() : "<no toast on the owner>";
+    }
+    std::vector<bool> closes;
+};
+
+TEST_F(BossActions, SweepSendsOneRunOfThePrimaryModeAndShowsItsRewards)
+{
+    BossStageDialog* dialog = openBosses(true);
+    ASSERT_NE(dialog, nullptr);
+    const int32_t attemptsBefore = dialog->stages().at(0).dailyAttemptsRemaining;
+    dialog->handleSweep(kBoss);
+    EXPECT_TRUE(dialog->actionInFlight());
+    EXPECT_NE(dialog->waitingOverlay(), nullptr);
+    dialog->dismiss(true);
+    EXPECT_TRUE(dialog->isVisible()) << "no closing during a sweep";
+    dialog->handleAttack(kBoss);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(transport->count("adventure.stage.sweep"), 1u);
+    EXPECT_EQ(transport->count("adventure.battle.start"), 0u) << "an attack during a sweep is ignored";
+    const auto payload = transport->lastPayload("adventure.stage.sweep");
+    EXPECT_EQ(payload["stageId"].GetInt(), kBoss);
+    EXPECT_EQ(payload["stageModeId"].GetInt(), kBossEasy);
+    EXPECT_EQ(payload["count"].GetInt(), 1);
+    EXPECT_FALSE(dialog->actionInFlight());
+    EXPECT_EQ(dialog->waitingOverlay(), nullptr);
+    ASSERT_NE(dialog->rewardDialog(), nullptr);
+    EXPECT_EQ(dialog->rewardDialog()->getLocalZOrder(), 3000);
+    EXPECT_EQ(dialog->stages().at(0).dailyAttemptsRemaining, attemptsBefore - 1) << "the map was reloaded";
+    dialog->dismiss(true);
+    EXPECT_EQ(closes, std::vector<bool>({true}));
+}
+
+TEST_F(BossActions, ASweepWhoseReloadLocksTheBossesClosesWithoutTheGrid)
+{
+    BossStageDialog* dialog = openBosses(true);
+    ASSERT_NE(dialog, nullptr);
+    transport->beforeSending = [this](const std::string& address) {
+        if (address == "adventure.map")
+            onServer([](auto& tx, int64_t character) {
+                tx.exec("DELETE FROM adventure_clears WHERE character_id = ?1 AND stage_id = 10104", character);
+            });
+    };
+    dialog->handleSweep(kBoss);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    ASSERT_TRUE(settle());
+    transport->beforeSending = nullptr;
+    EXPECT_EQ(transport->count("adventure.map"), 2u) << "the dialog's own and the reload after the sweep";
+    EXPECT_EQ(closes, std::vector<bool>({true}));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->rewardDialog(), nullptr);
+    EXPECT_EQ(ownerToast(), "Bản đồ tạm thời không khả dụng");
+}
+
+TEST_F(BossActions, EveryUnavailableCodeClosesTheDialogWithItsToastOnTheOwner)
+{
+    for (const char* code : {"MAP_DISABLED", "MAP_NOT_FOUND", "MAP_LOCKED", "ADVENTURE_PREVIOUS_MAP_NOT_CLEARED",
+                             "ADVENTURE_STAGE_LOCKED", "STAGE_MODE_NOT_FOUND", "INVALID_BATTLE_SOURCE"}) {
+        SCOPED_TRACE(code);
+        closes.clear();
+        BossStageDialog* dialog = openBosses(false);
+        ASSERT_NE(dialog, nullptr);
+        server().admin().setGatewayFault("adventure.battle.start", fault(409, code));
+        dialog->handleAttack(kBoss);
+        ASSERT_TRUE(settle());
+        harness.step(0.0f);
+        qarn::network::ApiError error;
+        error.code = code;
+        EXPECT_TRUE(qarn::adventure::isUnavailableError(error));
+        EXPECT_EQ(closes, std::vector<bool>({false}));
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_NE(scene->getChildByName(qarn::ui::GameNotification::kNodeName), nullptr) << "the toast is the scene's";
+        dialog->removeFromParent();
+        scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
+        server().admin().clearFaults();
+    }
+}
+
+TEST_F(BossActions, AnyOtherRefusalLeavesTheDialogOpenWithAToast)
+{
+    BossStageDialog* dialog = openBosses(false);
+    ASSERT_NE(dialog, nullptr);
+    server().admin().setGatewayFault("adventure.battle.start", fault(409, "ADVENTURE_ATTEMPTS_EXHAUSTED"));
+    dialog->handleAttack(kBoss);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    EXPECT_TRUE(closes.empty());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(toastText().empty());
+}
+
+TEST_F(BossActions, AnAttackWithoutAttemptsAsksToBuySomeAndSendsNothing)
+{
+    BossStageDialog* dialog = openBosses(false);
+    ASSERT_NE(dialog, nullptr);
+    qarn::network::AdventureMapDetail detail = loadMap(kMap);
+    for (auto& stage : detail.bossStages)
+        stage.dailyAttemptsRemaining = 0;
+    dialog->refreshFromMap(detail, true);
+    dialog->handleAttack(kBoss);
+    dialog->handleAttack(kBoss);
+    cocos2d::Node* confirm = dialog->getChildByName(BossStageDialog::kAttemptPurchaseName);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->getLocalZOrder(), 2500);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(transport->count("adventure.battle.start"), 0u);
+}
+
+TEST_F(BossActions, ABoughtBatchOfAttemptsShowsOnTheReloadedCard)
+{
+    BossStageDialog* dialog = openBosses(false);
+    ASSERT_NE(dialog, nullptr);
+    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET diamonds = 500 WHERE id = ?1", character); });
+    dialog->showAttemptPurchase(kBoss);
+    auto* confirm = dynamic_cast<::AssetUpdateDialog*>(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onCancel(nullptr);
+    EXPECT_EQ(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName), nullptr);
+    EXPECT_EQ(transport->count("adventure.attempts.purchase"), 0u) << "cancel sends nothing";
+
+    dialog->showAttemptPurchase(kBoss);
+    confirm = dynamic_cast<::AssetUpdateDialog*>(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onAction(nullptr);
+    EXPECT_TRUE(dialog->purchaseInFlight());
+    EXPECT_NE(dialog->waitingOverlay(), nullptr);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(dialog->purchaseInFlight());
+    EXPECT_EQ(dialog->waitingOverlay(), nullptr);
+    EXPECT_EQ(transport->count("adventure.attempts.purchase"), 1u);
+    EXPECT_EQ(labelNamed(dialog->cardsNode(), "boss-attempts"), "Số lần còn lại: 20/10");
+
+    // The stand-in sells one batch a day: the refusal is a toast and the dialog stays.
+    dialog->showAttemptPurchase(kBoss);
+    confirm = dynamic_cast<::AssetUpdateDialog*>(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onAction(nullptr);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    EXPECT_FALSE(toastText().empty());
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->dismiss(true);
+    EXPECT_EQ(closes, std::vector<bool>({true}));
+}
+
+TEST_F(BossActions, AttackStartsThePrimaryModesBattleOnceAndStaysOpenUnderIt)
+{
+    BossStageDialog* dialog = openBosses(false);
+    ASSERT_NE(dialog, nullptr);
+    dialog->handleAttack(kBoss);
+    dialog->handleAttack(kBoss);
+    dialog->dismiss(true);
+    EXPECT_TRUE(dialog->isVisible()) << "no closing during an attack";
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    EXPECT_EQ(transport->count("adventure.battle.start"), 1u) << "two taps, one request";
+    EXPECT_EQ(transport->lastPayload("adventure.battle.start")["stageModeId"].GetInt(), kBossEasy);
+    EXPECT_FALSE(dialog->actionInFlight());
+    EXPECT_TRUE(dialog->refreshNeeded());
+    EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene(), scene) << "the loading scene was pushed";
+    advance(0.3f);
+    cocos2d::Director::getInstance()->popScene();
+    harness.step(0.0f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(BossActions, AttackOnAStageNoLongerListedClosesTheDialog)
+{
+    BossStageDialog* dialog = openBosses(false);
+    ASSERT_NE(dialog, nullptr);
+    dialog->handleAttack(kBoss + 1);
+    EXPECT_EQ(closes, std::vector<bool>({false}));
+    EXPECT_EQ(ownerToast(), "Bản đồ tạm thời không khả dụng");
+    EXPECT_EQ(transport->count("adventure.battle.start"), 0u);
+}
+
+} // namespace
+} // namespace adventuretest
