@@ -105,6 +105,9 @@ void EquipmentEnchantDialog::setEquipment(const network::CharacterProfile& profi
                                           const network::CharacterInventoryItem& item)
 {
     adoptEquipment(profile, item);
+    // The old selections would otherwise feed the header's and the bar's preview until the grid is
+    // gathered again below.
+    _slots.clear();
     rebuild(_header, &EquipmentEnchantDialog::renderEquipmentHeader);
     if (_progress)
         refreshProgressVisual();

@@ -192,8 +192,10 @@ void EquipmentEnchantDialog::renderProgressBar()
     char text[64];
     std::snprintf(text, sizeof text, localization::localVi[localization::vi::kEnchantLevel], preview.level);
     if (cocos2d::Label* level = placeLabel(_progress, text, 16, cocos2d::Vec2(0, 0.5f), design(24, 176),
-                                           cocos2d::Color3B(230, 185, 45), 2))
+                                           cocos2d::Color3B(230, 185, 45), 2)) {
         level->enableOutline(cocos2d::Color4B(60, 40, 20, 200), 2);
+        level->setName("equipment-enchant-level");
+    }
     if (cocos2d::Sprite* backing = createSprite(imagePath("img10403"))) {
         enchant::fitSpriteToSize(backing, cocos2d::Size(500, 15));
         backing->setPosition(design(338, 176));

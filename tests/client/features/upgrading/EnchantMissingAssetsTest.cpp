@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "2d/CCMenuItem.h"
 #include "ChildCase.h"
 #include "TempDir.h"
 #include "TestPaths.h"
@@ -64,28 +63,12 @@ TEST_F(EnchantWithoutAsset, ReplyAppliesAsSoonAsItArrives)
 {
     if (!std::getenv(kOmittedVariable))
         GTEST_SKIP() << "run by EnchantMissingAssets";
-    enterWithCharacter();
-    onServer([&](qarn::server::db::Transaction& tx, int64_t character) {
-        for (int i = 0; i < 2; ++i)
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
-                    " VALUES (?1, 1101, 1, 1, 0)",
-                    character);
-    });
-    const CharacterProfile profile = refreshProfile();
-    const CharacterInventoryItem* target = nullptr;
-    for (const auto& b : profile.inventories)
-        for (const auto& i : b.items)
-            if (!target && b.type == "equipment" && i.templateId == 1101)
-                target = &i;
+    const CharacterProfile profile = withPieces(2);
+    const CharacterInventoryItem* target = firstOf(profile, 1101);
     ASSERT_NE(target, nullptr);
     ASSERT_NE(openEnchant(profile, *target), nullptr);
-    for (std::size_t i = 0; i < dialog->materialSlots().size(); ++i)
-        if (dialog->materialSlots()[i].item.type == 1)
-            dialog->adjustMaterialQuantity(i, 1);
-    dialog->showConfirmation("enchant");
-    auto* confirm = dynamic_cast<cocos2d::MenuItem*>(find(dialog->confirmationOverlay(), "equipment-enchant-confirm"));
-    ASSERT_NE(confirm, nullptr);
-    confirm->activate();
+    dialog->adjustMaterialQuantity(0, 1);
+    confirm("enchant");
     EXPECT_NE(find(dialog, "equipment-enchant-server-waiting"), nullptr);
     ASSERT_TRUE(settle());
     EXPECT_FALSE(dialog->busy());

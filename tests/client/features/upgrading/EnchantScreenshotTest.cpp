@@ -2,7 +2,6 @@
 // size with a reference image that was checked by eye.
 #include "EnchantTestProfiles.h"
 
-#include "2d/CCMenuItem.h"
 #include "ReferenceImage.h"
 #include "TestPaths.h"
 
@@ -72,30 +71,14 @@ TEST_F(EnchantScreenshot, Confirmation)
 
 TEST_F(EnchantScreenshot, ComparisonAfterASuccess)
 {
-    enterWithCharacter();
-    onServer([&](qarn::server::db::Transaction& tx, int64_t character) {
-        for (int i = 0; i < 3; ++i)
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
-                    " VALUES (?1, 1101, 1, 1, 0)",
-                    character);
-    });
-    const CharacterProfile profile = refreshProfile();
-    const CharacterInventoryItem* target = nullptr;
-    for (const auto& b : profile.inventories)
-        for (const auto& i : b.items)
-            if (!target && b.type == "equipment" && i.templateId == 1101)
-                target = &i;
+    const CharacterProfile profile = withPieces(3);
+    const CharacterInventoryItem* target = firstOf(profile, 1101);
     ASSERT_NE(target, nullptr);
     ASSERT_NE(openEnchant(profile, *target), nullptr);
     dialog->adjustMaterialQuantity(0, 1);
     dialog->adjustMaterialQuantity(1, 1);
-    dialog->showConfirmation("enchant");
-    auto* confirm = dynamic_cast<cocos2d::MenuItem*>(find(dialog->confirmationOverlay(), "equipment-enchant-confirm"));
-    ASSERT_NE(confirm, nullptr);
-    confirm->activate();
-    ASSERT_TRUE(settle());
-    for (int i = 0; i < 600 && dialog->busy(); ++i)
-        harness.step(1.f / 30);
+    confirm("enchant");
+    ASSERT_TRUE(finish());
     ASSERT_TRUE(dialog->showComparison());
     expectMatches("enchant-comparison");
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The enchant tests' fixture: the bag's fixture with an enchant dialog on its scene.
+// The enchant tests' fixture: the bag's fixture with an enchant dialog on its scene, built profiles,
+// and a fresh character of the stand-in with spare pieces, confirmed requests and their replies.
 #include "../inventory/InventoryFixture.h"
 
 #include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
 
 namespace inventorytest {
@@ -56,6 +58,44 @@ protected:
         profile.inventories = {bag("equipment", 50, {piece(1, 1101), piece(10, 1201)}),
                                bag("fragment", 50, {fragment}), bag("props", 50, {stack})};
         return profile;
+    }
+    // A fresh character whose bag holds `pieces` more unworn pieces of one template; its profile.
+    CharacterProfile withPieces(int pieces)
+    {
+        enterWithCharacter();
+        onServer([&](qarn::server::db::Transaction& tx, int64_t character) {
+            for (int i = 0; i < pieces; ++i)
+                tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                        " VALUES (?1, 1101, 1, 1, 0)",
+                        character);
+        });
+        return refreshProfile();
+    }
+    static const CharacterInventoryItem* firstOf(const CharacterProfile& profile, int32_t templateId)
+    {
+        for (const auto& b : profile.inventories)
+            if (b.type == "equipment")
+                for (const auto& i : b.items)
+                    if (i.templateId == templateId && i.petId == 0)
+                        return &i;
+        return nullptr;
+    }
+    void confirm(const std::string& mode)
+    {
+        dialog->showConfirmation(mode);
+        ASSERT_NE(dialog->confirmationOverlay(), nullptr) << toastText();
+        auto* button = dynamic_cast<cocos2d::MenuItem*>(find(dialog->confirmationOverlay(), "equipment-enchant-confirm"));
+        ASSERT_NE(button, nullptr);
+        button->activate();
+    }
+    // The reply first, then the waiting animation on the stepped clock.
+    bool finish()
+    {
+        if (!settle())
+            return false;
+        for (int i = 0; i < 600 && dialog->busy(); ++i)
+            harness.step(1.f / 30);
+        return !dialog->busy();
     }
     static std::string text(cocos2d::Node* node)
     {

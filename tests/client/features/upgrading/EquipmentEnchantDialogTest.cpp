@@ -121,6 +121,9 @@ TEST_F(EnchantDialogTest, ChooserListsBestFirstAndAPickResetsTheSelection)
     EXPECT_EQ(dialog->chooserOverlay(), nullptr);
     EXPECT_EQ(dialog->equipment().id, 12);
     EXPECT_EQ(dialog->selectedMaterialExp(), 0);
+    // The bar and the level no longer count the dropped selection.
+    EXPECT_EQ(text(dialog->progressLabel()), "0/100");
+    EXPECT_EQ(text(find(dialog->progress(), "equipment-enchant-level")), "Cấp +3");
     EXPECT_TRUE(transport->sent.empty());
 }
 
@@ -138,47 +141,7 @@ TEST_F(EnchantDialogTest, DismissRunsOnClosedOnceAndNotWhileBusy)
     dialog = nullptr;
 }
 
-// A fresh character whose equipment bag holds `pieces` unworn pieces of one template.
-class EnchantServerTest : public EnchantDialogTest {
-protected:
-    CharacterProfile withPieces(int pieces)
-    {
-        enterWithCharacter();
-        onServer([&](qarn::server::db::Transaction& tx, int64_t character) {
-            for (int i = 0; i < pieces; ++i)
-                tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
-                        " VALUES (?1, 1101, 1, 1, 0)",
-                        character);
-        });
-        return refreshProfile();
-    }
-    static const CharacterInventoryItem* firstOf(const CharacterProfile& profile, int32_t templateId)
-    {
-        for (const auto& b : profile.inventories)
-            if (b.type == "equipment")
-                for (const auto& i : b.items)
-                    if (i.templateId == templateId && i.petId == 0)
-                        return &i;
-        return nullptr;
-    }
-    void confirm(const std::string& mode)
-    {
-        dialog->showConfirmation(mode);
-        ASSERT_NE(dialog->confirmationOverlay(), nullptr) << toastText();
-        auto* button = dynamic_cast<cocos2d::MenuItem*>(find(dialog->confirmationOverlay(), "equipment-enchant-confirm"));
-        ASSERT_NE(button, nullptr);
-        button->activate();
-    }
-    // The reply first, then the waiting animation on the stepped clock.
-    bool finish()
-    {
-        if (!settle())
-            return false;
-        for (int i = 0; i < 600 && dialog->busy(); ++i)
-            harness.step(1.f / 30);
-        return !dialog->busy();
-    }
-};
+using EnchantServerTest = EnchantDialogTest;
 
 TEST_F(EnchantServerTest, EnchantSpendsTheSelectedPiecesAndShowsTheComparison)
 {
