@@ -63,10 +63,7 @@ TEST_F(EnchantWithoutAsset, ReplyAppliesAsSoonAsItArrives)
 {
     if (!std::getenv(kOmittedVariable))
         GTEST_SKIP() << "run by EnchantMissingAssets";
-    const CharacterProfile profile = withPieces(2);
-    const CharacterInventoryItem* target = firstOf(profile, 1101);
-    ASSERT_NE(target, nullptr);
-    ASSERT_NE(openEnchant(profile, *target), nullptr);
+    ASSERT_NE(openOnFreshPiece(2), nullptr);
     dialog->adjustMaterialQuantity(0, 1);
     confirm("enchant");
     EXPECT_NE(find(dialog, "equipment-enchant-server-waiting"), nullptr);

@@ -71,10 +71,7 @@ TEST_F(EnchantScreenshot, Confirmation)
 
 TEST_F(EnchantScreenshot, ComparisonAfterASuccess)
 {
-    const CharacterProfile profile = withPieces(3);
-    const CharacterInventoryItem* target = firstOf(profile, 1101);
-    ASSERT_NE(target, nullptr);
-    ASSERT_NE(openEnchant(profile, *target), nullptr);
+    ASSERT_NE(openOnFreshPiece(3), nullptr);
     dialog->adjustMaterialQuantity(0, 1);
     dialog->adjustMaterialQuantity(1, 1);
     confirm("enchant");

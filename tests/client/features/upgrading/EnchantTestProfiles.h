@@ -80,13 +80,27 @@ protected:
                         return &i;
         return nullptr;
     }
+    // The dialog on one piece of a fresh character given `pieces` pieces of template 1101.
+    qarn::inventory::EquipmentEnchantDialog* openOnFreshPiece(int pieces)
+    {
+        const CharacterProfile profile = withPieces(pieces);
+        const CharacterInventoryItem* target = firstOf(profile, 1101);
+        return target ? openEnchant(profile, *target) : nullptr;
+    }
     void confirm(const std::string& mode)
     {
         dialog->showConfirmation(mode);
         ASSERT_NE(dialog->confirmationOverlay(), nullptr) << toastText();
         auto* button = dynamic_cast<cocos2d::MenuItem*>(find(dialog->confirmationOverlay(), "equipment-enchant-confirm"));
         ASSERT_NE(button, nullptr);
-        button->activate();
+        press(button);
+    }
+    // As a menu does on a touch: the item is held while its action may remove it.
+    static void press(cocos2d::MenuItem* item)
+    {
+        item->retain();
+        item->activate();
+        item->release();
     }
     // The reply first, then the waiting animation on the stepped clock.
     bool finish()

@@ -117,7 +117,7 @@ TEST_F(EnchantDialogTest, ChooserListsBestFirstAndAPickResetsTheSelection)
     EXPECT_LT(rows[2]->getPositionY(), rows[0]->getPositionY());
     auto* select = dynamic_cast<cocos2d::MenuItem*>(find(rows[0], "equipment-enchant-chooser-select"));
     ASSERT_NE(select, nullptr);
-    select->activate();
+    press(select);
     EXPECT_EQ(dialog->chooserOverlay(), nullptr);
     EXPECT_EQ(dialog->equipment().id, 12);
     EXPECT_EQ(dialog->selectedMaterialExp(), 0);
@@ -145,10 +145,7 @@ using EnchantServerTest = EnchantDialogTest;
 
 TEST_F(EnchantServerTest, EnchantSpendsTheSelectedPiecesAndShowsTheComparison)
 {
-    const CharacterProfile profile = withPieces(3);
-    const CharacterInventoryItem* target = firstOf(profile, 1101);
-    ASSERT_NE(target, nullptr);
-    ASSERT_NE(openEnchant(profile, *target), nullptr);
+    ASSERT_NE(openOnFreshPiece(3), nullptr);
     // Two spare pieces and one fragment of the starting stack pass the first level.
     std::size_t fragment = dialog->materialSlots().size();
     int64_t firstPiece = 0;
@@ -211,10 +208,7 @@ TEST_F(EnchantServerTest, ServerRefusalAndUnreadableReplyKeepTheDialog)
     qarn::server::GatewayFault garbled;
     garbled.status = 200;
     garbled.body = "{\"ok\": tr";
-    const CharacterProfile profile = withPieces(2);
-    const CharacterInventoryItem* target = firstOf(profile, 1101);
-    ASSERT_NE(target, nullptr);
-    ASSERT_NE(openEnchant(profile, *target), nullptr);
+    ASSERT_NE(openOnFreshPiece(2), nullptr);
     for (const Case& c : std::vector<Case>{{"refused", refused}, {"garbled", garbled}}) {
         server().admin().setGatewayFault("pet.equipment.equip", c.fault);
         clearToast();
@@ -235,10 +229,7 @@ TEST_F(EnchantServerTest, ServerRefusalAndUnreadableReplyKeepTheDialog)
 TEST_F(EnchantServerTest, ReplyAfterTheDialogIsGoneChangesNothing)
 {
     for (const bool replyFirst : {false, true}) {
-        const CharacterProfile profile = withPieces(2);
-        const CharacterInventoryItem* target = firstOf(profile, 1101);
-        ASSERT_NE(target, nullptr);
-        ASSERT_NE(openEnchant(profile, *target), nullptr);
+        ASSERT_NE(openOnFreshPiece(2), nullptr);
         dialog->adjustMaterialQuantity(0, 1);
         confirm("enchant");
         if (replyFirst) {
