@@ -24,7 +24,10 @@
 #include "core/PlayerDataStore.h"
 #include "features/adventure/StageChallengeDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
+#include "features/arena/ArenaCharacterDialog.h"
 #include "features/arena/ArenaDialog.h"
+#include "features/arena/ArenaMonumentChestDialog.h"
+#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "features/clan/LeaderboardDialog.h"
@@ -39,6 +42,7 @@
 #include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
+#include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudBadges.h"
 #include "lobby/hud/HudFormat.h"
@@ -56,6 +60,7 @@
 #include "ui/CharacterLevelUpNotifier.h"
 #include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
+#include "ui/RewardNotification.h"
 #include "ui/UITextField.h"
 
 namespace vi = qarn::localization::vi;
@@ -127,6 +132,14 @@ struct Script {
     enum class Arena { None, Opened, Challenged, Fighting, Back } arena = Arena::None;
     bool profileRefreshing = false;
     int32_t arenaRankBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_MONUMENT=1): at the arena's level, the first place's monument
+    // tapped through the window, its leader shown, a chest claimed and its rewards announced, then
+    // the arena from the preview and an opponent's avatar tapped for the character card.
+    bool monument = false;
+    enum class Monument { None, Tapped, ChestOpened, Claimed, Announced, Arena, Inspecting };
+    Monument monumentStep = Monument::None;
+    bool monumentWaitLogged = false;
+    bool monumentRewardShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_GUARDIAN=1): once the character has the guardian's level,
     // the guardian from its launcher, one orb upgraded through the window, the maturity risen.
     bool guardian = false;
@@ -958,6 +971,128 @@ bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
     return true;
 }
 
+// The monument's steps in the lobby, one per frame.
+void walkMonument(Script& s, LobbyScene* lobby)
+{
+    using Monument = Script::Monument;
+    cocos2d::Scene* scene = currentScene();
+    auto* preview = dynamic_cast<arena::ArenaMonumentPreviewDialog*>(
+        scene->getChildByName(arena::ArenaMonumentPreviewDialog::kNodeName));
+    if (s.monumentStep == Monument::None) {
+        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 12))
+            return;
+        ui::ArenaMonumentGroup* group = lobby->arenaMonuments();
+        if (!group) {
+            stopAtDialog("the lobby shows no monuments");
+            return;
+        }
+        if (group->loading()) {
+            if (!s.monumentWaitLogged)
+                cocos2d::log("Scripted run waits for the monuments' leaders");
+            s.monumentWaitLogged = true;
+            return;
+        }
+        const cocos2d::Rect& area = group->hitRects()[0];
+        tapThroughWindow(group->convertToWorldSpace(cocos2d::Vec2(area.getMidX(), area.getMidY())));
+        s.monumentStep = Monument::Tapped;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        cocos2d::log("Scripted run tapped the first place's monument at level %d", lobby->profile().level);
+        return;
+    }
+    if (!preview) {
+        stopAtDialog("the monument preview is not open");
+        return;
+    }
+    if (s.monumentStep == Monument::Tapped) {
+        if (!preview->inspectionLoaded() || preview->loadingChests() || preview->chests().revision < 1)
+            return;
+        cocos2d::Node* chest = cocos2d::utils::findChild(preview->footer(), "monument-chest-0");
+        if (!chest) {
+            stopAtDialog("the monument shows no chest");
+            return;
+        }
+        cocos2d::log("Scripted run sees the monument leader %s", preview->inspection().profile.name.c_str());
+        tapCentreThroughWindow(chest);
+        s.monumentStep = Monument::ChestOpened;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    if (s.monumentStep == Monument::ChestOpened) {
+        auto* chest = dynamic_cast<arena::ArenaMonumentChestDialog*>(
+            preview->getChildByName(arena::ArenaMonumentChestDialog::kNodeName));
+        if (!chest || !chest->claimButton()) {
+            stopAtDialog("the chest dialog has no claim button");
+            return;
+        }
+        tapCentreThroughWindow(chest->claimButton());
+        s.monumentStep = Monument::Claimed;
+        cocos2d::log("Scripted run claims the chest");
+        return;
+    }
+    if (s.monumentStep == Monument::Claimed) {
+        if (preview->claiming() || !scene->getChildByName(ui::RewardStream::kNodeName))
+            return;
+        cocos2d::log("Scripted run sees the chest's rewards announced");
+        // Its lines rise in one after another: the picture once the first has come in.
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        s.monumentStep = Monument::Announced;
+        return;
+    }
+    if (s.monumentStep == Monument::Announced && !s.monumentRewardShot) {
+        s.monumentRewardShot = true;
+        s.pendingShot = "monument-reward.png";
+        return;
+    }
+    if (s.monumentStep == Monument::Announced) {
+        // The arena button: the left one of the two that share its picture.
+        cocos2d::Node* arenaButton = nullptr;
+        for (cocos2d::Node* menu : preview->root()->getChildren()) {
+            for (cocos2d::Node* item : menu->getChildren()) {
+                if (item->getName() == "img7328" &&
+                    (!arenaButton || item->getPositionX() < arenaButton->getPositionX()))
+                    arenaButton = item;
+            }
+        }
+        if (!arenaButton) {
+            stopAtDialog("the monument has no arena button");
+            return;
+        }
+        tapCentreThroughWindow(arenaButton);
+        s.monumentStep = Monument::Arena;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    auto* dialog =
+        dynamic_cast<arena::ArenaDialog*>(preview->getChildByName(arena::ArenaMonumentPreviewDialog::kArenaName));
+    if (!dialog) {
+        stopAtDialog("the monument's arena is not open");
+        return;
+    }
+    if (s.monumentStep == Monument::Arena) {
+        if (!dialog->stateLoaded() || dialog->stateLoading() || dialog->view().opponents.empty())
+            return;
+        const arena::ArenaPlayerViewData& opponent = dialog->view().opponents[0];
+        cocos2d::Node* row =
+            cocos2d::utils::findChild(dialog->opponentList(), "arena-opponent-" + std::to_string(opponent.rank));
+        cocos2d::Node* avatar = row ? row->getChildByName("arena-avatar-click") : nullptr;
+        if (!avatar) {
+            stopAtDialog("the first opponent has no avatar");
+            return;
+        }
+        tapCentreThroughWindow(avatar);
+        s.monumentStep = Monument::Inspecting;
+        cocos2d::log("Scripted run tapped the avatar of %s", opponent.name.c_str());
+        return;
+    }
+    auto* card =
+        dynamic_cast<arena::ArenaCharacterDialog*>(dialog->getChildByName(arena::ArenaCharacterDialog::kNodeName));
+    if (!card || dialog->inspecting())
+        return;
+    cocos2d::log("Scripted run sees the character card of %s", card->data().player.name.c_str());
+    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+    s.pendingShot = "monument.png";
+}
+
 // The arena's steps in the lobby, one per frame.
 void walkArena(Script& s, LobbyScene* lobby)
 {
@@ -1297,6 +1432,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkShop(s, lobby);
             return;
         }
+        if (s.monument) {
+            walkMonument(s, lobby);
+            return;
+        }
         if (s.adventureBattle) {
             if (s.sweep != Script::Sweep::Done) {
                 walkAdventureSweep(s, lobby);
@@ -1518,6 +1657,8 @@ void afterDraw()
         finish("adventure-battle");
     if (name == "arena.png")
         finish("arena-battle");
+    if (name == "monument.png")
+        finish("monument");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
     if (name == "activities-check-in.png")
@@ -1531,7 +1672,8 @@ void afterDraw()
     if (name == "vip.png")
         finish("shop");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk && !s.shop)
+        !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk && !s.shop &&
+        !s.monument)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -1569,6 +1711,8 @@ bool ScriptedRun::installFromEnvironment()
         s.arenaBattle = std::string(arena) == "1";
     if (const char* handbook = std::getenv("QARN_SCRIPTED_RUN_PET_HANDBOOK"))
         s.petHandbook = std::string(handbook) == "1";
+    if (const char* monument = std::getenv("QARN_SCRIPTED_RUN_MONUMENT"))
+        s.monument = std::string(monument) == "1";
     if (const char* guardian = std::getenv("QARN_SCRIPTED_RUN_GUARDIAN"))
         s.guardian = std::string(guardian) == "1";
     if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
@@ -1604,6 +1748,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.adventureBattle ? "adventure-battle"
                            : s.arenaBattle     ? "arena-battle"
                            : s.petHandbook     ? "pet-handbook"
+                           : s.monument        ? "monument"
                            : s.guardian        ? "guardian"
                            : s.ballMachine     ? "ball-machine"
                            : s.activitiesWalk  ? "activities"

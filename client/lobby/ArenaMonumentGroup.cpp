@@ -14,8 +14,8 @@
 #include "base/CCTouch.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
-#include "lobby/ArenaMonumentPreviewDialog.h"
 #include "lobby/ArenaPodium.h"
+#include "lobby/FeatureDialogRegistry.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
@@ -241,9 +241,19 @@ void ArenaMonumentGroup::touchEnded(const cocos2d::Vec2& location)
     if (rank == 0)
         return;
     audio::AudioService::instance().playUiClick();
-    if (network::GameApiClient::instance().session().profile.level >= kPreviewLevel) {
-        if (auto* preview = arena::ArenaMonumentPreviewDialog::createLive(rank))
-            preview->show(running, kPreviewZOrder);
+    const network::CharacterProfile& profile = network::GameApiClient::instance().session().profile;
+    if (profile.level >= kPreviewLevel) {
+        // The preview is the arena feature's, which the lobby reaches through the registry.
+        lobby::FeatureDialogContext context;
+        context.profile = profile;
+        context.rank = rank;
+        if (lobby::FeatureDialog* preview =
+                lobby::FeatureDialogRegistry::instance().createDialog(lobby::feature::kArenaMonument, context)) {
+            cocos2d::Node* node = preview->dialogNode();
+            node->setName(kPreviewName);
+            running->addChild(node, kPreviewZOrder);
+            preview->present(lobby::FeatureDialogOpening());
+        }
         return;
     }
     GameNotification::show(running, localization::localVi[localization::vi::kHonorLevelLocked]);

@@ -36,6 +36,7 @@ inline constexpr const char* kShop = "shop";
 inline constexpr const char* kChat = "chat";
 inline constexpr const char* kLeaderboard = "leaderboard";
 inline constexpr const char* kArena = "arena";
+inline constexpr const char* kArenaMonument = "arena_monument";
 inline constexpr const char* kSevenDayEvent = "seven_day_event";
 inline constexpr const char* kGuardian = "guardian";
 inline constexpr const char* kTrialTower = "trial_tower";
@@ -92,10 +93,11 @@ public:
     virtual bool dismissTopOverlay() { return false; }
 };
 
-// What a factory is given; `shopState` only for the shop.
+// What a factory is given; `shopState` only for the shop, `rank` only for the arena monument.
 struct FeatureDialogContext {
     network::CharacterProfile profile;
     const network::ShopState* shopState = nullptr;
+    int32_t rank = 0;
     FeatureDialogHooks hooks;
 };
 

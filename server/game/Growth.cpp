@@ -553,7 +553,7 @@ void writeItemGrowth(ProfileContext& c, const ItemRow& row, const Item& item, Js
                     *stat = gem->gemValue;
             }
             s.i("gemTemplateId", gemId).i("gemIconId", gem ? gem->iconId : 0).t("gemName", gem ? gem->name : "");
-            s.t("gemStats", gem ? statLines(gemStats) : "").i("unsocketCost", g.gemSockets.unsocketCoins);
+            s.t("gemStats", gem ? statLines(gemStats) : "").i("unsocketCost", g.gemSockets.unsocketDiamonds);
             s.i("requiredLevel", required).b("rankAllowed", item.rankId >= g.gemSockets.minRankId);
             s.b("isUnlocked", row.level >= required && item.rankId >= g.gemSockets.minRankId);
             sockets.PushBack(socket, a);

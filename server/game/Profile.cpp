@@ -144,8 +144,10 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
         JsonValue weights(rapidjson::kObjectType);
         Obj(weights, a).d("hp", 0.5).d("attack", 1.5).d("physicalDefense", 1.0).d("magicDefense", 1.0).d("speed", 1.0);
         o.m("petPowerWeights", std::move(weights));
-        o.i("starAdventure", 0).i("sumStarAdventure", 0);
+        o.i("starAdventure", 0);
     });
+    // The adventure area writes the real total.
+    s.emplace_back("sumStarAdventure", [](ProfileContext&, JsonValue& out, JsonAllocator&) { out.SetInt(0); });
     s.emplace_back("trialTower", [](ProfileContext&, JsonValue& out, JsonAllocator& a) {
         Obj(out, a)
             .i("currentFloor", 1)
@@ -363,6 +365,8 @@ void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllo
     o.i("maxStackQuantity", t->maxStack).b("isCongDon", t->stackable).i("rankId", t->rankId);
     o.t("rank", c.data.rankLetter(t->rankId)).i("iconId", t->iconId).t("name", t->name).t("detail", t->detail);
     o.i("sellPrice", t->sellPrice).i("level", level);
+    if (t->itemType == 10)
+        o.i("socketCost", t->socketDiamonds); // diamonds for socketing the gem
     if (t->itemType == 1 || t->itemType == 6) {
         const auto gems = growth::socketedGems(c.tx, row->id);
         const gamedata::Stats now = growth::pieceStats(c.data, *t, level, row->enchantLevel, gems);

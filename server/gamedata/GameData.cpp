@@ -489,6 +489,7 @@ void loadItems(const std::string& folder, GameData& data)
         item.gemStat = n.int32("stat", 1, 5);
         item.gemLevel = n.int32("level", 1, 10);
         item.gemValue = n.integer("value", 1, 100000000);
+        item.socketDiamonds = n.integer("socketDiamonds", 1, 100000000);
         if (item.templateId != (60 + item.gemStat) * 100 + item.gemLevel)
             n.fail("templateId", "a gem is (60 + stat) * 100 + level");
         addItem(data, n, item);
@@ -1447,7 +1448,7 @@ void loadGrowth(const std::string& folder, GameData& data)
     if (s.requiredLevels.empty() || s.requiredLevels.size() > 6)
         sockets.fail("requiredLevels", "a piece has 1 to 6 sockets");
     s.minRankId = sockets.int32("minRankId", 1, 7);
-    s.unsocketCoins = sockets.integer("unsocketCoins", 0, 100000000);
+    s.unsocketDiamonds = sockets.integer("unsocketDiamonds", 0, 100000000);
     sockets.forEach("allowedStats", true, [&](const Node& n, size_t) {
         const int32_t slot = n.int32("equipSlot", 1, 4);
         if (s.allowedStats.count(slot))

@@ -124,6 +124,7 @@ struct Item {
     int32_t gemStat = 0;
     int32_t gemLevel = 0;
     int64_t gemValue = 0;
+    int64_t socketDiamonds = 0; // a gem's price in diamonds for socketing it
     // Fragments: what they compose into, and how many it takes.
     int32_t composesInto = 0;
     int32_t composeQuantity = 0;
@@ -619,7 +620,7 @@ struct EnchantRules {
 struct GemSocketRules {
     std::vector<int32_t> requiredLevels; // one per socket
     int32_t minRankId = 1;
-    int64_t unsocketCoins = 0;
+    int64_t unsocketDiamonds = 0;
     std::map<int32_t, std::vector<int32_t>> allowedStats; // by equipment slot
 };
 

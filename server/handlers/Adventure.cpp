@@ -395,6 +395,14 @@ void registerAdventureArea(Registry& registry)
     registry.address({"adventure.star-reward.claim", Access::Character, Mode::Write, claimStarReward});
     registry.address({"adventure.stage.sweep", Access::Character, Mode::Write, sweepStage});
     registry.address({"adventure.attempts.purchase", Access::Character, Mode::Write, purchaseAttempts});
+    // The stars of every map, as the character's card and profile show them.
+    registry.profileSection("sumStarAdventure", [](ProfileContext& c, JsonValue& out, JsonAllocator&) {
+        const Clears clears = clearsOf(c.tx, c.characterId);
+        int64_t total = 0;
+        for (const auto& [id, map] : c.data.maps)
+            total += clears.mapStars(map);
+        out.SetInt64(total);
+    });
 }
 
 } // namespace qarn::server

@@ -1,7 +1,7 @@
 // Another character's card: "character.inspect" for players, "arena.inspect" also for the arena's
 // bots (ids -1 to -20). The card holds what others may see: identity, level, power, the formation,
-// the pets and the equipment they wear ("equipment"), the clan and the squad's totals; never the bags,
-// the currencies or the account.
+// the pets and the equipment they wear ("equipment"), the arena rank, the adventure stars, the clan
+// (none yet: id 0, no name) and the squad's totals; never the bags, the currencies or the account.
 #include "game/BattleRooms.h"
 #include "game/JsonFields.h"
 #include "game/Profile.h"
@@ -25,6 +25,9 @@ const char* const kCardKeys[] = {"id",
                                  "level",
                                  "vipLevel",
                                  "power",
+                                 "arenaRank",
+                                 "sumStarAdventure",
+                                 "clanId",
                                  "activePetId",
                                  "pets",
                                  "selectedTitleIds",
@@ -82,7 +85,13 @@ void writeBotCard(Call& call, const gamedata::ArenaBot& bot, JsonValue& out, Jso
     Fields card(out, a);
     card.i("id", bot.id).i("armatureId", male ? 1 : 2).i("originalArmatureId", male ? 1 : 2);
     card.t("iconUrl", male ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin").t("name", bot.name);
+    card.t("armatureName", male ? "nanzhujue" : "nvzhujue")
+        .t("armatureAssetUrl",
+           male ? "/assets/characters/nanzhujue.character.bin" : "/assets/characters/nvzhujue.character.bin")
+        .d("armatureAnimationSpeed", 1.25);
     card.t("gender", bot.gender).i("level", bot.level).i("vipLevel", 0).i("power", team.formationPower);
+    const int64_t rank = call.tx().integer("SELECT rank FROM arena_ranking WHERE entrant_id = ?1", bot.id).value_or(0);
+    card.i("arenaRank", rank).i("sumStarAdventure", 0).i("clanId", 0);
     JsonValue battle(rapidjson::kArrayType);
     JsonValue pets(rapidjson::kArrayType);
     for (const battle::Unit& u : team.units) {

@@ -170,9 +170,12 @@ void removeAll(Call& call)
     call.tx().exec("UPDATE items SET pet_id = NULL WHERE pet_id = ?1", pet.id);
 }
 
+constexpr int64_t kMaxEquipmentLevel = 120;
+
 std::optional<Refusal> upgradeRefusal(Call& call, const ItemRow& piece)
 {
-    if (piece.level >= call.character().level())
+    // A piece never passes level 120, whatever the character's level.
+    if (piece.level >= std::min<int64_t>(kMaxEquipmentLevel, call.character().level()))
         return Refusal(409, "LEVEL_LIMIT");
     return growth::shortfall(call, call.data().growth.upgradeCoinsPerLevel * piece.level, {});
 }
@@ -203,7 +206,8 @@ void gemSocket(Call& call, bool put)
     requireType(call, piece, 1, "INVALID_SOCKET");
     const gamedata::Item& item = templateOf(call, piece);
     const gamedata::GemSocketRules& rules = call.data().growth.gemSockets;
-    const int32_t index = call.int32("socketIndex");
+    // The client counts sockets from 1; the rows count from 0.
+    const int32_t index = call.int32("socketIndex") - 1;
     const int32_t gemId = call.int32("gemTemplateId");
     if (index < 0 || index >= static_cast<int32_t>(rules.requiredLevels.size()))
         throw Refusal(400, put ? "INVALID_SOCKET" : "INVALID_UNSOCKET");
@@ -224,6 +228,7 @@ void gemSocket(Call& call, bool put)
             throw Refusal(409, "GEM_SLOT_OCCUPIED");
         if (call.character().itemCount(gemId) < 1)
             throw Refusal(409, "NOT_ENOUGH_GEM");
+        call.character().spendDiamonds(gem->socketDiamonds);
         call.character().removeItem(gemId, 1);
         call.tx().exec("INSERT INTO item_gems (item_id, socket_index, gem_template_id) VALUES (?1, ?2, ?3)", piece.id,
                        index, gemId);
@@ -233,7 +238,7 @@ void gemSocket(Call& call, bool put)
         throw Refusal(409, "INVALID_UNSOCKET");
     if (held != gemId)
         throw Refusal(409, "GEM_CHANGED");
-    growth::pay(call, rules.unsocketCoins, {});
+    call.character().spendDiamonds(rules.unsocketDiamonds);
     call.tx().exec("DELETE FROM item_gems WHERE item_id = ?1 AND socket_index = ?2", piece.id, index);
     try {
         call.character().addItem(gemId, 1);
@@ -439,13 +444,14 @@ void sellPieces(Call& call)
         // Sold, taken off or changed since the player chose it.
         if (!row || row->characterId != call.characterId() || !item || row->templateId != m.templateId ||
             (item->itemType != 1 && item->itemType != 6) || item->bag != m.bagType || row->petId != 0 ||
-            item->sellPrice <= 0)
+            item->rankId < 1 || item->rankId > 7)
             throw Refusal(409, "EQUIPMENT_SALE_CHANGED");
         for (const auto& [socket, gem] : growth::socketedGems(call.tx(), row->id)) {
             (void)socket;
             gems.push_back(gem);
         }
-        earned += item->sellPrice;
+        // What the sale confirmation promised: a thousand coins a rank.
+        earned += static_cast<int64_t>(item->rankId) * 1000;
         call.tx().exec("DELETE FROM items WHERE id = ?1", row->id);
     }
     // Gems come back out of the pieces sold.

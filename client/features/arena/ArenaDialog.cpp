@@ -17,6 +17,7 @@
 #include "battle/BattleLoadingScene.h"
 #include "core/SafeRef.h"
 #include "features/arena/ArenaChallengeDialog.h"
+#include "features/arena/ArenaCharacterDialog.h"
 #include "features/arena/ArenaLeaderboardDialog.h"
 #include "features/arena/ArenaReportsDialog.h"
 #include "features/arena/ArenaRulesDialog.h"
@@ -522,15 +523,20 @@ void ArenaDialog::showCharacter(const ArenaPlayerViewData& player)
     memory::SafeRef<ArenaDialog> self(this);
     network::GameApiClient::instance().inspectCharacter(
         player.characterId,
-        [self](bool ok, const network::CharacterInspection&, const network::ApiError& error) {
+        [self](bool ok, const network::CharacterInspection& inspection, const network::ApiError& error) {
             ArenaDialog* dialog = self.get();
             dialog->_inspecting = false;
             dialog->setLoading(kInspectionLoading, false);
             if (dialog->_closing || !dialog->isRunning())
                 return;
-            // The inspection card ("arena-character-dialog", z 100) comes with the character card.
-            if (!ok)
+            if (!ok) {
                 dialog->toast(error.displayMessage());
+                return;
+            }
+            if (dialog->hasOpenOverlay())
+                return;
+            if (auto* card = ArenaCharacterDialog::create(ArenaCharacterDialog::fromInspection(inspection)))
+                card->show(dialog, 100);
         },
         true);
 }

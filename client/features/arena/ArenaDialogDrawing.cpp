@@ -6,6 +6,9 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventKeyboard.h"
+#include "base/CCEventListenerKeyboard.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/ViewportLayout.h"
@@ -63,6 +66,18 @@ cocos2d::MenuItemSprite* arenaMenuButton(cocos2d::Texture2D* texture, const coco
     menu->setPosition(cocos2d::Vec2::ZERO);
     parent->addChild(menu, z);
     return item;
+}
+
+void arenaOnBackKey(cocos2d::Node* node, std::function<void()> action)
+{
+    auto* keys = cocos2d::EventListenerKeyboard::create();
+    keys->onKeyReleased = [action = std::move(action)](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
+        if (code != cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE && code != cocos2d::EventKeyboard::KeyCode::KEY_BACK)
+            return;
+        event->stopPropagation();
+        action();
+    };
+    node->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
 }
 
 cocos2d::Node* arenaPanel(const std::string& name, const cocos2d::Size& size, float scale, float drop,

@@ -1,6 +1,6 @@
 #pragma once
 // Small drawing steps the arena dialogs share: a sprite of a dialog texture, a nine-slice of one,
-// a menu button with a tinted pressed image, and the panel placed on the safe area.
+// a menu button with a tinted pressed image, the panel placed on the safe area and the back key.
 #include <functional>
 #include <string>
 
@@ -31,6 +31,8 @@ cocos2d::ui::Scale9Sprite* arenaNineSlice(cocos2d::Texture2D* texture, float lef
 cocos2d::MenuItemSprite* arenaMenuButton(cocos2d::Texture2D* texture, const cocos2d::Color3B& pressedTint,
                                          float width, const cocos2d::Vec2& position, cocos2d::Node* parent, int z,
                                          std::function<void()> onClick);
+// On the release of the back (Escape) key over `node`: the event stops there and `action` runs.
+void arenaOnBackKey(cocos2d::Node* node, std::function<void()> action);
 // A panel node of `size` centred on the safe area (less `drop` points) and scaled by `scale`.
 cocos2d::Node* arenaPanel(const std::string& name, const cocos2d::Size& size, float scale, float drop,
                           cocos2d::Node* parent);

@@ -13,6 +13,7 @@
 #include "base/ccUtils.h"
 #include "core/audio/AudioService.h"
 #include "features/arena/ArenaChallengeDialog.h"
+#include "features/arena/ArenaCharacterDialog.h"
 #include "features/arena/ArenaDialog.h"
 #include "features/arena/ArenaDialogDrawing.h"
 #include "features/arena/ArenaItemTemplates.h"
@@ -353,10 +354,8 @@ void ArenaDialog::setLoading(const std::string& name, bool show)
 
 void ArenaDialog::onBackKey()
 {
-    if (cocos2d::Node* character = getChildByName("arena-character-dialog")) {
-        // The character card and its own layers come with the card itself.
-        if (auto* dialog = dynamic_cast<ui::BaseDialog*>(character))
-            dialog->dismiss(nullptr);
+    if (auto* character = dynamic_cast<ArenaCharacterDialog*>(getChildByName(ArenaCharacterDialog::kNodeName))) {
+        character->closeTopLayer();
         return;
     }
     for (const char* name : {ArenaLeaderboardDialog::kNodeName, ArenaReportsDialog::kNodeName,

@@ -11,6 +11,7 @@
 #include "base/CCEventListenerKeyboard.h"
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
+#include "features/arena/ArenaCharacterDialog.h"
 #include "features/arena/ArenaDialogDrawing.h"
 #include "features/arena/ArenaItemTemplates.h"
 #include "features/arena/ArenaRulesText.h"
@@ -199,15 +200,18 @@ void ArenaLeaderboardDialog::showCharacter(const ArenaPlayerViewData& player)
     memory::SafeRef<ArenaLeaderboardDialog> self(this);
     network::GameApiClient::instance().inspectCharacter(
         player.characterId,
-        [self](bool ok, const network::CharacterInspection&, const network::ApiError& error) {
+        [self](bool ok, const network::CharacterInspection& inspection, const network::ApiError& error) {
             ArenaLeaderboardDialog* dialog = self.get();
             dialog->_inspecting = false;
             ui::clearCharacterInspectionWaiting(dialog, kWaitingName);
             if (dialog->_closing || !dialog->isRunning())
                 return;
-            // The inspection card over the board comes with the character card itself.
-            if (!ok)
+            if (!ok) {
                 ui::GameNotification::show(dialog, error.displayMessage());
+                return;
+            }
+            if (auto* card = ArenaCharacterDialog::create(ArenaCharacterDialog::fromInspection(inspection)))
+                card->show(dialog, 100);
         },
         true);
 }

@@ -1,12 +1,31 @@
-// The arena in the lobby: the dialog under the arena key, hosted as a feature dialog.
+// The arena in the lobby: the dialog under the arena key and the monument preview under its own,
+// both hosted as feature dialogs.
 #include "features/arena/ArenaDialog.h"
+#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 
 namespace qarn::features {
 
 namespace {
 
-class HostedArenaDialog final : public arena::ArenaDialog, public lobby::FeatureDialog {
+// However a hosted dialog closes (its own button, the Back key, the lobby), the lobby hears of it.
+class HostedByLobby : public lobby::FeatureDialog {
+protected:
+    // The dialog's own callback, then the lobby's, once.
+    std::function<void()> thenTellLobby(const std::function<void()>& onDismissed)
+    {
+        return [this, onDismissed] {
+            if (onDismissed)
+                onDismissed();
+            if (auto onClosed = std::move(_onClosed))
+                onClosed(nullptr);
+        };
+    }
+
+    std::function<void(const network::CharacterProfile*)> _onClosed;
+};
+
+class HostedArenaDialog final : public arena::ArenaDialog, public HostedByLobby {
 public:
     static HostedArenaDialog* create(const std::string& genderText)
     {
@@ -22,19 +41,50 @@ public:
         show(getParent(), getLocalZOrder());
     }
     void dismiss() override { dismiss(nullptr); }
-    // However it closes (its own button, the Back key, the lobby), the lobby hears of it.
     void dismiss(const std::function<void()>& onDismissed) override
     {
-        ArenaDialog::dismiss([this, onDismissed] {
-            if (onDismissed)
-                onDismissed();
-            if (auto onClosed = std::move(_onClosed))
-                onClosed(nullptr);
-        });
+        ArenaDialog::dismiss(thenTellLobby(onDismissed));
+    }
+};
+
+// Added to the running scene by the lobby's monuments, then shown; it loads on the entry that
+// comes with showing, not on the one of that first addition.
+class HostedMonumentPreview final : public arena::ArenaMonumentPreviewDialog, public HostedByLobby {
+public:
+    static HostedMonumentPreview* create(int rank)
+    {
+        auto* dialog = new (std::nothrow) HostedMonumentPreview();
+        if (!dialog || !dialog->initialize(rank)) {
+            delete dialog;
+            return nullptr;
+        }
+        dialog->autorelease();
+        return dialog;
+    }
+
+    cocos2d::Node* dialogNode() override { return this; }
+    void setProfile(const network::CharacterProfile&) override { }
+    void present(const lobby::FeatureDialogOpening& opening) override
+    {
+        _onClosed = opening.onClosed;
+        _presented = true;
+        show(getParent(), getLocalZOrder());
+    }
+    void onEnter() override
+    {
+        if (_presented)
+            ArenaMonumentPreviewDialog::onEnter();
+        else
+            ui::BaseDialog::onEnter();
+    }
+    void dismiss() override { dismiss(nullptr); }
+    void dismiss(const std::function<void()>& onDismissed) override
+    {
+        ArenaMonumentPreviewDialog::dismiss(thenTellLobby(onDismissed));
     }
 
 private:
-    std::function<void(const network::CharacterProfile*)> _onClosed;
+    bool _presented = false;
 };
 
 } // namespace
@@ -44,6 +94,10 @@ void registerArena()
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kArena, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return HostedArenaDialog::create(context.profile.gender);
+        });
+    lobby::FeatureDialogRegistry::instance().registerDialog(
+        lobby::feature::kArenaMonument, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
+            return HostedMonumentPreview::create(context.rank);
         });
 }
 

@@ -71,6 +71,21 @@ void fitSpriteToWidth(cocos2d::Node* sprite, float width)
         sprite->setScale(width / sprite->getContentSize().width);
 }
 
+cocos2d::ui::Layout* addTouchShade(cocos2d::Node* parent, const cocos2d::Rect& area, const cocos2d::Color3B& colour,
+                                   uint8_t opacity, int z)
+{
+    auto* shade = cocos2d::ui::Layout::create();
+    shade->setContentSize(area.size);
+    shade->setPosition(area.origin);
+    shade->setTouchEnabled(true);
+    shade->setSwallowTouches(true);
+    shade->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
+    shade->setBackGroundColor(colour);
+    shade->setBackGroundColorOpacity(opacity);
+    parent->addChild(shade, z);
+    return shade;
+}
+
 void setSpriteTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, float width)
 {
     if (sprite == nullptr)

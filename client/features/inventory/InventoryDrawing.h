@@ -1,6 +1,7 @@
 #pragma once
 // Drawing helpers the files of the bag dialog share: image and icon paths, sprite fitting and the
 // panel's top-left coordinates.
+#include <cstdint>
 #include <string>
 
 #include "items/BagSortOrder.h"
@@ -8,6 +9,10 @@
 #include "math/CCGeometry.h"
 
 namespace cocos2d {
+struct Color3B;
+namespace ui {
+class Layout;
+}
 class Node;
 class Sprite;
 class Texture2D;
@@ -24,6 +29,9 @@ std::string imagePath(const std::string& name);
 std::string iconPath(const network::CharacterInventoryItem& item);
 void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size);
 void fitSpriteToWidth(cocos2d::Node* sprite, float width);
+// A solid, touch-swallowing layer over the rectangle, added to the parent at z.
+cocos2d::ui::Layout* addTouchShade(cocos2d::Node* parent, const cocos2d::Rect& area, const cocos2d::Color3B& colour,
+                                   uint8_t opacity, int z);
 // Visible only with a texture; a new texture takes its full rect and is fitted to the width.
 void setSpriteTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, float width);
 // (x, y) from the top-left of the 899 x 575 panel, y downwards.

@@ -1,6 +1,9 @@
 // Puts the bag under the lobby's kept "inventory" host: one dialog made with the lobby's profile,
 // presented and hidden again for each opening; the characters its actions produce go back to the
 // lobby and to the opening.
+#include "core/SafeRef.h"
+#include "features/inventory/EquipmentSellDialog.h"
+#include "features/inventory/GemSocketDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
@@ -52,6 +55,28 @@ private:
     lobby::FeatureDialogHooks _hooks;
 };
 
+InventorySubDialog makeEquipmentSellDialog(const network::CharacterProfile& profile, ProfileChanged changed)
+{
+    EquipmentSellDialog* dialog = EquipmentSellDialog::create(profile, std::move(changed));
+    if (dialog == nullptr)
+        return {};
+    // The handles keep the dialog allocated; the bag calls them only while it is its child.
+    memory::SafeRef<EquipmentSellDialog> kept(dialog);
+    return {dialog, [kept] { kept.get()->present(); }, [kept] { kept.get()->dismiss(); },
+            [kept](const network::CharacterProfile& next) { kept.get()->setProfile(next); }};
+}
+
+InventorySubDialog makeGemSocketDialog(const network::CharacterProfile& profile,
+                                       const network::CharacterInventoryItem& equipment, int32_t socketNumber,
+                                       ProfileChanged changed)
+{
+    GemSocketDialog* dialog = GemSocketDialog::create(profile, equipment, socketNumber, std::move(changed));
+    if (dialog == nullptr)
+        return {};
+    memory::SafeRef<GemSocketDialog> kept(dialog);
+    return {dialog, [kept] { kept.get()->present(); }, [kept] { kept.get()->dismiss(); }, {}};
+}
+
 } // namespace
 } // namespace qarn::inventory
 
@@ -59,6 +84,8 @@ namespace qarn::features {
 
 void registerInventory()
 {
+    inventory::inventorySubDialogs().equipmentSell = inventory::makeEquipmentSellDialog;
+    inventory::inventorySubDialogs().gemSocket = inventory::makeGemSocketDialog;
     inventory::inventorySubDialogs().equipmentEnchant =
         [](const network::CharacterProfile& profile, const network::CharacterInventoryItem& item,
            inventory::ProfileChanged changed) {

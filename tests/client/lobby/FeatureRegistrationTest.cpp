@@ -58,6 +58,8 @@ const std::vector<KeyFeature>& keyFeatures()
         {"vip", "shop", nullptr},
         {"leaderboard", "clan", [](LobbyScene& l) { l.openLeaderboardDialog(); }},
         {"arena", "arena", [](LobbyScene& l) { l.openArenaDialog(); }},
+        // Opened by a tap on a map monument; the monument group's tests follow it.
+        {"arena_monument", "arena", nullptr},
         {"guardian", "guardian", [](LobbyScene& l) { l.openGuardianDialog(); }},
         {"adventure", "adventure", [](LobbyScene& l) { l.openAdventure(false, false); }},
         {"stamina_purchase", nullptr, nullptr},
@@ -146,7 +148,8 @@ TEST_F(FeatureRegistration, EveryLandedLobbyKeyHasAFactoryAndNoOtherHasOne)
         const KeyFeature* entry = findKeyFeature(key.key);
         ASSERT_NE(entry, nullptr) << "a new lobby key: give it its feature folder in keyFeatures()";
         if (featureLanded(*entry, key)) {
-            EXPECT_TRUE(hasFactory(key.key)) << "client/features/" << entry->folder << " names it but registers nothing";
+            EXPECT_TRUE(hasFactory(key.key))
+                << "client/features/" << entry->folder << " names it but registers nothing";
         } else if (entry->folder) {
             EXPECT_FALSE(hasFactory(key.key)) << "registered, but not by client/features/" << entry->folder
                                               << ": keyFeatures() names the wrong folder";

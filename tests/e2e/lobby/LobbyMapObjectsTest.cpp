@@ -15,12 +15,14 @@
 #include "GameServer.h"
 #include "StandInServer.h"
 #include "TempDir.h"
+#include "app/FeatureRegistrations.h"
 #include "base/CCEventDispatcher.h"
 #include "core/DataRootSource.h"
 #include "core/ServerCatalogStorage.h"
 #include "db/Database.h"
+#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "lobby/ArenaMonumentGroup.h"
-#include "lobby/ArenaMonumentPreviewDialog.h"
+#include "lobby/FeatureDialogRegistry.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/MapPortal.h"
 #include "network/GatewayTransport.h"
@@ -76,10 +78,13 @@ protected:
         CreationTest::SetUp();
         log = std::make_shared<AddressLog>(qarn::network::GatewayTransport::current());
         qarn::network::GatewayTransport::install(log);
+        // The monument preview is the arena feature's, as the application registers it.
+        qarn::app::registerFeatures();
     }
 
     void TearDown() override
     {
+        qarn::lobby::FeatureDialogRegistry::instance().clear();
         HomeEnvironment::server()->admin().clearFaults();
         qarn::network::GameRealtimeService::instance().leaveZone();
         CreationTest::TearDown();
@@ -272,18 +277,16 @@ TEST_P(LobbyMonumentGate, AStatueTapOpensItsLeadersPreviewFromLevelTwelve)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->getLocalZOrder(), ArenaMonumentGroup::kPreviewZOrder);
     EXPECT_EQ(preview->rank(), 2);
-    ASSERT_TRUE(stepUntil([&] { return preview->leadersLoaded() && preview->chestsLoaded(); }));
+    ASSERT_TRUE(stepUntil([&] { return preview->inspectionLoaded() && preview->chests().revision > 0; }));
     const auto expected = leaders();
     const auto second = std::find_if(expected.begin(), expected.end(), [](const auto& p) { return p.rank == 2; });
     ASSERT_NE(second, expected.end());
-    EXPECT_EQ(preview->nameLabel()->getString(), second->name);
+    EXPECT_EQ(preview->inspection().profile.name, second->name);
     // Today's chests of the second place, as the stand-in keeps them.
     const auto ranks = preview->chests().ranks;
     const auto chest = std::find_if(ranks.begin(), ranks.end(), [](const auto& r) { return r.rank == 2; });
     ASSERT_NE(chest, ranks.end());
     EXPECT_EQ(chest->count, 3);
-    EXPECT_EQ(preview->chestLabel()->getString().rfind("Rương hôm nay: 3", 0), 0u)
-        << preview->chestLabel()->getString();
     // While it is open a second tap opens nothing more.
     harness->tap(statueCentre(group, 1));
     harness->step();

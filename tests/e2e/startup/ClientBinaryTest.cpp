@@ -134,7 +134,6 @@ protected:
         qarn::test::linkPackageFonts(package + "fonts");
         fs::copy_file(qarn::test::StandInServer::caPath(), package + "security/cacert-20260925.pem");
         std::ofstream(base + "network_config.json") << R"({"serverBaseUrl": ")" << server->baseUrl() << R"("})";
-        qarn::tools::BootstrapStoreOptions shipped;
         shipped.shippedOnly = true;
         shipped.fromStore = store;
         shipped.extraEntries = {
@@ -142,9 +141,16 @@ protected:
             {"config/load_txt.txt", qarn::test::sourceDir() + "/content/config/load_txt.txt"},
             {"config/player_malename.txt", qarn::test::sourceDir() + "/content/config/player_malename.txt"},
             {"config/player_femalename.txt", qarn::test::sourceDir() + "/content/config/player_femalename.txt"}};
-        ASSERT_TRUE(qarn::tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, shipped,
-                                                     &manifest, &error))
-            << error;
+        ASSERT_TRUE(buildPackage(&error)) << error;
+    }
+
+    bool buildPackage(std::string* error)
+    {
+        qarn::tools::KeyFile keys;
+        qarn::tools::ManifestSpec manifest;
+        return qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, error) &&
+            qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", package + "assets/core.dat", keys,
+                                             shipped, &manifest, error);
     }
 
     void TearDown() override
@@ -263,6 +269,7 @@ protected:
     }
 
     std::string base, store, package;
+    qarn::tools::BootstrapStoreOptions shipped;
     std::unique_ptr<qarn::test::StandInServer> server;
 };
 
@@ -598,6 +605,64 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
         std::error_code ignored;
         fs::copy_file(shots + step + ".png", kept + step + ".png", fs::copy_options::overwrite_existing, ignored);
     }
+}
+
+// The monuments at level 12 (raised in the stand-in's rows while the client runs): the first
+// place's statue tapped through the window, its leader inspected, a chest claimed with its rewards
+// announced, then the arena from the preview and an opponent's avatar opening the character card.
+TEST_F(ClientBinary, AScriptedMonumentVisitClaimsAChestAndInspectsAnOpponent)
+{
+    std::atomic<bool> running{true};
+    std::thread raise([&] {
+        while (running) {
+            server->server().database().write([](qarn::server::db::Transaction& tx) {
+                tx.exec("UPDATE characters SET level = 12 WHERE level < 12");
+                return 0;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    // The lobby's monuments, as the run command ships their layout.
+    shipped.extraEntries.push_back(
+        {"config/lobby-monuments.json", qarn::test::sourceDir() + "/content/config/lobby-monuments.json"});
+    std::string error;
+    ASSERT_TRUE(buildPackage(&error)) << error;
+    std::string log;
+    const std::string shots = base + "monument/";
+    const int status = runClient(shots, &log,
+                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_09", "QARN_SCRIPTED_RUN_MONUMENT=1",
+                                  "QARN_SCRIPTED_RUN_SECONDS=300"});
+    running = false;
+    raise.join();
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "monument\n");
+    std::vector<size_t> steps;
+    for (const char* line : {"Scripted run tapped the first place's monument at level 12",
+                             "Scripted run sees the monument leader ", "Scripted run claims the chest",
+                             "Scripted run sees the chest's rewards announced", "Scripted run tapped the avatar of ",
+                             "Scripted run sees the character card of "}) {
+        steps.push_back(log.find(line));
+        ASSERT_NE(steps.back(), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << log;
+    EXPECT_TRUE(isPng(shots + "monument-reward.png"));
+    EXPECT_TRUE(isPng(shots + "monument.png"));
+    const auto account = server->server().accounts().credentials("walker_09");
+    ASSERT_TRUE(account.has_value());
+    int64_t claimed = 0;
+    server->server().database().read([&](qarn::server::db::Transaction& tx) {
+        claimed = tx.integer("SELECT SUM(k.claimed) FROM arena_chest_claims k JOIN characters c ON"
+                             " c.id = k.character_id WHERE c.account_id = ?1",
+                             account->accountId)
+                      .value_or(0);
+        return 0;
+    });
+    EXPECT_EQ(claimed, 1) << "the server holds the one claim";
+    const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+    fs::create_directories(kept);
+    std::error_code ignored;
+    for (const char* shot : {"monument-reward.png", "monument.png"})
+        fs::copy_file(shots + shot, kept + shot, fs::copy_options::overwrite_existing, ignored);
 }
 
 // The arena from the lobby's launcher: the character raised to level 12 (and its pets to 40, so

@@ -196,5 +196,31 @@ TEST_F(ArenaRules, CardsShowWhatOthersMaySeeAndBotsHaveCardsInTheArena)
     EXPECT_EQ(codeOf(call("arena.inspect", ",\"characterId\":-21")), "CHARACTER_NOT_FOUND");
 }
 
+TEST_F(ArenaRules, CardsCarryTheArenaRankTheAdventureStarsAndNoClan)
+{
+    setLevels(me, 12, 3);
+    write([&](server::db::Transaction& tx) {
+        tx.exec("INSERT INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars, clears,"
+                " first_cleared_at) VALUES (?1, 101011, 10101, 101, 2, 1, 0)",
+                me.characterId);
+    });
+    const auto before = json(call("arena.inspect", ",\"characterId\":" + std::to_string(me.characterId)));
+    EXPECT_EQ(integer(before, "/arenaRank"), 0) << "not ranked before the first visit";
+    state();
+    for (const char* address : {"character.inspect", "arena.inspect"}) {
+        const auto card = json(call(address, ",\"characterId\":" + std::to_string(me.characterId)));
+        EXPECT_EQ(integer(card, "/arenaRank"), 21) << address;
+        EXPECT_EQ(integer(card, "/sumStarAdventure"), 2) << address;
+        EXPECT_EQ(integer(card, "/clanId"), 0) << address;
+        EXPECT_EQ(text(card, "/clanName"), "") << address;
+    }
+    EXPECT_EQ(integer(json(call("character.profile", "")), "/sumStarAdventure"), 2);
+    const auto bot = json(call("arena.inspect", ",\"characterId\":-5"));
+    EXPECT_EQ(integer(bot, "/arenaRank"), 5);
+    EXPECT_EQ(integer(bot, "/sumStarAdventure"), 0);
+    EXPECT_EQ(integer(bot, "/clanId"), 0);
+    EXPECT_EQ(text(bot, "/armatureAssetUrl"), "/assets/characters/nanzhujue.character.bin");
+}
+
 } // namespace
 } // namespace qarn::test

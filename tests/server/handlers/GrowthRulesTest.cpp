@@ -410,8 +410,21 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
     ASSERT_EQ(upgrade(1, "upgradeAuto").status, 200);
     EXPECT_EQ(coins(), 100000 - developmentData().growth.upgradeCoinsPerLevel * (1 + 2));
     EXPECT_EQ(codeOf(upgrade(3, "upgrade")), "LEVEL_LIMIT");
+    // A character above 120 still stops its pieces at 120.
+    setCoins(100000000);
+    write([&](server::db::Transaction& tx) {
+        tx.exec("UPDATE characters SET level = 130 WHERE id = ?1", characterId);
+        return tx.exec("UPDATE items SET level = 119 WHERE id = ?1", armour);
+    });
+    ASSERT_EQ(upgrade(119, "upgradeAuto").status, 200);
+    EXPECT_EQ(codeOf(upgrade(120, "upgrade")), "LEVEL_LIMIT");
+    write([&](server::db::Transaction& tx) {
+        tx.exec("UPDATE characters SET level = 3 WHERE id = ?1", characterId);
+        return tx.exec("UPDATE items SET level = 3 WHERE id = ?1", armour);
+    });
 
-    // A gem of a stat the slot allows, into an open socket, and out again for its price.
+    // A gem of a stat the slot allows, into an open socket (counted from 1), for the gem's diamonds;
+    // out again for the socket's diamonds.
     const std::string pet0 = pet(0);
     const auto gem = [&](const char* name, int socket, int gemId) {
         return mode("\"petId\":0,\"slot\":0," + piece + ",\"expectedPetId\":" + pet0 + ",\"mode\":\"" + name +
@@ -419,18 +432,43 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
                     ",\"gemTemplateId\":" + std::to_string(gemId));
     };
     give(6201, 1);
-    EXPECT_EQ(codeOf(gem("socket", 0, 6201)), "GEM_NOT_ALLOWED") << "attack gems go on weapons";
-    EXPECT_EQ(codeOf(gem("socket", 1, 6101)), "INVALID_SOCKET") << "the second socket opens at level 10";
+    const int64_t gemPrice = developmentData().item(6101)->socketDiamonds;
+    ASSERT_GT(gemPrice, 0);
+    {
+        rapidjson::Document profile;
+        profile.Parse(profileText().c_str());
+        int64_t shown = -1;
+        for (const auto& bag : profile["inventories"].GetArray())
+            if (std::string(bag["type"].GetString()) == "gem")
+                for (const auto& item : bag["items"].GetArray())
+                    if (item["templateId"].GetInt() == 6101)
+                        shown = item["socketCost"].GetInt64();
+        EXPECT_EQ(shown, gemPrice) << "the bag shows each gem's price";
+    }
+    EXPECT_EQ(codeOf(gem("socket", 1, 6201)), "GEM_NOT_ALLOWED") << "attack gems go on weapons";
+    EXPECT_EQ(codeOf(gem("socket", 2, 6101)), "INVALID_SOCKET") << "the second socket opens at level 10";
+    EXPECT_EQ(codeOf(gem("socket", 0, 6101)), "INVALID_SOCKET") << "sockets count from 1";
+    write([&](server::db::Transaction& tx) {
+        return tx.exec("UPDATE characters SET diamonds = ?2 WHERE id = ?1", characterId, gemPrice - 1);
+    });
+    EXPECT_EQ(codeOf(gem("socket", 1, 6101)), "INSUFFICIENT_DIAMONDS");
+    EXPECT_EQ(count(6101), 2) << "a refused socketing keeps the gem";
+    write([&](server::db::Transaction& tx) {
+        return tx.exec("UPDATE characters SET diamonds = 1000 WHERE id = ?1", characterId);
+    });
     const int64_t hpBefore = petInfo(0, "hp");
-    ASSERT_EQ(gem("socket", 0, 6101).status, 200);
+    const int64_t coinsBeforeGems = coins();
+    ASSERT_EQ(gem("socket", 1, 6101).status, 200);
     EXPECT_EQ(petInfo(0, "hp"), hpBefore + developmentData().item(6101)->gemValue);
     EXPECT_EQ(count(6101), 1);
-    EXPECT_EQ(codeOf(gem("socket", 0, 6101)), "GEM_SLOT_OCCUPIED");
-    EXPECT_EQ(codeOf(gem("unsocket", 0, 6102)), "GEM_CHANGED");
-    const int64_t beforeUnsocket = coins();
-    ASSERT_EQ(gem("unsocket", 0, 6101).status, 200);
+    EXPECT_EQ(diamonds(), 1000 - gemPrice);
+    EXPECT_EQ(profileValue("/pets/0/itemBody/1/itemId"), armour);
+    EXPECT_EQ(codeOf(gem("socket", 1, 6101)), "GEM_SLOT_OCCUPIED");
+    EXPECT_EQ(codeOf(gem("unsocket", 1, 6102)), "GEM_CHANGED");
+    ASSERT_EQ(gem("unsocket", 1, 6101).status, 200);
     EXPECT_EQ(count(6101), 2);
-    EXPECT_EQ(coins(), beforeUnsocket - developmentData().growth.gemSockets.unsocketCoins);
+    EXPECT_EQ(diamonds(), 1000 - gemPrice - developmentData().growth.gemSockets.unsocketDiamonds);
+    EXPECT_EQ(coins(), coinsBeforeGems) << "gems cost diamonds, not coins";
 
     // Ten stones of 10 experience fill enchant level 0 (100) and cost the experience's coins.
     give(1084, 12);
@@ -459,14 +497,18 @@ TEST_F(GrowthRules, UpgradesGemsEnchantingAndSales)
     EXPECT_EQ(codeOf(mode(sale + "[{\"bagType\":\"equipment\",\"itemId\":" + std::to_string(armour) +
                           ",\"templateId\":1201,\"quantity\":1}]")),
               "EQUIPMENT_SALE_CHANGED");
+    // Each piece fetches a thousand coins a rank, as the sale confirmation promises.
     const int64_t spare = giveOne(3101);
+    const int64_t helmet = giveOne(3301);
     const int64_t beforeSale = coins();
     ASSERT_EQ(mode(sale + "[{\"bagType\":\"equipment\",\"itemId\":" + std::to_string(spare) +
-                   ",\"templateId\":3101,\"quantity\":1}]")
+                   ",\"templateId\":3101,\"quantity\":1},{\"bagType\":\"equipment\",\"itemId\":" +
+                   std::to_string(helmet) + ",\"templateId\":3301,\"quantity\":1}]")
                   .status,
               200);
-    EXPECT_EQ(coins(), beforeSale + developmentData().item(3101)->sellPrice);
+    EXPECT_EQ(coins(), beforeSale + 1000 * (developmentData().item(3101)->rankId + developmentData().item(3301)->rankId));
     EXPECT_EQ(count(3101), 0);
+    EXPECT_EQ(count(3301), 0);
     EXPECT_EQ(codeOf(mode(sale + "[{\"bagType\":\"equipment\",\"itemId\":" + std::to_string(spare) +
                           ",\"templateId\":3101,\"quantity\":1}]")),
               "EQUIPMENT_SALE_CHANGED")

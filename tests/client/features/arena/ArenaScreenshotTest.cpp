@@ -5,6 +5,9 @@
 #include "2d/CCLayer.h"
 #include "ReferenceImage.h"
 #include "features/arena/ArenaChallengeDialog.h"
+#include "features/arena/ArenaCharacterDialog.h"
+#include "features/arena/ArenaMonumentChestDialog.h"
+#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "testing/RandomSeed.h"
 
 #include <random>
@@ -14,17 +17,14 @@ namespace {
 
 using arenatest::stateBody;
 
-class ArenaScreenshot : public arenatest::ArenaTest {
+// The lobby's stand-in colour behind, the random seed given back, frames compared with references.
+class ArenaFrames : public arenatest::ArenaTest {
 protected:
     void SetUp() override
     {
         ArenaTest::SetUp();
         // The lobby would be behind.
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
-        answer("arena.state", 200, stateBody(5, 120), 5);
-        dialog = open(enter());
-        ASSERT_NE(dialog, nullptr);
-        harness.advance(0.3f);
     }
     void TearDown() override
     {
@@ -36,6 +36,18 @@ protected:
         rendertest::expectFrameMatchesReference(scene,
                                                 qarn::test::sourceDir() + "/tests/client/features/arena/" + reference,
                                                 qarn::test::binaryDir() + "/actual-" + reference, true);
+    }
+};
+
+class ArenaScreenshot : public ArenaFrames {
+protected:
+    void SetUp() override
+    {
+        ArenaFrames::SetUp();
+        answer("arena.state", 200, stateBody(5, 120), 5);
+        dialog = open(enter());
+        ASSERT_NE(dialog, nullptr);
+        harness.advance(0.3f);
     }
     ArenaDialog* dialog = nullptr;
 };
@@ -85,6 +97,52 @@ TEST_F(ArenaScreenshot, TheReports)
     ASSERT_TRUE(pump([&] { return dialog->view().reports.size() == 3; }));
     harness.advance(0.3f);
     expectMatches("arena-reports-reference.png");
+}
+
+TEST_F(ArenaScreenshot, TheCharacterCardWithATeam)
+{
+    dialog->showCharacter(dialog->view().opponents.at(0));
+    ASSERT_TRUE(pump([&] { return !dialog->inspecting(); }));
+    auto* card = dynamic_cast<ArenaCharacterDialog*>(dialog->getChildByName(ArenaCharacterDialog::kNodeName));
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->data().pets.empty());
+    harness.advance(0.3f);
+    expectMatches("arena-character-reference.png");
+}
+
+// The monument preview, its leader the first bot of the ranking.
+class MonumentScreenshot : public ArenaFrames {
+protected:
+    void SetUp() override
+    {
+        ArenaFrames::SetUp();
+        enter();
+        cocos2d::testing::seedRandomHelper(1);
+        preview = ArenaMonumentPreviewDialog::createLive(1);
+        ASSERT_NE(preview, nullptr);
+        preview->show(scene, 300);
+        harness.advance(0.3f);
+        ASSERT_TRUE(pump([&] { return preview->inspectionLoaded() && !preview->loadingChests() && idle(); }));
+        // The frames the replies took vary; the animations start again on a fixed number of steps.
+        preview->rebuild();
+        harness.advance(0.3f);
+    }
+    ArenaMonumentPreviewDialog* preview = nullptr;
+};
+
+TEST_F(MonumentScreenshot, TheLeaderWithPetsAndRig)
+{
+    ASSERT_NE(preview->root()->getChildByName("monument-pet-slot-0"), nullptr);
+    ASSERT_NE(preview->root()->getChildByName("monument-character"), nullptr);
+    expectMatches("monument-preview-reference.png");
+}
+
+TEST_F(MonumentScreenshot, TheChestDialog)
+{
+    preview->showChest();
+    ASSERT_NE(preview->getChildByName(ArenaMonumentChestDialog::kNodeName), nullptr);
+    harness.advance(0.3f);
+    expectMatches("monument-chest-reference.png");
 }
 
 } // namespace
