@@ -12,14 +12,11 @@
 #include <string>
 
 #include "2d/CCScene.h"
-#include "ContentStore.h"
-#include "KeyFile.h"
-#include "TestPaths.h"
+#include "ShippedStore.h"
 #include "assets/CocosThread.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
-#include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
 #include "testing/OffscreenGL.h"
@@ -31,30 +28,6 @@ using qarn::ballmachine::RewardDialogOptions;
 
 const char* const kRigs[] = {"sikula",   "fenghuang", "gelifen", "annu",   "moshite", "baibai",
                              "Valkyrie", "poyi",      "beiling", "shaman", "balong",  "nuomu"};
-
-// A "core.dat" of the development content in a folder of its own, the resource root while it lives.
-struct RevealPackage {
-    std::string dir;
-    bool ok = false;
-    RevealPackage()
-    {
-        char pattern[] = "/tmp/qarn-reveal-bench-XXXXXX";
-        dir = std::string(::mkdtemp(pattern)) + "/";
-        qarn::tools::KeyFile keys;
-        std::string error;
-        ok = qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) &&
-            qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", dir + "core.dat", keys,
-                                             qarn::tools::BootstrapStoreOptions(), nullptr, &error);
-        if (!ok)
-            std::fprintf(stderr, "reveal bench: cannot build the shipped store: %s\n", error.c_str());
-        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(dir);
-    }
-    ~RevealPackage()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-};
 
 RewardDialogOptions singleDraw(size_t round)
 {
@@ -86,7 +59,7 @@ void BM_RewardRevealRigBuildFrame(benchmark::State& state)
     }
     qarn::threading::CocosThread::bindCurrentThread();
     cocos2d::testing::LogCapture quiet; // missing pictures of the package are not what is measured
-    RevealPackage package;
+    qarn::bench::ShippedStore package("qarn-reveal-bench");
     if (!package.ok) {
         state.SkipWithError("no shipped store");
         return;

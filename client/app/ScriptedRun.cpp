@@ -35,6 +35,7 @@
 #include "features/inventory/InventoryDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
+#include "features/upgrading/EquipmentEnchantDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
@@ -98,6 +99,9 @@ struct Script {
     // After the refill: the bag opened from the HUD and a stamina potion used from it.
     enum class Bag { None, Open, Slot, Use, Confirm, Used, Shot, Done } bag = Bag::None;
     int32_t potionsBefore = 0;
+    // After the potion: the worn sword's enchant dialog opened from the bag, fed the fragments.
+    enum class Enchant { None, Tab, Piece, Button, Select, Send, Confirm, Wait, Shot, Done } enchant = Enchant::None;
+    int32_t starBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started at the server,
     // its loading, the replay at the highest unlocked speed, the result and the way back.
     bool adventureBattle = false;
@@ -543,6 +547,112 @@ void walkBag(Script& s, LobbyScene* lobby)
     case Bag::Shot:
         s.bag = Bag::Done;
         s.pendingShot = "inventory.png";
+        return;
+    }
+}
+
+// The enchant steps: the bag's equipment tab, the starting sword's slot, its enchant button, each
+// fragment cell of the dialog, its enchant button and the confirmation, each tapped through the
+// window; done once the reply has raised the sword's star value ("enchant.png").
+constexpr int32_t kWalkSword = 1101;
+
+void walkEnchant(Script& s, LobbyScene* lobby)
+{
+    using Enchant = Script::Enchant;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    inventory::InventoryDialog* bag = nullptr;
+    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
+        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    auto* dialog =
+        bag ? dynamic_cast<inventory::EquipmentEnchantDialog*>(bag->getChildByName("equipment-enchant-dialog")) : nullptr;
+    switch (s.enchant) {
+    case Enchant::None:
+    case Enchant::Done: return;
+    case Enchant::Tab:
+        if (!bag) {
+            stopAtDialog("the bag is not open for the enchant");
+            return;
+        }
+        bag->focusEquipmentTab();
+        s.enchant = Enchant::Piece;
+        settle();
+        return;
+    case Enchant::Piece:
+        if (!bag) {
+            stopAtDialog("the bag closed before the enchant");
+            return;
+        }
+        for (const auto& slot : bag->slotViews())
+            if (slot.itemIndex < bag->visibleItems().size() &&
+                bag->visibleItems()[slot.itemIndex]->templateId == kWalkSword) {
+                tapCentreThroughWindow(slot.widget);
+                s.enchant = Enchant::Button;
+                settle();
+                return;
+            }
+        stopAtDialog("the bag shows no sword");
+        return;
+    case Enchant::Button:
+        if (!bag || !tapNamed(bag->detailNode(), "inventory-equipment-enchant")) {
+            stopAtDialog("the sword has no enchant button");
+            return;
+        }
+        s.enchant = Enchant::Select;
+        settle();
+        return;
+    case Enchant::Select:
+        if (!dialog) {
+            stopAtDialog("the enchant dialog did not open");
+            return;
+        }
+        s.starBefore = dialog->equipment().enchantLevel;
+        // One fragment cell tapped per step, until every fragment is selected.
+        for (const auto& slot : dialog->materialSlots())
+            if (slot.isFragment && slot.selected < slot.available) {
+                tapCentreThroughWindow(slot.cell);
+                settle();
+                return;
+            }
+        if (dialog->selectedMaterialExp() <= 0) {
+            stopAtDialog("the enchant dialog offers no fragment");
+            return;
+        }
+        s.enchant = Enchant::Send;
+        return;
+    case Enchant::Send:
+        if (!dialog || !tapNamed(dialog->actions(), "equipment-enchant-enchant")) {
+            stopAtDialog("the enchant dialog has no enchant button");
+            return;
+        }
+        s.enchant = Enchant::Confirm;
+        settle();
+        return;
+    case Enchant::Confirm:
+        if (!dialog || !tapNamed(dialog->confirmationOverlay(), "equipment-enchant-confirm")) {
+            stopAtDialog("the enchant confirmation is not open");
+            return;
+        }
+        s.enchant = Enchant::Wait;
+        return;
+    case Enchant::Wait:
+        if (!dialog) {
+            stopAtDialog("the enchant dialog closed");
+            return;
+        }
+        if (dialog->busy() || dialog->equipment().enchantLevel <= s.starBefore)
+            return;
+        cocos2d::log("Scripted run enchanted %s: star %d -> %d; %s", dialog->equipment().name.c_str(), s.starBefore,
+                     dialog->equipment().enchantLevel,
+                     textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
+                                     ui::GameNotification::kNodeName),
+                                 "Phụ ma")
+                         .c_str());
+        s.enchant = Enchant::Shot;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    case Enchant::Shot:
+        s.enchant = Enchant::Done;
+        s.pendingShot = "enchant.png";
         return;
     }
 }
@@ -1360,6 +1470,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkActivities(s, lobby);
             return;
         }
+        if (s.enchant != Script::Enchant::None) {
+            walkEnchant(s, lobby);
+            return;
+        }
         if (s.bag != Script::Bag::None) {
             walkBag(s, lobby);
             return;
@@ -1566,6 +1680,8 @@ void afterDraw()
     if (name == "stamina.png")
         s.bag = Script::Bag::Open;
     if (name == "inventory.png")
+        s.enchant = Script::Enchant::Tab;
+    if (name == "enchant.png")
         finish("lobby-walk");
 }
 

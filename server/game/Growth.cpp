@@ -492,7 +492,8 @@ void writeItemGrowth(ProfileContext& c, const ItemRow& row, const Item& item, Js
 {
     const gamedata::Growth& g = c.data.growth;
     Obj o(out, a);
-    if (item.itemType == 2) {
+    // Props and equipment fragments feed enchanting by the stack.
+    if (item.itemType == 2 || item.itemType == 8) {
         for (const gamedata::MaterialExp& m : g.enchant.materials) {
             if (m.templateId == item.templateId)
                 o.i("enchantMaterialExp", m.exp);
@@ -513,6 +514,20 @@ void writeItemGrowth(ProfileContext& c, const ItemRow& row, const Item& item, Js
         o.i("enchantCoinPerExp", g.enchant.coinPerExp);
         o.i("enchantRequiredEquipmentLevel", g.enchant.equipmentLevelPerLevel * row.enchantLevel);
         o.t("enchantNextStats", statLines(pieceStats(c.data, item, row.level, row.enchantLevel + 1, gems)));
+        // The enchant table from the current level up: each row leads from the level below it.
+        JsonValue previews(rapidjson::kArrayType);
+        for (int32_t from = std::max(0, row.enchantLevel); from < g.enchant.maxLevel; ++from) {
+            JsonValue preview;
+            Obj(preview, a)
+                .i("level", from + 1)
+                .i("expMax", enchantExpMax(c.data, item, from))
+                .i("requiredEquipmentLevel", g.enchant.equipmentLevelPerLevel * from)
+                .b("activationRequired", enchantNeedsActivation(c.data, from))
+                .b("activated", from == row.enchantLevel && row.activated)
+                .t("stats", statLines(pieceStats(c.data, item, row.level, from + 1, gems)));
+            previews.PushBack(preview, a);
+        }
+        o.m("enchantPreviews", std::move(previews));
         JsonValue sockets(rapidjson::kArrayType);
         const auto allowed = g.gemSockets.allowedStats.find(item.equipSlot);
         for (size_t index = 0; index < g.gemSockets.requiredLevels.size(); ++index) {

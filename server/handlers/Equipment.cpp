@@ -249,12 +249,15 @@ void gemSocket(Call& call, bool put)
     }
 }
 
+constexpr int64_t kEnchantInstantVipLevel = 8;
+
 // Another piece of the same template, in the bag and bare, given up by an activation or level-up.
 void takeCopy(Call& call, const ItemRow& piece, int64_t copyId, const char* code)
 {
     const auto copy = growth::readItem(call.tx(), copyId);
     if (!copy || copy->characterId != call.characterId() || copy->id == piece.id ||
-        copy->templateId != piece.templateId || copy->petId != 0 || !growth::socketedGems(call.tx(), copy->id).empty())
+        copy->templateId != piece.templateId || copy->petId != 0 || copy->quantity != 1 || copy->enchantLevel != 0 ||
+        copy->enchantExp != 0 || !growth::socketedGems(call.tx(), copy->id).empty())
         throw Refusal(409, code);
     call.tx().exec("DELETE FROM items WHERE id = ?1", copy->id);
 }
@@ -270,9 +273,26 @@ int64_t consumeMaterials(Call& call, const ItemRow& piece, const std::vector<Mat
     int64_t exp = 0;
     std::set<int64_t> taken;
     for (const Material& m : materials) {
+        const auto stack = std::find_if(stacks.begin(), stacks.end(),
+                                        [&](const gamedata::MaterialExp& s) { return s.templateId == m.templateId; });
         if (m.itemId > 0) {
             const auto row = growth::readItem(call.tx(), m.itemId);
             const gamedata::Item* item = row ? call.data().item(row->templateId) : nullptr;
+            // A stack named by its id gives the quantity sent, never more than it holds.
+            if (row && item && item->itemType != pieceType && stack != stacks.end() &&
+                row->characterId == call.characterId() && row->templateId == m.templateId && row->petId == 0) {
+                if (m.quantity <= 0 || !taken.insert(row->id).second)
+                    throw Refusal(409, "INVALID_ENCHANT_MATERIAL");
+                if (row->quantity < m.quantity)
+                    throw Refusal(409, "NOT_ENOUGH_ENCHANT_MATERIAL")
+                        .missing("Item", m.templateId, m.quantity - row->quantity);
+                if (row->quantity == m.quantity)
+                    call.tx().exec("DELETE FROM items WHERE id = ?1", row->id);
+                else
+                    call.tx().exec("UPDATE items SET quantity = quantity - ?2 WHERE id = ?1", row->id, m.quantity);
+                exp += stack->exp * m.quantity;
+                continue;
+            }
             if (!row || row->characterId != call.characterId() || row->id == piece.id || row->petId != 0 || !item ||
                 item->itemType != pieceType || row->templateId != m.templateId || !taken.insert(row->id).second)
                 throw Refusal(409, "INVALID_ENCHANT_MATERIAL");
@@ -280,8 +300,7 @@ int64_t consumeMaterials(Call& call, const ItemRow& piece, const std::vector<Mat
             call.tx().exec("DELETE FROM items WHERE id = ?1", row->id);
             continue;
         }
-        const auto found = std::find_if(stacks.begin(), stacks.end(),
-                                        [&](const gamedata::MaterialExp& s) { return s.templateId == m.templateId; });
+        const auto found = stack;
         if (found == stacks.end() || m.quantity <= 0)
             throw Refusal(409, "INVALID_ENCHANT_MATERIAL");
         if (call.character().itemCount(m.templateId) < m.quantity)
@@ -319,6 +338,9 @@ void enchant(Call& call, const std::string& mode)
     if (piece.level < rules.equipmentLevelPerLevel * piece.enchantLevel)
         throw Refusal(409, "ENCHANT_EQUIPMENT_LEVEL_REQUIRED");
     if (mode == "enchantInstant") {
+        if (call.tx().integer("SELECT vip_level FROM characters WHERE id = ?1", call.characterId()).value_or(0) <
+            kEnchantInstantVipLevel)
+            throw Refusal(403, "VIP_REQUIRED_8");
         const int64_t missing =
             std::max<int64_t>(0, growth::enchantExpMax(data, item, piece.enchantLevel) - piece.enchantExp);
         call.character().spendDiamonds((missing + rules.expPerInstantDiamond - 1) / rules.expPerInstantDiamond);

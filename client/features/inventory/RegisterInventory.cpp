@@ -5,6 +5,7 @@
 #include "features/inventory/EquipmentSellDialog.h"
 #include "features/inventory/GemSocketDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "features/upgrading/EquipmentEnchantDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 
 #include <new>
@@ -85,6 +86,18 @@ void registerInventory()
 {
     inventory::inventorySubDialogs().equipmentSell = inventory::makeEquipmentSellDialog;
     inventory::inventorySubDialogs().gemSocket = inventory::makeGemSocketDialog;
+    inventory::inventorySubDialogs().equipmentEnchant =
+        [](const network::CharacterProfile& profile, const network::CharacterInventoryItem& item,
+           inventory::ProfileChanged changed) {
+            inventory::InventorySubDialog sub;
+            auto* dialog = inventory::EquipmentEnchantDialog::create(profile, item, nullptr, std::move(changed));
+            if (dialog == nullptr)
+                return sub;
+            sub.node = dialog;
+            sub.present = [dialog] { dialog->present(); };
+            sub.dismiss = [dialog] { dialog->dismiss(); };
+            return sub;
+        };
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kInventory, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return inventory::InventoryFeatureDialog::make(context);

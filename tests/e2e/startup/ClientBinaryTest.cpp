@@ -126,6 +126,17 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     EXPECT_EQ(potionsAfter, potionsBefore - 1);
     EXPECT_NE(log.find("Nhận thể lực x30", used), std::string::npos) << log;
     EXPECT_EQ(log.find("Inventory asset unavailable"), std::string::npos) << log;
+    // Then the worn sword enchanted from the bag with the starting fragments: its star value raised.
+    const size_t enchanted = log.find("Scripted run enchanted ");
+    ASSERT_NE(enchanted, std::string::npos) << log;
+    EXPECT_LT(used, enchanted);
+    int starBefore = -1, starAfter = -1;
+    const size_t star = log.find(": star ", enchanted);
+    ASSERT_NE(star, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + star, ": star %d -> %d", &starBefore, &starAfter), 2);
+    EXPECT_EQ(starAfter, starBefore + 1);
+    EXPECT_NE(log.find("Phụ ma thành công!", enchanted), std::string::npos) << log;
+    EXPECT_EQ(log.find("Equipment enchant asset unavailable"), std::string::npos) << log;
     EXPECT_EQ(log.find("Lobby map requires both"), std::string::npos) << log;
     EXPECT_EQ(log.find("lobby-map asset missing or invalid"), std::string::npos) << log;
     // The picture was looked at by eye and is kept at half size; the rigs move with the wall clock.
@@ -143,6 +154,7 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     fs::copy_file(shots + "lobby.png", kept + "lobby.png", fs::copy_options::overwrite_existing, ignored);
     fs::copy_file(shots + "stamina.png", kept + "stamina.png", fs::copy_options::overwrite_existing, ignored);
     fs::copy_file(shots + "inventory.png", kept + "inventory.png", fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(shots + "enchant.png", kept + "enchant.png", fs::copy_options::overwrite_existing, ignored);
 }
 
 // From the lobby: the stage dialog of the first stage, which the stand-in holds cleared with three

@@ -9,6 +9,7 @@
 #include "StandInServer.h"
 #include "StandInServerCalls.h"
 #include "db/Database.h"
+#include "game/Growth.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -722,6 +723,125 @@ TEST_F(GrowthRules, TheSweepAscendsWhileItCanPayAndItsIdAppliesOnce)
     EXPECT_EQ(petInfo(0, "ascensionLevel"), 2);
     EXPECT_EQ(coins(), 100000);
     EXPECT_EQ(codeOf(sweep("s-2")), "PET_ASCENSION_STATE_CHANGED") << "the pet is at 2 now";
+}
+
+TEST_F(GrowthRules, EnchantTakesStacksByIdAndQuantityAndChecksItsPrices)
+{
+    const int64_t sword = giveOne(3101);
+    const int64_t copy = giveOne(3101);
+    const auto stackOf = [&](int32_t templateId, int64_t quantity) {
+        return write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
+                    characterId, templateId, quantity);
+            return tx.lastInsertId();
+        });
+    };
+    const int64_t fragments = stackOf(310101, 4);
+    const int64_t stones = stackOf(1022, 3);
+    const auto material = [](const char* bag, int64_t id, int32_t templateId, int quantity) {
+        return std::string("{\"bagType\":\"") + bag + "\",\"itemId\":" + std::to_string(id) +
+               ",\"templateId\":" + std::to_string(templateId) + ",\"quantity\":" + std::to_string(quantity) + "}";
+    };
+    const auto enchant = [&](const std::string& mode, int level, int64_t exp, const std::string& materials) {
+        return call("pet.equipment.equip",
+                    "\"petId\":0,\"slot\":0,\"templateId\":3101,\"itemId\":" + std::to_string(sword) +
+                        ",\"expectedPetId\":0,\"mode\":\"" + mode +
+                        "\",\"expectedLevel\":0,\"socketIndex\":0,\"gemTemplateId\":0,\"expectedNangSao\":" +
+                        std::to_string(level) + ",\"expectedExp\":" + std::to_string(exp) +
+                        ",\"activationItemId\":" + std::to_string(copy) + ",\"materials\":[" + materials + "]");
+    };
+    // The piece's columns, -1 once the row is gone.
+    const auto column = [&](const std::string& name, int64_t id) -> int64_t {
+        return server.server().database().read([&](server::db::Transaction& tx) -> int64_t {
+            const auto row = qarn::server::growth::readItem(tx, id);
+            if (!row)
+                return -1;
+            if (name == "quantity")
+                return row->quantity;
+            if (name == "enchant_level")
+                return row->enchantLevel;
+            if (name == "enchant_activated")
+                return row->activated ? 1 : 0;
+            return row->enchantExp;
+        });
+    };
+    const std::string both = material("fragment", fragments, 310101, 2) + "," + material("props", stones, 1022, 1);
+
+    // Stacks named by id give the quantity sent, never more than they hold.
+    setCoins(100000);
+    EXPECT_EQ(codeOf(enchant("enchant", 0, 0, material("fragment", fragments, 310101, 5))),
+              "NOT_ENOUGH_ENCHANT_MATERIAL");
+    EXPECT_EQ(column("quantity", fragments), 4);
+    setCoins(0);
+    EXPECT_NE(enchant("enchant", 0, 0, both).status, 200) << "the coins are checked";
+    EXPECT_EQ(column("quantity", fragments), 4);
+    EXPECT_EQ(count(1022), 3) << "nothing is taken from a refused request";
+    setCoins(100000);
+    ASSERT_EQ(enchant("enchant", 0, 0, both).status, 200);
+    const auto& rules = developmentData().growth.enchant;
+    const auto expOf = [&](int32_t templateId) {
+        for (const auto& m : rules.materials)
+            if (m.templateId == templateId)
+                return m.exp;
+        return int64_t{0};
+    };
+    // Below the first level's need, so that the piece stays at level 0 with all of it.
+    const int64_t exp = 2 * expOf(310101) + expOf(1022);
+    ASSERT_GT(expOf(310101), 0);
+    ASSERT_LT(exp, rules.expPerLevel);
+    EXPECT_EQ(column("enchant_exp", sword), exp);
+    EXPECT_EQ(coins(), 100000 - exp * developmentData().growth.enchant.coinPerExp);
+    EXPECT_EQ(column("quantity", fragments), 2) << "the rest of the stack stays";
+    EXPECT_EQ(count(1022), 2);
+    EXPECT_EQ(column("quantity", copy), 1) << "only an activation takes the copy";
+
+    // The instant mode needs VIP 8 and the diamonds, and spends no material.
+    EXPECT_EQ(codeOf(enchant("enchantInstant", 0, exp, material("props", stones, 1022, 1))), "VIP_REQUIRED_8");
+    write([&](server::db::Transaction& tx) {
+        return tx.exec("UPDATE characters SET vip_level = 8, diamonds = 0 WHERE id = ?1", characterId);
+    });
+    EXPECT_EQ(codeOf(enchant("enchantInstant", 0, exp, material("props", stones, 1022, 1))), "INSUFFICIENT_DIAMONDS");
+    write([&](server::db::Transaction& tx) {
+        return tx.exec("UPDATE characters SET diamonds = 1000 WHERE id = ?1", characterId);
+    });
+    ASSERT_EQ(enchant("enchantInstant", 0, exp, material("props", stones, 1022, 1)).status, 200);
+    EXPECT_EQ(column("enchant_level", sword), 1);
+    EXPECT_EQ(count(1022), 2);
+    EXPECT_EQ(column("quantity", copy), 1);
+
+    // The profile carries the table from the current level up.
+    rapidjson::Document profile;
+    profile.Parse(profileText().c_str());
+    const rapidjson::Value* previews = nullptr;
+    for (const auto& bag : profile["inventories"].GetArray())
+        for (const auto& item : bag["items"].GetArray())
+            if (item["id"].GetInt64() == sword)
+                previews = &item["enchantPreviews"];
+    ASSERT_NE(previews, nullptr);
+    ASSERT_EQ(previews->Size(), static_cast<rapidjson::SizeType>(rules.maxLevel - 1));
+    EXPECT_EQ((*previews)[0]["level"].GetInt(), 2);
+    EXPECT_GT((*previews)[0]["expMax"].GetInt64(), 0);
+    EXPECT_EQ((*previews)[0]["requiredEquipmentLevel"].GetInt(), rules.equipmentLevelPerLevel);
+    EXPECT_FALSE((*previews)[0]["stats"].GetString() == std::string());
+
+    // An activation takes only an untouched copy, and no material.
+    write([&](server::db::Transaction& tx) {
+        return tx.exec("UPDATE items SET enchant_level = ?2, enchant_exp = 0 WHERE id = ?1", sword,
+                       rules.activationLevels.at(0));
+    });
+    write([&](server::db::Transaction& tx) {
+        return tx.exec("UPDATE items SET enchant_exp = 5 WHERE id = ?1", copy);
+    });
+    const int level = rules.activationLevels.at(0);
+    EXPECT_EQ(codeOf(enchant("enchantActivate", level, 0, material("props", stones, 1022, 1))),
+              "ACTIVATION_COPY_REQUIRED");
+    write([&](server::db::Transaction& tx) {
+        return tx.exec("UPDATE items SET enchant_exp = 0 WHERE id = ?1", copy);
+    });
+    ASSERT_EQ(enchant("enchantActivate", level, 0, material("props", stones, 1022, 1)).status, 200);
+    EXPECT_EQ(column("enchant_activated", sword), 1);
+    EXPECT_EQ(column("quantity", copy), -1) << "the copy is gone";
+    EXPECT_EQ(count(1022), 2);
 }
 
 TEST_F(GrowthRules, TemplatesComeFromTheDataSet)
