@@ -63,35 +63,9 @@ qarn::network::CharacterProfile materialProfile()
     return profile;
 }
 
-struct BenchEngine {
-    std::unique_ptr<cocos2d::testing::EngineHarness> harness;
-    cocos2d::Scene* scene = nullptr;
-    cocos2d::testing::LogCapture quiet;
-    qarn::bench::ShippedStore store{"qarn-enchant-bench"};
-    bool ready(benchmark::State& state)
-    {
-        std::string error;
-        if (!cocos2d::testing::ensureOffscreenGLContext(1200, 660, &error)) {
-            state.SkipWithError(("no GL context: " + error).c_str());
-            return false;
-        }
-        qarn::threading::CocosThread::bindCurrentThread();
-        if (!store.ok) {
-            state.SkipWithError("no shipped store");
-            return false;
-        }
-        harness = std::make_unique<cocos2d::testing::EngineHarness>();
-        scene = cocos2d::Scene::create();
-        harness->runScene(scene);
-        harness->step();
-        return true;
-    }
-    ~BenchEngine() { harness.reset(); }
-};
-
 void BM_EnchantDialogOpen(benchmark::State& state)
 {
-    BenchEngine engine;
+    qarn::bench::DialogBenchEngine engine{"qarn-enchant-bench"};
     if (!engine.ready(state))
         return;
     const qarn::network::CharacterProfile profile = materialProfile();
@@ -133,7 +107,7 @@ BENCHMARK(BM_EnchantDialogOpen)->Unit(benchmark::kMillisecond);
 
 void BM_EnchantMaterialTap(benchmark::State& state)
 {
-    BenchEngine engine;
+    qarn::bench::DialogBenchEngine engine{"qarn-enchant-bench"};
     if (!engine.ready(state))
         return;
     const qarn::network::CharacterProfile profile = materialProfile();

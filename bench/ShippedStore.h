@@ -1,15 +1,23 @@
 #pragma once
 // A "core.dat" of the development content in a folder of its own, the resource root while it lives,
-// for benchmarks that draw dialogs from the shipped store.
+// for benchmarks that draw dialogs from the shipped store; and the engine such a benchmark runs on.
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "2d/CCScene.h"
 #include "ContentStore.h"
 #include "KeyFile.h"
 #include "TestPaths.h"
+#include "assets/CocosThread.h"
 #include "platform/CCFileUtils.h"
+#include "testing/EngineHarness.h"
+#include "testing/LogCapture.h"
+#include "testing/OffscreenGL.h"
 
 namespace qarn::bench {
 
@@ -36,6 +44,37 @@ struct ShippedStore {
     }
     ShippedStore(const ShippedStore&) = delete;
     ShippedStore& operator=(const ShippedStore&) = delete;
+};
+
+// A running scene on an offscreen GL context over the shipped store, the engine's log held back.
+struct DialogBenchEngine {
+    std::unique_ptr<cocos2d::testing::EngineHarness> harness;
+    cocos2d::Scene* scene = nullptr;
+    cocos2d::testing::LogCapture quiet;
+    ShippedStore store;
+    explicit DialogBenchEngine(const char* name)
+        : store(name)
+    {
+    }
+    bool ready(benchmark::State& state)
+    {
+        std::string error;
+        if (!cocos2d::testing::ensureOffscreenGLContext(1200, 660, &error)) {
+            state.SkipWithError(("no GL context: " + error).c_str());
+            return false;
+        }
+        qarn::threading::CocosThread::bindCurrentThread();
+        if (!store.ok) {
+            state.SkipWithError("no shipped store");
+            return false;
+        }
+        harness = std::make_unique<cocos2d::testing::EngineHarness>();
+        scene = cocos2d::Scene::create();
+        harness->runScene(scene);
+        harness->step();
+        return true;
+    }
+    ~DialogBenchEngine() { harness.reset(); }
 };
 
 } // namespace qarn::bench

@@ -2,6 +2,7 @@
 // presented and hidden again for each opening; the characters its actions produce go back to the
 // lobby and to the opening.
 #include "core/SafeRef.h"
+#include "features/adventure/SweepRewardDialog.h"
 #include "features/inventory/EquipmentSellDialog.h"
 #include "features/inventory/GemSocketDialog.h"
 #include "features/inventory/InventoryDialog.h"
@@ -85,6 +86,13 @@ namespace qarn::features {
 void registerInventory()
 {
     inventory::inventorySubDialogs().equipmentSell = inventory::makeEquipmentSellDialog;
+    // The item use's reward grid is the adventure's; the back key closes it as its own close does.
+    inventory::inventorySubDialogs().dismissRewardGrid = [](cocos2d::Node* grid) {
+        if (auto* rewards = dynamic_cast<adventure::SweepRewardDialog*>(grid))
+            rewards->dismiss(false);
+        else
+            grid->removeFromParent();
+    };
     inventory::inventorySubDialogs().gemSocket = inventory::makeGemSocketDialog;
     inventory::inventorySubDialogs().equipmentEnchant =
         [](const network::CharacterProfile& profile, const network::CharacterInventoryItem& item,

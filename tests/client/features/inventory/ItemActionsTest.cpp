@@ -4,9 +4,16 @@
 
 #include "2d/CCMenuItem.h"
 #include "base/CCDirector.h"
+#include "features/adventure/SweepRewardDialog.h"
 #include "features/upgrading/EquipmentForgeRewardDialog.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/ItemQuantityDialog.h"
+#include "ui/PopupPresenters.h"
+
+namespace qarn::features {
+void registerAdventure();
+void registerInventory();
+}
 
 namespace inventorytest {
 namespace {
@@ -123,6 +130,30 @@ TEST_F(ItemActions, AStaminaPotionToastsItsGainAndOpensNoGrid)
     EXPECT_EQ(quantityOf(dialog->character(), 1012), 2);
     ASSERT_FALSE(handedOver.empty());
     EXPECT_EQ(quantityOf(handedOver.back(), 1012), 2);
+}
+
+TEST_F(ItemActions, ACoinBagOpensTheAdventuresRewardGridWhichTheBackKeyClosesItself)
+{
+    // The registrations fill process-wide tables: kept here and put back.
+    const qarn::ui::PopupPresenters presenters = qarn::ui::popupPresenters();
+    const qarn::inventory::InventorySubDialogs subDialogs = qarn::inventory::inventorySubDialogs();
+    qarn::features::registerAdventure();
+    qarn::features::registerInventory();
+    InventoryDialog* dialog = openWith([&] { give(1030, 1); });
+    ASSERT_NE(dialog, nullptr);
+    dialog->showItemUseDialog(visible(dialog, 1030));
+    ASSERT_TRUE(pump([&] { return !dialog->useInFlight(); }));
+    harness.step(0.0f);
+    auto* grid = dynamic_cast<qarn::adventure::SweepRewardDialog*>(dialog->getChildByName("item-use-reward-dialog"));
+    EXPECT_NE(grid, nullptr) << "the coins in the adventure's grid";
+    if (grid) {
+        EXPECT_TRUE(dialog->dismissTopOverlay());
+        EXPECT_TRUE(grid->isDismissing()) << "closed by its own dismissal, not taken away";
+        advance(0.5f);
+        EXPECT_EQ(dialog->getChildByName("item-use-reward-dialog"), nullptr);
+    }
+    qarn::ui::popupPresenters() = presenters;
+    qarn::inventory::inventorySubDialogs() = subDialogs;
 }
 
 TEST_F(ItemActions, AnItemTheTemplateCannotUseSendsNothing)
