@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -14,9 +15,9 @@
 #include <vector>
 
 #include "LobbyFixture.h"
+#include "RegisteredFeatures.h"
 #include "TestPaths.h"
 #include "ToastText.h"
-#include "app/FeatureRegistrations.h"
 #include "lobby/FeatureDialogRegistry.h"
 
 namespace lobbytest {
@@ -130,13 +131,14 @@ protected:
     {
         LobbyTest::SetUp();
         qarn::lobby::FeatureDialogRegistry::instance().clear();
-        qarn::app::registerFeatures();
+        features.emplace();
     }
     void TearDown() override
     {
-        qarn::lobby::FeatureDialogRegistry::instance().clear();
+        features.reset();
         LobbyTest::TearDown();
     }
+    std::optional<qarn::test::RegisteredFeatures> features;
 };
 
 TEST_F(FeatureRegistration, EveryLandedLobbyKeyHasAFactoryAndNoOtherHasOne)

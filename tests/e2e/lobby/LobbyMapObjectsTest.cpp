@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@
 
 #include "AdminControl.h"
 #include "GameServer.h"
+#include "RegisteredFeatures.h"
 #include "StandInServer.h"
 #include "TempDir.h"
-#include "app/FeatureRegistrations.h"
 #include "base/CCEventDispatcher.h"
 #include "core/DataRootSource.h"
 #include "core/ServerCatalogStorage.h"
@@ -79,12 +80,12 @@ protected:
         log = std::make_shared<AddressLog>(qarn::network::GatewayTransport::current());
         qarn::network::GatewayTransport::install(log);
         // The monument preview is the arena feature's, as the application registers it.
-        qarn::app::registerFeatures();
+        features.emplace();
     }
 
     void TearDown() override
     {
-        qarn::lobby::FeatureDialogRegistry::instance().clear();
+        features.reset();
         HomeEnvironment::server()->admin().clearFaults();
         qarn::network::GameRealtimeService::instance().leaveZone();
         CreationTest::TearDown();
@@ -172,6 +173,7 @@ protected:
     }
 
     std::shared_ptr<AddressLog> log;
+    std::optional<qarn::test::RegisteredFeatures> features;
 };
 
 TEST_F(LobbyMapObjects, TheMonumentsShowTheStandInsArenaLeaders)

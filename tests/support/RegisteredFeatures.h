@@ -1,0 +1,34 @@
+#pragma once
+
+// The application's feature registration for one test: it fills process-wide hooks (the lobby's
+// dialog factories, the popup presenters, the bag's sub-dialogs), which this puts back as they
+// were, so a later test in the same program sees none of them.
+#include "app/FeatureRegistrations.h"
+#include "lobby/FeatureDialogRegistry.h"
+#include "features/inventory/InventoryDialog.h"
+#include "ui/PopupPresenters.h"
+
+namespace qarn::test {
+
+class RegisteredFeatures {
+public:
+    RegisteredFeatures()
+        : _presenters(ui::popupPresenters()), _subDialogs(inventory::inventorySubDialogs())
+    {
+        app::registerFeatures();
+    }
+    ~RegisteredFeatures()
+    {
+        lobby::FeatureDialogRegistry::instance().clear();
+        ui::popupPresenters() = _presenters;
+        inventory::inventorySubDialogs() = _subDialogs;
+    }
+    RegisteredFeatures(const RegisteredFeatures&) = delete;
+    RegisteredFeatures& operator=(const RegisteredFeatures&) = delete;
+
+private:
+    ui::PopupPresenters _presenters;
+    inventory::InventorySubDialogs _subDialogs;
+};
+
+} // namespace qarn::test
