@@ -3,10 +3,21 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/BootstrapAssetManager.h"
+#include "assets/MaterializedAsset.h"
+#include "assets/RemoteAssetManager.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
 
 namespace qarn::inventory::treasure {
+
+bool materializeAnimation(const std::string& path, assets::MaterializedAsset* asset)
+{
+    if (assets::RemoteAssetManager::instance().materializeByLogicalPath(path, asset, nullptr))
+        return true;
+    *asset = assets::MaterializedAsset();
+    return assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, asset, nullptr);
+}
 
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
 {

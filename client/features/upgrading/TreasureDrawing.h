@@ -13,7 +13,14 @@ class Node;
 class Texture2D;
 } // namespace cocos2d
 
+namespace qarn::assets {
+class MaterializedAsset;
+}
+
 namespace qarn::inventory::treasure {
+
+// The animation from the downloaded store, else from the shipped one.
+bool materializeAnimation(const std::string& path, assets::MaterializedAsset* asset);
 
 // A point of the 520 x 650 design frame (top-left origin, y down) in the panel's centred space.
 inline cocos2d::Vec2 design(float x, float y) { return cocos2d::Vec2(x - 260.0f, 325.0f - y); }

@@ -9,7 +9,7 @@
 #include "2d/CCMenuItem.h"
 #include "animation/BinAnimationPlayer.h"
 #include "assets/MaterializedAsset.h"
-#include "assets/RemoteAssetManager.h"
+#include "features/upgrading/TreasureDrawing.h"
 #include "core/SafeRef.h"
 #include "items/ItemRules.h"
 #include "localization/LocalizedText.h"
@@ -27,7 +27,7 @@ void warmAnimation(const std::string& path)
     if (animation::BinAnimationPlayer::touchPreloadedByLogicalPath(path))
         return;
     assets::MaterializedAsset asset;
-    if (assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, nullptr))
+    if (treasure::materializeAnimation(path, &asset))
         animation::BinAnimationPlayer::preload(asset);
 }
 

@@ -15,7 +15,6 @@
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
 #include "assets/MaterializedAsset.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "base/CCEventListenerTouch.h"
 #include "core/audio/AudioService.h"
@@ -43,7 +42,7 @@ animation::BinAnimationPlayer* enhancementEffect(const std::string& path, float 
     animation::BinAnimationPlayer* player = animation::BinAnimationPlayer::createPreloadedByLogicalPath(path);
     if (player == nullptr) {
         assets::MaterializedAsset asset;
-        if (assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, nullptr))
+        if (treasure::materializeAnimation(path, &asset))
             player = animation::BinAnimationPlayer::create(asset);
     }
     if (player == nullptr)
