@@ -36,6 +36,7 @@
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
+#include "features/upgrading/TreasureEnhanceDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
@@ -161,6 +162,11 @@ struct Script {
     bool shop = false;
     enum class Shop { None, Opening, Chooser, Buying, Shot, Bought, Profile, Vip } shopStep = Shop::None;
     int64_t coinsBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_TREASURE=1): once the profile holds a plain talisman, the
+    // bag's treasure tab, the talisman's enhancement dialog, auto-select and one enhancement.
+    bool treasureWalk = false;
+    enum class Treasure { None, Open, Tab, Piece, Button, Auto, Send, Wait, Shot, Done } treasure = Treasure::None;
+    int32_t treasureLevelBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
     // its pet tab, and the first pet row's card.
     bool leaderboard = false;
@@ -654,6 +660,122 @@ void walkEnchant(Script& s, LobbyScene* lobby)
         s.enchant = Enchant::Done;
         s.pendingShot = "enchant.png";
         return;
+    }
+}
+
+// The treasure steps: a profile refresh until the bag holds a plain talisman, the bag from its
+// launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
+// each tapped through the window; done once the reply has raised its level ("treasure-enhance.png").
+constexpr int32_t kWalkTalisman = 2705;
+
+void walkTreasure(Script& s, LobbyScene* lobby)
+{
+    using Treasure = Script::Treasure;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    inventory::InventoryDialog* bag = nullptr;
+    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
+        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    auto* dialog =
+        bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog")) : nullptr;
+    switch (s.treasure) {
+    case Treasure::None: {
+        bool held = false;
+        for (const auto& b : lobby->profile().inventories)
+            for (const auto& item : b.items)
+                held = held || (b.type == "treasure" && item.templateId == kWalkTalisman);
+        if (!held) {
+            if (!s.profileRefreshing) {
+                s.profileRefreshing = true;
+                auto& client = network::GameApiClient::instance();
+                client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+                    script().profileRefreshing = false;
+                    script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                });
+            }
+            return;
+        }
+        s.treasure = Treasure::Open;
+        return;
+    }
+    case Treasure::Open:
+        if (const auto launch = lobby->featureLauncher("inventory"))
+            launch();
+        s.treasure = Treasure::Tab;
+        settle();
+        return;
+    case Treasure::Tab:
+        if (!bag) {
+            stopAtDialog("the bag did not open for the treasure");
+            return;
+        }
+        bag->selectTab(2);
+        s.treasure = Treasure::Piece;
+        settle();
+        return;
+    case Treasure::Piece:
+        if (!bag) {
+            stopAtDialog("the bag closed before the treasure");
+            return;
+        }
+        for (const auto& slot : bag->slotViews())
+            if (slot.itemIndex < bag->visibleItems().size() &&
+                bag->visibleItems()[slot.itemIndex]->templateId == kWalkTalisman) {
+                tapCentreThroughWindow(slot.widget);
+                s.treasure = Treasure::Button;
+                settle();
+                return;
+            }
+        stopAtDialog("the bag shows no talisman");
+        return;
+    case Treasure::Button:
+        if (!bag || !tapNamed(bag->detailNode(), "inventory-treasure-enhance")) {
+            stopAtDialog("the talisman has no enhance button");
+            return;
+        }
+        s.treasure = Treasure::Auto;
+        settle();
+        return;
+    case Treasure::Auto:
+        if (!dialog || !tapNamed(dialog->content(), "treasure-enhance-auto")) {
+            stopAtDialog("the treasure enhancement dialog did not open");
+            return;
+        }
+        s.treasureLevelBefore = dialog->treasure().level;
+        s.treasure = Treasure::Send;
+        settle();
+        return;
+    case Treasure::Send:
+        if (!dialog || dialog->selectedExperience() <= 0 || !tapNamed(dialog->content(), "treasure-enhance-submit")) {
+            stopAtDialog("the treasure enhancement dialog chose no material");
+            return;
+        }
+        s.treasure = Treasure::Wait;
+        return;
+    case Treasure::Wait: {
+        if (!dialog) {
+            stopAtDialog("the treasure enhancement dialog closed");
+            return;
+        }
+        if (dialog->busy() || dialog->treasure().level <= s.treasureLevelBefore)
+            return;
+        const auto* options =
+            dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(dialog->content(), "treasure-enhance-option-0"));
+        cocos2d::log("Scripted run enhanced %s: level %d -> %d, %s; %s", dialog->treasure().name.c_str(),
+                     s.treasureLevelBefore, dialog->treasure().level,
+                     options ? options->getString().c_str() : "no option",
+                     textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
+                                     ui::GameNotification::kNodeName),
+                                 "Cường hóa")
+                         .c_str());
+        s.treasure = Treasure::Shot;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Treasure::Shot:
+        s.treasure = Treasure::Done;
+        s.pendingShot = "treasure-enhance.png";
+        return;
+    case Treasure::Done: return;
     }
 }
 
@@ -1466,6 +1588,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkHandbook(s, lobby);
             return;
         }
+        if (s.treasureWalk) {
+            walkTreasure(s, lobby);
+            return;
+        }
         if (s.activitiesWalk) {
             walkActivities(s, lobby);
             return;
@@ -1673,7 +1799,7 @@ void afterDraw()
         finish("shop");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
         !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk && !s.shop &&
-        !s.monument)
+        !s.monument && !s.treasureWalk)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -1683,6 +1809,8 @@ void afterDraw()
         s.enchant = Script::Enchant::Tab;
     if (name == "enchant.png")
         finish("lobby-walk");
+    if (name == "treasure-enhance.png")
+        finish("treasure");
 }
 
 } // namespace
@@ -1723,6 +1851,8 @@ bool ScriptedRun::installFromEnvironment()
         s.shop = std::string(shop) == "1";
     if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
         s.leaderboard = std::string(board) == "1";
+    if (const char* treasure = std::getenv("QARN_SCRIPTED_RUN_TREASURE"))
+        s.treasureWalk = std::string(treasure) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -1754,6 +1884,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.activitiesWalk  ? "activities"
                            : s.shop            ? "shop"
                            : s.leaderboard     ? "leaderboard"
+                           : s.treasureWalk    ? "treasure"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;
