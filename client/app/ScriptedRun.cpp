@@ -470,13 +470,30 @@ int32_t potionsIn(const network::CharacterProfile& profile)
     return total;
 }
 
+// The lobby's bag while it is open, else null.
+inventory::InventoryDialog* openBag(LobbyScene* lobby)
+{
+    if (!lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
+        return nullptr;
+    return dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+}
+
+// The bag's first visible slot of the template, tapped through the window; false without one.
+bool tapBagSlot(inventory::InventoryDialog* bag, int32_t templateId)
+{
+    for (const auto& slot : bag->slotViews())
+        if (slot.itemIndex < bag->visibleItems().size() && bag->visibleItems()[slot.itemIndex]->templateId == templateId) {
+            tapCentreThroughWindow(slot.widget);
+            return true;
+        }
+    return false;
+}
+
 void walkBag(Script& s, LobbyScene* lobby)
 {
     using Bag = Script::Bag;
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = nullptr;
-    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
-        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    inventory::InventoryDialog* bag = openBag(lobby);
     switch (s.bag) {
     case Bag::None:
     case Bag::Done: return;
@@ -506,15 +523,12 @@ void walkBag(Script& s, LobbyScene* lobby)
             stopAtDialog("the bag did not open");
             return;
         }
-        for (const auto& slot : bag->slotViews())
-            if (slot.itemIndex < bag->visibleItems().size() &&
-                bag->visibleItems()[slot.itemIndex]->templateId == kWalkPotion) {
-                tapCentreThroughWindow(slot.widget);
-                s.bag = Bag::Use;
-                settle();
-                return;
-            }
-        stopAtDialog("the bag shows no stamina potion");
+        if (!tapBagSlot(bag, kWalkPotion)) {
+            stopAtDialog("the bag shows no stamina potion");
+            return;
+        }
+        s.bag = Bag::Use;
+        settle();
         return;
     case Bag::Use:
         if (!bag || bag->selectedIndex() >= bag->visibleItems().size() ||
@@ -566,9 +580,7 @@ void walkEnchant(Script& s, LobbyScene* lobby)
 {
     using Enchant = Script::Enchant;
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = nullptr;
-    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
-        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    inventory::InventoryDialog* bag = openBag(lobby);
     auto* dialog =
         bag ? dynamic_cast<inventory::EquipmentEnchantDialog*>(bag->getChildByName("equipment-enchant-dialog")) : nullptr;
     switch (s.enchant) {
@@ -588,15 +600,12 @@ void walkEnchant(Script& s, LobbyScene* lobby)
             stopAtDialog("the bag closed before the enchant");
             return;
         }
-        for (const auto& slot : bag->slotViews())
-            if (slot.itemIndex < bag->visibleItems().size() &&
-                bag->visibleItems()[slot.itemIndex]->templateId == kWalkSword) {
-                tapCentreThroughWindow(slot.widget);
-                s.enchant = Enchant::Button;
-                settle();
-                return;
-            }
-        stopAtDialog("the bag shows no sword");
+        if (!tapBagSlot(bag, kWalkSword)) {
+            stopAtDialog("the bag shows no sword");
+            return;
+        }
+        s.enchant = Enchant::Button;
+        settle();
         return;
     case Enchant::Button:
         if (!bag || !tapNamed(bag->detailNode(), "inventory-equipment-enchant")) {
@@ -672,9 +681,7 @@ void walkTreasure(Script& s, LobbyScene* lobby)
 {
     using Treasure = Script::Treasure;
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = nullptr;
-    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
-        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    inventory::InventoryDialog* bag = openBag(lobby);
     auto* dialog =
         bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog")) : nullptr;
     switch (s.treasure) {
@@ -717,15 +724,12 @@ void walkTreasure(Script& s, LobbyScene* lobby)
             stopAtDialog("the bag closed before the treasure");
             return;
         }
-        for (const auto& slot : bag->slotViews())
-            if (slot.itemIndex < bag->visibleItems().size() &&
-                bag->visibleItems()[slot.itemIndex]->templateId == kWalkTalisman) {
-                tapCentreThroughWindow(slot.widget);
-                s.treasure = Treasure::Button;
-                settle();
-                return;
-            }
-        stopAtDialog("the bag shows no talisman");
+        if (!tapBagSlot(bag, kWalkTalisman)) {
+            stopAtDialog("the bag shows no talisman");
+            return;
+        }
+        s.treasure = Treasure::Button;
+        settle();
         return;
     case Treasure::Button:
         if (!bag || !tapNamed(bag->detailNode(), "inventory-treasure-enhance")) {

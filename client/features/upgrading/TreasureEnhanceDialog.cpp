@@ -87,11 +87,7 @@ void TreasureEnhanceDialog::present()
     setVisible(true);
     if (_touchBlocker)
         _touchBlocker->setTouchEnabled(true);
-    if (_panel) {
-        _panel->stopAllActions();
-        _panel->setScale(_panelScale * 0.92f);
-        _panel->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, _panelScale)));
-    }
+    treasure::popIn(_panel, _panelScale);
 }
 
 void TreasureEnhanceDialog::dismiss()
@@ -114,10 +110,7 @@ void TreasureEnhanceDialog::dismiss()
         finish();
         return;
     }
-    _panel->stopAllActions();
-    _panel->runAction(cocos2d::Sequence::create(
-        cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.12f, _panelScale * 0.9f)),
-        cocos2d::CallFunc::create(finish), nullptr));
+    treasure::popOut(_panel, _panelScale, finish);
 }
 
 std::vector<network::CharacterInventoryItem> TreasureEnhanceDialog::compatibleMaterials() const

@@ -13,7 +13,7 @@
 
 #include "2d/CCNode.h"
 #include "features/upgrading/TreasureRules.h"
-#include "core/TextureRegistry.h"
+#include "features/upgrading/TreasureDrawing.h"
 #include "network/GameApiClient.h"
 #include "records/ApiError.h"
 #include "records/CharacterProfile.h"
@@ -165,7 +165,7 @@ private:
     cocos2d::MenuItem* _enhanceButton = nullptr;
     int _selectorSlot = -1;
     MaterialSelection _pendingSelection;
-    memory::TextureRegistry _textureCache;
+    treasure::DialogImages _textureCache{"Treasure enhance"};
     float _panelScale = 1.0f;
     bool _busy = false;
     bool _closing = false;

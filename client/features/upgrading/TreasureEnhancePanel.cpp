@@ -59,41 +59,20 @@ animation::BinAnimationPlayer* enhancementEffect(const std::string& path, float 
 
 cocos2d::Texture2D* TreasureEnhanceDialog::loadTexture(const std::string& path)
 {
-    std::string error;
-    cocos2d::Texture2D* texture = _textureCache.loadOrGet(path, "main", &error);
-    if (texture == nullptr)
-        cocos2d::log("Treasure enhance asset unavailable (%s): %s", path.c_str(), error.c_str());
-    return texture;
+    return _textureCache.loadTexture(path);
 }
 
 cocos2d::Sprite* TreasureEnhanceDialog::createSprite(const std::string& path)
 {
-    cocos2d::Texture2D* texture = loadTexture(path);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+    return _textureCache.createSprite(path);
 }
 
 cocos2d::MenuItem* TreasureEnhanceDialog::createImageButton(const std::string& path, float width,
                                                             const cocos2d::Vec2& position,
                                                             std::function<void()> callback, cocos2d::Node* parent)
 {
-    cocos2d::MenuItemSprite* item = treasure::makeImageMenuItem(loadTexture(path));
-    if (item == nullptr)
-        return nullptr;
-    const float own = item->getContentSize().width;
-    if (own > 0)
-        item->setScale(width / own);
-    item->setPosition(position);
-    item->setCallback([callback](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        // The action may remove the button, and with it this callback.
-        const std::function<void()> run = callback;
-        if (run)
-            run();
-    });
-    auto* menu = cocos2d::Menu::createWithItem(item);
-    menu->setPosition(cocos2d::Vec2::ZERO);
-    (parent ? parent : (_content ? _content : _panel))->addChild(menu, 8);
-    return item;
+    return _textureCache.createImageButton(path, width, position, std::move(callback),
+                                           parent ? parent : (_content ? _content : _panel));
 }
 
 void TreasureEnhanceDialog::buildDialog()

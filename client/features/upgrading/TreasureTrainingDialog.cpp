@@ -76,11 +76,7 @@ void TreasureTrainingDialog::present()
     setVisible(true);
     if (_touchBlocker)
         _touchBlocker->setTouchEnabled(true);
-    if (_panel) {
-        _panel->stopAllActions();
-        _panel->setScale(_panelScale * 0.92f);
-        _panel->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, _panelScale)));
-    }
+    treasure::popIn(_panel, _panelScale);
 }
 
 void TreasureTrainingDialog::dismiss()
@@ -101,10 +97,7 @@ void TreasureTrainingDialog::dismiss()
         finish();
         return;
     }
-    _panel->stopAllActions();
-    _panel->runAction(cocos2d::Sequence::create(
-        cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.12f, _panelScale * 0.9f)),
-        cocos2d::CallFunc::create(finish), nullptr));
+    treasure::popOut(_panel, _panelScale, finish);
 }
 
 int64_t TreasureTrainingDialog::copyItemId() const { return treasure::copyItemId(_profile, _treasure); }
@@ -116,40 +109,19 @@ int64_t TreasureTrainingDialog::materialQuantity(int32_t templateId) const
 
 cocos2d::Texture2D* TreasureTrainingDialog::loadTexture(const std::string& path)
 {
-    std::string error;
-    cocos2d::Texture2D* texture = _textureCache.loadOrGet(path, "main", &error);
-    if (texture == nullptr)
-        cocos2d::log("Treasure training asset unavailable (%s): %s", path.c_str(), error.c_str());
-    return texture;
+    return _textureCache.loadTexture(path);
 }
 
 cocos2d::Sprite* TreasureTrainingDialog::createSprite(const std::string& path)
 {
-    cocos2d::Texture2D* texture = loadTexture(path);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+    return _textureCache.createSprite(path);
 }
 
 cocos2d::MenuItem* TreasureTrainingDialog::createImageButton(const std::string& path, float width,
                                                              const cocos2d::Vec2& position,
                                                              std::function<void()> callback, cocos2d::Node* parent)
 {
-    cocos2d::MenuItemSprite* item = treasure::makeImageMenuItem(loadTexture(path));
-    if (item == nullptr)
-        return nullptr;
-    const float own = item->getContentSize().width;
-    if (own > 0)
-        item->setScale(width / own);
-    item->setPosition(position);
-    item->setCallback([callback](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        const std::function<void()> run = callback;
-        if (run)
-            run();
-    });
-    auto* menu = cocos2d::Menu::createWithItem(item);
-    menu->setPosition(cocos2d::Vec2::ZERO);
-    (parent ? parent : _panel)->addChild(menu, 8);
-    return item;
+    return _textureCache.createImageButton(path, width, position, std::move(callback), parent ? parent : _panel);
 }
 
 void TreasureTrainingDialog::buildDialog()

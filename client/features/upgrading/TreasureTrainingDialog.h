@@ -6,7 +6,7 @@
 #include <string>
 
 #include "2d/CCNode.h"
-#include "core/TextureRegistry.h"
+#include "features/upgrading/TreasureDrawing.h"
 #include "records/CharacterProfile.h"
 #include "records/InventoryRecords.h"
 
@@ -78,7 +78,7 @@ private:
     cocos2d::ui::Layout* _touchBlocker = nullptr;
     cocos2d::ProgressTimer* _expBar = nullptr;
     cocos2d::MenuItem* _levelUpButton = nullptr;
-    memory::TextureRegistry _textureCache;
+    treasure::DialogImages _textureCache{"Treasure training"};
     float _panelScale = 1.0f;
     bool _busy = false;
     bool _closing = false;
