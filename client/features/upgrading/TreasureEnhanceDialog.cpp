@@ -3,9 +3,6 @@
 
 #include <new>
 
-#include "2d/CCActionEase.h"
-#include "2d/CCActionInstant.h"
-#include "2d/CCActionInterval.h"
 #include "2d/CCMenuItem.h"
 #include "animation/BinAnimationPlayer.h"
 #include "assets/MaterializedAsset.h"

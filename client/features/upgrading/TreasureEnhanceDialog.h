@@ -5,7 +5,6 @@
 // effects played while the server answers. Game thread only.
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>

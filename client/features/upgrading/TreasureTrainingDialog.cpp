@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <new>
 
-#include "2d/CCActionEase.h"
-#include "2d/CCActionInstant.h"
-#include "2d/CCActionInterval.h"
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
-#include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCProgressTimer.h"
 #include "2d/CCSprite.h"
-#include "base/CCConsole.h"
 #include "core/SafeRef.h"
-#include "core/audio/AudioService.h"
 #include "features/upgrading/EnchantDrawing.h"
 #include "features/upgrading/TreasureDrawing.h"
 #include "features/upgrading/TreasureRules.h"
