@@ -6,6 +6,7 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
 #include "base/CCDirector.h"
+#include "features/shop/VipPrivilegeDialog.h"
 
 namespace shoptest {
 namespace {
@@ -576,6 +577,33 @@ TEST_F(WalletServer, ShowingAgainStartsAFreshVisitWithTheLastState)
     EXPECT_TRUE(wallet->fieldTexts().empty());
     EXPECT_EQ(wallet->summaryBalanceText(), "30.000 đ");
     wallet->release();
+}
+
+} // namespace
+} // namespace shoptest
+
+namespace shoptest {
+namespace {
+
+TEST_F(WalletServer, TheVipExchangeButtonOpensTheWalletOnItsExchangeTab)
+{
+    enterWithCharacter();
+    creditWallet(20000);
+    auto* vip = qarn::vip::VipPrivilegeDialog::create(api().session().profile, {});
+    ASSERT_NE(vip, nullptr);
+    vip->show(scene, 300);
+    advance(0.4f);
+    ASSERT_TRUE(pump([&] { return !vip->busy(); }));
+    auto* button = dynamic_cast<cocos2d::MenuItem*>(find(vip, "vip-exchange-button"));
+    ASSERT_NE(button, nullptr);
+    button->activate();
+    auto* wallet = dynamic_cast<AccountWalletDialog*>(vip->getChildByName("account-wallet-dialog"));
+    ASSERT_NE(wallet, nullptr);
+    EXPECT_EQ(wallet->getLocalZOrder(), 100);
+    EXPECT_EQ(wallet->selectedTab(), 1);
+    ASSERT_TRUE(pump([&] { return wallet->walletLoaded() && !wallet->walletBusy(); }));
+    EXPECT_EQ(wallet->summaryBalanceText(), "20.000 đ");
+    EXPECT_NE(find(wallet, "exchange-package-list"), nullptr);
 }
 
 } // namespace
