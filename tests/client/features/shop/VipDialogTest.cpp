@@ -413,6 +413,7 @@ TEST_F(VipTest, TheFeatureRegistersTheScreenTheProfileOpens)
 {
     auto& registry = qarn::lobby::FeatureDialogRegistry::instance();
     const bool hadShop = registry.hasDialog(qarn::lobby::feature::kShop);
+    const bool hadWallet = registry.hasDialog(qarn::lobby::feature::kWallet);
     qarn::features::registerShop();
     qarn::lobby::FeatureDialogContext context;
     context.profile.vipLevel = 4;
@@ -420,6 +421,8 @@ TEST_F(VipTest, TheFeatureRegistersTheScreenTheProfileOpens)
     registry.unregister(qarn::lobby::feature::kVip);
     if (!hadShop)
         registry.unregister(qarn::lobby::feature::kShop);
+    if (!hadWallet)
+        registry.unregister(qarn::lobby::feature::kWallet);
     ASSERT_NE(made, nullptr);
     auto* dialog = dynamic_cast<VipPrivilegeDialog*>(made->dialogNode());
     ASSERT_NE(dialog, nullptr);

@@ -7,6 +7,7 @@
 #include "base/CCEventKeyboard.h"
 #include "base/CCDirector.h"
 #include "features/shop/VipPrivilegeDialog.h"
+#include "lobby/FeatureDialogRegistry.h"
 
 namespace shoptest {
 namespace {
@@ -564,7 +565,9 @@ TEST_F(WalletServer, ShowingAgainStartsAFreshVisitWithTheLastState)
     amountField(wallet)->detachWithIME();
     harness.step();
     wallet->requestExchange(10000);
-    ASSERT_NE(confirmation(wallet), nullptr);
+    qarn::ui::ItemQuantityDialog* stale = confirmation(wallet);
+    ASSERT_NE(stale, nullptr);
+    stale->retain();
     wallet->dismiss({});
     advance(0.5f);
     ASSERT_EQ(wallet->getParent(), nullptr);
@@ -576,6 +579,12 @@ TEST_F(WalletServer, ShowingAgainStartsAFreshVisitWithTheLastState)
     EXPECT_EQ(wallet->selectedAmount(), 20000);
     EXPECT_TRUE(wallet->fieldTexts().empty());
     EXPECT_EQ(wallet->summaryBalanceText(), "30.000 đ");
+    // The old confirmation, accepted after the reset, sends nothing.
+    stale->params().onConfirm(1);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(walletRequests("exchange").empty());
+    EXPECT_EQ(wallet->balanceVnd(), 30000);
+    stale->release();
     wallet->release();
 }
 
@@ -604,6 +613,71 @@ TEST_F(WalletServer, TheVipExchangeButtonOpensTheWalletOnItsExchangeTab)
     ASSERT_TRUE(pump([&] { return wallet->walletLoaded() && !wallet->walletBusy(); }));
     EXPECT_EQ(wallet->summaryBalanceText(), "20.000 đ");
     EXPECT_NE(find(wallet, "exchange-package-list"), nullptr);
+}
+
+} // namespace
+} // namespace shoptest
+
+namespace qarn::features {
+void registerShop();
+}
+
+namespace shoptest {
+namespace {
+
+// The lobby's per-opening host: the factory under "top_up" makes the dialog, the lobby adds it at
+// z 100, presenting it starts its traffic, and its own close ends the opening once.
+class WalletFeature : public WalletServer {
+protected:
+    void SetUp() override
+    {
+        WalletServer::SetUp();
+        auto& registry = qarn::lobby::FeatureDialogRegistry::instance();
+        for (const char* key : {qarn::lobby::feature::kShop, qarn::lobby::feature::kVip, qarn::lobby::feature::kWallet})
+            _had.push_back(registry.hasDialog(key));
+        qarn::features::registerShop();
+    }
+    void TearDown() override
+    {
+        auto& registry = qarn::lobby::FeatureDialogRegistry::instance();
+        const char* keys[] = {qarn::lobby::feature::kShop, qarn::lobby::feature::kVip, qarn::lobby::feature::kWallet};
+        for (size_t i = 0; i < 3; ++i)
+            if (!_had[i])
+                registry.unregister(keys[i]);
+        WalletServer::TearDown();
+    }
+
+private:
+    std::vector<bool> _had;
+};
+
+TEST_F(WalletFeature, TheLobbyOpensTheWalletAndItsCloseEndsTheOpening)
+{
+    enterWithCharacter();
+    creditWallet(5000);
+    qarn::lobby::FeatureDialogContext context;
+    context.profile = api().session().profile;
+    qarn::lobby::FeatureDialog* hosted =
+        qarn::lobby::FeatureDialogRegistry::instance().createDialog(qarn::lobby::feature::kWallet, context);
+    ASSERT_NE(hosted, nullptr);
+    auto* wallet = dynamic_cast<AccountWalletDialog*>(hosted->dialogNode());
+    ASSERT_NE(wallet, nullptr);
+    EXPECT_EQ(wallet->getName(), "account-wallet-dialog");
+    scene->addChild(wallet, 100);
+    int closed = 0;
+    qarn::lobby::FeatureDialogOpening opening;
+    opening.onClosed = [&](const qarn::network::CharacterProfile*) { ++closed; };
+    hosted->present(opening);
+    EXPECT_EQ(wallet->getParent(), scene);
+    EXPECT_EQ(wallet->getLocalZOrder(), 100);
+    ASSERT_TRUE(pump([&] { return wallet->walletLoaded() && !wallet->walletBusy(); }));
+    EXPECT_EQ(wallet->summaryBalanceText(), "5.000 đ");
+    wallet->retain();
+    tap(wallet, "wallet-close");
+    advance(0.5f);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(wallet->getParent(), nullptr);
+    wallet->release();
 }
 
 } // namespace
