@@ -17,10 +17,6 @@
 #include "ui/ItemQuantityDialog.h"
 #include "ui/UIRichText.h"
 
-namespace qarn::features {
-void registerShop();
-}
-
 namespace shoptest {
 namespace {
 

@@ -618,10 +618,6 @@ TEST_F(WalletServer, TheVipExchangeButtonOpensTheWalletOnItsExchangeTab)
 } // namespace
 } // namespace shoptest
 
-namespace qarn::features {
-void registerShop();
-}
-
 namespace shoptest {
 namespace {
 
