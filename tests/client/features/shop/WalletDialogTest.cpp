@@ -678,3 +678,30 @@ TEST_F(WalletFeature, TheLobbyOpensTheWalletAndItsCloseEndsTheOpening)
 
 } // namespace
 } // namespace shoptest
+
+namespace shoptest {
+namespace {
+
+// A credit noted while a state request was in flight asks once more at the next frame.
+TEST_F(WalletServer, AStateAskedForAgainGoesOutAtTheNextFrame)
+{
+    enterWithCharacter();
+    creditWallet(7000);
+    WalletProbe* probe = probeOnScene();
+    ASSERT_NE(probe, nullptr);
+    probe->askAgainAfterThisState();
+    probe->feed(stateReply(0, 0, "[]"));
+    EXPECT_TRUE(walletRequests("state").empty());
+    harness.step(0.f);
+    harness.step(0.f);
+    EXPECT_EQ(walletRequests("state").size(), 1u);
+    ASSERT_TRUE(pump([&] { return !probe->walletBusy(); }));
+    EXPECT_EQ(probe->balanceVnd(), 7000);
+    // Once only.
+    harness.step(0.f);
+    harness.step(0.f);
+    EXPECT_EQ(walletRequests("state").size(), 1u);
+}
+
+} // namespace
+} // namespace shoptest

@@ -47,6 +47,7 @@ public:
         _historyError = error;
     }
     void setSePayBusy(bool busy) { _sePayBusy = busy; }
+    void askAgainAfterThisState() { _walletRefreshAgain = true; }
     void selectHistoryTab()
     {
         _selectedTab = 2;
