@@ -387,23 +387,6 @@ void InventoryDialog::focusEquipmentTab()
     selectTab(1);
 }
 
-bool InventoryDialog::openEquipmentUpgrade(int32_t templateId, int64_t id, std::function<void()> onClosed,
-                                           bool previewOnly)
-{
-    _upgradeOnClosed = std::move(onClosed);
-    selectTab(1);
-    for (std::size_t i = 0; i < _visible.size(); ++i) {
-        if (_visible[i]->templateId == templateId && _visible[i]->id == id) {
-            selectItem(i);
-            if (cocos2d::Node* shade = getChildByName("inventory-shade"))
-                shade->setVisible(!previewOnly);
-            showUpgradePreview(i);
-            return true;
-        }
-    }
-    return false;
-}
-
 // --- Showing and closing ---
 
 void InventoryDialog::present(std::function<void()> onClosed)
@@ -701,18 +684,5 @@ void InventoryDialog::showRefreshDialog(const network::CharacterInventoryItem& i
                           }),
                   "refresh-dialog", 4000);
 }
-
-void InventoryDialog::showUpgradePreview(std::size_t index)
-{
-    if (visibleItem(index) == nullptr)
-        return;
-    if (const auto& preview = inventorySubDialogs().upgradePreview)
-        preview(this, index);
-    else
-        showGemCombineDialog(*visibleItem(index));
-}
-
-// The upgrade preview owns its waiting state; nothing of it exists until that preview is built.
-void InventoryDialog::clearUpgradeWaiting() { _upgradeInFlight = false; }
 
 } // namespace qarn::inventory
