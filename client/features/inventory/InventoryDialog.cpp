@@ -433,6 +433,8 @@ void InventoryDialog::dismiss()
     closeEquipmentFragmentConfirmation();
     removeChildByName("upgrade-effect");
     clearUpgradeWaiting();
+    // The preview closes with the bag, so the lobby's kept bag opens without it.
+    _panelRoot->removeChildByName("upgrade-preview");
     _deferred = false;
     _closed = true;
     std::function<void()> onClosed = std::move(_onClosed);

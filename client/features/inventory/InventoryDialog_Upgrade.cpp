@@ -4,8 +4,7 @@
 #include "features/inventory/InventoryDialog.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
+#include <limits>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
@@ -86,25 +85,6 @@ std::vector<std::string> lines(const std::string& text)
             return out;
         start = end + 1;
     }
-}
-
-// printf of any length: the first pass measures.
-std::string formatAnyLength(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string out;
-    if (size > 0) {
-        out.resize(static_cast<std::size_t>(size) + 1);
-        std::vsnprintf(out.data(), out.size(), format, args);
-        out.resize(static_cast<std::size_t>(size));
-    }
-    va_end(args);
-    return out;
 }
 
 // How far the list is scrolled down from its top.
@@ -436,7 +416,8 @@ void InventoryDialog::playUpgradeEffect(std::size_t index, int oldLevel, int new
     if (getChildByName(ui::kUpgradeEffectName) || visibleItem(index) == nullptr || oldLevel == newLevel)
         return;
     const std::string message =
-        formatAnyLength(text(vi::kUpgradeRevealMessage), visibleItem(index)->name.c_str(), oldLevel, newLevel);
+        formatUtf8(std::numeric_limits<std::size_t>::max(), text(vi::kUpgradeRevealMessage),
+                   visibleItem(index)->name.c_str(), oldLevel, newLevel);
     ui::playUpgradeRevealEffect(this, message, [this, index] {
         if (_deferred) {
             _deferred = false;

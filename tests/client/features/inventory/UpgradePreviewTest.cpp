@@ -211,6 +211,13 @@ TEST_F(UpgradePreview, OpeningFromOutside)
     advance(0.3f);
     tapNode(find(preview(dialog), "upgrade-preview-close"));
     EXPECT_EQ(first, 2) << "it stays stored after it ran";
+
+    // The preview closes with the bag.
+    dialog->showUpgradePreview(0);
+    dialog->dismiss();
+    advance(0.3f);
+    EXPECT_EQ(preview(dialog), nullptr);
+    EXPECT_EQ(first, 2);
 }
 
 TEST_F(UpgradePreview, PreviewOnlyLeavesTheShadeAndPanelHidden)
