@@ -253,7 +253,7 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
         preview->addChild(line, 2);
     }
     const std::string levelPrefix = text(vi::kInventoryLevelPrefix);
-    const std::string none = text(vi::kUpgradeNoValue);
+    const std::string none = "--";
     addLabel(preview, levelPrefix + std::to_string(shown), 24, Vec2(660, 497))->setName("upgrade-preview-level");
     addPicture(preview, createSprite("/assets/imgs/img6518.bin"), cocos2d::Size(36, 30), Vec2(750, 497), 2);
     addLabel(preview, levelPrefix + std::to_string(std::max(shown, std::min(shown + 1, cap))), 24, Vec2(835, 497))
