@@ -66,11 +66,6 @@ cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& value, float 
     return label;
 }
 
-std::string iconFile(int32_t iconId, int32_t templateId)
-{
-    return "/assets/icons/" + std::to_string(iconId > 0 ? iconId : templateId) + ".bin";
-}
-
 } // namespace
 
 EquipmentInfoDialog* EquipmentInfoDialog::create(const network::CharacterProfile& profile,
@@ -185,26 +180,7 @@ cocos2d::MenuItemSprite* EquipmentInfoDialog::createImageButton(const std::strin
                                                                 const Vec2& position, std::function<void()> callback,
                                                                 cocos2d::Node* parent)
 {
-    cocos2d::Texture2D* texture = loadTexture(path);
-    if (texture == nullptr)
-        return nullptr;
-    auto* normal = cocos2d::Sprite::createWithTexture(texture);
-    auto* pressed = cocos2d::Sprite::createWithTexture(texture);
-    pressed->setColor(cocos2d::Color3B(220, 240, 255));
-    auto* item = cocos2d::MenuItemSprite::create(normal, pressed);
-    ui::attachActionButtonHover(item, normal);
-    if (item->getContentSize().width > 0)
-        item->setScale(width / item->getContentSize().width);
-    item->setPosition(position);
-    item->setCallback([callback = std::move(callback)](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        if (callback)
-            callback();
-    });
-    auto* menu = cocos2d::Menu::createWithItem(item);
-    menu->setPosition(Vec2::ZERO);
-    (parent ? parent : _panel)->addChild(menu, 8);
-    return item;
+    return addImageButton(loadTexture(path), width, position, std::move(callback), parent ? parent : _panel);
 }
 
 void EquipmentInfoDialog::addActionButton(const std::function<void()>& action, const char* background,
@@ -291,8 +267,7 @@ void EquipmentInfoDialog::renderEquipment()
         if (!socket.rankAllowed || socket.allowedGemStats.empty())
             continue;
         const bool withGem = socket.gemTemplateId > 0;
-        if (cocos2d::Sprite* picture = createSprite(withGem ? iconFile(socket.gemIconId, socket.gemTemplateId)
-                                                            : imagePath(socket.assetId))) {
+        if (cocos2d::Sprite* picture = createSprite(socketPicturePath(socket))) {
             fitSpriteToWidth(picture, withGem ? 59 : 53);
             picture->setColor(socket.isUnlocked ? cocos2d::Color3B::WHITE : cocos2d::Color3B(150, 150, 150));
             picture->setPosition(p);
@@ -331,16 +306,7 @@ void EquipmentInfoDialog::renderEquipment()
     }
 
     // Gem stat lines from every socket; four drawn.
-    std::vector<std::string> gemLines;
-    for (const network::EquipmentSocket& socket : _item.gemSockets) {
-        if (socket.gemTemplateId <= 0 || socket.gemStats.empty())
-            continue;
-        std::string line = socket.gemStats;
-        const std::size_t sep = line.find(": ");
-        if (sep != std::string::npos)
-            line.insert(sep + 2, "+");
-        gemLines.push_back(line);
-    }
+    const std::vector<std::string> gemLines = gemStatLines(_item);
     for (std::size_t j = 0; j < std::min<std::size_t>(gemLines.size(), 4); ++j) {
         cocos2d::Label* line = addLabel(_contentLayer, gemLines[j], 20, kGreen, Vec2(0.5f, 0.5f),
                                         at(j % 2 == 0 ? 158 : 322, 302 + 25.0f * (j / 2)));
@@ -351,20 +317,9 @@ void EquipmentInfoDialog::renderEquipment()
     // Set.
     const network::EquipmentSetInfo& set = _item.equipmentSet;
     if (!set.members.empty() && !set.bonuses.empty()) {
-        std::vector<int32_t> wornSlots;
-        if (_item.petId > 0) {
-            for (const network::CharacterInventoryBag& bag : _character.inventories) {
-                if (bag.type != "equipment")
-                    continue;
-                for (const network::CharacterInventoryItem& other : bag.items) {
-                    if (other.type == kItemTypeEquipment && other.petId == _item.petId &&
-                        other.rankId == set.rankId && equipmentSetKey(other.templateId) == set.setKey &&
-                        other.equipSlot >= 1 && other.equipSlot <= 4 &&
-                        std::find(wornSlots.begin(), wornSlots.end(), other.equipSlot) == wornSlots.end())
-                        wornSlots.push_back(other.equipSlot);
-                }
-            }
-        }
+        // Nobody wears the piece: no set piece counts.
+        const std::vector<int32_t> wornSlots =
+            _item.petId > 0 ? wornSetSlots(_character, _item) : std::vector<int32_t>();
         const int worn = static_cast<int>(wornSlots.size());
         addLabel(_contentLayer, text(vi::kInventorySetTitle), 22, kBrown, Vec2(0, 0.5f), at(48, 370))
             ->setName("equipment-info-set-title");
@@ -376,7 +331,8 @@ void EquipmentInfoDialog::renderEquipment()
             data.itemType = kItemTypeEquipment;
             data.rank = _item.rank;
             data.rankId = _item.rankId;
-            data.iconPath = iconFile(member.iconId, member.templateId);
+            data.iconPath =
+                "/assets/icons/" + std::to_string(member.iconId > 0 ? member.iconId : member.templateId) + ".bin";
             ui::CollectionSlotVisual* visual =
                 ui::addCollectionSlotVisual(_contentLayer, data, 62, at(117 + 82.0f * k, 414), loader, 2);
             if (visual == nullptr)
@@ -390,17 +346,7 @@ void EquipmentInfoDialog::renderEquipment()
             cocos2d::Label* pieces = addLabel(_contentLayer, formatUtf8(48, text(vi::kInventorySetPieces),
                                                                         bonus.requiredPieces),
                                               19, kBrown, Vec2(0, 0.5f), at(62, 458 + 28.0f * l));
-            std::string stats;
-            const std::pair<int64_t, std::size_t> parts[] = {
-                {bonus.hp, vi::kGuardianPersonalityHp},
-                {bonus.attack, vi::kGuardianPersonalityAttack},
-                {bonus.physicalDefense, vi::kGuardianPersonalityPhysicalDefense},
-                {bonus.magicDefense, vi::kInventoryStatMagicDefense},
-                {bonus.speed, vi::kGuardianPersonalitySpeed},
-            };
-            for (const auto& [value, nameIndex] : parts)
-                if (value > 0)
-                    stats += (stats.empty() ? "" : "  ") + std::string(text(nameIndex)) + "+" + std::to_string(value);
+            const std::string stats = setBonusStats(bonus);
             const Vec2 right(pieces->getPositionX() + pieces->getContentSize().width + 12, pieces->getPositionY());
             cocos2d::Label* line = addLabel(_contentLayer, stats, 19, worn >= bonus.requiredPieces ? kGreen : kBrown,
                                             Vec2(0, 0.5f), right);

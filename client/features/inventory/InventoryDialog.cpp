@@ -48,9 +48,12 @@ constexpr const char* kFixedImages[] = {
 
 const cocos2d::Color3B kPressedTint(220, 240, 255);
 
-cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
+} // namespace
+
+cocos2d::MenuItemSprite* addImageButton(cocos2d::Texture2D* texture, float width, const Vec2& position,
+                                        std::function<void()> callback, cocos2d::Node* parent)
 {
-    if (texture == nullptr)
+    if (texture == nullptr || parent == nullptr)
         return nullptr;
     auto* normal = cocos2d::Sprite::createWithTexture(texture);
     auto* selected = cocos2d::Sprite::createWithTexture(texture);
@@ -58,12 +61,22 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
         return nullptr;
     selected->setColor(kPressedTint);
     auto* item = cocos2d::MenuItemSprite::create(normal, selected);
-    if (item != nullptr)
-        ui::attachActionButtonHover(item, normal);
+    if (item == nullptr)
+        return nullptr;
+    ui::attachActionButtonHover(item, normal);
+    if (item->getContentSize().width > 0)
+        item->setScale(width / item->getContentSize().width);
+    item->setPosition(position);
+    item->setCallback([callback = std::move(callback)](cocos2d::Ref*) {
+        audio::AudioService::instance().playUiClick();
+        if (callback)
+            callback();
+    });
+    auto* menu = cocos2d::Menu::createWithItem(item);
+    menu->setPosition(Vec2::ZERO);
+    parent->addChild(menu, 8);
     return item;
 }
-
-} // namespace
 
 InventorySubDialogs& inventorySubDialogs()
 {
@@ -510,21 +523,8 @@ cocos2d::MenuItemSprite* InventoryDialog::createImageButton(const std::string& p
                                                             const Vec2& position, std::function<void()> callback,
                                                             cocos2d::Node* parent)
 {
-    cocos2d::MenuItemSprite* item = makeImageMenuItem(loadTexture(path));
-    if (item == nullptr)
-        return nullptr;
-    if (item->getContentSize().width > 0)
-        item->setScale(width / item->getContentSize().width);
-    item->setPosition(position);
-    item->setCallback([callback = std::move(callback)](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        if (callback)
-            callback();
-    });
-    auto* menu = cocos2d::Menu::createWithItem(item);
-    menu->setPosition(Vec2::ZERO);
-    (parent != nullptr ? parent : _panelRoot)->addChild(menu, 8);
-    return item;
+    return addImageButton(loadTexture(path), width, position, std::move(callback),
+                          parent != nullptr ? parent : _panelRoot);
 }
 
 void InventoryDialog::warmTextureLookup()
