@@ -58,6 +58,7 @@
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/RewardNotification.h"
@@ -1064,12 +1065,17 @@ void walkEquipmentUpgrade(Script& s, LobbyScene* lobby)
             return;
         auto* level = preview ? dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(preview, "upgrade-preview-level"))
                               : nullptr;
-        if (!level) {
+        ui::CollectionSlotVisual* cell = nullptr;
+        for (std::size_t i = 0; preview && i < bag->visibleItems().size(); ++i)
+            if (bag->visibleItems()[i]->templateId == kWalkSword)
+                cell = dynamic_cast<ui::CollectionSlotVisual*>(cocos2d::utils::findChild(
+                    cocos2d::utils::findChild(preview, "upgrade-cell-" + std::to_string(i)), "upgrade-cell-slot"));
+        if (!level || !cell) {
             stopAtDialog("the upgrade preview is gone after the reveal");
             return;
         }
-        cocos2d::log("Scripted run upgraded the sword: level %d -> %d, the list shows %s", s.upgradeLevelBefore,
-                     swordLevel(), level->getString().c_str());
+        cocos2d::log("Scripted run upgraded the sword: level %d -> %d, the preview shows %s, the list Lv. %d",
+                     s.upgradeLevelBefore, swordLevel(), level->getString().c_str(), cell->data().level);
         s.upgrade = Upgrade::Done;
         s.pendingShot = "equipment-upgrade-list.png";
         return;

@@ -217,7 +217,8 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
         ui::CollectionSlotData data = ui::collectionSlotData(entry);
         data.iconPath = iconPath(entry);
         data.level = std::max(1, entry.level);
-        ui::addCollectionSlotVisual(cell, data, 94, Vec2(50, 50), loader, 1);
+        if (ui::CollectionSlotVisual* visual = ui::addCollectionSlotVisual(cell, data, 94, Vec2(50, 50), loader, 1))
+            visual->setName("upgrade-cell-slot");
         if (entry.petId != 0)
             if (cocos2d::Sprite* mark =
                     addPicture(cell, createSprite("/assets/imgs/img6517.bin"), cocos2d::Size(26, 26), Vec2(79, 39), 4))

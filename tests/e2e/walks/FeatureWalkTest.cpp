@@ -316,7 +316,8 @@ TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
     EXPECT_EQ(after, before + 1);
     const std::string reveal = " " + std::to_string(before) + " -> " + std::to_string(after);
     EXPECT_NE(log.find(reveal, revealed), std::string::npos) << log;
-    EXPECT_NE(log.find("the list shows Lv. " + std::to_string(after), upgraded), std::string::npos) << log;
+    const std::string shown = "the preview shows Lv. " + std::to_string(after) + ", the list Lv. " + std::to_string(after);
+    EXPECT_NE(log.find(shown, upgraded), std::string::npos) << log;
     EXPECT_EQ(accountInteger("walker_08", "SELECT i.level FROM items i JOIN characters c ON c.id = i.character_id"
                                           " WHERE c.account_id = ?1 AND i.template_id = 1101"),
               after)

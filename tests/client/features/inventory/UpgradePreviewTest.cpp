@@ -14,6 +14,7 @@
 #include "animation/AnimationResponseGate.h"
 #include "animation/BinAnimationPlayer.h"
 #include "records/ApiError.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UIScrollView.h"
 #include "ui/UpgradeRevealEffect.h"
@@ -350,6 +351,10 @@ TEST_F(UpgradeOnServer, OneUpgradeSendsThePieceAndRevealsTheNewLevel)
     finishReveal(dialog);
     EXPECT_EQ(dialog->visibleItems()[armourIndex(dialog)]->level, 6);
     EXPECT_EQ(labelText(dialog, "upgrade-preview-level"), "Lv. 6");
+    auto* cell = dynamic_cast<qarn::ui::CollectionSlotVisual*>(find(
+        find(preview(dialog), "upgrade-cell-" + std::to_string(armourIndex(dialog))), "upgrade-cell-slot"));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->data().level, 6) << "the list has the new level";
     // The automatic upgrade runs up to the character's level.
     tapNode(find(preview(dialog), "upgrade-preview-auto"));
     ASSERT_TRUE(waitForCompletion(dialog));
