@@ -3,6 +3,7 @@
 // lobby and to the opening.
 #include "core/SafeRef.h"
 #include "features/adventure/SweepRewardDialog.h"
+#include "features/inventory/EquipmentInfoDialog.h"
 #include "features/inventory/EquipmentSellDialog.h"
 #include "features/inventory/GemSocketDialog.h"
 #include "features/inventory/InventoryDialog.h"
@@ -10,6 +11,7 @@
 #include "features/upgrading/TreasureEnhanceDialog.h"
 #include "features/upgrading/TreasureTrainingDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
+#include "ui/PopupPresenters.h"
 
 #include <new>
 
@@ -96,6 +98,24 @@ inventory::InventorySubDialog treasureSubDialog(const network::CharacterProfile&
     return sub;
 }
 
+// The item information popup's card: only the collect action; it removes itself and then runs
+// onClose.
+ui::EquipmentInfoPopup makeEquipmentInfoPopup(const network::CharacterProfile& profile,
+                                              const network::CharacterInventoryItem& item,
+                                              std::function<void()> onCollect, std::function<void()> onClose)
+{
+    EquipmentInfoDialog::Actions actions;
+    actions.onCollect = std::move(onCollect);
+    EquipmentInfoDialog* dialog = EquipmentInfoDialog::create(profile, item, std::move(actions), std::move(onClose));
+    if (dialog == nullptr)
+        return {};
+    memory::SafeRef<EquipmentInfoDialog> kept(dialog);
+    return {dialog, [kept] { kept.get()->present(); }, [kept] { kept.get()->dismiss(); },
+            [kept](const network::CharacterProfile& next, const network::CharacterInventoryItem& shown) {
+                kept.get()->setEquipment(next, shown);
+            }};
+}
+
 } // namespace
 } // namespace qarn::inventory
 
@@ -112,6 +132,7 @@ void registerInventory()
             grid->removeFromParent();
     };
     inventory::inventorySubDialogs().gemSocket = inventory::makeGemSocketDialog;
+    ui::popupPresenters().equipmentInfo = inventory::makeEquipmentInfoPopup;
     inventory::inventorySubDialogs().equipmentEnchant =
         [](const network::CharacterProfile& profile, const network::CharacterInventoryItem& item,
            inventory::ProfileChanged changed) {
