@@ -360,6 +360,7 @@ TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
         EXPECT_TRUE(isPng(shots + shot)) << shot;
         keepShot(shots, shot);
     }
+}
 
 // A plain talisman (given in the stand-in's rows while the client runs) enhanced from the bag:
 // its treasure tab, the talisman's enhance button, auto-select takes the starting dedicated
