@@ -369,23 +369,17 @@ TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
 // material, one enhancement through the window; the new level and options shown and held.
 TEST_F(ClientBinary, AScriptedWalkEnhancesATalismanFromTheBag)
 {
-    std::atomic<bool> running{true};
-    std::thread give([&] {
-        while (running) {
-            server->server().database().write([](qarn::server::db::Transaction& tx) {
-                tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
-                        " SELECT c.id, 2705, 1, 1, 0 FROM characters c WHERE NOT EXISTS"
-                        " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = 2705)");
-                return 0;
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
     std::string log;
     const std::string shots = base + "treasure/";
-    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_21", "QARN_SCRIPTED_RUN_TREASURE=1"});
-    running = false;
-    give.join();
+    int status = -1;
+    {
+        HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                    " SELECT c.id, 2705, 1, 1, 0 FROM characters c WHERE NOT EXISTS"
+                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = 2705)");
+        });
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_21", "QARN_SCRIPTED_RUN_TREASURE=1"});
+    }
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "treasure\n");
     const size_t enhanced = log.find("Scripted run enhanced Bùa Đồng: level 1 -> 2, HP:  +15%; Cường hóa thành công");
