@@ -4,14 +4,18 @@
 
 #include "ReferenceImage.h"
 #include "TestPaths.h"
+#include "testing/LogCapture.h"
 
 namespace inventorytest {
 namespace {
 
 class TreasureScreenshot : public TreasureDialogTest {
 protected:
+    // Every picture the state loads comes with the development content.
     void expectMatches(const std::string& name)
     {
+        for (const std::string& line : log.lines())
+            EXPECT_EQ(line.find("asset unavailable"), std::string::npos) << name << ": " << line;
         clearToast();
         advance(0.5f);
         rendertest::expectFrameMatchesReference(
@@ -26,6 +30,8 @@ protected:
             materials.push_back(treasure(20 + i, 4705, 30 + i));
         return treasureProfile(materials);
     }
+
+    cocos2d::testing::LogCapture log;
 };
 
 TEST_F(TreasureScreenshot, EnhancementWithFourSlotsFilled)
