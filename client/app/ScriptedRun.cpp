@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -2087,7 +2088,9 @@ bool ScriptedRun::installFromEnvironment()
             previous();
     };
     cocos2d::Director* director = cocos2d::Director::getInstance();
-    director->getScheduler()->schedule(watch, &script(), 0.0f, false, "qarn.scripted-run");
+    // First of every frame, before any node's update: a long frame must not let a short animation
+    // start and end unseen between two looks.
+    director->getScheduler()->schedulePerFrame(watch, &script(), std::numeric_limits<int>::min(), false);
     director->getEventDispatcher()->addCustomEventListener(cocos2d::Director::EVENT_AFTER_DRAW,
                                                            [](cocos2d::EventCustom*) { afterDraw(); });
     return true;
