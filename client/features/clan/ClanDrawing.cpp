@@ -1,0 +1,125 @@
+#include "features/clan/ClanDrawing.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "2d/CCLabel.h"
+#include "2d/CCMenu.h"
+#include "2d/CCMenuItem.h"
+#include "2d/CCSprite.h"
+#include "2d/CCSpriteFrame.h"
+#include "renderer/CCTexture2D.h"
+#include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
+#include "ui/UIScale9Sprite.h"
+#include "ui/UIWidget.h"
+#include "ui/ViewportLayout.h"
+
+namespace qarn::clan {
+
+std::string clanImagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+
+cocos2d::Node* clanPanel(const std::string& name, const cocos2d::Size& size, float cap, float margin,
+                         const cocos2d::Size& fit, cocos2d::Node* parent)
+{
+    const ui::ViewportLayout viewport = ui::currentViewport();
+    auto* panel = cocos2d::Node::create();
+    panel->setName(name);
+    panel->setContentSize(size);
+    panel->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+    panel->setIgnoreAnchorPointForPosition(false);
+    panel->setPosition(viewport.safeCenter - viewport.visible.origin);
+    const float scale = std::min({cap, (viewport.safe.size.width - margin) / fit.width,
+                                  (viewport.safe.size.height - margin) / fit.height});
+    panel->setScale(std::max(0.1f, scale));
+    parent->addChild(panel, 1);
+    return panel;
+}
+
+cocos2d::ui::Scale9Sprite* clanNineSlice(cocos2d::Texture2D* texture, const cocos2d::Rect& capInsets,
+                                         const cocos2d::Size& size)
+{
+    if (!texture)
+        return nullptr;
+    auto* frame = cocos2d::SpriteFrame::createWithTexture(
+        texture, cocos2d::Rect(cocos2d::Vec2::ZERO, texture->getContentSize()));
+    if (!frame)
+        return nullptr;
+    auto* slice = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(frame, capInsets);
+    if (slice)
+        slice->setContentSize(size);
+    return slice;
+}
+
+cocos2d::MenuItemSprite* clanCloseButton(cocos2d::Texture2D* texture, const std::string& name,
+                                         const cocos2d::Vec2& position, float width, cocos2d::Node* parent, int z,
+                                         std::function<void()> onClick)
+{
+    if (!texture)
+        return nullptr;
+    cocos2d::Sprite* normal = cocos2d::Sprite::createWithTexture(texture);
+    cocos2d::Sprite* pressed = cocos2d::Sprite::createWithTexture(texture);
+    pressed->setColor(cocos2d::Color3B(220, 220, 220));
+    auto* item = cocos2d::MenuItemSprite::create(normal, pressed, [onClick = std::move(onClick)](cocos2d::Ref*) {
+        onClick();
+    });
+    item->setName(name);
+    item->setPosition(position);
+    ui::fitWidth(item, width);
+    auto* menu = cocos2d::Menu::create(item, nullptr);
+    menu->setPosition(cocos2d::Vec2::ZERO);
+    parent->addChild(menu, z);
+    return item;
+}
+
+cocos2d::Label* clanLabel(cocos2d::Node* parent, const std::string& text, float fontSize,
+                          const cocos2d::Vec2& position, float maxWidth, const std::string& name,
+                          const cocos2d::Color4B& color, int z)
+{
+    cocos2d::Label* label = ui::createGameLabel(text, fontSize);
+    if (!label)
+        return nullptr;
+    label->setName(name);
+    label->setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
+    label->setPosition(position);
+    label->setTextColor(color);
+    const float width = label->getContentSize().width;
+    if (maxWidth > 0 && width > maxWidth)
+        label->setScale(maxWidth / width);
+    if (parent)
+        parent->addChild(label, z);
+    return label;
+}
+
+std::string clanFormat(const char* format, int value)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string clanFormat(const char* format, long long value)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+float clanProgressPercent(int64_t value, int64_t goal)
+{
+    const double g = static_cast<double>(std::max<int64_t>(1, goal));
+    const double v = std::min(static_cast<double>(std::max<int64_t>(0, value)), g);
+    return static_cast<float>(100.0 * v / g);
+}
+
+std::string clanProgressText(int64_t value, int64_t goal)
+{
+    return std::to_string(std::max<int64_t>(0, value)) + "/" + std::to_string(std::max<int64_t>(1, goal));
+}
+
+bool clanTouchStayed(const cocos2d::ui::Widget* widget)
+{
+    return widget && widget->getTouchBeganPosition().distance(widget->getTouchEndPosition()) <= kClanTapSlop;
+}
+
+} // namespace qarn::clan
