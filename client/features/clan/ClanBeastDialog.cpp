@@ -9,11 +9,9 @@
 #include "core/audio/AudioService.h"
 #include "features/clan/ClanDrawing.h"
 #include "features/clan/ClanTechnologyDialog.h"
-#include "features/clan/LeaderboardDrawing.h"
 #include "localization/LocalizedText.h"
-#include "renderer/CCTexture2D.h"
 #include "ui/DonationDialog.h"
-#include "ui/GameNotification.h"
+#include "renderer/CCTexture2D.h"
 #include "ui/NodeFit.h"
 #include "ui/UIButton.h"
 #include "ui/UILayout.h"
@@ -144,12 +142,7 @@ ClanBeastDialog::~ClanBeastDialog() = default;
 ClanBeastDialog* ClanBeastDialog::create(const ClanBeastViewData& data)
 {
     auto* dialog = new (std::nothrow) ClanBeastDialog();
-    if (dialog && dialog->initialize(data)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return cocos2d::detail::finishCreate(dialog, dialog && dialog->initialize(data));
 }
 
 ClanBeastViewData ClanBeastDialog::previewData()
@@ -193,12 +186,6 @@ bool ClanBeastDialog::initialize(const ClanBeastViewData& data)
     return _cards != nullptr;
 }
 
-cocos2d::Sprite* ClanBeastDialog::image(const std::string& logicalPath)
-{
-    cocos2d::Texture2D* texture = loadTextureSafe(logicalPath, "main", nullptr);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-}
-
 void ClanBeastDialog::setupUi()
 {
     std::vector<std::string> paths;
@@ -207,20 +194,10 @@ void ClanBeastDialog::setupUi()
         paths.push_back(clanImagePath(name));
     for (const ClanBeastItemData& beast : _data.beasts)
         paths.push_back(beast.portraitPath);
-    for (const std::string& path : paths)
-        if (!loadTextureSafe(path, "main", nullptr))
-            return;
-
-    cocos2d::Node* panel = clanPanel("clan-beast-panel", cocos2d::Size(kPanelWidth, kPanelHeight), 1, 30,
-                                     cocos2d::Size(1044, 700), _content);
-    cocos2d::Texture2D* background = loadTextureSafe(clanImagePath("img6301"), "main", nullptr);
-    const cocos2d::Size t = background->getContentSize();
-    if (auto* slice = clanNineSlice(background, cocos2d::Rect(24, 94, t.width - 48, t.height - 126),
-                                    cocos2d::Size(kPanelWidth, kPanelHeight))) {
-        slice->setName("clan-beast-background");
-        slice->setPosition(cocos2d::Vec2(kPanelWidth / 2, kPanelHeight / 2));
-        panel->addChild(slice, 0);
-    }
+    if (!preload(paths))
+        return;
+    cocos2d::Node* panel = buildPanel("clan-beast-panel", cocos2d::Size(kPanelWidth, kPanelHeight), 1, 30,
+                                      cocos2d::Size(1044, 700), "img6301", clanOverlayCaps, "clan-beast-background");
     if (cocos2d::Sprite* title = image(clanImagePath("img10931"))) {
         title->setName("clan-beast-title");
         ui::fitWidth(title, 310);
@@ -230,17 +207,8 @@ void ClanBeastDialog::setupUi()
     _cards = cocos2d::Node::create();
     _cards->setName("clan-beast-content");
     panel->addChild(_cards, 2);
-    clanCloseButton(loadTextureSafe(clanImagePath("img1356"), "main", nullptr), "clan-beast-close",
-                    cocos2d::Vec2(988, 608), 70, panel, 5, [this] {
-                        audio::AudioService::instance().playUiClick();
-                        dismiss(nullptr);
-                    });
-    leaderboard::listenForBackKey(this, [this] {
-        if (getChildByName(ui::DonationDialog::kNodeName))
-            return false;
-        dismiss(nullptr);
-        return true;
-    });
+    addCloseButton("clan-beast-close", cocos2d::Vec2(988, 608), 70, panel, 5);
+    closeOnBackKeyUnlessDonating();
     renderData();
 }
 
@@ -276,26 +244,7 @@ void ClanBeastDialog::worship(const ClanBeastItemData& beast)
 
 void ClanBeastDialog::openDonationDialog()
 {
-    if (_closing || getChildByName(ui::DonationDialog::kNodeName))
-        return;
-    const ui::DonationDialogData data =
-        clanDonationTiers(clanImagePath("img5439"), localVi[vi::kClanDonationExperienceFormat]);
-    if (ui::DonationDialog* donation = ui::DonationDialog::create(data)) {
-        donation->show(this, 120);
-        return;
-    }
-    ui::GameNotification::show(this, localVi[vi::kClanImagesMissing],
-                               ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
-}
-
-void ClanBeastDialog::dismiss(const std::function<void()>& onDismissed)
-{
-    if (_closing)
-        return;
-    _closing = true;
-    if (_content)
-        _content->stopAllActions();
-    BaseDialog::dismiss(onDismissed);
+    showDonation(clanDonationTiers(clanImagePath("img5439"), localVi[vi::kClanDonationExperienceFormat]));
 }
 
 } // namespace qarn::clan

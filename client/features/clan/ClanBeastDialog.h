@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/BaseDialog.h"
+#include "features/clan/ClanScreen.h"
 
 namespace cocos2d {
 class Node;
@@ -42,8 +42,9 @@ const char* clanElementName(int32_t element);
 cocos2d::Node* createClanBeastItem(const ClanBeastItemData& beast, const ClanSpriteLoader& loader, bool canWorship,
                                    const std::function<void(const ClanBeastItemData&)>& onWorship);
 
-class ClanBeastDialog : public ui::BaseDialog {
+class ClanBeastDialog : public ClanScreen {
 public:
+    ~ClanBeastDialog() override;
     static constexpr const char* kNodeName = "clan-beast-dialog";
     static constexpr float kPanelWidth = 1000;
     static constexpr float kPanelHeight = 620;
@@ -54,24 +55,19 @@ public:
     bool initialize(const ClanBeastViewData& data);
     void setupUi() override;
     void renderData();
-    cocos2d::Sprite* image(const std::string& logicalPath);
     void openDonationDialog();
-    void dismiss(const std::function<void()>& onDismissed) override;
 
     const ClanBeastViewData& viewData() const { return _data; }
     cocos2d::Node* cardArea() const { return _cards; }
-    bool closing() const { return _closing; }
 
 protected:
     ClanBeastDialog() = default;
-    ~ClanBeastDialog() override;
 
 private:
     void worship(const ClanBeastItemData& beast);
 
     cocos2d::Node* _cards = nullptr;
     ClanBeastViewData _data;
-    bool _closing = false;
 };
 
 } // namespace qarn::clan

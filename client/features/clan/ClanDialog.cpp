@@ -20,7 +20,6 @@
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
-#include "ui/GameNotification.h"
 #include "ui/NodeFit.h"
 #include "ui/RoundedRect.h"
 #include "ui/UIButton.h"
@@ -54,12 +53,7 @@ ClanDialog::~ClanDialog() = default;
 ClanDialog* ClanDialog::create(const ClanViewData& data)
 {
     auto* dialog = new (std::nothrow) ClanDialog();
-    if (dialog && dialog->initialize(data)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return cocos2d::detail::finishCreate(dialog, dialog && dialog->initialize(data));
 }
 
 ClanViewData ClanDialog::previewData()
@@ -182,12 +176,6 @@ bool ClanDialog::initialize(const ClanViewData& data)
     return _members != nullptr && _features != nullptr;
 }
 
-cocos2d::Sprite* ClanDialog::image(const std::string& logicalPath)
-{
-    cocos2d::Texture2D* texture = loadTextureSafe(logicalPath, "main", nullptr);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-}
-
 cocos2d::Node* ClanDialog::frame(const std::string& name, const cocos2d::Size& size, const cocos2d::Vec2& position,
                                  cocos2d::Node* parent)
 {
@@ -207,26 +195,19 @@ cocos2d::Node* ClanDialog::frame(const std::string& name, const cocos2d::Size& s
 
 void ClanDialog::setupUi()
 {
+    std::vector<std::string> paths;
     for (const char* name :
          {"img004",   "img7014",  "img8445",  "img10906", "img10907", "img10908", "img10909",
           "img10910", "img10911", "img10912", "img10913", "img10914", "img10915", "img10916",
           "img10965", "img10966", "img10967", "img10968", "img10969", "img90014", "img90015",
           "img90016", "img90099", "img7328",  "img1356"})
-        if (!loadTextureSafe(clanImagePath(name), "main", nullptr))
-            return;
-    if (!loadTextureSafe(clanEmblemPath(_data.emblemIconId), "main", nullptr))
+        paths.push_back(clanImagePath(name));
+    paths.push_back(clanEmblemPath(_data.emblemIconId));
+    if (!preload(paths))
         return;
-
-    _panel = clanPanel("clan-panel", cocos2d::Size(kPanelWidth, kPanelHeight), 1, 30, cocos2d::Size(1114, 714),
-                       _content);
-    cocos2d::Texture2D* background = loadTextureSafe(clanImagePath("img004"), "main", nullptr);
-    const cocos2d::Size t = background->getContentSize();
-    if (auto* slice = clanNineSlice(background, cocos2d::Rect(22, 28, t.width - 44, 190),
-                                    cocos2d::Size(kPanelWidth, kPanelHeight))) {
-        slice->setName("clan-background");
-        slice->setPosition(cocos2d::Vec2(kPanelWidth / 2, kPanelHeight / 2));
-        _panel->addChild(slice, 0);
-    }
+    _panel = buildPanel(
+        "clan-panel", cocos2d::Size(kPanelWidth, kPanelHeight), 1, 30, cocos2d::Size(1114, 714), "img004",
+        [](const cocos2d::Size& t) { return cocos2d::Rect(22, 28, t.width - 44, 190); }, "clan-background");
     _header = cocos2d::Node::create();
     _header->setName("clan-header");
     _panel->addChild(_header, 3);
@@ -248,6 +229,7 @@ void ClanDialog::setupUi()
     _features = leaderboard::leaderboardList("clan-features-list", kFeaturesViewport, cocos2d::Vec2(640, 108));
     _features->setInnerContainerSize(cocos2d::Size(414, 650));
     _panel->addChild(_features, 3);
+    _scrollLists = {_members, _features};
     buildFeatureTiles();
     buildActionButtons(_panel);
 
@@ -258,11 +240,7 @@ void ClanDialog::setupUi()
         bar->setPosition(cocos2d::Vec2(540, 104));
         _panel->addChild(bar, 2);
     }
-    clanCloseButton(loadTextureSafe(clanImagePath("img1356"), "main", nullptr), "clan-close",
-                    cocos2d::Vec2(1067, 670), 70, _panel, 10, [this] {
-                        audio::AudioService::instance().playUiClick();
-                        dismiss(nullptr);
-                    });
+    addCloseButton("clan-close", cocos2d::Vec2(1067, 670), 70, _panel, 10);
     auto* keys = cocos2d::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
         if (code == cocos2d::EventKeyboard::KeyCode::KEY_BACK)
@@ -418,14 +396,9 @@ bool ClanDialog::hasOpenOverlay() const
         getChildByName(kShopName);
 }
 
-void ClanDialog::toast(const char* text)
-{
-    ui::GameNotification::show(this, text, ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
-}
-
 void ClanDialog::openFeature(int index)
 {
-    if (_dismissed || hasOpenOverlay() || !checkClickDebounce(kClanClickDebounce))
+    if (_closing || hasOpenOverlay() || !checkClickDebounce(kClanClickDebounce))
         return;
     audio::AudioService::instance().playUiClick();
     switch (index) {
@@ -467,7 +440,7 @@ void ClanDialog::openShop()
 
 void ClanDialog::openBeastDialog()
 {
-    if (_dismissed || hasOpenOverlay())
+    if (_closing || hasOpenOverlay())
         return;
     if (ClanBeastDialog* dialog = ClanBeastDialog::create(ClanBeastDialog::previewData()))
         dialog->show(this, kOverlayZ);
@@ -486,20 +459,6 @@ void ClanDialog::onBackKey(cocos2d::Event* event)
         return;
     event->stopPropagation();
     dismiss(nullptr);
-}
-
-void ClanDialog::dismiss(const std::function<void()>& onDismissed)
-{
-    if (_dismissed)
-        return;
-    _dismissed = true;
-    if (_members)
-        _members->stopAutoScroll();
-    if (_features)
-        _features->stopAutoScroll();
-    if (_content)
-        _content->stopAllActions();
-    BaseDialog::dismiss(onDismissed);
 }
 
 } // namespace qarn::clan

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "features/clan/ClanBeastDialog.h"
-#include "ui/BaseDialog.h"
+#include "features/clan/ClanScreen.h"
 
 namespace cocos2d {
 class DrawNode;
@@ -55,8 +55,9 @@ cocos2d::Node* createClanMemberItem(const ClanMemberItemData& member, const Clan
 // "/assets/icons/<clamp(id, 601, 610)>.bin".
 std::string clanEmblemPath(int32_t emblemIconId);
 
-class ClanDialog : public ui::BaseDialog {
+class ClanDialog : public ClanScreen {
 public:
+    ~ClanDialog() override;
     static constexpr const char* kNodeName = "clan-dialog";
     static constexpr const char* kShopName = "clan-shop";
     static constexpr float kPanelWidth = 1080;
@@ -83,8 +84,6 @@ public:
     void openFeature(int index);
     void openBeastDialog();
     bool hasOpenOverlay() const;
-    void dismiss(const std::function<void()>& onDismissed) override;
-    cocos2d::Sprite* image(const std::string& logicalPath);
     cocos2d::Node* frame(const std::string& name, const cocos2d::Size& size, const cocos2d::Vec2& position,
                          cocos2d::Node* parent);
 
@@ -93,18 +92,15 @@ public:
     cocos2d::ui::ScrollView* featuresList() const { return _features; }
     cocos2d::Node* header() const { return _header; }
     cocos2d::Node* footerValues() const { return _footerValues; }
-    bool dismissed() const { return _dismissed; }
 
 protected:
     ClanDialog() = default;
-    ~ClanDialog() override;
 
 private:
     void buildFeatureTiles();
     void buildActionButtons(cocos2d::Node* panel);
     void openShop();
     void onBackKey(cocos2d::Event* event);
-    void toast(const char* text);
 
     ClanViewData _data;
     cocos2d::Node* _panel = nullptr;
@@ -112,7 +108,6 @@ private:
     cocos2d::Node* _footerValues = nullptr;
     cocos2d::ui::ScrollView* _members = nullptr;
     cocos2d::ui::ScrollView* _features = nullptr;
-    bool _dismissed = false;
 };
 
 } // namespace qarn::clan

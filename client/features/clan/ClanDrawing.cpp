@@ -4,13 +4,9 @@
 #include <cstdio>
 
 #include "2d/CCLabel.h"
-#include "2d/CCMenu.h"
-#include "2d/CCMenuItem.h"
-#include "2d/CCSprite.h"
-#include "2d/CCSpriteFrame.h"
+#include "features/clan/LeaderboardDrawing.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
-#include "ui/NodeFit.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIWidget.h"
 #include "ui/ViewportLayout.h"
@@ -41,35 +37,13 @@ cocos2d::ui::Scale9Sprite* clanNineSlice(cocos2d::Texture2D* texture, const coco
 {
     if (!texture)
         return nullptr;
-    auto* frame = cocos2d::SpriteFrame::createWithTexture(
-        texture, cocos2d::Rect(cocos2d::Vec2::ZERO, texture->getContentSize()));
-    if (!frame)
-        return nullptr;
-    auto* slice = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(frame, capInsets);
-    if (slice)
-        slice->setContentSize(size);
-    return slice;
+    return leaderboard::leaderboardNineSlice(texture, cocos2d::Rect(cocos2d::Vec2::ZERO, texture->getContentSize()),
+                                             capInsets, size);
 }
 
-cocos2d::MenuItemSprite* clanCloseButton(cocos2d::Texture2D* texture, const std::string& name,
-                                         const cocos2d::Vec2& position, float width, cocos2d::Node* parent, int z,
-                                         std::function<void()> onClick)
+cocos2d::Rect clanOverlayCaps(const cocos2d::Size& texture)
 {
-    if (!texture)
-        return nullptr;
-    cocos2d::Sprite* normal = cocos2d::Sprite::createWithTexture(texture);
-    cocos2d::Sprite* pressed = cocos2d::Sprite::createWithTexture(texture);
-    pressed->setColor(cocos2d::Color3B(220, 220, 220));
-    auto* item = cocos2d::MenuItemSprite::create(normal, pressed, [onClick = std::move(onClick)](cocos2d::Ref*) {
-        onClick();
-    });
-    item->setName(name);
-    item->setPosition(position);
-    ui::fitWidth(item, width);
-    auto* menu = cocos2d::Menu::create(item, nullptr);
-    menu->setPosition(cocos2d::Vec2::ZERO);
-    parent->addChild(menu, z);
-    return item;
+    return cocos2d::Rect(24, 94, texture.width - 48, texture.height - 126);
 }
 
 cocos2d::Label* clanLabel(cocos2d::Node* parent, const std::string& text, float fontSize,

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing steps the four clan screens share: image paths, the panel on the safe area, a nine-slice
-// of a whole texture, the close button, the left-anchored label, the experience bar and the tap
-// that must not have been a drag. Game thread only.
+// of a whole texture, the left-anchored label, the experience bar and the tap that must not have
+// been a drag. Game thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,7 +11,6 @@
 
 namespace cocos2d {
 class Label;
-class MenuItemSprite;
 class Node;
 class Texture2D;
 namespace ui {
@@ -36,11 +35,9 @@ cocos2d::Node* clanPanel(const std::string& name, const cocos2d::Size& size, flo
 cocos2d::ui::Scale9Sprite* clanNineSlice(cocos2d::Texture2D* texture, const cocos2d::Rect& capInsets,
                                          const cocos2d::Size& size);
 
-// Two sprites of the texture (the pressed one tinted 220, 220, 220) as a menu item scaled to
-// `width`, in a menu at the parent's origin at z `z`; null for a null texture.
-cocos2d::MenuItemSprite* clanCloseButton(cocos2d::Texture2D* texture, const std::string& name,
-                                         const cocos2d::Vec2& position, float width, cocos2d::Node* parent, int z,
-                                         std::function<void()> onClick);
+// The centre slice of the img6301 panel of the list, technology and beast screens: x 24, y 94,
+// width − 48, height − 126 of the texture's size.
+cocos2d::Rect clanOverlayCaps(const cocos2d::Size& texture);
 
 // A game-font label anchored at its left middle, named, coloured, shrunk uniformly to `maxWidth`
 // when wider, added to the parent at `z`; null when no label can be made.

@@ -12,7 +12,6 @@
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
-#include "ui/GameNotification.h"
 #include "ui/NodeFit.h"
 #include "ui/UIButton.h"
 #include "ui/UIScale9Sprite.h"
@@ -26,11 +25,6 @@ using localization::localVi;
 
 const cocos2d::Size kClanListViewport(888, 428);
 
-void listToast(cocos2d::Node* host, const char* text)
-{
-    ui::GameNotification::show(host, text, ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
-}
-
 } // namespace
 
 ClanListDialog::~ClanListDialog() = default;
@@ -38,12 +32,7 @@ ClanListDialog::~ClanListDialog() = default;
 ClanListDialog* ClanListDialog::create(const std::vector<ClanListItemData>& items)
 {
     auto* dialog = new (std::nothrow) ClanListDialog();
-    if (dialog && dialog->initialize(items)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return cocos2d::detail::finishCreate(dialog, dialog && dialog->initialize(items));
 }
 
 std::vector<ClanListItemData> ClanListDialog::previewItems()
@@ -78,29 +67,16 @@ bool ClanListDialog::initialize(const std::vector<ClanListItemData>& items)
     return _list != nullptr;
 }
 
-cocos2d::Sprite* ClanListDialog::image(const std::string& logicalPath)
-{
-    cocos2d::Texture2D* texture = loadTextureSafe(logicalPath, "main", nullptr);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-}
-
 void ClanListDialog::setupUi()
 {
+    std::vector<std::string> paths;
     for (const char* name : {"img6301", "img10901", "img10902", "img10918", "img10919", "img10920", "img8445",
                              "img90017", "img90018", "img9975", "img7705", "img7328", "img1356"})
-        if (!loadTextureSafe(clanImagePath(name), "main", nullptr))
-            return;
-
-    cocos2d::Node* panel = clanPanel("clan-list-panel", cocos2d::Size(kPanelWidth, kPanelHeight), 1.05f, 36,
-                                     cocos2d::Size(972, 652), _content);
-    cocos2d::Texture2D* background = loadTextureSafe(clanImagePath("img6301"), "main", nullptr);
-    const cocos2d::Size t = background->getContentSize();
-    if (auto* slice = clanNineSlice(background, cocos2d::Rect(24, 94, t.width - 48, t.height - 126),
-                                    cocos2d::Size(kPanelWidth, kPanelHeight))) {
-        slice->setName("clan-list-background");
-        slice->setPosition(cocos2d::Vec2(kPanelWidth / 2, kPanelHeight / 2));
-        panel->addChild(slice);
-    }
+        paths.push_back(clanImagePath(name));
+    if (!preload(paths))
+        return;
+    cocos2d::Node* panel = buildPanel("clan-list-panel", cocos2d::Size(kPanelWidth, kPanelHeight), 1.05f, 36,
+                                      cocos2d::Size(972, 652), "img6301", clanOverlayCaps, "clan-list-background");
     if (cocos2d::Sprite* bar = image(clanImagePath("img10901"))) {
         if (bar->getContentSize().width > 0)
             bar->setScaleX(888 / bar->getContentSize().width);
@@ -133,12 +109,9 @@ void ClanListDialog::setupUi()
     }
     _list = leaderboard::leaderboardList("clan-list-scroll", kClanListViewport, cocos2d::Vec2(26, 103));
     panel->addChild(_list, 3);
+    _scrollLists.push_back(_list);
     setItems(_items);
-    clanCloseButton(loadTextureSafe(clanImagePath("img1356"), "main", nullptr), "clan-list-close",
-                    cocos2d::Vec2(928, 608), 68, panel, 8, [this] {
-                        audio::AudioService::instance().playUiClick();
-                        dismiss(nullptr);
-                    });
+    addCloseButton("clan-list-close", cocos2d::Vec2(928, 608), 68, panel, 8);
     buildFooterButtons(panel);
     leaderboard::listenForBackKey(this, [this] {
         dismiss(nullptr);
@@ -167,10 +140,10 @@ void ClanListDialog::buildFooterButtons(cocos2d::Node* panel)
             button->addChild(caption, 2);
         }
         button->addClickEventListener([this](cocos2d::Ref*) {
-            if (_dismissed || !checkClickDebounce(kClanClickDebounce))
+            if (_closing || !checkClickDebounce(kClanClickDebounce))
                 return;
             audio::AudioService::instance().playUiClick();
-            listToast(this, localVi[vi::kFeatureInProgress]);
+            toast(localVi[vi::kFeatureInProgress]);
         });
         panel->addChild(button, 4);
     }
@@ -178,7 +151,7 @@ void ClanListDialog::buildFooterButtons(cocos2d::Node* panel)
 
 void ClanListDialog::setItems(const std::vector<ClanListItemData>& items)
 {
-    if (_dismissed || !_list)
+    if (_closing || !_list)
         return;
     _items = items;
     _list->stopAutoScroll();
@@ -199,12 +172,12 @@ void ClanListDialog::setItems(const std::vector<ClanListItemData>& items)
 
 void ClanListDialog::openClan(const ClanListItemData& row)
 {
-    if (_dismissed || !checkClickDebounce(kClanClickDebounce))
+    if (_closing || !checkClickDebounce(kClanClickDebounce))
         return;
     audio::AudioService::instance().playUiClick();
     ClanDialog* clan = ClanDialog::create(ClanDialog::previewFor(row));
     if (!clan) {
-        listToast(this, localVi[vi::kClanImagesMissing]);
+        toast(localVi[vi::kClanImagesMissing]);
         return;
     }
     cocos2d::Node* parent = getParent();
@@ -213,18 +186,6 @@ void ClanListDialog::openClan(const ClanListItemData& row)
     memory::SafeRef<cocos2d::Node> host(parent);
     memory::SafeRef<ClanDialog> next(clan);
     dismiss([host, next] { next->show(host.get(), kClanDialogZ); });
-}
-
-void ClanListDialog::dismiss(const std::function<void()>& onDismissed)
-{
-    if (_dismissed)
-        return;
-    _dismissed = true;
-    if (_list)
-        _list->stopAutoScroll();
-    if (_content)
-        _content->stopAllActions();
-    BaseDialog::dismiss(onDismissed);
 }
 
 } // namespace qarn::clan

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "features/clan/ClanListItem.h"
-#include "ui/BaseDialog.h"
+#include "features/clan/ClanScreen.h"
 
 namespace cocos2d {
-class Sprite;
 namespace ui {
 class ScrollView;
 } // namespace ui
@@ -18,8 +17,9 @@ class ScrollView;
 
 namespace qarn::clan {
 
-class ClanListDialog : public ui::BaseDialog {
+class ClanListDialog : public ClanScreen {
 public:
+    ~ClanListDialog() override;
     static constexpr const char* kNodeName = "clan-list-dialog";
     static constexpr float kPanelWidth = 940;
     static constexpr float kPanelHeight = 620;
@@ -32,16 +32,12 @@ public:
     bool initialize(const std::vector<ClanListItemData>& items);
     void setupUi() override;
     void setItems(const std::vector<ClanListItemData>& items);
-    void dismiss(const std::function<void()>& onDismissed) override;
-    cocos2d::Sprite* image(const std::string& logicalPath);
 
     const std::vector<ClanListItemData>& items() const { return _items; }
     cocos2d::ui::ScrollView* list() const { return _list; }
-    bool dismissed() const { return _dismissed; }
 
 protected:
     ClanListDialog() = default;
-    ~ClanListDialog() override;
 
 private:
     void openClan(const ClanListItemData& row);
@@ -49,7 +45,6 @@ private:
 
     cocos2d::ui::ScrollView* _list = nullptr;
     std::vector<ClanListItemData> _items;
-    bool _dismissed = false;
 };
 
 } // namespace qarn::clan

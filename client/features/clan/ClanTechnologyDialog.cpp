@@ -13,7 +13,6 @@
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/DonationDialog.h"
-#include "ui/GameNotification.h"
 #include "ui/NodeFit.h"
 #include "ui/UIButton.h"
 #include "ui/UIScale9Sprite.h"
@@ -68,12 +67,7 @@ ClanTechnologyDialog::~ClanTechnologyDialog() = default;
 ClanTechnologyDialog* ClanTechnologyDialog::create(const ClanTechnologyViewData& data)
 {
     auto* dialog = new (std::nothrow) ClanTechnologyDialog();
-    if (dialog && dialog->initialize(data)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return cocos2d::detail::finishCreate(dialog, dialog && dialog->initialize(data));
 }
 
 ClanTechnologyViewData ClanTechnologyDialog::previewData()
@@ -119,12 +113,6 @@ bool ClanTechnologyDialog::initialize(const ClanTechnologyViewData& data)
     return _list != nullptr && _footer != nullptr;
 }
 
-cocos2d::Sprite* ClanTechnologyDialog::image(const std::string& logicalPath)
-{
-    cocos2d::Texture2D* texture = loadTextureSafe(logicalPath, "main", nullptr);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-}
-
 void ClanTechnologyDialog::setupUi()
 {
     std::vector<std::string> paths;
@@ -132,20 +120,11 @@ void ClanTechnologyDialog::setupUi()
         paths.push_back(clanImagePath(name));
     for (const ClanTechnologyData& t : _data.technologies)
         paths.push_back(t.iconPath);
-    for (const std::string& path : paths)
-        if (!loadTextureSafe(path, "main", nullptr))
-            return;
-
-    cocos2d::Node* panel = clanPanel("clan-technology-panel", cocos2d::Size(kPanelWidth, kPanelHeight), 1, 30,
-                                     cocos2d::Size(1044, 700), _content);
-    cocos2d::Texture2D* background = loadTextureSafe(clanImagePath("img6301"), "main", nullptr);
-    const cocos2d::Size t = background->getContentSize();
-    if (auto* slice = clanNineSlice(background, cocos2d::Rect(24, 94, t.width - 48, t.height - 126),
-                                    cocos2d::Size(kPanelWidth, kPanelHeight))) {
-        slice->setName("clan-technology-background");
-        slice->setPosition(cocos2d::Vec2(kPanelWidth / 2, kPanelHeight / 2));
-        panel->addChild(slice, 0);
-    }
+    if (!preload(paths))
+        return;
+    cocos2d::Node* panel = buildPanel("clan-technology-panel", cocos2d::Size(kPanelWidth, kPanelHeight), 1, 30,
+                                      cocos2d::Size(1044, 700), "img6301", clanOverlayCaps,
+                                      "clan-technology-background");
     if (cocos2d::Sprite* title = image(clanImagePath("img10938"))) {
         title->setName("clan-technology-title");
         ui::fitWidth(title, 360);
@@ -154,20 +133,12 @@ void ClanTechnologyDialog::setupUi()
     }
     _list = leaderboard::leaderboardList("clan-technology-list", kTechnologyListSize, cocos2d::Vec2(28, 110));
     panel->addChild(_list, 2);
+    _scrollLists.push_back(_list);
     _footer = cocos2d::Node::create();
     _footer->setName("clan-technology-footer");
     panel->addChild(_footer, 2);
-    clanCloseButton(loadTextureSafe(clanImagePath("img1356"), "main", nullptr), "clan-technology-close",
-                    cocos2d::Vec2(988, 628), 70, panel, 5, [this] {
-                        audio::AudioService::instance().playUiClick();
-                        dismiss(nullptr);
-                    });
-    leaderboard::listenForBackKey(this, [this] {
-        if (getChildByName(ui::DonationDialog::kNodeName))
-            return false;
-        dismiss(nullptr);
-        return true;
-    });
+    addCloseButton("clan-technology-close", cocos2d::Vec2(988, 628), 70, panel, 5);
+    closeOnBackKeyUnlessDonating();
     renderData();
 }
 
@@ -289,27 +260,9 @@ void ClanTechnologyDialog::openDonation(const ClanTechnologyData& record)
         !checkClickDebounce(kClanClickDebounce))
         return;
     audio::AudioService::instance().playUiClick();
-    const ui::DonationDialogData data = clanDonationTiers(
+    showDonation(clanDonationTiers(
         clanImagePath("img10929"),
-        localVi[record.kind == 0 ? vi::kClanDonationCapitalFormat : vi::kClanDonationExperienceFormat]);
-    if (ui::DonationDialog* donation = ui::DonationDialog::create(data)) {
-        donation->show(this, 120);
-        return;
-    }
-    ui::GameNotification::show(this, localVi[vi::kClanImagesMissing],
-                               ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
-}
-
-void ClanTechnologyDialog::dismiss(const std::function<void()>& onDismissed)
-{
-    if (_closing)
-        return;
-    _closing = true;
-    if (_list)
-        _list->stopAutoScroll();
-    if (_content)
-        _content->stopAllActions();
-    BaseDialog::dismiss(onDismissed);
+        localVi[record.kind == 0 ? vi::kClanDonationCapitalFormat : vi::kClanDonationExperienceFormat]));
 }
 
 } // namespace qarn::clan

@@ -7,11 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "ui/BaseDialog.h"
+#include "features/clan/ClanScreen.h"
 
 namespace cocos2d {
 class Node;
-class Sprite;
 namespace ui {
 class ScrollView;
 } // namespace ui
@@ -47,8 +46,9 @@ struct ClanTechnologyViewData {
 // is the given picture.
 ui::DonationDialogData clanDonationTiers(const std::string& rewardIcon, const char* descriptionFormat);
 
-class ClanTechnologyDialog : public ui::BaseDialog {
+class ClanTechnologyDialog : public ClanScreen {
 public:
+    ~ClanTechnologyDialog() override;
     static constexpr const char* kNodeName = "clan-technology-dialog";
     static constexpr float kPanelWidth = 1000;
     static constexpr float kPanelHeight = 640;
@@ -59,18 +59,14 @@ public:
     bool initialize(const ClanTechnologyViewData& data);
     void setupUi() override;
     void renderData();
-    cocos2d::Sprite* image(const std::string& logicalPath);
     void openDonation(const ClanTechnologyData& record);
-    void dismiss(const std::function<void()>& onDismissed) override;
 
     const ClanTechnologyViewData& viewData() const { return _data; }
     cocos2d::ui::ScrollView* list() const { return _list; }
     cocos2d::Node* footer() const { return _footer; }
-    bool closing() const { return _closing; }
 
 protected:
     ClanTechnologyDialog() = default;
-    ~ClanTechnologyDialog() override;
 
 private:
     cocos2d::Node* buildRow(const ClanTechnologyData& record);
@@ -80,7 +76,6 @@ private:
     cocos2d::ui::ScrollView* _list = nullptr;
     cocos2d::Node* _footer = nullptr;
     ClanTechnologyViewData _data;
-    bool _closing = false;
 };
 
 } // namespace qarn::clan

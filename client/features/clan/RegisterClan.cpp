@@ -9,29 +9,21 @@ namespace qarn::features {
 
 namespace {
 
-// The node the lobby finds by "leaderboard-dialog" is this object, so its cast reaches setProfile.
-class HostedLeaderboardDialog final : public leaderboard::LeaderboardDialog, public lobby::FeatureDialog {
+// A dialog the lobby hosts: the node it finds by name is this object (so a cast reaches the
+// dialog), and however it closes (its button, the back key, the lobby) the lobby hears of it once.
+template <typename Dialog>
+class Hosted : public Dialog, public lobby::FeatureDialog {
 public:
-    static HostedLeaderboardDialog* create(const network::CharacterProfile& profile)
-    {
-        auto* dialog = new (std::nothrow) HostedLeaderboardDialog();
-        return cocos2d::detail::finishCreate(
-            dialog,
-            dialog && dialog->initialize(leaderboard::makeDefaultLeaderboardViewData(profile), profile, nullptr));
-    }
-
     cocos2d::Node* dialogNode() override { return this; }
-    void setProfile(const network::CharacterProfile& profile) override { LeaderboardDialog::setProfile(profile); }
     void present(const lobby::FeatureDialogOpening& opening) override
     {
         _onClosed = opening.onClosed;
-        show(getParent(), getLocalZOrder());
+        this->show(this->getParent(), this->getLocalZOrder());
     }
     void dismiss() override { dismiss(nullptr); }
-    // However it closes (its button, the back key, the lobby), the lobby hears of it.
     void dismiss(const std::function<void()>& onDismissed) override
     {
-        LeaderboardDialog::dismiss([this, onDismissed] {
+        Dialog::dismiss([this, onDismissed] {
             if (onDismissed)
                 onDismissed();
             if (auto onClosed = std::move(_onClosed))
@@ -43,36 +35,28 @@ private:
     std::function<void(const network::CharacterProfile*)> _onClosed;
 };
 
-// The lobby's clan entry: the list on the sample rows. Apply closes it (the lobby hears of it) and
-// shows the clan's home screen on the lobby itself.
-class HostedClanListDialog final : public clan::ClanListDialog, public lobby::FeatureDialog {
+class HostedLeaderboardDialog final : public Hosted<leaderboard::LeaderboardDialog> {
+public:
+    static HostedLeaderboardDialog* create(const network::CharacterProfile& profile)
+    {
+        auto* dialog = new (std::nothrow) HostedLeaderboardDialog();
+        return cocos2d::detail::finishCreate(
+            dialog,
+            dialog && dialog->initialize(leaderboard::makeDefaultLeaderboardViewData(profile), profile, nullptr));
+    }
+    void setProfile(const network::CharacterProfile& profile) override { LeaderboardDialog::setProfile(profile); }
+};
+
+// The lobby's clan entry, on the sample rows. Apply closes it and shows the clan's home screen on
+// the lobby itself.
+class HostedClanListDialog final : public Hosted<clan::ClanListDialog> {
 public:
     static HostedClanListDialog* create()
     {
         auto* dialog = new (std::nothrow) HostedClanListDialog();
         return cocos2d::detail::finishCreate(dialog, dialog && dialog->initialize(previewItems()));
     }
-
-    cocos2d::Node* dialogNode() override { return this; }
     void setProfile(const network::CharacterProfile&) override { }
-    void present(const lobby::FeatureDialogOpening& opening) override
-    {
-        _onClosed = opening.onClosed;
-        show(getParent(), getLocalZOrder());
-    }
-    void dismiss() override { dismiss(nullptr); }
-    void dismiss(const std::function<void()>& onDismissed) override
-    {
-        ClanListDialog::dismiss([this, onDismissed] {
-            if (onDismissed)
-                onDismissed();
-            if (auto onClosed = std::move(_onClosed))
-                onClosed(nullptr);
-        });
-    }
-
-private:
-    std::function<void(const network::CharacterProfile*)> _onClosed;
 };
 
 } // namespace

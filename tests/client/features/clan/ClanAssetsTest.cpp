@@ -4,11 +4,8 @@
 #include "ClanFixture.h"
 
 #include <cstdlib>
-#include <filesystem>
 
-#include "ChildCase.h"
-#include "TempDir.h"
-#include "TestPaths.h"
+#include "ContentWithout.h"
 #include "features/clan/ClanBeastDialog.h"
 #include "features/clan/ClanDialog.h"
 #include "features/clan/ClanListDialog.h"
@@ -34,9 +31,7 @@ TEST_F(ClanWithoutImages, SaysWhatCannotBeShown)
     ClanListDialog* list = ClanListDialog::create(ClanListDialog::previewItems());
     ASSERT_EQ(list == nullptr, lacks("imgs/img10901"));
     if (list) {
-        keep(list);
-        list->show(scene, 118);
-        settle();
+        shown(list, 118);
         // The fifth clan's emblem is icon 605.
         list->list()->jumpToBottom();
         harness.step();
@@ -44,18 +39,15 @@ TEST_F(ClanWithoutImages, SaysWhatCannotBeShown)
         settle();
         const bool opened = scene->getChildByName(ClanDialog::kNodeName) != nullptr;
         EXPECT_EQ(opened, !lacks("icons/605"));
-        EXPECT_EQ(list->dismissed(), opened) << "the list stays open when the home screen cannot be made";
+        EXPECT_EQ(list->closing(), opened) << "the list stays open when the home screen cannot be made";
         EXPECT_EQ(toastText(), opened ? "" : kClanImagesMissingText);
         if (cocos2d::Node* home = scene->getChildByName(ClanDialog::kNodeName))
             home->removeFromParent();
         qarn::ui::GameNotification::dismiss(scene);
     }
 
-    ClanDialog* home = ClanDialog::create(ClanDialog::previewData());
+    ClanDialog* home = shown(ClanDialog::create(ClanDialog::previewData()), 118);
     ASSERT_NE(home, nullptr);
-    keep(home);
-    home->show(scene, 118);
-    settle();
     struct Tile {
         int index;
         const char* overlay;
@@ -81,27 +73,6 @@ TEST_F(ClanWithoutImages, SaysWhatCannotBeShown)
     }
 }
 
-// Runs the child case in a build tree whose content lacks the given files (paths in the content).
-qarn::test::ChildRun runClanCaseWithout(const std::vector<std::string>& paths)
-{
-    namespace fs = std::filesystem;
-    TempDir tree;
-    const fs::path build = qarn::test::binaryDir();
-    for (const auto& entry : fs::directory_iterator(build))
-        if (entry.path().filename() != "content")
-            fs::create_symlink(entry.path(), tree.path + entry.path().filename().string());
-    const fs::path content = tree.path + "content";
-    fs::copy(build / "content", content, fs::copy_options::recursive);
-    std::string list;
-    for (const std::string& path : paths) {
-        EXPECT_TRUE(fs::remove_all(content / path) > 0) << path << " is not in the content";
-        list += path + ",";
-    }
-    return qarn::test::runCasesInChild("ClanWithoutImages.SaysWhatCannotBeShown",
-                                       {"QARN_BINARY_DIR=" + tree.path.substr(0, tree.path.size() - 1),
-                                        std::string(kClanOmittedVariable) + "=" + list});
-}
-
 TEST(ClanAssets, MissingPictures)
 {
     const std::vector<std::string> cases[] = {
@@ -112,7 +83,7 @@ TEST(ClanAssets, MissingPictures)
     };
     for (const auto& paths : cases) {
         SCOPED_TRACE(paths.front());
-        const qarn::test::ChildRun child = runClanCaseWithout(paths);
+        const qarn::test::ChildRun child = clantest::runCaseWithoutContent("ClanWithoutImages.SaysWhatCannotBeShown", kClanOmittedVariable, paths);
         EXPECT_EQ(child.status, 0) << child.output;
         EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
         EXPECT_FALSE(child.skipped) << child.output;

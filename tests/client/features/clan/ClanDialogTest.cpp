@@ -14,17 +14,7 @@ namespace {
 
 class ClanHome : public clantest::ClanTest {
 protected:
-    ClanDialog* open(const ClanViewData& data)
-    {
-        ClanDialog* dialog = ClanDialog::create(data);
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog)
-            return nullptr;
-        keep(dialog);
-        dialog->show(scene, 118);
-        settle();
-        return dialog;
-    }
+    ClanDialog* open(const ClanViewData& data) { return shown(ClanDialog::create(data), 118); }
     cocos2d::Node* tile(ClanDialog* dialog, const char* key) { return child(dialog, std::string("clan-feature-") + key); }
 };
 
@@ -244,26 +234,26 @@ TEST_F(ClanHome, BackKeyOrder)
         settle();
         backKey();
         if (c.open == Open::Nothing) {
-            EXPECT_TRUE(dialog->dismissed());
+            EXPECT_TRUE(dialog->closing());
             settle();
             EXPECT_EQ(dialog->getParent(), nullptr);
             continue;
         }
         // The overlay closes, the home screen stays.
-        EXPECT_FALSE(dialog->dismissed());
+        EXPECT_FALSE(dialog->closing());
         if (c.open == Open::Shop) {
             auto* shop = dynamic_cast<shop::ShopDialog*>(dialog->getChildByName(ClanDialog::kShopName));
             ASSERT_NE(shop, nullptr);
             EXPECT_TRUE(shop->closing());
             // Again while the shop is still closing: nothing more.
             backKey();
-            EXPECT_FALSE(dialog->dismissed());
+            EXPECT_FALSE(dialog->closing());
         }
         settle();
         EXPECT_FALSE(dialog->hasOpenOverlay());
-        EXPECT_FALSE(dialog->dismissed());
+        EXPECT_FALSE(dialog->closing());
         backKey();
-        EXPECT_TRUE(dialog->dismissed());
+        EXPECT_TRUE(dialog->closing());
         settle();
         EXPECT_EQ(dialog->getParent(), nullptr);
     }

@@ -38,6 +38,18 @@ protected:
         harness.keyPressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
         harness.keyReleased(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
     }
+    // Kept past its own removal, shown on the scene at z and opened; null stays null.
+    template <typename Dialog>
+    Dialog* shown(Dialog* dialog, int z)
+    {
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return nullptr;
+        keep(dialog);
+        dialog->show(scene, z);
+        settle();
+        return dialog;
+    }
     // The open animations and a frame for the autorelease pool.
     void settle(float seconds = 0.4f) { harness.advance(seconds); }
 

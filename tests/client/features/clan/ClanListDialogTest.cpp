@@ -16,14 +16,7 @@ class ClanList : public clantest::ClanTest {
 protected:
     ClanListDialog* open(const std::vector<ClanListItemData>& items)
     {
-        ClanListDialog* dialog = ClanListDialog::create(items);
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog)
-            return nullptr;
-        keep(dialog);
-        dialog->show(scene, 118);
-        settle();
-        return dialog;
+        return shown(ClanListDialog::create(items), 118);
     }
     cocos2d::Node* row(ClanListDialog* dialog, int64_t id)
     {
@@ -115,14 +108,14 @@ TEST_F(ClanList, ApplyOpensTheHomeScreenOnce)
     tapNode(disabled);
     settle();
     EXPECT_EQ(scene->getChildByName(ClanDialog::kNodeName), nullptr);
-    EXPECT_FALSE(dialog->dismissed());
+    EXPECT_FALSE(dialog->closing());
     // A drag of more than 8 points ending on the button.
     dragFrom(child(row(dialog, 1), "clan-list-apply"), cocos2d::Vec2(10, 0));
     settle();
-    EXPECT_FALSE(dialog->dismissed());
+    EXPECT_FALSE(dialog->closing());
 
     tapNode(child(row(dialog, 1), "clan-list-apply"));
-    EXPECT_TRUE(dialog->dismissed());
+    EXPECT_TRUE(dialog->closing());
     // While the list closes, nothing else answers.
     tapNode(child(row(dialog, 3), "clan-list-apply"));
     tapNode(child(dialog, "clan-list-search"));
@@ -154,11 +147,11 @@ TEST_F(ClanList, QuickPressesAndNotices)
         // Within 0.3 s of that click the apply press is ignored.
         harness.advance(0.1f);
         tapNode(child(row(dialog, 2), "clan-list-apply"));
-        EXPECT_FALSE(dialog->dismissed());
+        EXPECT_FALSE(dialog->closing());
         harness.advance(0.3f);
     }
     backKey();
-    EXPECT_TRUE(dialog->dismissed());
+    EXPECT_TRUE(dialog->closing());
     dialog->setItems({item(9, 9)});
     EXPECT_EQ(row(dialog, 9), nullptr) << "a closing list keeps its rows";
 }

@@ -18,14 +18,7 @@ protected:
     template <typename Dialog, typename Data>
     Dialog* open(const Data& data)
     {
-        Dialog* dialog = Dialog::create(data);
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog)
-            return nullptr;
-        keep(dialog);
-        dialog->show(scene, 120);
-        settle();
-        return dialog;
+        return shown(Dialog::create(data), 120);
     }
     static float percentOf(cocos2d::Node* root, const std::string& name)
     {
