@@ -195,6 +195,30 @@ TEST_F(ClanHome, TilesOpenTheirScreens)
     }
 }
 
+TEST_F(ClanHome, EachOverlayKeepsTheTilesShut)
+{
+    const char* const overlays[] = {ClanTechnologyDialog::kNodeName, ClanDialog::kShopName, ClanBeastDialog::kNodeName};
+    for (int open = 0; open < 3; ++open) {
+        SCOPED_TRACE(overlays[open]);
+        ClanDialog* dialog = this->open(ClanDialog::previewData());
+        ASSERT_NE(dialog, nullptr);
+        dialog->openFeature(open);
+        ASSERT_NE(dialog->getChildByName(overlays[open]), nullptr);
+        settle();
+        // Past the debounce, every tile and entry point stays shut while the overlay is there.
+        for (int index : {0, 1, 2})
+            dialog->openFeature(index);
+        dialog->openBeastDialog();
+        qarn::ui::GameNotification::dismiss(scene);
+        dialog->openFeature(3);
+        EXPECT_EQ(toastText(), "");
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ(countNamed(dialog, overlays[other]), other == open ? 1 : 0) << overlays[other];
+        dialog->removeFromParent();
+        settle();
+    }
+}
+
 TEST_F(ClanHome, DragsAndQuickTapsOpenNothingMore)
 {
     ClanDialog* dialog = open(ClanDialog::previewData());
