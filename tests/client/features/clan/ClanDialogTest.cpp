@@ -2,6 +2,8 @@
 // cut, the feature tiles (taps, drags, debounce, one overlay at a time) and the back key's order.
 #include "ClanFixture.h"
 
+#include "2d/CCDrawNode.h"
+
 #include "features/clan/ClanDialog.h"
 #include "features/clan/ClanTechnologyDialog.h"
 #include "features/shop/ShopDialog.h"
@@ -80,6 +82,21 @@ TEST_F(ClanHome, RosterGeometryAndTexts)
         }
         dialog->removeFromParent();
     }
+}
+
+TEST_F(ClanHome, RosterBackingIsTwoSolidRoundedPolygons)
+{
+    cocos2d::DrawNode* backing = ClanDialog::checkInBacking(cocos2d::Size(590, 426));
+    ASSERT_NE(backing, nullptr);
+    EXPECT_EQ(backing->getContentSize(), cocos2d::Size(590, 426));
+    EXPECT_FLOAT_EQ(backing->getLineWidth(), 2.f);
+    // Two fans of 32 points (8 on each corner's arc): 30 triangles each.
+    EXPECT_EQ(backing->getVertexCount(), 2u * 3u * 30u);
+    ClanDialog* dialog = open(ClanDialog::previewData());
+    ASSERT_NE(dialog, nullptr);
+    cocos2d::Node* placed = child(dialog, "clan-members-brown-backing");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->getPosition(), cocos2d::Vec2(26, 108));
 }
 
 TEST_F(ClanHome, MemberRowClampsAndNeedsItsImages)
