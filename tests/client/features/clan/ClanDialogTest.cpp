@@ -212,6 +212,22 @@ TEST_F(ClanHome, TilesOpenTheirScreens)
     }
 }
 
+// The clan shop is built for the logged-in character: a copy of its committed profile.
+TEST_F(ClanHome, TheClanShopIsTheSessionCharacters)
+{
+    const qarn::network::CharacterProfile profile = enter();
+    ASSERT_GT(profile.accountId, 0);
+    ClanDialog* dialog = open(ClanDialog::previewData());
+    ASSERT_NE(dialog, nullptr);
+    dialog->openFeature(1);
+    auto* shop = dynamic_cast<shop::ShopDialog*>(dialog->getChildByName(ClanDialog::kShopName));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->profile().accountId, profile.accountId);
+    EXPECT_EQ(shop->profile().id, profile.id);
+    EXPECT_EQ(shop->profile().name, profile.name);
+    EXPECT_EQ(shop->config().type, shop::ShopType::Guild);
+}
+
 TEST_F(ClanHome, EachOverlayKeepsTheTilesShut)
 {
     const char* const overlays[] = {ClanTechnologyDialog::kNodeName, ClanDialog::kShopName, ClanBeastDialog::kNodeName};
