@@ -9,11 +9,6 @@
 
 #include "features/clan/ClanScreen.h"
 
-namespace cocos2d {
-class Node;
-class Sprite;
-} // namespace cocos2d
-
 namespace qarn::clan {
 
 struct ClanBeastItemData {

@@ -14,11 +14,6 @@
 namespace cocos2d {
 class DrawNode;
 class Label;
-class Node;
-class Sprite;
-namespace ui {
-class ScrollView;
-} // namespace ui
 } // namespace cocos2d
 
 namespace qarn::clan {

@@ -19,17 +19,9 @@ cocos2d::Node* clanPanel(const std::string& name, const cocos2d::Size& size, flo
                          const cocos2d::Size& fit, cocos2d::Node* parent)
 {
     const ui::ViewportLayout viewport = ui::currentViewport();
-    auto* panel = cocos2d::Node::create();
-    panel->setName(name);
-    panel->setContentSize(size);
-    panel->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    panel->setIgnoreAnchorPointForPosition(false);
-    panel->setPosition(viewport.safeCenter - viewport.visible.origin);
     const float scale = std::min({cap, (viewport.safe.size.width - margin) / fit.width,
                                   (viewport.safe.size.height - margin) / fit.height});
-    panel->setScale(std::max(0.1f, scale));
-    parent->addChild(panel, 1);
-    return panel;
+    return leaderboard::leaderboardPanel(name, size, std::max(0.1f, scale), 0, parent);
 }
 
 cocos2d::ui::Scale9Sprite* clanNineSlice(cocos2d::Texture2D* texture, const cocos2d::Rect& capInsets,

@@ -9,17 +9,6 @@
 
 #include "features/clan/ClanScreen.h"
 
-namespace cocos2d {
-class Node;
-namespace ui {
-class ScrollView;
-} // namespace ui
-} // namespace cocos2d
-
-namespace qarn::ui {
-struct DonationDialogData;
-}
-
 namespace qarn::clan {
 
 struct ClanTechnologyData {
