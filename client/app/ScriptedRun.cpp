@@ -31,6 +31,10 @@
 #include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
+#include "base/CCEventKeyboard.h"
+#include "features/clan/ClanDialog.h"
+#include "features/clan/ClanListDialog.h"
+#include "features/clan/ClanTechnologyDialog.h"
 #include "features/clan/LeaderboardDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
@@ -175,6 +179,10 @@ struct Script {
     // its pet tab, and the first pet row's card.
     bool leaderboard = false;
     enum class Board { None, Opened, PetTab, Shot, Card, CardShot } board = Board::None;
+    // From the lobby (QARN_SCRIPTED_RUN_CLAN=1): at the clan's level, its HUD slot tapped, apply on
+    // the list's first row, the home screen's technology tile, and the back key closing it.
+    bool clan = false;
+    enum class Clan { None, List, Home, Technology, Back, Done } clanStep = Clan::None;
     // From the lobby (QARN_SCRIPTED_RUN_WALLET=1): the wallet from its HUD button once the operator
     // has credited it, its exchange tab, the first package exchanged, the diamonds on the HUD.
     bool wallet = false;
@@ -1111,6 +1119,92 @@ bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
     return true;
 }
 
+// The clan's steps from the lobby, each after the last has settled: at level 15 (the stand-in's
+// catalogue) the HUD's clan slot tapped through the window, apply on the list's first row, the
+// technology tile of its home screen ("clan-technology.png"), then the back key, which closes the
+// technology screen and leaves the home screen open ("clan.png").
+void walkClan(Script& s, LobbyScene* lobby)
+{
+    using Clan = Script::Clan;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    if (closeLevelUpPreview(s, lobby))
+        return;
+    auto* home = dynamic_cast<clan::ClanDialog*>(lobby->getChildByName(clan::ClanDialog::kNodeName));
+    switch (s.clanStep) {
+    case Clan::None:
+        if (!reachLevel(s, lobby, 15))
+            return;
+        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "clan"))) {
+            stopAtDialog("the lobby has no clan slot");
+            return;
+        }
+        s.clanStep = Clan::List;
+        settle();
+        cocos2d::log("Scripted run tapped the lobby's clan slot at level %d", lobby->profile().level);
+        return;
+    case Clan::List: {
+        auto* list = dynamic_cast<clan::ClanListDialog*>(lobby->getChildByName(clan::ClanListDialog::kNodeName));
+        if (!list || list->items().empty()) {
+            stopAtDialog("the clan list did not open");
+            return;
+        }
+        cocos2d::log("Scripted run sees the clan list: %d rows, the first %s", static_cast<int>(list->items().size()),
+                     list->items().front().clanName.c_str());
+        cocos2d::Node* row = cocos2d::utils::findChild(
+            list->list(), "clan-list-item-" + std::to_string(list->items().front().clanId));
+        if (!row || !tapNamed(row, "clan-list-apply")) {
+            stopAtDialog("the clan list's first row has no apply button");
+            return;
+        }
+        s.clanStep = Clan::Home;
+        settle();
+        return;
+    }
+    case Clan::Home:
+        if (!home || lobby->getChildByName(clan::ClanListDialog::kNodeName)) {
+            stopAtDialog("apply did not move on to the clan's home screen");
+            return;
+        }
+        cocos2d::log("Scripted run opened the clan home of %s: clan %lld, emblem %d, %d members",
+                     home->viewData().clanName.c_str(), static_cast<long long>(home->viewData().clanId),
+                     home->viewData().emblemIconId, static_cast<int>(home->viewData().members.size()));
+        if (!tapNamed(home, "clan-feature-tech")) {
+            stopAtDialog("the clan home has no technology tile");
+            return;
+        }
+        s.clanStep = Clan::Technology;
+        settle();
+        return;
+    case Clan::Technology:
+        if (!home || !home->getChildByName(clan::ClanTechnologyDialog::kNodeName)) {
+            stopAtDialog("the technology screen did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the clan technology screen");
+        s.clanStep = Clan::Back;
+        s.pendingShot = "clan-technology.png";
+        return;
+    case Clan::Back: {
+        cocos2d::EventKeyboard pressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK, true);
+        cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
+        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&pressed);
+        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
+        cocos2d::log("Scripted run pressed the back key over the technology screen");
+        s.clanStep = Clan::Done;
+        settle();
+        return;
+    }
+    case Clan::Done:
+        if (!home || home->getChildByName(clan::ClanTechnologyDialog::kNodeName)) {
+            stopAtDialog("the back key did not leave the clan home with the technology screen closed");
+            return;
+        }
+        cocos2d::log("Scripted run is back on the clan home screen, the technology screen closed");
+        s.pendingShot = "clan.png";
+        return;
+    }
+}
+
 // The equipment upgrade's steps, each after the last has settled: the bag opened at level 10 as its
 // launcher opens it, its equipment tab, the sword's slot, its upgrade button and the preview's
 // upgrade button tapped through the window; the reveal ("equipment-upgrade.png"), then the preview
@@ -1810,6 +1904,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkLeaderboard(s, lobby);
             return;
         }
+        if (s.clan) {
+            walkClan(s, lobby);
+            return;
+        }
         if (s.refill != Script::Refill::None) {
             refillStamina(s, lobby);
             return;
@@ -1977,6 +2075,7 @@ const char* walkResult(const Script& s)
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
+           : s.clan             ? "clan"
            : s.wallet           ? "wallet"
            : s.equipmentUpgrade ? "equipment-upgrade"
            : s.treasureWalk     ? "treasure"
@@ -2014,6 +2113,8 @@ void afterDraw()
         finish("leaderboard");
     if (name == "guardian.png")
         finish("guardian");
+    if (name == "clan.png")
+        finish("clan");
     if (name == "ball-machine.png")
         finish("ball-machine");
     if (name == "vip.png")
@@ -2074,6 +2175,8 @@ bool ScriptedRun::installFromEnvironment()
         s.shop = std::string(shop) == "1";
     if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
         s.leaderboard = std::string(board) == "1";
+    if (const char* clan = std::getenv("QARN_SCRIPTED_RUN_CLAN"))
+        s.clan = std::string(clan) == "1";
     if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))
         s.wallet = std::string(wallet) == "1";
     if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE"))

@@ -364,6 +364,40 @@ TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
     }
 }
 
+// The clan from the lobby's HUD: the character raised to level 15 (the stand-in's catalogue level
+// for the clan) while the client runs, the clan slot tapped through the window, apply on the list's
+// first row moving on to its home screen, its technology tile, and the back key closing only the
+// technology screen.
+TEST_F(ClientBinary, AScriptedWalkOpensTheClanListAClansHomeAndItsTechnology)
+{
+    std::string log;
+    const std::string shots = base + "clan/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 15);
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_CLAN=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "clan\n");
+    const size_t tapped = log.find("Scripted run tapped the lobby's clan slot at level 15");
+    const size_t list = log.find("Scripted run sees the clan list: 8 rows");
+    const size_t home = log.find("Scripted run opened the clan home of ");
+    const size_t tech = log.find("Scripted run opened the clan technology screen");
+    const size_t back = log.find("Scripted run is back on the clan home screen, the technology screen closed");
+    for (size_t at : {tapped, list, home, tech, back})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(tapped, list);
+    EXPECT_LT(list, home);
+    EXPECT_LT(home, tech);
+    EXPECT_LT(tech, back);
+    EXPECT_NE(log.find(": clan 1, emblem 601, 8 members", home), std::string::npos) << log;
+    EXPECT_EQ(log.find("Chưa tải đủ hình ảnh"), std::string::npos) << log;
+    for (const std::string step : {"clan-technology.png", "clan.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
+    }
+}
+
 // A plain talisman (given in the stand-in's rows while the client runs) enhanced from the bag:
 // its treasure tab, the talisman's enhance button, auto-select takes the starting dedicated
 // material, one enhancement through the window; the new level and options shown and held.
