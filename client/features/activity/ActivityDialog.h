@@ -14,6 +14,7 @@
 
 #include "2d/CCNode.h"
 #include "CollectionEvent.h"
+#include "PointsWheelSlotTemplate.h"
 #include "records/CharacterProfile.h"
 #include "records/DailyActivityState.h"
 
@@ -56,6 +57,8 @@ enum class ActivityTab : int32_t {
 inline constexpr float ActivityDialogPreferredScale = 1.15f;
 inline constexpr const char* ActivityGiftIconPath = "/assets/icons/1099.bin";
 
+// An image menu item; without a pressed texture the pressed image is the normal one tinted.
+cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* normalTexture, cocos2d::Texture2D* selectedTexture);
 // "/assets/imgs/" + name + ".bin".
 std::string imagePath(const std::string& name);
 // Stretches the node to the size, x and y apart; a node without a size is left alone.
@@ -227,6 +230,35 @@ public:
     void setRequestIdSource(std::function<uint32_t()> draw) { _requestIdDraw = std::move(draw); }
     const std::unordered_map<std::string, std::string>& claimRequestIds() const { return _claimRequestIds; }
 
+    // The points wheel tab: a local wheel of eight prizes on a fixed landing pattern and a
+    // self-refilling balance; it sends nothing. Both steps advance from dt only.
+    static constexpr int32_t kPointsWheelSpinCost = 200;
+    static constexpr int32_t kPointsWheelStartPoints = 2000;
+    static std::vector<PointsWheelSlotData> builtInPointsWheelSlots();
+    void buildPointsWheelContent();
+    void rebuildPointsWheelSlots();
+    // -1 (the button) or any value outside the slots takes the target from the landing pattern.
+    void spinPointsWheel(int32_t forcedSlot);
+    void updatePointsWheelSpin(float dt);
+    void updatePointsWheelLights(float dt);
+    void stopPointsWheelAnimations();
+    const std::vector<PointsWheelSlotData>& wheelSlots() const { return _wheelSlots; }
+    const std::vector<PointsWheelSlotTemplate*>& wheelSlotNodes() const { return _wheelSlotNodes; }
+    cocos2d::Node* wheelRotor() const { return _wheelRotor; }
+    cocos2d::Node* wheelPointer() const { return _wheelPointer; }
+    cocos2d::Node* wheelLightsLeft() const { return _wheelLightsLeft; }
+    cocos2d::Node* wheelLightsRight() const { return _wheelLightsRight; }
+    cocos2d::MenuItem* wheelSpinButton() const { return _wheelSpinButton; }
+    cocos2d::Label* wheelPointsLabel() const { return _wheelPointsLabel; }
+    bool wheelSpinning() const { return _wheelSpinning; }
+    int32_t wheelPoints() const { return _wheelPoints; }
+    int32_t wheelTargetSlot() const { return _wheelTargetSlot; }
+    int32_t wheelSpinCount() const { return _wheelSpinCount; }
+    float wheelStartRotation() const { return _wheelStartRotation; }
+    float wheelTotalRotation() const { return _wheelTotalRotation; }
+    float wheelLightPhase() const { return _wheelLightPhase; }
+    float wheelLightBoost() const { return _wheelLightBoost; }
+
     // A change request of a tab is going out: replies of loads sent before it are stale.
     void beginChange();
     void endChange();
@@ -289,7 +321,25 @@ private:
     cocos2d::Label* _titleLabel = nullptr;
     std::vector<TabItem> _tabs;
     ActivityTab _activeTab = ActivityTab::Gifts;
-    int32_t _wheelPoints = 2000;
+    std::vector<PointsWheelSlotData> _wheelSlots;
+    std::vector<PointsWheelSlotTemplate*> _wheelSlotNodes;
+    cocos2d::Node* _wheelRotor = nullptr;
+    cocos2d::Node* _wheelPointer = nullptr;
+    cocos2d::Node* _wheelLightsLeft = nullptr;
+    cocos2d::Node* _wheelLightsRight = nullptr;
+    cocos2d::MenuItem* _wheelSpinButton = nullptr;
+    cocos2d::Label* _wheelPointsLabel = nullptr;
+    bool _wheelSpinning = false;
+    int32_t _wheelPoints = kPointsWheelStartPoints;
+    int32_t _wheelTargetSlot = 0;
+    int32_t _wheelLastSector = 0;
+    int32_t _wheelSpinCount = 0;
+    float _wheelSpinElapsed = 0.f;
+    float _wheelSpinDuration = 4.2f;
+    float _wheelStartRotation = 0.f;
+    float _wheelTotalRotation = 0.f;
+    float _wheelLightPhase = 0.f;
+    float _wheelLightBoost = 0.f;
     CollectionEventViewData _collectionEvent;
     bool _hasCollectionEventData = false;
     cocos2d::ui::ScrollView* _collectionEventList = nullptr;

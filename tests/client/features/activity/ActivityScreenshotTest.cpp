@@ -146,5 +146,22 @@ TEST_F(ActivityScreenshot, CheckInTab)
     expectMatches("activity-check-in-milestone");
 }
 
+// The points wheel at rest, then after its first spin has landed on the second prize.
+TEST_F(ActivityScreenshot, PointsWheelTab)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    openOnGifts();
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::PointsWheel);
+    advance(0.5f);
+    expectMatches("activity-points-wheel-idle");
+
+    hub->spinPointsWheel(-1);
+    advance(5.f);
+    ASSERT_FALSE(hub->wheelSpinning());
+    expectMatches("activity-points-wheel-landed");
+}
+
 } // namespace
 } // namespace activitytest
