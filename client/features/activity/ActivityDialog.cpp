@@ -501,6 +501,14 @@ void ActivityDialog::buildTabContent(ActivityTab tab)
         buildCheckInContent();
         return;
     }
+    if (tab == ActivityTab::MonthlyCard) {
+        buildMonthlyCardContent();
+        return;
+    }
+    if (tab == ActivityTab::GrowthPlan) {
+        buildGrowthPlanContent();
+        return;
+    }
     if (tab == ActivityTab::PointsWheel) {
         buildPointsWheelContent();
         return;

@@ -17,6 +17,7 @@
 #include "PointsWheelSlotTemplate.h"
 #include "records/CharacterProfile.h"
 #include "records/DailyActivityState.h"
+#include "ui/ActivityCard.h"
 
 namespace cocos2d {
 class Label;
@@ -118,6 +119,29 @@ public:
         cocos2d::Label* label = nullptr;
         cocos2d::Node* badge = nullptr;
         std::string title;
+    };
+
+    struct MonthlyCardViewData {
+        int32_t price = 0;
+        int32_t remainingDays = 0;
+        int32_t durationDays = 30;
+        bool active = false;
+        bool claimed = false;
+        bool claimable = false;
+        std::vector<ActivityRewardIcon> rewardIcons;
+    };
+    struct GrowthPlanRewardData {
+        int32_t level = 0;
+        int32_t diamonds = 0;
+        bool claimed = false;
+        bool claimable = false;
+        std::string milestoneKey;
+    };
+    struct GrowthPlanViewData {
+        int32_t price = 0;
+        int32_t requiredVip = 2;
+        int32_t purchaseLevelLimit = 50;
+        std::vector<GrowthPlanRewardData> rows;
     };
 
     struct TabItem {
@@ -230,6 +254,25 @@ public:
     void setRequestIdSource(std::function<uint32_t()> draw) { _requestIdDraw = std::move(draw); }
     const std::unordered_map<std::string, std::string>& claimRequestIds() const { return _claimRequestIds; }
 
+    // The monthly card and growth plan tabs: memberships bought with diamonds (confirmed first) and
+    // their daily or per-level rewards, one request at a time.
+    void buildMonthlyCardContent();
+    void buildGrowthPlanContent();
+    void renderMonthlyCardContent(const MonthlyCardViewData& data);
+    void renderGrowthPlanContent(const GrowthPlanViewData& data);
+    cocos2d::Node* createGrowthPlanRewardItem(const GrowthPlanRewardData& row, float width);
+    cocos2d::Sprite* createMembershipPanel(const cocos2d::Size& size, const cocos2d::Vec2& position,
+                                           const std::string& name);
+    cocos2d::MenuItem* createMembershipButton(const std::string& image, const std::string& captionImage, float width,
+                                              const cocos2d::Vec2& position, cocos2d::Node* parent, bool enabled);
+    cocos2d::MenuItem* createMembershipBuyButton(ActivityTab tab, int32_t price, const cocos2d::Vec2& position);
+    cocos2d::Node* createMembershipRewardItem(const ActivityRewardIcon& icon, float size);
+    void showMembershipPurchaseConfirm(ActivityTab tab, int32_t price);
+    void submitMembership(ActivityTab tab, bool purchase, const std::string& milestoneKey,
+                          const network::DailyActivityState::Membership& membership);
+    bool membershipRebuildPending() const { return _membershipRebuildPending; }
+    bool profileRefreshPending() const { return _profileRefreshPending; }
+
     // The points wheel tab: a local wheel of eight prizes on a fixed landing pattern and a
     // self-refilling balance; it sends nothing. Both steps advance from dt only.
     static constexpr int32_t kPointsWheelSpinCost = 200;
@@ -302,6 +345,8 @@ private:
     void finishClaim(bool ok, const network::ApiError& error, const std::string& key, const std::string& activityId,
                      const std::string& businessDate);
     void finishDismiss();
+    void buildMembershipLoadingLabel();
+    void finishMembership(bool ok, const network::ApiError& error, const std::string& key);
     bool showing() const;
     int32_t tabIndex(ActivityTab tab) const;
 

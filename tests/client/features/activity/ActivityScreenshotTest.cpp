@@ -146,6 +146,29 @@ TEST_F(ActivityScreenshot, CheckInTab)
     expectMatches("activity-check-in-milestone");
 }
 
+// The monthly card bought today with its daily reward to claim; the growth plan not yet bought.
+TEST_F(ActivityScreenshot, MembershipTabs)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    openOnGifts();
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::MonthlyCard);
+    hub->showMembershipPurchaseConfirm(qarn::activity::ActivityTab::MonthlyCard,
+                                       static_cast<int32_t>(hub->activityState().monthlyCard.price));
+    auto* confirm = dynamic_cast<AssetUpdateDialog*>(hub->getChildByName("activity-membership-purchase-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onAction(nullptr);
+    ASSERT_TRUE(settle());
+    advance(3.f);
+    ASSERT_TRUE(hub->activityState().monthlyCard.active);
+    expectMatches("activity-monthly-card");
+
+    hub->switchTab(qarn::activity::ActivityTab::GrowthPlan);
+    advance(0.5f);
+    expectMatches("activity-growth-plan");
+}
+
 // The points wheel at rest, then after its first spin has landed on the second prize.
 TEST_F(ActivityScreenshot, PointsWheelTab)
 {
