@@ -501,6 +501,10 @@ void ActivityDialog::buildTabContent(ActivityTab tab)
         buildCheckInContent();
         return;
     }
+    if (tab == ActivityTab::SevenDay) {
+        buildSevenDayContent();
+        return;
+    }
     if (tab == ActivityTab::MonthlyCard) {
         buildMonthlyCardContent();
         return;

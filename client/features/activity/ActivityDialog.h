@@ -327,6 +327,7 @@ private:
     void handleGiftCodeOutsideTap(const cocos2d::Vec2& endedWorld);
     void buildEventGiftPackContent();
     void buildCheckInContent();
+    void buildSevenDayContent();
     void updateCheckInButtons();
     void submitCheckIn(const network::DailyActivityState::CheckInDay& day);
     void finishCheckIn(bool ok, const network::ApiError& error, const std::string& key,
@@ -340,7 +341,8 @@ private:
     void fillCardList(cocos2d::ui::ScrollView* list, const std::vector<ActivityCard>& cards);
     void styleEventGiftSubTab(EventGiftSubTabItem& item, bool active);
     void renderEventGiftCardList(EventGiftSubTab subTab, const std::vector<ActivityCard>& cards);
-    cocos2d::Node* createGiftCard(const ActivityCard& card, float width, float height);
+    cocos2d::Node* createGiftCard(const ActivityCard& card, float width, float height,
+                                  const ui::ActivityCardStyle& style = ui::ActivityCardStyle());
     void setClaimButtonEnabled(const std::string& activityId, bool enabled);
     void finishClaim(bool ok, const network::ApiError& error, const std::string& key, const std::string& activityId,
                      const std::string& businessDate);
