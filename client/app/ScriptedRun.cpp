@@ -34,6 +34,7 @@
 #include "features/clan/LeaderboardDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "features/shop/AccountWalletDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
@@ -46,6 +47,7 @@
 #include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudBadges.h"
+#include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/HudFormat.h"
 #include "lobby/hud/LobbyHud.h"
 #include "network/GameApiClient.h"
@@ -182,6 +184,11 @@ struct Script {
     // its pet tab, and the first pet row's card.
     bool leaderboard = false;
     enum class Board { None, Opened, PetTab, Shot, Card, CardShot } board = Board::None;
+    // From the lobby (QARN_SCRIPTED_RUN_WALLET=1): the wallet from its HUD button once the operator
+    // has credited it, its exchange tab, the first package exchanged, the diamonds on the HUD.
+    bool wallet = false;
+    enum class Wallet { None, Opening, Exchange, Confirm, Exchanging, Shot } walletStep = Wallet::None;
+    int64_t walletDiamondsBefore = 0;
 };
 
 Script& script()
@@ -1467,6 +1474,75 @@ void walkShop(Script& s, LobbyScene* lobby)
     }
 }
 
+// The wallet's steps in the lobby, one per frame, each tap through the window ("wallet.png").
+void walkWallet(Script& s, LobbyScene* lobby)
+{
+    using Wallet = Script::Wallet;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* dialog = dynamic_cast<payment::AccountWalletDialog*>(lobby->getChildByName(LobbyScene::kWalletDialogName));
+    switch (s.walletStep) {
+    case Wallet::None:
+        s.walletDiamondsBefore = lobby->profile().diamonds;
+        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Top, "top_up"))) {
+            stopAtDialog("the HUD has no wallet button");
+            return;
+        }
+        s.walletStep = Wallet::Opening;
+        settle();
+        return;
+    case Wallet::Opening:
+        if (!dialog) {
+            stopAtDialog("the wallet did not open from the HUD");
+            return;
+        }
+        // The operator's credit may land after the first state; the 10 s poll brings it.
+        if (!dialog->walletLoaded() || dialog->walletBusy() || dialog->packages().empty() ||
+            dialog->balanceVnd() < dialog->packages().front().amountVnd)
+            return;
+        cocos2d::log("Scripted run opened the wallet from the HUD with %lld VND and %lld diamonds",
+                     static_cast<long long>(dialog->balanceVnd()), static_cast<long long>(s.walletDiamondsBefore));
+        if (!tapNamed(dialog, "wallet-tab-1")) {
+            stopAtDialog("the wallet has no exchange tab");
+            return;
+        }
+        s.walletStep = Wallet::Exchange;
+        settle();
+        return;
+    case Wallet::Exchange: {
+        cocos2d::Node* list = dialog ? cocos2d::utils::findChild(dialog, "exchange-package-list") : nullptr;
+        if (!list || !tapNamed(list, "exchange-package-action")) {
+            stopAtDialog("the wallet's exchange tab shows no package");
+            return;
+        }
+        s.walletStep = Wallet::Confirm;
+        settle();
+        return;
+    }
+    case Wallet::Confirm:
+        if (!dialog || !tapNamed(dialog, "item-quantity-confirm")) {
+            stopAtDialog("the exchange's confirmation did not open");
+            return;
+        }
+        s.walletStep = Wallet::Exchanging;
+        return;
+    case Wallet::Exchanging: {
+        if (!dialog || dialog->walletBusy() || lobby->profile().diamonds <= s.walletDiamondsBefore)
+            return;
+        const std::string shown = lobby::formatCompactNumber(lobby->profile().diamonds);
+        if (!lobby->hud() || !showsText(lobby->hud()->root(), shown))
+            return;
+        cocos2d::log("Scripted run exchanged a wallet package: diamonds %lld -> %lld, the HUD shows %s, %lld VND left",
+                     static_cast<long long>(s.walletDiamondsBefore), static_cast<long long>(lobby->profile().diamonds),
+                     shown.c_str(), static_cast<long long>(dialog->balanceVnd()));
+        s.walletStep = Wallet::Shot;
+        s.pendingShot = "wallet.png";
+        return;
+    }
+    case Wallet::Shot:
+        return;
+    }
+}
+
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
@@ -1499,6 +1575,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.shop) {
             walkShop(s, lobby);
+            return;
+        }
+        if (s.wallet) {
+            walkWallet(s, lobby);
             return;
         }
         if (s.monument) {
@@ -1740,9 +1820,11 @@ void afterDraw()
         finish("ball-machine");
     if (name == "vip.png")
         finish("shop");
+    if (name == "wallet.png")
+        finish("wallet");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
         !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk && !s.shop &&
-        !s.monument)
+        !s.monument && !s.wallet)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -1792,6 +1874,8 @@ bool ScriptedRun::installFromEnvironment()
         s.shop = std::string(shop) == "1";
     if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
         s.leaderboard = std::string(board) == "1";
+    if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))
+        s.wallet = std::string(wallet) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -1823,6 +1907,7 @@ int ScriptedRun::exitCode(int runResult)
                            : s.activitiesWalk  ? "activities"
                            : s.shop            ? "shop"
                            : s.leaderboard     ? "leaderboard"
+                           : s.wallet          ? "wallet"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;
