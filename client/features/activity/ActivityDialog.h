@@ -33,6 +33,8 @@ class TextField;
 } // namespace ui
 } // namespace cocos2d
 
+class AssetUpdateDialog;
+
 namespace qarn::ui {
 struct ViewportLayout;
 } // namespace qarn::ui
@@ -99,6 +101,13 @@ cocos2d::ui::Layout* createDimOverlay(const std::string& name, const ui::Viewpor
 // A rounded panel centred on its origin: the border in full, then the fill inset by the border width.
 cocos2d::Node* createRoundedPanel(float width, float height, float radius, const cocos2d::Color4F& fill,
                                   const cocos2d::Color4F& border, float borderWidth);
+
+// The hub's toast: a notice of 2.6 s over the host.
+void showActivityToast(cocos2d::Node* host, const std::string& message);
+// A game-style confirmation with the agree/cancel captions of the given texts; not yet added.
+AssetUpdateDialog* createActivityConfirmation(const std::string& title, const std::string& message,
+                                              const std::string& actionText, const std::string& cancelText,
+                                              std::function<void()> onAction, std::function<void()> onCancel);
 
 // A random version-4 UUID text; `draw` gives one value per byte (the low 8 bits are kept).
 std::string makeRequestId(const std::function<uint32_t()>& draw);

@@ -41,10 +41,6 @@ constexpr GLubyte kDisabledOpacity = 135;
 
 std::string text(size_t key) { return localization::localVi[key]; }
 
-void toast(Node* host, const std::string& message)
-{
-    ui::GameNotification::show(host, message, ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
-}
 
 std::string format(size_t key, int a, int b)
 {
@@ -111,7 +107,7 @@ MenuItem* ActivityDialog::createMembershipButton(const std::string& image, const
                                                  float width, const Vec2& position, Node* parent, bool enabled)
 {
     MenuItem* item = createImageButton(
-        imagePath(image), width, position, [this] { toast(this, text(vi::kFeatureInProgress)); }, parent);
+        imagePath(image), width, position, [this] { showActivityToast(this, text(vi::kFeatureInProgress)); }, parent);
     if (!item)
         return nullptr;
     if (!captionImage.empty()) {
@@ -425,22 +421,15 @@ void ActivityDialog::showMembershipPurchaseConfirm(ActivityTab tab, int32_t pric
     if (!membership.available)
         return;
     if (!membership.canPurchase) {
-        toast(this, network::ApiError::withCode(membership.purchaseStatus).displayMessage());
+        showActivityToast(this, network::ApiError::withCode(membership.purchaseStatus).displayMessage());
         return;
     }
-    AssetUpdateDialog::Content content;
-    content.title = text(vi::kMembershipConfirmTitle);
     char message[256];
     std::snprintf(message, sizeof message, localization::localVi[vi::kMembershipConfirmMessage],
                   titleForTab(tab).c_str(), price);
-    content.message = message;
-    content.actionText = text(vi::kAgree);
-    content.cancelText = text(vi::kCancel);
-    content.gameConfirmationStyle = true;
-    content.defaultCaptionAssets = true;
     std::weak_ptr<int> token = _lifetimeToken;
-    auto* confirm = AssetUpdateDialog::create(
-        content,
+    auto* confirm = createActivityConfirmation(
+        text(vi::kMembershipConfirmTitle), message, text(vi::kAgree), text(vi::kCancel),
         [this, token, tab, membership] {
             if (token.expired())
                 return;
@@ -514,9 +503,9 @@ void ActivityDialog::finishMembership(bool ok, const network::ApiError& error, c
     if (_closing || !isRunning())
         return;
     if (ok)
-        toast(this, pending ? error.displayMessage() : text(vi::kMembershipSucceeded));
+        showActivityToast(this, pending ? error.displayMessage() : text(vi::kMembershipSucceeded));
     else
-        toast(this, error.displayMessage());
+        showActivityToast(this, error.displayMessage());
     refreshActivities();
 }
 

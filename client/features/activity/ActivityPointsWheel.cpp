@@ -17,7 +17,6 @@
 #include "localization/LocalizedText.h"
 #include "ui/ActivityCard.h"
 #include "ui/GameLabel.h"
-#include "ui/GameNotification.h"
 
 using namespace cocos2d;
 
@@ -262,8 +261,7 @@ void ActivityDialog::spinPointsWheel(int32_t forcedSlot)
     static constexpr int32_t Pattern[8] = {1, 4, 2, 7, 5, 0, 3, 6};
     const auto& expired = _activityState.expiredEvents;
     if (std::find(expired.begin(), expired.end(), "points_wheel") != expired.end()) {
-        ui::GameNotification::show(this, localization::localVi[vi::kPointsWheelExpired],
-                                   ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
+        showActivityToast(this, localization::localVi[vi::kPointsWheelExpired]);
         return;
     }
     if (_closing || _wheelSpinning || !_wheelRotor || _wheelSlots.empty())

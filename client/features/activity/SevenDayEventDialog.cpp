@@ -69,10 +69,6 @@ const Color4B kCream(255, 237, 190, 255);
 std::string text(size_t key) { return localization::localVi[key]; }
 std::string img(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
 
-void toast(Node* host, const std::string& message)
-{
-    ui::GameNotification::show(host, message, ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
-}
 
 Label* label(const std::string& value, float size, const Vec2& position, const Color4B& colour, Node* parent)
 {
@@ -600,7 +596,7 @@ void SevenDayEventDialog::loadState()
         dialog->_statusText = ok ? text(vi::kSevenDayEventNoData) : error.displayMessage();
         if (dialog->_timeLabel)
             dialog->_timeLabel->setString(dialog->_statusText);
-        toast(dialog, dialog->_statusText);
+        showActivityToast(dialog, dialog->_statusText);
     });
 }
 
@@ -685,19 +681,12 @@ void SevenDayEventDialog::confirmPet()
         expired())
         return;
     const network::CharacterPet pet = _pets[static_cast<size_t>(_data.selectedPetIndex)];
-    AssetUpdateDialog::Content content;
-    content.title = text(vi::kNoticeTitle);
     char message[256];
     std::snprintf(message, sizeof message, localization::localVi[vi::kSevenDayEventPetQuestion],
                   pet.nameEnglish.c_str());
-    content.message = message;
-    content.actionText = text(vi::kConfirm);
-    content.cancelText = text(vi::kCancel);
-    content.gameConfirmationStyle = true;
-    content.defaultCaptionAssets = true;
     const int32_t templateId = pet.petTemplateId;
-    auto* confirm = AssetUpdateDialog::create(
-        content,
+    auto* confirm = createActivityConfirmation(
+        text(vi::kNoticeTitle), message, text(vi::kConfirm), text(vi::kCancel),
         [this, templateId] {
             if (_closing || _claimInFlight)
                 return;
@@ -768,7 +757,7 @@ void SevenDayEventDialog::finishClaim(bool ok, const network::SevenDayEventClaim
     if (!ok) {
         if (settledFailure(error))
             _requestId.clear();
-        toast(this, error.displayMessage());
+        showActivityToast(this, error.displayMessage());
         refreshClaims();
         loadState();
         return;
