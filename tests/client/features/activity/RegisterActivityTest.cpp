@@ -16,6 +16,7 @@ protected:
     void TearDown() override
     {
         qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kActivities);
+        qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kSevenDayEvent);
         ActivityTest::TearDown();
     }
 };

@@ -74,6 +74,13 @@ protected:
             dialog->release();
             dialog = nullptr;
         }
+        if (registered) {
+            qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kActivities);
+            qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kSevenDayEvent);
+            auto& app = qarn::network::GameApiClient::instance();
+            EXPECT_TRUE(pump([&] { return !app.requestQueue().inFlight(); }));
+            app.clearSession();
+        }
         server().admin().resetClock();
         ActivityTest::TearDown();
     }
@@ -133,6 +140,7 @@ protected:
     qarn::network::CharacterProfile profile;
     SevenDayEventDialog* dialog = nullptr;
     int64_t nowMs = 1000000;
+    bool registered = false; // the application's registration and client were used
 };
 
 TEST_F(SevenDayEventTest, RevisionsStaleStatesAndRerenders)
@@ -440,6 +448,7 @@ TEST_F(SevenDayEventTest, HubTabSortsByDay)
 TEST_F(SevenDayEventTest, LobbyOpeningKeepsTheClock)
 {
     qarn::features::registerActivity();
+    registered = true;
     qarn::network::GameApiClient& app = qarn::network::GameApiClient::instance();
     const qarn::network::CharacterProfile appProfile = enterWithCharacter(app);
     qarn::lobby::FeatureDialogContext context;
@@ -465,10 +474,6 @@ TEST_F(SevenDayEventTest, LobbyOpeningKeepsTheClock)
     hosted->dismiss();
     harness.advance(0.5f);
     EXPECT_EQ(closed, 1);
-    qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kActivities);
-    qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kSevenDayEvent);
-    EXPECT_TRUE(pump([&] { return !app.requestQueue().inFlight(); }));
-    app.clearSession();
 }
 
 } // namespace
