@@ -188,17 +188,8 @@ TEST_F(MembershipTest, RequestIdsByAnswer)
     open(ActivityTab::MonthlyCard, 2, 12);
     const std::string date = hub->activityState().businessDate;
     const std::string buyKey = "2:buy:" + std::to_string(hub->activityState().monthlyCard.revision) + ":" + date;
-    const struct {
-        const char* name;
-        int status;
-        bool drop;
-        bool kept;
-    } cases[] = {
-        {"no answer", 0, true, true}, {"408", 408, false, true}, {"429", 429, false, true},
-        {"500", 500, false, true},   {"409", 409, false, false},
-    };
     std::string lastId;
-    for (const auto& c : cases) {
+    for (const auto& c : kRetryCases) {
         SCOPED_TRACE(c.name);
         fault(kCardBuy, c.status, c.drop);
         const size_t before = transport->count(kCardBuy);

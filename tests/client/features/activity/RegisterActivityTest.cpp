@@ -17,6 +17,8 @@ protected:
     {
         qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kActivities);
         qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kSevenDayEvent);
+        // The test logged the application's client in: nothing of that session outlives it.
+        qarn::network::GameApiClient::instance().clearSession();
         ActivityTest::TearDown();
     }
 };

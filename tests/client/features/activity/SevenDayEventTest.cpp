@@ -205,17 +205,8 @@ TEST_F(SevenDayEventTest, RequestIdByAnswer)
 {
     open();
     ASSERT_TRUE(dialog->event().milestones[0].canClaim);
-    const struct {
-        const char* name;
-        int status;
-        bool drop;
-        bool kept;
-    } cases[] = {
-        {"no answer", 0, true, true}, {"408", 408, false, true}, {"429", 429, false, true},
-        {"500", 500, false, true},   {"409", 409, false, false},
-    };
     std::string kept;
-    for (const auto& c : cases) {
+    for (const auto& c : kRetryCases) {
         SCOPED_TRACE(c.name);
         fault(c.status, c.drop);
         dialog->claimDay(0);
