@@ -61,6 +61,7 @@
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/RewardNotification.h"
@@ -189,6 +190,11 @@ struct Script {
     bool wallet = false;
     enum class Wallet { None, Opening, Exchange, Confirm, Exchanging, Shot } walletStep = Wallet::None;
     int64_t walletDiamondsBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE=1): at level 10 the bag, its equipment
+    // tab, the sword's upgrade preview, one upgrade, its reveal and the list with the new level.
+    bool equipmentUpgrade = false;
+    enum class Upgrade { None, Tab, Piece, Button, Send, Wait, Reveal, Done } upgrade = Upgrade::None;
+    int32_t upgradeLevelBefore = 0;
 };
 
 Script& script()
@@ -1047,6 +1053,113 @@ bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
     return true;
 }
 
+// The equipment upgrade's steps, each after the last has settled: the bag opened at level 10 as its
+// launcher opens it, its equipment tab, the sword's slot, its upgrade button and the preview's
+// upgrade button tapped through the window; the reveal ("equipment-upgrade.png"), then the preview
+// and its list with the new level ("equipment-upgrade-list.png").
+void walkEquipmentUpgrade(Script& s, LobbyScene* lobby)
+{
+    using Upgrade = Script::Upgrade;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    if (closeLevelUpPreview(s, lobby))
+        return;
+    inventory::InventoryDialog* bag = nullptr;
+    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
+        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    cocos2d::Node* preview = bag ? bag->panelRoot()->getChildByName("upgrade-preview") : nullptr;
+    const auto swordLevel = [bag]() {
+        for (const network::CharacterInventoryItem* item : bag->visibleItems())
+            if (item->templateId == kWalkSword)
+                return item->level;
+        return -1;
+    };
+    switch (s.upgrade) {
+    case Upgrade::None:
+        if (!reachLevel(s, lobby, 10))
+            return;
+        if (const auto launch = lobby->featureLauncher("inventory"))
+            launch();
+        cocos2d::log("Scripted run opened the bag at level %d for an upgrade", lobby->profile().level);
+        s.upgrade = Upgrade::Tab;
+        settle();
+        return;
+    case Upgrade::Tab:
+        if (!bag) {
+            stopAtDialog("the bag did not open for the upgrade");
+            return;
+        }
+        bag->focusEquipmentTab();
+        s.upgrade = Upgrade::Piece;
+        settle();
+        return;
+    case Upgrade::Piece:
+        for (const auto& slot : bag ? bag->slotViews() : std::vector<inventory::InventoryDialog::SlotView>())
+            if (slot.itemIndex < bag->visibleItems().size() &&
+                bag->visibleItems()[slot.itemIndex]->templateId == kWalkSword) {
+                tapCentreThroughWindow(slot.widget);
+                s.upgrade = Upgrade::Button;
+                settle();
+                return;
+            }
+        stopAtDialog("the bag's equipment tab shows no sword");
+        return;
+    case Upgrade::Button:
+        if (!bag || !tapNamed(bag->detailNode(), "inventory-equipment-upgrade")) {
+            stopAtDialog("the sword has no upgrade button");
+            return;
+        }
+        s.upgrade = Upgrade::Send;
+        settle();
+        return;
+    case Upgrade::Send:
+        if (!preview || !tapNamed(preview, "upgrade-preview-once")) {
+            stopAtDialog("the upgrade preview did not open");
+            return;
+        }
+        s.upgradeLevelBefore = swordLevel();
+        cocos2d::log("Scripted run tapped the upgrade of the sword at level %d", s.upgradeLevelBefore);
+        s.upgrade = Upgrade::Wait;
+        return;
+    case Upgrade::Wait: {
+        if (!bag) {
+            stopAtDialog("the bag closed during the upgrade");
+            return;
+        }
+        cocos2d::Node* effect = bag->getChildByName("upgrade-effect");
+        if (!effect) {
+            if (!bag->upgradeInFlight())
+                stopAtDialog("the upgrade ended without a reveal");
+            return;
+        }
+        cocos2d::log("Scripted run sees the upgrade reveal: %s", textHolding(effect, " -> ").c_str());
+        s.upgrade = Upgrade::Reveal;
+        s.pendingShot = "equipment-upgrade.png";
+        return;
+    }
+    case Upgrade::Reveal: {
+        if (!bag || bag->getChildByName("upgrade-effect") || bag->upgradeInFlight())
+            return;
+        auto* level = preview ? dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(preview, "upgrade-preview-level"))
+                              : nullptr;
+        ui::CollectionSlotVisual* cell = nullptr;
+        for (std::size_t i = 0; preview && i < bag->visibleItems().size(); ++i)
+            if (bag->visibleItems()[i]->templateId == kWalkSword)
+                cell = dynamic_cast<ui::CollectionSlotVisual*>(cocos2d::utils::findChild(
+                    cocos2d::utils::findChild(preview, "upgrade-cell-" + std::to_string(i)), "upgrade-cell-slot"));
+        if (!level || !cell) {
+            stopAtDialog("the upgrade preview is gone after the reveal");
+            return;
+        }
+        cocos2d::log("Scripted run upgraded the sword: level %d -> %d, the preview shows %s, the list Lv. %d",
+                     s.upgradeLevelBefore, swordLevel(), level->getString().c_str(), cell->data().level);
+        s.upgrade = Upgrade::Done;
+        s.pendingShot = "equipment-upgrade-list.png";
+        return;
+    }
+    case Upgrade::Done: return;
+    }
+}
+
 // The monument's steps in the lobby, one per frame.
 void walkMonument(Script& s, LobbyScene* lobby)
 {
@@ -1615,6 +1728,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkHandbook(s, lobby);
             return;
         }
+        if (s.equipmentUpgrade) {
+            walkEquipmentUpgrade(s, lobby);
+            return;
+        }
         if (s.activitiesWalk) {
             walkActivities(s, lobby);
             return;
@@ -1786,6 +1903,24 @@ void watch(float)
     finish("dialog");
 }
 
+// The result a walk's script ends with: its feature's, or the lobby's own hand-over.
+const char* walkResult(const Script& s)
+{
+    return s.adventureBattle    ? "adventure-battle"
+           : s.arenaBattle      ? "arena-battle"
+           : s.petHandbook      ? "pet-handbook"
+           : s.monument         ? "monument"
+           : s.guardian         ? "guardian"
+           : s.ballMachine      ? "ball-machine"
+           : s.activitiesWalk   ? "activities"
+           : s.shop             ? "shop"
+           : s.leaderboard      ? "leaderboard"
+           : s.wallet           ? "wallet"
+           : s.equipmentUpgrade ? "equipment-upgrade"
+           : s.lobbyWalk        ? "lobby-walk"
+                                : "lobby-hand-over";
+}
+
 void afterDraw()
 {
     Script& s = script();
@@ -1822,9 +1957,9 @@ void afterDraw()
         finish("shop");
     if (name == "wallet.png")
         finish("wallet");
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk && !s.shop &&
-        !s.monument && !s.wallet)
+    if (name == "equipment-upgrade-list.png")
+        finish("equipment-upgrade");
+    if (name == "lobby-hand-over.png" && std::string(walkResult(s)) == "lobby-hand-over")
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -1876,6 +2011,8 @@ bool ScriptedRun::installFromEnvironment()
         s.leaderboard = std::string(board) == "1";
     if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))
         s.wallet = std::string(wallet) == "1";
+    if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE"))
+        s.equipmentUpgrade = std::string(upgrade) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -1897,19 +2034,7 @@ int ScriptedRun::exitCode(int runResult)
     if (runResult != 0)
         return runResult;
     const Script& s = script();
-    const char* expected = s.walkAccount.empty()  ? "hand-over"
-                           : s.adventureBattle ? "adventure-battle"
-                           : s.arenaBattle     ? "arena-battle"
-                           : s.petHandbook     ? "pet-handbook"
-                           : s.monument        ? "monument"
-                           : s.guardian        ? "guardian"
-                           : s.ballMachine     ? "ball-machine"
-                           : s.activitiesWalk  ? "activities"
-                           : s.shop            ? "shop"
-                           : s.leaderboard     ? "leaderboard"
-                           : s.wallet          ? "wallet"
-                           : s.lobbyWalk       ? "lobby-walk"
-                                               : "lobby-hand-over";
+    const char* expected = s.walkAccount.empty() ? "hand-over" : walkResult(s);
     return s.result == expected ? 0 : 3;
 }
 
