@@ -317,6 +317,44 @@ TEST_F(MembershipTest, GrowthPlanNotEligibleAndProfilePending)
     EXPECT_EQ(hub->profile().diamonds, 5000 - hub->activityState().growthPlan.price);
 }
 
+// A claim rebuilds the shown tab so that its buttons are disabled at once; the growth plan's list
+// keeps the place it was scrolled to.
+TEST_F(MembershipTest, AClaimRebuildsTheGrowthPlanKeepingItsScroll)
+{
+    open(ActivityTab::GrowthPlan, 2, 12);
+    buy();
+    ASSERT_TRUE(hub->activityState().growthPlan.purchased);
+    auto list = [&] {
+        return dynamic_cast<cocos2d::ui::ScrollView*>(hub->contentArea()->getChildByName("growth-plan-reward-list"));
+    };
+    ASSERT_NE(list(), nullptr);
+    ASSERT_GT(list()->getInnerContainerSize().height, list()->getContentSize().height) << "the list must scroll";
+    list()->jumpToBottom();
+    const cocos2d::Vec2 scrolled = list()->getInnerContainerPosition();
+    list()->jumpToTop();
+    ASSERT_NE(list()->getInnerContainerPosition(), scrolled);
+    list()->jumpToBottom();
+    cocos2d::ui::ScrollView* before = list();
+    before->retain();
+
+    transport->holdAddress = kPlanClaim;
+    transport->hold = true;
+    const auto plan = hub->activityState().growthPlan;
+    hub->submitMembership(ActivityTab::GrowthPlan, false, plan.rewards.front().activityId, plan);
+    ASSERT_NE(list(), nullptr);
+    EXPECT_NE(list(), before) << "the tab is built again";
+    before->release();
+    EXPECT_EQ(list()->getInnerContainerPosition(), scrolled);
+    auto* claim = dynamic_cast<cocos2d::ui::Layout*>(
+        list()->getInnerContainer()->getChildByName("growth-plan-level-10")->getChildByName("growth-plan-claim"));
+    ASSERT_NE(claim, nullptr);
+    EXPECT_FALSE(claim->isTouchEnabled()) << "nothing is claimable while the claim is in flight";
+    ASSERT_TRUE(settleHeld());
+    transport->hold = false;
+    transport->releaseHeld();
+    ASSERT_TRUE(settle());
+}
+
 // A reply that lands after another character was set changes nothing.
 TEST_F(MembershipTest, ReplyAfterAnotherCharacterIsDropped)
 {
