@@ -122,6 +122,13 @@ protected:
             harness.step();
     }
     std::string timeText() const { return dialog->timeLabel() ? dialog->timeLabel()->getString() : ""; }
+    cocos2d::MenuItem* claimPetButton() const
+    {
+        for (cocos2d::Node* child : dialog->progressArea()->getChildren())
+            if (auto* item = dynamic_cast<cocos2d::MenuItem*>(child->getChildByName("seven-day-event-claim-pet")))
+                return item;
+        return nullptr;
+    }
     std::string toast() const { return qarn::test::toastText(scene); }
     void fault(int status, bool drop = false, bool applyFirst = false)
     {
@@ -187,16 +194,85 @@ TEST_F(SevenDayEventTest, CountdownOnTheInjectedClock)
         EXPECT_TRUE(card(day)->getChildByName("activity-claim-status")->isVisible());
         EXPECT_FALSE(card(day)->getChildByName("activity-claim-button")->isVisible());
     }
-    auto* claimPet = dynamic_cast<cocos2d::MenuItem*>(
-        dialog->progressArea()->getChildren().back()->getChildByName("seven-day-event-claim-pet"));
-    ASSERT_NE(claimPet, nullptr);
-    EXPECT_FALSE(claimPet->isEnabled());
+    ASSERT_NE(claimPetButton(), nullptr);
+    EXPECT_FALSE(claimPetButton()->isEnabled());
 
     SevenDayEvent endless = madeEvent(101, 90, 1);
     endless.endsAt.clear();
     dialog->applyState(endless);
     tick(200);
     EXPECT_FALSE(dialog->expired()) << "no end, no expiry";
+}
+
+// The pet can be claimed only with all seven days claimed, the server's leave and no pet claimed yet.
+TEST_F(SevenDayEventTest, ClaimPetButtonRule)
+{
+    open();
+    const struct {
+        const char* name;
+        int claimedDays;
+        bool canClaimPet;
+        int32_t claimedPet;
+        bool enabled;
+    } cases[] = {
+        {"six days, the server allows", 6, true, 0, false},
+        {"seven days, the server allows", 7, true, 0, true},
+        {"seven days, the server refuses", 7, false, 0, false},
+        {"seven days, a pet claimed", 7, true, 52332, false},
+    };
+    int64_t revision = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SevenDayEvent e = madeEvent(++revision, 3600, c.claimedDays);
+        e.canClaimPet = c.canClaimPet;
+        e.claimedPetTemplateId = c.claimedPet;
+        dialog->applyState(e);
+        ASSERT_NE(claimPetButton(), nullptr);
+        EXPECT_EQ(claimPetButton()->isEnabled(), c.enabled);
+    }
+}
+
+// A load that fails or brings no event leaves the shown event in place and says why, in the time
+// label and as a toast, until the next clock tick puts the countdown back.
+TEST_F(SevenDayEventTest, FailedAndEmptyLoadsKeepTheEvent)
+{
+    open();
+    dialog->applyState(madeEvent(10000, 3600, 1));
+    const struct {
+        const char* name;
+        int status; // a fault on the state's address, else the reply without the event
+        const char* text;
+    } cases[] = {
+        {"no event", 0, "Chưa có dữ liệu hoạt động 7 ngày sôi động."},
+        {"server fault", 500, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
+        if (c.status) {
+            qarn::server::GatewayFault f;
+            f.status = c.status;
+            f.times = 1;
+            server().admin().setGatewayFault("activities.state", f);
+            transport->shape = nullptr;
+        } else {
+            transport->shape = [](rapidjson::Value& state, auto&) { state.RemoveMember("sevenDayEvent"); };
+        }
+        dialog->loadState();
+        ASSERT_TRUE(settleDialog());
+        transport->shape = nullptr;
+        EXPECT_FALSE(dialog->statusText().empty());
+        if (c.text) {
+            EXPECT_EQ(dialog->statusText(), c.text);
+        }
+        EXPECT_EQ(timeText(), dialog->statusText());
+        EXPECT_EQ(toast(), dialog->statusText());
+        EXPECT_TRUE(dialog->loaded());
+        EXPECT_EQ(dialog->event().revision, 10000) << "the shown event stays";
+        ASSERT_NE(card(1), nullptr);
+        tick(1);
+        EXPECT_EQ(timeText().rfind("Thời gian còn: ", 0), 0u) << timeText();
+    }
 }
 
 // A settled refusal (409) drops the id; no answer, 408, 429 and 500 keep it, and the retry sends the
