@@ -138,7 +138,7 @@ TEST_F(PointsWheelTest, SpinDuringSpinChangesNothing)
     EXPECT_FLOAT_EQ(hub->wheelTotalRotation(), total);
     EXPECT_FLOAT_EQ(hub->wheelRotor()->getRotation(), rotation);
     ASSERT_TRUE(land());
-    // A forced slot does not consume the pattern's place: the next press lands on its first entry.
+    // A forced spin counts as a spin too: the next press takes the pattern's second entry.
     button->activate();
     EXPECT_EQ(hub->wheelTargetSlot(), 4);
 }
