@@ -638,6 +638,8 @@ void SevenDayEventDialog::applyState(const SevenDayEvent& event)
     for (size_t i = 0; i < _pets.size(); ++i)
         if (_data.claimedPetTemplateId != 0 && _pets[i].petTemplateId == _data.claimedPetTemplateId)
             _data.selectedPetIndex = static_cast<int32_t>(i);
+    // The server's flag, not expired(): a state of the same revision whose time ran out renders no
+    // days above, so the clock step below must still see the change and show them expired.
     _clockAtZero = event.expired;
     if (daysChanged) {
         renderDays();

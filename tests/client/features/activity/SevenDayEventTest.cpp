@@ -197,7 +197,15 @@ TEST_F(SevenDayEventTest, CountdownOnTheInjectedClock)
     ASSERT_NE(claimPetButton(), nullptr);
     EXPECT_FALSE(claimPetButton()->isEnabled());
 
-    SevenDayEvent endless = madeEvent(101, 90, 1);
+    // A state of the same revision whose time has run out shows the days expired at once.
+    dialog->applyState(madeEvent(102, 3600, 1));
+    ASSERT_TRUE(card(2)->getChildByName("activity-claim-button")->isVisible());
+    dialog->applyState(madeEvent(102, 0, 1));
+    EXPECT_TRUE(dialog->expired());
+    EXPECT_FALSE(card(2)->getChildByName("activity-claim-button")->isVisible());
+    EXPECT_EQ(badges.back(), 0);
+
+    SevenDayEvent endless = madeEvent(103, 90, 1);
     endless.endsAt.clear();
     dialog->applyState(endless);
     tick(200);
