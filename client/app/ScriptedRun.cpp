@@ -30,6 +30,7 @@
 #include "features/arena/ArenaMonumentChestDialog.h"
 #include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
+#include "features/activity/ActivityDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "base/CCEventKeyboard.h"
 #include "features/clan/ClanDialog.h"
@@ -162,8 +163,24 @@ struct Script {
     bool revealShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
     bool activitiesWalk = false;
-    enum class Activities { None, Opened, Gifts, Claiming, Claimed, Shot, CheckInTab, CheckingIn, CheckedIn, Done } activities =
-        Activities::None;
+    // Then the hub closed, the seven-day event from the lobby and its day 1 claimed through the window.
+    enum class Activities {
+        None,
+        Opened,
+        Gifts,
+        Claiming,
+        Claimed,
+        Shot,
+        CheckInTab,
+        CheckingIn,
+        CheckedIn,
+        CheckInShot,
+        ClosingHub,
+        SevenDayOpened,
+        SevenDayClaiming,
+        SevenDayClaimed,
+        Done
+    } activities = Activities::None;
     int32_t lunchStaminaBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_SHOP=1): the shop, its first item bought through the
     // window, the new balance on the HUD; then the VIP screen from the profile.
@@ -968,8 +985,60 @@ void walkActivities(Script& s, LobbyScene* lobby)
         return;
     }
     case Activities::CheckedIn:
-        s.activities = Activities::Done;
+        s.activities = Activities::CheckInShot;
         s.pendingShot = "activities-check-in.png";
+        return;
+    case Activities::CheckInShot: {
+        if (!s.pendingShot.empty())
+            return;
+        cocos2d::Node* root = cocos2d::utils::findChild(lobby, "activity-dialog-root");
+        if (auto* hub = root ? dynamic_cast<activity::ActivityDialog*>(root->getParent()) : nullptr)
+            hub->dismiss();
+        s.activities = Activities::ClosingHub;
+        settle();
+        return;
+    }
+    case Activities::ClosingHub: {
+        if (lobby->keptDialogOpen(LobbyScene::Kept::Activity))
+            return;
+        lobby->openSevenDayEventDialog();
+        if (!lobby->getChildByName("seven-day-event-dialog")) {
+            stopAtDialog("the seven-day event did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the seven-day event");
+        s.activities = Activities::SevenDayOpened;
+        settle();
+        return;
+    }
+    case Activities::SevenDayOpened: {
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-seven-day-event-1");
+        if (!card)
+            return; // the state is still on its way
+        cocos2d::Node* button = cocos2d::utils::findChild(card, "activity-claim-button");
+        if (!button || !button->isVisible()) {
+            stopAtDialog("day 1 of the seven-day event cannot be claimed");
+            return;
+        }
+        tapCentreThroughWindow(button);
+        cocos2d::log("Scripted run tapped the claim of the seven-day event's day 1");
+        s.activities = Activities::SevenDayClaiming;
+        return;
+    }
+    case Activities::SevenDayClaiming: {
+        cocos2d::Node* grid = cocos2d::utils::findChild(lobby, "seven-day-event-rewards");
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-seven-day-event-1");
+        cocos2d::Node* stamp = card ? cocos2d::utils::findChild(card, "activity-claim-status") : nullptr;
+        if (!grid || !stamp || !stamp->isVisible())
+            return;
+        cocos2d::log("Scripted run claimed the seven-day event's day 1: the reward grid, day 1 stamped claimed");
+        s.activities = Activities::SevenDayClaimed;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        return;
+    }
+    case Activities::SevenDayClaimed:
+        s.activities = Activities::Done;
+        s.pendingShot = "seven-day-event.png";
         return;
     case Activities::Done: return;
     }
@@ -2107,7 +2176,7 @@ void afterDraw()
         finish("monument");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
-    if (name == "activities-check-in.png")
+    if (name == "seven-day-event.png")
         finish("activities");
     if (name == "leaderboard-pet.png")
         finish("leaderboard");

@@ -34,7 +34,8 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
 
 // At the stand-in's noon (players' time, its clock running on from there) the activities hub
 // opens from the lobby and lunch is claimed on its gifts tab: the toast, the claimed stamp and
-// 50 more stamina; then today is checked in on its check-in tab.
+// 50 more stamina; then today is checked in on its check-in tab; then the seven-day event opens
+// from the lobby and its day 1 is claimed: the reward grid, the day stamped claimed.
 TEST_F(ClientBinary, AScriptedWalkClaimsLunchAndChecksInInTheActivitiesHub)
 {
     server->admin().setClock((1770692400LL + 2 * 3600) * 1000, false);
@@ -60,7 +61,15 @@ TEST_F(ClientBinary, AScriptedWalkClaimsLunchAndChecksInInTheActivitiesHub)
                        checkInTapped),
               std::string::npos)
         << log;
-    for (const std::string step : {"activities.png", "activities-check-in.png"}) {
+    const size_t sevenDay = log.find("Scripted run opened the seven-day event", checkInTapped);
+    ASSERT_NE(sevenDay, std::string::npos) << log;
+    const size_t dayTapped = log.find("Scripted run tapped the claim of the seven-day event's day 1", sevenDay);
+    ASSERT_NE(dayTapped, std::string::npos) << log;
+    EXPECT_NE(log.find("Scripted run claimed the seven-day event's day 1: the reward grid, day 1 stamped claimed",
+                       dayTapped),
+              std::string::npos)
+        << log;
+    for (const std::string step : {"activities.png", "activities-check-in.png", "seven-day-event.png"}) {
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
