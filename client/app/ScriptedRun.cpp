@@ -1621,6 +1621,28 @@ void walkGuardian(Script& s, LobbyScene* lobby)
     s.pendingShot = "guardian.png";
 }
 
+// While the draw is out, a look first in every frame, before any node's update: the walk's own look
+// comes after them, so one long frame could start and end the spin unseen.
+void watchSpinAnimation()
+{
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    void* const key = &script().ballAnimationSeen;
+    scheduler->schedulePerFrame(
+        [scheduler, key](float) {
+            Script& s = script();
+            auto* lobby = dynamic_cast<LobbyScene*>(currentScene());
+            lobby::FeatureDialog* hosted = lobby ? lobby->keptDialog(LobbyScene::Kept::BallMachine) : nullptr;
+            auto* dialog = hosted ? dynamic_cast<ballmachine::BallMachineDialog*>(hosted->dialogNode()) : nullptr;
+            if (s.ball == Script::Ball::Drawing && dialog && dialog->machineViews()[1].spinAnimation) {
+                s.ballAnimationSeen = true;
+                cocos2d::log("Scripted run sees the spin animation play");
+            }
+            if (s.ballAnimationSeen || s.ball != Script::Ball::Drawing)
+                scheduler->unscheduleUpdate(key);
+        },
+        key, std::numeric_limits<int>::min(), false);
+}
+
 // The ball machine's steps in the lobby, one per frame: opened as its lobby button opens it, the
 // premium machine's free single draw tapped once the state is in, its spin animation seen; then
 // (walkReveal) the reveal scene, and back in the dialog "ball-machine.png" with the new countdown.
@@ -1655,16 +1677,12 @@ void walkBallMachine(Script& s, LobbyScene* lobby)
         }
         tapCentreThroughWindow(premium.spinButtons[0]);
         s.ball = Ball::Drawing;
+        watchSpinAnimation();
         cocos2d::log("Scripted run tapped the premium machine's free draw");
         return;
     }
-    if (s.ball == Ball::Drawing) {
-        if (premium.spinAnimation && !s.ballAnimationSeen) {
-            s.ballAnimationSeen = true;
-            cocos2d::log("Scripted run sees the spin animation play");
-        }
+    if (s.ball == Ball::Drawing)
         return;
-    }
     if (s.ball != Ball::Closed || dialog->isSpinInFlight())
         return;
     const auto badgeAt = lobby->hud()->badges().ballFreeAt();
@@ -2260,9 +2278,7 @@ bool ScriptedRun::installFromEnvironment()
             previous();
     };
     cocos2d::Director* director = cocos2d::Director::getInstance();
-    // First of every frame, before any node's update: a long frame must not let a short animation
-    // start and end unseen between two looks.
-    director->getScheduler()->schedulePerFrame(watch, &script(), std::numeric_limits<int>::min(), false);
+    director->getScheduler()->schedule(watch, &script(), 0.0f, false, "qarn.scripted-run");
     director->getEventDispatcher()->addCustomEventListener(cocos2d::Director::EVENT_AFTER_DRAW,
                                                            [](cocos2d::EventCustom*) { afterDraw(); });
     return true;
