@@ -1,0 +1,37 @@
+#pragma once
+// Asset lookups the incubator's screens share.
+#include <string>
+
+namespace cocos2d {
+class Color3B;
+class Node;
+class Size;
+class Texture2D;
+class Vec2;
+namespace ui {
+class Layout;
+}
+} // namespace cocos2d
+
+namespace qarn::assets {
+struct MaterializedAsset;
+}
+
+namespace qarn::animation {
+class BinAnimationPlayer;
+}
+
+namespace qarn::duck_incubator {
+
+std::string imagePath(const std::string& name);
+std::string iconPath(long long id);
+
+// The downloaded asset, else the application's own; false with the reasons.
+bool materializeDuckAsset(const std::string& path, assets::MaterializedAsset* out, std::string* error);
+// A centred player of that display size, or null; `logPrefix` names the screen in the log lines.
+animation::BinAnimationPlayer* createDuckAnimation(const std::string& path, const cocos2d::Size& size,
+                                                   const char* logPrefix);
+// A touch-swallowing layer of the visible size at the visible origin.
+cocos2d::ui::Layout* createDimLayer(const cocos2d::Color3B& colour, unsigned char opacity);
+
+} // namespace qarn::duck_incubator
