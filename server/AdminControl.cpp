@@ -66,6 +66,11 @@ bool AdminControl::setDuckIncubatorPrice(int32_t rankId, int64_t hatchCoinCost, 
     });
 }
 
+void AdminControl::resetDuckIncubatorPrices()
+{
+    _database.write([](db::Transaction& tx) { server::resetDuckIncubatorPrices(tx); });
+}
+
 WalletSwitches AdminControl::walletSwitches() const
 {
     return _database.read([](db::Transaction& tx) { return server::walletSwitches(tx); });
@@ -336,6 +341,11 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         return HttpReply::json(200, "{\"success\":true}");
     }
     if (path == "/admin/duck-incubator/price") {
+        // {"reset":true} goes back to the data set's prices; otherwise one rank's two prices.
+        if (flag("reset")) {
+            resetDuckIncubatorPrices();
+            return HttpReply::json(200, "{\"success\":true}");
+        }
         const int64_t rankId = integer("rankId", 0);
         if (rankId <= 0 || rankId > 7 ||
             !setDuckIncubatorPrice(static_cast<int32_t>(rankId), integer("hatchCoinCost", -1),

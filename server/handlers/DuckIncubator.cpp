@@ -234,6 +234,8 @@ bool setDuckIncubatorPrice(db::Transaction& tx, const gamedata::GameData& data, 
     return true;
 }
 
+void resetDuckIncubatorPrices(db::Transaction& tx) { tx.exec("DELETE FROM duck_prices"); }
+
 void registerDuckIncubatorArea(Registry& registry)
 {
     registry.migration("duck.1-prices", [](db::Transaction& tx) {

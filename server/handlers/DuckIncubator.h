@@ -10,5 +10,6 @@ namespace qarn::server {
 
 bool setDuckIncubatorPrice(db::Transaction& tx, const gamedata::GameData& data, int32_t rankId, int64_t hatchCoinCost,
                            int64_t fuseCoinCost);
+void resetDuckIncubatorPrices(db::Transaction& tx);
 
 } // namespace qarn::server

@@ -82,6 +82,15 @@ void fitSpriteWidth(cocos2d::Node* node, float w)
         node->setScale(w / node->getContentSize().width);
 }
 
+// The stand-in sends a whole logical path as "iconPet"; a bare name gets the folder and extension.
+std::string petIconPath(const network::CharacterPet& pet)
+{
+    if (pet.iconPet.rfind("/assets/", 0) == 0)
+        return pet.iconPet;
+    return "/assets/icons/" + (pet.iconPet.empty() ? formatNumber(std::max(0, pet.petTemplateId)) : pet.iconPet) +
+           ".bin";
+}
+
 } // namespace
 
 DuckIncubatorDialog* DuckIncubatorDialog::create(const network::CharacterProfile& profile)
@@ -116,8 +125,7 @@ void DuckIncubatorDialog::warmTextures()
     loadTexture("/assets/kernal/page-current.bin");
     loadTexture("/assets/kernal/page-other.bin");
     for (const auto& pet : profile.pets)
-        loadTexture("/assets/icons/" + (pet.iconPet.empty() ? formatNumber(std::max(0, pet.petTemplateId)) : pet.iconPet) +
-                    ".bin");
+        loadTexture(petIconPath(pet));
     for (const auto& bag : profile.inventories) {
         for (const auto& item : bag.items) {
             if (item.type == kDuckCardItemType && item.quantity > 0 && isDuckCardTemplateId(item.templateId))

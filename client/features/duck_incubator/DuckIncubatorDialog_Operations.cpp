@@ -314,21 +314,26 @@ void DuckIncubatorDialog::showOperationConfirmation(Tab operation, int64_t cost,
             button->addChild(label, 2);
         }
     };
-    caption(createImageButton(imagePath("img7330"), 138, Vec2(-92, -108), [this] { closeOperationConfirmation(); },
-                              content),
-            "img9971", vi::kCancel);
-    caption(createImageButton(imagePath("img7328"), 138, Vec2(92, -108),
-                              [this, operation, plan] {
-                                  closeOperationConfirmation();
-                                  if (plan.complete())
-                                      executeBatch(operation, plan);
-                                  else if (operation == Tab::Fuse)
-                                      startFusePreview(true);
-                                  else
-                                      startHatchPreview(true);
-                              },
-                              content),
-            "img90019", vi::kConfirm);
+    cocos2d::MenuItemSprite* cancel =
+        createImageButton(imagePath("img7330"), 138, Vec2(-92, -108), [this] { closeOperationConfirmation(); }, content);
+    if (cancel)
+        cancel->setName("duck-confirm-cancel");
+    caption(cancel, "img9971", vi::kCancel);
+    cocos2d::MenuItemSprite* ok = createImageButton(
+        imagePath("img7328"), 138, Vec2(92, -108),
+        [this, operation, plan] {
+            closeOperationConfirmation();
+            if (plan.complete())
+                executeBatch(operation, plan);
+            else if (operation == Tab::Fuse)
+                startFusePreview(true);
+            else
+                startHatchPreview(true);
+        },
+        content);
+    if (ok)
+        ok->setName("duck-confirm-ok");
+    caption(ok, "img90019", vi::kConfirm);
     createImageButton(imagePath("img1356"), 64, Vec2(266, 154), [this] { closeOperationConfirmation(); }, content);
     content->setScale(0.92f * baseScale);
     content->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, baseScale)));

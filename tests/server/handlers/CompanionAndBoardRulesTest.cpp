@@ -163,6 +163,8 @@ TEST_F(CompanionRules, AnUnstatedTotalIsNotAPriceAndAnOperatorChangeIsOne)
     }
     EXPECT_EQ(coins(), before - 1200 - 5500);
     EXPECT_EQ(itemCount(10000), 12 - 6 + 1);
+    server.admin().resetDuckIncubatorPrices();
+    EXPECT_EQ(integer(json(call("duck-incubator.state")), "/state/ranks/0/hatchCoinCost"), 1000);
 }
 
 TEST_F(CompanionRules, FusingTakesSixCardsOfARankForOneOfTheNext)
