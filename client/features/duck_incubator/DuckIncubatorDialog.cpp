@@ -309,8 +309,12 @@ void DuckIncubatorDialog::buildDialog()
     costLabel->setPosition(-255, -162);
     panel->addChild(costLabel, 5);
 
-    createImageButton(imagePath("img10008"), 133, Vec2(-210, -215), [this] { handleAutoSelect(); }, panel);
+    if (auto* autoSelect =
+            createImageButton(imagePath("img10008"), 133, Vec2(-210, -215), [this] { handleAutoSelect(); }, panel))
+        autoSelect->setName(kAutoSelectName);
     actionButton = createImageButton(imagePath("img10009"), 133, Vec2(0, -215), [this] { handleHatchOrFuse(); }, panel);
+    if (actionButton)
+        actionButton->setName(kActionName);
     batchButton = createImageButton(imagePath("img10011"), 133, Vec2(210, -215), [this] { handleHatchTen(); }, panel);
     hintLabel = ui::createGameLabel(localization::localVi[vi::kDuckHatchHint], 17);
     hintLabel->setTextColor(cocos2d::Color4B(255, 235, 140, 255));

@@ -49,6 +49,9 @@ public:
     static constexpr const char* kConfirmName = "duck-incubator-confirm";
     static constexpr const char* kSelectorName = "duck-incubator-selector";
     static constexpr const char* kRewardGridName = "duck-incubator-reward-grid";
+    static constexpr const char* kAutoSelectName = "duck-auto-select";
+    static constexpr const char* kActionName = "duck-action";
+    static constexpr const char* kConfirmOkName = "duck-confirm-ok";
     static constexpr int kWaitingZ = 2500;
     static constexpr int kConfirmZ = 2400;
     static constexpr int kRewardRevealZ = 3000;

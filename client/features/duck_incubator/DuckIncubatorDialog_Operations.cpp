@@ -332,7 +332,7 @@ void DuckIncubatorDialog::showOperationConfirmation(Tab operation, int64_t cost,
         },
         content);
     if (ok)
-        ok->setName("duck-confirm-ok");
+        ok->setName(kConfirmOkName);
     caption(ok, "img90019", vi::kConfirm);
     createImageButton(imagePath("img1356"), 64, Vec2(266, 154), [this] { closeOperationConfirmation(); }, content);
     content->setScale(0.92f * baseScale);
