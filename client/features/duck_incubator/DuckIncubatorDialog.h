@@ -166,7 +166,13 @@ private:
     int32_t otherCardSlotsHolding(int32_t templateId, int exceptSlot) const;
     size_t pick(size_t count);
 
+    void confirmOrSendSingle(Tab operation, int64_t cost, int64_t expected, bool confirmed);
     void sendSingle(Tab tab, int64_t expectedCost);
+    using ReplyHandler = std::function<void(bool ok, const network::DuckIncubatorMutationResult& result,
+                                            const network::ApiError& error)>;
+    // Marks the request out, shows the waiting overlay, keeps the dialog alive; the callback to send.
+    std::function<void(bool, const network::DuckIncubatorMutationResult&, const network::ApiError&)>
+    beginRequest(ReplyHandler handler);
     void handleSingleReply(Tab tab, bool ok, const network::DuckIncubatorMutationResult& result,
                            const network::ApiError& error);
     void handleBatchReply(bool ok, const network::DuckIncubatorMutationResult& result,

@@ -132,13 +132,7 @@ void DuckIncubatorDialog::startHatchPreview(bool confirmed)
             return refuse(vi::kDuckRulesMissing);
         cost = expected = rule->hatchCoinCost;
     }
-    if (profile.coins < cost)
-        return refuse(vi::kDuckNotEnoughCoins);
-    if (!confirmed) {
-        showOperationConfirmation(Tab::Hatch, cost, DuckBatchPlan());
-        return;
-    }
-    sendSingle(Tab::Hatch, expected);
+    confirmOrSendSingle(Tab::Hatch, cost, expected, confirmed);
 }
 
 void DuckIncubatorDialog::startFusePreview(bool confirmed)
@@ -161,39 +155,25 @@ void DuckIncubatorDialog::startFusePreview(bool confirmed)
             return refuse(vi::kDuckTopCard);
         cost = expected = rule->fuseCoinCost;
     }
+    confirmOrSendSingle(Tab::Fuse, cost, expected, confirmed);
+}
+
+void DuckIncubatorDialog::confirmOrSendSingle(Tab operation, int64_t cost, int64_t expected, bool confirmed)
+{
     if (profile.coins < cost)
-        return refuse(vi::kDuckNotEnoughCoins);
-    if (!confirmed) {
-        showOperationConfirmation(Tab::Fuse, cost, DuckBatchPlan());
-        return;
-    }
-    sendSingle(Tab::Fuse, expected);
+        toastAbove(actionButton, text(vi::kDuckNotEnoughCoins), false);
+    else if (!confirmed)
+        showOperationConfirmation(operation, cost, DuckBatchPlan());
+    else
+        sendSingle(operation, expected);
 }
 
 void DuckIncubatorDialog::sendSingle(Tab operation, int64_t expectedCost)
 {
-    requestInFlight = true;
-    refreshBatchButton();
-    if (actionButton)
-        actionButton->setEnabled(false);
-    showServerWaiting();
-    retain();
-    std::weak_ptr<animation::AnimationResponseGate> gate = responseGate;
-    auto reply = [this, operation, gate](bool ok, const network::DuckIncubatorMutationResult& result,
-                                         const network::ApiError& error) {
-        auto held = gate.lock();
-        auto handle = [this, operation, ok, result, error] {
-            clearServerWaiting();
-            requestInFlight = false;
-            if (isRunning())
-                handleSingleReply(operation, ok, result, error);
-            release();
-        };
-        if (held)
-            held->finishAfterResponse(handle);
-        else
-            handle();
-    };
+    auto reply = beginRequest([this, operation](bool ok, const network::DuckIncubatorMutationResult& result,
+                                                const network::ApiError& error) {
+        handleSingleReply(operation, ok, result, error);
+    });
     auto& api = network::GameApiClient::instance();
     if (operation == Tab::Hatch)
         api.hatchDuckCard(profile.accountId, {selectedPetIds[0], selectedPetIds[1]}, reply, expectedCost);
@@ -201,6 +181,33 @@ void DuckIncubatorDialog::sendSingle(Tab operation, int64_t expectedCost)
         api.fuseDuckCards(profile.accountId, std::vector<int32_t>{selectedCardIds[0]}, expectedCost, reply);
     else
         api.fuseDuckCards(profile.accountId, selectedCardIds[0], reply);
+}
+
+std::function<void(bool, const network::DuckIncubatorMutationResult&, const network::ApiError&)>
+DuckIncubatorDialog::beginRequest(ReplyHandler handler)
+{
+    requestInFlight = true;
+    if (actionButton)
+        actionButton->setEnabled(false);
+    refreshBatchButton();
+    showServerWaiting();
+    retain();
+    std::weak_ptr<animation::AnimationResponseGate> gate = responseGate;
+    // The reply waits for the waiting animation's first pass; a closed screen only ends the request.
+    return [this, gate, handler](bool ok, const network::DuckIncubatorMutationResult& result,
+                                 const network::ApiError& error) {
+        auto handle = [this, handler, ok, result, error] {
+            clearServerWaiting();
+            requestInFlight = false;
+            if (isRunning())
+                handler(ok, result, error);
+            release();
+        };
+        if (auto held = gate.lock())
+            held->finishAfterResponse(handle);
+        else
+            handle();
+    };
 }
 
 void DuckIncubatorDialog::commitProfile(const network::CharacterProfile& committed)
@@ -367,28 +374,8 @@ void DuckIncubatorDialog::executeBatch(Tab operation, const DuckBatchPlan& plan)
 {
     if (requestInFlight || animating || !plan.complete())
         return;
-    requestInFlight = true;
-    if (actionButton)
-        actionButton->setEnabled(false);
-    refreshBatchButton();
-    showServerWaiting();
-    retain();
-    std::weak_ptr<animation::AnimationResponseGate> gate = responseGate;
-    auto reply = [this, gate](bool ok, const network::DuckIncubatorMutationResult& result,
-                              const network::ApiError& error) {
-        auto held = gate.lock();
-        auto handle = [this, ok, result, error] {
-            clearServerWaiting();
-            requestInFlight = false;
-            if (isRunning())
-                handleBatchReply(ok, result, error);
-            release();
-        };
-        if (held)
-            held->finishAfterResponse(handle);
-        else
-            handle();
-    };
+    auto reply = beginRequest([this](bool ok, const network::DuckIncubatorMutationResult& result,
+                                     const network::ApiError& error) { handleBatchReply(ok, result, error); });
     auto& api = network::GameApiClient::instance();
     if (operation == Tab::Hatch)
         api.hatchDuckCard(profile.accountId, plan.petIds, reply, plan.coinCost);
