@@ -99,6 +99,32 @@ TEST_F(DuckStandIn, AnOperatorPriceChangeRefusesSinglesAndTensAndReloadsTheRules
     }
 }
 
+TEST_F(DuckStandIn, ASingleFuseStatesTheConfirmedPriceAndGoesThroughAtTheReloadedOne)
+{
+    enterWithCharacter();
+    giveItem(10000, 6);
+    setCoins(20000);
+    ASSERT_NE(open(refreshProfile()), nullptr);
+    ASSERT_TRUE(server().admin().setDuckIncubatorPrice(1, 1000, 5600));
+    dialog->selectTab(Tab::Fuse);
+    dialog->handleAutoSelect();
+    EXPECT_EQ(dialog->costText()->getString(), "5000") << "the rules as loaded";
+    dialog->handleHatchOrFuse();
+    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(settleOperation());
+    EXPECT_EQ(toastText(), "Giá đã thay đổi. Vui lòng xác nhận lại tổng tiền.");
+    EXPECT_EQ(serverCards(10000), 6) << "nothing was charged at a price the player did not confirm";
+    ASSERT_TRUE(stepUntil([&] { return dialog->areRulesLoaded() && dialog->isProfileSynced(); }));
+    EXPECT_EQ(dialog->costText()->getString(), "5600");
+    dialog->handleHatchOrFuse();
+    EXPECT_EQ(confirmationText(), "Xác nhận hợp 6 thẻ Vịt con thành thẻ Vịt con cấp cao hơn?\nChi phí: 5600");
+    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(settleOperation());
+    EXPECT_EQ(serverCoins(), 20000 - 5600);
+    EXPECT_EQ(serverCards(10000), 0);
+    EXPECT_EQ(serverCards(20000), 1);
+}
+
 TEST_F(DuckStandIn, TenTimesSendsThePlanAndShowsTheRewardGrid)
 {
     struct Case {
