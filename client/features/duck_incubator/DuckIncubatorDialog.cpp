@@ -104,7 +104,12 @@ DuckIncubatorDialog* DuckIncubatorDialog::create(const network::CharacterProfile
     return nullptr;
 }
 
-DuckIncubatorDialog::~DuckIncubatorDialog() = default;
+DuckIncubatorDialog::~DuckIncubatorDialog()
+{
+    // The one-shot steps are keyed on this node; none may run after it.
+    if (_scheduler)
+        _scheduler->unscheduleAllForTarget(this);
+}
 
 bool DuckIncubatorDialog::initWithProfile(const network::CharacterProfile& p)
 {

@@ -197,6 +197,25 @@ TEST_F(DuckStandIn, ServerErrorsAndMalformedRepliesKeepTheSlots)
     }
 }
 
+TEST_F(DuckStandIn, AReplyWithoutAnIconRevealsTheDefaultIconOfItsCard)
+{
+    ASSERT_NE(open(prepare({11102, 11201}, 5000)), nullptr);
+    qarn::server::GatewayFault answer;
+    answer.status = 200;
+    answer.body = std::string(R"({"success":true,"operation":"hatch","rank":"B","coinCost":0,)"
+                              R"("rewardItemTemplateId":30000,"rewardIconId":0,"rewardQuantity":1,"rewards":[]})");
+    server().admin().setGatewayFault("duck-incubator.hatch", answer);
+    dialog->setPetSlots(bench[0], bench[1]);
+    dialog->refreshMaterialSlots();
+    dialog->handleHatchOrFuse();
+    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(settleOperation());
+    // Only a known icon (3000011, card x 100 + 11) makes a popup; an icon of 0 would end the sequence.
+    ASSERT_TRUE(stepUntil([&] { return dialog->openRewardReveal() != nullptr || !dialog->isAnimating(); }));
+    EXPECT_NE(dialog->openRewardReveal(), nullptr);
+    EXPECT_GE(profileUpdates, 1) << "the profile read again, the reply carrying none";
+}
+
 TEST_F(DuckStandIn, AFastReplyWaitsForTheFirstPassOfTheWaitingAnimationAndCloseIsRefusedMeanwhile)
 {
     ASSERT_NE(open(prepare({11102, 11201}, 5000)), nullptr);
