@@ -294,6 +294,29 @@ TEST_F(DuckRules, AutoSelectionScoresUnderASeededSource)
     }
 }
 
+TEST_F(DuckRules, TheBallMachineButtonWithoutAHandOverClosesAndReopeningStartsOnAnEmptyHatchTab)
+{
+    CharacterProfile profile;
+    addCards(profile, 10000, 6);
+    show(profile);
+    dialog->present([this] { ++closedCount; });
+    dialog->selectTab(Tab::Fuse);
+    dialog->handleAutoSelect();
+    ASSERT_EQ(dialog->cardSlots()[0], 10000);
+    dialog->handleBallMachine();
+    advance(0.3f);
+    EXPECT_EQ(closedCount, 1);
+    EXPECT_FALSE(dialog->isVisible());
+    dialog->selectTab(Tab::Fuse);
+    dialog->setCardSlots({10000, 10000, 10000, 10000, 10000, 10000});
+    dialog->present([this] { ++closedCount; });
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->currentTab(), Tab::Hatch);
+    EXPECT_EQ(dialog->cardSlots(), (std::array<int32_t, 6>{}));
+    EXPECT_EQ(dialog->hintText()->getString(), "Hai T.Linh cùng cấp hợp thành thẻ bài Vịt con cấp tương ứng");
+    EXPECT_TRUE(settle());
+}
+
 TEST_F(DuckRules, ArrowRotationAndTheLayoutScale)
 {
     const struct {
