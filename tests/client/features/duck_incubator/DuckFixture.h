@@ -182,13 +182,14 @@ protected:
         }
         return dialog;
     }
-    // Steps the clock until `done` or the limit of stepped seconds, delivering replies on the way.
+    // Steps the clock until `done` or the limit of stepped seconds; before each frame the replies
+    // of the requests out are awaited in real time, so a busy machine gives the same frames.
     bool stepUntil(const std::function<bool()>& done, float limit = 10.f)
     {
         for (float t = 0; t < limit; t += 1.f / 30) {
             if (done())
                 return true;
-            pump([] { return true; }, std::chrono::seconds(1));
+            pump([] { return !api().requestQueue().inFlight(); }, std::chrono::seconds(5));
             harness.step(1.f / 30);
         }
         return done();
