@@ -28,17 +28,17 @@ bool materializeDuckAsset(const std::string& path, assets::MaterializedAsset* ou
 }
 
 animation::BinAnimationPlayer* createDuckAnimation(const std::string& path, const cocos2d::Size& size,
-                                                   const char* logPrefix)
+                                                   const char* logPrefix, const char* noun)
 {
     assets::MaterializedAsset asset;
     std::string error;
     if (!materializeDuckAsset(path, &asset, &error)) {
-        cocos2d::log("%s: Cannot materialize animation %s: %s", logPrefix, path.c_str(), error.c_str());
+        cocos2d::log("%s: Cannot materialize %s%s: %s", logPrefix, noun, path.c_str(), error.c_str());
         return nullptr;
     }
     auto* player = animation::BinAnimationPlayer::create(asset, &error);
     if (!player) {
-        cocos2d::log("%s: Cannot create animation %s: %s", logPrefix, path.c_str(), error.c_str());
+        cocos2d::log("%s: Cannot create %s%s: %s", logPrefix, noun, path.c_str(), error.c_str());
         return nullptr;
     }
     player->setIgnoreAnchorPointForPosition(false);

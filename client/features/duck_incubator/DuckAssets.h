@@ -28,9 +28,10 @@ std::string iconPath(long long id);
 
 // The downloaded asset, else the application's own; false with the reasons.
 bool materializeDuckAsset(const std::string& path, assets::MaterializedAsset* out, std::string* error);
-// A centred player of that display size, or null; `logPrefix` names the screen in the log lines.
+// A centred player of that display size, or null; `logPrefix` names the screen in the log lines and
+// `noun` ("animation " or "") stands before the path, as each screen words them.
 animation::BinAnimationPlayer* createDuckAnimation(const std::string& path, const cocos2d::Size& size,
-                                                   const char* logPrefix);
+                                                   const char* logPrefix, const char* noun = "animation ");
 // A touch-swallowing layer of the visible size at the visible origin.
 cocos2d::ui::Layout* createDimLayer(const cocos2d::Color3B& colour, unsigned char opacity);
 

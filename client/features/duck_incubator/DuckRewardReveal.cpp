@@ -29,7 +29,7 @@ void fitSprite(cocos2d::Sprite* sprite, float width, float height)
 
 cocos2d::Node* createCelebrationAnimation(const cocos2d::Size& size)
 {
-    auto* player = createDuckAnimation(DuckRewardReveal::kCelebrationPath, size, "DuckRewardReveal");
+    auto* player = createDuckAnimation(DuckRewardReveal::kCelebrationPath, size, "DuckRewardReveal", "");
     if (player)
         player->setLoop(true);
     return player;
