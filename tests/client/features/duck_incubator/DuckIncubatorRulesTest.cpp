@@ -361,9 +361,11 @@ TEST_F(DuckRules, RewardRevealFitsAndClosesOnce)
         reveal->setRewardIconVerticalOffset(50);
         EXPECT_NEAR(icon->getPositionY(), 50 / c.contentScale, 1e-3);
         reveal->retain(); // looked at after it has removed itself
-        reveal->dismiss();
-        reveal->dismiss();
+        const cocos2d::Vec2 corner = cocos2d::Director::getInstance()->getVisibleOrigin() + cocos2d::Vec2(4, 4);
+        harness.tap(corner);
+        harness.tap(corner);
         advance(0.06f);
+        harness.tap(corner);
         reveal->dismiss();
         advance(0.2f);
         EXPECT_EQ(closed, 1);
