@@ -167,6 +167,36 @@ TEST_F(CompanionRules, AnUnstatedTotalIsNotAPriceAndAnOperatorChangeIsOne)
     EXPECT_EQ(integer(json(call("duck-incubator.state")), "/state/ranks/0/hatchCoinCost"), 1000);
 }
 
+// The operator's price endpoint: one rank's two prices, its refusals (which change nothing), and
+// the reset to the data set's prices.
+TEST_F(CompanionRules, TheOperatorsPriceEndpointChangesOneRankOrResets)
+{
+    const struct {
+        const char* body;
+        int status;
+        int64_t hatchD, fuseD;
+    } rows[] = {
+        {R"({"rankId":1,"hatchCoinCost":1300,"fuseCoinCost":5600})", 200, 1300, 5600},
+        {R"({"rankId":8,"hatchCoinCost":1,"fuseCoinCost":1})", 400, 1300, 5600},
+        {R"({"rankId":0,"hatchCoinCost":1,"fuseCoinCost":1})", 400, 1300, 5600},
+        {R"({"rankId":1,"hatchCoinCost":-3,"fuseCoinCost":1})", 400, 1300, 5600},
+        {R"({"rankId":1,"hatchCoinCost":1})", 400, 1300, 5600},
+        {R"({"rankId":1,"hatchCoinCost":0,"fuseCoinCost":0})", 200, 0, 0},
+        {R"({"reset":true})", 200, 1000, 5000},
+    };
+    for (const auto& row : rows) {
+        server::HttpRequestData request;
+        request.method = "POST";
+        request.path = "/admin/duck-incubator/price";
+        request.body = row.body;
+        EXPECT_EQ(server.admin().handle(request).status, row.status) << row.body;
+        const auto rules = json(call("duck-incubator.state"));
+        EXPECT_EQ(integer(rules, "/state/ranks/0/hatchCoinCost"), row.hatchD) << row.body;
+        EXPECT_EQ(integer(rules, "/state/ranks/0/fuseCoinCost"), row.fuseD) << row.body;
+        EXPECT_EQ(integer(rules, "/state/ranks/1/hatchCoinCost"), 5000) << row.body;
+    }
+}
+
 TEST_F(CompanionRules, FusingTakesSixCardsOfARankForOneOfTheNext)
 {
     const auto rules = json(call("duck-incubator.state"));
