@@ -1,10 +1,13 @@
 #include "features/duck_incubator/DuckAssets.h"
 
+#include <algorithm>
+
 #include "animation/BinAnimationPlayer.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
+#include "records/PetRecords.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -13,6 +16,14 @@ namespace qarn::duck_incubator {
 std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
 
 std::string iconPath(long long id) { return "/assets/icons/" + std::to_string(id) + ".bin"; }
+
+std::string petIconPath(const network::CharacterPet& pet)
+{
+    if (pet.iconPet.rfind("/assets/", 0) == 0)
+        return pet.iconPet;
+    return "/assets/icons/" + (pet.iconPet.empty() ? std::to_string(std::max(0, pet.petTemplateId)) : pet.iconPet) +
+           ".bin";
+}
 
 bool materializeDuckAsset(const std::string& path, assets::MaterializedAsset* out, std::string* error)
 {

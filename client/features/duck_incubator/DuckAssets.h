@@ -21,10 +21,16 @@ namespace qarn::animation {
 class BinAnimationPlayer;
 }
 
+namespace qarn::network {
+struct CharacterPet;
+}
+
 namespace qarn::duck_incubator {
 
 std::string imagePath(const std::string& name);
 std::string iconPath(long long id);
+// The stand-in sends a whole logical path as "iconPet"; a bare name gets the folder and extension.
+std::string petIconPath(const network::CharacterPet& pet);
 
 // The downloaded asset, else the application's own; false with the reasons.
 bool materializeDuckAsset(const std::string& path, assets::MaterializedAsset* out, std::string* error);

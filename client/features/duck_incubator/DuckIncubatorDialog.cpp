@@ -82,14 +82,6 @@ void fitSpriteWidth(cocos2d::Node* node, float w)
         node->setScale(w / node->getContentSize().width);
 }
 
-// The stand-in sends a whole logical path as "iconPet"; a bare name gets the folder and extension.
-std::string petIconPath(const network::CharacterPet& pet)
-{
-    if (pet.iconPet.rfind("/assets/", 0) == 0)
-        return pet.iconPet;
-    return "/assets/icons/" + (pet.iconPet.empty() ? formatNumber(std::max(0, pet.petTemplateId)) : pet.iconPet) +
-           ".bin";
-}
 
 } // namespace
 

@@ -47,6 +47,14 @@ std::string itemIconPath(const network::CharacterInventoryItem& item)
     return iconPath(std::max(0, item.iconId >= 1 ? item.iconId : item.templateId));
 }
 
+// The shared slot data puts "iconPet" under the icon folder even when it is a whole path already.
+ui::CollectionSlotData petSlotData(const network::CharacterPet& pet)
+{
+    ui::CollectionSlotData data = ui::collectionSlotData(pet, false);
+    data.iconPath = petIconPath(pet);
+    return data;
+}
+
 ui::CollectionSlotData itemSlotData(const network::CharacterInventoryItem& item)
 {
     ui::CollectionSlotData data = ui::collectionSlotData(item);
@@ -83,7 +91,7 @@ void DuckIncubatorDialog::renderMaterialSlot(cocos2d::Node* node, const network:
     }
     auto loader = [this](const std::string& path) { return createSprite(path); };
     if (pet) {
-        if (auto* visual = ui::addCollectionSlotVisual(node, ui::collectionSlotData(*pet, false), 94, Vec2::ZERO,
+        if (auto* visual = ui::addCollectionSlotVisual(node, petSlotData(*pet), 94, Vec2::ZERO,
                                                        loader, 2))
             visual->ensurePetRankEffect(ui::PetFrameLayout::Compact);
         return;
@@ -355,7 +363,7 @@ void DuckIncubatorDialog::renderDuckCardSelector()
 void DuckIncubatorDialog::renderSelectorPetCard(cocos2d::Node* cell, const network::CharacterPet& pet, float size,
                                                 bool selected)
 {
-    ui::CollectionSlotData data = ui::collectionSlotData(pet, false);
+    ui::CollectionSlotData data = petSlotData(pet);
     data.selected = selected;
     ui::addCollectionSlotVisual(cell, data, size, Vec2(42, 42), [this](const std::string& path) { return createSprite(path); },
                                 1);

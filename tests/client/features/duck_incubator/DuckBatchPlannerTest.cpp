@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "features/duck_incubator/DuckAssets.h"
 #include "features/duck_incubator/DuckBatchPlanner.h"
 
 namespace qarn::duck_incubator {
@@ -115,6 +116,21 @@ TEST(DuckBatchPlanner, PreviewLookupsAndIcons)
     const std::vector<std::pair<std::string, int32_t>> ranks = {{"D", 1}, {"B", 3}, {"SSS", 7}, {"", 0}, {"E", 0}};
     for (const auto& [text, id] : ranks)
         EXPECT_EQ(duckBatchRankId(text), id) << text;
+    // A pet's icon from its key, its template, or the whole path the stand-in sends.
+    const struct {
+        const char* iconPet;
+        int32_t templateId;
+        const char* path;
+    } pets[] = {{"", 11102, "/assets/icons/11102.bin"},
+                {"p7", 11102, "/assets/icons/p7.bin"},
+                {"/assets/icons/11201.bin", 11102, "/assets/icons/11201.bin"},
+                {"", -5, "/assets/icons/0.bin"}};
+    for (const auto& p : pets) {
+        network::CharacterPet pet;
+        pet.iconPet = p.iconPet;
+        pet.petTemplateId = p.templateId;
+        EXPECT_EQ(petIconPath(pet), p.path) << p.iconPet;
+    }
 }
 
 TEST(DuckBatchPlanner, ProfileQueries)

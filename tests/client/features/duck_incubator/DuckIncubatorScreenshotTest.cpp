@@ -6,6 +6,7 @@
 #include "FaultTable.h"
 #include "ReferenceImage.h"
 #include "features/duck_incubator/DuckRewardReveal.h"
+#include "testing/LogCapture.h"
 
 namespace ducktest {
 namespace {
@@ -16,9 +17,14 @@ using qarn::network::CharacterPet;
 
 class DuckScreens : public DuckTest {
 protected:
+    // Every picture and animation the state loads comes with the development content.
     void expectMatches(const std::string& state, float settle = 0.5f)
     {
         advance(settle);
+        for (const std::string& line : log.lines()) {
+            EXPECT_EQ(line.find("asset unavailable"), std::string::npos) << state << ": " << line;
+            EXPECT_EQ(line.find("Cannot "), std::string::npos) << state << ": " << line;
+        }
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/duck_incubator/duck-" + state + "-reference.png",
             qarn::test::binaryDir() + "/duck-" + state + "-actual.png");
@@ -53,6 +59,8 @@ protected:
         scene->addChild(dialog, 114);
         return dialog;
     }
+
+    cocos2d::testing::LogCapture log;
 };
 
 TEST_F(DuckScreens, EmptyHatchTab)
