@@ -245,6 +245,8 @@ private:
     network::DuckIncubatorState state;
     mutable memory::TextureRegistry textures;
 
+    // The single operation's price the open confirmation showed; -1 when none was confirmed.
+    int64_t confirmedSingleCost = -1;
     std::function<size_t(size_t)> randomPick;
     std::mt19937 randomEngine{0x5eedu};
     std::vector<std::pair<int32_t, int32_t>> lastCardCandidates;

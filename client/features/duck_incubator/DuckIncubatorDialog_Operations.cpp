@@ -160,9 +160,12 @@ void DuckIncubatorDialog::startFusePreview(bool confirmed)
 
 void DuckIncubatorDialog::confirmOrSendSingle(Tab operation, int64_t cost, int64_t expected, bool confirmed)
 {
+    // A price that moved after the player confirmed (the rules arrived meanwhile) is asked for again.
+    const bool agreed = confirmed && cost == confirmedSingleCost;
+    confirmedSingleCost = -1;
     if (profile.coins < cost)
         toastAbove(actionButton, text(vi::kDuckNotEnoughCoins), false);
-    else if (!confirmed)
+    else if (!agreed)
         showOperationConfirmation(operation, cost, DuckBatchPlan());
     else
         sendSingle(operation, expected);
@@ -328,14 +331,19 @@ void DuckIncubatorDialog::showOperationConfirmation(Tab operation, int64_t cost,
     caption(cancel, "img9971", vi::kCancel);
     cocos2d::MenuItemSprite* ok = createImageButton(
         imagePath("img7328"), 138, Vec2(92, -108),
-        [this, operation, plan] {
-            closeOperationConfirmation();
-            if (plan.complete())
-                executeBatch(operation, plan);
-            else if (operation == Tab::Fuse)
-                startFusePreview(true);
+        [this, operation, cost, plan] {
+            // Closing frees this button and its callback: what the callback needs is copied first.
+            DuckIncubatorDialog* self = this;
+            const Tab chosen = operation;
+            const DuckBatchPlan batch = plan;
+            self->confirmedSingleCost = batch.complete() ? -1 : cost;
+            self->closeOperationConfirmation();
+            if (batch.complete())
+                self->executeBatch(chosen, batch);
+            else if (chosen == Tab::Fuse)
+                self->startFusePreview(true);
             else
-                startHatchPreview(true);
+                self->startHatchPreview(true);
         },
         content);
     if (ok)

@@ -125,6 +125,30 @@ TEST_F(DuckStandIn, ASingleFuseStatesTheConfirmedPriceAndGoesThroughAtTheReloade
     EXPECT_EQ(serverCards(20000), 1);
 }
 
+// Confirmed at the preview price before the rules arrive, the hatch is not sent at the server's
+// other price: the confirmation comes back with it, and only that one is charged.
+TEST_F(DuckStandIn, APriceThatArrivesAfterTheConfirmationIsConfirmedAgain)
+{
+    ASSERT_TRUE(server().admin().setDuckIncubatorPrice(1, 1200, 5000));
+    const CharacterProfile profile = prepare({11102, 11201}, 5000);
+    ASSERT_NE(open(profile, false), nullptr);
+    ASSERT_FALSE(dialog->areRulesLoaded());
+    dialog->setPetSlots(bench[0], bench[1]);
+    dialog->refreshMaterialSlots();
+    dialog->handleHatchOrFuse();
+    EXPECT_EQ(confirmationText(), "Xác nhận ấp 2 T.linh thành thẻ Vịt con?\nChi phí: 1000");
+    ASSERT_TRUE(stepUntil([&] { return dialog->areRulesLoaded(); }));
+    ASSERT_TRUE(confirm());
+    EXPECT_FALSE(dialog->isRequestInFlight());
+    EXPECT_EQ(confirmationText(), "Xác nhận ấp 2 T.linh thành thẻ Vịt con?\nChi phí: 1200");
+    EXPECT_EQ(serverCoins(), 5000);
+    ASSERT_TRUE(confirm());
+    EXPECT_TRUE(dialog->isRequestInFlight());
+    ASSERT_TRUE(settleOperation());
+    EXPECT_EQ(serverCoins(), 5000 - 1200);
+    EXPECT_EQ(serverCards(10000), 1);
+}
+
 TEST_F(DuckStandIn, TenTimesSendsThePlanAndShowsTheRewardGrid)
 {
     struct Case {
