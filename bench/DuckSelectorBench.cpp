@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BuildPackage.h"
 #include "PairTiming.h"
 
 #include "2d/CCNode.h"
@@ -22,22 +23,13 @@ namespace {
 
 constexpr int kPets = 500;
 
-void useBuildPackage()
-{
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path package = exe.parent_path().parent_path() / "package";
-    if (!error && std::filesystem::exists(package / "fonts"))
-        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(package.string() + "/");
-}
-
 // "ratio": openPetSelector(0) and closePetSelector() of the incubator over the bare cells.
 void BM_DuckPetSelector500(benchmark::State& state)
 {
     cocos2d::testing::LogCapture quiet; // without a package every picture logs as missing
     cocos2d::Director::getInstance();
     const std::string previousRoot = cocos2d::FileUtils::getInstance()->getDefaultResourceRootPath();
-    useBuildPackage();
+    qarn::bench::useBuildPackage();
     cocos2d::AutoreleasePool pool;
     qarn::network::CharacterProfile profile;
     for (int i = 1; i <= kPets; ++i) {
