@@ -3,7 +3,7 @@
 #include <string>
 
 namespace cocos2d {
-class Color3B;
+struct Color3B;
 class Node;
 class Size;
 class Texture2D;
