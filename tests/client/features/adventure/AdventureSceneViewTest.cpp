@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "2d/CCSprite.h"
+#include "lobby/FeatureDialogRegistry.h"
 #include "testing/LogCapture.h"
+#include "ui/PopupPresenters.h"
 #include "ui/KernalNumber.h"
 
 namespace adventuretest {
@@ -379,6 +381,54 @@ TEST_F(AdventureView, SingleMapShowsNoArrowsAndNothingIsMissing)
         EXPECT_EQ(line.find("KernalNumber asset unavailable"), std::string::npos) << line;
     }
     EXPECT_FALSE(log.contains("effect unavailable"));
+}
+
+} // namespace
+} // namespace adventuretest
+
+namespace qarn::features {
+void registerAdventure();
+}
+
+namespace adventuretest {
+namespace {
+
+// The lobby's "adventure" factory, with and without a quest; the process-wide tables are put back.
+class AdventureRegistration : public AdventureSceneTest {
+protected:
+    void SetUp() override
+    {
+        AdventureSceneTest::SetUp();
+        _presenters = qarn::ui::popupPresenters();
+        qarn::features::registerAdventure();
+    }
+    void TearDown() override
+    {
+        qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kAdventure);
+        qarn::ui::popupPresenters() = _presenters;
+        AdventureSceneTest::TearDown();
+    }
+
+private:
+    qarn::ui::PopupPresenters _presenters;
+};
+
+TEST_F(AdventureRegistration, TheFactoryChoosesTheQuestMapOnlyForAQuest)
+{
+    const auto profile = handMade(20, {mapTemplate(101, 1, 1, 9), mapTemplate(102, 8, 1, 4), mapTemplate(103, 15)});
+    struct Case {
+        bool elite;
+        bool fromQuest;
+        int32_t questMap;
+    };
+    for (const Case& c : std::vector<Case>{{false, false, 0}, {false, true, 102}, {true, true, 102}}) {
+        SCOPED_TRACE(std::to_string(c.elite) + std::to_string(c.fromQuest));
+        auto* made = dynamic_cast<AdventureScene*>(qarn::lobby::FeatureDialogRegistry::instance().createScene(
+            qarn::lobby::feature::kAdventure, profile, c.elite, c.fromQuest));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->questMap(), c.questMap);
+        EXPECT_EQ(made->questWantsBossStages(), c.elite && c.fromQuest);
+    }
 }
 
 } // namespace
