@@ -376,6 +376,8 @@ void AdventureScene::addAreaNode(int32_t mapId, float x, float y, int32_t curren
     cocos2d::MenuItem* button =
         createButton(qarn::adventure::numberedImagePath(1352), Size(std::max(96.f, std::min(340.f, labelWidth + 36)), 76), Vec2::ZERO,
                      [this, mapId] { tapArea(mapId); }, node);
+    if (button)
+        button->setName("area-button");
     if (button && !unlocked) {
         auto* sprite = static_cast<cocos2d::MenuItemSprite*>(button);
         for (Node* image : {sprite->getNormalImage(), sprite->getSelectedImage()})
