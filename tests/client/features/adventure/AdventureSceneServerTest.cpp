@@ -202,13 +202,15 @@ TEST_F(AdventureSceneServer, RefusedAndMalformedClaimsKeepTheDialog)
 
 TEST_F(AdventureSceneServer, BackKeyClosesOneLayerPerPress)
 {
+    // The second map with its regular stages cleared: its boss node, a claimable chest, stage nodes.
     ASSERT_NE(enterWithStars(), nullptr);
-    openAndSettle(101);
-    const auto detail = *adventure->cachedDetail(101);
-    ASSERT_FALSE(detail.bossStages.empty());
+    clearRegularStages(101, 8, 20);
+    clearRegularStages(102, 12, 20);
+    openAndSettle(102);
     item("chest-0")->activate();
-    adventure->openBossStagesDialog(101, detail.mapName, detail.bossStages);
-    adventure->openStageChallengeDialog(detail.stages[0], 101, detail.mapName);
+    ASSERT_NE(item("boss-node"), nullptr);
+    item("boss-node")->activate();
+    item("stage-10201")->activate();
     ASSERT_NE(adventure->starRewardView(), nullptr);
     ASSERT_NE(adventure->bossDialog(), nullptr);
     ASSERT_TRUE(adventure->isStageDialogShowing());
