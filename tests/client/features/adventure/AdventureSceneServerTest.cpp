@@ -295,3 +295,66 @@ TEST_F(AdventureSceneServer, ReentryAfterABattle)
 
 } // namespace
 } // namespace adventuretest
+
+namespace adventuretest {
+namespace {
+
+class AdventureSceneQuest : public AdventureSceneServer {
+};
+
+TEST_F(AdventureSceneQuest, ABossQuestOpensItsMapThenTheBossDialogOnce)
+{
+    ASSERT_NE(enterWithStars(), nullptr);
+    // Stars on maps 101 and 102: a boss quest skips 101 and takes the highest map holding stars.
+    clearRegularStages(101, 8, 20);
+    clearRegularStages(102, 12, 20);
+    refreshProfile();
+    cocos2d::Director::getInstance()->popScene();
+    harness.step(0.0f);
+    auto* quest = AdventureScene::createScene(client().session().profile);
+    ASSERT_NE(quest, nullptr);
+    quest->setQuestDestination(true);
+    EXPECT_EQ(quest->questMap(), 102);
+    adventure = quest;
+    cocos2d::Director::getInstance()->pushScene(quest);
+    harness.step(0.0f);
+    harness.step(0.0f);
+    EXPECT_EQ(quest->openMap(), 102);
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    ASSERT_NE(quest->bossDialog(), nullptr) << "the quest's boss dialog once the map's detail arrived";
+    EXPECT_EQ(quest->questMap(), 0);
+    EXPECT_FALSE(quest->questWantsBossStages());
+    // Closed and reopened, the map shows no boss dialog of its own.
+    quest->bossDialog()->dismiss(true);
+    quest->closeMapDialog();
+    quest->openMapDetail(102, false);
+    EXPECT_EQ(quest->bossDialog(), nullptr);
+}
+
+TEST_F(AdventureSceneQuest, StoreChangesReachTheStaminaLine)
+{
+    ASSERT_NE(enterWithStars(), nullptr);
+    openAndSettle(101);
+    qarn::network::CharacterProfile changed = client().session().profile;
+    changed.staminaCurrent = 17;
+    changed.staminaMax = 90;
+    qarn::store::PlayerDataStore::instance().updateResources(changed);
+    harness.step(0.0f);
+    EXPECT_EQ(adventure->currentProfile().staminaCurrent, 17);
+    EXPECT_EQ(labelNamed(adventure->mapDetailView(), AdventureScene::kStaminaLabelName), "17/90");
+    // Off the running scene nothing listens.
+    cocos2d::Director::getInstance()->pushScene(cocos2d::Scene::create());
+    harness.step(0.0f);
+    changed.staminaCurrent = 5;
+    qarn::store::PlayerDataStore::instance().updateResources(changed);
+    EXPECT_EQ(adventure->currentProfile().staminaCurrent, 17);
+    cocos2d::Director::getInstance()->popScene();
+    harness.step(0.0f);
+    harness.step(0.0f);
+    // Re-entry reads the store again, then takes the session's committed profile over it.
+    EXPECT_EQ(adventure->currentProfile().staminaCurrent, client().session().profile.staminaCurrent);
+}
+
+} // namespace
+} // namespace adventuretest
