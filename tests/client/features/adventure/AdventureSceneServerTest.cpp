@@ -200,6 +200,30 @@ TEST_F(AdventureSceneServer, RefusedAndMalformedClaimsKeepTheDialog)
     EXPECT_EQ(item("chest-0")->getTag(), 8412);
 }
 
+TEST_F(AdventureSceneServer, AClaimAnsweredAfterItsMapClosedDrawsNoView)
+{
+    ASSERT_NE(enterWithStars(), nullptr);
+    openAndSettle(101);
+    item("chest-0")->activate();
+    server().admin().setGatewayFault("adventure.star-reward.claim", held());
+    adventure->claimStarReward(101, 1011);
+    ASSERT_TRUE(server().admin().waitForHeld("adventure.star-reward.claim", 1, std::chrono::seconds(10)));
+    // The back key leaves the dialog and the map while the claim is out.
+    back();
+    back();
+    ASSERT_EQ(adventure->mapDetailView(), nullptr);
+    server().admin().releaseHeld("adventure.star-reward.claim");
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    EXPECT_EQ(adventure->mapDetailView(), nullptr) << "the chapter view stays uncovered";
+    EXPECT_EQ(adventure->mapDetailOverlay(), nullptr);
+    EXPECT_EQ(sceneToast(), "Nhận thưởng thành công!");
+    ASSERT_NE(adventure->cachedDetail(101), nullptr);
+    EXPECT_TRUE(adventure->cachedDetail(101)->starRewards[0].isClaimed) << "kept for the next opening";
+    adventure->tapArea(101);
+    EXPECT_EQ(item("chest-0")->getTag(), 8413);
+}
+
 TEST_F(AdventureSceneServer, BackKeyClosesOneLayerPerPress)
 {
     // The second map with its regular stages cleared: its boss node, a claimable chest, stage nodes.
