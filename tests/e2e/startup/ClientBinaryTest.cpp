@@ -207,6 +207,12 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheAdventureThroughTheResul
     EXPECT_LT(adventure, claimed);
     EXPECT_LT(claimed, started);
     EXPECT_LT(back, shown);
+    int mapStars = -1, stageStars = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + shown, "Scripted run sees map 101 with %d stars, stage 10101 with %d", &mapStars,
+                          &stageStars),
+              2);
+    EXPECT_GE(mapStars, 6) << "the six held stars at least, read again after the battle";
+    EXPECT_EQ(stageStars, 3);
     EXPECT_LT(started, speed);
     EXPECT_LT(speed, opened);
     EXPECT_LT(opened, cut);
