@@ -255,7 +255,7 @@ void AdventureScene::showToast(const std::string& text)
 std::string AdventureScene::staminaText() const
 {
     return std::to_string(std::max(0, profile.staminaCurrent)) + localVi[vi::kValueSeparator] +
-           std::to_string(std::max(0, profile.staminaMax));
+        std::to_string(std::max(0, profile.staminaMax));
 }
 
 std::string AdventureScene::mapNameFor(const AdventureMapDetail& detail) const
@@ -292,7 +292,8 @@ void AdventureScene::buildChapter(int shown)
     chapterNode->removeAllChildren();
     const float w = panelSize.width;
     const float h = panelSize.height;
-    if (cocos2d::Sprite* background = createSprite(chapter == 1 ? qarn::adventure::numberedImagePath(1330) : qarn::adventure::numberedImagePath(1360))) {
+    if (cocos2d::Sprite* background = createSprite(chapter == 1 ? qarn::adventure::numberedImagePath(1330)
+                                                                : qarn::adventure::numberedImagePath(1360))) {
         qarn::adventure::fitSprite(background, panelSize);
         chapterNode->addChild(background, 0);
     }
@@ -311,7 +312,8 @@ void AdventureScene::buildChapter(int shown)
         const Vec2 at(-w / 2 + 82, h / 2 - 34 - 74 * (i - 1));
         const bool shownTab = i == chapter;
         cocos2d::MenuItem* tab = createButton(
-            shownTab ? qarn::adventure::numberedImagePath(1371) : qarn::adventure::numberedImagePath(1372), Size(164, 68), at,
+            shownTab ? qarn::adventure::numberedImagePath(1371) : qarn::adventure::numberedImagePath(1372),
+            Size(164, 68), at,
             [this, i, shownTab] {
                 if (shownTab)
                     return;
@@ -329,8 +331,7 @@ void AdventureScene::buildChapter(int shown)
             Node* image = sprite->getNormalImage();
             const Size content = image ? image->getContentSize() : Size::ZERO;
             if (cocos2d::Label* caption = addLabel(nullptr, localVi[vi::kChapterPrefix] + std::to_string(i), 19,
-                                                   Vec2(content.width / 2, content.height / 2),
-                                                   Color4B::WHITE)) {
+                                                   Vec2(content.width / 2, content.height / 2), Color4B::WHITE)) {
                 caption->setName("chapter-tab-" + std::to_string(i));
                 // The label undoes the item's stretch so its text keeps its shape.
                 caption->setScale(1.f / std::max(0.01f, tab->getScaleX()), 1.f / std::max(0.01f, tab->getScaleY()));
@@ -338,8 +339,9 @@ void AdventureScene::buildChapter(int shown)
             }
         }
     }
-    createButton(qarn::adventure::numberedImagePath(8449), Size(126, 126), Vec2(w / 2 - 78, -h / 2 + 74), [this] { returnToLobby(); },
-                 chapterNode);
+    createButton(
+        qarn::adventure::numberedImagePath(8449), Size(126, 126), Vec2(w / 2 - 78, -h / 2 + 74),
+        [this] { returnToLobby(); }, chapterNode);
 }
 
 void AdventureScene::addAreaNode(int32_t mapId, float x, float y, int32_t currentMap)
@@ -373,9 +375,9 @@ void AdventureScene::addAreaNode(int32_t mapId, float x, float y, int32_t curren
     if (label)
         label->enableBold();
     const float labelWidth = label ? label->getContentSize().width : 168.f;
-    cocos2d::MenuItem* button =
-        createButton(qarn::adventure::numberedImagePath(1352), Size(std::max(96.f, std::min(340.f, labelWidth + 36)), 76), Vec2::ZERO,
-                     [this, mapId] { tapArea(mapId); }, node);
+    cocos2d::MenuItem* button = createButton(
+        qarn::adventure::numberedImagePath(1352), Size(std::max(96.f, std::min(340.f, labelWidth + 36)), 76),
+        Vec2::ZERO, [this, mapId] { tapArea(mapId); }, node);
     if (button)
         button->setName("area-button");
     if (button && !unlocked) {
@@ -396,7 +398,7 @@ void AdventureScene::addAreaNode(int32_t mapId, float x, float y, int32_t curren
     if (unlocked) {
         const int32_t starMax = t->mapStarMax;
         const std::string text = std::to_string(std::max(0, std::min(t->currentStars, starMax))) +
-                                 localVi[vi::kValueSeparator] + std::to_string(starMax);
+            localVi[vi::kValueSeparator] + std::to_string(starMax);
         if (auto* number = qarn::ui::KernalNumber::create("/assets/kernal/digit17.bin", text, 25)) {
             number->setName("area-stars");
             number->setScaleX(0.75f);
@@ -417,8 +419,8 @@ void AdventureScene::addAreaNode(int32_t mapId, float x, float y, int32_t curren
     } else {
         const int32_t level = t ? std::max(0, t->mapLevelUnlock) : 0;
         if (cocos2d::Label* line =
-                addLabel(node, localVi[vi::kUnlockLevelPrefix] + std::to_string(level) + localVi[vi::kUnlockSuffix],
-                         20, Vec2(0, -22), Color4B::WHITE)) {
+                addLabel(node, localVi[vi::kUnlockLevelPrefix] + std::to_string(level) + localVi[vi::kUnlockSuffix], 20,
+                         Vec2(0, -22), Color4B::WHITE)) {
             line->setName("area-level");
             line->enableBold();
         }

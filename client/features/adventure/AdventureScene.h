@@ -48,8 +48,7 @@ public:
     void refreshResourceValues();
     void openMapDetail(int mapId, bool refresh);
     void showQuestBossStages(const qarn::network::AdventureMapDetail& detail);
-    void openStageChallengeDialog(const qarn::network::AdventureMapStage& stage, int mapId,
-                                  const std::string& mapName);
+    void openStageChallengeDialog(const qarn::network::AdventureMapStage& stage, int mapId, const std::string& mapName);
     void closeStageChallengeDialog();
     void openBossStagesDialog(int mapId, const std::string& mapName,
                               const std::vector<qarn::network::AdventureMapStage>& bossStages);
@@ -72,8 +71,7 @@ public:
     // The image stretched to the size in its own menu at z 5 of the parent; null without a texture
     // or a parent.
     cocos2d::MenuItem* createButton(const std::string& imagePath, const cocos2d::Size& size,
-                                    const cocos2d::Vec2& position, std::function<void()> onTap,
-                                    cocos2d::Node* parent);
+                                    const cocos2d::Vec2& position, std::function<void()> onTap, cocos2d::Node* parent);
 
     // What the scene shows, for its owner and its tests.
     const qarn::network::CharacterProfile& currentProfile() const { return profile; }

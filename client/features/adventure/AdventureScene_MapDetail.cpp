@@ -116,7 +116,8 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
     const Size pictureBox(W - 30, H - 68);
     cocos2d::Sprite* picture = createSprite("/assets/copy/" + std::to_string(mapId) + ".bin");
     if (!picture)
-        picture = createSprite(chapter == 2 ? qarn::adventure::numberedImagePath(1360) : qarn::adventure::numberedImagePath(1330));
+        picture = createSprite(chapter == 2 ? qarn::adventure::numberedImagePath(1360)
+                                            : qarn::adventure::numberedImagePath(1330));
     Size shown = pictureBox;
     if (picture) {
         picture->setName("map-picture");
@@ -140,8 +141,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
         title->setPosition(-mw / 2, top - 3);
         mapView->addChild(title, 30);
     } else if (cocos2d::Label* label = qarn::ui::createGameLabel(
-                   t && !t->mapName.empty() ? t->mapName : localVi[vi::kMapNamePrefix] + std::to_string(mapId),
-                   34)) {
+                   t && !t->mapName.empty() ? t->mapName : localVi[vi::kMapNamePrefix] + std::to_string(mapId), 34)) {
         label->setName("map-title");
         label->setTextColor(Color4B::WHITE);
         label->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
@@ -154,11 +154,13 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
     }
 
     // Buttons and stamina.
-    setMenuZ(createButton(qarn::adventure::numberedImagePath(1354), Size(70, 70), Vec2(right + 35, top + 8), [this] { returnToLobby(); },
-                          mapView),
+    setMenuZ(createButton(
+                 qarn::adventure::numberedImagePath(1354), Size(70, 70), Vec2(right + 35, top + 8),
+                 [this] { returnToLobby(); }, mapView),
              32);
-    setMenuZ(createButton(qarn::adventure::numberedImagePath(1356), Size(70, 70), Vec2(right + 113, top + 8), [this] { closeMapDialog(); },
-                          mapView),
+    setMenuZ(createButton(
+                 qarn::adventure::numberedImagePath(1356), Size(70, 70), Vec2(right + 113, top + 8),
+                 [this] { closeMapDialog(); }, mapView),
              32);
     const float e = right - 143;
     if (cocos2d::Sprite* plate = createSprite(qarn::adventure::numberedImagePath(9409))) {
@@ -179,21 +181,22 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
         stamina->enableOutline(Color4B(61, 43, 38, 220), 1);
         mapView->addChild(stamina, 31);
     }
-    setMenuZ(createButton(qarn::adventure::numberedImagePath(9411), Size(52, 52), Vec2(e + 52, top),
-                          [this] {
-                              qarn::ui::showResourcePurchasePrompt(
-                                  this, qarn::ui::RecoverableResource::Stamina,
-                                  [this](const qarn::network::CharacterProfile& updated) {
-                                      profile = updated;
-                                      if (!mapView)
-                                          return;
-                                      if (auto* label = dynamic_cast<cocos2d::Label*>(
-                                              mapView->getChildByName(kStaminaLabelName)))
-                                          label->setString(staminaText());
-                                  });
-                          },
-                          mapView),
-             32);
+    cocos2d::MenuItem* refill = createButton(
+        qarn::adventure::numberedImagePath(9411), Size(52, 52), Vec2(e + 52, top),
+        [this] {
+            qarn::ui::showResourcePurchasePrompt(
+                this, qarn::ui::RecoverableResource::Stamina, [this](const qarn::network::CharacterProfile& updated) {
+                    profile = updated;
+                    if (!mapView)
+                        return;
+                    if (auto* label = dynamic_cast<cocos2d::Label*>(mapView->getChildByName(kStaminaLabelName)))
+                        label->setString(staminaText());
+                });
+        },
+        mapView);
+    if (refill)
+        refill->setName("map-stamina-button");
+    setMenuZ(refill, 32);
 
     if (!detail) {
         if (cocos2d::Label* loading = qarn::ui::createGameLabel(localVi[vi::kMapLoading], 26)) {
@@ -238,7 +241,8 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
             const bool tappable = stage.isEnabled && stage.isUnlocked;
             const float s = stage.isElite ? 104.f : 92.f;
             cocos2d::MenuItem* button = createButton(
-                stage.isElite ? qarn::adventure::numberedImagePath(1301) : qarn::adventure::numberedImagePath(1302), Size(s, s), at,
+                stage.isElite ? qarn::adventure::numberedImagePath(1301) : qarn::adventure::numberedImagePath(1302),
+                Size(s, s), at,
                 [this, stage, mapId, mapName, tappable] {
                     if (tappable)
                         openStageChallengeDialog(stage, mapId, mapName);
@@ -255,7 +259,8 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
                     qarn::adventure::fitContain(marker, Size(88, 88));
                     marker->setPosition(at.x, at.y + s / 2 + 46);
                     mapView->addChild(marker, 24);
-                    cocos2d::ActionInterval* up = cocos2d::EaseSineInOut::create(cocos2d::MoveBy::create(0.42f, Vec2(0, 7)));
+                    cocos2d::ActionInterval* up =
+                        cocos2d::EaseSineInOut::create(cocos2d::MoveBy::create(0.42f, Vec2(0, 7)));
                     cocos2d::ActionInterval* down =
                         cocos2d::EaseSineInOut::create(cocos2d::MoveBy::create(0.42f, Vec2(0, -7)));
                     marker->runAction(cocos2d::RepeatForever::create(cocos2d::Sequence::create(up, down, nullptr)));
@@ -322,7 +327,8 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
         }
         const float fw = (bw - 4) * ratio(total);
         if (fw > 0) {
-            if (cocos2d::ui::Scale9Sprite* fill = nineSlice(*this, qarn::adventure::numberedImagePath(8421), Size(fw, 16))) {
+            if (cocos2d::ui::Scale9Sprite* fill =
+                    nineSlice(*this, qarn::adventure::numberedImagePath(8421), Size(fw, 16))) {
                 fill->setName("star-fill");
                 fill->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
                 fill->setPosition(bx - bw / 2 + 2, by);
@@ -337,7 +343,8 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
             const Vec2 chestAt(x, by + 44);
             if (state == 1) {
                 std::string error;
-                qarn::animation::BinAnimationPlayer* effect = qarn::adventure::createAnimation(kChestEffectPath, &error);
+                qarn::animation::BinAnimationPlayer* effect =
+                    qarn::adventure::createAnimation(kChestEffectPath, &error);
                 if (effect) {
                     effect->setName("chest-effect");
                     effect->setDisplaySize(Size(130, 130));
@@ -399,9 +406,9 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
             after = after || other.id > t->id;
         }
         auto arrow = [&](int key, float x, int direction, const char* name) {
-            cocos2d::MenuItem* item =
-                createButton(qarn::adventure::numberedImagePath(key), Size(64, 101), Vec2(x, -4), [this, direction] { stepMap(direction); },
-                             mapView);
+            cocos2d::MenuItem* item = createButton(
+                qarn::adventure::numberedImagePath(key), Size(64, 101), Vec2(x, -4),
+                [this, direction] { stepMap(direction); }, mapView);
             if (!item)
                 return;
             item->setName(name);

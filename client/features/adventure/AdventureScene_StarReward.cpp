@@ -95,8 +95,8 @@ void AdventureScene::openStarRewardDialog(int mapId, const AdventureMapStarRewar
         title->setPosition(0, 180.425f);
         panel->addChild(title, 4);
     }
-    createButton(numberedImagePath(1356), Size(64, 64), Vec2(302, 174.425f), [this] { closeStarRewardDialog(); },
-                 panel);
+    createButton(
+        numberedImagePath(1356), Size(64, 64), Vec2(302, 174.425f), [this] { closeStarRewardDialog(); }, panel);
 
     // The rewards.
     auto* scroll = cocos2d::ui::ScrollView::create();

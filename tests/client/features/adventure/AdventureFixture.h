@@ -186,8 +186,8 @@ protected:
     void clearMode(int32_t mapId, int32_t stageId, int32_t modeId, int32_t stars)
     {
         onServer([&](auto& tx, int64_t character) {
-            tx.exec("INSERT OR REPLACE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars, clears,"
-                    " first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)",
+            tx.exec("INSERT OR REPLACE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
+                    " best_stars, clears, first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)",
                     character, modeId, stageId, mapId, stars);
         });
     }

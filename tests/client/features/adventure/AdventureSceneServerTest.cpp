@@ -7,6 +7,7 @@
 #include "features/adventure/BossStageDialog.h"
 #include "features/adventure/StageChallengeDialog.h"
 #include "ui/KernalNumber.h"
+#include "ui/ResourcePurchasePrompt.h"
 
 namespace adventuretest {
 namespace {
@@ -20,9 +21,8 @@ protected:
     AdventureScene* enterWithStars()
     {
         enterWithCharacter();
-        onServer([](auto& tx, int64_t character) {
-            tx.exec("UPDATE characters SET level = 20 WHERE id = ?1", character);
-        });
+        onServer(
+            [](auto& tx, int64_t character) { tx.exec("UPDATE characters SET level = 20 WHERE id = ?1", character); });
         clearMode(101, 10101, 101011, 3);
         clearMode(101, 10102, 101021, 3);
         refreshProfile();
@@ -78,6 +78,12 @@ TEST_F(AdventureSceneServer, OpensAMapOnceAndReopensItFromTheCache)
     EXPECT_EQ(labelNamed(adventure->mapDetailView(), AdventureScene::kStaminaLabelName),
               std::to_string(adventure->currentProfile().staminaCurrent) + "/" +
                   std::to_string(adventure->currentProfile().staminaMax));
+
+    // The stamina button opens the purchase prompt over the scene.
+    ASSERT_NE(item("map-stamina-button"), nullptr);
+    item("map-stamina-button")->activate();
+    EXPECT_NE(adventure->getChildByName(qarn::ui::kResourcePurchasePromptName), nullptr);
+    adventure->removeChildByName(qarn::ui::kResourcePurchasePromptName);
 
     adventure->closeMapDialog();
     EXPECT_EQ(adventure->mapDetailView(), nullptr);
@@ -323,8 +329,7 @@ TEST_F(AdventureSceneServer, ReentryAfterABattle)
 namespace adventuretest {
 namespace {
 
-class AdventureSceneQuest : public AdventureSceneServer {
-};
+class AdventureSceneQuest : public AdventureSceneServer { };
 
 TEST_F(AdventureSceneQuest, ABossQuestOpensItsMapThenTheBossDialogOnce)
 {

@@ -10,8 +10,8 @@
 #include "2d/CCSprite.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "testing/LogCapture.h"
-#include "ui/PopupPresenters.h"
 #include "ui/KernalNumber.h"
+#include "ui/PopupPresenters.h"
 
 namespace adventuretest {
 namespace {
@@ -24,8 +24,8 @@ protected:
     // Maps 101 to 103 of chapter 1 at levels 1, 8 and 15, map 114 of chapter 2 at 30.
     static qarn::network::CharacterProfile fourMaps(int32_t level)
     {
-        return handMade(level, {mapTemplate(101, 1, 1, 7), mapTemplate(102, 8), mapTemplate(103, 15),
-                                mapTemplate(114, 30, 2)});
+        return handMade(
+            level, {mapTemplate(101, 1, 1, 7), mapTemplate(102, 8), mapTemplate(103, 15), mapTemplate(114, 30, 2)});
     }
     static AdventureMapDetail detailOf(int32_t mapId, std::vector<qarn::network::AdventureMapStage> stages)
     {
@@ -70,7 +70,8 @@ TEST_F(AdventureView, AreaNodesByTemplateAndTheirTaps)
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->getString(), c.name);
         const bool open = c.line.empty();
-        EXPECT_EQ(name->getTextColor(), open ? cocos2d::Color4B(92, 28, 10, 255) : cocos2d::Color4B(245, 245, 245, 255));
+        EXPECT_EQ(name->getTextColor(),
+                  open ? cocos2d::Color4B(92, 28, 10, 255) : cocos2d::Color4B(245, 245, 245, 255));
         if (open) {
             auto* stars = dynamic_cast<qarn::ui::KernalNumber*>(node->getChildByName("area-stars"));
             ASSERT_NE(stars, nullptr);
@@ -236,8 +237,8 @@ TEST_F(AdventureView, BossNodeOnlyWhenEverythingAllowsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AdventureMapDetail detail = detailOf(c.mapId, {mapStage(c.mapId * 100 + 1, true, true, 3),
-                                                       mapStage(c.mapId * 100 + 2, true, c.allCleared)});
+        AdventureMapDetail detail = detailOf(
+            c.mapId, {mapStage(c.mapId * 100 + 1, true, true, 3), mapStage(c.mapId * 100 + 2, true, c.allCleared)});
         detail.bossStagesUnlocked = c.unlocked;
         if (c.withBosses)
             detail.bossStages.push_back(mapStage(c.mapId * 100 + 20, true, false));
@@ -332,7 +333,8 @@ TEST_F(AdventureView, ArrowsAndStepsBetweenMaps)
         bool left;
         bool right;
     };
-    for (const Case& c : std::vector<Case>{{101, false, true}, {102, true, true}, {114, true, true}, {104, true, false}}) {
+    for (const Case& c :
+         std::vector<Case>{{101, false, true}, {102, true, true}, {114, true, true}, {104, true, false}}) {
         SCOPED_TRACE(c.mapId);
         adventure->openMapDetail(c.mapId, false);
         EXPECT_EQ(item("map-arrow-left") != nullptr, c.left);
