@@ -114,7 +114,8 @@ struct Script {
     adventure::StageChallengeDialog* stageDialog = nullptr;
     // After the sweep: the adventure opened from the lobby, map 101, its claimable chest claimed,
     // the stage's dialog from its node and the attack; after the battle the stage dialog closed.
-    enum class Adventure { None, Opened, Map, Chest, Claim, Stage, Attack, Back, Refreshed } adventure = Adventure::None;
+    enum class Adventure { None, Opened, Map, Chest, Claim, Stage, Attack, Back, Refreshed };
+    Adventure adventure = Adventure::None;
     // From the lobby (QARN_SCRIPTED_RUN_PET_HANDBOOK=1): the handbook, its fire tab, a card's preview.
     bool petHandbook = false;
     enum class Handbook { None, Opened, Tab, Shot, Preview, PreviewShot } handbook = Handbook::None;
@@ -487,8 +488,8 @@ void walkAdventureScene(Script& s, AdventureScene* scene)
         for (const network::AdventureMapStage& st : detail ? detail->stages : std::vector<network::AdventureMapStage>())
             if (st.stageId == kWalkStage)
                 stage = &st;
-        cocos2d::log("Scripted run sees map %d with %d stars, stage %d with %d", kWalkMap, detail ? detail->totalStars : -1,
-                     kWalkStage, stage ? stage->bestStars : -1);
+        cocos2d::log("Scripted run sees map %d with %d stars, stage %d with %d", kWalkMap,
+                     detail ? detail->totalStars : -1, kWalkStage, stage ? stage->bestStars : -1);
         s.pendingShot = "battle-adventure.png";
         return;
     }
