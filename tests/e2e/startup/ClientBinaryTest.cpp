@@ -208,8 +208,8 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheAdventureThroughTheResul
     EXPECT_LT(claimed, started);
     EXPECT_LT(back, shown);
     int mapStars = -1, stageStars = -1;
-    ASSERT_EQ(std::sscanf(log.c_str() + shown, "Scripted run sees map 101 with %d stars, stage 10101 with %d", &mapStars,
-                          &stageStars),
+    ASSERT_EQ(std::sscanf(log.c_str() + shown, "Scripted run sees map 101 with %d stars, stage 10101 with %d",
+                          &mapStars, &stageStars),
               2);
     EXPECT_GE(mapStars, 6) << "the six held stars at least, read again after the battle";
     EXPECT_EQ(stageStars, 3);
