@@ -12,6 +12,7 @@
 #include "testing/LogCapture.h"
 #include "ui/KernalNumber.h"
 #include "ui/PopupPresenters.h"
+#include "ui/UIScrollView.h"
 
 namespace adventuretest {
 namespace {
@@ -364,6 +365,76 @@ TEST_F(AdventureView, ArrowsAndStepsBetweenMaps)
     EXPECT_EQ(adventure->openMap(), 101) << "an open neighbour is opened";
 }
 
+TEST_F(AdventureView, StarRewardStripAndClaimButton)
+{
+    ASSERT_NE(push(fourMaps(10)), nullptr);
+    auto rewards = [](int n, int64_t quantity) {
+        std::vector<qarn::network::AdventureStageReward> out(static_cast<size_t>(n));
+        for (auto& r : out) {
+            r.rewardType = "Coin";
+            r.quantity = quantity;
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<qarn::network::AdventureStageReward> rewards;
+        int shown;
+        bool bounces;
+        float innerWidth;
+    };
+    std::vector<qarn::network::AdventureStageReward> mixed = rewards(2, 5);
+    mixed.push_back(rewards(1, 0)[0]); // nothing to give
+    qarn::network::AdventureStageReward noIcon;
+    noIcon.rewardType = "Item"; // no template, so no icon
+    noIcon.quantity = 1;
+    mixed.push_back(noIcon);
+    const std::vector<Case> cases = {
+        {"four, centred and still", rewards(4, 1), 4, false, 554.f},
+        {"five, centred and bouncing", rewards(5, 1), 5, true, 554.f},
+        {"six, wider than the view", rewards(6, 1), 6, true, 113.f * 6 - 24},
+        {"a quantity 0 and an item without an icon are left out", mixed, 2, false, 554.f},
+        {"none left", rewards(1, 0), 0, false, 554.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdventureMapStarReward chest;
+        chest.id = 7;
+        chest.starsRequired = 10;
+        chest.rewards = c.rewards;
+        adventure->openStarRewardDialog(101, chest, 10);
+        auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(find(adventure->starRewardView(), "star-reward-list"));
+        ASSERT_NE(list, nullptr);
+        int quantities = 0;
+        for (cocos2d::Node* child : list->getInnerContainer()->getChildren())
+            quantities += child->getName() == "star-reward-quantity";
+        EXPECT_EQ(quantities, c.shown);
+        EXPECT_EQ(list->isBounceEnabled(), c.bounces);
+        EXPECT_FLOAT_EQ(list->getInnerContainerSize().width, c.innerWidth);
+        EXPECT_EQ(find(adventure->starRewardView(), "star-reward-none") != nullptr, c.shown == 0);
+    }
+    // The claim button: only when the stars suffice and the chest is not yet claimed.
+    struct Claim {
+        int total;
+        bool claimed;
+        bool enabled;
+    };
+    for (const Claim& c : std::vector<Claim>{{10, false, true}, {9, false, false}, {12, true, false}}) {
+        AdventureMapStarReward chest;
+        chest.starsRequired = 10;
+        chest.isClaimed = c.claimed;
+        adventure->openStarRewardDialog(101, chest, c.total);
+        auto* claim = dynamic_cast<cocos2d::MenuItem*>(find(adventure->starRewardView(), "star-reward-claim"));
+        ASSERT_NE(claim, nullptr);
+        EXPECT_EQ(claim->isEnabled(), c.enabled) << c.total << c.claimed;
+    }
+    const auto& children = adventure->getChildren();
+    EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                            [](cocos2d::Node* n) { return n->getName() == "star-reward-dialog"; }),
+              1)
+        << "each opening replaces the earlier dialog";
+}
+
 TEST_F(AdventureView, SingleMapShowsNoArrowsAndNothingIsMissing)
 {
     cocos2d::testing::LogCapture log;
@@ -376,6 +447,16 @@ TEST_F(AdventureView, SingleMapShowsNoArrowsAndNothingIsMissing)
     EXPECT_EQ(item("map-arrow-left"), nullptr);
     EXPECT_EQ(item("map-arrow-right"), nullptr);
     EXPECT_NE(find(adventure->mapDetailView(), "chest-effect"), nullptr) << "the claimable chest plays its effect";
+    qarn::network::AdventureMapStarReward chest = detail.starRewards[0];
+    chest.rewards.resize(2);
+    chest.rewards[0].rewardType = "Coin";
+    chest.rewards[0].quantity = 10;
+    chest.rewards[1].rewardType = "Will";
+    chest.rewards[1].quantity = 3;
+    adventure->openStarRewardDialog(101, chest, 3);
+    EXPECT_NE(find(adventure->starRewardView(), "star-reward-claim"), nullptr);
+    chest.isClaimed = true;
+    adventure->openStarRewardDialog(101, chest, 3);
     adventure->buildChapter(2);
     adventure->buildChapter(1);
     for (const std::string& line : log.lines()) {
