@@ -34,6 +34,7 @@
 #include "features/clan/LeaderboardDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "features/shop/AccountWalletDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
@@ -46,6 +47,7 @@
 #include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudBadges.h"
+#include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/HudFormat.h"
 #include "lobby/hud/LobbyHud.h"
 #include "network/GameApiClient.h"
@@ -59,6 +61,7 @@
 #include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/RewardNotification.h"
@@ -170,6 +173,16 @@ struct Script {
     // its pet tab, and the first pet row's card.
     bool leaderboard = false;
     enum class Board { None, Opened, PetTab, Shot, Card, CardShot } board = Board::None;
+    // From the lobby (QARN_SCRIPTED_RUN_WALLET=1): the wallet from its HUD button once the operator
+    // has credited it, its exchange tab, the first package exchanged, the diamonds on the HUD.
+    bool wallet = false;
+    enum class Wallet { None, Opening, Exchange, Confirm, Exchanging, Shot } walletStep = Wallet::None;
+    int64_t walletDiamondsBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE=1): at level 10 the bag, its equipment
+    // tab, the sword's upgrade preview, one upgrade, its reveal and the list with the new level.
+    bool equipmentUpgrade = false;
+    enum class Upgrade { None, Tab, Piece, Button, Send, Wait, Reveal, Done } upgrade = Upgrade::None;
+    int32_t upgradeLevelBefore = 0;
 };
 
 Script& script()
@@ -1064,6 +1077,113 @@ bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
     return true;
 }
 
+// The equipment upgrade's steps, each after the last has settled: the bag opened at level 10 as its
+// launcher opens it, its equipment tab, the sword's slot, its upgrade button and the preview's
+// upgrade button tapped through the window; the reveal ("equipment-upgrade.png"), then the preview
+// and its list with the new level ("equipment-upgrade-list.png").
+void walkEquipmentUpgrade(Script& s, LobbyScene* lobby)
+{
+    using Upgrade = Script::Upgrade;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    if (closeLevelUpPreview(s, lobby))
+        return;
+    inventory::InventoryDialog* bag = nullptr;
+    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
+        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    cocos2d::Node* preview = bag ? bag->panelRoot()->getChildByName("upgrade-preview") : nullptr;
+    const auto swordLevel = [bag]() {
+        for (const network::CharacterInventoryItem* item : bag->visibleItems())
+            if (item->templateId == kWalkSword)
+                return item->level;
+        return -1;
+    };
+    switch (s.upgrade) {
+    case Upgrade::None:
+        if (!reachLevel(s, lobby, 10))
+            return;
+        if (const auto launch = lobby->featureLauncher("inventory"))
+            launch();
+        cocos2d::log("Scripted run opened the bag at level %d for an upgrade", lobby->profile().level);
+        s.upgrade = Upgrade::Tab;
+        settle();
+        return;
+    case Upgrade::Tab:
+        if (!bag) {
+            stopAtDialog("the bag did not open for the upgrade");
+            return;
+        }
+        bag->focusEquipmentTab();
+        s.upgrade = Upgrade::Piece;
+        settle();
+        return;
+    case Upgrade::Piece:
+        for (const auto& slot : bag ? bag->slotViews() : std::vector<inventory::InventoryDialog::SlotView>())
+            if (slot.itemIndex < bag->visibleItems().size() &&
+                bag->visibleItems()[slot.itemIndex]->templateId == kWalkSword) {
+                tapCentreThroughWindow(slot.widget);
+                s.upgrade = Upgrade::Button;
+                settle();
+                return;
+            }
+        stopAtDialog("the bag's equipment tab shows no sword");
+        return;
+    case Upgrade::Button:
+        if (!bag || !tapNamed(bag->detailNode(), "inventory-equipment-upgrade")) {
+            stopAtDialog("the sword has no upgrade button");
+            return;
+        }
+        s.upgrade = Upgrade::Send;
+        settle();
+        return;
+    case Upgrade::Send:
+        if (!preview || !tapNamed(preview, "upgrade-preview-once")) {
+            stopAtDialog("the upgrade preview did not open");
+            return;
+        }
+        s.upgradeLevelBefore = swordLevel();
+        cocos2d::log("Scripted run tapped the upgrade of the sword at level %d", s.upgradeLevelBefore);
+        s.upgrade = Upgrade::Wait;
+        return;
+    case Upgrade::Wait: {
+        if (!bag) {
+            stopAtDialog("the bag closed during the upgrade");
+            return;
+        }
+        cocos2d::Node* effect = bag->getChildByName("upgrade-effect");
+        if (!effect) {
+            if (!bag->upgradeInFlight())
+                stopAtDialog("the upgrade ended without a reveal");
+            return;
+        }
+        cocos2d::log("Scripted run sees the upgrade reveal: %s", textHolding(effect, " -> ").c_str());
+        s.upgrade = Upgrade::Reveal;
+        s.pendingShot = "equipment-upgrade.png";
+        return;
+    }
+    case Upgrade::Reveal: {
+        if (!bag || bag->getChildByName("upgrade-effect") || bag->upgradeInFlight())
+            return;
+        auto* level = preview ? dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(preview, "upgrade-preview-level"))
+                              : nullptr;
+        ui::CollectionSlotVisual* cell = nullptr;
+        for (std::size_t i = 0; preview && i < bag->visibleItems().size(); ++i)
+            if (bag->visibleItems()[i]->templateId == kWalkSword)
+                cell = dynamic_cast<ui::CollectionSlotVisual*>(cocos2d::utils::findChild(
+                    cocos2d::utils::findChild(preview, "upgrade-cell-" + std::to_string(i)), "upgrade-cell-slot"));
+        if (!level || !cell) {
+            stopAtDialog("the upgrade preview is gone after the reveal");
+            return;
+        }
+        cocos2d::log("Scripted run upgraded the sword: level %d -> %d, the preview shows %s, the list Lv. %d",
+                     s.upgradeLevelBefore, swordLevel(), level->getString().c_str(), cell->data().level);
+        s.upgrade = Upgrade::Done;
+        s.pendingShot = "equipment-upgrade-list.png";
+        return;
+    }
+    case Upgrade::Done: return;
+    }
+}
+
 // The monument's steps in the lobby, one per frame.
 void walkMonument(Script& s, LobbyScene* lobby)
 {
@@ -1491,6 +1611,75 @@ void walkShop(Script& s, LobbyScene* lobby)
     }
 }
 
+// The wallet's steps in the lobby, one per frame, each tap through the window ("wallet.png").
+void walkWallet(Script& s, LobbyScene* lobby)
+{
+    using Wallet = Script::Wallet;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* dialog = dynamic_cast<payment::AccountWalletDialog*>(lobby->getChildByName(LobbyScene::kWalletDialogName));
+    switch (s.walletStep) {
+    case Wallet::None:
+        s.walletDiamondsBefore = lobby->profile().diamonds;
+        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Top, "top_up"))) {
+            stopAtDialog("the HUD has no wallet button");
+            return;
+        }
+        s.walletStep = Wallet::Opening;
+        settle();
+        return;
+    case Wallet::Opening:
+        if (!dialog) {
+            stopAtDialog("the wallet did not open from the HUD");
+            return;
+        }
+        // The operator's credit may land after the first state; the 10 s poll brings it.
+        if (!dialog->walletLoaded() || dialog->walletBusy() || dialog->packages().empty() ||
+            dialog->balanceVnd() < dialog->packages().front().amountVnd)
+            return;
+        cocos2d::log("Scripted run opened the wallet from the HUD with %lld VND and %lld diamonds",
+                     static_cast<long long>(dialog->balanceVnd()), static_cast<long long>(s.walletDiamondsBefore));
+        if (!tapNamed(dialog, "wallet-tab-1")) {
+            stopAtDialog("the wallet has no exchange tab");
+            return;
+        }
+        s.walletStep = Wallet::Exchange;
+        settle();
+        return;
+    case Wallet::Exchange: {
+        cocos2d::Node* list = dialog ? cocos2d::utils::findChild(dialog, "exchange-package-list") : nullptr;
+        if (!list || !tapNamed(list, "exchange-package-action")) {
+            stopAtDialog("the wallet's exchange tab shows no package");
+            return;
+        }
+        s.walletStep = Wallet::Confirm;
+        settle();
+        return;
+    }
+    case Wallet::Confirm:
+        if (!dialog || !tapNamed(dialog, "item-quantity-confirm")) {
+            stopAtDialog("the exchange's confirmation did not open");
+            return;
+        }
+        s.walletStep = Wallet::Exchanging;
+        return;
+    case Wallet::Exchanging: {
+        if (!dialog || dialog->walletBusy() || lobby->profile().diamonds <= s.walletDiamondsBefore)
+            return;
+        const std::string shown = lobby::formatCompactNumber(lobby->profile().diamonds);
+        if (!lobby->hud() || !showsText(lobby->hud()->root(), shown))
+            return;
+        cocos2d::log("Scripted run exchanged a wallet package: diamonds %lld -> %lld, the HUD shows %s, %lld VND left",
+                     static_cast<long long>(s.walletDiamondsBefore), static_cast<long long>(lobby->profile().diamonds),
+                     shown.c_str(), static_cast<long long>(dialog->balanceVnd()));
+        s.walletStep = Wallet::Shot;
+        s.pendingShot = "wallet.png";
+        return;
+    }
+    case Wallet::Shot:
+        return;
+    }
+}
+
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
@@ -1525,6 +1714,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkShop(s, lobby);
             return;
         }
+        if (s.wallet) {
+            walkWallet(s, lobby);
+            return;
+        }
         if (s.monument) {
             walkMonument(s, lobby);
             return;
@@ -1555,6 +1748,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.petHandbook) {
             walkHandbook(s, lobby);
+            return;
+        }
+        if (s.equipmentUpgrade) {
+            walkEquipmentUpgrade(s, lobby);
             return;
         }
         if (s.activitiesWalk) {
@@ -1769,9 +1966,13 @@ void afterDraw()
         finish("ball-machine");
     if (name == "vip.png")
         finish("shop");
+    if (name == "wallet.png")
+        finish("wallet");
+    if (name == "equipment-upgrade-list.png")
+        finish("equipment-upgrade");
     if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
         !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk && !s.shop &&
-        !s.monument)
+        !s.monument && !s.wallet && !s.equipmentUpgrade)
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -1821,6 +2022,10 @@ bool ScriptedRun::installFromEnvironment()
         s.shop = std::string(shop) == "1";
     if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
         s.leaderboard = std::string(board) == "1";
+    if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))
+        s.wallet = std::string(wallet) == "1";
+    if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE"))
+        s.equipmentUpgrade = std::string(upgrade) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {
@@ -1852,6 +2057,8 @@ int ScriptedRun::exitCode(int runResult)
                            : s.activitiesWalk  ? "activities"
                            : s.shop            ? "shop"
                            : s.leaderboard     ? "leaderboard"
+                           : s.wallet          ? "wallet"
+                           : s.equipmentUpgrade ? "equipment-upgrade"
                            : s.lobbyWalk       ? "lobby-walk"
                                                : "lobby-hand-over";
     return s.result == expected ? 0 : 3;

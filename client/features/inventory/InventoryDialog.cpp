@@ -48,9 +48,12 @@ constexpr const char* kFixedImages[] = {
 
 const cocos2d::Color3B kPressedTint(220, 240, 255);
 
-cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
+} // namespace
+
+cocos2d::MenuItemSprite* addImageButton(cocos2d::Texture2D* texture, float width, const Vec2& position,
+                                        std::function<void()> callback, cocos2d::Node* parent)
 {
-    if (texture == nullptr)
+    if (texture == nullptr || parent == nullptr)
         return nullptr;
     auto* normal = cocos2d::Sprite::createWithTexture(texture);
     auto* selected = cocos2d::Sprite::createWithTexture(texture);
@@ -58,12 +61,22 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
         return nullptr;
     selected->setColor(kPressedTint);
     auto* item = cocos2d::MenuItemSprite::create(normal, selected);
-    if (item != nullptr)
-        ui::attachActionButtonHover(item, normal);
+    if (item == nullptr)
+        return nullptr;
+    ui::attachActionButtonHover(item, normal);
+    if (item->getContentSize().width > 0)
+        item->setScale(width / item->getContentSize().width);
+    item->setPosition(position);
+    item->setCallback([callback = std::move(callback)](cocos2d::Ref*) {
+        audio::AudioService::instance().playUiClick();
+        if (callback)
+            callback();
+    });
+    auto* menu = cocos2d::Menu::createWithItem(item);
+    menu->setPosition(Vec2::ZERO);
+    parent->addChild(menu, 8);
     return item;
 }
-
-} // namespace
 
 InventorySubDialogs& inventorySubDialogs()
 {
@@ -387,23 +400,6 @@ void InventoryDialog::focusEquipmentTab()
     selectTab(1);
 }
 
-bool InventoryDialog::openEquipmentUpgrade(int32_t templateId, int64_t id, std::function<void()> onClosed,
-                                           bool previewOnly)
-{
-    _upgradeOnClosed = std::move(onClosed);
-    selectTab(1);
-    for (std::size_t i = 0; i < _visible.size(); ++i) {
-        if (_visible[i]->templateId == templateId && _visible[i]->id == id) {
-            selectItem(i);
-            if (cocos2d::Node* shade = getChildByName("inventory-shade"))
-                shade->setVisible(!previewOnly);
-            showUpgradePreview(i);
-            return true;
-        }
-    }
-    return false;
-}
-
 // --- Showing and closing ---
 
 void InventoryDialog::present(std::function<void()> onClosed)
@@ -450,6 +446,8 @@ void InventoryDialog::dismiss()
     closeEquipmentFragmentConfirmation();
     removeChildByName("upgrade-effect");
     clearUpgradeWaiting();
+    // The preview closes with the bag, so the lobby's kept bag opens without it.
+    _panelRoot->removeChildByName("upgrade-preview");
     _deferred = false;
     _closed = true;
     std::function<void()> onClosed = std::move(_onClosed);
@@ -525,21 +523,8 @@ cocos2d::MenuItemSprite* InventoryDialog::createImageButton(const std::string& p
                                                             const Vec2& position, std::function<void()> callback,
                                                             cocos2d::Node* parent)
 {
-    cocos2d::MenuItemSprite* item = makeImageMenuItem(loadTexture(path));
-    if (item == nullptr)
-        return nullptr;
-    if (item->getContentSize().width > 0)
-        item->setScale(width / item->getContentSize().width);
-    item->setPosition(position);
-    item->setCallback([callback = std::move(callback)](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        if (callback)
-            callback();
-    });
-    auto* menu = cocos2d::Menu::createWithItem(item);
-    menu->setPosition(Vec2::ZERO);
-    (parent != nullptr ? parent : _panelRoot)->addChild(menu, 8);
-    return item;
+    return addImageButton(loadTexture(path), width, position, std::move(callback),
+                          parent != nullptr ? parent : _panelRoot);
 }
 
 void InventoryDialog::warmTextureLookup()
@@ -701,18 +686,5 @@ void InventoryDialog::showRefreshDialog(const network::CharacterInventoryItem& i
                           }),
                   "refresh-dialog", 4000);
 }
-
-void InventoryDialog::showUpgradePreview(std::size_t index)
-{
-    if (visibleItem(index) == nullptr)
-        return;
-    if (const auto& preview = inventorySubDialogs().upgradePreview)
-        preview(this, index);
-    else
-        showGemCombineDialog(*visibleItem(index));
-}
-
-// The upgrade preview owns its waiting state; nothing of it exists until that preview is built.
-void InventoryDialog::clearUpgradeWaiting() { _upgradeInFlight = false; }
 
 } // namespace qarn::inventory

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ class ScrollView;
 
 namespace qarn::ui {
 class CollectionSlotVisual;
+}
+
+namespace qarn::animation {
+class AnimationResponseGate;
 }
 
 namespace qarn::forge {
@@ -75,8 +80,6 @@ struct InventorySubDialogs {
     std::function<InventorySubDialog(const network::CharacterProfile&, int32_t tab, int64_t id, int32_t templateId,
                                      ProfileChanged)>
         refresh;
-    // The upgrade preview of the visible entry at the index (the panel's "upgrade-preview").
-    std::function<void(class InventoryDialog*, std::size_t index)> upgradePreview;
     // Closes the reward grid the item use opened, as its back key does.
     std::function<void(cocos2d::Node* grid)> dismissRewardGrid;
 };
@@ -134,8 +137,15 @@ public:
     void showGemCombineDialog(const network::CharacterInventoryItem& item);
     void showPendingFeature(cocos2d::Node* anchor);
     void showRefreshDialog(const network::CharacterInventoryItem& item, bool treasure);
+
+    // The equipment upgrade preview over the panel: "upgrade-preview" on the panel root.
     void showUpgradePreview(std::size_t index);
+    void playUpgradePreview(std::size_t index, bool automatic);
+    std::shared_ptr<animation::AnimationResponseGate> showUpgradeWaiting();
     void clearUpgradeWaiting();
+    void playUpgradeEffect(std::size_t index, int oldLevel, int newLevel);
+    // min(120, character level): a piece at it shows "--" for its next values.
+    int32_t upgradeLevelCap() const;
 
     // Fragment composition and storage expansion.
     static std::string equipmentNameFromFragment(const network::CharacterProfile& profile,
@@ -212,6 +222,8 @@ private:
     void openSubDialog(InventorySubDialog sub, const char* name, int z);
     const network::CharacterInventoryItem* visibleItem(std::size_t index) const;
     void notifyProfileUpdated();
+    void completeUpgrade(bool ok, const network::CharacterProfile& profile, const std::string& errorText,
+                         const network::CharacterInventoryItem& sent);
 
     network::CharacterProfile _character;
     network::CharacterProfile _deferredCharacter;

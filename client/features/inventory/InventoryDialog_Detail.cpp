@@ -158,12 +158,7 @@ void InventoryDialog::renderDetail()
             if (!socket.rankAllowed || socket.allowedGemStats.empty())
                 continue;
             const bool withGem = socket.gemTemplateId > 0;
-            const std::string icon = withGem ? "/assets/icons/" +
-                                                   std::to_string(socket.gemIconId > 0 ? socket.gemIconId
-                                                                                       : socket.gemTemplateId) +
-                                                   ".bin"
-                                             : imagePath(socket.assetId);
-            if (cocos2d::Sprite* sprite = createSprite(icon)) {
+            if (cocos2d::Sprite* sprite = createSprite(socketPicturePath(socket))) {
                 fitSpriteToWidth(sprite, withGem ? 59 : 53);
                 sprite->setColor(socket.isUnlocked ? cocos2d::Color3B::WHITE : cocos2d::Color3B(150, 150, 150));
                 sprite->setPosition(p);
@@ -198,16 +193,7 @@ void InventoryDialog::renderDetail()
             }
         }
         // Gem stat lines from every socket, four drawn.
-        std::vector<std::string> gemLines;
-        for (const network::EquipmentSocket& socket : item.gemSockets) {
-            if (socket.gemTemplateId <= 0 || socket.gemStats.empty())
-                continue;
-            std::string line = socket.gemStats;
-            const std::size_t sep = line.find(": ");
-            if (sep != std::string::npos)
-                line.insert(sep + 2, "+");
-            gemLines.push_back(line);
-        }
+        const std::vector<std::string> gemLines = gemStatLines(item);
         for (std::size_t j = 0; j < std::min<std::size_t>(gemLines.size(), 4); ++j) {
             cocos2d::Label* line =
                 addLabel(_detailNode, gemLines[j], 19, kGreen, Vec2(0.5f, 0.5f),
@@ -217,20 +203,7 @@ void InventoryDialog::renderDetail()
         // Set bonus.
         const network::EquipmentSetInfo& set = item.equipmentSet;
         if (!set.members.empty() && !set.bonuses.empty()) {
-            std::vector<int32_t> wornSlots;
-            if (worn) {
-                for (const network::CharacterInventoryBag& bag : _character.inventories) {
-                    if (bag.type != "equipment")
-                        continue;
-                    for (const network::CharacterInventoryItem& other : bag.items) {
-                        if (other.type == kItemTypeEquipment && other.petId == item.petId &&
-                            other.rankId == set.rankId && equipmentSetKey(other.templateId) == set.setKey &&
-                            other.equipSlot >= 1 && other.equipSlot <= 4 &&
-                            std::find(wornSlots.begin(), wornSlots.end(), other.equipSlot) == wornSlots.end())
-                            wornSlots.push_back(other.equipSlot);
-                    }
-                }
-            }
+            const std::vector<int32_t> wornSlots = worn ? wornSetSlots(_character, item) : std::vector<int32_t>();
             const int wornCount = static_cast<int>(wornSlots.size());
             addLabel(_detailNode, text(vi::kInventorySetTitle), 21, kBrown, Vec2(0, 0.5f), plain(510, 334), 2);
             for (std::size_t k = 0; k < std::min<std::size_t>(set.members.size(), 4); ++k) {
@@ -253,19 +226,7 @@ void InventoryDialog::renderDetail()
                 cocos2d::Label* first =
                     addLabel(_detailNode, formatUtf8(48, text(vi::kInventorySetPieces), bonus.requiredPieces), 18,
                              kBrown, Vec2(0, 0.5f), plain(525, 418 + 27.0f * l), 2);
-                std::string stats;
-                const std::pair<int64_t, std::size_t> parts[] = {
-                    {bonus.hp, vi::kGuardianPersonalityHp},
-                    {bonus.attack, vi::kGuardianPersonalityAttack},
-                    {bonus.physicalDefense, vi::kGuardianPersonalityPhysicalDefense},
-                    {bonus.magicDefense, vi::kInventoryStatMagicDefense},
-                    {bonus.speed, vi::kGuardianPersonalitySpeed},
-                };
-                for (const auto& [value, nameIndex] : parts) {
-                    if (value <= 0)
-                        continue;
-                    stats += (stats.empty() ? "" : "  ") + std::string(text(nameIndex)) + "+" + std::to_string(value);
-                }
+                const std::string stats = setBonusStats(bonus);
                 const Vec2 right(first->getPositionX() + first->getContentSize().width + 12, first->getPositionY());
                 cocos2d::Label* second = addLabel(_detailNode, stats, 18,
                                                   wornCount < bonus.requiredPieces ? kBrown : kGreen, Vec2(0, 0.5f),

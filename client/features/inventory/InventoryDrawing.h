@@ -2,7 +2,9 @@
 // Drawing helpers the files of the bag dialog share: image and icon paths, sprite fitting and the
 // panel's top-left coordinates.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "items/BagSortOrder.h"
 #include "items/ItemRules.h"
@@ -13,6 +15,7 @@ struct Color3B;
 namespace ui {
 class Layout;
 }
+class MenuItemSprite;
 class Node;
 class Sprite;
 class Texture2D;
@@ -20,7 +23,10 @@ class Texture2D;
 
 namespace qarn::network {
 struct CharacterInventoryItem;
-}
+struct CharacterProfile;
+struct EquipmentSetBonus;
+struct EquipmentSocket;
+} // namespace qarn::network
 
 namespace qarn::inventory {
 
@@ -34,6 +40,20 @@ cocos2d::ui::Layout* addTouchShade(cocos2d::Node* parent, const cocos2d::Rect& a
                                    uint8_t opacity, int z);
 // Visible only with a texture; a new texture takes its full rect and is fitted to the width.
 void setSpriteTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, float width);
+// A menu item of the texture (pressed tinted, with the hover highlight) scaled to the width, alone in
+// a menu at the parent's origin (z 8); a tap plays the click and runs the callback. Null without a
+// texture.
+cocos2d::MenuItemSprite* addImageButton(cocos2d::Texture2D* texture, float width, const cocos2d::Vec2& position,
+                                        std::function<void()> callback, cocos2d::Node* parent);
+
+// What the equipment views draw of a piece: a socket's picture (its gem's icon, else the empty
+// socket's own), the socketed gems' stat lines with "+" after the first ": ", the distinct slots
+// 1..4 of the set's pieces its wearer has on, and a set bonus's positive stats ("HP+120  Công+35").
+std::string socketPicturePath(const network::EquipmentSocket& socket);
+std::vector<std::string> gemStatLines(const network::CharacterInventoryItem& item);
+std::vector<int32_t> wornSetSlots(const network::CharacterProfile& profile, const network::CharacterInventoryItem& item);
+std::string setBonusStats(const network::EquipmentSetBonus& bonus);
+
 // (x, y) from the top-left of the 899 x 575 panel, y downwards.
 inline cocos2d::Vec2 panelPoint(float x, float y) { return cocos2d::Vec2(x - 449.5f, 287.5f - y); }
 

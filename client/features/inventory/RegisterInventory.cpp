@@ -3,11 +3,13 @@
 // lobby and to the opening.
 #include "core/SafeRef.h"
 #include "features/adventure/SweepRewardDialog.h"
+#include "features/inventory/EquipmentInfoDialog.h"
 #include "features/inventory/EquipmentSellDialog.h"
 #include "features/inventory/GemSocketDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
+#include "ui/PopupPresenters.h"
 
 #include <new>
 
@@ -78,6 +80,24 @@ InventorySubDialog makeGemSocketDialog(const network::CharacterProfile& profile,
     return {dialog, [kept] { kept.get()->present(); }, [kept] { kept.get()->dismiss(); }, {}};
 }
 
+// The item information popup's card: only the collect action; it removes itself and then runs
+// onClose.
+ui::EquipmentInfoPopup makeEquipmentInfoPopup(const network::CharacterProfile& profile,
+                                              const network::CharacterInventoryItem& item,
+                                              std::function<void()> onCollect, std::function<void()> onClose)
+{
+    EquipmentInfoDialog::Actions actions;
+    actions.onCollect = std::move(onCollect);
+    EquipmentInfoDialog* dialog = EquipmentInfoDialog::create(profile, item, std::move(actions), std::move(onClose));
+    if (dialog == nullptr)
+        return {};
+    memory::SafeRef<EquipmentInfoDialog> kept(dialog);
+    return {dialog, [kept] { kept.get()->present(); }, [kept] { kept.get()->dismiss(); },
+            [kept](const network::CharacterProfile& next, const network::CharacterInventoryItem& shown) {
+                kept.get()->setEquipment(next, shown);
+            }};
+}
+
 } // namespace
 } // namespace qarn::inventory
 
@@ -94,6 +114,7 @@ void registerInventory()
             grid->removeFromParent();
     };
     inventory::inventorySubDialogs().gemSocket = inventory::makeGemSocketDialog;
+    ui::popupPresenters().equipmentInfo = inventory::makeEquipmentInfoPopup;
     inventory::inventorySubDialogs().equipmentEnchant =
         [](const network::CharacterProfile& profile, const network::CharacterInventoryItem& item,
            inventory::ProfileChanged changed) {

@@ -1,6 +1,8 @@
 // Puts the shop dialog under the lobby's kept "shop": one dialog built from the cached lobby shop,
 // kept hidden between openings and fed with every shop state and profile the lobby commits. The
-// VIP screen goes under "vip", made anew for each opening from the profile screen.
+// VIP screen goes under "vip", made anew for each opening from the profile screen; the account
+// wallet under "top_up", made anew for each opening from the HUD.
+#include "AccountWalletDialog.h"
 #include "ShopDialog.h"
 #include "VipPrivilegeDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
@@ -68,6 +70,54 @@ public:
 } // namespace
 } // namespace qarn::vip
 
+namespace qarn::payment {
+namespace {
+
+// The lobby has added the dialog at z 100 already; showing it again under the same parent starts
+// its traffic. Its own close (button, Back key) ends the opening.
+class WalletFeatureDialog : public AccountWalletDialog, public lobby::FeatureDialog {
+public:
+    static WalletFeatureDialog* make(const lobby::FeatureDialogContext& context)
+    {
+        auto* dialog = new (std::nothrow) WalletFeatureDialog();
+        if (dialog != nullptr && dialog->initWallet(context.profile, {})) {
+            dialog->autorelease();
+            dialog->setupUi();
+            return dialog;
+        }
+        delete dialog;
+        return nullptr;
+    }
+
+    cocos2d::Node* dialogNode() override { return this; }
+    // The dialog takes the session's committed profile with every wallet state.
+    void setProfile(const network::CharacterProfile& /*profile*/) override { }
+    void present(const lobby::FeatureDialogOpening& opening) override
+    {
+        _onClosed = opening.onClosed;
+        if (cocos2d::Node* parent = getParent())
+            show(parent, getLocalZOrder());
+    }
+    using AccountWalletDialog::dismiss;
+    void dismiss() override { AccountWalletDialog::dismiss({}); }
+
+protected:
+    void onDismissed() override
+    {
+        AccountWalletDialog::onDismissed();
+        const auto onClosed = std::move(_onClosed);
+        _onClosed = nullptr;
+        if (onClosed)
+            onClosed(nullptr);
+    }
+
+private:
+    std::function<void(const network::CharacterProfile*)> _onClosed;
+};
+
+} // namespace
+} // namespace qarn::payment
+
 namespace qarn::features {
 
 void registerShop()
@@ -79,6 +129,10 @@ void registerShop()
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kVip, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return vip::VipFeatureDialog::make(context);
+        });
+    lobby::FeatureDialogRegistry::instance().registerDialog(
+        lobby::feature::kWallet, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
+            return payment::WalletFeatureDialog::make(context);
         });
 }
 

@@ -1,5 +1,7 @@
 #include "VipPrivilegeDialog.h"
 
+#include "AccountWalletDialog.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -46,13 +48,6 @@ constexpr const char* kDigitSymbols = "0123456789+-";
 constexpr float kRefreshSeconds = 15.f;
 constexpr float kDebounceSeconds = 0.25f;
 const cocos2d::Color3B kPressedTint(220, 235, 255);
-
-std::function<void(VipPrivilegeDialog*)>& exchangeOpener()
-{
-    // Holds a plain callable, no engine object.
-    static std::function<void(VipPrivilegeDialog*)> opener;
-    return opener;
-}
 
 network::GameApiClient& api() { return network::GameApiClient::instance(); }
 
@@ -122,9 +117,13 @@ const char* rankLetter(int32_t rankId)
 
 } // namespace
 
-void VipPrivilegeDialog::setExchangeOpener(std::function<void(VipPrivilegeDialog*)> opener)
+void VipPrivilegeDialog::openWalletExchange()
 {
-    exchangeOpener() = std::move(opener);
+    payment::AccountWalletDialog* wallet = payment::AccountWalletDialog::create(api().session().profile, {});
+    if (wallet == nullptr)
+        return;
+    wallet->show(this, 100);
+    wallet->showExchange();
 }
 
 VipPrivilegeDialog* VipPrivilegeDialog::create(const network::CharacterProfile& profile, TextureLoader textureLoader)
@@ -375,10 +374,7 @@ void VipPrivilegeDialog::setupUi()
             [this] {
                 if (!checkClickDebounce(kDebounceSeconds))
                     return;
-                if (exchangeOpener())
-                    exchangeOpener()(this);
-                else
-                    toast(localization::localVi[vi::kFeatureInProgress]);
+                openWalletExchange();
             },
             _panel, 8, false, true)) {
         exchange->setName("vip-exchange-button");

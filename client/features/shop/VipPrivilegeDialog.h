@@ -74,9 +74,8 @@ public:
     bool previewMode() const { return static_cast<bool>(_textureLoader); }
     const network::DailyActivityState& activityState() const { return _activityState; }
 
-    // Replaces what the exchange button does; by default it tells the player the wallet is not
-    // available yet. The wallet feature installs its own.
-    static void setExchangeOpener(std::function<void(VipPrivilegeDialog*)> opener);
+    // The exchange button: the account wallet on this dialog at z 100, on its exchange tab.
+    void openWalletExchange();
 
 protected:
     VipPrivilegeDialog() = default;

@@ -284,3 +284,80 @@ TEST_F(ClientBinary, AScriptedWalkBuysFromTheShopAndOpensVipFromTheProfile)
         keepShot(shots, shot);
     }
 }
+
+// The wallet from the lobby HUD: the operator credits 50.000 đ through the admin control as soon as
+// the walk's account exists, the walk exchanges the first package (20.000 đ for 200 diamonds)
+// through the window, and the HUD's diamonds rise by what the server credited.
+TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> credited{false};
+    std::thread operatorDesk([&] {
+        while (!stop && !credited) {
+            if (const auto account = server->server().accounts().credentials("walker_11")) {
+                credited = !server->admin().creditWallet(account->accountId, 50000).empty();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::string log;
+    const std::string shots = base + "wallet/";
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_11", "QARN_SCRIPTED_RUN_WALLET=1"});
+    stop = true;
+    operatorDesk.join();
+    ASSERT_TRUE(credited);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "wallet\n");
+    const size_t opened = log.find("Scripted run opened the wallet from the HUD with 50000 VND");
+    const size_t exchanged = log.find("Scripted run exchanged a wallet package: diamonds ");
+    ASSERT_NE(opened, std::string::npos) << log;
+    ASSERT_NE(exchanged, std::string::npos) << log;
+    EXPECT_LT(opened, exchanged);
+    EXPECT_NE(log.find(", 30000 VND left", exchanged), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_11", "SELECT balance_vnd FROM wallets WHERE account_id = ?1"), 30000);
+    EXPECT_EQ(accountInteger("walker_11", "SELECT total_exchanged_vnd FROM wallets WHERE account_id = ?1"), 20000);
+    EXPECT_TRUE(isPng(shots + "wallet.png"));
+    keepShot(shots, "wallet.png");
+// The bag from the lobby at level 10 (raised in the stand-in's rows while the client runs): its
+// equipment tab, the sword's upgrade preview and one upgrade through the window; the reveal names
+// the old and new level, the preview's list has the new one, and the server holds it.
+TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
+{
+    std::string log;
+    const std::string shots = base + "equipment-upgrade/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 10);
+        status =
+            runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_08", "QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "equipment-upgrade\n");
+    const size_t opened = log.find("Scripted run opened the bag at level 10 for an upgrade");
+    const size_t tapped = log.find("Scripted run tapped the upgrade of the sword at level ");
+    const size_t revealed = log.find("Scripted run sees the upgrade reveal: ");
+    const size_t upgraded = log.find("Scripted run upgraded the sword: level ");
+    for (size_t at : {opened, tapped, revealed, upgraded})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, revealed);
+    EXPECT_LT(revealed, upgraded);
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + upgraded, "Scripted run upgraded the sword: level %d -> %d", &before, &after),
+              2)
+        << log;
+    EXPECT_EQ(after, before + 1);
+    const std::string reveal = " " + std::to_string(before) + " -> " + std::to_string(after);
+    EXPECT_NE(log.find(reveal, revealed), std::string::npos) << log;
+    const std::string shown = "the preview shows Lv. " + std::to_string(after) + ", the list Lv. " + std::to_string(after);
+    EXPECT_NE(log.find(shown, upgraded), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_08", "SELECT i.level FROM items i JOIN characters c ON c.id = i.character_id"
+                                          " WHERE c.account_id = ?1 AND i.template_id = 1101"),
+              after)
+        << "the server holds the level the list shows";
+    for (const char* shot : {"equipment-upgrade.png", "equipment-upgrade-list.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
+}

@@ -191,7 +191,10 @@ TEST_F(ActivitiesTest, VipAndRechargeGifts)
     EXPECT_TRUE(find(s.activities, "vip_1")->canClaim);
     EXPECT_FALSE(find(s.activities, "vip_2")->canClaim);
     EXPECT_EQ(claim(*find(s.activities, "vip_1"), kUuid2).status, 200);
-    EXPECT_EQ(diamonds(), 50);
+    // VIP 1's gifts: an equipment fragment, ten silver chests and ten silver keys.
+    EXPECT_EQ(itemCount(510101), 1);
+    EXPECT_EQ(itemCount(1015), 10);
+    EXPECT_EQ(itemCount(1018), 10);
 
     setCharacter(50, 1, 5, 80 + 60);
     s = state();

@@ -32,6 +32,7 @@
 #include "testing/OffscreenGL.h"
 #include "testing/PostedWork.h"
 #include "ui/GameNotification.h"
+#include "ui/PopupPresenters.h"
 
 namespace inventorytest {
 
@@ -124,6 +125,7 @@ protected:
         qarn::network::GatewayTransport::install(transport);
         qarn::store::PlayerDataStore::instance().clear();
         qarn::inventory::inventorySubDialogs() = qarn::inventory::InventorySubDialogs();
+        _presenters = qarn::ui::popupPresenters();
         server().admin().clearFaults();
     }
 
@@ -133,6 +135,7 @@ protected:
         server().admin().clearFaults();
         EXPECT_TRUE(settle());
         qarn::inventory::inventorySubDialogs() = qarn::inventory::InventorySubDialogs();
+        qarn::ui::popupPresenters() = _presenters;
         api().clearSession();
         qarn::network::GatewayTransport::install(transport->inner);
         harness.endDirector();
@@ -269,6 +272,7 @@ protected:
 
 private:
     qarn::test::PackageEnvironment _environment;
+    qarn::ui::PopupPresenters _presenters;
 };
 
 } // namespace inventorytest

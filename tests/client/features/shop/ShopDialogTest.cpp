@@ -319,10 +319,6 @@ TEST_F(ShopDialogTest, AWholePetOpensItsHandbookPreviewAndAFragmentTheItemInform
 } // namespace
 } // namespace shoptest
 
-namespace qarn::features {
-void registerShop();
-}
-
 namespace shoptest {
 namespace {
 

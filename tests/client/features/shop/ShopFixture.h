@@ -33,6 +33,10 @@
 #include "ui/GameNotification.h"
 #include "ui/UIPageView.h"
 
+namespace qarn::features {
+void registerShop();
+}
+
 namespace shoptest {
 
 // Passes every request on and keeps the addresses and payloads that went out.

@@ -17,10 +17,6 @@
 #include "ui/ItemQuantityDialog.h"
 #include "ui/UIRichText.h"
 
-namespace qarn::features {
-void registerShop();
-}
-
 namespace shoptest {
 namespace {
 
@@ -307,7 +303,14 @@ TEST_F(VipTest, RefreshAndClaimAgainstTheServer)
     EXPECT_TRUE(settle());
     EXPECT_EQ(transport->count("activities.state"), 2u);
 
-    const int64_t diamonds = api().session().profile.diamonds;
+    const auto silverChests = [&] {
+        int64_t total = 0;
+        for (const auto& bag : api().session().profile.inventories)
+            for (const auto& item : bag.items)
+                total += item.templateId == 1015 ? item.quantity : 0;
+        return total;
+    };
+    const int64_t chests = silverChests();
     tap(button(dialog, "vip-claim-button"));
     harness.step(0.0f);
     auto* confirm = dynamic_cast<qarn::ui::ItemQuantityDialog*>(dialog->getChildByName("vip-confirm"));
@@ -331,7 +334,7 @@ TEST_F(VipTest, RefreshAndClaimAgainstTheServer)
     EXPECT_FALSE(button(dialog, "vip-claimed-button")->isEnabled());
     EXPECT_NE(find(scene, "reward-notification-row"), nullptr) << "the claimed rewards are presented";
     EXPECT_EQ(transport->count("activities.state"), 3u) << "a claim ends with a refresh";
-    EXPECT_GT(api().session().profile.diamonds, diamonds);
+    EXPECT_EQ(silverChests(), chests + 10) << "VIP 1's ten silver chests are in the bag";
     EXPECT_NE(button(dialog, "vip-claimed-button"), nullptr) << "the server agrees after the refresh";
 }
 
@@ -406,6 +409,7 @@ TEST_F(VipTest, TheFeatureRegistersTheScreenTheProfileOpens)
 {
     auto& registry = qarn::lobby::FeatureDialogRegistry::instance();
     const bool hadShop = registry.hasDialog(qarn::lobby::feature::kShop);
+    const bool hadWallet = registry.hasDialog(qarn::lobby::feature::kWallet);
     qarn::features::registerShop();
     qarn::lobby::FeatureDialogContext context;
     context.profile.vipLevel = 4;
@@ -413,6 +417,8 @@ TEST_F(VipTest, TheFeatureRegistersTheScreenTheProfileOpens)
     registry.unregister(qarn::lobby::feature::kVip);
     if (!hadShop)
         registry.unregister(qarn::lobby::feature::kShop);
+    if (!hadWallet)
+        registry.unregister(qarn::lobby::feature::kWallet);
     ASSERT_NE(made, nullptr);
     auto* dialog = dynamic_cast<VipPrivilegeDialog*>(made->dialogNode());
     ASSERT_NE(dialog, nullptr);

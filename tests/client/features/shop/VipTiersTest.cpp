@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "ShopFixture.h"
 #include "features/shop/VipTiers.h"
 
 namespace {
@@ -215,3 +216,44 @@ TEST(VipTiers, ProcessTableIsSortedAndNeverEmpty)
 }
 
 } // namespace
+
+namespace shoptest {
+namespace {
+
+// The stand-in's VIP gifts ("vip_1" .. "vip_18") are the built-in gift rows: each gift the same
+// item in the same quantity and slot order, named as the item table names it. Only the A-rank
+// equipment fragment 560101 is missing from the data set (its equipment 5601 has no slot).
+TEST_F(ShopTest, TheStandInsVipGiftsAreTheBuiltInRows)
+{
+    enterWithCharacter();
+    qarn::network::DailyActivityState state;
+    bool done = false;
+    api().getActivities(api().session().accountId, [&](bool ok, const auto& s, const auto& e) {
+        EXPECT_TRUE(ok) << e.code;
+        state = s;
+        done = true;
+    });
+    ASSERT_TRUE(pump([&] { return done; }));
+    for (int32_t level = 1; level <= 18; ++level) {
+        const qarn::network::DailyActivity* gift = nullptr;
+        for (const auto& a : state.activities)
+            if (a.activityId == "vip_" + std::to_string(level))
+                gift = &a;
+        ASSERT_NE(gift, nullptr) << level;
+        EXPECT_EQ(gift->kind, "vip_milestone") << level;
+        std::vector<std::pair<int32_t, int64_t>> expected;
+        for (const auto& item : qarn::vip::sampleGiftsForLevel(level))
+            if (item.templateId != 560101)
+                expected.emplace_back(item.templateId, item.quantity);
+        std::vector<std::pair<int32_t, int64_t>> served;
+        for (const auto& reward : gift->rewards) {
+            EXPECT_EQ(reward.rewardType, "Item") << level;
+            EXPECT_FALSE(reward.name.empty()) << level << " " << reward.templateId;
+            served.emplace_back(reward.templateId, reward.quantity);
+        }
+        EXPECT_EQ(served, expected) << level;
+    }
+}
+
+} // namespace
+} // namespace shoptest
