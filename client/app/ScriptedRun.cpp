@@ -1932,6 +1932,24 @@ void watch(float)
     finish("dialog");
 }
 
+// The result a walk's script ends with: its feature's, or the lobby's own hand-over.
+const char* walkResult(const Script& s)
+{
+    return s.adventureBattle    ? "adventure-battle"
+           : s.arenaBattle      ? "arena-battle"
+           : s.petHandbook      ? "pet-handbook"
+           : s.monument         ? "monument"
+           : s.guardian         ? "guardian"
+           : s.ballMachine      ? "ball-machine"
+           : s.activitiesWalk   ? "activities"
+           : s.shop             ? "shop"
+           : s.leaderboard      ? "leaderboard"
+           : s.wallet           ? "wallet"
+           : s.equipmentUpgrade ? "equipment-upgrade"
+           : s.lobbyWalk        ? "lobby-walk"
+                                : "lobby-hand-over";
+}
+
 void afterDraw()
 {
     Script& s = script();
@@ -1970,9 +1988,7 @@ void afterDraw()
         finish("wallet");
     if (name == "equipment-upgrade-list.png")
         finish("equipment-upgrade");
-    if (name == "lobby-hand-over.png" && !s.lobbyWalk && !s.adventureBattle && !s.arenaBattle && !s.petHandbook &&
-        !s.guardian && !s.ballMachine && !s.leaderboard && !s.activitiesWalk && !s.shop &&
-        !s.monument && !s.wallet && !s.equipmentUpgrade)
+    if (name == "lobby-hand-over.png" && std::string(walkResult(s)) == "lobby-hand-over")
         finish("lobby-hand-over");
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
@@ -2047,20 +2063,7 @@ int ScriptedRun::exitCode(int runResult)
     if (runResult != 0)
         return runResult;
     const Script& s = script();
-    const char* expected = s.walkAccount.empty()  ? "hand-over"
-                           : s.adventureBattle ? "adventure-battle"
-                           : s.arenaBattle     ? "arena-battle"
-                           : s.petHandbook     ? "pet-handbook"
-                           : s.monument        ? "monument"
-                           : s.guardian        ? "guardian"
-                           : s.ballMachine     ? "ball-machine"
-                           : s.activitiesWalk  ? "activities"
-                           : s.shop            ? "shop"
-                           : s.leaderboard     ? "leaderboard"
-                           : s.wallet          ? "wallet"
-                           : s.equipmentUpgrade ? "equipment-upgrade"
-                           : s.lobbyWalk       ? "lobby-walk"
-                                               : "lobby-hand-over";
+    const char* expected = s.walkAccount.empty() ? "hand-over" : walkResult(s);
     return s.result == expected ? 0 : 3;
 }
 

@@ -319,6 +319,8 @@ TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
     EXPECT_EQ(accountInteger("walker_11", "SELECT total_exchanged_vnd FROM wallets WHERE account_id = ?1"), 20000);
     EXPECT_TRUE(isPng(shots + "wallet.png"));
     keepShot(shots, "wallet.png");
+}
+
 // The bag from the lobby at level 10 (raised in the stand-in's rows while the client runs): its
 // equipment tab, the sword's upgrade preview and one upgrade through the window; the reveal names
 // the old and new level, the preview's list has the new one, and the server holds it.
