@@ -38,6 +38,7 @@
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
+#include "features/upgrading/TreasureEnhanceDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
@@ -169,6 +170,11 @@ struct Script {
     bool shop = false;
     enum class Shop { None, Opening, Chooser, Buying, Shot, Bought, Profile, Vip } shopStep = Shop::None;
     int64_t coinsBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_TREASURE=1): once the profile holds a plain talisman, the
+    // bag's treasure tab, the talisman's enhancement dialog, auto-select and one enhancement.
+    bool treasureWalk = false;
+    enum class Treasure { None, Open, Tab, Piece, Button, Auto, Send, Wait, Shot, Done } treasure = Treasure::None;
+    int32_t treasureLevelBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
     // its pet tab, and the first pet row's card.
     bool leaderboard = false;
@@ -570,13 +576,30 @@ int32_t potionsIn(const network::CharacterProfile& profile)
     return total;
 }
 
+// The lobby's bag while it is open, else null.
+inventory::InventoryDialog* openBag(LobbyScene* lobby)
+{
+    if (!lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
+        return nullptr;
+    return dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+}
+
+// The bag's first visible slot of the template, tapped through the window; false without one.
+bool tapBagSlot(inventory::InventoryDialog* bag, int32_t templateId)
+{
+    for (const auto& slot : bag->slotViews())
+        if (slot.itemIndex < bag->visibleItems().size() && bag->visibleItems()[slot.itemIndex]->templateId == templateId) {
+            tapCentreThroughWindow(slot.widget);
+            return true;
+        }
+    return false;
+}
+
 void walkBag(Script& s, LobbyScene* lobby)
 {
     using Bag = Script::Bag;
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = nullptr;
-    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
-        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    inventory::InventoryDialog* bag = openBag(lobby);
     switch (s.bag) {
     case Bag::None:
     case Bag::Done: return;
@@ -606,15 +629,12 @@ void walkBag(Script& s, LobbyScene* lobby)
             stopAtDialog("the bag did not open");
             return;
         }
-        for (const auto& slot : bag->slotViews())
-            if (slot.itemIndex < bag->visibleItems().size() &&
-                bag->visibleItems()[slot.itemIndex]->templateId == kWalkPotion) {
-                tapCentreThroughWindow(slot.widget);
-                s.bag = Bag::Use;
-                settle();
-                return;
-            }
-        stopAtDialog("the bag shows no stamina potion");
+        if (!tapBagSlot(bag, kWalkPotion)) {
+            stopAtDialog("the bag shows no stamina potion");
+            return;
+        }
+        s.bag = Bag::Use;
+        settle();
         return;
     case Bag::Use:
         if (!bag || bag->selectedIndex() >= bag->visibleItems().size() ||
@@ -666,9 +686,7 @@ void walkEnchant(Script& s, LobbyScene* lobby)
 {
     using Enchant = Script::Enchant;
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = nullptr;
-    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
-        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
+    inventory::InventoryDialog* bag = openBag(lobby);
     auto* dialog =
         bag ? dynamic_cast<inventory::EquipmentEnchantDialog*>(bag->getChildByName("equipment-enchant-dialog")) : nullptr;
     switch (s.enchant) {
@@ -688,15 +706,12 @@ void walkEnchant(Script& s, LobbyScene* lobby)
             stopAtDialog("the bag closed before the enchant");
             return;
         }
-        for (const auto& slot : bag->slotViews())
-            if (slot.itemIndex < bag->visibleItems().size() &&
-                bag->visibleItems()[slot.itemIndex]->templateId == kWalkSword) {
-                tapCentreThroughWindow(slot.widget);
-                s.enchant = Enchant::Button;
-                settle();
-                return;
-            }
-        stopAtDialog("the bag shows no sword");
+        if (!tapBagSlot(bag, kWalkSword)) {
+            stopAtDialog("the bag shows no sword");
+            return;
+        }
+        s.enchant = Enchant::Button;
+        settle();
         return;
     case Enchant::Button:
         if (!bag || !tapNamed(bag->detailNode(), "inventory-equipment-enchant")) {
@@ -760,6 +775,117 @@ void walkEnchant(Script& s, LobbyScene* lobby)
         s.enchant = Enchant::Done;
         s.pendingShot = "enchant.png";
         return;
+    }
+}
+
+// The treasure steps: a profile refresh until the bag holds a plain talisman, the bag from its
+// launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
+// each tapped through the window; done once the reply has raised its level ("treasure-enhance.png").
+constexpr int32_t kWalkTalisman = 2705;
+
+void walkTreasure(Script& s, LobbyScene* lobby)
+{
+    using Treasure = Script::Treasure;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    inventory::InventoryDialog* bag = openBag(lobby);
+    auto* dialog =
+        bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog")) : nullptr;
+    switch (s.treasure) {
+    case Treasure::None: {
+        bool held = false;
+        for (const auto& b : lobby->profile().inventories)
+            for (const auto& item : b.items)
+                held = held || (b.type == "treasure" && item.templateId == kWalkTalisman);
+        if (!held) {
+            if (!s.profileRefreshing) {
+                s.profileRefreshing = true;
+                auto& client = network::GameApiClient::instance();
+                client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+                    script().profileRefreshing = false;
+                    script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                });
+            }
+            return;
+        }
+        s.treasure = Treasure::Open;
+        return;
+    }
+    case Treasure::Open:
+        if (const auto launch = lobby->featureLauncher("inventory"))
+            launch();
+        s.treasure = Treasure::Tab;
+        settle();
+        return;
+    case Treasure::Tab:
+        if (!bag) {
+            stopAtDialog("the bag did not open for the treasure");
+            return;
+        }
+        bag->selectTab(2);
+        s.treasure = Treasure::Piece;
+        settle();
+        return;
+    case Treasure::Piece:
+        if (!bag) {
+            stopAtDialog("the bag closed before the treasure");
+            return;
+        }
+        if (!tapBagSlot(bag, kWalkTalisman)) {
+            stopAtDialog("the bag shows no talisman");
+            return;
+        }
+        s.treasure = Treasure::Button;
+        settle();
+        return;
+    case Treasure::Button:
+        if (!bag || !tapNamed(bag->detailNode(), "inventory-treasure-enhance")) {
+            stopAtDialog("the talisman has no enhance button");
+            return;
+        }
+        s.treasure = Treasure::Auto;
+        settle();
+        return;
+    case Treasure::Auto:
+        if (!dialog || !tapNamed(dialog->content(), "treasure-enhance-auto")) {
+            stopAtDialog("the treasure enhancement dialog did not open");
+            return;
+        }
+        s.treasureLevelBefore = dialog->treasure().level;
+        s.treasure = Treasure::Send;
+        settle();
+        return;
+    case Treasure::Send:
+        if (!dialog || dialog->selectedExperience() <= 0 || !tapNamed(dialog->content(), "treasure-enhance-submit")) {
+            stopAtDialog("the treasure enhancement dialog chose no material");
+            return;
+        }
+        s.treasure = Treasure::Wait;
+        return;
+    case Treasure::Wait: {
+        if (!dialog) {
+            stopAtDialog("the treasure enhancement dialog closed");
+            return;
+        }
+        if (dialog->busy() || dialog->treasure().level <= s.treasureLevelBefore)
+            return;
+        const auto* options =
+            dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(dialog->content(), "treasure-enhance-option-0"));
+        cocos2d::log("Scripted run enhanced %s: level %d -> %d, %s; %s", dialog->treasure().name.c_str(),
+                     s.treasureLevelBefore, dialog->treasure().level,
+                     options ? options->getString().c_str() : "no option",
+                     textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
+                                     ui::GameNotification::kNodeName),
+                                 "Cường hóa")
+                         .c_str());
+        s.treasure = Treasure::Shot;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        return;
+    }
+    case Treasure::Shot:
+        s.treasure = Treasure::Done;
+        s.pendingShot = "treasure-enhance.png";
+        return;
+    case Treasure::Done: return;
     }
 }
 
@@ -1750,6 +1876,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkHandbook(s, lobby);
             return;
         }
+        if (s.treasureWalk) {
+            walkTreasure(s, lobby);
+            return;
+        }
         if (s.equipmentUpgrade) {
             walkEquipmentUpgrade(s, lobby);
             return;
@@ -1946,6 +2076,7 @@ const char* walkResult(const Script& s)
            : s.leaderboard      ? "leaderboard"
            : s.wallet           ? "wallet"
            : s.equipmentUpgrade ? "equipment-upgrade"
+           : s.treasureWalk     ? "treasure"
            : s.lobbyWalk        ? "lobby-walk"
                                 : "lobby-hand-over";
 }
@@ -1998,6 +2129,8 @@ void afterDraw()
         s.enchant = Script::Enchant::Tab;
     if (name == "enchant.png")
         finish("lobby-walk");
+    if (name == "treasure-enhance.png")
+        finish("treasure");
 }
 
 } // namespace
@@ -2042,6 +2175,8 @@ bool ScriptedRun::installFromEnvironment()
         s.wallet = std::string(wallet) == "1";
     if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE"))
         s.equipmentUpgrade = std::string(upgrade) == "1";
+    if (const char* treasure = std::getenv("QARN_SCRIPTED_RUN_TREASURE"))
+        s.treasureWalk = std::string(treasure) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {

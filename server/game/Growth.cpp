@@ -348,6 +348,25 @@ int64_t enchantExpMax(const GameData& data, const Item& item, int32_t enchantLev
 
 int64_t enhanceExpMax(const GameData& data, int32_t level) { return data.growth.treasureEnhance.expPerLevel * level; }
 
+int64_t treasureMaterialExp(const GameData& data, const ItemRow& row)
+{
+    return data.growth.treasureEnhance.treasureExp * std::max(1, row.level);
+}
+
+std::string treasureEnhancementOptions(const Item& item, int32_t level)
+{
+    std::string out;
+    for (const gamedata::PercentOption& option : item.percentOptions) {
+        const int64_t points = static_cast<int64_t>(option.basisPoints) * (10 + std::max(0, level)) / 10;
+        std::string text = std::to_string(points / 100);
+        const int64_t cents = points % 100;
+        if (cents != 0)
+            text += "." + std::string(cents < 10 ? "0" : "") + std::to_string(cents % 10 == 0 ? cents / 10 : cents);
+        out += (out.empty() ? "" : ";") + std::to_string(option.stat) + "," + text;
+    }
+    return out;
+}
+
 bool enchantNeedsActivation(const GameData& data, int32_t enchantLevel)
 {
     const auto& levels = data.growth.enchant.activationLevels;
@@ -563,12 +582,13 @@ void writeItemGrowth(ProfileContext& c, const ItemRow& row, const Item& item, Js
     }
     if (item.itemType == 6) {
         const gamedata::TreasureTrainingRules& tt = g.treasureTraining;
-        o.i("treasureEnhancementMaterialExp", g.treasureEnhance.treasureExp * row.level);
+        o.i("treasureEnhancementMaterialExp", treasureMaterialExp(c.data, row));
         o.i("treasureEnhancementMaterialEquipSlot", item.equipSlot);
         o.i("treasureEnhancementCoinPerExp", g.treasureEnhance.coinPerExp);
-        o.t("treasureEnhancementOptions", statLines(pieceStats(c.data, item, row.level, row.enchantLevel, gems)));
+        o.t("treasureEnhancementOptions", treasureEnhancementOptions(item, row.level));
+        // Nothing follows the top level.
         o.t("treasureEnhancementNextOptions",
-            statLines(pieceStats(c.data, item, row.level + 1, row.enchantLevel, gems)));
+            row.level < g.treasureEnhance.maxLevel ? treasureEnhancementOptions(item, row.level + 1) : "");
         o.i("treasureTrainingMaxLevel", tt.maxLevel);
         o.i("treasureTrainingMaterialTemplateId", tt.materialTemplateId);
         o.i("treasureTrainingMaterialPerAttempt", tt.materialPerAttempt);

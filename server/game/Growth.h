@@ -66,6 +66,11 @@ gamedata::Stats pieceStats(const gamedata::GameData& data, const gamedata::Item&
 int64_t enchantExpMax(const gamedata::GameData& data, const gamedata::Item& item, int32_t enchantLevel);
 int64_t enhanceExpMax(const gamedata::GameData& data, int32_t level);
 bool enchantNeedsActivation(const gamedata::GameData& data, int32_t enchantLevel);
+// The experience one unit of a treasure gives when fed to another: per its enhancement level.
+int64_t treasureMaterialExp(const gamedata::GameData& data, const ItemRow& row);
+// "statId,text;..." of a treasure's percent options at an enhancement level: each option's basis
+// points raised a tenth a level, as a percent with up to two decimals.
+std::string treasureEnhancementOptions(const gamedata::Item& item, int32_t level);
 
 // For the handlers: the caller's own pet or item (404 PET_NOT_FOUND, ITEM_NOT_FOUND otherwise), and
 // paying coins and items at once, refused with every shortage named in "missing".

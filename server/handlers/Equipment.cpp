@@ -252,12 +252,14 @@ void gemSocket(Call& call, bool put)
 constexpr int64_t kEnchantInstantVipLevel = 8;
 
 // Another piece of the same template, in the bag and bare, given up by an activation or level-up.
-void takeCopy(Call& call, const ItemRow& piece, int64_t copyId, const char* code)
+// A treasure's copy must also be unenhanced (level 1, no level experience).
+void takeCopy(Call& call, const ItemRow& piece, int64_t copyId, const char* code, bool unenhanced = false)
 {
     const auto copy = growth::readItem(call.tx(), copyId);
     if (!copy || copy->characterId != call.characterId() || copy->id == piece.id ||
         copy->templateId != piece.templateId || copy->petId != 0 || copy->quantity != 1 || copy->enchantLevel != 0 ||
-        copy->enchantExp != 0 || !growth::socketedGems(call.tx(), copy->id).empty())
+        copy->enchantExp != 0 || !growth::socketedGems(call.tx(), copy->id).empty() ||
+        (unenhanced && (copy->level > 1 || copy->levelExp != 0)))
         throw Refusal(409, code);
     call.tx().exec("DELETE FROM items WHERE id = ?1", copy->id);
 }
@@ -368,6 +370,41 @@ void enchant(Call& call, const std::string& mode)
                    piece.id, piece.enchantLevel, piece.enchantExp, piece.activated);
 }
 
+// What feeding a treasure takes from the bag: treasures named by id give the quantity sent, each
+// unit worth its material experience, and must be unworn, not the treasure itself and of its
+// equip slot; the listed stacks go by template. Returns the experience.
+int64_t consumeTreasureMaterials(Call& call, const ItemRow& piece, const std::vector<Material>& materials,
+                                 const std::vector<gamedata::MaterialExp>& stacks)
+{
+    if (materials.empty())
+        throw Refusal(400, "ENCHANT_MATERIAL_REQUIRED");
+    const int32_t slot = templateOf(call, piece).equipSlot;
+    int64_t exp = 0;
+    std::set<int64_t> taken;
+    std::vector<Material> rest;
+    for (const Material& m : materials) {
+        const auto row = m.itemId > 0 ? growth::readItem(call.tx(), m.itemId) : std::nullopt;
+        const gamedata::Item* item = row ? call.data().item(row->templateId) : nullptr;
+        if (!item || item->itemType != 6) {
+            rest.push_back(m);
+            continue;
+        }
+        if (row->characterId != call.characterId() || row->id == piece.id || row->templateId != m.templateId ||
+            row->petId != 0 || item->equipSlot != slot || m.quantity <= 0 || !taken.insert(row->id).second)
+            throw Refusal(409, "INVALID_ENCHANT_MATERIAL");
+        if (row->quantity < m.quantity)
+            throw Refusal(409, "NOT_ENOUGH_ENCHANT_MATERIAL").missing("Item", m.templateId, m.quantity - row->quantity);
+        exp += growth::treasureMaterialExp(call.data(), *row) * m.quantity;
+        if (row->quantity == m.quantity)
+            call.tx().exec("DELETE FROM items WHERE id = ?1", row->id);
+        else
+            call.tx().exec("UPDATE items SET quantity = quantity - ?2 WHERE id = ?1", row->id, m.quantity);
+    }
+    if (!rest.empty())
+        exp += consumeMaterials(call, piece, rest, stacks, 6, 0, false);
+    return exp;
+}
+
 void enhanceTreasure(Call& call)
 {
     ItemRow piece = namedPiece(call, true);
@@ -378,7 +415,7 @@ void enhanceTreasure(Call& call)
     const gamedata::TreasureEnhanceRules& rules = data.growth.treasureEnhance;
     if (piece.level >= rules.maxLevel)
         throw Refusal(409, "LEVEL_LIMIT");
-    const int64_t exp = consumeMaterials(call, piece, materialsOf(call), rules.materials, 6, rules.treasureExp, true);
+    const int64_t exp = consumeTreasureMaterials(call, piece, materialsOf(call), rules.materials);
     growth::pay(call, exp * rules.coinPerExp, {});
     piece.levelExp += exp;
     while (piece.level < rules.maxLevel && piece.levelExp >= growth::enhanceExpMax(data, piece.level)) {
@@ -405,7 +442,7 @@ void trainTreasure(Call& call, const std::string& mode)
         if (piece.enchantExp < need)
             throw Refusal(409, "TREASURE_TRAINING_EXP_REQUIRED");
         if (piece.enchantLevel + 1 >= rules.copyFromLevel)
-            takeCopy(call, piece, call.int64("activationItemId"), "TRAINING_COPY_REQUIRED");
+            takeCopy(call, piece, call.int64("activationItemId"), "TRAINING_COPY_REQUIRED", true);
         call.tx().exec("UPDATE items SET enchant_level = enchant_level + 1, enchant_exp = 0 WHERE id = ?1", piece.id);
         return;
     }

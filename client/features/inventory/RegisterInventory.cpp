@@ -8,6 +8,8 @@
 #include "features/inventory/GemSocketDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
+#include "features/upgrading/TreasureEnhanceDialog.h"
+#include "features/upgrading/TreasureTrainingDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "ui/PopupPresenters.h"
 
@@ -80,6 +82,22 @@ InventorySubDialog makeGemSocketDialog(const network::CharacterProfile& profile,
     return {dialog, [kept] { kept.get()->present(); }, [kept] { kept.get()->dismiss(); }, {}};
 }
 
+// The treasure enhancement and training overlays, made and presented alike.
+template <typename Dialog>
+inventory::InventorySubDialog treasureSubDialog(const network::CharacterProfile& profile,
+                                                const network::CharacterInventoryItem& item,
+                                                inventory::ProfileChanged changed)
+{
+    inventory::InventorySubDialog sub;
+    Dialog* dialog = Dialog::create(profile, item, nullptr, std::move(changed));
+    if (dialog == nullptr)
+        return sub;
+    sub.node = dialog;
+    sub.present = [dialog] { dialog->present(); };
+    sub.dismiss = [dialog] { dialog->dismiss(); };
+    return sub;
+}
+
 // The item information popup's card: only the collect action; it removes itself and then runs
 // onClose.
 ui::EquipmentInfoPopup makeEquipmentInfoPopup(const network::CharacterProfile& profile,
@@ -127,6 +145,8 @@ void registerInventory()
             sub.dismiss = [dialog] { dialog->dismiss(); };
             return sub;
         };
+    inventory::inventorySubDialogs().treasureEnhance = inventory::treasureSubDialog<inventory::TreasureEnhanceDialog>;
+    inventory::inventorySubDialogs().treasureTraining = inventory::treasureSubDialog<inventory::TreasureTrainingDialog>;
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kInventory, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return inventory::InventoryFeatureDialog::make(context);

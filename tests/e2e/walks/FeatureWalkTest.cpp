@@ -363,3 +363,36 @@ TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
         keepShot(shots, shot);
     }
 }
+
+// A plain talisman (given in the stand-in's rows while the client runs) enhanced from the bag:
+// its treasure tab, the talisman's enhance button, auto-select takes the starting dedicated
+// material, one enhancement through the window; the new level and options shown and held.
+TEST_F(ClientBinary, AScriptedWalkEnhancesATalismanFromTheBag)
+{
+    std::string log;
+    const std::string shots = base + "treasure/";
+    int status = -1;
+    {
+        HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                    " SELECT c.id, 2705, 1, 1, 0 FROM characters c WHERE NOT EXISTS"
+                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = 2705)");
+        });
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_21", "QARN_SCRIPTED_RUN_TREASURE=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "treasure\n");
+    const size_t enhanced = log.find("Scripted run enhanced Bùa Đồng: level 1 -> 2, HP:  +15%; Cường hóa thành công");
+    ASSERT_NE(enhanced, std::string::npos) << log;
+    EXPECT_EQ(log.find("Treasure enhance asset unavailable"), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_21", "SELECT i.level FROM items i JOIN characters c ON c.id = i.character_id"
+                                          " WHERE c.account_id = ?1 AND i.template_id = 2705"),
+              2)
+        << "the server holds the new level";
+    EXPECT_EQ(accountInteger("walker_21", "SELECT COUNT(*) FROM items i JOIN characters c ON c.id = i.character_id"
+                                          " WHERE c.account_id = ?1 AND i.template_id = 3708"),
+              0)
+        << "the material was spent";
+    EXPECT_TRUE(isPng(shots + "treasure-enhance.png"));
+    keepShot(shots, "treasure-enhance.png");
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Drawing helpers of the two treasure dialogs: their 520 x 650 design frame, the image buttons and
+// the game-font labels they place.
+#include <functional>
+#include <string>
+
+#include "core/TextureRegistry.h"
+#include "math/CCGeometry.h"
+
+namespace cocos2d {
+struct Color3B;
+class Label;
+class MenuItem;
+class MenuItemSprite;
+class Sprite;
+class Node;
+class Texture2D;
+} // namespace cocos2d
+
+namespace qarn::assets {
+class MaterializedAsset;
+}
+
+namespace qarn::inventory::treasure {
+
+// The animation from the downloaded store, else from the shipped one.
+bool materializeAnimation(const std::string& path, assets::MaterializedAsset* asset);
+
+// A point of the 520 x 650 design frame (top-left origin, y down) in the panel's centred space.
+inline cocos2d::Vec2 design(float x, float y) { return cocos2d::Vec2(x - 260.0f, 325.0f - y); }
+// Normal and pressed sprites of the texture, the pressed one tinted, with the hover highlight.
+cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture);
+void fitSpriteToHeight(cocos2d::Node* sprite, float height);
+// A game-font label with its anchor, colour and place, added to the parent at z.
+cocos2d::Label* placeLabel(cocos2d::Node* parent, const std::string& text, float size, const cocos2d::Vec2& anchor,
+                           const cocos2d::Vec2& position, const cocos2d::Color3B& color, int z);
+
+// The pictures of one dialog, each loaded once and held until the dialog goes; a missing one is
+// logged with the dialog's prefix and left out.
+class DialogImages {
+public:
+    explicit DialogImages(const char* logPrefix)
+        : _prefix(logPrefix)
+    {
+    }
+    cocos2d::Texture2D* loadTexture(const std::string& path);
+    cocos2d::Sprite* createSprite(const std::string& path);
+    // The item scaled to the width, its tap playing the click before the callback, in a menu of
+    // its own added to the parent at z 8; null without its picture.
+    cocos2d::MenuItem* createImageButton(const std::string& path, float width, const cocos2d::Vec2& position,
+                                         std::function<void()> callback, cocos2d::Node* parent);
+    void clear() { _textures.clear(); }
+
+private:
+    const char* _prefix;
+    memory::TextureRegistry _textures;
+};
+
+// The panel popped in from 92% of its scale, or shrunk to 90% before `done` runs.
+void popIn(cocos2d::Node* panel, float scale);
+void popOut(cocos2d::Node* panel, float scale, std::function<void()> done);
+
+} // namespace qarn::inventory::treasure
