@@ -26,7 +26,7 @@ constexpr PetHandbookEntry kRows[] = {
     {52335, "Cung Nhân Mã", "Nhân Mã", 7, "SSS", 3, "/assets/pets/sheshouzuo.pet.bin", 0.8f},
     {52336, "Tinh linh rồng trắng", "Rồng YugiOh", 7, "SSS", 3, "/assets/pets/Blue.pet.bin", 1.0f},
     {51429, "T.linh Metella", "Zovuro", 7, "SSS", 4, "/assets/pets/annu.pet.bin", 0.75f},
-    {52432, "T.Linh Mộng Mơ", "Gundam", 7, "SSS", 4, "/assets/pets/poyi.pet.bin", 0.8f},
+    {52432, "T.Linh Mộng Mơ", "Pellora", 7, "SSS", 4, "/assets/pets/poyi.pet.bin", 0.8f},
     {52433, "Chòm sao Ma Kết", "Ma Kết", 7, "SSS", 4, "/assets/pets/mojiezuo.pet.bin", 0.8f},
     {52434, "Chòm sao Kim Ngưu", "Kim Ngưu", 7, "SSS", 4, "/assets/pets/jinniuzuo.pet.bin", 0.75f},
     {52435, "Cung bọ cạp", "Thiên Yết", 7, "SSS", 4, "/assets/pets/tianxiezuo.pet.bin", 0.7f},

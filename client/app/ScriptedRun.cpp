@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -30,7 +31,12 @@
 #include "features/arena/ArenaMonumentChestDialog.h"
 #include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
+#include "features/activity/ActivityDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
+#include "base/CCEventKeyboard.h"
+#include "features/clan/ClanDialog.h"
+#include "features/clan/ClanListDialog.h"
+#include "features/clan/ClanTechnologyDialog.h"
 #include "features/clan/LeaderboardDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
@@ -162,8 +168,24 @@ struct Script {
     bool revealShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
     bool activitiesWalk = false;
-    enum class Activities { None, Opened, Gifts, Claiming, Claimed, Shot, CheckInTab, CheckingIn, CheckedIn, Done } activities =
-        Activities::None;
+    // Then the hub closed, the seven-day event from the lobby and its day 1 claimed through the window.
+    enum class Activities {
+        None,
+        Opened,
+        Gifts,
+        Claiming,
+        Claimed,
+        Shot,
+        CheckInTab,
+        CheckingIn,
+        CheckedIn,
+        CheckInShot,
+        ClosingHub,
+        SevenDayOpened,
+        SevenDayClaiming,
+        SevenDayClaimed,
+        Done
+    } activities = Activities::None;
     int32_t lunchStaminaBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_SHOP=1): the shop, its first item bought through the
     // window, the new balance on the HUD; then the VIP screen from the profile.
@@ -179,6 +201,10 @@ struct Script {
     // its pet tab, and the first pet row's card.
     bool leaderboard = false;
     enum class Board { None, Opened, PetTab, Shot, Card, CardShot } board = Board::None;
+    // From the lobby (QARN_SCRIPTED_RUN_CLAN=1): at the clan's level, its HUD slot tapped, apply on
+    // the list's first row, the home screen's technology tile, and the back key closing it.
+    bool clan = false;
+    enum class Clan { None, List, Home, Technology, Back, Done } clanStep = Clan::None;
     // From the lobby (QARN_SCRIPTED_RUN_WALLET=1): the wallet from its HUD button once the operator
     // has credited it, its exchange tab, the first package exchanged, the diamonds on the HUD.
     bool wallet = false;
@@ -1052,8 +1078,60 @@ void walkActivities(Script& s, LobbyScene* lobby)
         return;
     }
     case Activities::CheckedIn:
-        s.activities = Activities::Done;
+        s.activities = Activities::CheckInShot;
         s.pendingShot = "activities-check-in.png";
+        return;
+    case Activities::CheckInShot: {
+        if (!s.pendingShot.empty())
+            return;
+        cocos2d::Node* root = cocos2d::utils::findChild(lobby, "activity-dialog-root");
+        if (auto* hub = root ? dynamic_cast<activity::ActivityDialog*>(root->getParent()) : nullptr)
+            hub->dismiss();
+        s.activities = Activities::ClosingHub;
+        settle();
+        return;
+    }
+    case Activities::ClosingHub: {
+        if (lobby->keptDialogOpen(LobbyScene::Kept::Activity))
+            return;
+        lobby->openSevenDayEventDialog();
+        if (!lobby->getChildByName("seven-day-event-dialog")) {
+            stopAtDialog("the seven-day event did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the seven-day event");
+        s.activities = Activities::SevenDayOpened;
+        settle();
+        return;
+    }
+    case Activities::SevenDayOpened: {
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-seven-day-event-1");
+        if (!card)
+            return; // the state is still on its way
+        cocos2d::Node* button = cocos2d::utils::findChild(card, "activity-claim-button");
+        if (!button || !button->isVisible()) {
+            stopAtDialog("day 1 of the seven-day event cannot be claimed");
+            return;
+        }
+        tapCentreThroughWindow(button);
+        cocos2d::log("Scripted run tapped the claim of the seven-day event's day 1");
+        s.activities = Activities::SevenDayClaiming;
+        return;
+    }
+    case Activities::SevenDayClaiming: {
+        cocos2d::Node* grid = cocos2d::utils::findChild(lobby, "seven-day-event-rewards");
+        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-seven-day-event-1");
+        cocos2d::Node* stamp = card ? cocos2d::utils::findChild(card, "activity-claim-status") : nullptr;
+        if (!grid || !stamp || !stamp->isVisible())
+            return;
+        cocos2d::log("Scripted run claimed the seven-day event's day 1: the reward grid, day 1 stamped claimed");
+        s.activities = Activities::SevenDayClaimed;
+        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        return;
+    }
+    case Activities::SevenDayClaimed:
+        s.activities = Activities::Done;
+        s.pendingShot = "seven-day-event.png";
         return;
     case Activities::Done: return;
     }
@@ -1201,6 +1279,92 @@ bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
     s.waitUntil = std::chrono::steady_clock::now() + kSettle;
     cocos2d::log("Scripted run closed the level-up preview");
     return true;
+}
+
+// The clan's steps from the lobby, each after the last has settled: at level 15 (the stand-in's
+// catalogue) the HUD's clan slot tapped through the window, apply on the list's first row, the
+// technology tile of its home screen ("clan-technology.png"), then the back key, which closes the
+// technology screen and leaves the home screen open ("clan.png").
+void walkClan(Script& s, LobbyScene* lobby)
+{
+    using Clan = Script::Clan;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    if (closeLevelUpPreview(s, lobby))
+        return;
+    auto* home = dynamic_cast<clan::ClanDialog*>(lobby->getChildByName(clan::ClanDialog::kNodeName));
+    switch (s.clanStep) {
+    case Clan::None:
+        if (!reachLevel(s, lobby, 15))
+            return;
+        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "clan"))) {
+            stopAtDialog("the lobby has no clan slot");
+            return;
+        }
+        s.clanStep = Clan::List;
+        settle();
+        cocos2d::log("Scripted run tapped the lobby's clan slot at level %d", lobby->profile().level);
+        return;
+    case Clan::List: {
+        auto* list = dynamic_cast<clan::ClanListDialog*>(lobby->getChildByName(clan::ClanListDialog::kNodeName));
+        if (!list || list->items().empty()) {
+            stopAtDialog("the clan list did not open");
+            return;
+        }
+        cocos2d::log("Scripted run sees the clan list: %d rows, the first %s", static_cast<int>(list->items().size()),
+                     list->items().front().clanName.c_str());
+        cocos2d::Node* row = cocos2d::utils::findChild(
+            list->list(), "clan-list-item-" + std::to_string(list->items().front().clanId));
+        if (!row || !tapNamed(row, "clan-list-apply")) {
+            stopAtDialog("the clan list's first row has no apply button");
+            return;
+        }
+        s.clanStep = Clan::Home;
+        settle();
+        return;
+    }
+    case Clan::Home:
+        if (!home || lobby->getChildByName(clan::ClanListDialog::kNodeName)) {
+            stopAtDialog("apply did not move on to the clan's home screen");
+            return;
+        }
+        cocos2d::log("Scripted run opened the clan home of %s: clan %lld, emblem %d, %d members",
+                     home->viewData().clanName.c_str(), static_cast<long long>(home->viewData().clanId),
+                     home->viewData().emblemIconId, static_cast<int>(home->viewData().members.size()));
+        if (!tapNamed(home, "clan-feature-tech")) {
+            stopAtDialog("the clan home has no technology tile");
+            return;
+        }
+        s.clanStep = Clan::Technology;
+        settle();
+        return;
+    case Clan::Technology:
+        if (!home || !home->getChildByName(clan::ClanTechnologyDialog::kNodeName)) {
+            stopAtDialog("the technology screen did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the clan technology screen");
+        s.clanStep = Clan::Back;
+        s.pendingShot = "clan-technology.png";
+        return;
+    case Clan::Back: {
+        cocos2d::EventKeyboard pressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK, true);
+        cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
+        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&pressed);
+        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
+        cocos2d::log("Scripted run pressed the back key over the technology screen");
+        s.clanStep = Clan::Done;
+        settle();
+        return;
+    }
+    case Clan::Done:
+        if (!home || home->getChildByName(clan::ClanTechnologyDialog::kNodeName)) {
+            stopAtDialog("the back key did not leave the clan home with the technology screen closed");
+            return;
+        }
+        cocos2d::log("Scripted run is back on the clan home screen, the technology screen closed");
+        s.pendingShot = "clan.png";
+        return;
+    }
 }
 
 // The equipment upgrade's steps, each after the last has settled: the bag opened at level 10 as its
@@ -1900,6 +2064,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkLeaderboard(s, lobby);
             return;
         }
+        if (s.clan) {
+            walkClan(s, lobby);
+            return;
+        }
         if (s.refill != Script::Refill::None) {
             refillStamina(s, lobby);
             return;
@@ -2074,6 +2242,7 @@ const char* walkResult(const Script& s)
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
+           : s.clan             ? "clan"
            : s.wallet           ? "wallet"
            : s.equipmentUpgrade ? "equipment-upgrade"
            : s.treasureWalk     ? "treasure"
@@ -2105,12 +2274,14 @@ void afterDraw()
         finish("monument");
     if (name == "pet-handbook-preview.png")
         finish("pet-handbook");
-    if (name == "activities-check-in.png")
+    if (name == "seven-day-event.png")
         finish("activities");
     if (name == "leaderboard-pet.png")
         finish("leaderboard");
     if (name == "guardian.png")
         finish("guardian");
+    if (name == "clan.png")
+        finish("clan");
     if (name == "ball-machine.png")
         finish("ball-machine");
     if (name == "vip.png")
@@ -2171,6 +2342,8 @@ bool ScriptedRun::installFromEnvironment()
         s.shop = std::string(shop) == "1";
     if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
         s.leaderboard = std::string(board) == "1";
+    if (const char* clan = std::getenv("QARN_SCRIPTED_RUN_CLAN"))
+        s.clan = std::string(clan) == "1";
     if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))
         s.wallet = std::string(wallet) == "1";
     if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE"))
@@ -2185,7 +2358,9 @@ bool ScriptedRun::installFromEnvironment()
             previous();
     };
     cocos2d::Director* director = cocos2d::Director::getInstance();
-    director->getScheduler()->schedule(watch, &script(), 0.0f, false, "qarn.scripted-run");
+    // First of every frame, before any node's update: a long frame must not let a short animation
+    // start and end unseen between two looks.
+    director->getScheduler()->schedulePerFrame(watch, &script(), std::numeric_limits<int>::min(), false);
     director->getEventDispatcher()->addCustomEventListener(cocos2d::Director::EVENT_AFTER_DRAW,
                                                            [](cocos2d::EventCustom*) { afterDraw(); });
     return true;

@@ -35,6 +35,7 @@ inline constexpr const char* kChallenge = "challenge";
 inline constexpr const char* kShop = "shop";
 inline constexpr const char* kChat = "chat";
 inline constexpr const char* kLeaderboard = "leaderboard";
+inline constexpr const char* kClan = "clan";
 inline constexpr const char* kArena = "arena";
 inline constexpr const char* kArenaMonument = "arena_monument";
 inline constexpr const char* kSevenDayEvent = "seven_day_event";

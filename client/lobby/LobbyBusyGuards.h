@@ -52,6 +52,7 @@ enum class Launcher : size_t {
     SevenDayEvent,
     Arena,
     Leaderboard,
+    Clan,
     Wallet,
     LevelUpPreview,
     Chat,

@@ -240,6 +240,7 @@ public:
     void openQuestDialog();
     void openAlchemyDialog();
     void openLeaderboardDialog();
+    void openClanListDialog();
     void openArenaDialog();
     void openSevenDayEventDialog();
     void openGuardianDialog();

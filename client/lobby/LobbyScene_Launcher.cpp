@@ -86,6 +86,7 @@ std::function<void()> LobbyScene::featureLauncher(const std::string& key)
         {"top_up", &LobbyScene::openWalletDialog},
         {"shop", &LobbyScene::openShopDialog},
         {"leaderboard", &LobbyScene::openLeaderboardDialog},
+        {"clan", &LobbyScene::openClanListDialog},
         {"announcement", &LobbyScene::openCharacterLevelUpPreview},
         {"activities", &LobbyScene::openActivityDialog},
         {"seven_day_event", &LobbyScene::openSevenDayEventDialog},
@@ -173,6 +174,24 @@ void LobbyScene::openLeaderboardDialog()
     stopWalking();
     if (!openPerOpening(feature::kLeaderboard, {}, kPerOpeningDialogZ, "leaderboard-dialog", false))
         showNotice(qarn::localization::localVi[qarn::localization::vi::kLeaderboardIncomplete]);
+}
+
+void LobbyScene::openClanListDialog()
+{
+    closeSocialPopup();
+    if (launcherBusy(Launcher::Clan))
+        return;
+    const auto access = accessOf(feature::kClan, _profile.level, 24);
+    // Closed or too low: the catalogue's message, else the pending text.
+    if (!access.canOpen()) {
+        showNotice(lockedText(access, pendingText()));
+        return;
+    }
+    if (featureMissing(feature::kClan))
+        return;
+    stopWalking();
+    if (!openPerOpening(feature::kClan, {}, kPerOpeningDialogZ, "clan-list-dialog", false))
+        showNotice(qarn::localization::localVi[qarn::localization::vi::kClanListImagesMissing]);
 }
 
 void LobbyScene::openArenaDialog()

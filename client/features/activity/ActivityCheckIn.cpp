@@ -48,10 +48,6 @@ const float kMilestoneOffsets[] = {-280.5f, -145.5f, -6.5f, 135.5f, 278.5f};
 
 std::string text(size_t key) { return localization::localVi[key]; }
 
-void toast(Node* host, const std::string& message)
-{
-    ui::GameNotification::show(host, message, ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
-}
 
 bool showable(const network::DailyActivity::Reward& r)
 {
@@ -409,7 +405,7 @@ void ActivityDialog::checkInTodayTapped()
         claimCheckIn(day);
         return;
     }
-    toast(this, day.claimed ? text(vi::kCheckInClaimed) : statusText(day.status));
+    showActivityToast(this, day.claimed ? text(vi::kCheckInClaimed) : statusText(day.status));
 }
 
 void ActivityDialog::checkInMakeUp()
@@ -434,9 +430,9 @@ void ActivityDialog::checkInMakeUp()
         return;
     }
     if (!missed)
-        toast(this, text(vi::kCheckInNothingToMakeUp));
+        showActivityToast(this, text(vi::kCheckInNothingToMakeUp));
     else
-        toast(this, checkIn.makeupRemainingToday > 0 ? statusText(missed->status) : text(vi::kCheckInNoMakeupLeft));
+        showActivityToast(this, checkIn.makeupRemainingToday > 0 ? statusText(missed->status) : text(vi::kCheckInNoMakeupLeft));
 }
 
 void ActivityDialog::claimCheckIn(const CheckInDay& day)
@@ -449,18 +445,11 @@ void ActivityDialog::claimCheckIn(const CheckInDay& day)
     }
     if (getChildByName("check-in-makeup-confirm"))
         return;
-    AssetUpdateDialog::Content content;
-    content.title = text(vi::kCheckInMakeupTitle);
     char message[256];
     std::snprintf(message, sizeof message, localization::localVi[vi::kCheckInMakeupMessage], day.day);
-    content.message = message;
-    content.actionText = text(vi::kAgree);
-    content.cancelText = text(vi::kCancel);
-    content.gameConfirmationStyle = true;
-    content.defaultCaptionAssets = true;
     std::weak_ptr<int> token = _lifetimeToken;
-    auto* confirm = AssetUpdateDialog::create(
-        content,
+    auto* confirm = createActivityConfirmation(
+        text(vi::kCheckInMakeupTitle), message, text(vi::kAgree), text(vi::kCancel),
         [this, token, day] {
             if (token.expired())
                 return;
@@ -522,7 +511,7 @@ void ActivityDialog::finishCheckIn(bool ok, const network::ApiError& error, cons
     const bool shown = isRunning() && isVisible();
     if (!ok) {
         if (shown) {
-            toast(this, error.displayMessage());
+            showActivityToast(this, error.displayMessage());
             if (_activeTab == ActivityTab::CheckIn)
                 switchTab(ActivityTab::CheckIn);
         }
@@ -558,7 +547,7 @@ void ActivityDialog::finishCheckIn(bool ok, const network::ApiError& error, cons
                 break;
             }
         }
-        toast(this, message);
+        showActivityToast(this, message);
     }
     _pendingCheckInFocusDay = day.day;
     refreshActivities();
@@ -600,15 +589,15 @@ void ActivityDialog::checkInMilestoneTapped(const network::DailyActivity& milest
         return;
     }
     if (!found || milestone.status == "reward_unconfigured") {
-        toast(this, text(vi::kActivityRewardsMissing));
+        showActivityToast(this, text(vi::kActivityRewardsMissing));
     } else if (milestone.status == "config_invalid") {
-        toast(this, text(vi::kActivityRewardsUpdating));
+        showActivityToast(this, text(vi::kActivityRewardsUpdating));
     } else if (milestone.claimed) {
-        toast(this, text(vi::kCheckInClaimed));
+        showActivityToast(this, text(vi::kCheckInClaimed));
     } else {
         char line[128];
         std::snprintf(line, sizeof line, localization::localVi[vi::kCheckInNeedsStreak], days);
-        toast(this, line);
+        showActivityToast(this, line);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "ui/ActivityCard.h"
+#include "ui/AssetUpdateDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemQuantityDialog.h"
 #include "ui/RewardInfoPopups.h"
@@ -18,6 +19,25 @@
 using namespace cocos2d;
 
 namespace qarn::activity {
+
+void showActivityToast(cocos2d::Node* host, const std::string& message)
+{
+    ui::GameNotification::show(host, message, ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
+}
+
+AssetUpdateDialog* createActivityConfirmation(const std::string& title, const std::string& message,
+                                              const std::string& actionText, const std::string& cancelText,
+                                              std::function<void()> onAction, std::function<void()> onCancel)
+{
+    AssetUpdateDialog::Content content;
+    content.title = title;
+    content.message = message;
+    content.actionText = actionText;
+    content.cancelText = cancelText;
+    content.gameConfirmationStyle = true;
+    content.defaultCaptionAssets = true;
+    return AssetUpdateDialog::create(content, std::move(onAction), std::move(onCancel));
+}
 
 bool settledFailure(const network::ApiError& error)
 {

@@ -90,6 +90,8 @@ void layoutTabSprite(Sprite* sprite, ActivityTab tab, const Size& itemSize)
     sprite->setPosition(itemSize.width / 2, itemSize.height / 2);
 }
 
+} // namespace
+
 MenuItemSprite* makeImageMenuItem(Texture2D* normalTexture, Texture2D* selectedTexture)
 {
     if (!normalTexture)
@@ -105,8 +107,6 @@ MenuItemSprite* makeImageMenuItem(Texture2D* normalTexture, Texture2D* selectedT
         ui::attachActionButtonHover(item, normal);
     return item;
 }
-
-} // namespace
 
 std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
 
@@ -154,6 +154,7 @@ ActivityDialog* ActivityDialog::create(const network::CharacterProfile& profile,
 
 ActivityDialog::~ActivityDialog()
 {
+    stopPointsWheelAnimations();
     for (auto& entry : _textureCache)
         entry.second->release();
     _textureCache.clear();
@@ -432,6 +433,7 @@ int32_t ActivityDialog::tabIndex(ActivityTab tab) const
 
 void ActivityDialog::switchTab(ActivityTab tab)
 {
+    stopPointsWheelAnimations();
     removeChildByName("activity-membership-purchase-confirm");
     _activityList = nullptr;
     _collectionEventList = nullptr;
@@ -499,6 +501,22 @@ void ActivityDialog::buildTabContent(ActivityTab tab)
         buildCheckInContent();
         return;
     }
+    if (tab == ActivityTab::SevenDay) {
+        buildSevenDayContent();
+        return;
+    }
+    if (tab == ActivityTab::MonthlyCard) {
+        buildMonthlyCardContent();
+        return;
+    }
+    if (tab == ActivityTab::GrowthPlan) {
+        buildGrowthPlanContent();
+        return;
+    }
+    if (tab == ActivityTab::PointsWheel) {
+        buildPointsWheelContent();
+        return;
+    }
     // The other tabs come with their own features; until then they say so.
     buildUnavailableContent();
 }
@@ -521,7 +539,7 @@ void ActivityDialog::present(std::function<void()> closeCallback)
         _closeCallback = std::move(closeCallback);
     _closing = false;
     _activeEventGiftSubTab = EventGiftSubTab::Daily;
-    _wheelPoints = 2000;
+    _wheelPoints = kPointsWheelStartPoints;
     const ActivityTab tab = shouldShowSevenDayTab() ? ActivityTab::SevenDay : ActivityTab::Gifts;
     switchTab(tab);
     const int32_t index = tabIndex(tab);
@@ -549,6 +567,7 @@ void ActivityDialog::dismiss()
     removeChildByName("check-in-makeup-confirm");
     closeGiftCodeDialog();
     closeCheckInMilestoneDialog();
+    stopPointsWheelAnimations();
     _closing = true;
     if (_root) {
         _root->stopAllActions();

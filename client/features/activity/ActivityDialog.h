@@ -14,8 +14,10 @@
 
 #include "2d/CCNode.h"
 #include "CollectionEvent.h"
+#include "PointsWheelSlotTemplate.h"
 #include "records/CharacterProfile.h"
 #include "records/DailyActivityState.h"
+#include "ui/ActivityCard.h"
 
 namespace cocos2d {
 class Label;
@@ -30,6 +32,8 @@ class ScrollView;
 class TextField;
 } // namespace ui
 } // namespace cocos2d
+
+class AssetUpdateDialog;
 
 namespace qarn::ui {
 struct ViewportLayout;
@@ -56,6 +60,8 @@ enum class ActivityTab : int32_t {
 inline constexpr float ActivityDialogPreferredScale = 1.15f;
 inline constexpr const char* ActivityGiftIconPath = "/assets/icons/1099.bin";
 
+// An image menu item; without a pressed texture the pressed image is the normal one tinted.
+cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* normalTexture, cocos2d::Texture2D* selectedTexture);
 // "/assets/imgs/" + name + ".bin".
 std::string imagePath(const std::string& name);
 // Stretches the node to the size, x and y apart; a node without a size is left alone.
@@ -96,6 +102,13 @@ cocos2d::ui::Layout* createDimOverlay(const std::string& name, const ui::Viewpor
 cocos2d::Node* createRoundedPanel(float width, float height, float radius, const cocos2d::Color4F& fill,
                                   const cocos2d::Color4F& border, float borderWidth);
 
+// The hub's toast: a notice of 2.6 s over the host.
+void showActivityToast(cocos2d::Node* host, const std::string& message);
+// A game-style confirmation with the agree/cancel captions of the given texts; not yet added.
+AssetUpdateDialog* createActivityConfirmation(const std::string& title, const std::string& message,
+                                              const std::string& actionText, const std::string& cancelText,
+                                              std::function<void()> onAction, std::function<void()> onCancel);
+
 // A random version-4 UUID text; `draw` gives one value per byte (the low 8 bits are kept).
 std::string makeRequestId(const std::function<uint32_t()>& draw);
 std::string makeRequestId();
@@ -115,6 +128,29 @@ public:
         cocos2d::Label* label = nullptr;
         cocos2d::Node* badge = nullptr;
         std::string title;
+    };
+
+    struct MonthlyCardViewData {
+        int32_t price = 0;
+        int32_t remainingDays = 0;
+        int32_t durationDays = 30;
+        bool active = false;
+        bool claimed = false;
+        bool claimable = false;
+        std::vector<ActivityRewardIcon> rewardIcons;
+    };
+    struct GrowthPlanRewardData {
+        int32_t level = 0;
+        int32_t diamonds = 0;
+        bool claimed = false;
+        bool claimable = false;
+        std::string milestoneKey;
+    };
+    struct GrowthPlanViewData {
+        int32_t price = 0;
+        int32_t requiredVip = 2;
+        int32_t purchaseLevelLimit = 50;
+        std::vector<GrowthPlanRewardData> rows;
     };
 
     struct TabItem {
@@ -227,6 +263,54 @@ public:
     void setRequestIdSource(std::function<uint32_t()> draw) { _requestIdDraw = std::move(draw); }
     const std::unordered_map<std::string, std::string>& claimRequestIds() const { return _claimRequestIds; }
 
+    // The monthly card and growth plan tabs: memberships bought with diamonds (confirmed first) and
+    // their daily or per-level rewards, one request at a time.
+    void buildMonthlyCardContent();
+    void buildGrowthPlanContent();
+    void renderMonthlyCardContent(const MonthlyCardViewData& data);
+    void renderGrowthPlanContent(const GrowthPlanViewData& data);
+    cocos2d::Node* createGrowthPlanRewardItem(const GrowthPlanRewardData& row, float width);
+    cocos2d::Sprite* createMembershipPanel(const cocos2d::Size& size, const cocos2d::Vec2& position,
+                                           const std::string& name);
+    cocos2d::MenuItem* createMembershipButton(const std::string& image, const std::string& captionImage, float width,
+                                              const cocos2d::Vec2& position, cocos2d::Node* parent, bool enabled);
+    cocos2d::MenuItem* createMembershipBuyButton(ActivityTab tab, int32_t price, const cocos2d::Vec2& position);
+    cocos2d::Node* createMembershipRewardItem(const ActivityRewardIcon& icon, float size);
+    void showMembershipPurchaseConfirm(ActivityTab tab, int32_t price);
+    void submitMembership(ActivityTab tab, bool purchase, const std::string& milestoneKey,
+                          const network::DailyActivityState::Membership& membership);
+    bool membershipRebuildPending() const { return _membershipRebuildPending; }
+    bool profileRefreshPending() const { return _profileRefreshPending; }
+
+    // The points wheel tab: a local wheel of eight prizes on a fixed landing pattern and a
+    // self-refilling balance; it sends nothing. Both steps advance from dt only.
+    static constexpr int32_t kPointsWheelSpinCost = 200;
+    static constexpr int32_t kPointsWheelStartPoints = 2000;
+    static std::vector<PointsWheelSlotData> builtInPointsWheelSlots();
+    void buildPointsWheelContent();
+    void rebuildPointsWheelSlots();
+    // -1 (the button) or any value outside the slots takes the target from the landing pattern.
+    void spinPointsWheel(int32_t forcedSlot);
+    void updatePointsWheelSpin(float dt);
+    void updatePointsWheelLights(float dt);
+    void stopPointsWheelAnimations();
+    const std::vector<PointsWheelSlotData>& wheelSlots() const { return _wheelSlots; }
+    const std::vector<PointsWheelSlotTemplate*>& wheelSlotNodes() const { return _wheelSlotNodes; }
+    cocos2d::Node* wheelRotor() const { return _wheelRotor; }
+    cocos2d::Node* wheelPointer() const { return _wheelPointer; }
+    cocos2d::Node* wheelLightsLeft() const { return _wheelLightsLeft; }
+    cocos2d::Node* wheelLightsRight() const { return _wheelLightsRight; }
+    cocos2d::MenuItem* wheelSpinButton() const { return _wheelSpinButton; }
+    cocos2d::Label* wheelPointsLabel() const { return _wheelPointsLabel; }
+    bool wheelSpinning() const { return _wheelSpinning; }
+    int32_t wheelPoints() const { return _wheelPoints; }
+    int32_t wheelTargetSlot() const { return _wheelTargetSlot; }
+    int32_t wheelSpinCount() const { return _wheelSpinCount; }
+    float wheelStartRotation() const { return _wheelStartRotation; }
+    float wheelTotalRotation() const { return _wheelTotalRotation; }
+    float wheelLightPhase() const { return _wheelLightPhase; }
+    float wheelLightBoost() const { return _wheelLightBoost; }
+
     // A change request of a tab is going out: replies of loads sent before it are stale.
     void beginChange();
     void endChange();
@@ -252,6 +336,7 @@ private:
     void handleGiftCodeOutsideTap(const cocos2d::Vec2& endedWorld);
     void buildEventGiftPackContent();
     void buildCheckInContent();
+    void buildSevenDayContent();
     void updateCheckInButtons();
     void submitCheckIn(const network::DailyActivityState::CheckInDay& day);
     void finishCheckIn(bool ok, const network::ApiError& error, const std::string& key,
@@ -265,11 +350,14 @@ private:
     void fillCardList(cocos2d::ui::ScrollView* list, const std::vector<ActivityCard>& cards);
     void styleEventGiftSubTab(EventGiftSubTabItem& item, bool active);
     void renderEventGiftCardList(EventGiftSubTab subTab, const std::vector<ActivityCard>& cards);
-    cocos2d::Node* createGiftCard(const ActivityCard& card, float width, float height);
+    cocos2d::Node* createGiftCard(const ActivityCard& card, float width, float height,
+                                  const ui::ActivityCardStyle& style = ui::ActivityCardStyle());
     void setClaimButtonEnabled(const std::string& activityId, bool enabled);
     void finishClaim(bool ok, const network::ApiError& error, const std::string& key, const std::string& activityId,
                      const std::string& businessDate);
     void finishDismiss();
+    void buildMembershipLoadingLabel();
+    void finishMembership(bool ok, const network::ApiError& error, const std::string& key);
     bool showing() const;
     int32_t tabIndex(ActivityTab tab) const;
 
@@ -289,7 +377,25 @@ private:
     cocos2d::Label* _titleLabel = nullptr;
     std::vector<TabItem> _tabs;
     ActivityTab _activeTab = ActivityTab::Gifts;
-    int32_t _wheelPoints = 2000;
+    std::vector<PointsWheelSlotData> _wheelSlots;
+    std::vector<PointsWheelSlotTemplate*> _wheelSlotNodes;
+    cocos2d::Node* _wheelRotor = nullptr;
+    cocos2d::Node* _wheelPointer = nullptr;
+    cocos2d::Node* _wheelLightsLeft = nullptr;
+    cocos2d::Node* _wheelLightsRight = nullptr;
+    cocos2d::MenuItem* _wheelSpinButton = nullptr;
+    cocos2d::Label* _wheelPointsLabel = nullptr;
+    bool _wheelSpinning = false;
+    int32_t _wheelPoints = kPointsWheelStartPoints;
+    int32_t _wheelTargetSlot = 0;
+    int32_t _wheelLastSector = 0;
+    int32_t _wheelSpinCount = 0;
+    float _wheelSpinElapsed = 0.f;
+    float _wheelSpinDuration = 4.2f;
+    float _wheelStartRotation = 0.f;
+    float _wheelTotalRotation = 0.f;
+    float _wheelLightPhase = 0.f;
+    float _wheelLightBoost = 0.f;
     CollectionEventViewData _collectionEvent;
     bool _hasCollectionEventData = false;
     cocos2d::ui::ScrollView* _collectionEventList = nullptr;

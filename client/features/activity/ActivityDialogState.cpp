@@ -180,7 +180,8 @@ void ActivityDialog::setProfile(const network::CharacterProfile& profile)
         removeChildByName("check-in-makeup-confirm");
         closeCheckInMilestoneDialog();
         _pendingCheckInFocusDay = 0;
-        _wheelPoints = 2000;
+        stopPointsWheelAnimations();
+        _wheelPoints = kPointsWheelStartPoints;
         _collectionEvent = CollectionEventViewData();
         _hasCollectionEventData = false;
         _collectionEventCards.clear();

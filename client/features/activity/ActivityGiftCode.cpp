@@ -59,10 +59,6 @@ animation::BinAnimationPlayer* waitingAnimation(std::string* reason)
     return player;
 }
 
-void toast(Node* host, const std::string& text)
-{
-    ui::GameNotification::show(host, text, ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f, 0.f));
-}
 
 } // namespace
 
@@ -302,7 +298,7 @@ void ActivityDialog::submitGiftCode()
     _giftCodeField->detachWithIME();
     const std::string code = cleanGiftCode(_giftCodeField->getString());
     if (code.empty()) {
-        toast(this, localization::localVi[localization::vi::kGiftCodeEmpty]);
+        showActivityToast(this, localization::localVi[localization::vi::kGiftCodeEmpty]);
         return;
     }
     _giftCodeInFlight = true;
@@ -313,11 +309,11 @@ void ActivityDialog::submitGiftCode()
         clearGiftCodeWaiting();
         if (ok) {
             closeGiftCodeDialog();
-            toast(this, localization::localVi[localization::vi::kGiftCodeRedeemed]);
+            showActivityToast(this, localization::localVi[localization::vi::kGiftCodeRedeemed]);
             if (_giftCodeRedeemedCallback)
                 _giftCodeRedeemedCallback();
         } else {
-            toast(this, error.displayMessage());
+            showActivityToast(this, error.displayMessage());
         }
         release();
     });

@@ -100,10 +100,11 @@ std::vector<ActivityCard> giftListCards(const network::DailyActivityState& state
     return cards;
 }
 
-Node* ActivityDialog::createGiftCard(const ActivityCard& card, float width, float height)
+Node* ActivityDialog::createGiftCard(const ActivityCard& card, float width, float height,
+                                     const ui::ActivityCardStyle& style)
 {
     return ui::createActivityCard(
-        card, width, height, ui::ActivityCardStyle(), [this](const std::string& path) { return createSprite(path); },
+        card, width, height, style, [this](const std::string& path) { return createSprite(path); },
         _activityList,
         [this](const ActivityCard& tapped) {
             audio::AudioService::instance().playUiClick();

@@ -1,7 +1,9 @@
 // Puts the activities hub under the lobby's "activities" key. The lobby keeps the one hub it makes
 // and feeds it every committed profile; the hub's claimable total and its gift code redemptions
-// reach the lobby through the two hooks.
+// reach the lobby through the two hooks. The seven-day event goes under its own key, one dialog
+// per opening, its claimable count reported through the badge hook.
 #include "ActivityDialog.h"
+#include "SevenDayEventDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 
 namespace qarn::activity {
@@ -41,6 +43,37 @@ private:
     lobby::FeatureDialogOpening _opening;
 };
 
+// The lobby adds the dialog before presenting it; `show` would re-add it with a clean-up that stops
+// the timers its set-up started, so the opening plays in place.
+class SevenDayEventFeatureDialog : public SevenDayEventDialog, public lobby::FeatureDialog {
+public:
+    static SevenDayEventFeatureDialog* make(const lobby::FeatureDialogContext& context)
+    {
+        auto* dialog = new SevenDayEventFeatureDialog();
+        if (dialog->initForProfile(context.profile, nullptr)) {
+            dialog->setBadgeCountCallback(context.hooks.badgeCount);
+            dialog->autorelease();
+            return dialog;
+        }
+        delete dialog;
+        return nullptr;
+    }
+
+    cocos2d::Node* dialogNode() override { return this; }
+    // The dialog stays with the account it was made for.
+    void setProfile(const network::CharacterProfile&) override { }
+    void present(const lobby::FeatureDialogOpening& opening) override
+    {
+        setCloseCallback([onClosed = opening.onClosed] {
+            if (onClosed)
+                onClosed(nullptr);
+        });
+        playOpening();
+    }
+    void dismiss() override { SevenDayEventDialog::dismiss(nullptr); }
+    using SevenDayEventDialog::dismiss;
+};
+
 } // namespace
 } // namespace qarn::activity
 
@@ -52,6 +85,11 @@ void registerActivity()
         lobby::feature::kActivities,
         [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return activity::ActivityFeatureDialog::make(context);
+        });
+    lobby::FeatureDialogRegistry::instance().registerDialog(
+        lobby::feature::kSevenDayEvent,
+        [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
+            return activity::SevenDayEventFeatureDialog::make(context);
         });
 }
 

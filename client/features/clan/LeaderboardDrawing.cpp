@@ -47,7 +47,7 @@ cocos2d::ui::Scale9Sprite* leaderboardNineSlice(cocos2d::Texture2D* texture, con
 
 cocos2d::MenuItemSprite* leaderboardCloseButton(cocos2d::Texture2D* texture, const std::string& name,
                                                 const cocos2d::Vec2& position, cocos2d::Node* parent,
-                                                std::function<void()> onClick)
+                                                std::function<void()> onClick, float width, int z)
 {
     if (!texture)
         return nullptr;
@@ -60,10 +60,10 @@ cocos2d::MenuItemSprite* leaderboardCloseButton(cocos2d::Texture2D* texture, con
     item->setName(name);
     item->setPosition(position);
     if (item->getContentSize().width > 0)
-        ui::fitWidth(item, 68);
+        ui::fitWidth(item, width);
     auto* menu = cocos2d::Menu::create(item, nullptr);
     menu->setPosition(cocos2d::Vec2::ZERO);
-    parent->addChild(menu, 10);
+    parent->addChild(menu, z);
     return item;
 }
 

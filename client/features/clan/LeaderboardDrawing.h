@@ -26,10 +26,11 @@ cocos2d::Node* leaderboardPanel(const std::string& name, const cocos2d::Size& si
 // `frame` of the texture (texture pixels) as a nine-slice with the centre rectangle `capInsets`.
 cocos2d::ui::Scale9Sprite* leaderboardNineSlice(cocos2d::Texture2D* texture, const cocos2d::Rect& frame,
                                                 const cocos2d::Rect& capInsets, const cocos2d::Size& size);
-// The texture as a menu button 68 wide, pressed tinted (220, 220, 220), in its own menu at z 10.
+// The texture as a menu button `width` wide, pressed tinted (220, 220, 220), in its own menu at z
+// `z`; null for a null texture.
 cocos2d::MenuItemSprite* leaderboardCloseButton(cocos2d::Texture2D* texture, const std::string& name,
                                                 const cocos2d::Vec2& position, cocos2d::Node* parent,
-                                                std::function<void()> onClick);
+                                                std::function<void()> onClick, float width = 68, int z = 10);
 // A vertical clipping list without bounce or scroll bar.
 cocos2d::ui::ScrollView* leaderboardList(const std::string& name, const cocos2d::Size& size,
                                          const cocos2d::Vec2& position);

@@ -85,11 +85,8 @@ const char* featurePendingText() { return localVi[localization::vi::kFeatureInPr
 FeatureTapAnswer answerFeatureTap(const HudFeatureSlot& slot, int32_t level)
 {
     FeatureTapAnswer answer;
-    if (slot.key == "clan") {
-        answer.notice = featurePendingText();
-        return answer;
-    }
-    if (slot.key == "shop") {
+    // The shop, and the clan list behind its own gate, always launch.
+    if (slot.key == "shop" || slot.key == "clan") {
         answer.launch = true;
         return answer;
     }

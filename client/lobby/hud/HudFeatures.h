@@ -34,7 +34,7 @@ struct FeatureTapAnswer {
     std::string notice; // shown when not launching
 };
 
-// The gate: "clan" never opens, "shop" always does; otherwise the catalogue (or the slot's values)
+// The gate: "shop" and "clan" (its launcher has its own gate) always launch; otherwise the catalogue (or the slot's values)
 // decides at the character's level.
 FeatureTapAnswer answerFeatureTap(const HudFeatureSlot& slot, int32_t level);
 

@@ -121,7 +121,8 @@ public:
         return {f::kActivities,  f::kMail,        f::kInventory,    f::kEquipmentForge, f::kPets,
                 f::kPetHandbook, f::kPetExchange, f::kPetFormation, f::kBallMachine,    f::kDuckIncubator,
                 f::kChallenge,   f::kShop,        f::kLeaderboard,  f::kArena,          f::kSevenDayEvent,
-                f::kGuardian,    f::kTrialTower,  f::kTreasureHunt, f::kWallet,         f::kChat};
+                f::kGuardian,    f::kTrialTower,  f::kTreasureHunt, f::kWallet,         f::kChat,
+                f::kClan};
     }
 
     void add(const std::string& key, bool fails = false)

@@ -58,6 +58,7 @@ const std::vector<KeyFeature>& keyFeatures()
         // Opened from the profile screen (its own test).
         {"vip", "shop", nullptr},
         {"leaderboard", "clan", [](LobbyScene& l) { l.openLeaderboardDialog(); }},
+        {"clan", "clan", [](LobbyScene& l) { l.openClanListDialog(); }},
         {"arena", "arena", [](LobbyScene& l) { l.openArenaDialog(); }},
         // Opened by a tap on a map monument; the monument group's tests follow it.
         {"arena_monument", "arena", nullptr},

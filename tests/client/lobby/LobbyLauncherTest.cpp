@@ -98,6 +98,10 @@ constexpr const char* kShopClosed =
     R"([{"legacyFunctionId":3,"key":"shop","unlockLevel":1,"implemented":false,"enabled":false}])";
 constexpr const char* kInventoryWithFormatMessage =
     R"([{"legacyFunctionId":9,"key":"inventory","unlockLevel":40,"implemented":true,"enabled":true,"message":"%s%n"}])";
+constexpr const char* kClanAt15 =
+    R"([{"legacyFunctionId":6,"key":"clan","unlockLevel":15,"implemented":true,"enabled":true,"message":"Cấp 15 mở Gia tộc rồi nhé."}])";
+constexpr const char* kClanOff =
+    R"([{"legacyFunctionId":6,"key":"clan","unlockLevel":1,"implemented":true,"enabled":false}])";
 constexpr const char* kInventoryOnly =
     R"([{"legacyFunctionId":9,"key":"inventory","unlockLevel":1,"implemented":true,"enabled":true}])";
 
@@ -110,7 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"gardenNeverEvenWhenListed", "garden", 30, kGardenOn, true, kPending, nullptr},
         TapCase{"catalogueWithoutTheKey", "pets", 30, kInventoryOnly, true, kPending, nullptr},
         TapCase{"catalogueListsIt", "inventory", 1, kInventoryOnly, true, "", feature::kInventory},
-        TapCase{"clanNeverOpens", "clan", 60, nullptr, true, kPending, nullptr},
+        TapCase{"clanOpensTheList", "clan", 24, nullptr, true, "", feature::kClan},
+        TapCase{"clanBelowItsLevel", "clan", 23, nullptr, true, kPending, nullptr},
+        TapCase{"clanCatalogueMessage", "clan", 14, kClanAt15, true, "Cấp 15 mở Gia tộc rồi nhé.", nullptr},
+        TapCase{"clanAtTheCatalogueLevel", "clan", 15, kClanAt15, true, "", feature::kClan},
+        TapCase{"clanClosedByTheCatalogue", "clan", 40, kClanOff, true, kPending, nullptr},
+        TapCase{"clanNotInThisClient", "clan", 40, nullptr, false, kPending, nullptr},
         TapCase{"catalogueLevelWithTheSlotTitle", "arena", 20, kArenaAt30, true, "Cấp 30 mở Đấu trường.", nullptr},
         TapCase{"catalogueMessageIsShownAsItIs", "inventory", 5, kInventoryWithFormatMessage, true, "%s%n", nullptr},
         TapCase{"notInThisClient", "inventory", 30, nullptr, false, kPending, nullptr},
@@ -189,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                  kPending},
         GateCase{"towerMissingPictures", [](LobbyScene& l) { l.openTrialTowerDialog(); }, 18, nullptr,
                  feature::kTrialTower, "Chưa tải đủ hình ảnh Tháp thử luyện. Vui lòng tải lại dữ liệu."},
+        GateCase{"clanMissingPictures", [](LobbyScene& l) { l.openClanListDialog(); }, 24, nullptr, feature::kClan,
+                 "Chưa tải đủ hình ảnh danh sách Gia tộc."},
+        GateCase{"clanLockedByTheCatalogue", [](LobbyScene& l) { l.openClanListDialog(); }, 14, kClanAt15, nullptr,
+                 "Cấp 15 mở Gia tộc rồi nhé."},
         GateCase{"alchemyLockedSaysNothing", [](LobbyScene& l) { l.openAlchemyDialog(); }, 13, nullptr, nullptr, ""},
         GateCase{"sevenDayMissingSaysNothing", [](LobbyScene& l) { l.openSevenDayEventDialog(); }, 1, nullptr,
                  feature::kSevenDayEvent, ""}),

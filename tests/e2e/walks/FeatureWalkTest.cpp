@@ -34,7 +34,8 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
 
 // At the stand-in's noon (players' time, its clock running on from there) the activities hub
 // opens from the lobby and lunch is claimed on its gifts tab: the toast, the claimed stamp and
-// 50 more stamina; then today is checked in on its check-in tab.
+// 50 more stamina; then today is checked in on its check-in tab; then the seven-day event opens
+// from the lobby and its day 1 is claimed: the reward grid, the day stamped claimed.
 TEST_F(ClientBinary, AScriptedWalkClaimsLunchAndChecksInInTheActivitiesHub)
 {
     server->admin().setClock((1770692400LL + 2 * 3600) * 1000, false);
@@ -60,7 +61,15 @@ TEST_F(ClientBinary, AScriptedWalkClaimsLunchAndChecksInInTheActivitiesHub)
                        checkInTapped),
               std::string::npos)
         << log;
-    for (const std::string step : {"activities.png", "activities-check-in.png"}) {
+    const size_t sevenDay = log.find("Scripted run opened the seven-day event", checkInTapped);
+    ASSERT_NE(sevenDay, std::string::npos) << log;
+    const size_t dayTapped = log.find("Scripted run tapped the claim of the seven-day event's day 1", sevenDay);
+    ASSERT_NE(dayTapped, std::string::npos) << log;
+    EXPECT_NE(log.find("Scripted run claimed the seven-day event's day 1: the reward grid, day 1 stamped claimed",
+                       dayTapped),
+              std::string::npos)
+        << log;
+    for (const std::string step : {"activities.png", "activities-check-in.png", "seven-day-event.png"}) {
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
@@ -361,6 +370,40 @@ TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
     for (const char* shot : {"equipment-upgrade.png", "equipment-upgrade-list.png"}) {
         EXPECT_TRUE(isPng(shots + shot)) << shot;
         keepShot(shots, shot);
+    }
+}
+
+// The clan from the lobby's HUD: the character raised to level 15 (the stand-in's catalogue level
+// for the clan) while the client runs, the clan slot tapped through the window, apply on the list's
+// first row moving on to its home screen, its technology tile, and the back key closing only the
+// technology screen.
+TEST_F(ClientBinary, AScriptedWalkOpensTheClanListAClansHomeAndItsTechnology)
+{
+    std::string log;
+    const std::string shots = base + "clan/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 15);
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_CLAN=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "clan\n");
+    const size_t tapped = log.find("Scripted run tapped the lobby's clan slot at level 15");
+    const size_t list = log.find("Scripted run sees the clan list: 8 rows");
+    const size_t home = log.find("Scripted run opened the clan home of ");
+    const size_t tech = log.find("Scripted run opened the clan technology screen");
+    const size_t back = log.find("Scripted run is back on the clan home screen, the technology screen closed");
+    for (size_t at : {tapped, list, home, tech, back})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(tapped, list);
+    EXPECT_LT(list, home);
+    EXPECT_LT(home, tech);
+    EXPECT_LT(tech, back);
+    EXPECT_NE(log.find(": clan 1, emblem 601, 8 members", home), std::string::npos) << log;
+    EXPECT_EQ(log.find("Chưa tải đủ hình ảnh"), std::string::npos) << log;
+    for (const std::string step : {"clan-technology.png", "clan.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
     }
 }
 

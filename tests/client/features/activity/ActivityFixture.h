@@ -119,6 +119,19 @@ private:
     }
 };
 
+// The answers of a change request and whether its id must outlive them: kept while the server may
+// still apply it (no answer, a timeout, a throttle, a server fault), dropped once it refused (409).
+struct RetryCase {
+    const char* name;
+    int status;
+    bool drop; // the link closes without an answer
+    bool kept;
+};
+inline const RetryCase kRetryCases[] = {
+    {"no answer", 0, true, true}, {"408", 408, false, true}, {"429", 429, false, true},
+    {"500", 500, false, true},   {"409", 409, false, false},
+};
+
 class ActivityTest : public ::testing::Test {
 protected:
     void SetUp() override

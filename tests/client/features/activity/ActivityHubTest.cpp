@@ -255,7 +255,7 @@ TEST_F(ActivityTest, TabsAreLaidOutAtTheirPitchWithTheSelectedImageOnTheActiveOn
     EXPECT_FLOAT_EQ(tabs[0].menuItem->getPositionY(), 4 * 125.f + 66.f + 77.f - 66.f); // list height of five tabs
     hub->switchTab(ActivityTab::GrowthPlan);
     advance(0.3f);
-    EXPECT_EQ(hub->contentArea()->getChildByName("activity-unavailable") != nullptr, true);
+    EXPECT_NE(hub->contentArea()->getChildByName("growth-plan-reward-list"), nullptr);
     EXPECT_EQ(tabs[4].normalSprite->getTexture(), hub->loadTexture(qarn::activity::imagePath("img1274")));
     EXPECT_EQ(tabs[0].normalSprite->getTexture(), hub->loadTexture(qarn::activity::imagePath("img1275")));
 }

@@ -1,6 +1,7 @@
 // The hub drawn offscreen from the development content, compared at half size with references
 // that were checked by eye.
 #include "ActivityFixture.h"
+#include "features/activity/SevenDayEventDialog.h"
 #include "ReferenceImage.h"
 #include "TestPaths.h"
 #include "ui/AssetUpdateDialog.h"
@@ -144,6 +145,82 @@ TEST_F(ActivityScreenshot, CheckInTab)
     hub->checkInMilestoneTapped(milestones.front(), true, 3);
     advance(0.5f);
     expectMatches("activity-check-in-milestone");
+}
+
+// The monthly card bought today with its daily reward to claim; the growth plan not yet bought.
+TEST_F(ActivityScreenshot, MembershipTabs)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    openOnGifts();
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::MonthlyCard);
+    hub->showMembershipPurchaseConfirm(qarn::activity::ActivityTab::MonthlyCard,
+                                       static_cast<int32_t>(hub->activityState().monthlyCard.price));
+    auto* confirm = dynamic_cast<AssetUpdateDialog*>(hub->getChildByName("activity-membership-purchase-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->onAction(nullptr);
+    ASSERT_TRUE(settle());
+    advance(3.f);
+    ASSERT_TRUE(hub->activityState().monthlyCard.active);
+    expectMatches("activity-monthly-card");
+
+    hub->switchTab(qarn::activity::ActivityTab::GrowthPlan);
+    advance(0.5f);
+    expectMatches("activity-growth-plan");
+}
+
+// The seven-day event loaded on its first day with day 1 claimed, then with its time run out.
+TEST_F(ActivityScreenshot, SevenDayEventDialog)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    const auto profile = enterWithCharacter();
+    int64_t now = 1000;
+    auto* dialog = qarn::activity::SevenDayEventDialog::create(profile, client.get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->setMonotonicClock([&now] { return now; });
+    dialog->show(scene, 50);
+    auto idle = [&] { return !client->requestQueue().inFlight() && !dialog->loadInFlight() && !dialog->claimInFlight(); };
+    ASSERT_TRUE(pump(idle));
+    dialog->claimDay(0);
+    ASSERT_TRUE(pump(idle));
+    dialog->removeChildByName("seven-day-event-rewards");
+    advance(1.f);
+    expectMatches("activity-seven-day-event-loaded");
+
+    now += (dialog->event().remainingSeconds + 5) * 1000;
+    advance(1.5f);
+    ASSERT_TRUE(dialog->expired());
+    expectMatches("activity-seven-day-event-expired");
+    dialog->removeFromParent();
+}
+
+// The hub's seven-day login tab as the stand-in sends it.
+TEST_F(ActivityScreenshot, SevenDayLoginTab)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    makeHub(enterWithCharacter());
+    presentHub();
+    ASSERT_EQ(hub->activeTab(), qarn::activity::ActivityTab::SevenDay);
+    advance(0.5f);
+    expectMatches("activity-seven-day-login");
+}
+
+// The points wheel at rest, then after its first spin has landed on the second prize.
+TEST_F(ActivityScreenshot, PointsWheelTab)
+{
+    server().admin().setClock((1770692400LL + 2 * 3600) * 1000, true);
+    openOnGifts();
+    makeHub(enterWithCharacter());
+    presentHub();
+    hub->switchTab(qarn::activity::ActivityTab::PointsWheel);
+    advance(0.5f);
+    expectMatches("activity-points-wheel-idle");
+
+    hub->spinPointsWheel(-1);
+    advance(5.f);
+    ASSERT_FALSE(hub->wheelSpinning());
+    expectMatches("activity-points-wheel-landed");
 }
 
 } // namespace

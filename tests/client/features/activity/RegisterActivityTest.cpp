@@ -16,6 +16,9 @@ protected:
     void TearDown() override
     {
         qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kActivities);
+        qarn::lobby::FeatureDialogRegistry::instance().unregister(qarn::lobby::feature::kSevenDayEvent);
+        // The test logged the application's client in: nothing of that session outlives it.
+        qarn::network::GameApiClient::instance().clearSession();
         ActivityTest::TearDown();
     }
 };

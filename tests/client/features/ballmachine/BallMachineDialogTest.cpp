@@ -133,6 +133,8 @@ TEST_F(BallMachineDialogTest, TheStateShowsAFreePremiumDrawAndTheGuarantees)
 
 TEST_F(BallMachineDialogTest, ThePremiumFreeSingleRestartsTheTimerAndCountsDown)
 {
+    // The countdown is read in whole seconds of the server's clock: a slow run must not move it.
+    server().admin().setClock(server().admin().clockMs(), true);
     enterWithCharacter();
     ASSERT_NE(open(), nullptr);
     spin("premium", 1);

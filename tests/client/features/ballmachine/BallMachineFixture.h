@@ -51,6 +51,7 @@ protected:
     void TearDown() override
     {
         server().admin().clearFaults();
+        server().admin().setClock(server().admin().clockMs(), false); // a frozen clock runs again
         EXPECT_TRUE(settle());
         if (dialog) {
             dialog->removeFromParent();

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "ChildCase.h"
+#include "ContentWithout.h"
 #include "TempDir.h"
 #include "TestPaths.h"
 #include "features/clan/LeaderboardDialog.h"
@@ -66,21 +66,11 @@ TEST_F(LeaderboardWithoutImages, LeavesOutWhatIsMissing)
 // Runs the child case in a build tree whose content lacks the pictures.
 qarn::test::ChildRun runWithout(const std::vector<std::string>& images)
 {
-    TempDir tree;
-    const fs::path build = qarn::test::binaryDir();
-    for (const auto& entry : fs::directory_iterator(build))
-        if (entry.path().filename() != "content")
-            fs::create_symlink(entry.path(), tree.path + entry.path().filename().string());
-    const fs::path content = tree.path + "content";
-    fs::copy(build / "content", content, fs::copy_options::recursive);
-    std::string list;
-    for (const std::string& image : images) {
-        EXPECT_TRUE(fs::remove_all(content / "imgs" / image) > 0) << image << " is not in the content";
-        list += image + ",";
-    }
-    return qarn::test::runCasesInChild("LeaderboardWithoutImages.LeavesOutWhatIsMissing",
-                                       {"QARN_BINARY_DIR=" + tree.path.substr(0, tree.path.size() - 1),
-                                        std::string(kOmittedVariable) + "=" + list});
+    std::vector<std::string> paths;
+    for (const std::string& image : images)
+        paths.push_back("imgs/" + image);
+    return clantest::runCaseWithoutContent("LeaderboardWithoutImages.LeavesOutWhatIsMissing", kOmittedVariable,
+                                           paths);
 }
 
 TEST(LeaderboardAssets, MissingPictures)

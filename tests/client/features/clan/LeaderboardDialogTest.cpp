@@ -349,6 +349,7 @@ TEST_F(LeaderboardDialogs, HostedUnderItsKeyWithItsRefresh)
     context.profile = offline();
     lobby::FeatureDialog* hosted = lobby::FeatureDialogRegistry::instance().createDialog("leaderboard", context);
     lobby::FeatureDialogRegistry::instance().unregister("leaderboard");
+    lobby::FeatureDialogRegistry::instance().unregister("clan");
     ASSERT_NE(hosted, nullptr);
     cocos2d::Node* node = keep(hosted->dialogNode());
     auto* dialog = dynamic_cast<LeaderboardDialog*>(node);

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"announcement_unimplemented", false, "announcement", 50, false, kPending},
         GateCase{"garden_unimplemented", false, "garden", 30, false, kPending},
         GateCase{"shop_at_level_one", false, "shop", 1, true, ""},
-        GateCase{"clan_never", false, "clan", 99, false, kPending},
+        // The clan list's launcher has its own gate.
+        GateCase{"clan_launches", false, "clan", 1, true, ""},
         GateCase{"alchemy_title_is_fixed", false, "alchemy", 13, false, "Cấp 14 mở Luyện kim."},
         // With one, the catalogue decides first; a key it does not list is closed.
         GateCase{"catalogue_opens_announcement", true, "announcement", 1, true, ""},
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"catalogue_disabled", true, "pets", 40, false, kPending},
         GateCase{"catalogue_unlisted_closed", true, "inventory", 40, false, kPending},
         GateCase{"catalogue_garden_passes_gate", true, "garden", 1, true, ""},
-        GateCase{"clan_never_even_listed", true, "clan", 99, false, kPending},
+        GateCase{"clan_launches_when_listed", true, "clan", 1, true, ""},
         GateCase{"shop_even_unlisted", true, "shop", 1, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -344,7 +344,7 @@ TEST_F(HudBuild, FeatureTapsGoThroughTheGate)
         const char* toast;
     } cases[] = {
         {HudRegion::Top, "shop", "shop", ""},
-        {HudRegion::Bottom, "clan", "", "Tính năng đang hoàn thiện."},
+        {HudRegion::Bottom, "clan", "clan", ""},
         {HudRegion::Left, "duck_incubator", "", "Cấp 11 mở Ấp vịt con."},
         {HudRegion::Top, "announcement", "", "Tính năng đang hoàn thiện."},
         {HudRegion::Bottom, "adventure", "adventure", ""},
