@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BuildPackage.h"
 #include "PairTiming.h"
 
 #include "2d/CCNode.h"
@@ -20,24 +21,13 @@
 
 namespace {
 
-// The build's application package (build/package, beside this program's folder) for the game
-// font, as the client has it; without it every caption would go through the system font lookup.
-void useBuildPackage()
-{
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path package = exe.parent_path().parent_path() / "package";
-    if (!error && std::filesystem::exists(package / "fonts"))
-        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(package.string() + "/");
-}
-
 // "ratio": selectTab(0) of the browser over the bare slots; "cards" is the tab's card count.
 void BM_PetHandbookFirstTab(benchmark::State& state)
 {
     cocos2d::testing::LogCapture quiet; // without a package every picture logs as missing
     cocos2d::Director::getInstance();
     const std::string previousRoot = cocos2d::FileUtils::getInstance()->getDefaultResourceRootPath();
-    useBuildPackage();
+    qarn::bench::useBuildPackage();
     cocos2d::AutoreleasePool pool;
     qarn::network::CharacterProfile profile;
     profile.petCollections = {52435, 11102};

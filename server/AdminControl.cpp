@@ -5,6 +5,7 @@
 #include "JsonUtil.h"
 #include "RealtimeHub.h"
 #include "game/ServerClock.h"
+#include "handlers/DuckIncubator.h"
 #include "handlers/Handler.h"
 
 #include <rapidjson/document.h>
@@ -56,6 +57,18 @@ AdminControl::AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayF
     , _world(world)
     , _database(database)
 {
+}
+
+bool AdminControl::setDuckIncubatorPrice(int32_t rankId, int64_t hatchCoinCost, int64_t fuseCoinCost)
+{
+    return _database.write([&](db::Transaction& tx) {
+        return server::setDuckIncubatorPrice(tx, _world.data, rankId, hatchCoinCost, fuseCoinCost);
+    });
+}
+
+void AdminControl::resetDuckIncubatorPrices()
+{
+    _database.write([](db::Transaction& tx) { server::resetDuckIncubatorPrices(tx); });
 }
 
 WalletSwitches AdminControl::walletSwitches() const
@@ -325,6 +338,19 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         if (gate.capacity < 0 || (!gate.minClientVersion.empty() && !AssetService::parseVersion(gate.minClientVersion)))
             return HttpReply::error(400, "INVALID_PAYLOAD");
         setLoginGate(gate);
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/duck-incubator/price") {
+        // {"reset":true} goes back to the data set's prices; otherwise one rank's two prices.
+        if (flag("reset")) {
+            resetDuckIncubatorPrices();
+            return HttpReply::json(200, "{\"success\":true}");
+        }
+        const int64_t rankId = integer("rankId", 0);
+        if (rankId <= 0 || rankId > 7 ||
+            !setDuckIncubatorPrice(static_cast<int32_t>(rankId), integer("hatchCoinCost", -1),
+                                   integer("fuseCoinCost", -1)))
+            return HttpReply::error(400, "INVALID_PAYLOAD");
         return HttpReply::json(200, "{\"success\":true}");
     }
     if (path == "/admin/wallet/switches") {

@@ -51,6 +51,11 @@ public:
     std::string creditWallet(int64_t accountId, int64_t amountVnd);
     bool recordWalletTransfer(const std::string& code, int64_t received);
 
+    // The duck incubator's prices of one rank (false: no such rank or a negative price).
+    bool setDuckIncubatorPrice(int32_t rankId, int64_t hatchCoinCost, int64_t fuseCoinCost);
+    // Back to the data set's prices.
+    void resetDuckIncubatorPrices();
+
     // Answers kept by "hold" faults, by gateway address ("release" for the release check; empty:
     // all). Tests wait for a request to be held, check what they need, then let it go.
     size_t heldCount(const std::string& key = {}) const;

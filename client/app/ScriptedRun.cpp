@@ -33,6 +33,7 @@
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/activity/ActivityDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "base/CCEventKeyboard.h"
 #include "features/clan/ClanDialog.h"
 #include "features/clan/ClanListDialog.h"
@@ -166,6 +167,11 @@ struct Script {
     enum class Ball { None, Opened, Drawing, Revealed, Closed } ball = Ball::None;
     bool ballAnimationSeen = false;
     bool revealShot = false;
+    // From the lobby (QARN_SCRIPTED_RUN_DUCK_INCUBATOR=1): the incubator, two pets auto-selected and
+    // hatched through the window, the reward popup and the lower coin balance.
+    bool duckIncubator = false;
+    enum class Duck { None, Refreshing, Opened, Selected, Confirming, Hatching, Popup, Shot } duck = Duck::None;
+    int64_t duckCoinsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
     bool activitiesWalk = false;
     // Then the hub closed, the seven-day event from the lobby and its day 1 claimed through the window.
@@ -1714,6 +1720,133 @@ void walkGuardian(Script& s, LobbyScene* lobby)
     s.pendingShot = "guardian.png";
 }
 
+// While the draw is out, a look first in every frame, before any node's update: the walk's own look
+// comes after them, so one long frame could start and end the spin unseen.
+void watchSpinAnimation()
+{
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    void* const key = &script().ballAnimationSeen;
+    scheduler->schedulePerFrame(
+        [scheduler, key](float) {
+            Script& s = script();
+            auto* lobby = dynamic_cast<LobbyScene*>(currentScene());
+            lobby::FeatureDialog* hosted = lobby ? lobby->keptDialog(LobbyScene::Kept::BallMachine) : nullptr;
+            auto* dialog = hosted ? dynamic_cast<ballmachine::BallMachineDialog*>(hosted->dialogNode()) : nullptr;
+            if (s.ball == Script::Ball::Drawing && dialog && dialog->machineViews()[1].spinAnimation) {
+                s.ballAnimationSeen = true;
+                cocos2d::log("Scripted run sees the spin animation play");
+            }
+            if (s.ballAnimationSeen || s.ball != Script::Ball::Drawing)
+                scheduler->unscheduleUpdate(key);
+        },
+        key, std::numeric_limits<int>::min(), false);
+}
+
+// The duck incubator's steps in the lobby, one per frame: the profile read again (the walk's bench
+// pets come after the lobby's), the incubator opened as its launcher opens it, auto selection and
+// the hatch button tapped through the window, the confirmation's button, then "duck-incubator.png"
+// with the reward popup and the coins the hatch left.
+void walkDuckIncubator(Script& s, LobbyScene* lobby)
+{
+    using Duck = Script::Duck;
+    auto& api = network::GameApiClient::instance();
+    if (s.duck == Duck::None) {
+        s.duck = Duck::Refreshing;
+        api.refreshCharacterProfile(api.session().accountId, [](bool ok, const network::CharacterProfile&,
+                                                               const network::ApiError& error) {
+            if (!ok) {
+                stopAtDialog("the profile could not be read: " + error.code);
+                return;
+            }
+            script().duck = Script::Duck::Opened;
+        });
+        return;
+    }
+    if (s.duck == Duck::Refreshing)
+        return;
+    lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::DuckIncubator);
+    auto* dialog = hosted ? dynamic_cast<duck_incubator::DuckIncubatorDialog*>(hosted->dialogNode()) : nullptr;
+    if (s.duck == Duck::Opened && !lobby->keptDialogOpen(LobbyScene::Kept::DuckIncubator)) {
+        lobby->openDuckIncubatorDialog();
+        hosted = lobby->keptDialog(LobbyScene::Kept::DuckIncubator);
+        dialog = hosted ? dynamic_cast<duck_incubator::DuckIncubatorDialog*>(hosted->dialogNode()) : nullptr;
+        if (!dialog || !lobby->keptDialogOpen(LobbyScene::Kept::DuckIncubator)) {
+            stopAtDialog("the duck incubator did not open");
+            return;
+        }
+        hosted->setProfile(api.session().profile);
+        s.duckCoinsBefore = api.session().profile.coins;
+        cocos2d::log("Scripted run opened the duck incubator from the lobby with %lld coins",
+                     static_cast<long long>(s.duckCoinsBefore));
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    if (!dialog) {
+        stopAtDialog("the duck incubator is not shown");
+        return;
+    }
+    if (s.duck == Duck::Opened) {
+        if (!dialog->areRulesLoaded())
+            return;
+        cocos2d::Node* autoSelect = nullptr;
+        for (cocos2d::Node* menu : dialog->panelNode()->getChildren()) {
+            if (cocos2d::Node* item = menu->getChildByName(duck_incubator::DuckIncubatorDialog::kAutoSelectName))
+                autoSelect = item;
+        }
+        if (!autoSelect) {
+            stopAtDialog("the duck incubator has no auto select button");
+            return;
+        }
+        tapCentreThroughWindow(autoSelect);
+        s.duck = Duck::Selected;
+        return;
+    }
+    if (s.duck == Duck::Selected) {
+        if (!dialog->petSlots()[0] || !dialog->petSlots()[1]) {
+            stopAtDialog("auto selection found no two pets");
+            return;
+        }
+        cocos2d::log("Scripted run auto-selected the pets %lld and %lld, cost %s",
+                     static_cast<long long>(dialog->petSlots()[0]), static_cast<long long>(dialog->petSlots()[1]),
+                     dialog->costText()->getString().c_str());
+        tapCentreThroughWindow(dialog->actionMenuItem());
+        s.duck = Duck::Confirming;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    if (s.duck == Duck::Confirming) {
+        cocos2d::Node* ok = nullptr;
+        std::function<void(cocos2d::Node*)> find = [&](cocos2d::Node* node) {
+            if (!node || ok)
+                return;
+            if (node->getName() == duck_incubator::DuckIncubatorDialog::kConfirmOkName)
+                ok = node;
+            for (cocos2d::Node* child : node->getChildren())
+                find(child);
+        };
+        find(dialog->confirmationLayer());
+        if (!ok) {
+            stopAtDialog("the hatch asked for no confirmation");
+            return;
+        }
+        tapCentreThroughWindow(ok);
+        cocos2d::log("Scripted run confirmed the hatch");
+        s.duck = Duck::Hatching;
+        return;
+    }
+    if (s.duck == Duck::Hatching && dialog->openRewardReveal() && !dialog->isRequestInFlight()) {
+        cocos2d::log("Scripted run sees the duck reward popup; coins %lld -> %lld",
+                     static_cast<long long>(s.duckCoinsBefore), static_cast<long long>(dialog->storedProfile().coins));
+        s.duck = Duck::Popup;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle; // the popup's pop-in
+        return;
+    }
+    if (s.duck == Duck::Popup) {
+        s.duck = Duck::Shot;
+        s.pendingShot = "duck-incubator.png";
+    }
+}
+
 // The ball machine's steps in the lobby, one per frame: opened as its lobby button opens it, the
 // premium machine's free single draw tapped once the state is in, its spin animation seen; then
 // (walkReveal) the reveal scene, and back in the dialog "ball-machine.png" with the new countdown.
@@ -1748,16 +1881,12 @@ void walkBallMachine(Script& s, LobbyScene* lobby)
         }
         tapCentreThroughWindow(premium.spinButtons[0]);
         s.ball = Ball::Drawing;
+        watchSpinAnimation();
         cocos2d::log("Scripted run tapped the premium machine's free draw");
         return;
     }
-    if (s.ball == Ball::Drawing) {
-        if (premium.spinAnimation && !s.ballAnimationSeen) {
-            s.ballAnimationSeen = true;
-            cocos2d::log("Scripted run sees the spin animation play");
-        }
+    if (s.ball == Ball::Drawing)
         return;
-    }
     if (s.ball != Ball::Closed || dialog->isSpinInFlight())
         return;
     const auto badgeAt = lobby->hud()->badges().ballFreeAt();
@@ -2000,6 +2129,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkBallMachine(s, lobby);
             return;
         }
+        if (s.duckIncubator) {
+            walkDuckIncubator(s, lobby);
+            return;
+        }
         if (s.shop) {
             walkShop(s, lobby);
             return;
@@ -2239,6 +2372,7 @@ const char* walkResult(const Script& s)
            : s.monument         ? "monument"
            : s.guardian         ? "guardian"
            : s.ballMachine      ? "ball-machine"
+           : s.duckIncubator    ? "duck-incubator"
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
@@ -2284,6 +2418,8 @@ void afterDraw()
         finish("clan");
     if (name == "ball-machine.png")
         finish("ball-machine");
+    if (name == "duck-incubator.png")
+        finish("duck-incubator");
     if (name == "vip.png")
         finish("shop");
     if (name == "wallet.png")
@@ -2336,6 +2472,8 @@ bool ScriptedRun::installFromEnvironment()
         s.guardian = std::string(guardian) == "1";
     if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
         s.ballMachine = std::string(ball) == "1";
+    if (const char* duck = std::getenv("QARN_SCRIPTED_RUN_DUCK_INCUBATOR"))
+        s.duckIncubator = std::string(duck) == "1";
     if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
         s.activitiesWalk = std::string(activities) == "1";
     if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))
@@ -2358,9 +2496,7 @@ bool ScriptedRun::installFromEnvironment()
             previous();
     };
     cocos2d::Director* director = cocos2d::Director::getInstance();
-    // First of every frame, before any node's update: a long frame must not let a short animation
-    // start and end unseen between two looks.
-    director->getScheduler()->schedulePerFrame(watch, &script(), std::numeric_limits<int>::min(), false);
+    director->getScheduler()->schedule(watch, &script(), 0.0f, false, "qarn.scripted-run");
     director->getEventDispatcher()->addCustomEventListener(cocos2d::Director::EVENT_AFTER_DRAW,
                                                            [](cocos2d::EventCustom*) { afterDraw(); });
     return true;

@@ -82,7 +82,8 @@ std::string serializeBallMachinePayload(int64_t accountId, const std::string& ac
 std::string serializeEquipmentFragmentComposePayload(int64_t accountId, const std::string& accessToken,
                                                      int32_t fragmentTemplateId);
 // The duck incubator payloads: "expectedCoinCost" of a hatch only when it is 0 or more; a fuse
-// writes "cardTemplateIds" and "expectedCoinCost" only with a non-empty list.
+// writes "cardTemplateIds" and "expectedCoinCost" with a non-empty list, and a single card's
+// "expectedCoinCost" only when it is 0 or more.
 std::string serializeDuckIncubatorHatchPayload(int64_t accountId, const std::string& accessToken,
                                                const std::vector<int64_t>& petIds, int64_t expectedCoinCost);
 std::string serializeDuckIncubatorFusePayload(int64_t accountId, const std::string& accessToken, int32_t singleId,

@@ -464,7 +464,8 @@ void loadItems(const std::string& folder, GameData& data)
     root.forEach("props", true, [&](const Node& n, size_t) {
         Item item;
         readItemCommon(n, item);
-        item.itemType = 2;
+        // A duck card is item type 3 in the props bag.
+        item.itemType = n.int32("itemType", 2, 3, 2);
         item.bag = "props";
         item.maxStack = n.int32("maxStackQuantity", 1, 999999, 9999);
         if (n.has("use")) {
@@ -1636,8 +1637,8 @@ void loadDuckIncubator(const std::string& folder, GameData& data)
             n.fail("rankId", "no rank " + std::to_string(r.rankId));
         r.cardTemplateId = n.int32("cardTemplateId", 1, kMaxId);
         const Item* card = data.item(r.cardTemplateId);
-        if (!card || card->itemType != 2)
-            n.fail("cardTemplateId", "no props item " + std::to_string(r.cardTemplateId));
+        if (!card || card->itemType != 3)
+            n.fail("cardTemplateId", "no duck card (props item of type 3) " + std::to_string(r.cardTemplateId));
         r.hatchCoinCost = n.integer("hatchCoinCost", 0, 1000000000);
         r.fuseCoinCost = n.integer("fuseCoinCost", 0, 1000000000);
         if (!d.ranks.emplace(r.rankId, r).second)

@@ -1,6 +1,9 @@
-// The duck incubator: a pet that is neither in the formation nor wearing anything hatches into the
-// duck card of its rank, and a fuse turns a number of one rank's cards into one card of the next
-// rank. Batches name every pet or every fuse at once and state the total they expect to pay.
+// The duck incubator: two pets of one rank that are neither in the formation nor wearing anything
+// hatch into the duck card of that rank, and a fuse turns a number of one rank's cards into one card
+// of the next rank. Batches name every pair or every fuse at once and state the total they expect
+// to pay. The operator may change a rank's prices (persisted), which is what a stated total guards.
+#include "handlers/DuckIncubator.h"
+
 #include "game/Character.h"
 #include "handlers/Handler.h"
 
@@ -13,6 +16,21 @@ namespace qarn::server {
 namespace {
 
 using gamedata::DuckRank;
+
+// The data set's ranks with the operator's price changes applied.
+gamedata::DuckIncubatorRules effectiveRules(Call& call)
+{
+    gamedata::DuckIncubatorRules rules = call.data().duckIncubator;
+    auto row = call.tx().query("SELECT rank_id, hatch_coin_cost, fuse_coin_cost FROM duck_prices");
+    while (row.next()) {
+        auto it = rules.ranks.find(static_cast<int32_t>(row.integer(0)));
+        if (it == rules.ranks.end())
+            continue;
+        it->second.hatchCoinCost = row.integer(1);
+        it->second.fuseCoinCost = row.integer(2);
+    }
+    return rules;
+}
 
 const DuckRank* rankOfCard(const gamedata::DuckIncubatorRules& rules, int32_t cardTemplateId)
 {
@@ -31,7 +49,7 @@ const DuckRank* nextRank(const gamedata::DuckIncubatorRules& rules, const DuckRa
 
 void incubatorState(Call& call, Answer& answer)
 {
-    const auto& rules = call.data().duckIncubator;
+    const auto rules = effectiveRules(call);
     JsonAllocator& a = answer.reply.GetAllocator();
     JsonValue out(rapidjson::kObjectType);
     out.AddMember("fuseMaterialQuantity", rules.fuseMaterialQuantity, a);
@@ -75,13 +93,16 @@ void checkExpectedCost(Call& call, int64_t cost)
         return;
     if (!expected->IsInt64())
         throw Refusal(400, "INVALID_PAYLOAD");
+    // A negative total is "not stated", as the client sends for a single operation before it knows the rules.
+    if (expected->GetInt64() < 0)
+        return;
     if (expected->GetInt64() != cost)
         throw Refusal(409, "DUCK_INCUBATOR_PRICE_CHANGED");
 }
 
-void writeResult(Call& call, const char* operation, int64_t cost, const Produced& produced, Answer& answer)
+void writeResult(Call& call, const gamedata::DuckIncubatorRules& rules, const char* operation, int64_t cost,
+                 const Produced& produced, Answer& answer)
 {
-    const auto& rules = call.data().duckIncubator;
     JsonAllocator& a = answer.reply.GetAllocator();
     const auto& [firstId, firstCount] = produced.cards.front();
     const DuckRank* rank = rankOfCard(rules, firstId);
@@ -108,16 +129,19 @@ void writeResult(Call& call, const char* operation, int64_t cost, const Produced
 
 void hatch(Call& call, Answer& answer)
 {
-    const auto& rules = call.data().duckIncubator;
+    const auto rules = effectiveRules(call);
     const JsonValue* petIds = call.member("petIds");
     if (petIds == nullptr || !petIds->IsArray())
         throw Refusal(400, "INVALID_PAYLOAD");
-    if (petIds->Empty())
+    // Two pets of one rank make one card: the list holds whole pairs, adjacent.
+    if (petIds->Empty() || petIds->Size() % 2 != 0)
         throw Refusal(400, "DUCK_HATCH_FAILED");
     std::set<int64_t> seen;
     int64_t cost = 0;
     Produced produced;
-    for (const auto& value : petIds->GetArray()) {
+    int32_t pairRank = 0;
+    for (rapidjson::SizeType i = 0; i < petIds->Size(); ++i) {
+        const JsonValue& value = (*petIds)[i];
         if (!value.IsInt64() || !seen.insert(value.GetInt64()).second)
             throw Refusal(400, "INVALID_PAYLOAD");
         const int64_t petId = value.GetInt64();
@@ -133,20 +157,26 @@ void hatch(Call& call, Answer& answer)
         auto rank = pet ? rules.ranks.find(pet->rankId) : rules.ranks.end();
         if (rank == rules.ranks.end())
             throw Refusal(404, "DUCK_INCUBATOR_RULE_NOT_FOUND");
-        cost += rank->second.hatchCoinCost;
-        produced.add(rank->second.cardTemplateId, 1);
+        if (i % 2 == 0) {
+            pairRank = rank->first;
+        } else {
+            if (rank->first != pairRank)
+                throw Refusal(409, "DUCK_HATCH_RANK_MISMATCH");
+            cost += rank->second.hatchCoinCost;
+            produced.add(rank->second.cardTemplateId, 1);
+        }
         call.tx().exec("DELETE FROM pets WHERE id = ?1", petId);
     }
     checkExpectedCost(call, cost);
     call.character().spend(Currency::Coins, cost);
     for (const auto& [id, count] : produced.cards)
         call.character().addItem(id, count);
-    writeResult(call, "hatch", cost, produced, answer);
+    writeResult(call, rules, "hatch", cost, produced, answer);
 }
 
 void fuse(Call& call, Answer& answer)
 {
-    const auto& rules = call.data().duckIncubator;
+    const auto rules = effectiveRules(call);
     std::vector<int32_t> fuses;
     const JsonValue* list = call.member("cardTemplateIds");
     if (list != nullptr) {
@@ -183,20 +213,37 @@ void fuse(Call& call, Answer& answer)
         if (call.character().itemCount(id) < count)
             throw Refusal(409, "INSUFFICIENT_DUCK_CARDS");
     }
-    if (list != nullptr)
-        checkExpectedCost(call, cost);
+    checkExpectedCost(call, cost);
     call.character().spend(Currency::Coins, cost);
     for (const auto& [id, count] : needed)
         call.character().removeItem(id, count);
     for (const auto& [id, count] : produced.cards)
         call.character().addItem(id, count);
-    writeResult(call, "fuse", cost, produced, answer);
+    writeResult(call, rules, "fuse", cost, produced, answer);
 }
 
 } // namespace
 
+bool setDuckIncubatorPrice(db::Transaction& tx, const gamedata::GameData& data, int32_t rankId, int64_t hatchCoinCost,
+                           int64_t fuseCoinCost)
+{
+    if (!data.duckIncubator.ranks.count(rankId) || hatchCoinCost < 0 || fuseCoinCost < 0)
+        return false;
+    tx.exec("INSERT OR REPLACE INTO duck_prices (rank_id, hatch_coin_cost, fuse_coin_cost) VALUES (?1, ?2, ?3)", rankId,
+            hatchCoinCost, fuseCoinCost);
+    return true;
+}
+
+void resetDuckIncubatorPrices(db::Transaction& tx) { tx.exec("DELETE FROM duck_prices"); }
+
 void registerDuckIncubatorArea(Registry& registry)
 {
+    registry.migration("duck.1-prices", [](db::Transaction& tx) {
+        tx.script("CREATE TABLE duck_prices ("
+                  " rank_id INTEGER PRIMARY KEY,"
+                  " hatch_coin_cost INTEGER NOT NULL CHECK (hatch_coin_cost >= 0),"
+                  " fuse_coin_cost INTEGER NOT NULL CHECK (fuse_coin_cost >= 0));");
+    });
     registry.address({"duck-incubator.state", Access::Character, Mode::Read, incubatorState});
     registry.address({"duck-incubator.hatch", Access::Character, Mode::Write, hatch});
     registry.address({"duck-incubator.fuse", Access::Character, Mode::Write, fuse});

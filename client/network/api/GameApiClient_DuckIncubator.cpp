@@ -36,6 +36,8 @@ std::string serializeDuckIncubatorFusePayload(int64_t accountId, const std::stri
     payload.integer("cardTemplateId", singleId);
     if (!cardTemplateIds.empty())
         payload.integers("cardTemplateIds", cardTemplateIds).integer("expectedCoinCost", expectedCoinCost);
+    else if (singleId > 0 && expectedCoinCost >= 0)
+        payload.integer("expectedCoinCost", expectedCoinCost); // the price the player confirmed
     return payload.finish();
 }
 

@@ -30,11 +30,17 @@ TEST(DuckIncubatorPayloads, HatchAndFusePayloads)
          {},
          300,
          R"({"accountId":42,"accessToken":"t","petIds":[],"expectedCoinCost":300})"},
-        {"one card never carries a cost",
+        {"one card with a stated cost",
          false,
          {},
          {7003},
          900,
+         R"({"accountId":42,"accessToken":"t","cardTemplateId":7003,"expectedCoinCost":900})"},
+        {"one card without a stated cost",
+         false,
+         {},
+         {7003},
+         -1,
          R"({"accountId":42,"accessToken":"t","cardTemplateId":7003})"},
         {"a batch of two",
          false,
@@ -79,7 +85,9 @@ TEST_F(DuckRequests, FuseOverloadsSendWhatTheBuilderWrites)
     const std::string one = transport->posted.back().payload();
     transport->replyNext(500, "{}");
     client->fuseDuckCards(42, std::vector<int32_t>{7003}, 900, nullptr);
-    EXPECT_EQ(transport->posted.back().payload(), one);
+    EXPECT_EQ(transport->posted.back().payload(),
+              R"({"accountId":42,"accessToken":"tok-1","cardTemplateId":7003,"expectedCoinCost":900})")
+        << "a single card sent with the price the player confirmed";
     EXPECT_EQ(one, R"({"accountId":42,"accessToken":"tok-1","cardTemplateId":7003})");
     transport->replyNext(500, "{}");
     client->hatchDuckCard(42, {11, 12}, nullptr, -1);

@@ -63,14 +63,15 @@ TEST_F(CompanionE2e, HatchABatchOfPetsIntoDuckCards)
             result = r;
             done = true;
         },
-        lowest.hatchCoinCost * 2);
+        lowest.hatchCoinCost);
     ASSERT_TRUE(pump([&] { return done; }));
+    // The two pets are one pair: one card at one operation's price.
     EXPECT_EQ(result.operation, "hatch");
     EXPECT_EQ(result.rewardItemTemplateId, lowest.cardTemplateId);
-    EXPECT_EQ(result.rewardQuantity, 2);
+    EXPECT_EQ(result.rewardQuantity, 1);
     EXPECT_TRUE(result.hasCharacter);
-    EXPECT_EQ(cardsInBag(lowest.cardTemplateId), 2);
-    EXPECT_EQ(client->session().profile.coins, coinsBefore - lowest.hatchCoinCost * 2);
+    EXPECT_EQ(cardsInBag(lowest.cardTemplateId), 1);
+    EXPECT_EQ(client->session().profile.coins, coinsBefore - lowest.hatchCoinCost);
 }
 
 TEST_F(CompanionE2e, UpgradeTheGuardian)

@@ -146,13 +146,13 @@ TEST_F(TreasureHuntAndLookE2e, TheHuntStateReadsAndATreasureIsComposedFromIt)
 
 TEST_F(TreasureHuntAndLookE2e, SixDuckCardsFuseIntoOneOfTheNextRank)
 {
-    give(7001, 6);
+    give(10000, 6);
     refresh();
     const int64_t coins = committed().coins;
     bool done = false, ok = false;
     ApiError error;
     DuckIncubatorMutationResult result;
-    client->fuseDuckCards(account, 7001, [&](bool r, const DuckIncubatorMutationResult& m, const ApiError& e) {
+    client->fuseDuckCards(account, 10000, [&](bool r, const DuckIncubatorMutationResult& m, const ApiError& e) {
         ok = r;
         result = m;
         error = e;
@@ -161,15 +161,15 @@ TEST_F(TreasureHuntAndLookE2e, SixDuckCardsFuseIntoOneOfTheNextRank)
     ASSERT_TRUE(pump([&] { return done; }));
     ASSERT_TRUE(ok) << error.code << error.message;
     EXPECT_EQ(result.operation, "fuse");
-    EXPECT_EQ(result.rewardItemTemplateId, 7002);
+    EXPECT_EQ(result.rewardItemTemplateId, 20000);
     EXPECT_EQ(result.rewardQuantity, 1);
-    EXPECT_EQ(held(7001), 0);
-    EXPECT_EQ(held(7002), 1);
-    EXPECT_EQ(committed().coins, coins - 300);
+    EXPECT_EQ(held(10000), 0);
+    EXPECT_EQ(held(20000), 1);
+    EXPECT_EQ(committed().coins, coins - 5000);
 
     // Nothing left to fuse.
     done = false;
-    client->fuseDuckCards(account, 7001, [&](bool r, const DuckIncubatorMutationResult&, const ApiError& e) {
+    client->fuseDuckCards(account, 10000, [&](bool r, const DuckIncubatorMutationResult&, const ApiError& e) {
         ok = r;
         error = e;
         done = true;
@@ -177,7 +177,7 @@ TEST_F(TreasureHuntAndLookE2e, SixDuckCardsFuseIntoOneOfTheNextRank)
     ASSERT_TRUE(pump([&] { return done; }));
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.code.empty());
-    EXPECT_EQ(held(7002), 1);
+    EXPECT_EQ(held(20000), 1);
 }
 
 TEST_F(TreasureHuntAndLookE2e, APetOfTheCollectionLendsItsLookAndTheOwnLookComesBack)

@@ -294,6 +294,48 @@ TEST_F(ClientBinary, AScriptedWalkBuysFromTheShopAndOpensVipFromTheProfile)
     }
 }
 
+// The duck incubator from the lobby: two bench pets auto-selected and hatched once through the
+// window; the reward popup shows, the coins are 1000 lower and the server holds the card.
+TEST_F(ClientBinary, AScriptedWalkHatchesTwoPetsInTheDuckIncubator)
+{
+    std::string log;
+    const std::string shots = base + "duck-incubator/";
+    int status = -1;
+    {
+        HeldRows bench(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11102, 424242 FROM characters"
+                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424242)");
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11201, 424243 FROM characters"
+                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424243)");
+        });
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_DUCK_INCUBATOR=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "duck-incubator\n");
+    const size_t opened = log.find("Scripted run opened the duck incubator from the lobby with ");
+    const size_t selected = log.find("Scripted run auto-selected the pets ");
+    const size_t confirmed = log.find("Scripted run confirmed the hatch");
+    const size_t popup = log.find("Scripted run sees the duck reward popup; coins ");
+    for (size_t at : {opened, selected, confirmed, popup})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, selected);
+    EXPECT_LT(selected, confirmed);
+    EXPECT_LT(confirmed, popup);
+    EXPECT_NE(log.find(", cost 1000", selected), std::string::npos) << log;
+    long long before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + popup, "Scripted run sees the duck reward popup; coins %lld -> %lld", &before,
+                          &after),
+              2);
+    EXPECT_EQ(after, before - 1000);
+    EXPECT_EQ(accountInteger("walker_07", "SELECT coins FROM characters WHERE account_id = ?1"), after)
+        << "the server holds the balance the dialog shows";
+    EXPECT_EQ(accountInteger("walker_07", "SELECT COALESCE(SUM(i.quantity), 0) FROM items i JOIN characters c ON"
+                                          " c.id = i.character_id WHERE c.account_id = ?1 AND i.template_id = 10000"),
+              1);
+    EXPECT_TRUE(isPng(shots + "duck-incubator.png"));
+    keepShot(shots, "duck-incubator.png");
+}
+
 // The wallet from the lobby HUD: the operator credits 50.000 đ through the admin control as soon as
 // the walk's account exists, the walk exchanges the first package (20.000 đ for 200 diamonds)
 // through the window, and the HUD's diamonds rise by what the server credited.

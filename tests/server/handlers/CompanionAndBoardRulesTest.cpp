@@ -70,12 +70,22 @@ protected:
     }
 };
 
-TEST_F(CompanionRules, HatchingTurnsBenchPetsIntoCardsAtTheStatedPrice)
+TEST_F(CompanionRules, HatchingTurnsPairsOfBenchPetsIntoCardsAtTheStatedPrice)
 {
-    const int64_t a = addBenchPet(11102); // rank D: 100 coins
-    const int64_t b = addBenchPet(51230); // rank SSS: 6400 coins
+    const int64_t a = addBenchPet(11102); // rank D: 1000 coins a pair
+    const int64_t b = addBenchPet(11201); // rank D
+    const int64_t c = addBenchPet(51230); // rank SSS: 250000 coins a pair
+    const int64_t d = addBenchPet(52129); // rank SSS
+    const int64_t e = addBenchPet(21104); // rank C
+    setCoins(300000);
     const int64_t before = coins();
-    const std::string ids = ",\"petIds\":[" + std::to_string(a) + "," + std::to_string(b) + "]";
+    auto list = [](std::initializer_list<int64_t> ids) {
+        std::string out = ",\"petIds\":[";
+        for (int64_t id : ids)
+            out += (out.back() == '[' ? "" : ",") + std::to_string(id);
+        return out + "]";
+    };
+    const std::string ids = list({a, b, c, d});
 
     struct Row {
         const char* name;
@@ -83,12 +93,12 @@ TEST_F(CompanionRules, HatchingTurnsBenchPetsIntoCardsAtTheStatedPrice)
         int status;
         const char* code;
     } refusals[] = {
-        {"price changed", ids + ",\"expectedCoinCost\":100", 409, "DUCK_INCUBATOR_PRICE_CHANGED"},
-        {"a pet in the formation", ",\"petIds\":[" + std::to_string(formationPet()) + "]", 409,
-         "DUPLICATE_PET_IN_FORMATION"},
-        {"someone else's pet", ",\"petIds\":[999999]", 404, "PET_NOT_FOUND"},
-        {"the same pet twice", ",\"petIds\":[" + std::to_string(a) + "," + std::to_string(a) + "]", 400,
-         "INVALID_PAYLOAD"},
+        {"price changed", ids + ",\"expectedCoinCost\":1000", 409, "DUCK_INCUBATOR_PRICE_CHANGED"},
+        {"a pet in the formation", list({formationPet(), a}), 409, "DUPLICATE_PET_IN_FORMATION"},
+        {"someone else's pet", list({999999, a}), 404, "PET_NOT_FOUND"},
+        {"the same pet twice", list({a, a}), 400, "INVALID_PAYLOAD"},
+        {"half a pair", list({a}), 400, "DUCK_HATCH_FAILED"},
+        {"a pair of two ranks", list({a, e}), 409, "DUCK_HATCH_RANK_MISMATCH"},
         {"nothing", ",\"petIds\":[]", 400, "DUCK_HATCH_FAILED"},
     };
     for (const auto& row : refusals) {
@@ -99,17 +109,92 @@ TEST_F(CompanionRules, HatchingTurnsBenchPetsIntoCardsAtTheStatedPrice)
         EXPECT_EQ(coins(), before);
     }
 
-    const GatewayAnswer hatched = call("duck-incubator.hatch", ids + ",\"expectedCoinCost\":6500");
+    const GatewayAnswer hatched = call("duck-incubator.hatch", ids + ",\"expectedCoinCost\":251000");
     ASSERT_EQ(hatched.status, 200) << hatched.body;
     const auto reply = json(hatched);
     EXPECT_EQ(text(reply, "/operation"), "hatch");
-    EXPECT_EQ(integer(reply, "/coinCost"), 6500);
-    EXPECT_EQ(integer(reply, "/rewardItemTemplateId"), 7001);
-    EXPECT_EQ(integer(reply, "/rewards/1/templateId"), 7007);
-    EXPECT_EQ(coins(), before - 6500);
-    EXPECT_EQ(itemCount(7001), 1);
-    EXPECT_EQ(itemCount(7007), 1);
-    EXPECT_EQ(call("duck-incubator.hatch", ",\"petIds\":[" + std::to_string(a) + "]").status, 404) << "the pet is gone";
+    EXPECT_EQ(integer(reply, "/coinCost"), 251000);
+    EXPECT_EQ(integer(reply, "/rewardItemTemplateId"), 10000);
+    EXPECT_EQ(integer(reply, "/rewardIconId"), 1000011);
+    EXPECT_EQ(integer(reply, "/rewards/1/templateId"), 70000);
+    EXPECT_EQ(coins(), before - 251000);
+    EXPECT_EQ(itemCount(10000), 1);
+    EXPECT_EQ(itemCount(70000), 1);
+    EXPECT_EQ(call("duck-incubator.hatch", list({a, b})).status, 404) << "the pets are gone";
+}
+
+TEST_F(CompanionRules, AnUnstatedTotalIsNotAPriceAndAnOperatorChangeIsOne)
+{
+    const int64_t a = addBenchPet(11102);
+    const int64_t b = addBenchPet(11201);
+    const std::string pair = ",\"petIds\":[" + std::to_string(a) + "," + std::to_string(b) + "]";
+    addItem(10000, 12);
+    EXPECT_FALSE(server.admin().setDuckIncubatorPrice(9, 1, 1)) << "no such rank";
+    EXPECT_FALSE(server.admin().setDuckIncubatorPrice(1, -1, 1));
+    ASSERT_TRUE(server.admin().setDuckIncubatorPrice(1, 1200, 5500));
+    const auto rules = json(call("duck-incubator.state"));
+    EXPECT_EQ(integer(rules, "/state/ranks/0/hatchCoinCost"), 1200);
+    EXPECT_EQ(integer(rules, "/state/ranks/0/fuseCoinCost"), 5500);
+    EXPECT_EQ(integer(rules, "/state/ranks/1/hatchCoinCost"), 5000) << "other ranks keep the data set's";
+
+    struct Row {
+        const char* name;
+        const char* address;
+        std::string members;
+        int status;
+    } rows[] = {
+        {"single hatch at the old price", "duck-incubator.hatch", pair + ",\"expectedCoinCost\":1000", 409},
+        {"single fuse at the old price", "duck-incubator.fuse", ",\"cardTemplateId\":10000,\"expectedCoinCost\":5000",
+         409},
+        {"batch fuse at the old price", "duck-incubator.fuse",
+         ",\"cardTemplateId\":0,\"cardTemplateIds\":[10000,10000],\"expectedCoinCost\":10000", 409},
+        {"single hatch, total not stated", "duck-incubator.hatch", pair + ",\"expectedCoinCost\":-1", 200},
+        {"single fuse at the new price", "duck-incubator.fuse",
+         ",\"cardTemplateId\":10000,\"expectedCoinCost\":5500", 200},
+    };
+    const int64_t before = coins();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const GatewayAnswer answer = call(row.address, row.members);
+        EXPECT_EQ(answer.status, row.status) << answer.body;
+        if (row.status == 409) {
+            EXPECT_EQ(codeOf(answer), "DUCK_INCUBATOR_PRICE_CHANGED");
+        }
+    }
+    EXPECT_EQ(coins(), before - 1200 - 5500);
+    EXPECT_EQ(itemCount(10000), 12 - 6 + 1);
+    server.admin().resetDuckIncubatorPrices();
+    EXPECT_EQ(integer(json(call("duck-incubator.state")), "/state/ranks/0/hatchCoinCost"), 1000);
+}
+
+// The operator's price endpoint: one rank's two prices, its refusals (which change nothing), and
+// the reset to the data set's prices.
+TEST_F(CompanionRules, TheOperatorsPriceEndpointChangesOneRankOrResets)
+{
+    const struct {
+        const char* body;
+        int status;
+        int64_t hatchD, fuseD;
+    } rows[] = {
+        {R"({"rankId":1,"hatchCoinCost":1300,"fuseCoinCost":5600})", 200, 1300, 5600},
+        {R"({"rankId":8,"hatchCoinCost":1,"fuseCoinCost":1})", 400, 1300, 5600},
+        {R"({"rankId":0,"hatchCoinCost":1,"fuseCoinCost":1})", 400, 1300, 5600},
+        {R"({"rankId":1,"hatchCoinCost":-3,"fuseCoinCost":1})", 400, 1300, 5600},
+        {R"({"rankId":1,"hatchCoinCost":1})", 400, 1300, 5600},
+        {R"({"rankId":1,"hatchCoinCost":0,"fuseCoinCost":0})", 200, 0, 0},
+        {R"({"reset":true})", 200, 1000, 5000},
+    };
+    for (const auto& row : rows) {
+        server::HttpRequestData request;
+        request.method = "POST";
+        request.path = "/admin/duck-incubator/price";
+        request.body = row.body;
+        EXPECT_EQ(server.admin().handle(request).status, row.status) << row.body;
+        const auto rules = json(call("duck-incubator.state"));
+        EXPECT_EQ(integer(rules, "/state/ranks/0/hatchCoinCost"), row.hatchD) << row.body;
+        EXPECT_EQ(integer(rules, "/state/ranks/0/fuseCoinCost"), row.fuseD) << row.body;
+        EXPECT_EQ(integer(rules, "/state/ranks/1/hatchCoinCost"), 5000) << row.body;
+    }
 }
 
 TEST_F(CompanionRules, FusingTakesSixCardsOfARankForOneOfTheNext)
@@ -117,11 +202,14 @@ TEST_F(CompanionRules, FusingTakesSixCardsOfARankForOneOfTheNext)
     const auto rules = json(call("duck-incubator.state"));
     EXPECT_EQ(integer(rules, "/state/fuseMaterialQuantity"), 6);
     EXPECT_EQ(text(rules, "/state/ranks/0/rank"), "D");
-    EXPECT_EQ(integer(rules, "/state/ranks/0/fuseResultCardTemplateId"), 7002);
+    EXPECT_EQ(integer(rules, "/state/ranks/0/cardTemplateId"), 10000);
+    EXPECT_EQ(integer(rules, "/state/ranks/0/rewardIconId"), 1000011);
+    EXPECT_EQ(integer(rules, "/state/ranks/0/fuseResultCardTemplateId"), 20000);
+    EXPECT_EQ(integer(rules, "/state/ranks/5/fuseCoinCost"), 250000);
     EXPECT_EQ(integer(rules, "/state/ranks/6/fuseResultCardTemplateId"), 0);
 
-    addItem(7001, 13);
-    addItem(7007, 6);
+    addItem(10000, 13);
+    addItem(70000, 6);
     const int64_t before = coins();
     struct Row {
         const char* name;
@@ -129,14 +217,14 @@ TEST_F(CompanionRules, FusingTakesSixCardsOfARankForOneOfTheNext)
         int status;
         const char* code;
     } refusals[] = {
-        {"highest rank", ",\"cardTemplateId\":7007", 409, "DUCK_FUSE_MAX_RANK"},
+        {"highest rank", ",\"cardTemplateId\":70000", 409, "DUCK_FUSE_MAX_RANK"},
         {"not a card", ",\"cardTemplateId\":1012", 404, "DUCK_INCUBATOR_RULE_NOT_FOUND"},
-        {"too few", ",\"cardTemplateId\":7002", 409, "INSUFFICIENT_DUCK_CARDS"},
+        {"too few", ",\"cardTemplateId\":20000", 409, "INSUFFICIENT_DUCK_CARDS"},
         {"batch beyond the cards",
-         ",\"cardTemplateId\":0,\"cardTemplateIds\":[7001,7001,7001],\"expectedCoinCost\":900", 409,
+         ",\"cardTemplateId\":0,\"cardTemplateIds\":[10000,10000,10000],\"expectedCoinCost\":15000", 409,
          "INSUFFICIENT_DUCK_CARDS"},
-        {"batch price changed", ",\"cardTemplateId\":0,\"cardTemplateIds\":[7001,7001],\"expectedCoinCost\":1", 409,
-         "DUCK_INCUBATOR_PRICE_CHANGED"},
+        {"batch price changed", ",\"cardTemplateId\":0,\"cardTemplateIds\":[10000,10000],\"expectedCoinCost\":1",
+         409, "DUCK_INCUBATOR_PRICE_CHANGED"},
     };
     for (const auto& row : refusals) {
         SCOPED_TRACE(row.name);
@@ -146,13 +234,13 @@ TEST_F(CompanionRules, FusingTakesSixCardsOfARankForOneOfTheNext)
     }
     EXPECT_EQ(coins(), before);
 
-    const GatewayAnswer fused =
-        call("duck-incubator.fuse", ",\"cardTemplateId\":0,\"cardTemplateIds\":[7001,7001],\"expectedCoinCost\":600");
+    const GatewayAnswer fused = call(
+        "duck-incubator.fuse", ",\"cardTemplateId\":0,\"cardTemplateIds\":[10000,10000],\"expectedCoinCost\":10000");
     ASSERT_EQ(fused.status, 200) << fused.body;
     EXPECT_EQ(integer(json(fused), "/rewardQuantity"), 2);
-    EXPECT_EQ(itemCount(7001), 1);
-    EXPECT_EQ(itemCount(7002), 2);
-    EXPECT_EQ(coins(), before - 600);
+    EXPECT_EQ(itemCount(10000), 1);
+    EXPECT_EQ(itemCount(20000), 2);
+    EXPECT_EQ(coins(), before - 10000);
 }
 
 TEST_F(CompanionRules, GuardianStepsAndPersonality)

@@ -1,0 +1,62 @@
+#pragma once
+// Dialog fixtures against the stand-in: a fresh account registered, signed in and given a character
+// through the process-wide game API client, and changes to that character's rows on the server.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "GameServer.h"
+#include "StandInPackage.h"
+#include "StandInServer.h"
+#include "db/Database.h"
+#include "network/GameApiClient.h"
+
+namespace qarn::test {
+
+// `pump` delivers replies until its condition holds (false on its time limit). The account and
+// character names start with `prefix` (two letters) and are unique in the process.
+inline network::CharacterProfile enterWithCharacter(const std::string& prefix,
+                                                    const std::function<bool(const std::function<bool()>&)>& pump)
+{
+    auto& api = network::GameApiClient::instance();
+    const int serial = standInPackage().nextSerial();
+    const std::string user = prefix + std::to_string(::getpid()) + "x" + std::to_string(serial);
+    bool done = false;
+    api.registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
+        EXPECT_TRUE(ok) << e.code;
+        done = true;
+    });
+    EXPECT_TRUE(pump([&] { return done; }));
+    done = false;
+    api.login(user, "mat-khau-1", [&](bool ok, const auto&, const auto& e) {
+        EXPECT_TRUE(ok) << e.code;
+        done = true;
+    });
+    EXPECT_TRUE(pump([&] { return done; }));
+    done = false;
+    std::string name = prefix + std::to_string(::getpid() % 1000) + "x" + std::to_string(serial);
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    api.createCharacter(api.session().accountId, name, "female", [&](bool ok, const auto&, const auto& e) {
+        EXPECT_TRUE(ok) << e.code;
+        done = true;
+    });
+    EXPECT_TRUE(pump([&] { return done; }));
+    return api.session().profile;
+}
+
+// Runs `change` on the stand-in's rows with the signed-in account's character id.
+inline void changeSignedInCharacter(const std::function<void(server::db::Transaction&, int64_t character)>& change)
+{
+    const int64_t account = network::GameApiClient::instance().session().accountId;
+    standInPackage().server->server().database().write([&](server::db::Transaction& tx) {
+        const int64_t character = tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
+        change(tx, character);
+        return 0;
+    });
+}
+
+} // namespace qarn::test
