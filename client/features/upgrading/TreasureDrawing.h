@@ -18,7 +18,7 @@ class Texture2D;
 } // namespace cocos2d
 
 namespace qarn::assets {
-class MaterializedAsset;
+struct MaterializedAsset;
 }
 
 namespace qarn::inventory::treasure {
