@@ -23,6 +23,7 @@
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
 #include "core/PlayerDataStore.h"
+#include "features/adventure/AdventureScene.h"
 #include "features/adventure/StageChallengeDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
 #include "features/arena/ArenaCharacterDialog.h"
@@ -113,14 +114,19 @@ struct Script {
     // After the potion: the worn sword's enchant dialog opened from the bag, fed the fragments.
     enum class Enchant { None, Tab, Piece, Button, Select, Send, Confirm, Wait, Shot, Done } enchant = Enchant::None;
     int32_t starBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started at the server,
-    // its loading, the replay at the highest unlocked speed, the result and the way back.
+    // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started from the
+    // adventure's stage dialog, its loading, the replay at the highest unlocked speed, the result
+    // and the way back to the adventure.
     bool adventureBattle = false;
     enum class Battle { None, Starting, Loading, Playing, Result, Confirmed, Back, Returned } battle = Battle::None;
     // Before that battle: the stage's dialog over the lobby, one sweep of its cleared first row and
     // the reward grid it opens.
     enum class Sweep { None, Loading, Open, Sent, Shown, Done } sweep = Sweep::None;
     adventure::StageChallengeDialog* stageDialog = nullptr;
+    // After the sweep: the adventure opened from the lobby, map 101, its claimable chest claimed,
+    // the stage's dialog from its node and the attack; after the battle the stage dialog closed.
+    enum class Adventure { None, Opened, Map, Chest, Claim, Stage, Attack, Back, Refreshed };
+    Adventure adventure = Adventure::None;
     // From the lobby (QARN_SCRIPTED_RUN_PET_HANDBOOK=1): the handbook, its fire tab, a card's preview.
     bool petHandbook = false;
     enum class Handbook { None, Opened, Tab, Shot, Preview, PreviewShot } handbook = Handbook::None;
@@ -130,7 +136,6 @@ struct Script {
     bool registerShot = false;
     bool createPending = false;
     bool resultShot = false;
-    bool battleLobbyShot = false;
     // The special skill's slice game, while the walk plays it: the stroke held open for its picture.
     std::shared_ptr<battle::SliceGameState> sliceGame;
     std::optional<cocos2d::Vec2> strokeEnd;
@@ -430,28 +435,116 @@ void walkAdventureSweep(Script& s, LobbyScene* lobby)
     }
 }
 
-void startAdventureBattle(Script& s)
+// The adventure scene's steps, one per frame, each through the window where the player would tap.
+void walkAdventureScene(Script& s, AdventureScene* scene)
 {
-    s.battle = Script::Battle::Starting;
-    auto& client = network::GameApiClient::instance();
-    const network::CharacterProfile profile = client.session().profile;
-    client.startAdventureBattle(
-        profile.accountId, kWalkMap, kWalkStage, kWalkStageMode,
-        [profile](bool ok, const network::BattleRoom& room, const network::ApiError& error) {
-            if (!ok) {
-                stopAtDialog("the adventure battle was not started: " + error.displayMessage());
-                return;
-            }
-            cocos2d::log("Scripted run started the adventure battle %s", room.roomId.c_str());
-            auto* loading = battle::BattleLoadingScene::create(room, profile, kWalkMap, kWalkStage, 1, {},
-                                                               [] { script().battle = Script::Battle::Back; }, false);
-            if (!loading) {
-                stopAtDialog("the battle loading scene could not be made");
-                return;
-            }
-            script().battle = Script::Battle::Loading;
-            cocos2d::Director::getInstance()->pushScene(loading);
-        });
+    using Step = Script::Adventure;
+    if (!settled())
+        return;
+    cocos2d::Node* view = scene->mapDetailView();
+    switch (s.adventure) {
+    case Step::None:
+    case Step::Opened: {
+        cocos2d::Node* area = scene->chapterView()->getChildByName("area-" + std::to_string(kWalkMap));
+        cocos2d::Node* button = area ? cocos2d::utils::findChild(area, "area-button") : nullptr;
+        if (!button) {
+            stopAtDialog("the adventure has no node of map 101");
+            return;
+        }
+        cocos2d::log("Scripted run is in the adventure scene, chapter %d", scene->shownChapter());
+        tapCentreThroughWindow(button);
+        s.adventure = Step::Map;
+        return;
+    }
+    case Step::Map: {
+        if (!scene->cachedDetail(kWalkMap) || !view)
+            return;
+        cocos2d::Node* chest = cocos2d::utils::findChild(view, "chest-0");
+        if (!chest || chest->getTag() != 8412) {
+            stopAtDialog("map 101 has no claimable chest");
+            return;
+        }
+        cocos2d::log("Scripted run opened map %d: %d stars", kWalkMap, scene->cachedDetail(kWalkMap)->totalStars);
+        tapCentreThroughWindow(chest);
+        s.adventure = Step::Chest;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    case Step::Chest: {
+        cocos2d::Node* claim =
+            scene->starRewardView() ? cocos2d::utils::findChild(scene->starRewardView(), "star-reward-claim") : nullptr;
+        if (!claim) {
+            stopAtDialog("the star reward dialog has no claim button");
+            return;
+        }
+        tapCentreThroughWindow(claim);
+        s.adventure = Step::Claim;
+        return;
+    }
+    case Step::Claim: {
+        if (scene->isStarClaimInFlight() || scene->starRewardView() || !view)
+            return;
+        const auto* detail = scene->cachedDetail(kWalkMap);
+        if (!detail || detail->starRewards.empty() || !detail->starRewards[0].isClaimed) {
+            stopAtDialog("the star chest was not claimed");
+            return;
+        }
+        cocos2d::log("Scripted run claimed the first star chest of map %d", kWalkMap);
+        cocos2d::Node* stage = cocos2d::utils::findChild(view, "stage-" + std::to_string(kWalkStage));
+        if (!stage) {
+            stopAtDialog("map 101 has no node of stage 10101");
+            return;
+        }
+        tapCentreThroughWindow(stage);
+        s.adventure = Step::Stage;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    }
+    case Step::Stage: {
+        adventure::StageChallengeDialog* dialog = scene->stageDialog();
+        cocos2d::Node* attack = dialog && scene->isStageDialogShowing()
+                                    ? cocos2d::utils::findChild(dialog->rowsContent(), "row-attack")
+                                    : nullptr;
+        if (!attack) {
+            stopAtDialog("the stage dialog has no attack button");
+            return;
+        }
+        tapCentreThroughWindow(attack);
+        s.adventure = Step::Attack;
+        s.battle = Script::Battle::Loading;
+        cocos2d::log("Scripted run started the adventure battle from the stage dialog of %d", kWalkStage);
+        return;
+    }
+    case Step::Attack:
+        if (s.battle != Script::Battle::Confirmed)
+            return;
+        cocos2d::log("Scripted run is back in the adventure scene after the battle");
+        s.battle = Script::Battle::Returned;
+        s.adventure = Step::Back;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    case Step::Back:
+        // The back key closes the stage dialog, whose change refreshes the map.
+        if (scene->stageDialog() && scene->stageDialog()->actionInFlight())
+            return;
+        scene->handleBackKey();
+        s.adventure = Step::Refreshed;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    case Step::Refreshed: {
+        if (scene->isStageDialogShowing() || !view || network::GameApiClient::instance().requestQueue().inFlight())
+            return;
+        const auto* detail = scene->cachedDetail(kWalkMap);
+        const network::AdventureMapStage* stage = nullptr;
+        for (const network::AdventureMapStage& st : detail ? detail->stages : std::vector<network::AdventureMapStage>())
+            if (st.stageId == kWalkStage)
+                stage = &st;
+        cocos2d::log("Scripted run sees map %d with %d stars, stage %d with %d", kWalkMap,
+                     detail ? detail->totalStars : -1, kWalkStage, stage ? stage->bestStars : -1);
+        s.pendingShot = "battle-adventure.png";
+        return;
+    }
+    }
 }
 
 // The special skill's slice game while it is open: strokes through the window across single
@@ -2066,16 +2159,14 @@ void walkOn(Script& s, cocos2d::Scene* scene)
                 s.waitUntil = std::chrono::steady_clock::now() + kSettle;
                 return;
             }
-            if (s.battle == Script::Battle::None)
-                startAdventureBattle(s);
-            if (s.battle == Script::Battle::Back) {
-                s.battle = Script::Battle::Returned;
-                cocos2d::log("Scripted run is back in the lobby after the battle");
+            if (s.adventure == Script::Adventure::None) {
+                s.adventure = Script::Adventure::Opened;
+                cocos2d::log("Scripted run opens the adventure from the lobby");
+                lobby->openAdventure(false, false);
                 s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-            } else if (s.battle == Script::Battle::Returned && !s.battleLobbyShot) {
-                s.battleLobbyShot = true;
-                s.pendingShot = "battle-lobby.png";
+                return;
             }
+            stopAtDialog("the lobby came back during the adventure");
             return;
         }
         if (s.petHandbook) {
@@ -2129,6 +2220,13 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             cocos2d::log("Scripted run walked in the lobby to %.3f", walk.position);
             s.pendingShot = "lobby.png";
         }
+        return;
+    }
+    // The fades into and out of the adventure and its battle.
+    if (s.adventureBattle && !settled())
+        return;
+    if (auto* adventureScene = dynamic_cast<AdventureScene*>(scene); adventureScene && s.adventureBattle) {
+        walkAdventureScene(s, adventureScene);
         return;
     }
     if (auto* battle = dynamic_cast<battle::BattleScene*>(scene); battle && (s.adventureBattle || s.arenaBattle)) {
@@ -2302,7 +2400,7 @@ void afterDraw()
         if (auto* creation = dynamic_cast<SelectCharacterScene*>(currentScene()))
             creation->submitSelection();
     }
-    if (name == "battle-lobby.png")
+    if (name == "battle-adventure.png")
         finish("adventure-battle");
     if (name == "arena.png")
         finish("arena-battle");

@@ -291,7 +291,7 @@ TEST_F(StateTest, TheStartingProfileIsReadWholeByTheClient)
     EXPECT_EQ(bags["treasure"], 1u);
     EXPECT_EQ(bags["gem"], 1u);
     EXPECT_EQ(bags["petfragment"], 1u);
-    EXPECT_EQ(p.mapTemplates.size(), 3u);
+    EXPECT_EQ(p.mapTemplates.size(), 23u);
     EXPECT_EQ(p.trialTower.maxFloor, 170);
     // The same rows give the same text.
     EXPECT_EQ(profile(), text);

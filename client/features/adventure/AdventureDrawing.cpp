@@ -26,6 +26,8 @@ std::string imagePath(const std::string& key)
     return "/assets/imgs/" + key + ".bin";
 }
 
+std::string numberedImagePath(int number) { return imagePath("img" + std::to_string(number)); }
+
 cocos2d::Texture2D* loadTexture(const std::string& path, StoreOrder order)
 {
     if (path.empty())
@@ -190,8 +192,7 @@ cocos2d::LayerColor* createTouchSwallowingDim(const cocos2d::Size& size, const c
     return dim;
 }
 
-animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, const cocos2d::Vec2& centre,
-                                                      std::string* error)
+animation::BinAnimationPlayer* createAnimation(const std::string& path, std::string* error)
 {
     assets::MaterializedAsset asset;
     bool found = assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, error);
@@ -199,7 +200,13 @@ animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, c
         asset = assets::MaterializedAsset();
         found = assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, &asset, error);
     }
-    animation::BinAnimationPlayer* player = found ? animation::BinAnimationPlayer::create(asset, error) : nullptr;
+    return found ? animation::BinAnimationPlayer::create(asset, error) : nullptr;
+}
+
+animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, const cocos2d::Vec2& centre,
+                                                      std::string* error)
+{
+    animation::BinAnimationPlayer* player = createAnimation(path, error);
     if (!player)
         return nullptr;
     player->setDisplaySize(cocos2d::Size(190, 190));

@@ -33,6 +33,8 @@ enum class StoreOrder { DownloadedFirst, ShippedFirst };
 
 // "/assets/imgs/" + key + ".bin".
 std::string imagePath(const std::string& key);
+// "/assets/imgs/img" + number + ".bin".
+std::string numberedImagePath(int number);
 // The "main" texture of a logical path, or null (logged once per call) when neither store has it.
 cocos2d::Texture2D* loadTexture(const std::string& path, StoreOrder order);
 cocos2d::Sprite* createSprite(const std::string& path, StoreOrder order);
@@ -60,6 +62,9 @@ cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& size, const cocos2d::Co
 
 // A dim layer of the size that accepts and swallows every touch, so nothing under it can be tapped.
 cocos2d::LayerColor* createTouchSwallowingDim(const cocos2d::Size& size, const cocos2d::Color4B& colour);
+// The animation of a logical path from the downloaded store, else the shipped one; null with the
+// error text when neither has it or it cannot be played.
+animation::BinAnimationPlayer* createAnimation(const std::string& path, std::string* error);
 // The waiting animation of a logical path, from the downloaded store, else the shipped one, played
 // once at 190 x 190 around `centre`; null with the error text when neither has it or it cannot be
 // played.

@@ -1,7 +1,10 @@
 // Puts the adventure's reward grid and item source dialog in client/ui's presenter registry, through
-// which the shared reward presentation and the item information dialog open them.
+// which the shared reward presentation and the item information dialog open them, and the adventure
+// scene under the lobby's "adventure" key.
+#include "AdventureScene.h"
 #include "ItemSourceDialog.h"
 #include "SweepRewardDialog.h"
+#include "lobby/FeatureDialogRegistry.h"
 #include "ui/PopupPresenters.h"
 
 namespace qarn::features {
@@ -26,6 +29,14 @@ void registerAdventure()
         }
         return popup;
     };
+    lobby::FeatureDialogRegistry::instance().registerScene(
+        lobby::feature::kAdventure,
+        [](const network::CharacterProfile& profile, bool elite, bool fromQuest) -> cocos2d::Scene* {
+            AdventureScene* scene = AdventureScene::createScene(profile);
+            if (scene && fromQuest)
+                scene->setQuestDestination(elite);
+            return scene;
+        });
 }
 
 } // namespace qarn::features

@@ -47,11 +47,11 @@ protected:
         });
     }
 
-    AdventureMapDetail map()
+    AdventureMapDetail map(int32_t mapId = kAdventureMap)
     {
         bool done = false;
         AdventureMapDetail detail;
-        client->getAdventureMap(account, kAdventureMap, [&](bool ok, const AdventureMapDetail& d, const ApiError& e) {
+        client->getAdventureMap(account, mapId, [&](bool ok, const AdventureMapDetail& d, const ApiError& e) {
             EXPECT_TRUE(ok) << e.code << e.message;
             detail = d;
             done = true;
@@ -139,12 +139,14 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     ASSERT_EQ(detail.mapId, kAdventureMap);
     ASSERT_GE(detail.stages.size(), 4u);
     EXPECT_EQ(detail.totalStars, 0);
-    EXPECT_EQ(detail.mapStarMax, 15);
+    EXPECT_EQ(detail.mapStarMax, 24);
     EXPECT_TRUE(detail.stages[0].isUnlocked);
     EXPECT_FALSE(detail.stages[1].isUnlocked);
     EXPECT_FALSE(detail.bossStagesUnlocked);
-    ASSERT_EQ(detail.bossStages.size(), 1u);
-    EXPECT_EQ(detail.bossStages[0].stageType, "boss");
+    EXPECT_TRUE(detail.bossStages.empty()) << "the first map has no boss";
+    const AdventureMapDetail second = map(102);
+    ASSERT_EQ(second.bossStages.size(), 1u);
+    EXPECT_EQ(second.bossStages[0].stageType, "boss");
     EXPECT_EQ(detail.stages[0].dailyAttemptsRemaining, 10);
     ASSERT_FALSE(detail.stages[0].modes.empty());
     EXPECT_FALSE(detail.stages[0].modes[0].clearRewards.empty());

@@ -158,10 +158,12 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
 }
 
 // From the lobby: the stage dialog of the first stage, which the stand-in holds cleared with three
-// stars, swept once with the stand-in's rewards in the grid; then a stage battle started at the
-// stand-in: the loading scene, the replay, the result dialog confirmed through the window, the
-// battle settled and finished at the server, and the way back to the lobby.
-TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBackToTheLobby)
+// stars, swept once with the stand-in's rewards in the grid; then the adventure opened from the
+// lobby, map 101 (six stars held, so its first chest is claimable) with that chest claimed, the
+// stage's dialog from its node and its attack: the loading scene, the replay, the result dialog
+// confirmed through the window, the battle settled and finished at the server, and the way back to
+// the adventure scene, which shows the map's stars again.
+TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheAdventureThroughTheResultBackToTheAdventure)
 {
     std::string log;
     const std::string shots = base + "battle/";
@@ -170,6 +172,8 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
         HeldRows cleared(*server, [](qarn::server::db::Transaction& tx) {
             tx.exec("INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
                     " best_stars, clears, first_cleared_at) SELECT id, 101011, 10101, 101, 3, 1, 0 FROM characters");
+            tx.exec("INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
+                    " best_stars, clears, first_cleared_at) SELECT id, 101021, 10102, 101, 3, 1, 0 FROM characters");
         });
         status = runClient(shots, &log,
                            {"QARN_SCRIPTED_RUN_ACCOUNT=walker_03", "QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1",
@@ -193,9 +197,22 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
     const size_t cut = log.find("Scripted run cut ");
     const size_t resolved = log.find("battle special resolve success");
     const size_t confirmed = log.find("Scripted run confirmed the battle result");
-    const size_t back = log.find("Scripted run is back in the lobby after the battle");
-    for (size_t at : {started, speed, opened, cut, resolved, confirmed, back})
+    const size_t adventure = log.find("Scripted run is in the adventure scene, chapter 1");
+    const size_t claimed = log.find("Scripted run claimed the first star chest of map 101");
+    const size_t back = log.find("Scripted run is back in the adventure scene after the battle");
+    const size_t shown = log.find("Scripted run sees map 101 with ");
+    for (size_t at : {adventure, claimed, started, speed, opened, cut, resolved, confirmed, back, shown})
         ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(log.find("Scripted run swept stage 10101 once"), adventure);
+    EXPECT_LT(adventure, claimed);
+    EXPECT_LT(claimed, started);
+    EXPECT_LT(back, shown);
+    int mapStars = -1, stageStars = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + shown, "Scripted run sees map 101 with %d stars, stage 10101 with %d",
+                          &mapStars, &stageStars),
+              2);
+    EXPECT_GE(mapStars, 6) << "the six held stars at least, read again after the battle";
+    EXPECT_EQ(stageStars, 3);
     EXPECT_LT(started, speed);
     EXPECT_LT(speed, opened);
     EXPECT_LT(opened, cut);
@@ -224,6 +241,11 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
         return 0;
     });
     EXPECT_EQ(finished, 1);
+    EXPECT_EQ(accountInteger("walker_03",
+                             "SELECT COUNT(*) FROM adventure_star_claims s JOIN characters c ON"
+                             " c.id = s.character_id WHERE c.account_id = ?1 AND s.reward_id = 1011"),
+              1)
+        << "the chest was claimed once";
     // The room took the stars the strokes cut for the special's turn.
     EXPECT_NE(stars.find(":" + std::to_string(cutStars)), std::string::npos) << stars;
     if (victory == 1) {
@@ -233,7 +255,7 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheLobbyThroughTheResultBac
     // move with the wall clock, so they are only kept.
     const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
     fs::create_directories(kept);
-    for (const char* step : {"adventure-sweep", "minigame", "result", "battle-lobby"}) {
+    for (const char* step : {"adventure-sweep", "minigame", "result", "battle-adventure"}) {
         int w = 0, h = 0;
         const auto actual = halfSize(shots + step + ".png", &w, &h);
         ASSERT_FALSE(actual.empty()) << step;

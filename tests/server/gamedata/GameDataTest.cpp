@@ -33,7 +33,8 @@ TEST(GameData, TheDevelopmentSetIsSmallButWhole)
     std::set<int32_t> chapters;
     for (const auto& [id, map] : data.maps)
         chapters.insert(map.chapter);
-    EXPECT_EQ(chapters.size(), 3u);
+    EXPECT_EQ(chapters.size(), 2u);
+    EXPECT_EQ(data.maps.size(), 23u);
     ASSERT_NE(data.shop("lobby"), nullptr);
     EXPECT_EQ(data.events.sevenDayPetChoices,
               (std::vector<int32_t>{51230, 52129, 52330, 51429, 52225, 52131, 52332, 52432}));

@@ -65,9 +65,15 @@ TEST_F(AdventureRules, MapTemplatesCarryTheCharactersStars)
     std::map<int32_t, int64_t> stars;
     for (const auto& t : profile["mapTemplates"].GetArray()) {
         stars[t["mapId"].GetInt()] = t["currentStars"].GetInt64();
-        EXPECT_TRUE(t["isEnabled"].GetBool());
+        // The data set disables its last map only.
+        EXPECT_EQ(t["isEnabled"].GetBool(), t["mapId"].GetInt() != 123) << t["mapId"].GetInt();
+        EXPECT_EQ(t["chapter"].GetInt(), t["mapId"].GetInt() <= 113 ? 1 : 2) << t["mapId"].GetInt();
     }
-    const std::map<int32_t, int64_t> expected = {{101, 4}, {102, 3}, {103, 0}};
+    std::map<int32_t, int64_t> expected;
+    for (int32_t mapId = 101; mapId <= 123; ++mapId)
+        expected[mapId] = 0;
+    expected[101] = 4;
+    expected[102] = 3;
     EXPECT_EQ(stars, expected);
 }
 
@@ -118,7 +124,8 @@ TEST(AdventureDisabledMap, IsRefusedAndShownDisabled)
         EXPECT_EQ(codeOf(call("adventure.map", ",\"mapId\":102")), "") << "the other maps answer";
         const rapidjson::Document profile = parsed(call("character.profile", "").body);
         for (const auto& t : profile["mapTemplates"].GetArray())
-            EXPECT_EQ(t["isEnabled"].GetBool(), t["mapId"].GetInt() != 101) << t["mapId"].GetInt();
+            EXPECT_EQ(t["isEnabled"].GetBool(), t["mapId"].GetInt() != 101 && t["mapId"].GetInt() != 123)
+                << t["mapId"].GetInt();
     }
     fs::remove_all(folder);
 }
@@ -129,8 +136,10 @@ TEST_F(AdventureRules, StagesOpenInOrderAndBossStagesAfterTheRegularOnes)
     EXPECT_TRUE(flag(stage(detail, 10101), "/isUnlocked"));
     EXPECT_FALSE(flag(stage(detail, 10102), "/isUnlocked"));
     EXPECT_FALSE(flag(detail, "/bossStagesUnlocked"));
-    EXPECT_EQ(integer(detail, "/mapStarMax"), 15);
-    EXPECT_EQ(text(stage(detail, 10105), "/stageType"), "boss");
+    EXPECT_EQ(integer(detail, "/mapStarMax"), 24) << "eight stages of three stars";
+    EXPECT_EQ(detail["stages"].Size(), 8u);
+    EXPECT_EQ(detail["bossStages"].Size(), 0u) << "the first map has no boss";
+    EXPECT_TRUE(flag(stage(detail, 10105), "/isElite"));
     EXPECT_EQ(text(stage(detail, 10101), "/modes/0/mode"), "easy");
     EXPECT_EQ(text(stage(detail, 10101), "/modes/0/clearRewardsJson").find("\"rewardType\":\"Coin\""), 2u);
 
@@ -143,14 +152,26 @@ TEST_F(AdventureRules, StagesOpenInOrderAndBossStagesAfterTheRegularOnes)
     EXPECT_EQ(integer(stage(detail, 10101), "/bestStars"), 2);
     EXPECT_TRUE(flag(stage(detail, 10101), "/modes/1/isCleared"));
     EXPECT_FALSE(flag(stage(detail, 10101), "/modes/0/isCleared"));
-    EXPECT_TRUE(flag(detail, "/bossStagesUnlocked"));
     EXPECT_TRUE(flag(stage(detail, 10105), "/isUnlocked"));
-    // The next chapter waits for the boss and for its level.
+    EXPECT_FALSE(flag(stage(detail, 10106), "/isUnlocked"));
+    // The next map waits for the last stage of this one and for its level.
+    for (int32_t n = 5; n <= 7; ++n)
+        clear(10100 + n, (10100 + n) * 10 + 1, 3);
     EXPECT_FALSE(flag(stage(map(102), 10201), "/isUnlocked"));
-    clear(10105, 101051, 3);
+    clear(10108, 101081, 3);
     EXPECT_FALSE(flag(stage(map(102), 10201), "/isUnlocked")) << "level 3 is below the map's 8";
     setLevels(me, 8, 1);
-    EXPECT_TRUE(flag(stage(map(102), 10201), "/isUnlocked"));
+    detail = map(102);
+    EXPECT_TRUE(flag(stage(detail, 10201), "/isUnlocked"));
+    EXPECT_EQ(detail["stages"].Size(), 12u);
+    EXPECT_EQ(text(stage(detail, 10250), "/stageType"), "boss");
+    EXPECT_FALSE(flag(detail, "/bossStagesUnlocked"));
+    // Its boss opens after its twelve regular stages.
+    for (int32_t n = 1; n <= 12; ++n)
+        clear(10200 + n, (10200 + n) * 10 + 1, 3);
+    detail = map(102);
+    EXPECT_TRUE(flag(detail, "/bossStagesUnlocked"));
+    EXPECT_TRUE(flag(stage(detail, 10250), "/isUnlocked"));
     EXPECT_EQ(codeOf(call("adventure.map", ",\"mapId\":999")), "MAP_NOT_FOUND");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AdventureSceneFixture.h"
 #include "features/adventure/AdventureChapters.h"
 
 namespace {
@@ -15,15 +16,7 @@ using qarn::network::CharacterProfile;
 
 CharacterMapTemplate map(int32_t mapId, int32_t unlock, int chapter = 1, int32_t stars = 0, bool enabled = true)
 {
-    CharacterMapTemplate t;
-    t.id = mapId;
-    t.mapId = mapId;
-    t.mapLevelUnlock = unlock;
-    t.chapter = chapter;
-    t.currentStars = stars;
-    t.isEnabled = enabled;
-    t.mapStarMax = 45;
-    return t;
+    return adventuretest::mapTemplate(mapId, unlock, chapter, stars, enabled);
 }
 
 CharacterProfile profile(int32_t level, std::vector<CharacterMapTemplate> maps)

@@ -186,10 +186,19 @@ protected:
     void clearMode(int32_t mapId, int32_t stageId, int32_t modeId, int32_t stars)
     {
         onServer([&](auto& tx, int64_t character) {
-            tx.exec("INSERT INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars, clears,"
-                    " first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)",
+            tx.exec("INSERT OR REPLACE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
+                    " best_stars, clears, first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)",
                     character, modeId, stageId, mapId, stars);
         });
+    }
+    // The map's first `count` regular stages cleared with three stars, at a level that opens it.
+    void clearRegularStages(int32_t mapId, int32_t count, int32_t level)
+    {
+        onServer([&](auto& tx, int64_t character) {
+            tx.exec("UPDATE characters SET level = MAX(level, ?2) WHERE id = ?1", character, level);
+        });
+        for (int32_t n = 1; n <= count; ++n)
+            clearMode(mapId, 100 * mapId + n, (100 * mapId + n) * 10 + 1, 3);
     }
     void refreshProfile()
     {

@@ -159,14 +159,14 @@ TEST_F(AdventureScreenshot, ItemSourcesListedLoadingAndEmpty)
 TEST_F(AdventureScreenshot, ThreeBossCards)
 {
     enterWithCharacter();
-    // The stand-in's bosses of its three maps, the first cleared with stars (so it has a sweep).
-    clearMode(101, 10105, 101051, 3);
+    // The stand-in's bosses of three maps, the first cleared with stars (so it has a sweep).
+    clearMode(102, 10250, 102501, 3);
     std::vector<qarn::network::AdventureMapStage> bosses;
-    for (int32_t mapId : {101, 102, 103})
+    for (int32_t mapId : {102, 103, 104})
         for (const auto& stage : loadMap(mapId).bossStages)
             bosses.push_back(stage);
     ASSERT_EQ(bosses.size(), 3u);
-    auto* dialog = qarn::adventure::BossStageDialog::create(client().session().profile, 101, "", bosses);
+    auto* dialog = qarn::adventure::BossStageDialog::create(client().session().profile, 102, "", bosses);
     ASSERT_NE(dialog, nullptr);
     scene->addChild(dialog, 1040);
     dialog->present(nullptr);

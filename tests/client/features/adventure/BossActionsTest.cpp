@@ -12,9 +12,10 @@ namespace {
 
 using qarn::adventure::BossStageDialog;
 
-constexpr int32_t kMap = 101;
-constexpr int32_t kBoss = 10105;
-constexpr int32_t kBossEasy = 101051;
+// The first map with a boss: twelve regular stages, open from level 8.
+constexpr int32_t kMap = 102;
+constexpr int32_t kBoss = 10250;
+constexpr int32_t kBossEasy = 102501;
 
 class BossActions : public AdventureTest {
 protected:
@@ -23,8 +24,7 @@ protected:
     BossStageDialog* openBosses(bool bossCleared)
     {
         enterWithCharacter();
-        for (int32_t stage = 10101; stage <= 10104; ++stage)
-            clearMode(kMap, stage, stage * 10 + 1, 3);
+        clearRegularStages(kMap, 12, 8);
         if (bossCleared)
             clearMode(kMap, kBoss, kBossEasy, 3);
         refreshProfile();
@@ -82,7 +82,7 @@ TEST_F(BossActions, ASweepWhoseReloadLocksTheBossesClosesWithoutTheGrid)
     transport->beforeSending = [this](const std::string& address) {
         if (address == "adventure.map")
             onServer([](auto& tx, int64_t character) {
-                tx.exec("DELETE FROM adventure_clears WHERE character_id = ?1 AND stage_id = 10104", character);
+                tx.exec("DELETE FROM adventure_clears WHERE character_id = ?1 AND stage_id = 10212", character);
             });
     };
     dialog->handleSweep(kBoss);

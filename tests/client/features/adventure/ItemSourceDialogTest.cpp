@@ -192,27 +192,26 @@ TEST_F(ItemSources, BossMapsAreAskedOncePerMapAndNotCachedWhileLocked)
 TEST_F(ItemSources, ABossRowOpensTheMapsBossDialogBesideTheSources)
 {
     enterWithCharacter();
-    for (int32_t stage = 10101; stage <= 10104; ++stage)
-        clearMode(101, stage, stage * 10 + 1, 3);
-    clearMode(101, 10105, 101051, 3);
+    clearRegularStages(102, 12, 8);
+    clearMode(102, 10250, 102501, 3);
     refreshProfile();
-    ItemSourceDialog* dialog = open({source(101, 10105, "boss")});
+    ItemSourceDialog* dialog = open({source(102, 10250, "boss")});
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(settle());
     harness.step(0.0f);
-    ASSERT_TRUE(dialog->hasBossMap(101));
+    ASSERT_TRUE(dialog->hasBossMap(102));
     tap(row(dialog, 0));
     qarn::adventure::BossStageDialog* boss = dialog->bossDialog();
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(boss->getParent(), scene) << "a sibling of the source dialog";
     EXPECT_EQ(boss->getLocalZOrder(), 601);
-    EXPECT_EQ(boss->stages().at(0).stageId, 10105);
+    EXPECT_EQ(boss->stages().at(0).stageId, 10250);
     dialog->dismiss();
     advance(0.3f);
     EXPECT_EQ(closed, 0) << "no closing while the boss dialog is open";
     // A sweep changes the server state: closing the boss dialog reloads the sources.
     const size_t loadsBefore = transport->count("adventure.item-sources");
-    boss->handleSweep(10105);
+    boss->handleSweep(10250);
     ASSERT_TRUE(settle());
     harness.step(0.0f);
     ASSERT_TRUE(settle());
