@@ -62,11 +62,8 @@ namespace vi = qarn::localization::vi;
 
 namespace {
 
-constexpr int kOverlayZ = 1000;
-constexpr int kMapViewZ = 1001;
 constexpr int kBossDialogZ = 1040;
 constexpr int kStageDialogZ = 1050;
-constexpr int kStarDialogZ = 1100;
 constexpr int kBackKeyCode = 6;
 const Color3B kPressedTint(220, 220, 220);
 

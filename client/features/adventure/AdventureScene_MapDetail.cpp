@@ -42,6 +42,9 @@ namespace vi = qarn::localization::vi;
 
 namespace {
 
+constexpr int kOverlayZ = 1000;
+constexpr int kMapViewZ = 1001;
+
 bool areAllRegularStagesCleared(const AdventureMapDetail& detail)
 {
     bool any = false;
@@ -93,7 +96,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
 
     mapOverlay = Node::create();
     mapOverlay->setName("adventure-map-overlay");
-    addChild(mapOverlay, 1000);
+    addChild(mapOverlay, kOverlayZ);
     auto* blocker = cocos2d::ui::Layout::create();
     blocker->setContentSize(viewport.size);
     blocker->setPosition(viewport.origin);
@@ -107,7 +110,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
     mapView = Node::create();
     mapView->setName("adventure-map-view");
     mapView->setPosition(rootNode->getPosition());
-    addChild(mapView, 1001);
+    addChild(mapView, kMapViewZ);
     const CharacterMapTemplate* t = findMap(mapId);
 
     // Picture and title.

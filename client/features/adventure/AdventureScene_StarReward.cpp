@@ -33,6 +33,8 @@ namespace vi = qarn::localization::vi;
 
 namespace {
 
+constexpr int kStarDialogZ = 1100;
+
 std::string starRewardAsset(const AdventureStageReward& reward)
 {
     const std::string& type = reward.rewardType;
@@ -79,7 +81,7 @@ void AdventureScene::openStarRewardDialog(int mapId, const AdventureMapStarRewar
     layer->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
     layer->setBackGroundColor(cocos2d::Color3B(7, 13, 24));
     layer->setBackGroundColorOpacity(148);
-    addChild(layer, 1100);
+    addChild(layer, kStarDialogZ);
     starRewardDialog = layer;
 
     Node* panel = Node::create();
