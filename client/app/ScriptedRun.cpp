@@ -1720,28 +1720,6 @@ void walkGuardian(Script& s, LobbyScene* lobby)
     s.pendingShot = "guardian.png";
 }
 
-// While the draw is out, a look first in every frame, before any node's update: the walk's own look
-// comes after them, so one long frame could start and end the spin unseen.
-void watchSpinAnimation()
-{
-    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    void* const key = &script().ballAnimationSeen;
-    scheduler->schedulePerFrame(
-        [scheduler, key](float) {
-            Script& s = script();
-            auto* lobby = dynamic_cast<LobbyScene*>(currentScene());
-            lobby::FeatureDialog* hosted = lobby ? lobby->keptDialog(LobbyScene::Kept::BallMachine) : nullptr;
-            auto* dialog = hosted ? dynamic_cast<ballmachine::BallMachineDialog*>(hosted->dialogNode()) : nullptr;
-            if (s.ball == Script::Ball::Drawing && dialog && dialog->machineViews()[1].spinAnimation) {
-                s.ballAnimationSeen = true;
-                cocos2d::log("Scripted run sees the spin animation play");
-            }
-            if (s.ballAnimationSeen || s.ball != Script::Ball::Drawing)
-                scheduler->unscheduleUpdate(key);
-        },
-        key, std::numeric_limits<int>::min(), false);
-}
-
 // The duck incubator's steps in the lobby, one per frame: the profile read again (the walk's bench
 // pets come after the lobby's), the incubator opened as its launcher opens it, auto selection and
 // the hatch button tapped through the window, the confirmation's button, then "duck-incubator.png"
@@ -1845,6 +1823,28 @@ void walkDuckIncubator(Script& s, LobbyScene* lobby)
         s.duck = Duck::Shot;
         s.pendingShot = "duck-incubator.png";
     }
+}
+
+// While the draw is out, a look first in every frame, before any node's update: the walk's own look
+// comes after them, so one long frame could start and end the spin unseen.
+void watchSpinAnimation()
+{
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    void* const key = &script().ballAnimationSeen;
+    scheduler->schedulePerFrame(
+        [scheduler, key](float) {
+            Script& s = script();
+            auto* lobby = dynamic_cast<LobbyScene*>(currentScene());
+            lobby::FeatureDialog* hosted = lobby ? lobby->keptDialog(LobbyScene::Kept::BallMachine) : nullptr;
+            auto* dialog = hosted ? dynamic_cast<ballmachine::BallMachineDialog*>(hosted->dialogNode()) : nullptr;
+            if (s.ball == Script::Ball::Drawing && dialog && dialog->machineViews()[1].spinAnimation) {
+                s.ballAnimationSeen = true;
+                cocos2d::log("Scripted run sees the spin animation play");
+            }
+            if (s.ballAnimationSeen || s.ball != Script::Ball::Drawing)
+                scheduler->unscheduleUpdate(key);
+        },
+        key, std::numeric_limits<int>::min(), false);
 }
 
 // The ball machine's steps in the lobby, one per frame: opened as its lobby button opens it, the
