@@ -536,9 +536,10 @@ void walkAdventureScene(Script& s, AdventureScene* scene)
             return;
         const auto* detail = scene->cachedDetail(kWalkMap);
         const network::AdventureMapStage* stage = nullptr;
-        for (const network::AdventureMapStage& st : detail ? detail->stages : std::vector<network::AdventureMapStage>())
-            if (st.stageId == kWalkStage)
-                stage = &st;
+        if (detail)
+            for (const network::AdventureMapStage& st : detail->stages)
+                if (st.stageId == kWalkStage)
+                    stage = &st;
         cocos2d::log("Scripted run sees map %d with %d stars, stage %d with %d", kWalkMap,
                      detail ? detail->totalStars : -1, kWalkStage, stage ? stage->bestStars : -1);
         s.pendingShot = "battle-adventure.png";
