@@ -1,0 +1,217 @@
+// The client program's scripted walks that grow, buy or trade from the lobby, each against a stand-in
+// server of its own: the one action each feature exists for, through the window, and what the server
+// holds after it. (The other features' walks are tests/e2e/walks; two programs, so that each stays
+// well inside the sanitizer leg's time for one program.)
+#include "../startup/ClientRunFixture.h"
+
+using namespace clientrun;
+
+// The guardian from the lobby's launcher: the character raised to level 13 in the stand-in's rows
+// while the client runs, the first orb upgraded through the window, and the maturity risen at the
+// server and on the dialog.
+TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
+{
+    std::string log;
+    const std::string shots = base + "guardian/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 13);
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "guardian\n");
+    const size_t opened = log.find("Scripted run opened the guardian from the lobby at level 13");
+    const size_t tapped = log.find("Scripted run tapped the guardian's orb at Độ Thành Thục: 1/170");
+    const size_t upgraded = log.find("Scripted run upgraded the guardian: Độ Thành Thục: 1/170 -> Độ Thành Thục: 2/170");
+    for (size_t at : {opened, tapped, upgraded})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, upgraded);
+    EXPECT_TRUE(isPng(shots + "guardian.png"));
+    EXPECT_EQ(accountInteger("walker_05", "SELECT g.maturity FROM guardians g JOIN characters c ON c.id = g.character_id"
+                                          " WHERE c.account_id = ?1"),
+              2)
+        << "the server holds the maturity the dialog shows";
+    keepShot(shots, "guardian.png");
+}
+
+// The shop from the lobby: its first item (a potion for 2000 coins) bought through the window,
+// the coins off at the server and on the HUD; then the VIP screen from the profile's VIP button
+// with the server's gift activities.
+TEST_F(ClientBinary, AScriptedWalkBuysFromTheShopAndOpensVipFromTheProfile)
+{
+    std::string log;
+    const std::string shots = base + "shop/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_SHOP=1"}), 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "shop\n");
+    const size_t opened = log.find("Scripted run opened the shop from the lobby with 20000 coins");
+    const size_t bought = log.find("Scripted run bought the shop's first item: coins 20000 -> 18000, the HUD shows ");
+    const size_t vip = log.find("Scripted run opened VIP from the profile: level 0, viewing 1");
+    for (size_t at : {opened, bought, vip})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, bought);
+    EXPECT_LT(bought, vip);
+    EXPECT_EQ(accountInteger("walker_07", "SELECT c.coins FROM characters c WHERE c.account_id = ?1"), 18000)
+        << "the server holds the balance the HUD shows";
+    EXPECT_EQ(accountInteger("walker_07", "SELECT p.quantity FROM shop_purchases p JOIN characters c"
+                                          " ON c.id = p.character_id WHERE c.account_id = ?1 AND p.shop_item_id = 101"),
+              1);
+    for (const char* shot : {"shop.png", "vip.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
+}
+
+// The duck incubator from the lobby: two bench pets auto-selected and hatched once through the
+// window; the reward popup shows, the coins are 1000 lower and the server holds the card.
+TEST_F(ClientBinary, AScriptedWalkHatchesTwoPetsInTheDuckIncubator)
+{
+    std::string log;
+    const std::string shots = base + "duck-incubator/";
+    int status = -1;
+    {
+        HeldRows bench(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11102, 424242 FROM characters"
+                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424242)");
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11201, 424243 FROM characters"
+                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424243)");
+        });
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_DUCK_INCUBATOR=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "duck-incubator\n");
+    const size_t opened = log.find("Scripted run opened the duck incubator from the lobby with ");
+    const size_t selected = log.find("Scripted run auto-selected the pets ");
+    const size_t confirmed = log.find("Scripted run confirmed the hatch");
+    const size_t popup = log.find("Scripted run sees the duck reward popup; coins ");
+    for (size_t at : {opened, selected, confirmed, popup})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, selected);
+    EXPECT_LT(selected, confirmed);
+    EXPECT_LT(confirmed, popup);
+    EXPECT_NE(log.find(", cost 1000", selected), std::string::npos) << log;
+    long long before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + popup, "Scripted run sees the duck reward popup; coins %lld -> %lld", &before,
+                          &after),
+              2);
+    EXPECT_EQ(after, before - 1000);
+    EXPECT_EQ(accountInteger("walker_07", "SELECT coins FROM characters WHERE account_id = ?1"), after)
+        << "the server holds the balance the dialog shows";
+    EXPECT_EQ(accountInteger("walker_07", "SELECT COALESCE(SUM(i.quantity), 0) FROM items i JOIN characters c ON"
+                                          " c.id = i.character_id WHERE c.account_id = ?1 AND i.template_id = 10000"),
+              1);
+    EXPECT_TRUE(isPng(shots + "duck-incubator.png"));
+    keepShot(shots, "duck-incubator.png");
+}
+
+// The wallet from the lobby HUD: the operator credits 50.000 đ through the admin control as soon as
+// the walk's account exists, the walk exchanges the first package (20.000 đ for 200 diamonds)
+// through the window, and the HUD's diamonds rise by what the server credited.
+TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> credited{false};
+    std::thread operatorDesk([&] {
+        while (!stop && !credited) {
+            if (const auto account = server->server().accounts().credentials("walker_11")) {
+                credited = !server->admin().creditWallet(account->accountId, 50000).empty();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::string log;
+    const std::string shots = base + "wallet/";
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_11", "QARN_SCRIPTED_RUN_WALLET=1"});
+    stop = true;
+    operatorDesk.join();
+    ASSERT_TRUE(credited);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "wallet\n");
+    const size_t opened = log.find("Scripted run opened the wallet from the HUD with 50000 VND");
+    const size_t exchanged = log.find("Scripted run exchanged a wallet package: diamonds ");
+    ASSERT_NE(opened, std::string::npos) << log;
+    ASSERT_NE(exchanged, std::string::npos) << log;
+    EXPECT_LT(opened, exchanged);
+    EXPECT_NE(log.find(", 30000 VND left", exchanged), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_11", "SELECT balance_vnd FROM wallets WHERE account_id = ?1"), 30000);
+    EXPECT_EQ(accountInteger("walker_11", "SELECT total_exchanged_vnd FROM wallets WHERE account_id = ?1"), 20000);
+    EXPECT_TRUE(isPng(shots + "wallet.png"));
+    keepShot(shots, "wallet.png");
+}
+
+// The bag from the lobby at level 10 (raised in the stand-in's rows while the client runs): its
+// equipment tab, the sword's upgrade preview and one upgrade through the window; the reveal names
+// the old and new level, the preview's list has the new one, and the server holds it.
+TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
+{
+    std::string log;
+    const std::string shots = base + "equipment-upgrade/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 10);
+        status =
+            runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_08", "QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "equipment-upgrade\n");
+    const size_t opened = log.find("Scripted run opened the bag at level 10 for an upgrade");
+    const size_t tapped = log.find("Scripted run tapped the upgrade of the sword at level ");
+    const size_t revealed = log.find("Scripted run sees the upgrade reveal: ");
+    const size_t upgraded = log.find("Scripted run upgraded the sword: level ");
+    for (size_t at : {opened, tapped, revealed, upgraded})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, tapped);
+    EXPECT_LT(tapped, revealed);
+    EXPECT_LT(revealed, upgraded);
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + upgraded, "Scripted run upgraded the sword: level %d -> %d", &before, &after),
+              2)
+        << log;
+    EXPECT_EQ(after, before + 1);
+    const std::string reveal = " " + std::to_string(before) + " -> " + std::to_string(after);
+    EXPECT_NE(log.find(reveal, revealed), std::string::npos) << log;
+    const std::string shown = "the preview shows Lv. " + std::to_string(after) + ", the list Lv. " + std::to_string(after);
+    EXPECT_NE(log.find(shown, upgraded), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_08", "SELECT i.level FROM items i JOIN characters c ON c.id = i.character_id"
+                                          " WHERE c.account_id = ?1 AND i.template_id = 1101"),
+              after)
+        << "the server holds the level the list shows";
+    for (const char* shot : {"equipment-upgrade.png", "equipment-upgrade-list.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
+}
+
+// A plain talisman (given in the stand-in's rows while the client runs) enhanced from the bag:
+// its treasure tab, the talisman's enhance button, auto-select takes the starting dedicated
+// material, one enhancement through the window; the new level and options shown and held.
+TEST_F(ClientBinary, AScriptedWalkEnhancesATalismanFromTheBag)
+{
+    std::string log;
+    const std::string shots = base + "treasure/";
+    int status = -1;
+    {
+        HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                    " SELECT c.id, 2705, 1, 1, 0 FROM characters c WHERE NOT EXISTS"
+                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = 2705)");
+        });
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_21", "QARN_SCRIPTED_RUN_TREASURE=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "treasure\n");
+    const size_t enhanced = log.find("Scripted run enhanced Bùa Đồng: level 1 -> 2, HP:  +15%; Cường hóa thành công");
+    ASSERT_NE(enhanced, std::string::npos) << log;
+    EXPECT_EQ(log.find("Treasure enhance asset unavailable"), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_21", "SELECT i.level FROM items i JOIN characters c ON c.id = i.character_id"
+                                          " WHERE c.account_id = ?1 AND i.template_id = 2705"),
+              2)
+        << "the server holds the new level";
+    EXPECT_EQ(accountInteger("walker_21", "SELECT COUNT(*) FROM items i JOIN characters c ON c.id = i.character_id"
+                                          " WHERE c.account_id = ?1 AND i.template_id = 3708"),
+              0)
+        << "the material was spent";
+    EXPECT_TRUE(isPng(shots + "treasure-enhance.png"));
+    keepShot(shots, "treasure-enhance.png");
+}
