@@ -266,6 +266,8 @@ void EquipmentForgeRewardDialog::addConfirmButton()
         return;
     }
     auto* button = cocos2d::ui::Button::create();
+    // Without images the button would take its title's size.
+    button->ignoreContentAdaptWithSize(false);
     button->setContentSize(cocos2d::Size(135, 50));
     button->setTitleText(localization::localVi[localization::vi::kConfirm]);
     button->setTitleFontSize(22);
