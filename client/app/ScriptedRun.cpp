@@ -45,6 +45,8 @@
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
+#include "features/upgrading/EquipmentForgeDialog.h"
+#include "features/upgrading/EquipmentForgeRewardDialog.h"
 #include "features/upgrading/TreasureEnhanceDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
@@ -221,6 +223,12 @@ struct Script {
     bool equipmentUpgrade = false;
     enum class Upgrade { None, Tab, Piece, Button, Send, Wait, Reveal, Done } upgrade = Upgrade::None;
     int32_t upgradeLevelBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_FORGE=1): at level 23 the forge from its launcher, one basic
+    // and one super craft through the window, each piece revealed and confirmed.
+    bool forgeWalk = false;
+    enum class Forge { None, Opened, Craft, Reveal, Confirm, Done, Shot } forge = Forge::None;
+    int forgeCrafts = 0;
+    std::string forgePityBefore;
 };
 
 Script& script()
@@ -1378,6 +1386,101 @@ void walkClan(Script& s, LobbyScene* lobby)
 // launcher opens it, its equipment tab, the sword's slot, its upgrade button and the preview's
 // upgrade button tapped through the window; the reveal ("equipment-upgrade.png"), then the preview
 // and its list with the new level ("equipment-upgrade-list.png").
+// The forge's steps: its launcher at level 23, a basic then a super single craft tapped through the
+// window, each reveal seen and its confirm tapped; the super pity text before and after.
+void walkForge(Script& s, LobbyScene* lobby)
+{
+    using Forge = Script::Forge;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    if (closeLevelUpPreview(s, lobby))
+        return;
+    forge::EquipmentForgeDialog* dialog = nullptr;
+    if (lobby->keptDialogOpen(LobbyScene::Kept::EquipmentForge))
+        dialog = dynamic_cast<forge::EquipmentForgeDialog*>(lobby->keptDialog(LobbyScene::Kept::EquipmentForge)->dialogNode());
+    const auto pity = [dialog] {
+        return dialog && dialog->labels().superPity ? dialog->labels().superPity->getString() : std::string();
+    };
+    switch (s.forge) {
+    case Forge::None:
+        if (!reachLevel(s, lobby, 23))
+            return;
+        if (const auto launch = lobby->featureLauncher("equipment_forge"))
+            launch();
+        cocos2d::log("Scripted run opened the forge from the lobby at level %d", lobby->profile().level);
+        s.forge = Forge::Opened;
+        settle();
+        return;
+    case Forge::Opened:
+        if (!dialog) {
+            stopAtDialog("the forge did not open");
+            return;
+        }
+        if (!dialog->stateLoaded())
+            return;
+        s.forgePityBefore = pity();
+        cocos2d::log("Scripted run sees the forge: %s basic and %s super materials, %s",
+                     dialog->labels().basicOwned->getString().c_str(), dialog->labels().superOwned->getString().c_str(),
+                     s.forgePityBefore.c_str());
+        s.forge = Forge::Craft;
+        return;
+    case Forge::Craft: {
+        const std::string button = s.forgeCrafts == 0 ? "equipment-forge-craft-0-1" : "equipment-forge-craft-2-1";
+        if (!dialog || !tapNamed(dialog, button)) {
+            stopAtDialog("the forge has no " + button);
+            return;
+        }
+        cocos2d::log("Scripted run tapped the forge's %s craft", s.forgeCrafts == 0 ? "basic" : "super");
+        s.forge = Forge::Reveal;
+        return;
+    }
+    case Forge::Reveal: {
+        forge::EquipmentForgeRewardDialog* overlay = dialog ? dialog->rewardDialog() : nullptr;
+        if (!overlay) {
+            stopAtDialog("the forge's craft ended without a reveal");
+            return;
+        }
+        if (!overlay->rewardsShown())
+            return;
+        for (const forge::EquipmentForgeRewardItem& piece : overlay->rewards())
+            cocos2d::log("Scripted run sees the forged piece %d of rank %d", piece.itemTemplateId, piece.rankId);
+        if (s.forgeCrafts == 0)
+            s.pendingShot = "forge-reveal.png";
+        s.forge = Forge::Confirm;
+        settle();
+        return;
+    }
+    case Forge::Confirm: {
+        cocos2d::Node* confirm = dialog && dialog->rewardDialog()
+            ? cocos2d::utils::findChild(dialog->rewardDialog(), "forge-reward-confirm")
+            : nullptr;
+        if (!confirm || confirm->getChildren().empty()) {
+            stopAtDialog("the forged piece has no confirm button");
+            return;
+        }
+        tapCentreThroughWindow(confirm->getChildren().at(0));
+        s.forge = Forge::Done;
+        settle();
+        return;
+    }
+    case Forge::Done:
+        if (!dialog || dialog->rewardDialog()) {
+            stopAtDialog("the forged piece was not confirmed");
+            return;
+        }
+        cocos2d::log("Scripted run confirmed the forged piece");
+        if (++s.forgeCrafts < 2) {
+            s.forge = Forge::Craft;
+            return;
+        }
+        cocos2d::log("Scripted run moved the forge's pity: %s -> %s", s.forgePityBefore.c_str(), pity().c_str());
+        s.pendingShot = "forge.png";
+        s.forge = Forge::Shot;
+        return;
+    case Forge::Shot:
+        return;
+    }
+}
+
 void walkEquipmentUpgrade(Script& s, LobbyScene* lobby)
 {
     using Upgrade = Script::Upgrade;
@@ -2182,6 +2285,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkEquipmentUpgrade(s, lobby);
             return;
         }
+        if (s.forgeWalk) {
+            walkForge(s, lobby);
+            return;
+        }
         if (s.activitiesWalk) {
             walkActivities(s, lobby);
             return;
@@ -2380,6 +2487,7 @@ const char* walkResult(const Script& s)
            : s.clan             ? "clan"
            : s.wallet           ? "wallet"
            : s.equipmentUpgrade ? "equipment-upgrade"
+           : s.forgeWalk        ? "equipment-forge"
            : s.treasureWalk     ? "treasure"
            : s.lobbyWalk        ? "lobby-walk"
                                 : "lobby-hand-over";
@@ -2427,6 +2535,8 @@ void afterDraw()
         finish("wallet");
     if (name == "equipment-upgrade-list.png")
         finish("equipment-upgrade");
+    if (name == "forge.png")
+        finish("equipment-forge");
     if (name == "lobby-hand-over.png" && std::string(walkResult(s)) == "lobby-hand-over")
         finish("lobby-hand-over");
     if (name == "lobby.png")
@@ -2489,6 +2599,8 @@ bool ScriptedRun::installFromEnvironment()
         s.equipmentUpgrade = std::string(upgrade) == "1";
     if (const char* treasure = std::getenv("QARN_SCRIPTED_RUN_TREASURE"))
         s.treasureWalk = std::string(treasure) == "1";
+    if (const char* forge = std::getenv("QARN_SCRIPTED_RUN_FORGE"))
+        s.forgeWalk = std::string(forge) == "1";
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {

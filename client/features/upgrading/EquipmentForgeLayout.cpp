@@ -68,6 +68,13 @@ cocos2d::Label* gameLabel(cocos2d::Node* parent, const std::string& text, float 
     return label;
 }
 
+// "equipment-forge-craft-<kind>-<count>", so that a walk finds the button it taps.
+void nameCraft(cocos2d::Node* button, int kind, int count)
+{
+    if (button)
+        button->setName("equipment-forge-craft-" + std::to_string(kind) + "-" + std::to_string(count));
+}
+
 const cocos2d::Color4B kGold(255, 190, 45, 255);
 const cocos2d::Vec2 kMiddle(0.5f, 0.5f);
 const cocos2d::Vec2 kMiddleLeft(0.f, 0.5f);
@@ -292,10 +299,12 @@ void EquipmentForgeDialog::buildCommonCraftPanel(const cocos2d::Vec2& position, 
     _labels.basicSingleCost = gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {-63, -5}, false);
     addIcon(panel, "img11011", 40, {43, -5});
     _labels.basicTenCost = gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {67, -5}, false);
-    createCraftButton(imagePath("img11012"), imagePath("img11018"), {108, 106}, {-65, -92},
-                      [this] { startCraft(Basic, 1); }, panel);
-    createCraftButton(imagePath("img11012"), imagePath("img11019"), {108, 106}, {65, -92},
-                      [this] { startCraft(Basic, 10); }, panel);
+    nameCraft(createCraftButton(imagePath("img11012"), imagePath("img11018"), {108, 106}, {-65, -92},
+                                [this] { startCraft(Basic, 1); }, panel),
+              Basic, 1);
+    nameCraft(createCraftButton(imagePath("img11012"), imagePath("img11019"), {108, 106}, {65, -92},
+                                [this] { startCraft(Basic, 10); }, panel),
+              Basic, 10);
 }
 
 void EquipmentForgeDialog::buildAdvancedCraftPanel(const cocos2d::Vec2& position, cocos2d::Node* parent)
@@ -314,10 +323,13 @@ void EquipmentForgeDialog::buildAdvancedCraftPanel(const cocos2d::Vec2& position
     addIcon(panel, "img9407", 40, {37, -5});
     _labels.advancedTenCost = gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {57, -5}, false);
     if (cocos2d::MenuItemSprite* single = createCraftButton(imagePath("img11012"), imagePath("img11018"), {108, 106},
-                                                            {-65, -92}, [this] { startCraft(Advanced, 1); }, panel))
+                                                            {-65, -92}, [this] { startCraft(Advanced, 1); }, panel)) {
+        nameCraft(single, Advanced, 1);
         _freeCraftLabelSprite = dynamic_cast<cocos2d::Sprite*>(single->getChildByName("craft-label"));
-    createCraftButton(imagePath("img11012"), imagePath("img11019"), {108, 106}, {65, -92},
-                      [this] { startCraft(Advanced, 10); }, panel);
+    }
+    nameCraft(createCraftButton(imagePath("img11012"), imagePath("img11019"), {108, 106}, {65, -92},
+                                [this] { startCraft(Advanced, 10); }, panel),
+              Advanced, 10);
 }
 
 void EquipmentForgeDialog::buildSuperCraftPanel(const cocos2d::Vec2& position, cocos2d::Node* parent)
@@ -333,8 +345,9 @@ void EquipmentForgeDialog::buildSuperCraftPanel(const cocos2d::Vec2& position, c
     _labels.superPity = gameLabel(panel, "", 19, kGold, kMiddle, {0, 48}, false);
     addIcon(panel, "img11014", 44, {-16, -5});
     _labels.superSingleCost = gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {6, -5}, false);
-    createCraftButton(imagePath("img11013"), imagePath("img11020"), {124, 106}, {0, -92},
-                      [this] { startCraft(Super, 1); }, panel);
+    nameCraft(createCraftButton(imagePath("img11013"), imagePath("img11020"), {124, 106}, {0, -92},
+                                [this] { startCraft(Super, 1); }, panel),
+              Super, 1);
 }
 
 void EquipmentForgeDialog::buildHeader()

@@ -215,3 +215,46 @@ TEST_F(ClientBinary, AScriptedWalkEnhancesATalismanFromTheBag)
     EXPECT_TRUE(isPng(shots + "treasure-enhance.png"));
     keepShot(shots, "treasure-enhance.png");
 }
+
+// The forge from the lobby's launcher at level 23 (raised, with basic and super materials given in
+// the stand-in's rows while the client runs): one basic and one super craft through the window,
+// each piece revealed and confirmed, the super pity text moved on and the pieces in the bag.
+TEST_F(ClientBinary, AScriptedWalkForgesTwoPiecesAtTheForge)
+{
+    std::string log;
+    const std::string shots = base + "forge/";
+    int status = -1;
+    {
+        RaisedRows raised(*server, 23);
+        HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                    " SELECT c.id, t.id, 5, 1, 0 FROM characters c, (SELECT 1070 AS id UNION SELECT 1071) t"
+                    " WHERE c.level >= 23 AND NOT EXISTS"
+                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = t.id)");
+        });
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_23", "QARN_SCRIPTED_RUN_FORGE=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "equipment-forge\n");
+    const size_t opened = log.find("Scripted run opened the forge from the lobby at level 23");
+    const size_t seen = log.find("Scripted run sees the forge: 5 basic and 5 super materials, Sau 30 lần ra trang bị SSS");
+    const size_t basic = log.find("Scripted run tapped the forge's basic craft");
+    const size_t super = log.find("Scripted run tapped the forge's super craft");
+    const size_t moved = log.find("Scripted run moved the forge's pity: Sau 30 lần ra trang bị SSS -> Sau 29 lần ra trang bị SSS");
+    for (size_t at : {opened, seen, basic, super, moved})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, seen);
+    EXPECT_LT(seen, basic);
+    EXPECT_LT(basic, super);
+    EXPECT_LT(super, moved);
+    EXPECT_NE(log.find("Scripted run sees the forged piece ", basic), std::string::npos) << log;
+    EXPECT_EQ(log.find("Equipment forge reward asset unavailable"), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_23", "SELECT f.basic_total + f.super_total FROM forge_states f"
+                                          " JOIN characters c ON c.id = f.character_id WHERE c.account_id = ?1"),
+              2)
+        << "the server counted both crafts";
+    for (const char* shot : {"forge-reveal.png", "forge.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
+}
