@@ -116,6 +116,13 @@ private:
                               const cocos2d::Vec2& position, int z);
     cocos2d::Sprite* addIcon(cocos2d::Node* parent, const std::string& name, float width, const cocos2d::Vec2& position);
     void addOwnedLine(cocos2d::Node* panel, float y, const std::string& icon, cocos2d::Label** owned);
+    // A craft panel's frame, title and banner; a cost's icon and label; a craft button.
+    cocos2d::Node* addCraftPanel(cocos2d::Node* parent, const cocos2d::Vec2& position, const std::string& name,
+                                 const std::string& title, float titleWidth, const std::string& banner,
+                                 float bannerWidth);
+    cocos2d::Label* addCost(cocos2d::Node* panel, const std::string& icon, float iconWidth, float iconX, float labelX);
+    cocos2d::MenuItemSprite* addCraft(cocos2d::Node* panel, int kind, int32_t count, const std::string& button,
+                                      const std::string& label, const cocos2d::Size& size, float x);
 
     // State.
     int64_t elapsedSeconds() const;

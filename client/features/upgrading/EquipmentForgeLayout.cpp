@@ -68,13 +68,6 @@ cocos2d::Label* gameLabel(cocos2d::Node* parent, const std::string& text, float 
     return label;
 }
 
-// "equipment-forge-craft-<kind>-<count>", so that a walk finds the button it taps.
-void nameCraft(cocos2d::Node* button, int kind, int count)
-{
-    if (button)
-        button->setName("equipment-forge-craft-" + std::to_string(kind) + "-" + std::to_string(count));
-}
-
 const cocos2d::Color4B kGold(255, 190, 45, 255);
 const cocos2d::Vec2 kMiddle(0.5f, 0.5f);
 const cocos2d::Vec2 kMiddleLeft(0.f, 0.5f);
@@ -285,69 +278,69 @@ void EquipmentForgeDialog::addOwnedLine(cocos2d::Node* panel, float y, const std
     addIcon(panel, "img9411", 36, {96, y});
 }
 
-void EquipmentForgeDialog::buildCommonCraftPanel(const cocos2d::Vec2& position, cocos2d::Node* parent)
+cocos2d::Node* EquipmentForgeDialog::addCraftPanel(cocos2d::Node* parent, const cocos2d::Vec2& position,
+                                                   const std::string& name, const std::string& title, float titleWidth,
+                                                   const std::string& banner, float bannerWidth)
 {
     auto* panel = cocos2d::Node::create();
-    panel->setName("equipment-forge-basic");
+    panel->setName(name);
     panel->setPosition(position);
     parent->addChild(panel, 10);
     addImage(panel, "img11006", {285, 333}, {0, 0}, 1);
-    addImage(panel, "img11007", {125, 96}, {0, 194.5f}, 5);
-    addImage(panel, "img11015", {250, 30}, {0, 135}, 3);
+    addImage(panel, title, {titleWidth, 96}, {0, 194.5f}, 5);
+    addImage(panel, banner, {bannerWidth, 30}, {0, 135}, 3);
+    return panel;
+}
+
+cocos2d::Label* EquipmentForgeDialog::addCost(cocos2d::Node* panel, const std::string& icon, float iconWidth,
+                                              float iconX, float labelX)
+{
+    addIcon(panel, icon, iconWidth, {iconX, -5});
+    return gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {labelX, -5}, false);
+}
+
+cocos2d::MenuItemSprite* EquipmentForgeDialog::addCraft(cocos2d::Node* panel, int kind, int32_t count,
+                                                        const std::string& button, const std::string& label,
+                                                        const cocos2d::Size& size, float x)
+{
+    cocos2d::MenuItemSprite* item = createCraftButton(imagePath(button), imagePath(label), size, {x, -92},
+                                                      [this, kind, count] { startCraft(kind, count); }, panel);
+    // A walk finds the button it taps by this name.
+    if (item)
+        item->setName("equipment-forge-craft-" + std::to_string(kind) + "-" + std::to_string(count));
+    return item;
+}
+
+void EquipmentForgeDialog::buildCommonCraftPanel(const cocos2d::Vec2& position, cocos2d::Node* parent)
+{
+    cocos2d::Node* panel = addCraftPanel(parent, position, "equipment-forge-basic", "img11007", 125, "img11015", 250);
     addOwnedLine(panel, 65, "img11011", &_labels.basicOwned);
-    addIcon(panel, "img11011", 40, {-83, -5});
-    _labels.basicSingleCost = gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {-63, -5}, false);
-    addIcon(panel, "img11011", 40, {43, -5});
-    _labels.basicTenCost = gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {67, -5}, false);
-    nameCraft(createCraftButton(imagePath("img11012"), imagePath("img11018"), {108, 106}, {-65, -92},
-                                [this] { startCraft(Basic, 1); }, panel),
-              Basic, 1);
-    nameCraft(createCraftButton(imagePath("img11012"), imagePath("img11019"), {108, 106}, {65, -92},
-                                [this] { startCraft(Basic, 10); }, panel),
-              Basic, 10);
+    _labels.basicSingleCost = addCost(panel, "img11011", 40, -83, -63);
+    _labels.basicTenCost = addCost(panel, "img11011", 40, 43, 67);
+    addCraft(panel, Basic, 1, "img11012", "img11018", {108, 106}, -65);
+    addCraft(panel, Basic, 10, "img11012", "img11019", {108, 106}, 65);
 }
 
 void EquipmentForgeDialog::buildAdvancedCraftPanel(const cocos2d::Vec2& position, cocos2d::Node* parent)
 {
-    auto* panel = cocos2d::Node::create();
-    panel->setName("equipment-forge-advanced");
-    panel->setPosition(position);
-    parent->addChild(panel, 10);
-    addImage(panel, "img11006", {285, 333}, {0, 0}, 1);
-    addImage(panel, "img11008", {125, 96}, {0, 194.5f}, 5);
-    addImage(panel, "img11016", {255, 30}, {0, 135}, 3);
+    cocos2d::Node* panel =
+        addCraftPanel(parent, position, "equipment-forge-advanced", "img11008", 125, "img11016", 255);
     _labels.freeCountdown = gameLabel(panel, "", 19, cocos2d::Color4B(120, 230, 255, 255), kMiddle, {0, 78}, true);
     _labels.advancedPity = gameLabel(panel, "", 19, kGold, kMiddle, {0, 48}, false);
-    addIcon(panel, "img9407", 40, {-87, -5});
-    _labels.advancedSingleCost = gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {-67, -5}, false);
-    addIcon(panel, "img9407", 40, {37, -5});
-    _labels.advancedTenCost = gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {57, -5}, false);
-    if (cocos2d::MenuItemSprite* single = createCraftButton(imagePath("img11012"), imagePath("img11018"), {108, 106},
-                                                            {-65, -92}, [this] { startCraft(Advanced, 1); }, panel)) {
-        nameCraft(single, Advanced, 1);
+    _labels.advancedSingleCost = addCost(panel, "img9407", 40, -87, -67);
+    _labels.advancedTenCost = addCost(panel, "img9407", 40, 37, 57);
+    if (cocos2d::MenuItemSprite* single = addCraft(panel, Advanced, 1, "img11012", "img11018", {108, 106}, -65))
         _freeCraftLabelSprite = dynamic_cast<cocos2d::Sprite*>(single->getChildByName("craft-label"));
-    }
-    nameCraft(createCraftButton(imagePath("img11012"), imagePath("img11019"), {108, 106}, {65, -92},
-                                [this] { startCraft(Advanced, 10); }, panel),
-              Advanced, 10);
+    addCraft(panel, Advanced, 10, "img11012", "img11019", {108, 106}, 65);
 }
 
 void EquipmentForgeDialog::buildSuperCraftPanel(const cocos2d::Vec2& position, cocos2d::Node* parent)
 {
-    auto* panel = cocos2d::Node::create();
-    panel->setName("equipment-forge-super");
-    panel->setPosition(position);
-    parent->addChild(panel, 10);
-    addImage(panel, "img11006", {285, 333}, {0, 0}, 1);
-    addImage(panel, "img11009", {128, 96}, {0, 194.5f}, 5);
-    addImage(panel, "img11017", {275, 30}, {0, 135}, 3);
+    cocos2d::Node* panel = addCraftPanel(parent, position, "equipment-forge-super", "img11009", 128, "img11017", 275);
     addOwnedLine(panel, 78, "img11014", &_labels.superOwned);
     _labels.superPity = gameLabel(panel, "", 19, kGold, kMiddle, {0, 48}, false);
-    addIcon(panel, "img11014", 44, {-16, -5});
-    _labels.superSingleCost = gameLabel(panel, "", 22, cocos2d::Color4B::WHITE, kMiddleLeft, {6, -5}, false);
-    nameCraft(createCraftButton(imagePath("img11013"), imagePath("img11020"), {124, 106}, {0, -92},
-                                [this] { startCraft(Super, 1); }, panel),
-              Super, 1);
+    _labels.superSingleCost = addCost(panel, "img11014", 44, -16, 6);
+    addCraft(panel, Super, 1, "img11013", "img11020", {124, 106}, 0);
 }
 
 void EquipmentForgeDialog::buildHeader()
