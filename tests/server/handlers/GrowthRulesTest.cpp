@@ -119,13 +119,13 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
     ASSERT_EQ(petInfo(0, "level"), 3);
     const int64_t hpBefore = petInfo(0, "hp");
     auto fed = call("item.use",
-                    "\"itemTemplateId\":1020,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\","
+                    "\"itemTemplateId\":1014,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\","
                     "\"targetId\":" +
                         pet(0));
     ASSERT_EQ(fed.status, 200) << fed.body;
     EXPECT_EQ(jsonInteger(fed.body, "/character/pets/0/info/level"), 4);
     EXPECT_EQ(petInfo(0, "exp"), 0);
-    EXPECT_EQ(count(1020), 9);
+    EXPECT_EQ(count(1014), 9);
     EXPECT_EQ(petInfo(0, "hp"), hpBefore + developmentData().pet(11102)->growth.hp) << "the level counts in the stats";
 
     // The server picks the potions: the smallest first, until the pet gains a level (125 at level 4).
@@ -137,7 +137,7 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
     EXPECT_EQ(jsonInteger(automatic.body, "/usedItems"), 2);
     EXPECT_EQ(petInfo(0, "level"), 5);
     EXPECT_EQ(petInfo(0, "exp"), 75);
-    EXPECT_EQ(count(1020), 7);
+    EXPECT_EQ(count(1014), 7);
 
     struct Case {
         const char* name;
@@ -154,18 +154,18 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
          "\"itemTemplateId\":1021,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\",\"targetId\":" + pet(0),
          "ITEM_QUANTITY_NOT_ENOUGH"},
         {"another character's pet",
-         "\"itemTemplateId\":1020,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\",\"targetId\":999999",
+         "\"itemTemplateId\":1014,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\",\"targetId\":999999",
          "PET_NOT_FOUND"},
     };
     for (const Case& c : refusals)
         EXPECT_EQ(codeOf(call("item.use", c.members)), c.code) << c.name;
     setPet(pets[0], developmentData().growth.petMaxLevel, 0, 0, 0, 0);
     EXPECT_EQ(codeOf(call("item.use",
-                          "\"itemTemplateId\":1020,\"quantity\":1,\"mode\":\"use\",\"targetType\":"
+                          "\"itemTemplateId\":1014,\"quantity\":1,\"mode\":\"use\",\"targetType\":"
                           "\"pet\",\"targetId\":" +
                               pet(0))),
               "PET_MAX_LEVEL");
-    EXPECT_EQ(count(1020), 7) << "refusals spend nothing";
+    EXPECT_EQ(count(1014), 7) << "refusals spend nothing";
 }
 
 // Each growth path asks what its next step asks, refuses stale levels, names every shortage, and
@@ -608,7 +608,7 @@ TEST_F(GrowthRules, ResetsGiveBackWhatTheLevelsTook)
             r["quantity"].GetInt64();
     }
     const std::map<std::string, int64_t> expected = {
-        {"Item:1020", 3}, {"Item:1081", g.ascension[0].items[0].quantity}, {"Coin:2", g.ascension[0].coins}};
+        {"Item:1014", 3}, {"Item:1081", g.ascension[0].items[0].quantity}, {"Coin:2", g.ascension[0].coins}};
     EXPECT_EQ(returns, expected);
 
     // A pet that changed since the preview is not reset with it.
@@ -624,7 +624,7 @@ TEST_F(GrowthRules, ResetsGiveBackWhatTheLevelsTook)
     EXPECT_EQ(petInfo(0, "ascensionLevel"), 0);
     EXPECT_EQ(diamonds(), diamondsBefore - g.resetDiamonds.at("pet"));
     EXPECT_EQ(coins(), coinsBefore + g.ascension[0].coins);
-    EXPECT_EQ(count(1020), 13);
+    EXPECT_EQ(count(1014), 13);
     EXPECT_EQ(count(1081), g.ascension[0].items[0].quantity);
     EXPECT_EQ(codeOf(call("refresh.execute", target + ",\"previewToken\":\"" + token + "\"")), "REFRESH_ALREADY_BASE");
 
