@@ -223,8 +223,7 @@ namespace {
 // The stand-in's VIP gifts ("vip_1" .. "vip_18") are the built-in gift rows: each gift the same
 // item in the same quantity and slot order, of the kind the built-in row gives (keys are item type
 // 3, chests 2, fragments 8), named as the item table names it. The ranks of fragments are the data
-// set's one rank per item, not the rows' (540101 is SS in one row and SSS in another). Only the
-// A-rank equipment fragment 560101 is missing from the data set (its equipment 5601 has no slot).
+// set's one rank per item, not the rows' (540101 is SS in one row and SSS in another).
 TEST_F(ShopTest, TheStandInsVipGiftsAreTheBuiltInRows)
 {
     enterWithCharacter();
@@ -246,8 +245,6 @@ TEST_F(ShopTest, TheStandInsVipGiftsAreTheBuiltInRows)
         std::vector<std::pair<int32_t, int64_t>> expected;
         std::vector<int32_t> expectedTypes;
         for (const auto& item : qarn::vip::sampleGiftsForLevel(level)) {
-            if (item.templateId == 560101)
-                continue;
             expected.emplace_back(item.templateId, item.quantity);
             expectedTypes.push_back(item.itemType);
         }
