@@ -189,23 +189,8 @@ cocos2d::MenuItemSprite* PetExchangeDialog::createImageButton(const std::string&
                                                               const std::function<void()>& action,
                                                               cocos2d::Node* parent)
 {
-    cocos2d::Texture2D* texture = loadTexture(path);
-    if (!texture)
-        return nullptr;
-    auto* normal = cocos2d::Sprite::createWithTexture(texture);
-    auto* selected = cocos2d::Sprite::createWithTexture(texture);
-    selected->setColor(cocos2d::Color3B(210, 235, 255));
-    auto* item = cocos2d::MenuItemSprite::create(normal, selected, [action](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        if (action)
-            action();
-    });
-    ui::fitWidth(item, width);
-    item->setPosition(position);
-    auto* menu = cocos2d::Menu::createWithItem(item);
-    menu->setPosition(cocos2d::Vec2::ZERO);
-    (parent ? parent : rootNode)->addChild(menu, 10);
-    return item;
+    return drawing::imageButton(loadTexture(path), cocos2d::Color3B(210, 235, 255), false, width, position, action,
+                                parent ? parent : rootNode);
 }
 
 void PetExchangeDialog::warmTextures()

@@ -185,25 +185,8 @@ cocos2d::MenuItemSprite* PetFormationDialog::createImageButton(const std::string
                                                                const std::function<void()>& callback,
                                                                cocos2d::Node* parent)
 {
-    cocos2d::Texture2D* texture = loadTexture(path);
-    if (!texture)
-        return nullptr;
-    auto* normal = cocos2d::Sprite::createWithTexture(texture);
-    auto* selected = cocos2d::Sprite::createWithTexture(texture);
-    selected->setColor(cocos2d::Color3B(220, 240, 255));
-    auto* item = cocos2d::MenuItemSprite::create(normal, selected, [callback](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        if (callback)
-            callback();
-    });
-    ui::attachActionButtonHover(item, normal);
-    if (item->getContentSize().width > 0)
-        item->setScale(width / item->getContentSize().width);
-    item->setPosition(position);
-    auto* menu = cocos2d::Menu::createWithItem(item);
-    menu->setPosition(cocos2d::Vec2::ZERO);
-    (parent ? parent : panelRoot)->addChild(menu, 10);
-    return item;
+    return pet::drawing::imageButton(loadTexture(path), cocos2d::Color3B(220, 240, 255), true, width, position,
+                                     callback, parent ? parent : panelRoot);
 }
 
 void PetFormationDialog::buildDialog()
