@@ -290,7 +290,7 @@ TEST_F(StateTest, TheStartingProfileIsReadWholeByTheClient)
     EXPECT_EQ(bags["equipment"], 2u); // the worn pieces, with their wearer
     EXPECT_EQ(bags["treasure"], 1u);
     EXPECT_EQ(bags["gem"], 1u);
-    EXPECT_EQ(bags["petfragment"], 1u);
+    EXPECT_EQ(bags["petfragment"], 2u); // a pet that cannot be summoned yet and one that can
     EXPECT_EQ(p.mapTemplates.size(), 23u);
     EXPECT_EQ(p.trialTower.maxFloor, 170);
     // The same rows give the same text.

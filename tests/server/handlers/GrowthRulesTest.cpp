@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
+#include <map>
 #include <set>
 
 namespace qarn::test {
@@ -321,12 +322,16 @@ TEST_F(GrowthRules, StarsTakeDuplicatePetsThatAreFree)
 
 TEST_F(GrowthRules, FormationAndFates)
 {
+    // Level 50: five battle slots and the first support slot.
+    write([&](server::db::Transaction& tx) {
+        return tx.exec("UPDATE characters SET level = 50 WHERE id = ?1", characterId);
+    });
     struct Case {
         std::string battle, support;
         const char* code;
     };
     const Case cases[] = {
-        {pet(0) + "," + pet(1) + "," + pet(2), "", "PET_FORMATION_SLOT_LOCKED"}, // two battle slots
+        {pet(0) + "," + pet(1) + "," + pet(2) + ",1,2,3", "", "PET_FORMATION_SLOT_LOCKED"}, // five battle slots
         {pet(0), pet(0), "PET_FORMATION_DUPLICATE"},
         {pet(0), "999999", "PET_NOT_FOUND"},
         {"0", "", "INVALID_PAYLOAD"},
@@ -355,6 +360,92 @@ TEST_F(GrowthRules, FormationAndFates)
     });
     EXPECT_EQ(codeOf(call("pet.fate.activate", "\"petId\":" + std::to_string(strong) + ",\"fateId\":5")),
               "PET_FATE_REQUIREMENTS_NOT_MET");
+}
+
+TEST_F(GrowthRules, FormationSlotsOpenByLevelAndTemplatesRepeatOnlyAcrossLists)
+{
+    // Two more pets of the first starting pet's template, and one of another.
+    const auto addPet = [&](int32_t templateId) {
+        return std::to_string(write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) VALUES (?1, ?2, 1, 0)",
+                    characterId, templateId);
+            return tx.lastInsertId();
+        }));
+    };
+    const int32_t firstTemplate = static_cast<int32_t>(profileValue("/pets/0/petTemplateId"));
+    const std::string twin = addPet(firstTemplate);
+    const std::string twin2 = addPet(firstTemplate);
+    const std::string other = addPet(51230);
+    const auto setLevel = [&](int level) {
+        write([&](server::db::Transaction& tx) {
+            return tx.exec("UPDATE characters SET level = ?2 WHERE id = ?1", characterId, level);
+        });
+    };
+    struct Case {
+        int level;
+        std::string battle, support;
+        const char* code;
+    };
+    const Case cases[] = {
+        {3, pet(0) + "," + pet(1), "", ""}, // levels 1 and 3 open two battle slots
+        {7, pet(0) + "," + pet(1) + "," + pet(2), "", "PET_FORMATION_SLOT_LOCKED"},
+        {8, pet(0) + "," + pet(1) + "," + pet(2), "", ""},
+        {25, pet(0) + "," + pet(1) + "," + pet(2) + "," + other + "," + twin2, "", "PET_FORMATION_DUPLICATE_TEMPLATE"},
+        {25, pet(1) + "," + pet(2) + "," + other + "," + twin, "", ""},
+        {49, pet(1), pet(0), "PET_FORMATION_SLOT_LOCKED"}, // support opens at 50
+        {50, pet(0), twin, ""}, // one template may lead and support
+        {70, pet(1), twin + "," + twin2, "PET_FORMATION_DUPLICATE_TEMPLATE"},
+        {70, pet(1), twin + "," + other, ""},
+        {120, pet(1), pet(1), "PET_FORMATION_DUPLICATE"},
+    };
+    for (const Case& c : cases) {
+        setLevel(c.level);
+        auto saved =
+            call("pet.formation.save", "\"battlePetIds\":[" + c.battle + "],\"supportPetIds\":[" + c.support + "]");
+        EXPECT_EQ(codeOf(saved), c.code) << c.level << ": " << c.battle << " / " << c.support;
+    }
+    const std::string text = profileText();
+    EXPECT_EQ(jsonInteger(text, "/activePetId/DanhSachPetBattle/0"), pets[1]);
+    EXPECT_EQ(jsonInteger(text, "/activePetId/DanhSachPetSupport/1"), std::stoll(other));
+}
+
+TEST_F(GrowthRules, FragmentsSummonTheirPetByRank)
+{
+    struct Case {
+        int32_t pet;
+        int64_t needed;
+    };
+    const Case cases[] = {{51230, 50}, {42119, 30}, {51122, 20}, {31110, 10}};
+    EXPECT_EQ(count(3111000), 10) << "the start set holds enough to summon one pet";
+    for (const Case& c : cases) {
+        const int32_t fragment = c.pet * 100;
+        write([&](server::db::Transaction& tx) {
+            return tx.exec("DELETE FROM items WHERE character_id = ?1 AND template_id = ?2", characterId, fragment);
+        });
+        give(fragment, c.needed - 1);
+        EXPECT_EQ(codeOf(call("pet.fragment.summon", "\"petTemplateId\":" + std::to_string(c.pet))),
+                  "INSUFFICIENT_PET_FRAGMENTS")
+            << c.pet;
+        give(fragment, 1);
+        auto summoned = call("pet.fragment.summon", "\"petTemplateId\":" + std::to_string(c.pet));
+        ASSERT_EQ(summoned.status, 200) << c.pet << summoned.body;
+        EXPECT_EQ(jsonInteger(summoned.body, "/fragmentsConsumed"), c.needed);
+        EXPECT_EQ(jsonInteger(summoned.body, "/pet/petTemplateId"), c.pet);
+        EXPECT_EQ(count(fragment), 0);
+    }
+    // Every pet of the four ranks has its fragment and need; the others have none.
+    const std::map<int32_t, int32_t> needByRank = {{7, 50}, {6, 30}, {5, 20}, {4, 10}};
+    int withFragments = 0;
+    for (const auto& [id, pet] : developmentData().pets) {
+        const auto need = needByRank.find(pet.rankId);
+        EXPECT_EQ(pet.fragmentsToSummon, need == needByRank.end() ? 0 : need->second) << id;
+        if (need != needByRank.end()) {
+            EXPECT_EQ(pet.fragmentTemplateId, id * 100) << id;
+            ++withFragments;
+        }
+    }
+    EXPECT_EQ(withFragments, 93);
+    EXPECT_EQ(codeOf(call("pet.fragment.summon", "\"petTemplateId\":11102")), "PET_FRAGMENT_EXCHANGE_UNSUPPORTED");
 }
 
 TEST_F(GrowthRules, EquipmentIsWornMovedAndTakenOff)
