@@ -1409,9 +1409,8 @@ void walkForge(Script& s, LobbyScene* lobby)
     forge::EquipmentForgeDialog* dialog = nullptr;
     if (lobby->keptDialogOpen(LobbyScene::Kept::EquipmentForge))
         dialog = dynamic_cast<forge::EquipmentForgeDialog*>(lobby->keptDialog(LobbyScene::Kept::EquipmentForge)->dialogNode());
-    const auto pity = [dialog] {
-        return dialog && dialog->labels().superPity ? dialog->labels().superPity->getString() : std::string();
-    };
+    const auto text = [](cocos2d::Label* label) { return label ? label->getString() : std::string(); };
+    const auto pity = [dialog, text] { return dialog ? text(dialog->labels().superPity) : std::string(); };
     switch (s.forge) {
     case Forge::None:
         if (!reachLevel(s, lobby, 23))
@@ -1431,7 +1430,7 @@ void walkForge(Script& s, LobbyScene* lobby)
             return;
         s.forgePityBefore = pity();
         cocos2d::log("Scripted run sees the forge: %s basic and %s super materials, %s",
-                     dialog->labels().basicOwned->getString().c_str(), dialog->labels().superOwned->getString().c_str(),
+                     text(dialog->labels().basicOwned).c_str(), text(dialog->labels().superOwned).c_str(),
                      s.forgePityBefore.c_str());
         s.forge = Forge::Craft;
         return;

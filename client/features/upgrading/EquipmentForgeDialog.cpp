@@ -270,9 +270,10 @@ void EquipmentForgeDialog::handleCraft(EquipmentForgeRewardDialog* overlay, bool
         return;
     _craftInFlight = false;
     if (!ok) {
-        memory::SafeRef<EquipmentForgeDialog> self(this);
-        overlay->finishWaiting([self, overlay, error] {
-            EquipmentForgeDialog* dialog = self.get();
+        // The overlay keeps the continuation and is this dialog's child, so a plain pointer to the
+        // dialog is safe there (a held reference would keep the two alive through each other).
+        overlay->finishWaiting([dialog = this, overlay, error] {
+            memory::SafeRef<EquipmentForgeDialog> self(dialog);
             if (dialog->_rewardDialog == overlay) {
                 overlay->clearCloseCallback();
                 overlay->removeFromParent();
