@@ -53,6 +53,21 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
     return item;
 }
 
+// Placed, clicking then acting, in a menu of its own at z 10 of the parent.
+void placeInMenu(cocos2d::MenuItemSprite* item, const cocos2d::Vec2& position, std::function<void()> action,
+                 cocos2d::Node* parent)
+{
+    item->setPosition(position);
+    item->setCallback([action = std::move(action)](cocos2d::Ref*) {
+        audio::AudioService::instance().playUiClick();
+        if (action)
+            action();
+    });
+    auto* menu = cocos2d::Menu::create(item, nullptr);
+    menu->setPosition(cocos2d::Vec2::ZERO);
+    parent->addChild(menu, 10);
+}
+
 cocos2d::Label* gameLabel(cocos2d::Node* parent, const std::string& text, float size, const cocos2d::Color4B& colour,
                           const cocos2d::Vec2& anchor, const cocos2d::Vec2& position, bool bold)
 {
@@ -113,15 +128,7 @@ cocos2d::MenuItemSprite* EquipmentForgeDialog::createImageButton(const std::stri
         return nullptr;
     if (item->getContentSize().width > 0)
         item->setScale(width / item->getContentSize().width);
-    item->setPosition(position);
-    item->setCallback([action = std::move(action)](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        if (action)
-            action();
-    });
-    auto* menu = cocos2d::Menu::create(item, nullptr);
-    menu->setPosition(cocos2d::Vec2::ZERO);
-    (parent ? parent : this)->addChild(menu, 10);
+    placeInMenu(item, position, std::move(action), parent ? parent : this);
     return item;
 }
 
@@ -143,15 +150,7 @@ cocos2d::MenuItemSprite* EquipmentForgeDialog::createCraftButton(const std::stri
         label->setPosition(own.width / 2, own.height / 2);
         item->addChild(label, 2);
     }
-    item->setPosition(position);
-    item->setCallback([action = std::move(action)](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        if (action)
-            action();
-    });
-    auto* menu = cocos2d::Menu::create(item, nullptr);
-    menu->setPosition(cocos2d::Vec2::ZERO);
-    (parent ? parent : this)->addChild(menu, 10);
+    placeInMenu(item, position, std::move(action), parent ? parent : this);
     return item;
 }
 

@@ -4,12 +4,9 @@
 #include "ForgeTestFixture.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "2d/CCSprite.h"
-#include "ChildCase.h"
-#include "TempDir.h"
-#include "TestPaths.h"
+#include "WithoutAsset.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogTextures.h"
@@ -18,7 +15,6 @@
 namespace inventorytest {
 namespace {
 
-namespace fs = std::filesystem;
 using qarn::forge::EquipmentForgeRewardItem;
 
 constexpr const char* kOmittedVariable = "QARN_FORGE_OMITTED_ASSET";
@@ -182,21 +178,7 @@ TEST_F(ForgeRewardWithoutAsset, PlainConfirmButtonCloses)
 
 TEST(ForgeRewardMissingAssets, WithoutTheConfirmPictureAPlainButtonCloses)
 {
-    TempDir tree;
-    const fs::path build = qarn::test::binaryDir();
-    for (const auto& entry : fs::directory_iterator(build))
-        if (entry.path().filename() != "content")
-            fs::create_symlink(entry.path(), tree.path + entry.path().filename().string());
-    const fs::path content = tree.path + "content";
-    fs::copy(build / "content", content, fs::copy_options::recursive);
-    ASSERT_TRUE(fs::remove_all(content / "imgs/img7328") > 0);
-    const qarn::test::ChildRun child =
-        qarn::test::runCasesInChild("ForgeRewardWithoutAsset.PlainConfirmButtonCloses",
-                                    {"QARN_BINARY_DIR=" + tree.path.substr(0, tree.path.size() - 1),
-                                     std::string(kOmittedVariable) + "=1"});
-    EXPECT_EQ(child.status, 0) << child.output;
-    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
-    EXPECT_FALSE(child.skipped) << child.output;
+    expectPassesWithout("imgs/img7328", "ForgeRewardWithoutAsset.PlainConfirmButtonCloses", kOmittedVariable);
 }
 
 } // namespace
