@@ -1,0 +1,32 @@
+#pragma once
+// Small drawing helpers the hub, the tower frame and the treasure hunt share.
+#include <functional>
+#include <string>
+
+namespace cocos2d {
+class MenuItemSprite;
+class Node;
+class Size;
+class Texture2D;
+namespace ui {
+class Layout;
+}
+} // namespace cocos2d
+
+namespace qarn::challenge::widgets {
+
+// Stretches to the size; nothing for a null node or an empty content size.
+void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size);
+// Uniform scale to the width; nothing for a null node or a zero width.
+void fitSpriteToWidth(cocos2d::Node* sprite, float width);
+// Two sprites of the texture, the pressed one tinted (210, 235, 255).
+cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture);
+// A touch-swallowing black layer of the visible rect at opacity 170.
+cocos2d::ui::Layout* createBackdrop();
+// The loops of a page arrow: 4 points outwards and back, 0.65 s each way.
+void swingArrow(cocos2d::Node* arrow, float restX, float outX);
+// "%d" replaced by the number (a format of the text table with one number).
+std::string formatNumber(const char* format, long long value);
+std::string imagePath(const std::string& key);
+
+} // namespace qarn::challenge::widgets
