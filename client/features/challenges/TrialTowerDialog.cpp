@@ -219,9 +219,7 @@ void TrialTowerDialog::setupUi()
     audio::AudioService::instance().preloadUiClick({});
 
     uiReady = true;
-    const network::GameSession& session = network::GameApiClient::instance().session();
-    if (session.hasCharacter)
-        applyState(session.profile.trialTower);
+    applyState(network::GameApiClient::instance().session().profile.trialTower);
     loadState();
 }
 
