@@ -507,12 +507,9 @@ std::shared_ptr<animation::AnimationResponseGate> TreasureHuntDialog::showServer
     player->setLoop(false);
     const Vec2 target = panelCentreIn(overlay);
     player->setPosition(target - player->getVisibleBoundsCenterOffset());
-    std::weak_ptr<animation::AnimationResponseGate> weakGate = gate;
-    player->setCompletionCallback([overlay, weakGate] {
-        overlay->runAction(cocos2d::CallFunc::create([weakGate] {
-            if (auto held = weakGate.lock())
-                held->markAnimationFinished();
-        }));
+    // The gate is shared with the reply: whichever comes second completes it.
+    player->setCompletionCallback([overlay, gate] {
+        overlay->runAction(cocos2d::CallFunc::create([gate] { gate->markAnimationFinished(); }));
     });
     overlay->addChild(player, 1);
     return gate;

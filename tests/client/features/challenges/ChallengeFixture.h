@@ -49,6 +49,7 @@ protected:
     void TearDown() override
     {
         server().admin().clearFaults();
+        server().admin().releaseHeld();
         EXPECT_TRUE(settle());
         for (cocos2d::Node* node : kept) {
             node->removeFromParent();
