@@ -169,6 +169,7 @@ struct Script {
     // hunt closed, then the trial tower from its card showing its floor.
     bool challengesWalk = false;
     enum class Challenges { None, Hub, Hunt, Composing, Revealed, Tower } challenges = Challenges::None;
+    bool treasureRevealShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_BALL_MACHINE=1): the ball machine, its free premium draw
     // tapped through the window, the spin animation, the reveal scene and back to the dialog.
     bool ballMachine = false;
@@ -1680,6 +1681,9 @@ void walkArena(Script& s, LobbyScene* lobby)
     s.pendingShot = "arena.png";
 }
 
+// Long enough for a dialog's pop-in or a reveal's close.
+constexpr std::chrono::milliseconds kChallengeStep(400);
+
 // The challenges' steps in the lobby, one per frame, each through the window: the hub from its HUD
 // slot at level 18, the treasure hunt's card, its compose button once its state is in, the reveal
 // ("treasure-reveal.png") and the hunt's close button, the trial tower's card, and
@@ -1711,7 +1715,7 @@ void walkChallenges(Script& s, LobbyScene* lobby)
             return;
         }
         s.challenges = Step::Hub;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
         cocos2d::log("Scripted run opened the challenges hub at level %d", lobby->profile().level);
         return;
     case Step::Hub:
@@ -1720,7 +1724,7 @@ void walkChallenges(Script& s, LobbyScene* lobby)
             return;
         }
         s.challenges = Step::Hunt;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
         cocos2d::log("Scripted run tapped the treasure hunt's card");
         return;
     case Step::Hunt: {
@@ -1752,16 +1756,20 @@ void walkChallenges(Script& s, LobbyScene* lobby)
         if (!hunt->getChildByName(challenge::TreasureHuntDialog::kSynthesisPopup))
             return;
         s.challenges = Step::Revealed;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle; // the reveal grown to its size
         cocos2d::log("Scripted run sees the composed treasure revealed");
-        s.pendingShot = "treasure-reveal.png";
         return;
     case Step::Revealed:
         if (!hunt)
             return;
+        if (!s.treasureRevealShot) {
+            s.treasureRevealShot = true;
+            s.pendingShot = "treasure-reveal.png";
+            return;
+        }
         if (hunt->getChildByName(challenge::TreasureHuntDialog::kSynthesisPopup)) {
             tapThroughWindow(cocos2d::Vec2(4, 4)); // the reveal closes on a tap
-            s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
             return;
         }
         if (hunt->isVisible() && !hunt->isClosing()) {
@@ -1769,7 +1777,7 @@ void walkChallenges(Script& s, LobbyScene* lobby)
                 stopAtDialog("the treasure hunt has no close button");
                 return;
             }
-            s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
             cocos2d::log("Scripted run closed the treasure hunt");
         }
         return;
@@ -1800,7 +1808,7 @@ void walkChallengesTower(Script& s, LobbyScene* lobby)
             continue;
         tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2(0, -60)));
         s.challenges = Script::Challenges::Tower;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
         cocos2d::log("Scripted run tapped the trial tower's card");
         return;
     }
