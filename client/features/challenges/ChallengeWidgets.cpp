@@ -4,8 +4,12 @@
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
+#include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "base/CCConsole.h"
+#include "core/TextureRegistry.h"
+#include "core/audio/AudioService.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
@@ -39,6 +43,40 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
         return nullptr;
     selected->setColor(cocos2d::Color3B(210, 235, 255));
     return cocos2d::MenuItemSprite::create(normal, selected);
+}
+
+cocos2d::Texture2D* loadLogged(memory::TextureRegistry& textures, const std::string& path, const char* owner)
+{
+    if (path.empty())
+        return nullptr;
+    std::string error;
+    cocos2d::Texture2D* texture = textures.loadOrGet(path, "main", &error);
+    if (!texture && !error.empty())
+        cocos2d::log("%s asset unavailable (%s): %s", owner, path.c_str(), error.c_str());
+    return texture;
+}
+
+cocos2d::MenuItem* imageButton(cocos2d::Texture2D* texture, float width, const cocos2d::Vec2& position,
+                               std::function<void()> action, cocos2d::Node* parent)
+{
+    cocos2d::MenuItemSprite* item = makeImageMenuItem(texture);
+    if (!item || !parent)
+        return nullptr;
+    fitSpriteToWidth(item, width);
+    item->setPosition(position);
+    item->setCallback([action](cocos2d::Ref*) {
+        audio::AudioService::instance().playUiClick();
+        if (action)
+            action();
+    });
+    if (auto* menu = dynamic_cast<cocos2d::Menu*>(parent)) {
+        menu->addChild(item);
+    } else {
+        auto* wrap = cocos2d::Menu::createWithItem(item);
+        wrap->setPosition(cocos2d::Vec2::ZERO);
+        parent->addChild(wrap, 20);
+    }
+    return item;
 }
 
 cocos2d::ui::Layout* createBackdrop()

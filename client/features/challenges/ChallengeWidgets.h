@@ -3,9 +3,15 @@
 #include <functional>
 #include <string>
 
+namespace qarn::memory {
+class TextureRegistry;
+}
+
 namespace cocos2d {
+class MenuItem;
 class MenuItemSprite;
 class Node;
+class Vec2;
 class Size;
 class Texture2D;
 namespace ui {
@@ -21,6 +27,13 @@ void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size);
 void fitSpriteToWidth(cocos2d::Node* sprite, float width);
 // Two sprites of the texture, the pressed one tinted (210, 235, 255).
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture);
+// The texture of the path (null for an empty one); a failure is logged as "<owner> asset
+// unavailable (<path>): <reason>".
+cocos2d::Texture2D* loadLogged(memory::TextureRegistry& textures, const std::string& path, const char* owner);
+// A button of the texture at `width` points wide that plays the click, then runs `action`: added to
+// `parent` when it is a menu, else in a menu of its own at z 20 in `parent`.
+cocos2d::MenuItem* imageButton(cocos2d::Texture2D* texture, float width, const cocos2d::Vec2& position,
+                               std::function<void()> action, cocos2d::Node* parent);
 // A touch-swallowing black layer of the visible rect at opacity 170.
 cocos2d::ui::Layout* createBackdrop();
 // The loops of a page arrow: 4 points outwards and back, 0.65 s each way.

@@ -85,13 +85,7 @@ void TreasureHuntDialog::warmTextures()
 
 cocos2d::Texture2D* TreasureHuntDialog::loadTexture(const std::string& path) const
 {
-    if (path.empty())
-        return nullptr;
-    std::string error;
-    cocos2d::Texture2D* texture = textures.loadOrGet(path, "main", &error);
-    if (!texture && !error.empty())
-        cocos2d::log("TreasureHuntDialog asset unavailable (%s): %s", path.c_str(), error.c_str());
-    return texture;
+    return widgets::loadLogged(textures, path, "TreasureHuntDialog");
 }
 
 cocos2d::Sprite* TreasureHuntDialog::createSprite(const std::string& path) const
@@ -101,27 +95,9 @@ cocos2d::Sprite* TreasureHuntDialog::createSprite(const std::string& path) const
 }
 
 cocos2d::MenuItem* TreasureHuntDialog::createImageButton(const std::string& path, float width, const Vec2& position,
-                                                         std::function<void()> action, cocos2d::Node* parent)
+                                                          std::function<void()> action, cocos2d::Node* parent)
 {
-    cocos2d::MenuItemSprite* item = widgets::makeImageMenuItem(loadTexture(path));
-    if (!item)
-        return nullptr;
-    if (item->getContentSize().width > 0)
-        widgets::fitSpriteToWidth(item, width);
-    item->setPosition(position);
-    item->setCallback([action](cocos2d::Ref*) {
-        audio::AudioService::instance().playUiClick();
-        if (action)
-            action();
-    });
-    if (auto* menu = dynamic_cast<cocos2d::Menu*>(parent)) {
-        menu->addChild(item);
-    } else {
-        auto* wrap = cocos2d::Menu::createWithItem(item);
-        wrap->setPosition(Vec2::ZERO);
-        (parent ? parent : root)->addChild(wrap, 20);
-    }
-    return item;
+    return widgets::imageButton(loadTexture(path), width, position, std::move(action), parent ? parent : root);
 }
 
 void TreasureHuntDialog::resetVisualReferences()
