@@ -201,6 +201,30 @@ TEST_F(HuntTest, TheSelectedTreasureStandsInTheCentreWithItsFragments)
     EXPECT_EQ(hunt->currentList()[hunt->selected()].templateId, 5708 + 1000);
 }
 
+TEST_F(HuntTest, TheStoreFeedsItsOwnCharacterOnly)
+{
+    CharacterProfile mine = madeProfile(1, 0);
+    mine.id = 41;
+    mine.accountId = -7; // never asked for on the server
+    ASSERT_NE(open(mine), nullptr);
+    cocos2d::Node* firstSlot = hunt->fragments()->getChildren().at(0);
+    auto& store = qarn::store::PlayerDataStore::instance();
+    CharacterProfile rested = mine;
+    rested.willCurrent = 33;
+    store.setProfile(rested);
+    store.updateResources(rested);
+    EXPECT_EQ(hunt->fragments()->getChildren().at(0), firstSlot) << "no redraw for a resource change";
+    CharacterProfile other = madeProfile(2, 0);
+    other.id = 42;
+    other.accountId = -7;
+    store.setProfile(other);
+    EXPECT_EQ(hunt->currentList().size(), 1u) << "another character is ignored";
+    CharacterProfile moved = mine;
+    moved.inventories[1].items[0].quantity = 7;
+    store.setProfile(moved);
+    EXPECT_EQ(fragmentCounts(), (std::vector<std::string>{"7", "2", "3", "4"}));
+}
+
 TEST_F(HuntTest, TheImmunityClockCountsDownOnItsOwnClock)
 {
     ASSERT_NE(open(madeProfile(1, 0, 3, 100)), nullptr);
