@@ -246,17 +246,9 @@ void ChallengeDialog::buildDialog()
     removeAllChildren();
     const ui::ViewportLayout viewport = ui::currentViewport();
 
-    backdrop = widgets::createBackdrop();
-    backdrop->addTouchEventListener([this](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
-        if (type != cocos2d::ui::Widget::TouchEventType::ENDED || closing || !root)
-            return;
-        const cocos2d::Rect panel(-kPanelWidth / 2, -kPanelHeight / 2, kPanelWidth, kPanelHeight);
-        if (panel.containsPoint(root->convertToNodeSpace(backdrop->getTouchBeganPosition())) ||
-            panel.containsPoint(root->convertToNodeSpace(backdrop->getTouchEndPosition())))
-            return;
-        audio::AudioService::instance().playUiClick();
-        dismiss();
-    });
+    backdrop = widgets::createBackdrop(
+        cocos2d::Size(kPanelWidth, kPanelHeight), [this]() -> cocos2d::Node* { return closing ? nullptr : root; },
+        [this]() { dismiss(); });
     addChild(backdrop, 0);
 
     baseScale = std::min(PreferredDialogScale, std::min(std::max(0.1f, viewport.safe.size.width - 12) / kPanelWidth,

@@ -79,7 +79,8 @@ cocos2d::MenuItem* imageButton(cocos2d::Texture2D* texture, float width, const c
     return item;
 }
 
-cocos2d::ui::Layout* createBackdrop()
+cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& panelSize, std::function<cocos2d::Node*()> panel,
+                                    std::function<void()> dismiss)
 {
     const ui::ViewportLayout viewport = ui::currentViewport();
     auto* layer = cocos2d::ui::Layout::create();
@@ -90,6 +91,21 @@ cocos2d::ui::Layout* createBackdrop()
     layer->setBackGroundColorOpacity(170);
     layer->setTouchEnabled(true);
     layer->setSwallowTouches(true);
+    layer->addTouchEventListener([layer, panelSize, panel = std::move(panel), dismiss = std::move(dismiss)](
+                                     cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
+        if (type != cocos2d::ui::Widget::TouchEventType::ENDED)
+            return;
+        cocos2d::Node* const open = panel ? panel() : nullptr;
+        if (!open)
+            return;
+        const cocos2d::Rect rect(-panelSize.width / 2, -panelSize.height / 2, panelSize.width, panelSize.height);
+        if (rect.containsPoint(open->convertToNodeSpace(layer->getTouchBeganPosition())) ||
+            rect.containsPoint(open->convertToNodeSpace(layer->getTouchEndPosition())))
+            return;
+        audio::AudioService::instance().playUiClick();
+        if (dismiss)
+            dismiss();
+    });
     return layer;
 }
 

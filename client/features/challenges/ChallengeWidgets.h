@@ -34,8 +34,11 @@ cocos2d::Texture2D* loadLogged(memory::TextureRegistry& textures, const std::str
 // `parent` when it is a menu, else in a menu of its own at z 20 in `parent`.
 cocos2d::MenuItem* imageButton(cocos2d::Texture2D* texture, float width, const cocos2d::Vec2& position,
                                std::function<void()> action, cocos2d::Node* parent);
-// A touch-swallowing black layer of the visible rect at opacity 170.
-cocos2d::ui::Layout* createBackdrop();
+// A touch-swallowing black layer of the visible rect at opacity 170. A tap that begins and ends
+// outside the panel (a rect of `panelSize` centred on the node `panel` gives, none while that is null)
+// plays the click and runs `dismiss`.
+cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& panelSize, std::function<cocos2d::Node*()> panel,
+                                    std::function<void()> dismiss);
 // The loops of a page arrow: 4 points outwards and back, 0.65 s each way.
 void swingArrow(cocos2d::Node* arrow, float restX, float outX);
 // "%d" replaced by the number (a format of the text table with one number).

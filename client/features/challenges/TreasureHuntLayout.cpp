@@ -126,17 +126,9 @@ void TreasureHuntDialog::buildDialog()
     const ui::ViewportLayout viewport = ui::currentViewport();
     const cocos2d::Rect& safe = viewport.safe;
 
-    dimLayer = widgets::createBackdrop();
-    dimLayer->addTouchEventListener([this](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
-        if (type != cocos2d::ui::Widget::TouchEventType::ENDED || closing || !root)
-            return;
-        const cocos2d::Rect panel(-kPanelWidth / 2, -kPanelHeight / 2, kPanelWidth, kPanelHeight);
-        if (panel.containsPoint(root->convertToNodeSpace(dimLayer->getTouchBeganPosition())) ||
-            panel.containsPoint(root->convertToNodeSpace(dimLayer->getTouchEndPosition())))
-            return;
-        audio::AudioService::instance().playUiClick();
-        dismiss();
-    });
+    dimLayer = widgets::createBackdrop(
+        cocos2d::Size(kPanelWidth, kPanelHeight), [this]() -> cocos2d::Node* { return closing ? nullptr : root; },
+        [this]() { dismiss(); });
     addChild(dimLayer, 0);
 
     dialogScale = std::min({PreferredDialogScale, std::max(0.1f, safe.size.width - 12) / kPanelWidth,

@@ -282,6 +282,31 @@ TEST_F(HuntTest, AFragmentTapAndTheReturnRefresh)
 
 // --- Against the stand-in ---
 
+TEST_F(HuntTest, OnlyATouchThatBeginsAndEndsOutsideThePanelClosesIt)
+{
+    ASSERT_NE(open(madeProfile(1, 1)), nullptr);
+    const cocos2d::Vec2 inside = hunt->rootNode()->convertToWorldSpace(cocos2d::Vec2(0, 265));
+    const cocos2d::Vec2 outside(2, 2);
+    struct Case {
+        const char* name;
+        cocos2d::Vec2 began;
+        cocos2d::Vec2 ended;
+    };
+    for (const Case& c : {Case{"inside", inside, inside}, Case{"into the panel", outside, inside},
+                          Case{"out of the panel", inside, outside}}) {
+        harness.touchBegan(c.began);
+        harness.touchEnded(c.ended);
+        advance(0.5f);
+        EXPECT_TRUE(hunt->isVisible()) << c.name;
+        EXPECT_EQ(closed, 0) << c.name;
+    }
+    harness.tap(outside);
+    harness.tap(outside); // a second while it closes changes nothing
+    advance(0.5f);
+    EXPECT_FALSE(hunt->isVisible());
+    EXPECT_EQ(closed, 1);
+}
+
 class HuntStandInTest : public HuntTest {
 protected:
     // Keeps the state replies back until released; true once `count` are held.
