@@ -5,17 +5,18 @@
 
 #include <cstdlib>
 
-#include "WithoutAsset.h"
+#include "ContentWithoutAsset.h"
 #include "ui/UIButton.h"
 
 namespace inventorytest {
 namespace {
 
+
 constexpr const char* kOmittedVariable = "QARN_ENCHANT_OMITTED_ASSET";
 
 void expectPassesWithout(const std::string& asset, const std::string& testCase)
 {
-    inventorytest::expectPassesWithout(asset, testCase, kOmittedVariable);
+    qarn::test::expectCasePassesWithout(asset, testCase, kOmittedVariable);
 }
 
 using EnchantWithoutAsset = EnchantDialogTest;

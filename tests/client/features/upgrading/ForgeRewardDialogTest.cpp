@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "2d/CCSprite.h"
-#include "WithoutAsset.h"
+#include "ContentWithoutAsset.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogTextures.h"
@@ -178,7 +178,8 @@ TEST_F(ForgeRewardWithoutAsset, PlainConfirmButtonCloses)
 
 TEST(ForgeRewardMissingAssets, WithoutTheConfirmPictureAPlainButtonCloses)
 {
-    expectPassesWithout("imgs/img7328", "ForgeRewardWithoutAsset.PlainConfirmButtonCloses", kOmittedVariable);
+    qarn::test::expectCasePassesWithout("imgs/img7328", "ForgeRewardWithoutAsset.PlainConfirmButtonCloses",
+                                        kOmittedVariable);
 }
 
 } // namespace
