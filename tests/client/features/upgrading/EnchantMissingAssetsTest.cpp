@@ -4,6 +4,7 @@
 #include "EnchantTestProfiles.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "ContentWithoutAsset.h"
 #include "ui/UIButton.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* kOmittedVariable = "QARN_ENCHANT_OMITTED_ASSET";
 
+// Runs the case in a child whose content lacks the asset (a path under the content folder).
 void expectPassesWithout(const std::string& asset, const std::string& testCase)
 {
     qarn::test::expectCasePassesWithout(asset, testCase, kOmittedVariable);
