@@ -64,6 +64,7 @@ bool PetDialog::initWithProfile(const network::CharacterProfile& initial, Profil
 {
     if (!Node::init())
         return false;
+    setName(kNodeName);
     asyncState = std::make_shared<AsyncState>();
     asyncState->dialog = this;
     profile = initial;

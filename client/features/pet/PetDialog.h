@@ -62,6 +62,7 @@ public:
     using ProfileCallback = std::function<void(const network::CharacterProfile&)>;
     using PowerCallback = std::function<void(const network::CharacterProfile&, int64_t change)>;
 
+    static constexpr const char* kNodeName = "pet-dialog";
     static constexpr const char* kRootName = "pet-dialog-root";
     static constexpr const char* kStorageConfirmName = "storage-expand-confirm";
     static constexpr const char* kRefreshDialogName = "refresh-dialog";
