@@ -2,6 +2,7 @@
 // card, the six equipment slots with the better-piece mark, the breakthrough, title, equip-all and
 // remove-all buttons, the combat power and the reset button.
 #include <algorithm>
+#include <memory>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
@@ -14,6 +15,7 @@
 #include "core/ServerCatalogStorage.h"
 #include "features/pet-details/PetBreakthroughDialog.h"
 #include "features/pet-details/PetTitleAscensionDialog.h"
+#include "features/upgrading/RefreshDialog.h"
 #include "features/pet/PetDialog.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
@@ -305,7 +307,23 @@ void PetDialog::addEquipmentSlot(int slot, const network::CharacterPet& pet)
 
 void PetDialog::openRefreshDialog()
 {
-    // The reset dialog is another feature's; it is wired here once it exists.
+    const network::CharacterPet* pet = selectedPet();
+    if (getChildByName(kRefreshDialogName) || !pet)
+        return;
+    refresh::RefreshDialog* dialog = refresh::RefreshDialog::create(profile, 0, pet->id, pet->petTemplateId);
+    if (!dialog)
+        return;
+    // The change of each reset is measured from the power when the dialog opened, then from the
+    // last reset's, never from a copy the lobby may have refreshed meanwhile.
+    auto powerBefore = std::make_shared<int64_t>(profile.power);
+    dialog->setProfileUpdateCallback([this, powerBefore](const network::CharacterProfile& after) {
+        const int64_t change = after.power - *powerBefore;
+        *powerBefore = after.power;
+        setProfile(after);
+        if (powerCallback)
+            powerCallback(after, change);
+    });
+    dialog->show(this, refresh::RefreshDialog::kZOrder);
 }
 
 void PetDialog::openBreakthrough()

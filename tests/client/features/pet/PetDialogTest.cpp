@@ -259,6 +259,23 @@ TEST_F(PetScreen, BreakthroughAndTitleGates)
     }
 }
 
+TEST_F(PetScreen, TheResetButtonOpensOneResetDialogOverTheScreen)
+{
+    ASSERT_NE(open(makeProfile(2)), nullptr);
+    ASSERT_TRUE(tap(dialog->header(), PetDialog::kRefreshButtonName));
+    ASSERT_TRUE(tap(dialog->header(), PetDialog::kRefreshButtonName));
+    int count = 0;
+    for (cocos2d::Node* child : dialog->getChildren()) {
+        if (child->getName() == PetDialog::kRefreshDialogName) {
+            ++count;
+            EXPECT_EQ(child->getLocalZOrder(), 4000);
+        }
+    }
+    EXPECT_EQ(count, 1);
+    dialog->removeChildByName(PetDialog::kRefreshDialogName);
+    settle();
+}
+
 TEST_F(PetScreen, ExchangeAndHandbookButtons)
 {
     int exchanges = 0, handbooks = 0;
