@@ -16,13 +16,13 @@
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
 #include "features/pet-details/PetSkillInfoDialog.h"
+#include "items/ItemRules.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemInfoDialog.h"
-#include "items/ItemRules.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -94,7 +94,8 @@ bool PetDialog::buildDialog()
         touchBlocker->setSwallowTouches(true);
         addChild(touchBlocker, 1);
     }
-    panelScale = std::min({1.f, std::max(0.1f, s.size.width - 12) / 1425.f, std::max(0.1f, s.size.height - 12) / 789.f});
+    panelScale =
+        std::min({1.f, std::max(0.1f, s.size.width - 12) / 1425.f, std::max(0.1f, s.size.height - 12) / 789.f});
     panel = cocos2d::Node::create();
     if (!panel)
         return false;
@@ -257,9 +258,9 @@ void PetDialog::dismiss()
         return;
     }
     panel->stopAllActions();
-    panel->runAction(cocos2d::Sequence::create(
-        cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.14f, 0.88f * panelScale)),
-        cocos2d::CallFunc::create(finish), nullptr));
+    panel->runAction(
+        cocos2d::Sequence::create(cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.14f, 0.88f * panelScale)),
+                                  cocos2d::CallFunc::create(finish), nullptr));
 }
 
 void PetDialog::setRuntimeActive(bool active) { ui::setNodeTreeRuntimeActive(this, active); }
@@ -374,13 +375,14 @@ void PetDialog::selectPet(int64_t petId)
     selectedPetId = petId;
     refreshRosterSelection();
     stopActionByTag(kSelectRedrawTag);
-    auto* redraw = cocos2d::Sequence::create(cocos2d::DelayTime::create(0.01f), cocos2d::CallFunc::create([this, petId] {
-                                                 if (closing || selectedPetId != petId)
-                                                     return;
-                                                 renderHeader();
-                                                 renderDetail();
-                                             }),
-                                             nullptr);
+    auto* redraw =
+        cocos2d::Sequence::create(cocos2d::DelayTime::create(0.01f), cocos2d::CallFunc::create([this, petId] {
+                                      if (closing || selectedPetId != petId)
+                                          return;
+                                      renderHeader();
+                                      renderDetail();
+                                  }),
+                                  nullptr);
     redraw->setTag(kSelectRedrawTag);
     runAction(redraw);
 }
@@ -400,7 +402,7 @@ void PetDialog::showStorageExpansionConfirmation()
     ::AssetUpdateDialog::Content box;
     box.title = text(vi::kBallMachineStorageTitle);
     box.message = inventory::formatUtf8(256, text(vi::kInventoryExpandMessage),
-                                 static_cast<long long>(storageExpansionPrice(profile.maxPet)));
+                                        static_cast<long long>(storageExpansionPrice(profile.maxPet)));
     box.actionText = text(vi::kAgree);
     box.cancelText = text(vi::kCancel);
     box.gameConfirmationStyle = true;

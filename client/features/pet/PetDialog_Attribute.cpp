@@ -30,7 +30,10 @@ const network::CharacterPetSkill* detailsOf(const network::CharacterPet& pet, in
     return found == pet.skillDetails.end() ? nullptr : &*found;
 }
 
-bool contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool contains(const std::vector<int32_t>& ids, int32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 } // namespace
 
@@ -45,8 +48,8 @@ ProgressBarView addProgressBar(cocos2d::Node* parent, const cocos2d::Vec2& posit
         track->setPosition(position);
         parent->addChild(track, 1);
     }
-    const float ratio = maximum < 1 ? 0.f
-                                    : std::clamp(static_cast<float>(current) / static_cast<float>(maximum), 0.f, 1.f);
+    const float ratio =
+        maximum < 1 ? 0.f : std::clamp(static_cast<float>(current) / static_cast<float>(maximum), 0.f, 1.f);
     if (cocos2d::Sprite* fill = sprite ? sprite("/assets/imgs/img9004.bin") : nullptr) {
         view.bar = cocos2d::ProgressTimer::create(fill);
         if (view.bar) {
@@ -63,9 +66,8 @@ ProgressBarView addProgressBar(cocos2d::Node* parent, const cocos2d::Vec2& posit
             parent->addChild(view.bar, 2);
         }
     }
-    view.label = ui::createGameLabel(std::to_string(std::max<int64_t>(0, current)) + "/" +
-                                         std::to_string(std::max<int64_t>(0, maximum)),
-                                     fontSize);
+    view.label = ui::createGameLabel(
+        std::to_string(std::max<int64_t>(0, current)) + "/" + std::to_string(std::max<int64_t>(0, maximum)), fontSize);
     if (view.label) {
         view.label->setTextColor(cocos2d::Color4B::WHITE);
         view.label->setPosition(position);
@@ -103,8 +105,9 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
         label->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
     if (cocos2d::Label* label = addLabel(layer, number, 28, cocos2d::Vec2(108, 258), kValueRed))
         label->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
-    addProgressBar(layer, cocos2d::Vec2(345, 258), 355, pet.info.exp, pet.info.expMax,
-                   [this](const std::string& path) { return createSprite(path); }, 22, 30);
+    addProgressBar(
+        layer, cocos2d::Vec2(345, 258), 355, pet.info.exp, pet.info.expMax,
+        [this](const std::string& path) { return createSprite(path); }, 22, 30);
 
     const cocos2d::Vec2 namePositions[5] = {{28, 210}, {300, 210}, {28, 170}, {300, 170}, {28, 130}};
     const cocos2d::Vec2 valuePositions[5] = {{230, 210}, {500, 210}, {230, 170}, {500, 170}, {230, 130}};
@@ -135,7 +138,8 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
     const auto rankFrame = [&pet](const network::CharacterPetSkill* details) {
         return skillFrame(details && !details->rank.empty() ? details->rank : pet.rank);
     };
-    const auto image = [this, layer](const std::string& path, const cocos2d::Size& size, const cocos2d::Vec2& at, int z) {
+    const auto image = [this, layer](const std::string& path, const cocos2d::Size& size, const cocos2d::Vec2& at,
+                                     int z) {
         if (cocos2d::Sprite* sprite = createSprite(path)) {
             fitSprite(sprite, size);
             sprite->setPosition(at);
@@ -190,9 +194,9 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
         image(imagePath(rankFrame(detailsOf(pet, passive[i]))), cocos2d::Size(92, 92), cocos2d::Vec2(x, -113), 3);
         if (!contains(pet.info.passiveSkillIds, passive[i])) {
             image(imagePath("img7327"), cocos2d::Size(72, 72), cocos2d::Vec2(x, -110), 4);
-            if (cocos2d::Label* lock = addLabel(layer, formatInt(localization::localVi[vi::kPetPassiveLocked],
-                                                                 static_cast<long long>(i + 1)),
-                                                21, cocos2d::Vec2(x, -140), cocos2d::Color4B::WHITE)) {
+            if (cocos2d::Label* lock = addLabel(
+                    layer, formatInt(localization::localVi[vi::kPetPassiveLocked], static_cast<long long>(i + 1)), 21,
+                    cocos2d::Vec2(x, -140), cocos2d::Color4B::WHITE)) {
                 lock->enableOutline(kLockOutline, 1);
                 lock->setLocalZOrder(5);
                 lock->setName("pet-passive-lock");

@@ -15,8 +15,8 @@
 #include "core/ServerCatalogStorage.h"
 #include "features/pet-details/PetBreakthroughDialog.h"
 #include "features/pet-details/PetTitleAscensionDialog.h"
-#include "features/upgrading/RefreshDialog.h"
 #include "features/pet/PetDialog.h"
+#include "features/upgrading/RefreshDialog.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
@@ -92,12 +92,14 @@ void PetDialog::renderHeader()
     if (!pet) {
         if (keptRig)
             keptRig->release();
-        addLabel(headerLayer, text(vi::kPetNoPetShown), 25, cocos2d::Vec2(-250, 70), cocos2d::Color4B(103, 67, 49, 255));
+        addLabel(headerLayer, text(vi::kPetNoPetShown), 25, cocos2d::Vec2(-250, 70),
+                 cocos2d::Color4B(103, 67, 49, 255));
         return;
     }
 
     if (cocos2d::Texture2D* plate = loadTexture(imagePath("img7302"))) {
-        auto* frame = cocos2d::SpriteFrame::createWithTexture(plate, cocos2d::Rect(cocos2d::Vec2::ZERO, plate->getContentSize()));
+        auto* frame =
+            cocos2d::SpriteFrame::createWithTexture(plate, cocos2d::Rect(cocos2d::Vec2::ZERO, plate->getContentSize()));
         if (auto* nine = frame ? cocos2d::ui::Scale9Sprite::createWithSpriteFrame(frame, cocos2d::Rect(52, 1, 159, 50))
                                : nullptr) {
             nine->setContentSize(cocos2d::Size(301.9355f, 52));
@@ -130,8 +132,8 @@ void PetDialog::renderHeader()
             headerLayer->addChild(number, 3);
         }
     }
-    if (cocos2d::MenuItemSprite* reset = createImageButton(imagePath("img7330"), 116, cocos2d::Vec2(-18, 309),
-                                                           [this] { openRefreshDialog(); }, headerLayer)) {
+    if (cocos2d::MenuItemSprite* reset = createImageButton(
+            imagePath("img7330"), 116, cocos2d::Vec2(-18, 309), [this] { openRefreshDialog(); }, headerLayer)) {
         reset->setName(kRefreshButtonName);
         reset->getParent()->setLocalZOrder(3);
         if (cocos2d::Sprite* icon = createSprite(imagePath("img90011"))) {
@@ -188,16 +190,16 @@ void PetDialog::renderHeader()
         rank->setPosition(-498, 309);
         headerLayer->addChild(rank, 3);
     }
-    if (auto* button = createImageButton(imagePath("img20001"), 110, cocos2d::Vec2(-367.5f, -53),
-                                         [this] { openBreakthrough(); }, headerLayer))
+    if (auto* button = createImageButton(
+            imagePath("img20001"), 110, cocos2d::Vec2(-367.5f, -53), [this] { openBreakthrough(); }, headerLayer))
         button->setName("pet-breakthrough-open");
-    if (auto* button = createImageButton(imagePath("img30007"), 110, cocos2d::Vec2(-162, -53),
-                                         [this] { openTitleAscension(); }, headerLayer))
+    if (auto* button = createImageButton(
+            imagePath("img30007"), 110, cocos2d::Vec2(-162, -53), [this] { openTitleAscension(); }, headerLayer))
         button->setName("pet-title-open");
     const auto wideButton = [this](float x, const char* caption, bool removeAll) {
-        cocos2d::MenuItemSprite* button = createImageButton(imagePath("img7363"), 184, cocos2d::Vec2(x, -147.5f),
-                                                            [this, removeAll] { changeAllEquipment(removeAll); },
-                                                            headerLayer);
+        cocos2d::MenuItemSprite* button = createImageButton(
+            imagePath("img7363"), 184, cocos2d::Vec2(x, -147.5f), [this, removeAll] { changeAllEquipment(removeAll); },
+            headerLayer);
         if (button) {
             button->setName(removeAll ? "pet-remove-all" : "pet-equip-all");
             const float height = button->getContentSize().height;
@@ -231,7 +233,8 @@ void PetDialog::renderHeader()
     const std::string power = std::to_string(std::max<int64_t>(0, pet->info.power));
     cocos2d::Node* powerNode = ui::KernalNumber::create("/assets/kernal/digit0.bin", power, 34);
     if (!powerNode) {
-        if (cocos2d::Label* label = addLabel(nullptr, power, 30, cocos2d::Vec2::ZERO, cocos2d::Color4B(255, 205, 58, 255))) {
+        if (cocos2d::Label* label =
+                addLabel(nullptr, power, 30, cocos2d::Vec2::ZERO, cocos2d::Color4B(255, 205, 58, 255))) {
             label->enableOutline(cocos2d::Color4B(87, 44, 29, 255), 2);
             powerNode = label;
         }
@@ -271,7 +274,7 @@ void PetDialog::addEquipmentSlot(int slot, const network::CharacterPet& pet)
     }
     const bool better = std::any_of(fitting.begin(), fitting.end(), [&](const network::CharacterInventoryItem* item) {
         return item->petId == 0 && item->levelNeed <= pet.info.level &&
-               (!worn || item->rankId > worn->rankId || (item->rankId == worn->rankId && item->level > worn->level));
+            (!worn || item->rankId > worn->rankId || (item->rankId == worn->rankId && item->level > worn->level));
     });
     const auto loader = [this](const std::string& path) { return createSprite(path); };
     for (const network::CharacterInventoryItem* item : fitting) {
@@ -354,8 +357,8 @@ void PetDialog::openBreakthrough()
     const network::CharacterPet petCopy = *pet;
     const network::CharacterProfile before = profile;
     PetBreakthroughDialog* dialog = PetBreakthroughDialog::create(
-        profile, petCopy, [this, before](const network::CharacterProfile& after) { completeEnhancement(before, after); },
-        nullptr);
+        profile, petCopy,
+        [this, before](const network::CharacterProfile& after) { completeEnhancement(before, after); }, nullptr);
     if (!dialog)
         return;
     addChild(dialog, 100);
@@ -404,8 +407,8 @@ void PetDialog::openTitleAscension()
     const network::CharacterPet petCopy = *pet;
     const network::CharacterProfile before = profile;
     PetTitleAscensionDialog* dialog = PetTitleAscensionDialog::create(
-        profile, petCopy, [this, before](const network::CharacterProfile& after) { completeEnhancement(before, after); },
-        nullptr);
+        profile, petCopy,
+        [this, before](const network::CharacterProfile& after) { completeEnhancement(before, after); }, nullptr);
     if (!dialog)
         return;
     addChild(dialog, 100);

@@ -33,8 +33,9 @@ void PetDialog::buildRoster()
     capacityLabel = addLabel(content, "", 32, cocos2d::Vec2(-524.5f, -248), cocos2d::Color4B::WHITE);
     if (capacityLabel)
         capacityLabel->enableOutline(cocos2d::Color4B(80, 45, 25, 230), 1);
-    if (cocos2d::MenuItemSprite* storage = createImageButton(imagePath("img7367"), 112, cocos2d::Vec2(-522.5f, -310),
-                                                             [this] { showStorageExpansionConfirmation(); }, content)) {
+    if (cocos2d::MenuItemSprite* storage = createImageButton(
+            imagePath("img7367"), 112, cocos2d::Vec2(-522.5f, -310), [this] { showStorageExpansionConfirmation(); },
+            content)) {
         storage->setName("pet-storage-expand");
         if (cocos2d::Sprite* caption = createSprite(imagePath("img90087"))) {
             const cocos2d::Size size = storage->getContentSize();
@@ -61,11 +62,11 @@ void PetDialog::buildRoster()
         });
         content->addChild(rosterView, 3);
     }
-    if (auto* exchange = createImageButton(imagePath("img7320"), 116, cocos2d::Vec2(455.5f, -282.5f),
-                                           [this] { openExchange(); }, content))
+    if (auto* exchange = createImageButton(
+            imagePath("img7320"), 116, cocos2d::Vec2(455.5f, -282.5f), [this] { openExchange(); }, content))
         exchange->setName("pet-exchange-open");
-    if (auto* handbook = createImageButton(imagePath("img7319"), 116, cocos2d::Vec2(592.5f, -282.5f),
-                                           [this] { openHandbook(); }, content))
+    if (auto* handbook = createImageButton(
+            imagePath("img7319"), 116, cocos2d::Vec2(592.5f, -282.5f), [this] { openHandbook(); }, content))
         handbook->setName("pet-handbook-open");
 }
 

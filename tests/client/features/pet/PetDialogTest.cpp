@@ -202,7 +202,8 @@ TEST_F(PetScreen, BreakthroughAndTitleGates)
         std::string toast;
         const char* opened;
     } cases[] = {
-        {"breakthrough below its level", false, withPet(39, none), "pet-breakthrough-open", "Cấp 40 mở Đột phá.", nullptr},
+        {"breakthrough below its level", false, withPet(39, none), "pet-breakthrough-open", "Cấp 40 mở Đột phá.",
+         nullptr},
         {"title below its level", false, withPet(89, none), "pet-title-open", "Cấp 90 mở Hồng Tước Rực Lửa.", nullptr},
         {"breakthrough not listed", true, withPet(99, none), "pet-breakthrough-open", inProgress, nullptr},
         {"title not listed", true, withPet(99, none), "pet-title-open", inProgress, nullptr},
@@ -212,13 +213,13 @@ TEST_F(PetScreen, BreakthroughAndTitleGates)
          "T.linh đã đạt Đột Phá tối đa.", nullptr},
         {"breakthrough opens", false, withPet(40, none), "pet-breakthrough-open", "",
          qarn::pet::PetBreakthroughDialog::kNodeName},
-        {"title not eligible", false, withPet(90, [](CharacterPet& p) { p.titleAscensionUpgrade.rankEligible = false; }),
-         "pet-title-open", "Phẩm chất T.linh không đủ.", nullptr},
+        {"title not eligible", false,
+         withPet(90, [](CharacterPet& p) { p.titleAscensionUpgrade.rankEligible = false; }), "pet-title-open",
+         "Phẩm chất T.linh không đủ.", nullptr},
         {"title at 10", false, withPet(90, [](CharacterPet& p) { p.info.thangTuoc = 10; }), "pet-title-open",
          "Hồng Tước Rực Lửa đã đạt cấp tối đa.", nullptr},
-        {"title pet level", false,
-         withPet(90, [](CharacterPet& p) { p.titleAscensionUpgrade.requiredPetLevel = 60; }), "pet-title-open",
-         "T.linh chưa đạt cấp 60 để mở Hồng Tước Rực Lửa.", nullptr},
+        {"title pet level", false, withPet(90, [](CharacterPet& p) { p.titleAscensionUpgrade.requiredPetLevel = 60; }),
+         "pet-title-open", "T.linh chưa đạt cấp 60 để mở Hồng Tước Rực Lửa.", nullptr},
         {"title star", false,
          withPet(90,
                  [](CharacterPet& p) {
@@ -229,8 +230,7 @@ TEST_F(PetScreen, BreakthroughAndTitleGates)
         {"title ascension", false,
          withPet(90, [](CharacterPet& p) { p.titleAscensionUpgrade.requiredAscensionLevel = 2; }), "pet-title-open",
          "T.linh chưa đạt số tầng 2 để mở Hồng Tước Rực Lửa.", nullptr},
-        {"title opens", false, withPet(90, none), "pet-title-open", "",
-         qarn::pet::PetTitleAscensionDialog::kNodeName},
+        {"title opens", false, withPet(90, none), "pet-title-open", "", qarn::pet::PetTitleAscensionDialog::kNodeName},
     };
     for (const auto& c : cases) {
         const std::string root = _environment.dataRoot + "catalogue-" + std::to_string(&c - cases) + "/";
@@ -447,7 +447,8 @@ TEST_F(PetScreen, TheAttributeTabChoosesItsSkillRowsAndLocks)
         if (name == "pet-passive-lock")
             locks.push_back(static_cast<cocos2d::Label*>(child)->getString());
     }
-    EXPECT_EQ(active, (std::vector<int>{1001, 1002, 1003})) << "the first three skill ids without active ids or details";
+    EXPECT_EQ(active, (std::vector<int>{1001, 1002, 1003}))
+        << "the first three skill ids without active ids or details";
     EXPECT_EQ(passive, (std::vector<int>{1004, 1009, 1010, 1011, 1012})) << "five at most";
     EXPECT_EQ(locks, (std::vector<std::string>{"Cấp 2 mở", "Cấp 4 mở", "Cấp 5 mở"})) << "positions in the row";
     bool zeroHp = false;
@@ -457,8 +458,9 @@ TEST_F(PetScreen, TheAttributeTabChoosesItsSkillRowsAndLocks)
     }
     EXPECT_TRUE(zeroHp) << "a negative stat shows 0";
 
-    ASSERT_TRUE(touch(dialog->detail()->getChildByName("pet-skill-901") ? nullptr
-                                                                          : dialog->detail()->getChildByName("pet-skill-1002")));
+    ASSERT_TRUE(touch(dialog->detail()->getChildByName("pet-skill-901")
+                          ? nullptr
+                          : dialog->detail()->getChildByName("pet-skill-1002")));
     advance(0.1f);
     EXPECT_TRUE(qarn::pet::PetSkillInfoDialog::isOpen(dialog)) << "a skill touch opens its information";
 }

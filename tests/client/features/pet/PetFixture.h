@@ -123,7 +123,8 @@ protected:
 
     bool pump(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(15))
     {
-        return cocos2d::testing::PostedWork::runUntil(done, [this] { harness.step(0.0f); }, limit);
+        return cocos2d::testing::PostedWork::runUntil(
+            done, [this] { harness.step(0.0f); }, limit);
     }
     bool settle()
     {

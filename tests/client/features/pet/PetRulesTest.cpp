@@ -54,14 +54,22 @@ TEST(PetRosterOrder, BattleThenSupportThenProgressThenNameThenId)
         std::vector<int64_t> battle, support, expected;
     } cases[] = {
         {"battle order first, a pet in both lists by its battle place",
-         {pet(1), pet(2), pet(3), pet(4)}, {3, 2}, {2, 4}, {3, 2, 4, 1}},
+         {pet(1), pet(2), pet(3), pet(4)},
+         {3, 2},
+         {2, 4},
+         {3, 2, 4, 1}},
         {"the first listing counts", {pet(1), pet(2), pet(3)}, {2, 1, 2}, {}, {2, 1, 3}},
         {"title, level, ascension, star, rank in that order",
          {progress(pet(1), 0, 9, 9, 9, 9), progress(pet(2), 1, 1, 0, 0, 1), progress(pet(3), 0, 10, 0, 0, 1),
           progress(pet(4), 0, 9, 9, 10, 1), progress(pet(5), 0, 9, 9, 9, 8)},
-         {}, {}, {2, 3, 4, 1, 5}},
+         {},
+         {},
+         {2, 3, 4, 1, 5}},
         {"equal progress by the English name, else the name, ASCII case folded",
-         {pet(1, "zeta"), pet(2, "x", "Alpha"), pet(3, "beta")}, {}, {}, {2, 3, 1}},
+         {pet(1, "zeta"), pet(2, "x", "Alpha"), pet(3, "beta")},
+         {},
+         {},
+         {2, 3, 1}},
         {"equal names by id", {pet(9, "same"), pet(4, "same"), pet(6, "Same")}, {}, {}, {4, 6, 9}},
         {"no pets", {}, {1}, {2}, {}},
     };
@@ -201,9 +209,9 @@ TEST(PetScreenRules, ImagesByRankLetterElementAndCategory)
         const char* rank;
         const char* badge;
         const char* frame;
-    } ranks[] = {{"C", "img2076", "img90022"},   {"B", "img2077", "img90023"},  {"A", "img2078", "img90024"},
-                 {"S", "img2079", "img90025"},   {"SS", "img2080", "img90026"}, {"SSS", "img2081", "img90027"},
-                 {"D", "img2075", "img90021"},   {"", "img2075", "img90021"},   {"s", "img2075", "img90021"}};
+    } ranks[] = {{"C", "img2076", "img90022"}, {"B", "img2077", "img90023"},  {"A", "img2078", "img90024"},
+                 {"S", "img2079", "img90025"}, {"SS", "img2080", "img90026"}, {"SSS", "img2081", "img90027"},
+                 {"D", "img2075", "img90021"}, {"", "img2075", "img90021"},   {"s", "img2075", "img90021"}};
     for (const auto& r : ranks) {
         EXPECT_EQ(PetDialog::rankBadge(r.rank), r.badge) << r.rank;
         EXPECT_EQ(PetDialog::skillFrame(r.rank), r.frame) << r.rank;
