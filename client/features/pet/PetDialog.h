@@ -171,6 +171,8 @@ private:
     void openRefreshDialog();
     void openBreakthrough();
     void openTitleAscension();
+    template <typename Dialog>
+    void openEnhancement(const network::CharacterPet& pet);
     // Seams the growth and equipment tabs fill; until then they have nothing to do.
     void closeFatePopup();
     void cancelPendingPowerReport();

@@ -5,6 +5,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCProgressTimer.h"
 #include "2d/CCSprite.h"
+#include "features/pet-details/PetInfoDialog.h"
 #include "features/pet/PetDialog.h"
 #include "localization/LocalizedText.h"
 #include "ui/GameLabel.h"
@@ -123,17 +124,9 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
     }
     divider(95);
 
-    std::vector<int32_t> active = pet.info.activeSkillIds;
-    if (active.empty()) {
-        for (const network::CharacterPetSkill& skill : pet.skillDetails) {
-            if (skill.categoryId >= 1 && skill.categoryId <= 3)
-                active.push_back(skill.skillId);
-        }
-    }
-    if (active.empty())
-        active.assign(pet.skillIds.begin(), pet.skillIds.begin() + std::min<size_t>(3, pet.skillIds.size()));
-    if (active.size() > 3)
-        active.resize(3);
+    // The card's rule picks both rows, so the screen and the card show the same skills.
+    const std::vector<int32_t> active = PetInfoDialog::activeSkillIds(pet);
+    const std::vector<int32_t> passive = PetInfoDialog::passiveSkillIds(pet, active);
 
     const auto rankFrame = [&pet](const network::CharacterPetSkill* details) {
         return skillFrame(details && !details->rank.empty() ? details->rank : pet.rank);
@@ -167,27 +160,6 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
         touch(active[i], cocos2d::Size(102, kSkillCardHeight), cocos2d::Vec2(x, 10));
     }
 
-    std::vector<int32_t> candidates;
-    for (int32_t id : pet.skillIds) {
-        if (!contains(active, id) && !contains(candidates, id))
-            candidates.push_back(id);
-    }
-    std::vector<int32_t> passive;
-    for (int32_t id : candidates) {
-        const network::CharacterPetSkill* details = detailsOf(pet, id);
-        if (details && details->categoryId == 4)
-            passive.push_back(id);
-    }
-    if (passive.empty())
-        passive = candidates;
-    if (passive.empty()) {
-        for (int32_t id : pet.info.passiveSkillIds) {
-            if (!contains(active, id))
-                passive.push_back(id);
-        }
-    }
-    if (passive.size() > 5)
-        passive.resize(5);
     for (size_t i = 0; i < passive.size(); ++i) {
         const float x = 51 + 103.f * i;
         image(iconPath(passive[i]), cocos2d::Size(92, 92), cocos2d::Vec2(x, -113), 2);

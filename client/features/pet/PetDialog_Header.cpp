@@ -329,6 +329,22 @@ void PetDialog::openRefreshDialog()
     dialog->show(this, refresh::RefreshDialog::kZOrder);
 }
 
+// The breakthrough or title dialog over the screen for a copy of the pet; its committed profile is
+// measured against the profile the screen had when it opened.
+template <typename Dialog>
+void PetDialog::openEnhancement(const network::CharacterPet& pet)
+{
+    flushExpPowerNotification();
+    const network::CharacterProfile before = profile;
+    Dialog* dialog = Dialog::create(
+        profile, pet, [this, before](const network::CharacterProfile& after) { completeEnhancement(before, after); },
+        nullptr);
+    if (!dialog)
+        return;
+    addChild(dialog, 100);
+    dialog->present();
+}
+
 void PetDialog::openBreakthrough()
 {
     const server::ServerFeatureAccess access =
@@ -353,16 +369,7 @@ void PetDialog::openBreakthrough()
         showError(text(kBreakthroughMaxText));
         return;
     }
-    flushExpPowerNotification();
-    const network::CharacterPet petCopy = *pet;
-    const network::CharacterProfile before = profile;
-    PetBreakthroughDialog* dialog = PetBreakthroughDialog::create(
-        profile, petCopy,
-        [this, before](const network::CharacterProfile& after) { completeEnhancement(before, after); }, nullptr);
-    if (!dialog)
-        return;
-    addChild(dialog, 100);
-    dialog->present();
+    openEnhancement<PetBreakthroughDialog>(*pet);
 }
 
 void PetDialog::openTitleAscension()
@@ -403,16 +410,7 @@ void PetDialog::openTitleAscension()
             return;
         }
     }
-    flushExpPowerNotification();
-    const network::CharacterPet petCopy = *pet;
-    const network::CharacterProfile before = profile;
-    PetTitleAscensionDialog* dialog = PetTitleAscensionDialog::create(
-        profile, petCopy,
-        [this, before](const network::CharacterProfile& after) { completeEnhancement(before, after); }, nullptr);
-    if (!dialog)
-        return;
-    addChild(dialog, 100);
-    dialog->present();
+    openEnhancement<PetTitleAscensionDialog>(*pet);
 }
 
 // The completion of an enhancement: the screen takes the committed profile and reports the power
