@@ -184,6 +184,8 @@ void PetDialog::present(ProfileCallback onProfile, PowerCallback onPower)
     busy = false;
     pendingPetLevelUps = 0;
     petLevelUpFeedbackPlaying = false;
+    // A profile held back for a request whose flag was just cleared is not left waiting.
+    applyHeldProfile();
 
     const int64_t first = firstRosterPetId(profile);
     const bool petChanged = selectedPetId != first;

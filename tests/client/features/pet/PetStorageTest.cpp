@@ -156,6 +156,16 @@ TEST_F(PetStorage, AProfileHandedInDuringARequestWaitsForItsReply)
     dialog->setProfile(newest);
     PetDialogTestAccess::finishRequest(dialog);
     EXPECT_EQ(dialog->currentProfile().maxPet, 80) << "the newest one";
+
+    // A request flag that the next opening clears does not strand the profile held for it.
+    PetDialogTestAccess::setBusy(dialog, true);
+    CharacterProfile later = newest;
+    later.contentStamp = "s5";
+    later.maxPet = 90;
+    dialog->setProfile(later);
+    present();
+    EXPECT_EQ(dialog->currentProfile().maxPet, 90);
+    EXPECT_EQ(dialog->capacity()->getString(), "3/90");
 }
 
 class PetStorageOverLobby : public PetStorage {
