@@ -3,6 +3,9 @@
 // confirmation at a time, and the order of a profile the lobby forwards during the request.
 #include "PetFixture.h"
 
+#include <memory>
+
+#include "features/upgrading/RefreshDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "lobby/LobbyScene.h"
 #include "network/realtime/GameRealtimeService.h"
@@ -219,6 +222,55 @@ TEST_F(PetStorageOverLobby, TheLobbyForwardsTheCommittedProfileAfterTheScreensOw
     advance(0.4f);
     EXPECT_FALSE(lobby->keptDialogOpen(LobbyScene::Kept::Pet));
     EXPECT_EQ(lobby->profile().diamonds, 900) << "the handed-back copy";
+}
+
+} // namespace
+} // namespace pettest
+
+namespace pettest {
+namespace {
+
+// The reset dialog over the screen, with the store's commits forwarded to the screen as the lobby
+// forwards them (before the dialog's own callback): each reset reports the change of power from
+// the power the screen had when the dialog opened.
+TEST_F(PetStorage, AResetReportsItsPowerChangeThoughTheProfileWasForwardedFirst)
+{
+    signedIn(1000);
+    qarn::test::changeSignedInCharacter(
+        [](auto& tx, int64_t character) { tx.exec("UPDATE pets SET level = 12 WHERE character_id = ?1", character); });
+    bool done = false;
+    api().refreshCharacterProfile(api().session().accountId, [&](bool, const auto&, const auto&) { done = true; });
+    ASSERT_TRUE(pump([&] { return done; }));
+    const CharacterProfile before = api().session().profile;
+    ASSERT_NE(open(before), nullptr);
+    int forwarded = 0;
+    qarn::store::PlayerDataStore::instance().addListener(this, [&](const qarn::store::PlayerDataStore& store) {
+        ++forwarded;
+        dialog->setProfile(store.profile());
+    });
+    // The process-wide store is given back whatever the test's outcome.
+    const std::unique_ptr<void, std::function<void(void*)>> unlisten(
+        this, [](void* owner) { qarn::store::PlayerDataStore::instance().removeListener(owner); });
+    ASSERT_TRUE(tap(dialog->header(), PetDialog::kRefreshButtonName));
+    auto* reset = dynamic_cast<qarn::refresh::RefreshDialog*>(dialog->getChildByName(PetDialog::kRefreshDialogName));
+    ASSERT_NE(reset, nullptr);
+    ASSERT_TRUE(settle());
+    advance(0.1f);
+    ASSERT_TRUE(reset->preview().canReset) << toastText();
+    reset->askConfirmation();
+    ASSERT_NE(reset->confirmation(), nullptr) << toastText();
+    reset->confirmation()->onAction(nullptr);
+    // The execution starts after the dialog's short delay; frames go on until its reply is handled.
+    for (int frame = 0; frame < 300 && powerReports.empty(); ++frame) {
+        pump([] { return !api().requestQueue().inFlight(); }, std::chrono::seconds(5));
+        harness.step(1.f / 30);
+    }
+    EXPECT_GT(forwarded, 0) << "the commit reached the screen before the dialog's callback";
+    ASSERT_EQ(powerReports.size(), 1u);
+    const int64_t after = dialog->currentProfile().power;
+    EXPECT_NE(after, before.power) << "the reset changed the power";
+    EXPECT_EQ(powerReports[0], after - before.power);
+    EXPECT_EQ(reportedProfile.power, after);
 }
 
 } // namespace
