@@ -167,7 +167,7 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
         if (!contains(pet.info.passiveSkillIds, passive[i])) {
             image(imagePath("img7327"), cocos2d::Size(72, 72), cocos2d::Vec2(x, -110), 4);
             if (cocos2d::Label* lock = addLabel(
-                    layer, formatInt(localization::localVi[vi::kPetPassiveLocked], static_cast<long long>(i + 1)), 21,
+                    layer, formatInt(localization::localVi[vi::kChallengeLockLevel], static_cast<long long>(i + 1)), 21,
                     cocos2d::Vec2(x, -140), cocos2d::Color4B::WHITE)) {
                 lock->enableOutline(kLockOutline, 1);
                 lock->setLocalZOrder(5);

@@ -109,9 +109,9 @@ TEST_F(PetStorage, AReplyAfterTheSceneWasLeftOnlyClearsTheFlag)
     const CharacterProfile profile = signedIn(1000);
     ASSERT_NE(open(profile), nullptr);
     ASSERT_TRUE(buy());
-    scene = cocos2d::Scene::create();
-    harness.runScene(scene);
-    harness.step();
+    // Out of the running scene at once, before the reply can be delivered in a frame.
+    dialog->removeFromParent();
+    ASSERT_FALSE(dialog->isRunning());
     ASSERT_TRUE(settle());
     EXPECT_FALSE(dialog->storageRequestInFlight());
     EXPECT_EQ(dialog->currentProfile().maxPet, 50) << "not applied";
