@@ -209,8 +209,9 @@ void writeOrderReply(Call& call, Json& reply, bool history)
         banks.PushBack(b, a);
     }
     Fields(reply, a).m("banks", banks);
+    // The live order is the latest one a player made; an operator's credit has no QR image.
     auto latest = call.tx().query("SELECT " QARN_ORDER_COLUMNS " FROM wallet_orders WHERE account_id = ?1"
-                                  " ORDER BY id DESC LIMIT 1",
+                                  " AND qr_url != '' ORDER BY id DESC LIMIT 1",
                                   call.accountId());
     JsonValue order;
     if (latest.next())
