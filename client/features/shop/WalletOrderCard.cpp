@@ -236,7 +236,8 @@ void AccountWalletDialog::fetchQrImage(cocos2d::Node* holder)
 
 void AccountWalletDialog::openQrDownload()
 {
-    if (!qrAllowed(_orderQrUrl) || !cocos2d::Application::getInstance()->openURL(qrDownloadAddress(_orderQrUrl)))
+    cocos2d::Application* application = cocos2d::Application::getInstance();
+    if (!qrAllowed(_orderQrUrl) || application == nullptr || !application->openURL(qrDownloadAddress(_orderQrUrl)))
         notice(viText(vi::kActionFailed));
 }
 
