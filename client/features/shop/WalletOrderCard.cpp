@@ -150,6 +150,9 @@ void AccountWalletDialog::buildLiveOrderCard()
         {"qr-content-code", _orderCode, 16, -101, 470, {255, 244, 220}},
         {"qr-countdown-readonly", countdownText(_orderRemainingSeconds), 18, -142, 500, {255, 96, 82}},
     };
+    // Added first: the code's label, at the same z, is drawn over it.
+    addBox(_contentNode, 500, 34, 10, Color4F(.25f, .105f, .035f, .9f), Color4F(.68f, .47f, .25f, 1), Vec2(172, -101),
+           2, "qr-content-code-pill");
     cocos2d::Label* countdown = nullptr;
     for (const auto& line : lines) {
         cocos2d::Label* label = text(_contentNode, line.text, line.size, Vec2(172, line.y), line.width);
@@ -160,8 +163,6 @@ void AccountWalletDialog::buildLiveOrderCard()
         if (std::string(line.name) == "qr-countdown-readonly")
             countdown = label;
     }
-    addBox(_contentNode, 500, 34, 10, Color4F(.25f, .105f, .035f, .9f), Color4F(.68f, .47f, .25f, 1), Vec2(172, -101),
-           2, "qr-content-code-pill");
     if (countdown != nullptr) {
         const double deadline = monotonicNow() + _orderRemainingSeconds;
         memory::SafeRef<AccountWalletDialog> self(this);
