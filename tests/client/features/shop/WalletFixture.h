@@ -7,6 +7,9 @@
 #include "2d/CCMenuItem.h"
 #include "base/CCIMEDispatcher.h"
 #include "base/CCUserDefault.h"
+#include "network/HttpClient.h"
+#include "network/HttpRequest.h"
+#include "network/HttpResponse.h"
 #include "features/shop/AccountWalletDialog.h"
 #include "ui/ItemQuantityDialog.h"
 #include "ui/UIButton.h"
@@ -139,9 +142,14 @@ protected:
     {
         ScreenshotTest::SetUp();
         _switches = server().admin().walletSwitches();
+        // The QR images come from the stand-in's own https address.
+        _trust = cocos2d::network::HttpClient::getInstance()->getSSLVerification();
+        cocos2d::network::HttpClient::getInstance()->setSSLVerification(qarn::test::StandInServer::caPath());
     }
     void TearDown() override
     {
+        drainHttp();
+        cocos2d::network::HttpClient::getInstance()->setSSLVerification(_trust);
         server().admin().setWalletSwitches(_switches);
         server().admin().setWalletGatewayMaintenance(false);
         server().admin().setWalletBankAvailable("CTG", true);
@@ -155,6 +163,21 @@ protected:
         store->deleteValueForKey(qarn::payment::AccountWalletDialog::pendingKey(account).c_str());
         store->deleteValueForKey(qarn::payment::AccountWalletDialog::resumeKey(account).c_str());
         store->flush();
+    }
+    // Every HTTP response sent so far has been delivered once one sent after them has.
+    void drainHttp()
+    {
+        bool done = false;
+        auto* request = new cocos2d::network::HttpRequest();
+        request->setRequestType(cocos2d::network::HttpRequest::Type::GET);
+        request->setUrl(server().baseUrl() + "/wallet/qr/drain.png");
+        request->setResponseCallback([&done](cocos2d::network::HttpClient*, cocos2d::network::HttpResponse*) {
+            done = true;
+        });
+        cocos2d::network::HttpClient::getInstance()->send(request);
+        request->release();
+        EXPECT_TRUE(pump([&] { return done; }));
+        harness.step();
     }
     static std::string stored(const std::string& key)
     {
@@ -250,6 +273,7 @@ protected:
 
 private:
     qarn::server::WalletSwitches _switches;
+    std::string _trust;
 };
 
 } // namespace shoptest

@@ -5,9 +5,6 @@
 #include "WalletFixture.h"
 
 #include "2d/CCSprite.h"
-#include "network/HttpClient.h"
-#include "network/HttpRequest.h"
-#include "network/HttpResponse.h"
 
 namespace shoptest {
 namespace {
@@ -20,18 +17,11 @@ protected:
     void SetUp() override
     {
         WalletTest::SetUp();
-        _trust = cocos2d::network::HttpClient::getInstance()->getSSLVerification();
-        cocos2d::network::HttpClient::getInstance()->setSSLVerification(qarn::test::StandInServer::caPath());
         enterWithCharacter();
         probe = probeOnScene(stateReply(1250000, 4, kTwoPackages));
         ASSERT_NE(probe, nullptr);
         probe->useClock(&now);
         ASSERT_TRUE(settle());
-    }
-    void TearDown() override
-    {
-        cocos2d::network::HttpClient::getInstance()->setSSLVerification(_trust);
-        WalletTest::TearDown();
     }
     // An order of a fixed code on the server, so its QR image is the same in every run.
     std::string liveOrder()
@@ -49,22 +39,9 @@ protected:
             "/wallet/qr/" + code + R"(.png","receiver":"0123456789","holder":"CONG TY QARN","bank":"Ngân hàng Thử Qarn",)" +
             R"("expiresAt":"1","amount":50000,"bonusPercent":10,"remainingSeconds":905})";
         probe->sePay(orderReply(order));
-        bool done = false;
-        auto* request = new cocos2d::network::HttpRequest();
-        request->setRequestType(cocos2d::network::HttpRequest::Type::GET);
-        request->setUrl(server().baseUrl() + "/wallet/qr/drain.png");
-        request->setResponseCallback([&done](cocos2d::network::HttpClient*, cocos2d::network::HttpResponse*) {
-            done = true;
-        });
-        cocos2d::network::HttpClient::getInstance()->send(request);
-        request->release();
-        EXPECT_TRUE(pump([&] { return done; }));
-        harness.step();
+        drainHttp();
         return code;
     }
-
-private:
-    std::string _trust;
 };
 
 TEST_F(TopUpScreenshot, CardForm)

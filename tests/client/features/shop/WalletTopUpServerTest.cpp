@@ -4,9 +4,6 @@
 #include "WalletFixture.h"
 
 #include "2d/CCSprite.h"
-#include "network/HttpClient.h"
-#include "network/HttpRequest.h"
-#include "network/HttpResponse.h"
 #include "platform/CCApplication.h"
 #include "platform/CCPlatformSeams.h"
 
@@ -32,8 +29,6 @@ protected:
     void SetUp() override
     {
         WalletTest::SetUp();
-        _trust = cocos2d::network::HttpClient::getInstance()->getSSLVerification();
-        cocos2d::network::HttpClient::getInstance()->setSSLVerification(qarn::test::StandInServer::caPath());
         if (cocos2d::Application::getInstance() == nullptr)
             _application = std::make_unique<BrowserApplication>();
         cocos2d::seam::openURL() = [this](const std::string& url) {
@@ -61,25 +56,8 @@ protected:
     void TearDown() override
     {
         cocos2d::seam::openURL() = nullptr;
-        drainHttp();
-        _application.reset();
-        cocos2d::network::HttpClient::getInstance()->setSSLVerification(_trust);
         WalletTest::TearDown();
-    }
-    // Every HTTP response sent so far has been delivered once one sent after them has.
-    void drainHttp()
-    {
-        bool done = false;
-        auto* request = new cocos2d::network::HttpRequest();
-        request->setRequestType(cocos2d::network::HttpRequest::Type::GET);
-        request->setUrl(server().baseUrl() + "/wallet/qr/drain.png");
-        request->setResponseCallback([&done](cocos2d::network::HttpClient*, cocos2d::network::HttpResponse*) {
-            done = true;
-        });
-        cocos2d::network::HttpClient::getInstance()->send(request);
-        request->release();
-        EXPECT_TRUE(pump([&] { return done; }));
-        harness.step();
+        _application.reset();
     }
     void answered() { ASSERT_TRUE(pump([&] { return !wallet->sePayBusy() && !api().requestQueue().inFlight(); })); }
     // Creates an order of `amount` from the bank form, as a player would.
@@ -115,7 +93,6 @@ protected:
     }
 
 private:
-    std::string _trust;
     std::unique_ptr<BrowserApplication> _application;
 };
 
