@@ -165,10 +165,10 @@ void AccountWalletDialog::buildLiveOrderCard()
     }
     if (countdown != nullptr) {
         const double deadline = monotonicNow() + _orderRemainingSeconds;
-        memory::SafeRef<AccountWalletDialog> self(this);
+        // The label is the dialog's: its schedule ends with it, so the dialog is not held here.
         countdown->schedule(
-            [countdown, self, deadline](float) {
-                const double left = std::max(0.0, deadline - self->monotonicNow());
+            [this, countdown, deadline](float) {
+                const double left = std::max(0.0, deadline - monotonicNow());
                 countdown->setString(countdownText(static_cast<int32_t>(left)));
             },
             1.0f, kCountdownKey);
@@ -225,9 +225,10 @@ void AccountWalletDialog::fetchQrImage(cocos2d::Node* holder)
         tap->setPosition(Vec2::ZERO);
         tap->setTouchEnabled(true);
         tap->setSwallowTouches(true);
+        // The area lives under the dialog, so a plain pointer: a held one would keep the dialog
+        // alive through its own child (a widget keeps its listener past cleanup).
         AccountWalletDialog* dialog = self.get();
-        memory::SafeRef<AccountWalletDialog> dialogRef(dialog);
-        tap->addClickEventListener([dialogRef, texture](cocos2d::Ref*) { dialogRef->showQrImagePreview(texture); });
+        tap->addClickEventListener([dialog, texture](cocos2d::Ref*) { dialog->showQrImagePreview(texture); });
         node->addChild(tap, 2);
         texture->release(); // the sprite keeps it
     });

@@ -142,14 +142,11 @@ protected:
     {
         ScreenshotTest::SetUp();
         _switches = server().admin().walletSwitches();
-        // The QR images come from the stand-in's own https address.
-        _trust = cocos2d::network::HttpClient::getInstance()->getSSLVerification();
-        cocos2d::network::HttpClient::getInstance()->setSSLVerification(qarn::test::StandInServer::caPath());
     }
     void TearDown() override
     {
+        // The QR images come over the gateway's HTTP client (and its trust): none is left in flight.
         drainHttp();
-        cocos2d::network::HttpClient::getInstance()->setSSLVerification(_trust);
         server().admin().setWalletSwitches(_switches);
         server().admin().setWalletGatewayMaintenance(false);
         server().admin().setWalletBankAvailable("CTG", true);
@@ -273,7 +270,6 @@ protected:
 
 private:
     qarn::server::WalletSwitches _switches;
-    std::string _trust;
 };
 
 } // namespace shoptest

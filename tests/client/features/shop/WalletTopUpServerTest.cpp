@@ -126,7 +126,11 @@ TEST_F(TopUpServer, ACreateShowsTheLiveCardWithTheServersQrAndSendsNoCredentials
 
     // The enlarged QR: a touch ending on the card keeps it, the download opens the address, and
     // a touch that starts on the card and ends outside closes it.
-    wallet->showQrImagePreview(sprite->getTexture());
+    cocos2d::Node* area = find(wallet, "qr-image-tap-area");
+    const cocos2d::Vec2 onQr = area->getParent()->convertToWorldSpace(area->getPosition());
+    harness.touchBegan(onQr);
+    harness.touchEnded(onQr);
+    harness.step();
     auto* preview = wallet->getChildByName("qr-image-preview");
     ASSERT_NE(preview, nullptr);
     const ssize_t children = wallet->getChildrenCount();
