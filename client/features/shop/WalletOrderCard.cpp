@@ -14,7 +14,9 @@
 #include "base/CCDirector.h"
 #include "core/SafeRef.h"
 #include "localization/LocalizedText.h"
+#include "assets/BootstrapResources.h"
 #include "network/GameApiClient.h"
+#include "network/NetworkConfig.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
@@ -69,10 +71,15 @@ void addBox(cocos2d::Node* parent, float w, float h, float r, const Color4F& fil
     parent->addChild(box, z);
 }
 
-// The QR image is served by the gateway's own host.
+// The QR image is served by the gateway's own host, or one that network_config.json names.
 bool qrAllowed(const std::string& url)
 {
-    return qrAddressAllowed(url, network::GameApiClient::instance().serverBaseUrl());
+    std::string text, error;
+    network::NetworkConfig config;
+    if (!assets::BootstrapResources::instance().readString("network_config.json", &text, &error) ||
+        !network::parseNetworkConfig(text, &config, &error))
+        config.qrImageHosts.clear();
+    return qrAddressAllowed(url, network::GameApiClient::instance().serverBaseUrl(), config.qrImageHosts);
 }
 
 } // namespace
