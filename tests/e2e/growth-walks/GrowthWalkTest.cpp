@@ -140,6 +140,49 @@ TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
     keepShot(shots, "wallet.png");
 }
 
+// A top-up from the lobby HUD: the walk creates a 20.000 đ bank-transfer order through the window;
+// the operator's bank reports the transfer for that order's code as soon as it exists, "Kiểm tra"
+// brings the success overlay and the new balance, and the HUD's top-up badge goes off.
+TEST_F(ClientBinary, AScriptedWalkTopsUpTheWalletByBankTransfer)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> settled{false};
+    std::thread bank([&] {
+        while (!stop && !settled) {
+            const std::string code = server->server().database().read([](qarn::server::db::Transaction& tx) {
+                auto row = tx.query("SELECT o.code FROM wallet_orders o JOIN accounts a ON a.id = o.account_id"
+                                    " WHERE a.username = 'walker_12' AND o.status = 'pending' AND o.qr_url != ''");
+                return row.next() ? row.text(0) : std::string();
+            });
+            if (!code.empty()) {
+                settled = server->admin().recordWalletTransfer(code, 20000);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::string log;
+    const std::string shots = base + "topup/";
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_12", "QARN_SCRIPTED_RUN_TOPUP=1"});
+    stop = true;
+    bank.join();
+    ASSERT_TRUE(settled) << log;
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "topup\n");
+    const size_t created = log.find("Scripted run created a top-up order QARN");
+    const size_t paid = log.find("Scripted run saw the top-up paid");
+    const size_t after = log.find("Scripted run's wallet holds 20000 VND after the top-up; badge off");
+    ASSERT_NE(created, std::string::npos) << log;
+    ASSERT_NE(paid, std::string::npos) << log;
+    ASSERT_NE(after, std::string::npos) << log;
+    EXPECT_LT(created, paid);
+    EXPECT_LT(paid, after);
+    EXPECT_NE(log.find("for 20000 VND; the badge is on", created), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_12", "SELECT balance_vnd FROM wallets WHERE account_id = ?1"), 20000);
+    EXPECT_TRUE(isPng(shots + "topup.png"));
+    keepShot(shots, "topup.png");
+}
+
 // The bag from the lobby at level 10 (raised in the stand-in's rows while the client runs): its
 // equipment tab, the sword's upgrade preview and one upgrade through the window; the reveal names
 // the old and new level, the preview's list has the new one, and the server holds it.
