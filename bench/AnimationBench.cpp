@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 
 #include "anim/AnimationWriter.h"
@@ -74,7 +75,7 @@ void BM_AnimationDecodeAndFirstFrame(benchmark::State& state)
     BinAnimationPlayer::clearMemoryCache();
     pair.report(state);
 }
-BENCHMARK(BM_AnimationDecodeAndFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AnimationDecodeAndFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(1.0));
 
 // "ratio": a second player of the same animation from the shared cache over the bare decode it
 // saves.
@@ -94,6 +95,6 @@ void BM_AnimationCacheHit(benchmark::State& state)
     BinAnimationPlayer::clearMemoryCache();
     pair.report(state);
 }
-BENCHMARK(BM_AnimationCacheHit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AnimationCacheHit)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(1.0));
 
 } // namespace

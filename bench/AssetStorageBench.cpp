@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "ContentStore.h"
 #include "KeyFile.h"
 #include "PairTiming.h"
@@ -201,6 +202,6 @@ void BM_StoreMaterialize64MiB(benchmark::State& state)
 }
 
 BENCHMARK(BM_StoreMaterialize200Small)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreMaterialize64MiB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StoreMaterialize64MiB)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(3.0));
 
 } // namespace

@@ -6,12 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
+#include "2d/CCScene.h"
 #include "battle/BattleScene.h"
 #include "testing/EngineHarness.h"
+#include "assets/CocosThread.h"
 #include "ui/UiClock.h"
 
 namespace {
@@ -79,12 +82,18 @@ BattlePayload payload()
 void BM_BattleReplayPerEvent(benchmark::State& state)
 {
     auto harness = std::make_unique<cocos2d::testing::EngineHarness>();
+    // The result at the outcome is made on the game thread only.
+    qarn::threading::CocosThread::bindCurrentThread();
     // The floating numbers are spaced on the interface clock: it runs with the frames.
     double now = 1000.0;
     qarn::ui::setUiClockSource([&now] { return now; });
     const BattlePayload battle = payload();
     qarn::bench::PairTiming pair(true);
     bool stalled = false;
+    // The battle goes over the scene that started it, as in the game, and leaves back to it.
+    cocos2d::Scene* base = cocos2d::Scene::create();
+    harness->runScene(base);
+    harness->step();
     for (auto _ : state) {
         // Both scenes are built and the replayed one shown before the clock runs: only the events
         // are timed.
@@ -95,11 +104,13 @@ void BM_BattleReplayPerEvent(benchmark::State& state)
             state.SkipWithError("the battle scene could not be built");
             return;
         }
-        // Frames drain the current pool; the scene that is not shown must outlive them.
+        // Frames drain the current pool, and the replayed scene leaves by itself at its outcome:
+        // both must outlive the frames.
         applied->retain();
+        replayed->retain();
         int outcomes = 0;
         replayed->setOutcomeHandler([&] { ++outcomes; });
-        harness->runScene(replayed);
+        cocos2d::Director::getInstance()->pushScene(replayed);
         harness->step();
         harness->step();
         replayed->toggleSpeed();
@@ -120,6 +131,10 @@ void BM_BattleReplayPerEvent(benchmark::State& state)
             });
         stalled = stalled || outcomes != 1 || replayed->speedIndex() != 2;
         replayed->setOutcomeHandler(nullptr);
+        if (cocos2d::Director::getInstance()->getRunningScene() == replayed)
+            cocos2d::Director::getInstance()->popScene();
+        harness->step();
+        replayed->release();
         applied->release();
     }
     qarn::ui::setUiClockSource({});
@@ -131,6 +146,6 @@ void BM_BattleReplayPerEvent(benchmark::State& state)
     state.counters["replay_us_per_event"] = 1e6 * pair.productSeconds() / double(pair.rounds()) / kReplayEvents;
     state.counters["apply_us_per_event"] = 1e6 * pair.bareSeconds() / double(pair.rounds()) / kReplayEvents;
 }
-BENCHMARK(BM_BattleReplayPerEvent)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BattleReplayPerEvent)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(3, 2));
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Smoke.h"
 #include "FramePace.h"
 #include "GameServer.h"
 #include "PairTiming.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-constexpr int kRoundTrips = 180;
+const int kRoundTrips = qarn::bench::workCount(180, 6);
 
 struct Setup {
     std::unique_ptr<qarn::server::GameServer> server;
@@ -302,6 +303,6 @@ void BM_GatewayRoundTrips(benchmark::State& state)
     state.counters["bare_cpu_us_per_trip"] = 1e6 * bareCpu / (double(pair.rounds()) * kRoundTrips);
     state.counters["round_trips"] = kRoundTrips;
 }
-BENCHMARK(BM_GatewayRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GatewayRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(3));
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 
 #include "2d/CCNode.h"
@@ -139,6 +140,6 @@ void BM_RemotePlayersFramePass(benchmark::State& state)
     for (cocos2d::Node* n : {layers.players, layers.petNameplates, layers.playerNameplates})
         n->release();
 }
-BENCHMARK(BM_RemotePlayersFramePass)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_RemotePlayersFramePass)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(0.5));
 
 } // namespace

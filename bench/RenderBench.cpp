@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Smoke.h"
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "PairTiming.h"
@@ -269,7 +270,7 @@ void BM_RenderFrameVersusBareGL(benchmark::State& state)
     state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls);
     state.counters["vertices_per_frame"] = static_cast<double>(s.vertexCount);
 }
-BENCHMARK(BM_RenderFrameVersusBareGL)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_RenderFrameVersusBareGL)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
 
 // The same vertices and indices written to world space, batch by batch, as plainly as possible.
 void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices)
@@ -316,6 +317,6 @@ void BM_RenderCpuVersusBareFill(benchmark::State& state)
     state.counters["engine_ns_per_node"] = pair.productSeconds() * perSprite;
     state.counters["bare_ns_per_node"] = pair.bareSeconds() * perSprite;
 }
-BENCHMARK(BM_RenderCpuVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_RenderCpuVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 #include "SecureArchiveWriter.h"
 #include "ToolCrypto.h"
@@ -124,4 +125,4 @@ void archiveVersusBare(benchmark::State& state)
 
 BENCHMARK(readThroughArchive)->Name("SecureArchive/Read64MiB+SHA256")->Unit(benchmark::kMillisecond);
 BENCHMARK(bareDecryptAndHash)->Name("SecureArchive/BareGcm64MiB+SHA256")->Unit(benchmark::kMillisecond);
-BENCHMARK(archiveVersusBare)->Name("SecureArchive/ArchiveVersusBare")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(archiveVersusBare)->Name("SecureArchive/ArchiveVersusBare")->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(2.0));
