@@ -68,6 +68,7 @@ protected:
     virtual void doLayout() { }
     // Draw background and children clipped to the content rectangle.
     void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    static bool isUprightRectangle(const Mat4& modelView);
     void scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     void onBeforeVisitScissor();
     void onAfterVisitScissor();
