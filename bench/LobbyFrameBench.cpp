@@ -171,6 +171,8 @@ void BM_LobbyFrame(benchmark::State& state)
             harness->runScene(scene);
             harness->step(1.0f / 60.0f);
             harness->step(1.0f / 60.0f);
+            // Their drawing must be done before the clock starts, or it lands in the timed frame.
+            glFinish();
         }
         const auto start = std::chrono::steady_clock::now();
         harness->step(1.0f / 60.0f);

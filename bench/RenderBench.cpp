@@ -1,13 +1,15 @@
-// One frame of 2,000 sprites from one atlas and 200 labels, in two pairs:
+// One frame of 2,000 sprites from one atlas and 200 labels, in three pairs:
 // - the full frame (visit, render and glFinish, so the rasteriser's work is inside the loop) next to
 //   a bare GLES2 program drawing the same world-space quads from filled buffers, with the same
 //   textures, blending and number of draw calls;
 // - the engine's CPU work alone (visit, sort, batching, vertex fill; no GL context is current, so
-//   nothing is drawn) next to a bare fill of the same vertices and indices.
+//   nothing is drawn) next to a bare fill of the same vertices and indices, for the still scene and
+//   for one whose sprites all move, turn and change colour every frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +57,7 @@ struct Batch {
 
 struct BenchScene {
     Node* root = nullptr;
+    std::vector<Sprite*> sprites;
     Texture2D* atlas = nullptr;
     std::vector<Command> commands;
     std::vector<Batch> batches;
@@ -138,6 +141,7 @@ BenchScene& scene()
             sp->setPosition(Vec2(static_cast<float>(i % 60) * 20, static_cast<float>(i / 60) * 20));
             sp->setRotation(static_cast<float>(i % 360));
             made.root->addChild(sp);
+            made.sprites.push_back(sp);
         }
         for (int i = 0; i < kLabels; ++i) {
             Label* l = Label::createWithTTF("Điểm " + std::to_string(i), kFont, 18);
@@ -318,5 +322,104 @@ void BM_RenderCpuVersusBareFill(benchmark::State& state)
     state.counters["bare_ns_per_node"] = pair.bareSeconds() * perSprite;
 }
 BENCHMARK(BM_RenderCpuVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
+
+// Where sprite i stands in frame f of the moving case: moved, turned and tinted anew every frame.
+struct Pose {
+    Vec2 position;
+    float rotation;
+    Color3B colour;
+};
+Pose poseOf(int i, int f)
+{
+    return {Vec2(static_cast<float>(i % 60) * 20 + static_cast<float>(f % 16), static_cast<float>(i / 60) * 20),
+            static_cast<float>((i + 3 * f) % 360),
+            Color3B(static_cast<GLubyte>(i + f), static_cast<GLubyte>(255 - f % 256), 200)};
+}
+
+// The bare fill of a moving frame: each sprite's transform made from its pose (position, rotation
+// about its centre), its four corners written to world space with its colour, then the labels'
+// vertices as in the static fill.
+void bareMovingFill(const BenchScene& s, int f, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices)
+{
+    V3F_C4B_T2F* out = verts.data();
+    unsigned short* outIndex = indices.data();
+    size_t batchStart = 0;
+    uint64_t material = 0;
+    for (size_t c = 0; c < s.commands.size(); ++c) {
+        const Command& command = s.commands[c];
+        const size_t written = static_cast<size_t>(out - verts.data());
+        if (c == 0 || command.material != material || written - batchStart + command.verts.size() > 65535)
+            batchStart = written;
+        material = command.material;
+        const auto base = static_cast<unsigned short>(written - batchStart);
+        if (c < s.sprites.size()) {
+            const Pose pose = poseOf(static_cast<int>(c), f);
+            const float radians = -CC_DEGREES_TO_RADIANS(pose.rotation);
+            const float cs = std::cos(radians), sn = std::sin(radians);
+            const Color4B colour(pose.colour.r, pose.colour.g, pose.colour.b, 255);
+            for (const auto& v : command.verts) {
+                V3F_C4B_T2F w = v;
+                const float x = v.vertices.x - 16.0f, y = v.vertices.y - 16.0f; // about the 32x32 centre
+                w.vertices.x = pose.position.x + cs * x - sn * y;
+                w.vertices.y = pose.position.y + sn * x + cs * y;
+                w.colors = colour;
+                *out++ = w;
+            }
+        } else {
+            const float* m = command.mv.m;
+            for (const auto& v : command.verts)
+                *out++ = toWorld(v, m);
+        }
+        for (unsigned short i : command.indices)
+            *outIndex++ = static_cast<unsigned short>(base + i);
+    }
+    benchmark::DoNotOptimize(verts.data());
+    benchmark::DoNotOptimize(indices.data());
+    benchmark::ClobberMemory();
+}
+
+// "ratio": the engine's CPU frame with every sprite moved, turned and tinted before it, over the
+// bare fill that places the same sprites from the same poses.
+void BM_RenderCpuMovingVersusBareFill(benchmark::State& state)
+{
+    BenchScene& s = scene();
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    SDL_GL_MakeCurrent(window, nullptr);
+    std::vector<V3F_C4B_T2F> verts(s.vertexCount);
+    std::vector<unsigned short> indices(s.indexCount);
+    std::vector<Pose> still;
+    for (Sprite* sp : s.sprites)
+        still.push_back({sp->getPosition(), sp->getRotation(), sp->getColor()});
+    qarn::bench::PairTiming pair(true);
+    int f = 0;
+    for (auto _ : state) {
+        ++f;
+        pair.run(
+            [&] {
+                for (size_t i = 0; i < s.sprites.size(); ++i) {
+                    const Pose pose = poseOf(static_cast<int>(i), f);
+                    s.sprites[i]->setPosition(pose.position);
+                    s.sprites[i]->setRotation(pose.rotation);
+                    s.sprites[i]->setColor(pose.colour);
+                }
+                frame(s);
+            },
+            [&] { bareMovingFill(s, f, verts, indices); });
+    }
+    // The static cases draw the scene as it was.
+    for (size_t i = 0; i < s.sprites.size(); ++i) {
+        s.sprites[i]->setPosition(still[i].position);
+        s.sprites[i]->setRotation(still[i].rotation);
+        s.sprites[i]->setColor(still[i].colour);
+    }
+    SDL_GL_MakeCurrent(window, context);
+    GL::invalidateStateCache();
+    pair.report(state);
+    const double perSprite = 1e9 / double(pair.rounds()) / double(kSprites + kLabels);
+    state.counters["engine_ns_per_node"] = pair.productSeconds() * perSprite;
+    state.counters["bare_ns_per_node"] = pair.bareSeconds() * perSprite;
+}
+BENCHMARK(BM_RenderCpuMovingVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
 
 } // namespace
