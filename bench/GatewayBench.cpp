@@ -1,7 +1,8 @@
 // Sequential "character.profile" round trips over loopback TLS through the client's gateway (queue,
 // stamp, engine HTTP client, delivery on the game thread), next to the same requests made with bare
-// libcurl on one kept connection in the same run. Both sides run at 60 frames a second, one round
-// trip per frame at best, so the wall ratio shows lost frames and the CPU ratio the client's cost.
+// libcurl on one kept connection in the same run. Paced, both sides run at 60 frames a second, one
+// round trip per frame at best, so the wall ratio shows lost frames and the CPU ratio the client's
+// cost; unpaced, the frames run back to back and the round trip itself is the figure.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -126,12 +128,21 @@ double processCpuSeconds()
 
 // The client: each round trip through the gateway queue and the engine's HTTP client, its reply
 // delivered in the next engine frame, which then sends the next request.
-void clientGatewaySide(Setup& s, const std::string& payload)
+// Frames back to back, with no pace: a trip then costs what its path costs, not whole frames.
+template <typename Frame>
+void unpacedLoop(Frame&& frame)
+{
+    while (frame()) {
+    }
+}
+
+template <typename Loop>
+void clientGatewaySide(Setup& s, const std::string& payload, Loop loop)
 {
     auto& client = qarn::network::GameApiClient::instance();
     int sent = 0, answered = 0, failures = 0;
     bool waiting = false;
-    frameLoop([&] {
+    loop([&] {
         s.harness->step();
         if (!waiting && sent < kRoundTrips) {
             waiting = true;
@@ -240,11 +251,12 @@ private:
     std::thread _worker;
 };
 
-void bareGatewaySide(Setup& s, BareGateway& bare)
+template <typename Loop>
+void bareGatewaySide(Setup& s, BareGateway& bare, Loop loop)
 {
     int sent = 0, answered = 0, failures = 0;
     bool waiting = false;
-    frameLoop([&] {
+    loop([&] {
         s.harness->step();
         if (waiting) {
             const int result = bare.poll();
@@ -284,12 +296,12 @@ void BM_GatewayRoundTrips(benchmark::State& state)
             pair.run(
                 [&] {
                     const double start = processCpuSeconds();
-                    clientGatewaySide(s, payload);
+                    clientGatewaySide(s, payload, frameLoop<std::function<bool()>>);
                     clientCpu += processCpuSeconds() - start;
                 },
                 [&] {
                     const double start = processCpuSeconds();
-                    bareGatewaySide(s, bare);
+                    bareGatewaySide(s, bare, frameLoop<std::function<bool()>>);
                     bareCpu += processCpuSeconds() - start;
                 });
         }
@@ -304,5 +316,33 @@ void BM_GatewayRoundTrips(benchmark::State& state)
     state.counters["round_trips"] = kRoundTrips;
 }
 BENCHMARK(BM_GatewayRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(3));
+
+// "ratio": the client's round trip over the bare one with the frames back to back, so that a trip
+// shows its own time rather than the frames it waits; "client_us_per_trip" and "bare_us_per_trip"
+// are the figures (the paced pair's "cpu_ratio" is the cost).
+void BM_GatewayUnpacedRoundTrips(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ready) {
+        state.SkipWithError("the stand-in server or the login failed");
+        return;
+    }
+    const std::string payload = qarn::network::serializeAccountPayload(s.accountId);
+    BareGateway bare(s);
+    qarn::bench::PairTiming pair;
+    try {
+        for (auto _ : state)
+            pair.run([&] { clientGatewaySide(s, payload, unpacedLoop<std::function<bool()>>); },
+                     [&] { bareGatewaySide(s, bare, unpacedLoop<std::function<bool()>>); });
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    pair.report(state);
+    state.counters["client_us_per_trip"] = 1e6 * pair.productSeconds() / (double(pair.rounds()) * kRoundTrips);
+    state.counters["bare_us_per_trip"] = 1e6 * pair.bareSeconds() / (double(pair.rounds()) * kRoundTrips);
+    state.counters["round_trips"] = kRoundTrips;
+}
+BENCHMARK(BM_GatewayUnpacedRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(3));
 
 } // namespace
