@@ -277,38 +277,48 @@ void bareGatewaySide(Setup& s, BareGateway& bare, Loop loop)
         throw std::runtime_error("a bare round trip failed");
 }
 
-// "ratio": the client's wall time over the bare side's at the same frame pace (1.0 when neither
-// loses a frame); "cpu_ratio": the CPU the whole process spent (client, stand-in server, both
-// sides' threads) over the bare side's, the cost of the client's own path.
-void BM_GatewayRoundTrips(benchmark::State& state)
+// Both sides' round trips with the frame loop given, in one pair; the CPU the whole process spent
+// on each side is added up. False, with the benchmark skipped, when they could not run.
+bool runGatewayPair(benchmark::State& state, void (*loop)(std::function<bool()>&&), qarn::bench::PairTiming& pair,
+                    double& clientCpu, double& bareCpu)
 {
     Setup& s = setup();
     if (!s.ready) {
         state.SkipWithError("the stand-in server or the login failed");
-        return;
+        return false;
     }
     const std::string payload = qarn::network::serializeAccountPayload(s.accountId);
     BareGateway bare(s);
-    qarn::bench::PairTiming pair;
-    double clientCpu = 0, bareCpu = 0;
     try {
         for (auto _ : state) {
             pair.run(
                 [&] {
                     const double start = processCpuSeconds();
-                    clientGatewaySide(s, payload, frameLoop<std::function<bool()>>);
+                    clientGatewaySide(s, payload, loop);
                     clientCpu += processCpuSeconds() - start;
                 },
                 [&] {
                     const double start = processCpuSeconds();
-                    bareGatewaySide(s, bare, frameLoop<std::function<bool()>>);
+                    bareGatewaySide(s, bare, loop);
                     bareCpu += processCpuSeconds() - start;
                 });
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return false;
     }
+    return true;
+}
+
+// "ratio": the client's wall time over the bare side's at the same frame pace (1.0 when neither
+// loses a frame); "cpu_ratio": the CPU the whole process spent (client, stand-in server, both
+// sides' threads) over the bare side's, the cost of the client's own path.
+void BM_GatewayRoundTrips(benchmark::State& state)
+{
+    qarn::bench::PairTiming pair;
+    double clientCpu = 0, bareCpu = 0;
+    if (!runGatewayPair(state, frameLoop<std::function<bool()>>, pair, clientCpu, bareCpu))
+        return;
     pair.report(state);
     state.counters["cpu_ratio"] = bareCpu > 0 ? clientCpu / bareCpu : 0;
     state.counters["client_cpu_us_per_trip"] = 1e6 * clientCpu / (double(pair.rounds()) * kRoundTrips);
@@ -322,22 +332,10 @@ BENCHMARK(BM_GatewayRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(qarn:
 // are the figures (the paced pair's "cpu_ratio" is the cost).
 void BM_GatewayUnpacedRoundTrips(benchmark::State& state)
 {
-    Setup& s = setup();
-    if (!s.ready) {
-        state.SkipWithError("the stand-in server or the login failed");
-        return;
-    }
-    const std::string payload = qarn::network::serializeAccountPayload(s.accountId);
-    BareGateway bare(s);
     qarn::bench::PairTiming pair;
-    try {
-        for (auto _ : state)
-            pair.run([&] { clientGatewaySide(s, payload, unpacedLoop<std::function<bool()>>); },
-                     [&] { bareGatewaySide(s, bare, unpacedLoop<std::function<bool()>>); });
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    double clientCpu = 0, bareCpu = 0;
+    if (!runGatewayPair(state, unpacedLoop<std::function<bool()>>, pair, clientCpu, bareCpu))
         return;
-    }
     pair.report(state);
     state.counters["client_us_per_trip"] = 1e6 * pair.productSeconds() / (double(pair.rounds()) * kRoundTrips);
     state.counters["bare_us_per_trip"] = 1e6 * pair.bareSeconds() / (double(pair.rounds()) * kRoundTrips);

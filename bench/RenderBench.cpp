@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -276,8 +277,11 @@ void BM_RenderFrameVersusBareGL(benchmark::State& state)
 }
 BENCHMARK(BM_RenderFrameVersusBareGL)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
 
-// The same vertices and indices written to world space, batch by batch, as plainly as possible.
-void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices)
+// The same vertices and indices written to world space, batch by batch, as plainly as possible;
+// `place` writes command c's vertices and returns where the next ones go.
+template <typename Place>
+void fillBatches(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices,
+                 Place place)
 {
     V3F_C4B_T2F* out = verts.data();
     unsigned short* outIndex = indices.data();
@@ -290,9 +294,7 @@ void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<
             batchStart = written;
         material = command.material;
         const auto base = static_cast<unsigned short>(written - batchStart);
-        const float* m = command.mv.m;
-        for (const auto& v : command.verts)
-            *out++ = toWorld(v, m);
+        out = place(c, command, out);
         for (unsigned short i : command.indices)
             *outIndex++ = static_cast<unsigned short>(base + i);
     }
@@ -301,25 +303,48 @@ void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<
     benchmark::ClobberMemory();
 }
 
-// "ratio": the engine's CPU frame over the bare fill (aim: at most 2); "cpu_ratio" from thread CPU
-// time, steadier on a busy machine.
-void BM_RenderCpuVersusBareFill(benchmark::State& state)
+V3F_C4B_T2F* placeCaptured(const Command& command, V3F_C4B_T2F* out)
 {
-    BenchScene& s = scene();
+    const float* m = command.mv.m;
+    for (const auto& v : command.verts)
+        *out++ = toWorld(v, m);
+    return out;
+}
+
+void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices)
+{
+    fillBatches(s, verts, indices, [](size_t, const Command& command, V3F_C4B_T2F* out) {
+        return placeCaptured(command, out);
+    });
+}
+
+// Both sides of a CPU pair with no GL context current (nothing is drawn), and the figures per node.
+template <typename Product, typename Bare>
+void cpuPair(benchmark::State& state, Product product, Bare bare)
+{
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     SDL_GLContext context = SDL_GL_GetCurrentContext();
     SDL_GL_MakeCurrent(window, nullptr);
-    std::vector<V3F_C4B_T2F> verts(s.vertexCount);
-    std::vector<unsigned short> indices(s.indexCount);
     qarn::bench::PairTiming pair(true);
     for (auto _ : state)
-        pair.run([&] { frame(s); }, [&] { bareFill(s, verts, indices); });
+        pair.run(product, bare);
     SDL_GL_MakeCurrent(window, context);
     GL::invalidateStateCache();
     pair.report(state);
     const double perSprite = 1e9 / double(pair.rounds()) / double(kSprites + kLabels);
     state.counters["engine_ns_per_node"] = pair.productSeconds() * perSprite;
     state.counters["bare_ns_per_node"] = pair.bareSeconds() * perSprite;
+}
+
+// "ratio": the engine's CPU frame over the bare fill (aim: at most 2); "cpu_ratio" from thread CPU
+// time, steadier on a busy machine.
+void BM_RenderCpuVersusBareFill(benchmark::State& state)
+{
+    BenchScene& s = scene();
+    std::vector<V3F_C4B_T2F> verts(s.vertexCount);
+    std::vector<unsigned short> indices(s.indexCount);
+    cpuPair(
+        state, [&] { frame(s); }, [&] { bareFill(s, verts, indices); });
 }
 BENCHMARK(BM_RenderCpuVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
 
@@ -341,41 +366,23 @@ Pose poseOf(int i, int f)
 // vertices as in the static fill.
 void bareMovingFill(const BenchScene& s, int f, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices)
 {
-    V3F_C4B_T2F* out = verts.data();
-    unsigned short* outIndex = indices.data();
-    size_t batchStart = 0;
-    uint64_t material = 0;
-    for (size_t c = 0; c < s.commands.size(); ++c) {
-        const Command& command = s.commands[c];
-        const size_t written = static_cast<size_t>(out - verts.data());
-        if (c == 0 || command.material != material || written - batchStart + command.verts.size() > 65535)
-            batchStart = written;
-        material = command.material;
-        const auto base = static_cast<unsigned short>(written - batchStart);
-        if (c < s.sprites.size()) {
-            const Pose pose = poseOf(static_cast<int>(c), f);
-            const float radians = -CC_DEGREES_TO_RADIANS(pose.rotation);
-            const float cs = std::cos(radians), sn = std::sin(radians);
-            const Color4B colour(pose.colour.r, pose.colour.g, pose.colour.b, 255);
-            for (const auto& v : command.verts) {
-                V3F_C4B_T2F w = v;
-                const float x = v.vertices.x - 16.0f, y = v.vertices.y - 16.0f; // about the 32x32 centre
-                w.vertices.x = pose.position.x + cs * x - sn * y;
-                w.vertices.y = pose.position.y + sn * x + cs * y;
-                w.colors = colour;
-                *out++ = w;
-            }
-        } else {
-            const float* m = command.mv.m;
-            for (const auto& v : command.verts)
-                *out++ = toWorld(v, m);
+    fillBatches(s, verts, indices, [&s, f](size_t c, const Command& command, V3F_C4B_T2F* out) {
+        if (c >= s.sprites.size())
+            return placeCaptured(command, out);
+        const Pose pose = poseOf(static_cast<int>(c), f);
+        const float radians = -CC_DEGREES_TO_RADIANS(pose.rotation);
+        const float cs = std::cos(radians), sn = std::sin(radians);
+        const Color4B colour(pose.colour.r, pose.colour.g, pose.colour.b, 255);
+        for (const auto& v : command.verts) {
+            V3F_C4B_T2F w = v;
+            const float x = v.vertices.x - 16.0f, y = v.vertices.y - 16.0f; // about the 32x32 centre
+            w.vertices.x = pose.position.x + cs * x - sn * y;
+            w.vertices.y = pose.position.y + sn * x + cs * y;
+            w.colors = colour;
+            *out++ = w;
         }
-        for (unsigned short i : command.indices)
-            *outIndex++ = static_cast<unsigned short>(base + i);
-    }
-    benchmark::DoNotOptimize(verts.data());
-    benchmark::DoNotOptimize(indices.data());
-    benchmark::ClobberMemory();
+        return out;
+    });
 }
 
 // "ratio": the engine's CPU frame with every sprite moved, turned and tinted before it, over the
@@ -383,42 +390,30 @@ void bareMovingFill(const BenchScene& s, int f, std::vector<V3F_C4B_T2F>& verts,
 void BM_RenderCpuMovingVersusBareFill(benchmark::State& state)
 {
     BenchScene& s = scene();
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    SDL_GLContext context = SDL_GL_GetCurrentContext();
-    SDL_GL_MakeCurrent(window, nullptr);
     std::vector<V3F_C4B_T2F> verts(s.vertexCount);
     std::vector<unsigned short> indices(s.indexCount);
     std::vector<Pose> still;
     for (Sprite* sp : s.sprites)
         still.push_back({sp->getPosition(), sp->getRotation(), sp->getColor()});
-    qarn::bench::PairTiming pair(true);
     int f = 0;
-    for (auto _ : state) {
-        ++f;
-        pair.run(
-            [&] {
-                for (size_t i = 0; i < s.sprites.size(); ++i) {
-                    const Pose pose = poseOf(static_cast<int>(i), f);
-                    s.sprites[i]->setPosition(pose.position);
-                    s.sprites[i]->setRotation(pose.rotation);
-                    s.sprites[i]->setColor(pose.colour);
-                }
-                frame(s);
-            },
-            [&] { bareMovingFill(s, f, verts, indices); });
-    }
-    // The static cases draw the scene as it was.
-    for (size_t i = 0; i < s.sprites.size(); ++i) {
-        s.sprites[i]->setPosition(still[i].position);
-        s.sprites[i]->setRotation(still[i].rotation);
-        s.sprites[i]->setColor(still[i].colour);
-    }
-    SDL_GL_MakeCurrent(window, context);
-    GL::invalidateStateCache();
-    pair.report(state);
-    const double perSprite = 1e9 / double(pair.rounds()) / double(kSprites + kLabels);
-    state.counters["engine_ns_per_node"] = pair.productSeconds() * perSprite;
-    state.counters["bare_ns_per_node"] = pair.bareSeconds() * perSprite;
+    const auto pose = [&s](const std::function<Pose(size_t)>& of) {
+        for (size_t i = 0; i < s.sprites.size(); ++i) {
+            const Pose p = of(i);
+            s.sprites[i]->setPosition(p.position);
+            s.sprites[i]->setRotation(p.rotation);
+            s.sprites[i]->setColor(p.colour);
+        }
+    };
+    cpuPair(
+        state,
+        [&] {
+            ++f;
+            pose([f](size_t i) { return poseOf(static_cast<int>(i), f); });
+            frame(s);
+        },
+        [&] { bareMovingFill(s, f, verts, indices); });
+    // The still cases draw the scene as it was.
+    pose([&still](size_t i) { return still[i]; });
 }
 BENCHMARK(BM_RenderCpuMovingVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,8 +106,12 @@ struct Rig {
 void BM_StandInPurchasesNextToAnEmptyHandler(benchmark::State& state)
 {
     Rig rig;
-    if (rig.players.size() != static_cast<size_t>(kClients) || rig.players.back().accountId <= 0) {
-        state.SkipWithError("the stand-in did not start");
+    const auto entered = std::count_if(rig.players.begin(), rig.players.end(),
+                                       [](const qarn::test::Player& p) { return p.accountId > 0; });
+    if (entered != kClients) {
+        const std::string error = "the stand-in did not start, or only " + std::to_string(entered) + " of " +
+            std::to_string(kClients) + " players entered it";
+        state.SkipWithError(error.c_str());
         return;
     }
     int round = 0;

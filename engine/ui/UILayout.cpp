@@ -273,14 +273,7 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     // drawing the stencil buffer (a pass over the frame each on software GL). The group stays, so
     // that what draws inside is ordered as with the stencil.
     if (isUprightRectangle(_modelViewTransform)) {
-        _scissorTransform = _modelViewTransform;
-        _beforeVisitCmdScissor.init(_globalZOrder);
-        _beforeVisitCmdScissor.func = [this] { onBeforeVisitScissor(); };
-        renderer->addCommand(&_beforeVisitCmdScissor);
-        visitChildrenInOrder(renderer, flags);
-        _afterVisitCmdScissor.init(_globalZOrder);
-        _afterVisitCmdScissor.func = [this] { onAfterVisitScissor(); };
-        renderer->addCommand(&_afterVisitCmdScissor);
+        visitChildrenInScissorBox(renderer, flags);
         renderer->popGroup();
         _director->popModelView();
         return;
@@ -308,19 +301,20 @@ void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransfor
 {
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     _director->pushModelView(_modelViewTransform);
-    _scissorTransform = _modelViewTransform;
+    visitChildrenInScissorBox(renderer, flags);
+    _director->popModelView();
+}
 
+void Layout::visitChildrenInScissorBox(Renderer* renderer, uint32_t flags)
+{
+    _scissorTransform = _modelViewTransform;
     _beforeVisitCmdScissor.init(_globalZOrder);
     _beforeVisitCmdScissor.func = [this] { onBeforeVisitScissor(); };
     renderer->addCommand(&_beforeVisitCmdScissor);
-
     visitChildrenInOrder(renderer, flags);
-
     _afterVisitCmdScissor.init(_globalZOrder);
     _afterVisitCmdScissor.func = [this] { onAfterVisitScissor(); };
     renderer->addCommand(&_afterVisitCmdScissor);
-
-    _director->popModelView();
 }
 
 // The box is worked out from the projection and viewport in force when the renderer gets here, so
