@@ -48,6 +48,7 @@ struct Setup {
     int64_t accountId = 0;
     std::string token;
     bool ready = false;
+    std::string failure = "the stand-in server or the login failed";
 
     template <typename Predicate>
     bool pump(Predicate done)
@@ -90,6 +91,15 @@ struct Setup {
 
         harness = std::make_unique<cocos2d::testing::EngineHarness>();
         auto& client = qarn::network::GameApiClient::instance();
+        // The process opens its bootstrap archive once: after another benchmark's, the client would
+        // call that benchmark's stand-in.
+        std::string packaged;
+        if (!qarn::assets::BootstrapResources::instance().readString("network_config.json", &packaged, &error) ||
+            packaged.find(server->baseUrl()) == std::string::npos) {
+            failure = "the process already holds another benchmark's package: run the gateway pairs alone "
+                      "(--benchmark_filter=Gateway)";
+            return;
+        }
         bool done = false;
         client.registerAccount("bench", "mat-khau-1", "b@x.vn", "0900",
                                [&](bool, const qarn::network::ApiError&) { done = true; });
@@ -284,7 +294,7 @@ bool runGatewayPair(benchmark::State& state, void (*loop)(std::function<bool()>&
 {
     Setup& s = setup();
     if (!s.ready) {
-        state.SkipWithError("the stand-in server or the login failed");
+        state.SkipWithError(s.failure.c_str());
         return false;
     }
     const std::string payload = qarn::network::serializeAccountPayload(s.accountId);
