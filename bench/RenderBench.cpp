@@ -29,6 +29,7 @@
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTrianglesCommand.h"
 #include "renderer/ccGLStateCache.h"
+#include "OffscreenContext.h"
 #include "testing/OffscreenGL.h"
 #include "testing/RenderRecorder.h"
 
@@ -255,6 +256,11 @@ void bareFrame(const BenchScene& s, const BareProgram& textured, const BareProgr
 // "ratio": the engine's full frame over the bare GLES2 frame (aim: at most 1.05).
 void BM_RenderFrameVersusBareGL(benchmark::State& state)
 {
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.ok()) {
+        state.SkipWithError(("no GL context: " + gl.error()).c_str());
+        return;
+    }
     BenchScene& s = scene();
     const BareProgram textured(false), coverage(true);
     Renderer* renderer = Director::getInstance()->getRenderer();
@@ -340,6 +346,11 @@ void cpuPair(benchmark::State& state, Product product, Bare bare)
 // time, steadier on a busy machine.
 void BM_RenderCpuVersusBareFill(benchmark::State& state)
 {
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.ok()) {
+        state.SkipWithError(("no GL context: " + gl.error()).c_str());
+        return;
+    }
     BenchScene& s = scene();
     std::vector<V3F_C4B_T2F> verts(s.vertexCount);
     std::vector<unsigned short> indices(s.indexCount);
@@ -389,6 +400,11 @@ void bareMovingFill(const BenchScene& s, int f, std::vector<V3F_C4B_T2F>& verts,
 // bare fill that places the same sprites from the same poses.
 void BM_RenderCpuMovingVersusBareFill(benchmark::State& state)
 {
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.ok()) {
+        state.SkipWithError(("no GL context: " + gl.error()).c_str());
+        return;
+    }
     BenchScene& s = scene();
     std::vector<V3F_C4B_T2F> verts(s.vertexCount);
     std::vector<unsigned short> indices(s.indexCount);
