@@ -3,6 +3,7 @@
 // so that a benchmark that runs later draws (or skips drawing) the same whichever ran before it.
 // Declare it before the engine it serves, so that the engine's textures go while it is current.
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <string>
 
@@ -28,6 +29,13 @@ public:
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
     bool ok() const { return _ok; }
+    // True with a context; otherwise the benchmark is skipped with the reason.
+    bool usable(benchmark::State& state) const
+    {
+        if (!_ok)
+            state.SkipWithError(("no GL context: " + _error).c_str());
+        return _ok;
+    }
     const std::string& error() const { return _error; }
 
 private:

@@ -257,10 +257,8 @@ void bareFrame(const BenchScene& s, const BareProgram& textured, const BareProgr
 void BM_RenderFrameVersusBareGL(benchmark::State& state)
 {
     qarn::bench::OffscreenContext gl(1200, 660);
-    if (!gl.ok()) {
-        state.SkipWithError(("no GL context: " + gl.error()).c_str());
+    if (!gl.usable(state))
         return;
-    }
     BenchScene& s = scene();
     const BareProgram textured(false), coverage(true);
     Renderer* renderer = Director::getInstance()->getRenderer();
@@ -347,10 +345,8 @@ void cpuPair(benchmark::State& state, Product product, Bare bare)
 void BM_RenderCpuVersusBareFill(benchmark::State& state)
 {
     qarn::bench::OffscreenContext gl(1200, 660);
-    if (!gl.ok()) {
-        state.SkipWithError(("no GL context: " + gl.error()).c_str());
+    if (!gl.usable(state))
         return;
-    }
     BenchScene& s = scene();
     std::vector<V3F_C4B_T2F> verts(s.vertexCount);
     std::vector<unsigned short> indices(s.indexCount);
@@ -401,10 +397,8 @@ void bareMovingFill(const BenchScene& s, int f, std::vector<V3F_C4B_T2F>& verts,
 void BM_RenderCpuMovingVersusBareFill(benchmark::State& state)
 {
     qarn::bench::OffscreenContext gl(1200, 660);
-    if (!gl.ok()) {
-        state.SkipWithError(("no GL context: " + gl.error()).c_str());
+    if (!gl.usable(state))
         return;
-    }
     BenchScene& s = scene();
     std::vector<V3F_C4B_T2F> verts(s.vertexCount);
     std::vector<unsigned short> indices(s.indexCount);
