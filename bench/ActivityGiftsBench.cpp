@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 
 #include "2d/CCScene.h"
@@ -34,7 +35,7 @@
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
-#include "testing/OffscreenGL.h"
+#include "OffscreenContext.h"
 #include "testing/PostedWork.h"
 #include "ui/UIScrollView.h"
 
@@ -142,14 +143,15 @@ struct Package {
 void BM_ActivityGiftsReplyInPlace(benchmark::State& state)
 {
     cocos2d::testing::LogCapture quiet; // pictures the bench's hubs leave out are logged
-    std::string error;
-    if (!cocos2d::testing::ensureOffscreenGLContext(1200, 660, &error)) {
-        state.SkipWithError(("no GL context: " + error).c_str());
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.ok()) {
+        state.SkipWithError(("no GL context: " + gl.error()).c_str());
         return;
     }
     qarn::threading::CocosThread::bindCurrentThread();
     qarn::test::StandInServer server;
     Package package;
+    std::string error;
     if (!server.start(&error) || !package.make(server.baseUrl())) {
         state.SkipWithError(("no stand-in: " + error + package.error).c_str());
         return;
@@ -227,6 +229,6 @@ void BM_ActivityGiftsReplyInPlace(benchmark::State& state)
     qarn::network::GatewayTransport::install(transport->inner);
     harness->endDirector();
 }
-BENCHMARK(BM_ActivityGiftsReplyInPlace)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ActivityGiftsReplyInPlace)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(20));
 
 } // namespace

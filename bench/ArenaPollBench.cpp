@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "Smoke.h"
 #include "ContentStore.h"
 #include "KeyFile.h"
 #include "PairTiming.h"
@@ -20,7 +21,7 @@
 #include "features/arena/ArenaDialog.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
-#include "testing/OffscreenGL.h"
+#include "OffscreenContext.h"
 
 namespace {
 
@@ -60,8 +61,9 @@ void BM_ArenaPollKeepsTheScreen(benchmark::State& state)
 {
     qarn::threading::CocosThread::bindCurrentThread();
     const std::string root = makeTempDir("qarn-arena-bench");
-    std::string error;
-    if (!cocos2d::testing::ensureOffscreenGLContext(64, 64, &error) || !preparePackage(root, &error)) {
+    qarn::bench::OffscreenContext gl(64, 64);
+    std::string error = gl.error();
+    if (!gl.ok() || !preparePackage(root, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -96,6 +98,6 @@ void BM_ArenaPollKeepsTheScreen(benchmark::State& state)
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
 }
-BENCHMARK(BM_ArenaPollKeepsTheScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ArenaPollKeepsTheScreen)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(20));
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Smoke.h"
 #include "FramePace.h"
 #include "KeyFile.h"
 #include "ManifestWriter.h"
@@ -327,4 +328,4 @@ void BM_AssetUpdate(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AssetUpdate)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_AssetUpdate)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(4));

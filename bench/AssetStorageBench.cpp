@@ -1,10 +1,11 @@
 // Materializing from the asset store (read, SHA-256 once per run, unscramble, parse) next to a bare
-// read, hash and unscramble of the same package files into fresh buffers, for 200 small packages and
-// one 64 MiB package.
+// read, hash and unscramble of the same package files in one pass over cache-sized blocks into a
+// fresh buffer, for 200 small packages and one 64 MiB package.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "ContentStore.h"
 #include "KeyFile.h"
 #include "PairTiming.h"
@@ -124,9 +126,11 @@ void materializeSide(const std::vector<AssetManifestItem>& items)
     }
 }
 
-// The bare way for a one-file package: read the file into a fresh buffer, hash it, and unscramble
-// its payload eight bytes at a time into a second fresh buffer; both buffers get the same
-// allocation advice as the store's.
+// The bare way for a one-file package, in one pass over cache-sized blocks: each block read into
+// the same small buffer, hashed, and its part of the payload unscrambled eight bytes at a time into
+// a fresh buffer that gets the same allocation advice as the store's.
+constexpr size_t kBlock = 64u << 10;
+
 void bareReadSide(const std::vector<std::string>& paths, size_t bytesEach)
 {
     static const auto stream = [] {
@@ -138,44 +142,62 @@ void bareReadSide(const std::vector<std::string>& paths, size_t bytesEach)
             bytes[i] = key[i % 25];
         return words;
     }();
+    const auto* streamBytes = reinterpret_cast<const uint8_t*>(stream.data());
+    std::unique_ptr<uint8_t[]> block(new uint8_t[kBlock]);
     for (const auto& path : paths) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st { };
         if (fd < 0 || ::fstat(fd, &st) != 0)
             throw std::runtime_error("cannot open a package");
         const size_t size = static_cast<size_t>(st.st_size);
-        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
-        qarn::assets::adviseLargeBuffer(bytes.get(), size);
-        size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(fd, bytes.get() + got, size - got);
-            if (n <= 0)
+        qarn::assets::Sha256Stream hash;
+        std::unique_ptr<uint8_t[]> plain;
+        size_t payloadStart = 0; // known once the header's length is read
+        size_t at = 0;
+        while (at < size) {
+            size_t filled = 0;
+            const size_t want = std::min(kBlock, size - at);
+            while (filled < want) {
+                const ssize_t n = ::read(fd, block.get() + filled, want - filled);
+                if (n <= 0)
+                    break;
+                filled += size_t(n);
+            }
+            if (filled != want)
                 break;
-            got += size_t(n);
+            hash.update(block.get(), filled);
+            if (at == 0) {
+                uint32_t headerLength = 0;
+                if (filled < 14)
+                    throw std::runtime_error("the package is not one plain file");
+                std::memcpy(&headerLength, block.get() + 10, 4); // little-endian, as this machine is
+                payloadStart = 14 + size_t(headerLength);
+                if (payloadStart > size || size - payloadStart != bytesEach || payloadStart > filled)
+                    throw std::runtime_error("the package is not one plain file");
+                plain.reset(new uint8_t[bytesEach]);
+                qarn::assets::adviseLargeBuffer(plain.get(), bytesEach);
+            }
+            // The payload's bytes in this block, from offset `from` of the payload on.
+            const size_t skip = at < payloadStart ? payloadStart - at : 0;
+            const uint8_t* in = block.get() + skip;
+            size_t from = at + skip - payloadStart;
+            size_t left = filled - skip;
+            for (; left > 0 && from % 8 != 0; --left, ++from, ++in)
+                plain[from] = *in ^ streamBytes[from % 200];
+            for (; left >= 8; left -= 8, from += 8, in += 8) {
+                uint64_t v;
+                std::memcpy(&v, in, 8);
+                v ^= stream[(from / 8) % 25];
+                std::memcpy(plain.get() + from, &v, 8);
+            }
+            for (; left > 0; --left, ++from, ++in)
+                plain[from] = *in ^ streamBytes[from % 200];
+            at += filled;
         }
         ::close(fd);
-        if (got != size)
+        if (at != size)
             throw std::runtime_error("short read");
-        benchmark::DoNotOptimize(qarn::assets::sha256Hex(bytes.get(), size));
-
-        uint32_t headerLength = 0;
-        std::memcpy(&headerLength, bytes.get() + 10, 4); // little-endian, as this machine is
-        const uint8_t* payload = bytes.get() + 14 + headerLength;
-        const size_t length = size - 14 - headerLength;
-        if (14 + size_t(headerLength) > size || length != bytesEach)
-            throw std::runtime_error("the package is not one plain file");
-        std::unique_ptr<uint8_t[]> plain(new uint8_t[length]);
-        qarn::assets::adviseLargeBuffer(plain.get(), length);
-        const size_t words = length / 8;
-        for (size_t w = 0; w < words; ++w) {
-            uint64_t v;
-            std::memcpy(&v, payload + w * 8, 8);
-            v ^= stream[w % 25];
-            std::memcpy(plain.get() + w * 8, &v, 8);
-        }
-        const auto* tail = reinterpret_cast<const uint8_t*>(stream.data());
-        for (size_t i = words * 8; i < length; ++i)
-            plain[i] = payload[i] ^ tail[i % 200];
+        benchmark::DoNotOptimize(hash.hexDigest());
         benchmark::DoNotOptimize(plain.get());
         benchmark::ClobberMemory();
     }
@@ -201,6 +223,6 @@ void BM_StoreMaterialize64MiB(benchmark::State& state)
 }
 
 BENCHMARK(BM_StoreMaterialize200Small)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreMaterialize64MiB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StoreMaterialize64MiB)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(3.0));
 
 } // namespace

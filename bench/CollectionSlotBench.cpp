@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 
 #include "2d/CCNode.h"
@@ -133,6 +134,6 @@ void BM_CollectionSlotRefill(benchmark::State& state)
     grid->release();
     bareGrid->release();
 }
-BENCHMARK(BM_CollectionSlotRefill)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CollectionSlotRefill)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(1.0));
 
 } // namespace

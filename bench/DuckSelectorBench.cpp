@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "BuildPackage.h"
 #include "PairTiming.h"
 
@@ -78,6 +79,6 @@ void BM_DuckPetSelector500(benchmark::State& state)
     dialog->release();
     cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(previousRoot);
 }
-BENCHMARK(BM_DuckPetSelector500)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_DuckPetSelector500)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(0.5));
 
 } // namespace

@@ -1,7 +1,8 @@
 // Sequential "character.profile" round trips over loopback TLS through the client's gateway (queue,
 // stamp, engine HTTP client, delivery on the game thread), next to the same requests made with bare
-// libcurl on one kept connection in the same run. Both sides run at 60 frames a second, one round
-// trip per frame at best, so the wall ratio shows lost frames and the CPU ratio the client's cost.
+// libcurl on one kept connection in the same run. Paced, both sides run at 60 frames a second, one
+// round trip per frame at best, so the wall ratio shows lost frames and the CPU ratio the client's
+// cost; unpaced, the frames run back to back and the round trip itself is the figure.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "Smoke.h"
 #include "FramePace.h"
 #include "GameServer.h"
 #include "PairTiming.h"
@@ -36,7 +39,7 @@
 
 namespace {
 
-constexpr int kRoundTrips = 180;
+const int kRoundTrips = qarn::bench::workCount(180, 6);
 
 struct Setup {
     std::unique_ptr<qarn::server::GameServer> server;
@@ -45,6 +48,7 @@ struct Setup {
     int64_t accountId = 0;
     std::string token;
     bool ready = false;
+    std::string failure = "the stand-in server or the login failed";
 
     template <typename Predicate>
     bool pump(Predicate done)
@@ -87,6 +91,15 @@ struct Setup {
 
         harness = std::make_unique<cocos2d::testing::EngineHarness>();
         auto& client = qarn::network::GameApiClient::instance();
+        // The process opens its bootstrap archive once: after another benchmark's, the client would
+        // call that benchmark's stand-in.
+        std::string packaged;
+        if (!qarn::assets::BootstrapResources::instance().readString("network_config.json", &packaged, &error) ||
+            packaged.find(server->baseUrl()) == std::string::npos) {
+            failure = "the process already holds another benchmark's package: run the gateway pairs alone "
+                      "(--benchmark_filter=Gateway)";
+            return;
+        }
         bool done = false;
         client.registerAccount("bench", "mat-khau-1", "b@x.vn", "0900",
                                [&](bool, const qarn::network::ApiError&) { done = true; });
@@ -125,12 +138,21 @@ double processCpuSeconds()
 
 // The client: each round trip through the gateway queue and the engine's HTTP client, its reply
 // delivered in the next engine frame, which then sends the next request.
-void clientGatewaySide(Setup& s, const std::string& payload)
+// Frames back to back, with no pace: a trip then costs what its path costs, not whole frames.
+template <typename Frame>
+void unpacedLoop(Frame&& frame)
+{
+    while (frame()) {
+    }
+}
+
+template <typename Loop>
+void clientGatewaySide(Setup& s, const std::string& payload, Loop loop)
 {
     auto& client = qarn::network::GameApiClient::instance();
     int sent = 0, answered = 0, failures = 0;
     bool waiting = false;
-    frameLoop([&] {
+    loop([&] {
         s.harness->step();
         if (!waiting && sent < kRoundTrips) {
             waiting = true;
@@ -239,11 +261,12 @@ private:
     std::thread _worker;
 };
 
-void bareGatewaySide(Setup& s, BareGateway& bare)
+template <typename Loop>
+void bareGatewaySide(Setup& s, BareGateway& bare, Loop loop)
 {
     int sent = 0, answered = 0, failures = 0;
     bool waiting = false;
-    frameLoop([&] {
+    loop([&] {
         s.harness->step();
         if (waiting) {
             const int result = bare.poll();
@@ -264,44 +287,70 @@ void bareGatewaySide(Setup& s, BareGateway& bare)
         throw std::runtime_error("a bare round trip failed");
 }
 
-// "ratio": the client's wall time over the bare side's at the same frame pace (1.0 when neither
-// loses a frame); "cpu_ratio": the CPU the whole process spent (client, stand-in server, both
-// sides' threads) over the bare side's, the cost of the client's own path.
-void BM_GatewayRoundTrips(benchmark::State& state)
+// Both sides' round trips with the frame loop given, in one pair; the CPU the whole process spent
+// on each side is added up. False, with the benchmark skipped, when they could not run.
+bool runGatewayPair(benchmark::State& state, void (*loop)(std::function<bool()>&&), qarn::bench::PairTiming& pair,
+                    double& clientCpu, double& bareCpu)
 {
     Setup& s = setup();
     if (!s.ready) {
-        state.SkipWithError("the stand-in server or the login failed");
-        return;
+        state.SkipWithError(s.failure.c_str());
+        return false;
     }
     const std::string payload = qarn::network::serializeAccountPayload(s.accountId);
     BareGateway bare(s);
-    qarn::bench::PairTiming pair;
-    double clientCpu = 0, bareCpu = 0;
     try {
         for (auto _ : state) {
             pair.run(
                 [&] {
                     const double start = processCpuSeconds();
-                    clientGatewaySide(s, payload);
+                    clientGatewaySide(s, payload, loop);
                     clientCpu += processCpuSeconds() - start;
                 },
                 [&] {
                     const double start = processCpuSeconds();
-                    bareGatewaySide(s, bare);
+                    bareGatewaySide(s, bare, loop);
                     bareCpu += processCpuSeconds() - start;
                 });
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return false;
     }
+    return true;
+}
+
+// "ratio": the client's wall time over the bare side's at the same frame pace (1.0 when neither
+// loses a frame); "cpu_ratio": the CPU the whole process spent (client, stand-in server, both
+// sides' threads) over the bare side's, the cost of the client's own path.
+void BM_GatewayRoundTrips(benchmark::State& state)
+{
+    qarn::bench::PairTiming pair;
+    double clientCpu = 0, bareCpu = 0;
+    if (!runGatewayPair(state, frameLoop<std::function<bool()>>, pair, clientCpu, bareCpu))
+        return;
     pair.report(state);
     state.counters["cpu_ratio"] = bareCpu > 0 ? clientCpu / bareCpu : 0;
     state.counters["client_cpu_us_per_trip"] = 1e6 * clientCpu / (double(pair.rounds()) * kRoundTrips);
     state.counters["bare_cpu_us_per_trip"] = 1e6 * bareCpu / (double(pair.rounds()) * kRoundTrips);
     state.counters["round_trips"] = kRoundTrips;
 }
-BENCHMARK(BM_GatewayRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GatewayRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(3));
+
+// "ratio": the client's round trip over the bare one with the frames back to back, so that a trip
+// shows its own time rather than the frames it waits; "client_us_per_trip" and "bare_us_per_trip"
+// are the figures (the paced pair's "cpu_ratio" is the cost).
+void BM_GatewayUnpacedRoundTrips(benchmark::State& state)
+{
+    qarn::bench::PairTiming pair;
+    double clientCpu = 0, bareCpu = 0;
+    if (!runGatewayPair(state, unpacedLoop<std::function<bool()>>, pair, clientCpu, bareCpu))
+        return;
+    pair.report(state);
+    state.counters["client_us_per_trip"] = 1e6 * pair.productSeconds() / (double(pair.rounds()) * kRoundTrips);
+    state.counters["bare_us_per_trip"] = 1e6 * pair.bareSeconds() / (double(pair.rounds()) * kRoundTrips);
+    state.counters["round_trips"] = kRoundTrips;
+}
+BENCHMARK(BM_GatewayUnpacedRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(3));
 
 } // namespace

@@ -3,6 +3,7 @@
 //   qarn-bench --benchmark_filter=KillTrials
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "../tests/client/crashsafety/KillTrials.h"
 
 namespace {
@@ -14,7 +15,7 @@ void BM_KillTrials(benchmark::State& state)
     state.SetLabel(kind.name);
     killtrials::Outcome outcome;
     for (auto _ : state)
-        outcome = killtrials::runTrials(kind, 1000, 7u + static_cast<uint32_t>(state.range(0)));
+        outcome = killtrials::runTrials(kind, qarn::bench::workCount(1000, 3), 7u + static_cast<uint32_t>(state.range(0)));
     state.counters["trials"] = outcome.trials;
     state.counters["lost"] = outcome.lost;
     state.counters["corrupt"] = outcome.corrupt;
@@ -24,4 +25,4 @@ void BM_KillTrials(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_KillTrials)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_KillTrials)->DenseRange(0, 5)->Iterations(qarn::bench::iterations(1))->Unit(benchmark::kSecond);

@@ -21,7 +21,7 @@
 #include "renderer/CCGL.h"
 #include "renderer/CCTexture2D.h"
 #include "testing/EngineHarness.h"
-#include "testing/OffscreenGL.h"
+#include "OffscreenContext.h"
 
 using namespace cocos2d;
 
@@ -111,9 +111,9 @@ Scene* floorScene(LobbyScene* lobby, Node* follower, Node** remoteCopy, Sprite**
 
 void BM_LobbyFrame(benchmark::State& state)
 {
-    std::string error;
-    if (!cocos2d::testing::ensureOffscreenGLContext(1200, 660, &error)) {
-        state.SkipWithError(("no offscreen GL: " + error).c_str());
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.ok()) {
+        state.SkipWithError(("no offscreen GL: " + gl.error()).c_str());
         return;
     }
     auto harness = std::make_unique<cocos2d::testing::EngineHarness>();
@@ -171,6 +171,8 @@ void BM_LobbyFrame(benchmark::State& state)
             harness->runScene(scene);
             harness->step(1.0f / 60.0f);
             harness->step(1.0f / 60.0f);
+            // Their drawing must be done before the clock starts, or it lands in the timed frame.
+            glFinish();
         }
         const auto start = std::chrono::steady_clock::now();
         harness->step(1.0f / 60.0f);

@@ -6,6 +6,7 @@
 
 #include "BuildPackage.h"
 #include "PairTiming.h"
+#include "Smoke.h"
 
 #include "2d/CCNode.h"
 #include "2d/CCSprite.h"
@@ -78,6 +79,6 @@ void BM_PetFormationRoster(benchmark::State& state)
     editor->release();
     cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(previousRoot);
 }
-BENCHMARK(BM_PetFormationRoster)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PetFormationRoster)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(0.5));
 
 } // namespace

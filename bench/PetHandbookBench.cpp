@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "BuildPackage.h"
 #include "PairTiming.h"
 
@@ -66,6 +67,6 @@ void BM_PetHandbookFirstTab(benchmark::State& state)
     browser->release();
     cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(previousRoot);
 }
-BENCHMARK(BM_PetHandbookFirstTab)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PetHandbookFirstTab)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(0.5));
 
 } // namespace

@@ -4,6 +4,7 @@
 // run and only it is drawn. "ratio" is the wheel's frame over the empty tab's.
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 #include "ShippedStore.h"
 #include "base/CCAutoreleasePool.h"
@@ -64,6 +65,6 @@ void BM_PointsWheelSpinFrame(benchmark::State& state)
         engine.scene->removeAllChildren();
     }
 }
-BENCHMARK(BM_PointsWheelSpinFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_PointsWheelSpinFrame)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(300));
 
 } // namespace

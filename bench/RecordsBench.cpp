@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 #include "PlainJsonParse.h"
 #include "assets/JsonText.h"
@@ -93,6 +94,6 @@ void BM_ParseCharacterProfile(benchmark::State& state)
     }
     pair.report(state);
 }
-BENCHMARK(BM_ParseCharacterProfile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ParseCharacterProfile)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(2.0));
 
 } // namespace

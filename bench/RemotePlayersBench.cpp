@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 
 #include "2d/CCNode.h"
@@ -23,6 +24,8 @@ using namespace qarn::lobby::zone;
 
 constexpr int kPlayers = 200;
 constexpr float kFrame = 1.0f / 60.0f;
+// Frame passes per timed region: one pass takes about a microsecond, less than the clock calls.
+const int kPassesPerRegion = qarn::bench::workCount(1000, 10);
 
 class BenchLobby : public RemotePlayersHost, public LobbyZoneHost {
 public:
@@ -101,7 +104,8 @@ struct BareMotion {
 
 // "ratio": one lobby frame of the remote players (prediction, smoothing, culling and selection of
 // the built figures, and the budget's pass over the waiting ones) over the bare motion loop over
-// the same 200 positions; "product_ns_per_player" is the frame's cost per player in the zone.
+// the same 200 positions, each side timed over 1,000 passes at a time; "product_ns_per_player" is
+// the frame's cost per player in the zone ("product_ms" and "bare_ms" are per 1,000 passes).
 void BM_RemotePlayersFramePass(benchmark::State& state)
 {
     cocos2d::testing::LogCapture quiet; // figures without art log their missing rigs
@@ -130,15 +134,27 @@ void BM_RemotePlayersFramePass(benchmark::State& state)
         BareMotion bare;
         qarn::bench::PairTiming pair(true);
         for (auto _ : state)
-            pair.run([&] { players.frame(kFrame); }, [&] { bare.pass(kFrame); });
+            pair.run(
+                [&] {
+                    for (int i = 0; i < kPassesPerRegion; ++i)
+                        players.frame(kFrame);
+                },
+                [&] {
+                    for (int i = 0; i < kPassesPerRegion; ++i)
+                        bare.pass(kFrame);
+                });
         pair.report(state);
-        if (pair.rounds() > 0)
-            state.counters["product_ns_per_player"] = 1e9 * pair.productSeconds() / pair.rounds() / kPlayers;
+        if (pair.rounds() > 0) {
+            const double passes = double(pair.rounds()) * kPassesPerRegion;
+            state.counters["product_ns_per_player"] = 1e9 * pair.productSeconds() / passes / kPlayers;
+            state.counters["product_us_per_pass"] = 1e6 * pair.productSeconds() / passes;
+            state.counters["bare_us_per_pass"] = 1e6 * pair.bareSeconds() / passes;
+        }
         state.counters["built"] = static_cast<double>(players.builtPlayers().size());
     }
     for (cocos2d::Node* n : {layers.players, layers.petNameplates, layers.playerNameplates})
         n->release();
 }
-BENCHMARK(BM_RemotePlayersFramePass)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_RemotePlayersFramePass)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(0.5));
 
 } // namespace

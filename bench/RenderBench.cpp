@@ -1,17 +1,21 @@
-// One frame of 2,000 sprites from one atlas and 200 labels, in two pairs:
+// One frame of 2,000 sprites from one atlas and 200 labels, in three pairs:
 // - the full frame (visit, render and glFinish, so the rasteriser's work is inside the loop) next to
 //   a bare GLES2 program drawing the same world-space quads from filled buffers, with the same
 //   textures, blending and number of draw calls;
 // - the engine's CPU work alone (visit, sort, batching, vertex fill; no GL context is current, so
-//   nothing is drawn) next to a bare fill of the same vertices and indices.
+//   nothing is drawn) next to a bare fill of the same vertices and indices, for the still scene and
+//   for one whose sprites all move, turn and change colour every frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
+#include "Smoke.h"
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "PairTiming.h"
@@ -25,6 +29,7 @@
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTrianglesCommand.h"
 #include "renderer/ccGLStateCache.h"
+#include "OffscreenContext.h"
 #include "testing/OffscreenGL.h"
 #include "testing/RenderRecorder.h"
 
@@ -54,6 +59,7 @@ struct Batch {
 
 struct BenchScene {
     Node* root = nullptr;
+    std::vector<Sprite*> sprites;
     Texture2D* atlas = nullptr;
     std::vector<Command> commands;
     std::vector<Batch> batches;
@@ -137,6 +143,7 @@ BenchScene& scene()
             sp->setPosition(Vec2(static_cast<float>(i % 60) * 20, static_cast<float>(i / 60) * 20));
             sp->setRotation(static_cast<float>(i % 360));
             made.root->addChild(sp);
+            made.sprites.push_back(sp);
         }
         for (int i = 0; i < kLabels; ++i) {
             Label* l = Label::createWithTTF("Điểm " + std::to_string(i), kFont, 18);
@@ -249,6 +256,9 @@ void bareFrame(const BenchScene& s, const BareProgram& textured, const BareProgr
 // "ratio": the engine's full frame over the bare GLES2 frame (aim: at most 1.05).
 void BM_RenderFrameVersusBareGL(benchmark::State& state)
 {
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.usable(state))
+        return;
     BenchScene& s = scene();
     const BareProgram textured(false), coverage(true);
     Renderer* renderer = Director::getInstance()->getRenderer();
@@ -269,10 +279,13 @@ void BM_RenderFrameVersusBareGL(benchmark::State& state)
     state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls);
     state.counters["vertices_per_frame"] = static_cast<double>(s.vertexCount);
 }
-BENCHMARK(BM_RenderFrameVersusBareGL)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_RenderFrameVersusBareGL)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
 
-// The same vertices and indices written to world space, batch by batch, as plainly as possible.
-void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices)
+// The same vertices and indices written to world space, batch by batch, as plainly as possible;
+// `place` writes command c's vertices and returns where the next ones go.
+template <typename Place>
+void fillBatches(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices,
+                 Place place)
 {
     V3F_C4B_T2F* out = verts.data();
     unsigned short* outIndex = indices.data();
@@ -285,9 +298,7 @@ void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<
             batchStart = written;
         material = command.material;
         const auto base = static_cast<unsigned short>(written - batchStart);
-        const float* m = command.mv.m;
-        for (const auto& v : command.verts)
-            *out++ = toWorld(v, m);
+        out = place(c, command, out);
         for (unsigned short i : command.indices)
             *outIndex++ = static_cast<unsigned short>(base + i);
     }
@@ -296,19 +307,31 @@ void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<
     benchmark::ClobberMemory();
 }
 
-// "ratio": the engine's CPU frame over the bare fill (aim: at most 2); "cpu_ratio" from thread CPU
-// time, steadier on a busy machine.
-void BM_RenderCpuVersusBareFill(benchmark::State& state)
+V3F_C4B_T2F* placeCaptured(const Command& command, V3F_C4B_T2F* out)
 {
-    BenchScene& s = scene();
+    const float* m = command.mv.m;
+    for (const auto& v : command.verts)
+        *out++ = toWorld(v, m);
+    return out;
+}
+
+void bareFill(const BenchScene& s, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices)
+{
+    fillBatches(s, verts, indices, [](size_t, const Command& command, V3F_C4B_T2F* out) {
+        return placeCaptured(command, out);
+    });
+}
+
+// Both sides of a CPU pair with no GL context current (nothing is drawn), and the figures per node.
+template <typename Product, typename Bare>
+void cpuPair(benchmark::State& state, Product product, Bare bare)
+{
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     SDL_GLContext context = SDL_GL_GetCurrentContext();
     SDL_GL_MakeCurrent(window, nullptr);
-    std::vector<V3F_C4B_T2F> verts(s.vertexCount);
-    std::vector<unsigned short> indices(s.indexCount);
     qarn::bench::PairTiming pair(true);
     for (auto _ : state)
-        pair.run([&] { frame(s); }, [&] { bareFill(s, verts, indices); });
+        pair.run(product, bare);
     SDL_GL_MakeCurrent(window, context);
     GL::invalidateStateCache();
     pair.report(state);
@@ -316,6 +339,92 @@ void BM_RenderCpuVersusBareFill(benchmark::State& state)
     state.counters["engine_ns_per_node"] = pair.productSeconds() * perSprite;
     state.counters["bare_ns_per_node"] = pair.bareSeconds() * perSprite;
 }
-BENCHMARK(BM_RenderCpuVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// "ratio": the engine's CPU frame over the bare fill (aim: at most 2); "cpu_ratio" from thread CPU
+// time, steadier on a busy machine.
+void BM_RenderCpuVersusBareFill(benchmark::State& state)
+{
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.usable(state))
+        return;
+    BenchScene& s = scene();
+    std::vector<V3F_C4B_T2F> verts(s.vertexCount);
+    std::vector<unsigned short> indices(s.indexCount);
+    cpuPair(
+        state, [&] { frame(s); }, [&] { bareFill(s, verts, indices); });
+}
+BENCHMARK(BM_RenderCpuVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
+
+// Where sprite i stands in frame f of the moving case: moved, turned and tinted anew every frame.
+struct Pose {
+    Vec2 position;
+    float rotation;
+    Color3B colour;
+};
+Pose poseOf(int i, int f)
+{
+    return {Vec2(static_cast<float>(i % 60) * 20 + static_cast<float>(f % 16), static_cast<float>(i / 60) * 20),
+            static_cast<float>((i + 3 * f) % 360),
+            Color3B(static_cast<GLubyte>(i + f), static_cast<GLubyte>(255 - f % 256), 200)};
+}
+
+// The bare fill of a moving frame: each sprite's transform made from its pose (position, rotation
+// about its centre), its four corners written to world space with its colour, then the labels'
+// vertices as in the static fill.
+void bareMovingFill(const BenchScene& s, int f, std::vector<V3F_C4B_T2F>& verts, std::vector<unsigned short>& indices)
+{
+    fillBatches(s, verts, indices, [&s, f](size_t c, const Command& command, V3F_C4B_T2F* out) {
+        if (c >= s.sprites.size())
+            return placeCaptured(command, out);
+        const Pose pose = poseOf(static_cast<int>(c), f);
+        const float radians = -CC_DEGREES_TO_RADIANS(pose.rotation);
+        const float cs = std::cos(radians), sn = std::sin(radians);
+        const Color4B colour(pose.colour.r, pose.colour.g, pose.colour.b, 255);
+        for (const auto& v : command.verts) {
+            V3F_C4B_T2F w = v;
+            const float x = v.vertices.x - 16.0f, y = v.vertices.y - 16.0f; // about the 32x32 centre
+            w.vertices.x = pose.position.x + cs * x - sn * y;
+            w.vertices.y = pose.position.y + sn * x + cs * y;
+            w.colors = colour;
+            *out++ = w;
+        }
+        return out;
+    });
+}
+
+// "ratio": the engine's CPU frame with every sprite moved, turned and tinted before it, over the
+// bare fill that places the same sprites from the same poses.
+void BM_RenderCpuMovingVersusBareFill(benchmark::State& state)
+{
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.usable(state))
+        return;
+    BenchScene& s = scene();
+    std::vector<V3F_C4B_T2F> verts(s.vertexCount);
+    std::vector<unsigned short> indices(s.indexCount);
+    std::vector<Pose> still;
+    for (Sprite* sp : s.sprites)
+        still.push_back({sp->getPosition(), sp->getRotation(), sp->getColor()});
+    int f = 0;
+    const auto pose = [&s](const std::function<Pose(size_t)>& of) {
+        for (size_t i = 0; i < s.sprites.size(); ++i) {
+            const Pose p = of(i);
+            s.sprites[i]->setPosition(p.position);
+            s.sprites[i]->setRotation(p.rotation);
+            s.sprites[i]->setColor(p.colour);
+        }
+    };
+    cpuPair(
+        state,
+        [&] {
+            ++f;
+            pose([f](size_t i) { return poseOf(static_cast<int>(i), f); });
+            frame(s);
+        },
+        [&] { bareMovingFill(s, f, verts, indices); });
+    // The still cases draw the scene as it was.
+    pose([&still](size_t i) { return still[i]; });
+}
+BENCHMARK(BM_RenderCpuMovingVersusBareFill)->Unit(benchmark::kMicrosecond)->MinTime(qarn::bench::minTime(2.0));
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Smoke.h"
 #include "2d/CCScene.h"
 #include "ShippedStore.h"
 #include "assets/CocosThread.h"
@@ -19,7 +20,7 @@
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
-#include "testing/OffscreenGL.h"
+#include "OffscreenContext.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ double timedStep(cocos2d::testing::EngineHarness& harness)
 
 void BM_RewardRevealRigBuildFrame(benchmark::State& state)
 {
-    std::string error;
-    if (!cocos2d::testing::ensureOffscreenGLContext(1200, 660, &error)) {
-        state.SkipWithError(("no GL context: " + error).c_str());
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.ok()) {
+        state.SkipWithError(("no GL context: " + gl.error()).c_str());
         return;
     }
     qarn::threading::CocosThread::bindCurrentThread();
@@ -113,4 +114,4 @@ void BM_RewardRevealRigBuildFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RewardRevealRigBuildFrame)->Iterations(48)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewardRevealRigBuildFrame)->Iterations(qarn::bench::iterations(48))->Unit(benchmark::kMillisecond);

@@ -1,16 +1,19 @@
 // Reading a 64 MiB resource from a secure archive (decrypt, check, hand out) and hashing it, next to
-// the bare Crypto++ AES-256-GCM decryption and SHA-256 of the same bytes into a fresh buffer.
+// the fastest plain path on this machine: OpenSSL's AES-256-GCM decryption of the same bytes into a
+// fresh buffer, each cache-sized block hashed (SHA-256) as soon as it is decrypted, then the tag checked.
 #include <benchmark/benchmark.h>
 
 #include <cryptopp/aes.h>
 #include <cryptopp/gcm.h>
 #include <cryptopp/hkdf.h>
-#include <cryptopp/sha.h>
+#include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 
+#include "Smoke.h"
 #include "PairTiming.h"
 #include "SecureArchiveWriter.h"
 #include "ToolCrypto.h"
@@ -77,18 +80,38 @@ void archiveSide(ArchiveFixture& f)
     benchmark::DoNotOptimize(digest);
 }
 
-// The bare way: decrypt the same bytes into a fresh buffer that gets the same allocation advice, and
-// hash them.
+// Blocks that stay in the cache between their decryption and their hashing.
+constexpr size_t kBlock = 64u << 10;
+
+// The bare way: decrypt the same bytes into a fresh buffer that gets the same allocation advice,
+// hashing each block while it is still in the cache, and check the tag at the end.
 void bareDecryptSide(ArchiveFixture& f)
 {
     std::unique_ptr<uint8_t[]> plain(new uint8_t[kEntrySize]);
     qarn::assets::adviseLargeBuffer(plain.get(), kEntrySize);
-    CryptoPP::GCM<CryptoPP::AES>::Decryption gcm;
-    gcm.SetKeyWithIV(f.entryKey.data(), 32, f.record + 72, 12);
-    if (!gcm.DecryptAndVerify(plain.get(), f.record + 84, 16, f.record + 72, 12, f.record, 72, f.cipher, kEntrySize))
-        throw std::runtime_error("tag");
+    std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> gcm(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    int n = 0;
+    bool ok = gcm && sha && EVP_DecryptInit_ex(gcm.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(gcm.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) == 1 &&
+        EVP_DecryptInit_ex(gcm.get(), nullptr, nullptr, f.entryKey.data(), f.record + 72) == 1 &&
+        EVP_DecryptUpdate(gcm.get(), nullptr, &n, f.record, 72) == 1 &&
+        EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr) == 1;
+    for (size_t at = 0; ok && at < kEntrySize; at += kBlock) {
+        const int size = static_cast<int>(std::min(kBlock, kEntrySize - at));
+        ok = EVP_DecryptUpdate(gcm.get(), plain.get() + at, &n, f.cipher + at, size) == 1 && n == size &&
+            EVP_DigestUpdate(sha.get(), plain.get() + at, static_cast<size_t>(size)) == 1;
+    }
+    uint8_t tag[16];
+    std::memcpy(tag, f.record + 84, sizeof tag);
     uint8_t digest[32];
-    CryptoPP::SHA256().CalculateDigest(digest, plain.get(), kEntrySize);
+    uint8_t rest[16]; // GCM has nothing left over, but the call takes a place for it
+    unsigned digestSize = 0;
+    ok = ok && EVP_CIPHER_CTX_ctrl(gcm.get(), EVP_CTRL_GCM_SET_TAG, sizeof tag, tag) == 1 &&
+        EVP_DecryptFinal_ex(gcm.get(), rest, &n) == 1 &&
+        EVP_DigestFinal_ex(sha.get(), digest, &digestSize) == 1;
+    if (!ok)
+        throw std::runtime_error("tag");
     benchmark::DoNotOptimize(digest);
 }
 
@@ -123,5 +146,5 @@ void archiveVersusBare(benchmark::State& state)
 } // namespace
 
 BENCHMARK(readThroughArchive)->Name("SecureArchive/Read64MiB+SHA256")->Unit(benchmark::kMillisecond);
-BENCHMARK(bareDecryptAndHash)->Name("SecureArchive/BareGcm64MiB+SHA256")->Unit(benchmark::kMillisecond);
-BENCHMARK(archiveVersusBare)->Name("SecureArchive/ArchiveVersusBare")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(bareDecryptAndHash)->Name("SecureArchive/BareOpenSslGcm64MiB+SHA256")->Unit(benchmark::kMillisecond);
+BENCHMARK(archiveVersusBare)->Name("SecureArchive/ArchiveVersusBare")->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(2.0));

@@ -17,7 +17,7 @@
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
-#include "testing/OffscreenGL.h"
+#include "OffscreenContext.h"
 
 namespace qarn::bench {
 
@@ -48,6 +48,7 @@ struct ShippedStore {
 
 // A running scene on an offscreen GL context over the shipped store, the engine's log held back.
 struct DialogBenchEngine {
+    OffscreenContext gl{1200, 660};
     std::unique_ptr<cocos2d::testing::EngineHarness> harness;
     cocos2d::Scene* scene = nullptr;
     cocos2d::testing::LogCapture quiet;
@@ -58,9 +59,8 @@ struct DialogBenchEngine {
     }
     bool ready(benchmark::State& state)
     {
-        std::string error;
-        if (!cocos2d::testing::ensureOffscreenGLContext(1200, 660, &error)) {
-            state.SkipWithError(("no GL context: " + error).c_str());
+        if (!gl.ok()) {
+            state.SkipWithError(("no GL context: " + gl.error()).c_str());
             return false;
         }
         qarn::threading::CocosThread::bindCurrentThread();

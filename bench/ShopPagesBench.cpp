@@ -16,7 +16,7 @@
 #include "renderer/CCGL.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
-#include "testing/OffscreenGL.h"
+#include "OffscreenContext.h"
 #include "ui/UIPageView.h"
 
 namespace {
@@ -54,9 +54,9 @@ size_t builtCells(qarn::shop::ShopDialog* dialog)
 void BM_ShopPageBuilding(benchmark::State& state)
 {
     cocos2d::testing::LogCapture quiet;
-    std::string error;
-    if (!cocos2d::testing::ensureOffscreenGLContext(1200, 660, &error)) {
-        state.SkipWithError(("no offscreen GL: " + error).c_str());
+    qarn::bench::OffscreenContext gl(1200, 660);
+    if (!gl.ok()) {
+        state.SkipWithError(("no offscreen GL: " + gl.error()).c_str());
         return;
     }
     auto harness = std::make_unique<cocos2d::testing::EngineHarness>();

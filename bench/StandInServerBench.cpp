@@ -1,9 +1,11 @@
-// The stand-in under load over loopback: 100 clients, each making 30 purchases with their own
+// The stand-in under load over loopback: 200 clients, each making 30 purchases with their own
 // request ids, next to the same requests sent to an address whose handler does nothing (same
-// session check, transaction and request-id record). Counters: requests per second and the 99th
-// percentile latency of each side, and the ratio of the two rates.
+// session check, transaction and request-id record). The sides take turns going first, round by
+// round. Counters: requests per second and the median and 99th percentile latency of each side over
+// every round, and the ratio of the two rates.
 #include <benchmark/benchmark.h>
 
+#include "Smoke.h"
 #include "GameServer.h"
 #include "Gateway.h"
 #include "StandInServer.h"
@@ -16,18 +18,29 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kClients = 100;
-constexpr int kRequests = 30;
+const int kClients = qarn::bench::workCount(200, 8);
+const int kRequests = qarn::bench::workCount(30, 2);
 
+// One side's requests over every round.
 struct Figures {
-    double perSecond = 0;
-    double p99Ms = 0;
+    std::vector<double> latencies;
+    double seconds = 0;
     int failures = 0;
+
+    double perSecond() const { return seconds > 0 ? double(latencies.size()) / seconds : 0; }
+    double percentile(int p)
+    {
+        if (latencies.empty())
+            return 0;
+        std::sort(latencies.begin(), latencies.end());
+        return latencies[latencies.size() * static_cast<size_t>(p) / 100];
+    }
 };
 
 struct Rig {
@@ -55,10 +68,10 @@ struct Rig {
     }
 
     // Every client sends its requests one after another, all clients at once.
-    Figures run(const std::string& address, int round)
+    void run(const std::string& address, int round, Figures& figures)
     {
         std::mutex mutex;
-        std::vector<double> latencies;
+        std::vector<double>& latencies = figures.latencies;
         std::atomic<int> failures{0};
         std::vector<std::thread> clients;
         const auto start = std::chrono::steady_clock::now();
@@ -85,21 +98,20 @@ struct Rig {
         }
         for (auto& t : clients)
             t.join();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::sort(latencies.begin(), latencies.end());
-        Figures f;
-        f.perSecond = static_cast<double>(latencies.size()) / seconds;
-        f.p99Ms = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
-        f.failures = failures.load();
-        return f;
+        figures.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figures.failures += failures.load();
     }
 };
 
 void BM_StandInPurchasesNextToAnEmptyHandler(benchmark::State& state)
 {
     Rig rig;
-    if (rig.players.size() != static_cast<size_t>(kClients) || rig.players.back().accountId <= 0) {
-        state.SkipWithError("the stand-in did not start");
+    const auto entered = std::count_if(rig.players.begin(), rig.players.end(),
+                                       [](const qarn::test::Player& p) { return p.accountId > 0; });
+    if (entered != kClients) {
+        const std::string error = "the stand-in did not start, or only " + std::to_string(entered) + " of " +
+            std::to_string(kClients) + " players entered it";
+        state.SkipWithError(error.c_str());
         return;
     }
     int round = 0;
@@ -107,18 +119,25 @@ void BM_StandInPurchasesNextToAnEmptyHandler(benchmark::State& state)
     Figures empty;
     for (auto _ : state) {
         ++round;
-        purchase = rig.run("shop.purchase", round);
-        empty = rig.run("bench.empty", round);
+        if (round % 2 == 1) {
+            rig.run("shop.purchase", round, purchase);
+            rig.run("bench.empty", round, empty);
+        } else {
+            rig.run("bench.empty", round, empty);
+            rig.run("shop.purchase", round, purchase);
+        }
     }
     if (purchase.failures + empty.failures > 0)
         state.SkipWithError("requests failed");
-    state.counters["purchase_per_s"] = purchase.perSecond;
-    state.counters["purchase_p99_ms"] = purchase.p99Ms;
-    state.counters["empty_per_s"] = empty.perSecond;
-    state.counters["empty_p99_ms"] = empty.p99Ms;
-    state.counters["empty_over_purchase"] = purchase.perSecond > 0 ? empty.perSecond / purchase.perSecond : 0;
-    state.counters["requests_each_side"] = kClients * kRequests;
+    state.counters["purchase_per_s"] = purchase.perSecond();
+    state.counters["purchase_p50_ms"] = purchase.percentile(50);
+    state.counters["purchase_p99_ms"] = purchase.percentile(99);
+    state.counters["empty_per_s"] = empty.perSecond();
+    state.counters["empty_p50_ms"] = empty.percentile(50);
+    state.counters["empty_p99_ms"] = empty.percentile(99);
+    state.counters["empty_over_purchase"] = purchase.perSecond() > 0 ? empty.perSecond() / purchase.perSecond() : 0;
+    state.counters["requests_each_side"] = static_cast<double>(purchase.latencies.size());
 }
-BENCHMARK(BM_StandInPurchasesNextToAnEmptyHandler)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StandInPurchasesNextToAnEmptyHandler)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(2));
 
 } // namespace

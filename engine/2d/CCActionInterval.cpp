@@ -119,6 +119,7 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction*
     CC_SAFE_RELEASE(_actions[1]);
     _actions[0] = actionOne;
     _actions[1] = actionTwo;
+    _lastIsInstant = dynamic_cast<ActionInstant*>(actionTwo) != nullptr;
     return true;
 }
 
@@ -156,7 +157,7 @@ void Sequence::stop()
 bool Sequence::isDone() const
 {
     // An instant last action must have run before the sequence counts as done.
-    if (dynamic_cast<ActionInstant*>(_actions[1]))
+    if (_lastIsInstant)
         return _done && _actions[1]->isDone();
     return _done;
 }

@@ -55,6 +55,8 @@ protected:
     FiniteTimeAction* _actions[2] = {nullptr, nullptr};
     float _split = 0.0f;
     int _last = -1;
+    // Known when the pair is made, so that isDone (asked every step) needs no cast.
+    bool _lastIsInstant = false;
 };
 
 class Repeat : public ActionInterval {

@@ -27,9 +27,12 @@ void ActionManager::deleteElement(Element* element)
     element->actions.clear();
     _index.erase(element->target);
     element->dead = true;
+    ++_deadElements;
     Node* target = element->target;
     element->target = nullptr;
-    if (!_inUpdate)
+    // Dead entries are skipped everywhere: sweeping them once they are half the list keeps a
+    // teardown of many targets linear instead of one sweep per target.
+    if (!_inUpdate && _deadElements * 2 > _targets.size())
         compact();
     // Released last: the target's destructor may come back here.
     target->release();
@@ -37,6 +40,9 @@ void ActionManager::deleteElement(Element* element)
 
 void ActionManager::compact()
 {
+    if (_deadElements == 0)
+        return;
+    _deadElements = 0;
     _targets.erase(
         std::remove_if(_targets.begin(), _targets.end(), [](const std::unique_ptr<Element>& e) { return e->dead; }),
         _targets.end());

@@ -54,6 +54,7 @@ private:
     Element* _currentTarget = nullptr;
     bool _currentTargetSalvaged = false;
     bool _inUpdate = false;
+    size_t _deadElements = 0;
 };
 
 } // namespace cocos2d

@@ -17,10 +17,16 @@ void Renderer::clear()
 {
     if (!Texture2D::isGLContextAvailable())
         return;
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // On software GL every cleared buffer costs a pass over the frame. The depth buffer matters only
+    // with the depth test on, and the stencil never needs it: each clipping node clears its own bit
+    // before it draws its stencil, and tests only the bits drawn in this frame.
+    if (!_isDepthTestFor2D) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthMask(GL_FALSE);
 }
 

@@ -231,6 +231,16 @@ void Layout::updateBackGroundRendererSize()
         _gradientRender->setContentSize(_contentSize);
 }
 
+// Whether the layout's box lands on the screen as a rectangle with the axes' edges: no rotation,
+// skew or tilt out of the plane (a scale or a move keeps it one).
+bool Layout::isUprightRectangle(const Mat4& modelView)
+{
+    const float* m = modelView.m;
+    constexpr float kTolerance = 1e-5f;
+    return std::fabs(m[1]) < kTolerance && std::fabs(m[4]) < kTolerance && std::fabs(m[2]) < kTolerance &&
+        std::fabs(m[6]) < kTolerance && std::fabs(m[3]) < kTolerance && std::fabs(m[7]) < kTolerance;
+}
+
 void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     if (!_stencilClipper) {
@@ -259,6 +269,16 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     renderer->addCommand(&_groupCommand);
     renderer->pushGroup(_groupCommand.getRenderQueueID());
 
+    // A stencil of an upright rectangle clips exactly as the scissor box does, without clearing and
+    // drawing the stencil buffer (a pass over the frame each on software GL). The group stays, so
+    // that what draws inside is ordered as with the stencil.
+    if (isUprightRectangle(_modelViewTransform)) {
+        visitChildrenInScissorBox(renderer, flags);
+        renderer->popGroup();
+        _director->popModelView();
+        return;
+    }
+
     _beforeVisitCmdStencil.init(_globalZOrder);
     _beforeVisitCmdStencil.func = [this] { _stencilClipper->beforeStencil(); };
     renderer->addCommand(&_beforeVisitCmdStencil);
@@ -281,19 +301,20 @@ void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransfor
 {
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     _director->pushModelView(_modelViewTransform);
-    _scissorTransform = _modelViewTransform;
+    visitChildrenInScissorBox(renderer, flags);
+    _director->popModelView();
+}
 
+void Layout::visitChildrenInScissorBox(Renderer* renderer, uint32_t flags)
+{
+    _scissorTransform = _modelViewTransform;
     _beforeVisitCmdScissor.init(_globalZOrder);
     _beforeVisitCmdScissor.func = [this] { onBeforeVisitScissor(); };
     renderer->addCommand(&_beforeVisitCmdScissor);
-
     visitChildrenInOrder(renderer, flags);
-
     _afterVisitCmdScissor.init(_globalZOrder);
     _afterVisitCmdScissor.func = [this] { onAfterVisitScissor(); };
     renderer->addCommand(&_afterVisitCmdScissor);
-
-    _director->popModelView();
 }
 
 // The box is worked out from the projection and viewport in force when the renderer gets here, so

@@ -68,7 +68,10 @@ protected:
     virtual void doLayout() { }
     // Draw background and children clipped to the content rectangle.
     void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    static bool isUprightRectangle(const Mat4& modelView);
     void scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    // The children between the commands that set and restore the scissor box of the layout.
+    void visitChildrenInScissorBox(Renderer* renderer, uint32_t flags);
     void onBeforeVisitScissor();
     void onAfterVisitScissor();
     void addBackGroundColorRenderer();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
 
 #include "Probe.h"
 #include "cocos2d.h"
@@ -252,4 +254,82 @@ TEST_F(Actions, ActionFloatDeliversTheEndValue)
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.back(), 30.0f);
     EXPECT_NEAR(values.front(), 10.0f, 1e-3);
+}
+
+// However the pair is made, a sequence ending in an instant action ends only once that action has
+// run, and runs it once.
+TEST_F(Actions, SequenceEndingInAnInstantRunsItOnceThenEnds)
+{
+    int calls = 0;
+    const auto count = [&calls] { return CallFunc::create([&calls] { ++calls; }); };
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;
+    };
+    const Case cases[] = {
+        {"two actions", [&] { return Sequence::createWithTwoActions(DelayTime::create(0.5f), count()); }},
+        {"a list of three", [&] { return Sequence::create(DelayTime::create(0.25f), DelayTime::create(0.25f), count(), nullptr); }},
+        {"a clone", [&] { return Sequence::create(DelayTime::create(0.5f), count(), nullptr)->clone(); }},
+        {"a reverse", [&] { return Sequence::create(count(), DelayTime::create(0.5f), nullptr)->reverse(); }},
+        {"the instant alone", [&] { return Sequence::create(count(), nullptr); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        calls = 0;
+        node->runAction(k.make());
+        int steps = 0;
+        while (node->getNumberOfRunningActions() > 0 && steps < 20) {
+            h.step(kDt);
+            ++steps;
+        }
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+// Many targets leaving at once, outside the frame and from inside another target's step: the ones
+// that stay keep stepping in order, and new targets join.
+TEST_F(Actions, ManyTargetsLeavingLeaveTheOthersRunning)
+{
+    constexpr int kNodes = 3000;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kNodes; ++i) {
+        auto* n = Node::create();
+        scene->addChild(n);
+        n->runAction(MoveBy::create(10.0f, Vec2(10, 0)));
+        nodes.push_back(n);
+    }
+    h.step(kDt);
+    // Two in three leave between frames.
+    for (int i = 0; i < kNodes; ++i)
+        if (i % 3 != 0)
+            nodes[static_cast<size_t>(i)]->removeFromParentAndCleanup(true);
+    EXPECT_EQ(h.director()->getActionManager()->getNumberOfRunningActions(), kNodes / 3);
+
+    // One that stays takes the next half of the others down during its own step.
+    std::vector<Node*> staying;
+    for (int i = 0; i < kNodes; i += 3)
+        staying.push_back(nodes[static_cast<size_t>(i)]);
+    Node* remover = Node::create();
+    scene->addChild(remover);
+    remover->runAction(CallFunc::create([&staying] {
+        for (size_t i = staying.size() / 2; i < staying.size(); ++i)
+            staying[i]->removeFromParentAndCleanup(true);
+        staying.resize(staying.size() / 2);
+    }));
+    h.step(kDt);
+    h.step(kDt);
+    ASSERT_EQ(staying.size(), static_cast<size_t>(kNodes / 6));
+    EXPECT_EQ(h.director()->getActionManager()->getNumberOfRunningActions(), kNodes / 6);
+    for (Node* n : staying)
+        EXPECT_NEAR(n->getPositionX(), 0.5f, 1e-3f);
+
+    // A target that joins now runs from the next frame on.
+    auto* late = Node::create();
+    scene->addChild(late);
+    late->runAction(MoveBy::create(1.0f, Vec2(4, 0)));
+    h.step(kDt);
+    h.step(kDt);
+    EXPECT_NEAR(late->getPositionX(), 1.0f, 1e-3f);
+    EXPECT_NEAR(staying.front()->getPositionX(), 1.0f, 1e-3f);
 }

@@ -1,5 +1,7 @@
 #include "UiPixelSupport.h"
 
+#include "2d/CCClippingNode.h"
+#include "2d/CCDrawNode.h"
 #include "2d/CCLayer.h"
 #include "2d/CCSpriteFrame.h"
 #include "ui/CocosGUI.h"
@@ -110,6 +112,59 @@ TEST_F(WidgetPixels, LayoutClipsChildrenWithStencilAndScissor)
         layout->setClippingEnabled(false);
         ASSERT_TRUE(c.draw(layout));
         EXPECT_TRUE(near(c.at(2, 2), 0, 255, 0, 255));
+    }
+}
+
+// A stencil layout that lands upright on the screen clips by the scissor box instead; the picture
+// must stay the one a stencil of its box draws, placed, scaled and turned alike.
+TEST_F(WidgetPixels, StencilLayoutDrawsWhatAStencilOfItsBoxDraws)
+{
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float scale;
+        float rotation;
+    };
+    const Case cases[] = {
+        {"whole pixels", Vec2(10, 10), 1.0f, 0.0f},
+        {"between pixels, enlarged", Vec2(10.3f, 9.2f), 1.3f, 0.0f},
+        {"between pixels, reduced", Vec2(12.2f, 7.3f), 0.7f, 0.0f},
+        {"turned, so still by the stencil", Vec2(20, 8), 1.0f, 30.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto place = [&k](Node* node) {
+            node->setPosition(k.position);
+            node->setScale(k.scale);
+            node->setRotation(k.rotation);
+        };
+        ui::Layout* layout = clippedSquare(ui::Layout::ClippingType::STENCIL);
+        place(layout);
+        Canvas byLayout(48, 48);
+        ASSERT_TRUE(byLayout.draw(layout));
+
+        auto* box = DrawNode::create();
+        box->drawSolidRect(Vec2::ZERO, Vec2(20, 20), Color4F::WHITE);
+        auto* clip = ClippingNode::create(box);
+        place(clip);
+        auto* fill = LayerColor::create(Color4B(0, 255, 0, 255), 40, 40);
+        fill->setPosition(Vec2(-10, -10));
+        clip->addChild(fill);
+        Canvas byStencil(48, 48);
+        ASSERT_TRUE(byStencil.draw(clip));
+
+        int shown = 0, differing = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                shown += byStencil.at(x, y).g > 128 ? 1 : 0;
+                differing += near(byLayout.at(x, y), byStencil.at(x, y).r, byStencil.at(x, y).g,
+                                  byStencil.at(x, y).b, byStencil.at(x, y).a)
+                    ? 0
+                    : 1;
+            }
+        EXPECT_GT(shown, 100); // the clip shows a part of the square, not nothing
+        EXPECT_LT(shown, 48 * 48 / 2); // and not all of it
+        EXPECT_EQ(differing, 0);
     }
 }
 
