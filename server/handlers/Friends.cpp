@@ -359,6 +359,23 @@ void friendReports(Call& call, Answer& answer)
     Fields(answer.reply, a).m("reports", list);
 }
 
+// Tells the other player's realtime links what this player just did; sent once the change commits.
+void pushChange(Call& call, int64_t other, const char* code)
+{
+    const auto account = call.tx().integer("SELECT account_id FROM characters WHERE id = ?1", other);
+    if (!account)
+        return;
+    auto row = call.tx().query("SELECT name FROM characters WHERE id = ?1", call.characterId());
+    const std::string actor = row.next() ? row.text(0) : std::string();
+    rapidjson::Document frame;
+    frame.SetObject();
+    auto& a = frame.GetAllocator();
+    frame.AddMember("type", "friendsChanged", a);
+    frame.AddMember("code", rapidjson::Value(code, a), a);
+    frame.AddMember("actorName", rapidjson::Value(actor.c_str(), static_cast<rapidjson::SizeType>(actor.size()), a), a);
+    call.notifyAccount(*account, json::write(frame));
+}
+
 void friendsExecute(Call& call, Answer& answer)
 {
     const std::string action = call.text("action");
@@ -379,6 +396,7 @@ void friendsExecute(Call& call, Answer& answer)
         const int64_t other = target(call);
         sendRequest(call, other);
         bump(call, other);
+        pushChange(call, other, "invited");
     } else if (action == "accept") {
         const int64_t other = target(call);
         if (call.tx()
@@ -389,17 +407,20 @@ void friendsExecute(Call& call, Answer& answer)
         requireRoom(call, other);
         link(call, me, other);
         bump(call, other);
+        pushChange(call, other, "accepted");
     } else if (action == "reject") {
         const int64_t other = target(call);
         if (call.tx().exec("DELETE FROM friend_requests WHERE from_id = ?1 AND to_id = ?2", other, me) == 0)
             throw Refusal(404, "FRIENDS_REQUEST_NOT_FOUND");
         bump(call, other);
+        pushChange(call, other, "rejected");
     } else if (action == "remove") {
         const int64_t other = target(call);
         if (!areFriends(call, other))
             throw Refusal(409, "FRIENDS_STATE_CHANGED");
         unlink(call, me, other);
         bump(call, other);
+        pushChange(call, other, "removed");
     } else if (action == "block") {
         const int64_t other = target(call);
         if (count(call, me, "blocked") >= call.data().friends.maxBlocked)
