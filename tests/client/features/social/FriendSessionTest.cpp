@@ -34,6 +34,7 @@ protected:
     {
         int done = 0;
         session->run(host, action, target, query, templateId, quantity, [&done] { ++done; });
+        EXPECT_TRUE(pump([&] { return !session->busy; }));
         EXPECT_TRUE(idle());
         harness.step(0.0f);
         return done;

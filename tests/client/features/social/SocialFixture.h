@@ -204,6 +204,10 @@ protected:
     }
 
 
+    static void dispatchChanged()
+    {
+        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("friends-changed");
+    }
     std::string toastText() const { return qarn::test::toastText(scene); }
     static cocos2d::Node* find(cocos2d::Node* node, const std::string& name)
     {
