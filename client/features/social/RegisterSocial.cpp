@@ -92,14 +92,20 @@ void registerSocial()
             cocos2d::Sprite* sprite = loader ? loader(path) : nullptr;
             return sprite ? sprite->getTexture() : nullptr;
         };
-        const int64_t id = row.id;
+        const arena::CharacterFriendRow asked = cardRowIn;
+        const uint64_t before = session->generation;
         std::weak_ptr<social::FriendSession> weak = session;
-        social::FriendInviteFlow::confirm(node, session, row, textures, [weak, id, done] {
+        social::FriendInviteFlow::confirm(node, session, row, textures, [weak, asked, before, done] {
             std::shared_ptr<social::FriendSession> held = weak.lock();
-            const social::FriendItemData* now = held ? heldRow(*held, id) : nullptr;
-            const arena::CharacterFriendRow updated = now ? cardRow(*now) : arena::CharacterFriendRow();
+            const social::FriendItemData* now = held ? heldRow(*held, asked.id) : nullptr;
+            arena::CharacterFriendRow updated = now ? cardRow(*now) : asked;
+            // The reply to a request lists no search results: an applied reply that does not show
+            // the player (not a friend, not blocked) means the request stands.
+            const bool applied = held && held->generation > before;
+            if (!now && applied)
+                updated.requested = true;
             if (done)
-                done(now ? &updated : nullptr);
+                done(now || applied ? &updated : nullptr);
         });
     };
 }
