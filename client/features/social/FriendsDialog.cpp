@@ -174,6 +174,7 @@ void FriendsDialog::setupUi()
         if (_countLabel) {
             _countLabel->setName("friends-count");
             _countLabel->setAlignment(cocos2d::TextHAlignment::CENTER);
+            _countLabel->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
             _countLabel->setTextColor(cocos2d::Color4B(123, 91, 48, 255));
             _countLabel->setLineSpacing(3);
             _countLabel->setPosition(cocos2d::Vec2(120, 52));
