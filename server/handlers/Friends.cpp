@@ -2,8 +2,9 @@
 // "quantity"}: the friends state (friends, requests received, blocked players, search results and
 // the gift items owned), requests, gifts (flowers add intimacy; a will cake a day is kept for the
 // friend to claim as will), blocks, and duels with a friend in a battle room, with their reports and
-// replays. Every change moves the revision of the players it touches; a change sent with an older
-// revision is refused with FRIENDS_STATE_CHANGED, which makes the client read the state again.
+// replays. Every state answer lists the matches of the request's "query" (the client's last search).
+// Every change moves the revision of the players it touches; a change sent with an older revision is
+// refused with FRIENDS_STATE_CHANGED, which makes the client read the state again.
 #include "JsonUtil.h"
 #include "game/BattleRooms.h"
 #include "game/Character.h"
@@ -388,10 +389,7 @@ void friendsExecute(Call& call, Answer& answer)
     if (change && call.int64("revision") != revisionOf(call.tx(), me))
         throw Refusal(409, "FRIENDS_STATE_CHANGED");
 
-    std::vector<int64_t> results;
-    if (action == "state") {
-    } else if (action == "search") {
-        results = search(call, call.text("query"));
+    if (action == "state" || action == "search") {
     } else if (action == "request") {
         const int64_t other = target(call);
         sendRequest(call, other);
@@ -465,7 +463,8 @@ void friendsExecute(Call& call, Answer& answer)
         bump(call, me);
         answer.reply.AddMember("success", true, answer.reply.GetAllocator());
     }
-    writeFriendsState(call, answer.reply, results);
+    // Every action carries the last search's text, so its results come back as they are after it.
+    writeFriendsState(call, answer.reply, search(call, call.text("query")));
 }
 
 } // namespace

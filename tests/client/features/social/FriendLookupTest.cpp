@@ -109,8 +109,7 @@ TEST_F(FriendLookup, AnotherPlayerIsFoundByNameAndByIdAndAsked)
     harness.step(0.0f);
     EXPECT_EQ(transport->lastPayload("friends.execute")["targetId"].GetInt64(), other.id);
     EXPECT_EQ(toastText(), "Đã gửi lời mời kết bạn.");
-    // The stand-in's reply to "request" keeps the last search's results; asking again is refused.
-    search(dialog, std::to_string(other.id));
+    // The reply lists the last search's matches again, now as asked: the row cannot ask twice.
     ASSERT_EQ(session->results.size(), 1u);
     EXPECT_TRUE(session->results[0].requested);
     auto* sent = dynamic_cast<cocos2d::ui::Widget*>(rows(dialog)[0]->getChildByName("friend-single-action"));

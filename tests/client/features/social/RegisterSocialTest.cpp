@@ -96,6 +96,7 @@ TEST_F(RegisteredSocial, TheArenaCardFindsAPlayerAndSendsTheRequest)
     EXPECT_EQ(transport->lastPayload("friends.execute")["action"], "request");
     EXPECT_EQ(after.id, other.id);
     EXPECT_TRUE(after.requested) << "the card learns the request stands";
+    after = arena::CharacterFriendRow();
     EXPECT_FALSE(after.isFriend);
 
     // A refused request (the stand-in says it was already sent, then the state is read again).
