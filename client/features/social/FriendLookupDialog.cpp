@@ -130,15 +130,27 @@ void FriendLookupDialog::setupUi()
     if (!_blockedMode)
         buildSearchBar(root);
     populate(std::string());
-    if (_friendSession) {
-        schedule(
-            [this](float) {
-                if (static_cast<int64_t>(_friendSession->generation) != _renderedGeneration)
-                    populate(std::string());
-            },
-            1.0f, kRefreshKey);
-    }
+    scheduleRefresh();
     parts::closeOnBackKey(this, [this] { dismiss(nullptr); });
+}
+
+void FriendLookupDialog::scheduleRefresh()
+{
+    if (!_friendSession || isScheduled(kRefreshKey))
+        return;
+    schedule(
+        [this](float) {
+            if (static_cast<int64_t>(_friendSession->generation) != _renderedGeneration)
+                populate(std::string());
+        },
+        1.0f, kRefreshKey);
+}
+
+void FriendLookupDialog::onEnter()
+{
+    BaseDialog::onEnter();
+    // A dialog moved between parents lost its timer in the move's clean-up.
+    scheduleRefresh();
 }
 
 void FriendLookupDialog::buildFrame(cocos2d::Node* root)

@@ -35,6 +35,7 @@ public:
                                       std::shared_ptr<FriendSession> session);
 
     void setupUi() override;
+    void onEnter() override;
     void onExit() override;
     void populate(const std::string& filter);
     void confirmBlock(const FriendItemData& row);
@@ -55,6 +56,7 @@ private:
                                 std::function<void()> action);
     void buildFrame(cocos2d::Node* root);
     void buildSearchBar(cocos2d::Node* root);
+    void scheduleRefresh();
     void populateLive();
     void populateSamples(const std::string& filter);
     void finishList(size_t shown, float height, const std::string& empty, const cocos2d::Color4B& colour,

@@ -261,6 +261,20 @@ void FriendsDialog::wireLive()
 {
     if (_requestsMode) {
         renderLive();
+    } else {
+        installOnChanged();
+        auto* changed = cocos2d::EventListenerCustom::create("friends-changed", [this](cocos2d::EventCustom*) {
+            if (_friendSession && !_friendSession->busy && isRunning())
+                runState();
+        });
+        _eventDispatcher->addEventListenerWithSceneGraphPriority(changed, this);
+    }
+    scheduleLive();
+}
+
+void FriendsDialog::scheduleLive()
+{
+    if (_requestsMode) {
         scheduleOnce(
             [this](float) {
                 if (!_friendSession->busy)
@@ -272,15 +286,9 @@ void FriendsDialog::wireLive()
                 if (!_friendSession->busy)
                     renderLive();
             },
-            kRequestPollSeconds, "friends-request-refresh");
+            kRequestPollSeconds, kRequestPollKey);
         return;
     }
-    installOnChanged();
-    auto* changed = cocos2d::EventListenerCustom::create("friends-changed", [this](cocos2d::EventCustom*) {
-        if (_friendSession && !_friendSession->busy && isRunning())
-            runState();
-    });
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(changed, this);
     scheduleOnce([this](float) { runState(); }, 0, "friends-initial-state");
     schedule(
         [this](float) {
@@ -314,6 +322,10 @@ void FriendsDialog::onEnter()
         _lifeToken = std::make_shared<int>(0);
     if (!_requestsMode && _friendSession)
         installOnChanged();
+    // A dialog moved from one parent to another (the lobby adds it, then shows it) lost its timers
+    // in the move's clean-up; they start again, with the opening read.
+    if (_friendSession && !isScheduled(_requestsMode ? kRequestPollKey : kStateRefreshKey))
+        scheduleLive();
 }
 
 void FriendsDialog::onExit()

@@ -31,6 +31,7 @@ public:
     static constexpr const char* kGiftName = "friends-gift-dialog";
     static constexpr const char* kStateRefreshKey = "friends-state-refresh";
     static constexpr float kStateRefreshSeconds = 15;
+    static constexpr const char* kRequestPollKey = "friends-request-refresh";
     static constexpr float kRequestPollSeconds = 1;
 
     static FriendsDialog* create(FriendTextureLoader textureLoader, bool requestsMode,
@@ -70,6 +71,7 @@ private:
                                 const cocos2d::Size& size, std::function<void()> action);
     void buildActionBar(cocos2d::Node* panel);
     void wireLive();
+    void scheduleLive();
     void installOnChanged();
     void placePreviewRows();
     void runState();

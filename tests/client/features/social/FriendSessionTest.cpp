@@ -67,7 +67,8 @@ TEST_F(FriendSessions, ActionsSendTheirPayloadAndToastTheirNotice)
     EXPECT_EQ(sent["revision"].GetInt64(), 0);
     EXPECT_EQ(sent["query"].GetString(), std::to_string(other.id)) << "the last search's text goes with every action";
     EXPECT_EQ(toastText(), "Đã gửi lời mời kết bạn.");
-    EXPECT_TRUE(session->results.empty()) << "only a search fills the results";
+    ASSERT_EQ(session->results.size(), 1u) << "the last search's matches come back with every action";
+    EXPECT_TRUE(session->results[0].requested);
     EXPECT_EQ(changed, 2);
     EXPECT_EQ(session->generation, 2u);
 

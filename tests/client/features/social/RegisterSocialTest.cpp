@@ -56,6 +56,12 @@ TEST_F(RegisteredSocial, TheLobbyKeyMakesTheListDialogAndNoticesAreFormatted)
     opening.onClosed = [&closed](const network::CharacterProfile*) { ++closed; };
     made->present(opening);
     harness.advance(0.3f);
+    // Added by the lobby, then moved by its showing: the opening read still goes out, and the
+    // refresh still runs.
+    EXPECT_TRUE(pump([&] { return transport->count("friends.execute") == 1u && !dialog->friendSession()->busy; }));
+    harness.advance(FriendsDialog::kStateRefreshSeconds + 0.05f);
+    EXPECT_TRUE(pump([&] { return transport->count("friends.execute") == 2u; }));
+    EXPECT_TRUE(idle());
     made->dismiss();
     harness.advance(0.5f);
     EXPECT_EQ(closed, 1);
