@@ -1224,9 +1224,9 @@ void walkFriends(Script& s, LobbyScene* lobby)
     using Friends = Script::Friends;
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
     auto* dialog = dynamic_cast<social::FriendsDialog*>(lobby->getChildByName(social::FriendsDialog::kListName));
-    auto* lookup = dialog ? dynamic_cast<social::FriendLookupDialog*>(
-                                dialog->getChildByName(social::FriendLookupDialog::kSearchName))
-                          : nullptr;
+    auto* lookup = dialog
+        ? dynamic_cast<social::FriendLookupDialog*>(dialog->getChildByName(social::FriendLookupDialog::kSearchName))
+        : nullptr;
     const std::shared_ptr<social::FriendSession> session = dialog ? dialog->friendSession() : nullptr;
     const social::FriendItemData* target = nullptr;
     if (session)
@@ -1286,8 +1286,7 @@ void walkFriends(Script& s, LobbyScene* lobby)
             stopAtDialog("the search did not find the character to ask");
             return;
         }
-        cocos2d::log("Scripted run found character %lld: %s", static_cast<long long>(target->id),
-                     target->name.c_str());
+        cocos2d::log("Scripted run found character %lld: %s", static_cast<long long>(target->id), target->name.c_str());
         if (!tapNamed(lookup, "friend-single-action")) {
             stopAtDialog("the found row has no add-friend button");
             return;
@@ -1308,9 +1307,9 @@ void walkFriends(Script& s, LobbyScene* lobby)
     case Friends::Sent: {
         if (!session || session->busy)
             return;
-        auto* button = lookup ? dynamic_cast<cocos2d::ui::Widget*>(
-                                    cocos2d::utils::findChild(lookup, "friend-single-action"))
-                              : nullptr;
+        auto* button = lookup
+            ? dynamic_cast<cocos2d::ui::Widget*>(cocos2d::utils::findChild(lookup, "friend-single-action"))
+            : nullptr;
         if (!target || !target->requested || !button || button->isTouchEnabled()) {
             stopAtDialog("the row does not show the request");
             return;

@@ -5,9 +5,9 @@
 // card's friend hook), which this puts back as they were, so a later test in the same program sees
 // none of them.
 #include "app/FeatureRegistrations.h"
-#include "lobby/FeatureDialogRegistry.h"
 #include "features/arena/ArenaCharacterDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "lobby/FeatureDialogRegistry.h"
 #include "network/realtime/GatewayRealtimeSession.h"
 #include "ui/PopupPresenters.h"
 

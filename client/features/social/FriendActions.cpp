@@ -62,8 +62,7 @@ void FriendActions::inspect(cocos2d::Node* host, int64_t characterId)
                 toast(hostRef.get(), error.displayMessage());
                 return;
             }
-            if (auto* dialog =
-                    arena::ArenaCharacterDialog::create(arena::ArenaCharacterDialog::fromInspection(card)))
+            if (auto* dialog = arena::ArenaCharacterDialog::create(arena::ArenaCharacterDialog::fromInspection(card)))
                 dialog->show(hostRef.get(), 500);
         },
         false);
@@ -86,13 +85,15 @@ void FriendActions::menu(cocos2d::Node* host, const FriendItemData& row, const s
         };
     };
     std::vector<ui::ContextAction> entries;
-    entries.emplace_back("/assets/imgs/img9987.bin", cocos2d::Rect(10, 8, 53, 22),
-                         [owner, copy] { inspect(owner, copy.id); }, 22.f, 19.f);
-    entries.emplace_back("/assets/imgs/img9965.bin", cocos2d::Rect(3, 8, 105, 27),
-                         [owner] { toast(owner, localization::localVi[vi::kFeatureInProgress]); }, 22.f,
-                         19.f);
-    entries.emplace_back("/assets/imgs/img9966.bin", cocos2d::Rect(4, 7, 78, 28),
-                         [owner, copy, session] { duel(owner, copy, session); }, 22.f, 19.f);
+    entries.emplace_back(
+        "/assets/imgs/img9987.bin", cocos2d::Rect(10, 8, 53, 22), [owner, copy] { inspect(owner, copy.id); }, 22.f,
+        19.f);
+    entries.emplace_back(
+        "/assets/imgs/img9965.bin", cocos2d::Rect(3, 8, 105, 27),
+        [owner] { toast(owner, localization::localVi[vi::kFeatureInProgress]); }, 22.f, 19.f);
+    entries.emplace_back(
+        "/assets/imgs/img9966.bin", cocos2d::Rect(4, 7, 78, 28), [owner, copy, session] { duel(owner, copy, session); },
+        22.f, 19.f);
     entries.emplace_back("/assets/imgs/img9967.bin", cocos2d::Rect(16, 8, 45, 22), removeOrBlock(false), 22.f, 19.f);
     entries.emplace_back("/assets/imgs/img7207.bin", cocos2d::Rect(0, 3, 106, 47), removeOrBlock(true), 39.f, 22.5f);
     if (allowInvite && !row.isFriend) {
@@ -105,11 +106,13 @@ void FriendActions::menu(cocos2d::Node* host, const FriendItemData& row, const s
             FriendInviteFlow::confirm(owner, session, copy, textures, nullptr);
         };
         if (row.requested)
-            entries.insert(entries.begin(), ui::ContextAction("/assets/imgs/img9976.bin", cocos2d::Rect(3, 7, 77, 23),
-                                                              invite, 22.f, 18.5f));
+            entries.insert(
+                entries.begin(),
+                ui::ContextAction("/assets/imgs/img9976.bin", cocos2d::Rect(3, 7, 77, 23), invite, 22.f, 18.5f));
         else
-            entries.insert(entries.begin(), ui::ContextAction("/assets/imgs/img9968.bin",
-                                                              cocos2d::Rect(3, 8, 105, 27), invite, 22.f, 19.f));
+            entries.insert(
+                entries.begin(),
+                ui::ContextAction("/assets/imgs/img9968.bin", cocos2d::Rect(3, 8, 105, 27), invite, 22.f, 19.f));
     }
     if (auto* menu = ui::ContextActionMenu::create(entries, loader))
         menu->show(host, 500);
@@ -136,8 +139,8 @@ void FriendActions::duel(cocos2d::Node* host, const FriendItemData& row, const s
         });
 }
 
-void FriendActions::poll(cocos2d::Node* host, const std::shared_ptr<FriendSession>& session,
-                         const FriendItemData& row, const network::BattleRoom& room, int32_t attempt)
+void FriendActions::poll(cocos2d::Node* host, const std::shared_ptr<FriendSession>& session, const FriendItemData& row,
+                         const network::BattleRoom& room, int32_t attempt)
 {
     if (!host)
         return;
@@ -174,8 +177,8 @@ void FriendActions::poll(cocos2d::Node* host, const std::shared_ptr<FriendSessio
         kPollSeconds, kDuelPollKey);
 }
 
-void FriendActions::play(cocos2d::Node* host, const std::shared_ptr<FriendSession>& session,
-                         const FriendItemData& row, const network::BattleRoom& room, bool replay)
+void FriendActions::play(cocos2d::Node* host, const std::shared_ptr<FriendSession>& session, const FriendItemData& row,
+                         const network::BattleRoom& room, bool replay)
 {
     if (!host)
         return;
@@ -253,7 +256,7 @@ void FriendActions::reports(cocos2d::Node* host, const std::shared_ptr<FriendSes
                 auto str = [&entry](const char* key) {
                     auto it = entry.FindMember(key);
                     return it != entry.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString())
-                                                                            : std::string();
+                                                                           : std::string();
                 };
                 auto boolean = [&entry](const char* key) {
                     auto it = entry.FindMember(key);

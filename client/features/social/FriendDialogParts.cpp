@@ -38,8 +38,7 @@ void toast(cocos2d::Node* host, const std::string& text)
     ui::GameNotification::show(host, text, ui::GameNotification::Options(0, 2.6f, 0));
 }
 
-cocos2d::ui::ScrollView* addList(cocos2d::Node* parent, const char* name, float x, float y, float width,
-                                 float height)
+cocos2d::ui::ScrollView* addList(cocos2d::Node* parent, const char* name, float x, float y, float width, float height)
 {
     auto* list = cocos2d::ui::ScrollView::create();
     list->setName(name);

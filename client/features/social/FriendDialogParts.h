@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "features/social/FriendInviteFlow.h"
-#include "math/CCGeometry.h"
 #include "features/social/FriendItem.h"
+#include "math/CCGeometry.h"
 
 namespace cocos2d {
 class Node;
@@ -29,8 +29,7 @@ cocos2d::Sprite* spriteOf(const FriendTextureLoader& loader,
 void closeOnBackKey(cocos2d::Node* node, std::function<void()> close);
 void toast(cocos2d::Node* host, const std::string& text);
 // A vertical list without bounce or scroll bar, clipping its content, added at z 2.
-cocos2d::ui::ScrollView* addList(cocos2d::Node* parent, const char* name, float x, float y, float width,
-                                 float height);
+cocos2d::ui::ScrollView* addList(cocos2d::Node* parent, const char* name, float x, float y, float width, float height);
 // An image button of that size with the art stretched over it; a click plays the click sound first.
 cocos2d::ui::Button* addImageButton(cocos2d::Node* parent, cocos2d::Sprite* art, const cocos2d::Vec2& position,
                                     const cocos2d::Size& size, std::function<void()> action);

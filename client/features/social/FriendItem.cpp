@@ -197,9 +197,8 @@ cocos2d::ui::Layout* createFriendItem(const FriendItemData& data, const FriendIm
         style.captionMaxWidth = 104;
         style.captionOffsetY = 0;
         const bool sent = data.requested && !data.isBlocked;
-        const CaptionSpec spec = data.isBlocked
-            ? CaptionSpec{"friend-single-action", "/assets/imgs/img7330.bin", "/assets/imgs/img9967.bin",
-                          cocos2d::Rect(16, 8, 45, 22)}
+        const CaptionSpec spec = data.isBlocked ? CaptionSpec{"friend-single-action", "/assets/imgs/img7330.bin",
+                                                              "/assets/imgs/img9967.bin", cocos2d::Rect(16, 8, 45, 22)}
             : sent ? CaptionSpec{"friend-single-action", "/assets/imgs/img10990.bin", "/assets/imgs/img9976.bin",
                                  cocos2d::Rect(3, 7, 77, 23)}
                    : CaptionSpec{"friend-single-action", "/assets/imgs/img7328.bin", "/assets/imgs/img9968.bin",

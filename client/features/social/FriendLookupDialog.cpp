@@ -317,8 +317,7 @@ void FriendLookupDialog::populateLive()
     const float height = std::max(_listView->getContentSize().height, rows.size() * kRowStep);
     _listView->setInnerContainerSize(cocos2d::Size(680, height));
     const FriendImageLoader loader = [this](const std::string& path) { return image(path); };
-    const std::string caption =
-        localization::localVi[_blockedMode ? vi::kDelete : vi::kFriendAddCaption];
+    const std::string caption = localization::localVi[_blockedMode ? vi::kDelete : vi::kFriendAddCaption];
     // Rows are children of the dialog, so their callbacks hold the plain pointer; the token says
     // whether the dialog is still on the scene.
     std::weak_ptr<int> token = _lifeToken;
@@ -359,8 +358,7 @@ void FriendLookupDialog::populateLive()
         }
         _listView->addChild(row);
     }
-    finishList(rows.size(), height,
-               localization::localVi[_blockedMode ? vi::kFriendBlockedEmpty : vi::kFriendNotFound],
+    finishList(rows.size(), height, localization::localVi[_blockedMode ? vi::kFriendBlockedEmpty : vi::kFriendNotFound],
                cocos2d::Color4B(255, 238, 196, 255), true);
 }
 

@@ -52,15 +52,13 @@ protected:
 
 private:
     cocos2d::ui::Button* button(cocos2d::Node* parent, const std::string& name, const std::string& caption,
-                                const cocos2d::Vec2& position, const cocos2d::Size& size,
-                                std::function<void()> action);
+                                const cocos2d::Vec2& position, const cocos2d::Size& size, std::function<void()> action);
     void buildFrame(cocos2d::Node* root);
     void buildSearchBar(cocos2d::Node* root);
     void scheduleRefresh();
     void populateLive();
     void populateSamples(const std::string& filter);
-    void finishList(size_t shown, float height, const std::string& empty, const cocos2d::Color4B& colour,
-                    bool named);
+    void finishList(size_t shown, float height, const std::string& empty, const cocos2d::Color4B& colour, bool named);
 
     bool _blockedMode = false;
     std::shared_ptr<int> _lifeToken;

@@ -161,8 +161,8 @@ bool FriendSession::applyResponse(const std::string& reply)
     return true;
 }
 
-void FriendSession::run(cocos2d::Node* host, const std::string& action, int64_t targetId,
-                        const std::string& queryText, int32_t templateId, int32_t quantity, std::function<void()> done)
+void FriendSession::run(cocos2d::Node* host, const std::string& action, int64_t targetId, const std::string& queryText,
+                        int32_t templateId, int32_t quantity, std::function<void()> done)
 {
     if (busy)
         return;
@@ -186,8 +186,7 @@ void FriendSession::run(cocos2d::Node* host, const std::string& action, int64_t 
                 return;
             if (!applied) {
                 const char* known = localization::errorTextForCode(error.code);
-                const std::string message =
-                    known && *known ? known : localization::localVi[vi::kActionFailed];
+                const std::string message = known && *known ? known : localization::localVi[vi::kActionFailed];
                 ui::GameNotification::show(node, message, ui::GameNotification::Options(0, kToastSeconds, 0));
             }
             // One automatic refresh per user action: a failed "state" ends like any other failure.

@@ -62,8 +62,8 @@ cocos2d::Node* ninePatch(cocos2d::Sprite* art, bool list, const cocos2d::Size& s
     if (!art)
         return nullptr;
     const cocos2d::Size a = art->getContentSize();
-    const cocos2d::Rect centre = list ? cocos2d::Rect(24, 94, a.width - 48, a.height - 126)
-                                      : cocos2d::Rect(14, 14, a.width - 28, a.height - 28);
+    const cocos2d::Rect centre =
+        list ? cocos2d::Rect(24, 94, a.width - 48, a.height - 126) : cocos2d::Rect(14, 14, a.width - 28, a.height - 28);
     auto* patch = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(art->getSpriteFrame(), centre);
     if (!patch)
         return nullptr;
@@ -142,9 +142,9 @@ void FriendsDialog::setupUi()
     const Geometry geometry = geometryOf(_requestsMode);
     const ui::ViewportLayout viewport = ui::currentViewport();
     const cocos2d::Size panelSize = _requestsMode ? ui::socialDialogSize() : cocos2d::Size(1000, 650);
-    const float scale = _requestsMode
-        ? ui::socialDialogScale(viewport)
-        : std::min({1.0f, (viewport.safe.size.width - 36) / (1000 + 32), (viewport.safe.size.height - 36) / (650 + 44)});
+    const float scale = _requestsMode ? ui::socialDialogScale(viewport)
+                                      : std::min({1.0f, (viewport.safe.size.width - 36) / (1000 + 32),
+                                                  (viewport.safe.size.height - 36) / (650 + 44)});
 
     _panel = cocos2d::Node::create();
     _panel->setName(kPanelName);
@@ -157,8 +157,8 @@ void FriendsDialog::setupUi()
     if (cocos2d::Node* background = ninePatch(art(_requestsMode ? "img007" : "img6301"), !_requestsMode, panelSize))
         _panel->addChild(background, 0);
     picture(_panel, _requestsMode ? "img7215" : "img7213", {panelSize.width / 2, panelSize.height + 1}, {440, 56});
-    cocos2d::ui::Button* close = button(_panel, "img1356", {panelSize.width - 13, panelSize.height - 8}, {70, 70},
-                                        [this] { dismiss(nullptr); });
+    cocos2d::ui::Button* close =
+        button(_panel, "img1356", {panelSize.width - 13, panelSize.height - 8}, {70, 70}, [this] { dismiss(nullptr); });
     close->setName("friends-close");
 
     _listView = parts::addList(_panel, "friends-list", geometry.listOrigin.x, geometry.listOrigin.y,
@@ -294,8 +294,8 @@ void FriendsDialog::scheduleLive()
         [this](float) {
             if (_friendSession->busy)
                 return;
-            for (const char* open : {kRequestsName, FriendLookupDialog::kBlockedName, FriendLookupDialog::kSearchName,
-                                     kGiftName}) {
+            for (const char* open :
+                 {kRequestsName, FriendLookupDialog::kBlockedName, FriendLookupDialog::kSearchName, kGiftName}) {
                 if (getChildByName(open))
                     return;
             }

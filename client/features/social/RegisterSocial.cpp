@@ -1,5 +1,6 @@
 // The friends feature in the application: the friends dialog under the lobby's friends key, the
 // realtime friend notices, and the arena card's friend button through the invitation flow.
+#include "2d/CCSprite.h"
 #include "features/arena/ArenaCharacterDialog.h"
 #include "features/social/FriendInviteFlow.h"
 #include "features/social/FriendNotice.h"
@@ -8,7 +9,6 @@
 #include "lobby/FeatureDialogRegistry.h"
 #include "network/realtime/GatewayRealtimeSession.h"
 #include "renderer/CCTexture2D.h"
-#include "2d/CCSprite.h"
 
 namespace qarn::features {
 
@@ -20,7 +20,8 @@ class HostedFriendsDialog final : public social::FriendsDialog, public lobby::Fe
 public:
     static HostedFriendsDialog* create()
     {
-        return static_cast<HostedFriendsDialog*>(setUp(new (std::nothrow) HostedFriendsDialog(), nullptr, false, nullptr));
+        return static_cast<HostedFriendsDialog*>(
+            setUp(new (std::nothrow) HostedFriendsDialog(), nullptr, false, nullptr));
     }
 
     cocos2d::Node* dialogNode() override { return this; }

@@ -284,8 +284,8 @@ TEST_F(ClientBinary, AScriptedWalkAsksAPlayerFoundByIdToBeAFriend)
     const std::string user = "ban_" + std::to_string(::getpid() % 100000);
     gatewayCall(server->baseUrl(), "auth.register", "{\"username\":\"" + user + "\",\"password\":\"secret1\"}");
     rapidjson::Document login;
-    login.Parse(
-        gatewayCall(server->baseUrl(), "auth.login", "{\"username\":\"" + user + "\",\"password\":\"secret1\"}").body.c_str());
+    login.Parse(gatewayCall(server->baseUrl(), "auth.login", "{\"username\":\"" + user + "\",\"password\":\"secret1\"}")
+                    .body.c_str());
     ASSERT_TRUE(login.IsObject() && login.HasMember("accountId")) << user;
     const int64_t account = login["accountId"].GetInt64();
     const std::string token = login["accessToken"].GetString();
@@ -312,8 +312,8 @@ TEST_F(ClientBinary, AScriptedWalkAsksAPlayerFoundByIdToBeAFriend)
     EXPECT_EQ(readText(shots + "result.txt"), "friends\n") << log;
     const size_t opened = log.find("Scripted run opened the friends dialog from the social popup: 0 friends of 50");
     const size_t found = log.find("Scripted run found character " + std::to_string(target) + ": BanHoc");
-    const size_t sent = log.find("Scripted run sent a friend request to " + std::to_string(target) +
-                                 "; its row shows it as requested");
+    const size_t sent =
+        log.find("Scripted run sent a friend request to " + std::to_string(target) + "; its row shows it as requested");
     for (size_t at : {opened, found, sent})
         ASSERT_NE(at, std::string::npos) << log;
     EXPECT_LT(opened, found);

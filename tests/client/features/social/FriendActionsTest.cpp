@@ -113,9 +113,8 @@ TEST_F(FriendDuels, TheRoomIsPolledUntilItIsFinalAndNoMoreThanNinetyTimes)
         FriendActions::duel(host, row, session);
         while (++step < c.statuses.size()) {
             // The previous request answered before the next reply is set (a new fault replaces the old).
-            EXPECT_TRUE(pump([&] {
-                return transport->count("friends.execute") == step && !api().requestQueue().inFlight();
-            }));
+            EXPECT_TRUE(
+                pump([&] { return transport->count("friends.execute") == step && !api().requestQueue().inFlight(); }));
             answer("friends.execute", 200, roomBody(c.statuses[step]), step + 1 == c.statuses.size() ? c.times : 1);
             EXPECT_TRUE(idle());
             harness.step(0.0f);
@@ -203,7 +202,8 @@ TEST_F(FriendDuels, ReportsListTheObjectEntriesOrTheLoadError)
            "\"replayAvailable\":true,\"opponentIconUrl\":\"/i.bin\"},3,{\"opponentName\":\"Mai\",\"draw\":true}]}");
     FriendActions::reports(host, session);
     FriendActions::reports(host, session);
-    auto* reports = dynamic_cast<arena::ArenaReportsDialog*>(host->getChildByName(arena::ArenaReportsDialog::kNodeName));
+    auto* reports =
+        dynamic_cast<arena::ArenaReportsDialog*>(host->getChildByName(arena::ArenaReportsDialog::kNodeName));
     ASSERT_NE(reports, nullptr);
     EXPECT_TRUE(pump([&] { return reports->reports().size() == 2u; }));
     EXPECT_EQ(transport->count("friends.execute"), 1u);
@@ -227,7 +227,8 @@ TEST_F(FriendDuels, TheMenuListsItsEntriesAndInspectionWaitsForItsAnswer)
 {
     int asked = 0;
     const auto loader = [](const std::string&) -> cocos2d::Sprite* { return nullptr; };
-    FriendActions::menu(host, row, session, loader, [&asked](bool) { ++asked; }, false);
+    FriendActions::menu(
+        host, row, session, loader, [&asked](bool) { ++asked; }, false);
     auto* menu = dynamic_cast<ui::ContextActionMenu*>(host->getChildByName(ui::ContextActionMenu::kNodeName));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(entries(menu), 5u);

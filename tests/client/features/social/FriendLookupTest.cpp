@@ -165,8 +165,8 @@ TEST_F(FriendLookup, WithoutACharacterTheSampleRowsAreFilteredHere)
     ASSERT_NE(dialog, nullptr);
     dialog->show(scene, 200);
     harness.step(0.0f);
-    const std::pair<const char*, size_t> filters[] = {{"", 8}, {"1003", 1}, {"MÂY", 0}, {"TRẮNG", 0},
-                                                      {"SAO", 1}, {"sao", 1}, {"zzz", 0}};
+    const std::pair<const char*, size_t> filters[] = {{"", 8},    {"1003", 1}, {"MÂY", 0}, {"TRẮNG", 0},
+                                                      {"SAO", 1}, {"sao", 1},  {"zzz", 0}};
     for (const auto& [filter, count] : filters) {
         dialog->searchField()->setString(filter);
         dialog->submit();

@@ -234,10 +234,20 @@ TEST_F(FriendRows, EachKindLaysOutItsLabelsAndButtons)
     FriendItemData already = rowData(true, "Thêm bạn");
     already.isFriend = true;
     const Case cases[] = {
-        {"full", rowData(false), {936, 120}, {"friend-gift-flower", "friend-gift-will"}, {140, 85}, {426, 85},
+        {"full",
+         rowData(false),
+         {936, 120},
+         {"friend-gift-flower", "friend-gift-will"},
+         {140, 85},
+         {426, 85},
          {764, 64}},
-        {"pending will", pending, {936, 120}, {"friend-claim-will", "friend-gift-flower", "friend-gift-will"},
-         {140, 85}, {380, 85}, {660, 64}},
+        {"pending will",
+         pending,
+         {936, 120},
+         {"friend-claim-will", "friend-gift-flower", "friend-gift-will"},
+         {140, 85},
+         {380, 85},
+         {660, 64}},
         {"will sent", sent, {936, 120}, {"friend-gift-flower", "friend-will-sent"}, {140, 85}, {426, 85}, {764, 64}},
         {"online", online, {936, 120}, {"friend-gift-flower", "friend-gift-will"}, {140, 85}, {426, 85}, {764, 64}},
         {"request", rowData(true), {680, 96}, {"friend-request-accept", "friend-request-cancel"}, {116, 66}, {}, {}},
@@ -256,8 +266,8 @@ TEST_F(FriendRows, EachKindLaysOutItsLabelsAndButtons)
             EXPECT_EQ(row->getChildByName("friend-status")->getPosition(), c.status) << c.what;
             EXPECT_EQ(row->getChildByName("friend-gift-flower")->getPosition(), c.flower) << c.what;
             auto* status = dynamic_cast<cocos2d::Label*>(row->getChildByName("friend-status"));
-            EXPECT_EQ(status->getTextColor(), c.data.online ? cocos2d::Color4B(49, 147, 49, 255)
-                                                            : cocos2d::Color4B(158, 109, 88, 255))
+            EXPECT_EQ(status->getTextColor(),
+                      c.data.online ? cocos2d::Color4B(49, 147, 49, 255) : cocos2d::Color4B(158, 109, 88, 255))
                 << c.what;
         } else {
             EXPECT_EQ(row->getChildByName("friend-status"), nullptr) << c.what;

@@ -29,8 +29,8 @@ std::string players(int n, int64_t first, const std::string& extra)
 std::string screenState()
 {
     return "{\"revision\":2,\"maxFriends\":50,\"friends\":" + players(4, 100, ",\"isFriend\":true") +
-        ",\"requests\":" + players(3, 200, "") + ",\"blocked\":[],\"results\":" +
-        players(3, 300, ",\"requested\":false") + ",\"owned\":{\"1055\":3}}";
+        ",\"requests\":" + players(3, 200, "") +
+        ",\"blocked\":[],\"results\":" + players(3, 300, ",\"requested\":false") + ",\"owned\":{\"1055\":3}}";
 }
 
 class FriendScreens : public socialtest::SocialTest {
@@ -93,8 +93,9 @@ TEST_F(FriendScreens, TheLookupWithResultsAndTheInvitation)
 
 TEST_F(FriendScreens, ThePlayerMenu)
 {
-    FriendActions::menu(dialog, session->friends[0], session, [this](const std::string& path) { return dialog->image(path); },
-                        nullptr, false);
+    FriendActions::menu(
+        dialog, session->friends[0], session, [this](const std::string& path) { return dialog->image(path); }, nullptr,
+        false);
     expectMatches("friends-menu-reference.png");
 }
 

@@ -4,8 +4,8 @@
 #include "SocialFixture.h"
 
 #include "core/SafeRef.h"
-#include "features/social/FriendsDialog.h"
 #include "features/social/FriendSession.h"
+#include "features/social/FriendsDialog.h"
 #include "ui/ItemQuantityDialog.h"
 
 namespace qarn::social {
@@ -18,8 +18,8 @@ std::string stateBody(int friends, int requests = 0, int64_t revision = 3, int c
         std::string out = "[";
         for (int i = 0; i < n; ++i)
             out += std::string(i ? "," : "") + "{\"id\":" + std::to_string(first + i) + ",\"name\":\"Bạn " +
-                std::to_string(i) + "\",\"level\":" + std::to_string(10 + i) + ",\"isFriend\":true,\"sentWill\":" +
-                (sentWill ? "true" : "false") + "}";
+                std::to_string(i) + "\",\"level\":" + std::to_string(10 + i) +
+                ",\"isFriend\":true,\"sentWill\":" + (sentWill ? "true" : "false") + "}";
         return out + "]";
     };
     return "{\"revision\":" + std::to_string(revision) + ",\"maxFriends\":" + std::to_string(cap) +
@@ -139,8 +139,12 @@ TEST_F(FriendsDialogs, TheRefreshWaitsForTheActionInFlightAndTheDialogsThatPause
     settle();
 
     const std::pair<const char*, bool> children[] = {
-        {"friend-requests-dialog", true}, {"friends-blocked-dialog", true}, {"friends-search-dialog", true},
-        {"friends-gift-dialog", true},    {"arena-reports-dialog", false},  {"context-action-menu", false},
+        {"friend-requests-dialog", true},
+        {"friends-blocked-dialog", true},
+        {"friends-search-dialog", true},
+        {"friends-gift-dialog", true},
+        {"arena-reports-dialog", false},
+        {"context-action-menu", false},
         {"", false}, // a remove or block confirmation
     };
     for (const auto& [name, pauses] : children) {
