@@ -34,6 +34,8 @@
 #include "features/activity/ActivityDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
+#include "features/pet-details/PetExchangeDialog.h"
+#include "features/pet-details/PetFormationDialog.h"
 #include "base/CCEventKeyboard.h"
 #include "features/clan/ClanDialog.h"
 #include "features/clan/ClanListDialog.h"
@@ -228,6 +230,16 @@ struct Script {
     // the search, that character looked up by id and asked, its row then showing the request.
     int64_t friendTarget = 0;
     enum class Friends { None, Popup, Opened, Search, Found, Confirm, Sent, Done } friends = Friends::None;
+    // From the lobby (QARN_SCRIPTED_RUN_PET_FORMATION=1): the formation editor, its second battle
+    // slot emptied and the unplaced pet placed through the window, the close that saves it and the
+    // lobby's new power; then the fragment exchange, the summon of the pet whose fragments the
+    // start set holds, and its reveal.
+    bool petFormation = false;
+    enum class Formation { None, Opened, Cleared, Placed, Shot, Saving, Exchange, Summon, Confirming, Revealed };
+    Formation formation = Formation::None;
+    int64_t formationPowerBefore = 0;
+    int64_t formationPlacedPet = 0;
+    int64_t formationRemovedPet = 0;
 };
 
 Script& script()
@@ -2216,6 +2228,107 @@ void walkWallet(Script& s, LobbyScene* lobby)
 }
 
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
+// The summoned pet of the formation walk: its fragments are in the start set.
+constexpr int32_t kWalkSummonedPet = 31110;
+
+// The formation's and the exchange's steps in the lobby, one per frame (see Script::Formation).
+void walkFormation(Script& s, LobbyScene* lobby)
+{
+    using Formation = Script::Formation;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    lobby::FeatureDialog* kept = lobby->keptDialog(LobbyScene::Kept::PetFormation);
+    auto* editor = kept && kept->dialogNode() && !kept->dialogNode()->getChildren().empty()
+                       ? dynamic_cast<petformation::PetFormationDialog*>(kept->dialogNode()->getChildren().at(0))
+                       : nullptr;
+    switch (s.formation) {
+    case Formation::None:
+        s.formationPowerBefore = lobby->profile().power;
+        lobby->openPetFormationDialog();
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::PetFormation)) {
+            stopAtDialog("the pet formation did not open");
+            return;
+        }
+        cocos2d::log("Scripted run opened the pet formation with power %lld",
+                     static_cast<long long>(s.formationPowerBefore));
+        s.formation = Formation::Opened;
+        settle();
+        return;
+    case Formation::Opened:
+        s.formationRemovedPet = editor ? editor->battleSlots().at(1) : 0;
+        if (!editor || !tapNamed(lobby, "pet-formation-battle-slot-1")) {
+            stopAtDialog("the pet formation has no second battle slot");
+            return;
+        }
+        s.formation = Formation::Cleared;
+        settle();
+        return;
+    case Formation::Cleared: {
+        if (!editor)
+            return;
+        for (const network::CharacterPet& pet : editor->profile().pets)
+            if (!editor->containsAssignedPet(pet.id) && pet.id != s.formationRemovedPet) {
+                s.formationPlacedPet = pet.id;
+                break;
+            }
+        if (!s.formationPlacedPet || !tapNamed(lobby, "pet-formation-card-" + std::to_string(s.formationPlacedPet))) {
+            stopAtDialog("the pet formation shows no unplaced pet");
+            return;
+        }
+        cocos2d::log("Scripted run placed pet %lld in the formation", static_cast<long long>(s.formationPlacedPet));
+        s.formation = Formation::Placed;
+        settle();
+        return;
+    }
+    case Formation::Placed:
+        s.formation = Formation::Shot;
+        s.pendingShot = "pet-formation.png";
+        return;
+    case Formation::Shot:
+        if (!tapNamed(lobby, "pet-formation-close")) {
+            stopAtDialog("the pet formation has no close button");
+            return;
+        }
+        s.formation = Formation::Saving;
+        return;
+    case Formation::Saving:
+        if (lobby->keptDialogOpen(LobbyScene::Kept::PetFormation))
+            return;
+        cocos2d::log("Scripted run saved the formation with pet %lld: power %lld -> %lld",
+                     static_cast<long long>(s.formationPlacedPet), static_cast<long long>(s.formationPowerBefore),
+                     static_cast<long long>(lobby->profile().power));
+        lobby->openPetExchangeDialog();
+        if (!lobby->keptDialogOpen(LobbyScene::Kept::PetExchange)) {
+            stopAtDialog("the pet exchange did not open");
+            return;
+        }
+        s.formation = Formation::Exchange;
+        settle();
+        return;
+    case Formation::Exchange: {
+        cocos2d::Node* cell = cocos2d::utils::findChild(lobby, "pet-exchange-cell-" + std::to_string(kWalkSummonedPet));
+        cocos2d::Node* summon = cell ? cocos2d::utils::findChild(cell, "pet-exchange-summon") : nullptr;
+        if (!summon) {
+            stopAtDialog("the pet exchange shows no pet " + std::to_string(kWalkSummonedPet));
+            return;
+        }
+        tapCentreThroughWindow(summon);
+        s.formation = Formation::Summon;
+        settle();
+        return;
+    }
+    case Formation::Summon:
+        if (!tapNamed(lobby, "pet-exchange-confirm-button")) {
+            stopAtDialog("the pet exchange asked for no confirmation");
+            return;
+        }
+        cocos2d::log("Scripted run confirmed the summon of pet %d", kWalkSummonedPet);
+        s.formation = Formation::Confirming;
+        return;
+    case Formation::Confirming:
+    case Formation::Revealed: return;
+    }
+}
+
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
     using Walk = Script::Walk;
@@ -2251,6 +2364,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.shop) {
             walkShop(s, lobby);
+            return;
+        }
+        if (s.petFormation) {
+            walkFormation(s, lobby);
             return;
         }
         if (s.wallet) {
@@ -2354,6 +2471,19 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         return;
     }
     if ((s.adventureBattle || s.arenaBattle) && dynamic_cast<battle::BattleLoadingScene*>(scene))
+        return;
+    if (auto* reveal = dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene);
+        reveal && s.petFormation && s.formation == Script::Formation::Confirming) {
+        if (!settled())
+            return;
+        cocos2d::log("Scripted run sees the summoned pet %d revealed",
+                     reveal->currentOptions().primaryReward.petTemplateId);
+        s.formation = Script::Formation::Revealed;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        s.pendingShot = "pet-exchange-reveal.png";
+        return;
+    }
+    if (dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene) && s.petFormation)
         return;
     if (auto* reveal = dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene); reveal && s.ballMachine) {
         walkReveal(s, reveal);
@@ -2501,6 +2631,7 @@ const char* walkResult(const Script& s)
            : s.wallet           ? "wallet"
            : s.equipmentUpgrade ? "equipment-upgrade"
            : s.treasureWalk     ? "treasure"
+           : s.petFormation     ? "pet-formation"
            : s.lobbyWalk        ? "lobby-walk"
                                 : "lobby-hand-over";
 }
@@ -2561,6 +2692,8 @@ void afterDraw()
         finish("lobby-walk");
     if (name == "treasure-enhance.png")
         finish("treasure");
+    if (name == "pet-exchange-reveal.png")
+        finish("pet-formation");
 }
 
 } // namespace
@@ -2611,6 +2744,8 @@ bool ScriptedRun::installFromEnvironment()
         s.wallet = std::string(wallet) == "1";
     if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE"))
         s.equipmentUpgrade = std::string(upgrade) == "1";
+    if (const char* formation = std::getenv("QARN_SCRIPTED_RUN_PET_FORMATION"))
+        s.petFormation = std::string(formation) == "1";
     if (const char* treasure = std::getenv("QARN_SCRIPTED_RUN_TREASURE"))
         s.treasureWalk = std::string(treasure) == "1";
     auto& handOver = scenes::SceneHandOver::instance();

@@ -361,14 +361,16 @@ void loadPets(const std::string& folder, GameData& data)
 }
 
 // Equipment pieces follow series*1000 + kind*100 + member, where the kind is the slot and each
-// series allows a fixed number of members.
+// series allows a fixed number of members. Kind 6 is a second body-armour kind (slot 2): the
+// client's fragment numbering forms equipment of kinds 1, 3, 4 and 6, never 2.
 bool equipmentIdFits(int32_t id, int32_t slot)
 {
     static const int kMembers[] = {0, 1, 1, 3, 5, 8};
     const int series = id / 1000;
     const int kind = id / 100 % 10;
     const int member = id % 100;
-    return series >= 1 && series <= 5 && kind == slot && member >= 1 && member <= kMembers[series];
+    const bool kindFits = kind == slot || (kind == 6 && slot == 2);
+    return series >= 1 && series <= 5 && kindFits && member >= 1 && member <= kMembers[series];
 }
 
 void readItemCommon(const Node& n, Item& item)
@@ -396,7 +398,7 @@ void loadEquipment(const std::string& folder, GameData& data)
         readItemCommon(n, item);
         item.equipSlot = n.int32("equipSlot", 1, 4);
         if (!equipmentIdFits(item.templateId, item.equipSlot))
-            n.fail("templateId", "must be series*1000 + slot*100 + member (members per series 1, 1, 3, 5, 8)");
+            n.fail("templateId", "must be series*1000 + slot*100 + member, kind 6 for slot 2 too (members per series 1, 1, 3, 5, 8)");
         item.itemType = 1;
         item.bag = "equipment";
         item.stackable = false;

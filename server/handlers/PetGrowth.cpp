@@ -15,7 +15,16 @@ namespace {
 using gamedata::GrowthStep;
 using growth::PetRow;
 
-constexpr size_t kMaxSupportPets = 6;
+// The character level that opens battle slot 1..5 and support slot 1..5, as the client draws them.
+constexpr int32_t kBattleUnlockLevels[5] = {1, 3, 8, 20, 25};
+constexpr int32_t kSupportUnlockLevels[5] = {50, 70, 90, 110, 120};
+
+size_t openSlots(const int32_t (&levels)[5], int32_t level)
+{
+    return static_cast<size_t>(std::count_if(std::begin(levels), std::end(levels), [level](int32_t l) {
+        return l <= level;
+    }));
+}
 
 void addSuccess(Answer& answer) { answer.reply.AddMember("success", true, answer.reply.GetAllocator()); }
 
@@ -37,13 +46,13 @@ void saveFormation(Call& call, Answer& answer)
 {
     const std::vector<int64_t> battle = petIds(call, "battlePetIds");
     const std::vector<int64_t> support = petIds(call, "supportPetIds");
-    const int64_t slots =
-        call.tx().integer("SELECT battle_slots FROM characters WHERE id = ?1", call.characterId()).value_or(1);
-    if (static_cast<int64_t>(battle.size()) > slots || support.size() > kMaxSupportPets)
+    const int32_t level = call.character().level();
+    if (battle.size() > openSlots(kBattleUnlockLevels, level) || support.size() > openSlots(kSupportUnlockLevels, level))
         throw Refusal(409, "PET_FORMATION_SLOT_LOCKED");
+    // A pet stands once; a template once per list (the same one may lead and support).
     std::set<int64_t> seen;
-    std::set<int32_t> templates;
     for (const std::vector<int64_t>* list : {&battle, &support}) {
+        std::set<int32_t> templates;
         for (int64_t id : *list) {
             const PetRow pet = growth::ownedPet(call, id);
             if (!seen.insert(id).second)

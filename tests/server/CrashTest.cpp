@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kKills = 200;
 constexpr int kCrashingClients = 2;
-constexpr int64_t kPrice = 1500; // lobby row 103: five potions 1020 for 1500 coins
+constexpr int64_t kPrice = 1500; // lobby row 103: five potions 1014 for 1500 coins
 constexpr int64_t kStartingCoins = 1000000000;
 
 std::string serverProgram()
@@ -140,7 +140,7 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
         tx.exec("UPDATE bags SET max_slots = 10000 WHERE bag = 'props'");
     });
     const int64_t potions0 = setup.server().database().read([](server::db::Transaction& tx) {
-        return tx.integer("SELECT SUM(quantity) FROM items WHERE template_id = 1020").value_or(0);
+        return tx.integer("SELECT SUM(quantity) FROM items WHERE template_id = 1014").value_or(0);
     });
     setup.stop();
     const std::string dbPath = setup.dataDir() + "/" + server::GameServer::kDatabaseFile;
@@ -248,7 +248,7 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
     child.kill();
     server::db::Database db(dbPath, 1);
     EXPECT_EQ(db.read([](server::db::Transaction& tx) {
-        return tx.integer("SELECT SUM(quantity) FROM items WHERE template_id = 1020").value_or(0);
+        return tx.integer("SELECT SUM(quantity) FROM items WHERE template_id = 1014").value_or(0);
     }),
               potions0 + 5 * static_cast<int64_t>(sent.size()));
     EXPECT_GT(unanswered, 0) << "some kills should land while requests are in flight";

@@ -68,7 +68,7 @@ TEST(Load, TwoHundredClientsOfFiftyPurchasesLoseNothingAndDoubleNothing)
                       kCoinsPerClient - 1500 * kRequests);
             // 5 potions a purchase, on top of the starting 10.
             EXPECT_EQ(tx.integer("SELECT SUM(quantity) FROM items i JOIN characters c ON c.id = i.character_id"
-                                 " WHERE c.account_id = ?1 AND i.template_id = 1020",
+                                 " WHERE c.account_id = ?1 AND i.template_id = 1014",
                                  p.accountId)
                           .value_or(-1),
                       10 + 5 * kRequests);

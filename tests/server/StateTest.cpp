@@ -71,14 +71,14 @@ const char* const kId = "7d2c4d1e-0b8f-4a55-9c1d-5e6f7a8b9c0d";
 TEST_F(StateTest, ARequestIdAppliesOnceAndEveryRetryGetsTheSameAnswer)
 {
     const int64_t before = coins();
-    const int64_t potionsBefore = itemCount(1020);
+    const int64_t potionsBefore = itemCount(1014);
     const GatewayAnswer first = purchase(103, 2, kId);
     ASSERT_EQ(first.status, 200) << first.body;
     EXPECT_EQ(jsonInteger(first.body, "/character/coins"), before - 3000);
     for (int retry = 0; retry < 3; ++retry)
         EXPECT_EQ(purchase(103, 2, kId).body, first.body);
     EXPECT_EQ(coins(), before - 3000);
-    EXPECT_EQ(itemCount(1020), potionsBefore + 10);
+    EXPECT_EQ(itemCount(1014), potionsBefore + 10);
 
     // The same id for another request is a conflict; a new id is a new purchase.
     const GatewayAnswer other = purchase(103, 1, kId);
@@ -290,7 +290,7 @@ TEST_F(StateTest, TheStartingProfileIsReadWholeByTheClient)
     EXPECT_EQ(bags["equipment"], 2u); // the worn pieces, with their wearer
     EXPECT_EQ(bags["treasure"], 1u);
     EXPECT_EQ(bags["gem"], 1u);
-    EXPECT_EQ(bags["petfragment"], 1u);
+    EXPECT_EQ(bags["petfragment"], 2u); // a pet that cannot be summoned yet and one that can
     EXPECT_EQ(p.mapTemplates.size(), 23u);
     EXPECT_EQ(p.trialTower.maxFloor, 170);
     // The same rows give the same text.

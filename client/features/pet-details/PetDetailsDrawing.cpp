@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "2d/CCMenu.h"
+#include "2d/CCMenuItem.h"
 #include "2d/CCNode.h"
+#include "2d/CCSprite.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
 #include "base/CCEventListenerKeyboard.h"
+#include "core/audio/AudioService.h"
+#include "ui/DialogStyle.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 
 namespace qarn::pet::drawing {
@@ -13,6 +19,30 @@ namespace qarn::pet::drawing {
 std::string imagePath(const std::string& key) { return "/assets/imgs/" + key + ".bin"; }
 
 std::string iconPath(int id) { return "/assets/icons/" + std::to_string(std::max(0, id)) + ".bin"; }
+
+cocos2d::MenuItemSprite* imageButton(cocos2d::Texture2D* texture, const cocos2d::Color3B& pressedTint, bool hover,
+                                     float width, const cocos2d::Vec2& position, std::function<void()> callback,
+                                     cocos2d::Node* parent)
+{
+    if (!texture || !parent)
+        return nullptr;
+    auto* normal = cocos2d::Sprite::createWithTexture(texture);
+    auto* selected = cocos2d::Sprite::createWithTexture(texture);
+    selected->setColor(pressedTint);
+    auto* item = cocos2d::MenuItemSprite::create(normal, selected, [callback = std::move(callback)](cocos2d::Ref*) {
+        audio::AudioService::instance().playUiClick();
+        if (callback)
+            callback();
+    });
+    if (hover)
+        ui::attachActionButtonHover(item, normal);
+    ui::fitWidth(item, width);
+    item->setPosition(position);
+    auto* menu = cocos2d::Menu::createWithItem(item);
+    menu->setPosition(cocos2d::Vec2::ZERO);
+    parent->addChild(menu, 10);
+    return item;
+}
 
 std::string petRigName(const std::string& assetUrl)
 {

@@ -5,7 +5,10 @@
 #include <string>
 
 namespace cocos2d {
+class MenuItemSprite;
 class Node;
+class Texture2D;
+struct Color3B;
 class Size;
 class Vec2;
 namespace ui {
@@ -26,6 +29,12 @@ std::string petRigName(const std::string& assetUrl);
 std::string skillFrame(const std::string& rankLetter);
 // A named, touch-swallowing tap area of the size centred on the position.
 cocos2d::ui::Layout* tapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name);
+// A button of the texture (null gives null): its pressed image tinted, the click sound then the
+// callback, scaled uniformly to the width, at the position, alone in a menu added to the parent
+// at z 10; `hover` adds the action buttons' hover.
+cocos2d::MenuItemSprite* imageButton(cocos2d::Texture2D* texture, const cocos2d::Color3B& pressedTint, bool hover,
+                                     float width, const cocos2d::Vec2& position, std::function<void()> callback,
+                                     cocos2d::Node* parent);
 // Escape released while `owner` is in the scene runs `close`; when it returns true the key goes no
 // further (to the screens below).
 void closeOnEscape(cocos2d::Node* owner, std::function<bool()> close);

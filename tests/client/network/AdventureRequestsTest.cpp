@@ -139,7 +139,7 @@ TEST_F(AdventureRequests, ItemSources)
         SCOPED_TRACE(row.name);
         int calls = 0;
         std::vector<AdventureItemSource> sources;
-        client->getAdventureItemSources(42, 1020,
+        client->getAdventureItemSources(42, 1014,
                                         [&](bool ok, const std::vector<AdventureItemSource>& s, const ApiError& e) {
                                             ++calls;
                                             EXPECT_EQ(ok, row.ok);
@@ -149,7 +149,7 @@ TEST_F(AdventureRequests, ItemSources)
                                             sources = s;
                                         });
         EXPECT_EQ(transport->posted.back().address(), "adventure.item-sources");
-        EXPECT_EQ(lastPayload(), R"({"accountId":42,"itemTemplateId":1020,"accessToken":"tok-1"})");
+        EXPECT_EQ(lastPayload(), R"({"accountId":42,"itemTemplateId":1014,"accessToken":"tok-1"})");
         transport->replyNext(200, row.body);
         ASSERT_EQ(calls, 1);
         std::vector<int32_t> ids;
@@ -163,7 +163,7 @@ TEST_F(AdventureRequests, ItemSources)
         }
     }
     bool failed = false;
-    client->getAdventureItemSources(42, 1020, [&](bool ok, const std::vector<AdventureItemSource>&, const ApiError& e) {
+    client->getAdventureItemSources(42, 1014, [&](bool ok, const std::vector<AdventureItemSource>&, const ApiError& e) {
         failed = !ok && e.code == "SERVER_ERROR";
     });
     transport->replyNext(500, R"({"code":"SERVER_ERROR"})");

@@ -26,10 +26,10 @@ TEST_F(ItemUse, ThePayloadForms)
         {"choice item", [](GameApiClient& c) { c.useInventoryItem(42, 1040, 1, 5, 1, nullptr); },
          "{\"accountId\":42,\"itemTemplateId\":1040,\"quantity\":1,\"expectedQuantity\":1,\"mode\":\"use\","
          "\"accessToken\":\"tok-1\",\"choiceTemplateId\":5}"},
-        {"pet experience", [](GameApiClient& c) { c.usePetExpItem(42, 11, 1020, false, nullptr); },
-         "{\"accountId\":42,\"itemTemplateId\":1020,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\","
+        {"pet experience", [](GameApiClient& c) { c.usePetExpItem(42, 11, 1014, false, nullptr); },
+         "{\"accountId\":42,\"itemTemplateId\":1014,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\","
          "\"targetId\":11}"},
-        {"pet experience chosen by the server", [](GameApiClient& c) { c.usePetExpItem(42, 11, 1020, true, nullptr); },
+        {"pet experience chosen by the server", [](GameApiClient& c) { c.usePetExpItem(42, 11, 1014, true, nullptr); },
          "{\"accountId\":42,\"itemTemplateId\":null,\"quantity\":1,\"mode\":\"pet-exp-auto\",\"targetType\":\"pet\","
          "\"targetId\":11}"},
     };

@@ -262,7 +262,7 @@ TEST_F(AdventureE2e, ItemSourcesListTheStagesThatDropAnItem)
 {
     bool done = false;
     std::vector<AdventureItemSource> sources;
-    client->getAdventureItemSources(account, 1020,
+    client->getAdventureItemSources(account, 1014,
                                     [&](bool ok, const std::vector<AdventureItemSource>& s, const ApiError& e) {
                                         EXPECT_TRUE(ok) << e.code << e.message;
                                         sources = s;
@@ -277,7 +277,7 @@ TEST_F(AdventureE2e, ItemSourcesListTheStagesThatDropAnItem)
         bool names = false;
         for (const AdventureStageMode& mode : source.stage.modes)
             for (const AdventureStageReward& reward : mode.clearRewards)
-                names = names || reward.templateId == 1020;
+                names = names || reward.templateId == 1014;
         EXPECT_TRUE(names) << source.stage.stageId;
     }
 }

@@ -61,14 +61,14 @@ TEST_F(GrowthE2e, ExperienceItemsRaiseAPetAndAResetGivesThemBack)
 {
     const CharacterPet pet = committed().pets.at(0);
     ASSERT_EQ(pet.info.level, 3);
-    ASSERT_EQ(find("props", 1020)->quantity, 10);
-    ASSERT_TRUE(mutate([&](ProfileCallback cb) { client->usePetExpItem(account, pet.id, 1020, false, cb); }));
+    ASSERT_EQ(find("props", 1014)->quantity, 10);
+    ASSERT_TRUE(mutate([&](ProfileCallback cb) { client->usePetExpItem(account, pet.id, 1014, false, cb); }));
     EXPECT_EQ(committed().pets.at(0).info.level, 4);
     EXPECT_EQ(qarn::store::PlayerDataStore::instance().profile().pets.at(0).info.level, 4);
     ASSERT_TRUE(mutate([&](ProfileCallback cb) { client->usePetExpItem(account, pet.id, 0, true, cb); }));
     EXPECT_EQ(committed().pets.at(0).info.level, 5);
     EXPECT_EQ(committed().pets.at(0).info.exp, 75);
-    EXPECT_EQ(find("props", 1020)->quantity, 7);
+    EXPECT_EQ(find("props", 1014)->quantity, 7);
     EXPECT_GT(committed().pets.at(0).info.hp, pet.info.hp);
 
     // The reset preview offers the experience back as potions; the reset gives them.
@@ -84,7 +84,7 @@ TEST_F(GrowthE2e, ExperienceItemsRaiseAPetAndAResetGivesThemBack)
     ASSERT_EQ(preview.token.size(), 64u);
     EXPECT_TRUE(preview.canReset);
     ASSERT_EQ(preview.rewards.size(), 1u);
-    EXPECT_EQ(preview.rewards[0].templateId, 1020);
+    EXPECT_EQ(preview.rewards[0].templateId, 1014);
     EXPECT_EQ(preview.rewards[0].quantity, 4); // 50 + 75 + 100 + 125 + 75 = 425 experience since level 1
     const int64_t diamonds = committed().diamonds;
     ASSERT_TRUE(mutate([&](ProfileCallback cb) {
@@ -92,7 +92,7 @@ TEST_F(GrowthE2e, ExperienceItemsRaiseAPetAndAResetGivesThemBack)
     }));
     EXPECT_EQ(committed().pets.at(0).info.level, 1);
     EXPECT_EQ(committed().diamonds, diamonds - preview.diamondCost);
-    EXPECT_EQ(find("props", 1020)->quantity, 11);
+    EXPECT_EQ(find("props", 1014)->quantity, 11);
 
     // A second reset is refused, and the client hears it after a refresh.
     ApiError error;

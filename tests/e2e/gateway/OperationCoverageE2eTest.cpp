@@ -103,7 +103,7 @@ TEST_F(OperationCoverage, EveryOperationIsAnsweredByTheStandInAndItsReplyIsRead)
         {"pet.formation.save", "",
          [](Context& c, Outcome& o) { c.client->savePetFormation(c.account, {c.pet.id}, {}, answerInto(o)); }},
         {"pet.exp-item.use", "",
-         [](Context& c, Outcome& o) { c.client->usePetExpItem(c.account, c.pet.id, 1020, false, answerInto(o)); }},
+         [](Context& c, Outcome& o) { c.client->usePetExpItem(c.account, c.pet.id, 1014, false, answerInto(o)); }},
         {"pet.ascend", "PET_ASCENSION_LEVEL_REQUIRED",
          [](Context& c, Outcome& o) { c.client->ascendPet(c.account, c.pet.id, 0, answerInto(o)); }},
         {"pet.star", "PET_STAR_LEVEL_REQUIRED",

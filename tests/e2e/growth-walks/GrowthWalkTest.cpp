@@ -1,7 +1,7 @@
 // The client program's scripted walks that grow, buy or trade from the lobby, each against a stand-in
 // server of its own: the one action each feature exists for, through the window, and what the server
-// holds after it. (The other features' walks are tests/e2e/walks; two programs, so that each stays
-// well inside the sanitizer leg's time for one program.)
+// holds after it. (The other features' walks are tests/e2e/walks and tests/e2e/pet-walks: several
+// programs, so that each stays well inside the sanitizer leg's time for one program.)
 #include "../startup/ClientRunFixture.h"
 
 using namespace clientrun;

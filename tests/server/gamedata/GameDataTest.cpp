@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DataBreakage{"items.json", "/gems/0/templateId", "6199", "gems[0].templateId"},
                       DataBreakage{"items.json", "/fragments/0/composesInto", "99999", "fragments[0].composesInto"},
                       DataBreakage{"equipment.json", "/equipment/0/templateId", "1102", "equipment[0].templateId"},
+                      // Kind 6 is body armour only; kind 5 is no equipment kind.
+                      DataBreakage{"equipment.json", "/equipment/24/equipSlot", "1", "equipment[24].templateId"},
+                      DataBreakage{"equipment.json", "/equipment/24/templateId", "5501", "equipment[24].templateId"},
                       DataBreakage{"adventure.json", "/chapters/0/maps/0/stages/1/stageId", "10101",
                                    "chapters[0].maps[0].stages[1].stageId"},
                       DataBreakage{"adventure.json", "/chapters/1/maps/0/stages/0/modes/0/mobs/0/petTemplateId", "1",

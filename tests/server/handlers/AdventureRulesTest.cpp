@@ -297,7 +297,7 @@ TEST_F(AdventureRules, SweepsOfClearedModes)
 
 TEST_F(AdventureRules, ItemSourcesFollowTheStageDrops)
 {
-    const auto sources = json(call("adventure.item-sources", ",\"itemTemplateId\":1020"));
+    const auto sources = json(call("adventure.item-sources", ",\"itemTemplateId\":1014"));
     ASSERT_EQ(sources["sources"].Size(), 6u) << "two stages on each of three maps";
     EXPECT_EQ(integer(sources, "/sources/0/mapId"), 101);
     EXPECT_EQ(integer(sources, "/sources/0/stage/stageId"), 10102);

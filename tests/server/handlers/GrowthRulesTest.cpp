@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
+#include <map>
 #include <set>
 
 namespace qarn::test {
@@ -119,13 +120,13 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
     ASSERT_EQ(petInfo(0, "level"), 3);
     const int64_t hpBefore = petInfo(0, "hp");
     auto fed = call("item.use",
-                    "\"itemTemplateId\":1020,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\","
+                    "\"itemTemplateId\":1014,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\","
                     "\"targetId\":" +
                         pet(0));
     ASSERT_EQ(fed.status, 200) << fed.body;
     EXPECT_EQ(jsonInteger(fed.body, "/character/pets/0/info/level"), 4);
     EXPECT_EQ(petInfo(0, "exp"), 0);
-    EXPECT_EQ(count(1020), 9);
+    EXPECT_EQ(count(1014), 9);
     EXPECT_EQ(petInfo(0, "hp"), hpBefore + developmentData().pet(11102)->growth.hp) << "the level counts in the stats";
 
     // The server picks the potions: the smallest first, until the pet gains a level (125 at level 4).
@@ -137,7 +138,7 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
     EXPECT_EQ(jsonInteger(automatic.body, "/usedItems"), 2);
     EXPECT_EQ(petInfo(0, "level"), 5);
     EXPECT_EQ(petInfo(0, "exp"), 75);
-    EXPECT_EQ(count(1020), 7);
+    EXPECT_EQ(count(1014), 7);
 
     struct Case {
         const char* name;
@@ -154,18 +155,18 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
          "\"itemTemplateId\":1021,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\",\"targetId\":" + pet(0),
          "ITEM_QUANTITY_NOT_ENOUGH"},
         {"another character's pet",
-         "\"itemTemplateId\":1020,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\",\"targetId\":999999",
+         "\"itemTemplateId\":1014,\"quantity\":1,\"mode\":\"use\",\"targetType\":\"pet\",\"targetId\":999999",
          "PET_NOT_FOUND"},
     };
     for (const Case& c : refusals)
         EXPECT_EQ(codeOf(call("item.use", c.members)), c.code) << c.name;
     setPet(pets[0], developmentData().growth.petMaxLevel, 0, 0, 0, 0);
     EXPECT_EQ(codeOf(call("item.use",
-                          "\"itemTemplateId\":1020,\"quantity\":1,\"mode\":\"use\",\"targetType\":"
+                          "\"itemTemplateId\":1014,\"quantity\":1,\"mode\":\"use\",\"targetType\":"
                           "\"pet\",\"targetId\":" +
                               pet(0))),
               "PET_MAX_LEVEL");
-    EXPECT_EQ(count(1020), 7) << "refusals spend nothing";
+    EXPECT_EQ(count(1014), 7) << "refusals spend nothing";
 }
 
 // Each growth path asks what its next step asks, refuses stale levels, names every shortage, and
@@ -321,12 +322,16 @@ TEST_F(GrowthRules, StarsTakeDuplicatePetsThatAreFree)
 
 TEST_F(GrowthRules, FormationAndFates)
 {
+    // Level 50: five battle slots and the first support slot.
+    write([&](server::db::Transaction& tx) {
+        return tx.exec("UPDATE characters SET level = 50 WHERE id = ?1", characterId);
+    });
     struct Case {
         std::string battle, support;
         const char* code;
     };
     const Case cases[] = {
-        {pet(0) + "," + pet(1) + "," + pet(2), "", "PET_FORMATION_SLOT_LOCKED"}, // two battle slots
+        {pet(0) + "," + pet(1) + "," + pet(2) + ",1,2,3", "", "PET_FORMATION_SLOT_LOCKED"}, // five battle slots
         {pet(0), pet(0), "PET_FORMATION_DUPLICATE"},
         {pet(0), "999999", "PET_NOT_FOUND"},
         {"0", "", "INVALID_PAYLOAD"},
@@ -355,6 +360,92 @@ TEST_F(GrowthRules, FormationAndFates)
     });
     EXPECT_EQ(codeOf(call("pet.fate.activate", "\"petId\":" + std::to_string(strong) + ",\"fateId\":5")),
               "PET_FATE_REQUIREMENTS_NOT_MET");
+}
+
+TEST_F(GrowthRules, FormationSlotsOpenByLevelAndTemplatesRepeatOnlyAcrossLists)
+{
+    // Two more pets of the first starting pet's template, and one of another.
+    const auto addPet = [&](int32_t templateId) {
+        return std::to_string(write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) VALUES (?1, ?2, 1, 0)",
+                    characterId, templateId);
+            return tx.lastInsertId();
+        }));
+    };
+    const int32_t firstTemplate = static_cast<int32_t>(profileValue("/pets/0/petTemplateId"));
+    const std::string twin = addPet(firstTemplate);
+    const std::string twin2 = addPet(firstTemplate);
+    const std::string other = addPet(51230);
+    const auto setLevel = [&](int level) {
+        write([&](server::db::Transaction& tx) {
+            return tx.exec("UPDATE characters SET level = ?2 WHERE id = ?1", characterId, level);
+        });
+    };
+    struct Case {
+        int level;
+        std::string battle, support;
+        const char* code;
+    };
+    const Case cases[] = {
+        {3, pet(0) + "," + pet(1), "", ""}, // levels 1 and 3 open two battle slots
+        {7, pet(0) + "," + pet(1) + "," + pet(2), "", "PET_FORMATION_SLOT_LOCKED"},
+        {8, pet(0) + "," + pet(1) + "," + pet(2), "", ""},
+        {25, pet(0) + "," + pet(1) + "," + pet(2) + "," + other + "," + twin2, "", "PET_FORMATION_DUPLICATE_TEMPLATE"},
+        {25, pet(1) + "," + pet(2) + "," + other + "," + twin, "", ""},
+        {49, pet(1), pet(0), "PET_FORMATION_SLOT_LOCKED"}, // support opens at 50
+        {50, pet(0), twin, ""}, // one template may lead and support
+        {70, pet(1), twin + "," + twin2, "PET_FORMATION_DUPLICATE_TEMPLATE"},
+        {70, pet(1), twin + "," + other, ""},
+        {120, pet(1), pet(1), "PET_FORMATION_DUPLICATE"},
+    };
+    for (const Case& c : cases) {
+        setLevel(c.level);
+        auto saved =
+            call("pet.formation.save", "\"battlePetIds\":[" + c.battle + "],\"supportPetIds\":[" + c.support + "]");
+        EXPECT_EQ(codeOf(saved), c.code) << c.level << ": " << c.battle << " / " << c.support;
+    }
+    const std::string text = profileText();
+    EXPECT_EQ(jsonInteger(text, "/activePetId/DanhSachPetBattle/0"), pets[1]);
+    EXPECT_EQ(jsonInteger(text, "/activePetId/DanhSachPetSupport/1"), std::stoll(other));
+}
+
+TEST_F(GrowthRules, FragmentsSummonTheirPetByRank)
+{
+    struct Case {
+        int32_t pet;
+        int64_t needed;
+    };
+    const Case cases[] = {{51230, 50}, {42119, 30}, {51122, 20}, {31110, 10}};
+    EXPECT_EQ(count(3111000), 10) << "the start set holds enough to summon one pet";
+    for (const Case& c : cases) {
+        const int32_t fragment = c.pet * 100;
+        write([&](server::db::Transaction& tx) {
+            return tx.exec("DELETE FROM items WHERE character_id = ?1 AND template_id = ?2", characterId, fragment);
+        });
+        give(fragment, c.needed - 1);
+        EXPECT_EQ(codeOf(call("pet.fragment.summon", "\"petTemplateId\":" + std::to_string(c.pet))),
+                  "INSUFFICIENT_PET_FRAGMENTS")
+            << c.pet;
+        give(fragment, 1);
+        auto summoned = call("pet.fragment.summon", "\"petTemplateId\":" + std::to_string(c.pet));
+        ASSERT_EQ(summoned.status, 200) << c.pet << summoned.body;
+        EXPECT_EQ(jsonInteger(summoned.body, "/fragmentsConsumed"), c.needed);
+        EXPECT_EQ(jsonInteger(summoned.body, "/pet/petTemplateId"), c.pet);
+        EXPECT_EQ(count(fragment), 0);
+    }
+    // Every pet of the four ranks has its fragment and need; the others have none.
+    const std::map<int32_t, int32_t> needByRank = {{7, 50}, {6, 30}, {5, 20}, {4, 10}};
+    int withFragments = 0;
+    for (const auto& [id, pet] : developmentData().pets) {
+        const auto need = needByRank.find(pet.rankId);
+        EXPECT_EQ(pet.fragmentsToSummon, need == needByRank.end() ? 0 : need->second) << id;
+        if (need != needByRank.end()) {
+            EXPECT_EQ(pet.fragmentTemplateId, id * 100) << id;
+            ++withFragments;
+        }
+    }
+    EXPECT_EQ(withFragments, 93);
+    EXPECT_EQ(codeOf(call("pet.fragment.summon", "\"petTemplateId\":11102")), "PET_FRAGMENT_EXCHANGE_UNSUPPORTED");
 }
 
 TEST_F(GrowthRules, EquipmentIsWornMovedAndTakenOff)
@@ -608,7 +699,7 @@ TEST_F(GrowthRules, ResetsGiveBackWhatTheLevelsTook)
             r["quantity"].GetInt64();
     }
     const std::map<std::string, int64_t> expected = {
-        {"Item:1020", 3}, {"Item:1081", g.ascension[0].items[0].quantity}, {"Coin:2", g.ascension[0].coins}};
+        {"Item:1014", 3}, {"Item:1081", g.ascension[0].items[0].quantity}, {"Coin:2", g.ascension[0].coins}};
     EXPECT_EQ(returns, expected);
 
     // A pet that changed since the preview is not reset with it.
@@ -624,7 +715,7 @@ TEST_F(GrowthRules, ResetsGiveBackWhatTheLevelsTook)
     EXPECT_EQ(petInfo(0, "ascensionLevel"), 0);
     EXPECT_EQ(diamonds(), diamondsBefore - g.resetDiamonds.at("pet"));
     EXPECT_EQ(coins(), coinsBefore + g.ascension[0].coins);
-    EXPECT_EQ(count(1020), 13);
+    EXPECT_EQ(count(1014), 13);
     EXPECT_EQ(count(1081), g.ascension[0].items[0].quantity);
     EXPECT_EQ(codeOf(call("refresh.execute", target + ",\"previewToken\":\"" + token + "\"")), "REFRESH_ALREADY_BASE");
 

@@ -130,7 +130,7 @@ TEST_F(BossDialog, TheSmallestSortOrderOfThePlayableModesDrivesTheCard)
     AdventureStageMode first = bossMode(12, 1);
     first.staminaCost = 5;
     first.clearRewards = {reward("CharExp", 30), reward("CharExp", 12), reward("Coin", 300), reward("Coin", -5),
-                          reward("Item", 1, 1020), reward("Pet", 1, 52129), reward("Item", 0, 1021)};
+                          reward("Item", 1, 1014), reward("Pet", 1, 52129), reward("Item", 0, 1021)};
     AdventureStageMode tie = bossMode(13, 1);
     AdventureStageMode off = bossMode(14, 0, false);
     AdventureStageMode noId = bossMode(0, 0);

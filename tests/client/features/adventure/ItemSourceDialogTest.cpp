@@ -37,7 +37,7 @@ AdventureItemSource source(int32_t mapId, int32_t stageId, const std::string& ty
 
 class ItemSources : public AdventureTest {
 protected:
-    ItemSourceDialog* open(const std::vector<AdventureItemSource>& sources, int32_t templateId = 1020,
+    ItemSourceDialog* open(const std::vector<AdventureItemSource>& sources, int32_t templateId = 1014,
                            const std::string& notice = {})
     {
         qarn::network::CharacterProfile profile = client().session().profile;
@@ -108,7 +108,7 @@ TEST_F(ItemSources, EmptyNoticeAndDuckCardLists)
     EXPECT_TRUE(toastText().empty());
     empty->removeFromParent();
 
-    ItemSourceDialog* failed = open({}, 1020, "Không thể tải nguồn vật phẩm.");
+    ItemSourceDialog* failed = open({}, 1014, "Không thể tải nguồn vật phẩm.");
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(labelNamed(failed, "item-source-text"), "Không thể tải nguồn vật phẩm.");
     EXPECT_EQ(toastText(), "Không thể tải nguồn vật phẩm.");
@@ -126,9 +126,9 @@ TEST_F(ItemSources, CreateRefusesBadInput)
     qarn::network::CharacterProfile profile;
     profile.accountId = 5;
     qarn::ui::ItemInfoData item;
-    item.templateId = 1020;
+    item.templateId = 1014;
     EXPECT_EQ(ItemSourceDialog::create(profile, item, {}, "", nullptr), nullptr) << "no icon";
-    item.iconPath = "/assets/icons/1020.bin";
+    item.iconPath = "/assets/icons/1014.bin";
     profile.accountId = 0;
     EXPECT_EQ(ItemSourceDialog::create(profile, item, {}, "", nullptr), nullptr) << "no account";
 }
@@ -258,8 +258,8 @@ TEST_F(ItemSources, LoadingShowsItsTextThenTheServersSources)
     harness.step(0.0f);
     EXPECT_FALSE(dialog->loading());
     const auto payload = transport->lastPayload("adventure.item-sources");
-    EXPECT_EQ(payload["itemTemplateId"].GetInt(), 1020);
-    EXPECT_FALSE(dialog->currentSources().empty()) << "the stand-in's stages that drop 1020";
+    EXPECT_EQ(payload["itemTemplateId"].GetInt(), 1014);
+    EXPECT_FALSE(dialog->currentSources().empty()) << "the stand-in's stages that drop 1014";
     EXPECT_NE(row(dialog, 0), nullptr);
 }
 

@@ -113,7 +113,7 @@ TEST(BallMachineMapping, OnlyTheFirstBonusIsShown)
     EXPECT_TRUE(none.bonus.name.empty());
     EXPECT_TRUE(none.bonus.caption.empty());
 
-    result.bonusRewards = {{1020, "Thuốc Kinh Nghiệm Nhỏ", "/assets/imgs/img6931.bin", 5},
+    result.bonusRewards = {{1014, "Thuốc Kinh Nghiệm Nhỏ", "/assets/imgs/img6931.bin", 5},
                            {1021, "Thuốc Kinh Nghiệm Lớn", "img6932", 2},
                            {1022, "Khác", "img6933", 1}};
     auto three = BallMachineDialog::toRewardOptions(result, "basic", 1, CharacterProfile(), {});

@@ -192,18 +192,18 @@ TEST_F(ItemActions, AUseAnswerAfterClosingIsDropped)
 
 TEST_F(ItemActions, SellingOffersTheSellableCountAndSendsIt)
 {
-    InventoryDialog* dialog = openWith([&] { give(1020, 7); });
+    InventoryDialog* dialog = openWith([&] { give(1014, 7); });
     ASSERT_NE(dialog, nullptr);
     // Worn or empty items open nothing.
-    CharacterInventoryItem worn = visible(dialog, 1020);
+    CharacterInventoryItem worn = visible(dialog, 1014);
     worn.petId = 5;
     dialog->showItemSellDialog(worn);
-    CharacterInventoryItem none = visible(dialog, 1020);
+    CharacterInventoryItem none = visible(dialog, 1014);
     none.quantity = 0;
     dialog->showItemSellDialog(none);
     EXPECT_FALSE(dialog->saleInFlight());
 
-    dialog->showItemSellDialog(visible(dialog, 1020));
+    dialog->showItemSellDialog(visible(dialog, 1014));
     ASSERT_TRUE(pump([&] { return !dialog->saleInFlight(); }));
     ItemQuantityDialog* chooser = quantityDialog(dialog, "inventory-item-sell-dialog");
     ASSERT_NE(chooser, nullptr);
@@ -222,14 +222,14 @@ TEST_F(ItemActions, SellingOffersTheSellableCountAndSendsIt)
     EXPECT_EQ(sentNumber("item.sell", "expectedQuantity"), 7);
     EXPECT_EQ(sentText("item.sell", "bagType"), "props");
     EXPECT_EQ(toastText(), "Đã bán vật phẩm đã chọn");
-    EXPECT_EQ(quantityOf(dialog->character(), 1020), 6);
+    EXPECT_EQ(quantityOf(dialog->character(), 1014), 6);
 }
 
 TEST_F(ItemActions, ARefusedSaleStillAppliesTheCharacterItBrings)
 {
-    InventoryDialog* dialog = openWith([&] { give(1020, 5); });
+    InventoryDialog* dialog = openWith([&] { give(1014, 5); });
     ASSERT_NE(dialog, nullptr);
-    const CharacterInventoryItem potion = visible(dialog, 1020);
+    const CharacterInventoryItem potion = visible(dialog, 1014);
     // Fewer on the server than the dialog saw: refused, and the refreshed character applies.
     onServer([&](qarn::server::db::Transaction& tx, int64_t) {
         tx.exec("UPDATE items SET quantity = 2 WHERE id = ?1", potion.id);
@@ -238,7 +238,7 @@ TEST_F(ItemActions, ARefusedSaleStillAppliesTheCharacterItBrings)
     dialog->sellItem(potion, "props", 5, 5);
     ASSERT_TRUE(pump([&] { return !dialog->saleInFlight(); }));
     harness.step(0.0f);
-    EXPECT_EQ(quantityOf(dialog->character(), 1020), 2);
+    EXPECT_EQ(quantityOf(dialog->character(), 1014), 2);
     EXPECT_FALSE(toastText().empty());
     EXPECT_NE(toastText(), "Đã bán vật phẩm đã chọn");
 
@@ -250,27 +250,27 @@ TEST_F(ItemActions, ARefusedSaleStillAppliesTheCharacterItBrings)
     down.code = "SERVICE_UNAVAILABLE";
     server().admin().setGatewayFault("item.sell", omit);
     server().admin().setGatewayFault("character.profile", down);
-    dialog->sellItem(visible(dialog, 1020), "props", 1, 2);
+    dialog->sellItem(visible(dialog, 1014), "props", 1, 2);
     ASSERT_TRUE(pump([&] { return !dialog->saleInFlight(); }));
     server().admin().clearFaults();
     ASSERT_TRUE(settle());
     clearToast();
-    dialog->sellItem(visible(dialog, 1020), "props", 1, 1);
+    dialog->sellItem(visible(dialog, 1014), "props", 1, 1);
     ASSERT_TRUE(pump([&] { return !dialog->saleInFlight(); }));
     harness.step(0.0f);
-    EXPECT_EQ(quantityOf(dialog->character(), 1020), 1) << "the first sale, synchronised";
+    EXPECT_EQ(quantityOf(dialog->character(), 1014), 1) << "the first sale, synchronised";
     EXPECT_FALSE(toastText().empty());
 }
 
 TEST_F(ItemActions, ASaleAnswerAfterClosingOnlyClearsTheWaiting)
 {
-    InventoryDialog* dialog = openWith([&] { give(1020, 4); });
+    InventoryDialog* dialog = openWith([&] { give(1014, 4); });
     ASSERT_NE(dialog, nullptr);
     qarn::server::GatewayFault hold;
     hold.hold = true;
     hold.times = 1;
     server().admin().setGatewayFault("item.sell", hold);
-    dialog->sellItem(visible(dialog, 1020), "props", 1, 4);
+    dialog->sellItem(visible(dialog, 1014), "props", 1, 4);
     ASSERT_TRUE(server().admin().waitForHeld("item.sell", 1, std::chrono::seconds(10)));
     dialog->dismiss();
     advance(0.3f);
@@ -280,7 +280,7 @@ TEST_F(ItemActions, ASaleAnswerAfterClosingOnlyClearsTheWaiting)
     harness.step(0.0f);
     EXPECT_EQ(dialog->getChildByName("inventory-item-sell-waiting"), nullptr);
     EXPECT_EQ(toastText(), "");
-    EXPECT_EQ(quantityOf(dialog->character(), 1020), 4);
+    EXPECT_EQ(quantityOf(dialog->character(), 1014), 4);
 }
 
 class Composition : public ItemActions {

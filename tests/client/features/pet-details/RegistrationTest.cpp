@@ -1,7 +1,10 @@
 // What the feature registers at launch: the handbook the lobby keeps, which hands its collect over
-// after its close, and the preview the reward popups open.
+// after its close, the kept formation editor and fragment exchange, and the preview the reward
+// popups open.
 #include "PetDetailsFixture.h"
 
+#include "features/pet-details/PetExchangeDialog.h"
+#include "features/pet-details/PetFormationDialog.h"
 #include "features/pet-details/PetHandbookDialog.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
@@ -25,6 +28,8 @@ protected:
     void TearDown() override
     {
         lobby::FeatureDialogRegistry::instance().unregister(lobby::feature::kPetHandbook);
+        lobby::FeatureDialogRegistry::instance().unregister(lobby::feature::kPetFormation);
+        lobby::FeatureDialogRegistry::instance().unregister(lobby::feature::kPetExchange);
         ui::popupPresenters().petHandbookPreview = nullptr;
         PetDetailsTest::TearDown();
     }
@@ -68,6 +73,45 @@ TEST_F(PetDetailsRegistration, TheKeptHandbookHandsCollectOverAfterItsClose)
     harness.advance(0.3f);
     EXPECT_EQ(events.back(), "closed");
     EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(PetDetailsRegistration, TheKeptFormationHandsItsProfileBackAndTheExchangeClosesItsConfirmationFirst)
+{
+    lobby::FeatureDialogContext context;
+    context.profile.id = 31;
+    context.profile.level = 3;
+    auto& registry = lobby::FeatureDialogRegistry::instance();
+    lobby::FeatureDialog* formation = registry.createDialog(lobby::feature::kPetFormation, context);
+    lobby::FeatureDialog* exchange = registry.createDialog(lobby::feature::kPetExchange, context);
+    ASSERT_NE(formation, nullptr);
+    ASSERT_NE(exchange, nullptr);
+    scene->addChild(formation->dialogNode(), 111);
+    scene->addChild(exchange->dialogNode(), 116);
+    auto* editor = dynamic_cast<petformation::PetFormationDialog*>(formation->dialogNode()->getChildren().at(0));
+    auto* fragments = dynamic_cast<PetExchangeDialog*>(exchange->dialogNode()->getChildren().at(0));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(fragments, nullptr);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(fragments->isVisible());
+
+    std::vector<int64_t> handedBack;
+    lobby::FeatureDialogOpening opening;
+    opening.onClosed = [&](const network::CharacterProfile* profile) { handedBack.push_back(profile ? profile->id : -1); };
+    formation->present(opening);
+    harness.advance(0.3f);
+    EXPECT_TRUE(editor->isVisible());
+    formation->dismiss();
+    harness.advance(0.3f);
+    exchange->present(opening);
+    harness.advance(0.3f);
+    fragments->handleSummon(fragments->entries().front(), 50, 50);
+    EXPECT_TRUE(exchange->dismissTopOverlay());
+    EXPECT_EQ(fragments->confirmation(), nullptr);
+    EXPECT_FALSE(exchange->dismissTopOverlay());
+    exchange->dismiss();
+    harness.advance(0.3f);
+    EXPECT_EQ(handedBack, (std::vector<int64_t>{31, -1}));
+    EXPECT_FALSE(fragments->isVisible());
 }
 
 TEST_F(PetDetailsRegistration, TheRewardPopupsPreviewHasNoCollect)

@@ -221,8 +221,9 @@ namespace shoptest {
 namespace {
 
 // The stand-in's VIP gifts ("vip_1" .. "vip_18") are the built-in gift rows: each gift the same
-// item in the same quantity and slot order, named as the item table names it. Only the A-rank
-// equipment fragment 560101 is missing from the data set (its equipment 5601 has no slot).
+// item in the same quantity and slot order, of the kind the built-in row gives (keys are item type
+// 3, chests 2, fragments 8), named as the item table names it. The ranks of fragments are the data
+// set's one rank per item, not the rows' (540101 is SS in one row and SSS in another).
 TEST_F(ShopTest, TheStandInsVipGiftsAreTheBuiltInRows)
 {
     enterWithCharacter();
@@ -242,14 +243,21 @@ TEST_F(ShopTest, TheStandInsVipGiftsAreTheBuiltInRows)
         ASSERT_NE(gift, nullptr) << level;
         EXPECT_EQ(gift->kind, "vip_milestone") << level;
         std::vector<std::pair<int32_t, int64_t>> expected;
-        for (const auto& item : qarn::vip::sampleGiftsForLevel(level))
-            if (item.templateId != 560101)
-                expected.emplace_back(item.templateId, item.quantity);
+        std::vector<int32_t> expectedTypes;
+        for (const auto& item : qarn::vip::sampleGiftsForLevel(level)) {
+            expected.emplace_back(item.templateId, item.quantity);
+            expectedTypes.push_back(item.itemType);
+        }
         std::vector<std::pair<int32_t, int64_t>> served;
         for (const auto& reward : gift->rewards) {
             EXPECT_EQ(reward.rewardType, "Item") << level;
             EXPECT_FALSE(reward.name.empty()) << level << " " << reward.templateId;
             served.emplace_back(reward.templateId, reward.quantity);
+            const size_t slot = served.size() - 1;
+            // Item type 0 (the coin bag) names no kind.
+            if (slot < expectedTypes.size() && expectedTypes[slot] != 0) {
+                EXPECT_EQ(reward.itemType, expectedTypes[slot]) << level << " " << reward.templateId;
+            }
         }
         EXPECT_EQ(served, expected) << level;
     }

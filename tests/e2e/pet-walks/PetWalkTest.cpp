@@ -1,0 +1,49 @@
+// The client program's scripted walks through the pet screens from the lobby, each against a stand-in
+// server of its own: what the player does to their pets through the window, and what the server holds
+// after it. (A program of its own, so that each walk program stays well inside the sanitizer leg's time.)
+#include "../startup/ClientRunFixture.h"
+
+using namespace clientrun;
+
+// The pet formation from the lobby: its second battle slot emptied and the unplaced pet placed
+// through the window, the close that saves it (the server holds it, the lobby's power moves); then
+// the fragment exchange, the summon of the pet whose fragments the start set holds, and its reveal.
+TEST_F(ClientBinary, AScriptedWalkPlacesAPetInTheFormationAndSummonsOneFromFragments)
+{
+    std::string log;
+    const std::string shots = base + "pet-formation/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_14", "QARN_SCRIPTED_RUN_PET_FORMATION=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "pet-formation\n");
+    const size_t opened = log.find("Scripted run opened the pet formation with power ");
+    const size_t placed = log.find("Scripted run placed pet ");
+    const size_t saved = log.find("Scripted run saved the formation with pet ");
+    const size_t confirmed = log.find("Scripted run confirmed the summon of pet 31110");
+    const size_t revealed = log.find("Scripted run sees the summoned pet 31110 revealed");
+    for (size_t at : {opened, placed, saved, confirmed, revealed})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, placed);
+    EXPECT_LT(placed, saved);
+    EXPECT_LT(saved, confirmed);
+    EXPECT_LT(confirmed, revealed);
+    long long pet = 0, before = 0, after = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + saved, "Scripted run saved the formation with pet %lld: power %lld -> %lld", &pet,
+                          &before, &after),
+              3);
+    EXPECT_NE(before, after) << "the lobby shows the new formation's power";
+    EXPECT_EQ(accountInteger("walker_14", "SELECT f.pet_id FROM formation f JOIN characters c ON c.id = f.character_id"
+                                          " WHERE c.account_id = ?1 AND f.role = 'battle' AND f.position = 1"),
+              pet)
+        << "the server holds the placed pet";
+    EXPECT_EQ(accountInteger("walker_14", "SELECT COUNT(*) FROM pets p JOIN characters c ON c.id = p.character_id"
+                                          " WHERE c.account_id = ?1 AND p.template_id = 31110"),
+              1);
+    EXPECT_EQ(accountInteger("walker_14", "SELECT COALESCE(SUM(i.quantity), 0) FROM items i JOIN characters c"
+                                          " ON c.id = i.character_id WHERE c.account_id = ?1 AND i.template_id = 3111000"),
+              0)
+        << "the fragments were spent";
+    for (const char* shot : {"pet-formation.png", "pet-exchange-reveal.png"}) {
+        EXPECT_TRUE(isPng(shots + shot)) << shot;
+        keepShot(shots, shot);
+    }
+}
