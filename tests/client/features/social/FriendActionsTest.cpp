@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
-        me = enter(5);
+        me = enter();
         host = cocos2d::ui::Layout::create();
         scene->addChild(host);
         harness.step();

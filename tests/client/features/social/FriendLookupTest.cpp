@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
-        other = enter(5);
-        me = enter(5);
+        other = enter();
+        me = enter();
         session = FriendSession::create();
     }
     void TearDown() override

@@ -39,7 +39,7 @@ protected:
     {
         SocialTest::SetUp();
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
-        enter(5);
+        enter();
         answer("friends.execute", 200, screenState(), 20);
         session = FriendSession::create();
         dialog = FriendsDialog::create(nullptr, false, session);

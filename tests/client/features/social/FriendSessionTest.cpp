@@ -15,9 +15,9 @@ protected:
     {
         SocialTest::SetUp();
         // A second character to act on, then the player, logged in last.
-        other = enter(5);
+        other = enter();
         otherName = other.name;
-        me = enter(5);
+        me = enter();
         host = cocos2d::ui::Layout::create();
         scene->addChild(host);
         harness.step();

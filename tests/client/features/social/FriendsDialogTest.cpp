@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
-        enter(5);
+        enter();
         session = FriendSession::create();
     }
     void TearDown() override

@@ -41,7 +41,7 @@ private:
 
 TEST_F(RegisteredSocial, TheLobbyKeyMakesTheListDialogAndNoticesAreFormatted)
 {
-    enter(5);
+    enter();
     lobby::FeatureDialog* made =
         lobby::FeatureDialogRegistry::instance().createDialog(lobby::feature::kFriends, lobby::FeatureDialogContext());
     ASSERT_NE(made, nullptr);
@@ -74,8 +74,8 @@ TEST_F(RegisteredSocial, TheLobbyKeyMakesTheListDialogAndNoticesAreFormatted)
 
 TEST_F(RegisteredSocial, TheArenaCardFindsAPlayerAndSendsTheRequest)
 {
-    const network::CharacterProfile other = enter(5);
-    enter(5);
+    const network::CharacterProfile other = enter();
+    enter();
     const arena::CharacterFriendHook& hook = arena::characterFriendHook();
     ASSERT_FALSE(hook.empty());
     arena::CharacterFriendHook::Session session;

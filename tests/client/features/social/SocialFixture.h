@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-#include <unistd.h>
-
 #include "2d/CCLabel.h"
 #include "2d/CCScene.h"
-#include "GameServer.h"
+#include "CountingTransport.h"
 #include "GameThread.h"
 #include "PackageEnvironment.h"
+#include "SignedInCharacter.h"
 #include "StandInPackage.h"
 #include "StandInServer.h"
 #include "TestPaths.h"
@@ -27,7 +25,6 @@
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "core/PlayerDataStore.h"
-#include "db/Database.h"
 #include "network/GameApiClient.h"
 #include "network/GatewayTransport.h"
 #include "testing/EngineHarness.h"
@@ -37,45 +34,6 @@
 #include "ui/UiClock.h"
 
 namespace socialtest {
-
-// Passes every request on and notes which addresses went out, with their payloads.
-class CountingTransport : public qarn::network::GatewayTransport {
-public:
-    explicit CountingTransport(std::shared_ptr<GatewayTransport> inner)
-        : inner(std::move(inner))
-    {
-    }
-    void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
-    void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
-    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler handler) override
-    {
-        rapidjson::Document d;
-        d.Parse(request.body.c_str());
-        sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
-        bodies.push_back(request.body);
-        inner->post(request, std::move(handler));
-    }
-    size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
-    // The payload of the last request to the address, parsed.
-    rapidjson::Document lastPayload(const std::string& address) const
-    {
-        rapidjson::Document out;
-        for (size_t i = sent.size(); i-- > 0;) {
-            if (sent[i] != address)
-                continue;
-            rapidjson::Document d;
-            d.Parse(bodies[i].c_str());
-            if (d.IsObject() && d.HasMember("payload"))
-                out.CopyFrom(d["payload"], out.GetAllocator());
-            break;
-        }
-        return out;
-    }
-
-    std::shared_ptr<GatewayTransport> inner;
-    std::vector<std::string> sent;
-    std::vector<std::string> bodies;
-};
 
 class SocialTest : public ::testing::Test {
 protected:
@@ -91,7 +49,7 @@ protected:
         harness.runScene(scene);
         harness.step();
         qarn::network::GatewayTransport::install(nullptr);
-        transport = std::make_shared<CountingTransport>(qarn::network::GatewayTransport::current());
+        transport = std::make_shared<qarn::test::CountingTransport>(qarn::network::GatewayTransport::current());
         qarn::network::GatewayTransport::install(transport);
         qarn::store::PlayerDataStore::instance().clear();
         server().admin().clearFaults();
@@ -114,12 +72,6 @@ protected:
     static qarn::network::GameApiClient& api() { return qarn::network::GameApiClient::instance(); }
     qarn::test::StandInServer& server() { return *qarn::test::standInPackage().server; }
 
-    template <typename Work>
-    void write(Work work)
-    {
-        server().server().database().write(work);
-    }
-
     // Frames that do not move the clock until `done`: replies are read in a frame after the one
     // that delivered them.
     template <typename Predicate>
@@ -139,42 +91,10 @@ protected:
         return pump([] { return !api().requestQueue().inFlight(); });
     }
 
-    // A fresh account with a character raised to `level`, logged in on the process client.
-    qarn::network::CharacterProfile enter(int level = 12)
+    // A fresh account with its character, signed in on the process client.
+    qarn::network::CharacterProfile enter()
     {
-        const int serial = qarn::test::standInPackage().nextSerial();
-        const std::string user = "fr" + std::to_string(::getpid() % 100000) + "x" + std::to_string(serial);
-        bool done = false;
-        api().registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        api().login(user, "mat-khau-1", [&](bool ok, const auto&, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        api().createCharacter(api().session().accountId, "Dt" + std::to_string(serial), "female",
-                              [&](bool ok, const auto&, const auto& e) {
-                                  EXPECT_TRUE(ok) << e.code;
-                                  done = true;
-                              });
-        EXPECT_TRUE(pump([&] { return done; }));
-        const int64_t account = api().session().accountId;
-        write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", account, level);
-            return 0;
-        });
-        done = false;
-        api().refreshCharacterProfile(account, [&](bool ok, const auto&, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        return api().session().profile;
+        return qarn::test::enterWithCharacter("fr", [this](const std::function<bool()>& done) { return pump(done); });
     }
 
     // The next answers of an address, instead of the handler's.
@@ -230,7 +150,7 @@ protected:
     cocos2d::testing::EngineHarness harness;
     cocos2d::AutoreleasePool pool;
     cocos2d::Scene* scene = nullptr;
-    std::shared_ptr<CountingTransport> transport;
+    std::shared_ptr<qarn::test::CountingTransport> transport;
 
 private:
     qarn::test::PackageEnvironment _environment;
