@@ -4,6 +4,7 @@
 #include "SocialFixture.h"
 
 #include "features/social/FriendSession.h"
+#include "ui/GameNotification.h"
 #include "ui/UILayout.h"
 
 namespace qarn::social {
@@ -78,6 +79,58 @@ TEST_F(FriendSessions, ActionsSendTheirPayloadAndToastTheirNotice)
     EXPECT_EQ(run("unblock", other.id), 1);
     EXPECT_EQ(toastText(), "Đã bỏ chặn người chơi.");
     EXPECT_TRUE(session->blocked.empty());
+}
+
+TEST_F(FriendSessions, IncomingRequestsAreAcceptedOrRejectedWithTheirNotices)
+{
+    auto asked = [&] {
+        qarn::test::standInPackage().server->server().database().write([&](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT INTO friend_requests (from_id, to_id, created_at) VALUES (?1, ?2, 0)", other.id, me.id);
+            return 0;
+        });
+    };
+    asked();
+    EXPECT_EQ(run("state"), 1);
+    ASSERT_EQ(session->requests.size(), 1u);
+    EXPECT_EQ(session->requests[0].id, other.id);
+    EXPECT_EQ(run("reject", other.id), 1);
+    EXPECT_EQ(toastText(), "Đã từ chối lời mời kết bạn.");
+    EXPECT_TRUE(session->requests.empty());
+    asked();
+    EXPECT_EQ(run("state"), 1);
+    EXPECT_EQ(run("accept", other.id), 1);
+    EXPECT_EQ(toastText(), "Đã đồng ý kết bạn.");
+    ASSERT_EQ(session->friends.size(), 1u);
+    EXPECT_TRUE(session->friends[0].isFriend);
+    EXPECT_EQ(run("remove", other.id), 1);
+    EXPECT_EQ(toastText(), "Đã xóa kết bạn.");
+    EXPECT_TRUE(session->friends.empty());
+}
+
+TEST_F(FriendSessions, GiftsAndClaimsNameTheirNoticeByTemplate)
+{
+    const std::string state = "{\"revision\":1,\"maxFriends\":50,\"friends\":[],\"requests\":[],\"blocked\":[],"
+                              "\"results\":[],\"owned\":{}}";
+    const struct {
+        const char* action;
+        int32_t templateId, quantity;
+        const char* notice;
+    } cases[] = {
+        {"gift", 1055, 3, "Tặng hoa thành công. Độ thân của cả hai đã tăng."},
+        {"gift", 1010, 1, "Tặng Ý chí thành công."},
+        {"gift", 1011, 1, "Tặng Ý chí thành công."},
+        {"claim", 0, 1, "Nhận Ý chí thành công"},
+        {"claim-all", 0, 1, "Nhận Ý chí thành công"},
+    };
+    for (const auto& c : cases) {
+        answer("friends.execute", 200, state);
+        EXPECT_EQ(run(c.action, other.id, "", c.templateId, c.quantity), 1) << c.action;
+        const auto sent = transport->lastPayload("friends.execute");
+        EXPECT_EQ(sent["templateId"].GetInt(), c.templateId) << c.action;
+        EXPECT_EQ(sent["quantity"].GetInt(), c.quantity) << c.action;
+        EXPECT_EQ(toastText(), c.notice) << c.action << " " << c.templateId;
+        scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
+    }
 }
 
 TEST_F(FriendSessions, FailuresToastTheirTextAndStillRunDone)
