@@ -31,7 +31,10 @@ struct Feature {
 const Feature kFeatures[] = {
     {1, "leaderboard", "Bảng xếp hạng", 1, 10}, {2, "mail", "Thư", 1, 20},           {3, "social", "Xã hội", 1, 25},
     {11, "duck_incubator", "Ấp vịt", 10, 30},   {12, "arena", "Đấu trường", 12, 40}, {24, "clan", "Bang hội", 15, 50},
-    {13, "guardian", "Thú bảo hộ", 13, 45},     {31, "top_up", "Nạp", 1, 5},         {4, "friends", "Bạn bè", 1, 26},
+    {13, "guardian", "Thú bảo hộ", 13, 45},     {31, "top_up", "Nạp", 1, 5},
+    {40, "challenge", "Thử thách", 1, 55},       {41, "trial_tower", "Tháp thử luyện", 18, 56},
+    {42, "treasure_hunt", "Đoạt bảo", 10, 57},
+    {4, "friends", "Bạn bè", 1, 26},
 };
 
 std::string featuresJson()

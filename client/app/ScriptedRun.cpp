@@ -41,6 +41,9 @@
 #include "features/clan/ClanListDialog.h"
 #include "features/clan/ClanTechnologyDialog.h"
 #include "features/clan/LeaderboardDialog.h"
+#include "features/challenges/ChallengeDialog.h"
+#include "features/challenges/TreasureHuntDialog.h"
+#include "features/challenges/TrialTowerDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/shop/AccountWalletDialog.h"
@@ -166,6 +169,12 @@ struct Script {
     bool guardian = false;
     enum class Guardian { None, Opened, Upgrading, Shot } guardianStep = Guardian::None;
     std::string maturityBefore;
+    // From the lobby (QARN_SCRIPTED_RUN_CHALLENGES=1): at the trial tower's level, the challenges hub
+    // from its HUD slot, the treasure hunt from its card, one treasure composed and revealed, the
+    // hunt closed, then the trial tower from its card showing its floor.
+    bool challengesWalk = false;
+    enum class Challenges { None, Hub, Hunt, Composing, Revealed, Tower } challenges = Challenges::None;
+    bool treasureRevealShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_BALL_MACHINE=1): the ball machine, its free premium draw
     // tapped through the window, the spin animation, the reveal scene and back to the dialog.
     bool ballMachine = false;
@@ -1799,6 +1808,140 @@ void walkArena(Script& s, LobbyScene* lobby)
     s.pendingShot = "arena.png";
 }
 
+// Long enough for a dialog's pop-in or a reveal's close.
+constexpr std::chrono::milliseconds kChallengeStep(400);
+
+// The challenges' steps in the lobby, one per frame, each through the window: the hub from its HUD
+// slot at level 18, the treasure hunt's card, its compose button once its state is in, the reveal
+// ("treasure-reveal.png") and the hunt's close button, the trial tower's card, and
+// "trial-tower.png" once the tower shows the server's floor.
+void walkChallenges(Script& s, LobbyScene* lobby)
+{
+    using Step = Script::Challenges;
+    challenge::ChallengeDialog* hub = nullptr;
+    for (cocos2d::Node* child : lobby->getChildren())
+        if (auto* found = dynamic_cast<challenge::ChallengeDialog*>(child))
+            hub = found;
+    challenge::TreasureHuntDialog* hunt = nullptr;
+    for (cocos2d::Node* child : lobby->getChildren())
+        if (auto* found = dynamic_cast<challenge::TreasureHuntDialog*>(child))
+            hunt = found;
+    auto tapCard = [&](const std::string& key) {
+        cocos2d::Node* card = hub ? cocos2d::utils::findChild(hub, "challenge-card-" + key) : nullptr;
+        if (!card)
+            return false;
+        tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2(0, -60)));
+        return true;
+    };
+    switch (s.challenges) {
+    case Step::None:
+        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18))
+            return;
+        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
+            stopAtDialog("the lobby has no challenge slot");
+            return;
+        }
+        s.challenges = Step::Hub;
+        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
+        cocos2d::log("Scripted run opened the challenges hub at level %d", lobby->profile().level);
+        return;
+    case Step::Hub:
+        if (!hub || !hub->isVisible() || !tapCard("treasure_hunt")) {
+            stopAtDialog("the challenges hub shows no treasure hunt");
+            return;
+        }
+        s.challenges = Step::Hunt;
+        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
+        cocos2d::log("Scripted run tapped the treasure hunt's card");
+        return;
+    case Step::Hunt: {
+        if (!hunt) {
+            stopAtDialog("the treasure hunt did not open");
+            return;
+        }
+        if (!hunt->loaded() || hunt->loading() || hunt->currentList().empty())
+            return;
+        const challenge::TreasureHuntItemData& item = hunt->currentList()[hunt->selected()];
+        std::string counts;
+        for (const auto& fragment : item.fragments)
+            counts += (counts.empty() ? "" : ",") + std::to_string(fragment.quantity);
+        auto* compose = dynamic_cast<cocos2d::MenuItem*>(cocos2d::utils::findChild(hunt, "treasure-compose-button"));
+        if (!compose) {
+            stopAtDialog("the treasure hunt has no compose button");
+            return;
+        }
+        tapCentreThroughWindow(compose);
+        s.challenges = Step::Composing;
+        cocos2d::log("Scripted run composes treasure %d from fragments %s", item.templateId, counts.c_str());
+        return;
+    }
+    case Step::Composing:
+        if (!hunt) {
+            stopAtDialog("the treasure hunt closed while composing");
+            return;
+        }
+        if (!hunt->getChildByName(challenge::TreasureHuntDialog::kSynthesisPopup))
+            return;
+        s.challenges = Step::Revealed;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle; // the reveal grown to its size
+        cocos2d::log("Scripted run sees the composed treasure revealed");
+        return;
+    case Step::Revealed:
+        if (!hunt)
+            return;
+        if (!s.treasureRevealShot) {
+            s.treasureRevealShot = true;
+            s.pendingShot = "treasure-reveal.png";
+            return;
+        }
+        if (hunt->getChildByName(challenge::TreasureHuntDialog::kSynthesisPopup)) {
+            tapThroughWindow(cocos2d::Vec2(4, 4)); // the reveal closes on a tap
+            s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
+            return;
+        }
+        if (hunt->isVisible() && !hunt->isClosing()) {
+            if (!tapNamed(hunt, "treasure-hunt-close")) {
+                stopAtDialog("the treasure hunt has no close button");
+                return;
+            }
+            s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
+            cocos2d::log("Scripted run closed the treasure hunt");
+        }
+        return;
+    case Step::Tower: {
+        auto* tower = hub ? dynamic_cast<challenge::TrialTowerDialog*>(
+                                hub->getChildByName(challenge::TrialTowerDialog::kNodeName))
+                          : nullptr;
+        if (!tower) {
+            stopAtDialog("the trial tower did not open");
+            return;
+        }
+        if (tower->requestInFlight())
+            return;
+        cocos2d::log("Scripted run sees the trial tower at %s", tower->floorText()->getString().c_str());
+        s.pendingShot = "trial-tower.png";
+        return;
+    }
+    }
+}
+
+// After the treasure hunt left the lobby: the trial tower's card.
+void walkChallengesTower(Script& s, LobbyScene* lobby)
+{
+    for (cocos2d::Node* child : lobby->getChildren()) {
+        auto* hub = dynamic_cast<challenge::ChallengeDialog*>(child);
+        cocos2d::Node* card = hub ? cocos2d::utils::findChild(hub, "challenge-card-trial_tower") : nullptr;
+        if (!card)
+            continue;
+        tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2(0, -60)));
+        s.challenges = Script::Challenges::Tower;
+        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
+        cocos2d::log("Scripted run tapped the trial tower's card");
+        return;
+    }
+    stopAtDialog("the challenges hub shows no trial tower");
+}
+
 // The guardian's steps in the lobby, one per frame: opened at level 13 as its launcher opens it, the
 // first orb's upgrade tapped once the server's state is in, and "guardian.png" once the maturity
 // the presentation held back shows.
@@ -2354,6 +2497,16 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkGuardian(s, lobby);
             return;
         }
+        if (s.challengesWalk) {
+            bool huntOpen = false;
+            for (cocos2d::Node* child : lobby->getChildren())
+                huntOpen = huntOpen || dynamic_cast<challenge::TreasureHuntDialog*>(child) != nullptr;
+            if (s.challenges == Script::Challenges::Revealed && !huntOpen)
+                walkChallengesTower(s, lobby);
+            else
+                walkChallenges(s, lobby);
+            return;
+        }
         if (s.ballMachine) {
             walkBallMachine(s, lobby);
             return;
@@ -2621,6 +2774,7 @@ const char* walkResult(const Script& s)
            : s.petHandbook      ? "pet-handbook"
            : s.monument         ? "monument"
            : s.guardian         ? "guardian"
+           : s.challengesWalk   ? "challenges"
            : s.ballMachine      ? "ball-machine"
            : s.duckIncubator    ? "duck-incubator"
            : s.activitiesWalk   ? "activities"
@@ -2668,6 +2822,8 @@ void afterDraw()
         finish("friends");
     if (name == "guardian.png")
         finish("guardian");
+    if (name == "trial-tower.png")
+        finish("challenges");
     if (name == "clan.png")
         finish("clan");
     if (name == "ball-machine.png")
@@ -2726,6 +2882,8 @@ bool ScriptedRun::installFromEnvironment()
         s.monument = std::string(monument) == "1";
     if (const char* guardian = std::getenv("QARN_SCRIPTED_RUN_GUARDIAN"))
         s.guardian = std::string(guardian) == "1";
+    if (const char* challenges = std::getenv("QARN_SCRIPTED_RUN_CHALLENGES"))
+        s.challengesWalk = std::string(challenges) == "1";
     if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
         s.ballMachine = std::string(ball) == "1";
     if (const char* duck = std::getenv("QARN_SCRIPTED_RUN_DUCK_INCUBATOR"))

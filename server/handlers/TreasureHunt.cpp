@@ -1,12 +1,15 @@
-// The treasure hunt: the fragments of each charm and wing the character holds, the composition of
-// a treasure from one of each of its fragments, stated as the client last saw them, and the
-// robbery immunity that immunity items add up.
+// The treasure hunt: the fragments of each charm and wing set the character has opened (held a
+// fragment of, or composed once), the composition of a treasure from one of each of its fragments,
+// stated as the client last saw them, and the robbery immunity that immunity items add up. The
+// profile's fragment bag lists every fragment of the opened sets, those not held with 0.
 #include "game/Character.h"
 #include "handlers/Handler.h"
 #include "handlers/TreasureRules.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,73 @@ std::map<int32_t, std::vector<const gamedata::Item*>> fragmentSets(const gamedat
     return sets;
 }
 
+// The sets the hunt shows: a treasure that exists, of 3 to 6 fragments.
+std::map<int32_t, std::vector<const gamedata::Item*>> huntSets(const gamedata::GameData& data)
+{
+    auto sets = fragmentSets(data);
+    for (auto it = sets.begin(); it != sets.end();) {
+        const bool shown = data.item(it->first) != nullptr && it->second.size() >= 3 && it->second.size() <= 6;
+        it = shown ? std::next(it) : sets.erase(it);
+    }
+    return sets;
+}
+
+bool setOpened(db::Transaction& tx, int64_t characterId, int32_t treasureId,
+               const std::vector<const gamedata::Item*>& fragments)
+{
+    if (tx.integer("SELECT COUNT(*) FROM treasure_sets_opened WHERE character_id = ?1 AND treasure_id = ?2",
+                   characterId, treasureId)
+            .value_or(0) > 0)
+        return true;
+    for (const gamedata::Item* fragment : fragments) {
+        if (held(tx, characterId, fragment->templateId) > 0)
+            return true;
+    }
+    return false;
+}
+
+// After the inventories: every fragment of an opened set gets a row of its own in the fragment bag.
+void completeFragmentBag(ProfileContext& c, JsonValue& out, JsonAllocator& a)
+{
+    if (!out.IsObject() || !out.HasMember("inventories") || !out["inventories"].IsArray())
+        return;
+    for (auto& bag : out["inventories"].GetArray()) {
+        if (!bag.IsObject() || !bag.HasMember("type") || !bag["type"].IsString() ||
+            std::string(bag["type"].GetString()) != "treasurefragment" || !bag.HasMember("items") ||
+            !bag["items"].IsArray())
+            continue;
+        std::set<int32_t> listed;
+        for (const auto& item : bag["items"].GetArray()) {
+            if (item.IsObject() && item.HasMember("templateId") && item["templateId"].IsInt())
+                listed.insert(item["templateId"].GetInt());
+        }
+        for (const auto& [treasureId, fragments] : huntSets(c.data)) {
+            if (!setOpened(c.tx, c.characterId, treasureId, fragments))
+                continue;
+            for (const gamedata::Item* fragment : fragments) {
+                if (listed.count(fragment->templateId) > 0)
+                    continue;
+                JsonValue row(rapidjson::kObjectType);
+                row.AddMember("id", 0, a);
+                row.AddMember("templateId", fragment->templateId, a);
+                row.AddMember("type", fragment->itemType, a);
+                row.AddMember("petId", 0, a);
+                row.AddMember("quantity", 0, a);
+                row.AddMember("maxStackQuantity", fragment->maxStack, a);
+                row.AddMember("isCongDon", fragment->stackable, a);
+                row.AddMember("rankId", fragment->rankId, a);
+                row.AddMember("rank", JsonValue(c.data.rankLetter(fragment->rankId).c_str(), a), a);
+                row.AddMember("iconId", fragment->iconId, a);
+                row.AddMember("name", JsonValue(fragment->name.c_str(), a), a);
+                row.AddMember("detail", JsonValue(fragment->detail.c_str(), a), a);
+                row.AddMember("sellPrice", fragment->sellPrice, a);
+                row.AddMember("level", 0, a);
+                bag["items"].PushBack(row, a);
+            }
+        }
+    }
+}
+
 void writeHuntState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
     out.SetObject();
@@ -95,9 +165,9 @@ void writeHuntState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
     out.AddMember("immuneRemainingSeconds", treasure::immuneRemainingSeconds(c.tx, c.characterId, c.nowMs), a);
     out.AddMember("immunityItemQuantity", held(c.tx, c.characterId, 1009), a);
     JsonValue artifacts(rapidjson::kArrayType);
-    for (const auto& [treasureId, fragments] : fragmentSets(c.data)) {
+    for (const auto& [treasureId, fragments] : huntSets(c.data)) {
         const gamedata::Item* treasure = c.data.item(treasureId);
-        if (treasure == nullptr || fragments.size() < 3 || fragments.size() > 6)
+        if (!setOpened(c.tx, c.characterId, treasureId, fragments))
             continue;
         JsonValue artifact(rapidjson::kObjectType);
         artifact.AddMember("templateId", treasureId, a);
@@ -138,6 +208,8 @@ void composeTreasure(Call& call, Answer& answer)
     const auto set = sets.find(treasureId);
     if (set == sets.end() || call.data().item(treasureId) == nullptr)
         throw Refusal(404, "TREASURE_FRAGMENT_COMPOSE_UNSUPPORTED");
+    if (!setOpened(call.tx(), call.characterId(), treasureId, set->second))
+        throw Refusal(409, "TREASURE_SET_LOCKED");
     // The client states the fragments as it saw them; a change since then is refused.
     const JsonValue* expected = call.member("expectedFragments");
     if (expected == nullptr || !expected->IsArray())
@@ -160,6 +232,9 @@ void composeTreasure(Call& call, Answer& answer)
     for (const gamedata::Item* fragment : set->second)
         call.character().removeItem(fragment->templateId, fragment->composeQuantity);
     call.character().addItem(treasureId, 1);
+    // The set stays open with every fragment spent.
+    call.tx().exec("INSERT OR IGNORE INTO treasure_sets_opened (character_id, treasure_id) VALUES (?1, ?2)",
+                   call.characterId(), treasureId);
     answer.reply.AddMember("success", true, answer.reply.GetAllocator());
     answer.reply.AddMember("treasureTemplateId", treasureId, answer.reply.GetAllocator());
     addState(call, answer);
@@ -175,7 +250,14 @@ void registerTreasureHuntArea(Registry& registry)
                   " character_id INTEGER PRIMARY KEY REFERENCES characters(id),"
                   " immune_until INTEGER NOT NULL)");
     });
+    registry.migration("treasure-hunt.2-opened-sets", [](db::Transaction& tx) {
+        tx.script("CREATE TABLE treasure_sets_opened ("
+                  " character_id INTEGER NOT NULL REFERENCES characters(id),"
+                  " treasure_id INTEGER NOT NULL,"
+                  " PRIMARY KEY (character_id, treasure_id))");
+    });
     registry.profileSection("treasureHuntState", writeHuntState);
+    registry.profileSection("#treasureFragmentBag", completeFragmentBag);
     registry.address({"treasure-hunt.state", Access::Character, Mode::Read, huntState});
     registry.address({"treasure-fragment.compose", Access::Character, Mode::Write, composeTreasure});
 }

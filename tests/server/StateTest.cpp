@@ -283,7 +283,11 @@ TEST_F(StateTest, TheStartingProfileIsReadWholeByTheClient)
         for (const auto& item : bag.items) {
             EXPECT_GT(item.templateId, 0);
             EXPECT_FALSE(item.name.empty());
-            EXPECT_GT(item.quantity, 0);
+            // A fragment of an opened treasure set that is not held is listed with none, and no row.
+            if (bag.type == "treasurefragment" && item.quantity == 0)
+                EXPECT_EQ(item.id, 0);
+            else
+                EXPECT_GT(item.quantity, 0);
         }
     }
     EXPECT_EQ(bags["props"], 3u);

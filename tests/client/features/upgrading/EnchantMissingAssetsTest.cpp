@@ -6,34 +6,19 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ChildCase.h"
-#include "TempDir.h"
-#include "TestPaths.h"
+#include "ContentWithoutAsset.h"
 #include "ui/UIButton.h"
 
 namespace inventorytest {
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr const char* kOmittedVariable = "QARN_ENCHANT_OMITTED_ASSET";
 
 // Runs the case in a child whose content lacks the asset (a path under the content folder).
 void expectPassesWithout(const std::string& asset, const std::string& testCase)
 {
-    TempDir tree;
-    const fs::path build = qarn::test::binaryDir();
-    for (const auto& entry : fs::directory_iterator(build))
-        if (entry.path().filename() != "content")
-            fs::create_symlink(entry.path(), tree.path + entry.path().filename().string());
-    const fs::path content = tree.path + "content";
-    fs::copy(build / "content", content, fs::copy_options::recursive);
-    ASSERT_TRUE(fs::remove_all(content / asset) > 0) << asset;
-    const qarn::test::ChildRun child = qarn::test::runCasesInChild(
-        testCase, {"QARN_BINARY_DIR=" + tree.path.substr(0, tree.path.size() - 1), std::string(kOmittedVariable) + "=1"});
-    EXPECT_EQ(child.status, 0) << child.output;
-    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
-    EXPECT_FALSE(child.skipped) << child.output;
+    qarn::test::expectCasePassesWithout(asset, testCase, kOmittedVariable);
 }
 
 using EnchantWithoutAsset = EnchantDialogTest;
