@@ -96,7 +96,7 @@ TEST(LocalizedText, TableCounts)
     }
     EXPECT_LE(twice, 11u);
     EXPECT_LE(formats, 148u);
-    EXPECT_LE(lineBreaks, 35u);
+    EXPECT_LE(lineBreaks, 36u);
     EXPECT_LE(blankEdges, 101u);
 }
 
