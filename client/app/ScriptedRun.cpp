@@ -36,6 +36,7 @@
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "features/pet-details/PetExchangeDialog.h"
 #include "features/pet-details/PetFormationDialog.h"
+#include "features/pet/PetDialog.h"
 #include "base/CCEventKeyboard.h"
 #include "features/clan/ClanDialog.h"
 #include "features/clan/ClanListDialog.h"
@@ -186,6 +187,11 @@ struct Script {
     bool duckIncubator = false;
     enum class Duck { None, Refreshing, Opened, Selected, Confirming, Hatching, Popup, Shot } duck = Duck::None;
     int64_t duckCoinsBefore = 0;
+    // From the lobby HUD (QARN_SCRIPTED_RUN_PET_SCREEN=1): the pet screen, its storage bought through
+    // the window and confirmed, the counter's larger capacity and the lower diamonds.
+    bool petScreen = false;
+    enum class PetScreen { None, Opening, Confirm, Buying, Shot } petScreenStep = PetScreen::None;
+    int64_t petDiamondsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
     bool activitiesWalk = false;
     // Then the hub closed, the seven-day event from the lobby and its day 1 claimed through the window.
@@ -1991,6 +1997,71 @@ void walkGuardian(Script& s, LobbyScene* lobby)
     s.pendingShot = "guardian.png";
 }
 
+// The pet screen's steps: its HUD button, the storage button and the confirmation's action, each
+// through the window; "pet-screen.png" once the reply has grown the counter's capacity.
+void walkPetScreen(Script& s, LobbyScene* lobby)
+{
+    using Step = Script::PetScreen;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* screen = dynamic_cast<pet::PetDialog*>(cocos2d::utils::findChild(lobby, pet::PetDialog::kNodeName));
+    switch (s.petScreenStep) {
+    case Step::None:
+        // The stamina prompt is closed first, as a player would close it.
+        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
+            if (!tapNamed(prompt, "resource-recovery-cancel"))
+                stopAtDialog("the stamina prompt has no cancel button");
+            settle();
+            return;
+        }
+        s.petDiamondsBefore = lobby->profile().diamonds;
+        // Through the launch the HUD's pet button runs (a tap through the window does not reach the
+        // buttons of the scrolling right rail), as the bag walk opens its dialog.
+        if (!cocos2d::utils::findChild(lobby, lobby::hudIconName(lobby::HudRegion::Right, "pets"))) {
+            stopAtDialog("the HUD has no pet button");
+            return;
+        }
+        if (const auto launch = lobby->featureLauncher("pets"))
+            launch();
+        s.petScreenStep = Step::Opening;
+        settle();
+        return;
+    case Step::Opening:
+        if (!screen || !screen->isVisible() || !lobby->keptDialogOpen(LobbyScene::Kept::Pet)) {
+            stopAtDialog("the pet screen did not open from the HUD");
+            return;
+        }
+        cocos2d::log("Scripted run opened the pet screen from the HUD: capacity %s, %lld diamonds",
+                     screen->capacity()->getString().c_str(), static_cast<long long>(s.petDiamondsBefore));
+        if (!tapNamed(screen, "pet-storage-expand")) {
+            stopAtDialog("the pet screen has no storage button");
+            return;
+        }
+        s.petScreenStep = Step::Confirm;
+        settle();
+        return;
+    case Step::Confirm: {
+        cocos2d::Node* confirm = screen ? screen->getChildByName(pet::PetDialog::kStorageConfirmName) : nullptr;
+        if (!confirm || !tapNamed(confirm, "dialog-action-button")) {
+            stopAtDialog("the storage purchase asked for no confirmation");
+            return;
+        }
+        cocos2d::log("Scripted run confirmed the pet storage purchase");
+        s.petScreenStep = Step::Buying;
+        return;
+    }
+    case Step::Buying:
+        if (!screen || screen->storageRequestInFlight())
+            return;
+        cocos2d::log("Scripted run bought pet storage: capacity %s, diamonds %lld -> %lld",
+                     screen->capacity()->getString().c_str(), static_cast<long long>(s.petDiamondsBefore),
+                     static_cast<long long>(screen->currentProfile().diamonds));
+        s.petScreenStep = Step::Shot;
+        s.pendingShot = "pet-screen.png";
+        return;
+    case Step::Shot: return;
+    }
+}
+
 // The duck incubator's steps in the lobby, one per frame: the profile read again (the walk's bench
 // pets come after the lobby's), the incubator opened as its launcher opens it, auto selection and
 // the hatch button tapped through the window, the confirmation's button, then "duck-incubator.png"
@@ -2515,6 +2586,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkDuckIncubator(s, lobby);
             return;
         }
+        if (s.petScreen) {
+            walkPetScreen(s, lobby);
+            return;
+        }
         if (s.shop) {
             walkShop(s, lobby);
             return;
@@ -2777,6 +2852,7 @@ const char* walkResult(const Script& s)
            : s.challengesWalk   ? "challenges"
            : s.ballMachine      ? "ball-machine"
            : s.duckIncubator    ? "duck-incubator"
+           : s.petScreen        ? "pet-screen"
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
@@ -2830,6 +2906,8 @@ void afterDraw()
         finish("ball-machine");
     if (name == "duck-incubator.png")
         finish("duck-incubator");
+    if (name == "pet-screen.png")
+        finish("pet-screen");
     if (name == "vip.png")
         finish("shop");
     if (name == "wallet.png")
@@ -2888,6 +2966,8 @@ bool ScriptedRun::installFromEnvironment()
         s.ballMachine = std::string(ball) == "1";
     if (const char* duck = std::getenv("QARN_SCRIPTED_RUN_DUCK_INCUBATOR"))
         s.duckIncubator = std::string(duck) == "1";
+    if (const char* pets = std::getenv("QARN_SCRIPTED_RUN_PET_SCREEN"))
+        s.petScreen = std::string(pets) == "1";
     if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
         s.activitiesWalk = std::string(activities) == "1";
     if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))

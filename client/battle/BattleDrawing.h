@@ -26,8 +26,6 @@ std::string imagePath(const std::string& name);
 void removeChildrenWithTag(cocos2d::Node* node, int tag);
 // Runs the step once the seconds (none when negative) have passed.
 cocos2d::FiniteTimeAction* after(float seconds, std::function<void()> step);
-// The file name of a rig path without ".pet.bin" (or else ".bin").
-std::string petRigNameFromPath(const std::string& path);
 // Where the battle's effect animations come from: a player for a logical path, or null with the
 // reason. Tests replace it to leave animations out; an empty source restores the shared cache and
 // the stores.

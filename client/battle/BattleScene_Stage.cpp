@@ -46,7 +46,6 @@ void removeChildrenWithTag(cocos2d::Node* node, int tag)
         child->removeFromParent();
 }
 
-std::string petRigNameFromPath(const std::string& path) { return animation::petRigName(path); }
 
 namespace {
 
@@ -209,7 +208,7 @@ void BattleScene::rebuildActivePetRig(bool opponent)
     if (!entry || entry->rigPath.empty())
         return;
     std::string error;
-    _activeRigs[side] = createArmature(entry->rigPath, drawing::petRigNameFromPath(entry->rigPath), entry->templateId,
+    _activeRigs[side] = createArmature(entry->rigPath, animation::petRigName(entry->rigPath), entry->templateId,
                                        entry->animationSpeed, !opponent, node, &error);
     if (!_activeRigs[side])
         diagnostics::DebugLifecycleLog::write(

@@ -8,6 +8,7 @@
 #include "2d/CCActionInstant.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
+#include "animation/PetRigName.h"
 #include "battle/BattleDrawing.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleSpeed.h"
@@ -152,8 +153,8 @@ void BattleScene::showSupportPet(bool opponent, const BattlePetTemplate& petTemp
         shadow->setOpacity(180);
         e->figure->addChild(shadow, 1);
     }
-    e->rig = createArmature(petTemplate.rigPath, drawing::petRigNameFromPath(petTemplate.rigPath),
-                            petTemplate.templateId, petTemplate.animationSpeed, !opponent, e->figure, nullptr);
+    e->rig = createArmature(petTemplate.rigPath, animation::petRigName(petTemplate.rigPath), petTemplate.templateId,
+                            petTemplate.animationSpeed, !opponent, e->figure, nullptr);
     if (cocos2d::Sprite* marker = createSprite("/assets/imgs/1053.bin")) {
         ui::fitWidth(marker, 166.0f);
         marker->setPosition(0.0f, 345.0f);

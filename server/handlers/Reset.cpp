@@ -228,7 +228,7 @@ void refreshExecute(Call& call, Answer& answer)
         throw Refusal(409, "REFRESH_PREVIEW_CHANGED");
     CharacterState& me = call.character();
     if (me.balance(Currency::Diamonds) < plan.diamonds)
-        throw Refusal(409, "INSUFFICIENT_DIAMONDS");
+        throw Refusal(409, "NOT_ENOUGH_DIAMONDS");
     me.spend(Currency::Diamonds, plan.diamonds);
     plan.apply();
     auto& a = answer.reply.GetAllocator();

@@ -46,7 +46,9 @@ struct StandInPackage {
         tools::BootstrapStoreOptions options;
         options.extraEntries = {{"network_config.json", root + "network_config.json"},
                                 {"config/pets_talk.txt", sourceDir() + "/content/config/pets_talk.txt"},
-                                {"config/vip.txt", sourceDir() + "/content/config/vip.txt"}};
+                                {"config/vip.txt", sourceDir() + "/content/config/vip.txt"},
+                                {"config/illustration_template.txt",
+                                 sourceDir() + "/content/config/illustration_template.txt"}};
         if (!tools::KeyFile::load(keyFilePath(), &keys, &error) ||
             !tools::buildBootstrapStore(build + "/content", package + "assets/core.dat", keys, options, &manifest,
                                         &error))

@@ -81,6 +81,7 @@ protected:
     ChallengeDialog() = default;
     ~ChallengeDialog() override;
 
+    using cocos2d::Node::init;
     bool init(const network::CharacterProfile& profile, std::function<void()> onClosed);
 
 private:

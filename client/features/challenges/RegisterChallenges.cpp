@@ -62,6 +62,7 @@ public:
         });
         show(getParent(), getLocalZOrder());
     }
+    using TrialTowerDialog::dismiss;
     void dismiss() override { TrialTowerDialog::dismiss({}); }
 };
 

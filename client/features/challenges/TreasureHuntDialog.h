@@ -103,6 +103,7 @@ protected:
     TreasureHuntDialog() = default;
     ~TreasureHuntDialog() override;
 
+    using cocos2d::Node::init;
     bool init(const network::CharacterProfile& profile, std::function<void()> onClosed);
 
 private:

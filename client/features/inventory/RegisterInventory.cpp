@@ -8,6 +8,7 @@
 #include "features/inventory/GemSocketDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
+#include "features/upgrading/RefreshDialog.h"
 #include "features/upgrading/TreasureEnhanceDialog.h"
 #include "features/upgrading/TreasureTrainingDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
@@ -145,6 +146,19 @@ void registerInventory()
             sub.dismiss = [dialog] { dialog->dismiss(); };
             return sub;
         };
+    // The reset dialog shows itself with the modal base's opening, over the bag at z 4000.
+    inventory::inventorySubDialogs().refresh = [](const network::CharacterProfile& profile, int32_t tab, int64_t id,
+                                                  int32_t templateId, inventory::ProfileChanged changed) {
+        inventory::InventorySubDialog sub;
+        refresh::RefreshDialog* dialog = refresh::RefreshDialog::create(profile, tab, id, templateId);
+        if (dialog == nullptr)
+            return sub;
+        dialog->setProfileUpdateCallback(std::move(changed));
+        sub.node = dialog;
+        sub.present = [dialog] { dialog->show(dialog->getParent(), refresh::RefreshDialog::kZOrder); };
+        sub.dismiss = [dialog] { dialog->dismiss(nullptr); };
+        return sub;
+    };
     inventory::inventorySubDialogs().treasureEnhance = inventory::treasureSubDialog<inventory::TreasureEnhanceDialog>;
     inventory::inventorySubDialogs().treasureTraining = inventory::treasureSubDialog<inventory::TreasureTrainingDialog>;
     lobby::FeatureDialogRegistry::instance().registerDialog(

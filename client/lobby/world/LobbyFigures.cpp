@@ -39,11 +39,9 @@ bool isAdminTitleAsset(const std::string& path)
 
 cocos2d::Sprite* createLobbySprite(const std::string& path) { return ui::createDialogSprite(path, "Lobby"); }
 
-std::string petRigName(const std::string& rigPath) { return animation::petRigName(rigPath); }
-
 cocostudio::Armature* createPetArmature(const std::string& rigPath, std::string* error)
 {
-    const std::string name = petRigName(rigPath);
+    const std::string name = animation::petRigName(rigPath);
     if (rigPath.empty() || name.empty()) {
         if (error)
             *error = "no rig path";
@@ -58,7 +56,8 @@ bool presentPetRig(cocostudio::Armature* rig, const std::string& rigPath, int te
 {
     if (!rig || !rig->getAnimation() || !calibration || !scale)
         return false;
-    const std::string key = remoteRigKey(rigPath, petRigName(rigPath)) + ":pet-scale:" + std::to_string(templateId);
+    const std::string key =
+        remoteRigKey(rigPath, animation::petRigName(rigPath)) + ":pet-scale:" + std::to_string(templateId);
     const auto cached = cache.find(key);
     if (cached == cache.end()) {
         animation::CharacterRigPresentationOptions options;

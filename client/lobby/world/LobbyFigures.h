@@ -42,8 +42,6 @@ bool isAdminTitleAsset(const std::string& path);
 // logging "Lobby asset unavailable (%s): %s".
 cocos2d::Sprite* createLobbySprite(const std::string& path);
 
-// The armature name of a pet rig path: the file name without ".pet.bin" (or ".bin").
-std::string petRigName(const std::string& rigPath);
 // The pet rig of a path, or null (with `error` set) when the path names nothing loadable.
 cocostudio::Armature* createPetArmature(const std::string& rigPath, std::string* error);
 

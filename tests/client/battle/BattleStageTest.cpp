@@ -12,6 +12,7 @@
 #include "PixelTestSupport.h"
 #include "ReferenceImage.h"
 #include "animation/BinAnimationPlayer.h"
+#include "animation/PetRigName.h"
 #include "battle/BattleDrawing.h"
 #include "battle/BattleSpeed.h"
 #include "cocostudio/CCArmature.h"
@@ -256,7 +257,7 @@ TEST_F(Stage, DrawingHelpers)
         {".bin", ".bin"},
     };
     for (const auto& c : names)
-        EXPECT_EQ(drawing::petRigNameFromPath(c.path), c.name) << c.path;
+        EXPECT_EQ(qarn::animation::petRigName(c.path), c.name) << c.path;
     EXPECT_EQ(drawing::imagePath("img64"), "/assets/imgs/img64.bin");
 
     cocos2d::Node* parent = cocos2d::Node::create();

@@ -141,7 +141,9 @@ protected:
             {"network_config.json", base + "network_config.json"},
             {"config/load_txt.txt", qarn::test::sourceDir() + "/content/config/load_txt.txt"},
             {"config/player_malename.txt", qarn::test::sourceDir() + "/content/config/player_malename.txt"},
-            {"config/player_femalename.txt", qarn::test::sourceDir() + "/content/config/player_femalename.txt"}};
+            {"config/player_femalename.txt", qarn::test::sourceDir() + "/content/config/player_femalename.txt"},
+            {"config/illustration_template.txt",
+             qarn::test::sourceDir() + "/content/config/illustration_template.txt"}};
         ASSERT_TRUE(buildPackage(&error)) << error;
     }
 

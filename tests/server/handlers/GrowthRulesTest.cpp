@@ -786,6 +786,23 @@ TEST_F(GrowthRules, ABagExpansionCostsWhatTheBagShows)
     }
 }
 
+TEST_F(GrowthRules, APetStorageExpansionCostsWhatThePetScreenShows)
+{
+    // 100 diamonds up to 50 pets, then a step more for every ten begun.
+    const std::pair<int64_t, int64_t> prices[] = {{40, 100}, {50, 100}, {51, 200}, {55, 200}, {60, 200},
+                                                  {61, 300}, {70, 300}, {71, 400}};
+    for (const auto& row : prices) {
+        const int64_t slots = row.first, price = row.second;
+        write([&](server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET diamonds = 100000 WHERE id = ?1", characterId);
+            return tx.exec("UPDATE characters SET max_pet = ?2 WHERE id = ?1", characterId, slots);
+        });
+        ASSERT_EQ(call("storage.expand", "\"storageType\":\"pet\"").status, 200) << slots;
+        EXPECT_EQ(diamonds(), 100000 - price) << slots;
+        EXPECT_EQ(profileValue("/maxPet"), slots + 10) << slots;
+    }
+}
+
 TEST_F(GrowthRules, TheSweepAscendsWhileItCanPayAndItsIdAppliesOnce)
 {
     const gamedata::Growth& g = developmentData().growth;

@@ -4,6 +4,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
+#include "animation/PetRigName.h"
 #include "animation/PetRigScale.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureAnimation.h"
@@ -99,7 +100,7 @@ TEST(FollowerPetRules, NamesBadgesAndKeys)
         {"x.pet.bin", "x"},
     };
     for (const auto& [path, name] : names)
-        EXPECT_EQ(lobby::petRigName(path), name) << path;
+        EXPECT_EQ(qarn::animation::petRigName(path), name) << path;
     const std::pair<int, const char*> badges[] = {{1, "img7347"}, {2, "img7348"}, {3, "img7349"},
                                                   {4, "img7350"}, {0, "img7348"}, {99, "img7348"}};
     for (const auto& [classId, badge] : badges)

@@ -1,0 +1,226 @@
+#pragma once
+// The full-screen pet screen the lobby keeps hidden and paused, and shows again at each opening:
+// tab buttons, the header of the selected pet, the selected tab's detail and the roster strip with
+// its capacity counter and storage, exchange and handbook buttons. Game thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2d/CCNode.h"
+#include "core/TextureRegistry.h"
+#include "records/CharacterProfile.h"
+
+namespace cocos2d {
+class Label;
+class LayerColor;
+class ProgressTimer;
+class MenuItemSprite;
+class Sprite;
+class Texture2D;
+namespace ui {
+class Layout;
+class ScrollView;
+} // namespace ui
+} // namespace cocos2d
+
+namespace cocostudio {
+class Armature;
+}
+
+namespace qarn::pet {
+
+class PetDialog;
+
+// The fill and value text of an experience bar; either is null when it could not be made.
+struct ProgressBarView {
+    cocos2d::ProgressTimer* bar = nullptr;
+    cocos2d::Label* label = nullptr;
+};
+
+using SpriteLoader = std::function<cocos2d::Sprite*(const std::string& logicalPath)>;
+
+// The track, the fill from the left and the "current/maximum" text, centred on the position.
+ProgressBarView addProgressBar(cocos2d::Node* parent, const cocos2d::Vec2& position, float width, int64_t current,
+                               int64_t maximum, const SpriteLoader& sprite, float fontSize, float height);
+
+class PetDialog : public cocos2d::Node {
+public:
+    enum Tab : int { Attribute = 0, Upgrade = 1, Ascension = 2, Star = 3, Bloodline = 4 };
+    static constexpr int kTabCount = 5;
+
+    // One roster card and the animated frame made for it while it is in view.
+    struct RosterStarFrameView {
+        cocos2d::Node* card = nullptr;
+        cocos2d::Node* frameEffect = nullptr;
+        int rankId = 0;
+        int titleLevel = 0;
+    };
+
+    using ProfileCallback = std::function<void(const network::CharacterProfile&)>;
+    using PowerCallback = std::function<void(const network::CharacterProfile&, int64_t change)>;
+
+    static constexpr const char* kNodeName = "pet-dialog";
+    static constexpr const char* kRootName = "pet-dialog-root";
+    static constexpr const char* kStorageConfirmName = "storage-expand-confirm";
+    static constexpr const char* kRefreshDialogName = "refresh-dialog";
+    static constexpr const char* kRefreshButtonName = "pet-refresh-open";
+    static constexpr const char* kRigPrefix = "pet-rig-";
+    static constexpr const char* kLevelUpSound = "/assets/audio/609.bin";
+    static constexpr int kSelectRedrawTag = 73101;
+    static constexpr int kEquipmentRedrawTag = 1162957382;
+
+    static PetDialog* create(const network::CharacterProfile& profile, ProfileCallback profileCallback);
+    ~PetDialog() override;
+
+    void present(ProfileCallback profileCallback, PowerCallback powerCallback);
+    void setProfile(const network::CharacterProfile& profile);
+    void dismiss();
+    void setRuntimeActive(bool active);
+    void setOpenHandbookCallback(std::function<void()> callback) { openHandbookCallback = std::move(callback); }
+    void setOpenExchangeCallback(std::function<void()> callback) { openExchangeCallback = std::move(callback); }
+
+    void selectTab(Tab tab);
+    void selectPet(int64_t petId);
+    const network::CharacterPet* selectedPet() const;
+    void renderAll();
+    void renderDetail();
+    void renderHeader();
+    void renderRoster();
+    void refreshRosterSelection();
+    void refreshVisibleRosterStarFrames();
+    void renderAttribute(const network::CharacterPet& pet);
+
+    void showStorageExpansionConfirmation();
+    void addItemInfoTouch(cocos2d::Node* parent, const cocos2d::Vec2& position, const cocos2d::Size& size,
+                          int32_t itemTemplateId, const std::string& name, int32_t rankId);
+    void showItemInfo(int32_t itemTemplateId, const std::string& name, int32_t rankId);
+    void showSkillInfo(int skillId);
+    void showError(const std::string& text);
+
+    // The price of the next 10 slots of a pet storage of that capacity, in diamonds.
+    static int64_t storageExpansionPrice(int32_t maxPet);
+    static uint64_t featuredRigCount(const network::CharacterProfile& profile, uint64_t limit);
+    static bool preloadFeaturedRig(const network::CharacterProfile& profile, uint64_t index, uint64_t limit);
+
+    // Drawing shared by the tabs.
+    cocos2d::Texture2D* loadTexture(const std::string& path);
+    cocos2d::Sprite* createSprite(const std::string& path);
+    cocos2d::MenuItemSprite* createImageButton(const std::string& path, float width, const cocos2d::Vec2& position,
+                                               std::function<void()> callback, cocos2d::Node* parent = nullptr);
+    static cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture);
+    static void setMenuTexture(cocos2d::MenuItemSprite* item, cocos2d::Texture2D* texture);
+    static void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size);
+    static void fitSpriteWidth(cocos2d::Node* sprite, float width);
+    cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& text, float fontSize,
+                             const cocos2d::Vec2& position, const cocos2d::Color4B& colour);
+    static std::string imagePath(const std::string& name);
+    static std::string iconPath(int id);
+    static std::string formatInt(const char* format, long long value);
+    static std::string elementBadge(int classId);
+    static std::string rankBadge(const std::string& rank);
+    static std::string skillFrame(const std::string& rank);
+    static std::string passiveSkillFrame(int category);
+    static cocostudio::Armature* createPetArmature(const network::CharacterPet& pet, std::string* error);
+    static std::string petOrigin(int templateId, const std::string& fallback);
+
+    const network::CharacterProfile& currentProfile() const { return profile; }
+    Tab currentTab() const { return selectedTab; }
+    int64_t currentPetId() const { return selectedPetId; }
+    cocos2d::Node* panelNode() const { return panel; }
+    cocos2d::Node* header() const { return headerLayer; }
+    cocos2d::Node* detail() const { return detailLayer; }
+    cocos2d::ui::ScrollView* roster() const { return rosterView; }
+    cocos2d::Label* capacity() const { return capacityLabel; }
+    const std::map<int64_t, cocos2d::ui::Layout*>& cards() const { return rosterCards; }
+    cocos2d::Sprite* selectionFrame() const { return selectionMarker; }
+    const std::vector<RosterStarFrameView>& starFrames() const { return rosterStarFrames; }
+    bool isClosing() const { return closing; }
+    bool isBusy() const { return busy; }
+    bool storageRequestInFlight() const { return storageExpansionInFlight; }
+    bool hasPendingProfile() const { return profilePending; }
+    bool hasPendingRoster() const { return rosterPending; }
+
+protected:
+    PetDialog() = default;
+    bool initWithProfile(const network::CharacterProfile& profile, ProfileCallback profileCallback);
+
+private:
+    friend struct PetDialogTestAccess;
+    struct AsyncState {
+        PetDialog* dialog = nullptr;
+    };
+
+    bool buildDialog();
+    void buildTabs();
+    void buildRoster();
+    void styleTabButton(int index, bool selected);
+    void preloadLevelUpSound();
+    // Whether a request of the screen is out; profiles handed in meanwhile wait for its reply.
+    bool requestInFlight() const;
+    void applyProfile(const network::CharacterProfile& profile);
+    // Applies the newest profile kept back while a request of the screen was out.
+    void applyHeldProfile();
+    void openExchange();
+    void openHandbook();
+
+    // Header parts.
+    void addEquipmentSlot(int slot, const network::CharacterPet& pet);
+    void openRefreshDialog();
+    void openBreakthrough();
+    void openTitleAscension();
+    template <typename Dialog>
+    void openEnhancement(const network::CharacterPet& pet);
+    // Seams the growth and equipment tabs fill; until then they have nothing to do.
+    void closeFatePopup();
+    void cancelPendingPowerReport();
+    void cancelEquipmentWaits();
+    void flushExpPowerNotification();
+    void showEquipmentPicker(int slot);
+    void showEquipmentInfo(int slot, int64_t itemId);
+    void showTreasureInfo(int slot, int64_t itemId);
+    void changeAllEquipment(bool removeAll);
+    void completeEnhancement(const network::CharacterProfile& before, const network::CharacterProfile& after);
+
+    network::CharacterProfile profile;
+    ProfileCallback profileCallback;
+    PowerCallback powerCallback;
+    std::function<void()> openHandbookCallback;
+    std::function<void()> openExchangeCallback;
+    cocos2d::LayerColor* backdrop = nullptr;
+    cocos2d::ui::Layout* touchBlocker = nullptr;
+    cocos2d::Node* panel = nullptr;
+    cocos2d::Node* content = nullptr;
+    cocos2d::Node* headerLayer = nullptr;
+    cocos2d::Node* detailLayer = nullptr;
+    cocos2d::Node* fateDialog = nullptr;
+    bool fatePreviewMode = false;
+    cocos2d::ui::ScrollView* rosterView = nullptr;
+    cocos2d::Label* capacityLabel = nullptr;
+    std::map<int64_t, cocos2d::ui::Layout*> rosterCards;
+    cocos2d::Sprite* selectionMarker = nullptr;
+    std::vector<RosterStarFrameView> rosterStarFrames;
+    std::vector<cocos2d::MenuItemSprite*> tabButtons;
+    std::vector<cocos2d::Sprite*> tabLabels;
+    memory::TextureRegistry textureRegistry;
+    int64_t selectedPetId = 0;
+    Tab selectedTab = Attribute;
+    float panelScale = 1.f;
+    std::shared_ptr<AsyncState> asyncState;
+    bool busy = false;
+    bool closing = false;
+    bool profilePending = false;
+    bool rosterPending = false;
+    bool storageExpansionInFlight = false;
+    bool expRequestInFlight = false;
+    // The newest profile handed in while a request was out, applied once the reply is handled.
+    bool heldProfilePending = false;
+    network::CharacterProfile heldProfile;
+    int64_t pendingExpPowerChange = 0;
+    int32_t pendingPetLevelUps = 0;
+    bool petLevelUpFeedbackPlaying = false;
+};
+
+} // namespace qarn::pet
