@@ -17,6 +17,11 @@ pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
+# The stand-in draws each top-up order's QR image; tests read it back.
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+if(QARN_TESTS OR QARN_BENCH)
+  pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
+endif()
 
 add_library(qarn_rapidjson INTERFACE)
 target_compile_definitions(qarn_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)

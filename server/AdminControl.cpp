@@ -46,7 +46,8 @@ bool assetKind(const std::string& name, AssetFaultKind& kind)
 
 AdminControl::AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayFaults,
                            FaultMap<AssetFault>& assetFaults, RealtimeHub& hub, ReleaseService& release,
-                           AssetService& assets, HeldReplies& held, World& world, db::Database& database)
+                           AssetService& assets, HeldReplies& held, World& world, db::Database& database,
+                           WalletQrService& walletQr)
     : _store(store)
     , _gatewayFaults(gatewayFaults)
     , _assetFaults(assetFaults)
@@ -56,6 +57,7 @@ AdminControl::AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayF
     , _held(held)
     , _world(world)
     , _database(database)
+    , _walletQr(walletQr)
 {
 }
 
@@ -95,6 +97,28 @@ bool AdminControl::recordWalletTransfer(const std::string& code, int64_t receive
         [&](db::Transaction& tx) { return recordBankTransfer(tx, code, received, clockMs()); });
 }
 
+void AdminControl::setWalletGatewayMaintenance(bool maintenance)
+{
+    _database.write([&](db::Transaction& tx) { server::setWalletGatewayMaintenance(tx, maintenance); });
+}
+
+bool AdminControl::setWalletBankAvailable(const std::string& key, bool available)
+{
+    return _database.write(
+        [&](db::Transaction& tx) { return server::setWalletBankAvailable(tx, _world.data.wallet, key, available); });
+}
+
+bool AdminControl::setWalletQrFixture(const std::string& name)
+{
+    QrFixture fixture;
+    if (!WalletQrService::fixtureNamed(name, &fixture))
+        return false;
+    _walletQr.setFixture(fixture);
+    return true;
+}
+
+std::vector<QrRequestRecord> AdminControl::walletQrRequests() const { return _walletQr.requests(); }
+
 size_t AdminControl::heldCount(const std::string& key) const { return _held.count(key); }
 
 bool AdminControl::waitForHeld(const std::string& key, size_t count, std::chrono::milliseconds timeout)
@@ -127,6 +151,7 @@ void AdminControl::clearFaults()
 {
     _gatewayFaults.clear();
     _assetFaults.clear();
+    _walletQr.clear();
 }
 
 int AdminControl::announce(const std::string& text, const std::string& playerName)
@@ -388,6 +413,28 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         if (!recordWalletTransfer(text("code"), received))
             return HttpReply::error(404, "NOT_FOUND");
         return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/wallet/gateway") {
+        // {"maintenance":bool} and/or {"bank":"CTG","available":bool}; {"qrFixture":name}.
+        if (auto value = json::getBool(body, "maintenance"))
+            setWalletGatewayMaintenance(*value);
+        if (!text("bank").empty()) {
+            const auto available = json::getBool(body, "available");
+            if (!available || !setWalletBankAvailable(text("bank"), *available))
+                return HttpReply::error(400, "INVALID_PAYLOAD");
+        }
+        if (!text("qrFixture").empty() && !setWalletQrFixture(text("qrFixture")))
+            return HttpReply::error(400, "INVALID_PAYLOAD");
+        return HttpReply::json(200, "{\"success\":true}");
+    }
+    if (path == "/admin/wallet/qr-requests") {
+        std::string out = "{\"requests\":[";
+        const auto seen = walletQrRequests();
+        for (size_t i = 0; i < seen.size(); ++i) {
+            out += std::string(i ? "," : "") + "{\"authorization\":" + (seen[i].authorization ? "true" : "false") +
+                ",\"cookie\":" + (seen[i].cookie ? "true" : "false") + "}";
+        }
+        return HttpReply::json(200, out + "]}");
     }
     if (path == "/admin/accounts/expire-tokens") {
         expireTokens(integer("accountId", 0));

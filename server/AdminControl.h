@@ -8,6 +8,7 @@
 #include "HttpTypes.h"
 #include "ReleaseService.h"
 #include "game/Wallet.h"
+#include "handlers/WalletQr.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,13 +19,14 @@ namespace qarn::server {
 
 class AssetService;
 class RealtimeHub;
+class WalletQrService;
 struct World;
 
 class AdminControl {
 public:
     AdminControl(AccountStore& store, FaultMap<GatewayFault>& gatewayFaults, FaultMap<AssetFault>& assetFaults,
                  RealtimeHub& hub, ReleaseService& release, AssetService& assets, HeldReplies& held, World& world,
-                 db::Database& database);
+                 db::Database& database, WalletQrService& walletQr);
 
     void setGatewayFault(const std::string& address, const GatewayFault& fault);
     void setAssetFault(const std::string& path, const AssetFault& fault);
@@ -50,6 +52,13 @@ public:
     void setWalletSwitches(const WalletSwitches& switches);
     std::string creditWallet(int64_t accountId, int64_t amountVnd);
     bool recordWalletTransfer(const std::string& code, int64_t received);
+    // The top-up gateway under maintenance, a receiving bank on or off (false: no such bank), the
+    // QR image served in place of the order's (by fixture name; false: no such fixture), and the
+    // requests for QR images so far. clearFaults() puts the image back and forgets the requests.
+    void setWalletGatewayMaintenance(bool maintenance);
+    bool setWalletBankAvailable(const std::string& key, bool available);
+    bool setWalletQrFixture(const std::string& name);
+    std::vector<QrRequestRecord> walletQrRequests() const;
 
     // The duck incubator's prices of one rank (false: no such rank or a negative price).
     bool setDuckIncubatorPrice(int32_t rankId, int64_t hatchCoinCost, int64_t fuseCoinCost);
@@ -83,6 +92,7 @@ private:
     HeldReplies& _held;
     World& _world;
     db::Database& _database;
+    WalletQrService& _walletQr;
 };
 
 } // namespace qarn::server

@@ -3,6 +3,7 @@
 
 #include "AccountStore.h"
 #include "AdminControl.h"
+#include "handlers/WalletQr.h"
 #include "AssetService.h"
 #include "FaultTable.h"
 #include "GameData.h"
@@ -61,7 +62,7 @@ struct Services {
     Services(const ServerConfig& config, gamedata::GameData gameData)
         : data(std::move(gameData))
         , database(config.dataDir + "/" + GameServer::kDatabaseFile)
-        , world{data, clock, {config.seed}, registry, {}}
+        , world{data, clock, {config.seed}, registry, {}, {}}
         , store(database, world, AccountStore::Options{config.passwordIterations, config.tokenLifetimeSeconds})
         , workers("qarn-gateway", config.workerThreads)
         , hashing("qarn-hashing", config.hashThreads)
@@ -71,6 +72,7 @@ struct Services {
         , maxConnections(config.maxConnections)
     {
         world.pushFrame = [this](int64_t accountId, const std::string& frame) { hub.push(accountId, frame); };
+        world.qrAddress = [this](const std::string& code) { return walletQr.addressFor(code); };
     }
     gamedata::GameData data;
     ServerClock clock;
@@ -87,6 +89,7 @@ struct Services {
     std::unique_ptr<Gateway> gateway; // made once the schema is in place
     ReleaseService release;
     AssetService assets;
+    WalletQrService walletQr{database};
     std::unique_ptr<AdminControl> admin;
     std::string adminToken;
     std::atomic<size_t> connections{0};
@@ -212,6 +215,8 @@ void route(Services& services, const HttpRequestData& request, const Respond& re
     // Package addresses relative to the manifest address land under its folder.
     if (path.rfind(AssetService::kManifestFolder, 0) == 0)
         return respond(services.assets.file(request));
+    if (path.rfind(WalletQrService::kPathPrefix, 0) == 0)
+        return respond(services.walletQr.serve(request));
     if (path.rfind("/api/", 0) == 0)
         return respond(HttpReply::error(404, "NOT_FOUND"));
     respond(services.assets.file(request));
@@ -836,7 +841,7 @@ bool GameServer::start(std::string* error)
         services.admin =
             std::make_unique<AdminControl>(services.store, services.gatewayFaults, services.assetFaults, services.hub,
                                            services.release, services.assets, services.held, services.world,
-                                           services.database);
+                                           services.database, services.walletQr);
     } catch (const db::DbError& e) {
         return fail(std::string("database: ") + e.what());
     }
@@ -873,6 +878,7 @@ bool GameServer::start(std::string* error)
     for (unsigned i = 0; i < std::max(1u, _config.threads); ++i)
         impl->threads.emplace_back([ioc = impl->ioc.get()] { ioc->run(); });
     _impl = std::move(impl);
+    _impl->services->walletQr.setBaseUrl(baseUrl());
     return true;
 }
 

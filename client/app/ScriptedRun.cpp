@@ -63,6 +63,7 @@
 #include "localization/TextNames.h"
 #include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/hud/ActionBadge.h"
 #include "lobby/hud/HudBadges.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/HudFormat.h"
@@ -236,6 +237,11 @@ struct Script {
     bool wallet = false;
     enum class Wallet { None, Opening, Exchange, Confirm, Exchanging, Shot } walletStep = Wallet::None;
     int64_t walletDiamondsBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_TOPUP=1): the wallet from its HUD button, the automatic bank
+    // transfer, a 20.000 đ order confirmed, "Kiểm tra" until the operator has settled it, the success
+    // overlay, the new balance and the HUD's top-up badge off.
+    bool topUp = false;
+    enum class TopUp { None, Opening, Method, Submit, Confirm, Creating, Paid, Shot } topUpStep = TopUp::None;
     // From the lobby (QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE=1): at level 10 the bag, its equipment
     // tab, the sword's upgrade preview, one upgrade, its reveal and the list with the new level.
     bool equipmentUpgrade = false;
@@ -2441,6 +2447,91 @@ void walkWallet(Script& s, LobbyScene* lobby)
     }
 }
 
+// The top-up's steps in the lobby, one per frame, each tap through the window ("topup.png").
+void walkTopUp(Script& s, LobbyScene* lobby)
+{
+    using TopUp = Script::TopUp;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* dialog = dynamic_cast<payment::AccountWalletDialog*>(lobby->getChildByName(LobbyScene::kWalletDialogName));
+    const std::string iconName = lobby::hudIconName(lobby::HudRegion::Top, "top_up");
+    cocos2d::Node* icon = cocos2d::utils::findChild(lobby, iconName);
+    cocos2d::Node* badge = icon ? icon->getChildByName(lobby::kActionBadgeName) : nullptr;
+    const bool badgeOn = badge != nullptr && badge->isVisible();
+    switch (s.topUpStep) {
+    case TopUp::None:
+        if (!tapNamed(lobby, iconName)) {
+            stopAtDialog("the HUD has no wallet button");
+            return;
+        }
+        s.topUpStep = TopUp::Opening;
+        settle();
+        return;
+    case TopUp::Opening:
+        if (!dialog) {
+            stopAtDialog("the wallet did not open from the HUD");
+            return;
+        }
+        if (!dialog->walletLoaded() || dialog->walletBusy() || dialog->sePayBusy())
+            return;
+        if (!tapNamed(dialog, "recharge-method-1")) {
+            stopAtDialog("the wallet has no automatic bank transfer");
+            return;
+        }
+        s.topUpStep = TopUp::Method;
+        settle();
+        return;
+    case TopUp::Method:
+        if (!dialog || !tapNamed(dialog, "bank-qr-submit")) {
+            stopAtDialog("the bank form has no QR button");
+            return;
+        }
+        s.topUpStep = TopUp::Submit;
+        settle();
+        return;
+    case TopUp::Submit:
+        if (!dialog || !tapNamed(dialog, "item-quantity-confirm")) {
+            stopAtDialog("the order's confirmation did not open");
+            return;
+        }
+        s.topUpStep = TopUp::Confirm;
+        return;
+    case TopUp::Confirm:
+        // The order card with its QR image, and the badge that says an order waits.
+        if (!dialog || dialog->sePayBusy() || dialog->orderCode().empty() || !dialog->orderShown() ||
+            !cocos2d::utils::findChild(dialog, "qr-image-sprite") || !badgeOn)
+            return;
+        cocos2d::log("Scripted run created a top-up order %s for %lld VND; the badge is on",
+                     dialog->orderCode().c_str(), static_cast<long long>(dialog->orderAmount()));
+        s.topUpStep = TopUp::Creating;
+        return;
+    case TopUp::Creating:
+        // "Kiểm tra" asks for the order now and then, as a player would, until it is paid.
+        if (!dialog)
+            return;
+        if (!dialog->getChildByName("payment-success")) {
+            if (!dialog->sePayBusy())
+                tapNamed(dialog, "qr-check-button");
+            settle();
+            return;
+        }
+        cocos2d::log("Scripted run saw the top-up paid");
+        s.topUpStep = TopUp::Paid;
+        return;
+    case TopUp::Paid: {
+        if (!dialog || dialog->walletBusy() || dialog->balanceVnd() < 20000 || badgeOn)
+            return;
+        const bool overlay = dialog->getChildByName("payment-success") != nullptr;
+        cocos2d::log("Scripted run's wallet holds %lld VND after the top-up; badge off%s",
+                     static_cast<long long>(dialog->balanceVnd()), overlay ? ", overlay shown" : "");
+        s.topUpStep = TopUp::Shot;
+        s.pendingShot = "topup.png";
+        return;
+    }
+    case TopUp::Shot:
+        return;
+    }
+}
+
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
 // The summoned pet of the formation walk: its fragments are in the start set.
 constexpr int32_t kWalkSummonedPet = 31110;
@@ -2600,6 +2691,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.wallet) {
             walkWallet(s, lobby);
+            return;
+        }
+        if (s.topUp) {
+            walkTopUp(s, lobby);
             return;
         }
         if (s.monument) {
@@ -2859,6 +2954,7 @@ const char* walkResult(const Script& s)
            : s.friendTarget > 0 ? "friends"
            : s.clan             ? "clan"
            : s.wallet           ? "wallet"
+           : s.topUp            ? "topup"
            : s.equipmentUpgrade ? "equipment-upgrade"
            : s.treasureWalk     ? "treasure"
            : s.petFormation     ? "pet-formation"
@@ -2912,6 +3008,8 @@ void afterDraw()
         finish("shop");
     if (name == "wallet.png")
         finish("wallet");
+    if (name == "topup.png")
+        finish("topup");
     if (name == "equipment-upgrade-list.png")
         finish("equipment-upgrade");
     if (name == "lobby-hand-over.png" && std::string(walkResult(s)) == "lobby-hand-over")
@@ -2980,6 +3078,8 @@ bool ScriptedRun::installFromEnvironment()
         s.clan = std::string(clan) == "1";
     if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))
         s.wallet = std::string(wallet) == "1";
+    if (const char* topUp = std::getenv("QARN_SCRIPTED_RUN_TOPUP"))
+        s.topUp = std::string(topUp) == "1";
     if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE"))
         s.equipmentUpgrade = std::string(upgrade) == "1";
     if (const char* formation = std::getenv("QARN_SCRIPTED_RUN_PET_FORMATION"))

@@ -36,6 +36,12 @@ void FeatureDialogRegistry::clear()
 {
     _dialogs.clear();
     _scenes.clear();
+    _pendingPayment = nullptr;
+}
+
+void FeatureDialogRegistry::setPendingPaymentSource(std::function<bool(int64_t accountId)> source)
+{
+    _pendingPayment = std::move(source);
 }
 
 bool FeatureDialogRegistry::hasDialog(const std::string& key) const { return _dialogs.count(key) != 0; }

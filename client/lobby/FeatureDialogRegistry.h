@@ -126,9 +126,15 @@ public:
     cocos2d::Scene* createScene(const std::string& key, const network::CharacterProfile& profile, bool elite,
                                 bool fromQuest) const;
 
+    // Whether an account has a top-up order to come back to (the HUD's top-up badge); empty until
+    // the wallet's feature installs it.
+    void setPendingPaymentSource(std::function<bool(int64_t accountId)> source);
+    const std::function<bool(int64_t accountId)>& pendingPaymentSource() const { return _pendingPayment; }
+
 private:
     std::map<std::string, FeatureDialogFactory> _dialogs;
     std::map<std::string, FeatureSceneFactory> _scenes;
+    std::function<bool(int64_t accountId)> _pendingPayment;
 };
 
 } // namespace qarn::lobby

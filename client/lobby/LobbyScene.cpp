@@ -1,4 +1,5 @@
 #include "lobby/LobbyScene.h"
+#include "lobby/FeatureDialogRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -953,6 +954,8 @@ void LobbyScene::wireHud()
     options.badges.api = api.session().accessToken.empty() ? nullptr : &api;
     options.badges.host = this;
     options.badges.keeper = this;
+    if (!options.badges.hasPendingPayment)
+        options.badges.hasPendingPayment = qarn::lobby::FeatureDialogRegistry::instance().pendingPaymentSource();
     options.badges.hasMonuments = [this] { return _arenaMonuments != nullptr; };
     options.badges.showMonuments = [this](bool ok, const qarn::network::ArenaState& state) {
         if (!_arenaMonuments)

@@ -67,6 +67,12 @@ bool parseNetworkConfig(const std::string& text, NetworkConfig* out, std::string
     readTimeout(document, "apiConnectTimeoutSeconds", &config.apiConnectTimeoutSeconds);
     readTimeout(document, "apiReadTimeoutSeconds", &config.apiReadTimeoutSeconds);
     config.debugLifecycleLog = getBool(document, "debugLifecycleLog", false);
+    if (const auto hosts = document.FindMember("qrImageHosts"); hosts != document.MemberEnd() && hosts->value.IsArray()) {
+        for (const auto& host : hosts->value.GetArray()) {
+            if (host.IsString() && host.GetStringLength() > 0)
+                config.qrImageHosts.emplace_back(host.GetString(), host.GetStringLength());
+        }
+    }
     if (out != nullptr)
         *out = std::move(config);
     return true;

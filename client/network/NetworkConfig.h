@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qarn::network {
 
@@ -14,6 +15,9 @@ struct NetworkConfig {
     int32_t apiConnectTimeoutSeconds = 10;
     int32_t apiReadTimeoutSeconds = 20;
     bool debugLifecycleLog = false;
+    // Hosts besides the server's own that may serve a top-up order's QR image ("qrImageHosts";
+    // entries that are not non-empty strings are left out).
+    std::vector<std::string> qrImageHosts;
 };
 
 // Keys of the wrong type keep their defaults, timeouts are clamped to 1..120 and the minimum

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -41,6 +42,8 @@ struct Job {
     std::string url;
     std::vector<std::string> headers;
     std::vector<char> body;
+    bool httpsOnly = false;
+    bool redirectsKeepHost = false;
 };
 
 } // namespace http_detail
@@ -55,6 +58,33 @@ size_t appendBytes(char* data, size_t size, size_t count, void* userdata)
     auto* out = static_cast<std::vector<char>*>(userdata);
     out->insert(out->end(), data, data + size * count);
     return size * count;
+}
+
+constexpr int kMaxRedirects = 5;
+
+// Scheme, host and port of an address (the port filled in from the scheme), lower case.
+std::string originOf(const char* url)
+{
+    CURLU* parsed = curl_url();
+    if (!parsed)
+        return {};
+    std::string origin;
+    if (curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK) {
+        for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+            char* text = nullptr;
+            if (curl_url_get(parsed, part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK) {
+                origin.clear();
+                break;
+            }
+            origin += text;
+            origin += '|';
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(parsed);
+    for (char& c : origin)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return origin;
 }
 
 const char* methodName(HttpRequest::Type type)
@@ -145,8 +175,13 @@ void HttpClient::Worker::perform(const Job& job)
     options.caFile = job.settings.caFile;
     options.connectTimeoutSeconds = job.settings.connectTimeout;
     options.totalTimeoutSeconds = job.settings.readTimeout; // bounds the whole transfer
-    options.followRedirects = job.type == HttpRequest::Type::GET;
+    // Redirects that must keep the host are followed here, each checked before it is sent.
+    options.followRedirects = job.type == HttpRequest::Type::GET && !job.redirectsKeepHost;
     ext::configureCurlTransfer(curl, options);
+    if (job.httpsOnly) {
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    }
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
@@ -172,16 +207,43 @@ void HttpClient::Worker::perform(const Job& job)
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
     }
 
-    const CURLcode result = curl_easy_perform(curl);
+    CURLcode result = curl_easy_perform(curl);
     long code = 0;
     if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 0)
         code = 0;
+    const char* refusal = nullptr;
+    std::string location;
+    const std::string origin = job.redirectsKeepHost ? originOf(job.url.c_str()) : std::string();
+    for (int hops = 0; job.redirectsKeepHost && job.type == HttpRequest::Type::GET && result == CURLE_OK &&
+         code >= 300 && code <= 399;
+         ++hops) {
+        char* next = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || next == nullptr)
+            break;
+        if (hops == kMaxRedirects) {
+            refusal = "Too many redirects";
+            break;
+        }
+        if (origin.empty() || originOf(next) != origin) {
+            refusal = "Redirect to another host refused";
+            break;
+        }
+        location = next;
+        body.clear();
+        header.clear();
+        curl_easy_setopt(curl, CURLOPT_URL, location.c_str());
+        result = curl_easy_perform(curl);
+        if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 0)
+            code = 0;
+    }
     // The handle is kept; it must not point into this frame.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     response->setResponseCode(code);
     response->setResponseData(&body);
     response->setResponseHeader(&header);
-    if (result != CURLE_OK && job.type != HttpRequest::Type::GET && once.refusedResend(result)) {
+    if (refusal != nullptr) {
+        response->setErrorBuffer(refusal);
+    } else if (result != CURLE_OK && job.type != HttpRequest::Type::GET && once.refusedResend(result)) {
         response->setErrorBuffer("Connection closed before any reply; the request was not sent again");
     } else if (result != CURLE_OK) {
         response->setErrorBuffer(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
@@ -318,6 +380,8 @@ void HttpClient::send(HttpRequest* request)
     job.type = request->getRequestType();
     job.url = request->getUrl();
     job.headers = request->getHeaders();
+    job.httpsOnly = request->isHttpsOnly();
+    job.redirectsKeepHost = request->redirectsKeepHost();
     if (const char* data = request->getRequestData())
         job.body.assign(data, data + request->getRequestDataSize());
     {

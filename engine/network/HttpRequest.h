@@ -45,6 +45,14 @@ public:
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     std::vector<std::string> getHeaders() const { return _headers; }
 
+    // Limits for an address that came from outside: https only, for the request and any redirect.
+    void setHttpsOnly(bool httpsOnly) { _httpsOnly = httpsOnly; }
+    bool isHttpsOnly() const { return _httpsOnly; }
+    // Redirects are followed (GET only) while they keep the scheme, host and port; one that leaves
+    // them fails the request, and nothing is sent to the other address.
+    void setRedirectsKeepHost(bool keepHost) { _redirectsKeepHost = keepHost; }
+    bool redirectsKeepHost() const { return _redirectsKeepHost; }
+
 private:
     Type _requestType = Type::UNKNOWN;
     std::string _url;
@@ -53,6 +61,8 @@ private:
     void* _userData = nullptr;
     ccHttpRequestCallback _callback;
     std::vector<std::string> _headers;
+    bool _httpsOnly = false;
+    bool _redirectsKeepHost = false;
 };
 
 } // namespace cocos2d::network

@@ -1,6 +1,7 @@
 #pragma once
 // What the outside bank-transfer gateway reports to the game server: a transfer for an order code.
 #include "db/Database.h"
+#include "GameData.h"
 
 #include <cstdint>
 #include <string>
@@ -8,7 +9,8 @@
 namespace qarn::server {
 
 // A pending, unexpired order of that code becomes "paid" and credits the wallet (with the order's
-// bonus), or "review" when the amount differs from the order's. False when there is no such order.
+// bonus), or "review" when the amount differs from the order's (nothing credited; the amount is
+// kept as the order's "reviewAmount"). False when there is no such order.
 bool recordBankTransfer(db::Transaction& tx, const std::string& code, int64_t received, int64_t nowMs);
 
 // What an operator switches: each recharge method under maintenance, the exchange on or off, and
@@ -22,6 +24,14 @@ struct WalletSwitches {
 };
 WalletSwitches walletSwitches(db::Transaction& tx);
 void setWalletSwitches(db::Transaction& tx, const WalletSwitches& switches);
+
+// The outside gateway as an operator sees it: under maintenance (every order request is refused
+// with 503 PAYMENT_GATEWAY_MAINTENANCE), and each receiving bank available or not (false: no
+// such bank in the data set). Persisted.
+bool walletGatewayMaintenance(db::Transaction& tx);
+void setWalletGatewayMaintenance(db::Transaction& tx, bool maintenance);
+bool setWalletBankAvailable(db::Transaction& tx, const gamedata::WalletRules& rules, const std::string& key,
+                            bool available);
 
 // Credits an account's wallet as a bank transfer paid in full: an order of that amount for the
 // first receiving bank, then its transfer. The order's code; empty for an amount not above 0 or an

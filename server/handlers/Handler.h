@@ -112,6 +112,7 @@ public:
     void addCharacter(Json& reply);
     // What the areas registered (the profile sections, for another character's object).
     const Registry& registry() const;
+    const World& world() const { return _world; }
 
     // A realtime frame for an account, sent once the request's changes are committed (a refusal
     // drops it).
@@ -193,6 +194,8 @@ struct World {
     const Registry& registry;
     // Hands a frame to an account's realtime connections; empty: nobody listens.
     std::function<void(int64_t accountId, const std::string& frameJson)> pushFrame;
+    // The https address the server serves a top-up order's QR image at; empty: none is served.
+    std::function<std::string(const std::string& orderCode)> qrAddress;
 };
 
 // Every area's registration, in server/handlers/Areas.cpp.

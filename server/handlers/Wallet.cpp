@@ -9,9 +9,11 @@
 #include "game/Character.h"
 #include "game/JsonFields.h"
 #include "handlers/Handler.h"
+#include "handlers/WalletQr.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace qarn::server {
 namespace {
@@ -130,12 +132,28 @@ void exchange(Call& call, Answer& answer)
     writeWalletState(call, answer.reply);
 }
 
-const gamedata::WalletBank& bankOf(Call& call)
+std::optional<bool> storedFlag(db::Transaction& tx, const std::string& key)
 {
+    auto row = tx.query("SELECT value FROM wallet_gateway WHERE key = ?1", key);
+    if (!row.next())
+        return std::nullopt;
+    return row.integer(0) != 0;
+}
+
+bool bankAvailable(db::Transaction& tx, const gamedata::WalletBank& bank)
+{
+    return storedFlag(tx, "bank:" + bank.key).value_or(bank.available);
+}
+
+// The receiving bank the request names; an order is made only while it is available.
+const gamedata::WalletBank& bankOf(Call& call, bool mustBeAvailable)
+{
+    if (storedFlag(call.tx(), "maintenance").value_or(false))
+        throw Refusal(503, "PAYMENT_GATEWAY_MAINTENANCE");
     const std::string key = call.text("configurationToken");
     for (const gamedata::WalletBank& bank : call.data().wallet.banks) {
         if (bank.key == key) {
-            if (!bank.available)
+            if (mustBeAvailable && !bankAvailable(call.tx(), bank))
                 throw Refusal(409, "PAYMENT_METHOD_MAINTENANCE");
             return bank;
         }
@@ -151,6 +169,14 @@ void expireOrders(Call& call)
                    call.accountId(), call.nowMs());
 }
 
+// An image of the stand-in's own ("/wallet/qr/...") is named by the address the server serves it at.
+std::string qrAddress(Call& call, const std::string& stored, const std::string& code)
+{
+    if (stored.rfind(WalletQrService::kPathPrefix, 0) == 0 && call.world().qrAddress)
+        return call.world().qrAddress(code);
+    return stored;
+}
+
 void writeOrder(Call& call, db::Statement& row, JsonValue& out, JsonAllocator& a)
 {
     const int64_t expiresAt = row.integer(6);
@@ -158,7 +184,7 @@ void writeOrder(Call& call, db::Statement& row, JsonValue& out, JsonAllocator& a
     Fields(out, a)
         .t("code", row.text(0))
         .t("status", status)
-        .t("qrUrl", row.text(7))
+        .t("qrUrl", qrAddress(call, row.text(7), row.text(0)))
         .t("receiver", row.text(8))
         .t("holder", row.text(9))
         .t("bank", row.text(1))
@@ -170,7 +196,8 @@ void writeOrder(Call& call, db::Statement& row, JsonValue& out, JsonAllocator& a
 }
 
 #define QARN_ORDER_COLUMNS                                                                                             \
-    "code, bank, amount, status, received, bonus_percent, expires_at, qr_url, receiver, holder, id, created_at"
+    "code, bank, amount, status, received, bonus_percent, expires_at, qr_url, receiver, holder, id, created_at,"     \
+    " review_amount"
 
 void writeOrderReply(Call& call, Json& reply, bool history)
 {
@@ -178,12 +205,13 @@ void writeOrderReply(Call& call, Json& reply, bool history)
     JsonValue banks(rapidjson::kArrayType);
     for (const gamedata::WalletBank& bank : call.data().wallet.banks) {
         JsonValue b;
-        Fields(b, a).t("key", bank.key).b("available", bank.available);
+        Fields(b, a).t("key", bank.key).b("available", bankAvailable(call.tx(), bank));
         banks.PushBack(b, a);
     }
     Fields(reply, a).m("banks", banks);
+    // The live order is the latest one a player made; an operator's credit has no QR image.
     auto latest = call.tx().query("SELECT " QARN_ORDER_COLUMNS " FROM wallet_orders WHERE account_id = ?1"
-                                  " ORDER BY id DESC LIMIT 1",
+                                  " AND qr_url != '' ORDER BY id DESC LIMIT 1",
                                   call.accountId());
     JsonValue order;
     if (latest.next())
@@ -213,6 +241,8 @@ void writeOrderReply(Call& call, Json& reply, bool history)
             .i("received", rows.integer(4))
             .t("createdAt", std::to_string(rows.integer(11) / 1000))
             .t("status", rows.text(3));
+        if (rows.integer(12) > 0)
+            Fields(h, a).i("reviewAmount", rows.integer(12));
         list.PushBack(h, a);
         last = rows.integer(10);
     }
@@ -222,7 +252,7 @@ void writeOrderReply(Call& call, Json& reply, bool history)
 void createOrder(Call& call, Answer& answer)
 {
     const gamedata::WalletRules& rules = call.data().wallet;
-    const gamedata::WalletBank& bank = bankOf(call);
+    const gamedata::WalletBank& bank = bankOf(call, true);
     if (walletSwitches(call.tx()).autoMaintenance)
         throw Refusal(409, "PAYMENT_METHOD_MAINTENANCE");
     const int64_t amount = call.int64("amount");
@@ -236,8 +266,11 @@ void createOrder(Call& call, Answer& answer)
     do {
         code = "QARN" + std::to_string(call.random().between(10000000, 99999999));
     } while (call.tx().integer("SELECT COUNT(*) FROM wallet_orders WHERE code = ?1", code).value_or(0) > 0);
-    const std::string qr = rules.qrBaseUrl + "?acc=" + bank.receiver + "&bank=" + bank.key +
-        "&amount=" + std::to_string(amount) + "&des=" + code;
+    // The data set names the image's place: the stand-in's own path, or an outside address.
+    const std::string qr = rules.qrBaseUrl.rfind(WalletQrService::kPathPrefix, 0) == 0
+        ? std::string(WalletQrService::kPathPrefix) + code + ".png"
+        : rules.qrBaseUrl + "?acc=" + bank.receiver + "&bank=" + bank.key + "&amount=" + std::to_string(amount) +
+            "&des=" + code;
     call.tx().exec("INSERT INTO wallet_orders (account_id, code, bank, amount, status, received, bonus_percent,"
                    " created_at, expires_at, qr_url, receiver, holder)"
                    " VALUES (?1, ?2, ?3, ?4, 'pending', 0, ?5, ?6, ?7, ?8, ?9, ?10)",
@@ -257,7 +290,7 @@ void walletExecute(Call& call, Answer& answer)
     } else if (action == "sepay-create") {
         createOrder(call, answer);
     } else if (action == "sepay-state" || action == "sepay-history") {
-        bankOf(call);
+        bankOf(call, false);
         expireOrders(call);
         writeOrderReply(call, answer.reply, action == "sepay-history");
     } else {
@@ -278,7 +311,8 @@ bool recordBankTransfer(db::Transaction& tx, const std::string& code, int64_t re
     const int64_t amount = row.integer(1);
     // A transfer of another amount waits for a person to look at it.
     if (received != amount) {
-        tx.exec("UPDATE wallet_orders SET status = 'review', received = ?2 WHERE code = ?1", code, received);
+        tx.exec("UPDATE wallet_orders SET status = 'review', received = 0, review_amount = ?2 WHERE code = ?1", code,
+                received);
         return true;
     }
     const int64_t credited = received + received * row.integer(3) / 100;
@@ -303,6 +337,26 @@ WalletSwitches walletSwitches(db::Transaction& tx)
         s.termsRevision = row.integer(4);
     }
     return s;
+}
+
+void setWalletGatewayMaintenance(db::Transaction& tx, bool maintenance)
+{
+    tx.exec("INSERT OR REPLACE INTO wallet_gateway (key, value) VALUES ('maintenance', ?1)", maintenance ? 1 : 0);
+}
+
+bool walletGatewayMaintenance(db::Transaction& tx) { return storedFlag(tx, "maintenance").value_or(false); }
+
+bool setWalletBankAvailable(db::Transaction& tx, const gamedata::WalletRules& rules, const std::string& key,
+                            bool available)
+{
+    for (const gamedata::WalletBank& bank : rules.banks) {
+        if (bank.key == key) {
+            tx.exec("INSERT OR REPLACE INTO wallet_gateway (key, value) VALUES (?1, ?2)", "bank:" + key,
+                    available ? 1 : 0);
+            return true;
+        }
+    }
+    return false;
 }
 
 void setWalletSwitches(db::Transaction& tx, const WalletSwitches& s)
@@ -359,6 +413,10 @@ void registerWalletArea(Registry& registry)
                   " slow_maintenance INTEGER NOT NULL DEFAULT 0,"
                   " exchange_enabled INTEGER NOT NULL DEFAULT 1,"
                   " terms_revision INTEGER NOT NULL DEFAULT 0);");
+    });
+    registry.migration("wallet.3-gateway", [](db::Transaction& tx) {
+        tx.script("CREATE TABLE wallet_gateway (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                  "ALTER TABLE wallet_orders ADD COLUMN review_amount INTEGER NOT NULL DEFAULT 0;");
     });
     registry.address({"wallet.execute", Access::Character, Mode::Write, walletExecute});
 }

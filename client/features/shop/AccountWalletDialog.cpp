@@ -438,8 +438,17 @@ void AccountWalletDialog::buildRechargeTab()
                [this, m] { selectMethod(m); }, false, "img7328", m == _rechargeMethod ? "img7328" : "img10990", true,
                "recharge-method-" + std::to_string(m));
     }
-    if (methodAvailable(_rechargeMethod))
-        return; // the order card and the method forms are the top-up's
+    if (_orderShown) {
+        buildOrderPreview();
+        return;
+    }
+    if (methodAvailable(_rechargeMethod)) {
+        if (_rechargeMethod == 0)
+            buildCard();
+        else
+            buildBank();
+        return;
+    }
     softPanel(_contentNode, Vec2(0, -50), Size(760, 186));
     text(_contentNode, viText(vi::kWalletMethodUnavailable), 25, Vec2(0, -20), 0);
     text(_contentNode, viText(vi::kWalletMethodUnavailableHint), 20, Vec2(0, -68), 0);
@@ -527,11 +536,6 @@ void AccountWalletDialog::applyMaintenanceSelection()
         _rechargeMethod = preferred;
         _orderShown = false;
     }
-}
-
-void AccountWalletDialog::refreshSePay(bool /*create*/)
-{
-    // Orders and history pages are asked for by the top-up, which is not part of this dialog yet.
 }
 
 // --- The wallet state ---

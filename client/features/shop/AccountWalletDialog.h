@@ -77,8 +77,21 @@ public:
     // 0, 1 or 2: the lowest available recharge method; -1 when none is.
     int preferredRechargeMethod() const;
     void applyMaintenanceSelection();
-    // The top-up order and history page request; the top-up feature sends it.
+    // One bank-transfer order request: a create for `selectedAmount`, else the order state, or the
+    // history page on the history tab. Not sent in preview mode, while another is in flight, or
+    // (unless a create) before the back-off after failures has passed.
     void refreshSePay(bool create);
+    // Whether the user defaults keep an order of the account to come back to.
+    static bool hasPendingPayment(int64_t accountId);
+    static std::string pendingKey(int64_t accountId);
+    static std::string resumeKey(int64_t accountId);
+
+    // The order card on the recharge tab: live with the QR image, or static.
+    void buildOrderPreview();
+    // The enlarged QR over the whole dialog; nothing without a texture or an address, or when open.
+    void showQrImagePreview(cocos2d::Texture2D* texture);
+    // The overlay of a credited order, once until it has gone.
+    void showPaymentSuccess(int64_t credited);
 
     // Read by callers and tests.
     int32_t selectedTab() const { return _selectedTab; }
@@ -95,6 +108,19 @@ public:
     int64_t requestGeneration() const { return _requestGeneration; }
     // Raised by every redraw; tells a redraw from a screen left as it was.
     int64_t rebuildCount() const { return _rebuildCount; }
+    const std::string& orderCode() const { return _orderCode; }
+    const std::string& orderStatus() const { return _orderStatus; }
+    const std::string& orderQrUrl() const { return _orderQrUrl; }
+    int64_t orderAmount() const { return _orderAmount; }
+    int32_t bonusPercent() const { return _bonusPercent; }
+    int32_t orderRemainingSeconds() const { return _orderRemainingSeconds; }
+    bool orderShown() const { return _orderShown; }
+    bool sePayBusy() const { return _sePayBusy; }
+    int32_t sePayFailures() const { return _sePayFailures; }
+    double sePayNextPollAt() const { return _sePayNextPollAt; }
+    bool historyError() const { return _historyError; }
+    bool historyLoaded() const { return _historyLoaded; }
+    const std::vector<WalletRechargeHistoryRecord>& historyRecords() const { return _historyRecords; }
 
 protected:
     AccountWalletDialog() = default;
@@ -119,7 +145,35 @@ protected:
     // A scroll list of rows at the tab's list place, named `name`.
     void addRowList(const std::string& name, const std::vector<WalletItemData>& items, bool withAction);
 
-    // Top-up: the live bank-transfer order.
+    // Top-up: what an order request remembers for its reply.
+    struct SePayRequest {
+        int64_t accountId = 0;
+        bool create = false;
+        int64_t generation = 0;
+        bool history = false;
+        int64_t cursor = 0;
+    };
+    void onSePayReply(const SePayRequest& request, bool ok, const std::string& body);
+    void sePayHistoryFailed(const SePayRequest& request);
+    // The monotonic clock in seconds; tests step their own.
+    double monotonicNow() const;
+    std::function<double()> _monotonicClock;
+    // The jitter after a failure, below 1000 ms.
+    std::function<uint32_t()> _jitter;
+    void buildCard();
+    void buildBank();
+    void telcoCard(int index, const std::string& logoImage, const cocos2d::Rect& logoRegion,
+                   const cocos2d::Vec2& position, const cocos2d::Size& size);
+    void bankCard(int index, const std::string& name, const std::string& statusLine, const cocos2d::Color3B& accent,
+                  const cocos2d::Vec2& position, const cocos2d::Size& size, bool available);
+    void amountChoices(float y);
+    void submitCard();
+    void submitBank();
+    void buildStaticOrderCard();
+    void buildLiveOrderCard();
+    void fetchQrImage(cocos2d::Node* holder);
+    void openQrDownload();
+    // The live bank-transfer order.
     std::string _orderQrUrl, _orderCode, _orderReceiver, _orderHolder, _orderBank, _orderStatus, _orderExpiresAt;
     bool _sePayBusy = false;
     int32_t _orderRemainingSeconds = 0;

@@ -130,6 +130,7 @@ void registerShop()
         lobby::feature::kVip, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return vip::VipFeatureDialog::make(context);
         });
+    lobby::FeatureDialogRegistry::instance().setPendingPaymentSource(&payment::AccountWalletDialog::hasPendingPayment);
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kWallet, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return payment::WalletFeatureDialog::make(context);

@@ -42,6 +42,21 @@ TEST(NetworkConfigParse, DefaultsClampsAndPaths)
     }
 }
 
+TEST(NetworkConfigParse, QrImageHosts)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {R"({"serverBaseUrl":"h"})", {}},
+        {R"({"serverBaseUrl":"h","qrImageHosts":"qr.test"})", {}},
+        {R"({"serverBaseUrl":"h","qrImageHosts":["qr.test","",7,"img.test"]})", {"qr.test", "img.test"}},
+    };
+    for (const auto& [json, hosts] : cases) {
+        qarn::network::NetworkConfig config;
+        std::string error;
+        ASSERT_TRUE(qarn::network::parseNetworkConfig(json, &config, &error)) << json;
+        EXPECT_EQ(config.qrImageHosts, hosts) << json;
+    }
+}
+
 TEST(NetworkConfigParse, RefusesMalformedAndMissingBase)
 {
     struct Case {

@@ -104,41 +104,6 @@ TEST_F(ClientBinary, AScriptedWalkHatchesTwoPetsInTheDuckIncubator)
     keepShot(shots, "duck-incubator.png");
 }
 
-// The pet screen from the lobby HUD: its storage bought through the window; the counter's
-// capacity goes from 50 to 60 and the diamonds drop by 100, as the server holds them.
-TEST_F(ClientBinary, AScriptedWalkBuysPetStorageOnThePetScreen)
-{
-    std::string log;
-    const std::string shots = base + "pet-screen/";
-    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_12", "QARN_SCRIPTED_RUN_PET_SCREEN=1"});
-    ASSERT_EQ(status, 0) << log;
-    EXPECT_EQ(readText(shots + "result.txt"), "pet-screen\n");
-    const size_t opened = log.find("Scripted run opened the pet screen from the HUD: capacity ");
-    const size_t confirmed = log.find("Scripted run confirmed the pet storage purchase");
-    const size_t bought = log.find("Scripted run bought pet storage: capacity ");
-    for (size_t at : {opened, confirmed, bought})
-        ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_LT(opened, confirmed);
-    EXPECT_LT(confirmed, bought);
-    int pets = -1, capacity = -1, petsAfter = -1, capacityAfter = -1;
-    long long diamonds = -1, before = -1, after = -1;
-    ASSERT_EQ(std::sscanf(log.c_str() + opened, "Scripted run opened the pet screen from the HUD: capacity %d/%d, %lld",
-                          &pets, &capacity, &diamonds),
-              3);
-    ASSERT_EQ(std::sscanf(log.c_str() + bought, "Scripted run bought pet storage: capacity %d/%d, diamonds %lld -> %lld",
-                          &petsAfter, &capacityAfter, &before, &after),
-              4);
-    EXPECT_EQ(capacity, 50);
-    EXPECT_EQ(capacityAfter, 60);
-    EXPECT_EQ(petsAfter, pets);
-    EXPECT_EQ(before, diamonds);
-    EXPECT_EQ(after, before - 100);
-    EXPECT_EQ(accountInteger("walker_12", "SELECT diamonds FROM characters WHERE account_id = ?1"), after);
-    EXPECT_EQ(accountInteger("walker_12", "SELECT max_pet FROM characters WHERE account_id = ?1"), 60);
-    EXPECT_TRUE(isPng(shots + "pet-screen.png"));
-    keepShot(shots, "pet-screen.png");
-}
-
 // The wallet from the lobby HUD: the operator credits 50.000 đ through the admin control as soon as
 // the walk's account exists, the walk exchanges the first package (20.000 đ for 200 diamonds)
 // through the window, and the HUD's diamonds rise by what the server credited.
@@ -173,6 +138,49 @@ TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
     EXPECT_EQ(accountInteger("walker_11", "SELECT total_exchanged_vnd FROM wallets WHERE account_id = ?1"), 20000);
     EXPECT_TRUE(isPng(shots + "wallet.png"));
     keepShot(shots, "wallet.png");
+}
+
+// A top-up from the lobby HUD: the walk creates a 20.000 đ bank-transfer order through the window;
+// the operator's bank reports the transfer for that order's code as soon as it exists, "Kiểm tra"
+// brings the success overlay and the new balance, and the HUD's top-up badge goes off.
+TEST_F(ClientBinary, AScriptedWalkTopsUpTheWalletByBankTransfer)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> settled{false};
+    std::thread bank([&] {
+        while (!stop && !settled) {
+            const std::string code = server->server().database().read([](qarn::server::db::Transaction& tx) {
+                auto row = tx.query("SELECT o.code FROM wallet_orders o JOIN accounts a ON a.id = o.account_id"
+                                    " WHERE a.username = 'walker_12' AND o.status = 'pending' AND o.qr_url != ''");
+                return row.next() ? row.text(0) : std::string();
+            });
+            if (!code.empty()) {
+                settled = server->admin().recordWalletTransfer(code, 20000);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::string log;
+    const std::string shots = base + "topup/";
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_12", "QARN_SCRIPTED_RUN_TOPUP=1"});
+    stop = true;
+    bank.join();
+    ASSERT_TRUE(settled) << log;
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "topup\n");
+    const size_t created = log.find("Scripted run created a top-up order QARN");
+    const size_t paid = log.find("Scripted run saw the top-up paid");
+    const size_t after = log.find("Scripted run's wallet holds 20000 VND after the top-up; badge off");
+    ASSERT_NE(created, std::string::npos) << log;
+    ASSERT_NE(paid, std::string::npos) << log;
+    ASSERT_NE(after, std::string::npos) << log;
+    EXPECT_LT(created, paid);
+    EXPECT_LT(paid, after);
+    EXPECT_NE(log.find("for 20000 VND; the badge is on", created), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_12", "SELECT balance_vnd FROM wallets WHERE account_id = ?1"), 20000);
+    EXPECT_TRUE(isPng(shots + "topup.png"));
+    keepShot(shots, "topup.png");
 }
 
 // The bag from the lobby at level 10 (raised in the stand-in's rows while the client runs): its

@@ -47,3 +47,38 @@ TEST_F(ClientBinary, AScriptedWalkPlacesAPetInTheFormationAndSummonsOneFromFragm
         keepShot(shots, shot);
     }
 }
+
+// The pet screen from the lobby HUD: its storage bought through the window; the counter's
+// capacity goes from 50 to 60 and the diamonds drop by 100, as the server holds them.
+TEST_F(ClientBinary, AScriptedWalkBuysPetStorageOnThePetScreen)
+{
+    std::string log;
+    const std::string shots = base + "pet-screen/";
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_12", "QARN_SCRIPTED_RUN_PET_SCREEN=1"});
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "pet-screen\n");
+    const size_t opened = log.find("Scripted run opened the pet screen from the HUD: capacity ");
+    const size_t confirmed = log.find("Scripted run confirmed the pet storage purchase");
+    const size_t bought = log.find("Scripted run bought pet storage: capacity ");
+    for (size_t at : {opened, confirmed, bought})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, confirmed);
+    EXPECT_LT(confirmed, bought);
+    int pets = -1, capacity = -1, petsAfter = -1, capacityAfter = -1;
+    long long diamonds = -1, before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + opened, "Scripted run opened the pet screen from the HUD: capacity %d/%d, %lld",
+                          &pets, &capacity, &diamonds),
+              3);
+    ASSERT_EQ(std::sscanf(log.c_str() + bought, "Scripted run bought pet storage: capacity %d/%d, diamonds %lld -> %lld",
+                          &petsAfter, &capacityAfter, &before, &after),
+              4);
+    EXPECT_EQ(capacity, 50);
+    EXPECT_EQ(capacityAfter, 60);
+    EXPECT_EQ(petsAfter, pets);
+    EXPECT_EQ(before, diamonds);
+    EXPECT_EQ(after, before - 100);
+    EXPECT_EQ(accountInteger("walker_12", "SELECT diamonds FROM characters WHERE account_id = ?1"), after);
+    EXPECT_EQ(accountInteger("walker_12", "SELECT max_pet FROM characters WHERE account_id = ?1"), 60);
+    EXPECT_TRUE(isPng(shots + "pet-screen.png"));
+    keepShot(shots, "pet-screen.png");
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -414,5 +415,82 @@ TEST_F(HttpClientTest, TlsVerifiesPeerAndHostAgainstTheGivenCa)
         if (!row.succeed) {
             EXPECT_FALSE(got.error.empty()) << row.name;
         }
+    }
+}
+
+// An address named by someone else (a server reply) is fetched over https only, and a redirect is
+// followed only while it stays on the same scheme, host and port; nothing goes to another address.
+TEST_F(HttpClientTest, HttpsOnlyRequestsFollowOnlyRedirectsThatKeepTheHost)
+{
+    const auto& certs = TestCertificates::get();
+    LoopbackServer::Tls good{certs.serverCert, certs.serverKey};
+    LoopbackServer plain(byPath);
+    std::unique_ptr<LoopbackServer> secure;
+    const auto redirects = [&](const LoopbackServer::Request& request) {
+        const std::string port = std::to_string(secure->port());
+        const std::pair<const char*, std::string> moves[] = {
+            {"/same", "/final"},
+            {"/same-absolute", "https://127.0.0.1:" + port + "/final"},
+            {"/to-http", url(plain, "/leaked")},
+            {"/to-name", "https://localhost:" + port + "/final"},
+            {"/loop", "/loop"},
+        };
+        for (const auto& [from, to] : moves) {
+            if (request.target == from)
+                return LoopbackServer::Reply{302, to};
+        }
+        return LoopbackServer::Reply{200, "final:" + request.target};
+    };
+    secure = std::make_unique<LoopbackServer>(redirects, &good);
+    HttpClient::getInstance()->setSSLVerification(certs.caFile);
+
+    const auto fetchLimited = [&](const std::string& address, bool keepHost) {
+        auto outcome = std::make_shared<Outcome>();
+        auto* request = new HttpRequest();
+        request->setRequestType(HttpRequest::Type::GET);
+        request->setUrl(address);
+        request->setHttpsOnly(true);
+        request->setRedirectsKeepHost(keepHost);
+        request->setResponseCallback([outcome](HttpClient*, HttpResponse* response) {
+            outcome->delivered = true;
+            outcome->succeed = response->isSucceed();
+            outcome->body = response->getResponseDataString();
+            outcome->error = response->getErrorBuffer();
+        });
+        HttpClient::getInstance()->send(request);
+        request->release();
+        EXPECT_TRUE(pumpUntil([&] { return outcome->delivered; })) << address;
+        return *outcome;
+    };
+    struct Row {
+        const char* name;
+        std::string address;
+        bool keepHost;
+        bool succeed;
+        std::string body;
+    } rows[] = {
+        {"relative redirect", url(*secure, "/same", "https"), true, true, "final:/final"},
+        {"absolute same host", url(*secure, "/same-absolute", "https"), true, true, "final:/final"},
+        {"redirect to http", url(*secure, "/to-http", "https"), true, false, ""},
+        {"redirect to another name", url(*secure, "/to-name", "https"), true, false, ""},
+        {"endless redirects", url(*secure, "/loop", "https"), true, false, ""},
+        {"plain http address", url(plain, "/direct"), true, false, ""},
+        // Without the host rule libcurl follows, but still only to https.
+        {"curl refuses http redirect", url(*secure, "/to-http", "https"), false, false, ""},
+        {"curl follows same host", url(*secure, "/same", "https"), false, true, "final:/final"},
+    };
+    for (const auto& row : rows) {
+        const Outcome got = fetchLimited(row.address, row.keepHost);
+        EXPECT_EQ(got.succeed, row.succeed) << row.name;
+        if (row.succeed) {
+            EXPECT_EQ(got.body, row.body) << row.name;
+        } else {
+            EXPECT_FALSE(got.error.empty()) << row.name;
+        }
+    }
+    EXPECT_TRUE(plain.requests().empty()) << "a refused address was asked: " << plain.requests()[0].target;
+    for (const auto& seen : secure->requests()) {
+        EXPECT_EQ(seen.headers.count("Authorization"), 0u) << seen.target;
+        EXPECT_EQ(seen.headers.count("Cookie"), 0u) << seen.target;
     }
 }

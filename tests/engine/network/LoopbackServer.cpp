@@ -123,6 +123,8 @@ void LoopbackServer::Impl::serveStream(Stream& stream)
         http::response<http::string_body> response{static_cast<http::status>(reply.status), request.version()};
         response.set(http::field::content_type, "application/json");
         response.body() = reply.body;
+        if (reply.status >= 300 && reply.status <= 399)
+            response.set(http::field::location, reply.body);
         response.keep_alive(request.keep_alive());
         response.prepare_payload();
         http::write(stream, response);

@@ -19,7 +19,7 @@ public:
     };
     struct Reply {
         int status = 200;
-        std::string body;
+        std::string body; // for a 3xx status: the Location header as well
         bool hang = false; // never answer; the connection is held until the server stops
         bool drop = false; // read the request, then close the connection without a reply byte
     };

@@ -3,7 +3,7 @@
 // expired, and the exchange of the balance into diamonds; and the battle data files' checks.
 #include "GameData.h"
 #include "RulesFixture.h"
-#include "game/Wallet.h"
+#include "WalletRulesFixture.h"
 
 #include <cstring>
 #include <filesystem>
@@ -140,24 +140,6 @@ TEST_F(Friends, ADuelIsARoomBothSidesCanWatch)
     EXPECT_EQ(codeOf(friends(stranger, "duel-get", 0, id)), "BATTLE_ROOM_NOT_FOUND");
 }
 
-class Wallet : public RulesTest {
-protected:
-    GatewayAnswer wallet(const std::string& action, int64_t amount, int64_t revision, const std::string& token,
-                         const std::string& requestId = "")
-    {
-        std::string members = ",\"action\":\"" + action + "\",\"amount\":" + std::to_string(amount) +
-            ",\"revision\":" + std::to_string(revision) + ",\"configurationToken\":\"" + token + "\"";
-        if (!requestId.empty())
-            members += ",\"requestId\":\"" + requestId + "\"";
-        return call("wallet.execute", members);
-    }
-    void transfer(const std::string& code, int64_t received, bool expected = true)
-    {
-        write([&](server::db::Transaction& tx) {
-            EXPECT_EQ(server::recordBankTransfer(tx, code, received, server.admin().clockMs()), expected);
-        });
-    }
-};
 
 TEST_F(Wallet, AnOrderIsPaidByTheBankAndTheBalanceIsExchangedOnce)
 {

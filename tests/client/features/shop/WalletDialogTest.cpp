@@ -305,6 +305,9 @@ TEST_F(WalletDialog, HistoryShowsPagingButtonsStatesAndTheList)
             ASSERT_NE(find(probe, "history-state"), nullptr);
             EXPECT_EQ(static_cast<cocos2d::Label*>(find(probe, "history-state"))->getString(),
                       "Đang lấy lịch sử nạp…");
+            // The older page is asked for; going back waits for its answer.
+            EXPECT_TRUE(probe->sePayBusy());
+            ASSERT_TRUE(pump([&] { return !probe->sePayBusy(); }));
             tap(probe, "history-newer");
             EXPECT_EQ(probe->historyCursors(), (std::vector<int64_t>{0, 9}));
         }

@@ -6,6 +6,10 @@
 
 #include "2d/CCMenuItem.h"
 #include "base/CCIMEDispatcher.h"
+#include "base/CCUserDefault.h"
+#include "network/HttpClient.h"
+#include "network/HttpRequest.h"
+#include "network/HttpResponse.h"
 #include "features/shop/AccountWalletDialog.h"
 #include "ui/ItemQuantityDialog.h"
 #include "ui/UIButton.h"
@@ -55,7 +59,65 @@ public:
     }
     const std::vector<int64_t>& historyCursors() const { return _historyCursors; }
     cocos2d::Node* content() const { return _contentNode; }
+
+    // An order reply to a request made now (as refreshSePay would remember it).
+    void sePay(const std::string& body, bool ok = true, bool create = false)
+    {
+        SePayRequest request;
+        request.accountId = qarn::network::GameApiClient::instance().session().accountId;
+        request.create = create;
+        request.generation = _requestGeneration;
+        request.history = !create && _selectedTab == 2;
+        request.cursor = _historyCursors.back();
+        onSePayReply(request, ok, body);
+    }
+    // A history reply for a page that has since left the top of the stack.
+    void staleHistory(const std::string& body)
+    {
+        SePayRequest request;
+        request.accountId = qarn::network::GameApiClient::instance().session().accountId;
+        request.generation = _requestGeneration;
+        request.history = true;
+        request.cursor = _historyCursors.back() + 1;
+        onSePayReply(request, true, body);
+    }
+    // The monotonic clock and the jitter come from the test.
+    void useClock(double* now, uint32_t jitter = 0)
+    {
+        _monotonicClock = [now] { return *now; };
+        _jitter = [jitter] { return jitter; };
+    }
+    void chooseMethod(int method)
+    {
+        _selectedTab = 0;
+        _rechargeMethod = method;
+        rebuild();
+    }
+    void setAvailability(const Availability& availability, bool redraw = true)
+    {
+        _availability = availability;
+        if (redraw)
+            rebuild();
+    }
+    void setSelectedTab(int tab) { _selectedTab = tab; }
 };
+
+// An order reply: `order` is the order object's text ("null" for none), `extra` goes after it.
+inline std::string orderReply(const std::string& order, bool bankAvailable = true, const std::string& extra = "")
+{
+    return std::string(R"({"banks":[{"key":"CTG","available":)") + (bankAvailable ? "true" : "false") +
+        R"(}],"order":)" + order + extra + "}";
+}
+
+// An order object; `more` goes in before the closing brace.
+inline std::string orderObject(const std::string& code, const std::string& status, int64_t amount = 20000,
+                               const std::string& more = "")
+{
+    return R"({"code":")" + code + R"(","status":")" + status +
+        R"(","qrUrl":"https://127.0.0.1:1/wallet/qr/)" + code +
+        R"(.png","receiver":"0123456789","holder":"CONG TY QARN","bank":"Ngân hàng Thử Qarn","expiresAt":"1772421300","amount":)" +
+        std::to_string(amount) + more + "}";
+}
 
 // A state reply with the stand-in's terms; `extra` goes in before the closing brace.
 inline std::string stateReply(int64_t balance, int64_t revision, const std::string& packages,
@@ -74,7 +136,8 @@ inline const char* const kTwoPackages =
 
 class WalletTest : public ScreenshotTest {
 protected:
-    // The operator switches are the stand-in's, shared by the whole program.
+    // The operator switches are the stand-in's, shared by the whole program; the top-up keys are
+    // the process's user defaults.
     void SetUp() override
     {
         ScreenshotTest::SetUp();
@@ -82,8 +145,40 @@ protected:
     }
     void TearDown() override
     {
+        // The QR images come over the gateway's HTTP client (and its trust): none is left in flight.
+        drainHttp();
         server().admin().setWalletSwitches(_switches);
+        server().admin().setWalletGatewayMaintenance(false);
+        server().admin().setWalletBankAvailable("CTG", true);
+        forgetTopUpKeys();
         ScreenshotTest::TearDown();
+    }
+    void forgetTopUpKeys()
+    {
+        const int64_t account = api().session().accountId;
+        auto* store = cocos2d::UserDefault::getInstance();
+        store->deleteValueForKey(qarn::payment::AccountWalletDialog::pendingKey(account).c_str());
+        store->deleteValueForKey(qarn::payment::AccountWalletDialog::resumeKey(account).c_str());
+        store->flush();
+    }
+    // Every HTTP response sent so far has been delivered once one sent after them has.
+    void drainHttp()
+    {
+        bool done = false;
+        auto* request = new cocos2d::network::HttpRequest();
+        request->setRequestType(cocos2d::network::HttpRequest::Type::GET);
+        request->setUrl(server().baseUrl() + "/wallet/qr/drain.png");
+        request->setResponseCallback([&done](cocos2d::network::HttpClient*, cocos2d::network::HttpResponse*) {
+            done = true;
+        });
+        cocos2d::network::HttpClient::getInstance()->send(request);
+        request->release();
+        EXPECT_TRUE(pump([&] { return done; }));
+        harness.step();
+    }
+    static std::string stored(const std::string& key)
+    {
+        return cocos2d::UserDefault::getInstance()->getStringForKey(key.c_str());
     }
     WalletProbe* probeOnScene(const std::string& reply = std::string())
     {
