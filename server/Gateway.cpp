@@ -35,6 +35,7 @@ const Feature kFeatures[] = {
     {40, "challenge", "Thử thách", 1, 55},       {41, "trial_tower", "Tháp thử luyện", 18, 56},
     {42, "treasure_hunt", "Đoạt bảo", 10, 57},
     {23, "equipment_forge", "Chế tạo trang bị", 23, 58},
+    {4, "friends", "Bạn bè", 1, 26},
 };
 
 std::string featuresJson()

@@ -48,6 +48,9 @@
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/shop/AccountWalletDialog.h"
+#include "features/social/FriendLookupDialog.h"
+#include "features/social/FriendSession.h"
+#include "features/social/FriendsDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
@@ -252,6 +255,10 @@ struct Script {
     enum class Forge { None, Opened, Craft, Reveal, Confirm, Done, Shot } forge = Forge::None;
     int forgeCrafts = 0;
     std::string forgePityBefore;
+    // From the lobby (QARN_SCRIPTED_RUN_FRIENDS=<character id>): the social popup's friends entry,
+    // the search, that character looked up by id and asked, its row then showing the request.
+    int64_t friendTarget = 0;
+    enum class Friends { None, Popup, Opened, Search, Found, Confirm, Sent, Done } friends = Friends::None;
     // From the lobby (QARN_SCRIPTED_RUN_PET_FORMATION=1): the formation editor, its second battle
     // slot emptied and the unplaced pet placed through the window, the close that saves it and the
     // lobby's new power; then the fragment exchange, the summon of the pet whose fragments the
@@ -1247,6 +1254,114 @@ void walkLeaderboard(Script& s, LobbyScene* lobby)
         s.pendingShot = "leaderboard-pet.png";
         return;
     case Board::CardShot: return;
+    }
+}
+
+// The friends steps from the lobby, each after the last has settled: the social popup and its
+// friends entry through the window, the search's bar button, the character looked up by its id,
+// its add-friend button and the confirmation, then the row showing the request ("friends.png").
+void walkFriends(Script& s, LobbyScene* lobby)
+{
+    using Friends = Script::Friends;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* dialog = dynamic_cast<social::FriendsDialog*>(lobby->getChildByName(social::FriendsDialog::kListName));
+    auto* lookup = dialog
+        ? dynamic_cast<social::FriendLookupDialog*>(dialog->getChildByName(social::FriendLookupDialog::kSearchName))
+        : nullptr;
+    const std::shared_ptr<social::FriendSession> session = dialog ? dialog->friendSession() : nullptr;
+    const social::FriendItemData* target = nullptr;
+    if (session)
+        for (const social::FriendItemData& row : session->results)
+            if (row.id == s.friendTarget)
+                target = &row;
+    switch (s.friends) {
+    case Friends::None:
+        if (!lobby->socialPopup())
+            return;
+        lobby->socialPopup()->toggle();
+        s.friends = Friends::Popup;
+        settle();
+        return;
+    case Friends::Popup:
+        if (!lobby->socialPopup()->friendsItem()) {
+            stopAtDialog("the social popup has no friends entry");
+            return;
+        }
+        tapCentreThroughWindow(lobby->socialPopup()->friendsItem());
+        s.friends = Friends::Opened;
+        settle();
+        return;
+    case Friends::Opened:
+        if (!dialog || !session) {
+            stopAtDialog("the friends dialog did not open");
+            return;
+        }
+        if (session->busy || session->generation == 0)
+            return;
+        cocos2d::log("Scripted run opened the friends dialog from the social popup: %d friends of %d",
+                     static_cast<int>(session->friends.size()), session->maxFriends);
+        if (!tapNamed(dialog, "friends-action-2")) {
+            stopAtDialog("the friends dialog has no search button");
+            return;
+        }
+        s.friends = Friends::Search;
+        settle();
+        return;
+    case Friends::Search:
+        if (!lookup || !lookup->searchField()) {
+            stopAtDialog("the friend search did not open");
+            return;
+        }
+        lookup->searchField()->setString(std::to_string(s.friendTarget));
+        if (!tapNamed(lookup, "friends-search-submit")) {
+            stopAtDialog("the friend search has no submit button");
+            return;
+        }
+        s.friends = Friends::Found;
+        settle();
+        return;
+    case Friends::Found:
+        if (!session || session->busy)
+            return;
+        if (!target || target->requested) {
+            stopAtDialog("the search did not find the character to ask");
+            return;
+        }
+        cocos2d::log("Scripted run found character %lld: %s", static_cast<long long>(target->id), target->name.c_str());
+        if (!tapNamed(lookup, "friend-single-action")) {
+            stopAtDialog("the found row has no add-friend button");
+            return;
+        }
+        s.friends = Friends::Confirm;
+        settle();
+        return;
+    case Friends::Confirm: {
+        cocos2d::Node* confirm = lookup ? lookup->getChildByName(social::FriendInviteFlow::kConfirmName) : nullptr;
+        if (!confirm || !tapNamed(confirm, "item-quantity-confirm")) {
+            stopAtDialog("the friend request was not offered");
+            return;
+        }
+        s.friends = Friends::Sent;
+        settle();
+        return;
+    }
+    case Friends::Sent: {
+        if (!session || session->busy)
+            return;
+        auto* button = lookup
+            ? dynamic_cast<cocos2d::ui::Widget*>(cocos2d::utils::findChild(lookup, "friend-single-action"))
+            : nullptr;
+        if (!target || !target->requested || !button || button->isTouchEnabled()) {
+            stopAtDialog("the row does not show the request");
+            return;
+        }
+        cocos2d::log("Scripted run sent a friend request to %lld; its row shows it as requested",
+                     static_cast<long long>(target->id));
+        s.friends = Friends::Done;
+        s.pendingShot = "friends.png";
+        return;
+    }
+    case Friends::Done: return;
     }
 }
 
@@ -2744,6 +2859,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkLeaderboard(s, lobby);
             return;
         }
+        if (s.friendTarget > 0) {
+            walkFriends(s, lobby);
+            return;
+        }
         if (s.clan) {
             walkClan(s, lobby);
             return;
@@ -2938,6 +3057,7 @@ const char* walkResult(const Script& s)
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
+           : s.friendTarget > 0 ? "friends"
            : s.clan             ? "clan"
            : s.wallet           ? "wallet"
            : s.topUp            ? "topup"
@@ -2977,6 +3097,8 @@ void afterDraw()
         finish("activities");
     if (name == "leaderboard-pet.png")
         finish("leaderboard");
+    if (name == "friends.png")
+        finish("friends");
     if (name == "guardian.png")
         finish("guardian");
     if (name == "trial-tower.png")
@@ -3059,6 +3181,8 @@ bool ScriptedRun::installFromEnvironment()
         s.shop = std::string(shop) == "1";
     if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
         s.leaderboard = std::string(board) == "1";
+    if (const char* friends = std::getenv("QARN_SCRIPTED_RUN_FRIENDS"))
+        s.friendTarget = std::atoll(friends);
     if (const char* clan = std::getenv("QARN_SCRIPTED_RUN_CLAN"))
         s.clan = std::string(clan) == "1";
     if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))

@@ -46,6 +46,7 @@ inline constexpr const char* kWallet = "top_up";
 inline constexpr const char* kVip = "vip";
 inline constexpr const char* kStaminaPurchase = "stamina_purchase";
 inline constexpr const char* kAdventure = "adventure";
+inline constexpr const char* kFriends = "friends";
 } // namespace feature
 
 // What a hosted dialog may report while it lives. The lobby fills those its feature uses; a dialog

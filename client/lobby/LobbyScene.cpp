@@ -26,6 +26,7 @@
 #include "localization/LocalizedText.h"
 #include "network/ChatHistory.h"
 #include "lobby/ArenaMonumentGroup.h"
+#include "lobby/FeatureDialogRegistry.h"
 #include "lobby/MapPortal.h"
 #include "lobby/dialogs/ProfileDialog.h"
 #include "lobby/hud/LobbyHud.h"
@@ -156,8 +157,8 @@ private:
     LobbyScene& _scene;
 };
 
-// The social popup under the HUD's social icon; friends and mail have no dialog in the lobby yet,
-// so a chosen entry that passes its gate says so, as the HUD's other unlaunched features do.
+// The social popup under the HUD's social icon. Friends is the friends feature's dialog when the
+// application registered one; without it a chosen entry that passes its gate says it is pending.
 class SceneSocialHost : public qarn::lobby::zone::SocialPopupHost {
 public:
     explicit SceneSocialHost(LobbyScene& scene)
@@ -184,7 +185,19 @@ public:
         if (_scene.hud())
             _scene.hud()->badges().setSocialPopupItems(nullptr, nullptr);
     }
-    void openFriends() override { showPending(); }
+    void openFriends() override
+    {
+        qarn::lobby::FeatureDialogContext context;
+        context.profile = _scene.profile();
+        qarn::lobby::FeatureDialog* dialog =
+            qarn::lobby::FeatureDialogRegistry::instance().createDialog(qarn::lobby::feature::kFriends, context);
+        if (!dialog || !dialog->dialogNode()) {
+            showPending();
+            return;
+        }
+        _scene.addChild(dialog->dialogNode(), 300);
+        dialog->present(qarn::lobby::FeatureDialogOpening());
+    }
     void openMail() override { _scene.openMailDialog(); }
     void playClick() override { qarn::audio::AudioService::instance().playUiClick(); }
 

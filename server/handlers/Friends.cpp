@@ -2,8 +2,9 @@
 // "quantity"}: the friends state (friends, requests received, blocked players, search results and
 // the gift items owned), requests, gifts (flowers add intimacy; a will cake a day is kept for the
 // friend to claim as will), blocks, and duels with a friend in a battle room, with their reports and
-// replays. Every change moves the revision of the players it touches; a change sent with an older
-// revision is refused with FRIENDS_STATE_CHANGED, which makes the client read the state again.
+// replays. Every state answer lists the matches of the request's "query" (the client's last search).
+// Every change moves the revision of the players it touches; a change sent with an older revision is
+// refused with FRIENDS_STATE_CHANGED, which makes the client read the state again.
 #include "JsonUtil.h"
 #include "game/BattleRooms.h"
 #include "game/Character.h"
@@ -359,6 +360,23 @@ void friendReports(Call& call, Answer& answer)
     Fields(answer.reply, a).m("reports", list);
 }
 
+// Tells the other player's realtime links what this player just did; sent once the change commits.
+void pushChange(Call& call, int64_t other, const char* code)
+{
+    const auto account = call.tx().integer("SELECT account_id FROM characters WHERE id = ?1", other);
+    if (!account)
+        return;
+    auto row = call.tx().query("SELECT name FROM characters WHERE id = ?1", call.characterId());
+    const std::string actor = row.next() ? row.text(0) : std::string();
+    rapidjson::Document frame;
+    frame.SetObject();
+    auto& a = frame.GetAllocator();
+    frame.AddMember("type", "friendsChanged", a);
+    frame.AddMember("code", rapidjson::Value(code, a), a);
+    frame.AddMember("actorName", rapidjson::Value(actor.c_str(), static_cast<rapidjson::SizeType>(actor.size()), a), a);
+    call.notifyAccount(*account, json::write(frame));
+}
+
 void friendsExecute(Call& call, Answer& answer)
 {
     const std::string action = call.text("action");
@@ -371,14 +389,12 @@ void friendsExecute(Call& call, Answer& answer)
     if (change && call.int64("revision") != revisionOf(call.tx(), me))
         throw Refusal(409, "FRIENDS_STATE_CHANGED");
 
-    std::vector<int64_t> results;
-    if (action == "state") {
-    } else if (action == "search") {
-        results = search(call, call.text("query"));
+    if (action == "state" || action == "search") {
     } else if (action == "request") {
         const int64_t other = target(call);
         sendRequest(call, other);
         bump(call, other);
+        pushChange(call, other, "invited");
     } else if (action == "accept") {
         const int64_t other = target(call);
         if (call.tx()
@@ -389,17 +405,20 @@ void friendsExecute(Call& call, Answer& answer)
         requireRoom(call, other);
         link(call, me, other);
         bump(call, other);
+        pushChange(call, other, "accepted");
     } else if (action == "reject") {
         const int64_t other = target(call);
         if (call.tx().exec("DELETE FROM friend_requests WHERE from_id = ?1 AND to_id = ?2", other, me) == 0)
             throw Refusal(404, "FRIENDS_REQUEST_NOT_FOUND");
         bump(call, other);
+        pushChange(call, other, "rejected");
     } else if (action == "remove") {
         const int64_t other = target(call);
         if (!areFriends(call, other))
             throw Refusal(409, "FRIENDS_STATE_CHANGED");
         unlink(call, me, other);
         bump(call, other);
+        pushChange(call, other, "removed");
     } else if (action == "block") {
         const int64_t other = target(call);
         if (count(call, me, "blocked") >= call.data().friends.maxBlocked)
@@ -444,7 +463,8 @@ void friendsExecute(Call& call, Answer& answer)
         bump(call, me);
         answer.reply.AddMember("success", true, answer.reply.GetAllocator());
     }
-    writeFriendsState(call, answer.reply, results);
+    // Every action carries the last search's text, so its results come back as they are after it.
+    writeFriendsState(call, answer.reply, search(call, call.text("query")));
 }
 
 } // namespace

@@ -257,5 +257,63 @@ TEST_P(RealtimeTest, AnArenaFightThatMovesRanksPushesArenaChangedToBothPlayers)
     EXPECT_FALSE(mine->nextOfType("arenaChanged", std::chrono::milliseconds(300)));
 }
 
+// Requests, answers and removals reach the other player's links as "friendsChanged" with the
+// actor's name; a refused change pushes nothing.
+TEST_P(RealtimeTest, FriendChangesArePushedToTheOtherPlayer)
+{
+    Player asker = makePlayer("mai");
+    Player asked = makePlayer("tung");
+    auto execute = [&](const Player& p, const std::string& action, int64_t target, const std::string& query) {
+        const auto state = parsed(gatewayCall(server.baseUrl(), "friends.execute",
+                                              "{\"accountId\":" + std::to_string(p.accountId) +
+                                                  ",\"action\":\"state\",\"targetId\":0,\"revision\":0,"
+                                                  "\"query\":\"\",\"templateId\":0,\"quantity\":1}",
+                                              p.token)
+                                      .body);
+        const int64_t revision = state.IsObject() && state.HasMember("revision") ? state["revision"].GetInt64() : 0;
+        return parsed(gatewayCall(server.baseUrl(), "friends.execute",
+                                  "{\"accountId\":" + std::to_string(p.accountId) + ",\"action\":\"" + action +
+                                      "\",\"targetId\":" + std::to_string(target) +
+                                      ",\"revision\":" + std::to_string(revision) + ",\"query\":\"" + query +
+                                      "\",\"templateId\":0,\"quantity\":1}",
+                                  p.token)
+                          .body);
+    };
+    const auto found = execute(asker, "search", 0, "tung");
+    ASSERT_TRUE(found.IsObject() && found.HasMember("results") && found["results"].Size() == 1u);
+    const int64_t askedId = found["results"][0]["id"].GetInt64();
+    const auto self = execute(asked, "search", 0, "mai");
+    ASSERT_TRUE(self.IsObject() && self.HasMember("results") && self["results"].Size() == 1u);
+    const int64_t askerId = self["results"][0]["id"].GetInt64();
+    auto askerLink = connect(asker);
+    auto askedLink = connect(asked);
+
+    struct Step {
+        const Player& actor;
+        std::string action;
+        int64_t target;
+        LobbyClient* hears;
+        const char* code;
+        const char* name;
+    };
+    const Step steps[] = {
+        {asker, "request", askedId, askedLink.get(), "invited", "mai"},
+        {asked, "reject", askerId, askerLink.get(), "rejected", "tung"},
+        {asker, "request", askedId, askedLink.get(), "invited", "mai"},
+        {asked, "accept", askerId, askerLink.get(), "accepted", "tung"},
+        {asker, "remove", askedId, askedLink.get(), "removed", "mai"},
+    };
+    for (const Step& step : steps) {
+        EXPECT_TRUE(execute(step.actor, step.action, step.target, "").HasMember("success")) << step.action;
+        auto frame = parsed(step.hears->nextOfType("friendsChanged").value_or("{}"));
+        ASSERT_TRUE(frame.IsObject() && frame.HasMember("code")) << step.action;
+        EXPECT_STREQ(frame["code"].GetString(), step.code);
+        EXPECT_STREQ(frame["actorName"].GetString(), step.name);
+    }
+    // Refused: not friends any more.
+    EXPECT_TRUE(execute(asker, "remove", askedId, "").HasMember("code"));
+    EXPECT_FALSE(askedLink->nextOfType("friendsChanged", std::chrono::milliseconds(300)));
+}
+
 } // namespace
 } // namespace qarn::test

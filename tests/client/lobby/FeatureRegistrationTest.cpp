@@ -41,6 +41,8 @@ const std::vector<KeyFeature>& keyFeatures()
         {"seven_day_event", "activity", [](LobbyScene& l) { l.openSevenDayEventDialog(); }},
         {"mail", "social", [](LobbyScene& l) { l.openMailDialog(); }},
         {"chat", "social", [](LobbyScene& l) { l.openChatDialog(); }},
+        // Opened from the social popup's friends entry (the friends tests follow it).
+        {"friends", "social", nullptr},
         {"inventory", "inventory", [](LobbyScene& l) { l.openInventoryDialog(); }},
         {"equipment_forge", "upgrading", [](LobbyScene& l) { l.openEquipmentForgeDialog(); }},
         {"pets", "pet", [](LobbyScene& l) { l.openPetDialog(); }},

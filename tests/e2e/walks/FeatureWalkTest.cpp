@@ -2,6 +2,9 @@
 // server of its own: the one action each feature exists for, through the window, and what the
 // server holds after it.
 #include "../startup/ClientRunFixture.h"
+#include "TestClients.h"
+
+#include <rapidjson/document.h>
 
 using namespace clientrun;
 
@@ -270,6 +273,64 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheClanListAClansHomeAndItsTechnology)
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
+}
+
+// From the lobby's social popup into the friends dialog: a second player made on the stand-in is
+// looked up by id and asked, its row then shows the request, and that player's realtime link hears
+// "invited" with the walker's name.
+TEST_F(ClientBinary, AScriptedWalkAsksAPlayerFoundByIdToBeAFriend)
+{
+    using qarn::test::gatewayCall;
+    const std::string user = "ban_" + std::to_string(::getpid() % 100000);
+    gatewayCall(server->baseUrl(), "auth.register", "{\"username\":\"" + user + "\",\"password\":\"secret1\"}");
+    rapidjson::Document login;
+    login.Parse(gatewayCall(server->baseUrl(), "auth.login", "{\"username\":\"" + user + "\",\"password\":\"secret1\"}")
+                    .body.c_str());
+    ASSERT_TRUE(login.IsObject() && login.HasMember("accountId")) << user;
+    const int64_t account = login["accountId"].GetInt64();
+    const std::string token = login["accessToken"].GetString();
+    gatewayCall(server->baseUrl(), "character.create",
+                "{\"accountId\":" + std::to_string(account) + ",\"name\":\"BanHoc\",\"gender\":\"male\"}", token);
+    int64_t target = 0;
+    server->server().database().read([&](qarn::server::db::Transaction& tx) {
+        target = tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
+        return 0;
+    });
+    ASSERT_GT(target, 0);
+    qarn::test::LobbyClient link(server->realtimeUrl(), qarn::test::StandInServer::caPath());
+    ASSERT_TRUE(link.connected());
+    link.send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(account) + ",\"accessToken\":\"" + token +
+              "\"}");
+    ASSERT_TRUE(link.nextOfType("authenticated"));
+
+    std::string log;
+    const std::string shots = base + "friends/";
+    ASSERT_EQ(runClient(shots, &log,
+                        {"QARN_SCRIPTED_RUN_ACCOUNT=walker_31", "QARN_SCRIPTED_RUN_FRIENDS=" + std::to_string(target)}),
+              0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "friends\n") << log;
+    const size_t opened = log.find("Scripted run opened the friends dialog from the social popup: 0 friends of 50");
+    const size_t found = log.find("Scripted run found character " + std::to_string(target) + ": BanHoc");
+    const size_t sent =
+        log.find("Scripted run sent a friend request to " + std::to_string(target) + "; its row shows it as requested");
+    for (size_t at : {opened, found, sent})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, found);
+    EXPECT_LT(found, sent);
+
+    rapidjson::Document frame;
+    frame.Parse(link.nextOfType("friendsChanged").value_or("{}").c_str());
+    ASSERT_TRUE(frame.IsObject() && frame.HasMember("code")) << "the asked player's link heard nothing";
+    EXPECT_STREQ(frame["code"].GetString(), "invited");
+    EXPECT_GT(frame["actorName"].GetStringLength(), 0u);
+    EXPECT_EQ(accountInteger("walker_31",
+                             "SELECT COUNT(*) FROM friend_requests WHERE to_id = ?2 AND from_id ="
+                             " (SELECT id FROM characters WHERE account_id = ?1)",
+                             target),
+              1);
+    EXPECT_TRUE(isPng(shots + "friends.png"));
+    keepShot(shots, "friends.png");
 }
 
 // At the trial tower's level, with the rest of the 3708 set given, the challenges hub opens from

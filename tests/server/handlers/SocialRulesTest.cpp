@@ -59,6 +59,11 @@ TEST_F(Friends, ARequestIsAcceptedAgainstTheCurrentRevision)
     EXPECT_TRUE(flag(asked, "/success"));
     EXPECT_EQ(integer(asked, "/revision"), 1);
     EXPECT_EQ(codeOf(friends(me, "request", lan.characterId)), "FRIENDS_ALREADY_REQUESTED");
+    // Every state answer lists the matches of the query the action carries, as they are after it.
+    const auto listed = json(execute(me, "state", 0, "la", 0, 1, 0));
+    ASSERT_EQ(listed["results"].Size(), 1u);
+    EXPECT_TRUE(flag(listed, "/results/0/requested"));
+    EXPECT_EQ(json(execute(me, "state", 0, "", 0, 1, 0))["results"].Size(), 0u);
     const auto theirs = json(friends(lan, "state"));
     ASSERT_EQ(theirs["requests"].Size(), 1u);
     EXPECT_EQ(integer(theirs, "/requests/0/id"), me.characterId);
