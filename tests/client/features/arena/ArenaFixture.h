@@ -16,6 +16,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCScene.h"
+#include "CountingTransport.h"
 #include "GameServer.h"
 #include "GameThread.h"
 #include "PackageEnvironment.h"
@@ -39,44 +40,7 @@
 
 namespace arenatest {
 
-// Passes every request on and notes which addresses went out, with their payloads.
-class CountingTransport : public qarn::network::GatewayTransport {
-public:
-    explicit CountingTransport(std::shared_ptr<GatewayTransport> inner)
-        : inner(std::move(inner))
-    {
-    }
-    void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
-    void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
-    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler handler) override
-    {
-        rapidjson::Document d;
-        d.Parse(request.body.c_str());
-        sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
-        bodies.push_back(request.body);
-        inner->post(request, std::move(handler));
-    }
-    size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
-    // The payload of the last request to the address, parsed.
-    rapidjson::Document lastPayload(const std::string& address) const
-    {
-        rapidjson::Document out;
-        for (size_t i = sent.size(); i-- > 0;) {
-            if (sent[i] != address)
-                continue;
-            rapidjson::Document d;
-            d.Parse(bodies[i].c_str());
-            if (d.IsObject() && d.HasMember("payload"))
-                out.CopyFrom(d["payload"], out.GetAllocator());
-            break;
-        }
-        return out;
-    }
-
-    std::shared_ptr<GatewayTransport> inner;
-    std::vector<std::string> sent;
-    std::vector<std::string> bodies;
-};
+using qarn::test::CountingTransport;
 
 class ArenaTest : public ::testing::Test {
 protected:
