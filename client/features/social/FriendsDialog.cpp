@@ -234,7 +234,7 @@ void FriendsDialog::buildActionBar(cocos2d::Node* panel)
         {900, "img9982", 56.5f, 18,
          [this] {
              if (_friendSession)
-                 runAction("claim-all", 0);
+                 runFriendAction("claim-all", 0);
              else
                  placeholder();
          }},
@@ -338,9 +338,9 @@ void FriendsDialog::onExit()
 
 bool FriendsDialog::alive(const std::weak_ptr<int>& token) const { return !token.expired() && isRunning(); }
 
-void FriendsDialog::runState() { runAction("state", 0); }
+void FriendsDialog::runState() { runFriendAction("state", 0); }
 
-void FriendsDialog::runAction(const std::string& action, int64_t target, int32_t templateId, int32_t quantity)
+void FriendsDialog::runFriendAction(const std::string& action, int64_t target, int32_t templateId, int32_t quantity)
 {
     if (_friendSession)
         _friendSession->run(this, action, target, std::string(), templateId, quantity, nullptr);
@@ -362,14 +362,14 @@ FriendItemActions FriendsDialog::rowActions(const FriendItemData& row)
     // Rows are children of the dialog: a retaining handle would keep the dialog alive through them.
     FriendsDialog* self = this;
     if (_requestsMode) {
-        actions.leftAction = [self, row] { self->runAction("reject", row.id); };
-        actions.rightAction = [self, row] { self->runAction("accept", row.id); };
+        actions.leftAction = [self, row] { self->runFriendAction("reject", row.id); };
+        actions.rightAction = [self, row] { self->runFriendAction("accept", row.id); };
         actions.openAction = [self, row] { FriendActions::inspect(self, row.id); };
         return actions;
     }
     actions.leftAction = [self, row] { self->gift(row, true); };
     actions.rightAction = [self, row] { self->gift(row, false); };
-    actions.claimAction = [self, row] { self->runAction("claim", row.id); };
+    actions.claimAction = [self, row] { self->runFriendAction("claim", row.id); };
     actions.openAction = [self, row] {
         FriendActions::menu(
             self, row, self->_friendSession, [self](const std::string& path) { return self->image(path); },
@@ -481,7 +481,7 @@ void FriendsDialog::gift(const FriendItemData& row, bool flower)
         params.confirmEnabled = owned > 0;
         params.onConfirm = [self, token, target](int32_t quantity) {
             if (self->alive(token))
-                self->runAction("gift", target, FriendSession::kFlowerTemplate, quantity);
+                self->runFriendAction("gift", target, FriendSession::kFlowerTemplate, quantity);
         };
     } else {
         const std::map<int32_t, int32_t> owned = _friendSession->owned;
@@ -510,7 +510,7 @@ void FriendsDialog::gift(const FriendItemData& row, bool flower)
         };
         params.onConfirmChoice = [self, token, target](int32_t, int32_t templateId) {
             if (self->alive(token))
-                self->runAction("gift", target, templateId, 1);
+                self->runFriendAction("gift", target, templateId, 1);
         };
     }
     ui::ItemQuantityDialog* dialog = ui::ItemQuantityDialog::create(params, _textureLoader, nullptr, nullptr);
@@ -534,7 +534,7 @@ void FriendsDialog::confirmFriendAction(const FriendItemData& row, bool block)
     const int64_t target = row.id;
     params.onConfirm = [self, token, target, block](int32_t) {
         if (self->alive(token) && self->_friendSession)
-            self->runAction(block ? "block" : "remove", target);
+            self->runFriendAction(block ? "block" : "remove", target);
     };
     ui::ItemQuantityDialog* dialog = ui::ItemQuantityDialog::create(params, _textureLoader, nullptr, nullptr);
     if (!dialog)

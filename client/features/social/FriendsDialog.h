@@ -75,7 +75,7 @@ private:
     void installOnChanged();
     void placePreviewRows();
     void runState();
-    void runAction(const std::string& action, int64_t target, int32_t templateId = 0, int32_t quantity = 1);
+    void runFriendAction(const std::string& action, int64_t target, int32_t templateId = 0, int32_t quantity = 1);
     FriendItemActions rowActions(const FriendItemData& row);
     bool alive(const std::weak_ptr<int>& token) const;
 
