@@ -119,15 +119,18 @@ TEST(TopUpRules, HistoryPagesAreTakenWholeOrNotAtAll)
     EXPECT_TRUE(out[0].note.empty());
 }
 
+// The signature and the header's width and height, cut or padded to the size (a size below 24 cuts the
+// height short).
 std::vector<unsigned char> pngHeader(uint32_t width, uint32_t height, size_t size)
 {
-    std::vector<unsigned char> bytes(size, 0);
+    std::vector<unsigned char> bytes(std::max<size_t>(size, 24), 0);
     const unsigned char head[] = {137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     std::copy(head, head + 16, bytes.begin());
     for (int i = 0; i < 4; ++i) {
         bytes[16 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
         bytes[20 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
     }
+    bytes.resize(size);
     return bytes;
 }
 
