@@ -19,6 +19,7 @@
 #include "CountingTransport.h"
 #include "GameServer.h"
 #include "GameThread.h"
+#include "GatewayFaults.h"
 #include "PackageEnvironment.h"
 #include "StandInPackage.h"
 #include "StandInServer.h"
@@ -170,27 +171,15 @@ protected:
     // The next answers of an address, instead of the handler's.
     void answer(const std::string& address, int status, const std::string& body, int times = 1, bool hold = false)
     {
-        qarn::server::GatewayFault fault;
-        fault.status = status;
-        fault.body = body;
-        fault.times = times;
-        fault.hold = hold;
-        server().admin().setGatewayFault(address, fault);
+        server().admin().setGatewayFault(address, qarn::test::answerFault(status, body, times, hold));
     }
     void fail(const std::string& address, int status, const std::string& code, int times = 1)
     {
-        qarn::server::GatewayFault fault;
-        fault.status = status;
-        fault.code = code;
-        fault.times = times;
-        server().admin().setGatewayFault(address, fault);
+        server().admin().setGatewayFault(address, qarn::test::refusalFault(status, code, times));
     }
     void hold(const std::string& address, int times = 1)
     {
-        qarn::server::GatewayFault fault;
-        fault.hold = true;
-        fault.times = times;
-        server().admin().setGatewayFault(address, fault);
+        server().admin().setGatewayFault(address, qarn::test::heldFault(times));
     }
 
     static void changed() { cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("arena-changed"); }

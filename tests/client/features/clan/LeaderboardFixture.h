@@ -18,6 +18,7 @@
 #include "2d/CCScene.h"
 #include "GameServer.h"
 #include "GameThread.h"
+#include "GatewayFaults.h"
 #include "PackageEnvironment.h"
 #include "StandInPackage.h"
 #include "StandInServer.h"
@@ -169,20 +170,9 @@ protected:
     // The next answers of an address, instead of the handler's.
     void answer(const std::string& address, int status, const std::string& body, bool hold = false)
     {
-        qarn::server::GatewayFault fault;
-        fault.status = status;
-        fault.body = body;
-        fault.times = 1;
-        fault.hold = hold;
-        server().admin().setGatewayFault(address, fault);
+        server().admin().setGatewayFault(address, qarn::test::answerFault(status, body, 1, hold));
     }
-    void hold(const std::string& address)
-    {
-        qarn::server::GatewayFault fault;
-        fault.hold = true;
-        fault.times = 1;
-        server().admin().setGatewayFault(address, fault);
-    }
+    void hold(const std::string& address) { server().admin().setGatewayFault(address, qarn::test::heldFault()); }
 
     // Kept alive past a node's own removal, so the test can still look at it.
     template <typename T>

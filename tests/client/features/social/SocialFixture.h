@@ -15,6 +15,7 @@
 #include "2d/CCScene.h"
 #include "CountingTransport.h"
 #include "GameThread.h"
+#include "GatewayFaults.h"
 #include "PackageEnvironment.h"
 #include "SignedInCharacter.h"
 #include "StandInPackage.h"
@@ -100,27 +101,15 @@ protected:
     // The next answers of an address, instead of the handler's.
     void answer(const std::string& address, int status, const std::string& body, int times = 1, bool hold = false)
     {
-        qarn::server::GatewayFault fault;
-        fault.status = status;
-        fault.body = body;
-        fault.times = times;
-        fault.hold = hold;
-        server().admin().setGatewayFault(address, fault);
+        server().admin().setGatewayFault(address, qarn::test::answerFault(status, body, times, hold));
     }
     void fail(const std::string& address, int status, const std::string& code, int times = 1)
     {
-        qarn::server::GatewayFault fault;
-        fault.status = status;
-        fault.code = code;
-        fault.times = times;
-        server().admin().setGatewayFault(address, fault);
+        server().admin().setGatewayFault(address, qarn::test::refusalFault(status, code, times));
     }
     void hold(const std::string& address, int times = 1)
     {
-        qarn::server::GatewayFault fault;
-        fault.hold = true;
-        fault.times = times;
-        server().admin().setGatewayFault(address, fault);
+        server().admin().setGatewayFault(address, qarn::test::heldFault(times));
     }
 
 
