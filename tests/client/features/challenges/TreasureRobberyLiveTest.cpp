@@ -205,6 +205,21 @@ TEST_F(RobberyLiveTest, AWillRefusalOpensTheWillPrompt)
     EXPECT_NE(dialog->getChildByName(qarn::ui::kResourcePurchasePromptName), nullptr);
     EXPECT_EQ(serverWill(), will) << "nothing spent";
     EXPECT_FALSE(dialog->isClosing());
+
+    // Will the client knows to be short opens the prompt without a request.
+    dialog->removeChildByName(qarn::ui::kResourcePurchasePromptName);
+    server().admin().clearFaults();
+    onServer([](auto& tx, int64_t character) {
+        tx.exec("UPDATE characters SET will = 1 WHERE id = ?1", character);
+    });
+    refreshProfile();
+    ASSERT_TRUE(stepUntil([&] { return dialog->currentData().willCurrent == 1; }, 2.f)) << "the will follows the store";
+    EXPECT_EQ(labelText(dialog->willText()), "Ý chí: 1/" + std::to_string(dialog->currentData().willMax));
+    const uint64_t sent = api().requestQueue().sequence();
+    dialog->handleRob(kFirstNpc, 1);
+    EXPECT_EQ(api().requestQueue().sequence(), sent) << "nothing sent";
+    EXPECT_FALSE(dialog->requestOutstanding());
+    EXPECT_NE(dialog->getChildByName(qarn::ui::kResourcePurchasePromptName), nullptr);
 }
 
 // The robbery's reward choice reaches the stand-in: a won single rob is fought in the battle
