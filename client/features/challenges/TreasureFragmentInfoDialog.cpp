@@ -17,7 +17,6 @@
 #include "features/challenges/RobberyVisual.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
-#include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
@@ -125,29 +124,15 @@ cocos2d::Sprite* TreasureFragmentInfoDialog::createSprite(const std::string& pat
 cocos2d::MenuItemSprite* TreasureFragmentInfoDialog::createButton(const std::string& path, float width,
                                                                   const Vec2& position, std::function<void()> callback)
 {
-    cocos2d::Sprite* normal = createSprite(path);
-    cocos2d::Sprite* pressed = normal ? createSprite(path) : nullptr;
-    if (!normal || !pressed)
-        return nullptr;
-    pressed->setColor(cocos2d::Color3B(210, 235, 255));
-    auto* item = cocos2d::MenuItemSprite::create(normal, pressed);
-    if (!item || item->getContentSize().width <= 0)
-        return nullptr;
-    item->setScale(width / item->getContentSize().width);
-    item->setPosition(position);
-    attachActionButtonHover(item, normal);
-    item->setCallback([this, callback = std::move(callback)](cocos2d::Ref*) {
-        if (closing || robbing || robberyOpen)
-            return;
-        audio::AudioService::instance().playUiClick();
-        if (callback)
-            callback();
-    });
-    auto* menu = cocos2d::Menu::create();
-    menu->setPosition(Vec2::ZERO);
-    menu->addChild(item);
-    panel->addChild(menu, 20);
-    return item;
+    return robbery_visual::button(
+        panel, "", path, nullptr, width, position, [this](const std::string& image) { return createSprite(image); },
+        [this, callback = std::move(callback)] {
+            if (closing || robbing || robberyOpen)
+                return;
+            audio::AudioService::instance().playUiClick();
+            if (callback)
+                callback();
+        });
 }
 
 void TreasureFragmentInfoDialog::buildDialog()
