@@ -1,5 +1,7 @@
 // The rob results (the ten-attempt summary and its reward strip) and the fragment information
 // dialog that opens the robbery and closes with it.
+#include <thread>
+
 #include "2d/CCMenuItem.h"
 #include "RobberyFixture.h"
 #include "ui/UIScrollView.h"
@@ -279,6 +281,43 @@ TEST_F(FragmentInfoTest, WithoutTheRobberysImagesTheFragmentDialogStaysUsable)
     info->dismiss();
     advance(0.5f);
     EXPECT_EQ(closed, 1);
+}
+
+// Off the game thread every entry point refuses with its name and changes nothing.
+TEST_F(FragmentInfoTest, CallsOffTheGameThreadAreRefusedByName)
+{
+    TreasureRobberyDialog* dialog = open(liveData(), hooked());
+    TreasureFragmentInfoDialog* info = openInfo([this](const std::string& path) { return sprite(path); });
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(info, nullptr);
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"TreasureRobberyDialog::create", [] { TreasureRobberyDialog::create(liveData(), {}, {}, nullptr); }},
+        {"TreasureRobberyDialog::handleRob", [dialog] { dialog->handleRob(101, 1); }},
+        {"TreasureRobberyDialog::handleRefresh", [dialog] { dialog->handleRefresh(); }},
+        {"TreasureRobberyDialog::dismiss", [dialog] { dialog->dismiss(); }},
+        {"TreasureRobberyDialog::showTenRobResult",
+         [dialog] { dialog->showTenRobResult(qarn::ui::previewTenRobResult(kRobbedFragment, 2)); }},
+        {"TreasureFragmentInfoDialog::handleRob", [info] { info->handleRob(); }},
+        {"TreasureFragmentInfoDialog::dismiss", [info] { info->dismiss(); }},
+        {"TreasureFragmentInfoDialog::create",
+         [] {
+             TreasureFragmentInfoData data;
+             data.fragmentId = 7;
+             TreasureFragmentInfoDialog::create(data, nullptr, nullptr, nullptr);
+         }},
+    };
+    for (const auto& [name, call] : calls) {
+        testing::internal::CaptureStderr();
+        std::thread worker(call);
+        worker.join();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string(name) + " rejected: requires the Cocos game thread.\n");
+    }
+    EXPECT_EQ(hooks.robs + hooks.loads, 0);
+    EXPECT_FALSE(dialog->isClosing());
+    EXPECT_EQ(dialog->resultNode(), nullptr);
+    EXPECT_FALSE(info->isClosing());
+    EXPECT_FALSE(info->robberyOpened());
 }
 
 } // namespace
