@@ -11,11 +11,9 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
-#include "assets/BootstrapAssetManager.h"
-#include "assets/MaterializedAsset.h"
-#include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "core/SafeRef.h"
+#include "features/adventure/AdventureDrawing.h"
 #include "features/inventory/EquipmentInfoDialog.h"
 #include "features/pet/PetDialog.h"
 #include "items/BagSortOrder.h"
@@ -115,21 +113,9 @@ cocos2d::ui::Layout* makeBlockingLayout(const std::string& name, const cocos2d::
     return layout;
 }
 
-animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path)
-{
-    assets::MaterializedAsset asset;
-    std::string error;
-    bool found = assets::RemoteAssetManager::instance().materializeByLogicalPath(path, &asset, &error);
-    if (!found) {
-        asset = assets::MaterializedAsset();
-        found = assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, &asset, &error);
-    }
-    return found ? animation::BinAnimationPlayer::create(asset, &error) : nullptr;
-}
-
-// Centres a caption image on a button, scaled apart to the fractions of the button's size.
-void addStretchedCaption(PetDialog* screen, cocos2d::MenuItemSprite* button, const std::string& path, float widthPart,
-                         float heightPart)
+// Centres a caption image on a button, sized by `scale` from its own and the button's sizes.
+void addCaption(PetDialog* screen, cocos2d::MenuItemSprite* button, const std::string& path,
+                const std::function<void(cocos2d::Sprite*, const cocos2d::Size& button)>& scale)
 {
     if (!button)
         return;
@@ -137,26 +123,18 @@ void addStretchedCaption(PetDialog* screen, cocos2d::MenuItemSprite* button, con
     if (!caption)
         return;
     const cocos2d::Size size = button->getContentSize();
-    PetDialog::fitSprite(caption, cocos2d::Size(widthPart * size.width, heightPart * size.height));
+    scale(caption, size);
     caption->setPosition(size.width / 2, size.height / 2);
     caption->setColor(cocos2d::Color3B::WHITE);
     button->addChild(caption, 2);
 }
 
-// Centres a caption image on a button, scaled uniformly to fit the fractions of the button's size.
-void addFittedCaption(PetDialog* screen, cocos2d::MenuItemSprite* button, const std::string& path)
+// Uniformly, to fit 78 % of the button's width and 46 % of its height.
+void fitCaption(cocos2d::Sprite* caption, const cocos2d::Size& button)
 {
-    if (!button)
-        return;
-    cocos2d::Sprite* caption = screen->createSprite(path);
-    if (!caption)
-        return;
-    const cocos2d::Size size = button->getContentSize();
     const cocos2d::Size own = caption->getContentSize();
     if (own.width > 0 && own.height > 0)
-        caption->setScale(std::min(0.78f * size.width / own.width, 0.46f * size.height / own.height));
-    caption->setPosition(size.width / 2, size.height / 2);
-    button->addChild(caption, 2);
+        caption->setScale(std::min(0.78f * button.width / own.width, 0.46f * button.height / own.height));
 }
 
 void popIn(cocos2d::Node* node, float from, float to)
@@ -291,7 +269,9 @@ void PetDialog::showEquipmentPicker(int slot)
             [this, request, picker] { onWearTapped(request, picker); }, card);
         if (wear)
             wear->setName("equipment-wear");
-        addStretchedCaption(this, wear, imagePath("img90091"), 0.9f, 0.3f);
+        addCaption(this, wear, imagePath("img90091"), [](cocos2d::Sprite* caption, const cocos2d::Size& button) {
+            PetDialog::fitSprite(caption, cocos2d::Size(0.9f * button.width, 0.3f * button.height));
+        });
     }
     list->jumpToTop();
 
@@ -348,7 +328,7 @@ void PetDialog::showTransferConfirmation(const WearRequest& request, cocos2d::No
         createImageButton(imagePath("img7330"), 138, cocos2d::Vec2(458, 222), close, confirm);
     if (cancel)
         cancel->setName("transfer-cancel");
-    addFittedCaption(this, cancel, imagePath("img9971"));
+    addCaption(this, cancel, imagePath("img9971"), fitCaption);
     cocos2d::MenuItemSprite* accept = createImageButton(
         imagePath("img7328"), 138, cocos2d::Vec2(642, 222),
         [this, confirm, request] {
@@ -358,7 +338,7 @@ void PetDialog::showTransferConfirmation(const WearRequest& request, cocos2d::No
         confirm);
     if (accept)
         accept->setName("transfer-confirm");
-    addFittedCaption(this, accept, imagePath("img90019"));
+    addCaption(this, accept, imagePath("img90019"), fitCaption);
     if (auto* x = createImageButton(imagePath("img1356"), 64, cocos2d::Vec2(827, 497), close, confirm))
         x->setName("transfer-close");
     popIn(confirm, 0.92f, 1.f);
@@ -486,7 +466,8 @@ void PetDialog::showEquipmentWaiting()
     if (auto* shade = cocos2d::LayerColor::create(cocos2d::Color4B(3, 7, 18, 42), visible.size.width,
                                                   visible.size.height))
         overlay->addChild(shade, 0);
-    if (animation::BinAnimationPlayer* spinner = createWaitingAnimation("/assets/ani/5801.bin")) {
+    std::string error;
+    if (animation::BinAnimationPlayer* spinner = adventure::createAnimation("/assets/ani/5801.bin", &error)) {
         spinner->setName("pet-equipment-waiting-animation");
         spinner->setDisplaySize(cocos2d::Size(112, 112));
         spinner->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));

@@ -30,14 +30,19 @@ const network::CharacterInventoryItem* findPiece(const network::CharacterProfile
     return nullptr;
 }
 
-// Removes the screen's old dialog of that name, then adds and presents the new one.
+// Replaces the screen's dialog of that name with a new one on the piece, added at z 520 and presented.
 template <typename Dialog>
-void openOver(PetDialog* screen, Dialog* dialog, const char* name, int z)
+void openOnPiece(PetDialog* screen, const network::CharacterInventoryItem* item, const char* name,
+                 std::function<void(const network::CharacterProfile&)> onProfile)
 {
+    if (!item)
+        return;
+    screen->removeChildByName(name);
+    Dialog* dialog = Dialog::create(screen->currentProfile(), *item, nullptr, std::move(onProfile));
     if (!dialog)
         return;
     dialog->setName(name);
-    screen->addChild(dialog, z);
+    screen->addChild(dialog, 520);
     dialog->present();
 }
 
@@ -100,15 +105,9 @@ void PetDialog::showEquipmentUpgrade(int templateId, int64_t itemId)
 
 void PetDialog::showEquipmentEnchantDialog(int templateId, int64_t itemId)
 {
-    const network::CharacterInventoryItem* item = handoffPiece(profile, Handoff::Enchant, templateId, itemId);
-    if (!item)
-        return;
-    removeChildByName(kEquipmentEnchantName);
-    openOver(this,
-             inventory::EquipmentEnchantDialog::create(
-                 profile, *item, nullptr,
-                 [this](const network::CharacterProfile& next) { refreshAfterHandoff(next, false, 0, 0); }),
-             kEquipmentEnchantName, 520);
+    openOnPiece<inventory::EquipmentEnchantDialog>(
+        this, handoffPiece(profile, Handoff::Enchant, templateId, itemId), kEquipmentEnchantName,
+        [this](const network::CharacterProfile& next) { refreshAfterHandoff(next, false, 0, 0); });
 }
 
 void PetDialog::showGemSocketDialog(int templateId, int64_t itemId, int socketIndex)
@@ -117,40 +116,29 @@ void PetDialog::showGemSocketDialog(int templateId, int64_t itemId, int socketIn
     if (!item)
         return;
     removeChildByName(kGemSocketName);
-    openOver(this,
-             inventory::GemSocketDialog::create(profile, *item, socketIndex,
-                                                [this, templateId, itemId](const network::CharacterProfile& next) {
-                                                    refreshAfterHandoff(next, true, templateId, itemId);
-                                                }),
-             kGemSocketName, 520);
+    inventory::GemSocketDialog* dialog = inventory::GemSocketDialog::create(
+        profile, *item, socketIndex, [this, templateId, itemId](const network::CharacterProfile& next) {
+            refreshAfterHandoff(next, true, templateId, itemId);
+        });
+    if (!dialog)
+        return;
+    dialog->setName(kGemSocketName);
+    addChild(dialog, 520);
+    dialog->present();
 }
 
 void PetDialog::showTreasureEnhance(int templateId, int64_t itemId)
 {
-    const network::CharacterInventoryItem* item =
-        handoffPiece(profile, Handoff::TreasureEnhance, templateId, itemId);
-    if (!item)
-        return;
-    removeChildByName(kTreasureEnhanceName);
-    openOver(this,
-             inventory::TreasureEnhanceDialog::create(
-                 profile, *item, nullptr,
-                 [this](const network::CharacterProfile& next) { refreshAfterHandoff(next, false, 0, 0); }),
-             kTreasureEnhanceName, 520);
+    openOnPiece<inventory::TreasureEnhanceDialog>(
+        this, handoffPiece(profile, Handoff::TreasureEnhance, templateId, itemId), kTreasureEnhanceName,
+        [this](const network::CharacterProfile& next) { refreshAfterHandoff(next, false, 0, 0); });
 }
 
 void PetDialog::showTreasureTraining(int templateId, int64_t itemId)
 {
-    const network::CharacterInventoryItem* item =
-        handoffPiece(profile, Handoff::TreasureTraining, templateId, itemId);
-    if (!item)
-        return;
-    removeChildByName(kTreasureTrainingName);
-    openOver(this,
-             inventory::TreasureTrainingDialog::create(
-                 profile, *item, nullptr,
-                 [this](const network::CharacterProfile& next) { refreshAfterHandoff(next, false, 0, 0); }),
-             kTreasureTrainingName, 520);
+    openOnPiece<inventory::TreasureTrainingDialog>(
+        this, handoffPiece(profile, Handoff::TreasureTraining, templateId, itemId), kTreasureTrainingName,
+        [this](const network::CharacterProfile& next) { refreshAfterHandoff(next, false, 0, 0); });
 }
 
 } // namespace qarn::pet
