@@ -5,6 +5,7 @@
 
 #include "2d/CCMenuItem.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
+#include "features/pet-details/PetSkillInfoDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "ui/UIScrollView.h"
 
@@ -117,6 +118,74 @@ TEST_F(PetFates, ActivationChecksInOrder)
     ASSERT_NE(make(makeProfile(0)), nullptr);
     dialog->activateFate(1);
     EXPECT_EQ(toastText(), "Chưa chọn T.linh.");
+}
+
+// The names of the requirement slots drawn in the bloodline list, in drawing order.
+std::vector<std::string> slotStates(cocos2d::Node* list)
+{
+    std::vector<std::string> out;
+    auto* scroll = dynamic_cast<cocos2d::ui::ScrollView*>(list);
+    if (!scroll)
+        return out;
+    for (cocos2d::Node* child : scroll->getInnerContainer()->getChildren()) {
+        if (child->getName() == "pet-bloodline-met" || child->getName() == "pet-bloodline-unmet")
+            out.push_back(child->getName().substr(14));
+    }
+    return out;
+}
+
+TEST_F(PetFates, TheBloodlineRowsShowAtMostFourSlotsAndTheirAction)
+{
+    CharacterProfile profile = wornProfile();
+    CharacterPetFate active = fate(2, {requirement(2, {11201})});
+    active.active = true;
+    profile.pets[0].fates = {
+        fate(1, {requirement(2, {11201, 52132}), requirement(4, {3708, 3808}), requirement(2, {11102, 11303})}),
+        active, fate(3, {requirement(4, {3708})}), fate(4, {})};
+    ASSERT_NE(open(profile), nullptr);
+    dialog->selectTab(Tab::Bloodline);
+    cocos2d::Node* list = findNamed(dialog->detail(), "pet-bloodline-list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(slotStates(list), (std::vector<std::string>{"met", "unmet", "met", "unmet", "met", "met"}))
+        << "four of the first fate's six targets, then one each";
+    const auto caption = [&](int id) {
+        auto* item = dynamic_cast<cocos2d::MenuItemLabel*>(findNamed(list, "pet-bloodline-action-" + std::to_string(id)));
+        auto* label = item ? dynamic_cast<cocos2d::Label*>(item->getLabel()) : nullptr;
+        return label ? label->getString() : std::string("(a button)");
+    };
+    EXPECT_EQ(caption(1), "Chi tiết") << "not owned";
+    EXPECT_EQ(caption(2), "Đã K.Hoạt");
+    EXPECT_EQ(caption(3), "(a button)") << "activatable";
+    EXPECT_EQ(caption(4), "Chi tiết") << "no requirement";
+    ASSERT_TRUE(tap(list, "pet-bloodline-action-1"));
+    EXPECT_NE(fatePopup(), nullptr) << "every row opens the popup";
+
+    profile.pets[0].fates.clear();
+    profile.contentStamp = "s2";
+    dialog->setProfile(profile);
+    dialog->selectTab(Tab::Bloodline);
+    auto* empty = dynamic_cast<cocos2d::Label*>(findNamed(dialog->detail(), "pet-bloodline-empty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getString(), "Huyết thống");
+    EXPECT_EQ(empty->getOpacity(), 150);
+}
+
+TEST_F(PetFates, ASkillWithoutDetailsIsNamedByItsId)
+{
+    ASSERT_NE(open(makeProfile(1)), nullptr);
+    dialog->showSkillInfo(901);
+    ASSERT_TRUE(qarn::pet::PetSkillInfoDialog::isOpen(dialog));
+    const std::function<bool(cocos2d::Node*)> named = [&](cocos2d::Node* node) {
+        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == "Kỹ năng 901")
+            return true;
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (named(child))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(named(scene));
+    qarn::pet::PetSkillInfoDialog::close(dialog);
 }
 
 TEST_F(PetFates, AnActivationPaysTheCostAndTheRebuiltPopupShowsItActive)
