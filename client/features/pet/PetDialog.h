@@ -288,7 +288,8 @@ private:
     };
     void onWearTapped(const WearRequest& request, cocos2d::Node* picker);
     void showTransferConfirmation(const WearRequest& request, cocos2d::Node* picker);
-    void sendWearRequest(const WearRequest& request);
+    // By value: the button that asks may go with the picker before the request is sent.
+    void sendWearRequest(WearRequest request);
     void sendEquipmentRequest(int64_t petId, int slot, int32_t templateId, int64_t itemId, int64_t expectedPetId,
                               const std::string& mode);
     void showWornPieceInfo(int slot, int64_t itemId, bool treasure);

@@ -332,8 +332,11 @@ void PetDialog::showTransferConfirmation(const WearRequest& request, cocos2d::No
     cocos2d::MenuItemSprite* accept = createImageButton(
         imagePath("img7328"), 138, cocos2d::Vec2(642, 222),
         [this, confirm, request] {
+            // The confirmation holds this callback: keep what it needs before it goes.
+            PetDialog* screen = this;
+            const WearRequest chosen = request;
             confirm->removeFromParent();
-            sendWearRequest(request);
+            screen->sendWearRequest(chosen);
         },
         confirm);
     if (accept)
@@ -344,7 +347,7 @@ void PetDialog::showTransferConfirmation(const WearRequest& request, cocos2d::No
     popIn(confirm, 0.92f, 1.f);
 }
 
-void PetDialog::sendWearRequest(const WearRequest& request)
+void PetDialog::sendWearRequest(WearRequest request)
 {
     if (busy)
         return;

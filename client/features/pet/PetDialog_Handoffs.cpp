@@ -2,6 +2,7 @@
 // gem sockets, treasure enhancement and training. The screen takes each new profile they report.
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
+#include "core/SafeRef.h"
 #include "features/inventory/EquipmentInfoDialog.h"
 #include "features/inventory/GemSocketDialog.h"
 #include "features/inventory/InventoryDialog.h"
@@ -93,9 +94,11 @@ void PetDialog::showEquipmentUpgrade(int templateId, int64_t itemId)
     addChild(inventory, 510);
     // The inventory leaves one frame after it closes, once its own close has unwound.
     inventory->present([this, inventory] {
-        runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(0), cocos2d::CallFunc::create([inventory] {
-                                                if (inventory->getParent())
-                                                    inventory->removeFromParent();
+        // Held until then: a new upgrade may replace it meanwhile.
+        memory::SafeRef<inventory::InventoryDialog> kept(inventory);
+        runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(0), cocos2d::CallFunc::create([kept] {
+                                                if (kept.get()->getParent())
+                                                    kept.get()->removeFromParent();
                                             }),
                                             nullptr));
     });

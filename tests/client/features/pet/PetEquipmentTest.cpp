@@ -3,6 +3,7 @@
 // overlay, two-step redraw, power report, refusals and late answers.
 #include "PetWornFixture.h"
 
+#include "features/inventory/InventoryDialog.h"
 #include "records/ApiError.h"
 #include "ui/UIScrollView.h"
 
@@ -293,6 +294,27 @@ TEST_F(PetEquipment, TheDetailDialogOfAWornPieceAndItsRefreshes)
     // A piece that is not on the pet opens the picker instead.
     PetFatesTestAccess::showInfo(dialog, 5, charm);
     EXPECT_NE(picker(), nullptr);
+}
+
+TEST_F(PetEquipment, TheUpgradeInventoryOpensOnTheWornPieceAndLeavesAFrameAfterClosing)
+{
+    openSignedIn();
+    const auto inventory = [&] {
+        return dynamic_cast<qarn::inventory::InventoryDialog*>(dialog->getChildByName(PetDialog::kEquipmentUpgradeName));
+    };
+    dialog->showEquipmentUpgrade(1101, sword);
+    ASSERT_NE(inventory(), nullptr);
+    EXPECT_EQ(inventory()->getLocalZOrder(), 510);
+    advance(0.5f);
+    ASSERT_NE(inventory(), nullptr) << "open on the piece";
+    // A second opening replaces it; a piece no longer in the bag closes the new one at once.
+    dialog->showEquipmentUpgrade(1101, sword + 1000);
+    advance(0.5f);
+    EXPECT_EQ(inventory(), nullptr);
+    PetDialogTestAccess::setBusy(dialog, true);
+    dialog->showEquipmentUpgrade(1101, sword);
+    EXPECT_EQ(inventory(), nullptr) << "not while a request is out";
+    PetDialogTestAccess::setBusy(dialog, false);
 }
 
 } // namespace
