@@ -253,8 +253,8 @@ void activateFate(Call& call, Answer& answer)
     for (int32_t required : fate->requiredItemTemplateIds) {
         // Worn means on this pet in one of its six slots.
         bool worn = false;
-        auto rows = call.tx().query("SELECT template_id FROM items WHERE pet_id = ?1 AND template_id = ?2", pet.id,
-                                    required);
+        auto rows =
+            call.tx().query("SELECT template_id FROM items WHERE pet_id = ?1 AND template_id = ?2", pet.id, required);
         while (!worn && rows.next()) {
             const gamedata::Item* item = call.data().item(static_cast<int32_t>(rows.integer(0)));
             worn = item && item->equipSlot >= 1 && item->equipSlot <= 6;

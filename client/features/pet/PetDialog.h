@@ -297,8 +297,8 @@ private:
     void refreshAfterHandoff(const network::CharacterProfile& profile, bool detailDialog, int32_t templateId,
                              int64_t itemId);
     bool fateTargetMet(int32_t type, int32_t target, const network::CharacterPet* pet, bool previewCollections) const;
-    void onFateAnswer(bool ok, const network::CharacterProfile& answer, const std::string& errorText,
-                      int64_t petId, int fateId);
+    void onFateAnswer(bool ok, const network::CharacterProfile& answer, const std::string& errorText, int64_t petId,
+                      int fateId);
 };
 
 } // namespace qarn::pet

@@ -81,7 +81,7 @@ bool PetDialog::fateTargetMet(int32_t type, int32_t target, const network::Chara
     if (type == 2) {
         if (previewCollections)
             return std::find(profile.petCollections.begin(), profile.petCollections.end(), target) !=
-                   profile.petCollections.end();
+                profile.petCollections.end();
         return profile.hasCollectedPet(target);
     }
     if (type == 4 && pet) {
@@ -123,16 +123,14 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
     list->setClippingEnabled(true);
     list->setAnchorPoint(cocos2d::Vec2::ZERO);
     list->setPosition(cocos2d::Vec2(-8.5f, -165));
-    const float height =
-        std::max(490.f, kRowHeight * std::max<std::size_t>(1, pet.fates.size()) + 30);
+    const float height = std::max(490.f, kRowHeight * std::max<std::size_t>(1, pet.fates.size()) + 30);
     list->setInnerContainerSize(cocos2d::Size(525, height));
     detailLayer->addChild(list, 2);
     cocos2d::Node* inner = list->getInnerContainer();
 
     if (pet.fates.empty()) {
-        if (cocos2d::Label* none =
-                addLabel(inner, text(vi::kPetFateTab), 28, cocos2d::Vec2(262.5f, height / 2),
-                         cocos2d::Color4B(103, 67, 49, 255))) {
+        if (cocos2d::Label* none = addLabel(inner, text(vi::kPetFateTab), 28, cocos2d::Vec2(262.5f, height / 2),
+                                            cocos2d::Color4B(103, 67, 49, 255))) {
             none->setName("pet-bloodline-empty");
             none->setOpacity(150);
         }
@@ -185,8 +183,9 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
                     made.id = t;
                     made.icon = std::to_string(std::max(0, t));
                     made.rank = "D";
-                    const auto owned = std::find_if(profile.pets.begin(), profile.pets.end(),
-                                                    [t](const network::CharacterPet& p) { return p.petTemplateId == t; });
+                    const auto owned =
+                        std::find_if(profile.pets.begin(), profile.pets.end(),
+                                     [t](const network::CharacterPet& p) { return p.petTemplateId == t; });
                     if (owned != profile.pets.end()) {
                         if (!owned->iconPet.empty())
                             made.icon = owned->iconPet;
@@ -236,8 +235,7 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
             }
             continue;
         }
-        cocos2d::Label* caption =
-            ui::createGameLabel(fate.active ? text(vi::kPetFateActive) : text(kDetailsText), 27);
+        cocos2d::Label* caption = ui::createGameLabel(fate.active ? text(vi::kPetFateActive) : text(kDetailsText), 27);
         if (!caption)
             continue;
         if (fate.active) {

@@ -205,8 +205,8 @@ void PetDialog::showEquipmentPicker(int slot)
     const cocos2d::Rect visible = ui::currentViewport().visible;
     const cocos2d::Vec2 origin = picker->convertToNodeSpace(visible.origin);
     const cocos2d::Vec2 far = picker->convertToNodeSpace(visible.origin + cocos2d::Vec2(visible.size));
-    cocos2d::ui::Layout* backdrop = makeBlockingLayout("equipment-picker-backdrop",
-                                                       cocos2d::Size(far.x - origin.x + 200, far.y - origin.y + 200));
+    cocos2d::ui::Layout* backdrop =
+        makeBlockingLayout("equipment-picker-backdrop", cocos2d::Size(far.x - origin.x + 200, far.y - origin.y + 200));
     backdrop->setPosition(origin - cocos2d::Vec2(100, 100));
     backdrop->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
     backdrop->setBackGroundColor(cocos2d::Color3B(7, 13, 24));
@@ -380,8 +380,8 @@ void PetDialog::changeAllEquipment(bool removeAll)
     sendEquipmentRequest(pet->id, 0, 0, 0, 0, removeAll ? "removeAll" : "equipAll");
 }
 
-void PetDialog::sendEquipmentRequest(int64_t petId, int slot, int32_t templateId, int64_t itemId,
-                                     int64_t expectedPetId, const std::string& mode)
+void PetDialog::sendEquipmentRequest(int64_t petId, int slot, int32_t templateId, int64_t itemId, int64_t expectedPetId,
+                                     const std::string& mode)
 {
     busy = true;
     showEquipmentWaiting();
@@ -432,8 +432,7 @@ void PetDialog::applyEquipmentProfile(const network::CharacterProfile& next, int
     renderDetail();
 }
 
-void PetDialog::applyEquipmentProfileSmooth(const network::CharacterProfile& next, int64_t petId,
-                                            int64_t powerChange)
+void PetDialog::applyEquipmentProfileSmooth(const network::CharacterProfile& next, int64_t petId, int64_t powerChange)
 {
     selectEquipmentProfile(next, petId);
     stopActionByTag(kEquipmentRedrawTag);
@@ -466,8 +465,8 @@ void PetDialog::showEquipmentWaiting()
     cocos2d::ui::Layout* overlay = makeBlockingLayout(kEquipmentWaitingName, visible.size);
     overlay->setPosition(visible.origin);
     addChild(overlay, 650);
-    if (auto* shade = cocos2d::LayerColor::create(cocos2d::Color4B(3, 7, 18, 42), visible.size.width,
-                                                  visible.size.height))
+    if (auto* shade =
+            cocos2d::LayerColor::create(cocos2d::Color4B(3, 7, 18, 42), visible.size.width, visible.size.height))
         overlay->addChild(shade, 0);
     std::string error;
     if (animation::BinAnimationPlayer* spinner = adventure::createAnimation("/assets/ani/5801.bin", &error)) {

@@ -173,7 +173,7 @@ void PetDialog::showFateDialog(int fateId)
                 row.target.rank = "D";
             if (row.target.name.empty())
                 row.target.name = std::string(text(row.type == 2 ? vi::kPetFatePetPrefix : vi::kPetFateItemPrefix)) +
-                                  std::to_string(t);
+                    std::to_string(t);
             row.met = fateTargetMet(row.type, t, pet, fatePreviewMode);
             row.title = row.target.name;
             if (row.type == 2) {
@@ -328,8 +328,8 @@ void PetDialog::showFateDialog(int fateId)
             }
         }
         if (!fate.active && supported && owned && !enough) {
-            if (cocos2d::Label* shortfall =
-                    addLabel(content, text(kNotEnoughCoinsText), 18, cocos2d::Vec2(37.5f, -302), cocos2d::Color4B(152, 73, 55, 255))) {
+            if (cocos2d::Label* shortfall = addLabel(content, text(kNotEnoughCoinsText), 18, cocos2d::Vec2(37.5f, -302),
+                                                     cocos2d::Color4B(152, 73, 55, 255))) {
                 shortfall->setName("pet-fate-coins-short");
                 shortfall->setDimensions(500, 25);
                 shortfall->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
@@ -365,7 +365,8 @@ PetDialog* PetDialog::createFatePreview(const network::CharacterPet& pet, const 
     preview->selectedPetId = shown.id;
     preview->fatePreviewMode = true;
     const ui::ViewportLayout viewport = ui::currentViewport();
-    preview->panelScale = std::min({1.f, (viewport.safe.size.width - 36) / 600, (viewport.safe.size.height - 30) / 680});
+    preview->panelScale =
+        std::min({1.f, (viewport.safe.size.width - 36) / 600, (viewport.safe.size.height - 30) / 680});
     preview->panel = cocos2d::Node::create();
     preview->panel->setPosition(viewport.safeCenter);
     preview->addChild(preview->panel);

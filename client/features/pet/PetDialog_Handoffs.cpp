@@ -49,8 +49,8 @@ void openOnPiece(PetDialog* screen, const network::CharacterInventoryItem* item,
 
 } // namespace
 
-const network::CharacterInventoryItem* PetDialog::handoffPiece(const network::CharacterProfile& source,
-                                                               Handoff handoff, int32_t templateId, int64_t itemId)
+const network::CharacterInventoryItem* PetDialog::handoffPiece(const network::CharacterProfile& source, Handoff handoff,
+                                                               int32_t templateId, int64_t itemId)
 {
     switch (handoff) {
     case Handoff::Enchant:
@@ -70,8 +70,8 @@ void PetDialog::refreshAfterHandoff(const network::CharacterProfile& next, bool 
     applyEquipmentProfile(next, selectedPetId);
     if (detailDialog) {
         if (auto* info = dynamic_cast<inventory::EquipmentInfoDialog*>(getChildByName(kEquipmentInfoName))) {
-            if (const network::CharacterInventoryItem* item = findPiece(profile, "equipment", 1, templateId, itemId,
-                                                                        false))
+            if (const network::CharacterInventoryItem* item =
+                    findPiece(profile, "equipment", 1, templateId, itemId, false))
                 info->setEquipment(profile, *item);
         }
     }
@@ -102,7 +102,8 @@ void PetDialog::showEquipmentUpgrade(int templateId, int64_t itemId)
                                             }),
                                             nullptr));
     });
-    if (!inventory->openEquipmentUpgrade(templateId, itemId, [inventory] { inventory->dismiss(); }, true))
+    if (!inventory->openEquipmentUpgrade(
+            templateId, itemId, [inventory] { inventory->dismiss(); }, true))
         inventory->dismiss();
 }
 

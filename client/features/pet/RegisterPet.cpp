@@ -68,9 +68,8 @@ void registerPet()
             return HostedPetDialog::create(context);
         });
     pet::PetHandbookPreviewDialog::setFatePreviewFactory(
-        [](const network::CharacterPet& pet, const network::CharacterProfile& profile, int32_t fateId) -> cocos2d::Node* {
-            return pet::PetDialog::createFatePreview(pet, profile, fateId);
-        });
+        [](const network::CharacterPet& pet, const network::CharacterProfile& profile,
+           int32_t fateId) -> cocos2d::Node* { return pet::PetDialog::createFatePreview(pet, profile, fateId); });
 }
 
 } // namespace qarn::features

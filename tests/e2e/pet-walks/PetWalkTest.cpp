@@ -117,9 +117,10 @@ TEST_F(ClientBinary, AScriptedWalkDressesAPetAndActivatesItsFate)
     EXPECT_EQ(coinsAfter, coinsBefore - 4500);
     EXPECT_NE(log.find("Kích hoạt huyết thống thành công.", activated), std::string::npos);
     EXPECT_EQ(accountInteger("walker_33", "SELECT coins FROM characters WHERE account_id = ?1"), coinsAfter);
-    EXPECT_EQ(accountInteger("walker_33", "SELECT COUNT(*) FROM pet_fates f JOIN pets p ON p.id = f.pet_id"
-                                          " JOIN characters c ON c.id = p.character_id WHERE c.account_id = ?1"
-                                          " AND f.fate_id = 1"),
+    EXPECT_EQ(accountInteger("walker_33",
+                             "SELECT COUNT(*) FROM pet_fates f JOIN pets p ON p.id = f.pet_id"
+                             " JOIN characters c ON c.id = p.character_id WHERE c.account_id = ?1"
+                             " AND f.fate_id = 1"),
               1);
     EXPECT_TRUE(isPng(shots + "pet-fates.png"));
     keepShot(shots, "pet-fates.png");

@@ -990,9 +990,10 @@ TEST_F(GrowthRules, AFateOfWornPiecesNeedsThePieceOnThatPet)
     setCoins(10000);
     const auto activate = [&] { return call("pet.fate.activate", "\"petId\":" + pet(0) + ",\"fateId\":300"); };
     const auto wear = [&](const std::string& petId, int64_t expectedPetId) {
-        return call("pet.equipment.equip", "\"petId\":" + petId + ",\"slot\":5,\"templateId\":3708,\"itemId\":" +
-                                               std::to_string(charm) + ",\"expectedPetId\":" +
-                                               std::to_string(expectedPetId) + ",\"mode\":\"single\",\"expectedLevel\":0");
+        return call("pet.equipment.equip",
+                    "\"petId\":" + petId + ",\"slot\":5,\"templateId\":3708,\"itemId\":" + std::to_string(charm) +
+                        ",\"expectedPetId\":" + std::to_string(expectedPetId) +
+                        ",\"mode\":\"single\",\"expectedLevel\":0");
     };
     EXPECT_EQ(codeOf(activate()), "PET_FATE_REQUIREMENTS_NOT_MET") << "in the bag";
     ASSERT_EQ(wear(pet(1), 0).status, 200);

@@ -48,8 +48,9 @@ TEST(PetEquipmentRules, CandidatesKeepWornPiecesAndDropThoseAboveThePetsLevel)
     empty.quantity = 0;
     CharacterInventoryItem otherType = piece(6, 1104, 1);
     otherType.type = 6;
-    addPieces(profile, {piece(1, 1101, 1), piece(2, 1102, 1, 1), piece(3, 1101, 1, 2, 11), piece(4, 1201, 2), empty,
-                        otherType, piece(7, 3708, 5), piece(8, 5101, 1, 0, 1, 5)});
+    addPieces(profile,
+              {piece(1, 1101, 1), piece(2, 1102, 1, 1), piece(3, 1101, 1, 2, 11), piece(4, 1201, 2), empty, otherType,
+               piece(7, 3708, 5), piece(8, 5101, 1, 0, 1, 5)});
     // Rank first (5 before 2), then template and id.
     EXPECT_EQ(ids(PetDialog::equipmentCandidates(profile, 1, 10)), (std::vector<int64_t>{8, 1, 2}));
     EXPECT_EQ(ids(PetDialog::equipmentCandidates(profile, 1, 11)), (std::vector<int64_t>{8, 1, 3, 2}));
@@ -81,11 +82,10 @@ TEST(PetEquipmentRules, EachHandoffLooksInItsBagForItsPiece)
         int64_t itemId;
         int64_t expected; // 0: nothing opens
     } cases[] = {
-        {H::Enchant, 1101, 10, 10},         {H::GemSocket, 1101, 10, 10},
-        {H::Enchant, 1102, 10, 0},          {H::GemSocket, 1101, 11, 0},
-        {H::Enchant, 1102, 13, 13},         {H::TreasureEnhance, 3708, 11, 11},
-        {H::TreasureTraining, 3708, 11, 11}, {H::TreasureEnhance, 3808, 12, 0},
-        {H::TreasureTraining, 3808, 12, 0}, {H::TreasureEnhance, 1101, 10, 0},
+        {H::Enchant, 1101, 10, 10},          {H::GemSocket, 1101, 10, 10},      {H::Enchant, 1102, 10, 0},
+        {H::GemSocket, 1101, 11, 0},         {H::Enchant, 1102, 13, 13},        {H::TreasureEnhance, 3708, 11, 11},
+        {H::TreasureTraining, 3708, 11, 11}, {H::TreasureEnhance, 3808, 12, 0}, {H::TreasureTraining, 3808, 12, 0},
+        {H::TreasureEnhance, 1101, 10, 0},
     };
     for (const auto& c : cases) {
         const CharacterInventoryItem* found = PetDialog::handoffPiece(profile, c.handoff, c.templateId, c.itemId);
@@ -265,7 +265,8 @@ TEST_F(PetEquipment, TheDetailDialogOfAWornPieceAndItsRefreshes)
 {
     openSignedIn();
     PetFatesTestAccess::showInfo(dialog, 1, sword);
-    auto* info = dynamic_cast<qarn::inventory::EquipmentInfoDialog*>(dialog->getChildByName(PetDialog::kEquipmentInfoName));
+    auto* info =
+        dynamic_cast<qarn::inventory::EquipmentInfoDialog*>(dialog->getChildByName(PetDialog::kEquipmentInfoName));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->item().id, sword);
 
@@ -300,7 +301,8 @@ TEST_F(PetEquipment, TheUpgradeInventoryOpensOnTheWornPieceAndLeavesAFrameAfterC
 {
     openSignedIn();
     const auto inventory = [&] {
-        return dynamic_cast<qarn::inventory::InventoryDialog*>(dialog->getChildByName(PetDialog::kEquipmentUpgradeName));
+        return dynamic_cast<qarn::inventory::InventoryDialog*>(
+            dialog->getChildByName(PetDialog::kEquipmentUpgradeName));
     };
     dialog->showEquipmentUpgrade(1101, sword);
     ASSERT_NE(inventory(), nullptr);

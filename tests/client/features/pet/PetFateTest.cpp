@@ -67,8 +67,8 @@ TEST(PetFateRules, TheIconFollowsKindNameAndStat)
         const char* inactive;
     } cases[] = {
         {"Bùa Hộ Mệnh", "HP", true, "img7337", "img7343"}, {"Cánh Rồng", "TocDo", true, "img7337", "img7343"},
-        {"Cánh", "Cong", false, "img7336", "img7342"},      {"Duyen", "HP", false, "img7335", "img7341"},
-        {"Duyen", "VatThu", true, "img7338", "img7344"},    {"Duyen", "TocDo", false, "img7340", "img7346"},
+        {"Cánh", "Cong", false, "img7336", "img7342"},     {"Duyen", "HP", false, "img7335", "img7341"},
+        {"Duyen", "VatThu", true, "img7338", "img7344"},   {"Duyen", "TocDo", false, "img7340", "img7346"},
         {"Duyen", "MaThu", false, "img7339", "img7345"},
     };
     for (const auto& c : cases) {
@@ -87,8 +87,12 @@ TEST_F(PetFates, ActivationChecksInOrder)
     active.active = true;
     CharacterPetFate dear = fate(6, {requirement(2, {11201})});
     dear.activationCoinCost = 4501;
-    profile.pets[0].fates = {fate(1, {}), fate(2, {requirement(3, {1})}), fate(3, {requirement(4, {3808})}),
-                             fate(4, {requirement(2, {11201})}), active, dear};
+    profile.pets[0].fates = {fate(1, {}),
+                             fate(2, {requirement(3, {1})}),
+                             fate(3, {requirement(4, {3808})}),
+                             fate(4, {requirement(2, {11201})}),
+                             active,
+                             dear};
     ASSERT_NE(open(profile), nullptr);
     const struct {
         int fateId;
@@ -140,8 +144,8 @@ TEST_F(PetFates, TheBloodlineRowsShowAtMostFourSlotsAndTheirAction)
     CharacterPetFate active = fate(2, {requirement(2, {11201})});
     active.active = true;
     profile.pets[0].fates = {
-        fate(1, {requirement(2, {11201, 52132}), requirement(4, {3708, 3808}), requirement(2, {11102, 11303})}),
-        active, fate(3, {requirement(4, {3708})}), fate(4, {})};
+        fate(1, {requirement(2, {11201, 52132}), requirement(4, {3708, 3808}), requirement(2, {11102, 11303})}), active,
+        fate(3, {requirement(4, {3708})}), fate(4, {})};
     ASSERT_NE(open(profile), nullptr);
     dialog->selectTab(Tab::Bloodline);
     cocos2d::Node* list = findNamed(dialog->detail(), "pet-bloodline-list");
@@ -149,7 +153,8 @@ TEST_F(PetFates, TheBloodlineRowsShowAtMostFourSlotsAndTheirAction)
     EXPECT_EQ(slotStates(list), (std::vector<std::string>{"met", "unmet", "met", "unmet", "met", "met"}))
         << "four of the first fate's six targets, then one each";
     const auto caption = [&](int id) {
-        auto* item = dynamic_cast<cocos2d::MenuItemLabel*>(findNamed(list, "pet-bloodline-action-" + std::to_string(id)));
+        auto* item =
+            dynamic_cast<cocos2d::MenuItemLabel*>(findNamed(list, "pet-bloodline-action-" + std::to_string(id)));
         auto* label = item ? dynamic_cast<cocos2d::Label*>(item->getLabel()) : nullptr;
         return label ? label->getString() : std::string("(a button)");
     };
@@ -233,7 +238,8 @@ TEST_F(PetFates, TooFewCoinsSendNothingAndAWornPieceMeetsAKindFourFate)
         [](auto& tx, int64_t character) { tx.exec("UPDATE characters SET coins = 9000 WHERE id = ?1", character); });
     dialog->setProfile(refreshed());
     const auto& fates = dialog->selectedPet()->fates;
-    const auto charmFate = std::find_if(fates.begin(), fates.end(), [](const CharacterPetFate& f) { return f.id == 300; });
+    const auto charmFate =
+        std::find_if(fates.begin(), fates.end(), [](const CharacterPetFate& f) { return f.id == 300; });
     ASSERT_NE(charmFate, fates.end());
     EXPECT_FALSE(dialog->ownsFateRequirements(*charmFate));
     PetFatesTestAccess::changeAll(dialog, false);
@@ -245,7 +251,8 @@ TEST_F(PetFates, TooFewCoinsSendNothingAndAWornPieceMeetsAKindFourFate)
     EXPECT_EQ(toastText(), "Kích hoạt huyết thống thành công.");
     EXPECT_EQ(dialog->currentProfile().coins, 9000 - 4500);
     const auto& after = dialog->selectedPet()->fates;
-    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const CharacterPetFate& f) { return f.id == 300 && f.active; }));
+    EXPECT_TRUE(
+        std::any_of(after.begin(), after.end(), [](const CharacterPetFate& f) { return f.id == 300 && f.active; }));
 }
 
 TEST_F(PetFates, PopupRowsCostAndButton)
@@ -342,8 +349,7 @@ TEST_F(PetFates, TheHandbookMakesItsFatePreviewThroughThePetFeature)
     static const qarn::pet::PetHandbookEntry entry(11102, "Meo", "Meo", 2, "B", 2, "", 1.f);
     auto* handbook = qarn::pet::PetHandbookPreviewDialog::create(entry, makeProfile(1));
     ASSERT_NE(handbook, nullptr);
-    handbook->setTemplateLoader(
-        [shown](const auto& reply) { reply(true, shown, qarn::network::ApiError()); });
+    handbook->setTemplateLoader([shown](const auto& reply) { reply(true, shown, qarn::network::ApiError()); });
     handbook->show(scene, 100);
     advance(0.3f);
     handbook->showFatePreview(1);

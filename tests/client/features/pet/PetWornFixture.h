@@ -107,10 +107,9 @@ protected:
     }
     int64_t wearer(int64_t itemId)
     {
-        return qarn::test::standInPackage().server->server().database().read(
-            [&](qarn::server::db::Transaction& tx) {
-                return tx.integer("SELECT COALESCE(pet_id, 0) FROM items WHERE id = ?1", itemId).value_or(-1);
-            });
+        return qarn::test::standInPackage().server->server().database().read([&](qarn::server::db::Transaction& tx) {
+            return tx.integer("SELECT COALESCE(pet_id, 0) FROM items WHERE id = ?1", itemId).value_or(-1);
+        });
     }
     qarn::server::AdminControl& admin() { return qarn::test::standInPackage().server->admin(); }
     // Delivers the answer, then the two redraw steps.

@@ -33,8 +33,9 @@ protected:
         profile.pets[1].rank = "S";
         profile.pets[1].rankId = 4;
         profile.pets[0].itemBody = {{1101, 1, 1}, {3708, 5, 4}};
-        addPieces(profile, {piece(1, 1101, 1, 1), piece(2, 1102, 1, 2, 1, 3), piece(3, 1103, 1, 0, 1, 5),
-                            piece(4, 3708, 5, 1), piece(5, 1201, 2)});
+        addPieces(profile,
+                  {piece(1, 1101, 1, 1), piece(2, 1102, 1, 2, 1, 3), piece(3, 1103, 1, 0, 1, 5), piece(4, 3708, 5, 1),
+                   piece(5, 1201, 2)});
         CharacterPetFate met = fate(1, {requirement(2, {11201}), requirement(4, {3708})}, "Đồng Hành", "HP");
         CharacterPetFate active = fate(2, {requirement(2, {11201})}, "Bùa Hộ Mệnh", "Cong");
         active.active = true;
