@@ -221,6 +221,11 @@ private:
     int64_t pendingExpPowerChange = 0;
     int32_t pendingPetLevelUps = 0;
     bool petLevelUpFeedbackPlaying = false;
+
+    // Bloodline tab, equipment picker and changes, upgrade hand-offs, fate popup and preview.
+public:
+    // Whether the pet wears anything: some worn entry names a template or an item.
+    static bool hasEquippedItem(const network::CharacterPet& pet);
 };
 
 } // namespace qarn::pet
