@@ -353,6 +353,7 @@ void PetDialog::renderDetail()
 {
     if (!detailLayer)
         return;
+    clearUpgradeViews();
     for (cocos2d::Node* child : detailLayer->getChildren()) {
         if (auto* scroll = dynamic_cast<cocos2d::ui::ScrollView*>(child))
             scroll->stopAutoScroll();
@@ -364,6 +365,12 @@ void PetDialog::renderDetail()
     // The other tabs are drawn by the growth and fate tabs of the screen, built apart.
     if (selectedTab == Attribute)
         renderAttribute(*pet);
+    else if (selectedTab == Upgrade)
+        renderUpgrade(*pet);
+    else if (selectedTab == Ascension)
+        renderAscension(*pet);
+    else if (selectedTab == Star)
+        renderStar(*pet);
 }
 
 void PetDialog::selectPet(int64_t petId)
@@ -518,10 +525,12 @@ void PetDialog::closeFatePopup()
     fatePreviewMode = false;
 }
 
-void PetDialog::cancelPendingPowerReport() { pendingExpPowerChange = 0; }
+void PetDialog::cancelPendingPowerReport()
+{
+    unschedule(PetExpPowerNotificationKey);
+    pendingExpPowerChange = 0;
+}
 
 void PetDialog::cancelEquipmentWaits() { }
-
-void PetDialog::flushExpPowerNotification() { }
 
 } // namespace qarn::pet
