@@ -20,6 +20,7 @@ namespace vi = localization::vi;
 const char* text(int index) { return localization::localVi[index]; }
 
 constexpr int kNotEnoughCoinsText = 984;
+constexpr int kUpdateFailedText = 567; // "Cập nhật T.linh thất bại."
 constexpr const char* kProfileSyncPending = "PROFILE_SYNC_PENDING";
 
 int titleLevelCap(const network::CharacterPet& pet) { return pet.rankId == 7 ? 25 : 20; }
@@ -117,7 +118,7 @@ void PetDialog::previewPetEnhancement(bool star)
         }
         if (!ok || error.code == kProfileSyncPending) {
             const std::string message = error.displayMessage();
-            showError(message.empty() ? text(vi::kPetUpdateFailed) : message);
+            showError(message.empty() ? text(kUpdateFailedText) : message);
             finishGrowthBatch();
             release();
             return;
@@ -152,7 +153,7 @@ void PetDialog::showEnhancementResult(const network::CharacterPet& before, const
     if (found == next.pets.end()) {
         showError(text(mode == 2   ? vi::kPetBreakthroughNoData
                            : mode == 3 ? vi::kPetTitleNoData
-                                       : vi::kPetUpdateFailed));
+                                       : kUpdateFailedText));
         if (!handOff)
             finishGrowthBatch();
         return;
@@ -198,7 +199,7 @@ void PetDialog::showEnhancementResult(const network::CharacterPet& before, const
     busy = false;
     showError(text(mode == 2   ? vi::kPetBreakthroughNoOverlay
                        : mode == 3 ? vi::kPetTitleNoOverlay
-                                   : vi::kPetUpdateFailed));
+                                   : kUpdateFailedText));
     if (powerCallback)
         powerCallback(profile, change);
 }

@@ -28,6 +28,7 @@ namespace vi = localization::vi;
 const char* text(int index) { return localization::localVi[index]; }
 
 constexpr int kPetLevelCap = 120;
+constexpr int kUpdateFailedText = 567; // "Cập nhật T.linh thất bại."
 constexpr float kHoldTick = 0.05f;
 const cocos2d::Color3B kEmptyTint(115, 115, 115);
 
@@ -268,7 +269,7 @@ void PetDialog::handleExpMutation(bool ok, const network::CharacterProfile& repl
         endExpItemHold();
         expUseQueue.clear();
         const std::string message = error.displayMessage();
-        showError(message.empty() ? text(vi::kPetUpdateFailed) : message);
+        showError(message.empty() ? text(kUpdateFailedText) : message);
         refreshExpItemVisuals(0);
         processNextExpRequest();
         return;
