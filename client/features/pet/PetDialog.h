@@ -294,6 +294,9 @@ private:
     void showEnhancementResult(const network::CharacterPet& before, const network::CharacterProfile& next,
                                int64_t powerBefore, int mode, bool withSource);
     void finishGrowthBatch();
+    // A growth button's caption above its price in coins, red when the profile holds less.
+    void decoratePriceButton(cocos2d::MenuItemSprite* button, const std::string& captionPath, int64_t price,
+                             const std::string& priceName);
 
     std::deque<ExpUseRequest> expUseQueue;
     int32_t heldExpItemId = 0;

@@ -233,25 +233,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     if (!ascend)
         return;
     ascend->setName("pet-ascension-action");
-    const cocos2d::Size size = ascend->getContentSize();
-    if (cocos2d::Sprite* caption = createSprite(imagePath("img9946"))) {
-        fitSpriteWidth(caption, 0.52f * size.width);
-        caption->setPosition(0.5f * size.width, 0.82f * size.height);
-        ascend->addChild(caption, 2);
-    }
-    if (cocos2d::Label* price = addLabel(ascend, std::to_string(upgrade.coins), 22,
-                                         cocos2d::Vec2(0.7f * size.width, 0.27f * size.height),
-                                         profile.coins < upgrade.coins ? cocos2d::Color4B(255, 105, 90, 255)
-                                                                       : cocos2d::Color4B::WHITE)) {
-        price->setAnchorPoint(cocos2d::Vec2(1, 0.5f));
-        price->enableOutline(cocos2d::Color4B(45, 71, 80, 255), 2);
-        price->setName("pet-ascension-price");
-    }
-    if (cocos2d::Sprite* coin = createSprite(imagePath("img9408"))) {
-        fitSprite(coin, cocos2d::Size(23, 23));
-        coin->setPosition(0.84f * size.width, 0.27f * size.height);
-        ascend->addChild(coin, 2);
-    }
+    decoratePriceButton(ascend, imagePath("img9946"), upgrade.coins, "pet-ascension-price");
 }
 
 void PetDialog::autoSweepAscension()

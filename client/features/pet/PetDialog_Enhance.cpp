@@ -55,54 +55,47 @@ void PetDialog::previewPetEnhancement(bool star)
         return;
     }
     const network::CharacterPetInfo& info = pet->info;
+    // The level, coins and items a step asks, in that order; empty when all are there.
+    const auto costRefusal = [&](int32_t requiredLevel, int64_t coins,
+                                 const std::vector<network::CharacterPetUpgradeItem>& items) -> std::string {
+        if (info.level < requiredLevel)
+            return requiredLevelText(requiredLevel);
+        if (profile.coins < coins)
+            return text(kNotEnoughCoinsText);
+        if (itemsShort(*this, items))
+            return text(vi::kPetNoUpgradeItem);
+        return std::string();
+    };
+    std::string refusal;
     if (star) {
         const network::CharacterPetStarUpgrade& up = pet->starUpgrade;
         if (up.isMaxLevel) {
             const bool titleGate = info.starLevel >= 15 && info.starLevel < titleLevelCap(*pet) &&
                 (pet->rankId == 6 || pet->rankId == 7) && info.thangTuoc <= 0;
-            showError(text(titleGate ? vi::kPetStarTitleNeeded : vi::kPetMaxLevel));
-            return;
+            refusal = text(titleGate ? vi::kPetStarTitleNeeded : vi::kPetMaxLevel);
+        } else {
+            refusal = costRefusal(up.requiredPetLevel, up.coins, up.items);
         }
-        if (info.level < up.requiredPetLevel) {
-            showError(requiredLevelText(up.requiredPetLevel));
-            return;
-        }
-        if (profile.coins < up.coins) {
-            showError(text(kNotEnoughCoinsText));
-            return;
-        }
-        if (itemsShort(*this, up.items)) {
-            showError(text(vi::kPetNoUpgradeItem));
-            return;
-        }
-        if (eligibleDuplicatePetCount(*pet) < up.duplicatePetQuantity) {
+        if (refusal.empty() && eligibleDuplicatePetCount(*pet) < up.duplicatePetQuantity) {
             const int existing =
                 static_cast<int>(std::count_if(profile.pets.begin(), profile.pets.end(), [&](const auto& p) {
                     return p.id != pet->id && p.petTemplateId == pet->petTemplateId && isPristineDuplicatePet(p);
                 }));
-            showError(text(existing < up.duplicatePetQuantity ? vi::kPetNoDuplicates : vi::kPetFreeDuplicates));
-            return;
+            refusal = text(existing < up.duplicatePetQuantity ? vi::kPetNoDuplicates : vi::kPetFreeDuplicates);
         }
     } else {
         const network::CharacterPetAscensionUpgrade& up = pet->ascensionUpgrade;
         if (up.isMaxLevel) {
             const bool titleGate = pet->titleAscensionUpgrade.rankEligible && info.thangTuoc <= 0 &&
                 info.ascensionLevel < titleLevelCap(*pet);
-            showError(text(titleGate ? vi::kPetAscensionTitleNeeded : vi::kPetMaxLevel));
-            return;
+            refusal = text(titleGate ? vi::kPetAscensionTitleNeeded : vi::kPetMaxLevel);
+        } else {
+            refusal = costRefusal(up.requiredPetLevel, up.coins, up.items);
         }
-        if (info.level < up.requiredPetLevel) {
-            showError(requiredLevelText(up.requiredPetLevel));
-            return;
-        }
-        if (profile.coins < up.coins) {
-            showError(text(kNotEnoughCoinsText));
-            return;
-        }
-        if (itemsShort(*this, up.items)) {
-            showError(text(vi::kPetNoUpgradeItem));
-            return;
-        }
+    }
+    if (!refusal.empty()) {
+        showError(refusal);
+        return;
     }
 
     flushExpPowerNotification();

@@ -170,19 +170,24 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
     if (!button)
         return;
     button->setName("pet-star-action");
+    decoratePriceButton(button, imagePath("img90000"), upgrade.coins, "pet-star-price");
+}
+
+void PetDialog::decoratePriceButton(cocos2d::MenuItemSprite* button, const std::string& captionPath, int64_t price,
+                                    const std::string& priceName)
+{
     const cocos2d::Size size = button->getContentSize();
-    if (cocos2d::Sprite* caption = createSprite(imagePath("img90000"))) {
+    if (cocos2d::Sprite* caption = createSprite(captionPath)) {
         fitSpriteWidth(caption, 0.52f * size.width);
         caption->setPosition(0.5f * size.width, 0.82f * size.height);
         button->addChild(caption, 2);
     }
-    if (cocos2d::Label* price = addLabel(button, std::to_string(upgrade.coins), 22,
-                                         cocos2d::Vec2(0.7f * size.width, 0.27f * size.height),
-                                         profile.coins < upgrade.coins ? cocos2d::Color4B(255, 105, 90, 255)
-                                                                       : cocos2d::Color4B::WHITE)) {
-        price->setAnchorPoint(cocos2d::Vec2(1, 0.5f));
-        price->enableOutline(cocos2d::Color4B(45, 71, 80, 255), 2);
-        price->setName("pet-star-price");
+    if (cocos2d::Label* label =
+            addLabel(button, std::to_string(price), 22, cocos2d::Vec2(0.7f * size.width, 0.27f * size.height),
+                     profile.coins < price ? cocos2d::Color4B(255, 105, 90, 255) : cocos2d::Color4B::WHITE)) {
+        label->setAnchorPoint(cocos2d::Vec2(1, 0.5f));
+        label->enableOutline(cocos2d::Color4B(45, 71, 80, 255), 2);
+        label->setName(priceName);
     }
     if (cocos2d::Sprite* coin = createSprite(imagePath("img9408"))) {
         fitSprite(coin, cocos2d::Size(23, 23));
