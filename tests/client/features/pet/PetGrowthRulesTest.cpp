@@ -319,5 +319,74 @@ TEST_F(PetGrowthRules, ThePowerNoticeWaitsAndSums)
     EXPECT_EQ(powerReports.size(), 1u);
 }
 
+// The queue's reactions to replies and to taps while it is busy.
+TEST_F(PetGrowthRules, TheQueueDropsWhatAReplyMakesImpossible)
+{
+    using qarn::pet::PetGrowthTestAccess;
+    CharacterProfile profile = makeProfile(2);
+    profile.level = 20;
+    ASSERT_NE(openOn(profile, Tab::Attribute), nullptr);
+    const int64_t selected = dialog->currentPetId();
+    const int64_t other = selected == 1 ? 2 : 1;
+
+    // A tap while a use is queued: no click, nothing queued, no toast.
+    PetGrowthTestAccess::queueUse(dialog, {1801, false, selected}, true);
+    const size_t clicks = _environment.clicks();
+    dialog->beginExpItemHold(1801);
+    EXPECT_EQ(_environment.clicks(), clicks);
+    EXPECT_EQ(dialog->expQueue().size(), 1u);
+    EXPECT_EQ(toastText(), "");
+    dialog->endExpItemHold();
+
+    // A reply that brings the pet to the character's level drops its queued uses, not another's.
+    PetGrowthTestAccess::queueUse(dialog, {1801, false, selected}, true);
+    PetGrowthTestAccess::queueUse(dialog, {1801, false, other}, true);
+    CharacterProfile raised = dialog->currentProfile();
+    for (CharacterPet& pet : raised.pets) {
+        if (pet.id == selected)
+            pet.info.level = 20;
+    }
+    raised.contentStamp = "s2";
+    dialog->handleExpMutation(true, raised, {});
+    ASSERT_EQ(dialog->expQueue().size(), 1u);
+    EXPECT_EQ(dialog->expQueue().front().petId, other);
+
+    // A failure drops every entry, a use-all too, and shows the error's text.
+    PetGrowthTestAccess::queueUse(dialog, {0, true, other}, true);
+    const qarn::network::ApiError refused = qarn::network::ApiError::withCode("PET_MAX_LEVEL");
+    dialog->handleExpMutation(false, {}, refused);
+    EXPECT_TRUE(dialog->expQueue().empty());
+    EXPECT_FALSE(dialog->isBusy());
+    EXPECT_EQ(toastText(), refused.displayMessage());
+}
+
+// A breakthrough result: the overlay in mode 2 over the redrawn screen, busy until it closes, and
+// the power change against the profile the dialog opened with, once the result has been shown.
+TEST_F(PetGrowthRules, ABreakthroughResultPlaysItsOverlay)
+{
+    CharacterProfile profile = makeProfile(1);
+    profile.power = 900;
+    ASSERT_NE(openOn(profile, Tab::Attribute), nullptr);
+    CharacterProfile next = profile;
+    next.contentStamp = "s2";
+    next.power = 960;
+    next.pets[0].info.dotPha = 1;
+    dialog->completeBreakthrough(profile.pets[0], next);
+    qarn::pet::PetEnhancementPreview* shown = overlay();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getLocalZOrder(), PetDialog::kEnhancementOverlayZ);
+    EXPECT_TRUE(dialog->isBusy());
+    EXPECT_EQ(dialog->selectedPet()->info.dotPha, 1) << "the screen behind shows the new state";
+    shown->retain();
+    shown->skipCastAnimation();
+    for (int i = 0; i < 600 && !shown->resultCompleteNotified(); ++i)
+        advance(0.05f);
+    ASSERT_EQ(powerReports, std::vector<int64_t>{60});
+    shown->close();
+    advance(1.5f);
+    shown->release();
+    EXPECT_FALSE(dialog->isBusy());
+}
+
 } // namespace
 } // namespace pettest

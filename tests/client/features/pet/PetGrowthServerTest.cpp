@@ -164,6 +164,21 @@ TEST_F(PetGrowthServer, AHoldRepeatsAtARisingRateAndReportsOnceAfterwards)
     EXPECT_EQ(serverCount(1801), 25 - static_cast<int64_t>(sends.size()));
 }
 
+TEST_F(PetGrowthServer, HoldingTheLastItemMakesOneUse)
+{
+    const CharacterProfile profile = signedIn(60, 10, {{1804, 1}});
+    ASSERT_NE(openOn(profile, Tab::Upgrade), nullptr);
+    dialog->beginExpItemHold(1804);
+    for (int frame = 0; frame < 90; ++frame) {
+        ASSERT_TRUE(delivered());
+        harness.step(1.f / 60);
+    }
+    EXPECT_EQ(transport->count("item.use"), 1u);
+    EXPECT_EQ(dialog->heldExpItem(), 0) << "the repeat after the reply found nothing left";
+    EXPECT_EQ(serverCount(1804), 0);
+    EXPECT_EQ(quantityShown(1804), "0");
+}
+
 TEST_F(PetGrowthServer, UseAllLetsTheServerChooseAndShowsItsRefusal)
 {
     const CharacterProfile profile = signedIn(60, 10);
