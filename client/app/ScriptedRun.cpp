@@ -209,6 +209,12 @@ struct Script {
     int64_t petFatesCoinsBefore = 0;
     enum class PetScreen { None, Opening, Confirm, Buying, Shot } petScreenStep = PetScreen::None;
     int64_t petDiamondsBefore = 0;
+    // From the lobby HUD (QARN_SCRIPTED_RUN_PET_UPGRADE=1): the pet screen's upgrade tab and one
+    // experience item card tapped through the window; the card count drops and the pet's exp rises.
+    bool petUpgrade = false;
+    enum class PetUpgrade { None, Opening, Feeding, Shot } petUpgradeStep = PetUpgrade::None;
+    int64_t petUpgradeExpBefore = 0;
+    std::string petUpgradeCardBefore;
     // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
     bool activitiesWalk = false;
     // Then the hub closed, the seven-day event from the lobby and its day 1 claimed through the window.
@@ -2338,6 +2344,60 @@ void walkPetScreen(Script& s, LobbyScene* lobby)
 // fate "Đồng Hành" and the popup's activation; "pet-fates.png" once the toast shows.
 constexpr int kWalkFate = 1;
 
+// The pet screen's upgrade tab: opened from the HUD's launcher, the 1801 card tapped through the
+// window, then "pet-upgrade.png" once the use's reply and its bar animation are done.
+void walkPetUpgrade(Script& s, LobbyScene* lobby)
+{
+    using Step = Script::PetUpgrade;
+    auto* screen = dynamic_cast<pet::PetDialog*>(cocos2d::utils::findChild(lobby, pet::PetDialog::kNodeName));
+    const auto cardText = [screen] {
+        const auto found = screen->expQuantities().find(1801);
+        return found == screen->expQuantities().end() ? std::string("?") : found->second->getString();
+    };
+    const auto petExp = [screen] { return screen->selectedPet() ? screen->selectedPet()->info.exp : -1; };
+    switch (s.petUpgradeStep) {
+    case Step::None:
+        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
+            if (!tapNamed(prompt, "resource-recovery-cancel"))
+                stopAtDialog("the stamina prompt has no cancel button");
+            s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            return;
+        }
+        if (const auto launch = lobby->featureLauncher("pets"))
+            launch();
+        s.petUpgradeStep = Step::Opening;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    case Step::Opening:
+        if (!screen || !screen->isVisible()) {
+            stopAtDialog("the pet screen did not open from the HUD");
+            return;
+        }
+        screen->selectTab(pet::PetDialog::Upgrade);
+        s.petUpgradeExpBefore = petExp();
+        s.petUpgradeCardBefore = cardText();
+        cocos2d::log("Scripted run opened the pet upgrade tab: pet %lld, exp %lld, 1801 x %s",
+                     static_cast<long long>(screen->currentPetId()), static_cast<long long>(s.petUpgradeExpBefore),
+                     s.petUpgradeCardBefore.c_str());
+        if (!tapNamed(screen, "pet-exp-card-1801")) {
+            stopAtDialog("the upgrade tab has no 1801 card");
+            return;
+        }
+        s.petUpgradeStep = Step::Feeding;
+        return;
+    case Step::Feeding:
+        if (!screen || screen->isBusy() || screen->expInFlight() || screen->expAnimating())
+            return;
+        cocos2d::log("Scripted run fed pet %lld with 1801: exp %lld -> %lld, card %s -> %s",
+                     static_cast<long long>(screen->currentPetId()), static_cast<long long>(s.petUpgradeExpBefore),
+                     static_cast<long long>(petExp()), s.petUpgradeCardBefore.c_str(), cardText().c_str());
+        s.petUpgradeStep = Step::Shot;
+        s.pendingShot = "pet-upgrade.png";
+        return;
+    case Step::Shot: return;
+    }
+}
+
 void walkPetFates(Script& s, LobbyScene* lobby)
 {
     using Step = Script::PetFates;
@@ -3052,6 +3112,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkPetFates(s, lobby);
             return;
         }
+        if (s.petUpgrade) {
+            walkPetUpgrade(s, lobby);
+            return;
+        }
         if (s.shop) {
             walkShop(s, lobby);
             return;
@@ -3326,6 +3390,7 @@ const char* walkResult(const Script& s)
            : s.duckIncubator    ? "duck-incubator"
            : s.petScreen        ? "pet-screen"
            : s.petFates         ? "pet-fates"
+           : s.petUpgrade       ? "pet-upgrade"
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
@@ -3387,6 +3452,8 @@ void afterDraw()
         finish("pet-screen");
     if (name == "pet-fates.png")
         finish("pet-fates");
+    if (name == "pet-upgrade.png")
+        finish("pet-upgrade");
     if (name == "vip.png")
         finish("shop");
     if (name == "wallet.png")
@@ -3455,6 +3522,8 @@ bool ScriptedRun::installFromEnvironment()
         s.petScreen = std::string(pets) == "1";
     if (const char* fates = std::getenv("QARN_SCRIPTED_RUN_PET_FATES"))
         s.petFates = std::string(fates) == "1";
+    if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_PET_UPGRADE"))
+        s.petUpgrade = std::string(upgrade) == "1";
     if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
         s.activitiesWalk = std::string(activities) == "1";
     if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))
