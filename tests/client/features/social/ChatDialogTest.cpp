@@ -125,6 +125,56 @@ TEST_F(ChatDialogs, TextBubblesWrapLongLinesAtSpacesAndMarkWhoSpoke)
     EXPECT_EQ(first->getColor(), cocos2d::Color3B(205, 72, 42)) << "a system line in the announcement colours";
 }
 
+// Lines break at spaces: no word is split over two lines. A single word wider than the line breaks
+// where it overflows, as the engine's labels do.
+TEST_F(ChatDialogs, LinesBreakBetweenWords)
+{
+    std::string words;
+    for (int i = 0; i < 20; ++i)
+        words += "mmmmmmmm ";
+    ASSERT_TRUE(say(500, "Gió", words));
+    ASSERT_TRUE(say(500, "Gió", std::string(90, 'm')));
+    ChatDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    const auto list = rows(dialog);
+    ASSERT_EQ(list.size(), 2u);
+    auto* wrapped = dynamic_cast<cocos2d::Label*>(list[0]->getChildByName(ChatDialog::kBodyName));
+    ASSERT_NE(wrapped, nullptr);
+    ASSERT_GT(wrapped->getStringNumLines(), 1);
+    for (int word = 0; word < 19; ++word) {
+        cocos2d::Sprite* first = wrapped->getLetter(word * 9);
+        cocos2d::Sprite* last = wrapped->getLetter(word * 9 + 7);
+        ASSERT_TRUE(first && last) << word;
+        EXPECT_EQ(first->getPositionY(), last->getPositionY()) << "word " << word << " was split";
+    }
+    auto* word = dynamic_cast<cocos2d::Label*>(list[1]->getChildByName(ChatDialog::kBodyName));
+    ASSERT_NE(word, nullptr);
+    EXPECT_GT(word->getStringNumLines(), 1);
+    EXPECT_LE(word->getContentSize().width, 616);
+}
+
+// A tap on another player's line looks the sender up and opens the player menu over the chat;
+// while it is open a second tap starts nothing.
+TEST_F(ChatDialogs, ASendersLineOpensTheirMenuOnce)
+{
+    const network::CharacterProfile other = enter();
+    profile = enter();
+    ChatHistory::instance().beginCharacter(profile.accountId, profile.id);
+    ASSERT_TRUE(say(other.id, other.name, "kết bạn không?"));
+    ChatDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    cocos2d::Node* area = rows(dialog).at(0)->getChildByName(ChatDialog::kPlayerAreaName);
+    ASSERT_NE(area, nullptr);
+    const cocos2d::Vec2 at = area->convertToWorldSpace(cocos2d::Vec2(40, area->getContentSize().height / 2));
+    const size_t before = transport->count("friends.execute");
+    harness.tap(at);
+    ASSERT_TRUE(pump([&] { return dialog->getChildByName("context-action-menu") != nullptr; }));
+    EXPECT_EQ(transport->count("friends.execute"), before + 1);
+    harness.tap(at);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(transport->count("friends.execute"), before + 1);
+}
+
 TEST_F(ChatDialogs, AttachmentsShowTheirSlotInALargerBubble)
 {
     ASSERT_TRUE(say(500, "Gió", "", ",\"kind\":\"pet\",\"rank\":\"S\",\"level\":0,\"starLevel\":3"));

@@ -4,6 +4,7 @@
 
 #include "features/social/MailDialog.h"
 #include "2d/CCMenu.h"
+#include "ui/UIScrollView.h"
 
 namespace qarn::mail {
 namespace {
@@ -248,6 +249,74 @@ TEST_F(MailDialogs, RepliesAfterHidingStillApply)
     EXPECT_EQ(badges, std::vector<int32_t>{0});
     EXPECT_EQ(profiles.size(), 1u);
     EXPECT_EQ(toastText(), "Đã nhận tất cả quà đính kèm!");
+}
+
+// Taps through the touch layer: a row opens its card, the card's overlay takes a touch meant for a
+// row and closes the card, and a deleted mail's rows below move up.
+TEST_F(MailDialogs, RowsOpenOnATapAndMoveUpWhenAMailAboveIsDeleted)
+{
+    character = enter();
+    bool redeemed = false;
+    api().redeemGiftCode(character.accountId, "TANTHU2026", [&](bool ok, const network::ApiError&) { redeemed = ok; });
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(redeemed);
+    MailDialog* dialog = makeDialog(character);
+    ASSERT_NE(dialog, nullptr);
+    dialog->present(nullptr);
+    ASSERT_TRUE(idle());
+    harness.advance(0.3f);
+    ASSERT_EQ(dialog->mails().size(), 2u);
+    dialog->claimAllMails();
+    ASSERT_TRUE(idle());
+    const int64_t second = dialog->mails()[1].id;
+    auto centreOf = [&](size_t row) {
+        cocos2d::Node* node = find(dialog->contentArea(), MailDialog::kRowPrefix + std::to_string(row));
+        return node ? node->convertToWorldSpace(cocos2d::Vec2(node->getContentSize() / 2)) : cocos2d::Vec2(-1, -1);
+    };
+    const cocos2d::Vec2 top = centreOf(0);
+    const cocos2d::Vec2 below = centreOf(1);
+    EXPECT_GT(top.y, below.y) << "the first mail at the top";
+
+    // A drag is no tap.
+    harness.touchBegan(top);
+    harness.touchMoved(top + cocos2d::Vec2(0, 30));
+    harness.touchEnded(top);
+    EXPECT_EQ(dialog->detailRoot(), nullptr);
+
+    harness.tap(top);
+    ASSERT_NE(dialog->detailRoot(), nullptr);
+    EXPECT_EQ(dialog->selectedMailId(), dialog->mails()[0].id);
+    harness.advance(0.3f);
+    harness.tap(cocos2d::Vec2(5, 5)); // outside the card, over nothing but the overlay
+    EXPECT_EQ(dialog->detailRoot(), nullptr) << "the overlay closes the card";
+    ASSERT_TRUE(idle());
+    harness.advance(0.3f);
+    ASSERT_EQ(dialog->mails().size(), 1u) << "a claimed mail is deleted when its card closes";
+    EXPECT_EQ(dialog->mails()[0].id, second);
+    EXPECT_EQ(centreOf(0), top) << "the mail below moved up";
+    EXPECT_EQ(transport->count("mail.read"), 0u) << "claim-all had read them";
+}
+
+TEST_F(MailDialogs, TwentyMailsListFromTheTop)
+{
+    character = enter();
+    std::string mails;
+    for (int i = 1; i <= 20; ++i)
+        mails += std::string(i > 1 ? "," : "") + "{\"id\":" + std::to_string(i) +
+            ",\"subject\":\"Thư " + std::to_string(i) + "\",\"isRead\":true,\"expiresAt\":\"2027-01-01T00:00:00Z\"}";
+    answer("mail.state", 200, "{\"mails\":[" + mails + "]}");
+    MailDialog* dialog = makeDialog(character);
+    ASSERT_NE(dialog, nullptr);
+    dialog->present(nullptr);
+    ASSERT_TRUE(idle());
+    auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(dialog->contentArea()->getChildren().front());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getInnerContainerSize().height, 8 + 122 * 20);
+    cocos2d::Node* first = find(dialog->contentArea(), "mail-row-0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPositionY(), 8 + 122 * 20 - 8 - 57);
+    EXPECT_EQ(list->getInnerContainer()->getPositionY(), 444 - (8 + 122 * 20)) << "scrolled to the top";
+    EXPECT_EQ(badges, std::vector<int32_t>{0});
 }
 
 TEST(MailSamples, BadgeCountsUnreadOrUnclaimedMails)
