@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "2d/CCActionEase.h"
-#include "2d/CCActionInstant.h"
-#include "2d/CCActionInterval.h"
 #include "2d/CCLabel.h"
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
@@ -23,16 +20,15 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/ContextActionMenu.h"
-#include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemQuantityDialog.h"
 #include "ui/TextFormat.h"
-#include "ui/UiClock.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIScrollView.h"
 #include "ui/UITextField.h"
+#include "ui/UiClock.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::chat {
@@ -49,6 +45,7 @@ constexpr int kProfanityWarning = 955;
 constexpr int kMuted = 956;
 
 const cocos2d::Color3B kSystemText(205, 72, 42);
+const cocos2d::Color3B kPressedTint(225, 238, 248);
 
 std::string trimCopy(const std::string& text)
 {
@@ -57,28 +54,6 @@ std::string trimCopy(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    const cocos2d::Size own = sprite->getContentSize();
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    sprite->setScale(size.width / own.width, size.height / own.height);
-}
-
-cocos2d::MenuItemSprite* makeMenuItem(cocos2d::Texture2D* normal, cocos2d::Texture2D* pressed,
-                                      const cocos2d::ccMenuCallback& callback)
-{
-    if (!normal)
-        return nullptr;
-    auto* normalSprite = cocos2d::Sprite::createWithTexture(normal);
-    auto* pressedSprite = cocos2d::Sprite::createWithTexture(pressed ? pressed : normal);
-    if (!pressed)
-        pressedSprite->setColor(cocos2d::Color3B(225, 238, 248));
-    auto* item = cocos2d::MenuItemSprite::create(normalSprite, pressedSprite, callback);
-    ui::attachActionButtonHover(item, normalSprite);
-    return item;
 }
 
 cocos2d::Menu* addMenu(cocos2d::Node* parent, int z)
@@ -126,9 +101,8 @@ cocos2d::ui::Scale9Sprite* ChatDialog::createScale9(const std::string& logicalPa
     if (!texture || texture->getContentSize().width <= 0 || texture->getContentSize().height <= 0)
         return nullptr;
     const cocos2d::Rect whole(cocos2d::Vec2::ZERO, texture->getContentSize());
-    auto* sprite =
-        cocos2d::ui::Scale9Sprite::createWithSpriteFrame(cocos2d::SpriteFrame::createWithTexture(texture, whole),
-                                                         capInsets);
+    auto* sprite = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(
+        cocos2d::SpriteFrame::createWithTexture(texture, whole), capInsets);
     if (sprite)
         sprite->setContentSize(size);
     return sprite;
@@ -142,16 +116,7 @@ void ChatDialog::buildDialog()
     _inputField = nullptr;
     const ui::ViewportLayout view = ui::currentViewport();
 
-    auto* dim = cocos2d::ui::Layout::create();
-    dim->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    dim->setBackGroundColor(cocos2d::Color3B::BLACK);
-    dim->setBackGroundColorOpacity(165);
-    dim->setContentSize(view.visible.size);
-    dim->setPosition(view.visible.origin);
-    dim->setTouchEnabled(true);
-    dim->setSwallowTouches(true);
-    addChild(dim, 0);
-    _dimLayer = dim;
+    _dimLayer = addDimLayer(this, 165);
 
     _baseScale = std::min({DialogPreferredScale, std::max(0.1f, view.safe.size.width - 18) / 920.0f,
                            std::max(0.1f, view.safe.size.height - 18) / 644.0f});
@@ -163,14 +128,14 @@ void ChatDialog::buildDialog()
     addChild(_root, 2);
 
     if (cocos2d::Sprite* panel = createSprite(imagePath("img008"))) {
-        fitSprite(panel, cocos2d::Size(920, 590));
+        fitToSize(panel, cocos2d::Size(920, 590));
         panel->setPosition(0, -12);
         _root->addChild(panel, 0);
     }
     buildTabs();
 
     cocos2d::Menu* closeMenu = addMenu(_root, 20);
-    if (auto* close = makeMenuItem(loadTexture(imagePath("img1356")), nullptr, [this](cocos2d::Ref*) {
+    if (auto* close = makeMenuItem(loadTexture(imagePath("img1356")), nullptr, kPressedTint, [this](cocos2d::Ref*) {
             audio::AudioService::instance().playUiClick();
             dismiss();
         })) {
@@ -199,7 +164,7 @@ void ChatDialog::buildTabs()
     cocos2d::Menu* menu = addMenu(_root, 12);
     const char* titles[3] = {"img7708", "img7712", "img7713"};
     for (int i = 0; i < 3; ++i) {
-        auto* tab = makeMenuItem(loadTexture(imagePath(i == 0 ? "img6634" : "img6635")), nullptr,
+        auto* tab = makeMenuItem(loadTexture(imagePath(i == 0 ? "img6634" : "img6635")), nullptr, kPressedTint,
                                  [this, i](cocos2d::Ref*) {
                                      audio::AudioService::instance().playUiClick();
                                      if (i != 0)
@@ -220,7 +185,7 @@ void ChatDialog::buildTabs()
 void ChatDialog::buildComposer()
 {
     cocos2d::Menu* menu = addMenu(_root, 12);
-    if (auto* side = makeMenuItem(loadTexture(imagePath("img7703")), loadTexture(imagePath("img7704")),
+    if (auto* side = makeMenuItem(loadTexture(imagePath("img7703")), loadTexture(imagePath("img7704")), kPressedTint,
                                   [this](cocos2d::Ref*) {
                                       audio::AudioService::instance().playUiClick();
                                       showPendingFeature();
@@ -332,8 +297,8 @@ cocos2d::Node* ChatDialog::createAttachment(const ChatMessage& message)
         data.quantityText = std::to_string(std::max(0, message.quantity));
     }
     auto* content = cocos2d::Node::create();
-    ui::addCollectionSlotVisual(content, data, 84, cocos2d::Vec2::ZERO,
-                                [this](const std::string& path) { return createSprite(path); }, 0);
+    ui::addCollectionSlotVisual(
+        content, data, 84, cocos2d::Vec2::ZERO, [this](const std::string& path) { return createSprite(path); }, 0);
     return content;
 }
 
@@ -369,9 +334,9 @@ cocos2d::Node* ChatDialog::createMessageRow(const ChatMessage& message, float wi
 
     auto* name = ui::createGameLabel("[" + message.sender + "]", 23);
     if (name) {
-        name->setTextColor(message.system ? cocos2d::Color4B(44, 151, 202, 255)
-                                          : (ownRow ? cocos2d::Color4B(34, 142, 194, 255)
-                                                    : cocos2d::Color4B(31, 139, 188, 255)));
+        name->setTextColor(message.system
+                               ? cocos2d::Color4B(44, 151, 202, 255)
+                               : (ownRow ? cocos2d::Color4B(34, 142, 194, 255) : cocos2d::Color4B(31, 139, 188, 255)));
         name->setAnchorPoint(ownRow ? cocos2d::Vec2(1, 0.5f) : cocos2d::Vec2(0, 0.5f));
         name->setPosition(ownRow ? width : 0, bubble.height + 20);
         row->addChild(name, 3);
@@ -577,12 +542,7 @@ void ChatDialog::present(std::function<void()> onClosed)
         rebuildMessages();
     if (!_root)
         return;
-    _root->stopAllActions();
-    _root->setScale(_baseScale * 0.94f);
-    _root->setOpacity(0);
-    _root->runAction(cocos2d::Spawn::create(
-        cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.2f, _baseScale)), cocos2d::FadeIn::create(0.16f),
-        nullptr));
+    popIn(_root, _baseScale, 0.94f, 0.2f, 0.16f);
 }
 
 void ChatDialog::dismiss()
@@ -597,11 +557,7 @@ void ChatDialog::dismiss()
         finishDismiss();
         return;
     }
-    _root->stopAllActions();
-    _root->runAction(cocos2d::Sequence::create(
-        cocos2d::Spawn::create(cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.15f, _baseScale * 0.92f)),
-                               cocos2d::FadeOut::create(0.15f), nullptr),
-        cocos2d::CallFunc::create([this] { finishDismiss(); }), nullptr));
+    popOut(_root, _baseScale * 0.92f, 0.15f, [this] { finishDismiss(); });
 }
 
 void ChatDialog::finishDismiss()

@@ -18,7 +18,6 @@
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
-#include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/RewardInfoPopups.h"
@@ -50,33 +49,13 @@ std::string text(int index) { return localization::localVi[index]; }
 
 network::GameApiClient& api() { return network::GameApiClient::instance(); }
 
-void fitNode(cocos2d::Node* node, const cocos2d::Size& size)
-{
-    const cocos2d::Size own = node->getContentSize();
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    node->setScale(size.width / own.width, size.height / own.height);
-}
-
 void fitSpriteWidth(cocos2d::Node* node, float width)
 {
     if (node->getContentSize().width > 0)
         node->setScale(width / node->getContentSize().width);
 }
 
-cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* normal, cocos2d::Texture2D* pressed,
-                                           const cocos2d::ccMenuCallback& callback)
-{
-    if (!normal)
-        return nullptr;
-    auto* normalSprite = cocos2d::Sprite::createWithTexture(normal);
-    auto* pressedSprite = cocos2d::Sprite::createWithTexture(pressed ? pressed : normal);
-    if (!pressed)
-        pressedSprite->setColor(cocos2d::Color3B(220, 240, 255));
-    auto* item = cocos2d::MenuItemSprite::create(normalSprite, pressedSprite, callback);
-    ui::attachActionButtonHover(item, normalSprite);
-    return item;
-}
+const cocos2d::Color3B kPressedTint(220, 240, 255);
 
 cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color3B& color,
                          bool bold, const cocos2d::Vec2& anchor, const cocos2d::Vec2& position, int z)
@@ -116,9 +95,9 @@ const cocos2d::Vec2 kCentre(0.5f, 0.5f);
 const std::vector<std::string>& MailDialog::imageIds()
 {
     static const std::vector<std::string> ids = {
-        "img6301", "img6302", "img6303", "img6304", "img6306", "img1356", "img7313", "img7328", "img9903", "img9910",
+        "img6301", "img6302",  "img6303", "img6304", "img6306", "img1356", "img7313", "img7328", "img9903", "img9910",
         "img9982", "img10990", "img9974", "img8001", "img8411", "img9407", "img9408", "img5718", "img7906", "img9510",
-        "img2064", "img2067", "img2068", "img2069", "img2070", "img2071", "img2072", "img2073"};
+        "img2064", "img2067",  "img2068", "img2069", "img2070", "img2071", "img2072", "img2073"};
     return ids;
 }
 
@@ -167,8 +146,7 @@ MailItemSample MailDialog::sampleOf(const network::CharacterMail& mail, const ne
         MailRewardSample reward;
         reward.kind = r.rewardType;
         reward.iconPath = ui::rewardIconPath(r.rewardType, r.iconPath);
-        reward.quantity = static_cast<int32_t>(
-            std::clamp<int64_t>(r.quantity, 0, std::numeric_limits<int32_t>::max()));
+        reward.quantity = static_cast<int32_t>(std::clamp<int64_t>(r.quantity, 0, std::numeric_limits<int32_t>::max()));
         reward.rankId = r.rankId;
         reward.itemType = r.itemType;
         reward.templateId = r.templateId;
@@ -198,7 +176,7 @@ int32_t MailDialog::badgeCountOf(const std::vector<MailItemSample>& mails)
 cocos2d::Node* MailDialog::createImageButton(const std::string& path, float width, const cocos2d::Vec2& position,
                                              std::function<void()> callback, cocos2d::Node* parent)
 {
-    auto* item = makeImageMenuItem(loadTexture(path), nullptr, [callback](cocos2d::Ref*) {
+    auto* item = chat::makeMenuItem(loadTexture(path), nullptr, kPressedTint, [callback](cocos2d::Ref*) {
         audio::AudioService::instance().playUiClick();
         if (callback)
             callback();
@@ -220,16 +198,7 @@ void MailDialog::buildDialog()
     _detailOverlay = nullptr;
     _detailRoot = nullptr;
     const ui::ViewportLayout view = ui::currentViewport();
-    auto* dim = cocos2d::ui::Layout::create();
-    dim->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    dim->setBackGroundColor(cocos2d::Color3B::BLACK);
-    dim->setBackGroundColorOpacity(180);
-    dim->setContentSize(view.visible.size);
-    dim->setPosition(view.visible.origin);
-    dim->setTouchEnabled(true);
-    dim->setSwallowTouches(true);
-    addChild(dim, 0);
-    _dimLayer = dim;
+    _dimLayer = chat::addDimLayer(this, 180);
 
     _baseScale = std::min({DialogPreferredScale, std::max(0.1f, view.safe.size.width - 12) / 684.0f,
                            std::max(0.1f, view.safe.size.height - 12) / 611.0f});
@@ -252,7 +221,8 @@ void MailDialog::buildFrame()
     if (cocos2d::Label* title = addLabel(_root, text(kTitle), 32, cocos2d::Color3B(255, 245, 185), true, kCentre,
                                          cocos2d::Vec2(0, 282.5f), 3))
         title->enableOutline(cocos2d::Color4B(115, 45, 10, 255), 2);
-    createImageButton(chat::imagePath("img1356"), 68, cocos2d::Vec2(323, 286.5f), [this] { dismiss(); }, nullptr);
+    createImageButton(
+        chat::imagePath("img1356"), 68, cocos2d::Vec2(323, 286.5f), [this] { dismiss(); }, nullptr);
     addLabel(_root, text(kHint), 17, cocos2d::Color3B(75, 50, 30), true, kMiddleLeft, cocos2d::Vec2(-303, -236), 4);
 
     auto* menu = cocos2d::Menu::create();
@@ -275,11 +245,11 @@ void MailDialog::buildFrame()
     };
     for (const Button& b : buttons) {
         auto action = b.action;
-        auto* item = makeImageMenuItem(loadTexture(chat::imagePath("img7328")), nullptr,
-                                       [action](cocos2d::Ref*) { action(); });
+        auto* item = chat::makeMenuItem(loadTexture(chat::imagePath("img7328")), nullptr, kPressedTint,
+                                        [action](cocos2d::Ref*) { action(); });
         if (!item)
             continue;
-        fitNode(item, b.size);
+        chat::fitToSize(item, b.size);
         item->setPosition(b.position);
         if (cocos2d::Sprite* caption = createSprite(chat::imagePath(b.caption))) {
             // The caption keeps its proportions inside the stretched plate.
@@ -303,8 +273,8 @@ void MailDialog::buildContent()
     _contentArea->removeAllChildren();
     if (_loading || _mails.empty()) {
         const std::string message = _loading ? text(kLoading) : (!_statusText.empty() ? _statusText : text(kEmpty));
-        if (cocos2d::Label* label = addLabel(_contentArea, message, 20, cocos2d::Color3B(255, 240, 210), false,
-                                             kCentre, cocos2d::Vec2(0, 36), 6)) {
+        if (cocos2d::Label* label = addLabel(_contentArea, message, 20, cocos2d::Color3B(255, 240, 210), false, kCentre,
+                                             cocos2d::Vec2(0, 36), 6)) {
             label->setName(kMessageName);
             label->enableOutline(cocos2d::Color4B(85, 50, 25, 220), 1);
         }
@@ -343,7 +313,7 @@ cocos2d::ui::Layout* MailDialog::createMailRow(const MailItemSample& mail, size_
     centre->setPosition(width / 2, height / 2);
     row->addChild(centre);
     if (cocos2d::Sprite* background = createSprite(chat::imagePath("img6302"))) {
-        fitNode(background, cocos2d::Size(width, height));
+        chat::fitToSize(background, cocos2d::Size(width, height));
         centre->addChild(background, 1);
     }
     if (cocos2d::Sprite* icon = createSprite(chat::imagePath("img6303"))) {
@@ -362,15 +332,14 @@ cocos2d::ui::Layout* MailDialog::createMailRow(const MailItemSample& mail, size_
         }
     }
     const float x = -width / 2 + 124;
-    if (cocos2d::Label* subject = addLabel(centre, mail.subject, 21, cocos2d::Color3B(255, 245, 220), true,
-                                           kMiddleLeft, cocos2d::Vec2(x, 26), 3))
+    if (cocos2d::Label* subject = addLabel(centre, mail.subject, 21, cocos2d::Color3B(255, 245, 220), true, kMiddleLeft,
+                                           cocos2d::Vec2(x, 26), 3))
         subject->enableOutline(cocos2d::Color4B(90, 60, 30, 220), 1);
     if (cocos2d::Label* from = addLabel(centre, text(kFrom), 17, cocos2d::Color3B(120, 95, 75), true, kMiddleLeft,
                                         cocos2d::Vec2(x, -6), 3))
         addLabel(centre, mail.sender, 17, cocos2d::Color3B(145, 55, 25), true, kMiddleLeft,
                  cocos2d::Vec2(x + from->getContentSize().width, -6), 3);
-    addLabel(centre, mail.expiryText, 16, cocos2d::Color3B(135, 110, 90), false, kMiddleLeft, cocos2d::Vec2(x, -28),
-             3);
+    addLabel(centre, mail.expiryText, 16, cocos2d::Color3B(135, 110, 90), false, kMiddleLeft, cocos2d::Vec2(x, -28), 3);
 
     // A tap: the touch ends near where it began and never strayed (the list scrolls otherwise).
     struct Track {
@@ -436,22 +405,22 @@ void MailDialog::loadMailbox()
     _mails.clear();
     buildContent();
     retain();
-    api().getMailbox(_profile.accountId, [this](bool ok, const network::MailboxState& state,
-                                                const network::ApiError& error) {
-        _loading = false;
-        if (ok) {
-            std::vector<MailItemSample> mails;
-            for (const network::CharacterMail& mail : state.mails)
-                mails.push_back(sampleOf(mail, _profile));
-            _mails = std::move(mails);
-            buildContent();
-            updateBadgeCount();
-        } else {
-            _statusText = error.displayMessage();
-            buildContent();
-        }
-        release();
-    });
+    api().getMailbox(_profile.accountId,
+                     [this](bool ok, const network::MailboxState& state, const network::ApiError& error) {
+                         _loading = false;
+                         if (ok) {
+                             std::vector<MailItemSample> mails;
+                             for (const network::CharacterMail& mail : state.mails)
+                                 mails.push_back(sampleOf(mail, _profile));
+                             _mails = std::move(mails);
+                             buildContent();
+                             updateBadgeCount();
+                         } else {
+                             _statusText = error.displayMessage();
+                             buildContent();
+                         }
+                         release();
+                     });
 }
 
 void MailDialog::showMailDetail(size_t index)
@@ -463,8 +432,8 @@ void MailDialog::showMailDetail(size_t index)
     _selectedMailId = mail.id;
     if (mail.unread) {
         mail.unread = false;
-        if (cocos2d::Node* ribbon = findNamed(findNamed(_contentArea, kRowPrefix + std::to_string(index)),
-                                              kUnreadRibbonName))
+        if (cocos2d::Node* ribbon =
+                findNamed(findNamed(_contentArea, kRowPrefix + std::to_string(index)), kUnreadRibbonName))
             ribbon->setVisible(false);
         updateBadgeCount();
         const int64_t id = mail.id;
@@ -505,22 +474,22 @@ void MailDialog::showMailDetail(size_t index)
     _detailRoot = card;
     if (cocos2d::Sprite* panel = createSprite(chat::imagePath("img6306")))
         card->addChild(panel, 1);
-    createImageButton(chat::imagePath("img1356"), 68, cocos2d::Vec2(273, 270.5f), [this] { closeMailDetail(); },
-                      card);
+    createImageButton(
+        chat::imagePath("img1356"), 68, cocos2d::Vec2(273, 270.5f), [this] { closeMailDetail(); }, card);
     const cocos2d::Color3B caption(135, 110, 85);
     const cocos2d::Color3B value(80, 50, 25);
     addLabel(card, text(kFrom), 17, caption, true, kMiddleRight, cocos2d::Vec2(-145, 229), 3);
     addLabel(card, mail.sender, 17, value, true, kMiddleLeft, cocos2d::Vec2(-125, 229), 3);
     addLabel(card, text(kSubject), 17, caption, true, kMiddleRight, cocos2d::Vec2(-145, 180), 3);
     addLabel(card, mail.subject, 17, value, true, kMiddleLeft, cocos2d::Vec2(-125, 180), 3);
-    if (cocos2d::Label* body = addLabel(card, mail.content.empty() ? mail.subject : mail.content, 18,
-                                        cocos2d::Color3B(175, 85, 35), true, cocos2d::Vec2(0, 1),
-                                        cocos2d::Vec2(-240, 120), 3)) {
+    if (cocos2d::Label* body =
+            addLabel(card, mail.content.empty() ? mail.subject : mail.content, 18, cocos2d::Color3B(175, 85, 35), true,
+                     cocos2d::Vec2(0, 1), cocos2d::Vec2(-240, 120), 3)) {
         body->setDimensions(480, 160);
         body->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
     }
     if (cocos2d::Sprite* divider = createSprite(chat::imagePath("img7313"))) {
-        fitNode(divider, cocos2d::Size(480, 2));
+        chat::fitToSize(divider, cocos2d::Size(480, 2));
         divider->setPosition(0, -65);
         divider->setOpacity(185);
         card->addChild(divider, 3);
@@ -537,10 +506,7 @@ void MailDialog::showMailDetail(size_t index)
     card->addChild(claimArea, 10);
     updateDetailClaimButton(mail.hasAttachments && !mail.claimed);
 
-    card->setScale(0.92f * scale);
-    card->setOpacity(0);
-    card->runAction(cocos2d::Spawn::create(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.2f, scale)),
-                                           cocos2d::FadeIn::create(0.16f), nullptr));
+    chat::popIn(card, scale, 0.92f, 0.2f, 0.16f);
 }
 
 void MailDialog::buildRewards(const MailItemSample& mail)
@@ -574,8 +540,8 @@ void MailDialog::buildRewards(const MailItemSample& mail)
         auto* holder = cocos2d::Node::create();
         holder->setPosition(5 + 104.0f * i, 5);
         list->addChild(holder);
-        ui::addCollectionSlotVisual(holder, data, 94, cocos2d::Vec2(47, 47),
-                                    [this](const std::string& path) { return createSprite(path); }, 1);
+        ui::addCollectionSlotVisual(
+            holder, data, 94, cocos2d::Vec2(47, 47), [this](const std::string& path) { return createSprite(path); }, 1);
         ui::bindRewardInfo(holder, this, 94, cocos2d::Vec2(47, 47), data, "");
     }
     list->jumpToLeft();
@@ -592,16 +558,17 @@ void MailDialog::updateDetailClaimButton(bool claimable)
     area->removeAllChildren();
     if (claimable) {
         const int64_t id = _selectedMailId;
-        auto* item = makeImageMenuItem(loadTexture(chat::imagePath("img7328")), nullptr, [this, id](cocos2d::Ref*) {
-            for (size_t i = 0; i < _mails.size(); ++i)
-                if (_mails[i].id == id) {
-                    claimMailReward(i);
-                    return;
-                }
-        });
+        auto* item = chat::makeMenuItem(loadTexture(chat::imagePath("img7328")), nullptr, kPressedTint,
+                                        [this, id](cocos2d::Ref*) {
+                                            for (size_t i = 0; i < _mails.size(); ++i)
+                                                if (_mails[i].id == id) {
+                                                    claimMailReward(i);
+                                                    return;
+                                                }
+                                        });
         if (!item)
             return;
-        fitNode(item, cocos2d::Size(120, 52));
+        chat::fitToSize(item, cocos2d::Size(120, 52));
         if (cocos2d::Sprite* caption = createSprite(chat::imagePath("img9903"))) {
             fitSpriteWidth(caption, 86);
             caption->setScale(caption->getScaleX() / item->getScaleX(), caption->getScaleY() / item->getScaleY());
@@ -615,7 +582,7 @@ void MailDialog::updateDetailClaimButton(bool claimable)
         return;
     }
     if (cocos2d::Sprite* plate = createSprite(chat::imagePath("img10990"))) {
-        fitNode(plate, cocos2d::Size(120, 52));
+        chat::fitToSize(plate, cocos2d::Size(120, 52));
         area->addChild(plate);
         if (cocos2d::Sprite* caption = createSprite(chat::imagePath("img9974"))) {
             fitSpriteWidth(caption, 96);
@@ -639,8 +606,9 @@ void MailDialog::closeMailDetail()
         _detailRoot = nullptr;
         card->stopAllActions();
         card->runAction(cocos2d::Sequence::create(
-            cocos2d::Spawn::create(cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.14f, card->getScale() * 0.9f)),
-                                   cocos2d::FadeOut::create(0.14f), nullptr),
+            cocos2d::Spawn::create(
+                cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.14f, card->getScale() * 0.9f)),
+                cocos2d::FadeOut::create(0.14f), nullptr),
             cocos2d::RemoveSelf::create(), nullptr));
     }
 }
@@ -733,12 +701,7 @@ void MailDialog::present(std::function<void()> onClosed)
     loadMailbox();
     if (!_root)
         return;
-    _root->stopAllActions();
-    _root->setScale(0.94f * _baseScale);
-    _root->setOpacity(0);
-    _root->runAction(cocos2d::Spawn::create(
-        cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.24f, _baseScale)), cocos2d::FadeIn::create(0.2f),
-        nullptr));
+    chat::popIn(_root, _baseScale, 0.94f, 0.24f, 0.2f);
 }
 
 void MailDialog::dismiss()
@@ -754,11 +717,7 @@ void MailDialog::dismiss()
         finishDismiss();
         return;
     }
-    _root->stopAllActions();
-    _root->runAction(cocos2d::Sequence::create(
-        cocos2d::Spawn::create(cocos2d::EaseBackIn::create(cocos2d::ScaleTo::create(0.18f, 0.9f * _baseScale)),
-                               cocos2d::FadeOut::create(0.18f), nullptr),
-        cocos2d::CallFunc::create([this] { finishDismiss(); }), nullptr));
+    chat::popOut(_root, 0.9f * _baseScale, 0.18f, [this] { finishDismiss(); });
 }
 
 void MailDialog::finishDismiss()

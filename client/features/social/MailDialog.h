@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
-#include "features/social/ChatTextureCache.h"
+#include "features/social/ChatMailParts.h"
 #include "records/CharacterProfile.h"
 #include "records/MailboxState.h"
 

@@ -89,8 +89,7 @@ TEST_F(ChatDialogs, TextBubblesWrapLongLinesAtSpacesAndMarkWhoSpoke)
 
     auto* shortBody = dynamic_cast<cocos2d::Label*>(list[0]->getChildByName(ChatDialog::kBodyName));
     ASSERT_NE(shortBody, nullptr);
-    EXPECT_EQ(bubbleOf(list[0])->getContentSize().width,
-              ChatDialog::bubbleWidthFor(shortBody->getContentSize().width));
+    EXPECT_EQ(bubbleOf(list[0])->getContentSize().width, ChatDialog::bubbleWidthFor(shortBody->getContentSize().width));
     EXPECT_EQ(bubbleOf(list[0])->getContentSize().height, 54);
     EXPECT_EQ(list[0]->getContentSize().height, 54 + 54);
 
@@ -111,7 +110,8 @@ TEST_F(ChatDialogs, TextBubblesWrapLongLinesAtSpacesAndMarkWhoSpoke)
         cocos2d::ui::Scale9Sprite* plate = bubbleOf(list[i]);
         ASSERT_NE(plate, nullptr);
         EXPECT_EQ(plate->getScaleX(), expected[i].own ? -1 : 1);
-        const float right = expected[i].own ? plate->getPositionX() : plate->getPositionX() + plate->getContentSize().width;
+        const float right =
+            expected[i].own ? plate->getPositionX() : plate->getPositionX() + plate->getContentSize().width;
         if (expected[i].own)
             EXPECT_EQ(right, ChatDialog::kRowWidth) << "an own bubble sits on the right";
         else

@@ -2,8 +2,8 @@
 // mail or all of them, replies that arrive after the dialog was hidden, and the badge.
 #include "SocialFixture.h"
 
-#include "features/social/MailDialog.h"
 #include "2d/CCMenu.h"
+#include "features/social/MailDialog.h"
 #include "ui/UIScrollView.h"
 
 namespace qarn::mail {
@@ -302,8 +302,8 @@ TEST_F(MailDialogs, TwentyMailsListFromTheTop)
     character = enter();
     std::string mails;
     for (int i = 1; i <= 20; ++i)
-        mails += std::string(i > 1 ? "," : "") + "{\"id\":" + std::to_string(i) +
-            ",\"subject\":\"Thư " + std::to_string(i) + "\",\"isRead\":true,\"expiresAt\":\"2027-01-01T00:00:00Z\"}";
+        mails += std::string(i > 1 ? "," : "") + "{\"id\":" + std::to_string(i) + ",\"subject\":\"Thư " +
+            std::to_string(i) + "\",\"isRead\":true,\"expiresAt\":\"2027-01-01T00:00:00Z\"}";
     answer("mail.state", 200, "{\"mails\":[" + mails + "]}");
     MailDialog* dialog = makeDialog(character);
     ASSERT_NE(dialog, nullptr);
