@@ -12,6 +12,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "core/PlayerDataStore.h"
+#include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
 #include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
@@ -404,9 +405,9 @@ void MailDialog::loadMailbox()
     _statusText.clear();
     _mails.clear();
     buildContent();
-    retain();
+    memory::SafeRef<MailDialog> keep(this); // until the callback is gone, answered or dropped
     api().getMailbox(_profile.accountId,
-                     [this](bool ok, const network::MailboxState& state, const network::ApiError& error) {
+                     [this, keep](bool ok, const network::MailboxState& state, const network::ApiError& error) {
                          _loading = false;
                          if (ok) {
                              std::vector<MailItemSample> mails;
@@ -419,7 +420,6 @@ void MailDialog::loadMailbox()
                              _statusText = error.displayMessage();
                              buildContent();
                          }
-                         release();
                      });
 }
 
@@ -437,15 +437,14 @@ void MailDialog::showMailDetail(size_t index)
             ribbon->setVisible(false);
         updateBadgeCount();
         const int64_t id = mail.id;
-        retain();
-        api().readMail(_profile.accountId, id, [this, id](bool ok, const network::ApiError&) {
+        memory::SafeRef<MailDialog> keep(this); // until the callback is gone, answered or dropped
+        api().readMail(_profile.accountId, id, [this, keep, id](bool ok, const network::ApiError&) {
             if (ok) {
                 if (_selectedMailId != id)
                     removeClosedMail(id);
             } else if (!_dismissing) {
                 loadMailbox();
             }
-            release();
         });
     }
     const ui::ViewportLayout view = ui::currentViewport();
@@ -615,8 +614,8 @@ void MailDialog::closeMailDetail()
 
 void MailDialog::removeClosedMail(int64_t mailId)
 {
-    retain();
-    api().closeMail(_profile.accountId, mailId, [this, mailId](bool ok, bool deleted, const network::ApiError&) {
+    memory::SafeRef<MailDialog> keep(this); // until the callback is gone, answered or dropped
+    api().closeMail(_profile.accountId, mailId, [this, keep, mailId](bool ok, bool deleted, const network::ApiError&) {
         if (ok && deleted) {
             _mails.erase(std::remove_if(_mails.begin(), _mails.end(),
                                         [mailId](const MailItemSample& m) { return m.id == mailId; }),
@@ -626,7 +625,6 @@ void MailDialog::removeClosedMail(int64_t mailId)
                 updateBadgeCount();
             }
         }
-        release();
     });
 }
 
@@ -637,8 +635,8 @@ void MailDialog::claimMailReward(size_t index)
     audio::AudioService::instance().playUiClick();
     const int64_t id = _mails[index].id;
     _claimingMailId = id;
-    retain();
-    api().claimMail(_profile.accountId, id, [this, id](bool ok, const network::ApiError& error) {
+    memory::SafeRef<MailDialog> keep(this); // until the callback is gone, answered or dropped
+    api().claimMail(_profile.accountId, id, [this, keep, id](bool ok, const network::ApiError& error) {
         _claimingMailId = 0;
         if (ok) {
             if (MailItemSample* mail = findMail(id)) {
@@ -655,7 +653,6 @@ void MailDialog::claimMailReward(size_t index)
         } else {
             toast(error.displayMessage());
         }
-        release();
     });
 }
 
@@ -671,8 +668,8 @@ void MailDialog::claimAllMails()
     }
     audio::AudioService::instance().playUiClick();
     _claimAllRunning = true;
-    retain();
-    api().claimAllMails(_profile.accountId, [this](bool ok, const network::ApiError& error) {
+    memory::SafeRef<MailDialog> keep(this); // until the callback is gone, answered or dropped
+    api().claimAllMails(_profile.accountId, [this, keep](bool ok, const network::ApiError& error) {
         _claimAllRunning = false;
         if (ok) {
             for (MailItemSample& mail : _mails) {
@@ -688,7 +685,6 @@ void MailDialog::claimAllMails()
         } else {
             toast(error.displayMessage());
         }
-        release();
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "2d/CCMenu.h"
 #include "features/social/MailDialog.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/UIScrollView.h"
 
 namespace qarn::mail {
@@ -317,6 +318,49 @@ TEST_F(MailDialogs, TwentyMailsListFromTheTop)
     EXPECT_EQ(first->getPositionY(), 8 + 122 * 20 - 8 - 57);
     EXPECT_EQ(list->getInnerContainer()->getPositionY(), 444 - (8 + 122 * 20)) << "scrolled to the top";
     EXPECT_EQ(badges, std::vector<int32_t>{0});
+}
+
+// The card's reward slots: a pet shows its level and no quantity, a coin the coin's icon whatever
+// its record names; a card without unclaimed rewards shows the plate.
+TEST_F(MailDialogs, TheCardsRewardSlots)
+{
+    character = enter();
+    answer("mail.state", 200,
+           R"({"mails":[{"id":5,"subject":"Quà","isRead":true,"hasAttachments":true,"expiresAt":"2027-01-01T00:00:00Z",
+               "rewards":[{"rewardType":"Pet","templateId":11102,"petId":11102,"itemType":0,"quantity":1,"rank":"S"},
+                          {"rewardType":"Coin","iconPath":"/assets/icons/9.bin","quantity":500}]},
+              {"id":6,"subject":"Tin","isRead":true,"expiresAt":"2027-01-01T00:00:00Z"}]})");
+    MailDialog* dialog = makeDialog(character);
+    ASSERT_NE(dialog, nullptr);
+    dialog->present(nullptr);
+    ASSERT_TRUE(idle());
+    dialog->showMailDetail(0);
+    cocos2d::Node* list = find(dialog->detailRoot(), MailDialog::kAttachmentListName);
+    ASSERT_NE(list, nullptr);
+    std::vector<ui::CollectionSlotVisual*> slots;
+    std::function<void(cocos2d::Node*)> collect = [&](cocos2d::Node* node) {
+        if (auto* slot = dynamic_cast<ui::CollectionSlotVisual*>(node))
+            slots.push_back(slot);
+        for (cocos2d::Node* child : node->getChildren())
+            collect(child);
+    };
+    collect(list);
+    ASSERT_EQ(slots.size(), 2u);
+    std::sort(slots.begin(), slots.end(),
+              [](auto* a, auto* b) { return a->getParent()->getPositionX() < b->getParent()->getPositionX(); });
+    EXPECT_TRUE(slots[0]->data().isPet);
+    EXPECT_EQ(slots[0]->data().level, 1);
+    EXPECT_EQ(slots[0]->data().quantityText, "");
+    EXPECT_FALSE(slots[1]->data().isPet);
+    EXPECT_EQ(slots[1]->data().iconPath, "/assets/icons/2.bin");
+    EXPECT_EQ(slots[1]->data().quantityText, "500");
+    EXPECT_TRUE(claimButtonShown(dialog));
+
+    dialog->showMailDetail(1);
+    EXPECT_EQ(find(dialog->detailRoot(), MailDialog::kAttachmentListName), nullptr);
+    EXPECT_FALSE(claimButtonShown(dialog)) << "a mail without attachments shows the plate";
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(transport->count("mail.close"), 1u) << "opening another card closed the first";
 }
 
 TEST(MailSamples, BadgeCountsUnreadOrUnclaimedMails)
