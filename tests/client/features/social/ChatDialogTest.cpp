@@ -154,7 +154,7 @@ TEST_F(ChatDialogs, LinesBreakBetweenWords)
 }
 
 // A tap on another player's line looks the sender up and opens the player menu over the chat;
-// while it is open a second tap starts nothing.
+// while it is open a second tap starts nothing (it closes the menu).
 TEST_F(ChatDialogs, ASendersLineOpensTheirMenuOnce)
 {
     const network::CharacterProfile other = enter();
@@ -173,6 +173,31 @@ TEST_F(ChatDialogs, ASendersLineOpensTheirMenuOnce)
     harness.tap(at);
     ASSERT_TRUE(idle());
     EXPECT_EQ(transport->count("friends.execute"), before + 1);
+
+    // That tap closed the menu; the next one looks the sender up again. The menu's block entry asks
+    // first, over the chat; confirming blocks the sender.
+    harness.advance(0.4f);
+    ASSERT_EQ(dialog->getChildByName("context-action-menu"), nullptr);
+    harness.tap(at);
+    ASSERT_TRUE(pump([&] { return dialog->getChildByName("context-action-menu") != nullptr; }));
+    EXPECT_EQ(transport->count("friends.execute"), before + 2);
+    auto centre = [](cocos2d::Node* node) {
+        return node->convertToWorldSpace(
+            cocos2d::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+    };
+    harness.advance(0.4f);
+    cocos2d::Node* block = find(dialog, "context-action-3");
+    ASSERT_NE(block, nullptr);
+    harness.tap(centre(block));
+    harness.advance(0.4f);
+    cocos2d::Node* confirm = find(dialog, "item-quantity-confirm");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(labelOf(dialog, "item-quantity-message").rfind("Chặn người chơi này?", 0), 0u);
+    harness.tap(centre(confirm));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(transport->count("friends.execute"), before + 3);
+    ASSERT_FALSE(transport->bodies.empty());
+    EXPECT_NE(transport->bodies.back().find("\"block\""), std::string::npos) << transport->bodies.back();
 }
 
 TEST_F(ChatDialogs, AttachmentsShowTheirSlotInALargerBubble)
