@@ -50,9 +50,11 @@
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/shop/AccountWalletDialog.h"
+#include "features/social/ChatDialog.h"
 #include "features/social/FriendLookupDialog.h"
 #include "features/social/FriendSession.h"
 #include "features/social/FriendsDialog.h"
+#include "features/social/MailDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
@@ -279,6 +281,15 @@ struct Script {
     // the search, that character looked up by id and asked, its row then showing the request.
     int64_t friendTarget = 0;
     enum class Friends { None, Popup, Opened, Search, Found, Confirm, Sent, Done } friends = Friends::None;
+    // From the lobby (QARN_SCRIPTED_RUN_CHAT_MAIL=1): the chat from the HUD's strip, a line sent
+    // through its field and send button, shown as an own bubble and in the strip; then the mail
+    // from the social popup, the welcome mail's card and its claim, the HUD's coins up and the mail
+    // badge down.
+    bool chatMail = false;
+    enum class ChatMail { None, Chat, Sent, Closing, Popup, Mail, Card, Claim, Claimed, Done } chatMailStep =
+        ChatMail::None;
+    int64_t chatMailCoinsBefore = 0;
+    int32_t chatMailBadgeBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_PET_FORMATION=1): the formation editor, its second battle
     // slot emptied and the unplaced pet placed through the window, the close that saves it and the
     // lobby's new power; then the fragment exchange, the summon of the pet whose fragments the
@@ -2709,6 +2720,143 @@ bool showsText(cocos2d::Node* node, const std::string& text)
     return false;
 }
 
+// The lobby's kept dialog of that class, or null.
+template <typename Dialog>
+Dialog* keptChild(LobbyScene* lobby)
+{
+    for (cocos2d::Node* child : lobby->getChildren())
+        if (auto* dialog = dynamic_cast<Dialog*>(child))
+            return dialog;
+    return nullptr;
+}
+
+constexpr const char* kWalkChatLine = "Xin chao ca lang";
+
+void walkChatMail(Script& s, LobbyScene* lobby)
+{
+    using Step = Script::ChatMail;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* chat = keptChild<chat::ChatDialog>(lobby);
+    auto* mail = keptChild<mail::MailDialog>(lobby);
+    switch (s.chatMailStep) {
+    case Step::None:
+        if (!lobby->hud() || !tapNamed(lobby->hud()->root(), "lobby-chat-touch")) {
+            stopAtDialog("the HUD has no chat strip");
+            return;
+        }
+        s.chatMailStep = Step::Chat;
+        settle();
+        return;
+    case Step::Chat:
+        if (!chat || !lobby->chatDialogOpen() || !chat->inputField()) {
+            stopAtDialog("the chat did not open from its strip");
+            return;
+        }
+        chat->inputField()->setString(kWalkChatLine);
+        if (!tapNamed(chat, chat::ChatDialog::kSendName)) {
+            stopAtDialog("the chat has no send button");
+            return;
+        }
+        s.chatMailStep = Step::Sent;
+        settle();
+        return;
+    case Step::Sent: {
+        if (chat->inputField()->getString() == kWalkChatLine) {
+            // The link was not in the zone yet: the line stayed in the field; send it again.
+            s.chatMailStep = Step::Chat;
+            settle();
+            return;
+        }
+        const auto& lines = chat->messages();
+        if (lines.empty() || lines.back().text != kWalkChatLine)
+            return; // the stand-in's echo is on its way
+        const bool ownBubble = lines.back().own && cocos2d::utils::findChild(chat, chat::ChatDialog::kBodyName) &&
+            textHolding(chat->scrollView(), kWalkChatLine) == kWalkChatLine;
+        const bool inStrip = lobby->hud() && !textHolding(lobby->hud()->chatPreviewClip(), kWalkChatLine).empty();
+        if (!ownBubble || !inStrip) {
+            stopAtDialog("the sent line shows neither as an own bubble nor in the strip");
+            return;
+        }
+        cocos2d::log("Scripted run sent a chat line: an own bubble in the chat and \"%s\" in the strip",
+                     chat->latestMessagePreview().c_str());
+        s.pendingShot = "chat.png";
+        s.chatMailStep = Step::Closing;
+        return;
+    }
+    case Step::Closing:
+        if (lobby->chatDialogOpen()) {
+            lobby->closeChatDialog();
+            settle();
+            return;
+        }
+        if (!lobby->socialPopup()) {
+            stopAtDialog("the lobby has no social popup");
+            return;
+        }
+        lobby->socialPopup()->toggle();
+        s.chatMailStep = Step::Popup;
+        settle();
+        return;
+    case Step::Popup:
+        if (!lobby->socialPopup()->mailItem()) {
+            stopAtDialog("the social popup has no mail entry");
+            return;
+        }
+        s.chatMailCoinsBefore = lobby->profile().coins;
+        s.chatMailBadgeBefore = lobby->hud()->badges().mailBadgeCount();
+        tapCentreThroughWindow(lobby->socialPopup()->mailItem());
+        s.chatMailStep = Step::Mail;
+        settle();
+        return;
+    case Step::Mail:
+        if (!mail || !mail->isVisible()) {
+            stopAtDialog("the mail did not open from the social popup");
+            return;
+        }
+        if (mail->loading())
+            return;
+        if (mail->mails().empty() || !tapNamed(mail, "mail-row-0")) {
+            stopAtDialog("the mailbox shows no mail");
+            return;
+        }
+        cocos2d::log("Scripted run opened the mailbox from the social popup: %d mails, the first \"%s\"",
+                     static_cast<int>(mail->mails().size()), mail->mails()[0].subject.c_str());
+        s.chatMailStep = Step::Card;
+        settle();
+        return;
+    case Step::Card: {
+        cocos2d::Node* area =
+            mail->detailRoot() ? cocos2d::utils::findChild(mail->detailRoot(), mail::MailDialog::kClaimAreaName) : nullptr;
+        cocos2d::Node* claim = area && !area->getChildren().empty() && !area->getChildren().front()->getChildren().empty()
+            ? area->getChildren().front()->getChildren().front()
+            : nullptr;
+        if (!dynamic_cast<cocos2d::MenuItem*>(claim)) {
+            stopAtDialog("the welcome mail's card offers no claim");
+            return;
+        }
+        tapCentreThroughWindow(claim);
+        s.chatMailStep = Step::Claim;
+        settle();
+        return;
+    }
+    case Step::Claim: {
+        if (mail->claimingMailId() != 0 || lobby->profile().coins == s.chatMailCoinsBefore)
+            return;
+        const std::string shown = lobby::formatCompactNumber(lobby->profile().coins);
+        if (!showsText(lobby->hud()->root(), shown))
+            return;
+        cocos2d::log("Scripted run claimed the welcome mail: coins %lld -> %lld, the HUD shows %s, the mail badge %d -> %d",
+                     static_cast<long long>(s.chatMailCoinsBefore), static_cast<long long>(lobby->profile().coins),
+                     shown.c_str(), s.chatMailBadgeBefore, lobby->hud()->badges().mailBadgeCount());
+        s.pendingShot = "mail.png";
+        s.chatMailStep = Step::Claimed;
+        return;
+    }
+    case Step::Claimed:
+    case Step::Done: return;
+    }
+}
+
 // The shop's steps in the lobby, one per frame: opened as its lobby button opens it, the first
 // item's price tapped through the window and the chooser confirmed, the bought item's coins off
 // the HUD ("shop.png"); then the profile, its VIP button tapped, the VIP screen with the server's
@@ -3196,6 +3344,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkFriends(s, lobby);
             return;
         }
+        if (s.chatMail) {
+            walkChatMail(s, lobby);
+            return;
+        }
         if (s.clan) {
             walkClan(s, lobby);
             return;
@@ -3395,6 +3547,7 @@ const char* walkResult(const Script& s)
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
            : s.friendTarget > 0 ? "friends"
+           : s.chatMail         ? "chat-mail"
            : s.clan             ? "clan"
            : s.wallet           ? "wallet"
            : s.topUp            ? "topup"
@@ -3436,6 +3589,8 @@ void afterDraw()
         finish("leaderboard");
     if (name == "friends.png")
         finish("friends");
+    if (name == "mail.png")
+        finish("chat-mail");
     if (name == "guardian.png")
         finish("guardian");
     if (name == "trial-tower.png")
@@ -3532,6 +3687,8 @@ bool ScriptedRun::installFromEnvironment()
         s.leaderboard = std::string(board) == "1";
     if (const char* friends = std::getenv("QARN_SCRIPTED_RUN_FRIENDS"))
         s.friendTarget = std::atoll(friends);
+    if (const char* chatMail = std::getenv("QARN_SCRIPTED_RUN_CHAT_MAIL"))
+        s.chatMail = std::string(chatMail) == "1";
     if (const char* clan = std::getenv("QARN_SCRIPTED_RUN_CLAN"))
         s.clan = std::string(clan) == "1";
     if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))
