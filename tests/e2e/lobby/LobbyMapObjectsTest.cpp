@@ -13,6 +13,7 @@
 #include <rapidjson/document.h>
 
 #include "AdminControl.h"
+#include "CatalogueEdits.h"
 #include "GameServer.h"
 #include "RegisteredFeatures.h"
 #include "StandInServer.h"
@@ -334,7 +335,8 @@ TEST_F(LobbyMapObjects, TheLobbysPortalsStandOnTheMapAndATapOpensTheirFeature)
     const cocos2d::Vec2 on = ball->convertToWorldSpace(cocos2d::Vec2(area.getMidX(), area.getMidY()));
     ASSERT_TRUE(lobby->mapObjectAt(on));
     const float walkTarget = lobby->worldView().world().walk().target;
-    // The stand-in's catalogue does not list the ball machine: closed.
+    // A catalogue that does not list the ball machine: closed.
+    lobbye2e::leaveOutOfCatalogue("ball_machine");
     harness->tap(on);
     harness->step();
     EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");
