@@ -5,7 +5,10 @@
 // kept picture, and no asset missing on the way.
 #include "../startup/ClientRunFixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 using namespace clientrun;
 
@@ -155,6 +158,52 @@ TEST_F(EveryFeature, TheGrowthFeatures)
         RaisedRows raised(*server, 13);
         log = walk(group, "every_growth");
     }
+    expectWalked(group, log);
+}
+
+// Making things: two pets hatched in the duck incubator, a talisman enhanced from the bag, two
+// pieces forged, a wallet package exchanged for diamonds; at the forge's level, with the bench
+// pets, the talisman and the forge's materials given, the wallet credited by the operator.
+TEST_F(EveryFeature, TheWorkshopFeatures)
+{
+    const FeatureGroup group{"workshop",
+                             {"duck-incubator", "treasure", "equipment-forge", "wallet"},
+                             // The reward popup is caught turning in with the wall clock.
+                             {{"duck-incubator", 160, 14.0},
+                              {"treasure-enhance", 60, 8.0},
+                              {"forge", 60, 8.0},
+                              {"wallet", 60, 8.0}}};
+    const std::string account = "every_workshop";
+    std::atomic<bool> stop{false};
+    std::thread operatorDesk([&] {
+        while (!stop) {
+            if (const auto found = server->server().accounts().credentials(account)) {
+                EXPECT_FALSE(server->admin().creditWallet(found->accountId, 50000).empty());
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::string log;
+    {
+        RaisedRows raised(*server, 23);
+        HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11102, 424242 FROM characters"
+                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424242)");
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11201, 424243 FROM characters"
+                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424243)");
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                    " SELECT c.id, 2705, 1, 1, 0 FROM characters c WHERE NOT EXISTS"
+                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = 2705)");
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                    " SELECT c.id, t.id, 5, 1, 0 FROM characters c, (SELECT 1070 AS id UNION SELECT 1071) t"
+                    " WHERE c.level >= 23 AND NOT EXISTS"
+                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = t.id)");
+        });
+        log = walk(group, account);
+    }
+    stop = true;
+    operatorDesk.join();
     expectWalked(group, log);
 }
 

@@ -1,3 +1,4 @@
 # Read by ctest after the cases of test_e2e_every-feature are discovered (a renamed case fails here).
-set_tests_properties(EveryFeature.ThePetsFeatures EveryFeature.TheGrowthFeatures EveryFeature.ThePlayersFeatures
+set_tests_properties(EveryFeature.ThePetsFeatures EveryFeature.TheGrowthFeatures EveryFeature.TheWorkshopFeatures
+                     EveryFeature.ThePlayersFeatures
                      PROPERTIES LABELS walk)
