@@ -38,7 +38,7 @@ constexpr const char* kInProgress = "Tính năng đang hoàn thiện.";
 // ---- Still being built: keys whose feature has not landed yet answer with the in-progress notice
 // while nothing registers them; once registered they are held to opening like every other key.
 // Remove a key from here when its feature lands.
-const std::set<std::string> kStillBeingBuilt = {feature::kChat, feature::kMail};
+const std::set<std::string> kStillBeingBuilt = {feature::kChat, feature::kMail, "social_mail"};
 // ----
 
 enum class Via { Hud, Table, Portal, Opener };
@@ -111,6 +111,17 @@ const std::vector<LauncherKey>& launcherKeys()
         {"Garden", Via::Portal, nullptr},
         // The chat preview's tap.
         {"chat", Via::Opener, kept(Kept::Chat), feature::kChat, [](LobbyScene& l) { l.openChatDialog(); }},
+        // The social popup's entries.
+        {"friends", Via::Opener, child("friends-dialog"), feature::kFriends,
+         [](LobbyScene& l) {
+             l.launchFeature("social", "", 1, true);
+             l.socialPopup()->chooseFriends();
+         }},
+        {"social_mail", Via::Opener, kept(Kept::Mail), feature::kMail,
+         [](LobbyScene& l) {
+             l.launchFeature("social", "", 1, true);
+             l.socialPopup()->chooseMail();
+         }},
     };
     return table;
 }
