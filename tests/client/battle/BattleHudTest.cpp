@@ -92,6 +92,25 @@ protected:
         return out;
     }
     static std::string img(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+    // A skirmish whose opponent's first pet carries no skills of its own, its template `refs` and
+    // its id list `ids`, with the header (and its roster touch areas) built; null on failure.
+    HudProbeScene* withOpponentSkills(std::vector<qarn::battle::BattlePetSkillRef> refs, std::vector<int32_t> ids)
+    {
+        HudProbeScene* scene = pushed(skirmish());
+        if (!scene)
+            return nullptr;
+        auto& pet = scene->state().defender.pets[0];
+        auto* entry = const_cast<qarn::battle::BattlePetTemplate*>(
+            qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId));
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return nullptr;
+        pet.skills.clear();
+        entry->skills = std::move(refs);
+        pet.skillIds = std::move(ids);
+        scene->buildTopHeader();
+        return scene;
+    }
     // Virtual seconds in frames of 1/60 s.
     void run(float seconds)
     {
@@ -605,17 +624,10 @@ TEST_F(BattleHud, TheSkipButtonIsLeftOutOfARankedArenaBattleOnly)
 
 TEST_F(BattleHud, OnePetCardAtATime)
 {
-    BattlePayload payload = skirmish();
-    HudProbeScene* scene = pushed(payload);
+    HudProbeScene* scene = withOpponentSkills({{701, 1}, {702, 4}, {703, 3}, {704, 9}}, {702, 703, 704});
     ASSERT_NE(scene, nullptr);
     auto& pet = scene->state().defender.pets[0];
-    auto* entry =
-        const_cast<qarn::battle::BattlePetTemplate*>(qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId));
-    ASSERT_NE(entry, nullptr);
-    pet.skills.clear();
-    entry->skills = {{701, 1}, {702, 4}, {703, 3}, {704, 9}};
-    pet.skillIds = {702, 703, 704};
-    scene->buildTopHeader();
+    const auto* entry = qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId);
     ASSERT_NE(scene->stageNode()->getChildByName("battle-pet-info-click-opponent-0"), nullptr);
     EXPECT_NE(scene->stageNode()->getChildByName("battle-pet-info-click-player-0"), nullptr);
 
@@ -704,19 +716,12 @@ protected:
 
 TEST_F(BattlePetCard, TheRosterOpensThePetFeaturesCardWithThePetAsTheBattleHoldsIt)
 {
-    BattlePayload payload = skirmish();
-    HudProbeScene* scene = pushed(payload);
+    HudProbeScene* scene = withOpponentSkills({{701, 1}, {702, 4}, {703, 3}}, {702, 703});
     ASSERT_NE(scene, nullptr);
     auto& pet = scene->state().defender.pets[0];
-    auto* entry =
-        const_cast<qarn::battle::BattlePetTemplate*>(qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId));
-    ASSERT_NE(entry, nullptr);
-    pet.skills.clear();
-    entry->skills = {{701, 1}, {702, 4}, {703, 3}};
-    pet.skillIds = {702, 703};
+    const auto* entry = qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId);
     pet.ascensionLevel = 2;
     pet.titleLevel = 3;
-    scene->buildTopHeader();
     cocos2d::Node* area = scene->stageNode()->getChildByName("battle-pet-info-click-opponent-0");
     ASSERT_NE(area, nullptr);
     harness->tap(area->convertToWorldSpace(cocos2d::Vec2(area->getContentSize() / 2)));
