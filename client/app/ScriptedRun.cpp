@@ -71,6 +71,9 @@
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/HudFormat.h"
 #include "lobby/hud/LobbyHud.h"
+#include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/QuestDialog.h"
+#include "ui/ItemInfoDialog.h"
 #include "lobby/zone/SocialPopup.h"
 #include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
@@ -271,6 +274,17 @@ struct Script {
     int64_t formationPowerBefore = 0;
     int64_t formationPlacedPet = 0;
     int64_t formationRemovedPet = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_ALCHEMY=1): at alchemy's level, its HUD slot's launcher,
+    // two crafts through the window and the coins they bring ("alchemy.png").
+    bool alchemyWalk = false;
+    enum class Alchemy { None, Opened, Crafting, Shot } alchemy = Alchemy::None;
+    int alchemyCrafts = 0;
+    int64_t alchemyCoinsBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_QUEST=1): the quests from their HUD slot's launcher, the
+    // ready alchemy quest's reward tapped for its information ("quest-reward.png"), then its claim
+    // ("quest.png").
+    bool questWalk = false;
+    enum class Quest { None, Opened, Reward, Claim, Claimed } quest = Quest::None;
     // QARN_SCRIPTED_RUN_EVERY_FEATURE=1: the feature walks above one after another from one lobby,
     // each closed back to the lobby before the next; QARN_SCRIPTED_RUN_FEATURES names them (a comma
     // list of walk results; empty: every one of them).
@@ -303,6 +317,8 @@ constexpr FeatureLeg kFeatureLegs[] = {
     {"challenges", &Script::challengesWalk},
     {"leaderboard", &Script::leaderboard},
     {"clan", &Script::clan},
+    {"alchemy", &Script::alchemyWalk},
+    {"quest", &Script::questWalk},
     {"wallet", &Script::wallet},
     {"adventure-battle", &Script::adventureBattle},
     {"arena-battle", &Script::arenaBattle},
@@ -2802,6 +2818,156 @@ void walkFormation(Script& s, LobbyScene* lobby)
     }
 }
 
+// Runs a HUD slot's launcher as its tap does; false when the HUD has no such slot.
+bool launchHudSlot(LobbyScene* lobby, const char* key)
+{
+    const qarn::lobby::HudFeatureSlot* slot = qarn::lobby::findHudFeatureSlot(key);
+    if (!slot)
+        return false;
+    lobby->launchFeature(slot->key, slot->title, slot->fallbackUnlockLevel, slot->implemented);
+    return true;
+}
+
+// The alchemy's steps, each after the last has settled: at level 14 its launcher, two crafts
+// through the window, each answered, then the coins it brought ("alchemy.png").
+void walkAlchemy(Script& s, LobbyScene* lobby)
+{
+    using Alchemy = Script::Alchemy;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* dialog = dynamic_cast<alchemy::AlchemyDialog*>(lobby->getChildByName(alchemy::AlchemyDialog::kNodeName));
+    switch (s.alchemy) {
+    case Alchemy::None:
+        if (!reachLevel(s, lobby, 14))
+            return;
+        s.alchemyCoinsBefore = lobby->profile().coins;
+        launchHudSlot(lobby, "alchemy");
+        s.alchemy = Alchemy::Opened;
+        settle();
+        return;
+    case Alchemy::Opened:
+        if (!dialog) {
+            stopAtDialog("the alchemy did not open");
+            return;
+        }
+        if (!dialog->isLoaded() || dialog->isBusy())
+            return;
+        cocos2d::log("Scripted run opened the alchemy with %lld coins", static_cast<long long>(s.alchemyCoinsBefore));
+        s.alchemy = Alchemy::Crafting;
+        return;
+    case Alchemy::Crafting:
+        if (!dialog) {
+            stopAtDialog("the alchemy closed while crafting");
+            return;
+        }
+        if (dialog->isBusy())
+            return;
+        if (s.alchemyCrafts == 2) {
+            cocos2d::log("Scripted run crafted twice at the alchemy: coins %lld -> %lld",
+                         static_cast<long long>(s.alchemyCoinsBefore), static_cast<long long>(lobby->profile().coins));
+            s.alchemy = Alchemy::Shot;
+            s.pendingShot = "alchemy.png";
+            return;
+        }
+        if (!dialog->craftAllowed() || !tapNamed(dialog, "alchemy-craft")) {
+            stopAtDialog("the alchemy does not let the character craft");
+            return;
+        }
+        ++s.alchemyCrafts;
+        cocos2d::log("Scripted run tapped the alchemy's craft (%d)", s.alchemyCrafts);
+        settle();
+        return;
+    case Alchemy::Shot:
+        return;
+    }
+}
+
+// The quests' steps: their launcher, the ready alchemy quest's reward tapped through the window for
+// its information ("quest-reward.png"), the information closed, then the claim through the window
+// until the quest shows claimed ("quest.png").
+void walkQuest(Script& s, LobbyScene* lobby)
+{
+    using Quest = Script::Quest;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    quest::QuestDialog* dialog = lobby->questDialogOpen() ? lobby->questDialog() : nullptr;
+    const auto entry = [dialog]() -> const quest::QuestEntry* {
+        if (!dialog)
+            return nullptr;
+        for (const quest::QuestEntry& e : dialog->entries())
+            if (e.key == "daily-alchemy")
+                return &e;
+        return nullptr;
+    };
+    switch (s.quest) {
+    case Quest::None:
+        launchHudSlot(lobby, "quest");
+        s.quest = Quest::Opened;
+        settle();
+        return;
+    case Quest::Opened: {
+        if (!dialog) {
+            stopAtDialog("the quests did not open");
+            return;
+        }
+        if (dialog->replyPending())
+            return;
+        const quest::QuestEntry* alchemy = entry();
+        if (!alchemy || alchemy->status != quest::QuestDialog::kReady || !dialog->card(alchemy->key)) {
+            stopAtDialog("the alchemy quest is not ready to claim");
+            return;
+        }
+        cocos2d::Node* area = cocos2d::utils::findChild(dialog->card(alchemy->key), "activity-reward-info-0");
+        if (!area) {
+            stopAtDialog("the alchemy quest shows no reward");
+            return;
+        }
+        tapCentreThroughWindow(area);
+        cocos2d::log("Scripted run tapped the alchemy quest's reward");
+        s.quest = Quest::Reward;
+        settle();
+        return;
+    }
+    case Quest::Reward: {
+        auto* info = dialog ? dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName))
+                            : nullptr;
+        if (!info) {
+            stopAtDialog("the quest reward's information did not open");
+            return;
+        }
+        if (info->isDismissing())
+            return;
+        cocos2d::log("Scripted run sees the quest reward's information: %s", info->data().name.c_str());
+        s.quest = Quest::Claim;
+        s.pendingShot = "quest-reward.png";
+        return;
+    }
+    case Quest::Claim:
+        if (auto* info = dialog ? dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName))
+                                : nullptr) {
+            if (!info->isDismissing())
+                info->dismiss();
+            return;
+        }
+        if (!dialog || !entry() || !tapNamed(dialog->card("daily-alchemy"), "activity-claim-button")) {
+            stopAtDialog("the alchemy quest has no claim");
+            return;
+        }
+        cocos2d::log("Scripted run tapped the alchemy quest's claim");
+        s.quest = Quest::Claimed;
+        settle();
+        return;
+    case Quest::Claimed:
+        if (!dialog || dialog->replyPending() || !entry())
+            return;
+        if (entry()->status != quest::QuestDialog::kClaimed) {
+            stopAtDialog("the alchemy quest was not claimed");
+            return;
+        }
+        cocos2d::log("Scripted run claimed the alchemy quest: diamonds %lld", static_cast<long long>(lobby->profile().diamonds));
+        s.pendingShot = "quest.png";
+        return;
+    }
+}
+
 void startNextLeg(Script& s)
 {
     if (s.legIndex >= s.legs.size()) {
@@ -3040,6 +3206,14 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkClan(s, lobby);
             return;
         }
+        if (s.alchemyWalk) {
+            walkAlchemy(s, lobby);
+            return;
+        }
+        if (s.questWalk) {
+            walkQuest(s, lobby);
+            return;
+        }
         if (s.refill != Script::Refill::None) {
             refillStamina(s, lobby);
             return;
@@ -3236,6 +3410,8 @@ const char* walkResult(const Script& s)
            : s.leaderboard      ? "leaderboard"
            : s.friendTarget > 0 ? "friends"
            : s.clan             ? "clan"
+           : s.alchemyWalk      ? "alchemy"
+           : s.questWalk        ? "quest"
            : s.wallet           ? "wallet"
            : s.topUp            ? "topup"
            : s.equipmentUpgrade ? "equipment-upgrade"
@@ -3282,6 +3458,10 @@ void afterDraw()
         finish("challenges");
     if (name == "clan.png")
         finish("clan");
+    if (name == "alchemy.png")
+        finish("alchemy");
+    if (name == "quest.png")
+        finish("quest");
     if (name == "ball-machine.png")
         finish("ball-machine");
     if (name == "duck-incubator.png")
@@ -3374,6 +3554,10 @@ bool ScriptedRun::installFromEnvironment()
         s.treasureWalk = std::string(treasure) == "1";
     if (const char* forge = std::getenv("QARN_SCRIPTED_RUN_FORGE"))
         s.forgeWalk = std::string(forge) == "1";
+    if (const char* alchemy = std::getenv("QARN_SCRIPTED_RUN_ALCHEMY"))
+        s.alchemyWalk = std::string(alchemy) == "1";
+    if (const char* quests = std::getenv("QARN_SCRIPTED_RUN_QUEST"))
+        s.questWalk = std::string(quests) == "1";
     if (const char* every = std::getenv("QARN_SCRIPTED_RUN_EVERY_FEATURE"); every && std::string(every) == "1") {
         s.everyFeature = true;
         const char* names = std::getenv("QARN_SCRIPTED_RUN_FEATURES");

@@ -23,20 +23,24 @@ TEST_F(EveryFeature, ThePetsFeatures)
 
 // Growth: an item bought in the shop (and VIP from the profile), the guardian upgraded once, the
 // sword upgraded from the bag, lunch claimed and the day checked in among the activities, the
-// seven-day event's day 1 claimed; at the stand-in's noon, the character at the guardian's level.
+// seven-day event's day 1 claimed, two crafts at the alchemy and the quest they make ready claimed
+// (its reward's information first); at the stand-in's noon, the character at the alchemy's level.
 TEST_F(EveryFeature, TheGrowthFeatures)
 {
     server->admin().setClock((1770692400LL + 2 * 3600) * 1000, false);
     const FeatureGroup group{"growth",
-                             {"shop", "guardian", "equipment-upgrade", "activities"},
+                             {"shop", "guardian", "equipment-upgrade", "activities", "alchemy", "quest"},
                              {{"shop", 60, 8.0},
                               {"guardian", 60, 8.0},
                               {"equipment-upgrade", 60, 8.0},
                               {"activities", 60, 8.0},
-                              {"seven-day-event", 60, 8.0}}};
+                              {"seven-day-event", 60, 8.0},
+                              {"alchemy", 60, 8.0},
+                              {"quest-reward", 60, 8.0},
+                              {"quest", 60, 8.0}}};
     std::string log;
     {
-        RaisedRows raised(*server, 13);
+        RaisedRows raised(*server, 14);
         log = walk(group, "every_growth");
     }
     expectWalked(group, log);
