@@ -15,9 +15,12 @@ TEST_F(EveryFeature, TheWorkshopFeatures)
                              {"duck-incubator", "treasure", "equipment-forge", "wallet"},
                              // The reward popup is caught turning in with the wall clock.
                              {{"duck-incubator", 160, 14.0},
-                              {"treasure-enhance", 60, 8.0},
+                              // Over a thinner dim: the lobby behind, where the character and its
+                              // follower stand, shows through.
+                              {"treasure-enhance", 150, 12.0},
                               {"forge", 60, 8.0},
-                              {"wallet", 60, 8.0}}};
+                              // The rows name the character, whose name creation draws at random.
+                              {"wallet", 150, 12.0}}};
     const std::string account = "every_workshop";
     std::atomic<bool> stop{false};
     std::thread operatorDesk([&] {
