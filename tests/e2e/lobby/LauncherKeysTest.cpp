@@ -2,7 +2,7 @@
 // a HUD icon's key goes through the tap handler, a key only the catalogue carries through the
 // launcher table, a portal through its tap; each opens its feature's dialog or scene. A key the
 // table below does not know, or one whose feature does not open, is a failure.
-#include "../../client/scenes/creation/CreationFixture.h"
+#include "LobbyCharacterFixture.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,8 +28,6 @@
 
 namespace {
 
-using creationtest::CreationTest;
-using hometest::HomeEnvironment;
 using Kept = LobbyScene::Kept;
 namespace feature = qarn::lobby::feature;
 
@@ -126,11 +124,11 @@ const std::vector<LauncherKey>& launcherKeys()
     return table;
 }
 
-class LauncherKeys : public CreationTest, public ::testing::WithParamInterface<LauncherKey> {
+class LauncherKeys : public lobbye2e::LobbyCharacterTest, public ::testing::WithParamInterface<LauncherKey> {
 protected:
     void SetUp() override
     {
-        CreationTest::SetUp();
+        LobbyCharacterTest::SetUp();
         // The catalogue the login keeps (the stand-in's) goes to a folder of the test's own.
         catalogueRoot = makeTempDir("qarn-launcher-keys");
         qarn::server::ServerCatalogStorage::instance().setDataRoot(catalogueRoot);
@@ -141,39 +139,10 @@ protected:
     {
         features.reset();
         qarn::network::GameRealtimeService::instance().leaveZone();
-        CreationTest::TearDown();
+        LobbyCharacterTest::TearDown();
         qarn::server::ServerCatalogStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
         std::error_code ignored;
         std::filesystem::remove_all(catalogueRoot, ignored);
-    }
-
-    // A logged-in character at a level every gate opens at, in its lobby.
-    LobbyScene* lobbyAtLevel(int level)
-    {
-        const std::string user = uniqueName("keys");
-        const int64_t id = registerAccount(user, "matkhau!9");
-        EXPECT_TRUE(HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "male").ok);
-        HomeEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", id, level);
-            return 0;
-        });
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
-        LobbyScene* lobby = LobbyScene::createScene(profile);
-        EXPECT_NE(lobby, nullptr);
-        if (!lobby)
-            return nullptr;
-        harness->runScene(lobby);
-        harness->step();
-        current = lobby;
-        return lobby;
     }
 
     static void launch(LobbyScene& lobby, const LauncherKey& entry)
@@ -214,7 +183,8 @@ TEST_F(LauncherKeys, TheTableKnowsEveryHudKey)
 TEST_P(LauncherKeys, OpensItsFeature)
 {
     const LauncherKey& entry = GetParam();
-    LobbyScene* lobby = lobbyAtLevel(60);
+    // At a level every gate opens at.
+    LobbyScene* lobby = showLobby(character("keys", 60));
     ASSERT_NE(lobby, nullptr);
     const bool pending = kStillBeingBuilt.count(entry.key) &&
         !qarn::lobby::FeatureDialogRegistry::instance().hasDialog(entry.registryKey);

@@ -2,7 +2,7 @@
 // the leaders and chests it answers from its arena ranking, the refresh that "arena-changed" asks
 // for (one request while one is out), the level gate of the leader preview, and the portals'
 // taps reaching the lobby's feature openers.
-#include "../../client/scenes/creation/CreationFixture.h"
+#include "LobbyCharacterFixture.h"
 
 #include <algorithm>
 #include <memory>
@@ -73,11 +73,11 @@ public:
     std::shared_ptr<std::vector<std::string>> answered = std::make_shared<std::vector<std::string>>();
 };
 
-class LobbyMapObjects : public CreationTest {
+class LobbyMapObjects : public lobbye2e::LobbyCharacterTest {
 protected:
     void SetUp() override
     {
-        CreationTest::SetUp();
+        LobbyCharacterTest::SetUp();
         log = std::make_shared<AddressLog>(qarn::network::GatewayTransport::current());
         qarn::network::GatewayTransport::install(log);
         // The monument preview is the arena feature's, as the application registers it.
@@ -89,43 +89,8 @@ protected:
         features.reset();
         HomeEnvironment::server()->admin().clearFaults();
         qarn::network::GameRealtimeService::instance().leaveZone();
-        CreationTest::TearDown();
+        LobbyCharacterTest::TearDown();
         qarn::network::GatewayTransport::install(log->inner);
-    }
-
-    // A logged-in character of that level.
-    qarn::network::CharacterProfile character(const char* stem, int level)
-    {
-        const std::string user = uniqueName(stem);
-        const int64_t id = registerAccount(user, "matkhau!9");
-        EXPECT_TRUE(HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "male").ok);
-        HomeEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", id, level);
-            return 0;
-        });
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
-        EXPECT_EQ(profile.level, level);
-        return profile;
-    }
-
-    LobbyScene* showLobby(const qarn::network::CharacterProfile& profile)
-    {
-        LobbyScene* lobby = LobbyScene::createScene(profile);
-        EXPECT_NE(lobby, nullptr);
-        if (!lobby)
-            return nullptr;
-        harness->runScene(lobby);
-        harness->step();
-        current = lobby;
-        return lobby;
     }
 
     // The leaders as the stand-in answers them now.
