@@ -36,6 +36,12 @@ const Feature kFeatures[] = {
     {42, "treasure_hunt", "Đoạt bảo", 10, 57},
     {23, "equipment_forge", "Chế tạo trang bị", 23, 58},
     {4, "friends", "Bạn bè", 1, 26},
+    // The rest of what the lobby's HUD and portals open, at the HUD's own unlock levels.
+    {5, "pets", "Tinh linh", 1, 60},          {9, "inventory", "Túi đồ", 1, 61},
+    {10, "pet_formation", "Bố trận", 1, 62}, {8, "ball_machine", "Máy quay bóng", 1, 63},
+    {20, "activities", "Hoạt động", 1, 64},   {21, "seven_day_event", "7 ngày sôi động", 1, 65},
+    {22, "quest", "Nhiệm vụ", 3, 66},         {14, "alchemy", "Luyện kim", 14, 67},
+    {30, "adventure", "Mạo hiểm", 1, 68},
 };
 
 std::string featuresJson()

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
@@ -74,6 +75,10 @@
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/HudFormat.h"
 #include "lobby/hud/LobbyHud.h"
+#include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/QuestDialog.h"
+#include "ui/ItemInfoDialog.h"
+#include "lobby/zone/SocialPopup.h"
 #include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
 #include "scenes/BootLoadingScene.h"
@@ -300,7 +305,69 @@ struct Script {
     int64_t formationPowerBefore = 0;
     int64_t formationPlacedPet = 0;
     int64_t formationRemovedPet = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_ALCHEMY=1): at alchemy's level, its HUD slot's launcher,
+    // two crafts through the window and the coins they bring ("alchemy.png").
+    bool alchemyWalk = false;
+    enum class Alchemy { None, Opened, Crafting, Shot } alchemy = Alchemy::None;
+    int alchemyCrafts = 0;
+    int64_t alchemyCoinsBefore = 0;
+    // From the lobby (QARN_SCRIPTED_RUN_QUEST=1): the quests from their HUD slot's launcher, the
+    // ready alchemy quest's reward tapped for its information ("quest-reward.png"), then its claim
+    // ("quest.png").
+    bool questWalk = false;
+    enum class Quest { None, Opened, Reward, Claim, Claimed } quest = Quest::None;
+    // QARN_SCRIPTED_RUN_EVERY_FEATURE=1: the feature walks above one after another from one lobby,
+    // each closed back to the lobby before the next; QARN_SCRIPTED_RUN_FEATURES names them (a comma
+    // list of walk results; empty: every one of them).
+    bool everyFeature = false;
+    std::vector<std::string> legs;
+    size_t legIndex = 0;
+    enum class Leg { Idle, Running, Closing } leg = Leg::Idle;
+    std::chrono::steady_clock::time_point legStart, legActed;
+    int closeAttempts = 0;
 };
+
+// The walks the every-feature run chains, by the result each ends with, and the switch that runs it.
+struct FeatureLeg {
+    const char* name;
+    bool Script::*flag;
+};
+
+constexpr FeatureLeg kFeatureLegs[] = {
+    {"pet-handbook", &Script::petHandbook},
+    {"ball-machine", &Script::ballMachine},
+    {"pet-formation", &Script::petFormation},
+    {"pet-screen", &Script::petScreen},
+    {"duck-incubator", &Script::duckIncubator},
+    {"shop", &Script::shop},
+    {"activities", &Script::activitiesWalk},
+    {"guardian", &Script::guardian},
+    {"equipment-upgrade", &Script::equipmentUpgrade},
+    {"equipment-forge", &Script::forgeWalk},
+    {"treasure", &Script::treasureWalk},
+    {"challenges", &Script::challengesWalk},
+    {"leaderboard", &Script::leaderboard},
+    {"clan", &Script::clan},
+    {"alchemy", &Script::alchemyWalk},
+    {"quest", &Script::questWalk},
+    {"wallet", &Script::wallet},
+    {"adventure-battle", &Script::adventureBattle},
+    {"arena-battle", &Script::arenaBattle},
+    {"monument", &Script::monument},
+};
+
+const FeatureLeg* findFeatureLeg(const std::string& name)
+{
+    for (const FeatureLeg& leg : kFeatureLegs)
+        if (name == leg.name)
+            return &leg;
+    return nullptr;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
 
 Script& script()
 {
@@ -316,10 +383,25 @@ cocos2d::Scene* currentScene()
     return scene;
 }
 
+// In the every-feature run, the end of the walk under way: its feature opened and acted; the
+// run goes on with closing it.
+bool finishLeg(Script& s, const std::string& result)
+{
+    if (!s.everyFeature || s.leg != Script::Leg::Running || s.legIndex >= s.legs.size() ||
+        result != s.legs[s.legIndex])
+        return false;
+    s.*(findFeatureLeg(result)->flag) = false;
+    s.leg = Script::Leg::Closing;
+    s.legActed = std::chrono::steady_clock::now();
+    s.closeAttempts = 0;
+    cocos2d::log("Every feature: %s opened and acted in %.1f s", result.c_str(), secondsSince(s.legStart));
+    return true;
+}
+
 void finish(const std::string& result)
 {
     Script& s = script();
-    if (s.ending)
+    if (s.ending || finishLeg(s, result))
         return;
     s.ending = true;
     s.result = result;
@@ -3205,6 +3287,256 @@ void walkFormation(Script& s, LobbyScene* lobby)
     }
 }
 
+// Runs a HUD slot's launcher as its tap does; false when the HUD has no such slot.
+bool launchHudSlot(LobbyScene* lobby, const char* key)
+{
+    const qarn::lobby::HudFeatureSlot* slot = qarn::lobby::findHudFeatureSlot(key);
+    if (!slot)
+        return false;
+    lobby->launchFeature(slot->key, slot->title, slot->fallbackUnlockLevel, slot->implemented);
+    return true;
+}
+
+// The alchemy's steps, each after the last has settled: at level 14 its launcher, two crafts
+// through the window, each answered, then the coins it brought ("alchemy.png").
+void walkAlchemy(Script& s, LobbyScene* lobby)
+{
+    using Alchemy = Script::Alchemy;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* dialog = dynamic_cast<alchemy::AlchemyDialog*>(lobby->getChildByName(alchemy::AlchemyDialog::kNodeName));
+    switch (s.alchemy) {
+    case Alchemy::None:
+        if (!reachLevel(s, lobby, 14))
+            return;
+        s.alchemyCoinsBefore = lobby->profile().coins;
+        launchHudSlot(lobby, "alchemy");
+        s.alchemy = Alchemy::Opened;
+        settle();
+        return;
+    case Alchemy::Opened:
+        if (!dialog) {
+            stopAtDialog("the alchemy did not open");
+            return;
+        }
+        if (!dialog->isLoaded() || dialog->isBusy())
+            return;
+        cocos2d::log("Scripted run opened the alchemy with %lld coins", static_cast<long long>(s.alchemyCoinsBefore));
+        s.alchemy = Alchemy::Crafting;
+        return;
+    case Alchemy::Crafting:
+        if (!dialog) {
+            stopAtDialog("the alchemy closed while crafting");
+            return;
+        }
+        if (dialog->isBusy())
+            return;
+        if (s.alchemyCrafts == 2) {
+            cocos2d::log("Scripted run crafted twice at the alchemy: coins %lld -> %lld",
+                         static_cast<long long>(s.alchemyCoinsBefore), static_cast<long long>(lobby->profile().coins));
+            s.alchemy = Alchemy::Shot;
+            s.pendingShot = "alchemy.png";
+            return;
+        }
+        if (!dialog->craftAllowed() || !tapNamed(dialog, "alchemy-craft")) {
+            stopAtDialog("the alchemy does not let the character craft");
+            return;
+        }
+        ++s.alchemyCrafts;
+        cocos2d::log("Scripted run tapped the alchemy's craft (%d)", s.alchemyCrafts);
+        settle();
+        return;
+    case Alchemy::Shot:
+        return;
+    }
+}
+
+// The quests' steps: their launcher, the ready alchemy quest's reward tapped through the window for
+// its information ("quest-reward.png"), the information closed, then the claim through the window
+// until the quest shows claimed ("quest.png").
+void walkQuest(Script& s, LobbyScene* lobby)
+{
+    using Quest = Script::Quest;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    quest::QuestDialog* dialog = lobby->questDialogOpen() ? lobby->questDialog() : nullptr;
+    const auto entry = [dialog]() -> const quest::QuestEntry* {
+        if (!dialog)
+            return nullptr;
+        for (const quest::QuestEntry& e : dialog->entries())
+            if (e.key == "daily-alchemy")
+                return &e;
+        return nullptr;
+    };
+    switch (s.quest) {
+    case Quest::None:
+        launchHudSlot(lobby, "quest");
+        s.quest = Quest::Opened;
+        settle();
+        return;
+    case Quest::Opened: {
+        if (!dialog) {
+            stopAtDialog("the quests did not open");
+            return;
+        }
+        if (dialog->replyPending())
+            return;
+        const quest::QuestEntry* alchemy = entry();
+        if (!alchemy || alchemy->status != quest::QuestDialog::kReady || !dialog->card(alchemy->key)) {
+            stopAtDialog("the alchemy quest is not ready to claim");
+            return;
+        }
+        cocos2d::Node* area = cocos2d::utils::findChild(dialog->card(alchemy->key), "activity-reward-info-0");
+        if (!area) {
+            stopAtDialog("the alchemy quest shows no reward");
+            return;
+        }
+        tapCentreThroughWindow(area);
+        cocos2d::log("Scripted run tapped the alchemy quest's reward");
+        s.quest = Quest::Reward;
+        settle();
+        return;
+    }
+    case Quest::Reward: {
+        auto* info = dialog ? dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName))
+                            : nullptr;
+        if (!info) {
+            stopAtDialog("the quest reward's information did not open");
+            return;
+        }
+        if (info->isDismissing())
+            return;
+        cocos2d::log("Scripted run sees the quest reward's information: %s", info->data().name.c_str());
+        s.quest = Quest::Claim;
+        s.pendingShot = "quest-reward.png";
+        return;
+    }
+    case Quest::Claim:
+        if (auto* info = dialog ? dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName))
+                                : nullptr) {
+            if (!info->isDismissing())
+                info->dismiss();
+            return;
+        }
+        if (!dialog || !entry() || !tapNamed(dialog->card("daily-alchemy"), "activity-claim-button")) {
+            stopAtDialog("the alchemy quest has no claim");
+            return;
+        }
+        cocos2d::log("Scripted run tapped the alchemy quest's claim");
+        s.quest = Quest::Claimed;
+        settle();
+        return;
+    case Quest::Claimed:
+        if (!dialog || dialog->replyPending() || !entry())
+            return;
+        if (entry()->status != quest::QuestDialog::kClaimed) {
+            stopAtDialog("the alchemy quest was not claimed");
+            return;
+        }
+        cocos2d::log("Scripted run claimed the alchemy quest: diamonds %lld", static_cast<long long>(lobby->profile().diamonds));
+        s.pendingShot = "quest.png";
+        return;
+    }
+}
+
+void startNextLeg(Script& s)
+{
+    if (s.legIndex >= s.legs.size()) {
+        cocos2d::log("Every feature: %zu features walked in %.1f s", s.legs.size(), secondsSince(s.start));
+        finish("every-feature");
+        return;
+    }
+    const std::string& name = s.legs[s.legIndex];
+    const FeatureLeg* leg = findFeatureLeg(name);
+    if (!leg) {
+        stopAtDialog("no feature walk is named \"" + name + "\"");
+        return;
+    }
+    s.*(leg->flag) = true;
+    s.leg = Script::Leg::Running;
+    s.legStart = std::chrono::steady_clock::now();
+    cocos2d::log("Every feature: %s from the lobby", name.c_str());
+}
+
+// What is still open over the lobby: a hosted dialog, a dialog or host node shown on it, or the
+// level-up preview; empty when nothing is.
+std::string openOverLobby(LobbyScene* lobby)
+{
+    if (lobby->socialPopup() && lobby->socialPopup()->isOpen())
+        return "social-popup";
+    for (cocos2d::Node* child : lobby->getChildren()) {
+        if (!child->isVisible())
+            continue;
+        const std::string& name = child->getName();
+        // A host node stays shown around a dialog that hides itself.
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, "-host") == 0) {
+            for (cocos2d::Node* hosted : child->getChildren())
+                if (hosted->isVisible())
+                    return name;
+            continue;
+        }
+        if (dynamic_cast<ui::BaseDialog*>(child) || name.find("dialog") != std::string::npos ||
+            name == ui::CharacterLevelUpNotifier::kAutoPreviewName)
+            return name.empty() ? std::string("an unnamed dialog") : name;
+    }
+    const qarn::lobby::OpenDialogs open = lobby->openDialogs();
+    for (size_t i = 0; i < open.size(); ++i)
+        if (open.test(i))
+            return "hosted dialog " + std::to_string(i);
+    return {};
+}
+
+// Closes what a feature's walk left open, the way a player would: scenes over the lobby go back,
+// the back key closes the dialogs; what it does not close closes through its own dismissal.
+void closeLeg(Script& s, cocos2d::Scene* scene)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!s.pendingShot.empty() || now < s.waitUntil || !settled())
+        return;
+    const std::string& name = s.legs[s.legIndex];
+    auto* lobby = dynamic_cast<LobbyScene*>(scene);
+    if (!lobby) {
+        cocos2d::log("Every feature: %s leaves its scene for the lobby", name.c_str());
+        cocos2d::Director::getInstance()->popScene();
+        s.waitUntil = now + kSettle;
+        return;
+    }
+    const std::string open = openOverLobby(lobby);
+    if (open.empty()) {
+        cocos2d::log("Every feature: %s opened, acted, closed in %.1f s (closing %.1f s)", name.c_str(),
+                     secondsSince(s.legStart), secondsSince(s.legActed));
+        s.leg = Script::Leg::Idle;
+        ++s.legIndex;
+        s.waitUntil = now + kSettle;
+        return;
+    }
+    if (++s.closeAttempts > 12) {
+        stopAtDialog(name + ": " + open + " did not close");
+        return;
+    }
+    if (open == ui::CharacterLevelUpNotifier::kAutoPreviewName) {
+        closeLevelUpPreview(s, lobby);
+        return;
+    }
+    if (s.closeAttempts <= 6) {
+        cocos2d::EventKeyboard pressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK, true);
+        cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
+        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&pressed);
+        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
+        cocos2d::log("Every feature: the back key over %s", open.c_str());
+    } else {
+        cocos2d::log("Every feature: %s closes itself", open.c_str());
+        if (auto* dialog = dynamic_cast<ui::BaseDialog*>(lobby->getChildByName(open)))
+            dialog->dismiss(nullptr);
+        if (lobby->socialPopup())
+            lobby->socialPopup()->close();
+        for (size_t k = 0; k < static_cast<size_t>(LobbyScene::Kept::Count); ++k) {
+            const auto kept = static_cast<LobbyScene::Kept>(k);
+            if (lobby->keptDialogOpen(kept) && lobby->keptDialog(kept))
+                lobby->keptDialog(kept)->dismiss();
+        }
+    }
+    s.waitUntil = now + std::chrono::milliseconds(700);
+}
+
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
     using Walk = Script::Walk;
@@ -3220,6 +3552,13 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             s.lobbyShot = true;
             s.pendingShot = "lobby-hand-over.png";
             s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            return;
+        }
+        // A raised level shows its preview whenever the profile next comes in; it goes first.
+        if (s.everyFeature && closeLevelUpPreview(s, lobby))
+            return;
+        if (s.everyFeature && s.leg == Script::Leg::Idle) {
+            startNextLeg(s);
             return;
         }
         if (s.arenaBattle) {
@@ -3350,6 +3689,14 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.clan) {
             walkClan(s, lobby);
+            return;
+        }
+        if (s.alchemyWalk) {
+            walkAlchemy(s, lobby);
+            return;
+        }
+        if (s.questWalk) {
+            walkQuest(s, lobby);
             return;
         }
         if (s.refill != Script::Refill::None) {
@@ -3496,7 +3843,10 @@ void watch(float)
     }
     cocos2d::Scene* scene = currentScene();
     if (!s.walkAccount.empty() && s.handOver) {
-        walkOn(s, scene);
+        if (s.everyFeature && s.leg == Script::Leg::Closing)
+            closeLeg(s, scene);
+        else
+            walkOn(s, scene);
         return;
     }
     if (dynamic_cast<SplashScene*>(scene) && !s.splashShot) {
@@ -3531,7 +3881,8 @@ void watch(float)
 // The result a walk's script ends with: its feature's, or the lobby's own hand-over.
 const char* walkResult(const Script& s)
 {
-    return s.adventureBattle    ? "adventure-battle"
+    return s.everyFeature       ? "every-feature"
+           : s.adventureBattle  ? "adventure-battle"
            : s.arenaBattle      ? "arena-battle"
            : s.petHandbook      ? "pet-handbook"
            : s.monument         ? "monument"
@@ -3549,6 +3900,8 @@ const char* walkResult(const Script& s)
            : s.friendTarget > 0 ? "friends"
            : s.chatMail         ? "chat-mail"
            : s.clan             ? "clan"
+           : s.alchemyWalk      ? "alchemy"
+           : s.questWalk        ? "quest"
            : s.wallet           ? "wallet"
            : s.topUp            ? "topup"
            : s.equipmentUpgrade ? "equipment-upgrade"
@@ -3599,6 +3952,10 @@ void afterDraw()
         finish("treasure-robbery");
     if (name == "clan.png")
         finish("clan");
+    if (name == "alchemy.png")
+        finish("alchemy");
+    if (name == "quest.png")
+        finish("quest");
     if (name == "ball-machine.png")
         finish("ball-machine");
     if (name == "duck-incubator.png")
@@ -3703,6 +4060,24 @@ bool ScriptedRun::installFromEnvironment()
         s.treasureWalk = std::string(treasure) == "1";
     if (const char* forge = std::getenv("QARN_SCRIPTED_RUN_FORGE"))
         s.forgeWalk = std::string(forge) == "1";
+    if (const char* alchemy = std::getenv("QARN_SCRIPTED_RUN_ALCHEMY"))
+        s.alchemyWalk = std::string(alchemy) == "1";
+    if (const char* quests = std::getenv("QARN_SCRIPTED_RUN_QUEST"))
+        s.questWalk = std::string(quests) == "1";
+    if (const char* every = std::getenv("QARN_SCRIPTED_RUN_EVERY_FEATURE"); every && std::string(every) == "1") {
+        s.everyFeature = true;
+        const char* names = std::getenv("QARN_SCRIPTED_RUN_FEATURES");
+        std::string list = names ? names : "";
+        for (size_t at = 0; at <= list.size() && !list.empty();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            const std::string name = list.substr(at, comma - at);
+            s.legs.push_back(name);
+            at = comma + 1;
+        }
+        if (s.legs.empty())
+            for (const FeatureLeg& leg : kFeatureLegs)
+                s.legs.push_back(leg.name);
+    }
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
     handOver.reached = [previous] {

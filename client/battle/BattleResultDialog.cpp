@@ -27,6 +27,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/NodeFit.h"
+#include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 
@@ -390,20 +391,31 @@ void BattleResultDialog::buildPanel(cocos2d::Node* content)
         buildGrid(panel);
 }
 
+namespace {
+
+// A reward's slot: pets and item types 1 and 6 show level 1, the rest their quantity.
+ui::CollectionSlotData slotDataOf(const network::AdventureBattleReward& reward, const std::string& icon)
+{
+    const bool pet = reward.rewardType == "Pet";
+    ui::CollectionSlotData data;
+    data.templateId = reward.templateId;
+    data.itemType = reward.itemType;
+    data.petId = reward.petId;
+    data.rankId = reward.rankId;
+    data.iconPath = icon;
+    data.isPet = pet;
+    data.level = pet || reward.itemType == 1 || reward.itemType == 6 ? 1 : -1;
+    return data;
+}
+
+} // namespace
+
 cocos2d::Node* BattleResultDialog::makeSlot(cocos2d::Node* parent, const network::AdventureBattleReward& reward,
                                             const std::string& icon, float size, const cocos2d::Vec2& position,
                                             const std::string& iconName, const std::string& rankName)
 {
-    const bool pet = reward.rewardType == "Pet";
-    const bool leveled = pet || reward.itemType == 1 || reward.itemType == 6;
-    ui::CollectionSlotData slotData;
-    slotData.templateId = reward.templateId;
-    slotData.itemType = reward.itemType;
-    slotData.petId = reward.petId;
-    slotData.rankId = reward.rankId;
-    slotData.iconPath = icon;
-    slotData.isPet = pet;
-    slotData.level = leveled ? 1 : -1;
+    const ui::CollectionSlotData slotData = slotDataOf(reward, icon);
+    const bool leveled = slotData.level == 1;
     ui::CollectionSlotVisual* slot = ui::addCollectionSlotVisual(
         parent, slotData, size, position, [this](const std::string& path) { return createSprite(path); }, 1);
     if (!slot)
@@ -451,9 +463,13 @@ void BattleResultDialog::buildGrid(cocos2d::Node* panel)
     panel->addChild(grid, 3);
     for (int i = 0; i < n; ++i) {
         const auto& reward = *slots[static_cast<size_t>(i)].first;
-        makeSlot(grid, reward, slots[static_cast<size_t>(i)].second, kSlotSize,
-                 cocos2d::Vec2(45.5f + kSlotPitch * static_cast<float>(i), 50),
-                 "battle-result-reward-icon-" + std::to_string(i), "battle-result-reward-rank-" + std::to_string(i));
+        const cocos2d::Vec2 centre(45.5f + kSlotPitch * static_cast<float>(i), 50);
+        cocos2d::Node* slot =
+            makeSlot(grid, reward, slots[static_cast<size_t>(i)].second, kSlotSize, centre,
+                     "battle-result-reward-icon-" + std::to_string(i), "battle-result-reward-rank-" + std::to_string(i));
+        if (slot)
+            ui::bindRewardInfo(grid, this, kSlotSize, centre, slotDataOf(reward, slots[static_cast<size_t>(i)].second),
+                               reward.name);
     }
 }
 

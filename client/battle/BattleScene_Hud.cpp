@@ -24,6 +24,7 @@
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
 #include "ui/NodeFit.h"
+#include "ui/PopupPresenters.h"
 #include "ui/UILayout.h"
 
 namespace qarn::battle {
@@ -84,6 +85,37 @@ float rosterX(bool opponent, int index, float a)
 {
     const float x = static_cast<float>(index) * kRosterSpacing - (a - 157.0f);
     return opponent ? -x : x;
+}
+
+// The card's pet: the view data as the pet records hold it (the title level is the title
+// promotion; the HP shown is the maximum).
+network::CharacterPet petCardPet(const PetInfoViewData& data)
+{
+    network::CharacterPet pet;
+    pet.id = data.petId;
+    pet.petTemplateId = data.templateId;
+    pet.name = data.name;
+    pet.nameEnglish = data.displayName;
+    pet.rank = data.rank;
+    pet.rankId = data.rankId;
+    pet.classId = data.elementClass;
+    pet.assetUrl = data.rigPath;
+    pet.armatureAnimationSpeed = data.animationSpeed;
+    pet.iconPet = data.iconPath;
+    pet.info.level = data.level;
+    pet.info.ascensionLevel = data.plusLevel;
+    pet.info.starLevel = data.starLevel;
+    pet.info.thangTuoc = data.titleLevel;
+    pet.info.hp = data.maxHp;
+    pet.info.attack = data.attack;
+    pet.info.physicalDefense = data.physicalDefense;
+    pet.info.magicDefense = data.magicDefense;
+    pet.info.speed = data.speed;
+    pet.info.activeSkillIds = data.activeSkillIds;
+    pet.info.passiveSkillIds = data.passiveSkillIds;
+    pet.skillIds = data.skillIds;
+    pet.skillDetails = data.skills;
+    return pet;
 }
 
 } // namespace
@@ -531,7 +563,12 @@ void BattleScene::showPetInfo(bool opponent, int index)
             data.passiveSkillIds.push_back(skill.skillId);
     }
 
-    PetInfoDialog* dialog = PetInfoDialog::create(data, PetInfoDialogOptions());
+    // The pet card of the pet feature when it is registered, else the battle's reduced card.
+    ui::BaseDialog* dialog = nullptr;
+    if (const auto& petCard = ui::popupPresenters().petCard)
+        dialog = petCard(petCardPet(data));
+    else
+        dialog = PetInfoDialog::create(data, PetInfoDialogOptions());
     if (!dialog)
         return;
     if (!layer) {

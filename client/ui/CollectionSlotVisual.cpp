@@ -423,8 +423,9 @@ CollectionSlotData collectionSlotData(const network::CharacterPet& pet, bool wit
     data.isPet = true;
     data.templateId = pet.petTemplateId;
     data.petId = pet.petTemplateId;
-    data.iconPath =
-        "/assets/icons/" + (pet.iconPet.empty() ? std::to_string(pet.petTemplateId) : pet.iconPet) + ".bin";
+    // The server sends the icon as a whole logical path; a bare name is a file under the icons.
+    const std::string icon = pet.iconPet.empty() ? std::to_string(pet.petTemplateId) : pet.iconPet;
+    data.iconPath = icon.find('/') == std::string::npos ? "/assets/icons/" + icon + ".bin" : icon;
     data.rank = pet.rank;
     data.rankId = pet.rankId;
     data.level = std::max(1, pet.info.level);

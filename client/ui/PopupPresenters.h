@@ -1,8 +1,9 @@
 #pragma once
 // The popups of other subsystems that the item and reward popups open: the inventory's equipment
-// information overlay, the adventure map's item source and reward grid dialogs, and the pet
-// handbook preview. client/ui links no feature: each feature fills its entry from its
-// Register<Name>.cpp, and an empty entry means the popup cannot be created. Game thread only.
+// information overlay, the adventure map's item source and reward grid dialogs, the pet handbook
+// preview and the pet card the battle opens. client/ui links no feature: each feature fills its
+// entry from its Register<Name>.cpp, and an empty entry means the popup cannot be created. Game
+// thread only.
 
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@ namespace qarn::network {
 struct AdventureBattleReward;
 struct AdventureItemSource;
 struct CharacterInventoryItem;
+struct CharacterPet;
 struct CharacterProfile;
 } // namespace qarn::network
 
@@ -61,6 +63,9 @@ struct PopupPresenters {
     // The handbook preview of one pet; it loads the template pet itself.
     std::function<BaseDialog*(const pet::PetHandbookEntry& entry, const network::CharacterProfile& profile)>
         petHandbookPreview;
+    // The read-only card of one pet (its equipment section empty: the battle holds no items),
+    // named "pet-info-dialog"; null when it cannot be made.
+    std::function<BaseDialog*(const network::CharacterPet& pet)> petCard;
 };
 
 // The process-wide registry the features fill at launch.

@@ -1,6 +1,7 @@
 // The pet details feature's registrations: the handbook the lobby keeps under "pet_handbook", the
 // formation editor ("pet_formation", whose close hands back the profile) and the fragment exchange
-// ("pet_exchange"), and the handbook preview the reward popups and the shop open (no collect there).
+// ("pet_exchange"), the handbook preview the reward popups and the shop open (no collect there),
+// and the pet card the battle's rosters open.
 #include <new>
 
 #include "2d/CCNode.h"
@@ -8,6 +9,7 @@
 #include "features/pet-details/PetFormationDialog.h"
 #include "features/pet-details/PetHandbookDialog.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
+#include "features/pet-details/PetInfoDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "ui/PopupPresenters.h"
 
@@ -148,6 +150,11 @@ void registerPetDetails()
     ui::popupPresenters().petHandbookPreview = [](const pet::PetHandbookEntry& entry,
                                                   const network::CharacterProfile& profile) -> ui::BaseDialog* {
         return pet::PetHandbookPreviewDialog::create(entry, profile);
+    };
+    ui::popupPresenters().petCard = [](const network::CharacterPet& pet) -> ui::BaseDialog* {
+        pet::PetInfoViewData data;
+        data.pet = pet;
+        return pet::PetInfoDialog::create(data, pet::PetInfoDialogOptions());
     };
 }
 

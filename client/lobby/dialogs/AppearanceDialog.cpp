@@ -27,6 +27,7 @@
 #include "ui/AvatarView.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/ItemInfoDialog.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -480,9 +481,14 @@ void CharacterTransformationDialog::showMaterial()
         return;
     refreshProfileFromSession();
     refreshMaterial();
-    // The card's information and sources belong to the item information dialog, which this client
-    // does not have yet.
-    GameNotification::show(this, localization::localVi[vi::kFeatureInProgress], kNotice);
+    ui::ItemInfoData data =
+        ui::ItemInfoDialog::fromProfile(_profile, kCardTemplateId, "Thẻ biến thân", 0, img("img1504"), std::string());
+    ui::ItemInfoDialog* info = ui::ItemInfoDialog::create(data, nullptr, nullptr);
+    if (info == nullptr)
+        return;
+    info->setAdventureSourceProfile(_profile);
+    addChild(info, 40);
+    info->present();
 }
 
 bool CharacterTransformationDialog::promptOpen() const { return getChildByName(kPromptName) != nullptr; }

@@ -19,6 +19,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/NodeFit.h"
+#include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -329,7 +330,8 @@ void QuestDialog::renderVisibleRows()
         style.icon = entry.iconPath;
         cocos2d::Node* made = ui::createActivityCard(
             view, kListWidth, 190.f, style, [this](const std::string& path) { return createSprite(path); }, _list,
-            [this](const activity::ActivityCard& c) { activateQuest(c.activity.activityId); }, nullptr);
+            [this](const activity::ActivityCard& c) { activateQuest(c.activity.activityId); },
+            [this](const activity::ActivityRewardIcon& icon) { showItemInfo(icon); });
         if (!made)
             continue;
         made->setPosition(cocos2d::Vec2(408.f, H - kRowHeight * static_cast<float>(j) - 100.f));
@@ -408,6 +410,11 @@ void QuestDialog::activateQuest(const std::string& key)
     _pendingAction = entry->action;
     _pendingActionParams = entry->actionParams;
     dismiss();
+}
+
+void QuestDialog::showItemInfo(const activity::ActivityRewardIcon& icon)
+{
+    ui::showRewardInfo(this, icon.templateId, icon.itemType, icon.isPet, icon.rankId, icon.iconPath, icon.name);
 }
 
 void QuestDialog::present(ClosedCallback onClosed)

@@ -91,6 +91,8 @@ public:
     void switchTab(QuestTab tab);
     // The card button: a claim for a ready quest, a jump for a waiting daily one with an action.
     void activateQuest(const std::string& key);
+    // A reward slot's tap: the reward's pet preview or item information over the dialog.
+    void showItemInfo(const activity::ActivityRewardIcon& icon);
     void requestState(bool claim, const std::string& key);
     void applyState(const network::QuestState& state);
 

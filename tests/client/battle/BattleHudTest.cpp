@@ -21,6 +21,7 @@
 #include "testing/OffscreenGL.h"
 #include "ui/AvatarView.h"
 #include "ui/KernalNumber.h"
+#include "ui/PopupPresenters.h"
 
 using namespace battletest;
 using qarn::battle::BattleLoadingScene;
@@ -91,6 +92,25 @@ protected:
         return out;
     }
     static std::string img(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+    // A skirmish whose opponent's first pet carries no skills of its own, its template `refs` and
+    // its id list `ids`, with the header (and its roster touch areas) built; null on failure.
+    HudProbeScene* withOpponentSkills(std::vector<qarn::battle::BattlePetSkillRef> refs, std::vector<int32_t> ids)
+    {
+        HudProbeScene* scene = pushed(skirmish());
+        if (!scene)
+            return nullptr;
+        auto& pet = scene->state().defender.pets[0];
+        auto* entry = const_cast<qarn::battle::BattlePetTemplate*>(
+            qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId));
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return nullptr;
+        pet.skills.clear();
+        entry->skills = std::move(refs);
+        pet.skillIds = std::move(ids);
+        scene->buildTopHeader();
+        return scene;
+    }
     // Virtual seconds in frames of 1/60 s.
     void run(float seconds)
     {
@@ -604,17 +624,10 @@ TEST_F(BattleHud, TheSkipButtonIsLeftOutOfARankedArenaBattleOnly)
 
 TEST_F(BattleHud, OnePetCardAtATime)
 {
-    BattlePayload payload = skirmish();
-    HudProbeScene* scene = pushed(payload);
+    HudProbeScene* scene = withOpponentSkills({{701, 1}, {702, 4}, {703, 3}, {704, 9}}, {702, 703, 704});
     ASSERT_NE(scene, nullptr);
     auto& pet = scene->state().defender.pets[0];
-    auto* entry =
-        const_cast<qarn::battle::BattlePetTemplate*>(qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId));
-    ASSERT_NE(entry, nullptr);
-    pet.skills.clear();
-    entry->skills = {{701, 1}, {702, 4}, {703, 3}, {704, 9}};
-    pet.skillIds = {702, 703, 704};
-    scene->buildTopHeader();
+    const auto* entry = qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId);
     ASSERT_NE(scene->stageNode()->getChildByName("battle-pet-info-click-opponent-0"), nullptr);
     EXPECT_NE(scene->stageNode()->getChildByName("battle-pet-info-click-player-0"), nullptr);
 
@@ -668,6 +681,75 @@ TEST_F(BattleHud, TheBackKeyClosesThePetCardAndNothingElse)
     EXPECT_EQ(layer->getChildByName(BattleScene::kPetInfoDialogName), nullptr);
     EXPECT_EQ(shownScene(), scene) << "the battle stays";
     EXPECT_EQ(finished, 0);
+}
+
+// A stand-in for the pet feature's card: what the battle hands it, shown where the battle shows it.
+class HandedCard : public qarn::ui::BaseDialog {
+public:
+    CREATE_FUNC(HandedCard);
+    void setupUi() override { }
+};
+
+class BattlePetCard : public BattleHud {
+protected:
+    void SetUp() override
+    {
+        BattleHud::SetUp();
+        saved = qarn::ui::popupPresenters();
+        qarn::ui::popupPresenters().petCard = [this](const qarn::network::CharacterPet& pet) -> qarn::ui::BaseDialog* {
+            handed.push_back(pet);
+            HandedCard* card = HandedCard::create();
+            if (card)
+                card->setName("pet-info-dialog");
+            return card;
+        };
+    }
+    void TearDown() override
+    {
+        qarn::ui::popupPresenters() = saved;
+        BattleHud::TearDown();
+    }
+
+    qarn::ui::PopupPresenters saved;
+    std::vector<qarn::network::CharacterPet> handed;
+};
+
+TEST_F(BattlePetCard, TheRosterOpensThePetFeaturesCardWithThePetAsTheBattleHoldsIt)
+{
+    HudProbeScene* scene = withOpponentSkills({{701, 1}, {702, 4}, {703, 3}}, {702, 703});
+    ASSERT_NE(scene, nullptr);
+    auto& pet = scene->state().defender.pets[0];
+    const auto* entry = qarn::battle::findPetTemplate(scene->state(), pet.petTemplateId);
+    pet.ascensionLevel = 2;
+    pet.titleLevel = 3;
+    cocos2d::Node* area = scene->stageNode()->getChildByName("battle-pet-info-click-opponent-0");
+    ASSERT_NE(area, nullptr);
+    harness->tap(area->convertToWorldSpace(cocos2d::Vec2(area->getContentSize() / 2)));
+
+    ASSERT_EQ(handed.size(), 1u);
+    const qarn::network::CharacterPet& card = handed[0];
+    EXPECT_EQ(card.id, pet.petId);
+    EXPECT_EQ(card.petTemplateId, entry->templateId);
+    EXPECT_EQ(card.name, entry->name);
+    EXPECT_EQ(card.rank, entry->rank);
+    EXPECT_EQ(card.classId, entry->classId);
+    EXPECT_EQ(card.assetUrl, entry->rigPath);
+    EXPECT_EQ(card.info.level, pet.level);
+    EXPECT_EQ(card.info.ascensionLevel, 2);
+    EXPECT_EQ(card.info.thangTuoc, 3);
+    EXPECT_EQ(card.info.hp, pet.maxHp);
+    EXPECT_EQ(card.info.attack, pet.attack);
+    EXPECT_EQ(card.info.speed, pet.speed);
+    ASSERT_EQ(card.skillDetails.size(), 2u) << "only the skills the pet has";
+    EXPECT_EQ(card.info.activeSkillIds, std::vector<int32_t>{703});
+    EXPECT_EQ(card.info.passiveSkillIds, std::vector<int32_t>{702});
+
+    cocos2d::Node* layer = scene->getChildByName(BattleScene::kPetInfoLayerName);
+    ASSERT_NE(layer, nullptr);
+    cocos2d::Node* shown = layer->getChildByName(BattleScene::kPetInfoDialogName);
+    EXPECT_NE(dynamic_cast<HandedCard*>(shown), nullptr) << "the feature's card, not the battle's own";
+    scene->showPetInfo(true, 1);
+    EXPECT_EQ(handed.size(), 1u) << "one card at a time";
 }
 
 TEST_F(BattleHud, TheHeaderNamesTheActivePetsAndMarksTheFallen)

@@ -10,6 +10,10 @@
 #include "battle/BattleResultDialog.h"
 #include "renderer/CCTexture2D.h"
 #include "testing/OffscreenGL.h"
+#include "animation/PetHandbook.h"
+#include "ui/BaseDialog.h"
+#include "ui/ItemInfoDialog.h"
+#include "ui/PopupPresenters.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 
@@ -242,6 +246,44 @@ TEST_F(BattleResultDialogTest, RewardGridScrollsOnlyBeyondFiveSlots)
     const auto texts = labelTexts(find(dialog, "battle-result-panel-content"));
     EXPECT_NE(std::find(texts.begin(), texts.end(), "+125"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "+50"), texts.end());
+}
+
+TEST_F(BattleResultDialogTest, ATapOnARewardSlotExplainsThatReward)
+{
+    // Put back however the test ends.
+    struct KeptPresenters {
+        qarn::ui::PopupPresenters saved = qarn::ui::popupPresenters();
+        ~KeptPresenters() { qarn::ui::popupPresenters() = saved; }
+    } kept;
+    std::vector<int32_t> previewed;
+    qarn::ui::popupPresenters().petHandbookPreview =
+        [&previewed](const qarn::pet::PetHandbookEntry& entry,
+                     const qarn::network::CharacterProfile&) -> qarn::ui::BaseDialog* {
+        previewed.push_back(entry.templateId);
+        return nullptr;
+    };
+    BattleResultData data;
+    data.viewSize = cocos2d::Size(1136, 640);
+    AdventureBattleReward pet = reward("Pet", 1, 52435);
+    pet.iconPath = "/assets/icons/52435.bin";
+    data.rewards = {reward("Coin", 50), reward("Item", 2, 1001), pet};
+    BattleResultDialog* dialog = show(data, {});
+    ASSERT_NE(dialog, nullptr);
+    harness->advance(0.5f);
+    auto* grid = dynamic_cast<cocos2d::ui::ScrollView*>(find(dialog, "battle-result-rewards"));
+    ASSERT_NE(grid, nullptr);
+    auto slotCentre = [grid](int i) { return grid->convertToWorldSpace(cocos2d::Vec2(45.5f + 111.0f * i, 50)); };
+
+    harness->tap(slotCentre(1));
+    EXPECT_EQ(previewed, std::vector<int32_t>{52435}) << "the pet's preview";
+    harness->tap(slotCentre(0));
+    auto* info = dynamic_cast<qarn::ui::ItemInfoDialog*>(dialog->getChildByName(qarn::ui::ItemInfoDialog::kNodeName));
+    ASSERT_NE(info, nullptr) << "the item's information over the result";
+    EXPECT_EQ(info->data().templateId, 1001);
+    info->removeFromParent();
+    harness->tap(slotCentre(3));
+    EXPECT_EQ(dialog->getChildByName(qarn::ui::ItemInfoDialog::kNodeName), nullptr) << "an empty cell explains nothing";
+    EXPECT_EQ(previewed.size(), 1u);
 }
 
 TEST_F(BattleResultDialogTest, ChoiceFromAWorkerThreadRevealsBeforeConfirmIsAllowed)

@@ -472,6 +472,8 @@ TEST_F(CollectionSlots, TheSlotDataOfBagItemsAndPets)
     d = qarn::ui::collectionSlotData(pet, false);
     EXPECT_EQ(d.iconPath, "/assets/icons/p7.bin");
     EXPECT_FALSE(d.isActive || d.isSupport);
+    pet.iconPet = "/assets/icons/11102.bin";
+    EXPECT_EQ(qarn::ui::collectionSlotData(pet, false).iconPath, "/assets/icons/11102.bin") << "a path as it is";
 
     CollectionSlotVisual* card = qarn::ui::addPetRosterCardVisual(scene, pet, loader(), true, "/assets/icons/x.bin");
     ASSERT_NE(card, nullptr);

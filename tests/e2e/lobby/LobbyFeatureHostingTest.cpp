@@ -8,6 +8,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "AdminControl.h"
+#include "CatalogueEdits.h"
 #include "FaultTable.h"
 #include "GameServer.h"
 #include "StandInServer.h"
@@ -177,6 +178,7 @@ TEST_F(LobbyShop, HudIconsOpenWhatTheStandInsCatalogueListsAndNothingElse)
     ASSERT_NE(leaderboard, nullptr);
     ASSERT_NE(formation, nullptr);
 
+    lobbye2e::leaveOutOfCatalogue("pet_formation");
     lobby->hud()->tapFeature(*formation);
     EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.") << "the catalogue does not list it";
     EXPECT_EQ(fakes->last(feature::kPetFormation), nullptr);
@@ -231,8 +233,9 @@ TEST_F(LobbyShop, TheAlchemyDialogIsMadeForEachOpeningAndBlocksTheQuestsUntilItC
     LobbyScene* lobby = enterLobby("alchhost");
     ASSERT_NE(lobby, nullptr);
     const ssize_t children = lobby->getChildrenCount();
+    lobbye2e::leaveOutOfCatalogue("alchemy");
     lobby->openAlchemyDialog();
-    EXPECT_EQ(lobby->getChildrenCount(), children) << "closed by the stand-in's catalogue, silently";
+    EXPECT_EQ(lobby->getChildrenCount(), children) << "closed by the catalogue, silently";
     openAlchemyInCatalogue();
     lobby->openAlchemyDialog();
     auto* alchemy = dynamic_cast<qarn::alchemy::AlchemyDialog*>(lobby->getChildByName("alchemy-dialog"));

@@ -2,7 +2,7 @@
 // the leaders and chests it answers from its arena ranking, the refresh that "arena-changed" asks
 // for (one request while one is out), the level gate of the leader preview, and the portals'
 // taps reaching the lobby's feature openers.
-#include "../../client/scenes/creation/CreationFixture.h"
+#include "LobbyCharacterFixture.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +13,7 @@
 #include <rapidjson/document.h>
 
 #include "AdminControl.h"
+#include "CatalogueEdits.h"
 #include "GameServer.h"
 #include "RegisteredFeatures.h"
 #include "StandInServer.h"
@@ -72,11 +73,11 @@ public:
     std::shared_ptr<std::vector<std::string>> answered = std::make_shared<std::vector<std::string>>();
 };
 
-class LobbyMapObjects : public CreationTest {
+class LobbyMapObjects : public lobbye2e::LobbyCharacterTest {
 protected:
     void SetUp() override
     {
-        CreationTest::SetUp();
+        LobbyCharacterTest::SetUp();
         log = std::make_shared<AddressLog>(qarn::network::GatewayTransport::current());
         qarn::network::GatewayTransport::install(log);
         // The monument preview is the arena feature's, as the application registers it.
@@ -88,43 +89,8 @@ protected:
         features.reset();
         HomeEnvironment::server()->admin().clearFaults();
         qarn::network::GameRealtimeService::instance().leaveZone();
-        CreationTest::TearDown();
+        LobbyCharacterTest::TearDown();
         qarn::network::GatewayTransport::install(log->inner);
-    }
-
-    // A logged-in character of that level.
-    qarn::network::CharacterProfile character(const char* stem, int level)
-    {
-        const std::string user = uniqueName(stem);
-        const int64_t id = registerAccount(user, "matkhau!9");
-        EXPECT_TRUE(HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "male").ok);
-        HomeEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", id, level);
-            return 0;
-        });
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
-        EXPECT_EQ(profile.level, level);
-        return profile;
-    }
-
-    LobbyScene* showLobby(const qarn::network::CharacterProfile& profile)
-    {
-        LobbyScene* lobby = LobbyScene::createScene(profile);
-        EXPECT_NE(lobby, nullptr);
-        if (!lobby)
-            return nullptr;
-        harness->runScene(lobby);
-        harness->step();
-        current = lobby;
-        return lobby;
     }
 
     // The leaders as the stand-in answers them now.
@@ -334,7 +300,8 @@ TEST_F(LobbyMapObjects, TheLobbysPortalsStandOnTheMapAndATapOpensTheirFeature)
     const cocos2d::Vec2 on = ball->convertToWorldSpace(cocos2d::Vec2(area.getMidX(), area.getMidY()));
     ASSERT_TRUE(lobby->mapObjectAt(on));
     const float walkTarget = lobby->worldView().world().walk().target;
-    // The stand-in's catalogue does not list the ball machine: closed.
+    // A catalogue that does not list the ball machine: closed.
+    lobbye2e::leaveOutOfCatalogue("ball_machine");
     harness->tap(on);
     harness->step();
     EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");

@@ -7,6 +7,7 @@
 #include "features/pet-details/PetFormationDialog.h"
 #include "features/pet-details/PetHandbookDialog.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
+#include "features/pet-details/PetInfoDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "ui/BaseDialog.h"
 #include "ui/PopupPresenters.h"
@@ -31,6 +32,7 @@ protected:
         lobby::FeatureDialogRegistry::instance().unregister(lobby::feature::kPetFormation);
         lobby::FeatureDialogRegistry::instance().unregister(lobby::feature::kPetExchange);
         ui::popupPresenters().petHandbookPreview = nullptr;
+        ui::popupPresenters().petCard = nullptr;
         PetDetailsTest::TearDown();
     }
 };
@@ -129,6 +131,28 @@ TEST_F(PetDetailsRegistration, TheRewardPopupsPreviewHasNoCollect)
     preview->collect();
     EXPECT_FALSE(preview->isClosing());
     EXPECT_EQ(preview->getParent(), scene);
+}
+
+TEST_F(PetDetailsRegistration, TheBattlesPetCardIsTheFullCardOfThePetItIsHanded)
+{
+    ASSERT_TRUE(ui::popupPresenters().petCard);
+    network::CharacterPet pet;
+    pet.id = 77;
+    pet.petTemplateId = 52435;
+    pet.name = "Tinh linh";
+    pet.info.level = 12;
+    ui::BaseDialog* made = ui::popupPresenters().petCard(pet);
+    auto* card = dynamic_cast<PetInfoDialog*>(made);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getName(), "pet-info-dialog") << "the name the battle looks for";
+    EXPECT_EQ(card->viewData().pet.id, 77);
+    EXPECT_TRUE(card->viewData().items.empty());
+    EXPECT_TRUE(card->options().includeEquipment) << "the default options";
+    EXPECT_TRUE(card->options().includeSkills);
+    card->show(scene, 10);
+    harness.advance(0.3f);
+    card->dismiss(nullptr);
+    harness.advance(0.5f);
 }
 
 } // namespace

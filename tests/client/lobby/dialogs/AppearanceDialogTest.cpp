@@ -15,6 +15,7 @@
 #include "lobby/dialogs/AppearanceDialog.h"
 #include "lobby/dialogs/AppearanceOptionItem.h"
 #include "ui/AssetUpdateDialog.h"
+#include "ui/ItemInfoDialog.h"
 #include "ui/AvatarView.h"
 #include "ui/UIScrollView.h"
 
@@ -561,6 +562,21 @@ TEST_F(AppearanceConfirmTest, APendingProfileSyncSendsAtOnceAndTellsTheLobby)
     EXPECT_FALSE(dialog->isClosing()) << "a deferred change stays open";
     EXPECT_EQ(toast(), pendingText);
     server().admin().clearFaults();
+}
+
+TEST_F(AppearanceConfirmTest, TheAddCardButtonOpensTheCardsInformationWithTheCountTheSessionHolds)
+{
+    openAndSelect(false);
+    // Cards bought after the dialog opened: the button reads the session, not the stale copy.
+    giveCards(2);
+    press("transformation-material-add");
+    EXPECT_EQ(cardText(), "2/1");
+    auto* info = dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getLocalZOrder(), 40);
+    EXPECT_EQ(info->data().templateId, CharacterTransformationDialog::kCardTemplateId);
+    EXPECT_EQ(info->data().ownedCount, 2);
+    EXPECT_EQ(toast(), "");
 }
 
 } // namespace

@@ -520,3 +520,87 @@ TEST_F(QuestDialogTest, MissingPicturesLeaveTheirElementsOutAndNothingElse)
 
 } // namespace
 } // namespace qarn::quest
+
+#include "animation/PetHandbook.h"
+#include "ui/BaseDialog.h"
+#include "ui/ItemInfoDialog.h"
+#include "ui/PopupPresenters.h"
+
+namespace qarn::quest {
+namespace {
+
+// A tap on a card's reward slot explains the reward: the pet preview for a pet, the item
+// information for anything else, over the quest dialog.
+class QuestRewardInfo : public QuestDialogTest {
+protected:
+    void SetUp() override
+    {
+        QuestDialogTest::SetUp();
+        saved = ui::popupPresenters();
+        ui::popupPresenters().petHandbookPreview = [this](const pet::PetHandbookEntry& entry,
+                                                          const network::CharacterProfile&) -> ui::BaseDialog* {
+            previewed.push_back(entry.templateId);
+            return nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        ui::popupPresenters() = saved;
+        QuestDialogTest::TearDown();
+    }
+
+    void tapReward(const std::string& key, int index)
+    {
+        cocos2d::Node* content = dialog->card(key)->getChildByName("activity-reward-strip")->getChildByName(
+            "activity-reward-content");
+        ASSERT_NE(content, nullptr);
+        cocos2d::Node* area = content->getChildByName("activity-reward-info-" + std::to_string(index));
+        ASSERT_NE(area, nullptr);
+        const cocos2d::Size size = area->getContentSize();
+        harness.tap(area->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    }
+
+    ui::PopupPresenters saved;
+    std::vector<int32_t> previewed;
+};
+
+TEST_F(QuestRewardInfo, ARewardTapExplainsThatReward)
+{
+    ASSERT_FALSE(pet::allHandbookPets().empty());
+    const int32_t petTemplate = pet::allHandbookPets().front().templateId;
+    network::QuestState state = stateOf({{"d1", "daily", "ready", "", 0}});
+    network::QuestReward item;
+    item.rewardType = "Item";
+    item.name = "Thẻ biến thân";
+    item.templateId = 1054;
+    item.iconPath = "/assets/imgs/img1504.bin";
+    item.quantity = 1;
+    network::QuestReward pet;
+    pet.rewardType = "Pet";
+    pet.name = "Tinh linh";
+    pet.templateId = petTemplate;
+    pet.iconPath = "/assets/icons/" + std::to_string(petTemplate) + ".bin";
+    pet.quantity = 1;
+    state.quests[0].rewards = {item, pet};
+
+    dialog->present([] {});
+    harness.advance(0.3f);
+    dialog->applyState(state);
+    ASSERT_NE(dialog->card("d1"), nullptr);
+
+    tapReward("d1", 1);
+    EXPECT_EQ(previewed, std::vector<int32_t>{petTemplate});
+    EXPECT_EQ(dialog->getChildByName(ui::ItemInfoDialog::kNodeName), nullptr);
+
+    tapReward("d1", 0);
+    auto* info = dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName));
+    ASSERT_NE(info, nullptr) << "the item's information opens over the quest dialog";
+    EXPECT_EQ(info->data().templateId, 1054);
+    EXPECT_EQ(previewed.size(), 1u);
+    info->removeFromParent();
+    dialog->dismiss();
+    harness.advance(0.3f);
+}
+
+} // namespace
+} // namespace qarn::quest

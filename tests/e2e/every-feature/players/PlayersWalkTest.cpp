@@ -1,0 +1,83 @@
+// The every-feature walk over making things and where players meet (the pets and growth groups are
+// in the folder above).
+#include "../EveryFeatureFixture.h"
+
+using namespace everyfeature;
+
+namespace {
+
+// Making things: two pets hatched in the duck incubator, a talisman enhanced from the bag, two
+// pieces forged, a wallet package exchanged for diamonds; at the forge's level, with the bench
+// pets, the talisman and the forge's materials given, the wallet credited by the operator.
+TEST_F(EveryFeature, TheWorkshopFeatures)
+{
+    const FeatureGroup group{"workshop",
+                             {"duck-incubator", "treasure", "equipment-forge", "wallet"},
+                             // The reward popup is caught turning in with the wall clock.
+                             {{"duck-incubator", 160, 14.0},
+                              // Over a thinner dim: the lobby behind, where the character and its
+                              // follower stand, shows through.
+                              {"treasure-enhance", 150, 12.0},
+                              {"forge", 60, 8.0},
+                              // The rows name the character, whose name creation draws at random.
+                              {"wallet", 150, 12.0}}};
+    const std::string account = "every_workshop";
+    std::atomic<bool> stop{false};
+    std::thread operatorDesk([&] {
+        while (!stop) {
+            if (const auto found = server->server().accounts().credentials(account)) {
+                EXPECT_FALSE(server->admin().creditWallet(found->accountId, 50000).empty());
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::string log;
+    {
+        RaisedRows raised(*server, 23);
+        HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11102, 424242 FROM characters"
+                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424242)");
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11201, 424243 FROM characters"
+                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424243)");
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                    " SELECT c.id, 2705, 1, 1, 0 FROM characters c WHERE NOT EXISTS"
+                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = 2705)");
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
+                    " SELECT c.id, t.id, 5, 1, 0 FROM characters c, (SELECT 1070 AS id UNION SELECT 1071) t"
+                    " WHERE c.level >= 23 AND NOT EXISTS"
+                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = t.id)");
+        });
+        log = walk(group, account);
+    }
+    stop = true;
+    operatorDesk.join();
+    expectWalked(group, log);
+}
+
+// Where players meet and compete: the leaderboard's pet board and a row's card, a clan applied to
+// and its technology, a treasure composed in the hunt and the trial tower; at the tower's level,
+// with the rest of the 3708 set given (once: no more after it is composed).
+TEST_F(EveryFeature, ThePlayersFeatures)
+{
+    const FeatureGroup group{"players",
+                             {"leaderboard", "clan", "challenges"},
+                             {{"leaderboard-pet", 60, 8.0}, {"clan", 60, 8.0}, {"trial-tower", 60, 8.0}}};
+    std::string log;
+    {
+        HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET level = 18 WHERE level < 18");
+            for (int fragment : {370802, 370803})
+                tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT c.id, ?1, 1, 0"
+                        " FROM characters c WHERE NOT EXISTS (SELECT 1 FROM items i WHERE i.character_id = c.id"
+                        " AND i.template_id = ?1) AND NOT EXISTS (SELECT 1 FROM treasure_sets_opened o"
+                        " WHERE o.character_id = c.id AND o.treasure_id = 3708)",
+                        fragment);
+        });
+        log = walk(group, "every_players");
+    }
+    expectWalked(group, log);
+}
+
+
+} // namespace

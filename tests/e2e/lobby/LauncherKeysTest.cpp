@@ -1,0 +1,213 @@
+// Every key of the lobby's launcher, with the application's registration and against the stand-in:
+// a HUD icon's key goes through the tap handler, a key only the catalogue carries through the
+// launcher table, a portal through its tap; each opens its feature's dialog or scene. A key the
+// table below does not know, or one whose feature does not open, is a failure.
+#include "LobbyCharacterFixture.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "2d/CCTransition.h"
+#include "GameServer.h"
+#include "RegisteredFeatures.h"
+#include "StandInServer.h"
+#include "TempDir.h"
+#include "core/DataRootSource.h"
+#include "core/ServerCatalogStorage.h"
+#include "db/Database.h"
+#include "lobby/FeatureDialogRegistry.h"
+#include "lobby/LobbyScene.h"
+#include "lobby/hud/HudFeatures.h"
+#include "lobby/zone/SocialPopup.h"
+#include "network/realtime/GameRealtimeService.h"
+
+namespace {
+
+using Kept = LobbyScene::Kept;
+namespace feature = qarn::lobby::feature;
+
+constexpr const char* kInProgress = "Tính năng đang hoàn thiện.";
+
+// ---- Still being built: keys whose feature has not landed yet answer with the in-progress notice
+// while nothing registers them; once registered they are held to opening like every other key.
+// Remove a key from here when its feature lands.
+const std::set<std::string> kStillBeingBuilt = {feature::kChat, feature::kMail, "social_mail"};
+// ----
+
+enum class Via { Hud, Table, Portal, Opener };
+
+struct LauncherKey {
+    const char* key;
+    Via via;
+    // Whether the feature is open on the lobby; null: the launcher itself answers with the notice
+    // (a slot the HUD lists as not implemented, a key without a launcher).
+    std::function<bool(LobbyScene&)> opened;
+    const char* registryKey = nullptr; // the factory it needs, for the still-being-built check
+    std::function<void(LobbyScene&)> open = nullptr; // Via::Opener only
+};
+
+void PrintTo(const LauncherKey& entry, std::ostream* out) { *out << entry.key; }
+
+std::function<bool(LobbyScene&)> kept(Kept which)
+{
+    return [which](LobbyScene& lobby) { return lobby.keptDialogOpen(which); };
+}
+
+// A child of the lobby by that name, shown.
+std::function<bool(LobbyScene&)> child(const char* name)
+{
+    return [name](LobbyScene& lobby) {
+        cocos2d::Node* node = lobby.getChildByName(name);
+        return node && node->isVisible();
+    };
+}
+
+const std::vector<LauncherKey>& launcherKeys()
+{
+    static const std::vector<LauncherKey> table = {
+        {"top_up", Via::Hud, child(LobbyScene::kWalletDialogName), feature::kWallet},
+        {"shop", Via::Hud, kept(Kept::Shop), feature::kShop},
+        {"leaderboard", Via::Hud, child("leaderboard-dialog"), feature::kLeaderboard},
+        // Listed by the HUD as not implemented: its gate answers before the launcher.
+        {"announcement", Via::Hud, nullptr},
+        {"activities", Via::Hud, kept(Kept::Activity), feature::kActivities},
+        {"social", Via::Hud, [](LobbyScene& l) { return l.socialPopup() && l.socialPopup()->isOpen(); }},
+        {"seven_day_event", Via::Hud, child("seven-day-event-dialog"), feature::kSevenDayEvent},
+        {"ball_machine", Via::Hud, kept(Kept::BallMachine), feature::kBallMachine},
+        {"duck_incubator", Via::Hud, kept(Kept::DuckIncubator), feature::kDuckIncubator},
+        {"equipment_forge", Via::Hud, kept(Kept::EquipmentForge), feature::kEquipmentForge},
+        // No launcher: the garden is not part of this client.
+        {"garden", Via::Hud, nullptr},
+        {"pets", Via::Hud, kept(Kept::Pet), feature::kPets},
+        {"inventory", Via::Hud, kept(Kept::Inventory), feature::kInventory},
+        {"guardian", Via::Hud, [](LobbyScene& l) { return l.guardianDialogOpen(); }, feature::kGuardian},
+        {"quest", Via::Hud, [](LobbyScene& l) { return l.questDialogOpen(); }},
+        {"pet_formation", Via::Hud, kept(Kept::PetFormation), feature::kPetFormation},
+        {"alchemy", Via::Hud, [](LobbyScene& l) { return l.alchemyDialogOpen(); }},
+        {"arena", Via::Hud, child("arena-dialog"), feature::kArena},
+        {"clan", Via::Hud, child("clan-list-dialog"), feature::kClan},
+        {"challenge", Via::Hud, kept(Kept::Challenge), feature::kChallenge},
+        {"adventure", Via::Hud,
+         [](LobbyScene& l) { return cocos2d::Director::getInstance()->getRunningScene() != &l; },
+         feature::kAdventure},
+        {"equipment_upgrade", Via::Table, kept(Kept::Inventory), feature::kInventory},
+        {"pet_equipment", Via::Table, kept(Kept::Pet), feature::kPets},
+        {"pet_ascension", Via::Table, kept(Kept::Pet), feature::kPets},
+        {"pet_skills", Via::Table, kept(Kept::Pet), feature::kPets},
+        {"pet_breakthrough", Via::Table, kept(Kept::Pet), feature::kPets},
+        {"pet_exchange", Via::Table, kept(Kept::PetExchange), feature::kPetExchange},
+        {"mail", Via::Table, kept(Kept::Mail), feature::kMail},
+        {"BallMachine", Via::Portal, kept(Kept::BallMachine), feature::kBallMachine},
+        {"Alchemy", Via::Portal, [](LobbyScene& l) { return l.alchemyDialogOpen(); }},
+        {"TrialTower", Via::Portal, child("trial-tower-dialog"), feature::kTrialTower},
+        // The garden's portal: not part of this client.
+        {"Garden", Via::Portal, nullptr},
+        // The chat preview's tap.
+        {"chat", Via::Opener, kept(Kept::Chat), feature::kChat, [](LobbyScene& l) { l.openChatDialog(); }},
+        // The social popup's entries.
+        {"friends", Via::Opener, child("friends-dialog"), feature::kFriends,
+         [](LobbyScene& l) {
+             l.launchFeature("social", "", 1, true);
+             l.socialPopup()->chooseFriends();
+         }},
+        {"social_mail", Via::Opener, kept(Kept::Mail), feature::kMail,
+         [](LobbyScene& l) {
+             l.launchFeature("social", "", 1, true);
+             l.socialPopup()->chooseMail();
+         }},
+    };
+    return table;
+}
+
+class LauncherKeys : public lobbye2e::LobbyCharacterTest, public ::testing::WithParamInterface<LauncherKey> {
+protected:
+    void SetUp() override
+    {
+        LobbyCharacterTest::SetUp();
+        // The catalogue the login keeps (the stand-in's) goes to a folder of the test's own.
+        catalogueRoot = makeTempDir("qarn-launcher-keys");
+        qarn::server::ServerCatalogStorage::instance().setDataRoot(catalogueRoot);
+        features.emplace();
+    }
+
+    void TearDown() override
+    {
+        features.reset();
+        qarn::network::GameRealtimeService::instance().leaveZone();
+        LobbyCharacterTest::TearDown();
+        qarn::server::ServerCatalogStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
+        std::error_code ignored;
+        std::filesystem::remove_all(catalogueRoot, ignored);
+    }
+
+    static void launch(LobbyScene& lobby, const LauncherKey& entry)
+    {
+        switch (entry.via) {
+        case Via::Hud: {
+            const qarn::lobby::HudFeatureSlot* slot = qarn::lobby::findHudFeatureSlot(entry.key);
+            ASSERT_NE(slot, nullptr) << "not a HUD key";
+            lobby.launchFeature(slot->key, slot->title, slot->fallbackUnlockLevel, slot->implemented);
+            return;
+        }
+        case Via::Table: {
+            std::function<void()> launcher = lobby.featureLauncher(entry.key);
+            ASSERT_TRUE(launcher) << "the launcher table has no entry";
+            launcher();
+            return;
+        }
+        case Via::Portal: lobby.handlePortalTap(entry.key); return;
+        case Via::Opener: entry.open(lobby); return;
+        }
+    }
+
+    std::string catalogueRoot;
+    std::optional<qarn::test::RegisteredFeatures> features;
+};
+
+TEST_F(LauncherKeys, TheTableKnowsEveryHudKey)
+{
+    std::set<std::string> known;
+    for (const LauncherKey& entry : launcherKeys())
+        known.insert(entry.key);
+    for (auto region : {qarn::lobby::HudRegion::Top, qarn::lobby::HudRegion::Left, qarn::lobby::HudRegion::Right,
+                        qarn::lobby::HudRegion::Bottom})
+        for (const qarn::lobby::HudFeatureSlot& slot : qarn::lobby::hudFeatureSlots(region))
+            EXPECT_EQ(known.count(slot.key), 1u) << slot.key << ": a new HUD key; say here what it opens";
+}
+
+TEST_P(LauncherKeys, OpensItsFeature)
+{
+    const LauncherKey& entry = GetParam();
+    // At a level every gate opens at.
+    LobbyScene* lobby = showLobby(character("keys", 60));
+    ASSERT_NE(lobby, nullptr);
+    const bool pending = kStillBeingBuilt.count(entry.key) &&
+        !qarn::lobby::FeatureDialogRegistry::instance().hasDialog(entry.registryKey);
+    launch(*lobby, entry);
+    harness->step();
+    const std::string said = toastText();
+    if (!entry.opened || pending) {
+        EXPECT_EQ(said, kInProgress);
+        return;
+    }
+    EXPECT_NE(said, kInProgress);
+    EXPECT_TRUE(stepUntil([&] { return entry.opened(*lobby); }, 60 * 10))
+        << entry.key << " did not open; the lobby said \"" << said << "\"";
+    // Whatever opened leaves with the lobby; a pushed scene goes back first.
+    auto* director = cocos2d::Director::getInstance();
+    if (director->getRunningScene() != lobby) {
+        ASSERT_TRUE(stepUntil([&] { return !dynamic_cast<cocos2d::TransitionScene*>(director->getRunningScene()); }));
+        director->popScene();
+        ASSERT_TRUE(stepUntil([&] { return director->getRunningScene() == lobby; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LauncherKeys, ::testing::ValuesIn(launcherKeys()),
+                         [](const ::testing::TestParamInfo<LauncherKey>& info) { return std::string(info.param.key); });
+
+} // namespace
