@@ -33,12 +33,6 @@ namespace feature = qarn::lobby::feature;
 
 constexpr const char* kInProgress = "Tính năng đang hoàn thiện.";
 
-// ---- Still being built: keys whose feature has not landed yet answer with the in-progress notice
-// while nothing registers them; once registered they are held to opening like every other key.
-// Remove a key from here when its feature lands.
-const std::set<std::string> kStillBeingBuilt = {feature::kChat, feature::kMail, "social_mail"};
-// ----
-
 enum class Via { Hud, Table, Portal, Opener };
 
 struct LauncherKey {
@@ -186,12 +180,10 @@ TEST_P(LauncherKeys, OpensItsFeature)
     // At a level every gate opens at.
     LobbyScene* lobby = showLobby(character("keys", 60));
     ASSERT_NE(lobby, nullptr);
-    const bool pending = kStillBeingBuilt.count(entry.key) &&
-        !qarn::lobby::FeatureDialogRegistry::instance().hasDialog(entry.registryKey);
     launch(*lobby, entry);
     harness->step();
     const std::string said = toastText();
-    if (!entry.opened || pending) {
+    if (!entry.opened) {
         EXPECT_EQ(said, kInProgress);
         return;
     }
