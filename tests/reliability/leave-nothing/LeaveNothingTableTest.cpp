@@ -1,10 +1,14 @@
 // Every registered feature dialog and scene, opened and closed 100 times in one lobby, leaves the
 // engine, the player data store and the gateway as it found them; and a reply that arrives after
 // the close changes nothing and logs nothing.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "2d/CCActionInterval.h"
 #include "RegisteredFeatureWalk.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerTouch.h"
 #include "core/PlayerDataStore.h"
 #include "lobby/LobbyScene.h"
 #include "network/realtime/GameRealtimeService.h"
@@ -83,6 +87,60 @@ protected:
         ASSERT_TRUE(settle());
     }
 };
+
+// The counts the table compares, each moved by one thing a closed dialog could leave behind.
+TEST(LeaveNothingCounts, EachLeftoverMovesItsCount)
+{
+    struct Leftover {
+        const char* name;
+        std::function<void(cocos2d::Scene*, cocos2d::Node* detached)> leave;
+        std::function<size_t(const cocos2d::testing::EngineCounts&)> count;
+    };
+    const std::vector<Leftover> leftovers = {
+        {"a touch listener",
+         [](cocos2d::Scene* scene, cocos2d::Node*) {
+             auto* listener = cocos2d::EventListenerTouchOneByOne::create();
+             listener->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
+             scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+         },
+         [](const auto& c) { return c.listeners; }},
+        {"a keyed timer",
+         [](cocos2d::Scene* scene, cocos2d::Node*) { scene->schedule([](float) {}, 1.0f, "left"); },
+         [](const auto& c) { return c.timers; }},
+        {"a per-frame update", [](cocos2d::Scene* scene, cocos2d::Node*) { scene->scheduleUpdate(); },
+         [](const auto& c) { return c.updates; }},
+        {"an action on a node no longer in the tree",
+         [](cocos2d::Scene*, cocos2d::Node* detached) {
+             detached->runAction(cocos2d::DelayTime::create(5.0f));
+         },
+         [](const auto& c) { return c.actions; }},
+        {"a node", [](cocos2d::Scene* scene, cocos2d::Node*) { scene->addChild(cocos2d::Node::create()); },
+         [](const auto& c) { return c.nodes; }},
+    };
+    for (const Leftover& leftover : leftovers) {
+        cocos2d::testing::EngineHarness harness;
+        auto* scene = cocos2d::Scene::create();
+        harness.runScene(scene);
+        harness.step();
+        auto* detached = cocos2d::Node::create();
+        detached->retain();
+        const cocos2d::testing::EngineCounts before = cocos2d::testing::Census::take(*harness.director());
+        leftover.leave(scene, detached);
+        harness.step();
+        const cocos2d::testing::EngineCounts after = cocos2d::testing::Census::take(*harness.director());
+        EXPECT_EQ(leftover.count(after), leftover.count(before) + 1) << leftover.name;
+        EXPECT_NE(after, before) << leftover.name;
+        detached->stopAllActions();
+        detached->release();
+    }
+    auto& store = qarn::store::PlayerDataStore::instance();
+    const size_t listeners = store.listenerCount();
+    int owner = 0;
+    store.addListener(&owner, [](const qarn::store::PlayerDataStore&) {});
+    EXPECT_EQ(store.listenerCount(), listeners + 1);
+    store.removeListener(&owner);
+    EXPECT_EQ(store.listenerCount(), listeners);
+}
 
 TEST_P(LeaveNothingTable, AHundredOpeningsLeaveTheCountsAsTheyWere)
 {
