@@ -13,6 +13,7 @@
 
 #include <rapidjson/document.h>
 
+#include "db/Database.h"
 #include "records/CharacterProfileReader.h"
 
 namespace qarn::test {
@@ -22,6 +23,7 @@ struct HostileProfile {
     std::string json;
     network::CharacterProfile profile;
     bool accepted = false;
+    int mails = 0; // mails the character's mailbox holds on the stand-in while the profile is used
 };
 
 inline void PrintTo(const HostileProfile& p, std::ostream* out) { *out << p.name; }
@@ -130,6 +132,27 @@ inline std::string crowded(int64_t accountId, int pets, int items)
 
 } // namespace hostile
 
+// The mail a crowded mailbox is filled with: a subject of the Vietnamese name, a sender of 64
+// bytes, a body of many lines and one reward each.
+inline void fillMailbox(server::db::Transaction& tx, int64_t characterId, int mails)
+{
+    for (int i = 0; i < mails; ++i) {
+        tx.exec("INSERT INTO mails (character_id, mail_type, sender, subject, content, is_read, claimed, deleted,"
+                " created_at, expires_at) VALUES (?1, 'system', ?2, ?3, ?4, ?5, 0, 0, 0, 4102444800000)",
+                characterId, hostile::kLongName, hostile::kVietnameseName + " " + std::to_string(i),
+                std::string(40, 'x') + "\n" + hostile::kVietnameseName, i % 2);
+        tx.exec("INSERT INTO mail_rewards (mail_id, position, reward_type, template_id, quantity)"
+                " VALUES (?1, 1, 'Item', 1001, ?2)",
+                tx.lastInsertId(), i + 1);
+    }
+}
+
+inline void emptyMailbox(server::db::Transaction& tx, int64_t characterId)
+{
+    tx.exec("DELETE FROM mail_rewards WHERE mail_id IN (SELECT id FROM mails WHERE character_id = ?1)", characterId);
+    tx.exec("DELETE FROM mails WHERE character_id = ?1", characterId);
+}
+
 // The profiles, for the character `accountId` (the signed-in one, so requests are about it).
 inline std::vector<HostileProfile> hostileProfiles(int64_t accountId)
 {
@@ -152,7 +175,7 @@ inline std::vector<HostileProfile> hostileProfiles(int64_t accountId)
         {"every number at the int64 maximum", numbered(accountId, int64Max, "Lan")},
         {"every number at the int64 minimum", numbered(accountId, int64Min, "Lan")},
         {"ids no template knows", numbered(accountId, "7", "Lan", unknown)},
-        {"500 pets and 2000 items", crowded(accountId, 500, 2000)},
+        {"500 pets, 2000 items and 300 mails", crowded(accountId, 500, 2000)},
         {"a name of 14 Vietnamese letters", numbered(accountId, "3", kVietnameseName)},
         {"a name of 64 bytes", numbered(accountId, "3", kLongName)},
         {"every optional member missing", "{\"accountId\":" + account + ",\"name\":\"Lan\",\"gender\":\"female\"}"},
@@ -162,6 +185,7 @@ inline std::vector<HostileProfile> hostileProfiles(int64_t accountId)
         HostileProfile& p = profiles.emplace_back();
         p.name = name;
         p.json = json;
+        p.mails = name == "500 pets, 2000 items and 300 mails" ? 300 : 0;
         rapidjson::Document document;
         document.Parse(p.json.c_str(), p.json.size());
         std::string error;

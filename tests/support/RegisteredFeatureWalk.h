@@ -227,7 +227,9 @@ protected:
         } else if (node) {
             if (dialog && node->getParent() && node->isVisible())
                 dialog->dismiss();
-            frames(30);
+            // Long enough for any closing animation, in few frames.
+            for (int i = 0; i < 4; ++i)
+                harness.step(0.25f);
             node->removeFromParent();
             node->release();
             node = nullptr;

@@ -50,11 +50,13 @@ TEST(HostileProfiles, TheReaderAcceptsEveryOneAsItWasMeant)
         ADD_FAILURE() << "no profile " << name;
         return profiles.front().profile;
     };
-    EXPECT_EQ(named("500 pets and 2000 items").pets.size(), 500u);
+    EXPECT_EQ(named("500 pets, 2000 items and 300 mails").pets.size(), 500u);
     size_t items = 0;
-    for (const auto& bag : named("500 pets and 2000 items").inventories)
+    for (const auto& bag : named("500 pets, 2000 items and 300 mails").inventories)
         items += bag.items.size();
     EXPECT_EQ(items, 2000u);
+    for (const HostileProfile& p : profiles)
+        EXPECT_EQ(p.mails, p.name == "500 pets, 2000 items and 300 mails" ? 300 : 0) << p.name;
     EXPECT_EQ(named("every number at the int64 maximum").coins, INT64_MAX);
     EXPECT_EQ(named("every number at the int64 minimum").diamonds, INT64_MIN);
     EXPECT_EQ(named("every number minus one").coins, -1);
@@ -106,6 +108,10 @@ TEST_P(HostileProfileTable, OpensOrRefusesDrawsTakesEveryTapAndCloses)
         SCOPED_TRACE(hostile.name);
         ASSERT_TRUE(hostile.accepted);
         const qarn::network::CharacterProfile profile = asSignedIn(hostile);
+        qarn::test::changeSignedInCharacter([&](qarn::server::db::Transaction& tx, int64_t character) {
+            qarn::test::emptyMailbox(tx, character);
+            qarn::test::fillMailbox(tx, character, hostile.mails);
+        });
         cocos2d::testing::LogCapture log;
         if (!open(key, profile))
             continue; // refused: the factory made nothing
