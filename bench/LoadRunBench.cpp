@@ -6,6 +6,9 @@
 //   qarn-bench --benchmark_filter=LoadRun
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
+
 #include "LoadRun.h"
 #include "Smoke.h"
 
@@ -24,17 +27,25 @@ void BM_LoadRunAcrossAKillNextToNone(benchmark::State& state)
         options.kill = false;
         steady = qarn::test::load::run(options);
     }
+    std::string broken;
     for (const auto* side : {&killed, &steady}) {
+        const std::string name = side == &killed ? "killed" : "steady";
         if (!side->failure.empty()) {
-            state.SkipWithError(side->failure.c_str());
+            state.SkipWithError((name + ": " + side->failure).c_str());
             return;
         }
-        if (side->mismatchedAccounts > 0 || side->recorded < side->acknowledged ||
-            side->recorded > side->acknowledged + side->refused || side->over2s > 0) {
-            state.SkipWithError("a purchase was lost or doubled, an account does not add up, or a request waited "
-                                "longer than 2 s");
-            return;
-        }
+        state.counters[name + "_over_2s"] = static_cast<double>(side->over2s);
+        state.counters[name + "_mismatched"] = side->mismatchedAccounts;
+        state.counters[name + "_unrecorded"] = static_cast<double>(std::max<int64_t>(0, side->acknowledged - side->recorded));
+        state.counters[name + "_max_ms"] = side->percentile(100);
+        if (side->mismatchedAccounts > 0)
+            broken += name + ": an account does not add up; ";
+        if (side->recorded < side->acknowledged)
+            broken += name + ": an acknowledged purchase was lost; ";
+        if (side->recorded > side->acknowledged + side->refused)
+            broken += name + ": a purchase was applied twice; ";
+        if (side->over2s > 0)
+            broken += name + ": a request waited longer than 2 s; ";
     }
     state.counters["clients"] = options.clients;
     state.counters["killed_per_s"] = killed.perSecond();
@@ -46,6 +57,8 @@ void BM_LoadRunAcrossAKillNextToNone(benchmark::State& state)
     state.counters["steady_p50_ms"] = steady.percentile(50);
     state.counters["steady_p99_ms"] = steady.percentile(99);
     state.counters["steady_over_killed"] = killed.perSecond() > 0 ? steady.perSecond() / killed.perSecond() : 0;
+    if (!broken.empty())
+        state.SkipWithError(broken.c_str());
 }
 BENCHMARK(BM_LoadRunAcrossAKillNextToNone)->Unit(benchmark::kSecond)->Iterations(1);
 

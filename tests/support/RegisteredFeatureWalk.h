@@ -5,6 +5,7 @@
 // new test. Each test signs in a fresh character and leaves no session, transport or hook behind.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -189,8 +190,8 @@ protected:
         lobby::FeatureDialogContext context;
         context.profile = profile;
         context.rank = 1;
-        const network::ShopState shop = network::GameApiClient::instance().session().lobbyShop;
-        context.shopState = &shop;
+        // The session's own catalogue, as the lobby passes it: a dialog may keep the pointer.
+        context.shopState = &network::GameApiClient::instance().session().lobbyShop;
         dialog = lobby::FeatureDialogRegistry::instance().createDialog(key.key, context);
         if (!dialog || !dialog->dialogNode())
             return false;
@@ -201,7 +202,7 @@ protected:
         lobby::FeatureDialogOpening opening;
         opening.onClosed = [this](const network::CharacterProfile*) { ++closedCount; };
         dialog->present(opening);
-        frames(2);
+        frames(1);
         return true;
     }
 
@@ -228,15 +229,14 @@ protected:
             if (dialog && node->getParent() && node->isVisible())
                 dialog->dismiss();
             // Long enough for any closing animation, in few frames.
-            for (int i = 0; i < 4; ++i)
-                harness.step(0.25f);
+            for (int i = 0; i < 3; ++i)
+                harness.step(0.4f);
             node->removeFromParent();
             node->release();
             node = nullptr;
             dialog = nullptr;
         }
         backToHost();
-        frames(2);
     }
 
     // Pops what a tap pushed over the host; a scene that replaced the host fails the test.

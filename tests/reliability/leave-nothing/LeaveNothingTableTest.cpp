@@ -76,7 +76,7 @@ protected:
         if (!open(key, signedIn))
             return;
         ASSERT_TRUE(settle());
-        frames(2);
+        frames(1);
         close(key);
         ASSERT_TRUE(settle());
     }
