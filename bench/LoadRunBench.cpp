@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "LoadRun.h"
@@ -57,8 +58,14 @@ void BM_LoadRunAcrossAKillNextToNone(benchmark::State& state)
     state.counters["steady_p50_ms"] = steady.percentile(50);
     state.counters["steady_p99_ms"] = steady.percentile(99);
     state.counters["steady_over_killed"] = killed.perSecond() > 0 ? steady.perSecond() / killed.perSecond() : 0;
-    if (!broken.empty())
+    if (!broken.empty()) {
+        // A skipped run prints no counters: the figures go to the error stream too.
+        for (const auto* side : {&killed, &steady})
+            std::fprintf(stderr, "%s: %.0f requests/s, p50 %.1f ms, p99 %.1f ms, slowest %.0f ms, %lld over 2 s\n",
+                         side == &killed ? "killed" : "steady", side->perSecond(), side->percentile(50),
+                         side->percentile(99), side->percentile(100), static_cast<long long>(side->over2s));
         state.SkipWithError(broken.c_str());
+    }
 }
 BENCHMARK(BM_LoadRunAcrossAKillNextToNone)->Unit(benchmark::kSecond)->Iterations(1);
 
