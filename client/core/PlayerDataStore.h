@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -45,6 +46,8 @@ public:
     void removeListener(const void* owner);
     void addPowerChangeListener(const void* owner, PowerChangeListener listener);
     void removePowerChangeListener(const void* owner);
+    // Both kinds: a closed dialog must leave none of its own behind.
+    size_t listenerCount() const { return _profileListeners.size() + _powerChangeListeners.size(); }
 
     static std::string inventoryItemKey(const std::string& bagType, const network::CharacterInventoryItem& item);
     bool isInventoryItemNew(const std::string& bagType, const network::CharacterInventoryItem& item) const;

@@ -48,6 +48,22 @@ bool FeatureDialogRegistry::hasDialog(const std::string& key) const { return _di
 
 bool FeatureDialogRegistry::hasScene(const std::string& key) const { return _scenes.count(key) != 0; }
 
+std::vector<std::string> FeatureDialogRegistry::dialogKeys() const
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : _dialogs)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+std::vector<std::string> FeatureDialogRegistry::sceneKeys() const
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : _scenes)
+        keys.push_back(entry.first);
+    return keys;
+}
+
 FeatureDialog* FeatureDialogRegistry::createDialog(const std::string& key, const FeatureDialogContext& context) const
 {
     auto found = _dialogs.find(key);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "records/CharacterProfile.h"
 #include "records/ShopState.h"
@@ -133,6 +134,9 @@ public:
 
     bool hasDialog(const std::string& key) const;
     bool hasScene(const std::string& key) const;
+    // The registered keys, in order (the checks that run over every feature).
+    std::vector<std::string> dialogKeys() const;
+    std::vector<std::string> sceneKeys() const;
     // Null when nothing is registered under the key or its factory fails.
     FeatureDialog* createDialog(const std::string& key, const FeatureDialogContext& context) const;
     cocos2d::Scene* createScene(const std::string& key, const network::CharacterProfile& profile, bool elite,

@@ -63,12 +63,13 @@ bool parseDuckIncubatorMutationResult(const std::string& bodyText, DuckIncubator
     result.rewardQuantity = static_cast<int32_t>(getInt64(document, "rewardQuantity", 0));
     if (const JsonValue* rewards = findArray(document, "rewards")) {
         for (const auto& entry : rewards->GetArray()) {
+            // An unreadable reward refuses the reply with its reason, as every other refusal does.
             if (!entry.IsObject())
-                return false;
+                return fail(localization::localVi[vi::kDuckReplyInvalid]);
             const auto templateId = static_cast<int32_t>(getInt64(entry, "templateId", 0));
             const int64_t quantity = getInt64(entry, "quantity", 0);
             if (templateId <= 0 || quantity <= 0)
-                return false;
+                return fail(localization::localVi[vi::kDuckReplyInvalid]);
             AdventureBattleReward reward;
             reward.rewardType = "Item";
             reward.templateId = templateId;

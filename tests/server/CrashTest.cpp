@@ -4,6 +4,7 @@
 // the purse and the bag always match the number of purchases made.
 #include "GameServer.h"
 #include "StandInServer.h"
+#include "StandInProcess.h"
 #include "StandInServerCalls.h"
 #include "TestPaths.h"
 #include "db/Database.h"
@@ -30,74 +31,6 @@ constexpr int kKills = 200;
 constexpr int kCrashingClients = 2;
 constexpr int64_t kPrice = 1500; // lobby row 103: five potions 1014 for 1500 coins
 constexpr int64_t kStartingCoins = 1000000000;
-
-std::string serverProgram()
-{
-    if (const char* given = std::getenv("QARN_SERVER_PROGRAM"))
-        return given;
-    return qarn::test::binaryDir() + "/server/qarn-server";
-}
-
-// One qarn-server child on a free port, its base URL read from its first lines.
-struct Child {
-    pid_t pid = -1;
-    std::string baseUrl;
-
-    bool start(const std::string& dataDir)
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            return false;
-        // posix_spawn, not fork: the test process is large, and a copy of it per round is slow.
-        const std::string program = serverProgram();
-        const std::string gamedata = StandInServer::gameDataDir();
-        std::vector<std::string> args = {
-            program, "--data",    dataDir, "--gamedata", gamedata, "--plain", "--password-iterations",
-            "1000",  "--workers", "4"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            pid = -1;
-            ::close(out[0]);
-            ::close(out[1]);
-            return false;
-        }
-        ::close(out[1]);
-        FILE* lines = ::fdopen(out[0], "r");
-        char line[512];
-        while (std::fgets(line, sizeof line, lines)) {
-            const std::string text(line);
-            const std::string mark = "listening on ";
-            const size_t at = text.find(mark);
-            if (at != std::string::npos) {
-                baseUrl = text.substr(at + mark.size());
-                while (!baseUrl.empty() && (baseUrl.back() == '\n' || baseUrl.back() == '\r'))
-                    baseUrl.pop_back();
-                break;
-            }
-        }
-        std::fclose(lines);
-        return !baseUrl.empty();
-    }
-    void kill()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            pid = -1;
-        }
-    }
-    ~Child() { kill(); }
-};
 
 // The first column of every row of a query, joined by new lines. The connection recovers the log
 // the killed server left but does not fold it into the file on closing, so the next start finds
@@ -149,7 +82,7 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
     std::vector<Sent> sent;
     int64_t unanswered = 0;
     for (int round = 0; round < kKills; ++round) {
-        Child child;
+        StandInProcess child;
         ASSERT_TRUE(child.start(setup.dataDir())) << "round " << round;
         GatewayConnection check(child.baseUrl);
         check.setToken(player.token);
@@ -229,7 +162,7 @@ TEST(CrashSafety, KilledMidStreamLosesNothingAcknowledgedAndAppliesNothingTwice)
         }
     }
     // The last round's unanswered purchases, and the final totals.
-    Child child;
+    StandInProcess child;
     ASSERT_TRUE(child.start(setup.dataDir()));
     GatewayConnection check(child.baseUrl);
     check.setToken(player.token);

@@ -229,7 +229,12 @@ void ActivityDialog::refreshActivities()
     retain();
     _api->getActivities(account, [this, account, serial](bool ok, const network::DailyActivityState& state,
                                                          const network::ApiError& error) {
-        applyStateReply(ok, state, ok ? std::string() : error.displayMessage(), account, serial);
+        // A hub that has left the tree (its lobby gone) is never shown again: an action it started
+        // now would keep it alive for good.
+        if (getParent())
+            applyStateReply(ok, state, ok ? std::string() : error.displayMessage(), account, serial);
+        else
+            _loadingActivities = false;
         release();
     });
 }

@@ -1,6 +1,7 @@
 #include "features/upgrading/TreasureRules.h"
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -297,8 +298,12 @@ std::vector<StatLine> parseFlatOptions(const std::string& text, int32_t level)
         if (!stat || !value)
             continue;
         const std::string name = flatStatName(*stat);
+        // A value from the server past what the multiplier can scale shows the largest one, not
+        // an overflowed (undefined) product.
         if (!name.empty() && *value >= 1)
-            out.push_back({name, *value * multiplier});
+            out.push_back({name, *value > std::numeric_limits<int64_t>::max() / multiplier
+                                     ? std::numeric_limits<int64_t>::max()
+                                     : *value * multiplier});
     }
     return out;
 }

@@ -305,6 +305,9 @@ TEST(TreasureOptionTexts, TrainingStatsAndMultiplier)
     EXPECT_EQ(parseFlatOptions("2,10;9,5;1,0", 3), (std::vector<StatLine>{{"Công", 80}}));
     EXPECT_EQ(parseFlatOptions("2,10;9,5;1,0", 4), (std::vector<StatLine>{{"Công", 160}}));
     EXPECT_EQ(parseFlatOptions("5,3;bad;4,x;3,2", 0), (std::vector<StatLine>{{"Tốc độ", 3}, {"Vật thủ", 2}}));
+    // A value the multiplier would carry past the int64 range shows the largest value.
+    EXPECT_EQ(parseFlatOptions("2,9223372036854775807;2,4611686018427387904", 10),
+              (std::vector<StatLine>{{"Công", INT64_MAX}, {"Công", INT64_MAX}}));
     for (int32_t id = 1; id <= 5; ++id)
         EXPECT_STREQ(flatStatName(id).c_str(), qarn::localization::localVi[377 + id]) << id;
     EXPECT_EQ(flatStatName(0), "");
