@@ -252,9 +252,117 @@ Database::Database(const std::string& path, unsigned readers)
     _writer->execScript("CREATE TABLE IF NOT EXISTS schema_migrations ("
                         " name TEXT PRIMARY KEY,"
                         " applied_at INTEGER NOT NULL)");
+    _writerThread = std::thread([this] { writerLoop(); });
 }
 
-Database::~Database() = default;
+Database::~Database()
+{
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _stopping = true;
+    }
+    _queued.notify_all();
+    _writerThread.join();
+}
+
+void Database::settle(std::promise<void>& promise, std::exception_ptr error)
+{
+    if (error)
+        promise.set_exception(error);
+    else
+        promise.set_value();
+}
+
+void Database::submitWrite(WriteWork work, WriteDone done)
+{
+    if (std::this_thread::get_id() == _writerThread.get_id())
+        throw DbError(SQLITE_MISUSE, "a write waited for from inside a write");
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _queue.push_back({std::move(work), std::move(done)});
+        ++_submitted;
+    }
+    _queued.notify_one();
+}
+
+void Database::drain()
+{
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    const uint64_t target = _submitted;
+    _answered.wait(lock, [&] { return _finished >= target; });
+}
+
+void Database::writerLoop()
+{
+    std::vector<QueuedWrite> group;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(_queueMutex);
+            _queued.wait(lock, [&] { return _stopping || !_queue.empty(); });
+            if (_queue.empty())
+                return; // stopping, and every write answered
+            while (!_queue.empty() && group.size() < kMaxGroup) {
+                group.push_back(std::move(_queue.front()));
+                _queue.pop_front();
+            }
+        }
+        runGroup(group);
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            _finished += group.size();
+        }
+        _answered.notify_all();
+        group.clear();
+    }
+}
+
+void Database::runGroup(std::vector<QueuedWrite>& group)
+{
+    std::vector<std::exception_ptr> errors(group.size());
+    std::vector<size_t> members(group.size());
+    for (size_t i = 0; i < group.size(); ++i)
+        members[i] = i;
+    std::exception_ptr commitError;
+    // A failure SQLite answers by ending the whole transaction (a full disk, an I/O error) undoes the
+    // members before it too: that one fails and the others run again in a fresh transaction.
+    for (bool again = true; again && !members.empty();) {
+        again = false;
+        try {
+            Transaction tx(*_writer, Transaction::Mode::Write);
+            for (size_t at = 0; at < members.size(); ++at) {
+                const size_t i = members[at];
+                _writer->execScript("SAVEPOINT grouped");
+                try {
+                    group[i].work(tx);
+                    _writer->execScript("RELEASE grouped");
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                    if (sqlite3_get_autocommit(_writer->handle())) {
+                        std::vector<size_t> sound;
+                        for (size_t m : members)
+                            if (!errors[m])
+                                sound.push_back(m);
+                        members = std::move(sound);
+                        again = true;
+                        break;
+                    }
+                    _writer->execScript("ROLLBACK TO grouped; RELEASE grouped");
+                }
+            }
+            if (!again)
+                tx.commit();
+        } catch (...) {
+            commitError = std::current_exception();
+        }
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+        try {
+            group[i].done(errors[i] ? errors[i] : commitError);
+        } catch (...) {
+            // An answer that fails to go out is that request's loss alone.
+        }
+    }
+}
 
 std::vector<std::string> Database::appliedMigrations()
 {
