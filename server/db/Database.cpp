@@ -252,6 +252,10 @@ Database::Database(const std::string& path, unsigned readers)
     _writer->execScript("CREATE TABLE IF NOT EXISTS schema_migrations ("
                         " name TEXT PRIMARY KEY,"
                         " applied_at INTEGER NOT NULL)");
+    _checkpointer = std::make_unique<Connection>(path, false);
+    _writer->execScript("PRAGMA wal_autocheckpoint = 0");
+    sqlite3_wal_hook(_writer->handle(), &Database::onCommitted, this);
+    _checkpointThread = std::thread([this] { checkpointLoop(); });
     _writerThread = std::thread([this] { writerLoop(); });
 }
 
@@ -263,6 +267,37 @@ Database::~Database()
     }
     _queued.notify_all();
     _writerThread.join();
+    _checkpointWanted.notify_all();
+    _checkpointThread.join();
+}
+
+int Database::onCommitted(void* database, sqlite3*, const char*, int logPages)
+{
+    auto* self = static_cast<Database*>(database);
+    if (logPages >= kCheckpointPages) {
+        {
+            std::lock_guard<std::mutex> lock(self->_queueMutex);
+            self->_checkpointDue = true;
+        }
+        self->_checkpointWanted.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void Database::checkpointLoop()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(_queueMutex);
+            _checkpointWanted.wait(lock, [&] { return _checkpointDue || (_stopping && _queue.empty()); });
+            if (!_checkpointDue)
+                return;
+            _checkpointDue = false;
+        }
+        // Passive: it copies what no reader still needs and never holds the writer up; a failure
+        // leaves the log as it was, for the next one.
+        sqlite3_wal_checkpoint_v2(_checkpointer->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
 }
 
 void Database::settle(std::promise<void>& promise, std::exception_ptr error)

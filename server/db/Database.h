@@ -3,7 +3,8 @@
 // pool of read-only connections that run beside it. Writes queue in order and commit in groups:
 // the writer takes what is queued, runs each in a savepoint of its own inside one transaction (a
 // write that throws undoes only its own changes) and commits them together; each hears its outcome
-// only after that commit, so nothing is acknowledged that a killed process could lose. SQL reaches SQLite only as string literals (`Sql`), with every
+// only after that commit, so nothing is acknowledged that a killed process could lose. A thread of
+// its own folds the log back into the file. SQL reaches SQLite only as string literals (`Sql`), with every
 // value bound as a parameter, so nothing a request sends can change what a statement does.
 #include <condition_variable>
 #include <cstdint>
@@ -276,6 +277,14 @@ private:
     uint64_t _finished = 0;
     bool _stopping = false;
     std::thread _writerThread;
+    // Folding the log back into the file runs beside the writer instead of inside its commits.
+    static constexpr int kCheckpointPages = 1000;
+    static int onCommitted(void* database, sqlite3* db, const char* name, int logPages);
+    void checkpointLoop();
+    std::unique_ptr<Connection> _checkpointer;
+    std::condition_variable _checkpointWanted;
+    bool _checkpointDue = false;
+    std::thread _checkpointThread;
     std::mutex _readersMutex;
     std::condition_variable _readerFree;
     std::vector<std::unique_ptr<Connection>> _readers;
