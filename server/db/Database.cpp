@@ -252,6 +252,8 @@ Database::Database(const std::string& path, unsigned readers)
     _writer->execScript("CREATE TABLE IF NOT EXISTS schema_migrations ("
                         " name TEXT PRIMARY KEY,"
                         " applied_at INTEGER NOT NULL)");
+    // What a killed process left in the log is folded in before serving, and the log emptied.
+    sqlite3_wal_checkpoint_v2(_writer->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     _checkpointer = std::make_unique<Connection>(path, false);
     _writer->execScript("PRAGMA wal_autocheckpoint = 0");
     sqlite3_wal_hook(_writer->handle(), &Database::onCommitted, this);
@@ -271,9 +273,13 @@ Database::~Database()
     _checkpointThread.join();
 }
 
-int Database::onCommitted(void* database, sqlite3*, const char*, int logPages)
+int Database::onCommitted(void* database, sqlite3* db, const char* name, int logPages)
 {
     auto* self = static_cast<Database*>(database);
+    // A log the thread beside cannot keep up with (or one a killed process left, folded back only
+    // part way) is folded in by the writer itself, so it never grows without bound.
+    if (logPages >= kWriterCheckpointPages)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (logPages >= kCheckpointPages) {
         {
             std::lock_guard<std::mutex> lock(self->_queueMutex);

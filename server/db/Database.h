@@ -279,6 +279,7 @@ private:
     std::thread _writerThread;
     // Folding the log back into the file runs beside the writer instead of inside its commits.
     static constexpr int kCheckpointPages = 1000;
+    static constexpr int kWriterCheckpointPages = 20000;
     static int onCommitted(void* database, sqlite3* db, const char* name, int logPages);
     void checkpointLoop();
     std::unique_ptr<Connection> _checkpointer;

@@ -1,9 +1,11 @@
 // The database's grouped writes: queued writes share one transaction, each in its own savepoint, and
 // hear their outcome only once the group has committed; a failing write undoes only itself, even
-// one whose failure ends the whole transaction; a write waited for from inside a write is refused.
+// one whose failure ends the whole transaction; a write waited for from inside a write is refused;
+// a log a killed process left is folded in at the next start.
 #include "db/Database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -157,6 +159,30 @@ TEST_F(GroupCommitTest, ClosingAnswersEveryQueuedWrite)
     EXPECT_EQ(answers, 5);
     Database reopened(dir + "/g.db");
     EXPECT_EQ(reopened.read([](Transaction& tx) { return *tx.integer("SELECT COUNT(*) FROM t"); }), 5);
+}
+
+TEST_F(GroupCommitTest, AStartFoldsTheLogAKilledProcessLeftIntoTheFile)
+{
+    db.reset();
+    const std::string path = dir + "/g.db";
+    // Committed pages left in the log only, as a process killed before any checkpoint leaves them.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA wal_autocheckpoint = 0; CREATE TABLE blobs (b BLOB);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                           " INSERT INTO blobs SELECT zeroblob(8000) FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const std::string log = path + "-wal";
+    ASSERT_GT(std::filesystem::file_size(log), 300u * 8000u);
+
+    db.emplace(path);
+    EXPECT_EQ(std::filesystem::file_size(log), 0u);
+    EXPECT_EQ(db->read([](Transaction& tx) { return *tx.integer("SELECT COUNT(*) FROM blobs"); }), 300);
+    EXPECT_EQ(db->integrityCheck(), "ok");
 }
 
 } // namespace
