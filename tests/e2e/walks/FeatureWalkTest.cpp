@@ -1,6 +1,7 @@
 // The client program's scripted walks into the features from the lobby, each against a stand-in
 // server of its own: the one action each feature exists for, through the window, and what the
-// server holds after it. (The other walks are tests/e2e/social-walks, growth-walks and pet-walks.)
+// server holds after it. (The other walks are tests/e2e/social-walks,
+// growth-walks, pet-walks and challenge-walks.)
 #include "../startup/ClientRunFixture.h"
 
 using namespace clientrun;
@@ -108,53 +109,5 @@ TEST_F(ClientBinary, AScriptedWalkDrawsFromTheBallMachineAndComesBackToItsCountd
     for (const char* shot : {"ball-machine-reveal.png", "ball-machine.png"}) {
         EXPECT_TRUE(isPng(shots + shot)) << shot;
         keepShot(shots, shot);
-    }
-}
-
-// At the trial tower's level, with the rest of the 3708 set given, the challenges hub opens from
-// the lobby, the treasure hunt from its card; the set is composed through the window and the new
-// treasure revealed, the stand-in holding it; then the trial tower opens from the hub on its floor.
-TEST_F(ClientBinary, AScriptedWalkComposesATreasureInTheHuntAndOpensTheTrialTower)
-{
-    std::string log;
-    const std::string shots = base + "challenges/";
-    int status = -1;
-    {
-        HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = 18 WHERE level < 18");
-            // Once: a composed set is recorded open, and no more fragments come.
-            for (int fragment : {370802, 370803})
-                tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT c.id, ?1, 1, 0"
-                        " FROM characters c WHERE NOT EXISTS (SELECT 1 FROM items i WHERE i.character_id = c.id"
-                        " AND i.template_id = ?1) AND NOT EXISTS (SELECT 1 FROM treasure_sets_opened o"
-                        " WHERE o.character_id = c.id AND o.treasure_id = 3708)",
-                        fragment);
-        });
-        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_12", "QARN_SCRIPTED_RUN_CHALLENGES=1"});
-    }
-    ASSERT_EQ(status, 0) << log;
-    EXPECT_EQ(readText(shots + "result.txt"), "challenges\n");
-    const size_t hub = log.find("Scripted run opened the challenges hub at level 18");
-    const size_t card = log.find("Scripted run tapped the treasure hunt's card");
-    const size_t compose = log.find("Scripted run composes treasure 3708 from fragments 1,1,1");
-    const size_t revealed = log.find("Scripted run sees the composed treasure revealed");
-    const size_t closed = log.find("Scripted run closed the treasure hunt");
-    const size_t tower = log.find("Scripted run sees the trial tower at Tầng thứ 1");
-    for (size_t at : {hub, card, compose, revealed, closed, tower})
-        ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_LT(hub, card);
-    EXPECT_LT(card, compose);
-    EXPECT_LT(compose, revealed);
-    EXPECT_LT(revealed, closed);
-    EXPECT_LT(closed, tower);
-    EXPECT_EQ(log.find("asset unavailable"), std::string::npos) << log;
-    EXPECT_EQ(accountInteger("walker_12",
-                             "SELECT COALESCE(SUM(quantity), 0) FROM items WHERE template_id = 3708 AND character_id ="
-                             " (SELECT id FROM characters WHERE account_id = ?1)"),
-              2)
-        << "the starting treasure and the composed one";
-    for (const std::string step : {"treasure-reveal.png", "trial-tower.png"}) {
-        EXPECT_TRUE(isPng(shots + step)) << step;
-        keepShot(shots, step);
     }
 }
