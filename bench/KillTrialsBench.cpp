@@ -29,8 +29,10 @@ void BM_KillTrials(benchmark::State& state)
 
 BENCHMARK(BM_KillTrials)->DenseRange(0, 5)->Iterations(qarn::bench::iterations(1))->Unit(benchmark::kSecond);
 
-// The stand-in killed in the middle of grouped commits, 1,000 times with 16 clients streaming
-// purchases (the test command runs 200 with 6): lost and doubled must stay 0.
+// The stand-in killed in the middle of grouped commits, 400 times with 12 clients streaming
+// purchases (the test command runs 200 with 6): lost, doubled and unsound must stay 0. Each answer
+// recorded holds a whole character, so the file grows by some 30 KB a purchase, and every kill's
+// integrity check reads it whole: more kills mostly measure that.
 
 namespace {
 
@@ -38,7 +40,7 @@ void BM_StandInKillTrials(benchmark::State& state)
 {
     serverkills::Outcome outcome;
     for (auto _ : state)
-        outcome = serverkills::run(qarn::bench::workCount(1000, 3), 16, 20261218u);
+        outcome = serverkills::run(qarn::bench::workCount(400, 3), 12, 20261218u);
     if (!outcome.failure.empty()) {
         state.SkipWithError(outcome.failure.c_str());
         return;
