@@ -147,13 +147,19 @@ std::vector<db::Migration> coreMigrations()
         // walk. A new link to the zone starts there.
         {"core.5-zone-positions",
          [](db::Transaction& tx) { tx.script("ALTER TABLE characters ADD COLUMN zone_position REAL"); }},
+        // The world chat's moderation: profane lines since the last mute, and the mute's end.
+        {"core.6-chat-moderation",
+         [](db::Transaction& tx) {
+             tx.script("ALTER TABLE characters ADD COLUMN chat_violations INTEGER NOT NULL DEFAULT 0;"
+                       "ALTER TABLE characters ADD COLUMN chat_muted_until_ms INTEGER NOT NULL DEFAULT 0");
+         }},
         // A pet's worn pieces are looked up for every pet a character answer writes, and when a pet
         // goes its pieces are let go; without this each was a scan of every player's items.
-        {"core.6-items-by-pet",
+        {"core.7-items-by-pet",
          [](db::Transaction& tx) { tx.script("CREATE INDEX items_by_pet ON items(pet_id) WHERE pet_id IS NOT NULL"); }},
         // A recorded answer holds a whole character and more: kept in the key's tree, each search
         // walked pages full of answers. The answers now sit in rows the small key index points to.
-        {"core.7-request-records-by-row",
+        {"core.8-request-records-by-row",
          [](db::Transaction& tx) {
              tx.script("CREATE TABLE request_records_rows ("
                        " id INTEGER PRIMARY KEY,"

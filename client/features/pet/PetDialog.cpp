@@ -353,6 +353,7 @@ void PetDialog::renderDetail()
 {
     if (!detailLayer)
         return;
+    clearUpgradeViews();
     for (cocos2d::Node* child : detailLayer->getChildren()) {
         if (auto* scroll = dynamic_cast<cocos2d::ui::ScrollView*>(child))
             scroll->stopAutoScroll();
@@ -364,6 +365,14 @@ void PetDialog::renderDetail()
     // The other tabs are drawn by the growth and fate tabs of the screen, built apart.
     if (selectedTab == Attribute)
         renderAttribute(*pet);
+    else if (selectedTab == Bloodline)
+        renderBloodline(*pet);
+    else if (selectedTab == Upgrade)
+        renderUpgrade(*pet);
+    else if (selectedTab == Ascension)
+        renderAscension(*pet);
+    else if (selectedTab == Star)
+        renderStar(*pet);
 }
 
 void PetDialog::selectPet(int64_t petId)
@@ -509,19 +518,12 @@ bool PetDialog::preloadFeaturedRig(const network::CharacterProfile& p, uint64_t 
 
 // --- Seams of the growth, fate and equipment tabs, which own these states ---
 
-void PetDialog::closeFatePopup()
+void PetDialog::closeFatePopup() { closeFateDialog(); }
+
+void PetDialog::cancelPendingPowerReport()
 {
-    if (fateDialog) {
-        fateDialog->removeFromParent();
-        fateDialog = nullptr;
-    }
-    fatePreviewMode = false;
+    unschedule(PetExpPowerNotificationKey);
+    pendingExpPowerChange = 0;
 }
-
-void PetDialog::cancelPendingPowerReport() { pendingExpPowerChange = 0; }
-
-void PetDialog::cancelEquipmentWaits() { }
-
-void PetDialog::flushExpPowerNotification() { }
 
 } // namespace qarn::pet
