@@ -892,6 +892,7 @@ void GameServer::stop()
     // Requests in the pools finish (their answers go nowhere once the network stops).
     services.workers.stop();
     services.hashing.stop();
+    services.database.drain(); // the writes they queued answer while the gateway is still there
     services.held.close();
     _impl->work.reset();
     _impl->ioc->stop();

@@ -297,94 +297,121 @@ void Gateway::finish(const std::shared_ptr<Pending>& pending, HttpReply reply)
 
 void Gateway::execute(const std::shared_ptr<Pending>& pending)
 {
-    HttpReply reply;
     const auto spec = find(pending->address);
     if (!spec)
-        reply = HttpReply::error(404, "UNKNOWN_GATEWAY_ADDRESS");
-    else if (pending->tokenMismatch)
-        reply = HttpReply::error(401, "INVALID_SESSION");
-    else
-        reply = run(*pending, *spec);
-    finish(pending, std::move(reply));
+        return finish(pending, HttpReply::error(404, "UNKNOWN_GATEWAY_ADDRESS"));
+    if (pending->tokenMismatch)
+        return finish(pending, HttpReply::error(401, "INVALID_SESSION"));
+    if (spec->mode == Mode::Read) {
+        Notices notices;
+        HttpReply reply;
+        try {
+            reply = _database.read([&](db::Transaction& tx) { return apply(tx, *pending, *spec, notices); });
+        } catch (...) {
+            reply = failureReply(pending->address, std::current_exception());
+        }
+        return finish(pending, std::move(reply));
+    }
+    // A write joins the writer's next group; it is answered, and its notices go out, only once
+    // that group has committed.
+    struct Outcome {
+        HttpReply reply;
+        Notices notices;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    try {
+        _database.submitWrite(
+            [this, pending, spec, outcome](db::Transaction& tx) {
+                outcome->reply = apply(tx, *pending, *spec, outcome->notices);
+            },
+            [this, pending, outcome](std::exception_ptr error) {
+                if (error)
+                    return finish(pending, failureReply(pending->address, error));
+                if (_world.pushFrame) {
+                    for (const auto& [accountId, frame] : outcome->notices)
+                        _world.pushFrame(accountId, frame);
+                }
+                finish(pending, std::move(outcome->reply));
+            });
+    } catch (...) {
+        finish(pending, failureReply(pending->address, std::current_exception()));
+    }
 }
 
-HttpReply Gateway::run(Pending& pending, const AddressSpec& spec)
+HttpReply Gateway::failureReply(const std::string& address, std::exception_ptr error)
 {
-    std::vector<std::pair<int64_t, std::string>> notices;
-    auto work = [&](db::Transaction& tx) -> HttpReply {
-        notices.clear();
-        const JsonValue& payload = pending.payload;
-        int64_t accountId = 0;
-        int64_t characterId = 0;
-        if (const auto account = _store.accountForToken(tx, pending.token))
-            accountId = *account;
-        if (spec.access != Access::Public) {
-            if (accountId <= 0)
-                return HttpReply::error(401, "INVALID_SESSION");
-            const auto requested = json::getInt64(payload, "accountId");
-            if (payload.IsObject() && payload.HasMember("accountId") && (!requested || *requested != accountId))
-                return HttpReply::error(403, "FORBIDDEN");
-        }
-        if (accountId > 0)
-            characterId = _store.characterIdOf(tx, accountId).value_or(0);
-        if (spec.access == Access::Character && characterId <= 0)
-            return HttpReply::error(404, "CHARACTER_NOT_FOUND");
-
-        const bool recorded = spec.mode == Mode::Write && spec.recordsRequestIds;
-        const std::string requestId = requestIdOf(payload);
-        const std::string fingerprint = recorded && !requestId.empty() ? fingerprintOf(pending.address, payload) : "";
-        if (!fingerprint.empty()) {
-            auto seen = tx.query("SELECT fingerprint, status, body FROM request_records"
-                                 " WHERE account_id = ?1 AND request_id = ?2",
-                                 accountId, requestId);
-            if (seen.next()) {
-                if (seen.text(0) != fingerprint)
-                    return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
-                return HttpReply::json(static_cast<int>(seen.integer(1)), seen.text(2));
-            }
-        }
-
-        Call call(_world, tx, pending.address, payload, accountId, characterId, requestId);
-        call.setSessionToken(pending.token);
-        Json body;
-        body.SetObject();
-        Answer answer{body};
-        HttpReply result;
-        tx.savepoint();
-        try {
-            spec.handler(call, answer);
-            if (answer.status >= 500)
-                throw ServerFailure{HttpReply::json(answer.status, json::write(body))};
-            tx.releaseSavepoint();
-            result = HttpReply::json(answer.status, json::write(body));
-            notices = call.notices();
-        } catch (const Refusal& refusal) {
-            if (refusal.status() >= 500)
-                throw ServerFailure{HttpReply::json(refusal.status(), refusal.body())};
-            // A refusal changes nothing, but its answer is recorded like any other.
-            tx.rollbackToSavepoint();
-            result = HttpReply::json(refusal.status(), refusal.body());
-        }
-        if (!fingerprint.empty())
-            tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body,"
-                    " recorded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                    accountId, requestId, pending.address, fingerprint, result.status, result.body, realMs());
-        return result;
-    };
     try {
-        HttpReply reply = spec.mode == Mode::Write ? _database.write(work) : _database.read(work);
-        // Only what was committed is announced.
-        if (_world.pushFrame) {
-            for (const auto& [accountId, frame] : notices)
-                _world.pushFrame(accountId, frame);
-        }
-        return reply;
+        std::rethrow_exception(error);
     } catch (const ServerFailure& failure) {
         return failure.reply;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "qarn-server: %s failed: %s\n", pending.address.c_str(), error.what());
-        return HttpReply::error(500, "SERVER_ERROR");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qarn-server: %s failed: %s\n", address.c_str(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "qarn-server: %s failed\n", address.c_str());
     }
+    return HttpReply::error(500, "SERVER_ERROR");
+}
+
+HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, Notices& notices)
+{
+    notices.clear();
+    const JsonValue& payload = pending.payload;
+    int64_t accountId = 0;
+    int64_t characterId = 0;
+    if (const auto account = _store.accountForToken(tx, pending.token))
+        accountId = *account;
+    if (spec.access != Access::Public) {
+        if (accountId <= 0)
+            return HttpReply::error(401, "INVALID_SESSION");
+        const auto requested = json::getInt64(payload, "accountId");
+        if (payload.IsObject() && payload.HasMember("accountId") && (!requested || *requested != accountId))
+            return HttpReply::error(403, "FORBIDDEN");
+    }
+    if (accountId > 0)
+        characterId = _store.characterIdOf(tx, accountId).value_or(0);
+    if (spec.access == Access::Character && characterId <= 0)
+        return HttpReply::error(404, "CHARACTER_NOT_FOUND");
+
+    const bool recorded = spec.mode == Mode::Write && spec.recordsRequestIds;
+    const std::string requestId = requestIdOf(payload);
+    const std::string fingerprint = recorded && !requestId.empty() ? fingerprintOf(pending.address, payload) : "";
+    if (!fingerprint.empty()) {
+        auto seen = tx.query("SELECT fingerprint, status, body FROM request_records"
+                             " WHERE account_id = ?1 AND request_id = ?2",
+                             accountId, requestId);
+        if (seen.next()) {
+            if (seen.text(0) != fingerprint)
+                return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
+            return HttpReply::json(static_cast<int>(seen.integer(1)), seen.text(2));
+        }
+    }
+
+    Call call(_world, tx, pending.address, payload, accountId, characterId, requestId);
+    call.setSessionToken(pending.token);
+    Json body;
+    body.SetObject();
+    Answer answer{body};
+    HttpReply result;
+    tx.savepoint();
+    try {
+        spec.handler(call, answer);
+        if (answer.status >= 500)
+            throw ServerFailure{HttpReply::json(answer.status, json::write(body))};
+        tx.releaseSavepoint();
+        result = HttpReply::json(answer.status, json::write(body));
+        notices = call.notices();
+    } catch (const Refusal& refusal) {
+        if (refusal.status() >= 500)
+            throw ServerFailure{HttpReply::json(refusal.status(), refusal.body())};
+        // A refusal changes nothing, but its answer is recorded like any other.
+        tx.rollbackToSavepoint();
+        result = HttpReply::json(refusal.status(), refusal.body());
+    }
+    if (!fingerprint.empty())
+        tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body,"
+                " recorded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                accountId, requestId, pending.address, fingerprint, result.status, result.body, realMs());
+    return result;
 }
 
 void Gateway::registerAccount(const std::shared_ptr<Pending>& pending)

@@ -2,17 +2,22 @@
 // The gateway endpoint: POST {"address","payload"}. The body is refused before any parsing when it
 // nests too deep; each request then runs on the gateway's worker threads in one transaction, which
 // also records the answer under the request id, so a retry is answered from the record and a
-// request is applied once or not at all. Logins and registrations hash their password on a pool
+// request is applied once or not at all. Writes commit in the database's groups and are answered
+// after their group's commit. Logins and registrations hash their password on a pool
 // of their own. Faults armed through the admin endpoint apply around the handler.
 #include "FaultTable.h"
 #include "HttpTypes.h"
 #include "handlers/Handler.h"
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qarn::server {
 
@@ -41,10 +46,14 @@ public:
 private:
     struct Pending;
 
+    using Notices = std::vector<std::pair<int64_t, std::string>>;
+
     void execute(const std::shared_ptr<Pending>& pending);
     void registerAccount(const std::shared_ptr<Pending>& pending);
     void login(const std::shared_ptr<Pending>& pending);
-    HttpReply run(Pending& pending, const AddressSpec& spec);
+    // The request's work in its transaction; the realtime notices it made go to `notices`.
+    HttpReply apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, Notices& notices);
+    static HttpReply failureReply(const std::string& address, std::exception_ptr error);
     void finish(const std::shared_ptr<Pending>& pending, HttpReply reply);
     void registerCore();
     std::optional<AddressSpec> find(const std::string& address);

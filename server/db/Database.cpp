@@ -252,9 +252,158 @@ Database::Database(const std::string& path, unsigned readers)
     _writer->execScript("CREATE TABLE IF NOT EXISTS schema_migrations ("
                         " name TEXT PRIMARY KEY,"
                         " applied_at INTEGER NOT NULL)");
+    // What a killed process left in the log is folded in before serving, and the log emptied.
+    sqlite3_wal_checkpoint_v2(_writer->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    _checkpointer = std::make_unique<Connection>(path, false);
+    _writer->execScript("PRAGMA wal_autocheckpoint = 0");
+    sqlite3_wal_hook(_writer->handle(), &Database::onCommitted, this);
+    _checkpointThread = std::thread([this] { checkpointLoop(); });
+    _writerThread = std::thread([this] { writerLoop(); });
 }
 
-Database::~Database() = default;
+Database::~Database()
+{
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _stopping = true;
+    }
+    _queued.notify_all();
+    _writerThread.join();
+    _checkpointWanted.notify_all();
+    _checkpointThread.join();
+}
+
+int Database::onCommitted(void* database, sqlite3* db, const char* name, int logPages)
+{
+    auto* self = static_cast<Database*>(database);
+    // A log the thread beside cannot keep up with (or one a killed process left, folded back only
+    // part way) is folded in by the writer itself, so it never grows without bound.
+    if (logPages >= kWriterCheckpointPages)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (logPages >= kCheckpointPages) {
+        {
+            std::lock_guard<std::mutex> lock(self->_queueMutex);
+            self->_checkpointDue = true;
+        }
+        self->_checkpointWanted.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void Database::checkpointLoop()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(_queueMutex);
+            _checkpointWanted.wait(lock, [&] { return _checkpointDue || (_stopping && _queue.empty()); });
+            if (!_checkpointDue)
+                return;
+            _checkpointDue = false;
+        }
+        // Passive: it copies what no reader still needs and never holds the writer up; a failure
+        // leaves the log as it was, for the next one.
+        sqlite3_wal_checkpoint_v2(_checkpointer->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+}
+
+void Database::settle(std::promise<void>& promise, std::exception_ptr error)
+{
+    if (error)
+        promise.set_exception(error);
+    else
+        promise.set_value();
+}
+
+void Database::submitWrite(WriteWork work, WriteDone done)
+{
+    if (std::this_thread::get_id() == _writerThread.get_id())
+        throw DbError(SQLITE_MISUSE, "a write waited for from inside a write");
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _queue.push_back({std::move(work), std::move(done)});
+        ++_submitted;
+    }
+    _queued.notify_one();
+}
+
+void Database::drain()
+{
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    const uint64_t target = _submitted;
+    _answered.wait(lock, [&] { return _finished >= target; });
+}
+
+void Database::writerLoop()
+{
+    std::vector<QueuedWrite> group;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(_queueMutex);
+            _queued.wait(lock, [&] { return _stopping || !_queue.empty(); });
+            if (_queue.empty())
+                return; // stopping, and every write answered
+            while (!_queue.empty() && group.size() < kMaxGroup) {
+                group.push_back(std::move(_queue.front()));
+                _queue.pop_front();
+            }
+        }
+        runGroup(group);
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            _finished += group.size();
+        }
+        _answered.notify_all();
+        group.clear();
+    }
+}
+
+void Database::runGroup(std::vector<QueuedWrite>& group)
+{
+    std::vector<std::exception_ptr> errors(group.size());
+    std::vector<size_t> members(group.size());
+    for (size_t i = 0; i < group.size(); ++i)
+        members[i] = i;
+    std::exception_ptr commitError;
+    // A failure SQLite answers by ending the whole transaction (a full disk, an I/O error) undoes the
+    // members before it too: that one fails and the others run again in a fresh transaction.
+    for (bool again = true; again && !members.empty();) {
+        again = false;
+        try {
+            Transaction tx(*_writer, Transaction::Mode::Write);
+            for (size_t at = 0; at < members.size(); ++at) {
+                const size_t i = members[at];
+                _writer->execScript("SAVEPOINT grouped");
+                try {
+                    group[i].work(tx);
+                    _writer->execScript("RELEASE grouped");
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                    if (sqlite3_get_autocommit(_writer->handle())) {
+                        std::vector<size_t> sound;
+                        for (size_t m : members)
+                            if (!errors[m])
+                                sound.push_back(m);
+                        members = std::move(sound);
+                        again = true;
+                        break;
+                    }
+                    _writer->execScript("ROLLBACK TO grouped; RELEASE grouped");
+                }
+            }
+            if (!again)
+                tx.commit();
+        } catch (...) {
+            commitError = std::current_exception();
+        }
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+        try {
+            group[i].done(errors[i] ? errors[i] : commitError);
+        } catch (...) {
+            // An answer that fails to go out is that request's loss alone.
+        }
+    }
+}
 
 std::vector<std::string> Database::appliedMigrations()
 {

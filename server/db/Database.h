@@ -1,10 +1,16 @@
 #pragma once
-// The stand-in's state in SQLite (WAL mode): one writer connection, used under a lock so write
-// transactions queue in order instead of polling for the database lock, and a pool of read-only
-// connections that run beside it. SQL reaches SQLite only as string literals (`Sql`), with every
+// The stand-in's state in SQLite (WAL mode): one writer connection on a thread of its own, and a
+// pool of read-only connections that run beside it. Writes queue in order and commit in groups:
+// the writer takes what is queued, runs each in a savepoint of its own inside one transaction (a
+// write that throws undoes only its own changes) and commits them together; each hears its outcome
+// only after that commit, so nothing is acknowledged that a killed process could lose. A thread of
+// its own folds the log back into the file. SQL reaches SQLite only as string literals (`Sql`), with every
 // value bound as a parameter, so nothing a request sends can change what a statement does.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <future>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +18,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 struct sqlite3;
@@ -193,20 +201,35 @@ public:
     void migrate(const std::vector<Migration>& migrations);
     std::vector<std::string> appliedMigrations();
 
-    // Runs `work` in one transaction, committed when it returns normally and rolled back when it
-    // throws. Write transactions take turns; read ones use a pooled read-only connection.
+    // A write's work and what hears its outcome: `done` gets null once the group holding the work
+    // has committed, or the error (the work's own exception, or the failed commit). Both run on the
+    // writer thread; `done` must not wait for another write.
+    using WriteWork = std::function<void(Transaction&)>;
+    using WriteDone = std::function<void(std::exception_ptr)>;
+    void submitWrite(WriteWork work, WriteDone done);
+    // Waits until every write submitted so far has been answered.
+    void drain();
+    // The most writes one group holds.
+    static constexpr size_t kMaxGroup = 256;
+
+    // Runs `work` as a grouped write and returns its result once its group has committed; throws
+    // what the work threw (its changes undone), or the commit's DbError. Read ones use a pooled
+    // read-only connection. Not from inside a write's work (it would wait for itself): DbError.
     template <typename Work>
     auto write(Work&& work) -> decltype(work(std::declval<Transaction&>()))
     {
-        std::lock_guard<std::mutex> lock(_writerMutex);
-        Transaction tx(*_writer, Transaction::Mode::Write);
-        if constexpr (std::is_void_v<decltype(work(tx))>) {
-            work(tx);
-            tx.commit();
+        using Result = decltype(work(std::declval<Transaction&>()));
+        std::promise<void> committed;
+        std::future<void> outcome = committed.get_future();
+        if constexpr (std::is_void_v<Result>) {
+            submitWrite([&](Transaction& tx) { work(tx); }, [&](std::exception_ptr error) { settle(committed, error); });
+            outcome.get();
         } else {
-            auto result = work(tx);
-            tx.commit();
-            return result;
+            std::optional<Result> result;
+            submitWrite([&](Transaction& tx) { result.emplace(work(tx)); },
+                        [&](std::exception_ptr error) { settle(committed, error); });
+            outcome.get();
+            return std::move(*result);
         }
     }
     template <typename Work>
@@ -236,9 +259,33 @@ private:
         Connection* connection;
     };
 
+    struct QueuedWrite {
+        WriteWork work;
+        WriteDone done;
+    };
+    static void settle(std::promise<void>& promise, std::exception_ptr error);
+    void writerLoop();
+    void runGroup(std::vector<QueuedWrite>& group);
+
     std::string _path;
     std::unique_ptr<Connection> _writer;
-    std::mutex _writerMutex;
+    std::mutex _queueMutex;
+    std::condition_variable _queued;
+    std::condition_variable _answered;
+    std::deque<QueuedWrite> _queue;
+    uint64_t _submitted = 0;
+    uint64_t _finished = 0;
+    bool _stopping = false;
+    std::thread _writerThread;
+    // Folding the log back into the file runs beside the writer instead of inside its commits.
+    static constexpr int kCheckpointPages = 1000;
+    static constexpr int kWriterCheckpointPages = 20000;
+    static int onCommitted(void* database, sqlite3* db, const char* name, int logPages);
+    void checkpointLoop();
+    std::unique_ptr<Connection> _checkpointer;
+    std::condition_variable _checkpointWanted;
+    bool _checkpointDue = false;
+    std::thread _checkpointThread;
     std::mutex _readersMutex;
     std::condition_variable _readerFree;
     std::vector<std::unique_ptr<Connection>> _readers;

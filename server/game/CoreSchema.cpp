@@ -153,6 +153,31 @@ std::vector<db::Migration> coreMigrations()
              tx.script("ALTER TABLE characters ADD COLUMN chat_violations INTEGER NOT NULL DEFAULT 0;"
                        "ALTER TABLE characters ADD COLUMN chat_muted_until_ms INTEGER NOT NULL DEFAULT 0");
          }},
+        // A pet's worn pieces are looked up for every pet a character answer writes, and when a pet
+        // goes its pieces are let go; without this each was a scan of every player's items.
+        {"core.7-items-by-pet",
+         [](db::Transaction& tx) { tx.script("CREATE INDEX items_by_pet ON items(pet_id) WHERE pet_id IS NOT NULL"); }},
+        // A recorded answer holds a whole character and more: kept in the key's tree, each search
+        // walked pages full of answers. The answers now sit in rows the small key index points to.
+        {"core.8-request-records-by-row",
+         [](db::Transaction& tx) {
+             tx.script("CREATE TABLE request_records_rows ("
+                       " id INTEGER PRIMARY KEY,"
+                       " account_id INTEGER NOT NULL,"
+                       " request_id TEXT NOT NULL,"
+                       " address TEXT NOT NULL,"
+                       " fingerprint TEXT NOT NULL,"
+                       " status INTEGER NOT NULL,"
+                       " body TEXT NOT NULL,"
+                       " recorded_at INTEGER NOT NULL,"
+                       " UNIQUE (account_id, request_id));"
+                       "INSERT INTO request_records_rows (account_id, request_id, address, fingerprint, status, body,"
+                       " recorded_at) SELECT account_id, request_id, address, fingerprint, status, body, recorded_at"
+                       " FROM request_records ORDER BY recorded_at;"
+                       "DROP TABLE request_records;"
+                       "ALTER TABLE request_records_rows RENAME TO request_records;"
+                       "CREATE INDEX request_records_by_age ON request_records(recorded_at);");
+         }},
     };
 }
 
