@@ -28,6 +28,7 @@
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
 #include "features/challenges/ChallengeWidgets.h"
+#include "features/challenges/RobberyVisual.h"
 #include "features/challenges/TrialTowerVisuals.h"
 #include "features/duck_incubator/DuckAssets.h"
 #include "localization/LocalizedText.h"
@@ -430,8 +431,16 @@ void TrialTowerDialog::renderOpponent()
         const Vec2 position(780, 455 - 88.f * i);
         if (i < static_cast<int>(state.mobs.size())) {
             const network::TrialTowerMob& mob = state.mobs[static_cast<size_t>(i)];
+            ui::TreasureRobberyPetData pet;
+            pet.templateId = mob.petTemplateId;
+            pet.iconPath = mob.iconPath;
+            pet.rankId = mob.rankId;
+            pet.classId = mob.classId;
+            pet.level = mob.level;
+            pet.starLevel = mob.starLevel;
+            pet.ascensionLevel = mob.ascensionLevel;
             cocos2d::Node* card =
-                tower_visual::opponentCard(mob, [this](const std::string& path) { return cardSprite(path); });
+                ui::robbery_visual::petCard(&pet, [this](const std::string& path) { return cardSprite(path); });
             if (!card)
                 continue;
             card->setName("trial-tower-opponent-" + std::to_string(i));

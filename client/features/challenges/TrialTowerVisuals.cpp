@@ -4,8 +4,6 @@
 #include "animation/BinAnimationPlayer.h"
 #include "assets/MaterializedAsset.h"
 #include "features/duck_incubator/DuckAssets.h"
-#include "items/CollectionSlotData.h"
-#include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/UiClock.h"
@@ -45,25 +43,6 @@ animation::BinAnimationPlayer* animationPlayer(const std::string& path, std::str
     if (!duck_incubator::materializeDuckAsset(path, &asset, error))
         return nullptr;
     return animation::BinAnimationPlayer::create(asset, error);
-}
-
-cocos2d::Node* opponentCard(const network::TrialTowerMob& mob,
-                            const std::function<cocos2d::Sprite*(const std::string&)>& loader)
-{
-    ui::CollectionSlotData data;
-    data.templateId = mob.petTemplateId;
-    data.petId = mob.petTemplateId;
-    data.isPet = true;
-    data.rankId = mob.rankId;
-    data.iconPath = mob.iconPath;
-    data.level = mob.level;
-    data.star = mob.starLevel;
-    data.ascension = mob.ascensionLevel;
-    data.element = mob.classId;
-    ui::CollectionSlotVisual* slot = ui::CollectionSlotVisual::create(72, loader);
-    if (slot)
-        slot->setData(data);
-    return slot;
 }
 
 } // namespace qarn::challenge::tower_visual

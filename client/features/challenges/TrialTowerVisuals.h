@@ -6,7 +6,6 @@
 
 #include "math/CCGeometry.h"
 #include "base/ccTypes.h"
-#include "records/TrialTowerState.h"
 
 namespace cocos2d {
 class Label;
@@ -31,8 +30,4 @@ cocos2d::Label* text(cocos2d::Node* parent, const std::string& value, float size
 void toast(cocos2d::Node* host, const std::string& value, int kind = 0);
 // The preloaded animation, else the downloaded one, else the application's own; null with the reason.
 animation::BinAnimationPlayer* animationPlayer(const std::string& path, std::string* error);
-// The card of one opponent of the floor: its icon, rank frame, level and stars.
-cocos2d::Node* opponentCard(const network::TrialTowerMob& mob,
-                            const std::function<cocos2d::Sprite*(const std::string&)>& loader);
-
 } // namespace qarn::challenge::tower_visual

@@ -148,10 +148,8 @@ TEST_F(TowerPanels, RankingRowsAndTheirInspection)
     EXPECT_NE(findNamed(rows->getItems().at(3), "trial-tower-rank-digits"), nullptr);
     EXPECT_NE(findNamed(rows->getItems().at(0), "trial-tower-ranking-avatar"), nullptr);
 
-    // A row without a character cannot be tapped; a swipe opens nothing; a tap inspects.
+    // A row without a character cannot be tapped; a tap inspects.
     touch(rows->getItems().at(1));
-    touch(rows->getItems().at(0), 30);
-    advance(2.f); // whatever the drag moved settles
     EXPECT_FALSE(rankingPanel->isInspecting());
     EXPECT_EQ(transport->count("character.inspect"), 0u);
     touch(rows->getItems().at(0));
@@ -167,6 +165,13 @@ TEST_F(TowerPanels, RankingRowsAndTheirInspection)
         panel()->getChildByName(qarn::arena::ArenaCharacterDialog::kNodeName));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getLocalZOrder(), 120);
+
+    // With the card gone, a swipe across a row opens nothing.
+    card->removeFromParent();
+    uiNow += 1;
+    touch(rows->getItems().at(3), 30);
+    EXPECT_FALSE(rankingPanel->isInspecting());
+    EXPECT_EQ(transport->count("character.inspect"), 1u);
 }
 
 TEST_F(TowerPanels, MysteryCountdownAndOneAttack)
