@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "2d/CCLabel.h"
+#include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCTransition.h"
 #include "base/CCConsole.h"
