@@ -44,7 +44,9 @@
 #include "features/clan/ClanTechnologyDialog.h"
 #include "features/clan/LeaderboardDialog.h"
 #include "features/challenges/ChallengeDialog.h"
+#include "features/challenges/TreasureFragmentInfoDialog.h"
 #include "features/challenges/TreasureHuntDialog.h"
+#include "features/challenges/TreasureRobberyDialog.h"
 #include "features/challenges/TrialTowerDialog.h"
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
@@ -185,6 +187,12 @@ struct Script {
     bool towerWalk = false;
     enum class Tower { None, Opening, Challenged } towerStep = Tower::None;
     bool treasureRevealShot = false;
+    // From the lobby (QARN_SCRIPTED_RUN_TREASURE_ROBBERY=1): at level 18 the treasure hunt from the
+    // challenges hub, a fragment tapped, its robbery, one rob won at the highest speed, a card chosen,
+    // and back on the hunt with both robbery dialogs gone.
+    bool robberyWalk = false;
+    enum class Robbery { None, Hub, Hunt, Fragment, Opponents, Fighting, Back } robbery = Robbery::None;
+    int32_t robberyWillBefore = -1;
     // From the lobby (QARN_SCRIPTED_RUN_BALL_MACHINE=1): the ball machine, its free premium draw
     // tapped through the window, the spin animation, the reveal scene and back to the dialog.
     bool ballMachine = false;
@@ -2120,6 +2128,155 @@ void walkTrialTower(Script& s, LobbyScene* lobby)
     }
 }
 
+int namedCount(cocos2d::Node* node, const std::string& name)
+{
+    if (!node)
+        return 0;
+    int n = node->getName() == name ? 1 : 0;
+    for (cocos2d::Node* child : node->getChildren())
+        n += namedCount(child, name);
+    return n;
+}
+
+// The robbery's steps in the lobby, each after the last has settled: the challenges hub from its
+// HUD slot at level 18, the treasure hunt's card, the set's fragment 370802 tapped, the fragment
+// dialog's rob button, the first opponent's single rob once the list is in (the battle is walked by
+// walkBattle), then back on the hunt "treasure-robbery.png".
+void walkRobbery(Script& s, LobbyScene* lobby)
+{
+    using Step = Script::Robbery;
+    constexpr int32_t kRobbedFragment = 370802;
+    challenge::ChallengeDialog* hub = nullptr;
+    challenge::TreasureHuntDialog* hunt = nullptr;
+    for (cocos2d::Node* child : lobby->getChildren()) {
+        if (auto* found = dynamic_cast<challenge::ChallengeDialog*>(child))
+            hub = found;
+        if (auto* found = dynamic_cast<challenge::TreasureHuntDialog*>(child))
+            hunt = found;
+    }
+    auto* info = hunt ? dynamic_cast<ui::TreasureFragmentInfoDialog*>(
+                            hunt->getChildByName(challenge::TreasureHuntDialog::kFragmentInfo))
+                      : nullptr;
+    auto* robbery = info ? dynamic_cast<ui::TreasureRobberyDialog*>(info->getChildByName(ui::TreasureRobberyDialog::kName))
+                         : nullptr;
+    const auto wait = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep; };
+    switch (s.robbery) {
+    case Step::None:
+        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18))
+            return;
+        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
+            stopAtDialog("the lobby has no challenge slot");
+            return;
+        }
+        s.robbery = Step::Hub;
+        wait();
+        return;
+    case Step::Hub: {
+        cocos2d::Node* card = hub ? cocos2d::utils::findChild(hub, "challenge-card-treasure_hunt") : nullptr;
+        if (!card || !hub->isVisible()) {
+            stopAtDialog("the challenges hub shows no treasure hunt");
+            return;
+        }
+        tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2(0, -60)));
+        s.robbery = Step::Hunt;
+        wait();
+        return;
+    }
+    case Step::Hunt: {
+        if (!hunt) {
+            stopAtDialog("the treasure hunt did not open");
+            return;
+        }
+        if (!hunt->loaded() || hunt->loading() || hunt->currentList().empty())
+            return;
+        const auto& list = hunt->currentList();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& fragments = list[i].fragments;
+            for (size_t k = 0; k < fragments.size(); ++k) {
+                if (fragments[k].templateId != kRobbedFragment)
+                    continue;
+                if (hunt->selected() != static_cast<int32_t>(i)) {
+                    hunt->selectItem(static_cast<int32_t>(i));
+                    wait();
+                    return;
+                }
+                if (!hunt->fragments() || static_cast<size_t>(hunt->fragments()->getChildrenCount()) <= k) {
+                    stopAtDialog("the treasure hunt shows no fragment slots");
+                    return;
+                }
+                cocos2d::Node* slot = hunt->fragments()->getChildren().at(static_cast<ssize_t>(k));
+                tapThroughWindow(slot->convertToWorldSpace(cocos2d::Vec2::ZERO));
+                s.robbery = Step::Fragment;
+                wait();
+                cocos2d::log("Scripted run tapped the hunt's fragment %d", kRobbedFragment);
+                return;
+            }
+        }
+        stopAtDialog("the treasure hunt lists no fragment 370802");
+        return;
+    }
+    case Step::Fragment: {
+        cocos2d::Node* rob = info ? cocos2d::utils::findChild(info, "fragment-info-rob-button") : nullptr;
+        if (!rob) {
+            stopAtDialog("the fragment information did not open");
+            return;
+        }
+        tapCentreThroughWindow(rob);
+        s.robbery = Step::Opponents;
+        wait();
+        cocos2d::log("Scripted run opened the robbery of fragment %d", info->data().fragmentId);
+        return;
+    }
+    case Step::Opponents: {
+        if (!robbery) {
+            stopAtDialog("the robbery did not open");
+            return;
+        }
+        if (robbery->requestOutstanding())
+            return;
+        if (robbery->currentData().opponents.empty()) {
+            stopAtDialog("the robbery lists no opponents");
+            return;
+        }
+        cocos2d::Node* rob = cocos2d::utils::findChild(robbery, "opponent-rob-one");
+        if (!rob) {
+            stopAtDialog("the robbery's first opponent has no rob button");
+            return;
+        }
+        s.robberyWillBefore = store::PlayerDataStore::instance().will();
+        tapCentreThroughWindow(rob);
+        s.robbery = Step::Fighting;
+        s.battle = Script::Battle::Loading;
+        cocos2d::log("Scripted run robs %s once at will %d",
+                     robbery->currentData().opponents.front().name.c_str(), s.robberyWillBefore);
+        return;
+    }
+    case Step::Fighting:
+        if (s.battle != Script::Battle::Confirmed)
+            return;
+        s.robbery = Step::Back;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    case Step::Back: {
+        if (!hunt || !hunt->isVisible()) {
+            stopAtDialog("the treasure hunt is gone after the robbery");
+            return;
+        }
+        int items = 0;
+        for (const auto& bag : store::PlayerDataStore::instance().profile().inventories)
+            for (const auto& item : bag.items)
+                items += item.templateId == 1010 || item.templateId == 1012 ? static_cast<int>(item.quantity) : 0;
+        cocos2d::log("Scripted run is back on the treasure hunt: will %d to %d, fragment dialogs %d, robbery "
+                     "dialogs %d, cards' items %d",
+                     s.robberyWillBefore, store::PlayerDataStore::instance().will(),
+                     namedCount(hunt, challenge::TreasureHuntDialog::kFragmentInfo),
+                     namedCount(hunt, ui::TreasureRobberyDialog::kName), items);
+        s.pendingShot = "treasure-robbery.png";
+        return;
+    }
+    }
+}
+
 // The guardian's steps in the lobby, one per frame: opened at level 13 as its launcher opens it, the
 // first orb's upgrade tapped once the server's state is in, and "guardian.png" once the maturity
 // the presentation held back shows.
@@ -2839,6 +2996,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
                 walkChallenges(s, lobby);
             return;
         }
+        if (s.robberyWalk) {
+            walkRobbery(s, lobby);
+            return;
+        }
         if (s.ballMachine) {
             walkBallMachine(s, lobby);
             return;
@@ -2964,11 +3125,12 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         return;
     }
     if (auto* battle = dynamic_cast<battle::BattleScene*>(scene);
-        battle && (s.adventureBattle || s.arenaBattle || s.towerWalk)) {
+        battle && (s.adventureBattle || s.arenaBattle || s.robberyWalk || s.towerWalk)) {
         walkBattle(s, battle);
         return;
     }
-    if ((s.adventureBattle || s.arenaBattle || s.towerWalk) && dynamic_cast<battle::BattleLoadingScene*>(scene))
+    if ((s.adventureBattle || s.arenaBattle || s.robberyWalk || s.towerWalk) &&
+        dynamic_cast<battle::BattleLoadingScene*>(scene))
         return;
     if (auto* reveal = dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene);
         reveal && s.petFormation && s.formation == Script::Formation::Confirming) {
@@ -3121,6 +3283,7 @@ const char* walkResult(const Script& s)
            : s.guardian         ? "guardian"
            : s.challengesWalk   ? "challenges"
            : s.towerWalk        ? "trial-tower"
+           : s.robberyWalk      ? "treasure-robbery"
            : s.ballMachine      ? "ball-machine"
            : s.duckIncubator    ? "duck-incubator"
            : s.petScreen        ? "pet-screen"
@@ -3175,6 +3338,8 @@ void afterDraw()
         finish("challenges");
     if (name == "trial-tower-climbed.png")
         finish("trial-tower");
+    if (name == "treasure-robbery.png")
+        finish("treasure-robbery");
     if (name == "clan.png")
         finish("clan");
     if (name == "ball-machine.png")
@@ -3243,6 +3408,8 @@ bool ScriptedRun::installFromEnvironment()
         s.challengesWalk = std::string(challenges) == "1";
     if (const char* tower = std::getenv("QARN_SCRIPTED_RUN_TRIAL_TOWER"))
         s.towerWalk = std::string(tower) == "1";
+    if (const char* robbery = std::getenv("QARN_SCRIPTED_RUN_TREASURE_ROBBERY"))
+        s.robberyWalk = std::string(robbery) == "1";
     if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
         s.ballMachine = std::string(ball) == "1";
     if (const char* duck = std::getenv("QARN_SCRIPTED_RUN_DUCK_INCUBATOR"))

@@ -349,6 +349,9 @@ void rob(Call& call, Answer& answer)
     if (room) {
         JsonValue battle;
         rooms::writeBattle(*room, call.data().battle, battle, a);
+        // The room takes no special input (no minigame, nothing to resolve), but the battle's flag
+        // tells the client that the run still waits for its finish request, which clears it.
+        battle["acceptsSpecialInput"].SetBool(true);
         f.m("battle", battle);
     }
     Fields(answer.reply, a).b("success", true).m("result", result);

@@ -17,6 +17,15 @@
 
 namespace qarn::test {
 
+// Each decimal digit of `n` as a letter ('0' is 'a').
+inline std::string lettersOf(long n)
+{
+    std::string text = std::to_string(n);
+    for (char& c : text)
+        c = static_cast<char>('a' + (c - '0'));
+    return text;
+}
+
 // `pump` delivers replies until its condition holds (false on its time limit). The account and
 // character names start with `prefix` (two letters) and are unique in the process.
 inline network::CharacterProfile enterWithCharacter(const std::string& prefix,
@@ -38,7 +47,8 @@ inline network::CharacterProfile enterWithCharacter(const std::string& prefix,
     });
     EXPECT_TRUE(pump([&] { return done; }));
     done = false;
-    std::string name = prefix + std::to_string(::getpid() % 1000) + "x" + std::to_string(serial);
+    // Letters only, so a search by a character id never matches a name by its digits.
+    std::string name = prefix + lettersOf(::getpid() % 1000) + "x" + lettersOf(serial);
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     api.createCharacter(api.session().accountId, name, "female", [&](bool ok, const auto&, const auto& e) {
         EXPECT_TRUE(ok) << e.code;

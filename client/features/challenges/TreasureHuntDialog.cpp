@@ -16,6 +16,7 @@
 #include "animation/BinAnimationPlayer.h"
 #include "assets/CocosThread.h"
 #include "core/PlayerDataStore.h"
+#include "features/challenges/TreasureFragmentInfoDialog.h"
 #include "features/challenges/TreasureHuntVisuals.h"
 #include "features/duck_incubator/DuckRewardReveal.h"
 #include "localization/LocalizedText.h"
@@ -566,15 +567,34 @@ void TreasureHuntDialog::onImmunityClicked()
 
 void TreasureHuntDialog::onFragmentClicked(const TreasureHuntFragmentData& fragment)
 {
-    (void)fragment;
     if (closing || getChildByName(kFragmentInfo))
         return;
     const std::vector<TreasureHuntItemData>& list = currentList();
     if (selectedIndex < 0 || selectedIndex >= static_cast<int32_t>(list.size()))
         return;
-    // The fragment information and its robbery open here once they exist; their close calls
-    // scheduleFragmentReturnRefresh.
-    toast(localVi[vi::kFeatureInProgress]);
+    const TreasureHuntItemData& item = list[static_cast<size_t>(selectedIndex)];
+    ui::TreasureFragmentInfoData info;
+    info.kind = activeTab == TreasureHuntTab::Wing ? 1 : 0;
+    info.fragmentId = fragment.templateId;
+    info.name = fragment.name;
+    info.artifactId = item.templateId;
+    info.artifactName = item.name;
+    info.artifactRank = item.rankId;
+    std::shared_ptr<AsyncState> shared = asyncState;
+    ui::TreasureFragmentInfoDialog* dialog = ui::TreasureFragmentInfoDialog::create(info, nullptr, [shared] {
+        if (TreasureHuntDialog* self = shared->owner; self && self->isRunning())
+            self->scheduleFragmentReturnRefresh();
+    }, nullptr);
+    if (!dialog) {
+        toast(localVi[vi::kTreasureHuntFragmentInfoMissing]);
+        return;
+    }
+    ui::TreasureRobberyData context;
+    context.willCurrent = profile.willCurrent;
+    context.willMax = profile.willMax;
+    dialog->setRobberyContext(context, {});
+    addChild(dialog, 100);
+    dialog->present();
 }
 
 void TreasureHuntDialog::scheduleFragmentReturnRefresh()

@@ -450,8 +450,7 @@ TEST_F(BattleOutcome, AWonRobberyIsFinishedAndDealsItsCards)
     ASSERT_NE(loading, nullptr);
     BattlePayload payload = loading->battlePayload();
     ASSERT_EQ(payload.mode, "treasure");
-    // A run that still needs its finish (the stand-in's robbery rooms leave the flag clear).
-    payload.acceptsSpecialInput = true;
+    EXPECT_TRUE(payload.acceptsSpecialInput) << "the run still needs its finish";
     payload.onFinished = [this] { ++finished; };
     ASSERT_NE(show(payload, false), nullptr);
 

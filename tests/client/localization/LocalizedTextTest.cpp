@@ -88,7 +88,7 @@ TEST(LocalizedText, TableCounts)
         lineBreaks += text.find('\n') != std::string::npos ? 1 : 0;
         blankEdges += text.front() == ' ' || text.back() == ' ' ? 1 : 0;
     }
-    EXPECT_EQ(filled, 908u);
+    EXPECT_EQ(filled, 928u);
     size_t twice = 0;
     for (const auto& [text, count] : seen) {
         EXPECT_LE(count, 2) << text;

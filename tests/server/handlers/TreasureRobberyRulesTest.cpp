@@ -243,6 +243,41 @@ TEST_F(TreasureRobberyRules, ASingleRobberyIsFoughtOnceThenFinishedAndItsCardCho
     EXPECT_EQ(codeOf(call(other, "treasure-robbery.finish", run)), "BATTLE_ROOM_NOT_FOUND");
 }
 
+TEST_F(TreasureRobberyRules, ASingleRobberysBattleWaitsForItsFinishButTakesNoSpecialInput)
+{
+    struct Case {
+        int32_t petLevel;
+        int64_t opponent;
+        bool won;
+    };
+    for (const Case c : {Case{60, kFirstNpc, true}, Case{1, kFirstNpc + 3, false}}) {
+        SCOPED_TRACE(c.won ? "won" : "lost");
+        setLevels(me, 30, c.petLevel);
+        write([&](server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET will = 30, will_at = ?2 WHERE id = ?1", me.characterId, kStartMs);
+        });
+        offer(me);
+        const auto robbed = json(rob(me, c.opponent, 1, "wait-" + std::to_string(c.petLevel)));
+        ASSERT_TRUE(flag(robbed, "/success"));
+        EXPECT_EQ(flag(robbed, "/result/attempts/0/victory"), c.won);
+        EXPECT_TRUE(flag(robbed, "/result/battle/acceptsSpecialInput")) << "the run waits for its finish";
+        const std::string battle = ",\"battleId\":\"" + text(robbed, "/result/battle/battleId") + "\"";
+        EXPECT_EQ(codeOf(call("battle.special.resolve", battle + ",\"simulationTurn\":1,\"stars\":3")),
+                  "BATTLE_INPUT_CLOSED");
+        const std::string run = ",\"runId\":" + std::to_string(integer(robbed, "/result/runId"));
+        const GatewayAnswer finished = call("treasure-robbery.finish", run);
+        ASSERT_EQ(finished.status, 200) << finished.body;
+        EXPECT_EQ(call("treasure-robbery.finish", run).body, finished.body) << "a repeated finish is the same deal";
+        const GatewayAnswer chosen = call("treasure-robbery.choose", run + ",\"index\":0");
+        if (c.won)
+            EXPECT_EQ(chosen.status, 200) << chosen.body;
+        else
+            EXPECT_EQ(codeOf(chosen), "BATTLE_NOT_WON");
+        const auto room = json(call("adventure.battle.get", battle));
+        EXPECT_FALSE(flag(room, "/battle/acceptsSpecialInput")) << "finished: nothing more is awaited";
+    }
+}
+
 TEST_F(TreasureRobberyRules, TenRobberiesStopWhenTheFragmentIsTakenFromThePlayerWhoHeldIt)
 {
     setLevels(me, 30, 60);

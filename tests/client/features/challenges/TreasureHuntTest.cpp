@@ -3,6 +3,7 @@
 // replies, composing with its reveal and each refusal, and the immunity tokens.
 #include "ChallengeFixture.h"
 
+#include "features/challenges/TreasureFragmentInfoDialog.h"
 #include "features/challenges/TreasureHuntDialog.h"
 #include "features/challenges/TreasureHuntVisuals.h"
 #include "ui/ItemQuantityDialog.h"
@@ -267,13 +268,27 @@ TEST_F(HuntTest, ImmunityTokensNeedAToken)
 
 TEST_F(HuntTest, AFragmentTapAndTheReturnRefresh)
 {
-    ASSERT_NE(open(madeProfile(1, 0)), nullptr);
-    hunt->onFragmentClicked(hunt->currentList()[0].fragments[0]);
-    harness.step();
-    EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");
+    CharacterProfile withWill = madeProfile(1, 0);
+    withWill.willCurrent = 17;
+    withWill.willMax = 60;
+    ASSERT_NE(open(withWill), nullptr);
+    const auto& item = hunt->currentList()[0];
+    hunt->onFragmentClicked(item.fragments[1]);
+    auto* info = dynamic_cast<qarn::ui::TreasureFragmentInfoDialog*>(hunt->getChildByName(TreasureHuntDialog::kFragmentInfo));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getLocalZOrder(), 100);
+    EXPECT_EQ(info->data().kind, 0);
+    EXPECT_EQ(info->data().fragmentId, item.fragments[1].templateId);
+    EXPECT_EQ(info->data().artifactId, item.templateId);
+    EXPECT_EQ(info->robberyContext().fragmentId, item.fragments[1].templateId);
+    EXPECT_EQ(info->robberyContext().willCurrent, 17);
+    EXPECT_EQ(info->robberyContext().willMax, 60);
+    hunt->onFragmentClicked(item.fragments[0]);
+    EXPECT_EQ(countNamed(hunt, TreasureHuntDialog::kFragmentInfo), 1);
     // The committed profile is read on the next frame after the information closes.
     enterWithCharacter();
-    hunt->scheduleFragmentReturnRefresh();
+    info->dismiss();
+    ASSERT_TRUE(stepUntil([&] { return hunt->getChildByName(TreasureHuntDialog::kFragmentInfo) == nullptr; }, 2.f));
     EXPECT_TRUE(hunt->isScheduled(TreasureHuntDialog::kReturnRefreshKey));
     harness.step();
     harness.step();

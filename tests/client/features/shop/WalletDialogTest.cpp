@@ -300,7 +300,10 @@ TEST_F(WalletDialog, HistoryShowsPagingButtonsStatesAndTheList)
             tap(probe, "history-older");
             EXPECT_EQ(probe->historyCursors().size(), 2u);
             probe->setSePayBusy(false);
-            tap(probe, "history-older");
+            // No frame between the press and the checks: by the next one the answer may be back.
+            auto* older = dynamic_cast<cocos2d::MenuItem*>(find(probe, "history-older"));
+            ASSERT_NE(older, nullptr);
+            older->activate();
             EXPECT_EQ(probe->historyCursors(), (std::vector<int64_t>{0, 9, 17}));
             ASSERT_NE(find(probe, "history-state"), nullptr);
             EXPECT_EQ(static_cast<cocos2d::Label*>(find(probe, "history-state"))->getString(),
