@@ -544,12 +544,9 @@ void TrialTowerDialog::challenge()
         return;
     if (accountId() <= 0)
         return;
-    busy = true;
-    updateRefreshButton();
-    std::shared_ptr<animation::AnimationResponseGate> gate = showActionWaiting();
+    std::shared_ptr<animation::AnimationResponseGate> gate = beginWaitedRequest();
     const int32_t floor = std::min(state.maxFloor, state.currentFloor + 1);
     const int32_t runId = state.runId;
-    retain();
     network::GameApiClient::instance().startTrialTowerBattle(
         accountId(), floor,
         [this, gate, floor, runId](bool ok, const network::BattleRoom& room, const network::ApiError& error) {
@@ -562,10 +559,7 @@ void TrialTowerDialog::challengeMystery(const std::string& instanceId)
 {
     if (closing || busy || accountId() <= 0)
         return;
-    busy = true;
-    updateRefreshButton();
-    std::shared_ptr<animation::AnimationResponseGate> gate = showActionWaiting();
-    retain();
+    std::shared_ptr<animation::AnimationResponseGate> gate = beginWaitedRequest();
     network::GameApiClient::instance().startTrialTowerMysteryBattle(
         accountId(), instanceId, [this, gate](bool ok, const network::BattleRoom& room, const network::ApiError& error) {
             finishActionWaiting(gate, [this, ok, room, error] { startBattle(ok, room, error, 0, 0); });
@@ -588,6 +582,15 @@ void TrialTowerDialog::startBattle(bool ok, const network::BattleRoom& room, con
     if (loading)
         cocos2d::Director::getInstance()->pushScene(
             cocos2d::TransitionFade::create(0.2f, loading, cocos2d::Color3B(6, 14, 24)));
+}
+
+std::shared_ptr<animation::AnimationResponseGate> TrialTowerDialog::beginWaitedRequest()
+{
+    busy = true;
+    updateRefreshButton();
+    std::shared_ptr<animation::AnimationResponseGate> gate = showActionWaiting();
+    retain(); // released by the request's answer
+    return gate;
 }
 
 std::shared_ptr<animation::AnimationResponseGate> TrialTowerDialog::showActionWaiting()

@@ -110,6 +110,8 @@ private:
     void buildOpponent();
     bool buildActionButtons();
     cocos2d::Sprite* cardSprite(const std::string& path);
+    // Marks a battle or sweep request in flight behind the waiting animation; retains the dialog.
+    std::shared_ptr<animation::AnimationResponseGate> beginWaitedRequest();
     void startBattle(bool ok, const network::BattleRoom& room, const network::ApiError& error, int32_t floor,
                      int32_t runId);
     void endSweep(bool instant);

@@ -41,10 +41,7 @@ void TrialTowerDialog::sweep()
     }
     if (accountId() <= 0)
         return;
-    busy = true;
-    updateRefreshButton();
-    std::shared_ptr<animation::AnimationResponseGate> gate = showActionWaiting();
-    retain();
+    std::shared_ptr<animation::AnimationResponseGate> gate = beginWaitedRequest();
     network::GameApiClient::instance().startTrialTowerSweep(
         accountId(), state.sweepCeilingFloor,
         [this, gate](bool ok, const network::TrialTowerState& next, const network::ApiError& error) {

@@ -152,10 +152,14 @@ TEST_F(TowerPanels, RankingRowsAndTheirInspection)
     touch(rows->getItems().at(1));
     EXPECT_FALSE(rankingPanel->isInspecting());
     EXPECT_EQ(transport->count("character.inspect"), 0u);
+    hold("character.inspect");
     touch(rows->getItems().at(0));
+    ASSERT_TRUE(held("character.inspect"));
     EXPECT_TRUE(rankingPanel->isInspecting());
     EXPECT_NE(panel()->getChildByName("character-inspection-waiting"), nullptr);
+    uiNow += 1;
     touch(rows->getItems().at(2));
+    server().admin().releaseHeld("character.inspect");
     ASSERT_TRUE(settle());
     harness.step();
     EXPECT_EQ(transport->count("character.inspect"), 1u) << "one inspection at a time";
