@@ -207,6 +207,12 @@ struct Script {
     // From the lobby HUD (QARN_SCRIPTED_RUN_PET_SCREEN=1): the pet screen, its storage bought through
     // the window and confirmed, the counter's larger capacity and the lower diamonds.
     bool petScreen = false;
+    // From the lobby (QARN_SCRIPTED_RUN_PET_FATES=1): the pet screen, equip-all tapped, then the
+    // first pet's fate "Đồng Hành" activated from its bloodline row and popup.
+    bool petFates = false;
+    enum class PetFates { None, Opening, Dressing, Bloodline, Popup, Activating, Shot } petFatesStep = PetFates::None;
+    int64_t petFatesPowerBefore = 0;
+    int64_t petFatesCoinsBefore = 0;
     enum class PetScreen { None, Opening, Confirm, Buying, Shot } petScreenStep = PetScreen::None;
     int64_t petDiamondsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
@@ -2391,6 +2397,104 @@ void walkPetScreen(Script& s, LobbyScene* lobby)
     }
 }
 
+// The pet fates walk: the pet screen opened as its launcher opens it, equip-all tapped through the
+// window (the start pieces stay, the pet's power rises), then the bloodline tab, the row of the
+// fate "Đồng Hành" and the popup's activation; "pet-fates.png" once the toast shows.
+constexpr int kWalkFate = 1;
+
+void walkPetFates(Script& s, LobbyScene* lobby)
+{
+    using Step = Script::PetFates;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* screen = dynamic_cast<pet::PetDialog*>(cocos2d::utils::findChild(lobby, pet::PetDialog::kNodeName));
+    const network::CharacterPet* pet = screen ? screen->selectedPet() : nullptr;
+    const auto worn = [](const network::CharacterPet& p) {
+        std::string out;
+        for (const network::CharacterPetEquipmentSlot& slot : p.itemBody) {
+            if (slot.templateId > 0)
+                out += (out.empty() ? "" : ",") + std::to_string(slot.templateId);
+        }
+        return out;
+    };
+    switch (s.petFatesStep) {
+    case Step::None:
+        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
+            if (!tapNamed(prompt, "resource-recovery-cancel"))
+                stopAtDialog("the stamina prompt has no cancel button");
+            settle();
+            return;
+        }
+        if (const auto launch = lobby->featureLauncher("pets"))
+            launch();
+        s.petFatesStep = Step::Opening;
+        settle();
+        return;
+    case Step::Opening:
+        if (!screen || !screen->isVisible() || !pet) {
+            stopAtDialog("the pet screen did not open");
+            return;
+        }
+        s.petFatesPowerBefore = pet->info.power;
+        if (!tapNamed(screen, "pet-equip-all")) {
+            stopAtDialog("the pet screen has no equip-all button");
+            return;
+        }
+        cocos2d::log("Scripted run tapped equip-all for pet %lld wearing %s", static_cast<long long>(pet->id),
+                     worn(*pet).c_str());
+        s.petFatesStep = Step::Dressing;
+        return;
+    case Step::Dressing:
+        if (!screen || screen->isBusy() || !pet)
+            return;
+        cocos2d::log("Scripted run dressed pet %lld: wearing %s, power %lld -> %lld", static_cast<long long>(pet->id),
+                     worn(*pet).c_str(), static_cast<long long>(s.petFatesPowerBefore),
+                     static_cast<long long>(pet->info.power));
+        s.petFatesCoinsBefore = screen->currentProfile().coins;
+        screen->selectTab(pet::PetDialog::Bloodline);
+        s.petFatesStep = Step::Bloodline;
+        settle();
+        return;
+    case Step::Bloodline:
+        if (!screen || !tapNamed(screen->detail(), "pet-bloodline-action-" + std::to_string(kWalkFate))) {
+            stopAtDialog("the bloodline tab has no row for fate " + std::to_string(kWalkFate));
+            return;
+        }
+        s.petFatesStep = Step::Popup;
+        settle();
+        return;
+    case Step::Popup: {
+        cocos2d::Node* popup = screen ? screen->getChildByName(pet::PetDialog::kFateDialogName) : nullptr;
+        if (!popup || !tapNamed(popup, pet::PetDialog::kFateActionName)) {
+            stopAtDialog("the fate popup did not open");
+            return;
+        }
+        cocos2d::log("Scripted run asked to activate fate %d", kWalkFate);
+        s.petFatesStep = Step::Activating;
+        return;
+    }
+    case Step::Activating: {
+        if (!screen || screen->isBusy() || !pet)
+            return;
+        const std::string toast =
+            textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
+                            ui::GameNotification::kNodeName),
+                        "huyết thống");
+        if (toast.empty())
+            return;
+        const auto fate = std::find_if(pet->fates.begin(), pet->fates.end(),
+                                       [](const network::CharacterPetFate& f) { return f.id == kWalkFate; });
+        cocos2d::log("Scripted run activated fate %d (%s): coins %lld -> %lld; %s", kWalkFate,
+                     fate != pet->fates.end() && fate->active ? "active" : "not active",
+                     static_cast<long long>(s.petFatesCoinsBefore),
+                     static_cast<long long>(screen->currentProfile().coins), toast.c_str());
+        s.petFatesStep = Step::Shot;
+        s.pendingShot = "pet-fates.png";
+        return;
+    }
+    case Step::Shot: return;
+    }
+}
+
 // The duck incubator's steps in the lobby, one per frame: the profile read again (the walk's bench
 // pets come after the lobby's), the incubator opened as its launcher opens it, auto selection and
 // the hatch button tapped through the window, the confirmation's button, then "duck-incubator.png"
@@ -3012,6 +3116,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkPetScreen(s, lobby);
             return;
         }
+        if (s.petFates) {
+            walkPetFates(s, lobby);
+            return;
+        }
         if (s.shop) {
             walkShop(s, lobby);
             return;
@@ -3287,6 +3395,7 @@ const char* walkResult(const Script& s)
            : s.ballMachine      ? "ball-machine"
            : s.duckIncubator    ? "duck-incubator"
            : s.petScreen        ? "pet-screen"
+           : s.petFates         ? "pet-fates"
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
@@ -3348,6 +3457,8 @@ void afterDraw()
         finish("duck-incubator");
     if (name == "pet-screen.png")
         finish("pet-screen");
+    if (name == "pet-fates.png")
+        finish("pet-fates");
     if (name == "vip.png")
         finish("shop");
     if (name == "wallet.png")
@@ -3416,6 +3527,8 @@ bool ScriptedRun::installFromEnvironment()
         s.duckIncubator = std::string(duck) == "1";
     if (const char* pets = std::getenv("QARN_SCRIPTED_RUN_PET_SCREEN"))
         s.petScreen = std::string(pets) == "1";
+    if (const char* fates = std::getenv("QARN_SCRIPTED_RUN_PET_FATES"))
+        s.petFates = std::string(fates) == "1";
     if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
         s.activitiesWalk = std::string(activities) == "1";
     if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))

@@ -481,27 +481,46 @@ void writePetFates(ProfileContext& c, const PetRow& pet, JsonValue& out, JsonAll
         o.t("description", fate->description).t("stat", fate->stat).i("valuePercent", fate->valuePercent);
         o.i("slot", ++slot).b("active", std::find(active.begin(), active.end(), fate->fateId) != active.end());
         o.i("activationCoinCost", fate->coinCost);
-        JsonValue requirement;
-        Obj r(requirement, a);
-        r.i("type", 2);
-        JsonValue ids(rapidjson::kArrayType);
-        JsonValue targets(rapidjson::kArrayType);
-        for (int32_t id : fate->requiredPetTemplateIds) {
-            ids.PushBack(JsonValue(id), a);
-            const gamedata::PetTemplate* target = c.data.pet(id);
-            JsonValue t;
-            Obj(t, a)
-                .i("id", id)
-                .t("name", target ? target->name : std::string())
-                .t("source", "")
-                .t("icon", target ? std::to_string(target->petTemplateId) : std::string())
-                .t("rank", target ? c.data.rankLetter(target->rankId) : std::string())
-                .i("rankId", target ? target->rankId : 0);
-            targets.PushBack(t, a);
-        }
-        r.m("targetIds", std::move(ids)).m("targets", std::move(targets));
         JsonValue requirements(rapidjson::kArrayType);
-        requirements.PushBack(requirement, a);
+        // Kind 2: pets the character has collected; kind 4: pieces the pet wears.
+        const auto addRequirement = [&](int32_t type, const std::vector<int32_t>& targetIds) {
+            if (targetIds.empty())
+                return;
+            JsonValue requirement;
+            Obj r(requirement, a);
+            r.i("type", type);
+            JsonValue ids(rapidjson::kArrayType);
+            JsonValue targets(rapidjson::kArrayType);
+            for (int32_t id : targetIds) {
+                ids.PushBack(JsonValue(id), a);
+                std::string name, icon, rank;
+                int32_t rankId = 0;
+                if (type == 2) {
+                    if (const gamedata::PetTemplate* target = c.data.pet(id)) {
+                        name = target->name;
+                        icon = std::to_string(target->petTemplateId);
+                        rankId = target->rankId;
+                    }
+                } else if (const gamedata::Item* target = c.data.item(id)) {
+                    name = target->name;
+                    icon = std::to_string(target->iconId > 0 ? target->iconId : target->templateId);
+                    rankId = target->rankId;
+                }
+                JsonValue t;
+                Obj(t, a)
+                    .i("id", id)
+                    .t("name", name)
+                    .t("source", "")
+                    .t("icon", icon)
+                    .t("rank", rankId > 0 ? c.data.rankLetter(rankId) : std::string())
+                    .i("rankId", rankId);
+                targets.PushBack(t, a);
+            }
+            r.m("targetIds", std::move(ids)).m("targets", std::move(targets));
+            requirements.PushBack(requirement, a);
+        };
+        addRequirement(2, fate->requiredPetTemplateIds);
+        addRequirement(4, fate->requiredItemTemplateIds);
         o.m("requirements", std::move(requirements));
         out.PushBack(entry, a);
     }

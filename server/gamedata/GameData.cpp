@@ -1433,6 +1433,14 @@ void loadGrowth(const std::string& folder, GameData& data)
             if (!data.pet(id))
                 n.fail("requiredPetTemplateIds", "no pet template " + std::to_string(id));
         }
+        fate.requiredItemTemplateIds = n.ints("requiredItemTemplateIds", 1, kMaxId);
+        for (int32_t id : fate.requiredItemTemplateIds) {
+            const Item* item = data.item(id);
+            if (!item || item->equipSlot < 1 || item->equipSlot > 6)
+                n.fail("requiredItemTemplateIds", "no wearable item template " + std::to_string(id));
+        }
+        if (fate.requiredPetTemplateIds.empty() && fate.requiredItemTemplateIds.empty())
+            n.fail("requiredPetTemplateIds", "a fate needs a pet or an item");
         fate.coinCost = n.integer("coinCost", 0, 1000000000);
         g.fates.push_back(std::move(fate));
     });

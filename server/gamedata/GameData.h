@@ -604,6 +604,7 @@ struct Fate {
     std::string stat; // "HP", "Cong", "VatThu", "MaThu" or "TocDo"
     int32_t valuePercent = 0;
     std::vector<int32_t> requiredPetTemplateIds; // pets the character must have collected
+    std::vector<int32_t> requiredItemTemplateIds; // pieces the pet must wear in slots 1..6
     int64_t coinCost = 0;
 };
 

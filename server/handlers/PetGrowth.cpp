@@ -250,6 +250,18 @@ void activateFate(Call& call, Answer& answer)
                  .value_or(0))
             throw Refusal(409, "PET_FATE_REQUIREMENTS_NOT_MET");
     }
+    for (int32_t required : fate->requiredItemTemplateIds) {
+        // Worn means on this pet in one of its six slots.
+        bool worn = false;
+        auto rows =
+            call.tx().query("SELECT template_id FROM items WHERE pet_id = ?1 AND template_id = ?2", pet.id, required);
+        while (!worn && rows.next()) {
+            const gamedata::Item* item = call.data().item(static_cast<int32_t>(rows.integer(0)));
+            worn = item && item->equipSlot >= 1 && item->equipSlot <= 6;
+        }
+        if (!worn)
+            throw Refusal(409, "PET_FATE_REQUIREMENTS_NOT_MET");
+    }
     growth::pay(call, fate->coinCost, {});
     call.tx().exec("INSERT INTO pet_fates (pet_id, fate_id) VALUES (?1, ?2)", pet.id, fate->fateId);
     addSuccess(answer);

@@ -364,6 +364,8 @@ void PetDialog::renderDetail()
     // The other tabs are drawn by the growth and fate tabs of the screen, built apart.
     if (selectedTab == Attribute)
         renderAttribute(*pet);
+    else if (selectedTab == Bloodline)
+        renderBloodline(*pet);
 }
 
 void PetDialog::selectPet(int64_t petId)
@@ -509,18 +511,9 @@ bool PetDialog::preloadFeaturedRig(const network::CharacterProfile& p, uint64_t 
 
 // --- Seams of the growth, fate and equipment tabs, which own these states ---
 
-void PetDialog::closeFatePopup()
-{
-    if (fateDialog) {
-        fateDialog->removeFromParent();
-        fateDialog = nullptr;
-    }
-    fatePreviewMode = false;
-}
+void PetDialog::closeFatePopup() { closeFateDialog(); }
 
 void PetDialog::cancelPendingPowerReport() { pendingExpPowerChange = 0; }
-
-void PetDialog::cancelEquipmentWaits() { }
 
 void PetDialog::flushExpPowerNotification() { }
 

@@ -221,6 +221,84 @@ private:
     int64_t pendingExpPowerChange = 0;
     int32_t pendingPetLevelUps = 0;
     bool petLevelUpFeedbackPlaying = false;
+
+    // Bloodline tab, equipment picker and changes, upgrade hand-offs, fate popup and preview.
+public:
+    // Whether the pet wears anything: some worn entry names a template or an item.
+    static bool hasEquippedItem(const network::CharacterPet& pet);
+
+    static constexpr const char* kEquipmentPickerName = "equipment-picker";
+    static constexpr const char* kTransferConfirmationName = "transfer-confirmation";
+    static constexpr const char* kEquipmentWaitingName = "pet-equipment-server-waiting";
+    static constexpr const char* kEquipmentInfoName = "equipment-info-dialog";
+    static constexpr const char* kEquipmentUpgradeName = "equipment-upgrade-inventory";
+    static constexpr const char* kEquipmentEnchantName = "equipment-enchant-dialog";
+    static constexpr const char* kGemSocketName = "gem-socket-dialog";
+    static constexpr const char* kTreasureEnhanceName = "treasure-enhance-dialog";
+    static constexpr const char* kTreasureTrainingName = "treasure-training-dialog";
+    static constexpr const char* kFateDialogName = "pet-fate-dialog";
+    static constexpr const char* kFateContentName = "pet-fate-dialog-content";
+    static constexpr const char* kFatePanelName = "pet-fate-dialog-panel";
+    static constexpr const char* kFateActionName = "pet-fate-activation-action";
+    static constexpr const char* kFatePreviewName = "handbook-preview-fate";
+
+    // The pieces a worn-piece hand-off may open on.
+    enum class Handoff { Enchant, GemSocket, TreasureEnhance, TreasureTraining };
+
+    // Pieces of the slot's kind the pet of that level may wear, in list order.
+    static std::vector<const network::CharacterInventoryItem*> equipmentCandidates(
+        const network::CharacterProfile& profile, int slot, int32_t petLevel);
+    // The first piece of each template of the slot's kind, in list order, repeated to 100 entries.
+    static std::vector<const network::CharacterInventoryItem*> equipmentCatalogue(
+        const network::CharacterProfile& profile, int slot);
+    static const network::CharacterInventoryItem* handoffPiece(const network::CharacterProfile& profile,
+                                                               Handoff handoff, int32_t templateId, int64_t itemId);
+    static std::string fateIconAsset(const network::CharacterPetFate& fate);
+
+    void removeEquipment(int slot, int64_t itemId);
+    void showEquipmentWaiting();
+    void clearEquipmentWaiting();
+    void applyEquipmentProfile(const network::CharacterProfile& profile, int64_t petId);
+    void applyEquipmentProfileSmooth(const network::CharacterProfile& profile, int64_t petId, int64_t powerChange);
+
+    void showEquipmentUpgrade(int templateId, int64_t itemId);
+    void showEquipmentEnchantDialog(int templateId, int64_t itemId);
+    void showGemSocketDialog(int templateId, int64_t itemId, int socketIndex);
+    void showTreasureEnhance(int templateId, int64_t itemId);
+    void showTreasureTraining(int templateId, int64_t itemId);
+
+    void renderBloodline(const network::CharacterPet& pet);
+    bool fateUsesSupportedRequirements(const network::CharacterPetFate& fate) const;
+    bool ownsFateRequirements(const network::CharacterPetFate& fate) const;
+    void activateFate(int fateId);
+    void showFateDialog(int fateId);
+    void closeFateDialog();
+    static PetDialog* createFatePreview(const network::CharacterPet& pet, const network::CharacterProfile& profile,
+                                        int fateId);
+
+private:
+    friend struct PetFatesTestAccess;
+    // What a wear request keeps from the picker's build until its answer.
+    struct WearRequest {
+        int slot = 0;
+        int64_t petId = 0;
+        int64_t itemId = 0;
+        int32_t templateId = 0;
+        int64_t wearerId = 0;
+    };
+    void onWearTapped(const WearRequest& request, cocos2d::Node* picker);
+    void showTransferConfirmation(const WearRequest& request, cocos2d::Node* picker);
+    // By value: the button that asks may go with the picker before the request is sent.
+    void sendWearRequest(WearRequest request);
+    void sendEquipmentRequest(int64_t petId, int slot, int32_t templateId, int64_t itemId, int64_t expectedPetId,
+                              const std::string& mode);
+    void showWornPieceInfo(int slot, int64_t itemId, bool treasure);
+    void selectEquipmentProfile(const network::CharacterProfile& profile, int64_t petId);
+    void refreshAfterHandoff(const network::CharacterProfile& profile, bool detailDialog, int32_t templateId,
+                             int64_t itemId);
+    bool fateTargetMet(int32_t type, int32_t target, const network::CharacterPet* pet, bool previewCollections) const;
+    void onFateAnswer(bool ok, const network::CharacterProfile& answer, const std::string& errorText, int64_t petId,
+                      int fateId);
 };
 
 } // namespace qarn::pet

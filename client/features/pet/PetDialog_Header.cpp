@@ -422,10 +422,4 @@ void PetDialog::completeEnhancement(const network::CharacterProfile& before, con
         powerCallback(after, after.power - before.power);
 }
 
-// The equipment picker and the piece information belong to the equipment tab, built apart.
-void PetDialog::showEquipmentPicker(int) { }
-void PetDialog::showEquipmentInfo(int, int64_t) { }
-void PetDialog::showTreasureInfo(int, int64_t) { }
-void PetDialog::changeAllEquipment(bool) { }
-
 } // namespace qarn::pet

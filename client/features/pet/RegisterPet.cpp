@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/CCNode.h"
+#include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "features/pet/PetDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 
@@ -66,6 +67,9 @@ void registerPet()
         lobby::feature::kPets, [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
             return HostedPetDialog::create(context);
         });
+    pet::PetHandbookPreviewDialog::setFatePreviewFactory(
+        [](const network::CharacterPet& pet, const network::CharacterProfile& profile,
+           int32_t fateId) -> cocos2d::Node* { return pet::PetDialog::createFatePreview(pet, profile, fateId); });
 }
 
 } // namespace qarn::features

@@ -88,7 +88,7 @@ TEST(LocalizedText, TableCounts)
         lineBreaks += text.find('\n') != std::string::npos ? 1 : 0;
         blankEdges += text.front() == ' ' || text.back() == ' ' ? 1 : 0;
     }
-    EXPECT_EQ(filled, 945u);
+    EXPECT_EQ(filled, 961u);
     size_t twice = 0;
     for (const auto& [text, count] : seen) {
         EXPECT_LE(count, 2) << text;
@@ -96,7 +96,7 @@ TEST(LocalizedText, TableCounts)
     }
     EXPECT_LE(twice, 11u);
     EXPECT_LE(formats, 150u);
-    EXPECT_LE(lineBreaks, 36u);
+    EXPECT_LE(lineBreaks, 37u);
     EXPECT_LE(blankEdges, 101u);
 }
 

@@ -82,3 +82,46 @@ TEST_F(ClientBinary, AScriptedWalkBuysPetStorageOnThePetScreen)
     EXPECT_TRUE(isPng(shots + "pet-screen.png"));
     keepShot(shots, "pet-screen.png");
 }
+
+// The pet screen's equipment and fates from the lobby: equip-all keeps the two start pieces on the
+// first pet and dresses it further (its power rises), then its fate "Đồng Hành" is activated from
+// the bloodline tab: the coins drop by its 4500 and the server holds the fate.
+TEST_F(ClientBinary, AScriptedWalkDressesAPetAndActivatesItsFate)
+{
+    std::string log;
+    const std::string shots = base + "pet-fates/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_33", "QARN_SCRIPTED_RUN_PET_FATES=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "pet-fates\n");
+    const size_t tapped = log.find("Scripted run tapped equip-all for pet ");
+    const size_t dressed = log.find("Scripted run dressed pet ");
+    const size_t asked = log.find("Scripted run asked to activate fate 1");
+    const size_t activated = log.find("Scripted run activated fate 1 (active): coins ");
+    for (size_t at : {tapped, dressed, asked, activated})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(tapped, dressed);
+    EXPECT_LT(dressed, asked);
+    EXPECT_LT(asked, activated);
+    long long pet = 0, before = 0, after = 0, coinsBefore = 0, coinsAfter = 0;
+    char worn[64] = {};
+    ASSERT_EQ(std::sscanf(log.c_str() + dressed, "Scripted run dressed pet %lld: wearing %63s power %lld -> %lld", &pet,
+                          worn, &before, &after),
+              4);
+    const std::string pieces(worn);
+    EXPECT_NE(pieces.find("1101"), std::string::npos) << pieces;
+    EXPECT_NE(pieces.find("1201"), std::string::npos) << pieces;
+    EXPECT_GT(after, before) << "the pet's power rises";
+    ASSERT_EQ(std::sscanf(log.c_str() + activated, "Scripted run activated fate 1 (active): coins %lld -> %lld",
+                          &coinsBefore, &coinsAfter),
+              2);
+    EXPECT_EQ(coinsAfter, coinsBefore - 4500);
+    EXPECT_NE(log.find("Kích hoạt huyết thống thành công.", activated), std::string::npos);
+    EXPECT_EQ(accountInteger("walker_33", "SELECT coins FROM characters WHERE account_id = ?1"), coinsAfter);
+    EXPECT_EQ(accountInteger("walker_33",
+                             "SELECT COUNT(*) FROM pet_fates f JOIN pets p ON p.id = f.pet_id"
+                             " JOIN characters c ON c.id = p.character_id WHERE c.account_id = ?1"
+                             " AND f.fate_id = 1"),
+              1);
+    EXPECT_TRUE(isPng(shots + "pet-fates.png"));
+    keepShot(shots, "pet-fates.png");
+}

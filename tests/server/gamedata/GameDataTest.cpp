@@ -130,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DataBreakage{"skills.json", "/skills/0/categoryId", "9", "skills[0].categoryId"},
                       DataBreakage{"growth.json", "/ascension/1/level", "5", "ascension[1].level"},
                       DataBreakage{"growth.json", "/stars/0/items/0/templateId", "777", "stars[0].items[0].templateId"},
-                      DataBreakage{"growth.json", "/fates/0/stat", "\"Luck\"", "fates[0].stat"}));
+                      DataBreakage{"growth.json", "/fates/0/stat", "\"Luck\"", "fates[0].stat"},
+                      DataBreakage{"growth.json", "/fates/0/requiredItemTemplateIds", "[1012]",
+                                   "fates[0].requiredItemTemplateIds"},
+                      DataBreakage{"growth.json", "/fates/0/requiredPetTemplateIds", "[]",
+                                   "fates[0].requiredPetTemplateIds"}));
 
 TEST(GameDataFiles, AFileThatIsNotJsonIsNamed)
 {

@@ -974,5 +974,39 @@ TEST_F(GrowthRules, TemplatesComeFromTheDataSet)
     EXPECT_EQ(codeOf(call("item-template.info", "\"itemTemplateId\":7")), "ITEM_TEMPLATE_NOT_FOUND");
 }
 
+TEST_F(GrowthRules, AFateOfWornPiecesNeedsThePieceOnThatPet)
+{
+    // Fate 300 of the first starting pet asks that it wear the charm 3708 the character starts with.
+    const std::string fates = "/pets/0/fates/1";
+    EXPECT_EQ(profileValue(fates + "/id"), 300);
+    EXPECT_EQ(profileValue(fates + "/requirements/0/type"), 4);
+    EXPECT_EQ(profileValue(fates + "/requirements/0/targetIds/0"), 3708);
+    EXPECT_EQ(profileValue(fates + "/requirements/0/targets/0/rankId"), developmentData().item(3708)->rankId);
+    const int64_t charm = write([&](server::db::Transaction& tx) {
+        return tx.integer("SELECT id FROM items WHERE character_id = ?1 AND template_id = 3708", characterId)
+            .value_or(0);
+    });
+    ASSERT_GT(charm, 0);
+    setCoins(10000);
+    const auto activate = [&] { return call("pet.fate.activate", "\"petId\":" + pet(0) + ",\"fateId\":300"); };
+    const auto wear = [&](const std::string& petId, int64_t expectedPetId) {
+        return call("pet.equipment.equip",
+                    "\"petId\":" + petId + ",\"slot\":5,\"templateId\":3708,\"itemId\":" + std::to_string(charm) +
+                        ",\"expectedPetId\":" + std::to_string(expectedPetId) +
+                        ",\"mode\":\"single\",\"expectedLevel\":0");
+    };
+    EXPECT_EQ(codeOf(activate()), "PET_FATE_REQUIREMENTS_NOT_MET") << "in the bag";
+    ASSERT_EQ(wear(pet(1), 0).status, 200);
+    EXPECT_EQ(codeOf(activate()), "PET_FATE_REQUIREMENTS_NOT_MET") << "worn by another pet";
+    EXPECT_EQ(coins(), 10000);
+    ASSERT_EQ(wear(pet(0), pets[1]).status, 200);
+    auto done = activate();
+    ASSERT_EQ(done.status, 200) << done.body;
+    EXPECT_EQ(coins(), 10000 - developmentData().growth.fate(300)->coinCost);
+    rapidjson::Document doc;
+    doc.Parse(profileText().c_str());
+    EXPECT_TRUE(doc["pets"][0]["fates"][1]["active"].GetBool());
+}
+
 } // namespace
 } // namespace qarn::test
