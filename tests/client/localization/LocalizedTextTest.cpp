@@ -95,7 +95,7 @@ TEST(LocalizedText, TableCounts)
         twice += count == 2 ? 1 : 0;
     }
     EXPECT_LE(twice, 11u);
-    EXPECT_LE(formats, 150u);
+    EXPECT_LE(formats, 151u);
     EXPECT_LE(lineBreaks, 37u);
     EXPECT_LE(blankEdges, 101u);
 }

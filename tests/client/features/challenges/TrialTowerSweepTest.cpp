@@ -23,6 +23,17 @@ TEST(TowerClock, HoursMinutesSeconds)
 
 class TowerSweep : public TowerFixture {
 protected:
+    // The stand-in's clock stands still, so the sweep's seconds are only those a test moves it by.
+    void SetUp() override
+    {
+        TowerFixture::SetUp();
+        server().admin().setClock(server().admin().clockMs(), true);
+    }
+    void TearDown() override
+    {
+        server().admin().resetClock();
+        TowerFixture::TearDown();
+    }
     static TrialTowerState sweeping(const std::string& status, int64_t remaining)
     {
         TrialTowerState s;
