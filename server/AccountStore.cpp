@@ -454,4 +454,26 @@ void AccountStore::saveZonePosition(int64_t accountId, double position)
     });
 }
 
+AccountStore::ChatModeration AccountStore::chatModeration(int64_t accountId)
+{
+    return _database.read([&](db::Transaction& tx) {
+        ChatModeration state;
+        auto row = tx.query("SELECT chat_violations, chat_muted_until_ms FROM characters WHERE account_id = ?1",
+                            accountId);
+        if (row.next()) {
+            state.violations = static_cast<int32_t>(row.integer(0));
+            state.mutedUntilMs = row.integer(1);
+        }
+        return state;
+    });
+}
+
+void AccountStore::saveChatModeration(int64_t accountId, const ChatModeration& state)
+{
+    _database.write([&](db::Transaction& tx) {
+        tx.exec("UPDATE characters SET chat_violations = ?2, chat_muted_until_ms = ?3 WHERE account_id = ?1",
+                accountId, static_cast<int64_t>(state.violations), state.mutedUntilMs);
+    });
+}
+
 } // namespace qarn::server

@@ -90,6 +90,13 @@ public:
     // The account's character's last place on the lobby's walk path; none before its first walk.
     std::optional<double> zonePosition(int64_t accountId);
     void saveZonePosition(int64_t accountId, double position);
+    // The chat moderation state of the account's character (zeros without one).
+    struct ChatModeration {
+        int32_t violations = 0;
+        int64_t mutedUntilMs = 0;
+    };
+    ChatModeration chatModeration(int64_t accountId);
+    void saveChatModeration(int64_t accountId, const ChatModeration& state);
     // The account of a live token, or nothing for an unknown, revoked or expired one.
     std::optional<int64_t> accountForToken(const std::string& token);
     std::optional<int64_t> accountForToken(db::Transaction& tx, const std::string& token) const;

@@ -66,7 +66,7 @@ struct Services {
         , store(database, world, AccountStore::Options{config.passwordIterations, config.tokenLifetimeSeconds})
         , workers("qarn-gateway", config.workerThreads)
         , hashing("qarn-hashing", config.hashThreads)
-        , hub(store)
+        , hub(store, &data.chat, &clock, &gatewayFaults)
         , release(config.releaseVersion)
         , assets(config.contentDir, config.manifestFile, config.minClientVersion, assetFaults)
         , maxConnections(config.maxConnections)

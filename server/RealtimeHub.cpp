@@ -1,11 +1,14 @@
 #include "RealtimeHub.h"
 
 #include "AccountStore.h"
+#include "GameData.h"
 #include "JsonUtil.h"
+#include "game/ServerClock.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace qarn::server {
@@ -13,17 +16,84 @@ namespace {
 
 std::string typeOnly(const char* type) { return std::string("{\"type\":\"") + type + "\"}"; }
 
-std::string chatRejected(const char* code)
+std::string chatRejected(const std::string& code, int64_t retryAfterSeconds = 0, int64_t violationCount = 0)
 {
-    return std::string("{\"type\":\"chatRejected\",\"code\":\"") + code +
-        "\",\"retryAfterSeconds\":0,\"violationCount\":0}";
+    rapidjson::Document out;
+    out.SetObject();
+    auto& a = out.GetAllocator();
+    out.AddMember("type", "chatRejected", a);
+    out.AddMember("code", rapidjson::Value(code.c_str(), a), a);
+    out.AddMember("retryAfterSeconds", retryAfterSeconds, a);
+    out.AddMember("violationCount", violationCount, a);
+    return json::write(out);
+}
+
+int64_t secondsUntil(int64_t nowMs, int64_t endMs) { return (endMs - nowMs + 999) / 1000; }
+
+bool isWordByte(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
+
+// Whether a listed word stands in the line as a word of its own (ASCII letters folded).
+bool containsProfanity(const std::string& text, const std::vector<std::string>& words)
+{
+    std::string folded = text;
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& word : words) {
+        for (size_t at = folded.find(word); at != std::string::npos; at = folded.find(word, at + 1)) {
+            const size_t end = at + word.size();
+            const bool startsWord = at == 0 || !isWordByte(static_cast<unsigned char>(folded[at - 1]));
+            const bool endsWord = end == folded.size() || !isWordByte(static_cast<unsigned char>(folded[end]));
+            if (startsWord && endsWord)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
-RealtimeHub::RealtimeHub(AccountStore& store)
+RealtimeHub::RealtimeHub(AccountStore& store, const gamedata::ChatRules* chat, const ServerClock* clock,
+                         FaultMap<GatewayFault>* faults)
     : _store(store)
+    , _chat(chat)
+    , _clock(clock)
+    , _faults(faults)
 {
+}
+
+std::string RealtimeHub::moderateChat(int64_t accountId, const std::string& text)
+{
+    if (!_chat || !_clock)
+        return {};
+    const int64_t now = _clock->nowMs();
+    AccountStore::ChatModeration state = _store.chatModeration(accountId);
+    if (state.mutedUntilMs > now)
+        return chatRejected("CHAT_MUTED", secondsUntil(now, state.mutedUntilMs));
+    if (state.mutedUntilMs != 0) {
+        // A mute served wipes the warnings that led to it.
+        state = {};
+        _store.saveChatModeration(accountId, state);
+    }
+    auto last = _lastChatMs.find(accountId);
+    const int64_t intervalMs = int64_t(_chat->sendIntervalSeconds) * 1000;
+    if (last != _lastChatMs.end() && now < last->second + intervalMs)
+        return chatRejected("CHAT_COOLDOWN", secondsUntil(now, last->second + intervalMs));
+    if (_faults) {
+        if (auto fault = _faults->take(kChatFaultKey))
+            return chatRejected(fault->code.empty() ? "CHAT_MODERATION_UNAVAILABLE" : fault->code);
+    }
+    if (containsProfanity(text, _chat->profanity)) {
+        ++state.violations;
+        if (state.violations > _chat->warningsBeforeMute) {
+            state.mutedUntilMs = now + int64_t(_chat->muteSeconds) * 1000;
+            _store.saveChatModeration(accountId, state);
+            return chatRejected("CHAT_MUTED", _chat->muteSeconds, state.violations);
+        }
+        _store.saveChatModeration(accountId, state);
+        return chatRejected("CHAT_PROFANITY_WARNING", 0, state.violations);
+    }
+    _lastChatMs[accountId] = now;
+    return {};
 }
 
 void RealtimeHub::send(const Link& link, std::string frame)
@@ -154,6 +224,10 @@ void RealtimeHub::onMessage(RealtimePeer* peer, const std::string& text)
         const std::string text = AccountStore::trim(json::getString(frame, "text").value_or(""));
         if (text.empty() || text.size() > kMaxChatBytes) {
             send(link, chatRejected("CHAT_INVALID"));
+            return;
+        }
+        if (std::string refused = moderateChat(link.accountId, text); !refused.empty()) {
+            send(link, std::move(refused));
             return;
         }
         rapidjson::Document character;

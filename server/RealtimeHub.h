@@ -11,9 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "FaultTable.h"
+
+namespace qarn::gamedata {
+struct ChatRules;
+}
+
 namespace qarn::server {
 
 class AccountStore;
+class ServerClock;
 
 class RealtimePeer {
 public:
@@ -30,7 +37,12 @@ public:
     static constexpr size_t kMaxChatBytes = 512;
     static constexpr std::chrono::milliseconds kMinMoveInterval{90}; // about 10 moves a second
 
-    explicit RealtimeHub(AccountStore& store);
+    // A fault armed under this key refuses chat lines with its code (the moderation being down).
+    static constexpr const char* kChatFaultKey = "realtime.chat";
+
+    // Without rules or a clock (links only) chat lines are relayed unmoderated.
+    explicit RealtimeHub(AccountStore& store, const gamedata::ChatRules* chat = nullptr,
+                         const ServerClock* clock = nullptr, FaultMap<GatewayFault>* faults = nullptr);
 
     void onOpen(const std::shared_ptr<RealtimePeer>& peer);
     void onMessage(RealtimePeer* peer, const std::string& text);
@@ -67,10 +79,16 @@ private:
     void joinZone(RealtimePeer* peer, Link& link);
     void leaveZone(RealtimePeer* peer, Link& link);
     std::string playerJson(const Link& link) const;
+    // The refusal of a line, or empty when it may go out (then it counts for the send interval).
+    std::string moderateChat(int64_t accountId, const std::string& text);
     void broadcast(const std::string& frame, RealtimePeer* except);
     static void send(const Link& link, std::string frame);
 
     AccountStore& _store;
+    const gamedata::ChatRules* _chat;
+    const ServerClock* _clock;
+    FaultMap<GatewayFault>* _faults;
+    std::map<int64_t, int64_t> _lastChatMs; // by account: the arrival of its last line sent
     mutable std::mutex _mutex;
     mutable std::condition_variable _linkClosed;
     std::map<RealtimePeer*, Link> _links;

@@ -51,9 +51,11 @@
 #include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/shop/AccountWalletDialog.h"
+#include "features/social/ChatDialog.h"
 #include "features/social/FriendLookupDialog.h"
 #include "features/social/FriendSession.h"
 #include "features/social/FriendsDialog.h"
+#include "features/social/MailDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
@@ -215,6 +217,12 @@ struct Script {
     int64_t petFatesCoinsBefore = 0;
     enum class PetScreen { None, Opening, Confirm, Buying, Shot } petScreenStep = PetScreen::None;
     int64_t petDiamondsBefore = 0;
+    // From the lobby HUD (QARN_SCRIPTED_RUN_PET_UPGRADE=1): the pet screen's upgrade tab and one
+    // experience item card tapped through the window; the card count drops and the pet's exp rises.
+    bool petUpgrade = false;
+    enum class PetUpgrade { None, Opening, Feeding, Shot } petUpgradeStep = PetUpgrade::None;
+    int64_t petUpgradeExpBefore = 0;
+    std::string petUpgradeCardBefore;
     // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
     bool activitiesWalk = false;
     // Then the hub closed, the seven-day event from the lobby and its day 1 claimed through the window.
@@ -279,6 +287,15 @@ struct Script {
     // the search, that character looked up by id and asked, its row then showing the request.
     int64_t friendTarget = 0;
     enum class Friends { None, Popup, Opened, Search, Found, Confirm, Sent, Done } friends = Friends::None;
+    // From the lobby (QARN_SCRIPTED_RUN_CHAT_MAIL=1): the chat from the HUD's strip, a line sent
+    // through its field and send button, shown as an own bubble and in the strip; then the mail
+    // from the social popup, the welcome mail's card and its claim, the HUD's coins up and the mail
+    // badge down.
+    bool chatMail = false;
+    enum class ChatMail { None, Chat, Sent, Closing, Popup, Mail, Card, Claim, Claimed, Done } chatMailStep =
+        ChatMail::None;
+    int64_t chatMailCoinsBefore = 0;
+    int32_t chatMailBadgeBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_PET_FORMATION=1): the formation editor, its second battle
     // slot emptied and the unplaced pet placed through the window, the close that saves it and the
     // lobby's new power; then the fragment exchange, the summon of the pet whose fragments the
@@ -2402,6 +2419,60 @@ void walkPetScreen(Script& s, LobbyScene* lobby)
 // fate "Đồng Hành" and the popup's activation; "pet-fates.png" once the toast shows.
 constexpr int kWalkFate = 1;
 
+// The pet screen's upgrade tab: opened from the HUD's launcher, the 1801 card tapped through the
+// window, then "pet-upgrade.png" once the use's reply and its bar animation are done.
+void walkPetUpgrade(Script& s, LobbyScene* lobby)
+{
+    using Step = Script::PetUpgrade;
+    auto* screen = dynamic_cast<pet::PetDialog*>(cocos2d::utils::findChild(lobby, pet::PetDialog::kNodeName));
+    const auto cardText = [screen] {
+        const auto found = screen->expQuantities().find(1801);
+        return found == screen->expQuantities().end() ? std::string("?") : found->second->getString();
+    };
+    const auto petExp = [screen] { return screen->selectedPet() ? screen->selectedPet()->info.exp : -1; };
+    switch (s.petUpgradeStep) {
+    case Step::None:
+        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
+            if (!tapNamed(prompt, "resource-recovery-cancel"))
+                stopAtDialog("the stamina prompt has no cancel button");
+            s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+            return;
+        }
+        if (const auto launch = lobby->featureLauncher("pets"))
+            launch();
+        s.petUpgradeStep = Step::Opening;
+        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+        return;
+    case Step::Opening:
+        if (!screen || !screen->isVisible()) {
+            stopAtDialog("the pet screen did not open from the HUD");
+            return;
+        }
+        screen->selectTab(pet::PetDialog::Upgrade);
+        s.petUpgradeExpBefore = petExp();
+        s.petUpgradeCardBefore = cardText();
+        cocos2d::log("Scripted run opened the pet upgrade tab: pet %lld, exp %lld, 1801 x %s",
+                     static_cast<long long>(screen->currentPetId()), static_cast<long long>(s.petUpgradeExpBefore),
+                     s.petUpgradeCardBefore.c_str());
+        if (!tapNamed(screen, "pet-exp-card-1801")) {
+            stopAtDialog("the upgrade tab has no 1801 card");
+            return;
+        }
+        s.petUpgradeStep = Step::Feeding;
+        return;
+    case Step::Feeding:
+        if (!screen || screen->isBusy() || screen->expInFlight() || screen->expAnimating())
+            return;
+        cocos2d::log("Scripted run fed pet %lld with 1801: exp %lld -> %lld, card %s -> %s",
+                     static_cast<long long>(screen->currentPetId()), static_cast<long long>(s.petUpgradeExpBefore),
+                     static_cast<long long>(petExp()), s.petUpgradeCardBefore.c_str(), cardText().c_str());
+        s.petUpgradeStep = Step::Shot;
+        s.pendingShot = "pet-upgrade.png";
+        return;
+    case Step::Shot: return;
+    }
+}
+
 void walkPetFates(Script& s, LobbyScene* lobby)
 {
     using Step = Script::PetFates;
@@ -2711,6 +2782,143 @@ bool showsText(cocos2d::Node* node, const std::string& text)
         if (showsText(child, text))
             return true;
     return false;
+}
+
+// The lobby's kept dialog of that class, or null.
+template <typename Dialog>
+Dialog* keptChild(LobbyScene* lobby)
+{
+    for (cocos2d::Node* child : lobby->getChildren())
+        if (auto* dialog = dynamic_cast<Dialog*>(child))
+            return dialog;
+    return nullptr;
+}
+
+constexpr const char* kWalkChatLine = "Xin chao ca lang";
+
+void walkChatMail(Script& s, LobbyScene* lobby)
+{
+    using Step = Script::ChatMail;
+    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
+    auto* chat = keptChild<chat::ChatDialog>(lobby);
+    auto* mail = keptChild<mail::MailDialog>(lobby);
+    switch (s.chatMailStep) {
+    case Step::None:
+        if (!lobby->hud() || !tapNamed(lobby->hud()->root(), "lobby-chat-touch")) {
+            stopAtDialog("the HUD has no chat strip");
+            return;
+        }
+        s.chatMailStep = Step::Chat;
+        settle();
+        return;
+    case Step::Chat:
+        if (!chat || !lobby->chatDialogOpen() || !chat->inputField()) {
+            stopAtDialog("the chat did not open from its strip");
+            return;
+        }
+        chat->inputField()->setString(kWalkChatLine);
+        if (!tapNamed(chat, chat::ChatDialog::kSendName)) {
+            stopAtDialog("the chat has no send button");
+            return;
+        }
+        s.chatMailStep = Step::Sent;
+        settle();
+        return;
+    case Step::Sent: {
+        if (chat->inputField()->getString() == kWalkChatLine) {
+            // The link was not in the zone yet: the line stayed in the field; send it again.
+            s.chatMailStep = Step::Chat;
+            settle();
+            return;
+        }
+        const auto& lines = chat->messages();
+        if (lines.empty() || lines.back().text != kWalkChatLine)
+            return; // the stand-in's echo is on its way
+        const bool ownBubble = lines.back().own && cocos2d::utils::findChild(chat, chat::ChatDialog::kBodyName) &&
+            textHolding(chat->scrollView(), kWalkChatLine) == kWalkChatLine;
+        const bool inStrip = lobby->hud() && !textHolding(lobby->hud()->chatPreviewClip(), kWalkChatLine).empty();
+        if (!ownBubble || !inStrip) {
+            stopAtDialog("the sent line shows neither as an own bubble nor in the strip");
+            return;
+        }
+        cocos2d::log("Scripted run sent a chat line: an own bubble in the chat and \"%s\" in the strip",
+                     chat->latestMessagePreview().c_str());
+        s.pendingShot = "chat.png";
+        s.chatMailStep = Step::Closing;
+        return;
+    }
+    case Step::Closing:
+        if (lobby->chatDialogOpen()) {
+            lobby->closeChatDialog();
+            settle();
+            return;
+        }
+        if (!lobby->socialPopup()) {
+            stopAtDialog("the lobby has no social popup");
+            return;
+        }
+        lobby->socialPopup()->toggle();
+        s.chatMailStep = Step::Popup;
+        settle();
+        return;
+    case Step::Popup:
+        if (!lobby->socialPopup()->mailItem()) {
+            stopAtDialog("the social popup has no mail entry");
+            return;
+        }
+        s.chatMailCoinsBefore = lobby->profile().coins;
+        s.chatMailBadgeBefore = lobby->hud()->badges().mailBadgeCount();
+        tapCentreThroughWindow(lobby->socialPopup()->mailItem());
+        s.chatMailStep = Step::Mail;
+        settle();
+        return;
+    case Step::Mail:
+        if (!mail || !mail->isVisible()) {
+            stopAtDialog("the mail did not open from the social popup");
+            return;
+        }
+        if (mail->loading())
+            return;
+        if (mail->mails().empty() || !tapNamed(mail, "mail-row-0")) {
+            stopAtDialog("the mailbox shows no mail");
+            return;
+        }
+        cocos2d::log("Scripted run opened the mailbox from the social popup: %d mails, the first \"%s\"",
+                     static_cast<int>(mail->mails().size()), mail->mails()[0].subject.c_str());
+        s.chatMailStep = Step::Card;
+        settle();
+        return;
+    case Step::Card: {
+        cocos2d::Node* area =
+            mail->detailRoot() ? cocos2d::utils::findChild(mail->detailRoot(), mail::MailDialog::kClaimAreaName) : nullptr;
+        cocos2d::Node* claim = area && !area->getChildren().empty() && !area->getChildren().front()->getChildren().empty()
+            ? area->getChildren().front()->getChildren().front()
+            : nullptr;
+        if (!dynamic_cast<cocos2d::MenuItem*>(claim)) {
+            stopAtDialog("the welcome mail's card offers no claim");
+            return;
+        }
+        tapCentreThroughWindow(claim);
+        s.chatMailStep = Step::Claim;
+        settle();
+        return;
+    }
+    case Step::Claim: {
+        if (mail->claimingMailId() != 0 || lobby->profile().coins == s.chatMailCoinsBefore)
+            return;
+        const std::string shown = lobby::formatCompactNumber(lobby->profile().coins);
+        if (!showsText(lobby->hud()->root(), shown))
+            return;
+        cocos2d::log("Scripted run claimed the welcome mail: coins %lld -> %lld, the HUD shows %s, the mail badge %d -> %d",
+                     static_cast<long long>(s.chatMailCoinsBefore), static_cast<long long>(lobby->profile().coins),
+                     shown.c_str(), s.chatMailBadgeBefore, lobby->hud()->badges().mailBadgeCount());
+        s.pendingShot = "mail.png";
+        s.chatMailStep = Step::Claimed;
+        return;
+    }
+    case Step::Claimed:
+    case Step::Done: return;
+    }
 }
 
 // The shop's steps in the lobby, one per frame: opened as its lobby button opens it, the first
@@ -3120,6 +3328,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkPetFates(s, lobby);
             return;
         }
+        if (s.petUpgrade) {
+            walkPetUpgrade(s, lobby);
+            return;
+        }
         if (s.shop) {
             walkShop(s, lobby);
             return;
@@ -3198,6 +3410,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.friendTarget > 0) {
             walkFriends(s, lobby);
+            return;
+        }
+        if (s.chatMail) {
+            walkChatMail(s, lobby);
             return;
         }
         if (s.clan) {
@@ -3396,10 +3612,12 @@ const char* walkResult(const Script& s)
            : s.duckIncubator    ? "duck-incubator"
            : s.petScreen        ? "pet-screen"
            : s.petFates         ? "pet-fates"
+           : s.petUpgrade       ? "pet-upgrade"
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
            : s.friendTarget > 0 ? "friends"
+           : s.chatMail         ? "chat-mail"
            : s.clan             ? "clan"
            : s.wallet           ? "wallet"
            : s.topUp            ? "topup"
@@ -3441,6 +3659,8 @@ void afterDraw()
         finish("leaderboard");
     if (name == "friends.png")
         finish("friends");
+    if (name == "mail.png")
+        finish("chat-mail");
     if (name == "guardian.png")
         finish("guardian");
     if (name == "trial-tower.png")
@@ -3459,6 +3679,8 @@ void afterDraw()
         finish("pet-screen");
     if (name == "pet-fates.png")
         finish("pet-fates");
+    if (name == "pet-upgrade.png")
+        finish("pet-upgrade");
     if (name == "vip.png")
         finish("shop");
     if (name == "wallet.png")
@@ -3529,6 +3751,8 @@ bool ScriptedRun::installFromEnvironment()
         s.petScreen = std::string(pets) == "1";
     if (const char* fates = std::getenv("QARN_SCRIPTED_RUN_PET_FATES"))
         s.petFates = std::string(fates) == "1";
+    if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_PET_UPGRADE"))
+        s.petUpgrade = std::string(upgrade) == "1";
     if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
         s.activitiesWalk = std::string(activities) == "1";
     if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))
@@ -3537,6 +3761,8 @@ bool ScriptedRun::installFromEnvironment()
         s.leaderboard = std::string(board) == "1";
     if (const char* friends = std::getenv("QARN_SCRIPTED_RUN_FRIENDS"))
         s.friendTarget = std::atoll(friends);
+    if (const char* chatMail = std::getenv("QARN_SCRIPTED_RUN_CHAT_MAIL"))
+        s.chatMail = std::string(chatMail) == "1";
     if (const char* clan = std::getenv("QARN_SCRIPTED_RUN_CLAN"))
         s.clan = std::string(clan) == "1";
     if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))

@@ -19,6 +19,10 @@ class Scene;
 
 namespace qarn::lobby {
 
+namespace zone {
+class ChatPreviewSource;
+}
+
 // Registry keys of the hosted dialogs, the feature keys of the launcher where there is one.
 namespace feature {
 inline constexpr const char* kActivities = "activities";
@@ -93,6 +97,14 @@ public:
     virtual void openEquipmentUpgrade(int32_t /*templateId*/, int64_t /*itemId*/) { }
     // Closes the dialog's topmost overlay (the back key's first step); false when none was open.
     virtual bool dismissTopOverlay() { return false; }
+    // The chat: a line the history took, a line the server refused, and its side of the HUD's
+    // preview (null for dialogs that have none).
+    virtual void refreshHistory() { }
+    virtual void showChatRejected(const std::string& /*code*/, int32_t /*retryAfterSeconds*/,
+                                  int32_t /*violationCount*/)
+    {
+    }
+    virtual zone::ChatPreviewSource* chatPreviewSource() { return nullptr; }
 };
 
 // What a factory is given; `shopState` only for the shop, `rank` only for the arena monument.

@@ -483,27 +483,37 @@ void LobbyScene::enqueueWorldAnnouncement(const std::string& text, const std::st
     _announcements.enqueue(text, playerName);
 }
 
-void LobbyScene::showChatRejected(const std::string&, int32_t, int32_t)
+void LobbyScene::showChatRejected(const std::string& code, int32_t retryAfterSeconds, int32_t violationCount)
 {
-    // Refusals belong to the chat dialog, which the lobby does not hold.
+    if (qarn::lobby::FeatureDialog* chat = keptDialog(Kept::Chat))
+        chat->showChatRejected(code, retryAfterSeconds, violationCount);
+}
+
+bool LobbyScene::latestChatLineOwn() const
+{
+    const auto messages = qarn::chat::ChatHistory::instance().snapshot(_profile.accountId, _profile.id);
+    return !messages.empty() && messages.back().own && !messages.back().system;
 }
 
 void LobbyScene::chatHistoryChanged()
 {
+    // The chat dialog copies the history and redraws the strip through its preview hook.
+    if (qarn::lobby::FeatureDialog* chat = prepareChatDialog()) {
+        chat->refreshHistory();
+        return;
+    }
     if (!_chatPreview)
         return;
     const auto messages = qarn::chat::ChatHistory::instance().snapshot(_profile.accountId, _profile.id);
     std::string latest;
-    bool own = false;
     if (!messages.empty()) {
         const qarn::chat::ChatMessage& last = messages.back();
         const std::string sender = last.system ? std::string(qarn::lobby::zone::ChatPreview::kSystemPrefix)
                                                : "[" + (last.own ? _playerDisplayName : last.sender) + "]";
         latest = sender + " " + last.text;
-        own = last.own && !last.system;
     }
     // The history knows the sender's character: its lines are coloured by that, not by the name.
-    _chatPreview->update(latest, nullptr, own);
+    _chatPreview->update(latest, nullptr, latestChatLineOwn());
 }
 
 void LobbyScene::setOtherPlayersHidden(bool hidden, bool notify)

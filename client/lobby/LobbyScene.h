@@ -333,6 +333,8 @@ public:
     void showChatRejected(const std::string& code, int32_t retryAfterSeconds, int32_t violationCount) override;
     // The HUD's preview shows the newest line of the chat history.
     void chatHistoryChanged() override;
+    // Whether the player sent the newest line of the chat history.
+    bool latestChatLineOwn() const;
 
     // The switch that hides the other players, saved for the account; `notify` shows a toast.
     void setOtherPlayersHidden(bool hidden, bool notify);

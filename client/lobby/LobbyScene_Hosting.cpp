@@ -223,8 +223,11 @@ FeatureDialogHooks LobbyScene::keptHooks(Kept kept, const std::shared_ptr<Node*>
         break;
     case Kept::Chat:
         hooks.latestMessage = onLobby([](LobbyScene& lobby, const std::string& preview) {
-            if (lobby._chatPreview)
-                lobby._chatPreview->update(preview, nullptr);
+            if (!lobby._chatPreview)
+                return;
+            FeatureDialog* chat = lobby.keptDialog(Kept::Chat);
+            lobby._chatPreview->update(preview, chat ? chat->chatPreviewSource() : nullptr,
+                                       lobby.latestChatLineOwn());
         });
         // Refuses empty lines and sends only while the link is in the zone.
         hooks.sendMessage = [](const std::string& text) {

@@ -147,6 +147,12 @@ std::vector<db::Migration> coreMigrations()
         // walk. A new link to the zone starts there.
         {"core.5-zone-positions",
          [](db::Transaction& tx) { tx.script("ALTER TABLE characters ADD COLUMN zone_position REAL"); }},
+        // The world chat's moderation: profane lines since the last mute, and the mute's end.
+        {"core.6-chat-moderation",
+         [](db::Transaction& tx) {
+             tx.script("ALTER TABLE characters ADD COLUMN chat_violations INTEGER NOT NULL DEFAULT 0;"
+                       "ALTER TABLE characters ADD COLUMN chat_muted_until_ms INTEGER NOT NULL DEFAULT 0");
+         }},
     };
 }
 

@@ -410,13 +410,15 @@ void writePetInfoGrowth(ProfileContext& c, const PetRow& pet, const gamedata::Pe
         return statsObject(bareStats(c.data, t, next, fates), a);
     };
 
+    // A step that needs a title the pet lacks is shown as the top: the title comes first.
+    const auto shownAsTop = [&](const GrowthStep* step) { return !step || step->requiredTitleLevel > pet.title; };
     const GrowthStep* ascension = nextStep(g.ascension, pet.ascension, t.rankId);
     o.m("ascensionStats", growthObject(pet.ascension));
     o.m("nextAscensionStats", growthObject(ascension ? ascension->level : pet.ascension));
     {
         JsonValue up;
         Obj u(up, a);
-        u.b("isMaxLevel", ascension == nullptr);
+        u.b("isMaxLevel", shownAsTop(ascension));
         writeRequirements(u, c.data, ascension);
         o.m("ascensionUpgrade", std::move(up));
     }
@@ -425,7 +427,7 @@ void writePetInfoGrowth(ProfileContext& c, const PetRow& pet, const gamedata::Pe
     {
         JsonValue up;
         Obj u(up, a);
-        u.b("isMaxLevel", star == nullptr);
+        u.b("isMaxLevel", shownAsTop(star));
         writeRequirements(u, c.data, star);
         u.i("duplicatePetQuantity", star ? star->duplicatePets : 0);
         u.i("duplicatePetRequiredLevel", star ? star->duplicatePetLevel : 0);

@@ -6,6 +6,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1218,6 +1219,29 @@ void loadFriends(const std::string& folder, GameData& data)
     });
 }
 
+void loadChat(const std::string& folder, GameData& data)
+{
+    File f = readFile(folder, "chat.json");
+    Node root(f.name, "", f.doc);
+    ChatRules& r = data.chat;
+    r.sendIntervalSeconds = root.int32("sendIntervalSeconds", 0, 3600);
+    r.warningsBeforeMute = root.int32("warningsBeforeMute", 0, 100);
+    r.muteSeconds = root.int32("muteSeconds", 1, 86400);
+    const Value* words = root.find("profanity");
+    if (!words || !words->IsArray())
+        root.fail("profanity", "must be an array of texts");
+    for (rapidjson::SizeType i = 0; i < words->Size(); ++i) {
+        const Value& w = (*words)[i];
+        if (!w.IsString() || w.GetStringLength() == 0)
+            root.fail("profanity", "word " + std::to_string(i) + " must be a text that is not empty");
+        std::string word(w.GetString(), w.GetStringLength());
+        // Matched against lines folded to lower case the same way.
+        for (char& c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        r.profanity.push_back(std::move(word));
+    }
+}
+
 const std::set<std::string> kQuestActions = {"Treasure",        "Adventure", "AdventureElite", "EquipmentUpgrade",
                                              "StaminaPurchase", "Alchemy",   "TrialTower",     "Arena"};
 
@@ -1767,6 +1791,7 @@ GameData loadGameData(const std::string& folder)
     loadArena(folder, data);
     loadWallet(folder, data);
     loadFriends(folder, data);
+    loadChat(folder, data);
     loadQuests(folder, data);
     loadMail(folder, data);
     loadGrowth(folder, data);

@@ -518,6 +518,15 @@ struct FriendsRules {
     std::vector<FriendGift> gifts;
 };
 
+// The world chat's moderation (chat.json): the words refused, the warnings before a mute, its
+// length and the least time between two lines of one character.
+struct ChatRules {
+    int32_t sendIntervalSeconds = 5;
+    int32_t warningsBeforeMute = 3;
+    int32_t muteSeconds = 300;
+    std::vector<std::string> profanity; // lower case
+};
+
 // A quest of the quest dialog: daily ones start again every players' day, "once" ones never. Its
 // progress is a counter: a daily count that the areas add to ("alchemy.craft", ...), or for "once"
 // quests the character's "level" or number of "pets".
@@ -777,6 +786,7 @@ struct GameData {
     ArenaRules arena;
     WalletRules wallet;
     FriendsRules friends;
+    ChatRules chat;
     std::vector<QuestTemplate> quests;
     AlchemyRules alchemy;
     MailRules mail;

@@ -164,8 +164,8 @@ void ascend(Call& call, Answer& answer)
     call.addCharacter(answer.reply);
 }
 
-// Pets of the same template a star step may take: unworn, out of the formation, of the level asked,
-// the lowest first.
+// Pets of the same template a star step may take: pristine (level 1, no experience, no growth of any
+// path, no fate), unworn and out of the formation, the oldest first.
 std::vector<int64_t> duplicatePets(Call& call, const PetRow& pet, const GrowthStep& step)
 {
     std::vector<int64_t> ids;
@@ -173,9 +173,12 @@ std::vector<int64_t> duplicatePets(Call& call, const PetRow& pet, const GrowthSt
     bool placed = false;
     auto rows = call.tx().query("SELECT p.id, (SELECT COUNT(*) FROM items i WHERE i.pet_id = p.id),"
                                 " (SELECT COUNT(*) FROM formation f WHERE f.pet_id = p.id) FROM pets p"
-                                " WHERE p.character_id = ?1 AND p.template_id = ?2 AND p.id <> ?3 AND p.level >= ?4"
-                                " ORDER BY p.level, p.id",
-                                call.characterId(), pet.templateId, pet.id, step.duplicatePetLevel);
+                                " WHERE p.character_id = ?1 AND p.template_id = ?2 AND p.id <> ?3 AND p.level = 1"
+                                " AND p.exp = 0 AND p.star_level = 0 AND p.ascension_level = 0"
+                                " AND p.breakthrough_level = 0 AND p.title_level = 0"
+                                " AND NOT EXISTS (SELECT 1 FROM pet_fates pf WHERE pf.pet_id = p.id)"
+                                " ORDER BY p.id",
+                                call.characterId(), pet.templateId, pet.id);
     while (rows.next()) {
         if (rows.integer(1) > 0) {
             worn = true;

@@ -137,6 +137,61 @@ TEST_P(RealtimeTest, TwoPlayersSeeEachOtherJoinMoveChatAndLeave)
     EXPECT_EQ(server.admin().zoneMembers(), std::vector<int64_t>{a.accountId});
 }
 
+// The moderation of chat lines, on the frozen server clock: warnings, the mute and its end, the
+// interval between lines and the moderation being down; the counts outlive the link.
+TEST_P(RealtimeTest, ChatLinesAreModerated)
+{
+    server.admin().setClock(1'800'000'000'000, true);
+    Player p = makePlayer("hoa");
+    auto link = connect(p);
+    link->send("{\"type\":\"joinZone\"}");
+    ASSERT_TRUE(link->nextOfType("zoneJoined"));
+    auto say = [&](const std::string& text) {
+        link->send("{\"type\":\"chat\",\"text\":\"" + text + "\"}");
+        return parsed(link->nextOfType("chatRejected").value_or("{}"));
+    };
+    auto expectRefusal = [](const rapidjson::Document& frame, const char* code, int64_t seconds, int64_t count) {
+        ASSERT_TRUE(frame.IsObject());
+        EXPECT_STREQ(frame["code"].GetString(), code);
+        EXPECT_EQ(frame["retryAfterSeconds"].GetInt64(), seconds) << code;
+        EXPECT_EQ(frame["violationCount"].GetInt64(), count) << code;
+    };
+    link->send("{\"type\":\"chat\",\"text\":\"chào cả nhà\"}");
+    ASSERT_TRUE(link->nextOfType("chatMessage"));
+    server.admin().advanceClock(3'200);
+    expectRefusal(say("lại là tôi"), "CHAT_COOLDOWN", 2, 0);
+    server.admin().advanceClock(2'000);
+    // A listed word inside another word is no violation; one standing alone is, in any case.
+    link->send("{\"type\":\"chat\",\"text\":\"admin vcl2\"}");
+    ASSERT_TRUE(link->nextOfType("chatMessage"));
+    expectRefusal(say("VCL thật"), "CHAT_COOLDOWN", 5, 0);
+    for (int64_t warning = 1; warning <= 3; ++warning) {
+        server.admin().advanceClock(5'000);
+        expectRefusal(say("đm " + std::to_string(warning)), "CHAT_PROFANITY_WARNING", 0, warning);
+        if (warning == 2) {
+            link = connect(p);
+            link->send("{\"type\":\"joinZone\"}");
+            ASSERT_TRUE(link->nextOfType("zoneJoined"));
+        }
+    }
+    expectRefusal(say("đm nữa"), "CHAT_MUTED", 300, 4);
+    server.admin().advanceClock(240'500);
+    expectRefusal(say("xin lỗi"), "CHAT_MUTED", 60, 0);
+    server.admin().advanceClock(59'500);
+    qarn::server::GatewayFault down;
+    down.code = "CHAT_MODERATION_UNAVAILABLE";
+    down.times = 1;
+    server.admin().setGatewayFault("realtime.chat", down);
+    expectRefusal(say("xin lỗi"), "CHAT_MODERATION_UNAVAILABLE", 0, 0);
+    link->send("{\"type\":\"chat\",\"text\":\"xin lỗi\"}");
+    auto line = parsed(link->nextOfType("chatMessage").value_or("{}"));
+    ASSERT_TRUE(line.IsObject());
+    EXPECT_STREQ(line["text"].GetString(), "xin lỗi");
+    // The mute served wiped the warnings: the next word warns as the first again.
+    server.admin().advanceClock(5'000);
+    expectRefusal(say("đm"), "CHAT_PROFANITY_WARNING", 0, 1);
+}
+
 TEST_P(RealtimeTest, AdminPushesFramesAndDropsLinks)
 {
     Player a = makePlayer("nam");

@@ -290,7 +290,7 @@ TEST_F(StateTest, TheStartingProfileIsReadWholeByTheClient)
                 EXPECT_GT(item.quantity, 0);
         }
     }
-    EXPECT_EQ(bags["props"], 3u);
+    EXPECT_EQ(bags["props"], 5u); // with the two experience potions of the pet screen
     EXPECT_EQ(bags["equipment"], 2u); // the worn pieces, with their wearer
     EXPECT_EQ(bags["treasure"], 1u);
     EXPECT_EQ(bags["gem"], 1u);

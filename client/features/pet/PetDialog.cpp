@@ -353,6 +353,7 @@ void PetDialog::renderDetail()
 {
     if (!detailLayer)
         return;
+    clearUpgradeViews();
     for (cocos2d::Node* child : detailLayer->getChildren()) {
         if (auto* scroll = dynamic_cast<cocos2d::ui::ScrollView*>(child))
             scroll->stopAutoScroll();
@@ -366,6 +367,12 @@ void PetDialog::renderDetail()
         renderAttribute(*pet);
     else if (selectedTab == Bloodline)
         renderBloodline(*pet);
+    else if (selectedTab == Upgrade)
+        renderUpgrade(*pet);
+    else if (selectedTab == Ascension)
+        renderAscension(*pet);
+    else if (selectedTab == Star)
+        renderStar(*pet);
 }
 
 void PetDialog::selectPet(int64_t petId)
@@ -513,8 +520,10 @@ bool PetDialog::preloadFeaturedRig(const network::CharacterProfile& p, uint64_t 
 
 void PetDialog::closeFatePopup() { closeFateDialog(); }
 
-void PetDialog::cancelPendingPowerReport() { pendingExpPowerChange = 0; }
-
-void PetDialog::flushExpPowerNotification() { }
+void PetDialog::cancelPendingPowerReport()
+{
+    unschedule(PetExpPowerNotificationKey);
+    pendingExpPowerChange = 0;
+}
 
 } // namespace qarn::pet

@@ -3,6 +3,7 @@
 // tab buttons, the header of the selected pet, the selected tab's detail and the roster strip with
 // its capacity counter and storage, exchange and handbook buttons. Game thread only.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "2d/CCNode.h"
 #include "core/TextureRegistry.h"
+#include "records/ApiError.h"
 #include "records/CharacterProfile.h"
 
 namespace cocos2d {
@@ -182,7 +184,6 @@ private:
     void showEquipmentInfo(int slot, int64_t itemId);
     void showTreasureInfo(int slot, int64_t itemId);
     void changeAllEquipment(bool removeAll);
-    void completeEnhancement(const network::CharacterProfile& before, const network::CharacterProfile& after);
 
     network::CharacterProfile profile;
     ProfileCallback profileCallback;
@@ -221,6 +222,98 @@ private:
     int64_t pendingExpPowerChange = 0;
     int32_t pendingPetLevelUps = 0;
     bool petLevelUpFeedbackPlaying = false;
+
+    // Upgrade, ascension and star tabs: experience items and their feedback, the enhancement
+    // requests and their overlay.
+public:
+    struct ExpUseRequest {
+        int32_t itemTemplateId = 0;
+        bool useAll = false;
+        int64_t petId = 0;
+    };
+    static const int32_t ExpItemIds[6];
+    static const int32_t ExpItemValues[6];
+    static constexpr float PetExpHoldMinimumRepeatInterval = 0.1f;
+    static constexpr const char* PetExpPowerNotificationKey = "pet-exp-power-notification";
+    static constexpr const char* kAutoSweepLoadingName = "pet-auto-sweep-loading";
+    static constexpr const char* kAutoSweepTimeoutKey = "pet-auto-sweep-timeout";
+    static constexpr int kExpAnimationTag = 73102;
+    static constexpr int kLevelUpBannerTag = 73103;
+    static constexpr int kExpHoldTag = 73104;
+    static constexpr int kExpCardPressTag = 73105;
+    static constexpr int kEnhancementOverlayZ = 200;
+    static constexpr int kSweepRewardZ = 2000;
+
+    void renderUpgrade(const network::CharacterPet& pet);
+    void renderAscension(const network::CharacterPet& pet);
+    void renderStar(const network::CharacterPet& pet);
+    int inventoryQuantity(int templateId) const;
+    int64_t queuedExpItemUses(int templateId) const;
+    bool useExpItem(int templateId, bool useAll);
+    bool triggerExpItemUse(int templateId, bool playClick);
+    void beginExpItemHold(int templateId);
+    void endExpItemHold();
+    void processNextExpRequest();
+    void handleExpMutation(bool ok, const network::CharacterProfile& reply, const network::ApiError& error);
+    void refreshExpItemVisuals(int pressedTemplateId);
+    void updateUpgradeProgressVisual(int level, int64_t exp, int64_t expMax);
+    void animateExpProgress(int oldLevel, int64_t oldExp, int64_t oldExpMax, int newLevel, int64_t newExp,
+                            int64_t newExpMax);
+    void finishExpAnimation();
+    void enqueuePetLevelUpFeedback(int levels);
+    void playNextPetLevelUpFeedback();
+    void showPetLevelUpFeedback();
+    void scheduleExpPowerNotification();
+    void autoSweepAscension();
+    void starSelectedPet();
+    void ascendSelectedPet();
+    void previewPetEnhancement(bool star);
+    void completeBreakthrough(const network::CharacterPet& before, const network::CharacterProfile& next);
+    void completeTitleAscension(const network::CharacterPet& before, const network::CharacterProfile& next);
+    int eligibleDuplicatePetCount(const network::CharacterPet& pet) const;
+    // Level 1, no experience, no growth of any path, no fate.
+    static bool isPristineDuplicatePet(const network::CharacterPet& pet);
+
+    const std::deque<ExpUseRequest>& expQueue() const { return expUseQueue; }
+    bool expInFlight() const { return expRequestInFlight; }
+    int32_t heldExpItem() const { return heldExpItemId; }
+    bool expAnimating() const { return expAnimationRunning; }
+    int64_t pendingExpPower() const { return pendingExpPowerChange; }
+    const std::map<int32_t, cocos2d::ui::Layout*>& expCards() const { return expItemCards; }
+    const std::map<int32_t, cocos2d::Label*>& expQuantities() const { return expItemQuantityLabels; }
+    cocos2d::Label* upgradeLevel() const { return upgradeLevelLabel; }
+    cocos2d::ProgressTimer* upgradeBar() const { return upgradeProgressBar; }
+    cocos2d::Label* upgradeExp() const { return upgradeExpLabel; }
+    int currentAutoSweepSerial() const { return autoSweepSerial; }
+
+private:
+    friend struct PetGrowthTestAccess;
+    void clearUpgradeViews();
+    void expHoldTick(int templateId);
+    // The end shared by the four growth steps: the new profile, the redraw and the overlay.
+    void showEnhancementResult(const network::CharacterPet& before, const network::CharacterProfile& next,
+                               int64_t powerBefore, int mode, bool withSource);
+    void finishGrowthBatch();
+    // A growth button's caption above its price in coins, red when the profile holds less.
+    void decoratePriceButton(cocos2d::MenuItemSprite* button, const std::string& captionPath, int64_t price,
+                             const std::string& priceName);
+
+    std::deque<ExpUseRequest> expUseQueue;
+    int32_t heldExpItemId = 0;
+    int32_t expHoldRepeatCount = 0;
+    float expHoldElapsed = 0;
+    float expHoldNextUseAt = 0;
+    std::map<int32_t, cocos2d::ui::Layout*> expItemCards;
+    std::map<int32_t, cocos2d::Label*> expItemQuantityLabels;
+    std::map<int32_t, cocos2d::Sprite*> expItemIcons;
+    cocos2d::Label* upgradeLevelLabel = nullptr;
+    cocos2d::ProgressTimer* upgradeProgressBar = nullptr;
+    cocos2d::Label* upgradeExpLabel = nullptr;
+    bool expAnimationRunning = false;
+    int autoSweepSerial = 0;
+    // The power when a breakthrough or title dialog opened; its result is measured against it.
+    int64_t handOffPowerBefore = 0;
+    bool handOffPowerKept = false;
 
     // Bloodline tab, equipment picker and changes, upgrade hand-offs, fate popup and preview.
 public:

@@ -3,6 +3,7 @@
 // remove-all buttons, the combat power and the reset button.
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
@@ -335,12 +336,20 @@ template <typename Dialog>
 void PetDialog::openEnhancement(const network::CharacterPet& pet)
 {
     flushExpPowerNotification();
-    const network::CharacterProfile before = profile;
+    const network::CharacterPet before = pet;
     Dialog* dialog = Dialog::create(
-        profile, pet, [this, before](const network::CharacterProfile& after) { completeEnhancement(before, after); },
+        profile, pet,
+        [this, before](const network::CharacterProfile& after) {
+            if constexpr (std::is_same_v<Dialog, PetBreakthroughDialog>)
+                completeBreakthrough(before, after);
+            else
+                completeTitleAscension(before, after);
+        },
         nullptr);
     if (!dialog)
         return;
+    handOffPowerBefore = profile.power;
+    handOffPowerKept = true;
     addChild(dialog, 100);
     dialog->present();
 }
@@ -411,15 +420,6 @@ void PetDialog::openTitleAscension()
         }
     }
     openEnhancement<PetTitleAscensionDialog>(*pet);
-}
-
-// The completion of an enhancement: the screen takes the committed profile and reports the power
-// change against the profile it had when the dialog opened.
-void PetDialog::completeEnhancement(const network::CharacterProfile& before, const network::CharacterProfile& after)
-{
-    setProfile(after);
-    if (powerCallback)
-        powerCallback(after, after.power - before.power);
 }
 
 } // namespace qarn::pet

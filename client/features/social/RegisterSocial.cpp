@@ -2,6 +2,8 @@
 // realtime friend notices, and the arena card's friend button through the invitation flow.
 #include "2d/CCSprite.h"
 #include "features/arena/ArenaCharacterDialog.h"
+#include "features/social/ChatDialog.h"
+#include "features/social/MailDialog.h"
 #include "features/social/FriendInviteFlow.h"
 #include "features/social/FriendNotice.h"
 #include "features/social/FriendSession.h"
@@ -46,6 +48,82 @@ private:
     std::function<void(const network::CharacterProfile*)> _onClosed;
 };
 
+// The lobby's one chat window: its hooks are the lobby's strip and realtime link.
+class HostedChatDialog final : public chat::ChatDialog, public lobby::FeatureDialog {
+public:
+    static HostedChatDialog* create(const lobby::FeatureDialogContext& context)
+    {
+        auto* dialog = new (std::nothrow) HostedChatDialog();
+        if (!dialog || !dialog->initWithProfile(context.profile, nullptr)) {
+            delete dialog;
+            return nullptr;
+        }
+        dialog->autorelease();
+        dialog->setSendMessageCallback(context.hooks.sendMessage);
+        dialog->setLatestMessageCallback(context.hooks.latestMessage);
+        return dialog;
+    }
+
+    cocos2d::Node* dialogNode() override { return this; }
+    void setProfile(const network::CharacterProfile& profile) override { ChatDialog::setProfile(profile); }
+    void present(const lobby::FeatureDialogOpening& opening) override
+    {
+        auto onClosed = opening.onClosed;
+        ChatDialog::present([onClosed] {
+            if (onClosed)
+                onClosed(nullptr);
+        });
+    }
+    void dismiss() override { ChatDialog::dismiss(); }
+    // The lobby asks for the strip too: an unchanged history still reports its newest line.
+    void refreshHistory() override
+    {
+        if (!ChatDialog::refreshHistory() && latestMessageCallback())
+            latestMessageCallback()(latestMessagePreview());
+    }
+    void showChatRejected(const std::string& code, int32_t seconds, int32_t count) override
+    {
+        ChatDialog::showChatRejected(code, seconds, count);
+    }
+    lobby::zone::ChatPreviewSource* chatPreviewSource() override { return this; }
+};
+
+// The lobby's one mailbox: its badge and the profiles its claims produce go to the lobby.
+class HostedMailDialog final : public mail::MailDialog, public lobby::FeatureDialog {
+public:
+    static HostedMailDialog* create(const lobby::FeatureDialogContext& context)
+    {
+        auto* dialog = new (std::nothrow) HostedMailDialog();
+        if (!dialog || !dialog->initWithProfile(context.profile, nullptr)) {
+            delete dialog;
+            return nullptr;
+        }
+        dialog->autorelease();
+        dialog->setBadgeCountCallback(context.hooks.badgeCount);
+        dialog->setProfileUpdateCallback(context.hooks.profileUpdated);
+        return dialog;
+    }
+
+    cocos2d::Node* dialogNode() override { return this; }
+    void setProfile(const network::CharacterProfile& profile) override { MailDialog::setProfile(profile); }
+    void present(const lobby::FeatureDialogOpening& opening) override
+    {
+        auto onClosed = opening.onClosed;
+        MailDialog::present([onClosed] {
+            if (onClosed)
+                onClosed(nullptr);
+        });
+    }
+    void dismiss() override { MailDialog::dismiss(); }
+    bool dismissTopOverlay() override
+    {
+        if (!detailRoot())
+            return false;
+        closeMailDetail();
+        return true;
+    }
+};
+
 arena::CharacterFriendRow cardRow(const social::FriendItemData& row) { return {row.id, row.isFriend, row.requested}; }
 
 // The row of the id as the session now holds it, searched in every list it may have moved to.
@@ -67,6 +145,16 @@ void registerSocial()
     lobby::FeatureDialogRegistry::instance().registerDialog(
         lobby::feature::kFriends,
         [](const lobby::FeatureDialogContext&) -> lobby::FeatureDialog* { return HostedFriendsDialog::create(); });
+    lobby::FeatureDialogRegistry::instance().registerDialog(
+        lobby::feature::kChat,
+        [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
+            return HostedChatDialog::create(context);
+        });
+    lobby::FeatureDialogRegistry::instance().registerDialog(
+        lobby::feature::kMail,
+        [](const lobby::FeatureDialogContext& context) -> lobby::FeatureDialog* {
+            return HostedMailDialog::create(context);
+        });
     network::GatewayRealtimeSession::friendNoticeHook() = &social::friendNotice;
 
     arena::CharacterFriendHook& hook = arena::characterFriendHook();

@@ -74,6 +74,11 @@ public:
     void setShopState(const qarn::network::ShopState&) override { ++shopStates; }
     void focusEquipmentTab() override { ++equipmentTabFocus; }
     void openEquipmentUpgrade(int32_t templateId, int64_t itemId) override { upgrades.push_back({templateId, itemId}); }
+    void refreshHistory() override { ++historyRefreshes; }
+    void showChatRejected(const std::string& code, int32_t seconds, int32_t count) override
+    {
+        rejections.push_back(code + " " + std::to_string(seconds) + " " + std::to_string(count));
+    }
 
     std::string key;
     qarn::lobby::FeatureDialogHooks hooks;
@@ -92,6 +97,8 @@ public:
     int shopStates = 0;
     int equipmentTabFocus = 0;
     std::vector<std::pair<int32_t, int64_t>> upgrades;
+    int historyRefreshes = 0;
+    std::vector<std::string> rejections;
 };
 
 // Registers recording dialogs (and, on request, a recording adventure scene) and keeps what they made.

@@ -374,5 +374,20 @@ TEST_F(LobbyHosting, TheChatIsReadyFromTheStartAndItsNewestLineReachesTheHudPrev
     EXPECT_EQ(fakes->attempts[feature::kChat], 1);
 }
 
+// A line the history took and a refused line reach the kept chat dialog, shown or not.
+TEST_F(LobbyHosting, ChatFramesReachTheKeptChatDialog)
+{
+    LobbyScene* lobby = enterWithPets(116);
+    ASSERT_NE(lobby, nullptr);
+    FakeDialog* chat = fakes->last(feature::kChat);
+    ASSERT_NE(chat, nullptr);
+    const int before = chat->historyRefreshes;
+    lobby->chatHistoryChanged();
+    EXPECT_EQ(chat->historyRefreshes, before + 1);
+    lobby->showChatRejected("CHAT_MUTED", 61, 4);
+    EXPECT_EQ(chat->rejections, std::vector<std::string>{"CHAT_MUTED 61 4"});
+    EXPECT_EQ(fakes->attempts[feature::kChat], 1) << "the one chat dialog serves every frame";
+}
+
 } // namespace
 } // namespace lobbytest

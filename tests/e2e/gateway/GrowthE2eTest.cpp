@@ -66,9 +66,11 @@ TEST_F(GrowthE2e, ExperienceItemsRaiseAPetAndAResetGivesThemBack)
     EXPECT_EQ(committed().pets.at(0).info.level, 4);
     EXPECT_EQ(qarn::store::PlayerDataStore::instance().profile().pets.at(0).info.level, 4);
     ASSERT_TRUE(mutate([&](ProfileCallback cb) { client->usePetExpItem(account, pet.id, 0, true, cb); }));
+    // The server spends the smallest potions first: the five 30-point ones of the start set.
     EXPECT_EQ(committed().pets.at(0).info.level, 5);
-    EXPECT_EQ(committed().pets.at(0).info.exp, 75);
-    EXPECT_EQ(find("props", 1014)->quantity, 7);
+    EXPECT_EQ(committed().pets.at(0).info.exp, 25);
+    EXPECT_EQ(find("props", 1014)->quantity, 9);
+    EXPECT_EQ(find("props", 1801), nullptr);
     EXPECT_GT(committed().pets.at(0).info.hp, pet.info.hp);
 
     // The reset preview offers the experience back as potions; the reset gives them.
@@ -83,16 +85,20 @@ TEST_F(GrowthE2e, ExperienceItemsRaiseAPetAndAResetGivesThemBack)
     ASSERT_TRUE(pump([&] { return done; }));
     ASSERT_EQ(preview.token.size(), 64u);
     EXPECT_TRUE(preview.canReset);
-    ASSERT_EQ(preview.rewards.size(), 1u);
-    EXPECT_EQ(preview.rewards[0].templateId, 1014);
-    EXPECT_EQ(preview.rewards[0].quantity, 4); // 50 + 75 + 100 + 125 + 75 = 425 experience since level 1
+    // 50 + 75 + 100 + 125 + 25 = 375 experience since level 1, back as the largest potions: 200 + 100 + 60.
+    ASSERT_EQ(preview.rewards.size(), 3u);
+    const int32_t back[3][2] = {{1014, 1}, {1802, 1}, {1803, 1}}; // by template id
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(preview.rewards[i].templateId, back[i][0]) << i;
+        EXPECT_EQ(preview.rewards[i].quantity, back[i][1]) << i;
+    }
     const int64_t diamonds = committed().diamonds;
     ASSERT_TRUE(mutate([&](ProfileCallback cb) {
         client->executeRefresh(account, "pet", pet.id, pet.petTemplateId, preview.token, cb);
     }));
     EXPECT_EQ(committed().pets.at(0).info.level, 1);
     EXPECT_EQ(committed().diamonds, diamonds - preview.diamondCost);
-    EXPECT_EQ(find("props", 1014)->quantity, 11);
+    EXPECT_EQ(find("props", 1014)->quantity, 10);
 
     // A second reset is refused, and the client hears it after a refresh.
     ApiError error;

@@ -227,3 +227,42 @@ TEST_F(ClientBinary, AScriptedWalkAsksAPlayerFoundByIdToBeAFriend)
     EXPECT_TRUE(isPng(shots + "friends.png"));
     keepShot(shots, "friends.png");
 }
+
+// From the lobby's chat strip into the chat: a line sent through the window comes back from the
+// stand-in as an own bubble and in the strip; then the mail from the social popup, where the
+// welcome mail's card claims its rewards: the HUD's coins rise and the mail badge drops.
+TEST_F(ClientBinary, AScriptedWalkChatsAndClaimsTheWelcomeMail)
+{
+    std::string log;
+    const std::string shots = base + "chat-mail/";
+    ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_47", "QARN_SCRIPTED_RUN_CHAT_MAIL=1"}), 0)
+        << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "chat-mail\n") << log;
+    const size_t sent = log.find("Scripted run sent a chat line: an own bubble in the chat and \"[");
+    const size_t opened = log.find("Scripted run opened the mailbox from the social popup: 1 mails");
+    const size_t claimed = log.find("Scripted run claimed the welcome mail: coins ");
+    for (size_t at : {sent, opened, claimed})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(sent, opened);
+    EXPECT_LT(opened, claimed);
+    EXPECT_NE(log.find("Xin chao ca lang\" in the strip", sent), std::string::npos) << log;
+    const std::string line = log.substr(claimed, log.find('\n', claimed) - claimed);
+    long long before = 0, after = 0;
+    int badgeBefore = -1, badgeAfter = -1;
+    const size_t badgeAt = line.find("the mail badge ");
+    ASSERT_NE(badgeAt, std::string::npos) << line;
+    ASSERT_EQ(std::sscanf(line.c_str(), "Scripted run claimed the welcome mail: coins %lld -> %lld", &before, &after),
+              2)
+        << line;
+    ASSERT_EQ(std::sscanf(line.c_str() + badgeAt, "the mail badge %d -> %d", &badgeBefore, &badgeAfter), 2) << line;
+    EXPECT_EQ(after, before + 10000) << line;
+    EXPECT_GT(badgeBefore, badgeAfter) << line;
+    EXPECT_EQ(accountInteger("walker_47",
+                             "SELECT COUNT(*) FROM mails WHERE claimed = 1 AND character_id ="
+                             " (SELECT id FROM characters WHERE account_id = ?1)"),
+              1);
+    for (const std::string step : {"chat.png", "mail.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
+    }
+}

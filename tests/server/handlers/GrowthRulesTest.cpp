@@ -22,6 +22,14 @@ namespace {
 
 using gamedata::GrowthStep;
 
+// A boolean member of an answer; false when it is missing or of another type.
+bool jsonBool(const std::string& text, const char* pointer)
+{
+    const rapidjson::Document doc = parsed(text);
+    const rapidjson::Value* value = rapidjson::Pointer(pointer).Get(doc);
+    return value && value->IsBool() && value->GetBool();
+}
+
 class GrowthRules : public ::testing::Test {
 protected:
     void SetUp() override
@@ -129,16 +137,18 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
     EXPECT_EQ(count(1014), 9);
     EXPECT_EQ(petInfo(0, "hp"), hpBefore + developmentData().pet(11102)->growth.hp) << "the level counts in the stats";
 
-    // The server picks the potions: the smallest first, until the pet gains a level (125 at level 4).
+    // The server picks the potions: the smallest first, until the pet gains a level (125 at level 4):
+    // the five 30-point potions of the start set.
     auto automatic = call("item.use",
                           "\"itemTemplateId\":null,\"quantity\":1,\"mode\":\"pet-exp-auto\","
                           "\"targetType\":\"pet\",\"targetId\":" +
                               pet(0));
     ASSERT_EQ(automatic.status, 200) << automatic.body;
-    EXPECT_EQ(jsonInteger(automatic.body, "/usedItems"), 2);
+    EXPECT_EQ(jsonInteger(automatic.body, "/usedItems"), 5);
     EXPECT_EQ(petInfo(0, "level"), 5);
-    EXPECT_EQ(petInfo(0, "exp"), 75);
-    EXPECT_EQ(count(1014), 7);
+    EXPECT_EQ(petInfo(0, "exp"), 25);
+    EXPECT_EQ(count(1801), 0);
+    EXPECT_EQ(count(1014), 9);
 
     struct Case {
         const char* name;
@@ -166,7 +176,7 @@ TEST_F(GrowthRules, ExperienceItemsRaiseAPetsLevel)
                           "\"pet\",\"targetId\":" +
                               pet(0))),
               "PET_MAX_LEVEL");
-    EXPECT_EQ(count(1014), 7) << "refusals spend nothing";
+    EXPECT_EQ(count(1014), 9) << "refusals spend nothing";
 }
 
 // Each growth path asks what its next step asks, refuses stale levels, names every shortage, and
@@ -292,32 +302,126 @@ TEST_F(GrowthRules, BreakthroughAndTitlesReachTheirTops)
     }
 }
 
-TEST_F(GrowthRules, StarsTakeDuplicatePetsThatAreFree)
+// A star step takes only pristine copies (level 1, no experience, no growth, no fate) that are
+// unworn and out of the formation, and names why a copy that would do is held back.
+TEST_F(GrowthRules, StarsTakeOnlyPristineDuplicatePetsThatAreFree)
 {
     const gamedata::Growth& g = developmentData().growth;
     const GrowthStep& third = g.stars.at(2);
-    ASSERT_GT(third.duplicatePets, 0);
+    ASSERT_EQ(third.duplicatePets, 1);
     setPet(pets[0], third.requiredPetLevel, 0, 2, 0, 0);
+    const auto star = [&] { return call("pet.star", "\"petId\":" + pet(0) + ",\"expectedStarLevel\":2"); };
+    const auto copyOf = [&](int64_t source) {
+        return write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) SELECT character_id, template_id,"
+                    " 1, 0 FROM pets WHERE id = ?1",
+                    source);
+            return tx.lastInsertId();
+        });
+    };
+    using Change = void (*)(server::db::Transaction&, int64_t);
+    struct Case {
+        const char* name;
+        Change change; // applied to the copy
+        const char* code;
+    };
+#define QARN_CHANGE(sql) [](server::db::Transaction& tx, int64_t id) { tx.exec(sql, id); }
+    const Case cases[] = {
+        {"level 2", QARN_CHANGE("UPDATE pets SET level = 2 WHERE id = ?1"), "INSUFFICIENT_DUPLICATE_PETS"},
+        {"some experience", QARN_CHANGE("UPDATE pets SET exp = 5 WHERE id = ?1"), "INSUFFICIENT_DUPLICATE_PETS"},
+        {"a star", QARN_CHANGE("UPDATE pets SET star_level = 1 WHERE id = ?1"), "INSUFFICIENT_DUPLICATE_PETS"},
+        {"an ascension", QARN_CHANGE("UPDATE pets SET ascension_level = 1 WHERE id = ?1"),
+         "INSUFFICIENT_DUPLICATE_PETS"},
+        {"a breakthrough", QARN_CHANGE("UPDATE pets SET breakthrough_level = 1 WHERE id = ?1"),
+         "INSUFFICIENT_DUPLICATE_PETS"},
+        {"a title", QARN_CHANGE("UPDATE pets SET title_level = 1 WHERE id = ?1"), "INSUFFICIENT_DUPLICATE_PETS"},
+        {"a fate", QARN_CHANGE("INSERT INTO pet_fates (pet_id, fate_id) VALUES (?1, 1)"),
+         "INSUFFICIENT_DUPLICATE_PETS"},
+        {"another template", QARN_CHANGE("UPDATE pets SET template_id = 51230 WHERE id = ?1"),
+         "INSUFFICIENT_DUPLICATE_PETS"},
+        {"in the formation",
+         QARN_CHANGE("INSERT INTO formation (character_id, role, position, pet_id) SELECT character_id, 'support', 0,"
+                     " id FROM pets WHERE id = ?1"),
+         "DUPLICATE_PET_IN_FORMATION"},
+        {"worn equipment",
+         QARN_CHANGE("INSERT INTO items (character_id, template_id, quantity, pet_id, created_at) SELECT"
+                     " character_id, 1101, 1, id, 0 FROM pets WHERE id = ?1"),
+         "DUPLICATE_PET_HAS_EQUIPMENT"},
+    };
+#undef QARN_CHANGE
     setCoins(third.coins);
     for (const gamedata::ItemCost& cost : third.items)
         give(cost.templateId, cost.quantity);
-    const auto star = [&] { return call("pet.star", "\"petId\":" + pet(0) + ",\"expectedStarLevel\":2"); };
-    EXPECT_EQ(codeOf(star()), "INSUFFICIENT_DUPLICATE_PETS");
-    // A copy in the formation is held back; a free one is taken.
-    const int64_t copy = write([&](server::db::Transaction& tx) {
-        tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) SELECT character_id, template_id, 1, 0"
-                " FROM pets WHERE id = ?1",
-                pets[0]);
-        const int64_t id = tx.lastInsertId();
-        tx.exec("INSERT INTO formation (character_id, role, position, pet_id) VALUES (?1, 'support', 0, ?2)",
-                characterId, id);
-        return id;
-    });
-    EXPECT_EQ(codeOf(star()), "DUPLICATE_PET_IN_FORMATION");
-    write([&](server::db::Transaction& tx) { return tx.exec("DELETE FROM formation WHERE pet_id = ?1", copy); });
+    EXPECT_EQ(codeOf(star()), "INSUFFICIENT_DUPLICATE_PETS") << "no copy at all";
+    for (const Case& c : cases) {
+        const int64_t copy = copyOf(pets[0]);
+        write([&](server::db::Transaction& tx) {
+            c.change(tx, copy);
+            return 0;
+        });
+        EXPECT_EQ(codeOf(star()), c.code) << c.name;
+        write([&](server::db::Transaction& tx) {
+            tx.exec("DELETE FROM formation WHERE pet_id = ?1", copy);
+            tx.exec("DELETE FROM pet_fates WHERE pet_id = ?1", copy);
+            tx.exec("DELETE FROM items WHERE pet_id = ?1", copy);
+            return tx.exec("DELETE FROM pets WHERE id = ?1", copy);
+        });
+    }
+    EXPECT_EQ(petInfo(0, "starLevel"), 2) << "refusals take nothing";
+    const int64_t pristine = copyOf(pets[0]);
     ASSERT_EQ(star().status, 200);
     EXPECT_EQ(petInfo(0, "starLevel"), 3);
     EXPECT_EQ(profileValue("/totalPetCount"), 3) << "the copy was given up";
+    EXPECT_EQ(server.server().database().read([&](server::db::Transaction& tx) {
+        return tx.integer("SELECT COUNT(*) FROM pets WHERE id = ?1", pristine).value_or(-1);
+    }),
+              0);
+}
+
+// The star path runs past 15 for ranks 6 and 7 with steps that need a title; a step the pet's title
+// does not open is shown as the top, and the request is refused.
+TEST_F(GrowthRules, TitleGatedStepsShowAsTheTop)
+{
+    const gamedata::Growth& g = developmentData().growth;
+    ASSERT_EQ(g.stars.size(), 25u);
+    EXPECT_EQ(g.petMaxLevel, 120);
+    const auto addPet = [&](int32_t templateId) {
+        return write([&](server::db::Transaction& tx) {
+            tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) VALUES (?1, ?2, 1, 0)",
+                    characterId, templateId);
+            return tx.lastInsertId();
+        });
+    };
+    const int64_t rank7 = addPet(51230); // pet 3
+    struct Case {
+        int star, ascension, title;
+        bool starTop, ascensionTop;
+    };
+    // Stars and ascension above 15 need title 1 (the data set's steps).
+    const Case cases[] = {
+        {14, 14, 0, false, false},
+        {15, 15, 0, true, true},
+        {15, 15, 1, false, false},
+        {20, 20, 1, false, false},
+        {25, 25, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.star) + "/" + std::to_string(c.ascension) + "/" + std::to_string(c.title));
+        setPet(rank7, 120, c.ascension, c.star, 0, c.title);
+        const std::string text = profileText();
+        EXPECT_EQ(jsonBool(text, "/pets/3/info/starUpgrade/isMaxLevel"), c.starTop);
+        EXPECT_EQ(jsonBool(text, "/pets/3/info/ascensionUpgrade/isMaxLevel"), c.ascensionTop);
+    }
+    setPet(rank7, 120, 0, 15, 0, 0);
+    setCoins(g.stars.at(15).coins);
+    for (const gamedata::ItemCost& cost : g.stars.at(15).items)
+        give(cost.templateId, cost.quantity);
+    EXPECT_EQ(codeOf(call("pet.star", "\"petId\":" + std::to_string(rank7) + ",\"expectedStarLevel\":15")),
+              "PET_STAR_TITLE_REQUIRED");
+    // A rank-5 pet tops out at 15 stars whatever its title.
+    const int64_t rank5 = addPet(51122);
+    setPet(rank5, 120, 0, 15, 0, 1);
+    EXPECT_TRUE(jsonBool(profileText(), "/pets/4/info/starUpgrade/isMaxLevel"));
 }
 
 TEST_F(GrowthRules, FormationAndFates)
@@ -680,7 +784,8 @@ TEST_F(GrowthRules, BagItemsAreUsedAndSold)
 TEST_F(GrowthRules, ResetsGiveBackWhatTheLevelsTook)
 {
     const gamedata::Growth& g = developmentData().growth;
-    // Level 5 with 30 experience has taken 50 + 75 + 100 + 125 + 30 = 380: three small potions back.
+    // Level 5 with 30 experience has taken 50 + 75 + 100 + 125 + 30 = 380: back as the largest potions
+    // that fit, 200 + 100 + 60.
     setPet(pets[0], 5, 1, 0, 0, 0);
     write([&](server::db::Transaction& tx) { return tx.exec("UPDATE pets SET exp = 30 WHERE id = ?1", pets[0]); });
     const std::string target = "\"kind\":\"pet\",\"instanceId\":" + pet(0) + ",\"templateId\":11102";
@@ -699,7 +804,7 @@ TEST_F(GrowthRules, ResetsGiveBackWhatTheLevelsTook)
             r["quantity"].GetInt64();
     }
     const std::map<std::string, int64_t> expected = {
-        {"Item:1014", 3}, {"Item:1081", g.ascension[0].items[0].quantity}, {"Coin:2", g.ascension[0].coins}};
+        {"Item:1803", 1}, {"Item:1014", 1}, {"Item:1802", 1}, {"Item:1081", g.ascension[0].items[0].quantity}, {"Coin:2", g.ascension[0].coins}};
     EXPECT_EQ(returns, expected);
 
     // A pet that changed since the preview is not reset with it.
@@ -715,7 +820,8 @@ TEST_F(GrowthRules, ResetsGiveBackWhatTheLevelsTook)
     EXPECT_EQ(petInfo(0, "ascensionLevel"), 0);
     EXPECT_EQ(diamonds(), diamondsBefore - g.resetDiamonds.at("pet"));
     EXPECT_EQ(coins(), coinsBefore + g.ascension[0].coins);
-    EXPECT_EQ(count(1014), 13);
+    EXPECT_EQ(count(1014), 11);
+    EXPECT_EQ(count(1803), 1);
     EXPECT_EQ(count(1081), g.ascension[0].items[0].quantity);
     EXPECT_EQ(codeOf(call("refresh.execute", target + ",\"previewToken\":\"" + token + "\"")), "REFRESH_ALREADY_BASE");
 

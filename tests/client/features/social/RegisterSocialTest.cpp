@@ -28,7 +28,8 @@ protected:
     }
     void TearDown() override
     {
-        lobby::FeatureDialogRegistry::instance().unregister(lobby::feature::kFriends);
+        for (const char* key : {lobby::feature::kFriends, lobby::feature::kChat, lobby::feature::kMail})
+            lobby::FeatureDialogRegistry::instance().unregister(key);
         network::GatewayRealtimeSession::friendNoticeHook() = _notice;
         arena::characterFriendHook() = _hook;
         SocialTest::TearDown();
