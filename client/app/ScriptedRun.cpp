@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "2d/CCLabel.h"
+#include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCTransition.h"
 #include "base/CCConsole.h"
@@ -70,6 +71,7 @@
 #include "localization/TextNames.h"
 #include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/MapPortal.h"
 #include "lobby/hud/ActionBadge.h"
 #include "lobby/hud/HudBadges.h"
 #include "lobby/hud/HudFeatures.h"
@@ -187,6 +189,10 @@ struct Script {
     // hunt closed, then the trial tower from its card showing its floor.
     bool challengesWalk = false;
     enum class Challenges { None, Hub, Hunt, Composing, Revealed, Tower } challenges = Challenges::None;
+    // From the lobby (QARN_SCRIPTED_RUN_TRIAL_TOWER=1): at the tower's level its lobby portal, the
+    // next floor challenged, the battle at the highest speed, and the tower again on the new floor.
+    bool towerWalk = false;
+    enum class Tower { None, Opening, Challenged } towerStep = Tower::None;
     bool treasureRevealShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_TREASURE_ROBBERY=1): at level 18 the treasure hunt from the
     // challenges hub, a fragment tapped, its robbery, one rob won at the highest speed, a card chosen,
@@ -2169,6 +2175,64 @@ void walkChallengesTower(Script& s, LobbyScene* lobby)
     stopAtDialog("the challenges hub shows no trial tower");
 }
 
+// The trial tower's steps in the lobby: its portal at level 18 (tapped through the window when it is
+// on screen, else its handler, as a tap on it would), the challenge button once the server's state
+// is in, and after the battle "trial-tower-climbed.png" once the reloaded state shows the new floor.
+void walkTrialTower(Script& s, LobbyScene* lobby)
+{
+    using Tower = Script::Tower;
+    auto* tower = dynamic_cast<challenge::TrialTowerDialog*>(
+        cocos2d::utils::findChild(lobby, challenge::TrialTowerDialog::kNodeName));
+    switch (s.towerStep) {
+    case Tower::None: {
+        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18))
+            return;
+        auto* portal = dynamic_cast<ui::MapPortal*>(cocos2d::utils::findChild(lobby, "portal-trial-tower"));
+        const cocos2d::Vec2 at = portal ? portal->convertToWorldSpace(cocos2d::Vec2::ZERO) : cocos2d::Vec2::ZERO;
+        const cocos2d::Rect screen(cocos2d::Vec2::ZERO, cocos2d::Director::getInstance()->getVisibleSize());
+        if (portal && screen.containsPoint(at) && portal->containsScreenPoint(at))
+            tapThroughWindow(at);
+        else
+            lobby->handlePortalTap("TrialTower");
+        s.towerStep = Tower::Opening;
+        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
+        cocos2d::log("Scripted run opened the trial tower from its portal at level %d", lobby->profile().level);
+        return;
+    }
+    case Tower::Opening: {
+        if (!tower) {
+            stopAtDialog("the trial tower did not open");
+            return;
+        }
+        if (tower->requestInFlight())
+            return;
+        auto* button = tower->actions()->getChildByName("trial-tower-challenge");
+        if (!button) {
+            stopAtDialog("the trial tower has no challenge button");
+            return;
+        }
+        cocos2d::log("Scripted run challenges the trial tower from %s", tower->floorText()->getString().c_str());
+        tapCentreThroughWindow(button);
+        s.towerStep = Tower::Challenged;
+        s.battle = Script::Battle::Loading;
+        return;
+    }
+    case Tower::Challenged:
+        if (s.battle != Script::Battle::Confirmed)
+            return; // the waiting animation, then the battle scene
+        if (!tower) {
+            stopAtDialog("the trial tower is gone after its battle");
+            return;
+        }
+        if (tower->requestInFlight() || tower->currentState().currentFloor < 1)
+            return;
+        cocos2d::log("Scripted run sees the trial tower at %s after its battle",
+                     tower->floorText()->getString().c_str());
+        s.pendingShot = "trial-tower-climbed.png";
+        return;
+    }
+}
+
 int namedCount(cocos2d::Node* node, const std::string& name)
 {
     if (!node)
@@ -3569,6 +3633,10 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkGuardian(s, lobby);
             return;
         }
+        if (s.towerWalk) {
+            walkTrialTower(s, lobby);
+            return;
+        }
         if (s.challengesWalk) {
             bool huntOpen = false;
             for (cocos2d::Node* child : lobby->getChildren())
@@ -3728,11 +3796,12 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         return;
     }
     if (auto* battle = dynamic_cast<battle::BattleScene*>(scene);
-        battle && (s.adventureBattle || s.arenaBattle || s.robberyWalk)) {
+        battle && (s.adventureBattle || s.arenaBattle || s.robberyWalk || s.towerWalk)) {
         walkBattle(s, battle);
         return;
     }
-    if ((s.adventureBattle || s.arenaBattle || s.robberyWalk) && dynamic_cast<battle::BattleLoadingScene*>(scene))
+    if ((s.adventureBattle || s.arenaBattle || s.robberyWalk || s.towerWalk) &&
+        dynamic_cast<battle::BattleLoadingScene*>(scene))
         return;
     if (auto* reveal = dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene);
         reveal && s.petFormation && s.formation == Script::Formation::Confirming) {
@@ -3888,6 +3957,7 @@ const char* walkResult(const Script& s)
            : s.monument         ? "monument"
            : s.guardian         ? "guardian"
            : s.challengesWalk   ? "challenges"
+           : s.towerWalk        ? "trial-tower"
            : s.robberyWalk      ? "treasure-robbery"
            : s.ballMachine      ? "ball-machine"
            : s.duckIncubator    ? "duck-incubator"
@@ -3948,6 +4018,8 @@ void afterDraw()
         finish("guardian");
     if (name == "trial-tower.png")
         finish("challenges");
+    if (name == "trial-tower-climbed.png")
+        finish("trial-tower");
     if (name == "treasure-robbery.png")
         finish("treasure-robbery");
     if (name == "clan.png")
@@ -4024,6 +4096,8 @@ bool ScriptedRun::installFromEnvironment()
         s.guardian = std::string(guardian) == "1";
     if (const char* challenges = std::getenv("QARN_SCRIPTED_RUN_CHALLENGES"))
         s.challengesWalk = std::string(challenges) == "1";
+    if (const char* tower = std::getenv("QARN_SCRIPTED_RUN_TRIAL_TOWER"))
+        s.towerWalk = std::string(tower) == "1";
     if (const char* robbery = std::getenv("QARN_SCRIPTED_RUN_TREASURE_ROBBERY"))
         s.robberyWalk = std::string(robbery) == "1";
     if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))

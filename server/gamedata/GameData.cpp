@@ -1094,6 +1094,14 @@ void loadBattle(const std::string& folder, GameData& data)
     t.mysteryMobLevelBonus = tower.int32("mysteryMobLevelBonus", 0, 100);
     t.mysteryLifetimeSeconds = tower.int32("mysteryLifetimeSeconds", 60, 30 * 86400);
     t.mysteryRewards = readRewards(tower, "mysteryRewards", data, true);
+    tower.forEach("milestones", true, [&](const Node& n, size_t) {
+        TrialTowerMilestone m;
+        m.floor = n.int32("floor", 1, t.maxFloor);
+        if (!t.milestones.empty() && m.floor <= t.milestones.back().floor)
+            n.fail("floor", "milestones go by rising floor");
+        m.rewards = readRewards(n, "rewards", data, true);
+        t.milestones.push_back(std::move(m));
+    });
 }
 
 void loadArena(const std::string& folder, GameData& data)

@@ -403,6 +403,12 @@ struct BattleSkillEffect {
     int32_t speedPercent = 0;
 };
 
+// A floor of the tower whose reaching the rewards panel shows, with what it gives.
+struct TrialTowerMilestone {
+    int32_t floor = 0;
+    std::vector<Reward> rewards;
+};
+
 // The trial tower's floors as battles: who defends a floor and what clearing it gives.
 struct TrialTowerRules {
     int32_t maxFloor = 170;
@@ -415,6 +421,7 @@ struct TrialTowerRules {
     int32_t mysteryMobLevelBonus = 5;
     int32_t mysteryLifetimeSeconds = 86400;
     std::vector<Reward> mysteryRewards;
+    std::vector<TrialTowerMilestone> milestones; // by rising floor
 };
 
 // The battle simulation's rules (battle.json).

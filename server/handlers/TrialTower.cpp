@@ -1,4 +1,5 @@
-// The trial tower outside its battles: the state (also the character's "trialTower"), the refresh
+// The trial tower outside its battles: the state (also the character's "trialTower", with the
+// milestones the character's highest floor reached and the ranking of every character), the refresh
 // that starts a new run from floor 1 (free once a day, then bought at a rising price), and the
 // sweep, which clears the floors from the current one up to a floor already reached, one floor per
 // period of time; it ends by finishing at once (diamonds for the floors still to go) or by
@@ -19,6 +20,7 @@ constexpr int32_t kFreeRefreshesPerDay = 1;
 constexpr int64_t kRefreshBasePrice = 50; // diamonds, times the number of the purchase today
 constexpr int64_t kSweepSecondsPerFloor = 30;
 constexpr int64_t kInstantDiamondsPerFloor = 5;
+constexpr int64_t kRankingSize = 50;
 
 using tower::Progress;
 using tower::progressOf;
@@ -181,8 +183,40 @@ void writeTowerState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
         mysteries.PushBack(m, a);
     }
     const int64_t mysteryCount = mysteries.Size();
+
+    JsonValue milestones(rapidjson::kArrayType);
+    for (const gamedata::TrialTowerMilestone& milestone : rules.milestones) {
+        JsonValue rewards;
+        writeRewards(c.data, milestone.rewards, rewards, a);
+        JsonValue m;
+        Fields(m, a)
+            .i("floor", milestone.floor)
+            .b("reached", progress.highestFloor >= milestone.floor)
+            .m("rewards", rewards);
+        milestones.PushBack(m, a);
+    }
+
+    // Every character of the store, the highest floor first, ties by the older character.
+    JsonValue ranking(rapidjson::kArrayType);
+    auto ranked = c.tx.query("SELECT c.id, c.name, c.level, c.gender, COALESCE(p.highest_floor, 0) AS highest"
+                             " FROM characters c LEFT JOIN trial_tower_progress p ON p.character_id = c.id"
+                             " ORDER BY highest DESC, c.id ASC LIMIT ?1",
+                             kRankingSize);
+    for (int32_t rank = 1; ranked.next(); ++rank) {
+        JsonValue r;
+        Fields(r, a)
+            .i("rank", rank)
+            .i("characterId", ranked.integer(0))
+            .t("name", ranked.text(1))
+            .i("level", ranked.integer(2))
+            .t("iconUrl", ranked.text(3) == "male" ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin")
+            .i("highestFloor", ranked.integer(4));
+        ranking.PushBack(r, a);
+    }
+
     Fields(out, a)
-        .i("currentFloor", progress.currentFloor)
+        // The floor reached in this run: the player fights the one above it.
+        .i("currentFloor", std::max(0, progress.currentFloor - 1))
         .i("highestFloor", progress.highestFloor)
         .i("sweepCeilingFloor", std::max(1, progress.highestFloor))
         .i("maxFloor", rules.maxFloor)
@@ -193,7 +227,9 @@ void writeTowerState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
         .m("floor", floor)
         .m("sweep", sweepObject)
         .i("mysteryCount", mysteryCount)
-        .m("mysteries", mysteries);
+        .m("mysteries", mysteries)
+        .m("milestones", milestones)
+        .m("ranking", ranking);
 }
 
 void replyState(Call& call, Answer& answer)

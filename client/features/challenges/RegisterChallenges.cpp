@@ -48,9 +48,11 @@ public:
         auto* dialog = new (std::nothrow) TowerFeatureDialog();
         if (!dialog)
             return nullptr;
-        // Set before the first state is applied, so the committed count reaches the lobby.
+        if (!cocos2d::detail::finishCreate(dialog, dialog->initialize()))
+            return nullptr;
+        // Set after the layout, so the first count the lobby hears is the server's.
         dialog->setBadgeChangedCallback(context.hooks.badgeCount);
-        return cocos2d::detail::finishCreate(dialog, dialog->initialize());
+        return dialog;
     }
     cocos2d::Node* dialogNode() override { return this; }
     void setProfile(const network::CharacterProfile&) override { }

@@ -1,28 +1,43 @@
-// The trial tower's frame and its state: creation on the game thread, the panel with its required
-// and optional images, the portal, the buttons, the back key, and the first state from the
-// committed profile followed by "trial-tower.state".
+// The trial tower: creation on the game thread, the frame, the state and its redraw, the guard and
+// the opponent cards, the refresh with its confirmation, the floor and mystery battles behind the
+// waiting animation, and the dialog's lifecycle. Sweeps and side panels have files of their own.
 #include "features/challenges/TrialTowerDialog.h"
 
 #include <algorithm>
 #include <new>
 
+#include "2d/CCActionInstant.h"
 #include "2d/CCLabel.h"
+#include "2d/CCLayer.h"
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "2d/CCTransition.h"
+#include "animation/AnimationResponseGate.h"
 #include "animation/BinAnimationPlayer.h"
+#include "animation/CharacterRigPresentation.h"
+#include "animation/LegacyRigLoader.h"
+#include "animation/PetRigScreen.h"
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
+#include "base/CCConsole.h"
+#include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerKeyboard.h"
+#include "battle/BattleLoadingScene.h"
+#include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
 #include "features/challenges/ChallengeWidgets.h"
+#include "features/challenges/RobberyVisual.h"
+#include "features/challenges/TrialTowerVisuals.h"
 #include "features/duck_incubator/DuckAssets.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/AssetUpdateDialog.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::challenge {
@@ -33,28 +48,43 @@ namespace vi = localization::vi;
 using localization::localVi;
 
 const cocos2d::Size PanelSize(899, 575);
-const cocos2d::Color4B Gold(255, 224, 120, 255);
+constexpr const char* kRigSuffix = ".pet.bin";
 
-cocos2d::Label* text(cocos2d::Node* parent, const std::string& value, float size, const Vec2& position,
-                     const cocos2d::Color4B& colour)
-{
-    cocos2d::Label* label = ui::createGameLabel(value, size);
-    if (!label)
-        return nullptr;
-    label->setPosition(position);
-    label->setTextColor(colour);
-    label->enableOutline(cocos2d::Color4B(18, 25, 40, 255), 1);
-    if (parent)
-        parent->addChild(label, 4);
-    return label;
-}
+int64_t accountId() { return network::GameApiClient::instance().session().accountId; }
 
-void toast(cocos2d::Node* host, const std::string& value)
+bool endsWith(const std::string& text, const std::string& tail)
 {
-    ui::GameNotification::show(host, value, ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f));
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 } // namespace
+
+TowerRigSource towerRigSource(const network::TrialTowerMob& mob)
+{
+    TowerRigSource out;
+    out.path = mob.assetPath;
+    std::replace(out.path.begin(), out.path.end(), '\\', '/');
+    if (out.path.empty() && !mob.rigName.empty())
+        out.path = "assets/pets/" + mob.rigName + kRigSuffix;
+    if (!out.path.empty() && out.path.front() != '/')
+        out.path = "/" + out.path;
+    const size_t slash = out.path.find_last_of('/');
+    std::string name = slash == std::string::npos ? out.path : out.path.substr(slash + 1);
+    const std::string suffix = kRigSuffix;
+    if (name.size() > suffix.size() && endsWith(name, suffix))
+        out.rigName = name.substr(0, name.size() - suffix.size());
+    else
+        out.rigName = mob.rigName;
+    return out;
+}
+
+std::string towerClock(int64_t seconds)
+{
+    const long long s = std::max<int64_t>(0, seconds);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return buffer;
+}
 
 TrialTowerDialog* TrialTowerDialog::create()
 {
@@ -64,20 +94,15 @@ TrialTowerDialog* TrialTowerDialog::create()
     return cocos2d::detail::finishCreate(dialog, dialog && dialog->initialize());
 }
 
-TrialTowerDialog::~TrialTowerDialog()
-{
-    if (liveness)
-        *liveness = nullptr;
-}
+TrialTowerDialog::~TrialTowerDialog() = default;
 
 bool TrialTowerDialog::initialize()
 {
     if (!BaseDialog::init())
         return false;
-    liveness = std::make_shared<TrialTowerDialog*>(this);
     setName(kNodeName);
     setupUi();
-    return uiReady;
+    return ready;
 }
 
 cocos2d::Sprite* TrialTowerDialog::image(const std::string& path, float width, const Vec2& position, int z,
@@ -90,7 +115,7 @@ cocos2d::Sprite* TrialTowerDialog::image(const std::string& path, float width, c
     auto* sprite = cocos2d::Sprite::createWithTexture(texture);
     widgets::fitSpriteToWidth(sprite, width);
     sprite->setPosition(position);
-    (parent ? parent : panel)->addChild(sprite, z);
+    (parent ? parent : panelRoot)->addChild(sprite, z);
     return sprite;
 }
 
@@ -121,14 +146,14 @@ cocos2d::MenuItem* TrialTowerDialog::button(const std::string& name, float width
 void TrialTowerDialog::setupUi()
 {
     const ui::ViewportLayout viewport = ui::currentViewport();
-    panel = cocos2d::Node::create();
-    panel->setName("trial-tower-panel");
-    panel->setContentSize(PanelSize);
-    panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    panel->setPosition(viewport.safeCenter - viewport.visible.origin);
-    panel->setScale(std::min({1.12f, std::max(1.f, viewport.safe.size.width - 42) / 930.f,
-                              std::max(1.f, viewport.safe.size.height - 42) / 606.f}));
-    _content->addChild(panel);
+    panelRoot = cocos2d::Node::create();
+    panelRoot->setName("trial-tower-panel");
+    panelRoot->setContentSize(PanelSize);
+    panelRoot->setAnchorPoint(Vec2(0.5f, 0.5f));
+    panelRoot->setPosition(viewport.safeCenter - viewport.visible.origin);
+    panelRoot->setScale(std::min({1.12f, std::max(1.f, viewport.safe.size.width - 42) / 930.f,
+                                  std::max(1.f, viewport.safe.size.height - 42) / 606.f}));
+    _content->addChild(panelRoot);
 
     const Vec2 centre(PanelSize.width / 2, PanelSize.height / 2);
     if (!image("/assets/imgs/img8224.bin", 876, centre, 0, nullptr) ||
@@ -139,10 +164,11 @@ void TrialTowerDialog::setupUi()
 
     auto* titleRow = cocos2d::Node::create();
     titleRow->setPosition(Vec2(450, 525));
-    panel->addChild(titleRow, 5);
-    cocos2d::Label* caption = text(titleRow, localVi[vi::kTrialTowerPreviousPosition], 23, Vec2::ZERO, Gold);
-    floorLabel = text(titleRow, widgets::formatNumber(localVi[vi::kTrialTowerFloor], 1), 23, Vec2::ZERO,
-                      cocos2d::Color4B(71, 237, 245, 255));
+    panelRoot->addChild(titleRow, 5);
+    cocos2d::Label* caption =
+        tower_visual::text(titleRow, localVi[vi::kTrialTowerPreviousPosition], 23, Vec2::ZERO, tower_visual::kGold);
+    floorLabel = tower_visual::text(titleRow, widgets::formatNumber(localVi[vi::kTrialTowerFloor], 1), 23, Vec2::ZERO,
+                                    cocos2d::Color4B(71, 237, 245, 255));
     if (caption && floorLabel) {
         caption->setAnchorPoint(Vec2(0, 0.5f));
         floorLabel->setAnchorPoint(Vec2(0, 0.5f));
@@ -155,19 +181,19 @@ void TrialTowerDialog::setupUi()
     actionsMenu = cocos2d::Menu::create();
     actionsMenu->setName("trial-tower-actions");
     actionsMenu->setPosition(Vec2::ZERO);
-    panel->addChild(actionsMenu, 10);
+    panelRoot->addChild(actionsMenu, 10);
 
     struct Side {
         const char* image;
         const char* name;
         float width;
-        Vec2 position;
     };
-    const Side sides[] = {{"img8203", "trial-tower-rewards", 112, Vec2(105, 448)},
-                          {"img8217", "trial-tower-ranking", 112, Vec2(105, 328)},
-                          {"img8204", "trial-tower-mystery", 122, Vec2(105, 208)}};
+    const Side sides[] = {{"img8203", "trial-tower-rewards", 112},
+                          {"img8217", "trial-tower-ranking", 112},
+                          {"img8204", "trial-tower-mystery", 122}};
     for (int i = 0; i < 3; ++i) {
-        cocos2d::MenuItem* item = button(sides[i].image, sides[i].width, sides[i].position, [this, i] { openSideDialog(i); });
+        cocos2d::MenuItem* item =
+            button(sides[i].image, sides[i].width, Vec2(105, 448 - 120.f * i), [this, i] { openSideDialog(i); });
         if (!item)
             continue;
         item->setName(sides[i].name);
@@ -193,7 +219,8 @@ void TrialTowerDialog::setupUi()
     if (!buildActionButtons())
         return;
 
-    freeRefreshLabel = text(panel, widgets::formatNumber(localVi[vi::kTrialTowerFreeRefreshes], 0), 19, Vec2(330, 33), Gold);
+    freeRefreshLabel = tower_visual::text(panelRoot, widgets::formatNumber(localVi[vi::kTrialTowerFreeRefreshes], 0),
+                                          19, Vec2(330, 33), tower_visual::kGold);
     if (freeRefreshLabel)
         freeRefreshLabel->setName("trial-tower-free-refresh-count");
 
@@ -206,11 +233,11 @@ void TrialTowerDialog::setupUi()
     keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
         if (code != cocos2d::EventKeyboard::KeyCode::KEY_BACK || closing)
             return;
-        if (cocos2d::Node* confirm = getChildByName("trial-tower-refresh-confirm")) {
+        if (cocos2d::Node* confirm = getChildByName(kRefreshConfirmName)) {
             confirm->removeFromParent();
             return;
         }
-        if (getChildByName("trial-tower-subdialog"))
+        if (getChildByName(kSubdialogName))
             return;
         audio::AudioService::instance().playUiClick();
         dismiss({});
@@ -218,7 +245,7 @@ void TrialTowerDialog::setupUi()
     _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, this);
     audio::AudioService::instance().preloadUiClick({});
 
-    uiReady = true;
+    ready = true;
     applyState(network::GameApiClient::instance().session().profile.trialTower);
     loadState();
 }
@@ -258,13 +285,14 @@ bool TrialTowerDialog::buildActionButtons()
         refreshPriceNode->setName("trial-tower-refresh-price");
         refreshPriceNode->setPosition(Vec2(size.width * 0.5f, 15));
         item->addChild(refreshPriceNode, 5);
-        refreshDiamond = image("/assets/imgs/img9407.bin", 24, Vec2::ZERO, 1, refreshPriceNode);
+        refreshDiamondIcon = image("/assets/imgs/img9407.bin", 24, Vec2::ZERO, 1, refreshPriceNode);
         refreshPriceLabel = ui::createGameLabel("0", 21);
-        if (!refreshDiamond || !refreshPriceLabel)
+        if (!refreshDiamondIcon || !refreshPriceLabel)
             return false;
-        refreshDiamond->setName("trial-tower-refresh-diamond");
+        refreshDiamondIcon->setName("trial-tower-refresh-diamond");
         refreshPriceLabel->setName("trial-tower-refresh-price-label");
         refreshPriceLabel->setTextColor(cocos2d::Color4B::WHITE);
+        refreshPriceLabel->setAnchorPoint(Vec2(0, 0.5f));
         refreshPriceNode->addChild(refreshPriceLabel, 2);
     }
     return true;
@@ -272,13 +300,8 @@ bool TrialTowerDialog::buildActionButtons()
 
 void TrialTowerDialog::buildPortal()
 {
-    animation::BinAnimationPlayer* player = animation::BinAnimationPlayer::createPreloadedByLogicalPath(kPortalPath);
-    if (!player) {
-        assets::MaterializedAsset asset;
-        std::string error;
-        if (duck_incubator::materializeDuckAsset(kPortalPath, &asset, &error))
-            player = animation::BinAnimationPlayer::create(asset, &error);
-    }
+    std::string error;
+    animation::BinAnimationPlayer* player = tower_visual::animationPlayer(kPortalPath, &error);
     if (!player)
         return;
     player->setName("trial-tower-portal-60008");
@@ -289,22 +312,23 @@ void TrialTowerDialog::buildPortal()
     player->setPosition(Vec2(453, 398));
     player->setPlaybackSpeed(0.5f);
     player->setLoop(true);
-    panel->addChild(player, 1);
+    panelRoot->addChild(player, 1);
 }
 
 void TrialTowerDialog::buildOpponent()
 {
-    // The opponent's figure and card are drawn into this layer by the rest of the tower.
     opponentLayer = cocos2d::Node::create();
     opponentLayer->setName("trial-tower-opponent-layer");
-    panel->addChild(opponentLayer, 6);
+    panelRoot->addChild(opponentLayer, 3);
 }
 
 void TrialTowerDialog::applyState(const network::TrialTowerState& next)
 {
     state = next;
-    if (onBadgeChanged)
-        onBadgeChanged(state.mysteryCount);
+    sweepDeadline =
+        tower_visual::steadyNow() + std::chrono::seconds(std::max<int64_t>(0, state.sweepRemainingSeconds));
+    if (badgeChangedCallback)
+        badgeChangedCallback(state.mysteryCount);
     if (floorLabel)
         floorLabel->setString(widgets::formatNumber(localVi[vi::kTrialTowerFloor], state.currentFloor));
     if (freeRefreshLabel) {
@@ -312,96 +336,370 @@ void TrialTowerDialog::applyState(const network::TrialTowerState& next)
             widgets::formatNumber(localVi[vi::kTrialTowerFreeRefreshes], state.freeRefreshesRemaining));
         freeRefreshLabel->setVisible(state.freeRefreshesRemaining > 0);
     }
-    updateRefreshPrice();
+    updateRefreshButton();
     if (mysteryBadge) {
         mysteryBadge->setVisible(state.mysteryCount > 0);
         if (auto* count = dynamic_cast<cocos2d::Label*>(mysteryBadge->getChildByName("badge-count")))
             count->setString(std::to_string(state.mysteryCount));
     }
+    renderOpponent();
+    if (state.sweepStatus == "Running" || state.sweepStatus == "Completed") {
+        showSweepPopup();
+        updateSweepPopup();
+        if (!isScheduled(kSweepPollKey))
+            schedule([this](float) { pollSweep(); }, kSweepPollSeconds, kSweepPollKey);
+    } else {
+        unschedule(kSweepPollKey);
+        removeChildByName(kSweepPopupName, true);
+    }
 }
 
-void TrialTowerDialog::updateRefreshPrice()
+void TrialTowerDialog::updateRefreshButton()
 {
-    if (!refreshPriceNode || !refreshDiamond || !refreshPriceLabel)
+    if (!refreshButton || !refreshCaption || !refreshPriceNode || !refreshDiamondIcon || !refreshPriceLabel)
         return;
-    // A free refresh costs nothing: the price shows only once they are spent.
-    const bool priced = state.freeRefreshesRemaining <= 0 && state.nextRefreshPrice > 0;
-    refreshPriceNode->setVisible(priced);
+    const bool paid = state.freeRefreshesRemaining <= 0;
+    refreshPriceNode->setVisible(paid);
+    const cocos2d::Size size = refreshButton->getContentSize();
+    refreshCaption->setPositionY(paid ? 40 : size.height / 2);
+    const float w = refreshCaption->getContentSize().width;
+    if (w > 0 && refreshButton->getScaleX() != 0)
+        refreshCaption->setScale((paid ? 80.f : 76.f) / (w * refreshButton->getScaleX()));
     refreshPriceLabel->setString(std::to_string(std::max(0, state.nextRefreshPrice)));
-    const float diamondWidth = refreshDiamond->getContentSize().width * refreshDiamond->getScaleX();
-    const float labelWidth = refreshPriceLabel->getContentSize().width;
-    const float left = -(diamondWidth + 4 + labelWidth) / 2;
-    refreshDiamond->setPositionX(left + diamondWidth / 2);
-    refreshPriceLabel->setPositionX(left + diamondWidth + 4 + labelWidth / 2);
+    const float x0 = -(27 + refreshPriceLabel->getContentSize().width) / 2;
+    refreshDiamondIcon->setPositionX(x0 + 12);
+    refreshPriceLabel->setPositionX(x0 + 27);
+    refreshButton->setEnabled(!busy && (!paid || state.nextRefreshPrice > 0));
 }
 
 void TrialTowerDialog::loadState()
 {
     network::GameApiClient& api = network::GameApiClient::instance();
-    if (closing || actionInFlight || api.session().accountId <= 0)
+    if (closing || busy || accountId() <= 0)
         return;
-    actionInFlight = true;
-    std::weak_ptr<TrialTowerDialog*> weak = liveness;
-    api.getTrialTowerState(api.session().accountId,
-                           [weak](bool ok, const network::TrialTowerState& next, const network::ApiError& error) {
-                               const auto alive = weak.lock();
-                               TrialTowerDialog* self = alive ? *alive : nullptr;
-                               if (!self)
-                                   return;
-                               self->actionInFlight = false;
-                               if (self->closing || !self->isRunning())
-                                   return;
-                               if (ok)
-                                   self->applyState(next);
-                               else
-                                   toast(self, error.displayMessage());
-                           });
+    busy = true;
+    retain();
+    api.getTrialTowerState(accountId(), [this](bool ok, const network::TrialTowerState& next,
+                                               const network::ApiError& error) {
+        busy = false;
+        if (isRunning()) {
+            if (ok)
+                applyState(next);
+            else
+                tower_visual::toast(this, error.displayMessage());
+        }
+        updateRefreshButton();
+        release();
+    });
 }
 
-void TrialTowerDialog::notFinished()
+void TrialTowerDialog::renderOpponent()
 {
-    if (closing || actionInFlight)
+    if (!opponentLayer)
         return;
-    toast(this, localVi[vi::kFeatureInProgress]);
+    opponentLayer->removeAllChildren();
+    if (!state.mobs.empty()) {
+        const network::TrialTowerMob& mob = state.mobs.front();
+        const TowerRigSource source = towerRigSource(mob);
+        std::string error;
+        if (source.path.empty()) {
+            cocos2d::log("Trial Tower mob asset unavailable (mob=%d path=%s): %s", mob.mobTemplateId,
+                         source.path.c_str(), error.c_str());
+        } else {
+            if (cocostudio::Armature* rig = animation::LegacyRigLoader::loadAsset(source.path, source.rigName, &error)) {
+                auto* holder = cocos2d::Node::create();
+                holder->setName("trial-tower-rig");
+                holder->setPosition(Vec2(450, 140));
+                holder->addChild(rig);
+                opponentLayer->addChild(holder, 3);
+                animation::CharacterRigPresentationOptions options;
+                options.rigScreen = pet::PetRigScreen::TrialTower;
+                options.petTemplateId = mob.petTemplateId;
+                options.playbackSpeed = mob.animationSpeed;
+                options.mirror = true;
+                options.calibrate = false;
+                options.measureStandCycle = false;
+                if (!animation::CharacterRigPresentation::presentStanding(rig, options))
+                    holder->removeFromParent();
+            }
+            if (!opponentLayer->getChildByName("trial-tower-rig"))
+                cocos2d::log("Trial Tower mob rig unavailable (mob=%d path=%s rig=%s): %s", mob.mobTemplateId,
+                             source.path.c_str(), source.rigName.c_str(), error.c_str());
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        const Vec2 position(780, 455 - 88.f * i);
+        if (i < static_cast<int>(state.mobs.size())) {
+            const network::TrialTowerMob& mob = state.mobs[static_cast<size_t>(i)];
+            ui::TreasureRobberyPetData pet;
+            pet.templateId = mob.petTemplateId;
+            pet.iconPath = mob.iconPath;
+            pet.rankId = mob.rankId;
+            pet.classId = mob.classId;
+            pet.level = mob.level;
+            pet.starLevel = mob.starLevel;
+            pet.ascensionLevel = mob.ascensionLevel;
+            cocos2d::Node* card =
+                ui::robbery_visual::petCard(&pet, [this](const std::string& path) { return cardSprite(path); });
+            if (!card)
+                continue;
+            card->setName("trial-tower-opponent-" + std::to_string(i));
+            card->setScale(1.0833334f);
+            card->setPosition(position);
+            opponentLayer->addChild(card, 5);
+        } else if (cocos2d::Sprite* empty = image("/assets/imgs/img7326.bin", 72, position, 5, opponentLayer)) {
+            empty->setName("trial-tower-empty-slot-" + std::to_string(i));
+        }
+    }
 }
 
-void TrialTowerDialog::openSideDialog(int index)
+cocos2d::Sprite* TrialTowerDialog::cardSprite(const std::string& given)
 {
-    (void)index;
-    if (getChildByName("trial-tower-refresh-confirm") || getChildByName("trial-tower-subdialog"))
-        return;
-    notFinished();
+    std::string path = given;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty())
+        return nullptr;
+    if (path.front() != '/') {
+        if (path.find('/') == std::string::npos)
+            path = "/assets/icons/" + path + (path.find('.') == std::string::npos ? ".bin" : "");
+        else
+            path = "/" + path;
+    }
+    std::string error;
+    cocos2d::Texture2D* texture = loadTextureSafe(path, "main", &error);
+    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
 }
 
-void TrialTowerDialog::refreshTower() { notFinished(); }
+void TrialTowerDialog::refreshTower()
+{
+    if (closing || busy || getChildByName(kRefreshConfirmName))
+        return;
+    if (state.sweepStatus == "Running") {
+        tower_visual::toast(this, localVi[vi::kTrialTowerSweepRunning]);
+        return;
+    }
+    const bool paid = state.freeRefreshesRemaining <= 0;
+    const int32_t price = paid ? state.nextRefreshPrice : 0;
+    if (paid && price <= 0) {
+        tower_visual::toast(this, localVi[vi::kTrialTowerNoPaidRefresh]);
+        return;
+    }
+    ::AssetUpdateDialog::Content content;
+    content.title = localVi[vi::kTrialTowerRefreshTitle];
+    content.message = paid ? widgets::formatNumber(localVi[vi::kTrialTowerRefreshPaid], price)
+                           : std::string(localVi[vi::kTrialTowerRefreshFree]);
+    content.actionText = localVi[vi::kAgree];
+    content.cancelText = localVi[vi::kCancel];
+    content.gameConfirmationStyle = true;
+    content.defaultCaptionAssets = true;
+    const int32_t runId = state.runId;
+    ::AssetUpdateDialog* confirm = ::AssetUpdateDialog::create(
+        content,
+        [this, paid, price, runId] {
+            removeChildByName(kRefreshConfirmName);
+            submitRefresh(paid, price, runId);
+        },
+        [this] { removeChildByName(kRefreshConfirmName); });
+    if (!confirm) {
+        tower_visual::toast(this, localVi[vi::kTrialTowerImagesMissing]);
+        return;
+    }
+    confirm->setName(kRefreshConfirmName);
+    addChild(confirm, 2500);
+}
 
-void TrialTowerDialog::challenge() { notFinished(); }
+void TrialTowerDialog::submitRefresh(bool purchase, int32_t expectedPrice, int32_t expectedRunId)
+{
+    if (closing || busy)
+        return;
+    const bool paid = state.freeRefreshesRemaining <= 0;
+    if (state.runId != expectedRunId || purchase != paid || (purchase && state.nextRefreshPrice != expectedPrice)) {
+        tower_visual::toast(this, localVi[vi::kTrialTowerRefreshChanged]);
+        return;
+    }
+    if (accountId() <= 0)
+        return;
+    busy = true;
+    updateRefreshButton();
+    retain();
+    network::GameApiClient::instance().refreshTrialTower(
+        accountId(), purchase, [this](bool ok, const network::TrialTowerState& next, const network::ApiError& error) {
+            busy = false;
+            if (isRunning() && !closing) {
+                if (ok) {
+                    applyState(next);
+                    tower_visual::toast(this, localVi[vi::kTrialTowerRefreshDone], ui::GameNotification::Success);
+                } else {
+                    updateRefreshButton();
+                    tower_visual::toast(this, error.displayMessage());
+                }
+            }
+            release();
+        });
+}
 
-void TrialTowerDialog::sweep() { notFinished(); }
+void TrialTowerDialog::challenge()
+{
+    if (closing || busy || getChildByName(kRefreshConfirmName) || !checkClickDebounce(0.25f))
+        return;
+    if (accountId() <= 0)
+        return;
+    std::shared_ptr<animation::AnimationResponseGate> gate = beginWaitedRequest();
+    const int32_t floor = std::min(state.maxFloor, state.currentFloor + 1);
+    const int32_t runId = state.runId;
+    network::GameApiClient::instance().startTrialTowerBattle(
+        accountId(), floor,
+        [this, gate, floor, runId](bool ok, const network::BattleRoom& room, const network::ApiError& error) {
+            finishActionWaiting(gate, [this, ok, room, error, floor, runId] { startBattle(ok, room, error, floor, runId); });
+            release();
+        });
+}
+
+void TrialTowerDialog::challengeMystery(const std::string& instanceId)
+{
+    if (closing || busy || accountId() <= 0)
+        return;
+    std::shared_ptr<animation::AnimationResponseGate> gate = beginWaitedRequest();
+    network::GameApiClient::instance().startTrialTowerMysteryBattle(
+        accountId(), instanceId, [this, gate](bool ok, const network::BattleRoom& room, const network::ApiError& error) {
+            finishActionWaiting(gate, [this, ok, room, error] { startBattle(ok, room, error, 0, 0); });
+            release();
+        });
+}
+
+void TrialTowerDialog::startBattle(bool ok, const network::BattleRoom& room, const network::ApiError& error,
+                                   int32_t floor, int32_t runId)
+{
+    if (!ok) {
+        tower_visual::toast(this, error.displayMessage());
+        return;
+    }
+    // The way back keeps the dialog until it has reloaded or gone.
+    retain();
+    std::shared_ptr<TrialTowerDialog> keepAlive(this, [](TrialTowerDialog* d) { d->release(); });
+    auto* loading = battle::BattleLoadingScene::create(room, network::GameApiClient::instance().session().profile, 0,
+                                                       floor, runId, {}, [keepAlive] { keepAlive->loadState(); }, true);
+    if (loading)
+        cocos2d::Director::getInstance()->pushScene(
+            cocos2d::TransitionFade::create(0.2f, loading, cocos2d::Color3B(6, 14, 24)));
+}
+
+std::shared_ptr<animation::AnimationResponseGate> TrialTowerDialog::beginWaitedRequest()
+{
+    busy = true;
+    updateRefreshButton();
+    std::shared_ptr<animation::AnimationResponseGate> gate = showActionWaiting();
+    retain(); // released by the request's answer
+    return gate;
+}
+
+std::shared_ptr<animation::AnimationResponseGate> TrialTowerDialog::showActionWaiting()
+{
+    clearActionWaiting();
+    responseGate = std::make_shared<animation::AnimationResponseGate>();
+    std::weak_ptr<animation::AnimationResponseGate> weakGate = responseGate;
+
+    const ui::ViewportLayout viewport = ui::currentViewport();
+    auto* overlay = cocos2d::ui::Layout::create();
+    overlay->setName(kWaitingName);
+    overlay->setContentSize(viewport.visible.size);
+    overlay->setPosition(Vec2::ZERO);
+    overlay->setTouchEnabled(true);
+    overlay->setSwallowTouches(true);
+    overlay->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(3, 7, 18, 120), viewport.visible.size.width,
+                                                  viewport.visible.size.height),
+                      0);
+    addChild(overlay, 2000);
+    waitingOverlay = overlay;
+
+    std::string error;
+    animation::BinAnimationPlayer* player = tower_visual::animationPlayer(kWaitingAnimationPath, &error);
+    if (!player) {
+        cocos2d::log("Trial Tower action animation unavailable: %s", error.c_str());
+        responseGate->markAnimationFinished();
+        return responseGate;
+    }
+    player->setName("trial-tower-action-animation-5801");
+    player->setIgnoreAnchorPointForPosition(false);
+    player->setAnchorPoint(Vec2(0.5f, 0.5f));
+    player->setDisplaySize(cocos2d::Size(190, 190));
+    player->setFitVisibleBounds(true);
+    player->setPosition(Vec2(viewport.visible.size.width / 2, viewport.visible.size.height / 2));
+    player->setLoop(false);
+    player->setCompletionCallback([overlay, weakGate] {
+        overlay->runAction(cocos2d::CallFunc::create([weakGate] {
+            if (auto gate = weakGate.lock())
+                gate->markAnimationFinished();
+        }));
+    });
+    overlay->addChild(player, 1);
+    overlay->scheduleOnce(
+        [weakGate](float) {
+            if (auto gate = weakGate.lock())
+                gate->markAnimationFinished();
+        },
+        kFailsafeSeconds, kFailsafeKey);
+    return responseGate;
+}
+
+void TrialTowerDialog::finishActionWaiting(const std::shared_ptr<animation::AnimationResponseGate>& gate,
+                                           std::function<void()> continuation)
+{
+    if (!gate)
+        return;
+    retain();
+    // The gate keeps its completion, so the completion holds only the gate's address.
+    const animation::AnimationResponseGate* identity = gate.get();
+    gate->finishAfterResponse([this, identity, continuation] {
+        if (!closing && isRunning() && responseGate.get() == identity) {
+            clearActionWaiting();
+            busy = false;
+            updateRefreshButton();
+            if (continuation)
+                continuation();
+        }
+        release();
+    });
+}
+
+void TrialTowerDialog::clearActionWaiting()
+{
+    std::shared_ptr<animation::AnimationResponseGate> taken = std::move(responseGate);
+    responseGate.reset();
+    if (waitingOverlay)
+        waitingOverlay->removeFromParent();
+    waitingOverlay = nullptr;
+    if (taken)
+        taken->markAnimationFinished();
+}
 
 void TrialTowerDialog::dismiss(const std::function<void()>& callback)
 {
     if (closing)
         return;
     closing = true;
-    actionInFlight = false;
+    unscheduleAllCallbacks();
+    clearActionWaiting();
     if (actionsMenu)
         actionsMenu->setEnabled(false);
+    if (_content)
+        _content->stopAllActions();
+    if (_dimLayer)
+        _dimLayer->stopAllActions();
     BaseDialog::dismiss(callback);
 }
 
 void TrialTowerDialog::onExit()
 {
-    if (liveness)
-        *liveness = nullptr;
-    liveness = std::make_shared<TrialTowerDialog*>(this);
-    actionInFlight = false;
+    if (responseGate)
+        busy = false;
+    clearActionWaiting();
     BaseDialog::onExit();
 }
 
 void TrialTowerDialog::onDismissed()
 {
-    if (std::function<void()> closed = onClosed)
+    if (std::function<void()> closed = closedCallback)
         closed();
 }
 

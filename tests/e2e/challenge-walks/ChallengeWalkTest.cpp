@@ -33,7 +33,7 @@ TEST_F(ClientBinary, AScriptedWalkComposesATreasureInTheHuntAndOpensTheTrialTowe
     const size_t compose = log.find("Scripted run composes treasure 3708 from fragments 1,1,1");
     const size_t revealed = log.find("Scripted run sees the composed treasure revealed");
     const size_t closed = log.find("Scripted run closed the treasure hunt");
-    const size_t tower = log.find("Scripted run sees the trial tower at Tầng thứ 1");
+    const size_t tower = log.find("Scripted run sees the trial tower at Tầng thứ 0");
     for (size_t at : {hub, card, compose, revealed, closed, tower})
         ASSERT_NE(at, std::string::npos) << log;
     EXPECT_LT(hub, card);
@@ -121,4 +121,43 @@ TEST_F(ClientBinary, AScriptedWalkRobsAFragmentWinsTheBattleAndChoosesACard)
     }
     EXPECT_TRUE(isPng(shots + "treasure-robbery.png"));
     keepShot(shots, "treasure-robbery.png");
+}
+
+// At the tower's level, with a trained team, the trial tower opens from its lobby portal on the
+// floor reached (none yet); floor 1 is challenged on the stand-in and won at the highest speed, and
+// back in the lobby the tower shows the floor climbed, which the stand-in holds.
+TEST_F(ClientBinary, AScriptedWalkClimbsTheTrialTowerFromItsPortal)
+{
+    std::string log;
+    const std::string shots = base + "trial-tower/";
+    int status = -1;
+    {
+        HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET level = 18 WHERE level < 18");
+            tx.exec("UPDATE pets SET level = 30 WHERE level < 30");
+        });
+        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_15", "QARN_SCRIPTED_RUN_TRIAL_TOWER=1"});
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(readText(shots + "result.txt"), "trial-tower\n");
+    const size_t opened = log.find("Scripted run opened the trial tower from its portal at level 18");
+    const size_t challenged = log.find("Scripted run challenges the trial tower from Tầng thứ 0");
+    const size_t played = log.find("Scripted run plays the battle at speed index");
+    const size_t confirmed = log.find("Scripted run confirmed the battle result: victory=1");
+    const size_t climbed = log.find("Scripted run sees the trial tower at Tầng thứ 1 after its battle");
+    for (size_t at : {opened, challenged, played, confirmed, climbed})
+        ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(opened, challenged);
+    EXPECT_LT(challenged, played);
+    EXPECT_LT(played, confirmed);
+    EXPECT_LT(confirmed, climbed);
+    EXPECT_EQ(log.find("asset unavailable"), std::string::npos) << log;
+    EXPECT_EQ(accountInteger("walker_15",
+                             "SELECT highest_floor FROM trial_tower_progress WHERE character_id ="
+                             " (SELECT id FROM characters WHERE account_id = ?1)"),
+              1);
+    for (const std::string step : {"result.png", "trial-tower-climbed.png"}) {
+        EXPECT_TRUE(isPng(shots + step)) << step;
+        keepShot(shots, step);
+    }
 }

@@ -286,7 +286,7 @@ TEST_F(AdventureE2e, ClimbAFloorRefreshTheTowerAndSweepIt)
 {
     trainPets(20);
     TrialTowerState state = tower([&](auto cb) { client->getTrialTowerState(account, cb); });
-    EXPECT_EQ(state.currentFloor, 1);
+    EXPECT_EQ(state.currentFloor, 0);
     EXPECT_EQ(state.sweepStatus, "Idle");
     EXPECT_FALSE(state.mobs.empty());
 
@@ -297,9 +297,9 @@ TEST_F(AdventureE2e, ClimbAFloorRefreshTheTowerAndSweepIt)
     ASSERT_TRUE(floor.ok) << floor.error.code;
     ASSERT_TRUE(floor.victory);
     state = tower([&](auto cb) { client->getTrialTowerState(account, cb); });
-    EXPECT_EQ(state.currentFloor, 2);
+    EXPECT_EQ(state.currentFloor, 1);
     EXPECT_EQ(state.highestFloor, 1);
-    EXPECT_EQ(committed().trialTower.currentFloor, 2);
+    EXPECT_EQ(committed().trialTower.currentFloor, 1);
 
     // Floor 2 is above every floor reached: nothing to sweep yet.
     ApiError error;
@@ -308,7 +308,7 @@ TEST_F(AdventureE2e, ClimbAFloorRefreshTheTowerAndSweepIt)
 
     // A new run from floor 1: the free refresh, then only a bought one.
     state = tower([&](auto cb) { client->refreshTrialTower(account, false, cb); });
-    EXPECT_EQ(state.currentFloor, 1);
+    EXPECT_EQ(state.currentFloor, 0);
     EXPECT_EQ(state.runId, 2);
     EXPECT_EQ(state.freeRefreshesRemaining, 0);
     EXPECT_GT(state.nextRefreshPrice, 0);
@@ -332,10 +332,10 @@ TEST_F(AdventureE2e, ClimbAFloorRefreshTheTowerAndSweepIt)
     EXPECT_EQ(error.code, "TRIAL_TOWER_SWEEP_NOT_FOUND");
     const int64_t coins = committed().coins;
     state = tower([&](auto cb) { client->finishTrialTowerSweep(account, true, cb, sweepId); });
-    EXPECT_EQ(state.currentFloor, 2);
+    EXPECT_EQ(state.currentFloor, 1);
     EXPECT_EQ(state.sweepStatus, "Idle");
     ASSERT_FALSE(state.rewards.empty());
-    EXPECT_EQ(committed().trialTower.currentFloor, 2);
+    EXPECT_EQ(committed().trialTower.currentFloor, 1);
     EXPECT_GT(committed().coins, coins) << "the finish committed its character";
 }
 
@@ -358,9 +358,9 @@ TEST_F(AdventureE2e, ACancelledTowerSweepKeepsOnlyTheFloorsDone)
     EXPECT_EQ(state.sweepStatus, "Running");
     EXPECT_EQ(state.sweepNextFloor, 2);
     state = tower([&](auto cb) { client->finishTrialTowerSweep(account, false, cb, state.sweepId); });
-    EXPECT_EQ(state.currentFloor, 2);
+    EXPECT_EQ(state.currentFloor, 1);
     EXPECT_EQ(state.sweepStatus, "Idle");
-    EXPECT_EQ(committed().trialTower.currentFloor, 2);
+    EXPECT_EQ(committed().trialTower.currentFloor, 1);
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST_F(BattleRooms, TheTrialTowerClimbsFloorByFloorAndOpensMysteryBattles)
     completed(me, "trial-tower.battle.get", id);
     const auto settled = json(call("trial-tower.battle.settle", ",\"battleId\":\"" + id + "\""));
     EXPECT_TRUE(flag(settled, "/victory"));
-    EXPECT_EQ(integer(settled, "/character/trialTower/currentFloor"), 2);
+    EXPECT_EQ(integer(settled, "/character/trialTower/currentFloor"), 1) << "the floor reached";
     EXPECT_EQ(integer(settled, "/character/trialTower/highestFloor"), 1);
     EXPECT_EQ(integer(settled, "/rewards/0/quantity"), 100);
     EXPECT_EQ(codeOf(call("trial-tower.battle.start", ",\"floor\":1,\"clientRequestId\":\"c\"")),
@@ -271,7 +271,7 @@ TEST_F(BattleRooms, TheTrialTowerClimbsFloorByFloorAndOpensMysteryBattles)
     const auto won = json(call("trial-tower.battle.settle", ",\"battleId\":\"" + mysteryRoom + "\""));
     EXPECT_TRUE(flag(won, "/victory"));
     EXPECT_EQ(text(won, "/rewards/0/rewardType"), "Diamond");
-    EXPECT_EQ(integer(won, "/character/trialTower/currentFloor"), 6) << "a mystery does not move the player";
+    EXPECT_EQ(integer(won, "/character/trialTower/currentFloor"), 5) << "a mystery does not move the player";
 }
 
 TEST_F(BattleRooms, ARepeatedTowerStartIsAnsweredFromItsRecord)

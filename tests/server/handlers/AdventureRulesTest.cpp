@@ -1,6 +1,6 @@
 // The adventure map and the trial tower on the stand-in: stage unlocks and stars, daily attempts
 // and their purchase, star rewards, sweeps of cleared modes; tower refreshes, timed sweeps and how
-// they end.
+// they end, its milestones and its ranking.
 #include "RulesFixture.h"
 
 #include <filesystem>
@@ -313,7 +313,8 @@ TEST_F(AdventureRules, TowerRefreshesAreFreeOnceADayThenBought)
     setTower(6, 5);
     const int64_t diamonds = column(me, "diamonds");
     auto state = json(call("trial-tower.refresh", ",\"purchaseIfNeeded\":false"));
-    EXPECT_EQ(integer(state, "/state/currentFloor"), 1);
+    EXPECT_EQ(integer(state, "/state/currentFloor"), 0) << "a new run stands below floor 1";
+    EXPECT_EQ(integer(state, "/state/floor/floor"), 1);
     EXPECT_EQ(integer(state, "/state/highestFloor"), 5);
     EXPECT_EQ(integer(state, "/state/runId"), 2);
     EXPECT_EQ(integer(state, "/state/freeRefreshesRemaining"), 0);
@@ -354,7 +355,7 @@ TEST_F(AdventureRules, TowerSweepsRunOnTheClockAndEndByFinishOrCancel)
     EXPECT_EQ(codeOf(call("trial-tower.sweep.cancel", ",\"instant\":false,\"sweepId\":\"other\"")),
               "TRIAL_TOWER_SWEEP_NOT_FOUND");
     state = json(call("trial-tower.sweep.cancel", ",\"instant\":false,\"sweepId\":\"" + id + "\""));
-    EXPECT_EQ(integer(state, "/state/currentFloor"), 4);
+    EXPECT_EQ(integer(state, "/state/currentFloor"), 3);
     EXPECT_EQ(text(state, "/state/sweep/status"), "Idle");
     EXPECT_EQ(column(me, "coins"), coins + 100 * (1 + 2 + 3));
     EXPECT_EQ(integer(state, "/rewards/0/quantity"), 600);
@@ -366,13 +367,62 @@ TEST_F(AdventureRules, TowerSweepsRunOnTheClockAndEndByFinishOrCancel)
     server.admin().advanceClock(30000);
     const int64_t diamonds = column(me, "diamonds");
     state = json(call("trial-tower.sweep.finish", ",\"instant\":true,\"sweepId\":\"" + second + "\""));
-    EXPECT_EQ(integer(state, "/state/currentFloor"), 7);
+    EXPECT_EQ(integer(state, "/state/currentFloor"), 6);
     EXPECT_EQ(column(me, "diamonds"), diamonds - 2 * 5);
     EXPECT_EQ(integer(state, "/state/mysteryCount"), 1);
     EXPECT_EQ(integer(state, "/state/mysteries/0/sourceFloor"), 5);
-    EXPECT_EQ(integer(state, "/character/trialTower/currentFloor"), 7);
+    EXPECT_EQ(integer(state, "/character/trialTower/currentFloor"), 6);
     EXPECT_EQ(codeOf(call("trial-tower.sweep.finish", ",\"instant\":true,\"sweepId\":\"" + second + "\"")),
               "TRIAL_TOWER_SWEEP_NOT_FOUND");
+}
+
+// The milestones of the data set, marked from the highest floor ever reached (not this run's);
+// the ranking holds every character, the highest floor first and ties by the older character.
+TEST_F(AdventureRules, TowerMilestonesAndRanking)
+{
+    Client second = join("lan");
+    Client third = join("mai");
+    setTower(4, 20);
+    write([&](server::db::Transaction& tx) {
+        tx.exec("INSERT INTO trial_tower_progress (character_id, current_floor, highest_floor) VALUES (?1, 31, 30)",
+                third.characterId);
+        tx.exec("UPDATE characters SET level = 27 WHERE id = ?1", third.characterId);
+    });
+    const auto state = json(call("trial-tower.state"));
+    const rapidjson::Value& milestones = state["state"]["milestones"];
+    ASSERT_GE(milestones.Size(), 3u);
+    const struct {
+        int32_t floor;
+        bool reached;
+    } expected[] = {{10, true}, {20, true}, {30, false}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(milestones[i]["floor"].GetInt(), expected[i].floor) << i;
+        EXPECT_EQ(milestones[i]["reached"].GetBool(), expected[i].reached) << i;
+        EXPECT_GT(milestones[i]["rewards"].Size(), 0u) << i;
+    }
+    EXPECT_EQ(text(state, "/state/milestones/0/rewards/0/rewardType"), "Coin");
+
+    const rapidjson::Value& ranking = state["state"]["ranking"];
+    ASSERT_EQ(ranking.Size(), 3u);
+    const int64_t order[] = {third.characterId, me.characterId, second.characterId};
+    const int32_t floors[] = {30, 20, 0};
+    for (rapidjson::SizeType i = 0; i < 3; ++i) {
+        EXPECT_EQ(ranking[i]["rank"].GetInt(), static_cast<int>(i) + 1);
+        EXPECT_EQ(ranking[i]["characterId"].GetInt64(), order[i]) << i;
+        EXPECT_EQ(ranking[i]["highestFloor"].GetInt(), floors[i]) << i;
+        EXPECT_FALSE(std::string(ranking[i]["iconUrl"].GetString()).empty());
+    }
+    EXPECT_EQ(text(state, "/state/ranking/0/name"), "mai");
+    EXPECT_EQ(integer(state, "/state/ranking/0/level"), 27);
+
+    // A tie goes to the older character.
+    write([&](server::db::Transaction& tx) {
+        tx.exec("INSERT INTO trial_tower_progress (character_id, current_floor, highest_floor) VALUES (?1, 21, 20)",
+                second.characterId);
+    });
+    const auto tied = json(call(second, "trial-tower.state"));
+    EXPECT_EQ(integer(tied, "/state/ranking/1/characterId"), me.characterId);
+    EXPECT_EQ(integer(tied, "/state/ranking/2/characterId"), second.characterId);
 }
 
 } // namespace

@@ -53,9 +53,9 @@ TEST_F(TowerTest, ShowsTheCommittedFloorAtOnceThenTheServersState)
     EXPECT_TRUE(badges.empty()) << "set after the first state";
     EXPECT_TRUE(tower->requestInFlight());
     ASSERT_TRUE(settle());
-    // A new character stands on the first floor with no mystery battle waiting.
+    // A new character has reached no floor yet and has no mystery battle waiting.
     EXPECT_FALSE(tower->requestInFlight());
-    EXPECT_EQ(labelText(tower->floorText()), "Tầng thứ 1");
+    EXPECT_EQ(labelText(tower->floorText()), "Tầng thứ 0");
     EXPECT_FALSE(tower->mysteryBadgeNode()->isVisible());
     EXPECT_EQ(badges.back(), 0);
     EXPECT_EQ(tower->currentState().maxFloor, 170);
@@ -89,7 +89,8 @@ TEST_F(TowerTest, ItsFrameAndButtons)
 
     action("trial-tower-sweep")->activate();
     harness.step();
-    EXPECT_EQ(toastText(), "Tính năng đang hoàn thiện.");
+    EXPECT_FALSE(tower->requestInFlight()) << "no session, no sweep";
+    EXPECT_EQ(tower->getChildByName(TrialTowerDialog::kWaitingName), nullptr);
 }
 
 TEST_F(TowerTest, TheBackKeyClosesTheTopmostLayerFirst)
