@@ -28,7 +28,7 @@ std::string chatRejected(const std::string& code, int64_t retryAfterSeconds = 0,
     return json::write(out);
 }
 
-int64_t secondsUntil(int64_t nowMs, int64_t endMs) { return (endMs - nowMs + 999) / 1000; }
+int64_t secondsLeft(int64_t nowMs, int64_t endMs) { return (endMs - nowMs + 999) / 1000; }
 
 bool isWordByte(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
 
@@ -68,7 +68,7 @@ std::string RealtimeHub::moderateChat(int64_t accountId, const std::string& text
     const int64_t now = _clock->nowMs();
     AccountStore::ChatModeration state = _store.chatModeration(accountId);
     if (state.mutedUntilMs > now)
-        return chatRejected("CHAT_MUTED", secondsUntil(now, state.mutedUntilMs));
+        return chatRejected("CHAT_MUTED", secondsLeft(now, state.mutedUntilMs));
     if (state.mutedUntilMs != 0) {
         // A mute served wipes the warnings that led to it.
         state = {};
@@ -77,7 +77,7 @@ std::string RealtimeHub::moderateChat(int64_t accountId, const std::string& text
     auto last = _lastChatMs.find(accountId);
     const int64_t intervalMs = int64_t(_chat->sendIntervalSeconds) * 1000;
     if (last != _lastChatMs.end() && now < last->second + intervalMs)
-        return chatRejected("CHAT_COOLDOWN", secondsUntil(now, last->second + intervalMs));
+        return chatRejected("CHAT_COOLDOWN", secondsLeft(now, last->second + intervalMs));
     if (_faults) {
         if (auto fault = _faults->take(kChatFaultKey))
             return chatRejected(fault->code.empty() ? "CHAT_MODERATION_UNAVAILABLE" : fault->code);
