@@ -124,8 +124,8 @@ TEST_F(DuckRequests, RepliesAndTheirProfileUpdate)
         {"unreadable character", kHatch + R"(,"character":{"id":"x"}})", false, 0, "", false, "", "*", 9},
         {"no card", R"({"operation":"hatch","rewardItemTemplateId":7003,"rewardQuantity":0})", false, 0, "", false, "",
          "May chu khong tra ve the Vit thanh pham.", 9},
-        {"bad reward entry", kHatch + R"(,"rewards":[{"templateId":7003,"quantity":0}]})", false, 0, "", false, "", "",
-         9},
+        {"bad reward entry", kHatch + R"(,"rewards":[{"templateId":7003,"quantity":0}]})", false, 0, "", false, "",
+         "Phan hoi ap the Vit khong hop le.", 9},
         {"not JSON", "nope", false, 0, "", false, "", "Phan hoi ap the Vit khong hop le.", 9},
         {"refused", R"({"code":"INSUFFICIENT_COIN"})", false, 0, "", false, "INSUFFICIENT_COIN", "", 9},
     };
