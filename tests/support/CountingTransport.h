@@ -30,6 +30,12 @@ public:
         inner->post(request, std::move(handler));
     }
     size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
+    // Forgets what went out; the two lists stay in step.
+    void clear()
+    {
+        sent.clear();
+        bodies.clear();
+    }
     // The payload of the last request to the address, parsed.
     rapidjson::Document lastPayload(const std::string& address) const
     {

@@ -232,7 +232,9 @@ TEST_F(PetGrowthServer, StarUpAndAscensionShowTheOverlayAndReportThePowerOnResul
         ASSERT_TRUE(tap(dialog->detail(), c.button));
         ASSERT_TRUE(tap(dialog->detail(), c.button)) << "a second press while busy";
         EXPECT_EQ(transport->count(c.address), 1u);
-        EXPECT_EQ(transport->lastPayload(c.address)[c.expectedKey].GetInt(), 0) << "the level now, not the aim";
+        const rapidjson::Document sent = transport->lastPayload(c.address);
+        ASSERT_TRUE(sent.IsObject() && sent.HasMember(c.expectedKey));
+        EXPECT_EQ(sent[c.expectedKey].GetInt(), 0) << "the level now, not the aim";
         ASSERT_TRUE(settle());
         qarn::pet::PetEnhancementPreview* shown = overlay();
         ASSERT_NE(shown, nullptr);
@@ -254,7 +256,7 @@ TEST_F(PetGrowthServer, StarUpAndAscensionShowTheOverlayAndReportThePowerOnResul
         dialog->removeFromParent();
         dialog->release();
         dialog = nullptr;
-        transport->sent.clear();
+        transport->clear();
     }
 }
 
