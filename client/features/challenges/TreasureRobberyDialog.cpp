@@ -477,10 +477,12 @@ void TreasureRobberyDialog::offerWillPurchase()
         return;
     network::ApiError error;
     error.code = "INSUFFICIENT_WILL";
-    memory::SafeRef<TreasureRobberyDialog> self(this);
-    const bool opened = handleInsufficientResource(this, error, [self](const network::CharacterProfile& profile) {
-        TreasureRobberyDialog* dialog = self.get();
-        if (!dialog || dialog->closing || !dialog->isRunning())
+    const std::weak_ptr<char> alive = lifeToken;
+    const bool opened = handleInsufficientResource(this, error, [this, alive](const network::CharacterProfile& profile) {
+        if (alive.expired())
+            return;
+        TreasureRobberyDialog* dialog = this;
+        if (dialog->closing || !dialog->isRunning())
             return;
         dialog->data.willCurrent = profile.willCurrent;
         dialog->data.willMax = profile.willMax;

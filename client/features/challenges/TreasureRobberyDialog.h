@@ -105,6 +105,8 @@ private:
     bool closing = false;
     bool requestStarting = false;
     std::shared_ptr<ReplyState> reply;
+    // Expires with the dialog: the will prompt is the dialog's own child, so it must not hold it.
+    std::shared_ptr<char> lifeToken = std::make_shared<char>();
 };
 
 // Opacity cascading on the node and everything below it, so a fade reaches every part.
