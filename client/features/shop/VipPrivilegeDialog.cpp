@@ -443,7 +443,9 @@ void VipPrivilegeDialog::buildNextLevelLine()
         const SampleVipTier& next = sampleTierForLevel(_currentVip + 1);
         const int64_t base = _currentVip < 1 ? 0 : cur.diamonds;
         const int64_t span = std::max<int64_t>(1, next.diamonds - base);
-        const int64_t remaining = std::max<int64_t>(0, next.diamonds - _profile.tongKimCuongDaNap);
+        // A total below 0 is no total: it counts as nothing recharged (and cannot overflow the sum).
+        const int64_t recharged = std::max<int64_t>(0, _profile.tongKimCuongDaNap);
+        const int64_t remaining = std::max<int64_t>(0, next.diamonds - recharged);
         cocos2d::Label* text = label(formatText(vi::kVipNextLevelFormat, remaining), 22.f, white);
         if (text != nullptr)
             text->setName("vip-next-text");
