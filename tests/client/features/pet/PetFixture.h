@@ -108,11 +108,7 @@ protected:
     {
         qarn::test::standInPackage().server->admin().clearFaults();
         EXPECT_TRUE(settle());
-        if (dialog) {
-            dialog->removeFromParent();
-            dialog->release();
-            dialog = nullptr;
-        }
+        dropDialog();
         api().clearSession();
         harness.endDirector();
         _environment.end();
@@ -136,9 +132,18 @@ protected:
             harness.step(frame);
     }
 
+    void dropDialog()
+    {
+        if (dialog) {
+            dialog->removeFromParent();
+            dialog->release();
+            dialog = nullptr;
+        }
+    }
     // The screen made from the profile and added to the scene, hidden as the lobby keeps it.
     PetDialog* make(const CharacterProfile& profile)
     {
+        dropDialog(); // a second screen in one test replaces the first
         dialog = PetDialog::create(profile, [this](const CharacterProfile& p) {
             ++closedCount;
             handedBack = p;
