@@ -1,0 +1,40 @@
+#pragma once
+// What the long-list benchmarks share: the build's fonts beside a benchmark's shipped store, so
+// that captions are drawn in the game font as in the client, and the counters of a mirrored floor.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "NodeMirror.h"
+#include "TestPaths.h"
+
+namespace qarn::bench {
+
+// Links the build's package fonts into `root` ("fonts/" under the resource root).
+inline bool linkBuildFonts(const std::string& root)
+{
+    std::error_code error;
+    std::filesystem::create_directory_symlink(qarn::test::binaryDir() + "/package/fonts", root + "fonts", error);
+    return !error && std::filesystem::exists(root + "fonts/ArialRoundedMTBold.TTF");
+}
+
+// The floor's size as counters; false (and the benchmark skipped) when the bare tree built from the
+// mirror does not hold as many nodes as the product's.
+inline bool checkMirror(benchmark::State& state, const NodeMirror& mirror, int productNodes)
+{
+    state.counters["nodes"] = mirror.nodes();
+    state.counters["sprites"] = mirror.sprites();
+    state.counters["labels"] = mirror.labels();
+    const int bare = NodeMirror::count(mirror.build());
+    if (bare != productNodes) {
+        state.SkipWithError(
+            ("the floor built " + std::to_string(bare) + " nodes, the product " + std::to_string(productNodes))
+                .c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace qarn::bench
