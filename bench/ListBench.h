@@ -3,6 +3,8 @@
 // that captions are drawn in the game font as in the client, and the counters of a mirrored floor.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -11,6 +13,35 @@
 #include "TestPaths.h"
 
 namespace qarn::bench {
+
+// The calling thread's CPU time of each side, for aims given in CPU time: `time` runs a side and
+// adds its share; `report` prints the mean per round in milliseconds.
+class SideCpu {
+public:
+    template <typename Side>
+    void time(bool product, Side&& side)
+    {
+        const double start = now();
+        side();
+        (product ? _product : _bare) += now() - start;
+    }
+    void report(benchmark::State& state, int rounds) const
+    {
+        if (rounds <= 0)
+            return;
+        state.counters["product_cpu_ms"] = 1e3 * _product / rounds;
+        state.counters["bare_cpu_ms"] = 1e3 * _bare / rounds;
+    }
+
+private:
+    static double now()
+    {
+        timespec ts{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    }
+    double _product = 0, _bare = 0;
+};
 
 // Links the build's package fonts into `root` ("fonts/" under the resource root).
 inline bool linkBuildFonts(const std::string& root)

@@ -3,7 +3,9 @@
 // description (each node's kind, texture, text and placement), then built again from it with the
 // bare engine alone, every node of it under one plain node. Widgets, clipping and touch areas become
 // plain nodes of the same place and size; what the engine draws stays the same kind of node with the
-// same texture, rectangle, text and font. Game thread only.
+// same texture, rectangle, text and font, and a layout that clips or fills its background stays an
+// engine layout that does so. A scroll view becomes such a layout holding a plain node in the place
+// of its inner container. Game thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
+#include "ui/UIScrollView.h"
 
 namespace qarn::bench {
 
@@ -48,17 +52,31 @@ public:
     int sprites() const { return _sprites; }
     int labels() const { return _labels; }
 
-    // Nodes below `root`, as read (children of children, not the root).
+    // Nodes below `root` as the mirror reads them (a scroll view's inner container counts as one).
     static int count(const cocos2d::Node* root)
     {
-        int n = 0;
-        for (const cocos2d::Node* child : root->getChildren())
-            n += 1 + count(child);
-        return n;
+        std::vector<cocos2d::Node*> nodes;
+        flatten(const_cast<cocos2d::Node*>(root), nodes);
+        return static_cast<int>(nodes.size());
+    }
+
+    // The nodes below `root` in the mirror's order, depth first; in a product tree and in the bare
+    // tree built from its mirror, the same index is the same node.
+    static void flatten(cocos2d::Node* root, std::vector<cocos2d::Node*>& out)
+    {
+        cocos2d::Node* from = root;
+        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(root)) {
+            from = list->getInnerContainer();
+            out.push_back(from);
+        }
+        for (cocos2d::Node* child : from->getChildren()) {
+            out.push_back(child);
+            flatten(child, out);
+        }
     }
 
 private:
-    enum class Kind { Plain, Sprite, Slice, Label, Colour };
+    enum class Kind { Plain, Sprite, Slice, Label, Colour, Panel };
 
     struct Entry {
         Kind kind = Kind::Plain;
@@ -66,7 +84,7 @@ private:
         cocos2d::Size size;
         float scaleX = 1, scaleY = 1, rotation = 0;
         int z = 0;
-        bool visible = true;
+        bool visible = true, ignoreAnchor = false;
         cocos2d::Color3B colour;
         uint8_t opacity = 255;
         // Sprites and slices.
@@ -83,12 +101,20 @@ private:
         int outlineSize = 0;
         bool shadow = false;
         cocos2d::Size shadowOffset;
-        // Colour layers.
+        cocos2d::Size dimensions;
+        cocos2d::TextHAlignment hAlignment = cocos2d::TextHAlignment::LEFT;
+        cocos2d::TextVAlignment vAlignment = cocos2d::TextVAlignment::TOP;
+        cocos2d::Label::Overflow overflow = cocos2d::Label::Overflow::NONE;
+        // Colour layers, and the background of panels.
         cocos2d::Color4B layerColour;
+        // Panels.
+        bool clip = false, filled = false;
+        cocos2d::ui::Layout::ClippingType clipType = cocos2d::ui::Layout::ClippingType::STENCIL;
         std::vector<Entry> children;
     };
 
-    Entry describe(const cocos2d::Node* node)
+    // What every node has: its place, size, scale, order, visibility and colour.
+    Entry describePlain(const cocos2d::Node* node)
     {
         ++_nodes;
         Entry e;
@@ -100,8 +126,15 @@ private:
         e.rotation = node->getRotation();
         e.z = node->getLocalZOrder();
         e.visible = node->isVisible();
+        e.ignoreAnchor = node->isIgnoreAnchorPointForPosition();
         e.colour = node->getColor();
         e.opacity = node->getOpacity();
+        return e;
+    }
+
+    Entry describe(const cocos2d::Node* node)
+    {
+        Entry e = describePlain(node);
         if (const auto* label = dynamic_cast<const cocos2d::Label*>(node)) {
             ++_labels;
             e.kind = Kind::Label;
@@ -116,6 +149,10 @@ private:
             e.shadow = label->isShadowEnabled();
             e.shadowOffset = label->getShadowOffset();
             e.shadowColour = cocos2d::Color4B(label->getShadowColor());
+            e.dimensions = label->getDimensions();
+            e.hAlignment = label->getHorizontalAlignment();
+            e.vAlignment = label->getVerticalAlignment();
+            e.overflow = label->getOverflow();
         } else if (const auto* sprite = dynamic_cast<const cocos2d::Sprite*>(node)) {
             ++_sprites;
             const auto* slice = dynamic_cast<const cocos2d::ui::Scale9Sprite*>(node);
@@ -134,6 +171,20 @@ private:
         } else if (const auto* layer = dynamic_cast<const cocos2d::LayerColor*>(node)) {
             e.kind = Kind::Colour;
             e.layerColour = cocos2d::Color4B(layer->getColor(), layer->getOpacity());
+        } else if (const auto* layout = dynamic_cast<const cocos2d::ui::Layout*>(node)) {
+            e.clip = layout->isClippingEnabled();
+            e.clipType = layout->getClippingType();
+            e.filled = layout->getBackGroundColorType() == cocos2d::ui::Layout::BackGroundColorType::SOLID;
+            e.layerColour = cocos2d::Color4B(layout->getBackGroundColor(), layout->getBackGroundColorOpacity());
+            if (e.clip || e.filled)
+                e.kind = Kind::Panel;
+        }
+        if (const auto* list = dynamic_cast<const cocos2d::ui::ScrollView*>(node)) {
+            Entry inner = describePlain(list->getInnerContainer());
+            for (const cocos2d::Node* child : node->getChildren())
+                inner.children.push_back(describe(child));
+            e.children.push_back(std::move(inner));
+            return e;
         }
         for (const cocos2d::Node* child : node->getChildren())
             e.children.push_back(describe(child));
@@ -172,15 +223,36 @@ private:
                 label->enableOutline(e.outlineColour, e.outlineSize);
             if (e.shadow)
                 label->enableShadow(e.shadowColour, e.shadowOffset);
+            if (e.dimensions.width > 0 || e.dimensions.height > 0)
+                label->setDimensions(e.dimensions.width, e.dimensions.height);
+            if (e.hAlignment != cocos2d::TextHAlignment::LEFT || e.vAlignment != cocos2d::TextVAlignment::TOP)
+                label->setAlignment(e.hAlignment, e.vAlignment);
+            if (e.overflow != cocos2d::Label::Overflow::NONE)
+                label->setOverflow(e.overflow);
             node = label;
             break;
         }
         case Kind::Colour: node = cocos2d::LayerColor::create(e.layerColour, e.size.width, e.size.height); break;
+        case Kind::Panel: {
+            auto* panel = cocos2d::ui::Layout::create();
+            if (e.filled) {
+                panel->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
+                panel->setBackGroundColor(cocos2d::Color3B(e.layerColour));
+                panel->setBackGroundColorOpacity(e.layerColour.a);
+            }
+            panel->setClippingType(e.clipType);
+            panel->setClippingEnabled(e.clip);
+            panel->setContentSize(e.size);
+            node = panel;
+            break;
+        }
         case Kind::Plain:
             node = cocos2d::Node::create();
             node->setContentSize(e.size);
             break;
         }
+        if (e.ignoreAnchor)
+            node->setIgnoreAnchorPointForPosition(true);
         node->setAnchorPoint(e.anchor);
         node->setPosition(e.position);
         node->setScaleX(e.scaleX);
