@@ -2,7 +2,8 @@
 // rebinds the row coming into view) and the frame drawn, next to the bare engine making the same
 // node changes (the positions, visibility, textures and texts the product's frame left) on a bare
 // copy of the whole dialog, and drawing its frame. Both trees stand in one scene; the one not
-// measured is hidden.
+// measured is hidden. Each frame waits for its drawing (glFinish), so the wall time holds the
+// software GL's rasterising and the CPU time the thread's own work.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "2d/CCSprite.h"
 #include "base/CCAutoreleasePool.h"
 #include "features/inventory/InventoryDialog.h"
+#include "renderer/CCGL.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIScrollView.h"
 
@@ -144,6 +146,7 @@ void BM_BagScrollFrame(benchmark::State& state)
     const auto productFrame = [&](size_t k) {
         list->setInnerContainerPosition(cocos2d::Vec2(0, cycle[k]));
         engine.harness->step(1.f / 60);
+        glFinish(); // the frame's drawing lands in its own side's time
     };
 
     // The grid's nodes after each frame of one cycle, read from a first pass of the product.
@@ -178,6 +181,7 @@ void BM_BagScrollFrame(benchmark::State& state)
     const auto bareFrame = [&](size_t k) {
         takeOver(frames[k], bareGrid);
         engine.harness->step(1.f / 60);
+        glFinish();
     };
     const auto show = [&](bool product) {
         dialog->setVisible(product);
