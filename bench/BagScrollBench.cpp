@@ -12,7 +12,6 @@
 
 #include "ListBench.h"
 #include "PairTiming.h"
-#include "ShippedStore.h"
 #include "Smoke.h"
 
 #include "2d/CCLabel.h"
@@ -115,12 +114,8 @@ void takeOver(const std::vector<NodeState>& states, const std::vector<cocos2d::N
 void BM_BagScrollFrame(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine("qarn-bag-scroll-bench");
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
-    if (!qarn::bench::linkBuildFonts(engine.store.dir)) {
-        state.SkipWithError("no build fonts");
-        return;
-    }
     cocos2d::AutoreleasePool pool;
     qarn::network::CharacterProfile profile;
     profile.id = 70;

@@ -7,7 +7,6 @@
 
 #include "ListBench.h"
 #include "PairTiming.h"
-#include "ShippedStore.h"
 #include "Smoke.h"
 
 #include "base/CCAutoreleasePool.h"
@@ -61,12 +60,8 @@ public:
 void BM_LeaderboardOpen100(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine("qarn-leaderboard-bench");
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
-    if (!qarn::bench::linkBuildFonts(engine.store.dir)) {
-        state.SkipWithError("no build fonts");
-        return;
-    }
     cocos2d::AutoreleasePool pool;
     const LeaderboardViewData view = hundredPlayers();
     qarn::network::CharacterProfile profile;

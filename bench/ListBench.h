@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "NodeMirror.h"
+#include "ShippedStore.h"
 #include "TestPaths.h"
 
 namespace qarn::bench {
@@ -49,6 +50,19 @@ inline bool linkBuildFonts(const std::string& root)
     std::error_code error;
     std::filesystem::create_directory_symlink(qarn::test::binaryDir() + "/package/fonts", root + "fonts", error);
     return !error && std::filesystem::exists(root + "fonts/ArialRoundedMTBold.TTF");
+}
+
+// The engine ready (see DialogBenchEngine::ready) with the build's fonts beside its store; false,
+// and the benchmark skipped, when it is not.
+inline bool readyWithFonts(DialogBenchEngine& engine, benchmark::State& state)
+{
+    if (!engine.ready(state))
+        return false;
+    if (!linkBuildFonts(engine.store.dir)) {
+        state.SkipWithError("no build fonts");
+        return false;
+    }
+    return true;
 }
 
 // The floor's size as counters; false (and the benchmark skipped) when the bare tree built from the

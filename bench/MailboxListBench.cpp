@@ -13,26 +13,19 @@
 #include <benchmark/benchmark.h>
 
 #include "ListBench.h"
-#include "OffscreenContext.h"
 #include "PairTiming.h"
 #include "Smoke.h"
 
-#include "2d/CCScene.h"
 #include "ContentStore.h"
 #include "KeyFile.h"
-#include "TempDir.h"
 #include "TestPaths.h"
-#include "assets/CocosThread.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "features/social/MailDialog.h"
 #include "network/GameApiClient.h"
 #include "network/GatewayTransport.h"
-#include "platform/CCFileUtils.h"
 #include "records/MailboxState.h"
-#include "testing/EngineHarness.h"
-#include "testing/LogCapture.h"
 #include "testing/PostedWork.h"
 #include "ui/UIScrollView.h"
 
@@ -97,58 +90,40 @@ private:
     std::vector<Pending> _pending;
 };
 
-// The client package the gateway client starts from: a shipped store with a network config (the
-// transport never calls its address), the CA file it looks for and the build's fonts.
-struct MailPackage {
-    std::string root = makeTempDir("qarn-mail-bench");
-    std::string previousRoot = cocos2d::FileUtils::getInstance()->getDefaultResourceRootPath();
+// What the gateway client starts from, added to a benchmark's package: its shipped store made again
+// with a network config (the transport never calls its address), and the CA file it looks for.
+// Empty, or what failed.
+std::string addGatewayConfig(const std::string& root)
+{
+    std::error_code ignored;
+    fs::create_directories(root + "security", ignored);
+    // Only looked for: the transport makes no TLS connection.
+    std::ofstream(root + "security/cacert-20260925.pem") << "# no certificate\n";
+    std::ofstream(root + "network_config.json") << R"({"serverBaseUrl": "https://127.0.0.1:9/"})";
+    qarn::tools::KeyFile keys;
+    qarn::tools::BootstrapStoreOptions options;
+    options.extraEntries = {{"network_config.json", root + "network_config.json"}};
     std::string error;
-
-    bool make()
-    {
-        fs::create_directories(root + "security");
-        // Only looked for: the transport makes no TLS connection.
-        std::ofstream(root + "security/cacert-20260925.pem") << "# no certificate\n";
-        std::ofstream(root + "network_config.json") << R"({"serverBaseUrl": "https://127.0.0.1:9/"})";
-        qarn::tools::KeyFile keys;
-        qarn::tools::BootstrapStoreOptions options;
-        options.extraEntries = {{"network_config.json", root + "network_config.json"}};
-        if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
-            !qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", root + "core.dat", keys, options,
-                                              nullptr, &error) ||
-            !qarn::bench::linkBuildFonts(root))
-            return false;
-        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(root);
-        return true;
-    }
-    ~MailPackage()
-    {
-        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(previousRoot);
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
+    if (!qarn::tools::KeyFile::load(qarn::test::keyFilePath(), &keys, &error) ||
+        !qarn::tools::buildBootstrapStore(qarn::test::binaryDir() + "/content", root + "core.dat", keys, options,
+                                          nullptr, &error))
+        return error.empty() ? "cannot build the shipped store" : error;
+    return {};
+}
 
 // "ratio": the mailbox's load over the bare parse and nodes; "rows" the list's rows.
 void BM_MailboxList300(benchmark::State& state)
 {
-    cocos2d::testing::LogCapture quiet;
-    qarn::bench::OffscreenContext gl(1200, 660);
-    if (!gl.ok()) {
-        state.SkipWithError(("no GL context: " + gl.error()).c_str());
+    qarn::bench::DialogBenchEngine engine("qarn-mail-bench");
+    const std::string problem = engine.store.ok ? addGatewayConfig(engine.store.dir) : "no shipped store";
+    if (!problem.empty()) {
+        state.SkipWithError(problem.c_str());
         return;
     }
-    qarn::threading::CocosThread::bindCurrentThread();
-    MailPackage package;
-    if (!package.make()) {
-        state.SkipWithError(("no package: " + package.error).c_str());
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
-    }
-    auto harness = std::make_unique<cocos2d::testing::EngineHarness>();
     cocos2d::AutoreleasePool pool;
-    cocos2d::Scene* scene = cocos2d::Scene::create();
-    harness->runScene(scene);
-    harness->step();
+    cocos2d::Scene* scene = engine.scene;
     auto transport = std::make_shared<MailboxTransport>();
     const std::shared_ptr<qarn::network::GatewayTransport> previous =
         qarn::network::GatewayTransport::install(transport);
@@ -217,7 +192,6 @@ void BM_MailboxList300(benchmark::State& state)
         until([] { return !qarn::network::GameApiClient::instance().requestQueue().inFlight(); });
     }
     qarn::network::GatewayTransport::install(previous);
-    harness->endDirector();
 }
 BENCHMARK(BM_MailboxList300)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(0.5));
 

@@ -10,7 +10,6 @@
 
 #include "DownloadedStore.h"
 #include "ListBench.h"
-#include "ShippedStore.h"
 #include "Smoke.h"
 
 #include "assets/AssetStorage.h"
@@ -104,15 +103,14 @@ ZonePlayer zonePlayer(int i)
 void BM_RemotePlayerMemory(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine("qarn-figure-memory-bench");
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
     const std::string writable = engine.store.dir + "writable/";
     const std::string seeded = qarn::test::seedDownloadedStore(writable + qarn::assets::AssetStorage::kDataRootName);
     std::string error;
     const std::string previousWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
     cocos2d::FileUtils::getInstance()->setWritablePath(writable);
-    if (!qarn::bench::linkBuildFonts(engine.store.dir) || !seeded.empty() ||
-        !qarn::assets::RemoteAssetManager::instance().initialize(&error)) {
+    if (!seeded.empty() || !qarn::assets::RemoteAssetManager::instance().initialize(&error)) {
         cocos2d::FileUtils::getInstance()->setWritablePath(previousWritable);
         state.SkipWithError(("no downloaded store: " + seeded + error).c_str());
         return;
