@@ -148,6 +148,11 @@ void BM_RemotePlayerMemory(benchmark::State& state)
             state.SkipWithError("a figure was built without its rig or its pet");
             break;
         }
+        // What an earlier benchmark of the process left may be freed meanwhile (its caches purged).
+        if (waiting <= 0 || first <= 0 || further <= 0) {
+            state.SkipWithError("memory was freed while the figures were built: run this benchmark alone");
+            break;
+        }
         players.clear();
     }
     state.counters["bytes_per_waiting_player"] = waiting;
