@@ -28,7 +28,7 @@ target_compile_definitions(qarn_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
 
 # Boost.Beast and Asio, compiled once (BoostBeastAsio.cpp) instead of in every file that includes
 # them; their headers are kept out of -Werror's reach.
-add_library(qarn_beast STATIC ${CMAKE_CURRENT_LIST_DIR}/BoostBeastAsio.cpp)
+add_library(qarn_beast ${QARN_LIBRARY_TYPE} ${CMAKE_CURRENT_LIST_DIR}/BoostBeastAsio.cpp)
 target_include_directories(qarn_beast SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
 target_link_libraries(qarn_beast PUBLIC OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(qarn_beast PUBLIC BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_NO_DEPRECATED

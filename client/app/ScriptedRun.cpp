@@ -3147,7 +3147,9 @@ void walkWallet(Script& s, LobbyScene* lobby)
         s.walletStep = Wallet::Exchanging;
         return;
     case Wallet::Exchanging: {
-        if (!dialog || dialog->walletBusy() || lobby->profile().diamonds <= s.walletDiamondsBefore)
+        // The confirmation closes with an animation that can outlast the reply: the shot waits it out.
+        if (!dialog || dialog->walletBusy() || lobby->profile().diamonds <= s.walletDiamondsBefore ||
+            cocos2d::utils::findChild(dialog, "item-quantity-confirm"))
             return;
         const std::string shown = lobby::formatCompactNumber(lobby->profile().diamonds);
         if (!lobby->hud() || !showsText(lobby->hud()->root(), shown))

@@ -12,6 +12,7 @@
 #include "localization/LocalizedText.h"
 #include "network/ChatHistoryHooks.h"
 #include "network/LevelUpNoticeHooks.h"
+#include "network/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 #include "records/JsonReaders.h"
 
@@ -24,6 +25,8 @@ namespace {
 const char* unreadableProfileText() { return qarn::localization::localVi[qarn::localization::vi::kUnreadableProfile]; }
 
 } // namespace
+
+std::string serializeAccountPayload(int64_t accountId) { return PayloadBuilder().integer("accountId", accountId).finish(); }
 
 bool parseMutationProfile(const std::string& body, CharacterProfile* profile, ApiError* error)
 {

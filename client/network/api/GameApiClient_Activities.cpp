@@ -6,7 +6,7 @@
 
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 #include "records/PetRecords.h"
 

@@ -7,7 +7,7 @@
 
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 
 namespace qarn::network {
 

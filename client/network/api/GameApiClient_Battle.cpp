@@ -11,7 +11,7 @@
 
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "records/BattleTeamReadiness.h"
 #include "records/CharacterProfileReader.h"
 #include "records/JsonReaders.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "network/api/ProfileMutation.h"
 
 namespace qarn::network {

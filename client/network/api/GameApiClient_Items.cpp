@@ -7,7 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "network/api/ProfileMutation.h"
 #include "records/JsonReaders.h"
 

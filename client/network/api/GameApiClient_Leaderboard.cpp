@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "localization/LocalizedText.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "records/LeaderboardRecords.h"
 
 namespace qarn::network {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "network/RequestConventions.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "network/api/ProfileMutation.h"
 
 namespace qarn::network {

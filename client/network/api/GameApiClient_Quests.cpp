@@ -6,7 +6,7 @@
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
 #include "network/RequestConventions.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 
 namespace qarn::network {
 namespace {

@@ -13,15 +13,13 @@
 #include "core/ServerCatalogStorage.h"
 #include "network/LevelUpNoticeHooks.h"
 #include "network/RealtimeSessionHooks.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 #include "records/JsonReaders.h"
 
 namespace qarn::network {
 
 using qarn::threading::CocosThread;
-
-std::string serializeAccountPayload(int64_t accountId) { return PayloadBuilder().integer("accountId", accountId).finish(); }
 
 std::string serializeLogoutPayload(int64_t accountId, const std::string& accessToken, bool includeCharacter)
 {

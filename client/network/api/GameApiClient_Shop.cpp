@@ -9,7 +9,7 @@
 #include "assets/CocosThread.h"
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 
 namespace qarn::network {

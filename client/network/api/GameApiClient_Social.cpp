@@ -10,7 +10,7 @@
 
 #include "assets/JsonText.h"
 #include "network/RequestConventions.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "records/CharacterProfileReader.h"
 #include "records/JsonReaders.h"
 

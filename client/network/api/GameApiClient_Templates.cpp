@@ -8,7 +8,7 @@
 
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 #include "records/TemplateRecords.h"
 
 namespace qarn::network {

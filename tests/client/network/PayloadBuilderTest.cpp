@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "network/api/PayloadBuilder.h"
+#include "network/PayloadBuilder.h"
 
 namespace {
 

@@ -26,12 +26,15 @@ constexpr int64_t kFirstNpc = 9000000001;
 class RobberyLiveTest : public RobberyTest {
 protected:
     // A character of level 30 with level-`petLevel` pets, one fragment of the set and full will.
+    // Its offer holds the robbery's own opponents only: the characters of earlier tests that hold
+    // the fragment (a won rob grants it) would come first outside the closed hours.
     CharacterProfile robber(int32_t petLevel, int32_t vip = 0)
     {
         enterWithCharacter();
         onServer([&](auto& tx, int64_t character) {
             tx.exec("UPDATE characters SET level = 30, vip_level = ?2 WHERE id = ?1", character, vip);
             tx.exec("UPDATE pets SET level = ?2 WHERE character_id = ?1", character, petLevel);
+            tx.exec("DELETE FROM items WHERE character_id != ?1 AND template_id = ?2", character, kLiveFragment);
         });
         giveItem(kLiveSetFragment, 1);
         return refreshProfile();
