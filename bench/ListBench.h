@@ -1,6 +1,7 @@
 #pragma once
-// What the long-list benchmarks share: the build's fonts beside a benchmark's shipped store, so
-// that captions are drawn in the game font as in the client, and the counters of a mirrored floor.
+// What the long-list benchmarks share: a dialog engine with the build's fonts beside its shipped
+// store (captions in the game font, as in the client), each side's CPU time, and the check and
+// counters of a floor mirrored from the product's tree.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
