@@ -1,0 +1,276 @@
+#pragma once
+// The floor of a benchmark whose product side builds a tree of nodes: the tree read once into a plain
+// description (each node's kind, texture, text and placement), then built again from it with the
+// bare engine alone, every node of it under one plain node. Widgets, clipping and touch areas become
+// plain nodes of the same place and size; what the engine draws stays the same kind of node with the
+// same texture, rectangle, text and font, and a layout that clips or fills its background stays an
+// engine layout that does so. A scroll view becomes such a layout holding a plain node in the place
+// of its inner container. Game thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2d/CCLabel.h"
+#include "2d/CCLayer.h"
+#include "2d/CCNode.h"
+#include "2d/CCSprite.h"
+#include "2d/CCSpriteFrame.h"
+#include "renderer/CCTexture2D.h"
+#include "ui/UILayout.h"
+#include "ui/UIScale9Sprite.h"
+#include "ui/UIScrollView.h"
+
+namespace qarn::bench {
+
+class NodeMirror {
+public:
+    // Reads the tree below `root` (its children, not the root itself).
+    explicit NodeMirror(const cocos2d::Node* root)
+    {
+        for (const cocos2d::Node* child : root->getChildren())
+            _roots.push_back(describe(child));
+    }
+    ~NodeMirror()
+    {
+        for (cocos2d::Texture2D* texture : _textures)
+            texture->release();
+    }
+    NodeMirror(const NodeMirror&) = delete;
+    NodeMirror& operator=(const NodeMirror&) = delete;
+
+    // The same nodes built bare, under one plain node (autoreleased).
+    cocos2d::Node* build() const
+    {
+        cocos2d::Node* holder = cocos2d::Node::create();
+        for (const Entry& entry : _roots)
+            holder->addChild(make(entry), entry.z);
+        return holder;
+    }
+
+    // Nodes the description holds, by kind.
+    int nodes() const { return _nodes; }
+    int sprites() const { return _sprites; }
+    int labels() const { return _labels; }
+
+    // Nodes below `root` as the mirror reads them (a scroll view's inner container counts as one).
+    static int count(const cocos2d::Node* root)
+    {
+        std::vector<cocos2d::Node*> nodes;
+        flatten(const_cast<cocos2d::Node*>(root), nodes);
+        return static_cast<int>(nodes.size());
+    }
+
+    // The nodes below `root` in the mirror's order, depth first; in a product tree and in the bare
+    // tree built from its mirror, the same index is the same node.
+    static void flatten(cocos2d::Node* root, std::vector<cocos2d::Node*>& out)
+    {
+        cocos2d::Node* from = root;
+        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(root)) {
+            from = list->getInnerContainer();
+            out.push_back(from);
+        }
+        for (cocos2d::Node* child : from->getChildren()) {
+            out.push_back(child);
+            flatten(child, out);
+        }
+    }
+
+private:
+    enum class Kind { Plain, Sprite, Slice, Label, Colour, Panel };
+
+    struct Entry {
+        Kind kind = Kind::Plain;
+        cocos2d::Vec2 position, anchor;
+        cocos2d::Size size;
+        float scaleX = 1, scaleY = 1, rotation = 0;
+        int z = 0;
+        bool visible = true, ignoreAnchor = false;
+        cocos2d::Color3B colour;
+        uint8_t opacity = 255;
+        // Sprites and slices.
+        cocos2d::Texture2D* texture = nullptr;
+        cocos2d::Rect rect, capInsets;
+        bool rotated = false, flipX = false, flipY = false;
+        // Labels.
+        cocos2d::TTFConfig font;
+        bool ttf = false;
+        std::string systemFont;
+        float systemFontSize = 0;
+        std::string text;
+        cocos2d::Color4B textColour, outlineColour, shadowColour;
+        int outlineSize = 0;
+        bool shadow = false;
+        cocos2d::Size shadowOffset;
+        cocos2d::Size dimensions;
+        cocos2d::TextHAlignment hAlignment = cocos2d::TextHAlignment::LEFT;
+        cocos2d::TextVAlignment vAlignment = cocos2d::TextVAlignment::TOP;
+        cocos2d::Label::Overflow overflow = cocos2d::Label::Overflow::NONE;
+        // Colour layers, and the background of panels.
+        cocos2d::Color4B layerColour;
+        // Panels.
+        bool clip = false, filled = false;
+        cocos2d::ui::Layout::ClippingType clipType = cocos2d::ui::Layout::ClippingType::STENCIL;
+        std::vector<Entry> children;
+    };
+
+    // What every node has: its place, size, scale, order, visibility and colour.
+    Entry describePlain(const cocos2d::Node* node)
+    {
+        ++_nodes;
+        Entry e;
+        e.position = node->getPosition();
+        e.anchor = node->getAnchorPoint();
+        e.size = node->getContentSize();
+        e.scaleX = node->getScaleX();
+        e.scaleY = node->getScaleY();
+        e.rotation = node->getRotation();
+        e.z = node->getLocalZOrder();
+        e.visible = node->isVisible();
+        e.ignoreAnchor = node->isIgnoreAnchorPointForPosition();
+        e.colour = node->getColor();
+        e.opacity = node->getOpacity();
+        return e;
+    }
+
+    Entry describe(const cocos2d::Node* node)
+    {
+        Entry e = describePlain(node);
+        if (const auto* label = dynamic_cast<const cocos2d::Label*>(node)) {
+            ++_labels;
+            e.kind = Kind::Label;
+            e.ttf = label->getLabelType() == cocos2d::Label::LabelType::TTF;
+            e.font = label->getTTFConfig();
+            e.systemFont = label->getSystemFontName();
+            e.systemFontSize = label->getSystemFontSize();
+            e.text = label->getString();
+            e.textColour = label->getTextColor();
+            e.outlineSize = label->getOutlineSize();
+            e.outlineColour = label->getEffectColor();
+            e.shadow = label->isShadowEnabled();
+            e.shadowOffset = label->getShadowOffset();
+            e.shadowColour = cocos2d::Color4B(label->getShadowColor());
+            e.dimensions = label->getDimensions();
+            e.hAlignment = label->getHorizontalAlignment();
+            e.vAlignment = label->getVerticalAlignment();
+            e.overflow = label->getOverflow();
+        } else if (const auto* sprite = dynamic_cast<const cocos2d::Sprite*>(node)) {
+            ++_sprites;
+            const auto* slice = dynamic_cast<const cocos2d::ui::Scale9Sprite*>(node);
+            e.kind = slice ? Kind::Slice : Kind::Sprite;
+            e.texture = sprite->getTexture();
+            e.rect = sprite->getTextureRect();
+            e.rotated = sprite->isTextureRectRotated();
+            e.flipX = sprite->isFlippedX();
+            e.flipY = sprite->isFlippedY();
+            if (slice)
+                e.capInsets = slice->getCapInsets();
+            if (e.texture) {
+                e.texture->retain();
+                _textures.push_back(e.texture);
+            }
+        } else if (const auto* layer = dynamic_cast<const cocos2d::LayerColor*>(node)) {
+            e.kind = Kind::Colour;
+            e.layerColour = cocos2d::Color4B(layer->getColor(), layer->getOpacity());
+        } else if (const auto* layout = dynamic_cast<const cocos2d::ui::Layout*>(node)) {
+            e.clip = layout->isClippingEnabled();
+            e.clipType = layout->getClippingType();
+            e.filled = layout->getBackGroundColorType() == cocos2d::ui::Layout::BackGroundColorType::SOLID;
+            e.layerColour = cocos2d::Color4B(layout->getBackGroundColor(), layout->getBackGroundColorOpacity());
+            if (e.clip || e.filled)
+                e.kind = Kind::Panel;
+        }
+        if (const auto* list = dynamic_cast<const cocos2d::ui::ScrollView*>(node)) {
+            Entry inner = describePlain(list->getInnerContainer());
+            for (const cocos2d::Node* child : node->getChildren())
+                inner.children.push_back(describe(child));
+            e.children.push_back(std::move(inner));
+            return e;
+        }
+        for (const cocos2d::Node* child : node->getChildren())
+            e.children.push_back(describe(child));
+        return e;
+    }
+
+    static cocos2d::Node* make(const Entry& e)
+    {
+        cocos2d::Node* node = nullptr;
+        switch (e.kind) {
+        case Kind::Sprite: {
+            cocos2d::Sprite* sprite = e.texture ? cocos2d::Sprite::createWithTexture(e.texture, e.rect, e.rotated)
+                                                : cocos2d::Sprite::create();
+            sprite->setFlippedX(e.flipX);
+            sprite->setFlippedY(e.flipY);
+            node = sprite;
+            break;
+        }
+        case Kind::Slice: {
+            cocos2d::ui::Scale9Sprite* slice = nullptr;
+            if (e.texture)
+                slice = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(
+                    cocos2d::SpriteFrame::createWithTexture(e.texture, e.rect), e.capInsets);
+            node = slice ? slice : cocos2d::ui::Scale9Sprite::create();
+            node->setContentSize(e.size);
+            break;
+        }
+        case Kind::Label: {
+            cocos2d::Label* label = e.ttf
+                ? cocos2d::Label::createWithTTF(e.font, e.text)
+                : cocos2d::Label::createWithSystemFont(e.text, e.systemFont, e.systemFontSize);
+            if (!label)
+                label = cocos2d::Label::create();
+            label->setTextColor(e.textColour);
+            if (e.outlineSize > 0)
+                label->enableOutline(e.outlineColour, e.outlineSize);
+            if (e.shadow)
+                label->enableShadow(e.shadowColour, e.shadowOffset);
+            if (e.dimensions.width > 0 || e.dimensions.height > 0)
+                label->setDimensions(e.dimensions.width, e.dimensions.height);
+            if (e.hAlignment != cocos2d::TextHAlignment::LEFT || e.vAlignment != cocos2d::TextVAlignment::TOP)
+                label->setAlignment(e.hAlignment, e.vAlignment);
+            if (e.overflow != cocos2d::Label::Overflow::NONE)
+                label->setOverflow(e.overflow);
+            node = label;
+            break;
+        }
+        case Kind::Colour: node = cocos2d::LayerColor::create(e.layerColour, e.size.width, e.size.height); break;
+        case Kind::Panel: {
+            auto* panel = cocos2d::ui::Layout::create();
+            if (e.filled) {
+                panel->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
+                panel->setBackGroundColor(cocos2d::Color3B(e.layerColour));
+                panel->setBackGroundColorOpacity(e.layerColour.a);
+            }
+            panel->setClippingType(e.clipType);
+            panel->setClippingEnabled(e.clip);
+            panel->setContentSize(e.size);
+            node = panel;
+            break;
+        }
+        case Kind::Plain:
+            node = cocos2d::Node::create();
+            node->setContentSize(e.size);
+            break;
+        }
+        if (e.ignoreAnchor)
+            node->setIgnoreAnchorPointForPosition(true);
+        node->setAnchorPoint(e.anchor);
+        node->setPosition(e.position);
+        node->setScaleX(e.scaleX);
+        node->setScaleY(e.scaleY);
+        if (e.rotation != 0)
+            node->setRotation(e.rotation);
+        node->setVisible(e.visible);
+        if (e.kind != Kind::Label && e.kind != Kind::Colour)
+            node->setColor(e.colour);
+        node->setOpacity(e.opacity);
+        for (const Entry& child : e.children)
+            node->addChild(make(child), child.z);
+        return node;
+    }
+
+    std::vector<Entry> _roots;
+    std::vector<cocos2d::Texture2D*> _textures;
+    int _nodes = 0, _sprites = 0, _labels = 0;
+};
+
+} // namespace qarn::bench
