@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kItems = 500;
+constexpr int kScrolledItems = 500;
 constexpr float kRow = 102;
 
 // Props with pictures in the development content, in stacks of several sizes.
@@ -34,8 +34,8 @@ qarn::network::CharacterInventoryBag propsBag()
                                  1053, 1054, 1055, 1070, 1071, 1081, 1082, 1083, 1084, 1085};
     qarn::network::CharacterInventoryBag bag;
     bag.type = "props";
-    bag.maxSlots = kItems;
-    for (int i = 0; i < kItems; ++i) {
+    bag.maxSlots = kScrolledItems;
+    for (int i = 0; i < kScrolledItems; ++i) {
         qarn::network::CharacterInventoryItem item;
         item.id = 20000 + i;
         item.templateId = templates[i % 20];
@@ -122,7 +122,7 @@ void BM_BagScrollFrame(benchmark::State& state)
     profile.accountId = 7;
     profile.inventories = {propsBag()};
     auto* dialog = qarn::inventory::InventoryDialog::create(profile, nullptr);
-    if (!dialog || !dialog->list() || dialog->visibleItems().size() != kItems) {
+    if (!dialog || !dialog->list() || dialog->visibleItems().size() != kScrolledItems) {
         state.SkipWithError("the bag did not list its 500 items");
         return;
     }
