@@ -182,6 +182,7 @@ void readSlotAndTexts(const ItemMembers& m, CharacterInventoryItem& item)
 std::vector<int32_t> readInt32Elements(const JsonValue& array)
 {
     std::vector<int32_t> out;
+    out.reserve(array.Size());
     for (const auto& element : array.GetArray()) {
         if (element.IsInt())
             out.push_back(element.GetInt());
