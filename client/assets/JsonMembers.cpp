@@ -26,27 +26,31 @@ size_t nameHash(const char* name, size_t length)
     return (length * 0x9E3779B1u) ^ (c(0) << 3) ^ (c(length / 2) << 11) ^ (c(length - 1) << 19);
 }
 
-// Equal bytes of two names of one length, compared inline: names are short, and a call into the
-// library's memcmp for each member cost more than the comparison.
-bool sameBytes(const char* a, const char* b, size_t length)
+template <typename Word>
+bool sameWord(const char* a, const char* b)
+{
+    Word x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
+// Equal bytes of two names of one length, compared inline by two overlapping words: names are short,
+// and a call into the library's memcmp for each member cost more than the comparison.
+inline bool sameBytes(const char* a, const char* b, size_t length)
 {
     if (length >= 8) {
-        uint64_t x, y;
-        for (size_t at = 0; at + 8 < length; at += 8) {
-            std::memcpy(&x, a + at, 8);
-            std::memcpy(&y, b + at, 8);
-            if (x != y)
+        for (size_t at = 0; at + 16 < length; at += 8)
+            if (!sameWord<uint64_t>(a + at, b + at))
                 return false;
-        }
-        // The last eight bytes, overlapping the words before them.
-        std::memcpy(&x, a + length - 8, 8);
-        std::memcpy(&y, b + length - 8, 8);
-        return x == y;
+        const size_t last = length > 16 ? length - 16 : 0;
+        return sameWord<uint64_t>(a + last, b + last) && sameWord<uint64_t>(a + length - 8, b + length - 8);
     }
-    for (size_t at = 0; at < length; ++at)
-        if (a[at] != b[at])
-            return false;
-    return true;
+    if (length >= 4)
+        return sameWord<uint32_t>(a, b) && sameWord<uint32_t>(a + length - 4, b + length - 4);
+    if (length >= 2)
+        return sameWord<uint16_t>(a, b) && sameWord<uint16_t>(a + length - 2, b + length - 2);
+    return length == 0 || a[0] == b[0];
 }
 
 bool sameName(const Value& key, const char* name, size_t length)
