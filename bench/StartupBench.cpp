@@ -1,9 +1,12 @@
 // The client program's start as a person meets it: the real binary started as a process against a
-// stand-in server, timed from the spawn to the boot's hand-over to the home scene (the home scene
-// built, its assets preloaded) and to the first frame drawn after it. Two cases: cached (the content
-// already downloaded into the data folder by an untimed run before) and first (an empty data
-// folder, so the run downloads the update). A figure, not a pair: no bare program reaches the same
-// scene. CPU is the child's own: at the hand-over from /proc, at its exit from its rusage.
+// stand-in server, timed from the spawn to the boot's hand-over (the home scene built, its assets
+// preloaded; the fade to it starts on the next frame) and to the home scene's first frame on its own
+// once the fade is over (the iteration's time). Two cases: cached (the content already downloaded
+// into the data folder by an untimed start before) and first (an empty data folder, so the start
+// downloads the update). A figure, not a pair: no bare program reaches the same scene. CPU is the
+// child's own over all its threads: at each mark from /proc, at its exit from its rusage.
+// QARN_BENCH_STARTUP_LOG=FILE keeps each start's log with the time of every line, to see where the
+// time goes; QARN_CLIENT_PROGRAM runs another program in the client's place (a profiler's wrapper).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -146,7 +149,6 @@ StartupRun startClient(const std::string& package, const std::string& dataHome, 
     for (auto& entry : env)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    // QARN_CLIENT_PROGRAM: another program in its place, such as a profiler's wrapper of it.
     const char* given = std::getenv("QARN_CLIENT_PROGRAM");
     std::string program = given && *given ? given : qarn::test::binaryDir() + "/client/qarn";
     std::string flag = "--resources";
@@ -177,7 +179,6 @@ StartupRun startClient(const std::string& package, const std::string& dataHome, 
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     // The log as it comes (the engine writes it unbuffered to stderr); the marks are read per line.
-    // QARN_BENCH_STARTUP_LOG=FILE appends each start's log there, each line with its time.
     FILE* timedLog = nullptr;
     if (const char* path = std::getenv("QARN_BENCH_STARTUP_LOG"); path && *path)
         timedLog = std::fopen(path, "a");
