@@ -27,6 +27,7 @@
 
 #include "ContentStore.h"
 #include "KeyFile.h"
+#include "ScriptedRunEnvironment.h"
 #include "Smoke.h"
 #include "StandInServer.h"
 #include "TestPaths.h"
@@ -132,15 +133,8 @@ StartupRun startClient(const std::string& package, const std::string& dataHome, 
 {
     StartupRun run;
     fs::create_directories(shots);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("QARN_SCRIPTED_RUN", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0)
-            env.push_back(entry);
-    }
-    env.push_back("QARN_SCRIPTED_RUN=" + shots);
+    std::vector<std::string> env = qarn::test::scriptedRunEnvironment(shots, dataHome);
     env.push_back("QARN_SCRIPTED_RUN_SECONDS=60");
-    env.push_back("XDG_DATA_HOME=" + dataHome);
     if (!std::getenv("SDL_VIDEODRIVER"))
         env.push_back("SDL_VIDEODRIVER=offscreen");
     if (!std::getenv("SDL_AUDIODRIVER"))
@@ -269,20 +263,18 @@ double startupMost(const std::vector<double>& values) { return *std::max_element
 void BM_StartupCached(benchmark::State& state) { runStartup(state, true); }
 void BM_StartupFirst(benchmark::State& state) { runStartup(state, false); }
 
+// Three starts each (one in the smoke run), with their least, median and greatest.
+void startupRepeats(benchmark::internal::Benchmark* startup)
+{
+    startup->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(static_cast<int>(qarn::bench::iterations(3)))
+        ->ComputeStatistics("min", startupFewest)
+        ->ComputeStatistics("max", startupMost);
+}
+
 } // namespace
 
-// Three starts each (one in the smoke run), with their least, median and greatest.
-BENCHMARK(BM_StartupCached)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(qarn::bench::iterations(3)))
-    ->ComputeStatistics("min", startupFewest)
-    ->ComputeStatistics("max", startupMost);
-BENCHMARK(BM_StartupFirst)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(qarn::bench::iterations(3)))
-    ->ComputeStatistics("min", startupFewest)
-    ->ComputeStatistics("max", startupMost);
+BENCHMARK(BM_StartupCached)->Apply(startupRepeats);
+BENCHMARK(BM_StartupFirst)->Apply(startupRepeats);
