@@ -3991,6 +3991,8 @@ void afterDraw()
         return;
     const std::string name = s.pendingShot;
     s.pendingShot.clear();
+    // Before the capture, so that a reader timing the run (the start-up benchmark) leaves it out.
+    cocos2d::log("Scripted run drew the frame of %s", name.c_str());
     if (!cocos2d::testing::captureFrameToPNG(s.dir + "/" + name))
         cocos2d::log("Scripted run could not write %s", name.c_str());
     if (name == "hand-over.png")

@@ -2,6 +2,8 @@
 // server of its own: the one action each feature exists for, through the window, and what the server
 // holds after it. (The other features' walks are tests/e2e/walks and tests/e2e/pet-walks: several
 // programs, so that each stays well inside the sanitizer leg's time for one program.)
+#include <cstdlib>
+
 #include "../startup/ClientRunFixture.h"
 
 using namespace clientrun;
@@ -283,7 +285,16 @@ TEST_F(ClientBinary, AScriptedWalkForgesTwoPiecesAtTheForge)
     const size_t seen = log.find("Scripted run sees the forge: 5 basic and 5 super materials, Sau 30 lần ra trang bị SSS");
     const size_t basic = log.find("Scripted run tapped the forge's basic craft");
     const size_t super = log.find("Scripted run tapped the forge's super craft");
-    const size_t moved = log.find("Scripted run moved the forge's pity: Sau 30 lần ra trang bị SSS -> Sau 29 lần ra trang bị SSS");
+    // The super craft's piece decides the pity: one of rank 7 (SSS, a chance of the seeded draw under
+    // the run's own request id) starts the count again, any other takes one off it.
+    const std::string superPiece = "Scripted run sees the forged piece ";
+    const size_t superSeen = super == std::string::npos ? super : log.find(superPiece, super);
+    ASSERT_NE(superSeen, std::string::npos) << log;
+    const size_t rankAt = log.find(" of rank ", superSeen);
+    ASSERT_NE(rankAt, std::string::npos) << log;
+    const int superRank = std::atoi(log.c_str() + rankAt + 9);
+    const size_t moved = log.find(std::string("Scripted run moved the forge's pity: Sau 30 lần ra trang bị SSS -> Sau ") +
+                                  (superRank >= 7 ? "30" : "29") + " lần ra trang bị SSS");
     for (size_t at : {opened, seen, basic, super, moved})
         ASSERT_NE(at, std::string::npos) << log;
     EXPECT_LT(opened, seen);

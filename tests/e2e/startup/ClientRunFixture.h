@@ -26,6 +26,7 @@
 #include "GameServer.h"
 #include "KeyFile.h"
 #include "ReferenceImage.h"
+#include "ScriptedRunEnvironment.h"
 #include "StandInServer.h"
 #include "TestPaths.h"
 #include "platform/CCImage.h"
@@ -168,19 +169,12 @@ protected:
     {
         fs::create_directories(shots);
         const std::string logPath = shots + "client.log";
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("QARN_SCRIPTED_RUN", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0)
-                env.push_back(entry);
-        }
-        env.push_back("QARN_SCRIPTED_RUN=" + shots);
+        std::vector<std::string> env = qarn::test::scriptedRunEnvironment(shots, base + "xdg");
         const bool ownLimit = std::any_of(extraEnv.begin(), extraEnv.end(), [](const std::string& entry) {
             return entry.rfind("QARN_SCRIPTED_RUN_SECONDS=", 0) == 0;
         });
         if (!ownLimit)
             env.push_back("QARN_SCRIPTED_RUN_SECONDS=120");
-        env.push_back("XDG_DATA_HOME=" + base + "xdg");
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         if (!std::getenv("SDL_VIDEODRIVER"))
             env.push_back("SDL_VIDEODRIVER=offscreen");

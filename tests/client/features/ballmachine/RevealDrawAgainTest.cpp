@@ -39,6 +39,27 @@ cocos2d::Vec2 worldCentre(cocos2d::Node* node)
 
 class RevealDrawAgain : public RevealTest {
 protected:
+    // The gateway answers every request: a reply a case leaves waiting arrives before the engine
+    // ends, so the scene's hold on itself for it is let go (a repeated answer changes nothing).
+    void TearDown() override
+    {
+        if (spinDeliver)
+            spinDeliver(false, RewardDialogOptions(), "");
+        if (storageDeliver)
+            storageDeliver(false, 0, 0, "");
+        spinDeliver = nullptr;
+        storageDeliver = nullptr;
+        RevealTest::TearDown();
+        EXPECT_EQ(*scenesAlive, 0) << "a reveal scene outlived the engine";
+    }
+
+    // Counts itself out when the scene holding it is freed.
+    struct Sentinel : cocos2d::Node {
+        std::shared_ptr<int> alive;
+        ~Sentinel() override { --*alive; }
+    };
+    std::shared_ptr<int> scenesAlive = std::make_shared<int>(0);
+
     BallMachineRewardDialog* open(const RewardDialogOptions& options, bool withExpansion = true)
     {
         BallMachineRewardDialog::ExpandPetStorage expand;
@@ -58,6 +79,11 @@ protected:
             },
             std::move(expand));
         if (scene) {
+            auto* sentinel = new Sentinel();
+            sentinel->alive = scenesAlive;
+            ++*scenesAlive;
+            sentinel->autorelease();
+            scene->addChild(sentinel);
             EXPECT_TRUE(stepUntil([&] { return scene->isRevealStarted(); }));
         }
         return scene;
