@@ -336,7 +336,10 @@ void parsePetDetails(const JsonValue& object, CharacterPet& pet)
     readPetDetails(m, pet);
 }
 
-bool parseSinglePetObject(const JsonValue& value, CharacterPet* pet)
+namespace {
+
+// The short reading (a pet of a list) and the full one (with its growth previews) share the rest.
+bool readPetObject(const JsonValue& value, CharacterPet* pet, bool withGrowth)
 {
     if (pet == nullptr || !value.IsObject())
         return false;
@@ -348,30 +351,19 @@ bool parseSinglePetObject(const JsonValue& value, CharacterPet* pet)
         const JsonValue* i[pet_info_key::kCount];
         petInfoNames().collect(*info, i);
         readPetInfoBasics(i, fresh.info);
+        if (withGrowth)
+            readGrowthPreviews(i, fresh);
     }
     readPetDetails(m, fresh);
     *pet = std::move(fresh);
     return true;
 }
 
-bool parseFullPetObject(const JsonValue& value, CharacterPet* pet)
-{
-    if (pet == nullptr || !value.IsObject())
-        return false;
-    const JsonValue* m[pet_key::kCount];
-    petNames().collect(value, m);
-    CharacterPet fresh;
-    readPetTopLevel(m, fresh);
-    if (const JsonValue* info = objectOrNull(m[pet_key::kInfo])) {
-        const JsonValue* i[pet_info_key::kCount];
-        petInfoNames().collect(*info, i);
-        readPetInfoBasics(i, fresh.info);
-        readGrowthPreviews(i, fresh);
-    }
-    readPetDetails(m, fresh);
-    *pet = std::move(fresh);
-    return true;
-}
+} // namespace
+
+bool parseSinglePetObject(const JsonValue& value, CharacterPet* pet) { return readPetObject(value, pet, false); }
+
+bool parseFullPetObject(const JsonValue& value, CharacterPet* pet) { return readPetObject(value, pet, true); }
 
 
 CharacterPetStats parsePetStats(const JsonValue& value)
