@@ -80,7 +80,7 @@ void profileReaderSide(const std::string& text)
 }
 
 // "ratio": the client's parse and read of the profile over the bare parse of the same text (aim: at
-// most 2).
+// most 1.4).
 void BM_ParseCharacterProfile(benchmark::State& state)
 {
     const std::string& text = profileFixture();

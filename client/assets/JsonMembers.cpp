@@ -26,9 +26,36 @@ size_t nameHash(const char* name, size_t length)
     return (length * 0x9E3779B1u) ^ (c(0) << 3) ^ (c(length / 2) << 11) ^ (c(length - 1) << 19);
 }
 
+template <typename Word>
+bool sameWord(const char* a, const char* b)
+{
+    Word x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
+// Equal bytes of two names of one length, compared inline by two overlapping words: names are short,
+// and a call into the library's memcmp for each member cost more than the comparison.
+inline bool sameBytes(const char* a, const char* b, size_t length)
+{
+    if (length >= 8) {
+        for (size_t at = 0; at + 16 < length; at += 8)
+            if (!sameWord<uint64_t>(a + at, b + at))
+                return false;
+        const size_t last = length > 16 ? length - 16 : 0;
+        return sameWord<uint64_t>(a + last, b + last) && sameWord<uint64_t>(a + length - 8, b + length - 8);
+    }
+    if (length >= 4)
+        return sameWord<uint32_t>(a, b) && sameWord<uint32_t>(a + length - 4, b + length - 4);
+    if (length >= 2)
+        return sameWord<uint16_t>(a, b) && sameWord<uint16_t>(a + length - 2, b + length - 2);
+    return length == 0 || a[0] == b[0];
+}
+
 bool sameName(const Value& key, const char* name, size_t length)
 {
-    return key.GetStringLength() == length && std::memcmp(key.GetString(), name, length) == 0;
+    return key.GetStringLength() == length && sameBytes(key.GetString(), name, length);
 }
 
 } // namespace
@@ -110,7 +137,7 @@ void MemberTable::collect(const Value& object, const Value** found) const
         for (size_t slot = nameHash(text, length) & _mask; _slots[slot] != 0; slot = (slot + 1) & _mask) {
             const size_t index = _slots[slot] - 1;
             const Name& name = _names[index];
-            if (name.length == length && std::memcmp(name.text, text, length) == 0) {
+            if (name.length == length && sameBytes(name.text, text, length)) {
                 if (found[index] == nullptr) // the first of equal names, as a scan finds it
                     found[index] = &member.value;
                 break;
@@ -260,11 +287,14 @@ double getDouble(const Value& value, const char* name, double fallback)
 
 void appendIntArray(const Value& value, const char* name, std::vector<int32_t>* out)
 {
-    if (out == nullptr)
+    appendIntArray(findArray(value, name), out);
+}
+
+void appendIntArray(const Value* array, std::vector<int32_t>* out)
+{
+    if (out == nullptr || array == nullptr || !array->IsArray())
         return;
-    const Value* array = findArray(value, name);
-    if (array == nullptr)
-        return;
+    out->reserve(out->size() + array->Size());
     for (const auto& element : array->GetArray()) {
         int64_t bits = 0;
         if (readIntegerBits(element, &bits))
@@ -279,6 +309,7 @@ void appendInt64Array(const Value& value, const char* name, std::vector<int64_t>
     const Value* array = findArray(value, name);
     if (array == nullptr)
         return;
+    out->reserve(out->size() + array->Size());
     for (const auto& element : array->GetArray()) {
         int64_t bits = 0;
         if (readIntegerBits(element, &bits))

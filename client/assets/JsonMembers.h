@@ -109,6 +109,8 @@ inline int32_t getInt32(const Value& value, const char* name, int32_t fallback)
 
 // Appends the integer elements of the array member (low 32 bits for the first), skipping others.
 void appendIntArray(const Value& value, const char* name, std::vector<int32_t>* out);
+// The same of an array member already found (null or not an array: nothing).
+void appendIntArray(const Value* array, std::vector<int32_t>* out);
 void appendInt64Array(const Value& value, const char* name, std::vector<int64_t>* out);
 
 // The value as compact JSON text.

@@ -156,10 +156,10 @@ void readBasicFields(const ItemMembers& m, CharacterInventoryItem& item)
     item.maxStackQuantity = getInt32(m[kMaxStackQuantity], 9999);
     item.isCongDon = getBool(m[kIsCongDon], false);
     item.rankId = getInt32(m[kRankId], 0);
-    item.rank = getString(m[kRank]);
+    assignText(m[kRank], item.rank);
     item.iconId = getInt32(m[kIconId], item.templateId);
-    item.name = getString(m[kName]);
-    item.detail = getString(m[kDetail]);
+    assignText(m[kName], item.name);
+    assignText(m[kDetail], item.detail);
     item.sellPrice = getInt32(m[kSellPrice], 0);
     item.level = getInt32(m[kLevel], 0);
 }
@@ -173,15 +173,16 @@ void readSlotAndTexts(const ItemMembers& m, CharacterInventoryItem& item)
 {
     item.equipSlot = getInt32(m[kEquipSlot], 0);
     item.levelNeed = getInt32(m[kLevelNeed], 0);
-    item.options = getString(m[kOptions]);
-    item.option2s = getString(m[kOption2s]);
-    item.equipmentStats = getString(m[kEquipmentStats]);
-    item.equipmentBaseStats = getString(m[kEquipmentBaseStats]);
+    assignText(m[kOptions], item.options);
+    assignText(m[kOption2s], item.option2s);
+    assignText(m[kEquipmentStats], item.equipmentStats);
+    assignText(m[kEquipmentBaseStats], item.equipmentBaseStats);
 }
 
 std::vector<int32_t> readInt32Elements(const JsonValue& array)
 {
     std::vector<int32_t> out;
+    out.reserve(array.Size());
     for (const auto& element : array.GetArray()) {
         if (element.IsInt())
             out.push_back(element.GetInt());
@@ -200,7 +201,7 @@ void readFullItem(const JsonValue& value, CharacterInventoryItem& it)
     it.exp = firstInteger(m, {kExp, kExpUpper}, 0);
     it.expMax = firstInteger(m, {kExpMax, kExpMaxUpper}, 0);
     readSlotAndTexts(m, it);
-    it.upgradeStats = getString(m[kUpgradeStats]);
+    assignText(m[kUpgradeStats], it.upgradeStats);
     it.upgradeCost = getInt64(m[kUpgradeCost], 0);
     it.socketCost = getInt64(m[kSocketCost], 0);
     it.enchantMaterialExp = getInt64(m[kEnchantMaterialExp], 0);
@@ -209,12 +210,12 @@ void readFullItem(const JsonValue& value, CharacterInventoryItem& it)
     it.enchantActivated = getBool(m[kEnchantActivated], false);
     it.enchantCoinPerExp = getInt64(m[kEnchantCoinPerExp], 0);
     it.enchantRequiredEquipmentLevel = getInt32(m[kEnchantRequiredEquipmentLevel], 0);
-    it.enchantNextStats = getString(m[kEnchantNextStats]);
+    assignText(m[kEnchantNextStats], it.enchantNextStats);
     it.treasureEnhancementMaterialExp = getInt64(m[kTreasureEnhancementMaterialExp], 0);
     it.treasureEnhancementMaterialEquipSlot = getInt32(m[kTreasureEnhancementMaterialEquipSlot], 0);
     it.treasureEnhancementCoinPerExp = getInt64(m[kTreasureEnhancementCoinPerExp], 0);
-    it.treasureEnhancementOptions = getString(m[kTreasureEnhancementOptions]);
-    it.treasureEnhancementNextOptions = getString(m[kTreasureEnhancementNextOptions]);
+    assignText(m[kTreasureEnhancementOptions], it.treasureEnhancementOptions);
+    assignText(m[kTreasureEnhancementNextOptions], it.treasureEnhancementNextOptions);
     it.treasureTrainingMaxLevel = getInt32(m[kTreasureTrainingMaxLevel], 0);
     it.treasureTrainingMaterialTemplateId = getInt32(m[kTreasureTrainingMaterialTemplateId], 0);
     it.treasureTrainingMaterialPerAttempt = getInt32(m[kTreasureTrainingMaterialPerAttempt], 0);
@@ -236,7 +237,7 @@ void readFullItem(const JsonValue& value, CharacterInventoryItem& it)
                 it.enchantPreviews.push_back(std::move(preview));
         }
     }
-    it.allowedGemText = getString(m[kAllowedGemText]);
+    assignText(m[kAllowedGemText], it.allowedGemText);
     if (const JsonValue* set = m[kEquipmentSet]; set != nullptr && set->IsObject())
         it.equipmentSet = parseEquipmentSet(*set);
     if (const JsonValue* sockets = m[kGemSockets]; sockets != nullptr && sockets->IsArray()) {
@@ -263,11 +264,11 @@ void readFullItem(const JsonValue& value, CharacterInventoryItem& it)
             const JsonValue* f[kSocketKeyCount];
             names.collect(element, f);
             EquipmentSocket& socket = it.gemSockets.emplace_back();
-            socket.assetId = getString(f[kAssetId]);
+            assignText(f[kAssetId], socket.assetId);
             socket.gemTemplateId = getInt32(f[kGemTemplateId], 0);
             socket.gemIconId = getInt32(f[kGemIconId], 0);
-            socket.gemName = getString(f[kGemName]);
-            socket.gemStats = getString(f[kGemStats]);
+            assignText(f[kGemName], socket.gemName);
+            assignText(f[kGemStats], socket.gemStats);
             socket.unsocketCost = getInt64(f[kUnsocketCost], 0);
             if (f[kAllowedGemStats] != nullptr && f[kAllowedGemStats]->IsArray())
                 socket.allowedGemStats = readInt32Elements(*f[kAllowedGemStats]);
@@ -304,7 +305,7 @@ EquipmentSetInfo parseEquipmentSet(const JsonValue& value)
             member.templateId = getInt32(m[kMemberTemplateId], 0);
             member.iconId = getInt32(m[kMemberIconId], member.templateId);
             member.equipSlot = getInt32(m[kMemberEquipSlot], 0);
-            member.name = getString(m[kMemberName]);
+            assignText(m[kMemberName], member.name);
             if (member.templateId > 0 && member.equipSlot >= 1 && member.equipSlot <= 4)
                 set.members.push_back(std::move(member));
         }

@@ -2,6 +2,8 @@
 // shared with every other reader of the client.
 #pragma once
 
+#include <string>
+
 #include "assets/JsonMembers.h"
 
 namespace qarn::network {
@@ -29,5 +31,15 @@ using json::readIntegerBits;
 using json::readUint64;
 using json::serializeJsonValue;
 using json::textOf;
+
+// getString of a member already found, written into the field in place: large records hold thousands
+// of texts, and a temporary string for each cost a copy, a move and a release.
+inline void assignText(const JsonValue* member, std::string& out)
+{
+    if (member != nullptr && member->IsString())
+        out.assign(member->GetString(), member->GetStringLength());
+    else
+        out.clear();
+}
 
 } // namespace qarn::network

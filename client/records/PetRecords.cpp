@@ -3,45 +3,129 @@
 namespace qarn::network {
 namespace {
 
-void readPetTopLevel(const JsonValue& value, CharacterPet& pet)
+// A pet's own names and its info's, found in one walk over each object: a character holds hundreds
+// of pets of some twenty names each, most of them optional.
+namespace pet_key {
+enum : size_t {
+    kId,
+    kPetTemplateId,
+    kName,
+    kNameEnglish,
+    kRank,
+    kRankId,
+    kClassId,
+    kArmatureId,
+    kEffectAppear,
+    kSpecialSkillSound,
+    kDieSound,
+    kAssetUrl,
+    kArmatureAnimationSpeed,
+    kIconPet,
+    kIsActive,
+    kIsSupport,
+    kInfo,
+    kSkillIds,
+    kSkillDetails,
+    kItemBody,
+    kFates,
+    kCount
+};
+} // namespace pet_key
+
+const MemberTable& petNames()
 {
-    pet.id = getInt64(value, "id", pet.id);
-    pet.petTemplateId = getInt32(value, "petTemplateId", pet.petTemplateId);
-    pet.name = getString(value, "name");
-    pet.nameEnglish = getString(value, "nameEnglish");
-    pet.rank = getString(value, "rank");
-    pet.rankId = getInt32(value, "rankId", pet.rankId);
-    pet.classId = getInt32(value, "classId", pet.classId);
-    pet.armatureId = getInt32(value, "armatureId", pet.armatureId);
-    pet.effectAppear = getInt32(value, "effectAppear", pet.effectAppear);
-    pet.specialSkillSound = getInt32(value, "specialSkillSound", pet.specialSkillSound);
-    pet.dieSound = getInt32(value, "dieSound", pet.dieSound);
-    pet.assetUrl = getString(value, "assetUrl");
-    pet.armatureAnimationSpeed =
-        static_cast<float>(getDouble(value, "armatureAnimationSpeed", pet.armatureAnimationSpeed));
-    pet.iconPet = getString(value, "iconPet");
-    pet.isActive = getBool(value, "isActive", false);
-    pet.isSupport = getBool(value, "isSupport", false);
+    static const MemberTable table({"id", "petTemplateId", "name", "nameEnglish", "rank", "rankId", "classId",
+                                    "armatureId", "effectAppear", "specialSkillSound", "dieSound", "assetUrl",
+                                    "armatureAnimationSpeed", "iconPet", "isActive", "isSupport", "info", "skillIds",
+                                    "skillDetails", "itemBody", "fates"});
+    return table;
 }
 
-void readPetInfoBasics(const JsonValue& info, CharacterPetInfo& out)
+namespace pet_info_key {
+enum : size_t {
+    kHp,
+    kAttack,
+    kPhysicalDefense,
+    kMagicDefense,
+    kSpeed,
+    kPower,
+    kLevel,
+    kExp,
+    kExpMax,
+    kAscensionLevel,
+    kStarLevel,
+    kDotPha,
+    kThangTuoc,
+    kPassiveSkillIds,
+    kActiveSkillIds,
+    kActivatedFateIds,
+    kAscensionStats,
+    kNextAscensionStats,
+    kAscensionUpgrade,
+    kStarUpgrade,
+    kNextStarStats,
+    kBreakthroughUpgrade,
+    kNextBreakthroughStats,
+    kTitleAscensionUpgrade,
+    kNextTitleAscensionStats,
+    kCount
+};
+} // namespace pet_info_key
+
+const MemberTable& petInfoNames()
 {
-    out.hp = getInt64(info, "hp", 0);
-    out.attack = getInt64(info, "attack", 0);
-    out.physicalDefense = getInt64(info, "physicalDefense", 0);
-    out.magicDefense = getInt64(info, "magicDefense", 0);
-    out.speed = getInt64(info, "speed", 0);
-    out.power = getInt64(info, "power", 0);
-    out.level = getInt32(info, "level", 1);
-    out.exp = getInt64(info, "exp", 0);
-    out.expMax = getInt64(info, "expMax", 0);
-    out.ascensionLevel = getInt32(info, "ascensionLevel", 0);
-    out.starLevel = getInt32(info, "starLevel", 0);
-    out.dotPha = getInt32(info, "dotPha", 0);
-    out.thangTuoc = getInt32(info, "thangTuoc", 0);
-    appendIntArray(info, "passiveSkillIds", &out.passiveSkillIds);
-    appendIntArray(info, "activeSkillIds", &out.activeSkillIds);
-    appendIntArray(info, "activatedFateIds", &out.activatedFateIds);
+    static const MemberTable table({"hp", "attack", "physicalDefense", "magicDefense", "speed", "power", "level",
+                                    "exp", "expMax", "ascensionLevel", "starLevel", "dotPha", "thangTuoc",
+                                    "passiveSkillIds", "activeSkillIds", "activatedFateIds", "ascensionStats",
+                                    "nextAscensionStats", "ascensionUpgrade", "starUpgrade", "nextStarStats",
+                                    "breakthroughUpgrade", "nextBreakthroughStats", "titleAscensionUpgrade",
+                                    "nextTitleAscensionStats"});
+    return table;
+}
+
+const JsonValue* objectOrNull(const JsonValue* member)
+{
+    return member != nullptr && member->IsObject() ? member : nullptr;
+}
+
+void readPetTopLevel(const JsonValue* const* m, CharacterPet& pet)
+{
+    pet.id = getInt64(m[pet_key::kId], pet.id);
+    pet.petTemplateId = getInt32(m[pet_key::kPetTemplateId], pet.petTemplateId);
+    assignText(m[pet_key::kName], pet.name);
+    assignText(m[pet_key::kNameEnglish], pet.nameEnglish);
+    assignText(m[pet_key::kRank], pet.rank);
+    pet.rankId = getInt32(m[pet_key::kRankId], pet.rankId);
+    pet.classId = getInt32(m[pet_key::kClassId], pet.classId);
+    pet.armatureId = getInt32(m[pet_key::kArmatureId], pet.armatureId);
+    pet.effectAppear = getInt32(m[pet_key::kEffectAppear], pet.effectAppear);
+    pet.specialSkillSound = getInt32(m[pet_key::kSpecialSkillSound], pet.specialSkillSound);
+    pet.dieSound = getInt32(m[pet_key::kDieSound], pet.dieSound);
+    assignText(m[pet_key::kAssetUrl], pet.assetUrl);
+    pet.armatureAnimationSpeed = static_cast<float>(getDouble(m[pet_key::kArmatureAnimationSpeed], pet.armatureAnimationSpeed));
+    assignText(m[pet_key::kIconPet], pet.iconPet);
+    pet.isActive = getBool(m[pet_key::kIsActive], false);
+    pet.isSupport = getBool(m[pet_key::kIsSupport], false);
+}
+
+void readPetInfoBasics(const JsonValue* const* m, CharacterPetInfo& out)
+{
+    out.hp = getInt64(m[pet_info_key::kHp], 0);
+    out.attack = getInt64(m[pet_info_key::kAttack], 0);
+    out.physicalDefense = getInt64(m[pet_info_key::kPhysicalDefense], 0);
+    out.magicDefense = getInt64(m[pet_info_key::kMagicDefense], 0);
+    out.speed = getInt64(m[pet_info_key::kSpeed], 0);
+    out.power = getInt64(m[pet_info_key::kPower], 0);
+    out.level = getInt32(m[pet_info_key::kLevel], 1);
+    out.exp = getInt64(m[pet_info_key::kExp], 0);
+    out.expMax = getInt64(m[pet_info_key::kExpMax], 0);
+    out.ascensionLevel = getInt32(m[pet_info_key::kAscensionLevel], 0);
+    out.starLevel = getInt32(m[pet_info_key::kStarLevel], 0);
+    out.dotPha = getInt32(m[pet_info_key::kDotPha], 0);
+    out.thangTuoc = getInt32(m[pet_info_key::kThangTuoc], 0);
+    appendIntArray(m[pet_info_key::kPassiveSkillIds], &out.passiveSkillIds);
+    appendIntArray(m[pet_info_key::kActiveSkillIds], &out.activeSkillIds);
+    appendIntArray(m[pet_info_key::kActivatedFateIds], &out.activatedFateIds);
 }
 
 CharacterPetTitleAscensionPercent readPercent(const JsonValue& value)
@@ -57,20 +141,20 @@ CharacterPetTitleAscensionPercent readPercent(const JsonValue& value)
     return percent;
 }
 
-void readGrowthPreviews(const JsonValue& info, CharacterPet& pet)
+void readGrowthPreviews(const JsonValue* const* m, CharacterPet& pet)
 {
-    if (const JsonValue* v = findObject(info, "ascensionStats"))
+    if (const JsonValue* v = objectOrNull(m[pet_info_key::kAscensionStats]))
         pet.ascensionStats = parsePetAscensionStats(*v);
-    if (const JsonValue* v = findObject(info, "nextAscensionStats"))
+    if (const JsonValue* v = objectOrNull(m[pet_info_key::kNextAscensionStats]))
         pet.nextAscensionStats = parsePetAscensionStats(*v);
-    if (const JsonValue* v = findObject(info, "ascensionUpgrade")) {
+    if (const JsonValue* v = objectOrNull(m[pet_info_key::kAscensionUpgrade])) {
         auto& up = pet.ascensionUpgrade;
         up.isMaxLevel = getBool(*v, "isMaxLevel", false);
         up.requiredPetLevel = getInt32(*v, "requiredPetLevel", 0);
         up.coins = getInt64(*v, "coins", 0);
         up.items = parsePetUpgradeItems(*v);
     }
-    if (const JsonValue* v = findObject(info, "starUpgrade")) {
+    if (const JsonValue* v = objectOrNull(m[pet_info_key::kStarUpgrade])) {
         auto& up = pet.starUpgrade;
         up.isMaxLevel = getBool(*v, "isMaxLevel", false);
         up.requiredPetLevel = getInt32(*v, "requiredPetLevel", 0);
@@ -79,9 +163,9 @@ void readGrowthPreviews(const JsonValue& info, CharacterPet& pet)
         up.duplicatePetQuantity = getInt32(*v, "duplicatePetQuantity", 0);
         up.duplicatePetRequiredLevel = getInt32(*v, "duplicatePetRequiredLevel", 0);
     }
-    if (const JsonValue* v = findObject(info, "nextStarStats"))
+    if (const JsonValue* v = objectOrNull(m[pet_info_key::kNextStarStats]))
         pet.nextStarStats = parsePetStats(*v);
-    if (const JsonValue* v = findObject(info, "breakthroughUpgrade")) {
+    if (const JsonValue* v = objectOrNull(m[pet_info_key::kBreakthroughUpgrade])) {
         auto& up = pet.breakthroughUpgrade;
         up.isMaxLevel = getBool(*v, "isMaxLevel", false);
         up.rankEligible = getBool(*v, "rankEligible", false);
@@ -93,9 +177,9 @@ void readGrowthPreviews(const JsonValue& info, CharacterPet& pet)
         up.statBonus = getInt64(*v, "statBonus", 0);
         up.items = parsePetUpgradeItems(*v);
     }
-    if (const JsonValue* v = findObject(info, "nextBreakthroughStats"))
+    if (const JsonValue* v = objectOrNull(m[pet_info_key::kNextBreakthroughStats]))
         pet.nextBreakthroughStats = parsePetStats(*v);
-    if (const JsonValue* v = findObject(info, "titleAscensionUpgrade")) {
+    if (const JsonValue* v = objectOrNull(m[pet_info_key::kTitleAscensionUpgrade])) {
         auto& up = pet.titleAscensionUpgrade;
         up.isMaxLevel = getBool(*v, "isMaxLevel", false);
         up.rankEligible = getBool(*v, "rankEligible", false);
@@ -110,60 +194,90 @@ void readGrowthPreviews(const JsonValue& info, CharacterPet& pet)
         if (const JsonValue* p = findMember(*v, "nextPercent"))
             up.nextPercent = readPercent(*p);
     }
-    if (const JsonValue* v = findObject(info, "nextTitleAscensionStats"))
+    if (const JsonValue* v = objectOrNull(m[pet_info_key::kNextTitleAscensionStats]))
         pet.nextTitleAscensionStats = parsePetStats(*v);
 }
 
-} // namespace
 
-CharacterPetSkill parsePetSkill(const JsonValue& value)
+// The small records inside a pet, each kind's names found in one walk over each object.
+CharacterPetFateTarget readFateTarget(const JsonValue& t)
 {
-    CharacterPetSkill skill;
-    skill.skillId = getInt32(value, "skillId", 0);
-    skill.rank = getString(value, "rank");
-    skill.rankId = getInt32(value, "rankId", 0);
-    skill.categoryId = getInt32(value, "categoryId", 0);
-    skill.poolId = getInt32(value, "poolId", 0);
-    skill.name = getString(value, "name");
-    skill.detail = getString(value, "detail");
-    return skill;
+    enum { kTargetId, kTargetName, kTargetSource, kTargetIcon, kTargetRank, kTargetRankId, kTargetCount };
+    static const MemberTable names({"id", "name", "source", "icon", "rank", "rankId"});
+    const JsonValue* m[kTargetCount];
+    names.collect(t, m);
+    CharacterPetFateTarget target;
+    target.id = getInt32(m[kTargetId], 0);
+    assignText(m[kTargetName], target.name);
+    assignText(m[kTargetSource], target.source);
+    assignText(m[kTargetIcon], target.icon);
+    assignText(m[kTargetRank], target.rank);
+    target.rankId = getInt32(m[kTargetRankId], 0);
+    return target;
 }
 
-bool parseSinglePetObject(const JsonValue& value, CharacterPet* pet)
+CharacterPetFateRequirement readFateRequirement(const JsonValue& req)
 {
-    if (pet == nullptr || !value.IsObject())
-        return false;
-    const MemberLookup lookup(value);
-    CharacterPet fresh;
-    readPetTopLevel(value, fresh);
-    if (const JsonValue* info = findObject(value, "info"))
-        readPetInfoBasics(*info, fresh.info);
-    parsePetDetails(value, fresh);
-    *pet = std::move(fresh);
-    return true;
-}
-
-bool parseFullPetObject(const JsonValue& value, CharacterPet* pet)
-{
-    if (pet == nullptr || !value.IsObject())
-        return false;
-    const MemberLookup lookup(value);
-    CharacterPet fresh;
-    readPetTopLevel(value, fresh);
-    if (const JsonValue* info = findObject(value, "info")) {
-        const MemberLookup infoLookup(*info);
-        readPetInfoBasics(*info, fresh.info);
-        readGrowthPreviews(*info, fresh);
+    enum { kRequirementType, kRequirementTargetIds, kRequirementTargets, kRequirementCount };
+    static const MemberTable names({"type", "targetIds", "targets"});
+    const JsonValue* m[kRequirementCount];
+    names.collect(req, m);
+    CharacterPetFateRequirement requirement;
+    requirement.type = getInt32(m[kRequirementType], 0);
+    appendIntArray(m[kRequirementTargetIds], &requirement.targetIds);
+    if (const JsonValue* targets = m[kRequirementTargets]; targets != nullptr && targets->IsArray()) {
+        requirement.targets.reserve(targets->Size());
+        for (const auto& t : targets->GetArray())
+            if (t.IsObject())
+                requirement.targets.push_back(readFateTarget(t));
     }
-    parsePetDetails(value, fresh);
-    *pet = std::move(fresh);
-    return true;
+    return requirement;
 }
 
-void parsePetDetails(const JsonValue& object, CharacterPet& pet)
+CharacterPetFate readFate(const JsonValue& element)
 {
-    appendIntArray(object, "skillIds", &pet.skillIds);
-    if (const JsonValue* skills = findArray(object, "skillDetails")) {
+    enum {
+        kFateId,
+        kFateName,
+        kFateBonus,
+        kFateDescription,
+        kFateStat,
+        kFateValuePercent,
+        kFateSlot,
+        kFateActive,
+        kFateActivationCoinCost,
+        kFateRequirements,
+        kFateCount
+    };
+    static const MemberTable names({"id", "name", "bonus", "description", "stat", "valuePercent", "slot", "active",
+                                    "activationCoinCost", "requirements"});
+    const JsonValue* m[kFateCount];
+    names.collect(element, m);
+    CharacterPetFate fate;
+    fate.id = getInt32(m[kFateId], 0);
+    assignText(m[kFateName], fate.name);
+    assignText(m[kFateBonus], fate.bonus);
+    assignText(m[kFateDescription], fate.description);
+    assignText(m[kFateStat], fate.stat);
+    fate.valuePercent = getInt32(m[kFateValuePercent], 0);
+    fate.slot = getInt32(m[kFateSlot], 0);
+    fate.active = getBool(m[kFateActive], false);
+    fate.activationCoinCost = getInt64(m[kFateActivationCoinCost], 4500);
+    if (fate.activationCoinCost < 0)
+        fate.activationCoinCost = 0;
+    if (const JsonValue* requirements = m[kFateRequirements]; requirements != nullptr && requirements->IsArray()) {
+        fate.requirements.reserve(requirements->Size());
+        for (const auto& req : requirements->GetArray())
+            if (req.IsObject())
+                fate.requirements.push_back(readFateRequirement(req));
+    }
+    return fate;
+}
+
+void readPetDetails(const JsonValue* const* m, CharacterPet& pet)
+{
+    appendIntArray(m[pet_key::kSkillIds], &pet.skillIds);
+    if (const JsonValue* skills = m[pet_key::kSkillDetails]; skills != nullptr && skills->IsArray()) {
         for (const auto& element : skills->GetArray()) {
             if (!element.IsObject())
                 continue;
@@ -172,61 +286,85 @@ void parsePetDetails(const JsonValue& object, CharacterPet& pet)
                 pet.skillDetails.push_back(std::move(skill));
         }
     }
-    if (const JsonValue* body = findArray(object, "itemBody")) {
+    if (const JsonValue* body = m[pet_key::kItemBody]; body != nullptr && body->IsArray()) {
+        enum { kBodyPosition, kBodyItemId, kBodyTemplateId, kBodyCount };
+        static const MemberTable names({"position", "itemId", "templateId"});
+        pet.itemBody.reserve(body->Size());
         for (const auto& element : body->GetArray()) {
             if (!element.IsObject())
                 continue;
+            const JsonValue* b[kBodyCount];
+            names.collect(element, b);
             CharacterPetEquipmentSlot slot;
-            slot.position = getInt32(element, "position", 0);
-            slot.itemId = getInt64(element, "itemId", 0);
-            slot.templateId = getInt32(element, "templateId", 0);
+            slot.position = getInt32(b[kBodyPosition], 0);
+            slot.itemId = getInt64(b[kBodyItemId], 0);
+            slot.templateId = getInt32(b[kBodyTemplateId], 0);
             pet.itemBody.push_back(slot);
         }
     }
-    if (const JsonValue* fates = findArray(object, "fates")) {
-        for (const auto& element : fates->GetArray()) {
-            if (!element.IsObject())
-                continue;
-            CharacterPetFate fate;
-            fate.id = getInt32(element, "id", 0);
-            fate.name = getString(element, "name");
-            fate.bonus = getString(element, "bonus");
-            fate.description = getString(element, "description");
-            fate.stat = getString(element, "stat");
-            fate.valuePercent = getInt32(element, "valuePercent", 0);
-            fate.slot = getInt32(element, "slot", 0);
-            fate.active = getBool(element, "active", false);
-            fate.activationCoinCost = getInt64(element, "activationCoinCost", 4500);
-            if (fate.activationCoinCost < 0)
-                fate.activationCoinCost = 0;
-            if (const JsonValue* requirements = findArray(element, "requirements")) {
-                for (const auto& req : requirements->GetArray()) {
-                    if (!req.IsObject())
-                        continue;
-                    CharacterPetFateRequirement requirement;
-                    requirement.type = getInt32(req, "type", 0);
-                    appendIntArray(req, "targetIds", &requirement.targetIds);
-                    if (const JsonValue* targets = findArray(req, "targets")) {
-                        for (const auto& t : targets->GetArray()) {
-                            if (!t.IsObject())
-                                continue;
-                            CharacterPetFateTarget target;
-                            target.id = getInt32(t, "id", 0);
-                            target.name = getString(t, "name");
-                            target.source = getString(t, "source");
-                            target.icon = getString(t, "icon");
-                            target.rank = getString(t, "rank");
-                            target.rankId = getInt32(t, "rankId", 0);
-                            requirement.targets.push_back(std::move(target));
-                        }
-                    }
-                    fate.requirements.push_back(std::move(requirement));
-                }
-            }
-            pet.fates.push_back(std::move(fate));
-        }
+    if (const JsonValue* fates = m[pet_key::kFates]; fates != nullptr && fates->IsArray()) {
+        pet.fates.reserve(fates->Size());
+        for (const auto& element : fates->GetArray())
+            if (element.IsObject())
+                pet.fates.push_back(readFate(element));
     }
 }
+
+} // namespace
+
+CharacterPetSkill parsePetSkill(const JsonValue& value)
+{
+    enum { kSkillId, kSkillRank, kSkillRankId, kSkillCategoryId, kSkillPoolId, kSkillName, kSkillDetail, kSkillCount };
+    static const MemberTable names({"skillId", "rank", "rankId", "categoryId", "poolId", "name", "detail"});
+    const JsonValue* m[kSkillCount];
+    names.collect(value, m);
+    CharacterPetSkill skill;
+    skill.skillId = getInt32(m[kSkillId], 0);
+    assignText(m[kSkillRank], skill.rank);
+    skill.rankId = getInt32(m[kSkillRankId], 0);
+    skill.categoryId = getInt32(m[kSkillCategoryId], 0);
+    skill.poolId = getInt32(m[kSkillPoolId], 0);
+    assignText(m[kSkillName], skill.name);
+    assignText(m[kSkillDetail], skill.detail);
+    return skill;
+}
+
+void parsePetDetails(const JsonValue& object, CharacterPet& pet)
+{
+    const JsonValue* m[pet_key::kCount];
+    petNames().collect(object, m);
+    readPetDetails(m, pet);
+}
+
+namespace {
+
+// The short reading (a pet of a list) and the full one (with its growth previews) share the rest.
+bool readPetObject(const JsonValue& value, CharacterPet* pet, bool withGrowth)
+{
+    if (pet == nullptr || !value.IsObject())
+        return false;
+    const JsonValue* m[pet_key::kCount];
+    petNames().collect(value, m);
+    CharacterPet fresh;
+    readPetTopLevel(m, fresh);
+    if (const JsonValue* info = objectOrNull(m[pet_key::kInfo])) {
+        const JsonValue* i[pet_info_key::kCount];
+        petInfoNames().collect(*info, i);
+        readPetInfoBasics(i, fresh.info);
+        if (withGrowth)
+            readGrowthPreviews(i, fresh);
+    }
+    readPetDetails(m, fresh);
+    *pet = std::move(fresh);
+    return true;
+}
+
+} // namespace
+
+bool parseSinglePetObject(const JsonValue& value, CharacterPet* pet) { return readPetObject(value, pet, false); }
+
+bool parseFullPetObject(const JsonValue& value, CharacterPet* pet) { return readPetObject(value, pet, true); }
+
 
 CharacterPetStats parsePetStats(const JsonValue& value)
 {

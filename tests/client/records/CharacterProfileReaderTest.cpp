@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,24 @@ TEST(CharacterProfileReader, ContentStampFollowsText)
     EXPECT_EQ(a.contentStamp, b.contentStamp);
     EXPECT_NE(a.contentStamp, c.contentStamp);
     EXPECT_TRUE(CharacterProfile().contentStamp.empty());
+}
+
+// Any one byte changed, wherever it falls in the text, gives another stamp.
+TEST(CharacterProfileReader, ContentStampSeesEveryByte)
+{
+    const std::string head = R"({"accountId": 1, "gender": "nam", "name": ")";
+    const std::string base = head + std::string(63, 'A') + "\"}";
+    CharacterProfile first;
+    ASSERT_TRUE(parseCharacterProfile(parseJson(base), base, &first, nullptr, false, false));
+    std::set<std::string> stamps{first.contentStamp};
+    for (size_t at = head.size(); at < base.size() - 2; ++at) {
+        std::string text = base;
+        text[at] = 'B';
+        CharacterProfile p;
+        ASSERT_TRUE(parseCharacterProfile(parseJson(text), text, &p, nullptr, false, false));
+        EXPECT_TRUE(stamps.insert(p.contentStamp).second) << "byte " << at;
+    }
+    EXPECT_EQ(stamps.size(), 64u);
 }
 
 // The final check: normal mode needs account, name and gender; inspection needs a positive id,

@@ -164,4 +164,38 @@ TEST(JsonReaders, IndexedLookupFindsWhatAScanFinds)
     }
 }
 
+// Names of every length the comparison of names treats apart (short words, overlapping words, long
+// runs), each found by its exact spelling and never by a spelling one byte off, in any place.
+TEST(JsonReaders, NamesOneByteOffAreNotFound)
+{
+    const std::vector<std::string> names = {"a", "ab", "abc", "abcd", "abcde", "abcdefg", "abcdefgh", "abcdefghi",
+                                            "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopq",
+                                            "abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwxy",
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ"};
+    const MemberTable table({"a", "ab", "abc", "abcd", "abcde", "abcdefg", "abcdefgh", "abcdefghi",
+                             "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnopqrstuvwx",
+                             "abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ"});
+    ASSERT_EQ(table.size(), names.size());
+    std::string all = "{";
+    for (size_t k = 0; k < names.size(); ++k)
+        all += (k ? ", \"" : "\"") + names[k] + "\": " + std::to_string(k);
+    const auto whole = parseJson(all + "}");
+    std::vector<const JsonValue*> exact(names.size()), found(names.size());
+    table.collect(whole, exact.data());
+    const MemberLookup lookup(whole);
+    for (size_t k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(getInt64(exact[k], -1), static_cast<int64_t>(k)) << names[k];
+        EXPECT_EQ(getInt64(whole, names[k].c_str(), -1), static_cast<int64_t>(k)) << names[k];
+        for (size_t at = 0; at < names[k].size(); ++at) {
+            std::string off = names[k];
+            off[at] = '_';
+            EXPECT_EQ(findMember(whole, off.c_str()), nullptr) << off;
+            const auto single = parseJson("{\"" + off + "\": 1}");
+            table.collect(single, found.data());
+            for (size_t j = 0; j < names.size(); ++j)
+                EXPECT_EQ(found[j], nullptr) << off << " read as " << names[j];
+        }
+    }
+}
+
 } // namespace qarn::network
