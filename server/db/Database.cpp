@@ -348,12 +348,15 @@ void Database::writerLoop()
             }
         }
         runGroup(group);
+        const size_t answered = group.size();
+        // What the writes hold (a request's session among it) goes before a drain hears they are
+        // done: the server tears its network down right after one.
+        group.clear();
         {
             std::lock_guard<std::mutex> lock(_queueMutex);
-            _finished += group.size();
+            _finished += answered;
         }
         _answered.notify_all();
-        group.clear();
     }
 }
 

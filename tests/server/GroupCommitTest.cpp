@@ -1,7 +1,7 @@
 // The database's grouped writes: queued writes share one transaction, each in its own savepoint, and
 // hear their outcome only once the group has committed; a failing write undoes only itself, even
 // one whose failure ends the whole transaction; a write waited for from inside a write is refused;
-// a log a killed process left is folded in at the next start.
+// a log a killed process left is folded in at the next start; a drain returns once the writes let go.
 #include "db/Database.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -159,6 +160,22 @@ TEST_F(GroupCommitTest, ClosingAnswersEveryQueuedWrite)
     EXPECT_EQ(answers, 5);
     Database reopened(dir + "/g.db");
     EXPECT_EQ(reopened.read([](Transaction& tx) { return *tx.integer("SELECT COUNT(*) FROM t"); }), 5);
+}
+
+// The server destroys its network once a drain returns, so what a write holds is gone by then.
+TEST_F(GroupCommitTest, ADrainReturnsOnlyOnceTheWritesLetGoOfWhatTheyHeld)
+{
+    int kept = 0;
+    for (int i = 0; i < 200; ++i) {
+        auto held = std::make_shared<int>(i);
+        std::weak_ptr<int> watch = held;
+        db->submitWrite([held](Transaction& tx) { tx.exec("INSERT INTO t (n) VALUES (?1)", *held); },
+                        [held](std::exception_ptr) {});
+        held.reset();
+        db->drain();
+        kept += watch.expired() ? 0 : 1;
+    }
+    EXPECT_EQ(kept, 0) << "writes still held their captures after a drain returned";
 }
 
 TEST_F(GroupCommitTest, AStartFoldsTheLogAKilledProcessLeftIntoTheFile)
