@@ -40,15 +40,7 @@ protected:
             tx.exec("UPDATE characters SET level = 13 WHERE account_id = ?1", id);
             return 0;
         });
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
+        const qarn::network::CharacterProfile profile = loginProfile(user);
         EXPECT_EQ(profile.level, 13);
         LobbyScene* lobby = LobbyScene::createScene(profile);
         if (!lobby)

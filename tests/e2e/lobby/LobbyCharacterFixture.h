@@ -25,15 +25,7 @@ protected:
             tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", id, level);
             return 0;
         });
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
+        const qarn::network::CharacterProfile profile = loginProfile(user);
         EXPECT_EQ(profile.level, level);
         return profile;
     }

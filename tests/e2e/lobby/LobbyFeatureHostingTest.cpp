@@ -62,15 +62,7 @@ protected:
         const int64_t id = loggedIn(user);
         EXPECT_TRUE(
             hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "male").ok);
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
+        const qarn::network::CharacterProfile profile = loginProfile(user);
         LobbyScene* lobby = LobbyScene::createScene(profile);
         EXPECT_NE(lobby, nullptr);
         if (!lobby)

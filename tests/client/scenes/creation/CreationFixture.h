@@ -148,6 +148,21 @@ protected:
         return id;
     }
 
+    // The profile of a login through the client, which has to succeed.
+    qarn::network::CharacterProfile loginProfile(const std::string& user, const std::string& password = "matkhau!9")
+    {
+        bool done = false;
+        qarn::network::CharacterProfile profile;
+        client().login(user, password,
+                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
+                           done = true;
+                           EXPECT_TRUE(ok);
+                           profile = result.profile;
+                       });
+        EXPECT_TRUE(pump([&] { return done; }));
+        return profile;
+    }
+
     // A registered account with a character of that name (character names are the server's to keep
     // unique: each test gives its own), logged in through the client; the login's profile.
     qarn::network::CharacterProfile loggedInWithCharacter(const std::string& user, const std::string& name,
@@ -155,15 +170,7 @@ protected:
     {
         const int64_t id = loggedIn(user);
         EXPECT_TRUE(hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, name, gender).ok);
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
+        const qarn::network::CharacterProfile profile = loginProfile(user);
         return profile;
     }
 

@@ -23,15 +23,7 @@ protected:
         const int64_t id = registerAccount(user, "matkhau!9");
         EXPECT_TRUE(
             HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + std::to_string(id), "male").ok);
-        bool done = false;
-        qarn::network::CharacterProfile profile;
-        client().login(user, "matkhau!9",
-                       [&](bool ok, const qarn::network::LoginResult& result, const qarn::network::ApiError&) {
-                           done = true;
-                           EXPECT_TRUE(ok);
-                           profile = result.profile;
-                       });
-        EXPECT_TRUE(pump([&] { return done; }));
+        const qarn::network::CharacterProfile profile = loginProfile(user);
         return profile;
     }
 
