@@ -17,4 +17,14 @@ inline constexpr const char* kSystemFontName = "Arial";
 // the system font "Arial" (null only when that fails too).
 cocos2d::Label* createGameLabel(const std::string& text, float fontSize);
 
+// What a label's face adds to the game font.
+struct GameLabelFace {
+    bool bold = false;
+    int outlineSize = 0;
+};
+
+// The same label made bold and outlined from the start (its outline colour set by the caller's
+// `enableOutline` of the same size): its text laid out once, not again for each effect.
+cocos2d::Label* createGameLabel(const std::string& text, float fontSize, const GameLabelFace& face);
+
 } // namespace qarn::ui

@@ -68,6 +68,40 @@ TEST_F(GameLabels, UsesTheGameFontSizedToItsTextLeftAndTop)
     EXPECT_EQ(label->getVerticalAlignment(), TextVAlignment::TOP);
 }
 
+// A face given at creation looks as the plain label with the same effects added after.
+TEST_F(GameLabels, AFaceGivenAtCreationMatchesTheEffectsAddedAfter)
+{
+    struct Case {
+        bool bold;
+        int outline;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 0}, Case{false, 2}, Case{true, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "bold " << c.bold << ", outline " << c.outline);
+        const Color4B outline(90, 60, 30, 220);
+        Label* made = qarn::ui::createGameLabel("Quà tân thủ 12", 21, qarn::ui::GameLabelFace{c.bold, c.outline});
+        Label* added = qarn::ui::createGameLabel("Quà tân thủ 12", 21);
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(added, nullptr);
+        if (c.bold)
+            added->enableBold();
+        if (c.outline > 0) {
+            made->enableOutline(outline, c.outline);
+            added->enableOutline(outline, c.outline);
+        }
+        EXPECT_EQ(made->getLabelType(), Label::LabelType::TTF);
+        EXPECT_EQ(made->getTTFConfig().bold, c.bold);
+        EXPECT_EQ(made->getTTFConfig().outlineSize, c.outline);
+        EXPECT_EQ(made->getOutlineSize(), added->getOutlineSize());
+        EXPECT_EQ(made->getEffectColor(), added->getEffectColor());
+        EXPECT_EQ(made->getContentSize(), added->getContentSize());
+        EXPECT_EQ(made->getHorizontalAlignment(), TextHAlignment::LEFT);
+        EXPECT_EQ(made->getVerticalAlignment(), TextVAlignment::TOP);
+        const std::vector<int> madeInk = draw(made);
+        EXPECT_EQ(madeInk, draw(added));
+        EXPECT_GT(ink(madeInk), 50);
+    }
+}
+
 TEST_F(GameLabels, TheSystemFontWhenTheGameFontIsMissing)
 {
     const std::string empty = makeTempDir("qarn-no-fonts");
@@ -80,6 +114,10 @@ TEST_F(GameLabels, TheSystemFontWhenTheGameFontIsMissing)
     EXPECT_FLOAT_EQ(system->getSystemFontSize(), 20);
     EXPECT_GT(system->getContentSize().width, 20);
     EXPECT_TRUE(log.contains("Game font unavailable: fonts/ArialRoundedMTBold.TTF"));
+    Label* bold = qarn::ui::createGameLabel("abc", 20, qarn::ui::GameLabelFace{true, 0});
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(bold->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    EXPECT_TRUE(bold->getTTFConfig().bold);
     FileUtils::getInstance()->setDefaultResourceRootPath(uitest::packageDir());
     uitest::fs::remove_all(empty);
 }

@@ -1,0 +1,116 @@
+// Children added under a deferred cascade end with the displayed colours and opacities that adding
+// them one by one gives, below parents that cascade colour, opacity, both or neither.
+#include "UiFixture.h"
+
+#include <vector>
+
+#include "2d/CCNode.h"
+#include "ui/DeferredCascade.h"
+#include "ui/UIScrollView.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class DeferredCascades : public uitest::UiTest {
+protected:
+    // `node` in a tinted, half-clear holder; the parent the rows go into (a scroll view's inner
+    // container) tinted too, cascading as asked.
+    static Node* holder(Node* node, bool colour, bool opacity)
+    {
+        Node* top = Node::create();
+        top->setCascadeColorEnabled(true);
+        top->setCascadeOpacityEnabled(true);
+        top->setColor(Color3B(200, 150, 100));
+        top->setOpacity(128);
+        top->addChild(node);
+        Node* parent = receiver(node);
+        parent->setColor(Color3B(250, 120, 60));
+        parent->setOpacity(200);
+        parent->setCascadeColorEnabled(colour);
+        parent->setCascadeOpacityEnabled(opacity);
+        return top;
+    }
+    static Node* receiver(Node* node)
+    {
+        auto* list = dynamic_cast<ui::ScrollView*>(node);
+        return list ? list->getInnerContainer() : node;
+    }
+
+    // Four rows: one cascading into a tinted child, one that does not cascade, with a grandchild.
+    static std::vector<Node*> rows()
+    {
+        std::vector<Node*> out;
+        for (int i = 0; i < 4; ++i) {
+            Node* row = Node::create();
+            row->setColor(Color3B(static_cast<GLubyte>(255 - 40 * i), 180, 90));
+            row->setOpacity(static_cast<GLubyte>(255 - 30 * i));
+            row->setCascadeColorEnabled(i % 2 == 0);
+            row->setCascadeOpacityEnabled(i % 2 == 0);
+            Node* inner = Node::create();
+            inner->setColor(Color3B(100, 200, 250));
+            inner->setOpacity(180);
+            inner->setCascadeColorEnabled(true);
+            inner->setCascadeOpacityEnabled(true);
+            inner->addChild(Node::create());
+            row->addChild(inner);
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    struct Seen {
+        Color3B colour;
+        GLubyte opacity;
+    };
+    static void collect(Node* node, std::vector<Seen>& out)
+    {
+        out.push_back({node->getDisplayedColor(), node->getDisplayedOpacity()});
+        Node* from = receiver(node);
+        if (from != node)
+            out.push_back({from->getDisplayedColor(), from->getDisplayedOpacity()});
+        for (Node* child : from->getChildren())
+            collect(child, out);
+    }
+};
+
+TEST_F(DeferredCascades, EndWithTheColoursOfChildrenAddedOneByOne)
+{
+    struct Case {
+        const char* name;
+        bool colour, opacity, scroll;
+    };
+    const Case cases[] = {{"both", true, true, false},
+                          {"colour only", true, false, false},
+                          {"opacity only", false, true, false},
+                          {"neither", false, false, false},
+                          {"a scroll view", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&]() -> Node* { return c.scroll ? ui::ScrollView::create() : Node::create(); };
+        Node* oneByOne = make();
+        Node* deferred = make();
+        Node* a = holder(oneByOne, c.colour, c.opacity);
+        Node* b = holder(deferred, c.colour, c.opacity);
+        for (Node* row : rows())
+            oneByOne->addChild(row, 2);
+        {
+            qarn::ui::DeferredCascade batch(deferred);
+            for (Node* row : rows())
+                deferred->addChild(row, 2);
+        }
+        std::vector<Seen> expected, seen;
+        collect(a, expected);
+        collect(b, seen);
+        ASSERT_EQ(seen.size(), expected.size());
+        EXPECT_EQ(seen.size(), c.scroll ? 15u : 14u);
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].colour, expected[i].colour) << "node " << i;
+            EXPECT_EQ(seen[i].opacity, expected[i].opacity) << "node " << i;
+        }
+        EXPECT_EQ(receiver(deferred)->isCascadeColorEnabled(), c.colour);
+        EXPECT_EQ(receiver(deferred)->isCascadeOpacityEnabled(), c.opacity);
+    }
+}
+
+} // namespace
