@@ -1,7 +1,8 @@
-// The mailbox listing 300 mails: one load answered by the bench (the reply parsed, each mail read
-// into its row data, the list's 300 rows of plate, icon, ribbon and texts built in place of the
-// last list) next to the same reply parsed and the same nodes built bare in place of the last bare
-// ones. No server: the gateway transport answers the mailbox's one request itself.
+// The mailbox listing 300 mails: one load answered by the bench (the request sent, the reply parsed,
+// each mail read into its row data, the list's 300 rows of plate, icon, ribbon and texts built in
+// place of the last list) next to the same request sent through the same transport, its reply
+// parsed and the same nodes built bare in place of the last bare ones. No server: the gateway
+// transport answers the mailbox's request itself, on both sides.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -64,6 +65,8 @@ public:
         const bool mailbox = request.body.find("\"mail.state\"") != std::string::npos;
         if (!mailbox)
             ++others;
+        else
+            lastLoad = request;
         _pending.push_back({mailbox, std::move(handler)});
     }
     bool waiting() const { return !_pending.empty(); }
@@ -81,6 +84,8 @@ public:
         }
     }
     int others = 0;
+    // The mailbox's last load as the client sent it.
+    qarn::network::GatewayHttpRequest lastLoad;
 
 private:
     struct Pending {
@@ -157,13 +162,22 @@ void BM_MailboxList300(benchmark::State& state)
             cocos2d::Node* holder = cocos2d::Node::create();
             scene->addChild(holder);
             cocos2d::Node* bare = nullptr;
+            const qarn::network::GatewayHttpRequest request = transport->lastLoad;
+            // The old list goes, the client's request goes out through the transport, and its reply
+            // is parsed and listed.
             const auto bareLoad = [&] {
-                qarn::network::MailboxState parsed;
-                benchmark::DoNotOptimize(qarn::network::GameApiClient::parseMailboxStateJson(body, &parsed));
                 if (bare)
                     bare->removeFromParent();
-                bare = mirror.build();
-                holder->addChild(bare);
+                bare = nullptr;
+                transport->post(request, [&](const qarn::network::GatewayHttpResponse& response) {
+                    qarn::network::MailboxState parsed;
+                    benchmark::DoNotOptimize(
+                        qarn::network::GameApiClient::parseMailboxStateJson(response.body, &parsed));
+                    bare = mirror.build();
+                    holder->addChild(bare);
+                });
+                return until([&] { return transport->waiting(); }) && (transport->answer(body), true) &&
+                    until([&] { return bare != nullptr; });
             };
             if (qarn::bench::checkMirror(state, mirror, qarn::bench::NodeMirror::count(dialog->contentArea()))) {
                 // Warm-up: the first texts of each kind upload their glyphs.
@@ -173,13 +187,15 @@ void BM_MailboxList300(benchmark::State& state)
                 }
                 pool.clear();
                 qarn::bench::PairTiming pair(true);
-                bool loaded = true;
+                bool loaded = true, bareLoaded = true;
                 for (auto _ : state) {
-                    pair.run([&] { loaded = load() && loaded; }, bareLoad);
+                    pair.run([&] { loaded = load() && loaded; }, [&] { bareLoaded = bareLoad() && bareLoaded; });
                     pool.clear();
                 }
                 if (!loaded || dialog->mails().size() != kMails)
                     state.SkipWithError("a load did not list the 300 mails");
+                else if (!bareLoaded || transport->others != 0)
+                    state.SkipWithError("a bare load was not answered");
                 pair.report(state);
                 auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(dialog->contentArea()->getChildren().empty()
                                                                         ? nullptr

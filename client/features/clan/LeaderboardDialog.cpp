@@ -15,6 +15,7 @@
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/KernalNumber.h"
@@ -175,6 +176,20 @@ void LeaderboardDialog::scheduleRefresh()
 {
     if (!isScheduled(kRefreshKey))
         schedule([this](float) { fetchLeaderboardData(); }, kRefreshSeconds, kRefreshKey);
+}
+
+LeaderboardTextureLoader LeaderboardDialog::rowTextureLoader()
+{
+    if (!_rowTextures)
+        _rowTextures = std::make_shared<memory::TextureRegistry>();
+    // Shared, not the dialog: a row's slot keeps its loader and may outlive a rebuild.
+    return [loader = _loader, textures = _rowTextures](const std::string& path) -> cocos2d::Texture2D* {
+        if (loader) {
+            if (cocos2d::Texture2D* texture = loader(path))
+                return texture;
+        }
+        return textures->loadOrGet(path, "main", nullptr);
+    };
 }
 
 cocos2d::Texture2D* LeaderboardDialog::texturePath(const std::string& logicalPath)
@@ -379,17 +394,19 @@ void LeaderboardDialog::rebuildRows()
     _list->stopAutoScroll();
     _list->removeAllChildren();
     const float width = kRowListSize.width;
+    // Every row asks for the same few pictures: each is looked up in the stores once.
+    const LeaderboardTextureLoader loader = rowTextureLoader();
     std::vector<cocos2d::Node*> rows;
     if (_mainTab == LeaderboardMainTab::Players) {
         const bool stars = _playerSubTab == PlayerRankingSubTab::Stars;
         for (LeaderboardPlayerRowData row : stars ? _view.playerStarRows : _view.playerPowerRows) {
             row.isStarValue = stars;
-            rows.push_back(createLeaderboardPlayerRow(row, width, _loader, nullptr));
+            rows.push_back(createLeaderboardPlayerRow(row, width, loader, nullptr));
         }
     } else if (_mainTab == LeaderboardMainTab::Pets) {
         const size_t board = std::min<size_t>(static_cast<size_t>(std::max(0, static_cast<int>(_petSubTab))), 4);
         for (const LeaderboardPetRowData& row : _view.petRowsBySubTab[board])
-            rows.push_back(createLeaderboardPetRow(row, width, _loader, [this](const LeaderboardPetRowData& tapped) {
+            rows.push_back(createLeaderboardPetRow(row, width, loader, [this](const LeaderboardPetRowData& tapped) {
                 if (!_closing)
                     openLeaderboardPetInfo(this, tapped);
             }));
@@ -398,7 +415,7 @@ void LeaderboardDialog::rebuildRows()
             std::min<size_t>(static_cast<size_t>(std::max(0, static_cast<int>(_equipmentSubTab))), 3);
         for (const LeaderboardEquipmentRowData& row : _view.equipmentRowsBySubTab[board])
             rows.push_back(
-                createLeaderboardEquipmentRow(row, width, _loader, [this](const LeaderboardEquipmentRowData& tapped) {
+                createLeaderboardEquipmentRow(row, width, loader, [this](const LeaderboardEquipmentRowData& tapped) {
                     if (!_closing)
                         openLeaderboardEquipmentInfo(this, tapped);
                 }));
@@ -406,11 +423,14 @@ void LeaderboardDialog::rebuildRows()
     const float inner = std::max(kRowListSize.height, 96.f * static_cast<float>(rows.size()));
     _list->setInnerContainerSize(cocos2d::Size(width, inner));
     float y = inner;
-    for (cocos2d::Node* row : rows) {
-        y -= kLeaderboardRowHeight;
-        row->setPosition(cocos2d::Vec2(0, y));
-        _list->addChild(row, 2);
-        y -= 2;
+    {
+        const ui::DeferredCascade once(_list);
+        for (cocos2d::Node* row : rows) {
+            y -= kLeaderboardRowHeight;
+            row->setPosition(cocos2d::Vec2(0, y));
+            _list->addChild(row, 2);
+            y -= 2;
+        }
     }
     if (_emptyLabel)
         _emptyLabel->setVisible(rows.empty());

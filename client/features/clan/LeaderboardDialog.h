@@ -7,8 +7,10 @@
 #include <vector>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "core/TextureRegistry.h"
 #include "features/clan/LeaderboardRowTemplates.h"
 #include "records/CharacterProfile.h"
 #include "records/LeaderboardRecords.h"
@@ -103,10 +105,13 @@ private:
     void buildPlayerFooter();
     void buildBoardFooter();
     void applyReply(bool ok, const LeaderboardViewData& view);
+    // The caller's loader first, then the stores through a registry the rows share.
+    LeaderboardTextureLoader rowTextureLoader();
 
     network::CharacterProfile _profile;
     LeaderboardViewData _view;
     LeaderboardTextureLoader _loader;
+    std::shared_ptr<memory::TextureRegistry> _rowTextures;
     LeaderboardMainTab _mainTab = LeaderboardMainTab::Players;
     PlayerRankingSubTab _playerSubTab = PlayerRankingSubTab::Power;
     PetRankingSubTab _petSubTab = PetRankingSubTab::All;

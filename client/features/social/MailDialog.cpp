@@ -19,6 +19,7 @@
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/RewardInfoPopups.h"
@@ -58,15 +59,23 @@ void fitSpriteWidth(cocos2d::Node* node, float width)
 
 const cocos2d::Color3B kPressedTint(220, 240, 255);
 
+// A label's outline; none when its size is 0.
+struct Outline {
+    cocos2d::Color4B colour;
+    int size = 0;
+};
+
+// The label made in its final face, so that its text is laid out once.
 cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color3B& color,
-                         bool bold, const cocos2d::Vec2& anchor, const cocos2d::Vec2& position, int z)
+                         bool bold, const cocos2d::Vec2& anchor, const cocos2d::Vec2& position, int z,
+                         const Outline& outline = {})
 {
-    cocos2d::Label* label = ui::createGameLabel(value, size);
+    cocos2d::Label* label = ui::createGameLabel(value, size, ui::GameLabelFace{bold, outline.size});
     if (!label)
         return nullptr;
     label->setTextColor(cocos2d::Color4B(color));
-    if (bold)
-        label->enableBold();
+    if (outline.size > 0)
+        label->enableOutline(outline.colour, outline.size);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     parent->addChild(label, z);
@@ -219,9 +228,8 @@ void MailDialog::buildFrame()
         background->setPosition(0, 0);
         _root->addChild(background, 1);
     }
-    if (cocos2d::Label* title = addLabel(_root, text(kTitle), 32, cocos2d::Color3B(255, 245, 185), true, kCentre,
-                                         cocos2d::Vec2(0, 282.5f), 3))
-        title->enableOutline(cocos2d::Color4B(115, 45, 10, 255), 2);
+    addLabel(_root, text(kTitle), 32, cocos2d::Color3B(255, 245, 185), true, kCentre, cocos2d::Vec2(0, 282.5f), 3,
+             {cocos2d::Color4B(115, 45, 10, 255), 2});
     createImageButton(
         chat::imagePath("img1356"), 68, cocos2d::Vec2(323, 286.5f), [this] { dismiss(); }, nullptr);
     addLabel(_root, text(kHint), 17, cocos2d::Color3B(75, 50, 30), true, kMiddleLeft, cocos2d::Vec2(-303, -236), 4);
@@ -275,10 +283,8 @@ void MailDialog::buildContent()
     if (_loading || _mails.empty()) {
         const std::string message = _loading ? text(kLoading) : (!_statusText.empty() ? _statusText : text(kEmpty));
         if (cocos2d::Label* label = addLabel(_contentArea, message, 20, cocos2d::Color3B(255, 240, 210), false, kCentre,
-                                             cocos2d::Vec2(0, 36), 6)) {
+                                             cocos2d::Vec2(0, 36), 6, {cocos2d::Color4B(85, 50, 25, 220), 1}))
             label->setName(kMessageName);
-            label->enableOutline(cocos2d::Color4B(85, 50, 25, 220), 1);
-        }
         return;
     }
     auto* list = cocos2d::ui::ScrollView::create();
@@ -292,10 +298,13 @@ void MailDialog::buildContent()
     list->setClippingEnabled(true);
     const float inner = std::max(444.0f, 8 + 122.0f * _mails.size());
     list->setInnerContainerSize(cocos2d::Size(606, inner));
-    for (size_t i = 0; i < _mails.size(); ++i) {
-        cocos2d::ui::Layout* row = createMailRow(_mails[i], i, 597, 114);
-        row->setPosition(cocos2d::Vec2(303, inner - 8 - 57 - 122.0f * i));
-        list->addChild(row);
+    {
+        const ui::DeferredCascade once(list);
+        for (size_t i = 0; i < _mails.size(); ++i) {
+            cocos2d::ui::Layout* row = createMailRow(_mails[i], i, 597, 114);
+            row->setPosition(cocos2d::Vec2(303, inner - 8 - 57 - 122.0f * i));
+            list->addChild(row);
+        }
     }
     list->jumpToTop();
     _contentArea->addChild(list, 5);
@@ -333,9 +342,8 @@ cocos2d::ui::Layout* MailDialog::createMailRow(const MailItemSample& mail, size_
         }
     }
     const float x = -width / 2 + 124;
-    if (cocos2d::Label* subject = addLabel(centre, mail.subject, 21, cocos2d::Color3B(255, 245, 220), true, kMiddleLeft,
-                                           cocos2d::Vec2(x, 26), 3))
-        subject->enableOutline(cocos2d::Color4B(90, 60, 30, 220), 1);
+    addLabel(centre, mail.subject, 21, cocos2d::Color3B(255, 245, 220), true, kMiddleLeft, cocos2d::Vec2(x, 26), 3,
+             {cocos2d::Color4B(90, 60, 30, 220), 1});
     if (cocos2d::Label* from = addLabel(centre, text(kFrom), 17, cocos2d::Color3B(120, 95, 75), true, kMiddleLeft,
                                         cocos2d::Vec2(x, -6), 3))
         addLabel(centre, mail.sender, 17, cocos2d::Color3B(145, 55, 25), true, kMiddleLeft,
