@@ -13,6 +13,7 @@
 #include "records/CharacterProfile.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DeferredCascade.h"
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/ItemInfoDialog.h"
@@ -264,6 +265,8 @@ cocos2d::Node* createLeaderboardPlayerRow(const LeaderboardPlayerRowData& row, f
                                           const LeaderboardTextureLoader& loader, PlayerRowTap onTap)
 {
     cocos2d::ui::Layout* card = rankedCard("player", row.rank, width, loader);
+    // The card cascades its colour and opacity once, not once per part added.
+    const ui::DeferredCascade once(card);
 
     const ui::AvatarView::SpriteLoader sprites = makeSpriteFactory(loader);
     const std::string defaultPath = ui::AvatarView::defaultPath(row.female, ui::AvatarStyle::Standard);
@@ -304,6 +307,7 @@ cocos2d::Node* createLeaderboardPetRow(const LeaderboardPetRowData& row, float w
                                        const LeaderboardTextureLoader& loader, PetRowTap onTap)
 {
     cocos2d::ui::Layout* card = rankedCard("pet", row.rank, width, loader);
+    const ui::DeferredCascade once(card);
     if (ui::CollectionSlotVisual* slot = ui::addCollectionSlotVisual(card, ui::collectionSlotData(row.pet, false), 81,
                                                                      kSlotCentre, makeSpriteFactory(loader), 2)) {
         slot->setName("leaderboard-pet-slot");
@@ -333,6 +337,7 @@ cocos2d::Node* createLeaderboardEquipmentRow(const LeaderboardEquipmentRowData& 
                                              const LeaderboardTextureLoader& loader, EquipmentRowTap onTap)
 {
     cocos2d::ui::Layout* card = rankedCard("equipment", row.rank, width, loader);
+    const ui::DeferredCascade once(card);
     ui::CollectionSlotData data = ui::collectionSlotData(row.item);
     data.isPet = false;
     if (ui::CollectionSlotVisual* slot =
