@@ -12,11 +12,14 @@
 //
 // "ratio": the lobby's frame over the floor's (wall); "cpu_ratio": the same in this thread's CPU
 // time; "budget": the lobby's frame over the 60 fps budget of 16.7 ms; "draws" and "clears": the
-// lobby's draw calls and glClear calls per frame, "bare_draws" and "bare_clears" the floor's.
+// lobby's draw calls and glClear calls per frame, "bare_draws" and "bare_clears" the floor's;
+// "process_cpu_ms" and "bare_process_cpu_ms": each side's frame in the CPU time of the whole
+// process (the software GL's threads included), a steadier figure than the wall on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <time.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,18 +180,26 @@ struct LobbyProcessState {
     LobbyProcessState& operator=(const LobbyProcessState&) = delete;
 };
 
-// Draw calls and clears over the frames of one side.
+// The CPU time of the whole process so far, the software GL's threads included, in ms.
+double processCpuMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// Draw calls, clears and the process's CPU time over the frames of one side.
 struct FrameCounts {
-    double draws = 0, clears = 0;
+    double draws = 0, clears = 0, cpuMs = 0;
     int frames = 0;
-    void add(ssize_t frameDraws, uint64_t frameClears)
+    void add(ssize_t frameDraws, uint64_t frameClears, double frameCpuMs)
     {
         draws += static_cast<double>(frameDraws);
         clears += static_cast<double>(frameClears);
+        cpuMs += frameCpuMs;
         ++frames;
     }
-    double drawsPerFrame() const { return frames ? draws / frames : 0; }
-    double clearsPerFrame() const { return frames ? clears / frames : 0; }
+    double perFrame(double total) const { return frames ? total / frames : 0; }
 };
 
 // The floor's frame: what the director's frame does to draw, for a scene it does not run.
@@ -292,9 +303,11 @@ void timeLobbyFrames(qarn::bench::DialogBenchEngine& engine, benchmark::State& s
     FrameCounts lobbyCounts, floorCounts;
     const auto counted = [](FrameCounts& counts, const auto& frame) {
         const uint64_t clears = qarn::bench::glClears();
+        const double cpu = processCpuMs();
         frame();
         glFinish();
-        counts.add(Director::getInstance()->getRenderer()->getDrawnBatches(), qarn::bench::glClears() - clears);
+        counts.add(Director::getInstance()->getRenderer()->getDrawnBatches(), qarn::bench::glClears() - clears,
+                   processCpuMs() - cpu);
     };
     qarn::bench::PairTiming pair(true);
     for (auto _ : state)
@@ -302,11 +315,13 @@ void timeLobbyFrames(qarn::bench::DialogBenchEngine& engine, benchmark::State& s
     pair.report(state);
     if (pair.rounds() > 0)
         state.counters["budget"] = 1e3 * pair.productSeconds() / pair.rounds() / kFrameBudgetMs;
-    state.counters["draws"] = lobbyCounts.drawsPerFrame();
-    state.counters["bare_draws"] = floorCounts.drawsPerFrame();
+    state.counters["draws"] = lobbyCounts.perFrame(lobbyCounts.draws);
+    state.counters["bare_draws"] = floorCounts.perFrame(floorCounts.draws);
     // Without the wrapper in front of the engine's calls the clears are not known.
-    state.counters["clears"] = qarn::bench::glClearsCounted() ? lobbyCounts.clearsPerFrame() : -1;
-    state.counters["bare_clears"] = qarn::bench::glClearsCounted() ? floorCounts.clearsPerFrame() : -1;
+    state.counters["clears"] = qarn::bench::glClearsCounted() ? lobbyCounts.perFrame(lobbyCounts.clears) : -1;
+    state.counters["bare_clears"] = qarn::bench::glClearsCounted() ? floorCounts.perFrame(floorCounts.clears) : -1;
+    state.counters["process_cpu_ms"] = lobbyCounts.perFrame(lobbyCounts.cpuMs);
+    state.counters["bare_process_cpu_ms"] = floorCounts.perFrame(floorCounts.cpuMs);
     state.counters["figures"] = static_cast<double>(built.size());
 }
 
