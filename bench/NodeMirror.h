@@ -215,6 +215,31 @@ private:
         return e;
     }
 
+    // A sprite's texture (held while the mirror lives), rectangle, flips and blend.
+    void describePicture(Entry& e, const cocos2d::Sprite* sprite)
+    {
+        e.texture = sprite->getTexture();
+        e.rect = sprite->getTextureRect();
+        e.rotated = sprite->isTextureRectRotated();
+        e.flipX = sprite->isFlippedX();
+        e.flipY = sprite->isFlippedY();
+        e.blend = sprite->getBlendFunc();
+        if (e.texture) {
+            e.texture->retain();
+            _textures.push_back(e.texture);
+        }
+    }
+
+    static cocos2d::Sprite* makePicture(const Entry& e)
+    {
+        cocos2d::Sprite* sprite = e.texture ? cocos2d::Sprite::createWithTexture(e.texture, e.rect, e.rotated)
+                                            : cocos2d::Sprite::create();
+        sprite->setFlippedX(e.flipX);
+        sprite->setFlippedY(e.flipY);
+        sprite->setBlendFunc(e.blend);
+        return sprite;
+    }
+
     Entry describe(const cocos2d::Node* node)
     {
         Entry e = describePlain(node);
@@ -242,19 +267,10 @@ private:
             ++_sprites;
             const auto* slice = dynamic_cast<const cocos2d::ui::Scale9Sprite*>(node);
             e.kind = slice ? Kind::Slice : Kind::Sprite;
-            e.texture = sprite->getTexture();
-            e.rect = sprite->getTextureRect();
-            e.rotated = sprite->isTextureRectRotated();
-            e.flipX = sprite->isFlippedX();
-            e.flipY = sprite->isFlippedY();
-            e.blend = sprite->getBlendFunc();
+            describePicture(e, sprite);
             if (slice) {
                 e.capInsets = slice->getCapInsets();
                 e.sliced = slice->isScale9Enabled();
-            }
-            if (e.texture) {
-                e.texture->retain();
-                _textures.push_back(e.texture);
             }
         } else if (const auto* progress = dynamic_cast<const cocos2d::ProgressTimer*>(node)) {
             e.kind = Kind::Progress;
@@ -263,16 +279,8 @@ private:
             e.midpoint = progress->getMidpoint();
             e.barChangeRate = progress->getBarChangeRate();
             e.reverse = progress->isReverseDirection();
-            if (const cocos2d::Sprite* sprite = progress->getSprite()) {
-                e.texture = sprite->getTexture();
-                e.rect = sprite->getTextureRect();
-                e.rotated = sprite->isTextureRectRotated();
-                e.blend = sprite->getBlendFunc();
-                if (e.texture) {
-                    e.texture->retain();
-                    _textures.push_back(e.texture);
-                }
-            }
+            if (const cocos2d::Sprite* sprite = progress->getSprite())
+                describePicture(e, sprite);
         } else if (const auto* shape = dynamic_cast<const cocos2d::DrawNode*>(node)) {
             e.kind = Kind::Shape;
             e.blend = shape->getBlendFunc();
@@ -316,15 +324,7 @@ private:
     {
         cocos2d::Node* node = nullptr;
         switch (e.kind) {
-        case Kind::Sprite: {
-            cocos2d::Sprite* sprite = e.texture ? cocos2d::Sprite::createWithTexture(e.texture, e.rect, e.rotated)
-                                                : cocos2d::Sprite::create();
-            sprite->setFlippedX(e.flipX);
-            sprite->setFlippedY(e.flipY);
-            sprite->setBlendFunc(e.blend);
-            node = sprite;
-            break;
-        }
+        case Kind::Sprite: node = makePicture(e); break;
         case Kind::Slice: {
             cocos2d::ui::Scale9Sprite* slice = nullptr;
             if (e.texture)
@@ -388,10 +388,7 @@ private:
             break;
         }
         case Kind::Progress: {
-            cocos2d::Sprite* sprite = e.texture ? cocos2d::Sprite::createWithTexture(e.texture, e.rect, e.rotated)
-                                                : cocos2d::Sprite::create();
-            sprite->setBlendFunc(e.blend);
-            auto* progress = cocos2d::ProgressTimer::create(sprite);
+            auto* progress = cocos2d::ProgressTimer::create(makePicture(e));
             progress->setType(e.progressType);
             progress->setMidpoint(e.midpoint);
             progress->setBarChangeRate(e.barChangeRate);
