@@ -1,0 +1,401 @@
+#pragma once
+// The feature actions a load client draws from, each with the payload the game client sends for it
+// (built the client's way, plus the request id the gateway applies a write once by) and the books
+// it keeps: what an acknowledged action added to or took from the account, from the game data's
+// prices and, where the server draws the outcome, from what the reply states. A refused action
+// changes nothing in the books.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "GameData.h"
+#include "StandInServerCalls.h"
+#include "network/PayloadBuilder.h"
+
+namespace qarn::test::load {
+
+// What the books of an account follow: its purses, its items by template and its pets.
+struct Holdings {
+    int64_t coins = 0;
+    int64_t diamonds = 0;
+    int64_t pets = 0;
+    std::map<int32_t, int64_t> items;
+
+    void grant(const std::string& type, int32_t templateId, int64_t quantity)
+    {
+        if (type == "Coin")
+            coins += quantity;
+        else if (type == "Diamond")
+            diamonds += quantity;
+        else if (type == "Item")
+            items[templateId] += quantity;
+        else if (type == "Pet")
+            pets += quantity;
+    }
+    void grant(const std::vector<gamedata::Reward>& rewards)
+    {
+        for (const gamedata::Reward& r : rewards)
+            grant(r.rewardType, r.templateId, r.quantity);
+    }
+    int64_t item(int32_t templateId) const
+    {
+        const auto found = items.find(templateId);
+        return found == items.end() ? 0 : found->second;
+    }
+    // Equal, taking a missing template for none of it.
+    bool sameAs(const Holdings& other) const
+    {
+        if (coins != other.coins || diamonds != other.diamonds || pets != other.pets)
+            return false;
+        for (const auto* side : {&items, &other.items})
+            for (const auto& entry : *side)
+                if (item(entry.first) != other.item(entry.first))
+                    return false;
+        return true;
+    }
+};
+
+enum class Kind {
+    ShopPurchase,
+    ItemUse,
+    PetFeed,
+    CheckInClaim,
+    BallDraw,
+    AlchemyCraft,
+    GuardianUpgrade,
+    MailClaim,
+    Profile,
+    Leaderboard,
+    MailList,
+    ShopState,
+    BallState,
+    Count
+};
+constexpr size_t kKinds = static_cast<size_t>(Kind::Count);
+
+struct KindInfo {
+    const char* name;
+    const char* address;
+    bool writes;
+};
+inline const std::array<KindInfo, kKinds>& kinds()
+{
+    static const std::array<KindInfo, kKinds> table = {{
+        {"shop_purchase", "shop.purchase", true},
+        {"item_use", "item.use", true},
+        {"pet_feed", "item.use", true},
+        {"check_in", "activities.check-in.claim", true},
+        {"ball_draw", "ball-machine.spin", true},
+        {"alchemy", "alchemy.craft", true},
+        {"guardian", "guardian.upgrade", true},
+        {"mail_claim", "mail.claim", true},
+        {"profile", "character.profile", false},
+        {"leaderboard", "leaderboard.get", false},
+        {"mail_list", "mail.state", false},
+        {"shop_state", "shop.state", false},
+        {"ball_state", "ball-machine.state", false},
+    }};
+    return table;
+}
+inline const KindInfo& info(Kind kind) { return kinds()[static_cast<size_t>(kind)]; }
+
+// The prices and grants the books take from the game data the stand-in serves.
+struct Prices {
+    std::vector<gamedata::ShopItem> shopRows; // the lobby shop's rows the run buys
+    int32_t coinPurse = 0; // an item whose use gives coins
+    int64_t coinPurseAmount = 0;
+    int32_t petPotion = 0; // an item that feeds a pet experience
+    const gamedata::BallMachine* ball = nullptr; // the basic machine
+    const gamedata::GameData* data = nullptr;
+
+    // Empty when the data lacks something the run needs.
+    std::string readFrom(const gamedata::GameData& gameData)
+    {
+        data = &gameData;
+        if (const gamedata::Shop* shop = gameData.shop("lobby"))
+            for (const gamedata::ShopItem& row : shop->items)
+                if (row.dailyLimit == 0 && row.characterLevelRequired <= 1 && row.clanLevelRequired == 0 &&
+                    row.category == "props" && row.clanCoinPrice == 0 && row.arenaCoinPrice == 0 &&
+                    row.warlordCoinPrice == 0 && shopRows.size() < 4)
+                    shopRows.push_back(row);
+        for (const auto& [id, item] : gameData.items) {
+            if (!item.use || !item.stackable)
+                continue;
+            if (coinPurse == 0 && item.use->kind == "coins" && item.use->amount > 0) {
+                coinPurse = id;
+                coinPurseAmount = item.use->amount;
+            }
+            if (petPotion == 0 && item.use->kind == "petExp" && item.use->amount > 0)
+                petPotion = id;
+        }
+        const auto basic = gameData.ballMachines.find("basic");
+        ball = basic == gameData.ballMachines.end() ? nullptr : &basic->second;
+        if (shopRows.empty())
+            return "the lobby shop sells nothing the run can buy";
+        if (coinPurse == 0 || petPotion == 0)
+            return "the items lack a coin purse or a pet potion";
+        if (!ball || ball->currency != "Item")
+            return "the basic ball machine is not paid in tickets";
+        return {};
+    }
+    int64_t guardianCoins(int32_t maturity) const
+    {
+        return data->guardian.stepCoinBase + data->guardian.stepCoinPerLevel * (maturity - 1);
+    }
+    int64_t guardianItems(int32_t maturity) const
+    {
+        return maturity < data->guardian.stepItemFromMaturity ? 0 : data->guardian.stepItemQuantity;
+    }
+};
+
+struct MailBook {
+    int64_t id = 0;
+    std::vector<gamedata::Reward> rewards;
+};
+
+// One client's knowledge of its account: the books, and what its next payloads need.
+struct Seat {
+    Player player;
+    Holdings held; // the start plus every acknowledged action's change
+    int64_t petId = 0;
+    std::vector<MailBook> mails; // unclaimed, with what each holds
+    size_t nextMail = 0;
+    int32_t guardianMaturity = 1;
+    std::string alchemyDate; // empty: read the alchemy's state first
+    int32_t alchemyUsed = 0;
+    struct CheckInDay {
+        int32_t day;
+        std::string token;
+        bool makeup; // a day before today, paid in diamonds
+    };
+    std::string checkInDate; // empty: read the activities first
+    std::vector<CheckInDay> checkInDays; // claimable, today's first
+};
+
+struct Request {
+    std::string address;
+    std::string payload;
+};
+
+inline network::PayloadBuilder signedIn(const Seat& seat)
+{
+    return network::PayloadBuilder::signedIn(seat.player.accountId, seat.player.token);
+}
+
+// The request of `kind` (a state read where the action needs one first). `id` goes on every write.
+inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uint32_t pick, const std::string& id)
+{
+    const int64_t account = seat.player.accountId;
+    switch (kind) {
+    case Kind::ShopPurchase: {
+        const gamedata::ShopItem& row = prices.shopRows[pick % prices.shopRows.size()];
+        network::PayloadBuilder payload;
+        payload.integer("accountId", account).text("shopCode", "lobby");
+        payload.integer("shopItemId", row.id).integer("quantity", 1).text("requestId", id);
+        return {"shop.purchase", payload.finish()};
+    }
+    case Kind::ItemUse: {
+        network::PayloadBuilder payload;
+        payload.integer("accountId", account)
+            .integer("itemTemplateId", prices.coinPurse)
+            .integer("quantity", 1)
+            .integer("expectedQuantity", seat.held.item(prices.coinPurse))
+            .text("mode", "use")
+            .text("accessToken", seat.player.token)
+            .text("requestId", id);
+        return {"item.use", payload.finish()};
+    }
+    case Kind::PetFeed: {
+        network::PayloadBuilder payload;
+        payload.integer("accountId", account)
+            .integer("itemTemplateId", prices.petPotion)
+            .integer("quantity", 1)
+            .text("mode", "use")
+            .text("targetType", "pet")
+            .integer("targetId", seat.petId)
+            .text("requestId", id);
+        return {"item.use", payload.finish()};
+    }
+    case Kind::CheckInClaim: {
+        if (seat.checkInDate.empty())
+            return {"activities.state", signedIn(seat).finish()};
+        if (seat.checkInDays.empty()) // nothing left to claim: the server must refuse today again
+            return {"activities.check-in.claim",
+                    signedIn(seat).integer("day", 1).text("businessDate", seat.checkInDate)
+                        .text("configurationToken", "").text("requestId", id).finish()};
+        const Seat::CheckInDay& day = seat.checkInDays.front();
+        return {"activities.check-in.claim", signedIn(seat)
+                                                 .integer("day", day.day)
+                                                 .text("businessDate", seat.checkInDate)
+                                                 .text("configurationToken", day.token)
+                                                 .text("requestId", id)
+                                                 .finish()};
+    }
+    case Kind::BallDraw:
+        return {"ball-machine.spin", signedIn(seat).text("machineId", "basic").integer("count", 1)
+                                         .text("requestId", id).finish()};
+    case Kind::AlchemyCraft:
+        if (seat.alchemyDate.empty())
+            return {"alchemy.state", signedIn(seat).text("businessDate", "").integer("expectedUsed", 0).finish()};
+        return {"alchemy.craft", signedIn(seat)
+                                     .text("businessDate", seat.alchemyDate)
+                                     .integer("expectedUsed", seat.alchemyUsed)
+                                     .text("requestId", id)
+                                     .finish()};
+    case Kind::GuardianUpgrade:
+        return {"guardian.upgrade",
+                signedIn(seat).integer("expectedMaturity", seat.guardianMaturity).text("requestId", id).finish()};
+    case Kind::MailClaim: {
+        // Past the last mail the first one again: claimed already, so refused.
+        const int64_t mail = seat.mails.empty() ? 0
+            : seat.nextMail < seat.mails.size() ? seat.mails[seat.nextMail].id
+                                               : seat.mails.front().id;
+        return {"mail.claim", signedIn(seat).integer("mailId", mail).text("requestId", id).finish()};
+    }
+    case Kind::Profile: return {"character.profile", network::PayloadBuilder().integer("accountId", account).finish()};
+    case Kind::Leaderboard:
+        return {"leaderboard.get", network::PayloadBuilder()
+                                       .integer("accountId", account)
+                                       .text("accessToken", seat.player.token)
+                                       .integer("limit", 50)
+                                       .finish()};
+    case Kind::MailList: return {"mail.state", signedIn(seat).finish()};
+    case Kind::ShopState:
+        return {"shop.state", network::PayloadBuilder().integer("accountId", account).text("shopCode", "lobby").finish()};
+    case Kind::BallState: return {"ball-machine.state", signedIn(seat).finish()};
+    case Kind::Count: break;
+    }
+    return {};
+}
+
+inline bool parsed(const std::string& body, rapidjson::Document& doc)
+{
+    doc.Parse(body.data(), body.size());
+    return !doc.HasParseError() && doc.IsObject();
+}
+
+inline int64_t integerOf(const rapidjson::Value& object, const char* key, int64_t fallback = 0)
+{
+    if (!object.IsObject())
+        return fallback;
+    const auto found = object.FindMember(key);
+    return found != object.MemberEnd() && found->value.IsInt64() ? found->value.GetInt64() : fallback;
+}
+
+inline std::string textOf(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject())
+        return {};
+    const auto found = object.FindMember(key);
+    return found != object.MemberEnd() && found->value.IsString() ? found->value.GetString() : std::string();
+}
+
+// Takes an answer of `request` (made for `kind`) into the books. Returns false when an acknowledged
+// reply does not say what the books need (a fault of the run, not a refusal).
+inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& prices, uint32_t pick, long status,
+                   const std::string& body)
+{
+    rapidjson::Document doc;
+    const bool ok = status == 200;
+    const bool readable = parsed(body, doc);
+    if (request.address == "activities.state") {
+        seat.checkInDays.clear();
+        if (!ok || !readable)
+            return !ok;
+        seat.checkInDate = textOf(doc, "businessDate");
+        const auto checkIn = doc.FindMember("checkIn");
+        if (checkIn == doc.MemberEnd() || !checkIn->value.IsObject() || !checkIn->value.HasMember("days"))
+            return false;
+        const int64_t today = integerOf(checkIn->value, "today");
+        for (const auto& day : checkIn->value["days"].GetArray()) {
+            if (!day.IsObject() || !day.HasMember("canClaim") || !day["canClaim"].IsBool() || !day["canClaim"].GetBool())
+                continue;
+            Seat::CheckInDay entry{static_cast<int32_t>(integerOf(day, "day")), textOf(day, "configurationToken"),
+                                   integerOf(day, "day") != today};
+            if (entry.day == today)
+                seat.checkInDays.insert(seat.checkInDays.begin(), entry);
+            else
+                seat.checkInDays.push_back(entry);
+        }
+        return !seat.checkInDate.empty();
+    }
+    if (request.address == "alchemy.state") {
+        if (!ok)
+            return true;
+        seat.alchemyDate = readable ? textOf(doc, "businessDate") : "";
+        seat.alchemyUsed = static_cast<int32_t>(readable ? integerOf(doc, "used") : 0);
+        return !seat.alchemyDate.empty();
+    }
+    if (!ok) {
+        // The state the payload named moved on (a new day, say): read it again before the next one.
+        if (kind == Kind::AlchemyCraft)
+            seat.alchemyDate.clear();
+        if (kind == Kind::CheckInClaim && !seat.checkInDays.empty())
+            seat.checkInDate.clear();
+        return true;
+    }
+    if (!info(kind).writes)
+        return readable;
+    if (!readable)
+        return false;
+    Holdings& held = seat.held;
+    switch (kind) {
+    case Kind::ShopPurchase: {
+        const gamedata::ShopItem& row = prices.shopRows[pick % prices.shopRows.size()];
+        held.coins -= row.coinPrice;
+        held.diamonds -= row.diamondPrice;
+        held.items[row.itemTemplateId] += row.quantity;
+        return true;
+    }
+    case Kind::ItemUse:
+        held.items[prices.coinPurse] -= 1;
+        held.coins += prices.coinPurseAmount;
+        return integerOf(doc, "usedItems") == 1;
+    case Kind::PetFeed: held.items[prices.petPotion] -= 1; return integerOf(doc, "usedItems") == 1;
+    case Kind::CheckInClaim: {
+        if (seat.checkInDays.empty())
+            return false; // a claim the server should have refused
+        const Seat::CheckInDay day = seat.checkInDays.front();
+        seat.checkInDays.erase(seat.checkInDays.begin());
+        held.grant(prices.data->events.checkInDays[static_cast<size_t>(day.day - 1)]);
+        if (day.makeup)
+            held.diamonds -= prices.data->events.makeupDiamondCost;
+        return true;
+    }
+    case Kind::BallDraw: {
+        const auto used = doc.FindMember("usedFreeSpin");
+        if (used == doc.MemberEnd() || !used->value.IsBool() || !doc.HasMember("rewards") || !doc["rewards"].IsArray() ||
+            !doc.HasMember("bonusRewards") || !doc["bonusRewards"].IsArray())
+            return false;
+        if (!used->value.GetBool())
+            held.items[prices.ball->costItemTemplateId] -= prices.ball->singleCost;
+        held.pets += static_cast<int64_t>(doc["rewards"].Size());
+        for (const auto& bonus : doc["bonusRewards"].GetArray())
+            held.items[static_cast<int32_t>(integerOf(bonus, "itemTemplateId"))] += integerOf(bonus, "quantity");
+        return doc["rewards"].Size() == 1;
+    }
+    case Kind::AlchemyCraft:
+        held.diamonds -= prices.data->alchemy.diamondCost;
+        held.coins += integerOf(doc, "awardedCoin", -1);
+        seat.alchemyUsed = static_cast<int32_t>(integerOf(doc, "used"));
+        return integerOf(doc, "awardedCoin", -1) >= 0;
+    case Kind::GuardianUpgrade:
+        held.coins -= prices.guardianCoins(seat.guardianMaturity);
+        held.items[prices.data->guardian.stepItemTemplateId] -= prices.guardianItems(seat.guardianMaturity);
+        ++seat.guardianMaturity;
+        return doc.HasMember("guardian") && integerOf(doc["guardian"], "maturity") == seat.guardianMaturity;
+    case Kind::MailClaim:
+        if (seat.nextMail >= seat.mails.size())
+            return false; // a second claim of a mail the server should have refused
+        held.grant(seat.mails[seat.nextMail++].rewards);
+        return true;
+    default: return true;
+    }
+}
+
+} // namespace qarn::test::load
