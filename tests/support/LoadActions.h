@@ -4,6 +4,7 @@
 // it keeps: what an acknowledged action added to or took from the account, from the game data's
 // prices and, where the server draws the outcome, from what the reply states. A refused action
 // changes nothing in the books.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -69,6 +70,8 @@ enum class Kind {
     AlchemyCraft,
     GuardianUpgrade,
     MailClaim,
+    DuckHatch,
+    EquipmentUpgrade,
     Profile,
     Leaderboard,
     MailList,
@@ -94,6 +97,8 @@ inline const std::array<KindInfo, kKinds>& kinds()
         {"alchemy", "alchemy.craft", true},
         {"guardian", "guardian.upgrade", true},
         {"mail_claim", "mail.claim", true},
+        {"duck_hatch", "duck-incubator.hatch", true},
+        {"equipment_upgrade", "pet.equipment.equip", true},
         {"profile", "character.profile", false},
         {"leaderboard", "leaderboard.get", false},
         {"mail_list", "mail.state", false},
@@ -110,6 +115,7 @@ struct Prices {
     int32_t coinPurse = 0; // an item whose use gives coins
     int64_t coinPurseAmount = 0;
     int32_t petPotion = 0; // an item that feeds a pet experience
+    int32_t equipment = 0; // a piece of equipment to upgrade
     const gamedata::BallMachine* ball = nullptr; // the basic machine
     const gamedata::GameData* data = nullptr;
 
@@ -133,6 +139,9 @@ struct Prices {
             if (petPotion == 0 && item.use->kind == "petExp" && item.use->amount > 0)
                 petPotion = id;
         }
+        for (const auto& [id, item] : gameData.items)
+            if (equipment == 0 && item.itemType == 1 && !item.stackable)
+                equipment = id;
         const auto basic = gameData.ballMachines.find("basic");
         ball = basic == gameData.ballMachines.end() ? nullptr : &basic->second;
         if (shopRows.empty())
@@ -141,6 +150,12 @@ struct Prices {
             return "the items lack a coin purse or a pet potion";
         if (!ball || ball->currency != "Item")
             return "the basic ball machine is not paid in tickets";
+        if (equipment == 0)
+            return "the items hold no equipment";
+        for (const gamedata::DrawEntry& entry : ball->pool)
+            if (!gameData.pet(entry.templateId) ||
+                !gameData.duckIncubator.ranks.count(gameData.pet(entry.templateId)->rankId))
+                return "a pet the ball machine draws has no rank in the incubator";
         return {};
     }
     int64_t guardianCoins(int32_t maturity) const
@@ -165,6 +180,9 @@ struct Seat {
     int64_t petId = 0;
     std::vector<MailBook> mails; // unclaimed, with what each holds
     size_t nextMail = 0;
+    std::map<int32_t, std::vector<int64_t>> drawnPets; // by rank: pets the ball machine gave, free to hatch
+    int64_t equipmentId = 0;
+    int64_t equipmentLevel = 1;
     int32_t guardianMaturity = 1;
     std::string alchemyDate; // empty: read the alchemy's state first
     int32_t alchemyUsed = 0;
@@ -257,6 +275,31 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
                                                : seat.mails.front().id;
         return {"mail.claim", signedIn(seat).integer("mailId", mail).text("requestId", id).finish()};
     }
+    case Kind::DuckHatch:
+        for (const auto& [rank, pets] : seat.drawnPets)
+            if (pets.size() >= 2)
+                return {"duck-incubator.hatch",
+                        signedIn(seat)
+                            .integers("petIds", std::vector<int64_t>{pets[0], pets[1]})
+                            .integer("expectedCoinCost", prices.data->duckIncubator.ranks.at(rank).hatchCoinCost)
+                            .text("requestId", id)
+                            .finish()};
+        // No pair drawn yet: the incubator's state, as the dialog shows it.
+        return {"duck-incubator.state", signedIn(seat).finish()};
+    case Kind::EquipmentUpgrade: {
+        network::PayloadBuilder payload;
+        payload.integer("accountId", account)
+            .text("accessToken", seat.player.token)
+            .integer("petId", 0)
+            .integer("slot", 0)
+            .integer("templateId", prices.equipment)
+            .integer("itemId", seat.equipmentId)
+            .integer("expectedPetId", 0)
+            .text("mode", "upgrade")
+            .integer("expectedLevel", seat.equipmentLevel)
+            .text("requestId", id);
+        return {"pet.equipment.equip", payload.finish()};
+    }
     case Kind::Profile: return {"character.profile", network::PayloadBuilder().integer("accountId", account).finish()};
     case Kind::Leaderboard:
         return {"leaderboard.get", network::PayloadBuilder()
@@ -339,8 +382,8 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
             seat.checkInDate.clear();
         return true;
     }
-    if (!info(kind).writes)
-        return readable;
+    if (!info(kind).writes || request.address != info(kind).address)
+        return readable; // a read, or the state an action reads before it can act
     if (!readable)
         return false;
     Holdings& held = seat.held;
@@ -375,6 +418,8 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         if (!used->value.GetBool())
             held.items[prices.ball->costItemTemplateId] -= prices.ball->singleCost;
         held.pets += static_cast<int64_t>(doc["rewards"].Size());
+        for (const auto& pet : doc["rewards"].GetArray())
+            seat.drawnPets[static_cast<int32_t>(integerOf(pet, "rankId"))].push_back(integerOf(pet, "instanceId"));
         for (const auto& bonus : doc["bonusRewards"].GetArray())
             held.items[static_cast<int32_t>(integerOf(bonus, "itemTemplateId"))] += integerOf(bonus, "quantity");
         return doc["rewards"].Size() == 1;
@@ -393,6 +438,22 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         if (seat.nextMail >= seat.mails.size())
             return false; // a second claim of a mail the server should have refused
         held.grant(seat.mails[seat.nextMail++].rewards);
+        return true;
+    case Kind::DuckHatch: {
+        auto pair = std::find_if(seat.drawnPets.begin(), seat.drawnPets.end(),
+                                 [](const auto& entry) { return entry.second.size() >= 2; });
+        if (pair == seat.drawnPets.end() || !doc.HasMember("rewards") || !doc["rewards"].IsArray())
+            return false;
+        pair->second.erase(pair->second.begin(), pair->second.begin() + 2);
+        held.pets -= 2;
+        held.coins -= integerOf(doc, "coinCost", 0);
+        for (const auto& card : doc["rewards"].GetArray())
+            held.items[static_cast<int32_t>(integerOf(card, "templateId"))] += integerOf(card, "quantity");
+        return integerOf(doc, "coinCost", -1) >= 0 && doc["rewards"].Size() > 0;
+    }
+    case Kind::EquipmentUpgrade:
+        held.coins -= prices.data->growth.upgradeCoinsPerLevel * seat.equipmentLevel;
+        ++seat.equipmentLevel;
         return true;
     default: return true;
     }

@@ -106,6 +106,7 @@ constexpr int64_t kStartingCoins = 1000000000;
 constexpr int64_t kStartingDiamonds = 100000000;
 constexpr int64_t kGrantedItems = 100000; // of every item an action spends
 constexpr int kGrantedMails = 40;
+constexpr int64_t kCharacterLevel = 100;
 
 // The stand-in's current address and whether it is up; clients wait here across the restart.
 class Stand {
@@ -168,6 +169,8 @@ inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, 
 {
     tx.exec("UPDATE characters SET coins = ?1, diamonds = ?2", kStartingCoins, kStartingDiamonds);
     tx.exec("UPDATE bags SET max_slots = 1000000");
+    // A level the equipment can climb to, and the stages' stars the guardian's steps ask for.
+    tx.exec("UPDATE characters SET level = ?1", kCharacterLevel);
     const int32_t spent[] = {prices.coinPurse, prices.petPotion, prices.ball->costItemTemplateId,
                              prices.data->guardian.stepItemTemplateId};
     const int32_t firstPet = prices.data->pets.begin()->first;
@@ -203,6 +206,15 @@ inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, 
             reward.quantity = mails.integer(3);
             seat.mails.back().rewards.push_back(reward);
         }
+        for (const auto& [mapId, map] : prices.data->maps)
+            for (const gamedata::Stage& stage : map.stages)
+                if (!stage.modes.empty())
+                    tx.exec("INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
+                            " best_stars, clears, first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)",
+                            character, stage.modes.front().stageModeId, stage.stageId, mapId, stage.starMax);
+        tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, 1, 0)", character,
+                prices.equipment);
+        seat.equipmentId = tx.integer("SELECT last_insert_rowid()").value_or(0);
         seat.guardianMaturity = static_cast<int32_t>(
             tx.integer("SELECT maturity FROM guardians WHERE character_id = ?1", character).value_or(1));
         seat.held = holdingsOf(tx, seat.player.accountId);
@@ -212,7 +224,8 @@ inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, 
 // What the features' own tables count of the applied writes, by kind name.
 inline std::map<std::string, int64_t> appliedOf(server::db::Transaction& tx, const std::vector<Seat>& seats)
 {
-    std::map<std::string, int64_t> applied = {{"check_in", 0}, {"alchemy", 0}, {"guardian", 0}, {"mail_claim", 0}};
+    std::map<std::string, int64_t> applied = {
+        {"check_in", 0}, {"alchemy", 0}, {"guardian", 0}, {"mail_claim", 0}, {"equipment_upgrade", 0}};
     for (const Seat& seat : seats) {
         const int64_t character =
             tx.integer("SELECT id FROM characters WHERE account_id = ?1", seat.player.accountId).value_or(-1);
@@ -221,6 +234,8 @@ inline std::map<std::string, int64_t> appliedOf(server::db::Transaction& tx, con
             tx.integer("SELECT COALESCE(SUM(used), 0) FROM alchemy_days WHERE character_id = ?1", character).value_or(0);
         applied["guardian"] +=
             tx.integer("SELECT maturity FROM guardians WHERE character_id = ?1", character).value_or(1) - 1;
+        applied["equipment_upgrade"] +=
+            tx.integer("SELECT level FROM items WHERE id = ?1", seat.equipmentId).value_or(1) - 1;
         for (const MailBook& mail : seat.mails)
             applied["mail_claim"] += tx.integer("SELECT claimed FROM mails WHERE id = ?1", mail.id).value_or(0);
     }
