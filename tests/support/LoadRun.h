@@ -22,6 +22,7 @@
 
 #include "GameData.h"
 #include "GameServer.h"
+#include "Gateway.h"
 #include "LoadActions.h"
 #include "StandInProcess.h"
 #include "StandInServer.h"
@@ -35,6 +36,9 @@ struct Options {
     std::chrono::milliseconds length{10000};
     uint32_t seed = 1;
     bool kill = true; // false: the same run with no kill (the benchmark's other side)
+    // Every request, payload and all, goes to an address whose handler does nothing (same session
+    // check, transaction and request-id record), on the stand-in in this process, with no kill.
+    bool emptyHandler = false;
 };
 
 // The figures of one action kind (writes) or one address (latencies).
@@ -107,6 +111,7 @@ constexpr int64_t kStartingDiamonds = 100000000;
 constexpr int64_t kGrantedItems = 100000; // of every item an action spends
 constexpr int kGrantedMails = 40;
 constexpr int64_t kCharacterLevel = 100;
+constexpr const char* kEmptyAddress = "load.empty";
 
 // The stand-in's current address and whether it is up; clients wait here across the restart.
 class Stand {
@@ -290,16 +295,22 @@ inline Result run(const Options& options)
         return 0;
     });
     dataDir = setup.dataDir();
-    setup.stop();
     result.accounts = options.clients;
 
     Stand stand;
     auto child = std::make_unique<StandInProcess>();
-    if (!child->start(dataDir)) {
-        result.failure = "the stand-in process did not start";
-        return result;
+    if (options.emptyHandler) {
+        setup.server().gateway().addAddress(
+            {kEmptyAddress, server::Access::Character, server::Mode::Write, [](server::Call&, server::Answer&) {}});
+        stand.up(setup.baseUrl());
+    } else {
+        setup.stop();
+        if (!child->start(dataDir)) {
+            result.failure = "the stand-in process did not start";
+            return result;
+        }
+        stand.up(child->baseUrl);
     }
-    stand.up(child->baseUrl);
 
     std::atomic<bool> ended{false};
     std::mutex resultMutex;
@@ -328,14 +339,15 @@ inline Result run(const Options& options)
                 bool answered = false;
                 for (bool again = false; !answered; again = true) {
                     const auto sent = std::chrono::steady_clock::now();
-                    const GatewayAnswer a = connection->call(request.address, request.payload);
+                    const GatewayAnswer a =
+                        connection->call(options.emptyHandler ? kEmptyAddress : request.address, request.payload);
                     const double ms =
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
                     if (a.curlCode == 0 && a.status != 0) {
                         answered = true;
                         byAddress[request.address].latenciesMs.push_back(ms);
                         over += ms > 2000 ? 1 : 0;
-                        if (!settle(kind, request, seat, prices, pick, a.status, a.body))
+                        if (!options.emptyHandler && !settle(kind, request, seat, prices, pick, a.status, a.body))
                             ++unread;
                         if (write) {
                             Tally& tally = byKind[info(kind).name];
@@ -372,7 +384,7 @@ inline Result run(const Options& options)
     }
     // Half way: the kill, then the restart on the same folder.
     std::this_thread::sleep_until(start + options.length / 2);
-    if (options.kill) {
+    if (options.kill && !options.emptyHandler) {
         child->kill();
         child = std::make_unique<StandInProcess>();
         if (!child->start(dataDir))
@@ -386,7 +398,10 @@ inline Result run(const Options& options)
     for (auto& t : clients)
         t.join();
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    child->kill();
+    if (options.emptyHandler)
+        setup.stop();
+    else
+        child->kill();
 
     server::db::Database db(dataDir + "/" + server::GameServer::kDatabaseFile, 1);
     db.read([&](server::db::Transaction& tx) {
