@@ -25,6 +25,7 @@ struct Holdings {
     int64_t coins = 0;
     int64_t diamonds = 0;
     int64_t pets = 0;
+    int64_t wallet = 0; // the account wallet's balance, in dong
     std::map<int32_t, int64_t> items;
 
     void grant(const std::string& type, int32_t templateId, int64_t quantity)
@@ -51,7 +52,7 @@ struct Holdings {
     // Equal, taking a missing template for none of it.
     bool sameAs(const Holdings& other) const
     {
-        if (coins != other.coins || diamonds != other.diamonds || pets != other.pets)
+        if (coins != other.coins || diamonds != other.diamonds || pets != other.pets || wallet != other.wallet)
             return false;
         for (const auto* side : {&items, &other.items})
             for (const auto& entry : *side)
@@ -72,6 +73,8 @@ enum class Kind {
     MailClaim,
     DuckHatch,
     EquipmentUpgrade,
+    ForgeCraft,
+    WalletExchange,
     Profile,
     Leaderboard,
     MailList,
@@ -99,6 +102,8 @@ inline const std::array<KindInfo, kKinds>& kinds()
         {"mail_claim", "mail.claim", true},
         {"duck_hatch", "duck-incubator.hatch", true},
         {"equipment_upgrade", "pet.equipment.equip", true},
+        {"forge_craft", "equipment-forge.craft", true},
+        {"wallet_exchange", "wallet.execute", true},
         {"profile", "character.profile", false},
         {"leaderboard", "leaderboard.get", false},
         {"mail_list", "mail.state", false},
@@ -117,6 +122,7 @@ struct Prices {
     int32_t petPotion = 0; // an item that feeds a pet experience
     int32_t equipment = 0; // a piece of equipment to upgrade
     const gamedata::BallMachine* ball = nullptr; // the basic machine
+    const gamedata::ForgeTier* forge = nullptr; // the basic tier
     const gamedata::GameData* data = nullptr;
 
     // Empty when the data lacks something the run needs.
@@ -150,8 +156,12 @@ struct Prices {
             return "the items lack a coin purse or a pet potion";
         if (!ball || ball->currency != "Item")
             return "the basic ball machine is not paid in tickets";
+        const auto basicForge = gameData.forge.find("basic");
+        forge = basicForge == gameData.forge.end() ? nullptr : &basicForge->second;
         if (equipment == 0)
             return "the items hold no equipment";
+        if (!forge || forge->itemTemplateId == 0)
+            return "the basic forge is not paid in an item";
         for (const gamedata::DrawEntry& entry : ball->pool)
             if (!gameData.pet(entry.templateId) ||
                 !gameData.duckIncubator.ranks.count(gameData.pet(entry.templateId)->rankId))
@@ -183,6 +193,9 @@ struct Seat {
     std::map<int32_t, std::vector<int64_t>> drawnPets; // by rank: pets the ball machine gave, free to hatch
     int64_t equipmentId = 0;
     int64_t equipmentLevel = 1;
+    std::string walletToken; // empty: read the wallet first
+    int64_t walletRevision = 0;
+    int64_t walletRevisionBefore = 0; // at the start, for what the wallet's own count says
     int32_t guardianMaturity = 1;
     std::string alchemyDate; // empty: read the alchemy's state first
     int32_t alchemyUsed = 0;
@@ -198,6 +211,7 @@ struct Seat {
 struct Request {
     std::string address;
     std::string payload;
+    bool acts = true; // false: the state an action reads before it can act
 };
 
 inline network::PayloadBuilder signedIn(const Seat& seat)
@@ -241,7 +255,7 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
     }
     case Kind::CheckInClaim: {
         if (seat.checkInDate.empty())
-            return {"activities.state", signedIn(seat).finish()};
+            return {"activities.state", signedIn(seat).finish(), false};
         if (seat.checkInDays.empty()) // nothing left to claim: the server must refuse today again
             return {"activities.check-in.claim",
                     signedIn(seat).integer("day", 1).text("businessDate", seat.checkInDate)
@@ -259,7 +273,7 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
                                          .text("requestId", id).finish()};
     case Kind::AlchemyCraft:
         if (seat.alchemyDate.empty())
-            return {"alchemy.state", signedIn(seat).text("businessDate", "").integer("expectedUsed", 0).finish()};
+            return {"alchemy.state", signedIn(seat).text("businessDate", "").integer("expectedUsed", 0).finish(), false};
         return {"alchemy.craft", signedIn(seat)
                                      .text("businessDate", seat.alchemyDate)
                                      .integer("expectedUsed", seat.alchemyUsed)
@@ -285,7 +299,7 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
                             .text("requestId", id)
                             .finish()};
         // No pair drawn yet: the incubator's state, as the dialog shows it.
-        return {"duck-incubator.state", signedIn(seat).finish()};
+        return {"duck-incubator.state", signedIn(seat).finish(), false};
     case Kind::EquipmentUpgrade: {
         network::PayloadBuilder payload;
         payload.integer("accountId", account)
@@ -299,6 +313,22 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
             .integer("expectedLevel", seat.equipmentLevel)
             .text("requestId", id);
         return {"pet.equipment.equip", payload.finish()};
+    }
+    case Kind::ForgeCraft:
+        return {"equipment-forge.craft", signedIn(seat).text("machineId", "basic").integer("count", 1)
+                                             .text("requestId", id).finish()};
+    case Kind::WalletExchange: {
+        const bool known = !seat.walletToken.empty();
+        network::PayloadBuilder payload;
+        payload.integer("accountId", account)
+            .text("accessToken", seat.player.token)
+            .text("action", known ? "exchange" : "state")
+            .integer("amount", known ? prices.data->wallet.minAmount : 0)
+            .integer("revision", seat.walletRevision)
+            .text("configurationToken", seat.walletToken);
+        if (known)
+            payload.text("requestId", id);
+        return {"wallet.execute", payload.finish(), known};
     }
     case Kind::Profile: return {"character.profile", network::PayloadBuilder().integer("accountId", account).finish()};
     case Kind::Leaderboard:
@@ -346,7 +376,7 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
     rapidjson::Document doc;
     const bool ok = status == 200;
     const bool readable = parsed(body, doc);
-    if (request.address == "activities.state") {
+    if (kind == Kind::CheckInClaim && !request.acts) {
         seat.checkInDays.clear();
         if (!ok || !readable)
             return !ok;
@@ -367,14 +397,23 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         }
         return !seat.checkInDate.empty();
     }
-    if (request.address == "alchemy.state") {
+    if (kind == Kind::AlchemyCraft && !request.acts) {
         if (!ok)
             return true;
         seat.alchemyDate = readable ? textOf(doc, "businessDate") : "";
         seat.alchemyUsed = static_cast<int32_t>(readable ? integerOf(doc, "used") : 0);
         return !seat.alchemyDate.empty();
     }
+    if (kind == Kind::WalletExchange && !request.acts) {
+        if (!ok)
+            return true;
+        seat.walletToken = readable ? textOf(doc, "configurationToken") : "";
+        seat.walletRevision = readable ? integerOf(doc, "revision") : 0;
+        return !seat.walletToken.empty();
+    }
     if (!ok) {
+        if (kind == Kind::WalletExchange)
+            seat.walletToken.clear();
         // The state the payload named moved on (a new day, say): read it again before the next one.
         if (kind == Kind::AlchemyCraft)
             seat.alchemyDate.clear();
@@ -382,8 +421,8 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
             seat.checkInDate.clear();
         return true;
     }
-    if (!info(kind).writes || request.address != info(kind).address)
-        return readable; // a read, or the state an action reads before it can act
+    if (!info(kind).writes || !request.acts)
+        return readable;
     if (!readable)
         return false;
     Holdings& held = seat.held;
@@ -451,6 +490,22 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
             held.items[static_cast<int32_t>(integerOf(card, "templateId"))] += integerOf(card, "quantity");
         return integerOf(doc, "coinCost", -1) >= 0 && doc["rewards"].Size() > 0;
     }
+    case Kind::ForgeCraft: {
+        const auto used = doc.FindMember("usedFreeCraft");
+        if (used == doc.MemberEnd() || !used->value.IsBool() || !doc.HasMember("rewards") || !doc["rewards"].IsArray())
+            return false;
+        if (!used->value.GetBool())
+            held.items[prices.forge->itemTemplateId] -= prices.forge->singleCost;
+        for (const auto& piece : doc["rewards"].GetArray())
+            held.items[static_cast<int32_t>(integerOf(piece, "itemTemplateId"))] += 1;
+        return doc["rewards"].Size() == 1;
+    }
+    case Kind::WalletExchange:
+        held.wallet -= prices.data->wallet.minAmount;
+        held.diamonds += integerOf(doc, "diamonds");
+        seat.walletRevision = integerOf(doc, "revision", -1);
+        return integerOf(doc, "diamonds") ==
+            prices.data->wallet.minAmount / prices.data->wallet.vndUnit * prices.data->wallet.diamondUnit;
     case Kind::EquipmentUpgrade:
         held.coins -= prices.data->growth.upgradeCoinsPerLevel * seat.equipmentLevel;
         ++seat.equipmentLevel;

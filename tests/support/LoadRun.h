@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,7 @@ constexpr int64_t kStartingDiamonds = 100000000;
 constexpr int64_t kGrantedItems = 100000; // of every item an action spends
 constexpr int kGrantedMails = 40;
 constexpr int64_t kCharacterLevel = 100;
+constexpr int64_t kWalletVnd = 100000000000;
 constexpr const char* kEmptyAddress = "load.empty";
 
 // The stand-in's current address and whether it is up; clients wait here across the restart.
@@ -161,6 +163,7 @@ inline Holdings holdingsOf(server::db::Transaction& tx, int64_t accountId)
     held.coins = tx.integer("SELECT coins FROM characters WHERE id = ?1", character).value_or(-1);
     held.diamonds = tx.integer("SELECT diamonds FROM characters WHERE id = ?1", character).value_or(-1);
     held.pets = tx.integer("SELECT COUNT(*) FROM pets WHERE character_id = ?1", character).value_or(-1);
+    held.wallet = tx.integer("SELECT balance_vnd FROM wallets WHERE account_id = ?1", accountId).value_or(0);
     auto rows = tx.query("SELECT template_id, SUM(quantity) FROM items WHERE character_id = ?1 GROUP BY template_id",
                          character);
     while (rows.next())
@@ -177,7 +180,7 @@ inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, 
     // A level the equipment can climb to, and the stages' stars the guardian's steps ask for.
     tx.exec("UPDATE characters SET level = ?1", kCharacterLevel);
     const int32_t spent[] = {prices.coinPurse, prices.petPotion, prices.ball->costItemTemplateId,
-                             prices.data->guardian.stepItemTemplateId};
+                             prices.data->guardian.stepItemTemplateId, prices.forge->itemTemplateId};
     const int32_t firstPet = prices.data->pets.begin()->first;
     for (Seat& seat : seats) {
         const int64_t character =
@@ -220,6 +223,11 @@ inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, 
         tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, 1, 0)", character,
                 prices.equipment);
         seat.equipmentId = tx.integer("SELECT last_insert_rowid()").value_or(0);
+        tx.exec("INSERT INTO wallets (account_id, balance_vnd) VALUES (?1, ?2) ON CONFLICT (account_id) DO UPDATE SET"
+                " balance_vnd = excluded.balance_vnd",
+                seat.player.accountId, kWalletVnd);
+        seat.walletRevisionBefore =
+            tx.integer("SELECT revision FROM wallets WHERE account_id = ?1", seat.player.accountId).value_or(0);
         seat.guardianMaturity = static_cast<int32_t>(
             tx.integer("SELECT maturity FROM guardians WHERE character_id = ?1", character).value_or(1));
         seat.held = holdingsOf(tx, seat.player.accountId);
@@ -230,7 +238,8 @@ inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, 
 inline std::map<std::string, int64_t> appliedOf(server::db::Transaction& tx, const std::vector<Seat>& seats)
 {
     std::map<std::string, int64_t> applied = {
-        {"check_in", 0}, {"alchemy", 0}, {"guardian", 0}, {"mail_claim", 0}, {"equipment_upgrade", 0}};
+        {"check_in", 0}, {"alchemy", 0}, {"guardian", 0}, {"mail_claim", 0}, {"equipment_upgrade", 0},
+        {"wallet_exchange", 0}};
     for (const Seat& seat : seats) {
         const int64_t character =
             tx.integer("SELECT id FROM characters WHERE account_id = ?1", seat.player.accountId).value_or(-1);
@@ -241,6 +250,9 @@ inline std::map<std::string, int64_t> appliedOf(server::db::Transaction& tx, con
             tx.integer("SELECT maturity FROM guardians WHERE character_id = ?1", character).value_or(1) - 1;
         applied["equipment_upgrade"] +=
             tx.integer("SELECT level FROM items WHERE id = ?1", seat.equipmentId).value_or(1) - 1;
+        applied["wallet_exchange"] +=
+            tx.integer("SELECT revision FROM wallets WHERE account_id = ?1", seat.player.accountId).value_or(0) -
+            seat.walletRevisionBefore;
         for (const MailBook& mail : seat.mails)
             applied["mail_claim"] += tx.integer("SELECT claimed FROM mails WHERE id = ?1", mail.id).value_or(0);
     }
@@ -335,7 +347,7 @@ inline Result run(const Options& options)
                     std::string("ld-") + info(kind).name + "-" + std::to_string(c) + "-" + std::to_string(n);
                 const Request request = requestFor(kind, seat, prices, pick, id);
                 // A state read the action needed first is tallied under its own address only.
-                const bool write = info(kind).writes && request.address == info(kind).address;
+                const bool write = info(kind).writes && request.acts;
                 bool answered = false;
                 for (bool again = false; !answered; again = true) {
                     const auto sent = std::chrono::steady_clock::now();
@@ -345,7 +357,9 @@ inline Result run(const Options& options)
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
                     if (a.curlCode == 0 && a.status != 0) {
                         answered = true;
-                        byAddress[request.address].latenciesMs.push_back(ms);
+                        // The wallet reads its state at the address it acts at.
+                        const bool stateAtSameAddress = !request.acts && request.address == info(kind).address;
+                        byAddress[request.address + (stateAtSameAddress ? " (state)" : "")].latenciesMs.push_back(ms);
                         over += ms > 2000 ? 1 : 0;
                         if (!options.emptyHandler && !settle(kind, request, seat, prices, pick, a.status, a.body))
                             ++unread;
@@ -428,13 +442,16 @@ inline Result run(const Options& options)
                                        std::to_string(held.coins) + " (books " + std::to_string(seat.held.coins) +
                                        "), diamonds " + std::to_string(held.diamonds) + " (books " +
                                        std::to_string(seat.held.diamonds) + "), pets " + std::to_string(held.pets) +
-                                       " (books " + std::to_string(seat.held.pets) + ")";
+                                       " (books " + std::to_string(seat.held.pets) + "), wallet " + std::to_string(held.wallet) + " (books " +
+                                       std::to_string(seat.held.wallet) + ")";
+                std::set<int32_t> templates;
                 for (const auto* side : {&held.items, &seat.held.items})
                     for (const auto& entry : *side)
-                        if (held.item(entry.first) != seat.held.item(entry.first))
-                            result.firstMismatch += ", item " + std::to_string(entry.first) + " " +
-                                                    std::to_string(held.item(entry.first)) + " (books " +
-                                                    std::to_string(seat.held.item(entry.first)) + ")";
+                        templates.insert(entry.first);
+                for (int32_t t : templates)
+                    if (held.item(t) != seat.held.item(t))
+                        result.firstMismatch += ", item " + std::to_string(t) + " " + std::to_string(held.item(t)) +
+                                                " (books " + std::to_string(seat.held.item(t)) + ")";
             }
         }
         return 0;
