@@ -75,6 +75,7 @@ enum class Kind {
     EquipmentUpgrade,
     ForgeCraft,
     WalletExchange,
+    StageBattle,
     Profile,
     Leaderboard,
     MailList,
@@ -104,6 +105,7 @@ inline const std::array<KindInfo, kKinds>& kinds()
         {"equipment_upgrade", "pet.equipment.equip", true},
         {"forge_craft", "equipment-forge.craft", true},
         {"wallet_exchange", "wallet.execute", true},
+        {"stage_battle", "adventure.battle.finish", true},
         {"profile", "character.profile", false},
         {"leaderboard", "leaderboard.get", false},
         {"mail_list", "mail.state", false},
@@ -123,6 +125,12 @@ struct Prices {
     int32_t equipment = 0; // a piece of equipment to upgrade
     const gamedata::BallMachine* ball = nullptr; // the basic machine
     const gamedata::ForgeTier* forge = nullptr; // the basic tier
+    struct StageMode {
+        int32_t mapId;
+        int32_t stageId;
+        int32_t stageModeId;
+    };
+    std::vector<StageMode> stages; // the first mode of every stage of the enabled maps
     const gamedata::GameData* data = nullptr;
 
     // Empty when the data lacks something the run needs.
@@ -162,6 +170,12 @@ struct Prices {
             return "the items hold no equipment";
         if (!forge || forge->itemTemplateId == 0)
             return "the basic forge is not paid in an item";
+        for (const auto& [mapId, map] : gameData.maps)
+            for (const gamedata::Stage& stage : map.stages)
+                if (map.isEnabled && !stage.modes.empty())
+                    stages.push_back({mapId, stage.stageId, stage.modes.front().stageModeId});
+        if (stages.empty())
+            return "the adventure has no stage to fight";
         for (const gamedata::DrawEntry& entry : ball->pool)
             if (!gameData.pet(entry.templateId) ||
                 !gameData.duckIncubator.ranks.count(gameData.pet(entry.templateId)->rankId))
@@ -196,6 +210,8 @@ struct Seat {
     std::string walletToken; // empty: read the wallet first
     int64_t walletRevision = 0;
     int64_t walletRevisionBefore = 0; // at the start, for what the wallet's own count says
+    std::string battleId; // a stage battle started and not finished yet
+    bool battleReady = false; // its room has simulated to the end: the finish may go
     int32_t guardianMaturity = 1;
     std::string alchemyDate; // empty: read the alchemy's state first
     int32_t alchemyUsed = 0;
@@ -330,6 +346,34 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
             payload.text("requestId", id);
         return {"wallet.execute", payload.finish(), known};
     }
+    case Kind::StageBattle: {
+        if (!seat.battleId.empty() && !seat.battleReady)
+            return {"adventure.battle.get", network::PayloadBuilder()
+                                                .integer("accountId", account)
+                                                .text("battleId", seat.battleId)
+                                                .text("accessToken", seat.player.token)
+                                                .finish(),
+                    false};
+        if (!seat.battleId.empty())
+            return {"adventure.battle.finish", network::PayloadBuilder()
+                                                   .integer("accountId", account)
+                                                   .text("battleId", seat.battleId)
+                                                   .text("accessToken", seat.player.token)
+                                                   .text("requestId", id)
+                                                   .finish()};
+        const Prices::StageMode& stage = prices.stages[pick % prices.stages.size()];
+        // The client's id for a start: one per stage mode, as the server keeps one open room per mode.
+        return {"adventure.battle.start",
+                network::PayloadBuilder()
+                    .integer("accountId", account)
+                    .integer("mapId", stage.mapId)
+                    .integer("stageId", stage.stageId)
+                    .integer("stageModeId", stage.stageModeId)
+                    .text("clientRequestId", "stage-" + std::to_string(stage.stageModeId) + "-" + std::to_string(account))
+                    .text("accessToken", seat.player.token)
+                    .finish(),
+                false};
+    }
     case Kind::Profile: return {"character.profile", network::PayloadBuilder().integer("accountId", account).finish()};
     case Kind::Leaderboard:
         return {"leaderboard.get", network::PayloadBuilder()
@@ -411,7 +455,16 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         seat.walletRevision = readable ? integerOf(doc, "revision") : 0;
         return !seat.walletToken.empty();
     }
+    if (kind == Kind::StageBattle && !request.acts) {
+        // The start spends stamina and an attempt, which the books do not follow; the room is then
+        // polled until it has simulated to the end, and the finish grants.
+        seat.battleId = ok && readable ? textOf(doc, "roomId") : "";
+        seat.battleReady = !seat.battleId.empty() && textOf(doc, "status") == "completed";
+        return !ok || !seat.battleId.empty();
+    }
     if (!ok) {
+        if (kind == Kind::StageBattle)
+            seat.battleId.clear();
         if (kind == Kind::WalletExchange)
             seat.walletToken.clear();
         // The state the payload named moved on (a new day, say): read it again before the next one.
@@ -506,6 +559,17 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         seat.walletRevision = integerOf(doc, "revision", -1);
         return integerOf(doc, "diamonds") ==
             prices.data->wallet.minAmount / prices.data->wallet.vndUnit * prices.data->wallet.diamondUnit;
+    case Kind::StageBattle: {
+        seat.battleId.clear();
+        const auto victory = doc.FindMember("victory");
+        if (victory == doc.MemberEnd() || !victory->value.IsBool() || !doc.HasMember("rewards") ||
+            !doc["rewards"].IsArray())
+            return false;
+        for (const auto& reward : doc["rewards"].GetArray())
+            held.grant(textOf(reward, "rewardType"), static_cast<int32_t>(integerOf(reward, "templateId")),
+                       integerOf(reward, "quantity"));
+        return victory->value.GetBool() || doc["rewards"].Empty();
+    }
     case Kind::EquipmentUpgrade:
         held.coins -= prices.data->growth.upgradeCoinsPerLevel * seat.equipmentLevel;
         ++seat.equipmentLevel;

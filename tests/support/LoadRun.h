@@ -179,6 +179,8 @@ inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, 
     tx.exec("UPDATE bags SET max_slots = 1000000");
     // A level the equipment can climb to, and the stages' stars the guardian's steps ask for.
     tx.exec("UPDATE characters SET level = ?1", kCharacterLevel);
+    // Stamina for every stage battle the run starts.
+    tx.exec("UPDATE characters SET stamina = 1000000, stamina_max = 1000000");
     const int32_t spent[] = {prices.coinPurse, prices.petPotion, prices.ball->costItemTemplateId,
                              prices.data->guardian.stepItemTemplateId, prices.forge->itemTemplateId};
     const int32_t firstPet = prices.data->pets.begin()->first;
