@@ -76,6 +76,7 @@ enum class Kind {
     ForgeCraft,
     WalletExchange,
     StageBattle,
+    ArenaChallenge,
     Profile,
     Leaderboard,
     MailList,
@@ -106,6 +107,7 @@ inline const std::array<KindInfo, kKinds>& kinds()
         {"forge_craft", "equipment-forge.craft", true},
         {"wallet_exchange", "wallet.execute", true},
         {"stage_battle", "adventure.battle.finish", true},
+        {"arena", "arena.battle.finish", true},
         {"profile", "character.profile", false},
         {"leaderboard", "leaderboard.get", false},
         {"mail_list", "mail.state", false},
@@ -212,6 +214,13 @@ struct Seat {
     int64_t walletRevisionBefore = 0; // at the start, for what the wallet's own count says
     std::string battleId; // a stage battle started and not finished yet
     bool battleReady = false; // its room has simulated to the end: the finish may go
+    struct Arena {
+        std::string offerId; // empty: read the arena's state first
+        std::vector<int64_t> opponents;
+        std::string battleId;
+        bool ready = false;
+        std::string choosing; // a won battle whose reward card is still to pick
+    } arena;
     int32_t guardianMaturity = 1;
     std::string alchemyDate; // empty: read the alchemy's state first
     int32_t alchemyUsed = 0;
@@ -374,6 +383,28 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
                     .finish(),
                 false};
     }
+    case Kind::ArenaChallenge: {
+        const Seat::Arena& arena = seat.arena;
+        const std::string address = !arena.choosing.empty() ? "arena.battle.choose"
+            : arena.offerId.empty() || arena.opponents.empty() ? "arena.state"
+            : arena.battleId.empty()                           ? "arena.battle.start"
+            : !arena.ready                                     ? "arena.battle.get"
+                                                               : "arena.battle.finish";
+        const bool acts = address == "arena.battle.choose" || address == "arena.battle.finish";
+        network::PayloadBuilder payload;
+        payload.integer("accountId", account)
+            .text("botSessionId", "load-" + std::to_string(account))
+            .text("accessToken", seat.player.token)
+            .integer("opponentId", arena.opponents.empty() ? 0 : arena.opponents[pick % arena.opponents.size()])
+            .integer("expectedRevision", 0);
+        if (address == "arena.battle.choose")
+            payload.integer("choiceIndex", static_cast<int64_t>(pick % 3));
+        payload.text("offerId", arena.offerId)
+            .text("battleId", address == "arena.battle.choose" ? arena.choosing : arena.battleId);
+        if (acts)
+            payload.text("requestId", id);
+        return {address, payload.finish(), acts};
+    }
     case Kind::Profile: return {"character.profile", network::PayloadBuilder().integer("accountId", account).finish()};
     case Kind::Leaderboard:
         return {"leaderboard.get", network::PayloadBuilder()
@@ -462,7 +493,29 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         seat.battleReady = !seat.battleId.empty() && textOf(doc, "status") == "completed";
         return !ok || !seat.battleId.empty();
     }
+    if (kind == Kind::ArenaChallenge && !request.acts) {
+        Seat::Arena& arena = seat.arena;
+        if (!ok) {
+            arena = Seat::Arena(); // read the offer again
+            return true;
+        }
+        if (!readable)
+            return false;
+        if (request.address == "arena.state") {
+            arena.offerId = textOf(doc, "offerId");
+            arena.opponents.clear();
+            if (doc.HasMember("opponents") && doc["opponents"].IsArray())
+                for (const auto& opponent : doc["opponents"].GetArray())
+                    arena.opponents.push_back(integerOf(opponent, "characterId"));
+            return !arena.offerId.empty();
+        }
+        arena.battleId = textOf(doc, "roomId");
+        arena.ready = textOf(doc, "status") == "completed";
+        return !arena.battleId.empty();
+    }
     if (!ok) {
+        if (kind == Kind::ArenaChallenge)
+            seat.arena = Seat::Arena();
         if (kind == Kind::StageBattle)
             seat.battleId.clear();
         if (kind == Kind::WalletExchange)
@@ -569,6 +622,31 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
             held.grant(textOf(reward, "rewardType"), static_cast<int32_t>(integerOf(reward, "templateId")),
                        integerOf(reward, "quantity"));
         return victory->value.GetBool() || doc["rewards"].Empty();
+    }
+    case Kind::ArenaChallenge: {
+        Seat::Arena& arena = seat.arena;
+        if (!doc.HasMember("rewards") || !doc["rewards"].IsArray())
+            return false;
+        const auto& rewards = doc["rewards"];
+        if (request.address == "arena.battle.choose") {
+            // The three cards offered, and the one the server granted.
+            arena.choosing.clear();
+            const int64_t chosen = integerOf(doc, "selectedIndex", -1);
+            if (chosen < 0 || chosen >= static_cast<int64_t>(rewards.Size()))
+                return false;
+            const auto& card = rewards[static_cast<rapidjson::SizeType>(chosen)];
+            held.grant(textOf(card, "rewardType"), static_cast<int32_t>(integerOf(card, "templateId")),
+                       integerOf(card, "quantity"));
+            return true;
+        }
+        for (const auto& reward : rewards.GetArray())
+            held.grant(textOf(reward, "rewardType"), static_cast<int32_t>(integerOf(reward, "templateId")),
+                       integerOf(reward, "quantity"));
+        const std::string outcome = textOf(doc, "outcome");
+        arena.choosing = outcome == "Win" ? arena.battleId : "";
+        arena.battleId.clear();
+        arena.offerId.clear(); // the ranks may have moved: a new offer
+        return outcome == "Win" || outcome == "Loss" || outcome == "Draw";
     }
     case Kind::EquipmentUpgrade:
         held.coins -= prices.data->growth.upgradeCoinsPerLevel * seat.equipmentLevel;
