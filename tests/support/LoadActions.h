@@ -67,6 +67,7 @@ enum class Kind {
     ItemUse,
     PetFeed,
     CheckInClaim,
+    ActivityClaim,
     BallDraw,
     AlchemyCraft,
     GuardianUpgrade,
@@ -98,6 +99,7 @@ inline const std::array<KindInfo, kKinds>& kinds()
         {"item_use", "item.use", true},
         {"pet_feed", "item.use", true},
         {"check_in", "activities.check-in.claim", true},
+        {"activity_claim", "activities.claim", true},
         {"ball_draw", "ball-machine.spin", true},
         {"alchemy", "alchemy.craft", true},
         {"guardian", "guardian.upgrade", true},
@@ -231,6 +233,13 @@ struct Seat {
     };
     std::string checkInDate; // empty: read the activities first
     std::vector<CheckInDay> checkInDays; // claimable, today's first
+    struct Activity {
+        std::string id;
+        std::string token;
+        std::vector<gamedata::Reward> rewards; // as the activities' state lists them
+    };
+    std::vector<Activity> activities; // claimable (the lunch window, online time, the check-in milestones)
+    bool activitiesKnown = false;
 };
 
 struct Request {
@@ -292,6 +301,17 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
                                                  .text("configurationToken", day.token)
                                                  .text("requestId", id)
                                                  .finish()};
+    }
+    case Kind::ActivityClaim: {
+        if (!seat.activitiesKnown || seat.activities.empty())
+            return {"activities.state", signedIn(seat).finish(), false};
+        const Seat::Activity& activity = seat.activities.front();
+        return {"activities.claim", signedIn(seat)
+                                        .text("activityId", activity.id)
+                                        .text("businessDate", seat.checkInDate)
+                                        .text("configurationToken", activity.token)
+                                        .text("requestId", id)
+                                        .finish()};
     }
     case Kind::BallDraw:
         return {"ball-machine.spin", signedIn(seat).text("machineId", "basic").integer("count", 1)
@@ -451,14 +471,38 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
     rapidjson::Document doc;
     const bool ok = status == 200;
     const bool readable = parsed(body, doc);
-    if (kind == Kind::CheckInClaim && !request.acts) {
+    if ((kind == Kind::CheckInClaim || kind == Kind::ActivityClaim) && !request.acts) {
         seat.checkInDays.clear();
+        seat.activities.clear();
         if (!ok || !readable)
             return !ok;
         seat.checkInDate = textOf(doc, "businessDate");
+        seat.activitiesKnown = true;
+        const auto takeActivities = [&](const rapidjson::Value& list) {
+            if (!list.IsArray())
+                return;
+            for (const auto& entry : list.GetArray()) {
+                if (!entry.IsObject() || !entry.HasMember("canClaim") || !entry["canClaim"].IsBool() ||
+                    !entry["canClaim"].GetBool() || !entry.HasMember("rewards") || !entry["rewards"].IsArray())
+                    continue;
+                Seat::Activity activity{textOf(entry, "activityId"), textOf(entry, "configurationToken"), {}};
+                for (const auto& r : entry["rewards"].GetArray()) {
+                    gamedata::Reward reward;
+                    reward.rewardType = textOf(r, "rewardType");
+                    reward.templateId = static_cast<int32_t>(integerOf(r, "templateId"));
+                    reward.quantity = integerOf(r, "quantity");
+                    activity.rewards.push_back(reward);
+                }
+                seat.activities.push_back(activity);
+            }
+        };
+        if (doc.HasMember("activities"))
+            takeActivities(doc["activities"]);
         const auto checkIn = doc.FindMember("checkIn");
         if (checkIn == doc.MemberEnd() || !checkIn->value.IsObject() || !checkIn->value.HasMember("days"))
             return false;
+        if (checkIn->value.HasMember("milestones"))
+            takeActivities(checkIn->value["milestones"]);
         const int64_t today = integerOf(checkIn->value, "today");
         for (const auto& day : checkIn->value["days"].GetArray()) {
             if (!day.IsObject() || !day.HasMember("canClaim") || !day["canClaim"].IsBool() || !day["canClaim"].GetBool())
@@ -525,6 +569,8 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
             seat.alchemyDate.clear();
         if (kind == Kind::CheckInClaim && !seat.checkInDays.empty())
             seat.checkInDate.clear();
+        if (kind == Kind::ActivityClaim)
+            seat.activitiesKnown = false;
         return true;
     }
     if (!info(kind).writes || !request.acts)
@@ -555,6 +601,12 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
             held.diamonds -= prices.data->events.makeupDiamondCost;
         return true;
     }
+    case Kind::ActivityClaim:
+        if (seat.activities.empty())
+            return false;
+        held.grant(seat.activities.front().rewards);
+        seat.activities.erase(seat.activities.begin());
+        return true;
     case Kind::BallDraw: {
         const auto used = doc.FindMember("usedFreeSpin");
         if (used == doc.MemberEnd() || !used->value.IsBool() || !doc.HasMember("rewards") || !doc["rewards"].IsArray() ||

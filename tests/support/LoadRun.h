@@ -241,11 +241,13 @@ inline std::map<std::string, int64_t> appliedOf(server::db::Transaction& tx, con
 {
     std::map<std::string, int64_t> applied = {
         {"check_in", 0}, {"alchemy", 0}, {"guardian", 0}, {"mail_claim", 0}, {"equipment_upgrade", 0},
-        {"wallet_exchange", 0}};
+        {"wallet_exchange", 0}, {"activity_claim", 0}};
     for (const Seat& seat : seats) {
         const int64_t character =
             tx.integer("SELECT id FROM characters WHERE account_id = ?1", seat.player.accountId).value_or(-1);
         applied["check_in"] += tx.integer("SELECT COUNT(*) FROM check_ins WHERE character_id = ?1", character).value_or(0);
+        applied["activity_claim"] +=
+            tx.integer("SELECT COUNT(*) FROM activity_claims WHERE character_id = ?1", character).value_or(0);
         applied["alchemy"] +=
             tx.integer("SELECT COALESCE(SUM(used), 0) FROM alchemy_days WHERE character_id = ?1", character).value_or(0);
         applied["guardian"] +=
