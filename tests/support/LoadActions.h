@@ -78,6 +78,7 @@ enum class Kind {
     WalletExchange,
     StageBattle,
     ArenaChallenge,
+    FriendAsk,
     Profile,
     Leaderboard,
     MailList,
@@ -110,6 +111,7 @@ inline const std::array<KindInfo, kKinds>& kinds()
         {"wallet_exchange", "wallet.execute", true},
         {"stage_battle", "adventure.battle.finish", true},
         {"arena", "arena.battle.finish", true},
+        {"friend_ask", "friends.execute", true},
         {"profile", "character.profile", false},
         {"leaderboard", "leaderboard.get", false},
         {"mail_list", "mail.state", false},
@@ -135,6 +137,7 @@ struct Prices {
         int32_t stageModeId;
     };
     std::vector<StageMode> stages; // the first mode of every stage of the enabled maps
+    std::vector<int64_t> players; // every load account's character: whom a friend request asks
     const gamedata::GameData* data = nullptr;
 
     // Empty when the data lacks something the run needs.
@@ -223,6 +226,7 @@ struct Seat {
         bool ready = false;
         std::string choosing; // a won battle whose reward card is still to pick
     } arena;
+    int64_t friendsRevision = -1; // -1: read the friends' state first
     int32_t guardianMaturity = 1;
     std::string alchemyDate; // empty: read the alchemy's state first
     int32_t alchemyUsed = 0;
@@ -425,6 +429,21 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
             payload.text("requestId", id);
         return {address, payload.finish(), acts};
     }
+    case Kind::FriendAsk: {
+        const bool known = seat.friendsRevision >= 0 && !prices.players.empty();
+        network::PayloadBuilder payload;
+        payload.integer("accountId", account)
+            .text("accessToken", seat.player.token)
+            .text("action", known ? "request" : "state")
+            .integer("targetId", known ? prices.players[pick % prices.players.size()] : 0)
+            .integer("revision", known ? seat.friendsRevision : 0)
+            .text("query", "")
+            .integer("templateId", 0)
+            .integer("quantity", 0);
+        if (known)
+            payload.text("requestId", id);
+        return {"friends.execute", payload.finish(), known};
+    }
     case Kind::Profile: return {"character.profile", network::PayloadBuilder().integer("accountId", account).finish()};
     case Kind::Leaderboard:
         return {"leaderboard.get", network::PayloadBuilder()
@@ -556,6 +575,12 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         arena.battleId = textOf(doc, "roomId");
         arena.ready = textOf(doc, "status") == "completed";
         return !arena.battleId.empty();
+    }
+    if (kind == Kind::FriendAsk) {
+        // Asking moves nothing the books follow; a refusal (asked already, their own state moved
+        // on, or the target is oneself) reads the state again.
+        seat.friendsRevision = ok && readable ? integerOf(doc, "revision", -1) : -1;
+        return !ok || seat.friendsRevision >= 0;
     }
     if (!ok) {
         if (kind == Kind::ArenaChallenge)

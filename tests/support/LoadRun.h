@@ -173,7 +173,7 @@ inline Holdings holdingsOf(server::db::Transaction& tx, int64_t accountId)
 
 // What every account gets before the run: purses, bag room, what the actions spend, a pet to feed
 // and mails with attachments; then the books start from what the database holds.
-inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, const Prices& prices)
+inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, Prices& prices)
 {
     tx.exec("UPDATE characters SET coins = ?1, diamonds = ?2", kStartingCoins, kStartingDiamonds);
     tx.exec("UPDATE bags SET max_slots = 1000000");
@@ -187,6 +187,7 @@ inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, 
     for (Seat& seat : seats) {
         const int64_t character =
             tx.integer("SELECT id FROM characters WHERE account_id = ?1", seat.player.accountId).value_or(-1);
+        prices.players.push_back(character);
         for (int32_t templateId : spent)
             if (templateId > 0)
                 tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
