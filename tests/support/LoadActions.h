@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@
 
 namespace qarn::test::load {
 
-// What the books of an account follow: its purses, its items by template and its pets.
+// What the books of an account follow: its purses, its wallet, its items by template and its pets.
 struct Holdings {
     int64_t coins = 0;
     int64_t diamonds = 0;

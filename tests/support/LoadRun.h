@@ -114,6 +114,7 @@ constexpr int kGrantedMails = 40;
 constexpr int64_t kCharacterLevel = 100;
 constexpr int64_t kWalletVnd = 100000000000;
 constexpr const char* kEmptyAddress = "load.empty";
+constexpr int kStepsBeforeActing = 6;
 
 // The stand-in's current address and whether it is up; clients wait here across the restart.
 class Stand {
@@ -345,8 +346,13 @@ inline Result run(const Options& options)
             uint64_t generation = stand.generation();
             auto connection = std::make_unique<GatewayConnection>(stand.baseUrl());
             connection->setToken(seat.player.token);
+            Kind kind = Kind::Profile;
+            int steps = 0; // state reads in a row of the action under way
             for (int n = 0; std::chrono::steady_clock::now() < deadline; ++n) {
-                const auto kind = static_cast<Kind>(std::uniform_int_distribution<int>(0, kKinds - 1)(random));
+                // An action that reads state before it acts (a battle's start and polls, an offer)
+                // is kept at, as a player would, for a few steps; then the next is drawn.
+                if (steps == 0 || steps >= kStepsBeforeActing)
+                    kind = static_cast<Kind>(std::uniform_int_distribution<int>(0, kKinds - 1)(random));
                 const uint32_t pick = random();
                 const std::string id =
                     std::string("ld-") + info(kind).name + "-" + std::to_string(c) + "-" + std::to_string(n);
@@ -384,6 +390,7 @@ inline Result run(const Options& options)
                 }
                 if (!answered)
                     break;
+                steps = info(kind).writes && !request.acts && steps < kStepsBeforeActing ? steps + 1 : 0;
             }
             std::lock_guard<std::mutex> lock(resultMutex);
             for (auto& [name, tally] : byKind) {
