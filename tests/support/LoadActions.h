@@ -38,10 +38,11 @@ struct Holdings {
         else if (type == "Pet")
             pets += quantity;
     }
+    void grant(const gamedata::Reward& r) { grant(r.rewardType, r.templateId, r.quantity); }
     void grant(const std::vector<gamedata::Reward>& rewards)
     {
         for (const gamedata::Reward& r : rewards)
-            grant(r.rewardType, r.templateId, r.quantity);
+            grant(r);
     }
     int64_t item(int32_t templateId) const
     {
@@ -481,6 +482,16 @@ inline std::string textOf(const rapidjson::Value& object, const char* key)
     return found != object.MemberEnd() && found->value.IsString() ? found->value.GetString() : std::string();
 }
 
+// A reward as a reply or a state lists it: {"rewardType","templateId","quantity"}.
+inline gamedata::Reward rewardOf(const rapidjson::Value& stated)
+{
+    gamedata::Reward reward;
+    reward.rewardType = textOf(stated, "rewardType");
+    reward.templateId = static_cast<int32_t>(integerOf(stated, "templateId"));
+    reward.quantity = integerOf(stated, "quantity");
+    return reward;
+}
+
 // Takes an answer of `request` (made for `kind`) into the books. Returns false when an acknowledged
 // reply does not say what the books need (a fault of the run, not a refusal).
 inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& prices, uint32_t pick, long status,
@@ -504,13 +515,8 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
                     !entry["canClaim"].GetBool() || !entry.HasMember("rewards") || !entry["rewards"].IsArray())
                     continue;
                 Seat::Activity activity{textOf(entry, "activityId"), textOf(entry, "configurationToken"), {}};
-                for (const auto& r : entry["rewards"].GetArray()) {
-                    gamedata::Reward reward;
-                    reward.rewardType = textOf(r, "rewardType");
-                    reward.templateId = static_cast<int32_t>(integerOf(r, "templateId"));
-                    reward.quantity = integerOf(r, "quantity");
-                    activity.rewards.push_back(reward);
-                }
+                for (const auto& r : entry["rewards"].GetArray())
+                    activity.rewards.push_back(rewardOf(r));
                 seat.activities.push_back(activity);
             }
         };
@@ -695,8 +701,7 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
             !doc["rewards"].IsArray())
             return false;
         for (const auto& reward : doc["rewards"].GetArray())
-            held.grant(textOf(reward, "rewardType"), static_cast<int32_t>(integerOf(reward, "templateId")),
-                       integerOf(reward, "quantity"));
+            held.grant(rewardOf(reward));
         return victory->value.GetBool() || doc["rewards"].Empty();
     }
     case Kind::ArenaChallenge: {
@@ -711,13 +716,11 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
             if (chosen < 0 || chosen >= static_cast<int64_t>(rewards.Size()))
                 return false;
             const auto& card = rewards[static_cast<rapidjson::SizeType>(chosen)];
-            held.grant(textOf(card, "rewardType"), static_cast<int32_t>(integerOf(card, "templateId")),
-                       integerOf(card, "quantity"));
+            held.grant(rewardOf(card));
             return true;
         }
         for (const auto& reward : rewards.GetArray())
-            held.grant(textOf(reward, "rewardType"), static_cast<int32_t>(integerOf(reward, "templateId")),
-                       integerOf(reward, "quantity"));
+            held.grant(rewardOf(reward));
         const std::string outcome = textOf(doc, "outcome");
         arena.choosing = outcome == "Win" ? arena.battleId : "";
         arena.battleId.clear();
