@@ -18,10 +18,10 @@
 
 namespace {
 
-using qarn::test::load::Result;
+using LoadRunResult = qarn::test::load::Result;
 
 // Requests per second of one address over a side's run.
-double loadRatePerSecond(const Result& side, const std::string& address)
+double loadRatePerSecond(const LoadRunResult& side, const std::string& address)
 {
     const auto found = side.byAddress.find(address);
     return found == side.byAddress.end() || side.seconds <= 0
@@ -29,14 +29,14 @@ double loadRatePerSecond(const Result& side, const std::string& address)
         : static_cast<double>(found->second.latenciesMs.size()) / side.seconds;
 }
 
-void printLoadTable(const Result& killed, const Result& steady, const Result& empty)
+void printLoadTable(const LoadRunResult& killed, const LoadRunResult& steady, const LoadRunResult& empty)
 {
     std::set<std::string> addresses;
-    for (const Result* side : {&killed, &steady})
+    for (const LoadRunResult* side : {&killed, &steady})
         for (const auto& entry : side->byAddress)
             addresses.insert(entry.first);
     std::printf("%-28s %21s %21s %21s\n", "address", "killed /s p50 p99", "steady /s p50 p99", "empty /s p50 p99");
-    const auto row = [](const Result& side, const std::string& address) {
+    const auto row = [](const LoadRunResult& side, const std::string& address) {
         const auto found = side.byAddress.find(address);
         const qarn::test::load::Tally none;
         const qarn::test::load::Tally& tally = found == side.byAddress.end() ? none : found->second;
@@ -44,12 +44,12 @@ void printLoadTable(const Result& killed, const Result& steady, const Result& em
     };
     for (const std::string& address : addresses) {
         std::printf("%-28s", address.c_str());
-        for (const Result* side : {&killed, &steady, &empty})
+        for (const LoadRunResult* side : {&killed, &steady, &empty})
             row(*side, address);
         std::printf("\n");
     }
     std::printf("%-28s", "all");
-    for (const Result* side : {&killed, &steady, &empty})
+    for (const LoadRunResult* side : {&killed, &steady, &empty})
         std::printf(" %7.1f %6.1f %6.1f", side->perSecond(), side->percentile(50), side->percentile(99));
     std::printf("\n%-28s %9s %9s %9s %9s %9s %9s\n", "write kind (killed run)", "acked", "refused", "resent",
                 "recorded", "lost", "doubles");
@@ -66,9 +66,9 @@ void BM_LoadRunAcrossAKillNextToNoneAndAnEmptyHandler(benchmark::State& state)
     qarn::test::load::Options options;
     options.clients = qarn::bench::workCount(200, 4);
     options.length = std::chrono::milliseconds(qarn::bench::workCount(60000, 1000));
-    Result killed;
-    Result steady;
-    Result empty;
+    LoadRunResult killed;
+    LoadRunResult steady;
+    LoadRunResult empty;
     for (auto _ : state) {
         options.kill = true;
         killed = qarn::test::load::run(options);
@@ -79,7 +79,7 @@ void BM_LoadRunAcrossAKillNextToNoneAndAnEmptyHandler(benchmark::State& state)
         options.emptyHandler = false;
     }
     std::string broken;
-    for (const Result* side : {&killed, &steady, &empty}) {
+    for (const LoadRunResult* side : {&killed, &steady, &empty}) {
         const std::string name = side == &killed ? "killed" : side == &steady ? "steady" : "empty";
         if (!side->failure.empty()) {
             state.SkipWithError((name + ": " + side->failure).c_str());
@@ -104,7 +104,7 @@ void BM_LoadRunAcrossAKillNextToNoneAndAnEmptyHandler(benchmark::State& state)
         if (side->unreadReplies > 0)
             broken += name + ": a reply did not say what the books need; ";
     }
-    for (const Result* side : {&killed, &steady, &empty})
+    for (const LoadRunResult* side : {&killed, &steady, &empty})
         if (side->over2s > 0)
             broken += "a request waited longer than 2 s; ";
     state.counters["clients"] = options.clients;
