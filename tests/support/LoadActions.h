@@ -211,6 +211,7 @@ struct Seat {
     int64_t petId = 0;
     std::vector<MailBook> mails; // unclaimed, with what each holds
     size_t nextMail = 0;
+    bool mailOpened = false; // the next mail has been read
     std::map<int32_t, std::vector<int64_t>> drawnPets; // by rank: pets the ball machine gave, free to hatch
     int64_t equipmentId = 0;
     int64_t equipmentLevel = 1;
@@ -332,6 +333,9 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
         return {"guardian.upgrade",
                 signedIn(seat).integer("expectedMaturity", seat.guardianMaturity).text("requestId", id).finish()};
     case Kind::MailClaim: {
+        // A mail is opened before it is claimed, as the mailbox does.
+        if (seat.nextMail < seat.mails.size() && !seat.mailOpened)
+            return {"mail.read", signedIn(seat).integer("mailId", seat.mails[seat.nextMail].id).finish(), false};
         // Past the last mail the first one again: claimed already, so refused.
         const int64_t mail = seat.mails.empty() ? 0
             : seat.nextMail < seat.mails.size() ? seat.mails[seat.nextMail].id
@@ -581,6 +585,10 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         arena.ready = textOf(doc, "status") == "completed";
         return !arena.battleId.empty();
     }
+    if (kind == Kind::MailClaim && !request.acts) {
+        seat.mailOpened = ok;
+        return !ok || readable;
+    }
     if (kind == Kind::FriendAsk) {
         // Asking moves nothing the books follow; a refusal (asked already, their own state moved
         // on, or the target is oneself) reads the state again.
@@ -665,6 +673,7 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         if (seat.nextMail >= seat.mails.size())
             return false; // a second claim of a mail the server should have refused
         held.grant(seat.mails[seat.nextMail++].rewards);
+        seat.mailOpened = false;
         return true;
     case Kind::DuckHatch: {
         auto pair = std::find_if(seat.drawnPets.begin(), seat.drawnPets.end(),
