@@ -28,6 +28,8 @@ struct FeatureGroup {
     const char* name;
     std::vector<std::string> features;
     std::vector<FeatureShot> shots;
+    // The client's own limit for the whole run, with room for the sanitizer build.
+    int limitSeconds = 140;
 };
 
 // Lines of the log that say an asset or a packaged file could not be found or read (the asset
@@ -69,7 +71,8 @@ protected:
     }
 
     // Runs the group's walk (with `extraEnv` for walks that need a setting of their own); its log.
-    std::string walk(const FeatureGroup& group, const std::string& account, const std::vector<std::string>& extraEnv = {})
+    std::string walk(const FeatureGroup& group, const std::string& account,
+                     const std::vector<std::string>& extraEnv = {})
     {
         std::string list;
         for (const std::string& feature : group.features)
@@ -77,7 +80,8 @@ protected:
         std::string log;
         const std::string shots = base + group.name + "/";
         std::vector<std::string> env = {"QARN_SCRIPTED_RUN_ACCOUNT=" + account, "QARN_SCRIPTED_RUN_EVERY_FEATURE=1",
-                                        "QARN_SCRIPTED_RUN_FEATURES=" + list, "QARN_SCRIPTED_RUN_SECONDS=140"};
+                                        "QARN_SCRIPTED_RUN_FEATURES=" + list,
+                                        "QARN_SCRIPTED_RUN_SECONDS=" + std::to_string(group.limitSeconds)};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         const int status = runClient(shots, &log, env);
         // The run's log beside the kept pictures, for a look at the walk after the fact.

@@ -33,7 +33,8 @@ inline OtherPlayer makeOtherPlayer(qarn::test::StandInServer& server, const std:
                     "\",\"gender\":\"male\"}",
                 player.token);
     server.server().database().read([&](qarn::server::db::Transaction& tx) {
-        player.characterId = tx.integer("SELECT id FROM characters WHERE account_id = ?1", player.accountId).value_or(0);
+        player.characterId =
+            tx.integer("SELECT id FROM characters WHERE account_id = ?1", player.accountId).value_or(0);
         return 0;
     });
     return player;

@@ -37,8 +37,7 @@ TEST(TextureCacheBytes, TotalFollowsTheCachedTextures)
     EXPECT_NE(cache.addImage(wide, "memory://odd"), nullptr);
     EXPECT_EQ(cache.getTotalTextureBytes(), both);
     const std::string info = cache.getCachedTextureInfo();
-    EXPECT_NE(info.find("TextureCache: 2 textures, " + std::to_string(both / 1024) + " KB"), std::string::npos)
-        << info;
+    EXPECT_NE(info.find("TextureCache: 2 textures, " + std::to_string(both / 1024) + " KB"), std::string::npos) << info;
 
     cache.removeTextureForKey("memory://odd");
     EXPECT_EQ(cache.getTotalTextureBytes(), 64u * 32u * 4u);

@@ -1,8 +1,8 @@
 // The every-feature walk over the battles and the social features (the other groups are in the
 // folders above and beside this one, each program well inside the sanitizer leg).
-#include "../EveryFeatureFixture.h"
 #include "../../growth-walks/BankTransfer.h"
 #include "../../social-walks/OtherPlayer.h"
+#include "../EveryFeatureFixture.h"
 
 using namespace everyfeature;
 
@@ -16,7 +16,9 @@ TEST_F(EveryFeature, TheBattleFeatures)
 {
     const FeatureGroup group{"battles",
                              {"adventure-battle", "monument", "arena-battle"},
-                             {{"battle-adventure", 60, 8.0}, {"monument", 60, 8.0}, {"arena", 60, 8.0}}};
+                             {{"battle-adventure", 60, 8.0}, {"monument", 60, 8.0}, {"arena", 60, 8.0}},
+                             // Two battles played out.
+                             240};
     std::string log;
     {
         RaisedRows raised(*server, 30, 40);
@@ -44,8 +46,7 @@ TEST_F(EveryFeature, TheSocialFeatures)
                              {{"friends", 60, 8.0}, {"chat", 60, 8.0}, {"mail", 60, 8.0}, {"topup", 60, 8.0}}};
     const std::string account = "every_social";
     growthwalks::BankTransfer bank(*server, account, 20000);
-    const std::string log =
-        walk(group, account, {"QARN_SCRIPTED_RUN_FRIENDS=" + std::to_string(other.characterId)});
+    const std::string log = walk(group, account, {"QARN_SCRIPTED_RUN_FRIENDS=" + std::to_string(other.characterId)});
     EXPECT_TRUE(bank.stop()) << log;
     expectWalked(group, log);
 }
