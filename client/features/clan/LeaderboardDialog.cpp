@@ -399,9 +399,14 @@ void LeaderboardDialog::rebuildRows()
     std::vector<cocos2d::Node*> rows;
     if (_mainTab == LeaderboardMainTab::Players) {
         const bool stars = _playerSubTab == PlayerRankingSubTab::Stars;
-        for (LeaderboardPlayerRowData row : stars ? _view.playerStarRows : _view.playerPowerRows) {
-            row.isStarValue = stars;
-            rows.push_back(createLeaderboardPlayerRow(row, width, loader, nullptr));
+        for (const LeaderboardPlayerRowData& row : stars ? _view.playerStarRows : _view.playerPowerRows) {
+            if (row.isStarValue == stars) {
+                rows.push_back(createLeaderboardPlayerRow(row, width, loader, nullptr));
+                continue;
+            }
+            LeaderboardPlayerRowData shown = row;
+            shown.isStarValue = stars;
+            rows.push_back(createLeaderboardPlayerRow(shown, width, loader, nullptr));
         }
     } else if (_mainTab == LeaderboardMainTab::Pets) {
         const size_t board = std::min<size_t>(static_cast<size_t>(std::max(0, static_cast<int>(_petSubTab))), 4);

@@ -34,6 +34,15 @@ const cocos2d::Vec2 kSlotCentre(148, kRowCentreY);
 const cocos2d::Color4B kRankFallbackColour(46, 114, 178, 255);
 const cocos2d::Color4B kOwnerColour(94, 66, 48, 255);
 
+// Paths every row asks for, each made once rather than once per row.
+enum class RowPicture { Card, StarIcon, AttackCaption, RankDigits, MetricDigits };
+const std::string& rowPicturePath(RowPicture which)
+{
+    static const std::string paths[] = {"/assets/imgs/img8445.bin", "/assets/imgs/img6630.bin",
+                                        "/assets/imgs/img6608.bin", kRankDigitsPath, kMetricDigitsPath};
+    return paths[static_cast<int>(which)];
+}
+
 cocos2d::Label* rowLabel(cocos2d::Node* parent, const std::string& text, const std::string& name, float size,
                          const cocos2d::Vec2& position, float maxWidth)
 {
@@ -57,7 +66,7 @@ cocos2d::ui::Layout* createRowCardBackground(float width, const LeaderboardTextu
     card->setContentSize(cocos2d::Size(width, kLeaderboardRowHeight));
     card->setAnchorPoint(cocos2d::Vec2::ZERO);
     card->setCascadeOpacityEnabled(true);
-    cocos2d::Texture2D* texture = loadLeaderboardTexture(leaderboardImagePath("img8445"), loader);
+    cocos2d::Texture2D* texture = loadLeaderboardTexture(rowPicturePath(RowPicture::Card), loader);
     if (texture && texture->getContentSize().width > 36 && texture->getContentSize().height > 36) {
         const cocos2d::Size t = texture->getContentSize();
         auto* frame = cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, t.width, t.height));
@@ -88,13 +97,14 @@ void attachRightMetric(cocos2d::Node* row, float width, bool star, int64_t value
     const std::string text = std::to_string(std::max<int64_t>(0, value));
     if (star) {
         const float x = width - 186;
-        if (cocos2d::Sprite* icon = spriteFromPath(leaderboardImagePath("img6630"), loader)) {
+        if (cocos2d::Sprite* icon = spriteFromPath(rowPicturePath(RowPicture::StarIcon), loader)) {
             ui::fitInside(icon, 44, 44);
             icon->setName("leaderboard-star-icon");
             icon->setPosition(cocos2d::Vec2(x, kRowCentreY));
             row->addChild(icon, 2);
         }
-        if (ui::KernalNumber* number = createLeaderboardDigitNumber(kMetricDigitsPath, text, 32, loader)) {
+        if (ui::KernalNumber* number =
+                createLeaderboardDigitNumber(rowPicturePath(RowPicture::MetricDigits), text, 32, loader)) {
             number->setName("leaderboard-row-value");
             number->setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
             number->setPosition(cocos2d::Vec2(x + 34, kRowCentreY));
@@ -104,13 +114,14 @@ void attachRightMetric(cocos2d::Node* row, float width, bool star, int64_t value
         return;
     }
     const float x = width - 118;
-    if (cocos2d::Sprite* caption = spriteFromPath(leaderboardImagePath("img6608"), loader)) {
+    if (cocos2d::Sprite* caption = spriteFromPath(rowPicturePath(RowPicture::AttackCaption), loader)) {
         ui::fitWidth(caption, 96);
         caption->setName("leaderboard-attack-caption");
         caption->setPosition(cocos2d::Vec2(x, 68.5f));
         row->addChild(caption, 2);
     }
-    if (ui::KernalNumber* number = createLeaderboardDigitNumber(kMetricDigitsPath, text, 30, loader)) {
+    if (ui::KernalNumber* number =
+            createLeaderboardDigitNumber(rowPicturePath(RowPicture::MetricDigits), text, 30, loader)) {
         number->setName("leaderboard-row-value");
         number->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
         number->setPosition(cocos2d::Vec2(x, 36));
@@ -201,7 +212,8 @@ cocos2d::Node* createLeaderboardRankBadge(int32_t rank, const cocos2d::Vec2& pos
         }
     }
     const std::string text = rank < 1 ? "-" : std::to_string(rank);
-    if (ui::KernalNumber* digits = createLeaderboardDigitNumber(kRankDigitsPath, text, digitHeight, loader)) {
+    if (ui::KernalNumber* digits =
+            createLeaderboardDigitNumber(rowPicturePath(RowPicture::RankDigits), text, digitHeight, loader)) {
         digits->setName("leaderboard-rank-digit");
         digits->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
         shrinkToWidth(digits, maxWidth);
@@ -280,8 +292,8 @@ cocos2d::Node* createLeaderboardPlayerRow(const LeaderboardPlayerRowData& row, f
         avatar->fitToFrame(cocos2d::Rect(108, 11.5f, 80, 80));
         card->addChild(avatar, 2);
     }
-    if (cocos2d::Label* name =
-            rowLabel(card, row.name, "leaderboard-player-name", 23, cocos2d::Vec2(205, 65), std::max(140.f, width - 430)))
+    if (cocos2d::Label* name = rowLabel(card, row.name, "leaderboard-player-name", 23, cocos2d::Vec2(205, 65),
+                                        std::max(140.f, width - 430)))
         name->setTextColor(cocos2d::Color4B(48, 36, 30, 255));
     char level[64];
     std::snprintf(level, sizeof level, localVi[vi::kLeaderboardLevelFormat], std::max(1, row.level));
@@ -388,7 +400,8 @@ void openLeaderboardEquipmentInfo(cocos2d::Node* parent, const LeaderboardEquipm
     data.templateId = item.templateId;
     data.itemType = item.type > 0 ? item.type : 1;
     data.rankId = item.rankId;
-    data.iconPath = "/assets/icons/" + std::to_string(std::max(0, item.iconId > 0 ? item.iconId : item.templateId)) + ".bin";
+    data.iconPath =
+        "/assets/icons/" + std::to_string(std::max(0, item.iconId > 0 ? item.iconId : item.templateId)) + ".bin";
     data.name = item.name;
     data.description = item.detail;
     data.sellPrice = item.sellPrice;
