@@ -1,5 +1,7 @@
 #include "ui/KernalNumber.h"
 
+#include <string_view>
+
 #include "2d/CCSprite.h"
 #include "base/CCConsole.h"
 #include "renderer/CCTexture2D.h"
@@ -25,11 +27,14 @@ KernalNumber* KernalNumber::createWithTexture(cocos2d::Texture2D* texture, const
 
 std::string KernalNumber::symbolsForAsset(const std::string& assetPath)
 {
-    const size_t slash = assetPath.find_last_of("/\\");
-    std::string stem = slash == std::string::npos ? assetPath : assetPath.substr(slash + 1);
+    // Read in place: every number made asks, and most are made in long lists.
+    std::string_view stem(assetPath);
+    const size_t slash = stem.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        stem.remove_prefix(slash + 1);
     const size_t dot = stem.rfind('.');
-    if (dot != std::string::npos)
-        stem.resize(dot);
+    if (dot != std::string_view::npos)
+        stem = stem.substr(0, dot);
     if (stem == "digit17")
         return "0123456789+-/";
     if (stem == "digit19")
