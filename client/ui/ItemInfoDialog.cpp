@@ -36,8 +36,8 @@ using localization::localVi;
 
 constexpr float PreferredDialogScale = 1.05f;
 const cocos2d::Vec2 ItemIconPosition(-149, 214);
-constexpr float kPanelWidth = 426;
-constexpr float kPanelHeight = 573;
+constexpr float kInfoPanelWidth = 426;
+constexpr float kInfoPanelHeight = 573;
 const cocos2d::Color4B kTextColour(76, 61, 51, 255);
 
 std::string iconOf(int32_t id)
@@ -50,7 +50,7 @@ std::string imagePath(const std::string& name)
     return "/assets/imgs/" + name + ".bin";
 }
 
-cocos2d::Texture2D* loadTexture(const std::string& path)
+cocos2d::Texture2D* loadInfoTexture(const std::string& path)
 {
     return loadDialogTexture(path, "Item info");
 }
@@ -63,7 +63,7 @@ cocos2d::Sprite* createSprite(const std::string& path)
 cocos2d::MenuItemSprite* createImageButton(cocos2d::Node* panel, const std::string& path, float width,
                                            const cocos2d::Vec2& position, std::function<void()> action)
 {
-    cocos2d::Texture2D* texture = loadTexture(path);
+    cocos2d::Texture2D* texture = loadInfoTexture(path);
     if (!texture)
         return nullptr;
     cocos2d::Sprite* normal = cocos2d::Sprite::createWithTexture(texture);
@@ -304,7 +304,7 @@ bool ItemInfoDialog::buildDialog()
             return;
         const auto outside = [this](const cocos2d::Vec2& world) {
             const cocos2d::Vec2 p = _panel->convertToNodeSpace(world);
-            return std::abs(p.x) > kPanelWidth / 2 || std::abs(p.y) > kPanelHeight / 2;
+            return std::abs(p.x) > kInfoPanelWidth / 2 || std::abs(p.y) > kInfoPanelHeight / 2;
         };
         switch (type) {
         case cocos2d::ui::Widget::TouchEventType::BEGAN:
@@ -336,7 +336,7 @@ bool ItemInfoDialog::buildDialog()
     addChild(_panel, 1);
 
     if (cocos2d::Sprite* background = createSprite(imagePath("img7321"))) {
-        stretch(background, kPanelWidth, kPanelHeight);
+        stretch(background, kInfoPanelWidth, kInfoPanelHeight);
         _panel->addChild(background, 0);
     }
     createImageButton(_panel, imagePath("img1356"), 72, cocos2d::Vec2(209, 281.5f), [this] { dismiss(); });
