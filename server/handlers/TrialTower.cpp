@@ -196,11 +196,19 @@ void writeTowerState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
         milestones.PushBack(m, a);
     }
 
-    // Every character of the store, the highest floor first, ties by the older character.
+    // Every character of the store, the highest floor first, ties by the older character. The
+    // characters with a floor come from the ranking index and those without one in id order, each
+    // cut at the ranking's size before the two are merged, so no request sorts the whole store.
     JsonValue ranking(rapidjson::kArrayType);
-    auto ranked = c.tx.query("SELECT c.id, c.name, c.level, c.gender, COALESCE(p.highest_floor, 0) AS highest"
-                             " FROM characters c LEFT JOIN trial_tower_progress p ON p.character_id = c.id"
-                             " ORDER BY highest DESC, c.id ASC LIMIT ?1",
+    auto ranked = c.tx.query("SELECT c.id, c.name, c.level, c.gender, r.highest FROM ("
+                             " SELECT * FROM (SELECT character_id AS id, highest_floor AS highest"
+                             "  FROM trial_tower_progress WHERE highest_floor <> 0"
+                             "  ORDER BY highest_floor DESC, character_id LIMIT ?1)"
+                             " UNION ALL"
+                             " SELECT * FROM (SELECT id, 0 AS highest FROM characters WHERE NOT EXISTS"
+                             "  (SELECT 1 FROM trial_tower_progress p WHERE p.character_id = characters.id"
+                             "   AND p.highest_floor <> 0) ORDER BY id LIMIT ?1)) r"
+                             " JOIN characters c ON c.id = r.id ORDER BY r.highest DESC, r.id ASC LIMIT ?1",
                              kRankingSize);
     for (int32_t rank = 1; ranked.next(); ++rank) {
         JsonValue r;
@@ -361,6 +369,9 @@ void registerTrialTowerArea(Registry& registry)
                   " started_at INTEGER NOT NULL,"
                   " ended INTEGER NOT NULL DEFAULT 0);"
                   "CREATE INDEX trial_tower_sweeps_open ON trial_tower_sweeps(character_id, ended);");
+    });
+    registry.migration("trial-tower.2-ranking-index", [](db::Transaction& tx) {
+        tx.script("CREATE INDEX trial_tower_progress_ranking ON trial_tower_progress(highest_floor DESC, character_id)");
     });
     // Replaces the battle area's shorter writer: the same floors and mysteries, with the run, the
     // refreshes, the floor ahead and the sweep.
