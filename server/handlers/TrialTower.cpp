@@ -12,6 +12,8 @@
 #include "handlers/TowerProgress.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace qarn::server {
 namespace {
@@ -198,27 +200,47 @@ void writeTowerState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 
     // Every character of the store, the highest floor first, ties by the older character. The
     // characters with a floor come from the ranking index and those without one in id order, each
-    // cut at the ranking's size before the two are merged, so no request sorts the whole store.
+    // cut at the ranking's size and then merged, so no request sorts the whole store.
+    struct Ranked {
+        int64_t id;
+        std::string name;
+        int64_t level;
+        bool male;
+        int64_t highest;
+    };
+    // The unclimbed query has no floor column: theirs is 0.
+    auto readRanked = [](db::Statement& rows) {
+        std::vector<Ranked> out;
+        while (rows.next())
+            out.push_back({rows.integer(0), rows.text(1), rows.integer(2), rows.text(3) == "male",
+                           rows.columnCount() > 4 ? rows.integer(4) : 0});
+        return out;
+    };
+    auto climbedRows = c.tx.query("SELECT c.id, c.name, c.level, c.gender, p.highest_floor FROM trial_tower_progress p"
+                                  " JOIN characters c ON c.id = p.character_id WHERE p.highest_floor <> 0"
+                                  " ORDER BY p.highest_floor DESC, p.character_id LIMIT ?1",
+                                  kRankingSize);
+    const std::vector<Ranked> climbed = readRanked(climbedRows);
+    auto unclimbedRows = c.tx.query("SELECT id, name, level, gender FROM characters WHERE NOT EXISTS"
+                                    " (SELECT 1 FROM trial_tower_progress p WHERE p.character_id = characters.id"
+                                    " AND p.highest_floor <> 0) ORDER BY id LIMIT ?1",
+                                    kRankingSize);
+    const std::vector<Ranked> unclimbed = readRanked(unclimbedRows);
+    std::vector<Ranked> merged(climbed.size() + unclimbed.size());
+    std::merge(climbed.begin(), climbed.end(), unclimbed.begin(), unclimbed.end(), merged.begin(),
+               [](const Ranked& x, const Ranked& y) { return x.highest != y.highest ? x.highest > y.highest : x.id < y.id; });
+    merged.resize(std::min<size_t>(merged.size(), static_cast<size_t>(kRankingSize)));
     JsonValue ranking(rapidjson::kArrayType);
-    auto ranked = c.tx.query("SELECT c.id, c.name, c.level, c.gender, r.highest FROM ("
-                             " SELECT * FROM (SELECT character_id AS id, highest_floor AS highest"
-                             "  FROM trial_tower_progress WHERE highest_floor <> 0"
-                             "  ORDER BY highest_floor DESC, character_id LIMIT ?1)"
-                             " UNION ALL"
-                             " SELECT * FROM (SELECT id, 0 AS highest FROM characters WHERE NOT EXISTS"
-                             "  (SELECT 1 FROM trial_tower_progress p WHERE p.character_id = characters.id"
-                             "   AND p.highest_floor <> 0) ORDER BY id LIMIT ?1)) r"
-                             " JOIN characters c ON c.id = r.id ORDER BY r.highest DESC, r.id ASC LIMIT ?1",
-                             kRankingSize);
-    for (int32_t rank = 1; ranked.next(); ++rank) {
+    int32_t rank = 0;
+    for (const Ranked& entry : merged) {
         JsonValue r;
         Fields(r, a)
-            .i("rank", rank)
-            .i("characterId", ranked.integer(0))
-            .t("name", ranked.text(1))
-            .i("level", ranked.integer(2))
-            .t("iconUrl", ranked.text(3) == "male" ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin")
-            .i("highestFloor", ranked.integer(4));
+            .i("rank", ++rank)
+            .i("characterId", entry.id)
+            .t("name", entry.name)
+            .i("level", entry.level)
+            .t("iconUrl", entry.male ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin")
+            .i("highestFloor", entry.highest);
         ranking.PushBack(r, a);
     }
 
