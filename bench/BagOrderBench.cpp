@@ -2,9 +2,6 @@
 // BM_BagOrder: ordering it the way each render of the bag does (one sort key per item, then a
 // stable sort by the tab's order), paired with a bare stable sort of the same 500 keys made once
 // beforehand: the ratio is what computing the keys on every render costs over sorting alone.
-// BM_BagRender: the bag dialog's whole render of the tab (order, capacity text, the grid's cells and
-// its visible slots bound), paired with the same bare stable sort: the ratio is the render over
-// the sort it starts with.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include "PairTiming.h"
-#include "ShippedStore.h"
 
 #include "features/inventory/InventoryDialog.h"
 #include "items/BagSortOrder.h"
@@ -66,46 +62,5 @@ void BM_BagOrder(benchmark::State& state)
     timing.report(state);
 }
 BENCHMARK(BM_BagOrder)->Unit(benchmark::kMicrosecond);
-
-void BM_BagRender(benchmark::State& state)
-{
-    qarn::bench::DialogBenchEngine engine("qarn-bag-bench");
-    if (!engine.ready(state))
-        return;
-    qarn::network::CharacterProfile profile;
-    profile.id = 70;
-    profile.accountId = 7;
-    profile.inventories = {bigBag()};
-    profile.inventories[0].maxSlots = kItems;
-    qarn::inventory::InventoryDialog* dialog = qarn::inventory::InventoryDialog::create(profile, nullptr);
-    if (!dialog) {
-        state.SkipWithError("the bag dialog was not made");
-        return;
-    }
-    engine.scene->addChild(dialog);
-    dialog->present(nullptr);
-    for (int i = 0; i < 30; ++i)
-        engine.harness->step(1.f / 60);
-    const qarn::network::CharacterInventoryBag& bag = profile.inventories[0];
-    std::vector<qarn::inventory::BagSortEntry> prepared;
-    for (const auto& item : bag.items)
-        prepared.push_back({qarn::inventory::vietnameseSortKey(item.name), &item});
-    qarn::bench::PairTiming timing(true);
-    size_t sink = 0;
-    for (auto _ : state) {
-        timing.run([&] { dialog->renderActiveBag(true); },
-                   [&] {
-                       std::vector<qarn::inventory::BagSortEntry> entries = prepared;
-                       std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-                           return qarn::inventory::bagTabLess(0, a, b);
-                       });
-                       sink += entries.size();
-                   });
-    }
-    benchmark::DoNotOptimize(sink);
-    timing.report(state);
-    dialog->removeFromParent();
-}
-BENCHMARK(BM_BagRender)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,4 +1,6 @@
-// One scroll frame of the bag's grid with 500 items: the grid moved by one row (its slot pool
+// The bag opened on 500 items (the panel, its tabs, the sorted grid's slots bound and the detail
+// column) next to the same nodes built bare under one plain node. Then one scroll frame of the bag's
+// grid with 500 items: the grid moved by one row (its slot pool
 // rebinds the row coming into view) and the frame drawn, next to the bare engine making the same
 // node changes (the positions, visibility, textures and texts the product's frame left) on a bare
 // copy of the whole dialog, and drawing its frame. Both trees stand in one scene; the one not
@@ -46,6 +48,36 @@ qarn::network::CharacterInventoryBag propsBag()
     }
     return bag;
 }
+
+// "ratio": the opening over the bare nodes; "nodes" the tree's nodes.
+void BM_BagOpen500(benchmark::State& state)
+{
+    qarn::bench::DialogBenchEngine engine("qarn-bag-open-bench");
+    if (!qarn::bench::readyWithFonts(engine, state))
+        return;
+    cocos2d::AutoreleasePool pool;
+    qarn::network::CharacterProfile profile;
+    profile.id = 70;
+    profile.accountId = 7;
+    profile.inventories = {propsBag()};
+    auto* first = qarn::inventory::InventoryDialog::create(profile, nullptr);
+    if (!first || first->visibleItems().size() != kScrolledItems) {
+        state.SkipWithError("the bag did not list its 500 items");
+        return;
+    }
+    const qarn::bench::NodeMirror mirror(first);
+    if (!qarn::bench::checkMirror(state, mirror, qarn::bench::NodeMirror::count(first)))
+        return;
+    pool.clear();
+    qarn::bench::PairTiming pair(true);
+    for (auto _ : state) {
+        pair.run([&] { benchmark::DoNotOptimize(qarn::inventory::InventoryDialog::create(profile, nullptr)); },
+                 [&] { benchmark::DoNotOptimize(mirror.build()); });
+        pool.clear();
+    }
+    pair.report(state);
+}
+BENCHMARK(BM_BagOpen500)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(0.5));
 
 // What a frame of the product left on one node, for the bare copy to take over.
 struct NodeState {

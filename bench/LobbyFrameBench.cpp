@@ -1,214 +1,346 @@
-// One lobby frame on the offscreen GL (the scene's frame update, then visit, render and glFinish):
-// the map of 16 ground tiles and 15 props in its two layers, four clouds, the own character, the
-// follower pet and 50 other players as sprites on the remote players layer. Its pair is the bare
-// engine floor: a plain scene holding the same sprites with the same textures, sizes and
-// positions in the same layers, stepped and drawn the same way. "ratio" is the lobby's frame over
-// the floor's; "budget" is the lobby's frame over the 60 fps budget of 16.7 ms.
+// One lobby frame on the offscreen GL: the real lobby scene as the product builds it over the
+// development content (the map, the background, the clouds, the own character and its follower
+// pet, the HUD), with 50 other players brought in by the zone's snapshot through the realtime
+// link's hand-over and walking by its movement frames ten times a second; the lobby builds the
+// nearest six with their figures, titles, nameplates and follower pets. Each timed lobby frame is
+// the director's main loop, then glFinish.
+//
+// Its pair is the floor: the lobby's finished tree mirrored node by node (bench/NodeMirror.h) into
+// a plain scene of the bare engine, drawn with the same calls of the frame (clear, render, swap,
+// then glFinish) and no game logic. The benchmark fails when the floor's node count or draw calls
+// differ from the lobby's.
+//
+// "ratio": the lobby's frame over the floor's (wall); "cpu_ratio": the same in this thread's CPU
+// time; "budget": the lobby's frame over the 60 fps budget of 16.7 ms; "draws" and "clears": the
+// lobby's draw calls and glClear calls per frame, "bare_draws" and "bare_clears" the floor's;
+// "process_cpu_ms" and "bare_process_cpu_ms": each side's frame in the CPU time of the whole
+// process (the software GL's threads included), a steadier figure than the wall on a busy machine.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <memory>
+#include <cmath>
+#include <cstdint>
+#include <time.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "2d/CCScene.h"
-#include "2d/CCSprite.h"
-#include "2d/CCSpriteFrame.h"
-#include "2d/CCSpriteFrameCache.h"
-#include "base/CCDirector.h"
-#include "lobby/LobbyScene.h"
-#include "lobby/MapLayout.h"
-#include "renderer/CCGL.h"
-#include "renderer/CCTexture2D.h"
-#include "testing/EngineHarness.h"
-#include "OffscreenContext.h"
+#include "DownloadedStore.h"
+#include "GlClears.h"
+#include "ListBench.h"
+#include "PairTiming.h"
+#include "Smoke.h"
 
-using namespace cocos2d;
+#include "2d/CCScene.h"
+#include "assets/AssetStorage.h"
+#include "assets/RemoteAssetManager.h"
+#include "base/CCAutoreleasePool.h"
+#include "base/CCDirector.h"
+#include "core/ConfigStorage.h"
+#include "core/DataRootSource.h"
+#include "core/PlayerDataStore.h"
+#include "core/ServerCatalogStorage.h"
+#include "lobby/LobbyScene.h"
+#include "network/realtime/GameRealtimeService.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCGLView.h"
+#include "renderer/CCGL.h"
+#include "renderer/CCRenderer.h"
 
 namespace {
 
-constexpr int kRemotePlayers = 50;
+using namespace cocos2d;
+
+constexpr int kZonePlayers = 50;
+constexpr int64_t kOwnAccount = 9001;
+constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+// The zone relays movement ten times a second: one frame of it every six lobby frames.
+constexpr int kFramesPerMove = 6;
+constexpr int kMoveCycle = 24;
 
-Texture2D* makeAtlas()
+struct PetLook {
+    int32_t templateId;
+    int32_t classId;
+    const char* name;
+    const char* rig;
+};
+constexpr PetLook kPets[] = {{51230, 2, "Zizerav", "fenghuang"}, {52129, 1, "Demon", "sikula"},
+                             {52330, 3, "Griffin", "gelifen"}};
+
+qarn::network::CharacterProfile ownProfile()
 {
-    std::vector<unsigned char> pixels(1024 * 1024 * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = static_cast<unsigned char>(i / 4 % 251);
-        pixels[i + 1] = static_cast<unsigned char>(i / 4096 % 241);
-        pixels[i + 2] = 160;
-        pixels[i + 3] = 255;
-    }
-    auto* texture = new Texture2D();
-    texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::RGBA8888, 1024,
-                          1024, Size(1024, 1024));
-    return texture;
+    qarn::network::CharacterProfile p;
+    p.id = kOwnAccount * 10;
+    p.accountId = kOwnAccount;
+    p.name = "Lan";
+    p.gender = "male";
+    p.level = 30;
+    p.power = 12000;
+    p.armatureId = 3;
+    p.armatureName = "nanzhujue";
+    p.armatureAssetUrl = "/assets/characters/nanzhujue.character.bin";
+    p.iconUrl = "/assets/imgs/icon1.bin";
+    p.selectedTitles = {{1001, "Danh hiệu", "/assets/danhhieus/1001.bin"}};
+    qarn::network::CharacterPet pet;
+    pet.id = 77;
+    pet.petTemplateId = kPets[0].templateId;
+    pet.name = kPets[0].name;
+    pet.classId = kPets[0].classId;
+    pet.assetUrl = std::string("/assets/pets/") + kPets[0].rig + ".pet.bin";
+    pet.info.starLevel = 3;
+    p.pets = {pet};
+    p.formation.battlePetIds = {pet.id};
+    return p;
 }
 
-// The map document of the development lobby in shape: tiles of 250 x 325 at scale 2 over 4000 x
-// 1300, props behind and bushes in front.
-qarn::lobby::MapLayout benchLayout(Texture2D* atlas)
+// Where player i stands along the walk path, around the own character at the middle.
+float basePosition(int i) { return 0.5f + 0.3f * (static_cast<float>(i % 25) / 25.f - 0.5f) + (i >= 25 ? 0.007f : 0.f); }
+
+std::string zonePlayerJson(int i)
 {
-    auto* cache = SpriteFrameCache::getInstance();
-    qarn::lobby::MapLayout layout;
-    for (int i = 0; i < 16; ++i) {
-        const std::string name = "bench-tile-" + std::to_string(i) + ".png";
-        cache->addSpriteFrame(SpriteFrame::createWithTexture(atlas, Rect((i % 4) * 252.f, (i / 4) * 200.f, 250, 190)),
-                              name);
-        layout.pieces.push_back({name, (i % 8) * 500.f, (i / 8) * 650.f, 2.f, 0.f, false});
-    }
-    for (int i = 0; i < 15; ++i) {
-        const std::string name = "bench-prop-" + std::to_string(i) + ".png";
-        cache->addSpriteFrame(SpriteFrame::createWithTexture(atlas, Rect(i * 60.f, 820, 58, 120)), name);
-        layout.pieces.push_back({name, 200.f + i * 250.f, i % 4 == 0 ? 1170.f : 700.f, 1.f, 0.f, i % 4 == 0});
-    }
-    for (int i = 0; i < 4; ++i)
-        cache->addSpriteFrame(SpriteFrame::createWithTexture(atlas, Rect(i * 200.f, 950, 200, 70)),
-                              "340" + std::to_string(5 + i) + ".png");
-    return layout;
+    const PetLook& pet = kPets[i % 3];
+    const char* rig = i % 2 ? "nvzhujue" : "nanzhujue";
+    return "{\"accountId\":" + std::to_string(100 + i) + ",\"position\":" + std::to_string(basePosition(i)) +
+        ",\"name\":\"Người chơi " + std::to_string(i) + "\",\"armatureName\":\"" + rig +
+        "\",\"armatureAssetUrl\":\"/assets/characters/" + rig +
+        ".character.bin\",\"selectedTitles\":[{\"id\":1001,\"name\":\"Danh hiệu\",\"assetUrl\":\"/assets/danhhieus/"
+        "1001.bin\"}],\"armatureAnimationSpeed\":1.25,\"direction\":" +
+        (i % 2 ? "1" : "-1") + ",\"moving\":false,\"pet\":{\"id\":" + std::to_string(500 + i) +
+        ",\"petTemplateId\":" + std::to_string(pet.templateId) + ",\"name\":\"" + pet.name +
+        "\",\"classId\":" + std::to_string(pet.classId) + ",\"ascensionLevel\":1,\"starLevel\":3,\"assetUrl\":\"/assets/pets/" +
+        pet.rig + ".pet.bin\",\"animationSpeed\":1.25}}";
 }
 
-Sprite* figure(Texture2D* atlas, float x, float y)
+std::string zoneSnapshot()
 {
-    Sprite* s = Sprite::createWithTexture(atlas, Rect(900, 0, 96, 160));
-    s->setPosition(x, y);
-    return s;
+    std::string frame = "{\"type\":\"zoneJoined\",\"zoneId\":1,\"players\":[";
+    for (int i = 0; i < kZonePlayers; ++i)
+        frame += (i ? "," : "") + zonePlayerJson(i);
+    return frame + "]}";
 }
 
-// The floor: the same sprites in the same layer stack of a plain scene; `remoteCopy` gets the
-// copy of the remote players layer and `followerCopy` that of the follower.
-Scene* floorScene(LobbyScene* lobby, Node* follower, Node** remoteCopy, Sprite** followerCopy)
+// The zone's movement frames of one cycle: every player walks a little to and fro around its place.
+std::vector<std::string> movementFrames()
 {
-    Scene* scene = Scene::create();
-    const auto twinOf = [](Sprite* sprite) {
-        Sprite* twin = Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
-        twin->setPosition(sprite->getPosition());
-        twin->setScale(sprite->getScaleX(), sprite->getScaleY());
-        twin->setOpacity(sprite->getOpacity());
-        return twin;
-    };
-    for (Node* layer : lobby->getChildren()) {
-        if (auto* sprite = dynamic_cast<Sprite*>(layer)) {
-            Sprite* twin = twinOf(sprite);
-            if (layer == follower)
-                *followerCopy = twin;
-            scene->addChild(twin, layer->getLocalZOrder());
-            continue;
+    std::vector<std::string> frames;
+    for (int k = 0; k < kMoveCycle; ++k) {
+        const float phase = 6.2831853f * static_cast<float>(k) / kMoveCycle;
+        std::string frame = "{\"type\":\"playersMoved\",\"players\":[";
+        for (int i = 0; i < kZonePlayers; ++i) {
+            const float swing = std::sin(phase + static_cast<float>(i));
+            frame += (i ? "," : "") + std::string("{\"accountId\":") + std::to_string(100 + i) + ",\"position\":" +
+                std::to_string(basePosition(i) + 0.01f * swing) + ",\"direction\":" +
+                (std::cos(phase + static_cast<float>(i)) >= 0 ? "1" : "-1") + ",\"moving\":" +
+                (i % 3 ? "true" : "false") + "}";
         }
-        Node* copy = Node::create();
-        copy->setPosition(layer->getPosition());
-        copy->setScale(layer->getScale());
-        copy->setContentSize(layer->getContentSize());
-        for (Node* child : layer->getChildren())
-            if (auto* sprite = dynamic_cast<Sprite*>(child))
-                copy->addChild(twinOf(sprite), sprite->getLocalZOrder());
-        if (layer == lobby->remotePlayersLayer())
-            *remoteCopy = copy;
-        scene->addChild(copy, layer->getLocalZOrder());
+        frames.push_back(frame + "]}");
     }
-    return scene;
+    return frames;
+}
+
+// What the lobby changes in the process, put back when it goes: the downloaded store (the asset
+// service opens once a process, so a second benchmark of the process seeds the root it opened
+// then, and removes it again), the local stores' data folder and the player data store's profile.
+struct LobbyProcessState {
+    std::string previousWritable = FileUtils::getInstance()->getWritablePath();
+    std::string seededRoot;
+    bool removeSeeded = false;
+    std::string error;
+
+    explicit LobbyProcessState(const std::string& root)
+    {
+        auto& assets = qarn::assets::RemoteAssetManager::instance();
+        seededRoot = assets.dataRoot();
+        if (seededRoot.empty()) {
+            const std::string writable = root + "writable/";
+            seededRoot = writable + qarn::assets::AssetStorage::kDataRootName;
+            FileUtils::getInstance()->setWritablePath(writable);
+        } else {
+            removeSeeded = !std::filesystem::exists(seededRoot);
+        }
+        error = qarn::test::seedDownloadedStore(seededRoot);
+        if (error.empty() && !assets.initialize(&error) && error.empty())
+            error = "the downloaded store did not open";
+        qarn::config::ConfigStorage::instance().setDataRoot(root + "data/");
+        qarn::server::ServerCatalogStorage::instance().setDataRoot(root + "data/");
+        qarn::store::PlayerDataStore::instance().clear();
+    }
+    ~LobbyProcessState()
+    {
+        qarn::network::GameRealtimeService::instance().leaveZone();
+        qarn::store::PlayerDataStore::instance().clear();
+        qarn::config::ConfigStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
+        qarn::server::ServerCatalogStorage::instance().setDataRootSource(qarn::core::DataRootSource::assetManager());
+        FileUtils::getInstance()->setWritablePath(previousWritable);
+        std::error_code ignored;
+        if (removeSeeded)
+            std::filesystem::remove_all(seededRoot, ignored);
+    }
+    LobbyProcessState(const LobbyProcessState&) = delete;
+    LobbyProcessState& operator=(const LobbyProcessState&) = delete;
+};
+
+// The CPU time of the whole process so far, the software GL's threads included, in ms.
+double processCpuMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// Draw calls, clears and the process's CPU time over the frames of one side.
+struct FrameCounts {
+    double draws = 0, clears = 0, cpuMs = 0;
+    int frames = 0;
+    void add(ssize_t frameDraws, uint64_t frameClears, double frameCpuMs)
+    {
+        draws += static_cast<double>(frameDraws);
+        clears += static_cast<double>(frameClears);
+        cpuMs += frameCpuMs;
+        ++frames;
+    }
+    double perFrame(double total) const { return frames ? total / frames : 0; }
+};
+
+// The floor's frame: what the director's frame does to draw, for a scene it does not run.
+void floorFrame(Scene* scene)
+{
+    Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
+    GLView* view = director->getOpenGLView();
+    view->pollEvents();
+    renderer->clear();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    renderer->clearDrawStats();
+    view->renderScene(scene, renderer);
+    renderer->render();
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    view->swapBuffers();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Holds a node for the scope.
+struct Retained {
+    Node* node;
+    explicit Retained(Node* held)
+        : node(held)
+    {
+        node->retain();
+    }
+    ~Retained() { node->release(); }
+    Retained(const Retained&) = delete;
+    Retained& operator=(const Retained&) = delete;
+};
+
+void timeLobbyFrames(qarn::bench::DialogBenchEngine& engine, benchmark::State& state)
+{
+    const qarn::network::CharacterProfile profile = ownProfile();
+    qarn::store::PlayerDataStore::instance().setProfile(profile);
+    LobbyScene* lobby = LobbyScene::createScene(profile);
+    if (!lobby || !lobby->mapLayer()) {
+        state.SkipWithError("the lobby was built without its map");
+        return;
+    }
+    const Retained keepLobby(lobby);
+    engine.harness->runScene(lobby);
+    engine.harness->step(kFrame);
+    engine.harness->step(kFrame);
+    auto& link = qarn::network::GameRealtimeService::instance();
+    // The zone's snapshot as the link hands it over; the lobby builds its nearest players over the
+    // next frames, as their cooldowns allow.
+    link.handleMessageOnMainThread(zoneSnapshot());
+    const std::vector<std::string> moves = movementFrames();
+    int frameIndex = 0;
+    const auto lobbyFrame = [&] {
+        if (frameIndex % kFramesPerMove == 0)
+            link.handleMessageOnMainThread(moves[(frameIndex / kFramesPerMove) % moves.size()]);
+        ++frameIndex;
+        engine.harness->step(kFrame);
+    };
+    const auto& built = lobby->remotePlayers().builtPlayers();
+    const auto allRigged = [&] {
+        bool rigged = built.size() == qarn::lobby::zone::RemotePlayers::kMaximumVisible;
+        for (const auto& [id, player] : built)
+            rigged = rigged && player.armature && player.petArmature;
+        return rigged;
+    };
+    for (int i = 0; i < 600 && !allRigged(); ++i)
+        lobbyFrame();
+    // A few more frames, so that the last figures built play their animations.
+    for (int i = 0; i < 12; ++i)
+        lobbyFrame();
+    glFinish();
+    const bool rigged = allRigged();
+    if (lobby->lobbyZoneId() != 1 || !rigged || !lobby->hud()) {
+        state.SkipWithError(("the lobby did not show its zone: " + std::to_string(built.size()) +
+                             " players built, zone " + std::to_string(lobby->lobbyZoneId()))
+                                .c_str());
+        return;
+    }
+
+    // The floor: the finished tree as it stands after this frame.
+    lobbyFrame();
+    glFinish();
+    const ssize_t lobbyDraws = Director::getInstance()->getRenderer()->getDrawnBatches();
+    const qarn::bench::NodeMirror mirror(lobby, true);
+    Scene* bare = Scene::create();
+    const Retained keepBare(bare);
+    bare->addChild(mirror.build());
+    const int lobbyNodes = qarn::bench::NodeMirror::count(lobby, true);
+    if (!qarn::bench::checkMirror(state, mirror, lobbyNodes)) {
+        return;
+    }
+    floorFrame(bare);
+    glFinish();
+    const ssize_t floorDraws = Director::getInstance()->getRenderer()->getDrawnBatches();
+    if (floorDraws != lobbyDraws) {
+        state.SkipWithError(("the floor drew " + std::to_string(floorDraws) + " batches, the lobby " +
+                             std::to_string(lobbyDraws))
+                                .c_str());
+        return;
+    }
+
+    FrameCounts lobbyCounts, floorCounts;
+    const auto counted = [](FrameCounts& counts, const auto& frame) {
+        const uint64_t clears = qarn::bench::glClears();
+        const double cpu = processCpuMs();
+        frame();
+        glFinish();
+        counts.add(Director::getInstance()->getRenderer()->getDrawnBatches(), qarn::bench::glClears() - clears,
+                   processCpuMs() - cpu);
+    };
+    qarn::bench::PairTiming pair(true);
+    for (auto _ : state)
+        pair.run([&] { counted(lobbyCounts, lobbyFrame); }, [&] { counted(floorCounts, [&] { floorFrame(bare); }); });
+    pair.report(state);
+    if (pair.rounds() > 0)
+        state.counters["budget"] = 1e3 * pair.productSeconds() / pair.rounds() / kFrameBudgetMs;
+    state.counters["draws"] = lobbyCounts.perFrame(lobbyCounts.draws);
+    state.counters["bare_draws"] = floorCounts.perFrame(floorCounts.draws);
+    // Without the wrapper in front of the engine's calls the clears are not known.
+    state.counters["clears"] = qarn::bench::glClearsCounted() ? lobbyCounts.perFrame(lobbyCounts.clears) : -1;
+    state.counters["bare_clears"] = qarn::bench::glClearsCounted() ? floorCounts.perFrame(floorCounts.clears) : -1;
+    state.counters["process_cpu_ms"] = lobbyCounts.perFrame(lobbyCounts.cpuMs);
+    state.counters["bare_process_cpu_ms"] = floorCounts.perFrame(floorCounts.cpuMs);
+    state.counters["figures"] = static_cast<double>(built.size());
 }
 
 void BM_LobbyFrame(benchmark::State& state)
 {
-    qarn::bench::OffscreenContext gl(1200, 660);
-    if (!gl.ok()) {
-        state.SkipWithError(("no offscreen GL: " + gl.error()).c_str());
+    qarn::bench::DialogBenchEngine engine("qarn-lobby-frame-bench");
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
-    }
-    auto harness = std::make_unique<cocos2d::testing::EngineHarness>();
-    Texture2D* atlas = makeAtlas();
-    qarn::network::CharacterProfile profile;
-    profile.name = "Bench";
-    LobbyScene* lobby = LobbyScene::createScene(profile);
-    if (!lobby) {
-        state.SkipWithError("the lobby could not be built");
-        atlas->release();
-        return;
-    }
-    lobby->retain();
-    const qarn::lobby::MapLayout layout = benchLayout(atlas);
-    Rect bounds;
-    layout.bounds(&bounds);
-    lobby->placeMap(layout, bounds, atlas);
-    lobby->characterNode()->addChild(figure(atlas, 0, 80));
-    lobby->setWalkPosition(0.3f);
-    Sprite* follower = figure(atlas, 0, 0);
-    lobby->addChild(follower, LobbyScene::kFollowerPetZ);
-    for (int i = 0; i < kRemotePlayers; ++i)
-        lobby->remotePlayersLayer()->addChild(figure(atlas, 20.f + i * 23.f, 90.f + (i % 5) * 12.f));
-    // Each frame moves the follower and the other players, as their own updates would.
-    float phase = 0.f;
-    lobby->setFrameStep(LobbyScene::FrameSlot::FollowerPet, [&](float step, float) {
-        phase += step;
-        follower->setPosition(lobby->characterNode()->getPosition() + Vec2(-90.f + 4.f * (phase - int(phase)), 0));
-    });
-    lobby->setFrameStep(LobbyScene::FrameSlot::RemotePlayers, [&](float step, float) {
-        for (Node* player : lobby->remotePlayersLayer()->getChildren())
-            player->setPositionX(player->getPositionX() + (step * 30.f));
-    });
-    Node* bareRemote = nullptr;
-    Sprite* bareFollower = nullptr;
-    Scene* bare = floorScene(lobby, follower, &bareRemote, &bareFollower);
-    bare->retain();
-    // The floor moves the same sprites each frame.
-    float barePhase = 0.f;
-    const Vec2 bareFollowerBase = bareFollower ? bareFollower->getPosition() : Vec2::ZERO;
-    bare->schedule(
-        [&](float dt) {
-            barePhase += dt;
-            if (bareFollower)
-                bareFollower->setPosition(bareFollowerBase + Vec2(4.f * (barePhase - int(barePhase)), 0));
-            if (bareRemote)
-                for (Node* player : bareRemote->getChildren())
-                    player->setPositionX(player->getPositionX() + dt * 30.f);
-        },
-        "bench-floor");
-
-    // Each timed frame runs on a scene that has been shown for a frame already: switching is not timed.
-    const auto timedFrame = [&](Scene* scene) {
-        if (Director::getInstance()->getRunningScene() != scene) {
-            harness->runScene(scene);
-            harness->step(1.0f / 60.0f);
-            harness->step(1.0f / 60.0f);
-            // Their drawing must be done before the clock starts, or it lands in the timed frame.
-            glFinish();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        harness->step(1.0f / 60.0f);
-        glFinish();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    double lobbySeconds = 0, bareSeconds = 0;
-    int rounds = 0;
-    for (auto _ : state) {
-        // The order flips every round so that neither side always meets the warmer caches.
-        if (rounds % 2 == 0) {
-            lobbySeconds += timedFrame(lobby);
-            lobbySeconds += timedFrame(lobby);
-            bareSeconds += timedFrame(bare);
-            bareSeconds += timedFrame(bare);
-        } else {
-            bareSeconds += timedFrame(bare);
-            bareSeconds += timedFrame(bare);
-            lobbySeconds += timedFrame(lobby);
-            lobbySeconds += timedFrame(lobby);
-        }
-        ++rounds;
-    }
-    if (rounds > 0 && bareSeconds > 0) {
-        const double frames = 2.0 * rounds;
-        state.counters["ratio"] = lobbySeconds / bareSeconds;
-        state.counters["product_ms"] = 1e3 * lobbySeconds / frames;
-        state.counters["bare_ms"] = 1e3 * bareSeconds / frames;
-        state.counters["budget"] = 1e3 * lobbySeconds / frames / kFrameBudgetMs;
-    }
-    harness.reset();
-    bare->release();
-    lobby->release();
-    atlas->release();
+    LobbyProcessState process(engine.store.dir);
+    if (process.error.empty())
+        timeLobbyFrames(engine, state);
+    else
+        state.SkipWithError(("no downloaded store: " + process.error).c_str());
+    // The lobby leaves with the director, before the process state it used is put back.
+    engine.harness.reset();
 }
 
 } // namespace
 
-BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMillisecond);
+// A fixed count of rounds (a lobby frame and a floor frame each): one run of the function, whose
+// set-up (the content, the lobby and its zone) is not repeated.
+BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(300, 2));

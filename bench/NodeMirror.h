@@ -3,18 +3,27 @@
 // description (each node's kind, texture, text and placement), then built again from it with the
 // bare engine alone, every node of it under one plain node. Widgets, clipping and touch areas become
 // plain nodes of the same place and size; what the engine draws stays the same kind of node with the
-// same texture, rectangle, text and font, and a layout that clips or fills its background stays an
-// engine layout that does so. A scroll view becomes such a layout holding a plain node in the place
-// of its inner container. Game thread only.
+// same texture, rectangle, text and font (and a sprite or colour layer its blend), a gradient layer
+// stays one of the same colours, and a layout that clips or fills its background stays an engine
+// layout that does so. A scroll view becomes such a layout holding a plain node in the place
+// of its inner container. A progress timer stays one over the same sprite at the same percentage,
+// and a draw node one of the same triangles. Asked to (`withProtected`), the mirror also reads the
+// children a widget keeps for itself (a button's renderers and title), other than a layout's, as
+// children of the plain node in its place: the protected ones first, as the widget draws them.
+// Game thread only.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
+#include "2d/CCDrawNode.h"
 #include "2d/CCNode.h"
+#include "2d/CCProgressTimer.h"
+#include "2d/CCProtectedNode.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "base/ccUTF8.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
@@ -25,7 +34,8 @@ namespace qarn::bench {
 class NodeMirror {
 public:
     // Reads the tree below `root` (its children, not the root itself).
-    explicit NodeMirror(const cocos2d::Node* root)
+    explicit NodeMirror(const cocos2d::Node* root, bool withProtected = false)
+        : _withProtected(withProtected)
     {
         for (const cocos2d::Node* child : root->getChildren())
             _roots.push_back(describe(child));
@@ -53,44 +63,103 @@ public:
     int labels() const { return _labels; }
 
     // Nodes below `root` as the mirror reads them (a scroll view's inner container counts as one).
-    static int count(const cocos2d::Node* root)
+    static int count(const cocos2d::Node* root, bool withProtected = false)
     {
         std::vector<cocos2d::Node*> nodes;
-        flatten(const_cast<cocos2d::Node*>(root), nodes);
+        flatten(const_cast<cocos2d::Node*>(root), nodes, withProtected);
         return static_cast<int>(nodes.size());
     }
 
     // The nodes below `root` in the mirror's order, depth first; in a product tree and in the bare
     // tree built from its mirror, the same index is the same node.
-    static void flatten(cocos2d::Node* root, std::vector<cocos2d::Node*>& out)
+    static void flatten(cocos2d::Node* root, std::vector<cocos2d::Node*>& out, bool withProtected = false)
     {
         cocos2d::Node* from = root;
         if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(root)) {
             from = list->getInnerContainer();
             out.push_back(from);
+        } else if (withProtected) {
+            for (cocos2d::Node* child : ownChildren(root)) {
+                out.push_back(child);
+                flatten(child, out, withProtected);
+            }
         }
         for (cocos2d::Node* child : from->getChildren()) {
             out.push_back(child);
-            flatten(child, out);
+            flatten(child, out, withProtected);
         }
     }
 
 private:
-    enum class Kind { Plain, Sprite, Slice, Label, Colour, Panel };
+    enum class Kind { Plain, Sprite, Slice, Label, Colour, Gradient, Panel, Progress, Shape };
+
+    // The children a widget keeps for itself that the mirror reads: none of a layout's (a panel
+    // draws its own background again) and none of a node that is not a widget.
+    static std::vector<cocos2d::Node*> ownChildren(const cocos2d::Node* node)
+    {
+        const auto* owner = dynamic_cast<const cocos2d::ProtectedNode*>(node);
+        if (!owner || dynamic_cast<const cocos2d::ui::Layout*>(node))
+            return {};
+        return {owner->getProtectedChildren().begin(), owner->getProtectedChildren().end()};
+    }
+
+    // What a label draws that it has no getter for: the letters it shows as sprites of their own
+    // (its children, mirrored as sprites) and its glow.
+    struct LabelReader : cocos2d::Label {
+        static const std::vector<std::pair<int, cocos2d::Sprite*>>& letterSprites(const cocos2d::Label* label)
+        {
+            return label->*(&LabelReader::_letterSprites);
+        }
+        static const cocos2d::Color4B& glowColour(const cocos2d::Label* label)
+        {
+            return label->*(&LabelReader::_glowColor);
+        }
+    };
+
+    // The label's text with each letter shown by a sprite of its own made a space, so that the
+    // bare label draws as quads only what the product's does.
+    static std::string textWithoutLetterSprites(const cocos2d::Label* label)
+    {
+        const auto& sprites = LabelReader::letterSprites(label);
+        if (sprites.empty())
+            return label->getString();
+        std::u32string text;
+        if (!cocos2d::StringUtils::UTF8ToUTF32(label->getString(), text))
+            return label->getString();
+        for (const auto& [index, sprite] : sprites)
+            if (index >= 0 && static_cast<size_t>(index) < text.size())
+                text[static_cast<size_t>(index)] = U' ';
+        std::string out;
+        cocos2d::StringUtils::UTF32ToUTF8(text, out);
+        return out;
+    }
+
+    // A draw node's triangles, read through the class's own members.
+    struct ShapeReader : cocos2d::DrawNode {
+        static const std::vector<cocos2d::Vec2>& positions(const cocos2d::DrawNode* node)
+        {
+            return node->*(&ShapeReader::_positions);
+        }
+        static const std::vector<cocos2d::Color4F>& colours(const cocos2d::DrawNode* node)
+        {
+            return node->*(&ShapeReader::_colors);
+        }
+    };
 
     struct Entry {
         Kind kind = Kind::Plain;
         cocos2d::Vec2 position, anchor;
         cocos2d::Size size;
-        float scaleX = 1, scaleY = 1, rotation = 0;
+        float scaleX = 1, scaleY = 1, rotationX = 0, rotationY = 0, skewX = 0, skewY = 0;
         int z = 0;
         bool visible = true, ignoreAnchor = false;
         cocos2d::Color3B colour;
         uint8_t opacity = 255;
+        cocos2d::BlendFunc blend = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
         // Sprites and slices.
         cocos2d::Texture2D* texture = nullptr;
         cocos2d::Rect rect, capInsets;
-        bool rotated = false, flipX = false, flipY = false;
+        bool rotated = false, flipX = false, flipY = false, sliced = true;
         // Labels.
         cocos2d::TTFConfig font;
         bool ttf = false;
@@ -99,17 +168,28 @@ private:
         std::string text;
         cocos2d::Color4B textColour, outlineColour, shadowColour;
         int outlineSize = 0;
-        bool shadow = false;
+        bool shadow = false, glow = false;
+        cocos2d::Color4B glowColour;
         cocos2d::Size shadowOffset;
         cocos2d::Size dimensions;
         cocos2d::TextHAlignment hAlignment = cocos2d::TextHAlignment::LEFT;
         cocos2d::TextVAlignment vAlignment = cocos2d::TextVAlignment::TOP;
         cocos2d::Label::Overflow overflow = cocos2d::Label::Overflow::NONE;
-        // Colour layers, and the background of panels.
-        cocos2d::Color4B layerColour;
+        // Colour layers, and the background of panels; a gradient's start, end and direction.
+        cocos2d::Color4B layerColour, endColour;
+        cocos2d::Vec2 along;
+        bool compressed = true;
         // Panels.
         bool clip = false, filled = false;
         cocos2d::ui::Layout::ClippingType clipType = cocos2d::ui::Layout::ClippingType::STENCIL;
+        // Progress timers: the sprite above with these.
+        cocos2d::ProgressTimer::Type progressType = cocos2d::ProgressTimer::Type::RADIAL;
+        float percentage = 0;
+        cocos2d::Vec2 midpoint, barChangeRate;
+        bool reverse = false;
+        // Draw nodes: three corners and their colour for each triangle.
+        std::vector<cocos2d::Vec2> corners;
+        std::vector<cocos2d::Color4F> cornerColours;
         std::vector<Entry> children;
     };
 
@@ -123,13 +203,41 @@ private:
         e.size = node->getContentSize();
         e.scaleX = node->getScaleX();
         e.scaleY = node->getScaleY();
-        e.rotation = node->getRotation();
+        e.rotationX = node->getRotationSkewX();
+        e.rotationY = node->getRotationSkewY();
+        e.skewX = node->getSkewX();
+        e.skewY = node->getSkewY();
         e.z = node->getLocalZOrder();
         e.visible = node->isVisible();
         e.ignoreAnchor = node->isIgnoreAnchorPointForPosition();
         e.colour = node->getColor();
         e.opacity = node->getOpacity();
         return e;
+    }
+
+    // A sprite's texture (held while the mirror lives), rectangle, flips and blend.
+    void describePicture(Entry& e, const cocos2d::Sprite* sprite)
+    {
+        e.texture = sprite->getTexture();
+        e.rect = sprite->getTextureRect();
+        e.rotated = sprite->isTextureRectRotated();
+        e.flipX = sprite->isFlippedX();
+        e.flipY = sprite->isFlippedY();
+        e.blend = sprite->getBlendFunc();
+        if (e.texture) {
+            e.texture->retain();
+            _textures.push_back(e.texture);
+        }
+    }
+
+    static cocos2d::Sprite* makePicture(const Entry& e)
+    {
+        cocos2d::Sprite* sprite = e.texture ? cocos2d::Sprite::createWithTexture(e.texture, e.rect, e.rotated)
+                                            : cocos2d::Sprite::create();
+        sprite->setFlippedX(e.flipX);
+        sprite->setFlippedY(e.flipY);
+        sprite->setBlendFunc(e.blend);
+        return sprite;
     }
 
     Entry describe(const cocos2d::Node* node)
@@ -142,7 +250,9 @@ private:
             e.font = label->getTTFConfig();
             e.systemFont = label->getSystemFontName();
             e.systemFontSize = label->getSystemFontSize();
-            e.text = label->getString();
+            e.text = textWithoutLetterSprites(label);
+            e.glow = label->isGlowEnabled();
+            e.glowColour = LabelReader::glowColour(label);
             e.textColour = label->getTextColor();
             e.outlineSize = label->getOutlineSize();
             e.outlineColour = label->getEffectColor();
@@ -157,19 +267,35 @@ private:
             ++_sprites;
             const auto* slice = dynamic_cast<const cocos2d::ui::Scale9Sprite*>(node);
             e.kind = slice ? Kind::Slice : Kind::Sprite;
-            e.texture = sprite->getTexture();
-            e.rect = sprite->getTextureRect();
-            e.rotated = sprite->isTextureRectRotated();
-            e.flipX = sprite->isFlippedX();
-            e.flipY = sprite->isFlippedY();
-            if (slice)
+            describePicture(e, sprite);
+            if (slice) {
                 e.capInsets = slice->getCapInsets();
-            if (e.texture) {
-                e.texture->retain();
-                _textures.push_back(e.texture);
+                e.sliced = slice->isScale9Enabled();
             }
+        } else if (const auto* progress = dynamic_cast<const cocos2d::ProgressTimer*>(node)) {
+            e.kind = Kind::Progress;
+            e.progressType = progress->getType();
+            e.percentage = progress->getPercentage();
+            e.midpoint = progress->getMidpoint();
+            e.barChangeRate = progress->getBarChangeRate();
+            e.reverse = progress->isReverseDirection();
+            if (const cocos2d::Sprite* sprite = progress->getSprite())
+                describePicture(e, sprite);
+        } else if (const auto* shape = dynamic_cast<const cocos2d::DrawNode*>(node)) {
+            e.kind = Kind::Shape;
+            e.blend = shape->getBlendFunc();
+            e.corners = ShapeReader::positions(shape);
+            e.cornerColours = ShapeReader::colours(shape);
+        } else if (const auto* gradient = dynamic_cast<const cocos2d::LayerGradient*>(node)) {
+            e.kind = Kind::Gradient;
+            e.blend = gradient->getBlendFunc();
+            e.layerColour = cocos2d::Color4B(gradient->getStartColor(), gradient->getStartOpacity());
+            e.endColour = cocos2d::Color4B(gradient->getEndColor(), gradient->getEndOpacity());
+            e.along = gradient->getVector();
+            e.compressed = gradient->isCompressedInterpolation();
         } else if (const auto* layer = dynamic_cast<const cocos2d::LayerColor*>(node)) {
             e.kind = Kind::Colour;
+            e.blend = layer->getBlendFunc();
             e.layerColour = cocos2d::Color4B(layer->getColor(), layer->getOpacity());
         } else if (const auto* layout = dynamic_cast<const cocos2d::ui::Layout*>(node)) {
             e.clip = layout->isClippingEnabled();
@@ -186,6 +312,9 @@ private:
             e.children.push_back(std::move(inner));
             return e;
         }
+        if (_withProtected)
+            for (const cocos2d::Node* child : ownChildren(node))
+                e.children.push_back(describe(child));
         for (const cocos2d::Node* child : node->getChildren())
             e.children.push_back(describe(child));
         return e;
@@ -195,21 +324,18 @@ private:
     {
         cocos2d::Node* node = nullptr;
         switch (e.kind) {
-        case Kind::Sprite: {
-            cocos2d::Sprite* sprite = e.texture ? cocos2d::Sprite::createWithTexture(e.texture, e.rect, e.rotated)
-                                                : cocos2d::Sprite::create();
-            sprite->setFlippedX(e.flipX);
-            sprite->setFlippedY(e.flipY);
-            node = sprite;
-            break;
-        }
+        case Kind::Sprite: node = makePicture(e); break;
         case Kind::Slice: {
             cocos2d::ui::Scale9Sprite* slice = nullptr;
             if (e.texture)
                 slice = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(
                     cocos2d::SpriteFrame::createWithTexture(e.texture, e.rect), e.capInsets);
-            node = slice ? slice : cocos2d::ui::Scale9Sprite::create();
-            node->setContentSize(e.size);
+            if (!slice)
+                slice = cocos2d::ui::Scale9Sprite::create();
+            slice->setScale9Enabled(e.sliced);
+            slice->setBlendFunc(e.blend);
+            slice->setContentSize(e.size);
+            node = slice;
             break;
         }
         case Kind::Label: {
@@ -223,6 +349,8 @@ private:
                 label->enableOutline(e.outlineColour, e.outlineSize);
             if (e.shadow)
                 label->enableShadow(e.shadowColour, e.shadowOffset);
+            if (e.glow)
+                label->enableGlow(e.glowColour);
             if (e.dimensions.width > 0 || e.dimensions.height > 0)
                 label->setDimensions(e.dimensions.width, e.dimensions.height);
             if (e.hAlignment != cocos2d::TextHAlignment::LEFT || e.vAlignment != cocos2d::TextVAlignment::TOP)
@@ -232,7 +360,20 @@ private:
             node = label;
             break;
         }
-        case Kind::Colour: node = cocos2d::LayerColor::create(e.layerColour, e.size.width, e.size.height); break;
+        case Kind::Colour: {
+            auto* layer = cocos2d::LayerColor::create(e.layerColour, e.size.width, e.size.height);
+            layer->setBlendFunc(e.blend);
+            node = layer;
+            break;
+        }
+        case Kind::Gradient: {
+            auto* gradient = cocos2d::LayerGradient::create(e.layerColour, e.endColour, e.along);
+            gradient->setCompressedInterpolation(e.compressed);
+            gradient->setBlendFunc(e.blend);
+            gradient->setContentSize(e.size);
+            node = gradient;
+            break;
+        }
         case Kind::Panel: {
             auto* panel = cocos2d::ui::Layout::create();
             if (e.filled) {
@@ -246,6 +387,25 @@ private:
             node = panel;
             break;
         }
+        case Kind::Progress: {
+            auto* progress = cocos2d::ProgressTimer::create(makePicture(e));
+            progress->setType(e.progressType);
+            progress->setMidpoint(e.midpoint);
+            progress->setBarChangeRate(e.barChangeRate);
+            progress->setReverseDirection(e.reverse);
+            progress->setPercentage(e.percentage);
+            node = progress;
+            break;
+        }
+        case Kind::Shape: {
+            auto* shape = cocos2d::DrawNode::create();
+            for (size_t i = 0; i + 2 < e.corners.size() && i < e.cornerColours.size(); i += 3)
+                shape->drawTriangle(e.corners[i], e.corners[i + 1], e.corners[i + 2], e.cornerColours[i]);
+            shape->setBlendFunc(e.blend);
+            shape->setContentSize(e.size);
+            node = shape;
+            break;
+        }
         case Kind::Plain:
             node = cocos2d::Node::create();
             node->setContentSize(e.size);
@@ -257,10 +417,16 @@ private:
         node->setPosition(e.position);
         node->setScaleX(e.scaleX);
         node->setScaleY(e.scaleY);
-        if (e.rotation != 0)
-            node->setRotation(e.rotation);
+        if (e.rotationX != 0 || e.rotationY != 0) {
+            node->setRotationSkewX(e.rotationX);
+            node->setRotationSkewY(e.rotationY);
+        }
+        if (e.skewX != 0 || e.skewY != 0) {
+            node->setSkewX(e.skewX);
+            node->setSkewY(e.skewY);
+        }
         node->setVisible(e.visible);
-        if (e.kind != Kind::Label && e.kind != Kind::Colour)
+        if (e.kind != Kind::Label && e.kind != Kind::Colour && e.kind != Kind::Gradient)
             node->setColor(e.colour);
         node->setOpacity(e.opacity);
         for (const Entry& child : e.children)
@@ -268,6 +434,7 @@ private:
         return node;
     }
 
+    bool _withProtected = false;
     std::vector<Entry> _roots;
     std::vector<cocos2d::Texture2D*> _textures;
     int _nodes = 0, _sprites = 0, _labels = 0;

@@ -83,6 +83,7 @@
 #include "lobby/zone/SocialPopup.h"
 #include "network/GameApiClient.h"
 #include "platform/CCGLView.h"
+#include "renderer/CCTextureCache.h"
 #include "scenes/BootLoadingScene.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
@@ -291,6 +292,7 @@ struct Script {
     // From the lobby (QARN_SCRIPTED_RUN_FRIENDS=<character id>): the social popup's friends entry,
     // the search, that character looked up by id and asked, its row then showing the request.
     int64_t friendTarget = 0;
+    bool friendsWalk = false;
     enum class Friends { None, Popup, Opened, Search, Found, Confirm, Sent, Done } friends = Friends::None;
     // From the lobby (QARN_SCRIPTED_RUN_CHAT_MAIL=1): the chat from the HUD's strip, a line sent
     // through its field and send button, shown as an own bubble and in the strip; then the mail
@@ -357,6 +359,9 @@ constexpr FeatureLeg kFeatureLegs[] = {
     {"alchemy", &Script::alchemyWalk},
     {"quest", &Script::questWalk},
     {"wallet", &Script::wallet},
+    {"topup", &Script::topUp},
+    {"friends", &Script::friendsWalk},
+    {"chat-mail", &Script::chatMail},
     {"adventure-battle", &Script::adventureBattle},
     {"arena-battle", &Script::arenaBattle},
     {"monument", &Script::monument},
@@ -3507,6 +3512,9 @@ void startNextLeg(Script& s)
 {
     if (s.legIndex >= s.legs.size()) {
         cocos2d::log("Every feature: %zu features walked in %.1f s", s.legs.size(), secondsSince(s.start));
+        const cocos2d::TextureCache* textures = cocos2d::Director::getInstance()->getTextureCache();
+        cocos2d::log("Every feature: the texture cache holds %zu textures, %zu bytes", textures->getTextureCount(),
+                     textures->getTotalTextureBytes());
         finish("every-feature");
         return;
     }
@@ -3514,6 +3522,10 @@ void startNextLeg(Script& s)
     const FeatureLeg* leg = findFeatureLeg(name);
     if (!leg) {
         stopAtDialog("no feature walk is named \"" + name + "\"");
+        return;
+    }
+    if (leg->flag == &Script::friendsWalk && s.friendTarget <= 0) {
+        stopAtDialog("the friends walk needs QARN_SCRIPTED_RUN_FRIENDS, the character to ask");
         return;
     }
     s.*(leg->flag) = true;
@@ -3749,7 +3761,7 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkLeaderboard(s, lobby);
             return;
         }
-        if (s.friendTarget > 0) {
+        if (s.friendsWalk) {
             walkFriends(s, lobby);
             return;
         }
@@ -3969,7 +3981,7 @@ const char* walkResult(const Script& s)
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
            : s.leaderboard      ? "leaderboard"
-           : s.friendTarget > 0 ? "friends"
+           : s.friendsWalk      ? "friends"
            : s.chatMail         ? "chat-mail"
            : s.clan             ? "clan"
            : s.alchemyWalk      ? "alchemy"
@@ -4122,6 +4134,7 @@ bool ScriptedRun::installFromEnvironment()
         s.leaderboard = std::string(board) == "1";
     if (const char* friends = std::getenv("QARN_SCRIPTED_RUN_FRIENDS"))
         s.friendTarget = std::atoll(friends);
+    s.friendsWalk = s.friendTarget > 0;
     if (const char* chatMail = std::getenv("QARN_SCRIPTED_RUN_CHAT_MAIL"))
         s.chatMail = std::string(chatMail) == "1";
     if (const char* clan = std::getenv("QARN_SCRIPTED_RUN_CLAN"))
@@ -4144,6 +4157,7 @@ bool ScriptedRun::installFromEnvironment()
         s.questWalk = std::string(quests) == "1";
     if (const char* every = std::getenv("QARN_SCRIPTED_RUN_EVERY_FEATURE"); every && std::string(every) == "1") {
         s.everyFeature = true;
+        s.friendsWalk = false; // its leg's turn comes; QARN_SCRIPTED_RUN_FRIENDS names the one to ask
         const char* names = std::getenv("QARN_SCRIPTED_RUN_FEATURES");
         std::string list = names ? names : "";
         for (size_t at = 0; at <= list.size() && !list.empty();) {

@@ -91,6 +91,13 @@ std::string vietnameseSortKey(const std::string& text)
     key.reserve(text.size());
     std::size_t position = 0;
     while (position < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[position]);
+        if (lead < 0x80) {
+            // No folded letter is ASCII: the common case skips the table.
+            key.push_back(lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead - 'A' + 'a') : static_cast<char>(lead));
+            ++position;
+            continue;
+        }
         const std::size_t start = position;
         const uint32_t c = readUtf8CodePoint(text, position);
         if (c >= 0x80 && position - start == 1) {

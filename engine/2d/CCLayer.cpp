@@ -105,18 +105,24 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     Color4F colors[4];
     cornerColors(colors);
     const Vec3 corners[4] = {Vec3(0, 0, 0), Vec3(s.width, 0, 0), Vec3(0, s.height, 0), Vec3(s.width, s.height, 0)};
+    bool opaque = true;
     for (int i = 0; i < 4; ++i) {
         _verts[i].vertices = corners[i];
         _verts[i].colors = Color4B(unitToByte(colors[i].r), unitToByte(colors[i].g), unitToByte(colors[i].b), unitToByte(colors[i].a));
         _verts[i].texCoords = Tex2F(0, 0);
+        opaque = opaque && _verts[i].colors.a == 255;
     }
+    // Alpha blending of an opaque layer leaves its own colours, as drawing it unblended does; on
+    // software GL the unblended fill is the cheaper one.
+    const bool alphaBlend = _blendFunc == BlendFunc::ALPHA_NON_PREMULTIPLIED || _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED;
+    const BlendFunc blend = opaque && alphaBlend ? BlendFunc::DISABLE : _blendFunc;
     TrianglesCommand::Triangles t;
     t.verts = _verts;
     t.vertCount = 4;
     t.indices = _indices;
     t.indexCount = 6;
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
-    _command.init(getGlobalZOrder(), nullptr, program, _blendFunc, t, transform, flags);
+    _command.init(getGlobalZOrder(), nullptr, program, blend, t, transform, flags);
     renderer->addCommand(&_command);
 }
 

@@ -117,19 +117,32 @@ void TextureCache::removeUnusedTextures()
     }
 }
 
+namespace {
+size_t textureBytes(const Texture2D* t)
+{
+    return static_cast<size_t>(t->getPixelsWide()) * static_cast<size_t>(t->getPixelsHigh()) *
+        Texture2D::bytesPerPixel(t->getPixelFormat());
+}
+} // namespace
+
+size_t TextureCache::getTotalTextureBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& entry : _textures)
+        bytes += textureBytes(entry.second);
+    return bytes;
+}
+
 std::string TextureCache::getCachedTextureInfo() const
 {
     std::string info;
-    size_t bytes = 0;
     for (const auto& entry : _textures) {
         auto* t = entry.second;
-        size_t b = static_cast<size_t>(t->getPixelsWide()) * static_cast<size_t>(t->getPixelsHigh()) *
-            Texture2D::bytesPerPixel(t->getPixelFormat());
-        bytes += b;
         info += "\"" + entry.first + "\" rc=" + std::to_string(t->getReferenceCount()) + " " +
             std::to_string(t->getPixelsWide()) + "x" + std::to_string(t->getPixelsHigh()) + "\n";
     }
-    info += "TextureCache: " + std::to_string(_textures.size()) + " textures, " + std::to_string(bytes / 1024) + " KB";
+    info += "TextureCache: " + std::to_string(_textures.size()) + " textures, " +
+        std::to_string(getTotalTextureBytes() / 1024) + " KB";
     return info;
 }
 

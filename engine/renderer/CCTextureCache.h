@@ -30,6 +30,8 @@ public:
 
     size_t getTextureCount() const { return _textures.size(); }
     std::string getCachedTextureInfo() const;
+    // The pixel bytes of every cached texture, as getCachedTextureInfo() sums them.
+    size_t getTotalTextureBytes() const;
 
 private:
     std::unordered_map<std::string, Texture2D*> _textures;

@@ -1,25 +1,30 @@
 #pragma once
-// The stand-in under many players: N accounts, each with a client of its own that runs the shop's
-// purchases (coins and diamonds, four rows) and profile reads in a seeded random order through the
-// gateway's payloads, against the stand-in as a process on its SQLite state. Half way through the
-// stand-in is SIGKILLed and started again on its folder; a client whose request went unanswered
-// sends it again, with its id, once the stand-in is back. At the end the state is read from the
-// database file: every acknowledged purchase is there once, and each account's purses and items
-// equal what its acknowledged purchases add up to.
+// The stand-in under many players: N accounts, each with a client of its own that draws its next
+// feature action, seeded, from the table of LoadActions.h (the shop, the bag, a pet, the check-in,
+// the ball machine, the alchemy, the guardian, the mailbox and the reads beside them) and speaks
+// the game client's payloads to the stand-in, run as a process on its SQLite state. Half way
+// through the stand-in is SIGKILLed and started again on its folder; a client whose request went
+// unanswered sends it again, with its id, once the stand-in is back. At the end the state is read
+// from the database file: every acknowledged write is there once, and each account's purses, items
+// and pets equal what its acknowledged actions add up to.
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "GameData.h"
 #include "GameServer.h"
+#include "Gateway.h"
+#include "LoadActions.h"
 #include "StandInProcess.h"
 #include "StandInServer.h"
 #include "StandInServerCalls.h"
@@ -32,19 +37,19 @@ struct Options {
     std::chrono::milliseconds length{10000};
     uint32_t seed = 1;
     bool kill = true; // false: the same run with no kill (the benchmark's other side)
+    // Every request, payload and all, goes to an address whose handler does nothing (same session
+    // check, transaction and request-id record), on the stand-in in this process, with no kill.
+    bool emptyHandler = false;
 };
 
-struct Result {
-    std::string failure; // empty when the run itself went through
-    int accounts = 0;
-    int64_t acknowledged = 0; // purchases the stand-in answered with success
+// The figures of one action kind (writes) or one address (latencies).
+struct Tally {
+    int64_t acknowledged = 0; // answered with success
+    int64_t refused = 0; // answered with a refusal
     int64_t resent = 0; // unanswered at the kill, sent again after the restart
-    int64_t refused = 0; // purchases answered with a refusal
-    int64_t recorded = 0; // purchases the database holds request records of
-    int mismatchedAccounts = 0; // purses or items that do not add up
-    int64_t over2s = 0; // answered requests that waited longer than 2 s (the kill's excluded)
+    int64_t recorded = 0; // successes the database holds request records of
+    int64_t applied = -1; // what the feature's own table counts of it; -1 where it keeps none
     std::vector<double> latenciesMs;
-    double seconds = 0;
 
     double percentile(int p) const
     {
@@ -54,39 +59,62 @@ struct Result {
         std::sort(sorted.begin(), sorted.end());
         return sorted[std::min(sorted.size() - 1, sorted.size() * static_cast<size_t>(p) / 100)];
     }
-    double perSecond() const { return seconds > 0 ? static_cast<double>(latenciesMs.size()) / seconds : 0; }
+    // Applied more often than acknowledged: applied twice somewhere (only where a table counts).
+    int64_t doubles() const { return applied < 0 ? 0 : std::max<int64_t>(0, applied - acknowledged); }
+    int64_t lost() const
+    {
+        const int64_t held = applied < 0 ? recorded : std::min(applied, recorded);
+        return std::max<int64_t>(0, acknowledged - held);
+    }
 };
 
-// The lobby shop's rows the run buys: price in coins or diamonds, and what they give.
-struct Row {
-    int id;
-    int64_t coins;
-    int64_t diamonds;
-    int32_t templateId;
-    int64_t quantity;
+struct Result {
+    std::string failure; // empty when the run itself went through
+    int accounts = 0;
+    int64_t acknowledged = 0; // writes the stand-in answered with success
+    int64_t resent = 0;
+    int64_t refused = 0;
+    int64_t recorded = 0;
+    int64_t unreadReplies = 0; // acknowledged replies that did not say what the books need
+    int mismatchedAccounts = 0; // purses, items or pets that do not add up
+    std::string firstMismatch;
+    int64_t over2s = 0; // answered requests that waited longer than 2 s (the kill's excluded)
+    std::vector<double> latenciesMs;
+    std::map<std::string, Tally> byKind; // writes, by kind name
+    std::map<std::string, Tally> byAddress; // latencies, by address
+    double seconds = 0;
+
+    double percentile(int p) const
+    {
+        Tally all;
+        all.latenciesMs = latenciesMs;
+        return all.percentile(p);
+    }
+    double perSecond() const { return seconds > 0 ? static_cast<double>(latenciesMs.size()) / seconds : 0; }
+    int64_t doubles() const
+    {
+        int64_t n = 0;
+        for (const auto& entry : byKind)
+            n += entry.second.doubles();
+        return n;
+    }
+    int64_t lost() const
+    {
+        int64_t n = 0;
+        for (const auto& entry : byKind)
+            n += entry.second.lost();
+        return n;
+    }
 };
-inline const std::array<Row, 4>& rows()
-{
-    static const std::array<Row, 4> table = {{
-        {103, 1500, 0, 1014, 5},
-        {109, 1000, 0, 1070, 1},
-        {102, 0, 20, 1010, 1},
-        {105, 0, 50, 6101, 1},
-    }};
-    return table;
-}
 
 constexpr int64_t kStartingCoins = 1000000000;
 constexpr int64_t kStartingDiamonds = 100000000;
-
-struct Account {
-    Player player;
-    std::map<int32_t, int64_t> itemsBefore;
-    int64_t coinsSpent = 0;
-    int64_t diamondsSpent = 0;
-    std::map<int32_t, int64_t> itemsBought;
-    int64_t purchases = 0;
-};
+constexpr int64_t kGrantedItems = 100000; // of every item an action spends
+constexpr int kGrantedMails = 40;
+constexpr int64_t kCharacterLevel = 100;
+constexpr int64_t kWalletVnd = 100000000000;
+constexpr const char* kEmptyAddress = "load.empty";
+constexpr int kStepsBeforeActing = 6;
 
 // The stand-in's current address and whether it is up; clients wait here across the restart.
 class Stand {
@@ -128,27 +156,131 @@ private:
     uint64_t _generation = 0;
 };
 
-inline std::string purchasePayload(const Player& player, const Row& row, const std::string& requestId)
+inline Holdings holdingsOf(server::db::Transaction& tx, int64_t accountId)
 {
-    return "{\"accountId\":" + std::to_string(player.accountId) + ",\"shopCode\":\"lobby\",\"shopItemId\":" +
-           std::to_string(row.id) + ",\"quantity\":1,\"requestId\":\"" + requestId + "\"}";
+    Holdings held;
+    const int64_t character =
+        tx.integer("SELECT id FROM characters WHERE account_id = ?1", accountId).value_or(-1);
+    held.coins = tx.integer("SELECT coins FROM characters WHERE id = ?1", character).value_or(-1);
+    held.diamonds = tx.integer("SELECT diamonds FROM characters WHERE id = ?1", character).value_or(-1);
+    held.pets = tx.integer("SELECT COUNT(*) FROM pets WHERE character_id = ?1", character).value_or(-1);
+    held.wallet = tx.integer("SELECT balance_vnd FROM wallets WHERE account_id = ?1", accountId).value_or(0);
+    auto rows = tx.query("SELECT template_id, SUM(quantity) FROM items WHERE character_id = ?1 GROUP BY template_id",
+                         character);
+    while (rows.next())
+        held.items[static_cast<int32_t>(rows.integer(0))] = rows.integer(1);
+    return held;
 }
 
-inline std::map<int32_t, int64_t> itemsOf(server::db::Transaction& tx, int64_t accountId)
+// What every account gets before the run: purses, bag room, what the actions spend, a pet to feed
+// and mails with attachments; then the books start from what the database holds.
+inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, Prices& prices)
 {
-    std::map<int32_t, int64_t> items;
-    for (const Row& row : rows())
-        items[row.templateId] = tx.integer("SELECT COALESCE(SUM(quantity), 0) FROM items WHERE template_id = ?1 AND "
-                                           "character_id = (SELECT id FROM characters WHERE account_id = ?2)",
-                                           row.templateId, accountId)
-                                    .value_or(0);
-    return items;
+    tx.exec("UPDATE characters SET coins = ?1, diamonds = ?2", kStartingCoins, kStartingDiamonds);
+    tx.exec("UPDATE bags SET max_slots = 1000000");
+    // A level the equipment can climb to, and the stages' stars the guardian's steps ask for.
+    tx.exec("UPDATE characters SET level = ?1", kCharacterLevel);
+    // Stamina for every stage battle the run starts.
+    tx.exec("UPDATE characters SET stamina = 1000000, stamina_max = 1000000");
+    const int32_t spent[] = {prices.coinPurse, prices.petPotion, prices.ball->costItemTemplateId,
+                             prices.data->guardian.stepItemTemplateId, prices.forge->itemTemplateId};
+    const int32_t firstPet = prices.data->pets.begin()->first;
+    for (Seat& seat : seats) {
+        const int64_t character =
+            tx.integer("SELECT id FROM characters WHERE account_id = ?1", seat.player.accountId).value_or(-1);
+        prices.players.push_back(character);
+        for (int32_t templateId : spent)
+            if (templateId > 0)
+                tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
+                        character, templateId, kGrantedItems);
+        if (!tx.integer("SELECT id FROM pets WHERE character_id = ?1", character))
+            tx.exec("INSERT INTO pets (character_id, template_id, created_at) VALUES (?1, ?2, 0)", character, firstPet);
+        seat.petId = tx.integer("SELECT MIN(id) FROM pets WHERE character_id = ?1", character).value_or(0);
+        for (int m = 0; m < kGrantedMails; ++m) {
+            tx.exec("INSERT INTO mails (character_id, mail_type, sender, subject, content, is_read, claimed, deleted,"
+                    " created_at, expires_at) VALUES (?1, 'system', 'load', 'load', 'load', 0, 0, 0, 0, 4000000000000)",
+                    character);
+            const int64_t mail = tx.integer("SELECT last_insert_rowid()").value_or(0);
+            tx.exec("INSERT INTO mail_rewards (mail_id, position, reward_type, template_id, quantity) VALUES"
+                    " (?1, 0, 'Coin', 0, ?2), (?1, 1, 'Item', ?3, 2)",
+                    mail, 100 + m, prices.ball->costItemTemplateId);
+        }
+        auto mails = tx.query("SELECT m.id, r.reward_type, r.template_id, r.quantity FROM mails m JOIN mail_rewards r"
+                              " ON r.mail_id = m.id WHERE m.character_id = ?1 AND m.claimed = 0 AND m.deleted = 0"
+                              " ORDER BY m.id, r.position",
+                              character);
+        while (mails.next()) {
+            if (seat.mails.empty() || seat.mails.back().id != mails.integer(0))
+                seat.mails.push_back({mails.integer(0), {}});
+            gamedata::Reward reward;
+            reward.rewardType = mails.text(1);
+            reward.templateId = static_cast<int32_t>(mails.integer(2));
+            reward.quantity = mails.integer(3);
+            seat.mails.back().rewards.push_back(reward);
+        }
+        for (const auto& [mapId, map] : prices.data->maps)
+            for (const gamedata::Stage& stage : map.stages)
+                if (!stage.modes.empty())
+                    tx.exec("INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
+                            " best_stars, clears, first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)",
+                            character, stage.modes.front().stageModeId, stage.stageId, mapId, stage.starMax);
+        tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, 1, 0)", character,
+                prices.equipment);
+        seat.equipmentId = tx.integer("SELECT last_insert_rowid()").value_or(0);
+        tx.exec("INSERT INTO wallets (account_id, balance_vnd) VALUES (?1, ?2) ON CONFLICT (account_id) DO UPDATE SET"
+                " balance_vnd = excluded.balance_vnd",
+                seat.player.accountId, kWalletVnd);
+        seat.walletRevisionBefore =
+            tx.integer("SELECT revision FROM wallets WHERE account_id = ?1", seat.player.accountId).value_or(0);
+        seat.guardianMaturity = static_cast<int32_t>(
+            tx.integer("SELECT maturity FROM guardians WHERE character_id = ?1", character).value_or(1));
+        seat.held = holdingsOf(tx, seat.player.accountId);
+    }
+}
+
+// What the features' own tables count of the applied writes, by kind name.
+inline std::map<std::string, int64_t> appliedOf(server::db::Transaction& tx, const std::vector<Seat>& seats)
+{
+    std::map<std::string, int64_t> applied = {
+        {"check_in", 0}, {"alchemy", 0}, {"guardian", 0}, {"mail_claim", 0}, {"equipment_upgrade", 0},
+        {"wallet_exchange", 0}, {"activity_claim", 0}};
+    for (const Seat& seat : seats) {
+        const int64_t character =
+            tx.integer("SELECT id FROM characters WHERE account_id = ?1", seat.player.accountId).value_or(-1);
+        applied["check_in"] += tx.integer("SELECT COUNT(*) FROM check_ins WHERE character_id = ?1", character).value_or(0);
+        applied["activity_claim"] +=
+            tx.integer("SELECT COUNT(*) FROM activity_claims WHERE character_id = ?1", character).value_or(0);
+        applied["alchemy"] +=
+            tx.integer("SELECT COALESCE(SUM(used), 0) FROM alchemy_days WHERE character_id = ?1", character).value_or(0);
+        applied["guardian"] +=
+            tx.integer("SELECT maturity FROM guardians WHERE character_id = ?1", character).value_or(1) - 1;
+        applied["equipment_upgrade"] +=
+            tx.integer("SELECT level FROM items WHERE id = ?1", seat.equipmentId).value_or(1) - 1;
+        applied["wallet_exchange"] +=
+            tx.integer("SELECT revision FROM wallets WHERE account_id = ?1", seat.player.accountId).value_or(0) -
+            seat.walletRevisionBefore;
+        for (const MailBook& mail : seat.mails)
+            applied["mail_claim"] += tx.integer("SELECT claimed FROM mails WHERE id = ?1", mail.id).value_or(0);
+    }
+    return applied;
 }
 
 inline Result run(const Options& options)
 {
     Result result;
-    std::vector<Account> accounts(static_cast<size_t>(options.clients));
+    gamedata::GameData data;
+    Prices prices;
+    try {
+        data = gamedata::loadGameData(StandInServer::gameDataDir());
+    } catch (const std::exception& error) {
+        result.failure = std::string("the game data did not load: ") + error.what();
+        return result;
+    }
+    result.failure = prices.readFrom(data);
+    if (!result.failure.empty())
+        return result;
+
+    std::vector<Seat> seats(static_cast<size_t>(options.clients));
     std::string dataDir;
     StandInServer::Options setupOptions;
     setupOptions.tls = false;
@@ -165,80 +297,88 @@ inline Result run(const Options& options)
             makers.emplace_back([&] {
                 GatewayConnection connection(setup.baseUrl());
                 for (int c = next++; c < options.clients; c = next++)
-                    accounts[static_cast<size_t>(c)].player =
+                    seats[static_cast<size_t>(c)].player =
                         enterWithCharacter(connection, "ld" + std::to_string(options.seed) + "x" + std::to_string(c));
             });
         for (auto& t : makers)
             t.join();
     }
-    for (const Account& a : accounts)
-        if (a.player.accountId <= 0) {
+    for (const Seat& seat : seats)
+        if (seat.player.accountId <= 0) {
             result.failure = "an account could not be made";
             return result;
         }
     setup.server().database().write([&](server::db::Transaction& tx) {
-        tx.exec("UPDATE characters SET coins = ?1, diamonds = ?2", kStartingCoins, kStartingDiamonds);
-        tx.exec("UPDATE bags SET max_slots = 1000000");
-        for (Account& a : accounts)
-            a.itemsBefore = itemsOf(tx, a.player.accountId);
+        grantUpFront(tx, seats, prices);
         return 0;
     });
     dataDir = setup.dataDir();
-    setup.stop();
     result.accounts = options.clients;
 
     Stand stand;
     auto child = std::make_unique<StandInProcess>();
-    if (!child->start(dataDir)) {
-        result.failure = "the stand-in process did not start";
-        return result;
+    if (options.emptyHandler) {
+        setup.server().gateway().addAddress(
+            {kEmptyAddress, server::Access::Character, server::Mode::Write, [](server::Call&, server::Answer&) {}});
+        stand.up(setup.baseUrl());
+    } else {
+        setup.stop();
+        if (!child->start(dataDir)) {
+            result.failure = "the stand-in process did not start";
+            return result;
+        }
+        stand.up(child->baseUrl);
     }
-    stand.up(child->baseUrl);
 
     std::atomic<bool> ended{false};
     std::mutex resultMutex;
-    std::atomic<int64_t> resent{0};
-    std::atomic<int64_t> refused{0};
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + options.length;
     std::vector<std::thread> clients;
     for (int c = 0; c < options.clients; ++c) {
         clients.emplace_back([&, c] {
-            Account& account = accounts[static_cast<size_t>(c)];
+            Seat& seat = seats[static_cast<size_t>(c)];
             std::mt19937 random(options.seed * 7919u + static_cast<uint32_t>(c));
-            std::vector<double> own;
+            std::map<std::string, Tally> byKind;
+            std::map<std::string, Tally> byAddress;
             int64_t over = 0;
+            int64_t unread = 0;
             uint64_t generation = stand.generation();
             auto connection = std::make_unique<GatewayConnection>(stand.baseUrl());
-            connection->setToken(account.player.token);
+            connection->setToken(seat.player.token);
+            Kind kind = Kind::Profile;
+            int steps = 0; // state reads in a row of the action under way
             for (int n = 0; std::chrono::steady_clock::now() < deadline; ++n) {
-                const int pick = std::uniform_int_distribution<int>(0, static_cast<int>(rows().size()))(random);
-                const bool read = pick == static_cast<int>(rows().size());
-                const Row& row = rows()[static_cast<size_t>(read ? 0 : pick)];
-                const std::string id = "ld-" + std::to_string(c) + "-" + std::to_string(n);
-                const std::string address = read ? "character.profile" : "shop.purchase";
-                const std::string payload = read ? "{\"accountId\":" + std::to_string(account.player.accountId) + "}"
-                                                 : purchasePayload(account.player, row, id);
+                // An action that reads state before it acts (a battle's start and polls, an offer)
+                // is kept at, as a player would, for a few steps; then the next is drawn.
+                if (steps == 0 || steps >= kStepsBeforeActing)
+                    kind = static_cast<Kind>(std::uniform_int_distribution<int>(0, kKinds - 1)(random));
+                const uint32_t pick = random();
+                const std::string id =
+                    std::string("ld-") + info(kind).name + "-" + std::to_string(c) + "-" + std::to_string(n);
+                const Request request = requestFor(kind, seat, prices, pick, id);
+                // A state read the action needed first is tallied under its own address only.
+                const bool write = info(kind).writes && request.acts;
                 bool answered = false;
                 for (bool again = false; !answered; again = true) {
                     const auto sent = std::chrono::steady_clock::now();
-                    const GatewayAnswer a = connection->call(address, payload);
+                    const GatewayAnswer a =
+                        connection->call(options.emptyHandler ? kEmptyAddress : request.address, request.payload);
                     const double ms =
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
                     if (a.curlCode == 0 && a.status != 0) {
                         answered = true;
-                        own.push_back(ms);
+                        // The wallet reads its state at the address it acts at.
+                        const bool stateAtSameAddress = !request.acts && request.address == info(kind).address;
+                        byAddress[request.address + (stateAtSameAddress ? " (state)" : "")].latenciesMs.push_back(ms);
                         over += ms > 2000 ? 1 : 0;
-                        if (!read && a.status == 200) {
-                            ++account.purchases;
-                            account.coinsSpent += row.coins;
-                            account.diamondsSpent += row.diamonds;
-                            account.itemsBought[row.templateId] += row.quantity;
+                        if (!options.emptyHandler && !settle(kind, request, seat, prices, pick, a.status, a.body))
+                            ++unread;
+                        if (write) {
+                            Tally& tally = byKind[info(kind).name];
+                            ++(a.status == 200 ? tally.acknowledged : tally.refused);
+                            tally.resent += again ? 1 : 0;
                         }
-                        if (!read && a.status != 200)
-                            ++refused;
-                        if (again && !read)
-                            ++resent;
                         break;
                     }
                     // No answer: the stand-in is down. The same request, id and all, once it is back.
@@ -246,19 +386,31 @@ inline Result run(const Options& options)
                         break;
                     generation = stand.generation();
                     connection = std::make_unique<GatewayConnection>(stand.baseUrl());
-                    connection->setToken(account.player.token);
+                    connection->setToken(seat.player.token);
                 }
                 if (!answered)
                     break;
+                steps = info(kind).writes && !request.acts && steps < kStepsBeforeActing ? steps + 1 : 0;
             }
             std::lock_guard<std::mutex> lock(resultMutex);
-            result.latenciesMs.insert(result.latenciesMs.end(), own.begin(), own.end());
+            for (auto& [name, tally] : byKind) {
+                Tally& into = result.byKind[name];
+                into.acknowledged += tally.acknowledged;
+                into.refused += tally.refused;
+                into.resent += tally.resent;
+            }
+            for (auto& [address, tally] : byAddress) {
+                auto& into = result.byAddress[address].latenciesMs;
+                into.insert(into.end(), tally.latenciesMs.begin(), tally.latenciesMs.end());
+                result.latenciesMs.insert(result.latenciesMs.end(), tally.latenciesMs.begin(), tally.latenciesMs.end());
+            }
             result.over2s += over;
+            result.unreadReplies += unread;
         });
     }
     // Half way: the kill, then the restart on the same folder.
     std::this_thread::sleep_until(start + options.length / 2);
-    if (options.kill) {
+    if (options.kill && !options.emptyHandler) {
         child->kill();
         child = std::make_unique<StandInProcess>();
         if (!child->start(dataDir))
@@ -272,28 +424,47 @@ inline Result run(const Options& options)
     for (auto& t : clients)
         t.join();
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.resent = resent.load();
-    result.refused = refused.load();
-    child->kill();
+    if (options.emptyHandler)
+        setup.stop();
+    else
+        child->kill();
 
     server::db::Database db(dataDir + "/" + server::GameServer::kDatabaseFile, 1);
     db.read([&](server::db::Transaction& tx) {
-        result.recorded = tx.integer("SELECT COUNT(*) FROM request_records WHERE address = 'shop.purchase'").value_or(0);
-        for (const Account& a : accounts) {
-            result.acknowledged += a.purchases;
-            const int64_t coins =
-                tx.integer("SELECT coins FROM characters WHERE account_id = ?1", a.player.accountId).value_or(-1);
-            const int64_t diamonds =
-                tx.integer("SELECT diamonds FROM characters WHERE account_id = ?1", a.player.accountId).value_or(-1);
-            bool matches = coins == kStartingCoins - a.coinsSpent && diamonds == kStartingDiamonds - a.diamondsSpent;
-            const std::map<int32_t, int64_t> items = itemsOf(tx, a.player.accountId);
-            for (const Row& row : rows()) {
-                const auto bought = a.itemsBought.find(row.templateId);
-                const int64_t expected = a.itemsBefore.at(row.templateId) +
-                                         (bought == a.itemsBought.end() ? 0 : bought->second);
-                matches = matches && items.at(row.templateId) == expected;
+        for (const auto& [name, applied] : appliedOf(tx, seats))
+            result.byKind[name].applied = applied;
+        for (auto& [name, tally] : result.byKind) {
+            // The kind's name is in its request ids (two kinds share "item.use").
+            tally.recorded = tx.integer("SELECT COUNT(*) FROM request_records WHERE status = 200 AND request_id LIKE ?1",
+                                        "ld-" + name + "-%")
+                                 .value_or(0);
+            result.acknowledged += tally.acknowledged;
+            result.refused += tally.refused;
+            result.resent += tally.resent;
+        }
+        result.recorded =
+            tx.integer("SELECT COUNT(*) FROM request_records WHERE status = 200 AND request_id LIKE 'ld-%'").value_or(0);
+        for (const Seat& seat : seats) {
+            const Holdings held = holdingsOf(tx, seat.player.accountId);
+            if (held.sameAs(seat.held))
+                continue;
+            ++result.mismatchedAccounts;
+            if (result.firstMismatch.empty()) {
+                result.firstMismatch = "account " + std::to_string(seat.player.accountId) + ": coins " +
+                                       std::to_string(held.coins) + " (books " + std::to_string(seat.held.coins) +
+                                       "), diamonds " + std::to_string(held.diamonds) + " (books " +
+                                       std::to_string(seat.held.diamonds) + "), pets " + std::to_string(held.pets) +
+                                       " (books " + std::to_string(seat.held.pets) + "), wallet " + std::to_string(held.wallet) + " (books " +
+                                       std::to_string(seat.held.wallet) + ")";
+                std::set<int32_t> templates;
+                for (const auto* side : {&held.items, &seat.held.items})
+                    for (const auto& entry : *side)
+                        templates.insert(entry.first);
+                for (int32_t t : templates)
+                    if (held.item(t) != seat.held.item(t))
+                        result.firstMismatch += ", item " + std::to_string(t) + " " + std::to_string(held.item(t)) +
+                                                " (books " + std::to_string(seat.held.item(t)) + ")";
             }
-            result.mismatchedAccounts += matches ? 0 : 1;
         }
         return 0;
     });

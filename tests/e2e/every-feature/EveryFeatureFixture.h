@@ -28,6 +28,8 @@ struct FeatureGroup {
     const char* name;
     std::vector<std::string> features;
     std::vector<FeatureShot> shots;
+    // The client's own limit for the whole run, with room for the sanitizer build.
+    int limitSeconds = 140;
 };
 
 // Lines of the log that say an asset or a packaged file could not be found or read (the asset
@@ -68,17 +70,26 @@ protected:
         ASSERT_TRUE(buildPackage(&error)) << error;
     }
 
-    // Runs the group's walk; its log.
-    std::string walk(const FeatureGroup& group, const std::string& account)
+    // Runs the group's walk (with `extraEnv` for walks that need a setting of their own); its log.
+    std::string walk(const FeatureGroup& group, const std::string& account,
+                     const std::vector<std::string>& extraEnv = {})
     {
         std::string list;
         for (const std::string& feature : group.features)
             list += (list.empty() ? "" : ",") + feature;
         std::string log;
         const std::string shots = base + group.name + "/";
-        const int status = runClient(shots, &log,
-                                     {"QARN_SCRIPTED_RUN_ACCOUNT=" + account, "QARN_SCRIPTED_RUN_EVERY_FEATURE=1",
-                                      "QARN_SCRIPTED_RUN_FEATURES=" + list, "QARN_SCRIPTED_RUN_SECONDS=140"});
+        std::vector<std::string> env = {"QARN_SCRIPTED_RUN_ACCOUNT=" + account, "QARN_SCRIPTED_RUN_EVERY_FEATURE=1",
+                                        "QARN_SCRIPTED_RUN_FEATURES=" + list,
+                                        "QARN_SCRIPTED_RUN_SECONDS=" + std::to_string(group.limitSeconds)};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        const int status = runClient(shots, &log, env);
+        // The run's log beside the kept pictures, for a look at the walk after the fact.
+        const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
+        fs::create_directories(kept);
+        std::error_code ignored;
+        fs::copy_file(shots + "client.log", kept + "every-feature-" + group.name + ".log",
+                      fs::copy_options::overwrite_existing, ignored);
         EXPECT_EQ(status, 0) << log;
         EXPECT_EQ(readText(shots + "result.txt"), "every-feature\n") << log;
         return log;
@@ -94,8 +105,18 @@ protected:
             ASSERT_NE(found, std::string::npos) << feature << " was not walked to its end:\n" << log;
             double seconds = 0;
             EXPECT_EQ(std::sscanf(log.c_str() + found + line.size(), "%lf", &seconds), 1);
+            std::printf("[ feature  ] %s\n", log.substr(found, log.find('\n', found) - found).c_str());
             at = found;
         }
+        // The texture memory the walk leaves behind, a figure for the notes.
+        const std::string textures = "Every feature: the texture cache holds ";
+        const size_t held = log.find(textures, at);
+        ASSERT_NE(held, std::string::npos) << "the walk did not report its textures:\n" << log;
+        unsigned long long count = 0, bytes = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + held + textures.size(), "%llu textures, %llu bytes", &count, &bytes), 2);
+        EXPECT_GT(bytes, 0u);
+        std::printf("[ figure   ] %s: the texture cache holds %llu textures, %llu bytes (%.1f MB) after the walk\n",
+                    group.name, count, bytes, static_cast<double>(bytes) / (1024.0 * 1024.0));
         for (const char* missing : kMissingAsset)
             EXPECT_EQ(log.find(missing), std::string::npos) << "an asset is missing (\"" << missing << "\"):\n" << log;
         const std::string shots = base + group.name + "/";

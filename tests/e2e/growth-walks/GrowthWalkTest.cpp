@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "../startup/ClientRunFixture.h"
+#include "BankTransfer.h"
 
 using namespace clientrun;
 
@@ -147,28 +148,11 @@ TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
 // brings the success overlay and the new balance, and the HUD's top-up badge goes off.
 TEST_F(ClientBinary, AScriptedWalkTopsUpTheWalletByBankTransfer)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> settled{false};
-    std::thread bank([&] {
-        while (!stop && !settled) {
-            const std::string code = server->server().database().read([](qarn::server::db::Transaction& tx) {
-                auto row = tx.query("SELECT o.code FROM wallet_orders o JOIN accounts a ON a.id = o.account_id"
-                                    " WHERE a.username = 'walker_12' AND o.status = 'pending' AND o.qr_url != ''");
-                return row.next() ? row.text(0) : std::string();
-            });
-            if (!code.empty()) {
-                settled = server->admin().recordWalletTransfer(code, 20000);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    growthwalks::BankTransfer bank(*server, "walker_12", 20000);
     std::string log;
     const std::string shots = base + "topup/";
     const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_12", "QARN_SCRIPTED_RUN_TOPUP=1"});
-    stop = true;
-    bank.join();
-    ASSERT_TRUE(settled) << log;
+    ASSERT_TRUE(bank.stop()) << log;
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "topup\n");
     const size_t created = log.find("Scripted run created a top-up order QARN");

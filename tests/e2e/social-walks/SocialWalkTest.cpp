@@ -3,6 +3,7 @@
 // and what the server holds after it. (The other walks are tests/e2e/walks, growth-walks and
 // pet-walks: several programs, so that each stays well inside the sanitizer leg's time for one program.)
 #include "../startup/ClientRunFixture.h"
+#include "OtherPlayer.h"
 #include "TestClients.h"
 
 #include <rapidjson/document.h>
@@ -175,23 +176,12 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheClanListAClansHomeAndItsTechnology)
 // "invited" with the walker's name.
 TEST_F(ClientBinary, AScriptedWalkAsksAPlayerFoundByIdToBeAFriend)
 {
-    using qarn::test::gatewayCall;
     const std::string user = "ban_" + std::to_string(::getpid() % 100000);
-    gatewayCall(server->baseUrl(), "auth.register", "{\"username\":\"" + user + "\",\"password\":\"secret1\"}");
-    rapidjson::Document login;
-    login.Parse(gatewayCall(server->baseUrl(), "auth.login", "{\"username\":\"" + user + "\",\"password\":\"secret1\"}")
-                    .body.c_str());
-    ASSERT_TRUE(login.IsObject() && login.HasMember("accountId")) << user;
-    const int64_t account = login["accountId"].GetInt64();
-    const std::string token = login["accessToken"].GetString();
-    gatewayCall(server->baseUrl(), "character.create",
-                "{\"accountId\":" + std::to_string(account) + ",\"name\":\"BanHoc\",\"gender\":\"male\"}", token);
-    int64_t target = 0;
-    server->server().database().read([&](qarn::server::db::Transaction& tx) {
-        target = tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
-        return 0;
-    });
-    ASSERT_GT(target, 0);
+    const socialwalks::OtherPlayer other = socialwalks::makeOtherPlayer(*server, user, "BanHoc");
+    const int64_t account = other.accountId;
+    const std::string token = other.token;
+    const int64_t target = other.characterId;
+    ASSERT_GT(target, 0) << user;
     qarn::test::LobbyClient link(server->realtimeUrl(), qarn::test::StandInServer::caPath());
     ASSERT_TRUE(link.connected());
     link.send("{\"type\":\"authenticate\",\"accountId\":" + std::to_string(account) + ",\"accessToken\":\"" + token +

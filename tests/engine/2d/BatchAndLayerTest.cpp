@@ -10,6 +10,7 @@
 #include "renderer/CCQuadCommand.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTrianglesBatch.h"
+#include "renderer/CCTrianglesCommand.h"
 #include "testing/RenderRecorder.h"
 #include "testing/Screenshot.h"
 
@@ -391,6 +392,60 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
         EXPECT_EQ(drawn.order, step.order) << step.change;
         EXPECT_EQ(drawn.red, step.red) << step.change;
         EXPECT_EQ(drawn.alpha, step.alpha) << step.change;
+    }
+}
+
+// A layer whose every corner is opaque is drawn without blending, leaving the pixels blending would
+// leave; a translucent layer, one faded by its opacity, or one with a blend of its own blends.
+TEST_F(Batching, OpaqueLayersDrawUnblendedWithThePixelsBlendingWouldLeave)
+{
+    struct Case {
+        const char* name;
+        Color4B start, end;
+        bool gradient;
+        int opacity; // -1: as the colours make it
+        BlendFunc blend;
+        BlendFunc drawn;
+        rendertest::Pixel over; // at the middle, over an opaque red square
+    };
+    const Color4B blue(0, 0, 255, 255), halfBlue(0, 0, 255, 128);
+    const BlendFunc normal = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    const Case cases[] = {
+        {"opaque colour", blue, blue, false, 255, normal, BlendFunc::DISABLE, {0, 0, 255, 255}},
+        {"opaque colour, premultiplied blend", blue, blue, false, 255, BlendFunc::ALPHA_PREMULTIPLIED,
+         BlendFunc::DISABLE, {0, 0, 255, 255}},
+        {"opaque gradient", Color4B(0, 255, 0, 255), blue, true, 255, normal, BlendFunc::DISABLE, {0, 128, 128, 255}},
+        {"translucent colour", halfBlue, halfBlue, false, -1, normal, normal, {127, 0, 128, -1}},
+        {"faded colour", blue, blue, false, 128, normal, normal, {127, 0, 128, -1}},
+        {"gradient to clear", blue, Color4B(0, 0, 255, 0), true, 255, normal, normal, {120, 0, 135, -1}},
+        {"opaque colour, additive", blue, blue, false, 255, BlendFunc::ADDITIVE, BlendFunc::ADDITIVE, {255, 0, 255, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* root = Node::create();
+        Sprite* under = Sprite::createWithTexture(whiteTexture(16, 16));
+        under->setAnchorPoint(Vec2::ZERO);
+        under->setColor(Color3B(255, 0, 0));
+        root->addChild(under);
+        LayerColor* layer = c.gradient ? LayerGradient::create(c.start, c.end, Vec2(0, -1))
+                                       : LayerColor::create(c.start, 16, 16);
+        layer->changeWidthAndHeight(16, 16);
+        if (c.opacity >= 0)
+            layer->setOpacity(static_cast<GLubyte>(c.opacity));
+        layer->setBlendFunc(c.blend);
+        root->addChild(layer);
+
+        cocos2d::testing::RenderRecorder recorder;
+        Canvas canvas(16, 16);
+        ASSERT_TRUE(canvas.draw(root));
+        const TrianglesCommand* drawn = nullptr;
+        for (const RenderCommand* command : recorder.commands())
+            if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND)
+                drawn = static_cast<const TrianglesCommand*>(command);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->getBlendType(), c.drawn);
+        EXPECT_EQ(layer->getBlendFunc(), c.blend); // the layer's own setting stays
+        EXPECT_TRUE(near(canvas.at(8, 8), c.over.r, c.over.g, c.over.b, c.over.a, c.gradient ? 10 : 4));
     }
 }
 

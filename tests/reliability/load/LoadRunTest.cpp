@@ -1,6 +1,7 @@
-// The stand-in under 20 players for 10 s, SIGKILLed and started again half way: no acknowledged
-// purchase is lost or applied twice, every account's purses and items add up to its acknowledged
-// purchases, and no answered request waited longer than 2 s. (200 x 60 s: bench/LoadRunBench.cpp.)
+// The stand-in under 20 players for 10 s, each drawing its feature actions in a seeded order,
+// SIGKILLed and started again half way: no acknowledged write is lost or applied twice, every
+// account's purses, items and pets add up to its acknowledged actions, and no answered request
+// waited longer than 2 s. (200 x 60 s: bench/LoadRunBench.cpp.)
 #include <gtest/gtest.h>
 
 #include "LoadRun.h"
@@ -17,11 +18,23 @@ TEST(LoadRun, TwentyPlayersAcrossAKillLoseNothingAndDoubleNothing)
     const load::Result result = load::run(options);
     ASSERT_EQ(result.failure, "");
     EXPECT_EQ(result.accounts, 20);
-    EXPECT_GT(result.acknowledged, 0);
-    EXPECT_EQ(result.mismatchedAccounts, 0);
-    EXPECT_GE(result.recorded, result.acknowledged) << "an acknowledged purchase was lost";
-    EXPECT_LE(result.recorded, result.acknowledged + result.refused) << "a purchase was applied twice";
+    EXPECT_EQ(result.mismatchedAccounts, 0) << result.firstMismatch;
+    EXPECT_EQ(result.unreadReplies, 0);
     EXPECT_EQ(result.over2s, 0);
+    // Every write kind was acknowledged at least once, and none lost or applied twice.
+    for (const load::KindInfo& kind : load::kinds()) {
+        if (!kind.writes)
+            continue;
+        const auto found = result.byKind.find(kind.name);
+        ASSERT_NE(found, result.byKind.end()) << kind.name;
+        const load::Tally& tally = found->second;
+        EXPECT_GT(tally.acknowledged, 0) << kind.name;
+        EXPECT_EQ(tally.lost(), 0) << kind.name << ": an acknowledged write was lost";
+        EXPECT_EQ(tally.doubles(), 0) << kind.name << ": a write was applied twice";
+        EXPECT_LE(tally.recorded, tally.acknowledged) << kind.name << ": recorded more successes than answered";
+        RecordProperty(std::string(kind.name) + "_acknowledged", static_cast<int>(tally.acknowledged));
+        RecordProperty(std::string(kind.name) + "_refused", static_cast<int>(tally.refused));
+    }
     RecordProperty("acknowledged", static_cast<int>(result.acknowledged));
     RecordProperty("resent", static_cast<int>(result.resent));
     RecordProperty("p50_ms", std::to_string(result.percentile(50)));

@@ -1,0 +1,54 @@
+// The every-feature walk over the battles and the social features (the other groups are in the
+// folders above and beside this one, each program well inside the sanitizer leg).
+#include "../../growth-walks/BankTransfer.h"
+#include "../../social-walks/OtherPlayer.h"
+#include "../EveryFeatureFixture.h"
+
+using namespace everyfeature;
+
+namespace {
+
+// The battles: the first stage swept and then fought from the adventure map, back on the map after
+// the result; the first place's monument with a chest claimed and an opponent inspected; an arena
+// fight won and the arena again at its new rank. At level 30, where the battles play at their
+// highest speed, with the pets at 40 (so that the fights are won), the first two stages held cleared.
+TEST_F(EveryFeature, TheBattleFeatures)
+{
+    const FeatureGroup group{"battles",
+                             {"adventure-battle", "monument", "arena-battle"},
+                             {{"battle-adventure", 60, 8.0}, {"monument", 60, 8.0}, {"arena", 60, 8.0}},
+                             // Two battles played out.
+                             240};
+    std::string log;
+    {
+        RaisedRows raised(*server, 30, 40);
+        HeldRows cleared(*server, [](qarn::server::db::Transaction& tx) {
+            for (int stage : {1, 2})
+                tx.exec("INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
+                        " best_stars, clears, first_cleared_at) SELECT id, 101001 + 10 * ?1, 10100 + ?1, 101, 3, 1, 0"
+                        " FROM characters",
+                        stage);
+        });
+        log = walk(group, "every_battles");
+    }
+    expectWalked(group, log);
+}
+
+// Where players talk and pay: another player found by id and asked to be a friend, a chat line
+// sent and the welcome mail claimed, the wallet topped up by a bank transfer the operator's bank
+// settles.
+TEST_F(EveryFeature, TheSocialFeatures)
+{
+    const socialwalks::OtherPlayer other = socialwalks::makeOtherPlayer(*server, "every_friend", "BanMoi");
+    ASSERT_GT(other.characterId, 0);
+    const FeatureGroup group{"social",
+                             {"friends", "chat-mail", "topup"},
+                             {{"friends", 60, 8.0}, {"chat", 60, 8.0}, {"mail", 60, 8.0}, {"topup", 60, 8.0}}};
+    const std::string account = "every_social";
+    growthwalks::BankTransfer bank(*server, account, 20000);
+    const std::string log = walk(group, account, {"QARN_SCRIPTED_RUN_FRIENDS=" + std::to_string(other.characterId)});
+    EXPECT_TRUE(bank.stop()) << log;
+    expectWalked(group, log);
+}
+
+} // namespace
