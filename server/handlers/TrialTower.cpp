@@ -228,7 +228,9 @@ void writeTowerState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
     const std::vector<Ranked> unclimbed = readRanked(unclimbedRows);
     std::vector<Ranked> merged(climbed.size() + unclimbed.size());
     std::merge(climbed.begin(), climbed.end(), unclimbed.begin(), unclimbed.end(), merged.begin(),
-               [](const Ranked& x, const Ranked& y) { return x.highest != y.highest ? x.highest > y.highest : x.id < y.id; });
+               [](const Ranked& x, const Ranked& y) {
+                   return x.highest != y.highest ? x.highest > y.highest : x.id < y.id;
+               });
     merged.resize(std::min<size_t>(merged.size(), static_cast<size_t>(kRankingSize)));
     JsonValue ranking(rapidjson::kArrayType);
     int32_t rank = 0;
@@ -393,7 +395,8 @@ void registerTrialTowerArea(Registry& registry)
                   "CREATE INDEX trial_tower_sweeps_open ON trial_tower_sweeps(character_id, ended);");
     });
     registry.migration("trial-tower.2-ranking-index", [](db::Transaction& tx) {
-        tx.script("CREATE INDEX trial_tower_progress_ranking ON trial_tower_progress(highest_floor DESC, character_id)");
+        tx.script("CREATE INDEX trial_tower_progress_ranking"
+                  " ON trial_tower_progress(highest_floor DESC, character_id)");
     });
     // Replaces the battle area's shorter writer: the same floors and mysteries, with the run, the
     // refreshes, the floor ahead and the sweep.
