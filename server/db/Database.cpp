@@ -20,25 +20,27 @@ int64_t nowMs()
 
 // --- Statement -------------------------------------------------------------------------------
 
-Statement::Statement(Connection& connection, sqlite3_stmt* statement, bool owned)
+Statement::Statement(Connection& connection, Slot& slot)
     : _connection(&connection)
-    , _statement(statement)
-    , _owned(owned)
+    , _slot(&slot)
+    , _statement(slot.statement)
 {
+    slot.inUse = true;
 }
 
 Statement::Statement(Statement&& other) noexcept
     : _connection(other._connection)
+    , _slot(other._slot)
     , _statement(other._statement)
-    , _owned(other._owned)
 {
+    other._slot = nullptr;
     other._statement = nullptr;
 }
 
 Statement::~Statement()
 {
-    if (_statement)
-        _connection->release(_statement, _owned);
+    if (_slot)
+        _connection->release(*_slot);
 }
 
 bool Statement::next()
@@ -130,38 +132,33 @@ Connection::Connection(const std::string& path, bool readOnly)
 
 Connection::~Connection()
 {
-    for (auto& [text, statement] : _statements)
-        sqlite3_finalize(statement);
+    for (auto& [text, slots] : _statements)
+        for (auto& slot : slots)
+            sqlite3_finalize(slot->statement);
     sqlite3_close(_db);
 }
 
 Statement Connection::prepare(Sql sql)
 {
-    auto found = _statements.find(sql.text());
-    if (found != _statements.end() && !_inUse.count(found->second)) {
-        _inUse[found->second] = false;
-        return Statement(*this, found->second, false);
+    auto& slots = _statements[sql.text()];
+    for (auto& slot : slots) {
+        if (!slot->inUse)
+            return Statement(*this, *slot);
     }
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v3(_db, sql.text(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     if (rc != SQLITE_OK)
         fail(rc, sql.text());
-    const bool owned = found != _statements.end();
-    if (!owned)
-        _statements[sql.text()] = statement;
-    _inUse[statement] = owned;
-    return Statement(*this, statement, owned);
+    slots.push_back(std::make_unique<Statement::Slot>());
+    slots.back()->statement = statement;
+    return Statement(*this, *slots.back());
 }
 
-void Connection::release(sqlite3_stmt* statement, bool owned)
+void Connection::release(Statement::Slot& slot)
 {
-    _inUse.erase(statement);
-    if (owned) {
-        sqlite3_finalize(statement);
-        return;
-    }
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    sqlite3_reset(slot.statement);
+    sqlite3_clear_bindings(slot.statement);
+    slot.inUse = false;
 }
 
 void Connection::execScript(const char* sql)
@@ -208,11 +205,15 @@ int64_t Transaction::lastInsertId() const { return sqlite3_last_insert_rowid(_co
 
 int Transaction::changes() const { return sqlite3_changes(_connection.handle()); }
 
-void Transaction::savepoint() { _connection.execScript("SAVEPOINT request"); }
+void Transaction::savepoint() { _connection.run("SAVEPOINT request"); }
 
-void Transaction::releaseSavepoint() { _connection.execScript("RELEASE request"); }
+void Transaction::releaseSavepoint() { _connection.run("RELEASE request"); }
 
-void Transaction::rollbackToSavepoint() { _connection.execScript("ROLLBACK TO request; RELEASE request"); }
+void Transaction::rollbackToSavepoint()
+{
+    _connection.run("ROLLBACK TO request");
+    _connection.run("RELEASE request");
+}
 
 void Transaction::commit()
 {
@@ -256,6 +257,9 @@ Database::Database(const std::string& path, unsigned readers)
     sqlite3_wal_checkpoint_v2(_writer->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     _checkpointer = std::make_unique<Connection>(path, false);
     _writer->execScript("PRAGMA wal_autocheckpoint = 0");
+    // Room for a whole group's pages (each recorded answer holds a character): a smaller cache
+    // spills pages into the log while the group runs and writes them again at its commit.
+    _writer->execScript("PRAGMA cache_size = -65536");
     sqlite3_wal_hook(_writer->handle(), &Database::onCommitted, this);
     _checkpointThread = std::thread([this] { checkpointLoop(); });
     _writerThread = std::thread([this] { writerLoop(); });
@@ -375,10 +379,10 @@ void Database::runGroup(std::vector<QueuedWrite>& group)
             Transaction tx(*_writer, Transaction::Mode::Write);
             for (size_t at = 0; at < members.size(); ++at) {
                 const size_t i = members[at];
-                _writer->execScript("SAVEPOINT grouped");
+                _writer->run("SAVEPOINT grouped");
                 try {
                     group[i].work(tx);
-                    _writer->execScript("RELEASE grouped");
+                    _writer->run("RELEASE grouped");
                 } catch (...) {
                     errors[i] = std::current_exception();
                     if (sqlite3_get_autocommit(_writer->handle())) {
@@ -390,7 +394,8 @@ void Database::runGroup(std::vector<QueuedWrite>& group)
                         again = true;
                         break;
                     }
-                    _writer->execScript("ROLLBACK TO grouped; RELEASE grouped");
+                    _writer->run("ROLLBACK TO grouped");
+                    _writer->run("RELEASE grouped");
                 }
             }
             if (!again)

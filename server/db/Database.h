@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -62,7 +63,12 @@ class Connection;
 
 class Statement {
 public:
-    Statement(Connection& connection, sqlite3_stmt* statement, bool owned);
+    // A cached statement of the connection; in use until this goes out of scope.
+    struct Slot {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+    Statement(Connection& connection, Slot& slot);
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&&) = delete;
     Statement(const Statement&) = delete;
@@ -98,8 +104,8 @@ public:
 
 private:
     Connection* _connection;
+    Slot* _slot;
     sqlite3_stmt* _statement;
-    bool _owned;
 };
 
 class Connection {
@@ -109,18 +115,20 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // The cached prepared statement of a literal (keyed by its address); a fresh one when the cached
-    // one is still in use by an outer query of the same text.
+    // A cached prepared statement of a literal (keyed by its address); one more is prepared and kept
+    // when those of the text are all in use by outer queries of the same text.
     Statement prepare(Sql sql);
-    void release(sqlite3_stmt* statement, bool owned);
+    void release(Statement::Slot& slot);
+    // One statement without parameters, through the cache (the savepoints of every request).
+    void run(Sql sql) { prepare(sql).run(); }
     void execScript(const char* sql);
     sqlite3* handle() const { return _db; }
     [[noreturn]] void fail(int code, const std::string& context) const;
 
 private:
     sqlite3* _db = nullptr;
-    std::map<const char*, sqlite3_stmt*> _statements;
-    std::map<sqlite3_stmt*, bool> _inUse;
+    // Slots never move, so a statement in use keeps its own.
+    std::unordered_map<const char*, std::vector<std::unique_ptr<Statement::Slot>>> _statements;
 };
 
 class Transaction {

@@ -116,6 +116,42 @@ bool setOpened(db::Transaction& tx, int64_t characterId, int32_t treasureId,
     return false;
 }
 
+// What the profile's two hunt sections read of a character, in two queries instead of some per set.
+struct HuntHoldings {
+    std::set<int32_t> opened;
+    std::map<int32_t, int64_t> held;
+
+    int64_t heldOf(int32_t templateId) const
+    {
+        auto found = held.find(templateId);
+        return found == held.end() ? 0 : found->second;
+    }
+    // setOpened's rule over what was read.
+    bool setOpened(int32_t treasureId, const std::vector<const gamedata::Item*>& fragments) const
+    {
+        if (opened.count(treasureId) > 0)
+            return true;
+        for (const gamedata::Item* fragment : fragments) {
+            if (heldOf(fragment->templateId) > 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+HuntHoldings huntHoldingsOf(db::Transaction& tx, int64_t characterId)
+{
+    HuntHoldings out;
+    auto opened = tx.query("SELECT treasure_id FROM treasure_sets_opened WHERE character_id = ?1", characterId);
+    while (opened.next())
+        out.opened.insert(static_cast<int32_t>(opened.integer(0)));
+    auto held = tx.query("SELECT template_id, SUM(quantity) FROM items WHERE character_id = ?1 GROUP BY template_id",
+                         characterId);
+    while (held.next())
+        out.held[static_cast<int32_t>(held.integer(0))] = held.integer(1);
+    return out;
+}
+
 // After the inventories: every fragment of an opened set gets a row of its own in the fragment bag.
 void completeFragmentBag(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
@@ -131,8 +167,9 @@ void completeFragmentBag(ProfileContext& c, JsonValue& out, JsonAllocator& a)
             if (item.IsObject() && item.HasMember("templateId") && item["templateId"].IsInt())
                 listed.insert(item["templateId"].GetInt());
         }
+        const HuntHoldings holdings = huntHoldingsOf(c.tx, c.characterId);
         for (const auto& [treasureId, fragments] : huntSets(c.data)) {
-            if (!setOpened(c.tx, c.characterId, treasureId, fragments))
+            if (!holdings.setOpened(treasureId, fragments))
                 continue;
             for (const gamedata::Item* fragment : fragments) {
                 if (listed.count(fragment->templateId) > 0)
@@ -163,11 +200,12 @@ void writeHuntState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
     out.SetObject();
     out.AddMember("maxSlots", kMaxSlots, a);
     out.AddMember("immuneRemainingSeconds", treasure::immuneRemainingSeconds(c.tx, c.characterId, c.nowMs), a);
-    out.AddMember("immunityItemQuantity", held(c.tx, c.characterId, 1009), a);
+    const HuntHoldings holdings = huntHoldingsOf(c.tx, c.characterId);
+    out.AddMember("immunityItemQuantity", holdings.heldOf(1009), a);
     JsonValue artifacts(rapidjson::kArrayType);
     for (const auto& [treasureId, fragments] : huntSets(c.data)) {
         const gamedata::Item* treasure = c.data.item(treasureId);
-        if (!setOpened(c.tx, c.characterId, treasureId, fragments))
+        if (!holdings.setOpened(treasureId, fragments))
             continue;
         JsonValue artifact(rapidjson::kObjectType);
         artifact.AddMember("templateId", treasureId, a);
@@ -180,7 +218,7 @@ void writeHuntState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
             JsonValue f(rapidjson::kObjectType);
             f.AddMember("templateId", fragment->templateId, a);
             f.AddMember("quantity",
-                        static_cast<int32_t>(std::min<int64_t>(999, held(c.tx, c.characterId, fragment->templateId))),
+                        static_cast<int32_t>(std::min<int64_t>(999, holdings.heldOf(fragment->templateId))),
                         a);
             f.AddMember("name", JsonValue(fragment->name.c_str(), a), a);
             list.PushBack(f, a);

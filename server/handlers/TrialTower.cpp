@@ -12,6 +12,8 @@
 #include "handlers/TowerProgress.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace qarn::server {
 namespace {
@@ -196,21 +198,51 @@ void writeTowerState(ProfileContext& c, JsonValue& out, JsonAllocator& a)
         milestones.PushBack(m, a);
     }
 
-    // Every character of the store, the highest floor first, ties by the older character.
+    // Every character of the store, the highest floor first, ties by the older character. The
+    // characters with a floor come from the ranking index and those without one in id order, each
+    // cut at the ranking's size and then merged, so no request sorts the whole store.
+    struct Ranked {
+        int64_t id;
+        std::string name;
+        int64_t level;
+        bool male;
+        int64_t highest;
+    };
+    // The unclimbed query has no floor column: theirs is 0.
+    auto readRanked = [](db::Statement& rows) {
+        std::vector<Ranked> out;
+        while (rows.next())
+            out.push_back({rows.integer(0), rows.text(1), rows.integer(2), rows.text(3) == "male",
+                           rows.columnCount() > 4 ? rows.integer(4) : 0});
+        return out;
+    };
+    auto climbedRows = c.tx.query("SELECT c.id, c.name, c.level, c.gender, p.highest_floor FROM trial_tower_progress p"
+                                  " JOIN characters c ON c.id = p.character_id WHERE p.highest_floor <> 0"
+                                  " ORDER BY p.highest_floor DESC, p.character_id LIMIT ?1",
+                                  kRankingSize);
+    const std::vector<Ranked> climbed = readRanked(climbedRows);
+    auto unclimbedRows = c.tx.query("SELECT id, name, level, gender FROM characters WHERE NOT EXISTS"
+                                    " (SELECT 1 FROM trial_tower_progress p WHERE p.character_id = characters.id"
+                                    " AND p.highest_floor <> 0) ORDER BY id LIMIT ?1",
+                                    kRankingSize);
+    const std::vector<Ranked> unclimbed = readRanked(unclimbedRows);
+    std::vector<Ranked> merged(climbed.size() + unclimbed.size());
+    std::merge(climbed.begin(), climbed.end(), unclimbed.begin(), unclimbed.end(), merged.begin(),
+               [](const Ranked& x, const Ranked& y) {
+                   return x.highest != y.highest ? x.highest > y.highest : x.id < y.id;
+               });
+    merged.resize(std::min<size_t>(merged.size(), static_cast<size_t>(kRankingSize)));
     JsonValue ranking(rapidjson::kArrayType);
-    auto ranked = c.tx.query("SELECT c.id, c.name, c.level, c.gender, COALESCE(p.highest_floor, 0) AS highest"
-                             " FROM characters c LEFT JOIN trial_tower_progress p ON p.character_id = c.id"
-                             " ORDER BY highest DESC, c.id ASC LIMIT ?1",
-                             kRankingSize);
-    for (int32_t rank = 1; ranked.next(); ++rank) {
+    int32_t rank = 0;
+    for (const Ranked& entry : merged) {
         JsonValue r;
         Fields(r, a)
-            .i("rank", rank)
-            .i("characterId", ranked.integer(0))
-            .t("name", ranked.text(1))
-            .i("level", ranked.integer(2))
-            .t("iconUrl", ranked.text(3) == "male" ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin")
-            .i("highestFloor", ranked.integer(4));
+            .i("rank", ++rank)
+            .i("characterId", entry.id)
+            .t("name", entry.name)
+            .i("level", entry.level)
+            .t("iconUrl", entry.male ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin")
+            .i("highestFloor", entry.highest);
         ranking.PushBack(r, a);
     }
 
@@ -361,6 +393,10 @@ void registerTrialTowerArea(Registry& registry)
                   " started_at INTEGER NOT NULL,"
                   " ended INTEGER NOT NULL DEFAULT 0);"
                   "CREATE INDEX trial_tower_sweeps_open ON trial_tower_sweeps(character_id, ended);");
+    });
+    registry.migration("trial-tower.2-ranking-index", [](db::Transaction& tx) {
+        tx.script("CREATE INDEX trial_tower_progress_ranking"
+                  " ON trial_tower_progress(highest_floor DESC, character_id)");
     });
     // Replaces the battle area's shorter writer: the same floors and mysteries, with the run, the
     // refreshes, the floor ahead and the sweep.

@@ -178,6 +178,28 @@ TEST_F(GroupCommitTest, ADrainReturnsOnlyOnceTheWritesLetGoOfWhatTheyHeld)
     EXPECT_EQ(kept, 0) << "writes still held their captures after a drain returned";
 }
 
+// A query of one text run inside another of the same text gets a statement of its own, with its
+// own bindings and place; once they end, the text runs again from its first row.
+TEST_F(GroupCommitTest, QueriesOfOneTextNestInsideEachOther)
+{
+    db->write([](Transaction& tx) { tx.exec("INSERT INTO t (n) VALUES (1), (2), (3), (10), (20), (30)"); });
+    const std::string seen = db->write([](Transaction& tx) {
+        std::string out;
+        for (int pass = 0; pass < 2; ++pass) {
+            auto small = tx.query("SELECT n FROM t WHERE n < ?1 ORDER BY n", 5);
+            while (small.next()) {
+                auto large = tx.query("SELECT n FROM t WHERE n < ?1 ORDER BY n", 100);
+                for (int skip = 0; skip < 3 + small.integer(0) && large.next(); ++skip) {
+                }
+                out += std::to_string(small.integer(0)) + ":" + std::to_string(large.integer(0)) + " ";
+            }
+            out += "| ";
+        }
+        return out;
+    });
+    EXPECT_EQ(seen, "1:10 2:20 3:30 | 1:10 2:20 3:30 | ");
+}
+
 TEST_F(GroupCommitTest, AStartFoldsTheLogAKilledProcessLeftIntoTheFile)
 {
     db.reset();

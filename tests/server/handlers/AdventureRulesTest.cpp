@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <unistd.h>
 
 namespace qarn::test {
@@ -423,6 +424,31 @@ TEST_F(AdventureRules, TowerMilestonesAndRanking)
     const auto tied = json(call(second, "trial-tower.state"));
     EXPECT_EQ(integer(tied, "/state/ranking/1/characterId"), me.characterId);
     EXPECT_EQ(integer(tied, "/state/ranking/2/characterId"), second.characterId);
+}
+
+// More characters than the ranking holds: the climbers lead, the rest follow in id order, a row
+// of floor 0 counts as none, and the list stops at 50.
+TEST_F(AdventureRules, TowerRankingOfALargeStoreMergesClimbersAndTheRest)
+{
+    std::vector<int64_t> ids{me.characterId};
+    for (int i = 0; i < 54; ++i)
+        ids.push_back(join("rank" + std::to_string(i)).characterId);
+    write([&](server::db::Transaction& tx) {
+        tx.exec("INSERT INTO trial_tower_progress (character_id, current_floor, highest_floor) VALUES (?1, 4, 3)",
+                ids.back());
+        tx.exec("INSERT INTO trial_tower_progress (character_id, current_floor, highest_floor) VALUES (?1, 1, 0)",
+                ids[7]);
+    });
+    const auto state = json(call("trial-tower.state"));
+    const rapidjson::Value& ranking = state["state"]["ranking"];
+    ASSERT_EQ(ranking.Size(), 50u);
+    EXPECT_EQ(ranking[0]["characterId"].GetInt64(), ids.back());
+    EXPECT_EQ(ranking[0]["highestFloor"].GetInt(), 3);
+    for (rapidjson::SizeType i = 1; i < 50; ++i) {
+        EXPECT_EQ(ranking[i]["rank"].GetInt(), static_cast<int>(i) + 1);
+        EXPECT_EQ(ranking[i]["characterId"].GetInt64(), ids[i - 1]) << i;
+        EXPECT_EQ(ranking[i]["highestFloor"].GetInt(), 0) << i;
+    }
 }
 
 } // namespace
