@@ -2230,12 +2230,17 @@ void walkTrialTower(Script& s, LobbyScene* lobby)
         return;
     }
     case Tower::Opening: {
-        // Back from another feature's battle the portal's tap through the window opens nothing
-        // (the walk says so and goes on through the tap's handler).
+        // Right after the hub closes a first tap can open nothing; as a person would, the walk taps
+        // once more through the window (a second tap that opens nothing stops the walk).
         if (!tower && s.towerPortalTapped) {
             s.towerPortalTapped = false;
-            cocos2d::log("Scripted run: the trial tower's portal did not open on its tap; its handler opens it");
-            lobby->handlePortalTap("TrialTower");
+            auto* portal = dynamic_cast<ui::MapPortal*>(cocos2d::utils::findChild(lobby, "portal-trial-tower"));
+            if (!portal) {
+                stopAtDialog("the trial tower's portal is gone");
+                return;
+            }
+            cocos2d::log("Scripted run taps the trial tower's portal again: the first tap opened nothing");
+            tapThroughWindow(portal->convertToWorldSpace(cocos2d::Vec2::ZERO));
             s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
             return;
         }
