@@ -132,11 +132,15 @@ struct Script {
     enum class Refill { None, Tap, Open, Bought, Done } refill = Refill::None;
     int64_t diamondsBefore = 0;
     int32_t staminaBefore = 0;
-    // After the refill: the bag opened from the HUD and a stamina potion used from it.
+    // After the refill: the bag opened from the HUD and a stamina potion used from it (in the
+    // every-feature run a leg of its own, "bag-use").
+    bool bagUse = false;
     enum class Bag { None, Open, Slot, Use, Confirm, Used, Shot, Done } bag = Bag::None;
     int32_t potionsBefore = 0;
-    // After the potion: the worn sword's enchant dialog opened from the bag, fed the fragments.
-    enum class Enchant { None, Tab, Piece, Button, Select, Send, Confirm, Wait, Shot, Done } enchant = Enchant::None;
+    // After the potion: the worn sword's enchant dialog opened from the bag, fed the fragments (in
+    // the every-feature run a leg of its own, "enchant", which opens the bag first).
+    bool enchantUse = false;
+    enum class Enchant { None, Open, Tab, Piece, Button, Select, Send, Confirm, Wait, Shot, Done } enchant = Enchant::None;
     int32_t starBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started from the
     // adventure's stage dialog, its loading, the replay at the highest unlocked speed, the result
@@ -194,6 +198,7 @@ struct Script {
     // next floor challenged, the battle at the highest speed, and the tower again on the new floor.
     bool towerWalk = false;
     enum class Tower { None, Opening, Challenged } towerStep = Tower::None;
+    bool towerPortalTapped = false;
     bool treasureRevealShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_TREASURE_ROBBERY=1): at level 18 the treasure hunt from the
     // challenges hub, a fragment tapped, its robbery, one rob won at the highest speed, a card chosen,
@@ -350,10 +355,16 @@ constexpr FeatureLeg kFeatureLegs[] = {
     {"shop", &Script::shop},
     {"activities", &Script::activitiesWalk},
     {"guardian", &Script::guardian},
+    {"bag-use", &Script::bagUse},
+    {"enchant", &Script::enchantUse},
+    {"pet-fates", &Script::petFates},
+    {"pet-upgrade", &Script::petUpgrade},
     {"equipment-upgrade", &Script::equipmentUpgrade},
     {"equipment-forge", &Script::forgeWalk},
     {"treasure", &Script::treasureWalk},
     {"challenges", &Script::challengesWalk},
+    {"treasure-robbery", &Script::robberyWalk},
+    {"trial-tower", &Script::towerWalk},
     {"leaderboard", &Script::leaderboard},
     {"clan", &Script::clan},
     {"alchemy", &Script::alchemyWalk},
@@ -800,6 +811,27 @@ bool tapBagSlot(inventory::InventoryDialog* bag, int32_t templateId)
     return false;
 }
 
+// The bag from the HUD, the stamina prompt closed first as a player would close it; false while
+// that prompt was closed instead (or the walk stopped).
+bool launchBag(Script& s, LobbyScene* lobby)
+{
+    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
+    if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
+        if (!tapNamed(prompt, "resource-recovery-cancel"))
+            stopAtDialog("the stamina prompt has no cancel button");
+        return false;
+    }
+    // Through the launch the HUD's bag button runs (a tap through the window does not reach the
+    // buttons of the scrolling right rail), as the handbook walk opens its dialog.
+    if (!cocos2d::utils::findChild(lobby, "lobby-right-action-inventory")) {
+        stopAtDialog("the bag button is missing");
+        return false;
+    }
+    if (const auto launch = lobby->featureLauncher("inventory"))
+        launch();
+    return true;
+}
+
 void walkBag(Script& s, LobbyScene* lobby)
 {
     using Bag = Script::Bag;
@@ -809,25 +841,11 @@ void walkBag(Script& s, LobbyScene* lobby)
     case Bag::None:
     case Bag::Done: return;
     case Bag::Open:
-        // The stamina prompt is closed first, as a player would close it.
-        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
-            if (!tapNamed(prompt, "resource-recovery-cancel"))
-                stopAtDialog("the stamina prompt has no cancel button");
-            settle();
+        if (!launchBag(s, lobby))
             return;
-        }
-        // Through the launch the HUD's bag button runs (a tap through the window does not reach the
-        // buttons of the scrolling right rail), as the handbook walk opens its dialog.
-        if (!cocos2d::utils::findChild(lobby, "lobby-right-action-inventory")) {
-            stopAtDialog("the bag button is missing");
-            return;
-        }
-        if (const auto launch = lobby->featureLauncher("inventory"))
-            launch();
         s.potionsBefore = potionsIn(network::GameApiClient::instance().session().profile);
         cocos2d::log("Scripted run opened the bag: %d stamina potions", s.potionsBefore);
         s.bag = Bag::Slot;
-        settle();
         return;
     case Bag::Slot:
         if (!bag) {
@@ -897,6 +915,12 @@ void walkEnchant(Script& s, LobbyScene* lobby)
     switch (s.enchant) {
     case Enchant::None:
     case Enchant::Done: return;
+    case Enchant::Open:
+        // On its own the enchant opens the bag first; after the potion it is open already.
+        if (!bag && !launchBag(s, lobby))
+            return;
+        s.enchant = Enchant::Tab;
+        return;
     case Enchant::Tab:
         if (!bag) {
             stopAtDialog("the bag is not open for the enchant");
@@ -2195,7 +2219,8 @@ void walkTrialTower(Script& s, LobbyScene* lobby)
         auto* portal = dynamic_cast<ui::MapPortal*>(cocos2d::utils::findChild(lobby, "portal-trial-tower"));
         const cocos2d::Vec2 at = portal ? portal->convertToWorldSpace(cocos2d::Vec2::ZERO) : cocos2d::Vec2::ZERO;
         const cocos2d::Rect screen(cocos2d::Vec2::ZERO, cocos2d::Director::getInstance()->getVisibleSize());
-        if (portal && screen.containsPoint(at) && portal->containsScreenPoint(at))
+        s.towerPortalTapped = portal && screen.containsPoint(at) && portal->containsScreenPoint(at);
+        if (s.towerPortalTapped)
             tapThroughWindow(at);
         else
             lobby->handlePortalTap("TrialTower");
@@ -2205,6 +2230,20 @@ void walkTrialTower(Script& s, LobbyScene* lobby)
         return;
     }
     case Tower::Opening: {
+        // Right after the hub closes a first tap can open nothing; as a person would, the walk taps
+        // once more through the window (a second tap that opens nothing stops the walk).
+        if (!tower && s.towerPortalTapped) {
+            s.towerPortalTapped = false;
+            auto* portal = dynamic_cast<ui::MapPortal*>(cocos2d::utils::findChild(lobby, "portal-trial-tower"));
+            if (!portal) {
+                stopAtDialog("the trial tower's portal is gone");
+                return;
+            }
+            cocos2d::log("Scripted run taps the trial tower's portal again: the first tap opened nothing");
+            tapThroughWindow(portal->convertToWorldSpace(cocos2d::Vec2::ZERO));
+            s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
+            return;
+        }
         if (!tower) {
             stopAtDialog("the trial tower did not open");
             return;
@@ -3528,10 +3567,26 @@ void startNextLeg(Script& s)
         stopAtDialog("the friends walk needs QARN_SCRIPTED_RUN_FRIENDS, the character to ask");
         return;
     }
+    // The lobby walk's later steps, each begun here on its own.
+    if (leg->flag == &Script::bagUse)
+        s.bag = Script::Bag::Open;
+    if (leg->flag == &Script::enchantUse)
+        s.enchant = Script::Enchant::Open;
     s.*(leg->flag) = true;
     s.leg = Script::Leg::Running;
     s.legStart = std::chrono::steady_clock::now();
     cocos2d::log("Every feature: %s from the lobby", name.c_str());
+}
+
+constexpr const char* kTreasureHuntOpen = "treasure-hunt";
+
+// The treasure hunt over the lobby, else null.
+challenge::TreasureHuntDialog* treasureHuntOver(LobbyScene* lobby)
+{
+    for (cocos2d::Node* child : lobby->getChildren())
+        if (auto* hunt = dynamic_cast<challenge::TreasureHuntDialog*>(child))
+            return hunt;
+    return nullptr;
 }
 
 // What is still open over the lobby: a hosted dialog, a dialog or host node shown on it, or the
@@ -3543,6 +3598,9 @@ std::string openOverLobby(LobbyScene* lobby)
     for (cocos2d::Node* child : lobby->getChildren()) {
         if (!child->isVisible())
             continue;
+        // The treasure hunt, a plain node over the lobby, stays open after the robbery.
+        if (auto* hunt = dynamic_cast<challenge::TreasureHuntDialog*>(child); hunt && !hunt->isClosing())
+            return kTreasureHuntOpen;
         const std::string& name = child->getName();
         // A host node stays shown around a dialog that hides itself.
         if (name.size() > 5 && name.compare(name.size() - 5, 5, "-host") == 0) {
@@ -3592,6 +3650,17 @@ void closeLeg(Script& s, cocos2d::Scene* scene)
     }
     if (open == ui::CharacterLevelUpNotifier::kAutoPreviewName) {
         closeLevelUpPreview(s, lobby);
+        return;
+    }
+    // The hunt has no back key: its close button, as the challenges walk closes it.
+    if (open == kTreasureHuntOpen) {
+        challenge::TreasureHuntDialog* hunt = treasureHuntOver(lobby);
+        if (!hunt || !tapNamed(hunt, "treasure-hunt-close")) {
+            stopAtDialog(name + ": the treasure hunt has no close button");
+            return;
+        }
+        cocos2d::log("Every feature: the treasure hunt's close button");
+        s.waitUntil = now + kChallengeStep;
         return;
     }
     if (s.closeAttempts <= 6) {
@@ -3749,11 +3818,12 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkActivities(s, lobby);
             return;
         }
-        if (s.enchant != Script::Enchant::None) {
+        // Done (in the every-feature run, a leg walked) lets the walks after it have their turn.
+        if (s.enchant != Script::Enchant::None && s.enchant != Script::Enchant::Done) {
             walkEnchant(s, lobby);
             return;
         }
-        if (s.bag != Script::Bag::None) {
+        if (s.bag != Script::Bag::None && s.bag != Script::Bag::Done) {
             walkBag(s, lobby);
             return;
         }
@@ -4070,10 +4140,14 @@ void afterDraw()
         s.refill = Script::Refill::Tap;
     if (name == "stamina.png")
         s.bag = Script::Bag::Open;
-    if (name == "inventory.png")
-        s.enchant = Script::Enchant::Tab;
+    if (name == "inventory.png") {
+        if (s.everyFeature)
+            finish("bag-use");
+        else
+            s.enchant = Script::Enchant::Tab;
+    }
     if (name == "enchant.png")
-        finish("lobby-walk");
+        finish(s.everyFeature ? "enchant" : "lobby-walk");
     if (name == "treasure-enhance.png")
         finish("treasure");
     if (name == "pet-exchange-reveal.png")

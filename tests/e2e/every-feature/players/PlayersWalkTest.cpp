@@ -56,13 +56,22 @@ TEST_F(EveryFeature, TheWorkshopFeatures)
 }
 
 // Where players meet and compete: the leaderboard's pet board and a row's card, a clan applied to
-// and its technology, a treasure composed in the hunt and the trial tower; at the tower's level,
-// with the rest of the 3708 set given (once: no more after it is composed).
+// and its technology, a treasure composed in the hunt and the trial tower; then a fragment robbed
+// (the battle won, a card chosen, back on the hunt) and the tower's next floor climbed from its
+// portal. At the tower's level, with the rest of the 3708 set given (once: no more after it is
+// composed); once it is, the pets at 60 for the two battles and a piece of the set held again for
+// the robbery.
 TEST_F(EveryFeature, ThePlayersFeatures)
 {
     const FeatureGroup group{"players",
-                             {"leaderboard", "clan", "challenges"},
-                             {{"leaderboard-pet", 60, 8.0}, {"clan", 60, 8.0}, {"trial-tower", 60, 8.0}}};
+                             {"leaderboard", "clan", "challenges", "treasure-robbery", "trial-tower"},
+                             {{"leaderboard-pet", 60, 8.0},
+                              {"clan", 60, 8.0},
+                              {"trial-tower", 60, 8.0},
+                              {"treasure-robbery", 60, 8.0},
+                              {"trial-tower-climbed", 60, 8.0}},
+                             // Two battles played out.
+                             240};
     std::string log;
     {
         HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
@@ -73,11 +82,16 @@ TEST_F(EveryFeature, ThePlayersFeatures)
                         " AND i.template_id = ?1) AND NOT EXISTS (SELECT 1 FROM treasure_sets_opened o"
                         " WHERE o.character_id = c.id AND o.treasure_id = 3708)",
                         fragment);
+            tx.exec("UPDATE pets SET level = 60 WHERE level < 60 AND character_id IN"
+                    " (SELECT character_id FROM treasure_sets_opened WHERE treasure_id = 3708)");
+            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT c.id, 370801, 1, 0"
+                    " FROM characters c WHERE NOT EXISTS (SELECT 1 FROM items i WHERE i.character_id = c.id"
+                    " AND i.template_id = 370801) AND c.id IN"
+                    " (SELECT character_id FROM treasure_sets_opened WHERE treasure_id = 3708)");
         });
         log = walk(group, "every_players");
     }
     expectWalked(group, log);
 }
-
 
 } // namespace
