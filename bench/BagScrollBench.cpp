@@ -49,6 +49,16 @@ qarn::network::CharacterInventoryBag propsBag()
     return bag;
 }
 
+// The character whose props bag the benchmarks open.
+qarn::network::CharacterProfile bagProfile()
+{
+    qarn::network::CharacterProfile profile;
+    profile.id = 70;
+    profile.accountId = 7;
+    profile.inventories = {propsBag()};
+    return profile;
+}
+
 // "ratio": the opening over the bare nodes; "nodes" the tree's nodes.
 void BM_BagOpen500(benchmark::State& state)
 {
@@ -56,10 +66,7 @@ void BM_BagOpen500(benchmark::State& state)
     if (!qarn::bench::readyWithFonts(engine, state))
         return;
     cocos2d::AutoreleasePool pool;
-    qarn::network::CharacterProfile profile;
-    profile.id = 70;
-    profile.accountId = 7;
-    profile.inventories = {propsBag()};
+    const qarn::network::CharacterProfile profile = bagProfile();
     auto* first = qarn::inventory::InventoryDialog::create(profile, nullptr);
     if (!first || first->visibleItems().size() != kScrolledItems) {
         state.SkipWithError("the bag did not list its 500 items");
@@ -149,10 +156,7 @@ void BM_BagScrollFrame(benchmark::State& state)
     if (!qarn::bench::readyWithFonts(engine, state))
         return;
     cocos2d::AutoreleasePool pool;
-    qarn::network::CharacterProfile profile;
-    profile.id = 70;
-    profile.accountId = 7;
-    profile.inventories = {propsBag()};
+    const qarn::network::CharacterProfile profile = bagProfile();
     auto* dialog = qarn::inventory::InventoryDialog::create(profile, nullptr);
     if (!dialog || !dialog->list() || dialog->visibleItems().size() != kScrolledItems) {
         state.SkipWithError("the bag did not list its 500 items");
