@@ -1,6 +1,8 @@
 // The collection event tab: slot steps, the texts under the slots, the view of the server's event,
 // the card node, and the hub showing samples until the stand-in's event arrives, then updating the
 // cards in place or rebuilding them when their number changes.
+#include <memory>
+
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "ActivityFixture.h"
@@ -189,11 +191,16 @@ TEST_F(CollectionEventTest, SamplesUntilTheServersEventThenInPlaceOrRebuilt)
     EXPECT_EQ(hub->collectionEventDaysLabel()->getString(), "Còn: " + std::to_string(hub->collectionEvent().remainingDays) + " Ngày");
     EXPECT_GT(hub->collectionEvent().remainingDays, 2);
 
-    // One more milestone: every card anew, the list at its top.
+    // One more milestone: every card anew, the list at its top. The old first card is held, so a new
+    // card cannot take its address.
     shapeEvent(true, 1);
+    before.front()->retain();
+    const std::unique_ptr<CollectionEventCardTemplate, void (*)(CollectionEventCardTemplate*)> oldFirst(
+        before.front(), [](CollectionEventCardTemplate* card) { card->release(); });
     reload();
     ASSERT_EQ(hub->collectionEventCards().size(), 3u);
-    EXPECT_NE(hub->collectionEventCards().front(), before.front());
+    EXPECT_NE(hub->collectionEventCards().front(), oldFirst.get());
+    EXPECT_EQ(oldFirst->getParent(), nullptr) << "the old card left the list";
     const float top = list->getContentSize().height - list->getInnerContainerSize().height;
     EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top);
     EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, std::max(list->getContentSize().height, 3 * 296.f + 8));
