@@ -3,8 +3,8 @@
 // opacity walks every child it already holds, so a list of N rows costs N² node updates. While a
 // DeferredCascade lives the parent (a scroll view: its inner container) cascades nothing; when it
 // ends, the parent cascades once, which leaves every node's displayed colour and opacity as adding
-// the children one by one would have (when at least one was added). Nothing may read a new child's displayed colour or opacity
-// meanwhile. Game thread only.
+// the children one by one would have (when at least one was added). Nothing may read a new child's
+// displayed colour or opacity meanwhile. Game thread only.
 namespace cocos2d {
 class Node;
 }
