@@ -102,21 +102,7 @@ std::map<int32_t, std::vector<const gamedata::Item*>> huntSets(const gamedata::G
     return sets;
 }
 
-bool setOpened(db::Transaction& tx, int64_t characterId, int32_t treasureId,
-               const std::vector<const gamedata::Item*>& fragments)
-{
-    if (tx.integer("SELECT COUNT(*) FROM treasure_sets_opened WHERE character_id = ?1 AND treasure_id = ?2",
-                   characterId, treasureId)
-            .value_or(0) > 0)
-        return true;
-    for (const gamedata::Item* fragment : fragments) {
-        if (held(tx, characterId, fragment->templateId) > 0)
-            return true;
-    }
-    return false;
-}
-
-// What the profile's two hunt sections read of a character, in two queries instead of some per set.
+// What the hunt reads of a character's sets and fragments, in two queries instead of some per set.
 struct HuntHoldings {
     std::set<int32_t> opened;
     std::map<int32_t, int64_t> held;
@@ -126,7 +112,7 @@ struct HuntHoldings {
         auto found = held.find(templateId);
         return found == held.end() ? 0 : found->second;
     }
-    // setOpened's rule over what was read.
+    // A set is open once composed, or while any of its fragments is held.
     bool setOpened(int32_t treasureId, const std::vector<const gamedata::Item*>& fragments) const
     {
         if (opened.count(treasureId) > 0)
@@ -150,6 +136,12 @@ HuntHoldings huntHoldingsOf(db::Transaction& tx, int64_t characterId)
     while (held.next())
         out.held[static_cast<int32_t>(held.integer(0))] = held.integer(1);
     return out;
+}
+
+bool setOpened(db::Transaction& tx, int64_t characterId, int32_t treasureId,
+               const std::vector<const gamedata::Item*>& fragments)
+{
+    return huntHoldingsOf(tx, characterId).setOpened(treasureId, fragments);
 }
 
 // After the inventories: every fragment of an opened set gets a row of its own in the fragment bag.
