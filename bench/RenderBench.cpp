@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -406,7 +405,8 @@ void BM_RenderCpuMovingVersusBareFill(benchmark::State& state)
     for (Sprite* sp : s.sprites)
         still.push_back({sp->getPosition(), sp->getRotation(), sp->getColor()});
     int f = 0;
-    const auto pose = [&s](const std::function<Pose(size_t)>& of) {
+    // Generic, so both sides compute their poses inline: no call through a std::function.
+    const auto pose = [&s](auto of) {
         for (size_t i = 0; i < s.sprites.size(); ++i) {
             const Pose p = of(i);
             s.sprites[i]->setPosition(p.position);

@@ -555,7 +555,7 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     flags |= (_transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0);
     flags |= (_contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0);
     if (flags & FLAGS_DIRTY_MASK)
-        _modelViewTransform = parentTransform * getNodeToParentTransform();
+        Mat4::multiply(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;
@@ -761,46 +761,70 @@ void Node::updateTransform()
         child->updateTransform();
 }
 
+namespace {
+// One call for both where the C library has it; the same values as std::sin and std::cos.
+inline void sineAndCosine(float radians, float& sine, float& cosine)
+{
+#if defined(__GLIBC__)
+    ::sincosf(radians, &sine, &cosine);
+#else
+    sine = std::sin(radians);
+    cosine = std::cos(radians);
+#endif
+}
+} // namespace
+
 const Mat4& Node::getNodeToParentTransform() const
 {
-    if (_transformDirty) {
-        float x = _position.x;
-        float y = _position.y;
-        if (_ignoreAnchorPointForPosition) {
-            x += _anchorPointInPoints.x;
-            y += _anchorPointInPoints.y;
-        }
-        // Clockwise degrees; the x and y axes may rotate apart (rotation skew).
-        const float radiansX = -CC_DEGREES_TO_RADIANS(_rotationZ_X);
-        const float radiansY = -CC_DEGREES_TO_RADIANS(_rotationZ_Y);
-        const float cx = std::cos(radiansX), sx = std::sin(radiansX);
-        const float cy = std::cos(radiansY), sy = std::sin(radiansY);
-
-        _transform.setIdentity();
-        _transform.m[0] = cy * _scaleX;
-        _transform.m[1] = sy * _scaleX;
-        _transform.m[4] = -sx * _scaleY;
-        _transform.m[5] = cx * _scaleY;
-        _transform.m[10] = _scaleZ;
-        _transform.m[12] = x;
-        _transform.m[13] = y;
-        _transform.m[14] = _positionZ;
-
-        if (_skewX != 0.0f || _skewY != 0.0f) {
-            Mat4 skew;
-            skew.m[1] = std::tan(CC_DEGREES_TO_RADIANS(_skewY));
-            skew.m[4] = std::tan(CC_DEGREES_TO_RADIANS(_skewX));
-            _transform = _transform * skew;
-        }
-        if (!_anchorPointInPoints.isZero()) {
-            const float ax = -_anchorPointInPoints.x, ay = -_anchorPointInPoints.y;
-            _transform.m[12] += _transform.m[0] * ax + _transform.m[4] * ay;
-            _transform.m[13] += _transform.m[1] * ax + _transform.m[5] * ay;
-        }
-        if (_useAdditionalTransform && _additionalTransform)
-            _transform = _transform * *_additionalTransform;
-        _transformDirty = false;
+    if (!_transformDirty)
+        return _transform;
+    float x = _position.x;
+    float y = _position.y;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
     }
+    // Clockwise degrees; the x and y axes may rotate apart (rotation skew).
+    float cx, sx;
+    sineAndCosine(-CC_DEGREES_TO_RADIANS(_rotationZ_X), sx, cx);
+    float cy = cx, sy = sx;
+    if (_rotationZ_Y != _rotationZ_X)
+        sineAndCosine(-CC_DEGREES_TO_RADIANS(_rotationZ_Y), sy, cy);
+    // The 2D part is made in locals and the matrix written once: stores read straight back
+    // would wait for each other.
+    float m0 = cy * _scaleX, m1 = sy * _scaleX;
+    float m4 = -sx * _scaleY, m5 = cx * _scaleY;
+    if (_skewX != 0.0f || _skewY != 0.0f) {
+        // Times the skew matrix (1, tan y; tan x, 1) on the right.
+        const float tanY = std::tan(CC_DEGREES_TO_RADIANS(_skewY));
+        const float tanX = std::tan(CC_DEGREES_TO_RADIANS(_skewX));
+        const float n0 = m0 + m4 * tanY, n1 = m1 + m5 * tanY;
+        m4 = m0 * tanX + m4;
+        m5 = m1 * tanX + m5;
+        m0 = n0;
+        m1 = n1;
+    }
+    if (!_anchorPointInPoints.isZero()) {
+        const float ax = -_anchorPointInPoints.x, ay = -_anchorPointInPoints.y;
+        x += m0 * ax + m4 * ay;
+        y += m1 * ax + m5 * ay;
+    }
+    float* m = _transform.m;
+    m[0] = m0;
+    m[1] = m1;
+    m[2] = m[3] = 0;
+    m[4] = m4;
+    m[5] = m5;
+    m[6] = m[7] = m[8] = m[9] = 0;
+    m[10] = _scaleZ;
+    m[11] = 0;
+    m[12] = x;
+    m[13] = y;
+    m[14] = _positionZ;
+    m[15] = 1;
+    if (_useAdditionalTransform && _additionalTransform)
+        _transform = _transform * *_additionalTransform;
+    _transformDirty = false;
     return _transform;
 }
 
@@ -920,7 +944,7 @@ void Node::setOpacity(GLubyte opacity)
 
 void Node::updateDisplayedOpacity(GLubyte parentOpacity)
 {
-    _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+    _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255);
     updateColor();
     if (_cascadeOpacityEnabled)
         for (Node* child : _children)
@@ -961,9 +985,10 @@ void Node::setColor(const Color3B& color)
 
 void Node::updateDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+    // Whole numbers: truncating the product over 255 as cocos2d-x's division in doubles does.
+    _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255);
+    _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255);
+    _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255);
     updateColor();
     if (_cascadeColorEnabled)
         for (Node* child : _children)

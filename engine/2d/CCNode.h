@@ -33,7 +33,7 @@ public:
     enum {
         FLAGS_TRANSFORM_DIRTY = (1 << 0),
         FLAGS_CONTENT_SIZE_DIRTY = (1 << 1),
-        FLAGS_RENDER_AS_3D = (1 << 3), // renderer/CCRenderCommand.cpp tests this bit by value
+        FLAGS_RENDER_AS_3D = (1 << 3), // renderer/CCRenderCommand.h tests this bit by value
         FLAGS_DIRTY_MASK = (FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY),
     };
 

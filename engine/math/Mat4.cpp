@@ -19,7 +19,6 @@ const Vec4 Vec4::ONE(1.0f, 1.0f, 1.0f, 1.0f);
 const Mat4 Mat4::IDENTITY;
 const Mat4 Mat4::ZERO(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
-Mat4::Mat4() { std::memcpy(m, kIdentity, sizeof(m)); }
 
 Mat4::Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31, float m32,
            float m33, float m34, float m41, float m42, float m43, float m44)
@@ -236,16 +235,6 @@ void Mat4::multiply(float scalar)
         v *= scalar;
 }
 
-void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst)
-{
-    float r[16];
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row)
-            r[col * 4 + row] = a.m[row] * b.m[col * 4] + a.m[4 + row] * b.m[col * 4 + 1] +
-                a.m[8 + row] * b.m[col * 4 + 2] + a.m[12 + row] * b.m[col * 4 + 3];
-    std::memcpy(dst->m, r, sizeof(r));
-}
-
 void Mat4::negate()
 {
     for (float& v : m)
@@ -305,7 +294,6 @@ void Mat4::set(float m11, float m12, float m13, float m14, float m21, float m22,
 }
 
 void Mat4::set(const float* mat) { std::memcpy(m, mat, sizeof(m)); }
-void Mat4::setIdentity() { std::memcpy(m, kIdentity, sizeof(m)); }
 void Mat4::setZero() { std::memset(m, 0, sizeof(m)); }
 
 void Mat4::subtract(const Mat4& mat)

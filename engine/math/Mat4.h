@@ -1,4 +1,8 @@
 #pragma once
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
@@ -10,7 +14,11 @@ class Mat4 {
 public:
     float m[16];
 
-    Mat4();
+    // Inline, as are setIdentity and the product: made and reset in every node's transform.
+    Mat4()
+        : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
+    {
+    }
     // Arguments in row-major reading order (m11 m12 m13 m14 is the first row).
     Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31, float m32,
          float m33, float m34, float m41, float m42, float m43, float m44);
@@ -63,7 +71,7 @@ public:
              float m32, float m33, float m34, float m41, float m42, float m43, float m44);
     void set(const float* mat);
     void set(const Mat4& mat) { *this = mat; }
-    void setIdentity();
+    void setIdentity() { *this = Mat4(); }
     void setZero();
     void subtract(const Mat4& mat);
     void transformPoint(Vec3* point) const { transformVector(point->x, point->y, point->z, 1.0f, point); }
@@ -126,6 +134,36 @@ public:
     static const Mat4 ZERO;
     static const Mat4 IDENTITY;
 };
+
+// Inline: every node that moved multiplies its parent's model-view by its own transform per frame.
+// `dst` may be either operand.
+inline void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst)
+{
+#if defined(__SSE__)
+    // Each column of the product is a's columns weighted by b's column, summed in the scalar
+    // order (first + second + third + fourth), so the results are the same to the bit.
+    const __m128 a0 = _mm_loadu_ps(a.m), a1 = _mm_loadu_ps(a.m + 4);
+    const __m128 a2 = _mm_loadu_ps(a.m + 8), a3 = _mm_loadu_ps(a.m + 12);
+    __m128 r[4];
+    for (int col = 0; col < 4; ++col) {
+        const float* w = b.m + 4 * col;
+        __m128 v = _mm_mul_ps(a0, _mm_set1_ps(w[0]));
+        v = _mm_add_ps(v, _mm_mul_ps(a1, _mm_set1_ps(w[1])));
+        v = _mm_add_ps(v, _mm_mul_ps(a2, _mm_set1_ps(w[2])));
+        r[col] = _mm_add_ps(v, _mm_mul_ps(a3, _mm_set1_ps(w[3])));
+    }
+    for (int col = 0; col < 4; ++col)
+        _mm_storeu_ps(dst->m + 4 * col, r[col]);
+#else
+    float r[16];
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row)
+            r[col * 4 + row] = a.m[row] * b.m[col * 4] + a.m[4 + row] * b.m[col * 4 + 1] +
+                a.m[8 + row] * b.m[col * 4 + 2] + a.m[12 + row] * b.m[col * 4 + 3];
+    for (int i = 0; i < 16; ++i)
+        dst->m[i] = r[i];
+#endif
+}
 
 inline Vec3 operator*(const Mat4& m, const Vec3& v)
 {

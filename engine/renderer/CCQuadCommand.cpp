@@ -60,13 +60,13 @@ void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgram* program
     // 16-bit indices reach 16384 quads per command.
     quadCount = std::min<ssize_t>(std::max<ssize_t>(quadCount, 0), static_cast<ssize_t>(kMaxQuads));
     _quadCount = quadCount;
-    Triangles t;
-    t.verts = reinterpret_cast<V3F_C4B_T2F*>(quads);
-    t.vertCount = static_cast<int>(quadCount * 4);
-    t.indices = const_cast<unsigned short*>(quadIndices());
-    t.indexCount = static_cast<int>(quadCount * 6);
-    TrianglesCommand::init(globalOrder, texture, program, blendType, t, mv, flags);
-    _type = RenderCommand::Type::QUAD_COMMAND;
+    // Written in place: a struct made here and copied whole would be read back before its
+    // fields' stores are done.
+    _triangles.verts = reinterpret_cast<V3F_C4B_T2F*>(quads);
+    _triangles.vertCount = static_cast<int>(quadCount * 4);
+    _triangles.indices = const_cast<unsigned short*>(quadIndices());
+    _triangles.indexCount = static_cast<int>(quadCount * 6);
+    initMaterial(globalOrder, texture, program, blendType, mv, flags);
 }
 
 } // namespace cocos2d

@@ -19,7 +19,14 @@ public:
         TRIANGLES_COMMAND
     };
 
-    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags);
+    // Inline: every moved node's command is made again each frame.
+    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
+    {
+        _globalOrder = globalZOrder;
+        _mv = modelViewTransform;
+        _is3D = (flags & kRenderAs3D) != 0;
+        _depth = _is3D ? modelViewTransform.m[14] : 0;
+    }
 
     float getGlobalOrder() const { return _globalOrder; }
     Type getType() const { return _type; }
@@ -33,6 +40,9 @@ public:
     const Mat4& getModelView() const { return _mv; }
 
 protected:
+    // Node::FLAGS_RENDER_AS_3D; the renderer sits below the scene graph and cannot name Node.
+    static constexpr uint32_t kRenderAs3D = 1 << 3;
+
     RenderCommand() = default;
     virtual ~RenderCommand() = default;
 

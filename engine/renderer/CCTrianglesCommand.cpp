@@ -25,12 +25,18 @@ TrianglesCommand::TrianglesCommand() { _type = RenderCommand::Type::TRIANGLES_CO
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgram* program, const BlendFunc& blendType,
                             const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
-    RenderCommand::init(globalOrder, mv, flags);
-    // Made again after it was queued: drawn as made now.
-    _world = {};
     _triangles = triangles;
     if (_triangles.indexCount % 3 != 0)
         _triangles.indexCount -= _triangles.indexCount % 3;
+    initMaterial(globalOrder, texture, program, blendType, mv, flags);
+}
+
+void TrianglesCommand::initMaterial(float globalOrder, Texture2D* texture, GLProgram* program,
+                                    const BlendFunc& blendType, const Mat4& mv, uint32_t flags)
+{
+    RenderCommand::init(globalOrder, mv, flags);
+    // Made again after it was queued: drawn as made now.
+    _world = {};
     // A node re-inits its command every frame, mostly with the same material: hash it only when
     // that changed (0 is the id of a command not hashed yet).
     const bool sameMaterial = _materialID != 0 && !_hasEffect && texture == _texture && program == _program &&

@@ -59,6 +59,9 @@ public:
     void setWorldGeometry(const WorldGeometry& world) { _world = world; }
 
 protected:
+    // init() but for the triangles, which the caller has set (a subclass writes them in place).
+    void initMaterial(float globalOrder, Texture2D* texture, GLProgram* program, const BlendFunc& blendType,
+                      const Mat4& mv, uint32_t flags);
     void generateMaterialID();
 
     // What the renderer reads of every command while drawing comes first.

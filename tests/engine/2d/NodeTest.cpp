@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Probe.h"
 #include "cocos2d.h"
 #include "renderer/CCCustomCommand.h"
@@ -197,6 +199,71 @@ TEST(NodeTransform, BoundingBoxesAndConversions)
     EXPECT_NEAR(back.y, 1, 1e-4);
 }
 
+// A node's transform is its place, times its turn (each axis by its own rotation), its scale, its
+// skew and the step back to its anchor, times an additional transform, whichever of them are set.
+TEST(NodeTransform, IsPlaceTurnScaleSkewAnchorAndExtraInThatOrder)
+{
+    cocos2d::testing::EngineHarness h;
+    struct Row {
+        const char* name;
+        float rotationX, rotationY, scaleX, scaleY, skewX, skewY;
+        Vec2 anchor;
+        bool ignoreAnchor, extra;
+    };
+    const Row rows[] = {
+        {"placed only", 0, 0, 1, 1, 0, 0, Vec2::ZERO, false, false},
+        {"turned", 30, 30, 1, 1, 0, 0, Vec2::ZERO, false, false},
+        {"axes turned apart", 20, 65, 1, 1, 0, 0, Vec2::ZERO, false, false},
+        {"skewed in x", 0, 0, 1, 1, 15, 0, Vec2::ZERO, false, false},
+        {"skewed in y", 0, 0, 1, 1, 0, 25, Vec2::ZERO, false, false},
+        {"everything about an anchor", 40, 10, 2, -0.5f, 12, -7, Vec2(0.25f, 0.75f), false, false},
+        {"anchor ignored for the place", 33, 33, 1.5f, 1.5f, 0, 0, Vec2(0.5f, 0.5f), true, false},
+        {"an extra transform after", 15, 15, 1, 2, 5, 0, Vec2(0.5f, 0.5f), false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* n = Node::create();
+        n->setContentSize(Size(40, 20));
+        n->setAnchorPoint(row.anchor);
+        n->setIgnoreAnchorPointForPosition(row.ignoreAnchor);
+        n->setPosition(Vec2(7, -3));
+        n->setPositionZ(2);
+        n->setRotationSkewX(row.rotationX);
+        n->setRotationSkewY(row.rotationY);
+        n->setScaleX(row.scaleX);
+        n->setScaleY(row.scaleY);
+        n->setScaleZ(3);
+        n->setSkewX(row.skewX);
+        n->setSkewY(row.skewY);
+        Mat4 extra;
+        Mat4::createRotationZ(0.3f, &extra);
+        extra.m[12] = 4;
+        if (row.extra)
+            n->setAdditionalTransform(extra);
+
+        const Vec2 anchorInPoints(40 * row.anchor.x, 20 * row.anchor.y);
+        Mat4 place, turn, scale, skew, toAnchor;
+        const Vec2 at = Vec2(7, -3) + (row.ignoreAnchor ? anchorInPoints : Vec2::ZERO);
+        Mat4::createTranslation(at.x, at.y, 2, &place);
+        const float rx = -CC_DEGREES_TO_RADIANS(row.rotationX), ry = -CC_DEGREES_TO_RADIANS(row.rotationY);
+        turn.m[0] = std::cos(ry); // the x axis turns by the y rotation, as in cocos2d-x
+        turn.m[1] = std::sin(ry);
+        turn.m[4] = -std::sin(rx);
+        turn.m[5] = std::cos(rx);
+        Mat4::createScale(row.scaleX, row.scaleY, 3, &scale);
+        skew.m[1] = std::tan(CC_DEGREES_TO_RADIANS(row.skewY));
+        skew.m[4] = std::tan(CC_DEGREES_TO_RADIANS(row.skewX));
+        Mat4::createTranslation(-anchorInPoints.x, -anchorInPoints.y, 0, &toAnchor);
+        Mat4 expected = place * turn * scale * skew * toAnchor;
+        if (row.extra)
+            expected = expected * extra;
+
+        const Mat4& got = n->getNodeToParentTransform();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(got.m[i], expected.m[i], 1e-4) << i;
+    }
+}
+
 TEST(NodeColour, OpacityCascadesOnlyWhenEnabled)
 {
     cocos2d::testing::EngineHarness h;
@@ -219,6 +286,22 @@ TEST(NodeColour, OpacityCascadesOnlyWhenEnabled)
     parent->setColor(Color3B(255, 0, 128));
     child->setColor(Color3B(128, 255, 255));
     EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 0, 128));
+
+    // Each channel is the product over 255, its fraction dropped, as cocos2d-x's doubles give it.
+    parent->setCascadeOpacityEnabled(true);
+    const struct {
+        GLubyte parent, child, shown;
+    } products[] = {{255, 255, 255}, {255, 254, 254}, {254, 1, 0},   {128, 200, 100},
+                    {128, 128, 64},  {1, 255, 1},     {77, 100, 30}, {0, 255, 0}};
+    for (const auto& p : products) {
+        parent->setColor(Color3B(p.parent, 255, p.parent));
+        child->setColor(Color3B(p.child, p.child, 255));
+        EXPECT_EQ(child->getDisplayedColor(), Color3B(p.shown, p.child, p.parent))
+            << int(p.parent) << " " << int(p.child);
+        parent->setOpacity(p.parent);
+        child->setOpacity(p.child);
+        EXPECT_EQ(child->getDisplayedOpacity(), p.shown) << int(p.parent) << " " << int(p.child);
+    }
 }
 
 TEST_F(Running, PauseAndResumeAndOnEnterResumes)
