@@ -287,6 +287,19 @@ void Sprite::updateQuadColor(bool premultiplied)
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
 }
 
+void Sprite::prepareQuadCommand(const Mat4& transform, uint32_t flags, bool premultiplied)
+{
+    if (quadColorKey() != _quadColorKey || _quadColorPremultiplied != (premultiplied ? 1 : 0))
+        updateQuadColor(premultiplied);
+    // Looked up when the texture changes; a sprite made before there was a GL context asks again.
+    if (!_glProgram)
+        updateGLProgram();
+    if (!quadCommandHolds(transform, flags)) {
+        _quadCommand.init(_globalZOrder, _texture, _glProgram, _blendFunc, &_quad, 1, transform, flags);
+        _quadCommandCurrent = true;
+    }
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) {
@@ -296,24 +309,13 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     // The quad is read when the command is queued, at the end of this: fetched meanwhile.
     __builtin_prefetch(&_quad);
     __builtin_prefetch(reinterpret_cast<const char*>(&_quad) + 64);
-    // Drawn every frame, changed rarely: the colours are made again only when what makes them changed.
+    // Most sprites are drawn frame after frame as they were: their colours and last frame's
+    // command still hold. Whatever changed is made again out of line, so this path saves no
+    // registers. The quad the command points at is read as the command is queued.
     const bool premultiplied = _texture->hasPremultipliedAlpha();
-    if (quadColorKey() != _quadColorKey || _quadColorPremultiplied != (premultiplied ? 1 : 0))
-        updateQuadColor(premultiplied);
-    // Looked up when the texture changes; a sprite made before there was a GL context asks again.
-    if (!_glProgram)
-        updateGLProgram();
-    // Most sprites are drawn frame after frame as they were: last frame's command still holds, and
-    // is made again only for a new model-view, material, order or mode. The quad it points at is
-    // read as the command is queued. The global order is read as cocos2d-x reads it, from the member.
-    const bool unchanged = _quadCommandCurrent && !(flags & FLAGS_DIRTY_MASK) && &transform == &_modelViewTransform &&
-        _quadCommand.getTexture() == _texture && _quadCommand.getGLProgram() == _glProgram &&
-        _quadCommand.getBlendType() == _blendFunc && _quadCommand.getGlobalOrder() == _globalZOrder &&
-        _quadCommand.is3D() == ((flags & FLAGS_RENDER_AS_3D) != 0);
-    if (!unchanged) {
-        _quadCommand.init(_globalZOrder, _texture, _glProgram, _blendFunc, &_quad, 1, transform, flags);
-        _quadCommandCurrent = true;
-    }
+    if (quadColorKey() != _quadColorKey || _quadColorPremultiplied != (premultiplied ? 1 : 0) || !_glProgram ||
+        !quadCommandHolds(transform, flags))
+        prepareQuadCommand(transform, flags, premultiplied);
     renderer->addCommand(&_quadCommand);
 }
 

@@ -70,6 +70,17 @@ protected:
     void updateVertices();
     // Makes the quad's colours from what quadColorKey() reads and the texture's premultiplication.
     [[gnu::noinline]] void updateQuadColor(bool premultiplied);
+    // Whether last frame's command still holds for this draw. The global order is read as
+    // cocos2d-x reads it, from the member.
+    bool quadCommandHolds(const Mat4& transform, uint32_t flags) const
+    {
+        return _quadCommandCurrent && !(flags & FLAGS_DIRTY_MASK) && &transform == &_modelViewTransform &&
+            _quadCommand.getTexture() == _texture && _quadCommand.getGLProgram() == _glProgram &&
+            _quadCommand.getBlendType() == _blendFunc && _quadCommand.getGlobalOrder() == _globalZOrder &&
+            _quadCommand.is3D() == ((flags & FLAGS_RENDER_AS_3D) != 0);
+    }
+    // Draw's slow path: the colours, program and command made again where they no longer hold.
+    [[gnu::noinline]] void prepareQuadCommand(const Mat4& transform, uint32_t flags, bool premultiplied);
     void updateGLProgram();
 
     // What draw reads every frame first, next to the quad and the command it fills.

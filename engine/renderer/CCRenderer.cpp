@@ -24,8 +24,20 @@ ssize_t RenderQueue::size() const
     return static_cast<ssize_t>(total);
 }
 
+void RenderQueue::openRun(TrianglesCommand* command, uint64_t material, uint32_t entry)
+{
+    closeRun();
+    const auto& world = command->getWorldGeometry();
+    if (world.frame == 0) // not in the store: drawn on its own
+        return;
+    _open = {command, material, entry, 1, world};
+    _openNextIndex = world.firstIndex + world.indexCount;
+}
+
 void RenderQueue::sort()
 {
+    // Sorted as the frame is drawn: the zero part is whole, and so is its last run.
+    closeRun();
     auto byZ = [](const RenderCommand* a, const RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); };
     std::stable_sort(_commands[GLOBALZ_NEG].begin(), _commands[GLOBALZ_NEG].end(), byZ);
     std::stable_sort(_commands[GLOBALZ_POS].begin(), _commands[GLOBALZ_POS].end(), byZ);
@@ -49,6 +61,9 @@ void RenderQueue::clear()
 {
     for (auto& q : _commands)
         q.clear();
+    _runs.clear();
+    _open.count = 0;
+    _openNextIndex = kNoRun;
 }
 
 void RenderQueue::realloc(size_t reserveSize)
@@ -57,6 +72,9 @@ void RenderQueue::realloc(size_t reserveSize)
         q = std::vector<RenderCommand*>();
         q.reserve(reserveSize);
     }
+    _runs = std::vector<StoredRun>();
+    _open.count = 0;
+    _openNextIndex = kNoRun;
 }
 
 namespace {
@@ -85,17 +103,6 @@ Renderer::~Renderer()
 {
     _renderGroups.clear();
     _groupCommandManager->release();
-}
-
-void Renderer::addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.top()); }
-
-void Renderer::addCommand(RenderCommand* command, int renderQueue)
-{
-    CCASSERT(!_isRendering, "cannot add a command while rendering");
-    if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size())
-        return;
-    _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
-    queueBackendCommand(command);
 }
 
 void Renderer::pushGroup(int renderQueueID)
@@ -143,25 +150,63 @@ void Renderer::processRenderCommand(RenderCommand* command, const Observer& obse
     }
 }
 
+void Renderer::drawCommand(RenderCommand* command, const Observer& observer)
+{
+    // Triangles and quads, nearly every command of a frame, straight to the batch.
+    if (isTriangles(command)) {
+        if (observer)
+            observer(*command);
+        drawTriangles(static_cast<TrianglesCommand*>(command));
+    } else {
+        processRenderCommand(command, observer);
+    }
+}
+
+bool Renderer::drawStoredRun(const RenderQueue::StoredRun& run, const std::vector<RenderCommand*>& commands,
+                             const Observer& observer)
+{
+    // A first command made again since (or queued again elsewhere) no longer holds the run's
+    // material or place; the others are drawn as they were queued, which is what the store holds.
+    const auto& world = run.first->getWorldGeometry();
+    if (world.frame != run.world.frame || world.frame != _batch.frame() || world.segment != run.world.segment ||
+        world.firstIndex != run.world.firstIndex || run.first->getMaterialID() != run.material)
+        return false;
+    if (observer)
+        for (uint32_t k = 0; k < run.count; ++k)
+            observer(*commands[run.firstEntry + k]);
+    if (!_batch.extendStored(run.material, run.world))
+        startStoredRun(run);
+    return true;
+}
+
 void Renderer::visitRenderQueue(RenderQueue& queue, const Observer& observer)
 {
     static const RenderQueue::QUEUE_GROUP order[] = {RenderQueue::GLOBALZ_NEG, RenderQueue::OPAQUE_3D,
                                                      RenderQueue::TRANSPARENT_3D, RenderQueue::GLOBALZ_ZERO,
                                                      RenderQueue::GLOBALZ_POS};
-    const bool observed = static_cast<bool>(observer);
     for (auto group : order) {
         const auto& commands = queue.getSubQueue(group);
-        for (size_t i = 0; i < commands.size(); ++i) {
-            RenderCommand* command = commands[i];
-            if (i + kPrefetchAhead < commands.size())
-                prefetchForRender(commands[i + kPrefetchAhead]);
-            // Triangles and quads, nearly every command of a frame, straight to the batch.
-            if (isTriangles(command)) {
-                if (observed)
-                    observer(*command);
-                drawTriangles(static_cast<TrianglesCommand*>(command));
-            } else {
-                processRenderCommand(command, observer);
+        if (group == RenderQueue::GLOBALZ_ZERO) {
+            // Runs stand in for their commands; what lies between them goes one by one.
+            size_t i = 0;
+            for (const auto& run : queue.getStoredRuns()) {
+                const size_t end = size_t(run.firstEntry) + run.count;
+                if (run.firstEntry < i || end > commands.size())
+                    break; // not the runs of these commands: the rest goes one by one
+                for (; i < run.firstEntry; ++i)
+                    drawCommand(commands[i], observer);
+                if (!drawStoredRun(run, commands, observer))
+                    for (; i < end; ++i)
+                        drawCommand(commands[i], observer);
+                i = end;
+            }
+            for (; i < commands.size(); ++i)
+                drawCommand(commands[i], observer);
+        } else {
+            for (size_t i = 0; i < commands.size(); ++i) {
+                if (i + kPrefetchAhead < commands.size())
+                    prefetchForRender(commands[i + kPrefetchAhead]);
+                drawCommand(commands[i], observer);
             }
         }
         flush();

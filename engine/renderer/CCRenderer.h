@@ -4,10 +4,12 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "base/CCPlatformMacros.h"
 #include "base/ccTypes.h"
 #include "math/Mat4.h"
 #include "renderer/CCRenderCommand.h"
 #include "renderer/CCTrianglesBatch.h"
+#include "renderer/CCTrianglesCommand.h"
 
 namespace cocos2d {
 
@@ -28,19 +30,57 @@ public:
     };
 
     RenderQueue() = default;
-    // Inline: every command of a frame comes through here.
     void push_back(RenderCommand* command)
     {
         const float z = command->getGlobalOrder();
-        if (z < 0)
+        if (z < 0) {
             _commands[GLOBALZ_NEG].push_back(command);
-        else if (z > 0)
+        } else if (z > 0) {
             _commands[GLOBALZ_POS].push_back(command);
-        else if (command->is3D())
+        } else if (command->is3D()) {
             _commands[command->isTransparent() ? TRANSPARENT_3D : OPAQUE_3D].push_back(command);
-        else
+        } else {
+            closeRun();
             _commands[GLOBALZ_ZERO].push_back(command);
+        }
     }
+    // Consecutive entries of the zero part that the batch queued one after another into its
+    // store in one material: the render pass draws each as a whole, from the store, without
+    // reading its commands again. `world` spans the run's indices and vertices.
+    struct StoredRun {
+        const TrianglesCommand* first;
+        uint64_t material;
+        uint32_t firstEntry;
+        uint32_t count;
+        TrianglesCommand::WorldGeometry world;
+    };
+    // A triangle command the batch has just queued: as push_back, and in the zero part it extends
+    // the open run or opens one. Inline: nearly every command of a frame comes through here.
+    void pushTriangles(TrianglesCommand* command)
+    {
+        if (command->getGlobalOrder() != 0 || command->is3D()) {
+            push_back(command);
+            return;
+        }
+        auto& zero = _commands[GLOBALZ_ZERO];
+        const auto entry = static_cast<uint32_t>(zero.size());
+        zero.push_back(command);
+        const auto& world = command->getWorldGeometry();
+        const uint64_t material = command->getMaterialID();
+        // The open run's next stretch of the store: the entry follows it (anything else put in
+        // the zero part closes the run).
+        if (world.firstIndex == _openNextIndex && world.frame == _open.world.frame &&
+            world.segment == _open.world.segment && material == _open.material) {
+            ++_open.count;
+            _open.world.indexCount += world.indexCount;
+            _open.world.vertCount += world.vertCount;
+            _openNextIndex += world.indexCount;
+            return;
+        }
+        openRun(command, material, entry);
+    }
+    // Whole once the queue is sorted.
+    const std::vector<StoredRun>& getStoredRuns() const { return _runs; }
     ssize_t size() const;
     void sort();
     RenderCommand* operator[](ssize_t index) const;
@@ -52,7 +92,23 @@ public:
     void restoreRenderState() { }
 
 protected:
+    static constexpr uint32_t kNoRun = ~uint32_t(0); // no stored index: nothing extends it
+    [[gnu::noinline]] void openRun(TrianglesCommand* command, uint64_t material, uint32_t entry);
+    // Closes the open run: the runs are whole from here until the next command.
+    void closeRun()
+    {
+        if (_open.count != 0)
+            _runs.push_back(_open);
+        _open.count = 0;
+        _openNextIndex = kNoRun;
+    }
+
     std::vector<RenderCommand*> _commands[QUEUE_COUNT];
+    // The closed runs in entry order, and the open one (none while its count is 0) with the
+    // stored index the next command must start at to extend it.
+    std::vector<StoredRun> _runs;
+    StoredRun _open{};
+    uint32_t _openNextIndex = kNoRun;
 };
 
 // Collects the frame's commands during the visit and executes them in order in render().
@@ -70,8 +126,22 @@ public:
 
     void initGLView();
 
-    void addCommand(RenderCommand* command);
-    void addCommand(RenderCommand* command, int renderQueue);
+    // Inline: every node's draw queues its command here.
+    void addCommand(RenderCommand* command, int renderQueue)
+    {
+        CCASSERT(!_isRendering, "cannot add a command while rendering");
+        if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size())
+            return;
+        RenderQueue& queue = _renderGroups[static_cast<size_t>(renderQueue)];
+        if (isTriangles(command)) {
+            auto* triangles = static_cast<TrianglesCommand*>(command);
+            _batch.queue(triangles);
+            queue.pushTriangles(triangles);
+        } else {
+            queue.push_back(command);
+        }
+    }
+    void addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.top()); }
     void pushGroup(int renderQueueID);
     void popGroup();
     int createRenderQueue();
@@ -99,6 +169,11 @@ public:
 protected:
     using Observer = std::function<void(const RenderCommand& command)>;
     void visitRenderQueue(RenderQueue& queue, const Observer& observer);
+    // Draws one stored run of the zero part; false (nothing drawn) when its first command no
+    // longer holds what it was queued with, and its commands are then drawn one by one.
+    bool drawStoredRun(const RenderQueue::StoredRun& run, const std::vector<RenderCommand*>& commands,
+                       const Observer& observer);
+    void drawCommand(RenderCommand* command, const Observer& observer);
     void processRenderCommand(RenderCommand* command, const Observer& observer);
 
     // Backend hooks (CCRendererBackend.cpp): triangle and quad commands, which the backend batches,
@@ -117,8 +192,8 @@ protected:
     }
     void startRun(const TrianglesCommand* command);
     void flush();
-    // A command of the backend's types as it is queued, and the end of the frame that drew them.
-    void queueBackendCommand(RenderCommand* command);
+    void startStoredRun(const RenderQueue::StoredRun& run);
+    // The end of the frame that drew the batch's commands.
     void endBackendFrame();
 
     TrianglesBatch _batch;

@@ -50,10 +50,12 @@ void Renderer::startRun(const TrianglesCommand* command)
                director->getProjectionVersion(), renderer::alphaTestThreshold());
 }
 
-void Renderer::queueBackendCommand(RenderCommand* command)
+void Renderer::startStoredRun(const RenderQueue::StoredRun& run)
 {
-    if (isTriangles(command))
-        _batch.queue(static_cast<TrianglesCommand*>(command));
+    const Director* director = Director::getInstance();
+    _batch.addStored(run.first, run.material, run.world,
+                     director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION).m,
+                     director->getProjectionVersion(), renderer::alphaTestThreshold());
 }
 
 void Renderer::endBackendFrame() { _batch.endFrame(); }

@@ -191,10 +191,14 @@ bool TrianglesBatch::extendOther(const TrianglesCommand* cmd)
     if (!_first || _material != cmd->getMaterialID())
         return false;
     const auto& world = cmd->getWorldGeometry();
-    const bool queued = world.frame == _frame;
     if (!_fromFrame)
-        return !queued && appendOwn(cmd);
-    if (!queued || world.segment != _segment)
+        return world.frame != _frame && appendOwn(cmd);
+    return extendGathered(cmd->getMaterialID(), world);
+}
+
+bool TrianglesBatch::extendGathered(uint64_t material, const TrianglesCommand::WorldGeometry& world)
+{
+    if (!_first || _material != material || !_fromFrame || world.frame != _frame || world.segment != _segment)
         return false;
     // Out of order within the store: the run's indices are gathered from here on.
     if (!_gathered) {
@@ -202,7 +206,8 @@ bool TrianglesBatch::extendOther(const TrianglesCommand* cmd)
         _gathered = true;
         _nextIndex = kNoIndex;
     }
-    std::copy_n(_frameIndices.data() + world.firstIndex, world.indexCount, room(_indices, _indexCount, world.indexCount));
+    std::copy_n(_frameIndices.data() + world.firstIndex, world.indexCount,
+                room(_indices, _indexCount, world.indexCount));
     _indexCount += world.indexCount;
     _vertCount += world.vertCount;
     return true;
@@ -214,9 +219,12 @@ void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, u
     if (_first && _projectionVersion == projectionVersion && _alphaThreshold == alphaThreshold && extend(cmd))
         return;
     const auto& world = cmd->getWorldGeometry();
-    const bool queued = world.frame == _frame;
+    if (world.frame == _frame) {
+        startStored(cmd, cmd->getMaterialID(), world, projection, projectionVersion, alphaThreshold);
+        return;
+    }
     const auto& tri = cmd->getTriangles();
-    if (!queued && (tri.vertCount <= 0 || !tri.verts || tri.indexCount <= 0 || !tri.indices))
+    if (tri.vertCount <= 0 || !tri.verts || tri.indexCount <= 0 || !tri.indices)
         return;
     flush();
     _first = cmd;
@@ -224,17 +232,37 @@ void TrianglesBatch::add(const TrianglesCommand* cmd, const float* projection, u
     std::memcpy(_projection, projection, sizeof _projection);
     _projectionVersion = projectionVersion;
     _alphaThreshold = alphaThreshold;
-    _fromFrame = queued;
-    if (queued) {
-        _gathered = false;
-        _segment = world.segment;
-        _indexFirst = world.firstIndex;
-        _indexCount = world.indexCount;
-        _vertCount = world.vertCount;
-        _nextIndex = _indexFirst + _indexCount;
-    } else {
-        appendOwn(cmd);
-    }
+    _fromFrame = false;
+    appendOwn(cmd);
+}
+
+void TrianglesBatch::addStored(const TrianglesCommand* first, uint64_t material,
+                               const TrianglesCommand::WorldGeometry& world, const float* projection,
+                               uint64_t projectionVersion, float alphaThreshold)
+{
+    if (_first && _projectionVersion == projectionVersion && _alphaThreshold == alphaThreshold &&
+        extendStored(material, world))
+        return;
+    startStored(first, material, world, projection, projectionVersion, alphaThreshold);
+}
+
+void TrianglesBatch::startStored(const TrianglesCommand* first, uint64_t material,
+                                 const TrianglesCommand::WorldGeometry& world, const float* projection,
+                                 uint64_t projectionVersion, float alphaThreshold)
+{
+    flush();
+    _first = first;
+    _material = material;
+    std::memcpy(_projection, projection, sizeof _projection);
+    _projectionVersion = projectionVersion;
+    _alphaThreshold = alphaThreshold;
+    _fromFrame = true;
+    _gathered = false;
+    _segment = world.segment;
+    _indexFirst = world.firstIndex;
+    _indexCount = world.indexCount;
+    _vertCount = world.vertCount;
+    _nextIndex = _indexFirst + _indexCount;
 }
 
 bool TrianglesBatch::appendOwn(const TrianglesCommand* cmd)

@@ -30,17 +30,20 @@ public:
     // or group command), so it need not look them up for every command.
     bool extend(const TrianglesCommand* cmd)
     {
-        // Inline for the usual case: the next stretch of the frame's store, in the run's material.
-        const auto& world = cmd->getWorldGeometry();
-        if (world.firstIndex == _nextIndex && world.frame == _frame && world.segment == _segment &&
-            _material == cmd->getMaterialID()) {
-            _indexCount += world.indexCount;
-            _vertCount += world.vertCount;
-            _nextIndex += world.indexCount;
+        if (extendInPlace(cmd->getMaterialID(), cmd->getWorldGeometry()))
             return true;
-        }
         return extendOther(cmd);
     }
+    // The same for a stretch of this frame's store in one material, queued by commands one after
+    // another (`world` spans them all), and add() for such a stretch, whose material is `first`'s.
+    bool extendStored(uint64_t material, const TrianglesCommand::WorldGeometry& world)
+    {
+        return extendInPlace(material, world) || extendGathered(material, world);
+    }
+    void addStored(const TrianglesCommand* first, uint64_t material, const TrianglesCommand::WorldGeometry& world,
+                   const float* projection, uint64_t projectionVersion, float alphaThreshold);
+    // The frame the store is filled for now: what queue() writes into commands' world geometry.
+    uint32_t frame() const { return _frame; }
     void flush();
     // Draw calls and vertices since the last reset.
     unsigned getDrawCalls() const { return _drawCalls; }
@@ -54,7 +57,23 @@ public:
 private:
     static constexpr size_t kNoIndex = ~size_t(0);
     static uint32_t nextFrame();
+    // Inline for the usual case: the next stretch of the frame's store, in the run's material.
+    bool extendInPlace(uint64_t material, const TrianglesCommand::WorldGeometry& world)
+    {
+        if (world.firstIndex == _nextIndex && world.frame == _frame && world.segment == _segment &&
+            _material == material) {
+            _indexCount += world.indexCount;
+            _vertCount += world.vertCount;
+            _nextIndex += world.indexCount;
+            return true;
+        }
+        return false;
+    }
+    // A stretch of the store out of order within the run: its indices gathered.
+    bool extendGathered(uint64_t material, const TrianglesCommand::WorldGeometry& world);
     bool extendOther(const TrianglesCommand* cmd);
+    void startStored(const TrianglesCommand* first, uint64_t material, const TrianglesCommand::WorldGeometry& world,
+                     const float* projection, uint64_t projectionVersion, float alphaThreshold);
     bool appendOwn(const TrianglesCommand* cmd);
     [[gnu::noinline]] void queueOther(TrianglesCommand* cmd);
 

@@ -5,6 +5,7 @@
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
 #include "base/CCAutoreleasePool.h"
+#include "renderer/CCCustomCommand.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCGLProgramCache.h"
 #include "renderer/CCQuadCommand.h"
@@ -29,6 +30,71 @@ Texture2D* whiteTexture(int w, int h)
     tex->autorelease();
     return tex;
 }
+
+Texture2D* colourTexture(const Color3B& colour)
+{
+    std::vector<unsigned char> px;
+    for (int i = 0; i < 16; ++i)
+        px.insert(px.end(), {colour.r, colour.g, colour.b, 255});
+    Image img;
+    img.initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 4, 4, 8);
+    auto* tex = new Texture2D();
+    tex->initWithImage(&img);
+    tex->autorelease();
+    return tex;
+}
+
+// A sprite of `texture` filling the box from (x, 0), w wide and 64 high.
+Sprite* band(Texture2D* texture, float x, float w)
+{
+    Sprite* s = Sprite::createWithTexture(texture);
+    s->setAnchorPoint(Vec2::ZERO);
+    s->setScale(w / 4, 16);
+    s->setPosition(x, 0);
+    return s;
+}
+
+// Queues a custom command that notes how many draw calls the frame had made when it ran.
+class DrawCallProbe : public Node {
+public:
+    static DrawCallProbe* create()
+    {
+        auto* p = new DrawCallProbe();
+        p->init();
+        p->autorelease();
+        return p;
+    }
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override
+    {
+        _command.init(_globalZOrder, transform, flags);
+        _command.func = [this, renderer] { seen.push_back(renderer->getDrawnBatches()); };
+        renderer->addCommand(&_command);
+    }
+    std::vector<ssize_t> seen;
+
+private:
+    CustomCommand _command;
+};
+
+// Visits its children, then does `between` and visits `again` once more in the same frame.
+class VisitAgain : public Node {
+public:
+    static VisitAgain* create()
+    {
+        auto* n = new VisitAgain();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override
+    {
+        Node::visit(renderer, parentTransform, parentFlags);
+        between();
+        again->visit(renderer, _modelViewTransform, 0);
+    }
+    std::function<void()> between;
+    Node* again = nullptr;
+};
 
 // Draw calls of one frame of `root` drawn straight to the renderer.
 ssize_t drawCallsFor(Node* root)
@@ -113,6 +179,52 @@ TEST_F(Batching, MaterialChangesBetweenFramesBreakTheRun)
             first->setBlendFunc(second->getBlendFunc());
         EXPECT_EQ(drawCallsFor(root), step.drawCalls) << step.change;
     }
+}
+
+// Sprites queued one after another in one material are drawn as one stretch of the frame's store,
+// without the renderer reading their commands again; anything else drawn in between ends the
+// stretch, in its place in the order, and every command still reaches the observer in order.
+TEST_F(Batching, AStoredRunEndsWhereAnythingElseIsDrawn)
+{
+    Texture2D* white = whiteTexture(4, 4);
+    Node* root = Node::create();
+    root->addChild(band(white, 0, 16));
+    root->addChild(band(white, 16, 16));
+    DrawCallProbe* probe = DrawCallProbe::create();
+    root->addChild(probe);
+    root->addChild(band(white, 32, 16));
+    root->addChild(band(white, 48, 16));
+    std::vector<RenderCommand::Type> order;
+    cocos2d::testing::setRenderObserver([&](const RenderCommand& c) { order.push_back(c.getType()); });
+    const ssize_t drawCalls = drawCallsFor(root);
+    cocos2d::testing::setRenderObserver(nullptr);
+    EXPECT_EQ(drawCalls, 2);
+    EXPECT_EQ(probe->seen, std::vector<ssize_t>{1}) << "the first two sprites are drawn before the probe runs";
+    using T = RenderCommand::Type;
+    EXPECT_EQ(order,
+              (std::vector<T>{T::QUAD_COMMAND, T::QUAD_COMMAND, T::CUSTOM_COMMAND, T::QUAD_COMMAND, T::QUAD_COMMAND}));
+    Canvas c(64, 64);
+    ASSERT_TRUE(c.draw(root));
+    for (int x : {4, 20, 36, 60})
+        EXPECT_TRUE(near(c.at(x, 32), 255, 255, 255, 255)) << x;
+}
+
+// The first sprite of a stored run made again (a new texture) and queued again in the same frame:
+// the run no longer holds its material, so its sprites are drawn one by one, each in its own.
+TEST_F(Batching, AStoredRunWhoseFirstSpriteIsMadeAgainIsDrawnSpriteBySprite)
+{
+    Texture2D* red = colourTexture(Color3B::RED);
+    Texture2D* green = colourTexture(Color3B::GREEN);
+    VisitAgain* root = VisitAgain::create();
+    Sprite* left = band(red, 0, 32);
+    root->addChild(left);
+    root->addChild(band(red, 32, 32));
+    root->again = left;
+    root->between = [&] { left->setTexture(green); };
+    Canvas c(64, 64);
+    ASSERT_TRUE(c.draw(root));
+    EXPECT_TRUE(near(c.at(16, 32), 0, 255, 0, 255)) << "the left band as it was drawn last";
+    EXPECT_TRUE(near(c.at(48, 32), 255, 0, 0, 255)) << "the right band keeps its own texture";
 }
 
 // The batching trusts an unchanged projection version instead of comparing matrices per command:
