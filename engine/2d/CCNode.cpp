@@ -572,25 +572,27 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         : parentFlags;
 
     _director->pushModelView(_modelViewTransform);
-
-    if (!_children.empty()) {
-        sortAllChildren();
-        ssize_t i = 0;
-        const ssize_t count = _children.size();
-        for (; i < count; ++i) {
-            Node* node = _children.at(i);
-            if (node->_localZOrder >= 0)
-                break;
-            node->visit(renderer, _modelViewTransform, flags);
-        }
+    if (_children.empty())
         draw(renderer, _modelViewTransform, flags);
-        for (; i < _children.size(); ++i)
-            _children.at(i)->visit(renderer, _modelViewTransform, flags);
-    } else {
-        draw(renderer, _modelViewTransform, flags);
-    }
-
+    else
+        visitChildrenAndDraw(renderer, flags);
     _director->popModelView();
+}
+
+void Node::visitChildrenAndDraw(Renderer* renderer, uint32_t flags)
+{
+    sortAllChildren();
+    ssize_t i = 0;
+    const ssize_t count = _children.size();
+    for (; i < count; ++i) {
+        Node* node = _children.at(i);
+        if (node->_localZOrder >= 0)
+            break;
+        node->visit(renderer, _modelViewTransform, flags);
+    }
+    draw(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i)
+        _children.at(i)->visit(renderer, _modelViewTransform, flags);
 }
 
 Scene* Node::getScene() const

@@ -292,6 +292,9 @@ public:
 
 protected:
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    // Visit's work for a node with children, apart, so that a leaf's visit (most nodes') saves
+    // only the registers it needs.
+    [[gnu::noinline]] void visitChildrenAndDraw(Renderer* renderer, uint32_t flags);
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();
     virtual void updateCascadeColor();

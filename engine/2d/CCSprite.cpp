@@ -114,10 +114,12 @@ void Sprite::updateDefaultBlend()
 {
     if (_blendFuncSet)
         return;
-    if (_texture && !_texture->hasPremultipliedAlpha())
-        _blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-    else
-        _blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    const BlendFunc blend = _texture && !_texture->hasPremultipliedAlpha()
+        ? BlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}
+        : BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    if (blend != _blendFunc)
+        _quadCommandCurrent = false;
+    _blendFunc = blend;
 }
 
 void Sprite::updateGLProgram()
@@ -129,6 +131,7 @@ void Sprite::updateGLProgram()
     CC_SAFE_RETAIN(program);
     CC_SAFE_RELEASE(_glProgram);
     _glProgram = program;
+    _quadCommandCurrent = false;
 }
 
 void Sprite::setTexture(Texture2D* texture)
@@ -137,6 +140,7 @@ void Sprite::setTexture(Texture2D* texture)
         CC_SAFE_RETAIN(texture);
         CC_SAFE_RELEASE(_texture);
         _texture = texture;
+        _quadCommandCurrent = false;
         updateGLProgram();
     }
     updateDefaultBlend();

@@ -50,6 +50,8 @@ public:
 
     void setBlendFunc(const BlendFunc& blendFunc)
     {
+        if (blendFunc != _blendFunc)
+            _quadCommandCurrent = false;
         _blendFunc = blendFunc;
         _blendFuncSet = true;
     }
@@ -75,15 +77,16 @@ protected:
     bool quadCommandHolds(const Mat4& transform, uint32_t flags) const
     {
         return _quadCommandCurrent && !(flags & FLAGS_DIRTY_MASK) && &transform == &_modelViewTransform &&
-            _quadCommand.getTexture() == _texture && _quadCommand.getGLProgram() == _glProgram &&
-            _quadCommand.getBlendType() == _blendFunc && _quadCommand.getGlobalOrder() == _globalZOrder &&
+            _quadCommand.getGlobalOrder() == _globalZOrder &&
             _quadCommand.is3D() == ((flags & FLAGS_RENDER_AS_3D) != 0);
     }
     // Draw's slow path: the colours, program and command made again where they no longer hold.
     [[gnu::noinline]] void prepareQuadCommand(const Mat4& transform, uint32_t flags, bool premultiplied);
     void updateGLProgram();
 
-    // What draw reads every frame first, next to the quad and the command it fills.
+    // What draw reads every frame first, next to the quad and the command it fills. Whatever
+    // changes the texture, program or blend function clears _quadCommandCurrent, so that draw
+    // need not read the command's copies of them.
     Texture2D* _texture = nullptr;
     GLProgram* _glProgram = nullptr; // retained
     Rect _rect;
@@ -98,7 +101,8 @@ protected:
     }
     uint32_t _quadColorKey = 0;
     uint8_t _quadColorPremultiplied = kQuadColorUnmade;
-    // The command was made by this sprite's last draw, from its model-view as it still is.
+    // The command was made by this sprite's last draw, from its model-view as it still is and
+    // the texture, program and blend function as they still are.
     bool _quadCommandCurrent = false;
     V3F_C4B_T2F_Quad _quad{};
     QuadCommand _quadCommand;

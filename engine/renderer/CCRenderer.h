@@ -197,7 +197,7 @@ protected:
     void endBackendFrame();
 
     TrianglesBatch _batch;
-    std::stack<int> _commandGroupStack;
+    std::stack<int, std::vector<int>> _commandGroupStack; // its top read for every command
     std::vector<RenderQueue> _renderGroups;
     GroupCommandManager* _groupCommandManager = nullptr;
     Color4F _clearColor{0, 0, 0, 0};

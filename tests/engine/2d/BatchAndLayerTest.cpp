@@ -427,8 +427,8 @@ TEST_F(Batching, ACommandQueuedByAnotherBatchIsDrawnFromItsOwnVertices)
 }
 
 // A sprite drawn as it was keeps last frame's command; whatever changed in between (its place,
-// its order, its colour, the texture's premultiplication, a frame it was not drawn in) reaches the
-// command the renderer gets.
+// its order, its colour, the texture's premultiplication, a frame it was not drawn in, its texture,
+// its blend function) reaches the command the renderer gets.
 TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
 {
     Texture2D* texture = whiteTexture(8, 8);
@@ -437,10 +437,13 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
     Sprite* sprite = Sprite::createWithTexture(texture);
     sprite->setAnchorPoint(Vec2::ZERO);
     root->addChild(sprite);
+    Texture2D* other = whiteTexture(8, 8);
     struct Drawn {
         float x = -1, y = -1, order = -1;
         int red = -1, alpha = -1;
         size_t commands = 0;
+        const Texture2D* texture = nullptr;
+        GLenum blendDst = 0;
     };
     auto frame = [&] {
         cocos2d::testing::RenderRecorder recorder;
@@ -458,6 +461,8 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
             const Color4B colour = static_cast<const TrianglesCommand*>(c)->getVertices()[0].colors;
             drawn.red = colour.r;
             drawn.alpha = colour.a;
+            drawn.texture = static_cast<const TrianglesCommand*>(c)->getTexture();
+            drawn.blendDst = static_cast<const TrianglesCommand*>(c)->getBlendType().dst;
         }
         return drawn;
     };
@@ -478,6 +483,9 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
         {"tinted", 1, 10, 3, 2, 200, 102},
         {"premultiplied", 1, 10, 3, 2, 200 * 102 / 255, 102},
         {"none", 1, 10, 3, 2, 200 * 102 / 255, 102},
+        {"retextured", 1, 10, 3, 2, 200, 102},
+        {"additive", 1, 10, 3, 2, 200, 102},
+        {"none", 1, 10, 3, 2, 200, 102},
     };
     for (const auto& step : steps) {
         const std::string change = step.change;
@@ -497,6 +505,10 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
             sprite->setOpacity(102);
         } else if (change == "premultiplied")
             texture->setPremultipliedAlpha(true);
+        else if (change == "retextured")
+            sprite->setTexture(other);
+        else if (change == "additive")
+            sprite->setBlendFunc(BlendFunc::ADDITIVE);
         const Drawn drawn = frame();
         EXPECT_EQ(drawn.commands, step.commands) << step.change;
         EXPECT_EQ(drawn.x, step.x) << step.change;
@@ -504,6 +516,10 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
         EXPECT_EQ(drawn.order, step.order) << step.change;
         EXPECT_EQ(drawn.red, step.red) << step.change;
         EXPECT_EQ(drawn.alpha, step.alpha) << step.change;
+        if (drawn.commands != 0) {
+            EXPECT_EQ(drawn.texture, sprite->getTexture()) << step.change;
+            EXPECT_EQ(drawn.blendDst, sprite->getBlendFunc().dst) << step.change;
+        }
     }
 }
 
