@@ -97,6 +97,15 @@ Renderer::Renderer()
     _commandGroupStack.push(0);
     _renderGroups.emplace_back();
     _renderGroups[0].realloc(256);
+    updateCurrentQueue();
+}
+
+void Renderer::updateCurrentQueue()
+{
+    const int top = _commandGroupStack.top();
+    _currentQueue = top >= 0 && static_cast<size_t>(top) < _renderGroups.size()
+        ? &_renderGroups[static_cast<size_t>(top)]
+        : nullptr;
 }
 
 Renderer::~Renderer()
@@ -109,6 +118,7 @@ void Renderer::pushGroup(int renderQueueID)
 {
     CCASSERT(!_isRendering, "cannot change the render group while rendering");
     _commandGroupStack.push(renderQueueID);
+    updateCurrentQueue();
 }
 
 void Renderer::popGroup()
@@ -117,11 +127,13 @@ void Renderer::popGroup()
     // The root queue stays; an unbalanced pop is ignored.
     if (_commandGroupStack.size() > 1)
         _commandGroupStack.pop();
+    updateCurrentQueue();
 }
 
 int Renderer::createRenderQueue()
 {
     _renderGroups.emplace_back();
+    updateCurrentQueue(); // the queues may have moved
     return static_cast<int>(_renderGroups.size()) - 1;
 }
 

@@ -126,22 +126,18 @@ public:
 
     void initGLView();
 
-    // Inline: every node's draw queues its command here.
     void addCommand(RenderCommand* command, int renderQueue)
     {
-        CCASSERT(!_isRendering, "cannot add a command while rendering");
-        if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size())
-            return;
-        RenderQueue& queue = _renderGroups[static_cast<size_t>(renderQueue)];
-        if (isTriangles(command)) {
-            auto* triangles = static_cast<TrianglesCommand*>(command);
-            _batch.queue(triangles);
-            queue.pushTriangles(triangles);
-        } else {
-            queue.push_back(command);
-        }
+        if (renderQueue >= 0 && static_cast<size_t>(renderQueue) < _renderGroups.size())
+            addCommandTo(command, _renderGroups[static_cast<size_t>(renderQueue)]);
     }
-    void addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.top()); }
+    // Inline: every node's draw queues its command here, into the queue of the group on top (none
+    // while that group names no queue).
+    void addCommand(RenderCommand* command)
+    {
+        if (_currentQueue)
+            addCommandTo(command, *_currentQueue);
+    }
     void pushGroup(int renderQueueID);
     void popGroup();
     int createRenderQueue();
@@ -193,12 +189,27 @@ protected:
     void startRun(const TrianglesCommand* command);
     void flush();
     void startStoredRun(const RenderQueue::StoredRun& run);
+    void addCommandTo(RenderCommand* command, RenderQueue& queue)
+    {
+        CCASSERT(!_isRendering, "cannot add a command while rendering");
+        if (!command)
+            return;
+        if (isTriangles(command)) {
+            auto* triangles = static_cast<TrianglesCommand*>(command);
+            _batch.queue(triangles);
+            queue.pushTriangles(triangles);
+        } else {
+            queue.push_back(command);
+        }
+    }
+    void updateCurrentQueue();
     // The end of the frame that drew the batch's commands.
     void endBackendFrame();
 
     TrianglesBatch _batch;
     std::stack<int, std::vector<int>> _commandGroupStack; // its top read for every command
     std::vector<RenderQueue> _renderGroups;
+    RenderQueue* _currentQueue = nullptr; // the top group's, kept as the stack and queues change
     GroupCommandManager* _groupCommandManager = nullptr;
     Color4F _clearColor{0, 0, 0, 0};
     ssize_t _drawnBatches = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Probe.h"
 #include "cocos2d.h"
 #include "platform/CCGLViewHeadless.h"
@@ -241,6 +243,35 @@ TEST(Renderer, GroupsDrawAsOneBlockAtTheirGlobalZ)
     drawn.clear();
     renderer->render();
     EXPECT_TRUE(drawn.empty()) << "queues are emptied after a frame";
+}
+
+// A command goes to the queue of the group on top, also after new groups' queues have moved the
+// others in memory; under a group that names no queue, it is dropped.
+TEST(Renderer, CommandsGoToTheTopGroupsQueueWhereverTheQueuesMove)
+{
+    cocos2d::testing::EngineHarness h;
+    std::vector<std::string> drawn;
+    auto* renderer = Director::getInstance()->getRenderer();
+    CustomCommand inner, after, lost;
+    for (auto [cmd, name] : {std::pair{&inner, "inner"}, std::pair{&after, "after"}, std::pair{&lost, "lost"}}) {
+        cmd->init(0);
+        cmd->func = [&drawn, name = std::string(name)] { drawn.push_back(name); };
+    }
+    GroupCommand group;
+    group.init(0);
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
+    std::vector<std::unique_ptr<GroupCommand>> more; // each new one makes a queue while it lives
+    for (int i = 0; i < 64; ++i)
+        more.push_back(std::make_unique<GroupCommand>());
+    renderer->addCommand(&inner);
+    renderer->popGroup();
+    renderer->addCommand(&after);
+    renderer->pushGroup(1 << 20);
+    renderer->addCommand(&lost);
+    renderer->popGroup();
+    renderer->render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"inner", "after"}));
 }
 
 TEST(Application, OpenURLGoesThroughTheHook)
