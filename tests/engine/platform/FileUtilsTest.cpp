@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "TempDir.h"
@@ -72,6 +73,19 @@ TEST_F(FileUtilsTest, AbsoluteNamesAndWritablePath)
     EXPECT_FALSE(fu->isFileExist("/no/such/file"));
     fu->setWritablePath("/tmp/some-dir");
     EXPECT_EQ(fu->getWritablePath(), "/tmp/some-dir/");
+}
+
+// Run by ctest, the client's stores (under $XDG_DATA_HOME/qarn/) are the build tree's, never the
+// developer's own: what scripts/run downloaded would change what the tests see, and the tests
+// would write over its settings.
+TEST(TestEnvironment, KeepsTheClientsDataInTheBuildTree)
+{
+    const char* build = std::getenv("QARN_BINARY_DIR");
+    if (!build)
+        GTEST_SKIP() << "run by hand: the caller's environment";
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(dataHome, nullptr);
+    EXPECT_EQ(std::string(dataHome).rfind(std::string(build) + "/", 0), 0u) << dataHome;
 }
 
 TEST_F(FileUtilsTest, ReadsBinaryDataAndMissingFilesAreEmpty)
