@@ -35,6 +35,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
                                 Size(static_cast<float>(w), static_cast<float>(h))))
         return false;
     _texture->setPremultipliedAlpha(true);
+    _texture->forgetOpacity(); // drawn into through the framebuffer
     if (Texture2D::isGLContextAvailable()) {
         GLuint name = _texture->getName();
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_oldFBO);

@@ -46,6 +46,10 @@ public:
     // Projection, sampler 0 and the alpha threshold, from the renderer's current state.
     void setUniformsForBuiltins(const float* projection, float alphaThreshold);
     const std::string& getLastError() const { return _lastError; }
+    // Whether its fragments are the texture's texel times the vertex colour and nothing else (the
+    // sprite program): where both are opaque, so is what it draws.
+    bool drawsTextureTimesColour() const { return _textureTimesColour; }
+    void setDrawsTextureTimesColour(bool value) { _textureTimesColour = value; }
 
     ~GLProgram() override;
 
@@ -59,6 +63,7 @@ private:
     GLint _sampler0 = -1;
     GLint _alphaValue = -1;
     GLProgram* _alphaTested = nullptr; // owned
+    bool _textureTimesColour = false;
     std::string _lastError;
     std::unordered_map<GLint, std::string> _uploaded;
 };

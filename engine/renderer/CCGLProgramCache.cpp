@@ -48,8 +48,10 @@ GLProgram* GLProgramCache::buildDefault(const std::string& key)
         return nullptr;
     }
     GLProgram* program = GLProgram::createWithByteArrays(vert, frag);
-    if (program)
+    if (program) {
+        program->setDrawsTextureTimesColour(key == GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
         addGLProgram(program, key);
+    }
     return program;
 }
 

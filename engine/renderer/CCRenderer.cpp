@@ -5,7 +5,10 @@
 
 #include "base/CCDirector.h"
 #include "renderer/CCCustomCommand.h"
+#include "renderer/CCGLProgram.h"
 #include "renderer/CCGroupCommand.h"
+#include "renderer/CCQuadCommand.h"
+#include "renderer/CCRenderState.h"
 #include "renderer/CCRendererSeams.h"
 
 namespace cocos2d {
@@ -30,7 +33,7 @@ void RenderQueue::openRun(TrianglesCommand* command, uint64_t material, uint32_t
     const auto& world = command->getWorldGeometry();
     if (world.frame == 0) // not in the store: drawn on its own
         return;
-    _open = {command, material, entry, 1, world};
+    _open = {command, material, entry, 1, world, _stretch};
     _openNextIndex = world.firstIndex + world.indexCount;
 }
 
@@ -64,6 +67,8 @@ void RenderQueue::clear()
     _runs.clear();
     _open.count = 0;
     _openNextIndex = kNoRun;
+    _occluders.clear();
+    _stretch = 0;
 }
 
 void RenderQueue::realloc(size_t reserveSize)
@@ -75,6 +80,8 @@ void RenderQueue::realloc(size_t reserveSize)
     _runs = std::vector<StoredRun>();
     _open.count = 0;
     _openNextIndex = kNoRun;
+    _occluders.clear();
+    _stretch = 0;
 }
 
 namespace {
@@ -191,6 +198,134 @@ bool Renderer::drawStoredRun(const RenderQueue::StoredRun& run, const std::vecto
     return true;
 }
 
+void Renderer::noteOccluder(const TrianglesCommand* command, RenderQueue& queue)
+{
+    if (command->getType() != RenderCommand::Type::QUAD_COMMAND || command->getGlobalOrder() != 0 || command->is3D() ||
+        static_cast<const QuadCommand*>(command)->getQuadCount() != 1 || command->getWorldGeometry().frame == 0 ||
+        command->hasEffectColor() || !command->getGLProgram() || !command->getGLProgram()->drawsTextureTimesColour())
+        return;
+    // An opaque fragment replaces what is under it.
+    const BlendFunc& blend = command->getBlendType();
+    if (!((blend.src == GL_ONE || blend.src == GL_SRC_ALPHA) && blend.dst == GL_ONE_MINUS_SRC_ALPHA) &&
+        !(blend.src == GL_ONE && blend.dst == GL_ZERO))
+        return;
+    const V3F_C4B_T2F* v = command->getVertices();
+    float s0 = v[0].texCoords.u, s1 = s0, t0 = v[0].texCoords.v, t1 = t0;
+    for (int i = 0; i < 4; ++i) {
+        if (v[i].colors.a != 255)
+            return;
+        s0 = std::min(s0, v[i].texCoords.u);
+        s1 = std::max(s1, v[i].texCoords.u);
+        t0 = std::min(t0, v[i].texCoords.v);
+        t1 = std::max(t1, v[i].texCoords.v);
+    }
+    // Its corners in world space: an axis-aligned rectangle in the plane z = 0, large enough to be
+    // worth the look.
+    constexpr float kMinArea = 64 * 64;
+    Vec3 corners[4];
+    for (int i = 0; i < 4; ++i) {
+        command->getModelView().transformPoint(v[i].vertices, &corners[i]);
+        if (corners[i].z != 0)
+            return;
+    }
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec3& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    for (const Vec3& c : corners)
+        if ((c.x != x0 && c.x != x1) || (c.y != y0 && c.y != y1))
+            return; // turned: not the rectangle its corners span
+    if (!((x1 - x0) * (y1 - y0) >= kMinArea) || !command->getTexture()->isOpaqueIn(s0, t0, s1, t1))
+        return;
+    const auto entry = static_cast<uint32_t>(queue.getSubQueue(RenderQueue::GLOBALZ_ZERO).size() - 1);
+    queue.addOccluder({command, command->getWorldGeometry().firstIndex, entry, queue.currentStretch(), x0, y0, x1, y1});
+}
+
+namespace {
+// Pixel rectangles, half-open: [x0, x1) x [y0, y1).
+struct PixelRect {
+    int x0, y0, x1, y1;
+};
+
+// What of `rects` lies outside `cut`, in at most four pieces a rectangle; false when there would
+// be more than `most`.
+bool subtract(std::vector<PixelRect>& rects, const PixelRect& cut, size_t most)
+{
+    std::vector<PixelRect> out;
+    for (const PixelRect& r : rects) {
+        if (cut.x1 <= r.x0 || cut.x0 >= r.x1 || cut.y1 <= r.y0 || cut.y0 >= r.y1) {
+            out.push_back(r);
+            continue;
+        }
+        if (r.y0 < cut.y0)
+            out.push_back({r.x0, r.y0, r.x1, cut.y0});
+        if (cut.y1 < r.y1)
+            out.push_back({r.x0, cut.y1, r.x1, r.y1});
+        const int y0 = std::max(r.y0, cut.y0), y1 = std::min(r.y1, cut.y1);
+        if (r.x0 < cut.x0)
+            out.push_back({r.x0, y0, cut.x0, y1});
+        if (cut.x1 < r.x1)
+            out.push_back({cut.x1, y0, r.x1, y1});
+    }
+    if (out.size() > most)
+        return false;
+    rects = std::move(out);
+    return true;
+}
+} // namespace
+
+uint32_t Renderer::coveredFrom(const RenderQueue& queue, uint32_t stretch) const
+{
+    const auto& occluders = queue.getOccluders();
+    const bool any = std::any_of(occluders.begin(), occluders.end(),
+                                 [stretch](const RenderQueue::Occluder& o) { return o.stretch == stretch; });
+    // Nothing is hidden from a depth or alpha test, or where nothing is drawn.
+    if (!any || _isDepthTestFor2D || renderer::alphaTestThreshold() >= 0 || !Texture2D::isGLContextAvailable())
+        return 0;
+    // The plane z = 0 goes to the window by a scale and a shift of each axis (a 2D projection, or
+    // the default camera looking straight at it).
+    const Mat4& p = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (p.m[1] != 0 || p.m[4] != 0 || p.m[3] != 0 || p.m[7] != 0 || !(p.m[15] > 0))
+        return 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0)
+        return 0;
+    // The pixels whose centres a world span covers, with a little to spare at both ends.
+    const auto pixels = [&](float a, float b, int axis) {
+        const float scale = p.m[axis == 0 ? 0 : 5], shift = p.m[axis == 0 ? 12 : 13];
+        const float origin = static_cast<float>(viewport[axis]), size = static_cast<float>(viewport[axis + 2]);
+        float u = origin + (scale * a + shift) / p.m[15] * 0.5f * size + 0.5f * size;
+        float w = origin + (scale * b + shift) / p.m[15] * 0.5f * size + 0.5f * size;
+        if (u > w)
+            std::swap(u, w);
+        constexpr float kSpare = 1.0f / 64;
+        const float first = std::ceil(u - 0.5f + kSpare), last = std::floor(w - 0.5f - kSpare);
+        return std::pair<float, float>(first, last + 1);
+    };
+    std::vector<PixelRect> uncovered{{viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]}};
+    for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
+        // One made again since it was queued draws elsewhere, or not at all.
+        const auto& world = it->command->getWorldGeometry();
+        if (it->stretch != stretch || world.frame != _batch.frame() || world.firstIndex != it->firstIndex)
+            continue;
+        const auto [x0, x1] = pixels(it->x0, it->x1, 0);
+        const auto [y0, y1] = pixels(it->y0, it->y1, 1);
+        if (!(x0 < x1 && y0 < y1) || !(x1 - x0 < 1e8f && y1 - y0 < 1e8f))
+            continue;
+        const PixelRect cut{static_cast<int>(std::max(x0, -1e8f)), static_cast<int>(std::max(y0, -1e8f)),
+                            static_cast<int>(std::min(x1, 1e8f)), static_cast<int>(std::min(y1, 1e8f))};
+        if (!subtract(uncovered, cut, 64))
+            return 0;
+        if (uncovered.empty())
+            return it->entry;
+    }
+    return 0;
+}
+
 void Renderer::visitRenderQueue(RenderQueue& queue, const Observer& observer)
 {
     static const RenderQueue::QUEUE_GROUP order[] = {RenderQueue::GLOBALZ_NEG, RenderQueue::OPAQUE_3D,
@@ -201,15 +336,27 @@ void Renderer::visitRenderQueue(RenderQueue& queue, const Observer& observer)
         if (group == RenderQueue::GLOBALZ_ZERO) {
             // Runs stand in for their commands; what lies between them goes one by one.
             size_t i = 0;
+            uint32_t stretch = ~uint32_t(0), hiddenBefore = 0;
             for (const auto& run : queue.getStoredRuns()) {
                 const size_t end = size_t(run.firstEntry) + run.count;
                 if (run.firstEntry < i || end > commands.size())
                     break; // not the runs of these commands: the rest goes one by one
                 for (; i < run.firstEntry; ++i)
                     drawCommand(commands[i], observer);
-                if (!drawStoredRun(run, commands, observer))
+                // Looked at as the stretch begins, under the viewport and projection it draws with.
+                if (run.stretch != stretch) {
+                    stretch = run.stretch;
+                    hiddenBefore = coveredFrom(queue, stretch);
+                }
+                if (end <= hiddenBefore) {
+                    // Drawn over by opaque quads of its stretch: its pixels would not be seen.
+                    if (observer)
+                        for (; i < end; ++i)
+                            observer(*commands[i]);
+                } else if (!drawStoredRun(run, commands, observer)) {
                     for (; i < end; ++i)
                         drawCommand(commands[i], observer);
+                }
                 i = end;
             }
             for (; i < commands.size(); ++i)

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/CCConsole.h"
@@ -88,8 +90,79 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixe
     } else {
         _pending.assign(need, 0);
     }
+    learnOpacity(data ? _pending.data() : nullptr);
     if (isGLContextAvailable())
         upload();
+    return true;
+}
+
+void Texture2D::learnOpacity(const unsigned char* data)
+{
+    _opaqueTexels.clear();
+    if (!data)
+        return;
+    int alphaAt = -1; // the alpha byte within a texel; none: every texel is opaque
+    switch (_pixelFormat) {
+    case PixelFormat::RGBA8888: alphaAt = 3; break;
+    case PixelFormat::AI88: alphaAt = 1; break;
+    case PixelFormat::A8: alphaAt = 0; break;
+    case PixelFormat::RGB888:
+    case PixelFormat::I8: break;
+    default: return;
+    }
+    const auto width = static_cast<size_t>(_pixelsWide);
+    _opacityWords = (width + 63) / 64;
+    _opaqueTexels.assign(_opacityWords * static_cast<size_t>(_pixelsHigh), alphaAt < 0 ? ~uint64_t(0) : 0);
+    if (alphaAt < 0)
+        return;
+    const size_t bpp = bytesPerPixel(_pixelFormat);
+    uint64_t any = 0;
+    for (size_t y = 0; y < static_cast<size_t>(_pixelsHigh); ++y) {
+        const unsigned char* alpha = data + y * width * bpp + alphaAt;
+        uint64_t* bits = &_opaqueTexels[y * _opacityWords];
+        for (size_t x = 0; x < width; ++x)
+            bits[x / 64] |= uint64_t(alpha[x * bpp] == 255) << (x % 64);
+        for (size_t w = 0; w < _opacityWords; ++w)
+            any |= bits[w];
+    }
+    if (!any)
+        _opaqueTexels.clear();
+}
+
+bool Texture2D::isOpaqueIn(float s0, float t0, float s1, float t1) const
+{
+    if (_opaqueTexels.empty())
+        return false;
+    if (s0 > s1)
+        std::swap(s0, s1);
+    if (t0 > t1)
+        std::swap(t0, t1);
+    if (!(s0 >= 0.f && s1 <= 1.f && t0 >= 0.f && t1 <= 1.f)) // also false for NaN
+        return false;
+    // The texels a sample inside the rectangle can reach: the nearest one's, or with linear
+    // filtering also the neighbour on each side.
+    const bool linear = _params.minFilter != GL_NEAREST || _params.magFilter != GL_NEAREST;
+    const float reach = linear ? 0.5f : 0.f, spare = 1.f / 256;
+    const auto span = [&](float a, float b, int size) {
+        const float first = std::floor(a * static_cast<float>(size) - reach + spare);
+        const float end = std::ceil(b * static_cast<float>(size) + reach - spare);
+        return std::pair<size_t, size_t>(static_cast<size_t>(std::clamp(first, 0.f, float(size - 1))),
+                                         static_cast<size_t>(std::clamp(end, 1.f, float(size))));
+    };
+    const auto [x0, x1] = span(s0, s1, _pixelsWide);
+    const auto [y0, y1] = span(t0, t1, _pixelsHigh);
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    for (size_t y = y0; y < y1; ++y) {
+        const uint64_t* bits = &_opaqueTexels[y * _opacityWords];
+        for (size_t x = x0; x < x1;) {
+            const size_t word = x / 64, from = x % 64, to = std::min<size_t>(64, from + (x1 - x));
+            const uint64_t mask = (to == 64 ? ~uint64_t(0) : (uint64_t(1) << to) - 1) & ~((uint64_t(1) << from) - 1);
+            if ((bits[word] & mask) != mask)
+                return false;
+            x += to - from;
+        }
+    }
     return true;
 }
 
@@ -117,6 +190,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     if (!data || offsetX < 0 || offsetY < 0 || width <= 0 || height <= 0 || offsetX + width > _pixelsWide ||
         offsetY + height > _pixelsHigh)
         return false;
+    forgetOpacity();
     unsigned bpp = bytesPerPixel(_pixelFormat);
     if (!_pending.empty()) {
         const auto* src = static_cast<const unsigned char*>(data);

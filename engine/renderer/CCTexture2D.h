@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -55,8 +56,23 @@ public:
     static bool isGLContextAvailable();
     static unsigned bytesPerPixel(PixelFormat format);
 
+    // Whether every texel that sampling the texture-coordinate rectangle [s0, s1] x [t0, t1] can
+    // reach (its neighbours under linear filtering too) is opaque, as the pixels the texture was
+    // made from say. False where that is not known: pixels replaced or drawn into since, a texture
+    // made without pixels, coordinates outside the texture.
+    bool isOpaqueIn(float s0, float t0, float s1, float t1) const;
+    // Whether any part of it is known to be opaque: a quick refusal for isOpaqueIn.
+    bool mayBeOpaque() const { return !_opaqueTexels.empty(); }
+    // Its pixels will change where the texture cannot see (a framebuffer draws into it).
+    void forgetOpacity() { _opaqueTexels.clear(); }
+
 private:
     bool upload();
+    void learnOpacity(const unsigned char* data);
+
+    // One bit per texel, row by row in words of 64: the texel is opaque. Empty: none known.
+    std::vector<uint64_t> _opaqueTexels;
+    size_t _opacityWords = 0; // per row
 
     GLuint _name = 0;
     int _pixelsWide = 0;

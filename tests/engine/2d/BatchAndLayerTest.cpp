@@ -1,5 +1,6 @@
 #include "PixelTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "2d/CCLayer.h"
@@ -225,6 +226,96 @@ TEST_F(Batching, AStoredRunWhoseFirstSpriteIsMadeAgainIsDrawnSpriteBySprite)
     ASSERT_TRUE(c.draw(root));
     EXPECT_TRUE(near(c.at(16, 32), 0, 255, 0, 255)) << "the left band as it was drawn last";
     EXPECT_TRUE(near(c.at(48, 32), 255, 0, 0, 255)) << "the right band keeps its own texture";
+}
+
+// A run under opaque quads that cover the viewport is not drawn, its pixels being drawn over; any
+// pixel the quads might leave to it (a gap, a translucent part, a turn, something drawn between
+// that may change what the quads cover) keeps it drawn. Either way the picture is the same.
+TEST_F(Batching, WhatOpaqueQuadsCoverWhollyIsNotDrawn)
+{
+    Texture2D* blue = colourTexture(Color3B::BLUE);
+    Texture2D* green = colourTexture(Color3B::GREEN);
+    std::vector<unsigned char> holed;
+    for (int i = 0; i < 16; ++i)
+        holed.insert(holed.end(), {0, 255, 0, static_cast<unsigned char>(i == 5 ? 0 : 255)});
+    Image holedImage;
+    holedImage.initWithRawData(holed.data(), static_cast<ssize_t>(holed.size()), 4, 4, 8);
+    auto* greenWithAHole = new Texture2D();
+    greenWithAHole->initWithImage(&holedImage);
+    greenWithAHole->autorelease();
+    const struct Case {
+        const char* name;
+        bool hidden; // one run is not drawn: the background, or the tiles under it
+        float secondX; // where the second tile begins: 32 abuts the first, which ends there (before the scale)
+        GLubyte secondOpacity;
+        Texture2D* firstTexture;
+        float firstTurn;
+        bool probeBetween, backgroundLast;
+    } cases[] = {
+        {"covered", true, 32, 255, green, 0, false, false},
+        {"a gap of a pixel", false, 32.5f, 255, green, 0, false, false},
+        {"a translucent tile", false, 32, 254, green, 0, false, false},
+        {"a clear texel", false, 32, 255, greenWithAHole, 0, false, false},
+        {"a turned tile", false, 32, 255, green, 0.5f, false, false},
+        {"a custom command between", false, 32, 255, green, 0, true, false},
+        {"the background drawn last, over the tiles", true, 32, 255, green, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // At twice the size: occluders are quads of 64 x 64 or more.
+        Node* root = Node::create();
+        root->setScale(2);
+        Sprite* background = band(blue, 0, 64);
+        if (!c.backgroundLast)
+            root->addChild(background);
+        DrawCallProbe* probe = DrawCallProbe::create();
+        if (c.probeBetween)
+            root->addChild(probe);
+        Sprite* first = band(c.firstTexture, 0, 32);
+        first->setRotation(c.firstTurn);
+        root->addChild(first);
+        Sprite* second = band(green, c.secondX, 64 - c.secondX);
+        second->setOpacity(c.secondOpacity);
+        root->addChild(second);
+        if (c.backgroundLast)
+            root->addChild(background);
+        std::vector<const RenderCommand*> seen;
+        cocos2d::testing::setRenderObserver([&](const RenderCommand& command) { seen.push_back(&command); });
+        Canvas canvas(128, 128);
+        auto* renderer = Director::getInstance()->getRenderer();
+        renderer->clearDrawStats();
+        const bool drawn = canvas.draw(root);
+        const ssize_t drawCalls = renderer->getDrawnBatches();
+        cocos2d::testing::setRenderObserver(nullptr);
+        ASSERT_TRUE(drawn);
+        // The background, the tiles (one run of one texture, or two) and what the tiles cover.
+        const ssize_t whenDrawn = c.firstTexture == greenWithAHole ? 3 : 2;
+        EXPECT_EQ(drawCalls, c.hidden ? whenDrawn - 1 : whenDrawn);
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [](const RenderCommand* command) {
+                                    return command->getType() == RenderCommand::Type::QUAD_COMMAND;
+                                }),
+                  3)
+            << "the observer sees every command, drawn or not";
+        if (c.backgroundLast) {
+            EXPECT_TRUE(near(canvas.at(32, 64), 0, 0, 255, 255));
+            continue;
+        }
+        // Green wherever the tiles are whole; the background where they leave it.
+        EXPECT_TRUE(near(canvas.at(32, 16), 0, 255, 0, 255));
+        EXPECT_GE(canvas.at(96, 64).g, 250);
+        const int blueShown = canvas.countWhere([](const rendertest::Pixel& p) { return p.b > 128; });
+        if (c.hidden) {
+            EXPECT_EQ(blueShown, 0);
+        }
+        if (c.secondX > 32) {
+            EXPECT_TRUE(near(canvas.at(64, 64), 0, 0, 255, 255)) << "the gap shows the background";
+            EXPECT_EQ(blueShown, 128);
+        }
+        if (c.firstTexture == greenWithAHole) {
+            EXPECT_GT(blueShown, 0) << "the clear texel shows the background";
+        }
+    }
 }
 
 // The batching trusts an unchanged projection version instead of comparing matrices per command:
