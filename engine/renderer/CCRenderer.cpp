@@ -7,7 +7,6 @@
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCGroupCommand.h"
-#include "renderer/CCQuadCommand.h"
 #include "renderer/CCRenderState.h"
 #include "renderer/CCRendererSeams.h"
 
@@ -67,7 +66,6 @@ void RenderQueue::clear()
     _runs.clear();
     _open.count = 0;
     _openNextIndex = kNoRun;
-    _occluders.clear();
     _stretch = 0;
 }
 
@@ -80,7 +78,6 @@ void RenderQueue::realloc(size_t reserveSize)
     _runs = std::vector<StoredRun>();
     _open.count = 0;
     _openNextIndex = kNoRun;
-    _occluders.clear();
     _stretch = 0;
 }
 
@@ -198,53 +195,44 @@ bool Renderer::drawStoredRun(const RenderQueue::StoredRun& run, const std::vecto
     return true;
 }
 
-void Renderer::noteOccluder(const TrianglesCommand* command, RenderQueue& queue)
+namespace {
+// A quad of the frame's store worth looking at as an occluder: its corners in world space.
+struct WorldRect {
+    float x0, y0, x1, y1;
+};
+
+// Whether the quad `command` was queued as (`stored`, its four vertices in world space) draws an
+// opaque axis-aligned rectangle in the plane z = 0, large enough to be worth the look.
+bool opaqueRectOf(const TrianglesCommand* command, const V3F_C4B_T2F* stored, WorldRect* rect)
 {
-    if (command->getType() != RenderCommand::Type::QUAD_COMMAND || command->getGlobalOrder() != 0 || command->is3D() ||
-        static_cast<const QuadCommand*>(command)->getQuadCount() != 1 || command->getWorldGeometry().frame == 0 ||
-        command->hasEffectColor() || !command->getGLProgram() || !command->getGLProgram()->drawsTextureTimesColour())
-        return;
-    // An opaque fragment replaces what is under it.
-    const BlendFunc& blend = command->getBlendType();
-    if (!((blend.src == GL_ONE || blend.src == GL_SRC_ALPHA) && blend.dst == GL_ONE_MINUS_SRC_ALPHA) &&
-        !(blend.src == GL_ONE && blend.dst == GL_ZERO))
-        return;
-    const V3F_C4B_T2F* v = command->getVertices();
-    float s0 = v[0].texCoords.u, s1 = s0, t0 = v[0].texCoords.v, t1 = t0;
-    for (int i = 0; i < 4; ++i) {
-        if (v[i].colors.a != 255)
-            return;
-        s0 = std::min(s0, v[i].texCoords.u);
-        s1 = std::max(s1, v[i].texCoords.u);
-        t0 = std::min(t0, v[i].texCoords.v);
-        t1 = std::max(t1, v[i].texCoords.v);
-    }
-    // Its corners in world space: an axis-aligned rectangle in the plane z = 0, large enough to be
-    // worth the look.
     constexpr float kMinArea = 64 * 64;
-    Vec3 corners[4];
+    if (command->getType() != RenderCommand::Type::QUAD_COMMAND || !command->mayOcclude() || !stored)
+        return false;
+    float x0 = stored[0].vertices.x, x1 = x0, y0 = stored[0].vertices.y, y1 = y0;
+    float s0 = stored[0].texCoords.u, s1 = s0, t0 = stored[0].texCoords.v, t1 = t0;
     for (int i = 0; i < 4; ++i) {
-        command->getModelView().transformPoint(v[i].vertices, &corners[i]);
-        if (corners[i].z != 0)
-            return;
+        const V3F_C4B_T2F& v = stored[i];
+        if (v.colors.a != 255 || v.vertices.z != 0)
+            return false;
+        x0 = std::min(x0, v.vertices.x);
+        x1 = std::max(x1, v.vertices.x);
+        y0 = std::min(y0, v.vertices.y);
+        y1 = std::max(y1, v.vertices.y);
+        s0 = std::min(s0, v.texCoords.u);
+        s1 = std::max(s1, v.texCoords.u);
+        t0 = std::min(t0, v.texCoords.v);
+        t1 = std::max(t1, v.texCoords.v);
     }
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec3& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    for (const Vec3& c : corners)
-        if ((c.x != x0 && c.x != x1) || (c.y != y0 && c.y != y1))
-            return; // turned: not the rectangle its corners span
+    for (int i = 0; i < 4; ++i)
+        if ((stored[i].vertices.x != x0 && stored[i].vertices.x != x1) ||
+            (stored[i].vertices.y != y0 && stored[i].vertices.y != y1))
+            return false; // turned: not the rectangle its corners span
     if (!((x1 - x0) * (y1 - y0) >= kMinArea) || !command->getTexture()->isOpaqueIn(s0, t0, s1, t1))
-        return;
-    const auto entry = static_cast<uint32_t>(queue.getSubQueue(RenderQueue::GLOBALZ_ZERO).size() - 1);
-    queue.addOccluder({command, command->getWorldGeometry().firstIndex, entry, queue.currentStretch(), x0, y0, x1, y1});
+        return false;
+    *rect = {x0, y0, x1, y1};
+    return true;
 }
 
-namespace {
 // Pixel rectangles, half-open: [x0, x1) x [y0, y1).
 struct PixelRect {
     int x0, y0, x1, y1;
@@ -277,11 +265,14 @@ bool subtract(std::vector<PixelRect>& rects, const PixelRect& cut, size_t most)
 }
 } // namespace
 
-uint32_t Renderer::coveredFrom(const RenderQueue& queue, uint32_t stretch) const
+uint32_t Renderer::coveredFrom(const RenderQueue& queue, size_t runIndex) const
 {
-    const auto& occluders = queue.getOccluders();
-    const bool any = std::any_of(occluders.begin(), occluders.end(),
-                                 [stretch](const RenderQueue::Occluder& o) { return o.stretch == stretch; });
+    const auto& runs = queue.getStoredRuns();
+    const uint32_t stretch = runs[runIndex].stretch;
+    size_t end = runIndex;
+    bool any = false;
+    for (; end < runs.size() && runs[end].stretch == stretch; ++end)
+        any = any || TrianglesCommand::mayOcclude(runs[end].material);
     // Nothing is hidden from a depth or alpha test, or where nothing is drawn.
     if (!any || _isDepthTestFor2D || renderer::alphaTestThreshold() >= 0 || !Texture2D::isGLContextAvailable())
         return 0;
@@ -304,24 +295,37 @@ uint32_t Renderer::coveredFrom(const RenderQueue& queue, uint32_t stretch) const
             std::swap(u, w);
         constexpr float kSpare = 1.0f / 64;
         const float first = std::ceil(u - 0.5f + kSpare), last = std::floor(w - 0.5f - kSpare);
-        return std::pair<float, float>(first, last + 1);
+        return std::pair<float, float>(std::max(first, -1e8f), std::min(last + 1, 1e8f));
     };
+    // From the stretch's last opaque quad back: the first entry from which they cover it all.
+    const auto& commands = queue.getSubQueue(RenderQueue::GLOBALZ_ZERO);
     std::vector<PixelRect> uncovered{{viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]}};
-    for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
-        // One made again since it was queued draws elsewhere, or not at all.
-        const auto& world = it->command->getWorldGeometry();
-        if (it->stretch != stretch || world.frame != _batch.frame() || world.firstIndex != it->firstIndex)
+    // A bound on the work, for scenes of very many opaque sprites: each look reads a quad of the
+    // store, which the frame has just written.
+    size_t looked = 0;
+    constexpr size_t kMostLooks = 1024;
+    for (size_t r = end; r-- > runIndex;) {
+        const auto& run = runs[r];
+        if (!TrianglesCommand::mayOcclude(run.material))
             continue;
-        const auto [x0, x1] = pixels(it->x0, it->x1, 0);
-        const auto [y0, y1] = pixels(it->y0, it->y1, 1);
-        if (!(x0 < x1 && y0 < y1) || !(x1 - x0 < 1e8f && y1 - y0 < 1e8f))
-            continue;
-        const PixelRect cut{static_cast<int>(std::max(x0, -1e8f)), static_cast<int>(std::max(y0, -1e8f)),
-                            static_cast<int>(std::min(x1, 1e8f)), static_cast<int>(std::min(y1, 1e8f))};
-        if (!subtract(uncovered, cut, 64))
-            return 0;
-        if (uncovered.empty())
-            return it->entry;
+        for (uint32_t k = run.count; k-- > 0;) {
+            const uint32_t entry = run.firstEntry + k;
+            const auto* command = static_cast<const TrianglesCommand*>(commands[entry]);
+            WorldRect rect;
+            if (++looked > kMostLooks)
+                return 0;
+            if (!opaqueRectOf(command, _batch.storedQuad(command, run.world), &rect))
+                continue;
+            const auto [x0, x1] = pixels(rect.x0, rect.x1, 0);
+            const auto [y0, y1] = pixels(rect.y0, rect.y1, 1);
+            if (!(x0 < x1 && y0 < y1))
+                continue;
+            const PixelRect cut{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+            if (!subtract(uncovered, cut, 64))
+                return 0;
+            if (uncovered.empty())
+                return entry;
+        }
     }
     return 0;
 }
@@ -346,7 +350,7 @@ void Renderer::visitRenderQueue(RenderQueue& queue, const Observer& observer)
                 // Looked at as the stretch begins, under the viewport and projection it draws with.
                 if (run.stretch != stretch) {
                     stretch = run.stretch;
-                    hiddenBefore = coveredFrom(queue, stretch);
+                    hiddenBefore = coveredFrom(queue, static_cast<size_t>(&run - queue.getStoredRuns().data()));
                 }
                 if (end <= hiddenBefore) {
                     // Drawn over by opaque quads of its stretch: its pixels would not be seen.

@@ -55,27 +55,11 @@ public:
         uint32_t firstEntry;
         uint32_t count;
         TrianglesCommand::WorldGeometry world;
-        uint32_t stretch; // see Occluder
+        uint32_t stretch; // which stretch of the zero part it is in
     };
-    // A large opaque axis-aligned quad of the zero part, its corners in world space. The zero
-    // part's stretches are what lies between its other commands (a custom command may change the
-    // viewport, the projection or the clipping): the occluders of a stretch that cover the
-    // viewport hide what the stretch drew before them.
-    struct Occluder {
-        const TrianglesCommand* command;
-        uint32_t firstIndex; // where its geometry was queued, which it must still be
-        uint32_t entry;
-        uint32_t stretch;
-        float x0, y0, x1, y1;
-    };
-    static constexpr size_t kMaxOccluders = 64;
-    void addOccluder(const Occluder& occluder)
-    {
-        if (_occluders.size() < kMaxOccluders)
-            _occluders.push_back(occluder);
-    }
-    const std::vector<Occluder>& getOccluders() const { return _occluders; }
-    uint32_t currentStretch() const { return _stretch; }
+    // The zero part's stretches are what lies between its other commands, which may change the
+    // viewport, the projection or the clipping: within one, opaque quads that cover the viewport
+    // hide what the stretch drew before them.
     // A triangle command the batch has just queued: as push_back, and in the zero part it extends
     // the open run or opens one. Inline: nearly every command of a frame comes through here.
     void pushTriangles(TrianglesCommand* command)
@@ -109,6 +93,7 @@ public:
     void clear();
     void realloc(size_t reserveSize);
     std::vector<RenderCommand*>& getSubQueue(QUEUE_GROUP group) { return _commands[group]; }
+    const std::vector<RenderCommand*>& getSubQueue(QUEUE_GROUP group) const { return _commands[group]; }
     ssize_t getSubQueueSize(QUEUE_GROUP group) const { return static_cast<ssize_t>(_commands[group].size()); }
     void saveRenderState() { }
     void restoreRenderState() { }
@@ -131,7 +116,6 @@ protected:
     std::vector<StoredRun> _runs;
     StoredRun _open{};
     uint32_t _openNextIndex = kNoRun;
-    std::vector<Occluder> _occluders;
     uint32_t _stretch = 0;
 };
 
@@ -222,19 +206,15 @@ protected:
             auto* triangles = static_cast<TrianglesCommand*>(command);
             _batch.queue(triangles);
             queue.pushTriangles(triangles);
-            // Most textures are known to have no opaque part: one look at a flag.
-            if (triangles->getTexture() && triangles->getTexture()->mayBeOpaque())
-                noteOccluder(triangles, queue);
         } else {
             queue.push_back(command);
         }
     }
     void updateCurrentQueue();
-    // Adds the command to the queue's occluders when it is one.
-    [[gnu::noinline]] void noteOccluder(const TrianglesCommand* command, RenderQueue& queue);
-    // The first entry of the zero part from which the stretch's occluders cover the viewport as it
-    // is now (0: they do not): the stretch's runs that end before it are hidden.
-    uint32_t coveredFrom(const RenderQueue& queue, uint32_t stretch) const;
+    // The first entry of the zero part from which the opaque quads of the stretch that the run at
+    // `runIndex` begins cover the viewport as it is now (0: they do not): the stretch's runs that
+    // end before it are hidden.
+    uint32_t coveredFrom(const RenderQueue& queue, size_t runIndex) const;
     // The end of the frame that drew the batch's commands.
     void endBackendFrame();
 

@@ -44,6 +44,19 @@ public:
                    const float* projection, uint64_t projectionVersion, float alphaThreshold);
     // The frame the store is filled for now: what queue() writes into commands' world geometry.
     uint32_t frame() const { return _frame; }
+    // The world-space vertices a quad command was queued with in this frame's store, within the
+    // stretch `within` of it (a stored run's); null when it is not there as one quad.
+    const V3F_C4B_T2F* storedQuad(const TrianglesCommand* cmd, const TrianglesCommand::WorldGeometry& within) const
+    {
+        const auto& world = cmd->getWorldGeometry();
+        if (world.frame != _frame || within.frame != _frame || world.segment != within.segment ||
+            world.vertCount != 4 || world.indexCount != 6 || world.firstIndex < within.firstIndex ||
+            world.firstIndex + 6 > within.firstIndex + within.indexCount || world.firstIndex + 6 > _frameIndexCount)
+            return nullptr;
+        // A quad's indices begin with its first vertex.
+        const size_t first = world.segment + _frameIndices[world.firstIndex];
+        return first + 4 <= _frameVertCount ? _frameVerts.data() + first : nullptr;
+    }
     void flush();
     // Draw calls and vertices since the last reset.
     unsigned getDrawCalls() const { return _drawCalls; }

@@ -68,7 +68,14 @@ void TrianglesCommand::generateMaterialID()
         h = mix(h, bitsOf(_effect.b));
         h = mix(h, bitsOf(_effect.a));
     }
-    _materialID = h;
+    // Whether it might draw opaque pixels over what lies under it, in the lowest bit; the rest
+    // never 0, the id of a command not hashed yet.
+    const bool replaces =
+        ((_blendType.src == GL_ONE || _blendType.src == GL_SRC_ALPHA) && _blendType.dst == GL_ONE_MINUS_SRC_ALPHA) ||
+        (_blendType.src == GL_ONE && _blendType.dst == GL_ZERO);
+    const bool mayOcclude = replaces && !_hasEffect && _texture && _texture->mayBeOpaque() && _program &&
+        _program->drawsTextureTimesColour();
+    _materialID = (h & ~uint64_t(3)) | 2 | (mayOcclude ? 1 : 0);
 }
 
 void TrianglesCommand::useMaterial(const float* projection, float alphaThreshold) const

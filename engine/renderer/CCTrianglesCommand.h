@@ -40,6 +40,11 @@ public:
     const V3F_C4B_T2F* getVertices() const { return _triangles.verts; }
     const unsigned short* getIndices() const { return _triangles.indices; }
     bool hasEffectColor() const { return _hasEffect; }
+    // Whether its material can draw opaque pixels that replace what is under them (a texture with
+    // opaque texels, a program and blend function that keep them so): worth the renderer's look.
+    // The material id's lowest bit, so that a run of one material has it or not as a whole.
+    bool mayOcclude() const { return (_materialID & 1) != 0; }
+    static bool mayOcclude(uint64_t materialID) { return (materialID & 1) != 0; }
     const Color4F& getEffectColor() const { return _effect; }
 
     // Binds texture, program, blend function and the program's own uniforms.
