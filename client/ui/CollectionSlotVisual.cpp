@@ -178,15 +178,15 @@ void CollectionSlotVisual::label(cocos2d::Label*& field, const char* name, const
         return;
     }
     if (!field) {
-        cocos2d::Label* made = createGameLabel(text, fontSize);
+        // Made in its final face, so that its text is laid out once.
+        constexpr int kOutline = 2;
+        cocos2d::Label* made = createGameLabel(text, fontSize, GameLabelFace{bold, bold ? 0 : kOutline});
         if (!made)
             return;
         made->setName(name);
         made->setTextColor(cocos2d::Color4B::WHITE);
-        if (bold)
-            made->enableBold();
-        else
-            made->enableOutline(cocos2d::Color4B(38, 30, 27, 255), 2);
+        if (!bold)
+            made->enableOutline(cocos2d::Color4B(38, 30, 27, 255), kOutline);
         addChild(made, z);
         field = made;
     }

@@ -295,8 +295,11 @@ void Label::disableEffect(LabelEffect effect)
     }
 }
 
+// Setters that change nothing lay nothing out again, as in 3.17.
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
+    if (hAlignment == _hAlignment && vAlignment == _vAlignment)
+        return;
     _hAlignment = hAlignment;
     _vAlignment = vAlignment;
     updateContent();
@@ -304,19 +307,26 @@ void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
 
 void Label::setHorizontalAlignment(TextHAlignment hAlignment)
 {
+    if (hAlignment == _hAlignment)
+        return;
     _hAlignment = hAlignment;
     updateContent();
 }
 
 void Label::setVerticalAlignment(TextVAlignment vAlignment)
 {
+    if (vAlignment == _vAlignment)
+        return;
     _vAlignment = vAlignment;
     updateContent();
 }
 
 void Label::setDimensions(float width, float height)
 {
-    _labelDimensions = Size(std::max(width, 0.f), std::max(height, 0.f));
+    const Size dimensions(std::max(width, 0.f), std::max(height, 0.f));
+    if (dimensions.width == _labelDimensions.width && dimensions.height == _labelDimensions.height)
+        return;
+    _labelDimensions = dimensions;
     updateContent();
 }
 
@@ -328,6 +338,8 @@ void Label::setMaxLineWidth(float maxLineWidth)
 
 void Label::setLineBreakWithoutSpace(bool breakWithoutSpace)
 {
+    if (breakWithoutSpace == _lineBreakWithoutSpaces)
+        return;
     _lineBreakWithoutSpaces = breakWithoutSpace;
     updateContent();
 }
@@ -360,6 +372,8 @@ void Label::setAdditionalKerning(float space)
 
 void Label::setOverflow(Overflow overflow)
 {
+    if (overflow == _overflow)
+        return;
     _overflow = overflow;
     updateContent();
 }

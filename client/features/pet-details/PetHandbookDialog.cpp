@@ -388,7 +388,8 @@ void PetHandbookDialog::renderPetCard(cocos2d::Node* card, const PetHandbookEntr
     }
 
     const std::string caption = entry.name && *entry.name ? entry.name : (entry.title ? entry.title : "");
-    if (cocos2d::Label* label = ui::createGameLabel(caption, size * 0.186f + 3)) {
+    // Made outlined, so that its text is laid out once.
+    if (cocos2d::Label* label = ui::createGameLabel(caption, size * 0.186f + 3, ui::GameLabelFace{false, 1})) {
         label->setPosition(0, -size * 0.58f - 5);
         label->setTextColor(cocos2d::Color4B(197, 148, 27, 255));
         label->enableOutline(cocos2d::Color4B(104, 72, 33, 255), 1);
