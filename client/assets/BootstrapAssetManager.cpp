@@ -134,30 +134,59 @@ bool BootstrapAssetManager::materializeByLogicalPath(const std::string& path, Ma
 
 std::string BootstrapAssetManager::textureKey(const AssetManifestItem& item, const std::string& role)
 {
-    std::string assetKey = item.hash;
-    if (assetKey.empty()) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        assetKey = _manifest.version + "/" + item.type + "/" + item.id;
-    }
-    return kTextureKeyPrefix + assetKey + "/" + role;
+    std::lock_guard<std::mutex> lock(_mutex);
+    return textureKeyLocked(item, role);
+}
+
+std::string BootstrapAssetManager::textureKeyLocked(const AssetManifestItem& item, const std::string& role) const
+{
+    std::string key = kTextureKeyPrefix;
+    if (item.hash.empty())
+        key += _manifest.version + "/" + item.type + "/" + item.id;
+    else
+        key += item.hash;
+    key += '/';
+    key += role;
+    return key;
 }
 
 cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::string& path, const std::string& role,
                                                                     std::string* error)
 {
-    AssetManifestItem item;
-    if (!findItem(path, &item, error))
-        return nullptr;
-    const std::string key = textureKey(item, role);
     auto* director = cocos2d::Director::getInstance();
     cocos2d::TextureCache* cache = director ? director->getTextureCache() : nullptr;
+    AssetManifestItem item;
+    std::string key;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        // Dialogs ask for the same pictures on every opening: a texture made before is found by the
+        // path as asked, without the manifest.
+        if (cache) {
+            const auto made = _madeTextures.find(path);
+            if (made != _madeTextures.end())
+                for (const auto& [madeRole, madeKey] : made->second)
+                    if (madeRole == role)
+                        if (cocos2d::Texture2D* cached = cache->getTextureForKey(madeKey))
+                            return cached;
+        }
+        if (!ensureManifestLoadedLocked(error))
+            return nullptr;
+        const AssetManifestItem* found = _manifest.findByLogicalPath(path);
+        if (!found) {
+            fail(error, "Asset is not in the bootstrap manifest: " + path);
+            return nullptr;
+        }
+        key = textureKeyLocked(*found, role);
+        if (cache && _textureKeys.count(key))
+            if (cocos2d::Texture2D* cached = cache->getTextureForKey(key)) {
+                rememberTextureLocked(path, role, key);
+                return cached;
+            }
+        item = *found;
+    }
     if (!cache) {
         fail(error, "Cannot create bootstrap texture: " + item.id);
         return nullptr;
-    }
-    if (_textureKeys.count(key)) {
-        if (cocos2d::Texture2D* cached = cache->getTextureForKey(key))
-            return cached;
     }
     AssetBinBundle bundle;
     if (!loadBundle(item, &bundle, error))
@@ -189,8 +218,20 @@ cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::s
         fail(error, "Cannot create bootstrap texture: " + item.id);
         return nullptr;
     }
+    std::lock_guard<std::mutex> lock(_mutex);
     _textureKeys.insert(key);
+    rememberTextureLocked(path, role, key);
     return texture;
+}
+
+void BootstrapAssetManager::rememberTextureLocked(const std::string& path, const std::string& role,
+                                                  const std::string& key)
+{
+    auto& roles = _madeTextures[path];
+    for (const auto& [madeRole, madeKey] : roles)
+        if (madeRole == role)
+            return;
+    roles.emplace_back(role, key);
 }
 
 } // namespace qarn::assets

@@ -1,7 +1,9 @@
 #pragma once
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "assets/AssetBin.h"
 #include "assets/AssetManifest.h"
@@ -41,11 +43,16 @@ private:
 
     bool ensureManifestLoadedLocked(std::string* error);
     bool findItem(const std::string& path, AssetManifestItem* item, std::string* error);
+    std::string textureKeyLocked(const AssetManifestItem& item, const std::string& role) const;
+    void rememberTextureLocked(const std::string& path, const std::string& role, const std::string& key);
 
     std::mutex _mutex;
     AssetManifest _manifest;
     std::unordered_set<std::string> _verifiedHashes;
     std::unordered_set<std::string> _textureKeys;
+    // Logical path as asked -> (role, texture key) of each texture made from it. The shipped
+    // manifest never changes once loaded, so neither does a path's key.
+    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> _madeTextures;
     bool _loaded = false;
 };
 

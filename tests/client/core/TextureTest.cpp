@@ -74,11 +74,20 @@ TEST_F(TextureTest, ShippedTexturesAreCachedUnderBootstrapKeys)
     EXPECT_EQ(shipped.loadTextureByLogicalPath("/assets/boot/splash.bin", "main", &error), splash);
     EXPECT_EQ(cache()->getTextureCount(), count);
 
-    // Dropped by the engine: decoded again under the same key.
+    // Another spelling of the path is the same asset and the same texture.
+    EXPECT_EQ(shipped.loadTextureByLogicalPath("ASSETS\\boot\\Splash.bin?v=2", "main", &error), splash);
+    EXPECT_EQ(cache()->getTextureCount(), count);
+
+    // Dropped by the engine: decoded again under the same key, by either spelling.
     cache()->removeTextureForKey(key);
     cocos2d::Texture2D* again = shipped.loadTextureByLogicalPath("/assets/boot/splash.bin", "main", &error);
     ASSERT_NE(again, nullptr) << error;
     EXPECT_EQ(cache()->getTextureForKey(key), again);
+    cache()->removeTextureForKey(key);
+    cocos2d::Texture2D* third = shipped.loadTextureByLogicalPath("ASSETS\\boot\\Splash.bin?v=2", "main", &error);
+    ASSERT_NE(third, nullptr) << error;
+    EXPECT_EQ(cache()->getTextureForKey(key), third);
+    EXPECT_EQ(shipped.loadTextureByLogicalPath("/assets/boot/splash.bin", "main", &error), third);
 
     struct Case {
         const char* path;
