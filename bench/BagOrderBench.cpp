@@ -37,7 +37,7 @@ void BM_BagOrder(benchmark::State& state)
     const qarn::network::CharacterInventoryBag bag = bigBag();
     std::vector<qarn::inventory::BagSortEntry> prepared;
     for (const auto& item : bag.items)
-        prepared.push_back({qarn::inventory::vietnameseSortKey(item.name), &item});
+        prepared.push_back({qarn::inventory::bagSortKey(item.name), &item});
     qarn::bench::PairTiming timing(true);
     size_t sink = 0;
     for (auto _ : state) {

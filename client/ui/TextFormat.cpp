@@ -1,5 +1,6 @@
 #include "ui/TextFormat.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "2d/CCLabel.h"
@@ -65,6 +66,48 @@ int naturalCompare(const std::string& a, const std::string& b)
         ++i;
         ++j;
     }
+}
+
+namespace {
+
+// Order-preserving: one byte below 255, else 255 and eight bytes, high first.
+void appendCount(std::string& out, uint64_t count)
+{
+    if (count < 0xFF) {
+        out.push_back(static_cast<char>(count));
+        return;
+    }
+    out.push_back(static_cast<char>(0xFF));
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((count >> shift) & 0xFF));
+}
+
+} // namespace
+
+std::string naturalSortKey(const std::string& text)
+{
+    std::string key;
+    key.reserve(text.size() + 8);
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!isDigit(text[i])) {
+            key.push_back(text[i++]);
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && isDigit(text[end]))
+            ++end;
+        size_t first = i;
+        while (first < end && text[first] == '0')
+            ++first;
+        // Any digit byte orders a run against other bytes as naturalCompare does.
+        key.push_back('0');
+        appendCount(key, end - first);
+        key.append(text, first, end - first);
+        appendCount(key, end - i);
+        i = end;
+    }
+    return key;
 }
 
 void colorAnnouncement(cocos2d::Label* label, const std::string& highlight, const cocos2d::Color3B& color)

@@ -15,6 +15,10 @@ namespace qarn::ui {
 // bytes as unsigned bytes; a proper prefix sorts first. Pure.
 int naturalCompare(const std::string& a, const std::string& b);
 
+// Bytes whose plain byte order is naturalCompare's order of the texts, for sorting many texts: a
+// digit run becomes a digit byte, its significant digit count, the digits and the run's length.
+std::string naturalSortKey(const std::string& text);
+
 // Letters in `color`; every "cấp " run up to the next of " ,.!;" in gold; the first occurrence of
 // `highlight` in blue. Letters are counted by code point. Game thread only.
 void colorAnnouncement(cocos2d::Label* label, const std::string& highlight, const cocos2d::Color3B& color);

@@ -265,11 +265,13 @@ private:
     bool _scrollEventsSuppressed = false;
 };
 
-// The order of the active tab over sort entries (key, item).
+// The order of the active tab over sort entries (key, item). The key is the name's bagSortKey: its
+// Vietnamese folding in natural order, as bytes in plain order.
 struct BagSortEntry {
     std::string key;
     const network::CharacterInventoryItem* item = nullptr;
 };
+std::string bagSortKey(const std::string& name);
 bool bagTabLess(std::size_t tab, const BagSortEntry& a, const BagSortEntry& b);
 // The items of a bag in the tab's display order.
 std::vector<const network::CharacterInventoryItem*> sortBagItems(std::size_t tab,

@@ -28,7 +28,7 @@ constexpr int kNewMarkTag = 0x4e45;
 
 bool naturalFirst(const BagSortEntry& a, const BagSortEntry& b)
 {
-    const int r = ui::naturalCompare(a.key, b.key);
+    const int r = a.key.compare(b.key);
     if (r != 0)
         return r < 0;
     if (a.item->templateId != b.item->templateId)
@@ -99,6 +99,8 @@ void setSpriteTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, floa
     fitSpriteToWidth(sprite, width);
 }
 
+std::string bagSortKey(const std::string& name) { return ui::naturalSortKey(vietnameseSortKey(name)); }
+
 bool bagTabLess(std::size_t tab, const BagSortEntry& a, const BagSortEntry& b)
 {
     const network::CharacterInventoryItem& x = *a.item;
@@ -135,7 +137,7 @@ std::vector<const network::CharacterInventoryItem*> sortBagItems(std::size_t tab
     std::vector<BagSortEntry> entries;
     entries.reserve(bag.items.size());
     for (const network::CharacterInventoryItem& item : bag.items)
-        entries.push_back({vietnameseSortKey(item.name), &item});
+        entries.push_back({bagSortKey(item.name), &item});
     std::stable_sort(entries.begin(), entries.end(),
                      [tab](const BagSortEntry& a, const BagSortEntry& b) { return bagTabLess(tab, a, b); });
     std::vector<const network::CharacterInventoryItem*> items;

@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include <random>
+
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "ui/GameLabel.h"
@@ -8,7 +10,12 @@
 
 using qarn::ui::countdownClock;
 using qarn::ui::naturalCompare;
+using qarn::ui::naturalSortKey;
 using qarn::ui::vietnamScheduleTime;
+
+namespace {
+int sign(int v) { return (v > 0) - (v < 0); }
+} // namespace
 
 TEST(NaturalCompare, NumbersCompareByValue)
 {
@@ -44,7 +51,26 @@ TEST(NaturalCompare, NumbersCompareByValue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a + " | " + c.b);
         EXPECT_EQ(naturalCompare(c.a, c.b), c.expected);
+        EXPECT_EQ(sign(naturalSortKey(c.a).compare(naturalSortKey(c.b))), c.expected);
     }
+}
+
+TEST(NaturalCompare, SortKeysKeepTheOrderOfManyTexts)
+{
+    // Texts of digits, zeros and letters around them, and runs long enough for the wide count.
+    std::mt19937 random(20261219);
+    const std::string alphabet = "00123456789aZ -/:\xC3\xA1"; // "/" and ":" border the digits
+    std::vector<std::string> texts = {std::string(300, '7'), std::string(299, '7') + "8", "a" + std::string(260, '0')};
+    for (int n = 0; n < 400; ++n) {
+        std::string text;
+        const int length = static_cast<int>(random() % 9);
+        for (int k = 0; k < length; ++k)
+            text.push_back(alphabet[random() % alphabet.size()]);
+        texts.push_back(text);
+    }
+    for (const std::string& a : texts)
+        for (const std::string& b : texts)
+            ASSERT_EQ(sign(naturalSortKey(a).compare(naturalSortKey(b))), naturalCompare(a, b)) << a << " | " << b;
 }
 
 TEST(VietnamScheduleTime, ShowsUtcPlusSevenInsideTheRange)
