@@ -12,9 +12,9 @@ namespace {
 
 // UTF-8 is checked over the whole text before the parse (below), not string by string inside it.
 // The parse runs in place over a copy that the document's pool owns, so strings and names point
-// into it instead of being copied one by one.
-constexpr unsigned kFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseInsituFlag;
+// into it instead of being copied one by one. The reader's recursive parse is the faster one; its
+// depth is bounded by the handler, which stops it before it goes a level past the limit.
+constexpr unsigned kFlags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseInsituFlag;
 
 // Passes the reader's events to the document and stops the parse past the depth limit.
 class DepthLimitedHandler {
