@@ -17,6 +17,7 @@
 #include "features/duck_incubator/DuckAssets.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
@@ -254,32 +255,36 @@ void DuckIncubatorDialog::renderSelectorPages(const std::vector<Candidate>& cand
     selectorPageCount = std::max(1, (count + kCellsPerPage - 1) / kCellsPerPage);
     selectorPage = std::clamp(selectorPage, 0, selectorPageCount - 1);
     selectorPages->removeAllPages();
-    for (int page = 0; page < selectorPageCount; ++page) {
-        auto* layout = cocos2d::ui::Layout::create();
-        layout->setContentSize(kPageSize);
-        for (int i = 0; i < kCellsPerPage; ++i) {
-            const int index = page * kCellsPerPage + i;
-            auto* cell = cocos2d::ui::Layout::create();
-            cell->setContentSize(cocos2d::Size(kCellSize, kCellSize));
-            cell->setAnchorPoint(Vec2(0.5f, 0.5f));
-            cell->setPosition(cellPosition(i));
-            layout->addChild(cell, 1);
-            if (index < count) {
-                render(cell, candidates[index]);
-            } else if (cocos2d::Sprite* empty = createSprite(imagePath(emptyCellImage))) {
-                fit(empty, kCellSize, kCellSize);
-                empty->setPosition(42, 42);
-                cell->addChild(empty, 1);
+    {
+        // Each page added would cascade colour and opacity over every page before it: once at the end.
+        const ui::DeferredCascade once(selectorPages);
+        for (int page = 0; page < selectorPageCount; ++page) {
+            auto* layout = cocos2d::ui::Layout::create();
+            layout->setContentSize(kPageSize);
+            for (int i = 0; i < kCellsPerPage; ++i) {
+                const int index = page * kCellsPerPage + i;
+                auto* cell = cocos2d::ui::Layout::create();
+                cell->setContentSize(cocos2d::Size(kCellSize, kCellSize));
+                cell->setAnchorPoint(Vec2(0.5f, 0.5f));
+                cell->setPosition(cellPosition(i));
+                layout->addChild(cell, 1);
+                if (index < count) {
+                    render(cell, candidates[index]);
+                } else if (cocos2d::Sprite* empty = createSprite(imagePath(emptyCellImage))) {
+                    fit(empty, kCellSize, kCellSize);
+                    empty->setPosition(42, 42);
+                    cell->addChild(empty, 1);
+                }
             }
-        }
-        if (count == 0) {
-            if (cocos2d::Label* label = ui::createGameLabel(emptyText, 23)) {
-                label->setTextColor(cocos2d::Color4B(140, 96, 65, 255));
-                label->setPosition(345, 155);
-                layout->addChild(label, 2);
+            if (count == 0) {
+                if (cocos2d::Label* label = ui::createGameLabel(emptyText, 23)) {
+                    label->setTextColor(cocos2d::Color4B(140, 96, 65, 255));
+                    label->setPosition(345, 155);
+                    layout->addChild(label, 2);
+                }
             }
+            selectorPages->addPage(layout);
         }
-        selectorPages->addPage(layout);
     }
     selectorPages->setCurrentPageIndex(selectorPage);
     refreshSelectorPageDots();
