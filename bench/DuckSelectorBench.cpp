@@ -18,18 +18,6 @@ namespace {
 
 constexpr int kPets = 500;
 
-// The first node of that name below `node`, depth first.
-const cocos2d::Node* findNamed(const cocos2d::Node* node, const std::string& name)
-{
-    for (const cocos2d::Node* child : node->getChildren()) {
-        if (child->getName() == name)
-            return child;
-        if (const cocos2d::Node* found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // "ratio": openPetSelector(0) and closePetSelector() of the incubator over the bare selector.
 void BM_DuckPetSelector500(benchmark::State& state)
 {
@@ -53,7 +41,9 @@ void BM_DuckPetSelector500(benchmark::State& state)
     dialog->retain();
     // The floor: the open selector read once and built bare.
     dialog->openPetSelector(0);
-    const cocos2d::Node* selector = findNamed(dialog, qarn::duck_incubator::DuckIncubatorDialog::kSelectorName);
+    const cocos2d::Node* selector = nullptr;
+    dialog->enumerateChildren(std::string("//") + qarn::duck_incubator::DuckIncubatorDialog::kSelectorName,
+                              [&selector](cocos2d::Node* node) { return (selector = node) != nullptr; });
     if (!selector) {
         dialog->release();
         state.SkipWithError("the selector did not open");
