@@ -171,6 +171,8 @@ TEST_P(LobbyProfileChange, RebuildsOnlyWhatTheChangeTouches)
     lobby->setFollowerPetRefresher([&] { ++petRefreshes; });
     const int huds = lobby->hudBuilds(), characters = lobby->characterBuilds();
     cocos2d::Node* oldCharacter = lobby->characterNode();
+    if (oldCharacter)
+        oldCharacter->retain(); // so a new character cannot take its address
     auto next = PlayerDataStore::instance().profile();
     c.change(next);
     PlayerDataStore::instance().setProfile(next);
@@ -179,6 +181,8 @@ TEST_P(LobbyProfileChange, RebuildsOnlyWhatTheChangeTouches)
     EXPECT_EQ(valueRefreshes, c.hud ? 0 : 1);
     EXPECT_EQ(petRefreshes, 1);
     EXPECT_EQ(lobby->characterNode() != oldCharacter, c.character);
+    if (oldCharacter)
+        oldCharacter->release();
     EXPECT_EQ(lobby->profile().armatureAssetUrl, next.armatureAssetUrl);
     EXPECT_EQ(lobby->profile().level, next.level);
     ASSERT_NE(lobby->hudRoot(), nullptr);

@@ -60,11 +60,14 @@ TEST_F(DigitStrips, TheSameTextKeepsItsGlyphsAndANewOneReplacesThem)
     KernalNumber* number = KernalNumber::create("/assets/kernal/digit9.bin", "77", 30);
     ASSERT_NE(number, nullptr);
     Node* first = number->getChildren().at(0);
+    first->retain(); // so a new glyph cannot take its address
     number->setValue("77");
     EXPECT_EQ(number->getChildren().at(0), first);
     number->setValue("78");
     ASSERT_EQ(number->getChildrenCount(), 2u);
     EXPECT_NE(number->getChildren().at(0), first);
+    EXPECT_EQ(first->getParent(), nullptr);
+    first->release();
 }
 
 TEST_F(DigitStrips, CreationFailsForAMissingStripAndANonPositiveHeight)

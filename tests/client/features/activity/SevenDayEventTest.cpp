@@ -169,12 +169,14 @@ TEST_F(SevenDayEventTest, RevisionsStaleStatesAndRerenders)
     EXPECT_EQ(dialog->event().revision, 5) << "not seven milestones";
 
     cocos2d::Node* before = card(1);
+    before->retain(); // so a new card cannot take its address
     SevenDayEvent same = madeEvent(5, 3600, 1);
     dialog->applyState(same);
     EXPECT_EQ(card(1), before) << "nothing the days show changed";
     same.status = "completed";
     dialog->applyState(same);
     EXPECT_NE(card(1), before) << "the same revision with another status re-renders";
+    before->release();
 }
 
 TEST_F(SevenDayEventTest, CountdownOnTheInjectedClock)

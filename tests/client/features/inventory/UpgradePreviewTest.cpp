@@ -163,10 +163,16 @@ TEST_F(UpgradePreview, ListGrowsWithThePiecesAndKeepsItsScroll)
 
     list->setInnerContainerPosition(cocos2d::Vec2(0, -60));
     const std::size_t visibleIndex = 9;
+    // Kept alive, so the rebuilt list cannot take the old one's address.
+    list->retain();
     tapNode(find(previewList(dialog), "upgrade-cell-" + std::to_string(visibleIndex)));
     harness.step(0);
+    const bool detached = list->getParent() == nullptr;
+    const bool another = previewList(dialog) != list;
+    list->release();
     EXPECT_EQ(dialog->selectedIndex(), visibleIndex);
-    ASSERT_NE(previewList(dialog), list) << "rebuilt for the tapped piece";
+    EXPECT_TRUE(detached) << "the old list is gone";
+    ASSERT_TRUE(another) << "rebuilt for the tapped piece";
     EXPECT_EQ(previewList(dialog)->getInnerContainerPosition().y, -60);
     EXPECT_EQ(labelText(dialog, "upgrade-preview-name"), dialog->visibleItems()[visibleIndex]->name);
 
