@@ -1,9 +1,9 @@
 #pragma once
 // The floor of a benchmark whose product side builds a tree of nodes: the tree read once into a plain
 // description (each node's kind, texture, text and placement), then built again from it with the
-// bare engine alone, every node of it under one plain node. Widgets, clipping and touch areas become
-// plain nodes of the same place and size; what the engine draws stays the same kind of node with the
-// same texture, rectangle, text and font (and a sprite or colour layer its blend), a gradient layer
+// bare engine alone, every node of it under one plain node. A widget becomes a bare widget of the same
+// place and size (a layout a bare layout) that takes and swallows touches as it did; what the engine
+// draws stays the same kind of node with the same texture, rectangle, text and font (and a sprite or colour layer its blend), a gradient layer
 // stays one of the same colours, and a layout that clips or fills its background stays an engine
 // layout that does so. A scroll view becomes such a layout holding a plain node in the place
 // of its inner container. A progress timer stays one over the same sprite at the same percentage,
@@ -52,8 +52,16 @@ public:
     cocos2d::Node* build() const
     {
         cocos2d::Node* holder = cocos2d::Node::create();
+        std::vector<std::pair<cocos2d::Node*, const Entry*>> made;
+        made.reserve(static_cast<size_t>(_nodes));
         for (const Entry& entry : _roots)
-            holder->addChild(make(entry), entry.z);
+            make(entry, holder, made);
+        // Parents switch cascading on first, once the tree is whole: each then cascades over its own
+        // children alone, where adding each child to a cascading parent walks all it holds.
+        for (const auto& [node, entry] : made) {
+            node->setCascadeColorEnabled(entry->cascadeColour);
+            node->setCascadeOpacityEnabled(entry->cascadeOpacity);
+        }
         return holder;
     }
 
@@ -152,7 +160,7 @@ private:
         cocos2d::Size size;
         float scaleX = 1, scaleY = 1, rotationX = 0, rotationY = 0, skewX = 0, skewY = 0;
         int z = 0;
-        bool visible = true, ignoreAnchor = false;
+        bool visible = true, ignoreAnchor = false, cascadeColour = false, cascadeOpacity = false;
         cocos2d::Color3B colour;
         uint8_t opacity = 255;
         cocos2d::BlendFunc blend = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
@@ -179,6 +187,8 @@ private:
         cocos2d::Color4B layerColour, endColour;
         cocos2d::Vec2 along;
         bool compressed = true;
+        // Widgets.
+        bool widget = false, layout = false, touch = false, swallow = true;
         // Panels.
         bool clip = false, filled = false;
         cocos2d::ui::Layout::ClippingType clipType = cocos2d::ui::Layout::ClippingType::STENCIL;
@@ -212,6 +222,14 @@ private:
         e.ignoreAnchor = node->isIgnoreAnchorPointForPosition();
         e.colour = node->getColor();
         e.opacity = node->getOpacity();
+        e.cascadeColour = node->isCascadeColorEnabled();
+        e.cascadeOpacity = node->isCascadeOpacityEnabled();
+        if (const auto* widget = dynamic_cast<const cocos2d::ui::Widget*>(node)) {
+            e.widget = true;
+            e.layout = dynamic_cast<const cocos2d::ui::Layout*>(node) != nullptr;
+            e.touch = widget->isTouchEnabled();
+            e.swallow = widget->isSwallowTouches();
+        }
         return e;
     }
 
@@ -320,7 +338,10 @@ private:
         return e;
     }
 
-    static cocos2d::Node* make(const Entry& e)
+    // Built top down; a parent that cascades does so only once its tree is whole (`made` gets each
+    // such parent, parents first, for build() to switch on).
+    static void make(const Entry& e, cocos2d::Node* parent,
+                     std::vector<std::pair<cocos2d::Node*, const Entry*>>& made)
     {
         cocos2d::Node* node = nullptr;
         switch (e.kind) {
@@ -339,9 +360,22 @@ private:
             break;
         }
         case Kind::Label: {
-            cocos2d::Label* label = e.ttf
-                ? cocos2d::Label::createWithTTF(e.font, e.text)
-                : cocos2d::Label::createWithSystemFont(e.text, e.systemFont, e.systemFontSize);
+            // Laid out as few times as the engine allows: a plain face takes its box and alignment
+            // when made; another face (its outline and boldness in the config) takes its alignment.
+            const cocos2d::TTFConfig plainFace(e.font.fontFilePath, e.font.fontSize);
+            const bool plain = e.font.outlineSize == plainFace.outlineSize && e.font.bold == plainFace.bold &&
+                e.font.italics == plainFace.italics && e.font.distanceFieldEnabled == plainFace.distanceFieldEnabled &&
+                e.font.glyphs == plainFace.glyphs && e.font.underline == plainFace.underline &&
+                e.font.strikethrough == plainFace.strikethrough;
+            cocos2d::Label* label = nullptr;
+            if (!e.ttf)
+                label = cocos2d::Label::createWithSystemFont(e.text, e.systemFont, e.systemFontSize, e.dimensions,
+                                                             e.hAlignment, e.vAlignment);
+            else if (plain)
+                label = cocos2d::Label::createWithTTF(e.text, e.font.fontFilePath, e.font.fontSize, e.dimensions,
+                                                      e.hAlignment, e.vAlignment);
+            else
+                label = cocos2d::Label::createWithTTF(e.font, e.text, e.hAlignment);
             if (!label)
                 label = cocos2d::Label::create();
             label->setTextColor(e.textColour);
@@ -351,10 +385,8 @@ private:
                 label->enableShadow(e.shadowColour, e.shadowOffset);
             if (e.glow)
                 label->enableGlow(e.glowColour);
-            if (e.dimensions.width > 0 || e.dimensions.height > 0)
-                label->setDimensions(e.dimensions.width, e.dimensions.height);
-            if (e.hAlignment != cocos2d::TextHAlignment::LEFT || e.vAlignment != cocos2d::TextVAlignment::TOP)
-                label->setAlignment(e.hAlignment, e.vAlignment);
+            label->setDimensions(e.dimensions.width, e.dimensions.height);
+            label->setAlignment(e.hAlignment, e.vAlignment);
             if (e.overflow != cocos2d::Label::Overflow::NONE)
                 label->setOverflow(e.overflow);
             node = label;
@@ -407,10 +439,20 @@ private:
             break;
         }
         case Kind::Plain:
-            node = cocos2d::Node::create();
+            if (e.layout)
+                node = cocos2d::ui::Layout::create();
+            else if (e.widget)
+                node = cocos2d::ui::Widget::create();
+            else
+                node = cocos2d::Node::create();
             node->setContentSize(e.size);
             break;
         }
+        if (e.touch)
+            if (auto* widget = dynamic_cast<cocos2d::ui::Widget*>(node)) {
+                widget->setTouchEnabled(true);
+                widget->setSwallowTouches(e.swallow);
+            }
         if (e.ignoreAnchor)
             node->setIgnoreAnchorPointForPosition(true);
         node->setAnchorPoint(e.anchor);
@@ -429,9 +471,14 @@ private:
         if (e.kind != Kind::Label && e.kind != Kind::Colour && e.kind != Kind::Gradient)
             node->setColor(e.colour);
         node->setOpacity(e.opacity);
+        const bool leaf = e.children.empty();
+        node->setCascadeColorEnabled(leaf && e.cascadeColour);
+        node->setCascadeOpacityEnabled(leaf && e.cascadeOpacity);
+        parent->addChild(node, e.z);
+        if (!leaf && (e.cascadeColour || e.cascadeOpacity))
+            made.emplace_back(node, &e);
         for (const Entry& child : e.children)
-            node->addChild(make(child), child.z);
-        return node;
+            make(child, node, made);
     }
 
     bool _withProtected = false;
