@@ -35,9 +35,12 @@ qarn::network::CharacterInventoryBag bigBag()
 void BM_BagOrder(benchmark::State& state)
 {
     const qarn::network::CharacterInventoryBag bag = bigBag();
-    std::vector<qarn::inventory::BagSortEntry> prepared;
+    std::vector<std::string> keys;
     for (const auto& item : bag.items)
-        prepared.push_back({qarn::inventory::bagSortKey(item.name), &item});
+        keys.push_back(qarn::inventory::bagSortKey(item.name));
+    std::vector<qarn::inventory::BagSortEntry> prepared;
+    for (size_t i = 0; i < keys.size(); ++i)
+        prepared.push_back({keys[i], &bag.items[i]});
     qarn::bench::PairTiming timing(true);
     size_t sink = 0;
     for (auto _ : state) {

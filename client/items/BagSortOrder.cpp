@@ -89,6 +89,12 @@ std::string vietnameseSortKey(const std::string& text)
 {
     std::string key;
     key.reserve(text.size());
+    appendVietnameseSortKey(key, text);
+    return key;
+}
+
+void appendVietnameseSortKey(std::string& key, const std::string& text)
+{
     std::size_t position = 0;
     while (position < text.size()) {
         const unsigned char lead = static_cast<unsigned char>(text[position]);
@@ -113,7 +119,6 @@ std::string vietnameseSortKey(const std::string& text)
             appendUtf8(key, c);
         }
     }
-    return key;
 }
 
 int32_t equipmentSetKey(int32_t templateId)

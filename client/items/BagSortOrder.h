@@ -14,6 +14,8 @@ uint32_t readUtf8CodePoint(const std::string& text, std::size_t& position);
 char foldVietnameseCodePoint(uint32_t codePoint);
 void appendUtf8(std::string& text, uint32_t codePoint);
 std::string vietnameseSortKey(const std::string& text);
+// The same key, appended to `out`.
+void appendVietnameseSortKey(std::string& out, const std::string& text);
 
 int32_t equipmentSetKey(int32_t templateId);
 int32_t equipmentTypeOrder(int32_t equipSlot);

@@ -88,6 +88,12 @@ std::string naturalSortKey(const std::string& text)
 {
     std::string key;
     key.reserve(text.size() + 8);
+    appendNaturalSortKey(key, text);
+    return key;
+}
+
+void appendNaturalSortKey(std::string& key, std::string_view text)
+{
     size_t i = 0;
     while (i < text.size()) {
         if (!isDigit(text[i])) {
@@ -107,7 +113,6 @@ std::string naturalSortKey(const std::string& text)
         appendCount(key, end - i);
         i = end;
     }
-    return key;
 }
 
 void colorAnnouncement(cocos2d::Label* label, const std::string& highlight, const cocos2d::Color3B& color)

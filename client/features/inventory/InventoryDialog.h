@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "2d/CCNode.h"
@@ -266,9 +267,9 @@ private:
 };
 
 // The order of the active tab over sort entries (key, item). The key is the name's bagSortKey: its
-// Vietnamese folding in natural order, as bytes in plain order.
+// Vietnamese folding in natural order, as bytes in plain order; it views storage the caller keeps.
 struct BagSortEntry {
-    std::string key;
+    std::string_view key;
     const network::CharacterInventoryItem* item = nullptr;
 };
 std::string bagSortKey(const std::string& name);

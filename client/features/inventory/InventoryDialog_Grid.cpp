@@ -134,10 +134,28 @@ bool bagTabLess(std::size_t tab, const BagSortEntry& a, const BagSortEntry& b)
 std::vector<const network::CharacterInventoryItem*> sortBagItems(std::size_t tab,
                                                                   const network::CharacterInventoryBag& bag)
 {
+    // Every key in one buffer: one allocation for the bag, not one or two per item.
+    std::string keys;
+    std::size_t names = 0;
+    for (const network::CharacterInventoryItem& item : bag.items)
+        names += item.name.size();
+    keys.reserve(names + 4 * bag.items.size());
+    std::vector<std::size_t> ends;
+    ends.reserve(bag.items.size());
+    std::string folded;
+    for (const network::CharacterInventoryItem& item : bag.items) {
+        folded.clear();
+        appendVietnameseSortKey(folded, item.name);
+        ui::appendNaturalSortKey(keys, folded);
+        ends.push_back(keys.size());
+    }
     std::vector<BagSortEntry> entries;
     entries.reserve(bag.items.size());
-    for (const network::CharacterInventoryItem& item : bag.items)
-        entries.push_back({bagSortKey(item.name), &item});
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bag.items.size(); ++i) {
+        entries.push_back({std::string_view(keys).substr(start, ends[i] - start), &bag.items[i]});
+        start = ends[i];
+    }
     std::stable_sort(entries.begin(), entries.end(),
                      [tab](const BagSortEntry& a, const BagSortEntry& b) { return bagTabLess(tab, a, b); });
     std::vector<const network::CharacterInventoryItem*> items;
