@@ -1,15 +1,18 @@
 #pragma once
 // The floor of a benchmark whose product side builds a tree of nodes: the tree read once into a plain
 // description (each node's kind, texture, text and placement), then built again from it with the
-// bare engine alone, every node of it under one plain node. A widget becomes a bare widget of the same
-// place and size (a layout a bare layout) that takes and swallows touches as it did; what the engine
-// draws stays the same kind of node with the same texture, rectangle, text and font (and a sprite or colour layer its blend), a gradient layer
-// stays one of the same colours, and a layout that clips or fills its background stays an engine
-// layout that does so. A scroll view becomes such a layout holding a plain node in the place
-// of its inner container. A progress timer stays one over the same sprite at the same percentage,
-// and a draw node one of the same triangles. Asked to (`withProtected`), the mirror also reads the
-// children a widget keeps for itself (a button's renderers and title), other than a layout's, as
-// children of the plain node in its place: the protected ones first, as the widget draws them.
+// bare engine alone, every node of it under one plain node. A widget becomes a bare widget of the
+// same place and size (a layout a bare layout) that takes and swallows touches as it did, and every
+// node cascades colour and opacity as its original does; what the engine draws stays the same kind
+// of node with the same texture, rectangle, text and font (and a sprite or colour layer its blend),
+// a gradient layer stays one of the same colours, and a layout that clips or fills its background
+// stays an engine layout that does so. A scroll view becomes such a layout holding a bare layout in
+// the place of its inner container. A progress timer stays one over the same sprite at the same
+// percentage, and a draw node one of the same triangles. Asked to (`withProtected`), the mirror also
+// reads the children a widget keeps for itself (a button's renderers and title), other than a
+// layout's, as children of the node in its place: the protected ones first, as the widget draws them.
+// The bare build takes the engine's cheapest way to the same tree: labels made in their final face
+// and box, and cascading switched on once the tree is whole.
 // Game thread only.
 #include <memory>
 #include <string>
@@ -360,8 +363,8 @@ private:
             break;
         }
         case Kind::Label: {
-            // Laid out as few times as the engine allows: a plain face takes its box and alignment
-            // when made; another face (its outline and boldness in the config) takes its alignment.
+            // Laid out as few times as the engine allows: a plain face is made with its box and
+            // alignment; another (outline and boldness are in its config) with its alignment alone.
             const cocos2d::TTFConfig plainFace(e.font.fontFilePath, e.font.fontSize);
             const bool plain = e.font.outlineSize == plainFace.outlineSize && e.font.bold == plainFace.bold &&
                 e.font.italics == plainFace.italics && e.font.distanceFieldEnabled == plainFace.distanceFieldEnabled &&
