@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qarn::json {
 
 namespace {
 
-// UTF-8 is checked over the whole text before the parse (below), not string by string inside it.
+// UTF-8 is checked over the whole text as it is copied (below), not string by string in the parse.
 // The parse runs in place over a copy that the document's pool owns, so strings and names point
 // into it instead of being copied one by one. The reader's recursive parse is the faster one; its
 // depth is bounded by the handler, which stops it before it goes a level past the limit.
@@ -62,24 +66,37 @@ private:
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF), eight ASCII bytes at
-// a time. JSON allows bytes above 0x7F only inside strings, so this refuses exactly the texts that
-// the reader's own check of each string would refuse, for a fraction of its cost.
-bool validUtf8(const unsigned char* p, size_t size)
+// Copies `size` bytes to `out` and tells whether they are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing past U+10FFFF), in one pass, sixteen ASCII bytes at a time. JSON allows bytes
+// above 0x7F only inside strings, so this refuses exactly the texts that the reader's own check of
+// each string would refuse, for a fraction of its cost.
+bool copyValidUtf8(const unsigned char* p, size_t size, unsigned char* out)
 {
     size_t i = 0;
     while (i < size) {
-        if (size - i >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
+        if (size - i >= 16) {
+            // Stored whole even when a longer sequence starts in it: its bytes are the same.
+#if defined(__SSE2__)
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), chunk);
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+#else
+            uint64_t words[2];
+            std::memcpy(words, p + i, 16);
+            std::memcpy(out + i, words, 16);
+            const unsigned high = ((words[0] | words[1]) & 0x8080808080808080ull) != 0 ? 1u : 0u;
+#endif
+            if (high == 0) {
+                i += 16;
                 continue;
             }
+#if defined(__SSE2__)
+            i += static_cast<size_t>(__builtin_ctz(high)); // the ASCII bytes before it are copied
+#endif
         }
         const unsigned c = p[i];
         if (c < 0x80) {
-            ++i;
+            out[i++] = static_cast<unsigned char>(c);
             continue;
         }
         size_t length = 0;
@@ -102,6 +119,8 @@ bool validUtf8(const unsigned char* p, size_t size)
         for (size_t k = 2; k < length; ++k)
             if ((p[i + k] & 0xC0) != 0x80)
                 return false;
+        for (size_t k = 0; k < length; ++k)
+            out[i + k] = p[i + k];
         i += length;
     }
     return true;
@@ -114,17 +133,14 @@ bool parseText(const char* data, size_t size, rapidjson::Document* document)
     if (document == nullptr)
         return false;
     bool parsed = false;
-    if (data != nullptr && !validUtf8(reinterpret_cast<const unsigned char*>(data), size)) {
-        document->SetNull();
-        return false;
-    }
     auto generator = [&](rapidjson::Document& target) {
         const size_t length = data != nullptr ? size : 0;
         auto* copy = static_cast<char*>(target.GetAllocator().Malloc(length + 1));
         if (copy == nullptr)
             return false;
-        if (length != 0)
-            std::memcpy(copy, data, length);
+        if (length != 0 && !copyValidUtf8(reinterpret_cast<const unsigned char*>(data), length,
+                                          reinterpret_cast<unsigned char*>(copy)))
+            return false;
         copy[length] = '\0';
         rapidjson::InsituStringStream stream(copy);
         DepthLimitedHandler handler(target);

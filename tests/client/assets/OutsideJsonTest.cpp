@@ -142,17 +142,26 @@ TEST(OutsideJson, AssetReadersRefuseHostileTextWithTheirMalformedText)
 
 } // namespace
 
-// UTF-8 is checked over the whole text before the parse: it must refuse exactly what RapidJSON's
-// own check of each string refuses. Every one- and two-byte sequence inside a string, and three-
-// and four-byte ones around each boundary of the well-formed ranges, also cut short.
+// UTF-8 is checked over the whole text as it is copied, sixteen bytes at a time: it must refuse
+// exactly what RapidJSON's own check of each string refuses. Every one- and two-byte sequence inside
+// a string, and three- and four-byte ones around each boundary of the well-formed ranges, also cut
+// short; each in a short text, and at the end of the first sixteen bytes, across them and just past
+// them in a long one.
 TEST(OutsideJson, Utf8CheckRefusesWhatTheStringCheckRefuses)
 {
-    const auto same = [](const std::string& bytes) {
-        const std::string text = "[\"" + bytes + "\",1]";
+    const auto sameAt = [](const std::string& bytes, size_t pad) {
+        const std::string text =
+            "[\"" + std::string(pad, 'a') + bytes + std::string(pad != 0 ? 20 : 0, 'b') + "\",1]";
         rapidjson::Document reference;
         reference.Parse<rapidjson::kParseValidateEncodingFlag>(text.c_str(), text.size());
         rapidjson::Document document;
         return parseText(text, &document) == !reference.HasParseError();
+    };
+    const auto same = [&](const std::string& bytes) {
+        bool all = true;
+        for (size_t pad : {0, 11, 12, 13, 14})
+            all = sameAt(bytes, pad) && all;
+        return all;
     };
     int mismatches = 0;
     for (int a = 0x20; a < 0x100; ++a) {
