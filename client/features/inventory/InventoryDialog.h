@@ -273,6 +273,8 @@ struct BagSortEntry {
     const network::CharacterInventoryItem* item = nullptr;
 };
 std::string bagSortKey(const std::string& name);
+// The same key, appended to `out`; `folded` is scratch the caller may keep between names.
+void appendBagSortKey(std::string& out, std::string& folded, const std::string& name);
 bool bagTabLess(std::size_t tab, const BagSortEntry& a, const BagSortEntry& b);
 // The items of a bag in the tab's display order.
 std::vector<const network::CharacterInventoryItem*> sortBagItems(std::size_t tab,

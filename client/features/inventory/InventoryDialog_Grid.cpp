@@ -99,7 +99,19 @@ void setSpriteTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, floa
     fitSpriteToWidth(sprite, width);
 }
 
-std::string bagSortKey(const std::string& name) { return ui::naturalSortKey(vietnameseSortKey(name)); }
+std::string bagSortKey(const std::string& name)
+{
+    std::string key, folded;
+    appendBagSortKey(key, folded, name);
+    return key;
+}
+
+void appendBagSortKey(std::string& out, std::string& folded, const std::string& name)
+{
+    folded.clear();
+    appendVietnameseSortKey(folded, name);
+    ui::appendNaturalSortKey(out, folded);
+}
 
 bool bagTabLess(std::size_t tab, const BagSortEntry& a, const BagSortEntry& b)
 {
@@ -144,9 +156,7 @@ std::vector<const network::CharacterInventoryItem*> sortBagItems(std::size_t tab
     ends.reserve(bag.items.size());
     std::string folded;
     for (const network::CharacterInventoryItem& item : bag.items) {
-        folded.clear();
-        appendVietnameseSortKey(folded, item.name);
-        ui::appendNaturalSortKey(keys, folded);
+        appendBagSortKey(keys, folded, item.name);
         ends.push_back(keys.size());
     }
     std::vector<BagSortEntry> entries;
