@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
@@ -14,6 +15,7 @@
 #include "records/InventoryRecords.h"
 #include "records/PetRecords.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
 #include "ui/NodeFit.h"
@@ -198,6 +200,10 @@ void CollectionSlotVisual::label(cocos2d::Label*& field, const char* name, const
 
 void CollectionSlotVisual::setData(const CollectionSlotData& data)
 {
+    // A new slot's layers come one by one, each cascading over the layers before it: once, at the end.
+    std::optional<DeferredCascade> layersOnce;
+    if (getChildrenCount() == 0)
+        layersOnce.emplace(this);
     _data = normalizeCollectionSlotData(data);
     const CollectionSlotData& d = _data;
 

@@ -261,26 +261,30 @@ void DuckIncubatorDialog::renderSelectorPages(const std::vector<Candidate>& cand
         for (int page = 0; page < selectorPageCount; ++page) {
             auto* layout = cocos2d::ui::Layout::create();
             layout->setContentSize(kPageSize);
-            for (int i = 0; i < kCellsPerPage; ++i) {
-                const int index = page * kCellsPerPage + i;
-                auto* cell = cocos2d::ui::Layout::create();
-                cell->setContentSize(cocos2d::Size(kCellSize, kCellSize));
-                cell->setAnchorPoint(Vec2(0.5f, 0.5f));
-                cell->setPosition(cellPosition(i));
-                layout->addChild(cell, 1);
-                if (index < count) {
-                    render(cell, candidates[index]);
-                } else if (cocos2d::Sprite* empty = createSprite(imagePath(emptyCellImage))) {
-                    fit(empty, kCellSize, kCellSize);
-                    empty->setPosition(42, 42);
-                    cell->addChild(empty, 1);
+            {
+                // Each cell added would cascade over the cells before it: the page cascades once.
+                const ui::DeferredCascade cells(layout);
+                for (int i = 0; i < kCellsPerPage; ++i) {
+                    const int index = page * kCellsPerPage + i;
+                    auto* cell = cocos2d::ui::Layout::create();
+                    cell->setContentSize(cocos2d::Size(kCellSize, kCellSize));
+                    cell->setAnchorPoint(Vec2(0.5f, 0.5f));
+                    cell->setPosition(cellPosition(i));
+                    layout->addChild(cell, 1);
+                    if (index < count) {
+                        render(cell, candidates[index]);
+                    } else if (cocos2d::Sprite* empty = createSprite(imagePath(emptyCellImage))) {
+                        fit(empty, kCellSize, kCellSize);
+                        empty->setPosition(42, 42);
+                        cell->addChild(empty, 1);
+                    }
                 }
-            }
-            if (count == 0) {
-                if (cocos2d::Label* label = ui::createGameLabel(emptyText, 23)) {
-                    label->setTextColor(cocos2d::Color4B(140, 96, 65, 255));
-                    label->setPosition(345, 155);
-                    layout->addChild(label, 2);
+                if (count == 0) {
+                    if (cocos2d::Label* label = ui::createGameLabel(emptyText, 23)) {
+                        label->setTextColor(cocos2d::Color4B(140, 96, 65, 255));
+                        label->setPosition(345, 155);
+                        layout->addChild(label, 2);
+                    }
                 }
             }
             selectorPages->addPage(layout);

@@ -253,6 +253,60 @@ TEST_F(CollectionSlots, EachKindShowsItsLayers)
     }
 }
 
+// Every node shows the colour and opacity cascading gives it: its own, times its parent's shown
+// ones where the parent cascades.
+void expectCascaded(const Node* node)
+{
+    const Node* parent = node->getParent();
+    const Color3B real = node->getColor();
+    Color3B colour = real;
+    GLubyte opacity = node->getOpacity();
+    if (parent && parent->isCascadeColorEnabled()) {
+        const Color3B above = parent->getDisplayedColor();
+        colour = Color3B(static_cast<GLubyte>(real.r * above.r / 255.0), static_cast<GLubyte>(real.g * above.g / 255.0),
+                         static_cast<GLubyte>(real.b * above.b / 255.0));
+    }
+    if (parent && parent->isCascadeOpacityEnabled())
+        opacity = static_cast<GLubyte>(node->getOpacity() * parent->getDisplayedOpacity() / 255.0);
+    EXPECT_EQ(node->getDisplayedColor(), colour) << node->getName();
+    EXPECT_EQ(node->getDisplayedOpacity(), opacity) << node->getName();
+    for (const Node* child : node->getChildren())
+        expectCascaded(child);
+}
+
+TEST_F(CollectionSlots, EveryLayerTakesTheTintAndFadeOfTheSlotsAbove)
+{
+    Node* holder = Node::create();
+    holder->setCascadeColorEnabled(true);
+    holder->setCascadeOpacityEnabled(true);
+    holder->setColor(Color3B(200, 150, 100));
+    holder->setOpacity(128);
+    scene->addChild(holder);
+    CollectionSlotData d;
+    d.isPet = true;
+    d.templateId = 11102;
+    d.rank = "C";
+    d.level = 12;
+    d.star = 7;
+    d.element = 2;
+    d.ascension = 3;
+    d.selected = true;
+    d.quantityText = "x3";
+    CollectionSlotVisual* slot = qarn::ui::addCollectionSlotVisual(holder, d, 94.0f, Vec2::ZERO, loader(), 0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_GE(slot->getChildrenCount(), 8u);
+    EXPECT_TRUE(slot->isCascadeColorEnabled());
+    EXPECT_TRUE(slot->isCascadeOpacityEnabled());
+    expectCascaded(holder);
+    // Updated in place, with layers added and hidden.
+    d.isPet = false;
+    d.templateId = 330101;
+    d.itemType = 8;
+    d.quantityText = "12/20";
+    slot->setData(d);
+    expectCascaded(holder);
+}
+
 TEST_F(CollectionSlots, TheQuantityPlateIsWideForEquipmentFragmentsAndNarrowOtherwise)
 {
     CollectionSlotData fragment;
