@@ -44,8 +44,8 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscape;
 
-// Compact text straight into one buffer: a reply's character is tens of kilobytes, and a general
-// writer's bookkeeping per value and per byte was a fifth of the stand-in's time on a purchase.
+// Compact text straight into one buffer: a reply's character is tens of kilobytes, and writing it
+// was a fifth of the stand-in's time on a purchase.
 class CompactWriter {
 public:
     explicit CompactWriter(std::string& buffer)
