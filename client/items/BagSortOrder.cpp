@@ -58,11 +58,34 @@ uint32_t readUtf8CodePoint(const std::string& text, std::size_t& position)
     return value;
 }
 
+namespace {
+
+// The folds as two direct tables: Latin-1 to Latin Extended-B, and Latin Extended Additional.
+constexpr uint32_t kLowFirst = 192, kLowLast = 432, kHighFirst = 7840, kHighLast = 7929;
+
+template <uint32_t First, uint32_t Last>
+struct FoldTable {
+    char letters[Last - First + 1] = {};
+    constexpr FoldTable()
+    {
+        for (const FoldRange& range : kFolds)
+            for (uint32_t c = range.first; c <= range.last; ++c)
+                if (c >= First && c <= Last)
+                    letters[c - First] = range.letter;
+    }
+};
+
+constexpr FoldTable<kLowFirst, kLowLast> kLowFolds;
+constexpr FoldTable<kHighFirst, kHighLast> kHighFolds;
+
+} // namespace
+
 char foldVietnameseCodePoint(uint32_t codePoint)
 {
-    for (const FoldRange& range : kFolds)
-        if (codePoint >= range.first && codePoint <= range.last)
-            return range.letter;
+    if (codePoint >= kLowFirst && codePoint <= kLowLast)
+        return kLowFolds.letters[codePoint - kLowFirst];
+    if (codePoint >= kHighFirst && codePoint <= kHighLast)
+        return kHighFolds.letters[codePoint - kHighFirst];
     return 0;
 }
 
@@ -104,20 +127,25 @@ void appendVietnameseSortKey(std::string& key, const std::string& text)
             ++position;
             continue;
         }
-        const std::size_t start = position;
-        const uint32_t c = readUtf8CodePoint(text, position);
-        if (c >= 0x80 && position - start == 1) {
-            // A stray byte of a broken sequence is no letter: it stays exactly as it was.
-            key.push_back(text[start]);
-        } else if (const char letter = foldVietnameseCodePoint(c)) {
-            key.push_back(letter);
-        } else if (c >= 'A' && c <= 'Z') {
-            key.push_back(static_cast<char>(c - 'A' + 'a'));
-        } else if (c < 0x80) {
-            key.push_back(static_cast<char>(c));
-        } else {
-            appendUtf8(key, c);
-        }
+        appendFoldedSequence(key, text, position);
+    }
+}
+
+void appendFoldedSequence(std::string& key, const std::string& text, std::size_t& position)
+{
+    const std::size_t start = position;
+    const uint32_t c = readUtf8CodePoint(text, position);
+    if (c >= 0x80 && position - start == 1) {
+        // A stray byte of a broken sequence is no letter: it stays exactly as it was.
+        key.push_back(text[start]);
+    } else if (const char letter = foldVietnameseCodePoint(c)) {
+        key.push_back(letter);
+    } else if (c >= 'A' && c <= 'Z') {
+        key.push_back(static_cast<char>(c - 'A' + 'a'));
+    } else if (c < 0x80) {
+        key.push_back(static_cast<char>(c));
+    } else {
+        appendUtf8(key, c);
     }
 }
 

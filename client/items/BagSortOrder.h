@@ -16,6 +16,8 @@ void appendUtf8(std::string& text, uint32_t codePoint);
 std::string vietnameseSortKey(const std::string& text);
 // The same key, appended to `out`.
 void appendVietnameseSortKey(std::string& out, const std::string& text);
+// The key of the one sequence at `position`, whose lead byte is not ASCII; `position` moves past it.
+void appendFoldedSequence(std::string& out, const std::string& text, std::size_t& position);
 
 int32_t equipmentSetKey(int32_t templateId);
 int32_t equipmentTypeOrder(int32_t equipSlot);

@@ -4,6 +4,7 @@
 #include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
+#include "renderer/CCTexture2D.h"
 
 namespace qarn::ui {
 
@@ -37,6 +38,32 @@ cocos2d::Sprite* createDialogSprite(const std::string& path, const char* logPref
 {
     cocos2d::Texture2D* texture = loadDialogTexture(path, logPrefix);
     return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+}
+
+cocos2d::Texture2D* DialogTextureSet::load(const std::string& path)
+{
+    const auto kept = _textures.find(path);
+    if (kept != _textures.end())
+        return kept->second;
+    cocos2d::Texture2D* texture = loadDialogTexture(path, _logPrefix);
+    if (texture) {
+        texture->retain();
+        _textures.emplace(path, texture);
+    }
+    return texture;
+}
+
+cocos2d::Sprite* DialogTextureSet::sprite(const std::string& path)
+{
+    cocos2d::Texture2D* texture = load(path);
+    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+}
+
+void DialogTextureSet::clear()
+{
+    for (auto& [path, texture] : _textures)
+        texture->release();
+    _textures.clear();
 }
 
 } // namespace qarn::ui

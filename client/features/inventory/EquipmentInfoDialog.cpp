@@ -81,11 +81,7 @@ EquipmentInfoDialog* EquipmentInfoDialog::create(const network::CharacterProfile
     return nullptr;
 }
 
-EquipmentInfoDialog::~EquipmentInfoDialog()
-{
-    for (auto& [path, texture] : _textures)
-        texture->release();
-}
+EquipmentInfoDialog::~EquipmentInfoDialog() = default;
 
 bool EquipmentInfoDialog::initWithEquipment(const network::CharacterProfile& profile,
                                             const network::CharacterInventoryItem& item, Actions actions,
@@ -156,18 +152,7 @@ void EquipmentInfoDialog::buildDialog()
 
 cocos2d::Texture2D* EquipmentInfoDialog::loadTexture(const std::string& path)
 {
-    const auto cached = _textures.find(path);
-    if (cached != _textures.end())
-        return cached->second;
-    std::string error;
-    cocos2d::Texture2D* texture = ui::loadStoreTexture(path, &error);
-    if (texture == nullptr) {
-        cocos2d::log("Equipment info asset unavailable (%s): %s", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    texture->retain();
-    _textures.emplace(path, texture);
-    return texture;
+    return _textures.load(path);
 }
 
 cocos2d::Sprite* EquipmentInfoDialog::createSprite(const std::string& path)

@@ -5,10 +5,10 @@
 // Game thread only.
 #include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "2d/CCNode.h"
 #include "records/CharacterProfile.h"
+#include "ui/DialogTextures.h"
 
 namespace cocos2d {
 class MenuItemSprite;
@@ -82,7 +82,7 @@ private:
     cocos2d::Node* _panel = nullptr;
     cocos2d::ui::Layout* _touchLayer = nullptr;
     cocos2d::Node* _contentLayer = nullptr;
-    std::unordered_map<std::string, cocos2d::Texture2D*> _textures;
+    ui::DialogTextureSet _textures{"Equipment info"};
     float _panelScale = 1.0f;
     bool _dismissing = false;
 };

@@ -75,11 +75,7 @@ EquipmentSellDialog* EquipmentSellDialog::create(const network::CharacterProfile
                                          dialog && dialog->initWithProfile(profile, std::move(onProfileUpdated)));
 }
 
-EquipmentSellDialog::~EquipmentSellDialog()
-{
-    for (auto& [path, texture] : _textures)
-        texture->release();
-}
+EquipmentSellDialog::~EquipmentSellDialog() = default;
 
 bool EquipmentSellDialog::initWithProfile(const network::CharacterProfile& profile,
                                           std::function<void(const network::CharacterProfile&)> onProfileUpdated)
@@ -105,16 +101,7 @@ std::string EquipmentSellDialog::key(const network::CharacterInventoryItem& item
 
 cocos2d::Sprite* EquipmentSellDialog::sprite(const std::string& path)
 {
-    auto cached = _textures.find(path);
-    if (cached == _textures.end()) {
-        std::string error;
-        cocos2d::Texture2D* texture = ui::loadStoreTexture(path, &error);
-        if (texture == nullptr)
-            return nullptr;
-        texture->retain();
-        cached = _textures.emplace(path, texture).first;
-    }
-    return cocos2d::Sprite::createWithTexture(cached->second);
+    return _textures.sprite(path);
 }
 
 cocos2d::MenuItemSprite* EquipmentSellDialog::button(const std::string& image, const std::string& caption,

@@ -9,12 +9,12 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "2d/CCNode.h"
 #include "records/ApiError.h"
 #include "records/CharacterProfile.h"
+#include "ui/DialogTextures.h"
 
 namespace cocos2d {
 class Label;
@@ -96,7 +96,7 @@ private:
     std::vector<network::CharacterInventoryItem> _listed;
     std::set<std::string> _selection;
     std::vector<cocos2d::Sprite*> _checkMarks;
-    std::unordered_map<std::string, cocos2d::Texture2D*> _textures;
+    ui::DialogTextureSet _textures{nullptr};
     std::function<void(const network::CharacterProfile&)> _onProfileUpdated;
     SaleHook _saleHook;
     std::shared_ptr<Response> _response;

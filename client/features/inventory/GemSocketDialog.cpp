@@ -70,8 +70,6 @@ GemSocketDialog::~GemSocketDialog()
 {
     if (_async)
         _async->dialog = nullptr;
-    for (auto& [path, texture] : _textures)
-        texture->release();
 }
 
 bool GemSocketDialog::initWithEquipment(const network::CharacterProfile& profile,
@@ -117,16 +115,7 @@ void GemSocketDialog::toast(const std::string& message)
 
 cocos2d::Texture2D* GemSocketDialog::loadTexture(const std::string& path) const
 {
-    const auto cached = _textures.find(path);
-    if (cached != _textures.end())
-        return cached->second;
-    std::string error;
-    cocos2d::Texture2D* texture = ui::loadStoreTexture(path, &error);
-    if (texture == nullptr)
-        return nullptr;
-    texture->retain();
-    _textures.emplace(path, texture);
-    return texture;
+    return _textures.load(path);
 }
 
 cocos2d::Sprite* GemSocketDialog::createSprite(const std::string& path) const

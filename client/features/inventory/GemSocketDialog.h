@@ -7,12 +7,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "2d/CCNode.h"
 #include "records/CharacterProfile.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameNotification.h"
 
 namespace cocos2d {
@@ -102,7 +102,7 @@ private:
     cocos2d::ui::Layout* _confirmation = nullptr;
     cocos2d::ui::PageView* _pageView = nullptr;
     cocos2d::Node* _pageDots = nullptr;
-    mutable std::unordered_map<std::string, cocos2d::Texture2D*> _textures;
+    mutable ui::DialogTextureSet _textures{nullptr};
     std::vector<std::pair<int32_t, cocos2d::Node*>> _selectionFrames;
     std::shared_ptr<AsyncState> _async;
 };

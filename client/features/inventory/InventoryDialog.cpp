@@ -1,6 +1,7 @@
 #include "features/inventory/InventoryDialog.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 
 #include "2d/CCActionEase.h"
@@ -93,7 +94,6 @@ InventoryDialog* InventoryDialog::create(const network::CharacterProfile& profil
 InventoryDialog::~InventoryDialog()
 {
     ui::PowerChangeNotification::endHold(this);
-    cleanupTextures();
 }
 
 bool InventoryDialog::initWithProfile(const network::CharacterProfile& profile, std::function<void()> onClosed)
@@ -460,7 +460,7 @@ void InventoryDialog::dismiss()
             if (_touchBlocker)
                 _touchBlocker->setTouchEnabled(false);
             _panelRoot->setScale(_panelScale);
-            cleanupTextures();
+            _textures.clear();
             if (onClosed)
                 onClosed();
         }),
@@ -499,18 +499,7 @@ bool InventoryDialog::dismissTopOverlay()
 
 cocos2d::Texture2D* InventoryDialog::loadTexture(const std::string& path)
 {
-    const auto cached = _textures.find(path);
-    if (cached != _textures.end())
-        return cached->second;
-    std::string error;
-    cocos2d::Texture2D* texture = ui::loadStoreTexture(path, &error);
-    if (texture == nullptr) {
-        cocos2d::log("Inventory asset unavailable (%s): %s", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    texture->retain();
-    _textures.emplace(path, texture);
-    return texture;
+    return _textures.load(path);
 }
 
 cocos2d::Sprite* InventoryDialog::createSprite(const std::string& path)
@@ -535,13 +524,6 @@ void InventoryDialog::warmTextureLookup()
         loadTexture(imagePath(tab.activeCaption));
         loadTexture(imagePath(tab.inactiveCaption));
     }
-}
-
-void InventoryDialog::cleanupTextures()
-{
-    for (auto& [path, texture] : _textures)
-        texture->release();
-    _textures.clear();
 }
 
 // --- Launchers ---

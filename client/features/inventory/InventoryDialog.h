@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "2d/CCNode.h"
 #include "records/CharacterProfile.h"
+#include "ui/DialogTextures.h"
 #include "records/BattleRoom.h"
 
 namespace cocos2d {
@@ -127,7 +127,6 @@ public:
     cocos2d::MenuItemSprite* createImageButton(const std::string& path, float width, const cocos2d::Vec2& position,
                                                std::function<void()> callback, cocos2d::Node* parent);
     void warmTextureLookup();
-    void cleanupTextures();
 
     // Launchers of the detail pane's buttons; an index is one into the visible list.
     void showEquipmentSellDialog();
@@ -256,7 +255,7 @@ private:
     std::vector<const network::CharacterInventoryItem*> _visible;
     std::vector<SlotView> _slots;
     std::set<std::string> _newKeys;
-    std::map<std::string, cocos2d::Texture2D*> _textures;
+    ui::DialogTextureSet _textures{"Inventory"};
     std::size_t _activeTab = 0;
     std::size_t _selectedIndex = 0;
     int _cellCount = 0;

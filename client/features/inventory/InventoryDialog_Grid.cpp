@@ -108,9 +108,35 @@ std::string bagSortKey(const std::string& name)
 
 void appendBagSortKey(std::string& out, std::string& folded, const std::string& name)
 {
-    folded.clear();
-    appendVietnameseSortKey(folded, name);
-    ui::appendNaturalSortKey(out, folded);
+    // The natural key of the folded name, in one pass: folding keeps every ASCII digit and makes no
+    // other byte a digit, so the name's digit runs are its folding's. An overlong sequence can fold
+    // to a digit; such a name takes the two passes.
+    const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    const std::size_t start = out.size();
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (isDigit(c)) {
+            std::size_t end = i + 1;
+            while (end < name.size() && isDigit(static_cast<unsigned char>(name[end])))
+                ++end;
+            ui::appendNaturalSortKey(out, std::string_view(name).substr(i, end - i));
+            i = end;
+        } else if (c < 0x80) {
+            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c));
+            ++i;
+        } else {
+            const std::size_t before = out.size();
+            appendFoldedSequence(out, name, i);
+            if (out.size() == before + 1 && isDigit(static_cast<unsigned char>(out.back()))) {
+                out.resize(start);
+                folded.clear();
+                appendVietnameseSortKey(folded, name);
+                ui::appendNaturalSortKey(out, folded);
+                return;
+            }
+        }
+    }
 }
 
 bool bagTabLess(std::size_t tab, const BagSortEntry& a, const BagSortEntry& b)

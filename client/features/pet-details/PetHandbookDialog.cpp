@@ -104,7 +104,7 @@ void PetHandbookDialog::warmTextures()
 
 cocos2d::Texture2D* PetHandbookDialog::loadTexture(const std::string& path)
 {
-    return ui::loadDialogTexture(path, "Pet handbook");
+    return _textures.load(path);
 }
 
 cocos2d::Sprite* PetHandbookDialog::createSprite(const std::string& path)

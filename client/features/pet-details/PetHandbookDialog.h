@@ -11,6 +11,7 @@
 #include "2d/CCNode.h"
 #include "animation/PetHandbook.h"
 #include "records/CharacterProfile.h"
+#include "ui/DialogTextures.h"
 
 namespace cocos2d {
 class MenuItemSprite;
@@ -77,6 +78,7 @@ private:
     void setMenuTexture(cocos2d::MenuItemSprite* item, cocos2d::Texture2D* texture);
 
     network::CharacterProfile _profile;
+    ui::DialogTextureSet _textures{"Pet handbook"};
     std::vector<int32_t> _owned;
     std::function<void()> _onClose;
     std::function<void()> _onCollect;

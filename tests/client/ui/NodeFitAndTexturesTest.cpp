@@ -1,9 +1,14 @@
 // The dialogs' shared helpers: fitting a node to a box, and a picture from the shipped store, else
-// the downloaded one, with the caller's log line on a miss.
+// the downloaded one, with the caller's log line on a miss, and a dialog's set of the pictures it
+// keeps.
 #include "UiFixture.h"
+
+#include <algorithm>
+#include <string>
 
 #include "2d/CCNode.h"
 #include "2d/CCSprite.h"
+#include "renderer/CCTexture2D.h"
 #include "testing/LogCapture.h"
 #include "ui/DialogTextures.h"
 #include "ui/NodeFit.h"
@@ -70,6 +75,42 @@ TEST_F(NodeFitting, APictureComesFromTheStoresAndAMissOnlyLogsWithTheCallersPref
     EXPECT_EQ(qarn::ui::loadDialogTexture("/assets/imgs/img404404.bin", nullptr), nullptr);
     EXPECT_EQ(qarn::ui::loadDialogTexture("", "Test dialog"), nullptr);
     EXPECT_FALSE(quiet.contains("asset unavailable"));
+}
+
+TEST_F(NodeFitting, ADialogsSetKeepsEachPictureItFoundUntilClearedAndTriesAMissAgain)
+{
+    cocos2d::Texture2D* digit = qarn::ui::loadDialogTexture("/assets/kernal/digit9.bin", nullptr);
+    ASSERT_NE(digit, nullptr);
+    const unsigned int held = digit->getReferenceCount();
+    cocos2d::testing::LogCapture log;
+    {
+        qarn::ui::DialogTextureSet set("Test dialog");
+        EXPECT_EQ(set.load("/assets/kernal/digit9.bin"), digit);
+        cocos2d::Sprite* sprite = set.sprite("/assets/kernal/digit9.bin");
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getTexture(), digit);
+        EXPECT_EQ(set.size(), 1u);
+        EXPECT_EQ(digit->getReferenceCount(), held + 2); // the set's and the sprite's
+
+        EXPECT_EQ(set.load("/assets/imgs/img404404.bin"), nullptr);
+        EXPECT_EQ(set.sprite("/assets/imgs/img404404.bin"), nullptr);
+        const auto lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("Test dialog asset unavailable (/assets/imgs/img404404.bin): ") !=
+                                           std::string::npos;
+                                }),
+                  2);
+        EXPECT_EQ(set.size(), 1u);
+
+        set.clear();
+        EXPECT_EQ(set.size(), 0u);
+        EXPECT_EQ(digit->getReferenceCount(), held + 1);
+        EXPECT_EQ(set.load("/assets/kernal/digit9.bin"), digit);
+        EXPECT_EQ(digit->getReferenceCount(), held + 2);
+    }
+    // The sprite waits in the autorelease pool; the set's reference went with the set.
+    EXPECT_EQ(digit->getReferenceCount(), held + 1);
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // last, gems by level then stat, equipment by its shared order; ties keep the bag's order.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "features/inventory/InventoryDialog.h"
+#include "items/BagSortOrder.h"
+#include "ui/TextFormat.h"
 
 namespace {
 
@@ -80,6 +83,33 @@ TEST(BagOrder, ATruncatedNameStillSorts)
 {
     EXPECT_EQ(order(0, {entry(1, 10, "B\xe1\xba"), entry(2, 10, "A"), entry(3, 10, "B")}),
               (std::vector<int64_t>{2, 3, 1}));
+}
+
+TEST(BagOrder, ANamesKeyIsTheNaturalKeyOfItsFolding)
+{
+    const auto twoPasses = [](const std::string& name) {
+        return qarn::ui::naturalSortKey(qarn::inventory::vietnameseSortKey(name));
+    };
+    const std::vector<std::string> names = {
+        "", "Vật phẩm 12", "007", "Đá 2ẫ3", "A\xc0\xb1" "2 b", "\xc0\xb0", "9\xe0\x80\xb9", "B\xe1\xba", "\xff" "1\x80",
+        "THUỐC 100000000000000000000", "ỹ0ờ00ắ000",
+    };
+    for (const std::string& name : names)
+        EXPECT_EQ(qarn::inventory::bagSortKey(name), twoPasses(name)) << name;
+
+    // Seeded names of digits, letters with and without marks, overlong and stray bytes.
+    const std::vector<std::string> pieces = {"0", "1", "9", "00", "a", "Z", " ", "ố", "Đ", "ư", "€", "\xc0\xb5",
+                                             "\xc1\x81", "\x80", "\xe1\xba", "\xf0\x9f\x98\x80"};
+    std::mt19937 random(89);
+    std::string key, folded;
+    for (int n = 0; n < 2000; ++n) {
+        std::string name;
+        for (int k = static_cast<int>(random() % 9); k > 0; --k)
+            name += pieces[random() % pieces.size()];
+        key = "x";
+        qarn::inventory::appendBagSortKey(key, folded, name);
+        ASSERT_EQ(key, "x" + twoPasses(name)) << name;
+    }
 }
 
 } // namespace
