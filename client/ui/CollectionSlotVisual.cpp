@@ -149,15 +149,17 @@ void CollectionSlotVisual::image(SlotLayer layer, const std::string& path, const
             return;
         }
         if (!slot.sprite) {
+            // The loader's sprite becomes the layer, its picture already in place.
             slot.sprite = loaded;
+            loaded->setName(kLayerNames[layer]);
             addChild(loaded, z);
+        } else {
+            slot.sprite->setTexture(loaded->getTexture());
+            slot.sprite->setTextureRect(cocos2d::Rect(cocos2d::Vec2::ZERO, loaded->getContentSize()));
         }
-        slot.sprite->setTexture(loaded->getTexture());
-        slot.sprite->setTextureRect(cocos2d::Rect(cocos2d::Vec2::ZERO, loaded->getContentSize()));
         slot.path = path;
     }
     cocos2d::Sprite* sprite = slot.sprite;
-    sprite->setName(kLayerNames[layer]);
     sprite->setVisible(true);
     sprite->setPosition(position);
     const cocos2d::Size content = sprite->getContentSize();

@@ -407,8 +407,10 @@ void PetHandbookDialog::renderPetCard(cocos2d::Node* card, const PetHandbookEntr
     area->setSwallowTouches(false);
     area->setName("handbook-pet-open-" + std::to_string(entry.templateId));
     const int32_t templateId = entry.templateId;
-    area->addTouchEventListener([this, area, templateId](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
+    // The area is the sender: two captures keep the listener in std::function's own storage.
+    area->addTouchEventListener([this, templateId](cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type) {
         using Type = cocos2d::ui::Widget::TouchEventType;
+        const auto* area = static_cast<const cocos2d::ui::Widget*>(sender);
         switch (type) {
         case Type::BEGAN: _touchMoved = false; return;
         case Type::MOVED:
