@@ -138,11 +138,7 @@ PetExchangeDialog* PetExchangeDialog::create(const network::CharacterProfile& pr
     return cocos2d::detail::finishCreate(dialog, dialog && dialog->initWithProfile(profile));
 }
 
-PetExchangeDialog::~PetExchangeDialog()
-{
-    for (auto& entry : textureCache)
-        entry.second->release();
-}
+PetExchangeDialog::~PetExchangeDialog() = default;
 
 bool PetExchangeDialog::initWithProfile(const network::CharacterProfile& initial)
 {
@@ -165,17 +161,7 @@ int32_t PetExchangeDialog::ownedFragments(int32_t templateId) const
 
 cocos2d::Texture2D* PetExchangeDialog::loadTexture(const std::string& path)
 {
-    if (path.empty())
-        return nullptr;
-    const auto it = textureCache.find(path);
-    if (it != textureCache.end())
-        return it->second;
-    cocos2d::Texture2D* texture = ui::loadStoreTexture(path, nullptr);
-    if (texture) {
-        texture->retain();
-        textureCache.emplace(path, texture);
-    }
-    return texture;
+    return textures.load(path);
 }
 
 cocos2d::Sprite* PetExchangeDialog::createSprite(const std::string& path)

@@ -13,6 +13,7 @@
 #include "animation/PetHandbook.h"
 #include "records/CharacterProfile.h"
 #include "records/RewardRecords.h"
+#include "ui/DialogTextures.h"
 
 namespace cocos2d {
 class MenuItemSprite;
@@ -101,7 +102,7 @@ private:
     int pageCount = 1;
     float uiScale = 1.0f;
     bool summonPending = false;
-    std::unordered_map<std::string, cocos2d::Texture2D*> textureCache;
+    ui::DialogTextureSet textures{nullptr};
 };
 
 } // namespace qarn::pet
