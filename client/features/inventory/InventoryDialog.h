@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "records/BattleRoom.h"
 #include "records/CharacterProfile.h"
 #include "ui/DialogTextures.h"
-#include "records/BattleRoom.h"
 
 namespace cocos2d {
 class Label;
