@@ -21,6 +21,7 @@ public:
     // Lent, not given: valid until the registry is cleared. Null on failure, with the last store's
     // reason in *error; failures are not remembered.
     cocos2d::Texture2D* loadOrGet(const std::string& logicalPath, const std::string& role, std::string* error);
+    std::size_t size() const { return _textures.size(); }
     void clear();
 
 private:

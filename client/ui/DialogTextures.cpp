@@ -4,9 +4,18 @@
 #include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
-#include "renderer/CCTexture2D.h"
 
 namespace qarn::ui {
+
+namespace {
+
+void logUnavailable(const char* logPrefix, const std::string& path, const std::string& reason)
+{
+    if (logPrefix && !path.empty())
+        cocos2d::log("%s asset unavailable (%s): %s", logPrefix, path.c_str(), reason.c_str());
+}
+
+} // namespace
 
 cocos2d::Texture2D* loadStoreTexture(const std::string& path, std::string* error)
 {
@@ -29,8 +38,8 @@ cocos2d::Texture2D* loadDialogTexture(const std::string& path, const char* logPr
 {
     std::string error;
     cocos2d::Texture2D* texture = loadStoreTexture(path, &error);
-    if (!texture && logPrefix && !path.empty())
-        cocos2d::log("%s asset unavailable (%s): %s", logPrefix, path.c_str(), error.c_str());
+    if (!texture)
+        logUnavailable(logPrefix, path, error);
     return texture;
 }
 
@@ -42,14 +51,11 @@ cocos2d::Sprite* createDialogSprite(const std::string& path, const char* logPref
 
 cocos2d::Texture2D* DialogTextureSet::load(const std::string& path)
 {
-    const auto kept = _textures.find(path);
-    if (kept != _textures.end())
-        return kept->second;
-    cocos2d::Texture2D* texture = loadDialogTexture(path, _logPrefix);
-    if (texture) {
-        texture->retain();
-        _textures.emplace(path, texture);
-    }
+    static const std::string kRole = "main"; // asked for hundreds of times a page: made once
+    std::string error;
+    cocos2d::Texture2D* texture = _registry.loadOrGet(path, kRole, &error);
+    if (!texture)
+        logUnavailable(_logPrefix, path, error);
     return texture;
 }
 
@@ -57,13 +63,6 @@ cocos2d::Sprite* DialogTextureSet::sprite(const std::string& path)
 {
     cocos2d::Texture2D* texture = load(path);
     return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-}
-
-void DialogTextureSet::clear()
-{
-    for (auto& [path, texture] : _textures)
-        texture->release();
-    _textures.clear();
 }
 
 } // namespace qarn::ui

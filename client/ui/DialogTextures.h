@@ -4,8 +4,10 @@
 // "<prefix> asset unavailable (%s): %s" with the path and the stores' reason ("Lobby", "Home", ...;
 // a null prefix logs nothing, for the screens that leave a missing picture out silently). An empty
 // path gives null at once. Game thread only.
+#include <cstddef>
 #include <string>
-#include <unordered_map>
+
+#include "core/TextureRegistry.h"
 
 namespace cocos2d {
 class Sprite;
@@ -19,28 +21,25 @@ cocos2d::Texture2D* loadDialogTexture(const std::string& path, const char* logPr
 cocos2d::Texture2D* loadStoreTexture(const std::string& path, std::string* error);
 cocos2d::Sprite* createDialogSprite(const std::string& path, const char* logPrefix);
 
-// The pictures one dialog shows, each looked up in the stores once (as loadDialogTexture, with the
-// same log line) and retained while the set lives: a dialog's pages ask for the same few pictures
-// hundreds of times. A missing one is not kept, so the next call tries again.
+// The pictures one dialog shows, held in a texture registry (each looked up once and retained
+// while the set lives: a dialog's pages ask for the same few pictures hundreds of times), a miss
+// logged as loadDialogTexture logs it. A missing one is not kept, so the next call tries again.
 class DialogTextureSet {
 public:
     explicit DialogTextureSet(const char* logPrefix)
         : _logPrefix(logPrefix)
     {
     }
-    ~DialogTextureSet() { clear(); }
-    DialogTextureSet(const DialogTextureSet&) = delete;
-    DialogTextureSet& operator=(const DialogTextureSet&) = delete;
 
     cocos2d::Texture2D* load(const std::string& path);
     // A sprite of the texture; null when there is none.
     cocos2d::Sprite* sprite(const std::string& path);
-    std::size_t size() const { return _textures.size(); }
-    void clear();
+    std::size_t size() const { return _registry.size(); }
+    void clear() { _registry.clear(); }
 
 private:
     const char* _logPrefix;
-    std::unordered_map<std::string, cocos2d::Texture2D*> _textures;
+    memory::TextureRegistry _registry;
 };
 
 } // namespace qarn::ui
