@@ -155,9 +155,6 @@ ActivityDialog* ActivityDialog::create(const network::CharacterProfile& profile,
 ActivityDialog::~ActivityDialog()
 {
     stopPointsWheelAnimations();
-    for (auto& entry : _textureCache)
-        entry.second->release();
-    _textureCache.clear();
 }
 
 bool ActivityDialog::initWithProfile(const network::CharacterProfile& profile, std::function<void()> closeCallback)
@@ -192,18 +189,8 @@ void ActivityDialog::warmTextures()
 
 Texture2D* ActivityDialog::loadTexture(const std::string& path) const
 {
-    if (path.empty())
-        return nullptr;
-    auto found = _textureCache.find(path);
-    if (found != _textureCache.end())
-        return found->second;
     // The hub leaves a missing picture out without a message.
-    Texture2D* texture = ui::loadStoreTexture(path, nullptr);
-    if (!texture)
-        return nullptr;
-    texture->retain();
-    _textureCache[path] = texture;
-    return texture;
+    return _textures.load(path);
 }
 
 Sprite* ActivityDialog::createSprite(const std::string& path) const

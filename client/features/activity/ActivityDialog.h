@@ -18,6 +18,7 @@
 #include "records/CharacterProfile.h"
 #include "records/DailyActivityState.h"
 #include "ui/ActivityCard.h"
+#include "ui/DialogTextures.h"
 
 namespace cocos2d {
 class Label;
@@ -404,7 +405,7 @@ private:
     std::vector<CollectionEventCardTemplate*> _collectionEventCards;
     std::vector<EventGiftSubTabItem> _eventGiftSubTabs;
     EventGiftSubTab _activeEventGiftSubTab = EventGiftSubTab::Daily;
-    mutable std::map<std::string, cocos2d::Texture2D*> _textureCache;
+    mutable ui::DialogTextureSet _textures{nullptr};
     bool _closing = false;
     bool _loadingActivities = false;
     bool _submitting = false;

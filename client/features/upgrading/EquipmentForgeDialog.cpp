@@ -69,9 +69,6 @@ EquipmentForgeDialog::~EquipmentForgeDialog()
 {
     if (_rewardDialog)
         _rewardDialog->clearCloseCallback();
-    for (auto& [path, texture] : _textureCache)
-        texture->release();
-    _textureCache.clear();
 }
 
 bool EquipmentForgeDialog::initWithProfile(const network::CharacterProfile& profile, std::function<void()> onClosed)

@@ -13,6 +13,7 @@
 #include "records/CharacterProfile.h"
 #include "records/ApiError.h"
 #include "records/ForgeRecords.h"
+#include "ui/DialogTextures.h"
 
 namespace cocos2d {
 class Label;
@@ -142,7 +143,7 @@ private:
     cocos2d::Node* _centreArtNodes[3] = {nullptr, nullptr, nullptr};
     float _contentScale = 1.f;
     EquipmentForgeRewardDialog* _rewardDialog = nullptr;
-    std::map<std::string, cocos2d::Texture2D*> _textureCache;
+    ui::DialogTextureSet _textures{nullptr};
     bool _closing = false;
     bool _craftInFlight = false;
     bool _stateRequestInFlight = false;

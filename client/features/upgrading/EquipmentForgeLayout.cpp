@@ -92,17 +92,7 @@ const cocos2d::Vec2 kMiddleRight(1.f, 0.5f);
 
 cocos2d::Texture2D* EquipmentForgeDialog::loadTexture(const std::string& path)
 {
-    if (path.empty())
-        return nullptr;
-    auto found = _textureCache.find(path);
-    if (found != _textureCache.end())
-        return found->second;
-    cocos2d::Texture2D* texture = ui::loadStoreTexture(path, nullptr);
-    if (texture == nullptr)
-        return nullptr;
-    texture->retain();
-    _textureCache[path] = texture;
-    return texture;
+    return _textures.load(path);
 }
 
 cocos2d::Sprite* EquipmentForgeDialog::createSprite(const std::string& path)
