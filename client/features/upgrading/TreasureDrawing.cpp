@@ -62,17 +62,12 @@ cocos2d::Label* placeLabel(cocos2d::Node* parent, const std::string& text, float
 
 cocos2d::Texture2D* DialogImages::loadTexture(const std::string& path)
 {
-    std::string error;
-    cocos2d::Texture2D* texture = _textures.loadOrGet(path, "main", &error);
-    if (texture == nullptr)
-        cocos2d::log("%s asset unavailable (%s): %s", _prefix, path.c_str(), error.c_str());
-    return texture;
+    return _textures.load(path);
 }
 
 cocos2d::Sprite* DialogImages::createSprite(const std::string& path)
 {
-    cocos2d::Texture2D* texture = loadTexture(path);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+    return _textures.sprite(path);
 }
 
 cocos2d::MenuItem* DialogImages::createImageButton(const std::string& path, float width,

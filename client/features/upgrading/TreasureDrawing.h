@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "core/TextureRegistry.h"
 #include "math/CCGeometry.h"
+#include "ui/DialogTextures.h"
 
 namespace cocos2d {
 struct Color3B;
@@ -40,7 +40,7 @@ cocos2d::Label* placeLabel(cocos2d::Node* parent, const std::string& text, float
 class DialogImages {
 public:
     explicit DialogImages(const char* logPrefix)
-        : _prefix(logPrefix)
+        : _textures(logPrefix)
     {
     }
     cocos2d::Texture2D* loadTexture(const std::string& path);
@@ -52,8 +52,7 @@ public:
     void clear() { _textures.clear(); }
 
 private:
-    const char* _prefix;
-    memory::TextureRegistry _textures;
+    ui::DialogTextureSet _textures;
 };
 
 // The panel popped in from 92% of its scale, or shrunk to 90% before `done` runs.
