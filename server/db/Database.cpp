@@ -260,6 +260,9 @@ Database::Database(const std::string& path, unsigned readers)
     // Room for a whole group's pages (each recorded answer holds a character): a smaller cache
     // spills pages into the log while the group runs and writes them again at its commit.
     _writer->execScript("PRAGMA cache_size = -65536");
+    // Each request's savepoint keeps the pages it overwrites; in memory, a group no longer makes,
+    // writes and deletes a temporary file for them (the record is emptied as each savepoint ends).
+    _writer->execScript("PRAGMA temp_store = MEMORY");
     sqlite3_wal_hook(_writer->handle(), &Database::onCommitted, this);
     _checkpointThread = std::thread([this] { checkpointLoop(); });
     _writerThread = std::thread([this] { writerLoop(); });
