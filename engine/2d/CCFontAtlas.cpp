@@ -1,7 +1,11 @@
 #include "2d/CCFontAtlas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
+#include <string_view>
+#include <tuple>
 
 #include "2d/CCFontFreeType.h"
 #include "renderer/CCTexture2D.h"
@@ -10,11 +14,42 @@ namespace cocos2d {
 
 namespace {
 constexpr int kPadding = 1;
-std::map<std::string, FontAtlas*> g_atlases;
 
-std::string atlasKey(const std::string& path, float size, int outline, bool bold)
+// An atlas is shared by the labels of one font file, size (to a millionth of a point: sizes that
+// differ by less share it), outline and weight. The key is compared as it stands: formatting it as
+// text took most of the look-up, made for every label created.
+struct AtlasKey {
+    std::string path;
+    int64_t sizeMicros;
+    int outline;
+    bool bold;
+};
+
+struct AtlasKeyView {
+    std::string_view path;
+    int64_t sizeMicros;
+    int outline;
+    bool bold;
+};
+
+auto fields(const AtlasKey& k) { return std::make_tuple(std::string_view(k.path), k.sizeMicros, k.outline, k.bold); }
+auto fields(const AtlasKeyView& k) { return std::make_tuple(k.path, k.sizeMicros, k.outline, k.bold); }
+
+// Transparent, so a look-up compares the caller's path in place, with no copy of it.
+struct AtlasKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return fields(a) < fields(b);
+    }
+};
+
+std::map<AtlasKey, FontAtlas*, AtlasKeyLess> g_atlases;
+
+AtlasKeyView atlasKey(const std::string& path, float size, int outline, bool bold)
 {
-    return path + "#" + std::to_string(size) + "#" + std::to_string(outline) + (bold ? "#b" : "");
+    return {path, std::llround(static_cast<double>(size) * 1e6), outline, bold};
 }
 } // namespace
 
@@ -126,7 +161,7 @@ Texture2D* FontAtlas::getTexture(int page) const
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const std::string& fontPath, float fontSize, int outline, bool bold)
 {
-    std::string key = atlasKey(fontPath, fontSize, outline, bold);
+    const AtlasKeyView key = atlasKey(fontPath, fontSize, outline, bold);
     auto it = g_atlases.find(key);
     if (it != g_atlases.end()) {
         FontFreeType* cached = it->second->getFont();
@@ -145,7 +180,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const std::string& fontPath, float fo
     auto* atlas = new (std::nothrow) FontAtlas(font);
     if (!atlas)
         return nullptr;
-    g_atlases.emplace(key, atlas); // the cache's reference
+    g_atlases.emplace(AtlasKey{fontPath, key.sizeMicros, key.outline, key.bold}, atlas); // the cache's reference
     atlas->retain();
     return atlas;
 }

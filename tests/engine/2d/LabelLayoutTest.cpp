@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontFreeType.h"
@@ -150,6 +153,40 @@ TEST_F(LabelLayout, OutlineBoldAndAtlasesSharedPerFontAndSize)
     EXPECT_GT(a->getContentSize().width, plain);
     b->disableEffect(LabelEffect::OUTLINE);
     EXPECT_EQ(b->getOutlineSize(), 0);
+}
+
+// One atlas per font file, size, outline and weight; sizes equal to a millionth of a point share.
+TEST_F(LabelLayout, AnAtlasIsSharedOnlyByItsFontSizeOutlineAndWeight)
+{
+    FontAtlas* base = FontAtlasCache::getFontAtlasTTF(font, 4.0f, 0, false);
+    ASSERT_NE(base, nullptr);
+    FontAtlas* same = FontAtlasCache::getFontAtlasTTF(std::string(font), std::nextafter(4.0f, 5.0f), 0, false);
+    EXPECT_EQ(same, base) << "4 and the next float above it differ by less than a millionth";
+    struct Variant {
+        const char* what;
+        std::string path;
+        float size;
+        int outline;
+        bool bold;
+    };
+    const Variant variants[] = {
+        {"another font", rendertest::kLiberationSans, 4.0f, 0, false},
+        {"a millionth larger", font, 4.000001f, 0, false},
+        {"another size", font, 5.0f, 0, false},
+        {"outlined", font, 4.0f, 1, false},
+        {"bold", font, 4.0f, 0, true},
+    };
+    std::vector<FontAtlas*> made{base, same};
+    for (const Variant& v : variants) {
+        FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(v.path, v.size, v.outline, v.bold);
+        ASSERT_NE(atlas, nullptr) << v.what;
+        EXPECT_EQ(std::count(made.begin(), made.end(), atlas), 0) << v.what;
+        made.push_back(atlas);
+        EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(v.path, v.size, v.outline, v.bold), atlas) << v.what;
+        made.push_back(atlas);
+    }
+    for (FontAtlas* atlas : made)
+        FontAtlasCache::releaseFontAtlas(atlas);
 }
 
 // Fixtures end the director and then purge the atlases: the labels a test made since the last
