@@ -78,9 +78,9 @@ struct WalkStep {
 const WalkStep kWalkSteps[] = {
     {"splash", 5, 2.0},
     // The figures line below the title gives the update's size, which follows the content, and the
-    // bar under it fills as fast as the download runs before the shot is drawn (up to 40 % on a
-    // loaded machine): both are left out, the rest of the scene is compared. The bar's picture at
-    // a set progress is the boot scene's own screenshot test.
+    // bar under it fills as fast as the download runs before the shot is drawn (on a loaded CI
+    // machine, far enough to pass the allowance): both are left out, the rest of the scene is
+    // compared. The bar's picture at a set progress is the boot scene's own screenshot test.
     {"boot-download", 5, 2.0, 150, 255, 450, 298},
     {"home", 5, 2.0},
     {"register", 5, 2.0},
