@@ -60,21 +60,11 @@ cocos2d::Label* placeLabel(cocos2d::Node* parent, const std::string& text, float
     return label;
 }
 
-cocos2d::Texture2D* DialogImages::loadTexture(const std::string& path)
-{
-    return _textures.load(path);
-}
-
-cocos2d::Sprite* DialogImages::createSprite(const std::string& path)
-{
-    return _textures.sprite(path);
-}
-
 cocos2d::MenuItem* DialogImages::createImageButton(const std::string& path, float width,
                                                    const cocos2d::Vec2& position, std::function<void()> callback,
                                                    cocos2d::Node* parent)
 {
-    cocos2d::MenuItemSprite* item = makeImageMenuItem(loadTexture(path));
+    cocos2d::MenuItemSprite* item = makeImageMenuItem(load(path));
     if (item == nullptr || parent == nullptr)
         return nullptr;
     const float own = item->getContentSize().width;

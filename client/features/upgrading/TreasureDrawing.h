@@ -35,24 +35,15 @@ void fitSpriteToHeight(cocos2d::Node* sprite, float height);
 cocos2d::Label* placeLabel(cocos2d::Node* parent, const std::string& text, float size, const cocos2d::Vec2& anchor,
                            const cocos2d::Vec2& position, const cocos2d::Color3B& color, int z);
 
-// The pictures of one dialog, each loaded once and held until the dialog goes; a missing one is
-// logged with the dialog's prefix and left out.
-class DialogImages {
+// The pictures of one dialog (the shared set: each loaded once and held until the dialog goes, a
+// missing one logged with the dialog's prefix), and the dialog's image buttons made of them.
+class DialogImages : public ui::DialogTextureSet {
 public:
-    explicit DialogImages(const char* logPrefix)
-        : _textures(logPrefix)
-    {
-    }
-    cocos2d::Texture2D* loadTexture(const std::string& path);
-    cocos2d::Sprite* createSprite(const std::string& path);
+    using ui::DialogTextureSet::DialogTextureSet;
     // The item scaled to the width, its tap playing the click before the callback, in a menu of
     // its own added to the parent at z 8; null without its picture.
     cocos2d::MenuItem* createImageButton(const std::string& path, float width, const cocos2d::Vec2& position,
                                          std::function<void()> callback, cocos2d::Node* parent);
-    void clear() { _textures.clear(); }
-
-private:
-    ui::DialogTextureSet _textures;
 };
 
 // The panel popped in from 92% of its scale, or shrunk to 90% before `done` runs.

@@ -54,12 +54,12 @@ animation::BinAnimationPlayer* enhancementEffect(const std::string& path, float 
 
 cocos2d::Texture2D* TreasureEnhanceDialog::loadTexture(const std::string& path)
 {
-    return _textureCache.loadTexture(path);
+    return _textureCache.load(path);
 }
 
 cocos2d::Sprite* TreasureEnhanceDialog::createSprite(const std::string& path)
 {
-    return _textureCache.createSprite(path);
+    return _textureCache.sprite(path);
 }
 
 cocos2d::MenuItem* TreasureEnhanceDialog::createImageButton(const std::string& path, float width,

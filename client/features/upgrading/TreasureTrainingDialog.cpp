@@ -103,12 +103,12 @@ int64_t TreasureTrainingDialog::materialQuantity(int32_t templateId) const
 
 cocos2d::Texture2D* TreasureTrainingDialog::loadTexture(const std::string& path)
 {
-    return _textureCache.loadTexture(path);
+    return _textureCache.load(path);
 }
 
 cocos2d::Sprite* TreasureTrainingDialog::createSprite(const std::string& path)
 {
-    return _textureCache.createSprite(path);
+    return _textureCache.sprite(path);
 }
 
 cocos2d::MenuItem* TreasureTrainingDialog::createImageButton(const std::string& path, float width,
