@@ -554,8 +554,13 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     uint32_t flags = parentFlags;
     flags |= (_transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0);
     flags |= (_contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0);
-    if (flags & FLAGS_DIRTY_MASK)
-        Mat4::multiply(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+    if (flags & FLAGS_DIRTY_MASK) {
+        const Mat4& local = getNodeToParentTransform();
+        if (_transformPlanar)
+            Mat4::multiplyPlanar(parentTransform, local, &_modelViewTransform);
+        else
+            Mat4::multiply(parentTransform, local, &_modelViewTransform);
+    }
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;
@@ -824,8 +829,10 @@ const Mat4& Node::getNodeToParentTransform() const
     m[13] = y;
     m[14] = _positionZ;
     m[15] = 1;
-    if (_useAdditionalTransform && _additionalTransform)
+    const bool added = _useAdditionalTransform && _additionalTransform;
+    if (added)
         _transform = _transform * *_additionalTransform;
+    _transformPlanar = !added;
     _transformDirty = false;
     return _transform;
 }
@@ -855,6 +862,7 @@ AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const
 void Node::setNodeToParentTransform(const Mat4& transform)
 {
     _transform = transform;
+    _transformPlanar = false;
     _transformDirty = false;
     _transformUpdated = true;
     _inverseDirty = true;

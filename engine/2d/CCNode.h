@@ -342,6 +342,8 @@ protected:
 
     mutable Mat4 _transform;
     mutable bool _transformDirty = true;
+    // _transform as the 2D path makes it, with nothing set or added from outside: a planar matrix.
+    mutable bool _transformPlanar = true;
     mutable Mat4 _inverse;
     mutable bool _inverseDirty = true;
     mutable Mat4* _additionalTransform = nullptr;

@@ -54,6 +54,10 @@ public:
     void multiply(float scalar);
     void multiply(const Mat4& mat) { multiply(*this, mat, this); }
     static void multiply(const Mat4& m1, const Mat4& m2, Mat4* dst);
+    // multiply() for a `b` that moves nothing out of or into the plane: its entries 2, 3, 6, 7, 8, 9
+    // and 11 are 0 and entry 15 is 1, as a 2D node's transform. The same values, but for the sign
+    // of a zero and for what an infinite or NaN entry of `a` spreads.
+    static void multiplyPlanar(const Mat4& a, const Mat4& b, Mat4* dst);
     void negate();
     Mat4 getNegated() const
     {
@@ -160,6 +164,35 @@ inline void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst)
         for (int row = 0; row < 4; ++row)
             r[col * 4 + row] = a.m[row] * b.m[col * 4] + a.m[4 + row] * b.m[col * 4 + 1] +
                 a.m[8 + row] * b.m[col * 4 + 2] + a.m[12 + row] * b.m[col * 4 + 3];
+    for (int i = 0; i < 16; ++i)
+        dst->m[i] = r[i];
+#endif
+}
+
+// The terms b's zeros make are left out; b's 1 keeps a's column as it is.
+inline void Mat4::multiplyPlanar(const Mat4& a, const Mat4& b, Mat4* dst)
+{
+    const float* w = b.m;
+#if defined(__SSE__)
+    const __m128 a0 = _mm_loadu_ps(a.m), a1 = _mm_loadu_ps(a.m + 4);
+    const __m128 a2 = _mm_loadu_ps(a.m + 8), a3 = _mm_loadu_ps(a.m + 12);
+    const __m128 c0 = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(w[0])), _mm_mul_ps(a1, _mm_set1_ps(w[1])));
+    const __m128 c1 = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(w[4])), _mm_mul_ps(a1, _mm_set1_ps(w[5])));
+    const __m128 c2 = _mm_mul_ps(a2, _mm_set1_ps(w[10]));
+    __m128 c3 = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(w[12])), _mm_mul_ps(a1, _mm_set1_ps(w[13])));
+    c3 = _mm_add_ps(_mm_add_ps(c3, _mm_mul_ps(a2, _mm_set1_ps(w[14]))), a3);
+    _mm_storeu_ps(dst->m, c0);
+    _mm_storeu_ps(dst->m + 4, c1);
+    _mm_storeu_ps(dst->m + 8, c2);
+    _mm_storeu_ps(dst->m + 12, c3);
+#else
+    float r[16];
+    for (int row = 0; row < 4; ++row) {
+        r[row] = a.m[row] * w[0] + a.m[4 + row] * w[1];
+        r[4 + row] = a.m[row] * w[4] + a.m[4 + row] * w[5];
+        r[8 + row] = a.m[8 + row] * w[10];
+        r[12 + row] = a.m[row] * w[12] + a.m[4 + row] * w[13] + a.m[8 + row] * w[14] + a.m[12 + row];
+    }
     for (int i = 0; i < 16; ++i)
         dst->m[i] = r[i];
 #endif

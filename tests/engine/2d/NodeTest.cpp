@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Probe.h"
 #include "cocos2d.h"
@@ -261,6 +262,58 @@ TEST(NodeTransform, IsPlaceTurnScaleSkewAnchorAndExtraInThatOrder)
         const Mat4& got = n->getNodeToParentTransform();
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(got.m[i], expected.m[i], 1e-4) << i;
+    }
+}
+
+namespace {
+// Keeps the model-view it was last drawn with.
+class ModelViewProbe : public Node {
+public:
+    static ModelViewProbe* create()
+    {
+        auto* p = new ModelViewProbe();
+        p->init();
+        p->autorelease();
+        return p;
+    }
+    void draw(Renderer*, const Mat4& transform, uint32_t) override { drawnWith = transform; }
+    Mat4 drawnWith = Mat4::ZERO;
+};
+} // namespace
+
+// The model-view a node draws with is its parent's times its own transform, also when its own
+// leaves the plane (an additional transform or one set whole) and once it is back in it.
+TEST(NodeTransform, TheModelViewIsTheParentsTimesTheNodesOwnInOrOutOfThePlane)
+{
+    cocos2d::testing::EngineHarness h;
+    Mat4 parent;
+    Mat4::createPerspective(60.0f, 1.6f, 10.0f, 2000.0f, &parent);
+    parent.m[14] += -577.0f;
+    Mat4 tilted;
+    Mat4::createRotationX(0.6f, &tilted);
+    tilted.m[14] = 9;
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    auto* n = ModelViewProbe::create();
+    n->setContentSize(Size(30, 10));
+    n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"placed and turned", [&] { n->setPosition(12, -4), n->setRotation(35); }},
+        {"tilted by an additional transform", [&] { n->setAdditionalTransform(tilted); }},
+        {"without it again", [&] { n->setAdditionalTransform(nullptr); }},
+        {"a tilted transform set whole", [&] { n->setNodeToParentTransform(tilted); }},
+        {"moved after it", [&] { n->setPosition(3, 8); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        n->visit(renderer, parent, 0);
+        Mat4 expected;
+        Mat4::multiply(parent, n->getNodeToParentTransform(), &expected);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(n->drawnWith.m[i], expected.m[i]) << i;
     }
 }
 

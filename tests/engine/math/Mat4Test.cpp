@@ -60,6 +60,39 @@ TEST(Mat4Product, MatchesTheScalarSumsToTheBitWhateverOperandItWritesOver)
     }
 }
 
+// A planar right operand (a 2D node's transform) gives the full product's values, whatever the
+// left one is, written over either operand.
+TEST(Mat4Product, APlanarRightOperandGivesTheFullProduct)
+{
+    Mat4 turned, placed, flatScaled;
+    Mat4::createRotationZ(-1.1f, &turned);
+    turned.m[12] = 310.5f;
+    turned.m[13] = -42.25f;
+    Mat4::createTranslation(-7.5f, 1e4f, 3.0f, &placed);
+    Mat4::createScale(0.5f, -2.0f, 4.0f, &flatScaled);
+    Mat4 view;
+    view.m[14] = -577.0f; // a camera's view, then a perspective projection
+    Mat4 projection;
+    Mat4::createPerspective(60.0f, 1.6f, 10.0f, 2000.0f, &projection);
+    const Mat4 lefts[] = {Mat4::IDENTITY, filled(0.37f), filled(1e6f), projection * view};
+    const Mat4 planars[] = {Mat4::IDENTITY, turned, placed, flatScaled};
+    for (const Mat4& a : lefts) {
+        for (const Mat4& b : planars) {
+            const Mat4 expected = scalarProduct(a, b);
+            Mat4 into;
+            Mat4::multiplyPlanar(a, b, &into);
+            Mat4 intoFirst = a, intoSecond = b;
+            Mat4::multiplyPlanar(intoFirst, b, &intoFirst);
+            Mat4::multiplyPlanar(a, intoSecond, &intoSecond);
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_EQ(into.m[i], expected.m[i]) << i;
+                EXPECT_EQ(intoFirst.m[i], expected.m[i]) << i;
+                EXPECT_EQ(intoSecond.m[i], expected.m[i]) << i;
+            }
+        }
+    }
+}
+
 TEST(Mat4Product, DefaultAndResetAreTheIdentity)
 {
     Mat4 m = filled(4.0f);
