@@ -1,7 +1,7 @@
 // The handbook browser's render of its first tab (142 cards on 8 pages: page layouts, slots,
 // captions and tap areas, the pages it showed torn down first) over the development content, next
 // to the same pages built bare from a mirror of the finished tab, the last bare build torn down
-// first.
+// first the same way (its pages removed with cleanup).
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -50,6 +50,8 @@ void BM_PetHandbookFirstTab(benchmark::State& state)
     cocos2d::Node* shown = mirror.build();
     shown->retain();
     const auto bare = [&] {
+        // Torn down as the browser removes its pages: with cleanup, then freed.
+        shown->removeAllChildrenWithCleanup(true);
         shown->release();
         shown = mirror.build();
         shown->retain();
