@@ -1,6 +1,7 @@
 // The duck incubator's pet selector opened on a roster of 500 bench pets (28 pages of 18 cells:
 // page layouts, slot visuals, empty cells, tap areas and page dots) and closed, over the development
-// content, next to the same selector mirrored from the product's tree and built bare.
+// content, next to the same selector mirrored from the product's tree, built bare and taken out of a
+// parent again with cleanup.
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -63,6 +64,8 @@ void BM_DuckPetSelector500(benchmark::State& state)
         state.SkipWithError("the cells show no pictures: the development content is missing");
         return;
     }
+    cocos2d::Node* holder = cocos2d::Node::create();
+    holder->retain();
     qarn::bench::PairTiming pair(true);
     for (auto _ : state) {
         pair.run(
@@ -71,11 +74,17 @@ void BM_DuckPetSelector500(benchmark::State& state)
                 benchmark::DoNotOptimize(dialog->selectorPageCountNow());
                 dialog->closePetSelector();
             },
-            [&] { benchmark::DoNotOptimize(mirror.build()); });
+            [&] {
+                // Closed as the product closes its selector: taken out of its parent with cleanup.
+                cocos2d::Node* built = mirror.build();
+                holder->addChild(built);
+                built->removeFromParentAndCleanup(true);
+            });
         pool.clear();
     }
     pair.report(state);
     state.counters["pages"] = pages;
+    holder->release();
     dialog->release();
 }
 BENCHMARK(BM_DuckPetSelector500)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(0.5));
