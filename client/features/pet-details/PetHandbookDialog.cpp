@@ -17,6 +17,7 @@
 #include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DeferredCascade.h"
 #include "ui/DialogStyle.h"
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
@@ -350,21 +351,30 @@ void PetHandbookDialog::renderRoster()
     const int pages = pageCount();
     _currentPage = std::clamp(_currentPage, 0, pages - 1);
     const cocos2d::Size pageSize = _pageView->getContentSize();
-    for (int p = 0; p < pages; ++p) {
-        auto* page = cocos2d::ui::Layout::create();
-        page->setContentSize(pageSize);
-        const size_t begin = static_cast<size_t>(p) * kCardsPerPage;
-        const size_t end = std::min(_visibleEntries.size(), begin + kCardsPerPage);
-        for (size_t j = begin; j < end; ++j) {
-            const PetHandbookEntry& entry = *_visibleEntries[j];
-            auto* card = cocos2d::Node::create();
-            card->setName("handbook-card-" + std::to_string(entry.templateId));
-            card->setPosition(cocos2d::Vec2(pageSize.width / 2, pageSize.height / 2) +
-                              cardOffset(static_cast<int>(j - begin)));
-            page->addChild(card, 2);
-            renderPetCard(card, entry, std::binary_search(_owned.begin(), _owned.end(), entry.templateId), 101);
+    {
+        // Each page added would cascade colour and opacity over every page before it: once at the end.
+        const ui::DeferredCascade once(_pageView);
+        for (int p = 0; p < pages; ++p) {
+            auto* page = cocos2d::ui::Layout::create();
+            page->setContentSize(pageSize);
+            const size_t begin = static_cast<size_t>(p) * kCardsPerPage;
+            const size_t end = std::min(_visibleEntries.size(), begin + kCardsPerPage);
+            {
+                // Each card added would cascade over the cards before it: the page cascades once.
+                const ui::DeferredCascade cards(page);
+                for (size_t j = begin; j < end; ++j) {
+                    const PetHandbookEntry& entry = *_visibleEntries[j];
+                    auto* card = cocos2d::Node::create();
+                    card->setName("handbook-card-" + std::to_string(entry.templateId));
+                    card->setPosition(cocos2d::Vec2(pageSize.width / 2, pageSize.height / 2) +
+                                      cardOffset(static_cast<int>(j - begin)));
+                    page->addChild(card, 2);
+                    renderPetCard(card, entry, std::binary_search(_owned.begin(), _owned.end(), entry.templateId),
+                                  101);
+                }
+            }
+            _pageView->addPage(page);
         }
-        _pageView->addPage(page);
     }
     jumpToPage(_currentPage);
     renderPages(pages);

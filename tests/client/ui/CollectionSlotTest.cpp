@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CascadeCheck.h"
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
@@ -253,26 +254,7 @@ TEST_F(CollectionSlots, EachKindShowsItsLayers)
     }
 }
 
-// Every node shows the colour and opacity cascading gives it: its own, times its parent's shown
-// ones where the parent cascades.
-void expectCascaded(const Node* node)
-{
-    const Node* parent = node->getParent();
-    const Color3B real = node->getColor();
-    Color3B colour = real;
-    GLubyte opacity = node->getOpacity();
-    if (parent && parent->isCascadeColorEnabled()) {
-        const Color3B above = parent->getDisplayedColor();
-        colour = Color3B(static_cast<GLubyte>(real.r * above.r / 255.0), static_cast<GLubyte>(real.g * above.g / 255.0),
-                         static_cast<GLubyte>(real.b * above.b / 255.0));
-    }
-    if (parent && parent->isCascadeOpacityEnabled())
-        opacity = static_cast<GLubyte>(node->getOpacity() * parent->getDisplayedOpacity() / 255.0);
-    EXPECT_EQ(node->getDisplayedColor(), colour) << node->getName();
-    EXPECT_EQ(node->getDisplayedOpacity(), opacity) << node->getName();
-    for (const Node* child : node->getChildren())
-        expectCascaded(child);
-}
+using qarn::test::expectCascaded;
 
 TEST_F(CollectionSlots, EveryLayerTakesTheTintAndFadeOfTheSlotsAbove)
 {

@@ -2,6 +2,8 @@
 // against swipes, the page dots, profiles, and opening and closing with the collect hand-over.
 #include "PetDetailsFixture.h"
 
+#include "CascadeCheck.h"
+
 #include "2d/CCSprite.h"
 #include "features/pet-details/PetHandbookDialog.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
@@ -119,6 +121,33 @@ TEST_F(HandbookBrowser, CollectedPetsAreInFullColour)
     auto* frame = dimmed->getChildByName("slot-rank-frame");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getOpacity(), 155);
+}
+
+// A tab's pages and cards, built under a tinted, half-clear page view, show the tint and fade that
+// cascading gives them, and the pages still cascade what comes later.
+TEST_F(HandbookBrowser, PagesAndCardsTakeTheTintAndFadeOfThePageView)
+{
+    cocos2d::ui::PageView* pages = browser->pageView();
+    ASSERT_NE(pages, nullptr);
+    pages->setColor(cocos2d::Color3B(200, 150, 100));
+    pages->setOpacity(128);
+    for (int tab : {1, 0}) {
+        SCOPED_TRACE(tab);
+        browser->selectTab(tab);
+        ASSERT_FALSE(pages->getItems().empty());
+        EXPECT_TRUE(pages->getInnerContainer()->isCascadeColorEnabled());
+        EXPECT_TRUE(pages->getInnerContainer()->isCascadeOpacityEnabled());
+        for (const cocos2d::Node* page : pages->getItems()) {
+            EXPECT_TRUE(page->isCascadeColorEnabled());
+            EXPECT_TRUE(page->isCascadeOpacityEnabled());
+        }
+        test::expectCascaded(pages);
+        // A card took the tint and fade through the container and its page.
+        const cocos2d::Node* first = pages->getItems().front()->getChildren().front();
+        EXPECT_EQ(first->getDisplayedColor(), pages->getDisplayedColor());
+        EXPECT_EQ(first->getDisplayedOpacity(), pages->getDisplayedOpacity());
+        EXPECT_LT(pages->getDisplayedOpacity(), 255);
+    }
 }
 
 TEST_F(HandbookBrowser, NewProfileRecolours_EqualStampChangesNothing)
