@@ -269,13 +269,7 @@ namespace {
 // Keeps the model-view it was last drawn with.
 class ModelViewProbe : public Node {
 public:
-    static ModelViewProbe* create()
-    {
-        auto* p = new ModelViewProbe();
-        p->init();
-        p->autorelease();
-        return p;
-    }
+    CREATE_FUNC(ModelViewProbe);
     void draw(Renderer*, const Mat4& transform, uint32_t) override { drawnWith = transform; }
     Mat4 drawnWith = Mat4::ZERO;
 };
