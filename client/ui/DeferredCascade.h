@@ -5,6 +5,13 @@
 // ends, the parent cascades once, which leaves every node's displayed colour and opacity as adding
 // the children one by one would have (when at least one was added). Nothing may read a new child's
 // displayed colour or opacity meanwhile. Game thread only.
+//
+// A deferral nested in another (the cells of each page of a deferred page view) hands its parent
+// to the outer one when it ends: the outer cascades its own parent first, which stops at the
+// nested parents, then each nested parent in turn, so every node is walked once, not once for each
+// deferral above it. Until the outer ends, the nested children's displayed colours are not read.
+#include <vector>
+
 namespace cocos2d {
 class Node;
 }
@@ -14,14 +21,23 @@ namespace qarn::ui {
 class DeferredCascade {
 public:
     explicit DeferredCascade(cocos2d::Node* parent);
+    DeferredCascade(cocos2d::Node* parent, DeferredCascade& outer);
     ~DeferredCascade();
     DeferredCascade(const DeferredCascade&) = delete;
     DeferredCascade& operator=(const DeferredCascade&) = delete;
 
 private:
-    cocos2d::Node* _node = nullptr;
-    bool _colour = false;
-    bool _opacity = false;
+    struct Held {
+        cocos2d::Node* node = nullptr;
+        bool colour = false;
+        bool opacity = false;
+    };
+    static void restore(const Held& held);
+
+    Held _own;
+    DeferredCascade* _outer = nullptr;
+    // Parents of the deferrals nested in this one, outermost first, cascaded after this one's.
+    std::vector<Held> _nested;
 };
 
 } // namespace qarn::ui

@@ -257,13 +257,14 @@ void DuckIncubatorDialog::renderSelectorPages(const std::vector<Candidate>& cand
     selectorPages->removeAllPages();
     {
         // Each page added would cascade colour and opacity over every page before it: once at the end.
-        const ui::DeferredCascade once(selectorPages);
+        ui::DeferredCascade once(selectorPages);
         for (int page = 0; page < selectorPageCount; ++page) {
             auto* layout = cocos2d::ui::Layout::create();
             layout->setContentSize(kPageSize);
             {
-                // Each cell added would cascade over the cells before it: the page cascades once.
-                const ui::DeferredCascade cells(layout);
+                // Each cell added would cascade over the cells before it: the page cascades once,
+                // after the page view.
+                const ui::DeferredCascade cells(layout, once);
                 for (int i = 0; i < kCellsPerPage; ++i) {
                     const int index = page * kCellsPerPage + i;
                     auto* cell = cocos2d::ui::Layout::create();

@@ -353,15 +353,16 @@ void PetHandbookDialog::renderRoster()
     const cocos2d::Size pageSize = _pageView->getContentSize();
     {
         // Each page added would cascade colour and opacity over every page before it: once at the end.
-        const ui::DeferredCascade once(_pageView);
+        ui::DeferredCascade once(_pageView);
         for (int p = 0; p < pages; ++p) {
             auto* page = cocos2d::ui::Layout::create();
             page->setContentSize(pageSize);
             const size_t begin = static_cast<size_t>(p) * kCardsPerPage;
             const size_t end = std::min(_visibleEntries.size(), begin + kCardsPerPage);
             {
-                // Each card added would cascade over the cards before it: the page cascades once.
-                const ui::DeferredCascade cards(page);
+                // Each card added would cascade over the cards before it: the page cascades once,
+                // after the page view.
+                const ui::DeferredCascade cards(page, once);
                 for (size_t j = begin; j < end; ++j) {
                     const PetHandbookEntry& entry = *_visibleEntries[j];
                     auto* card = cocos2d::Node::create();

@@ -1,5 +1,6 @@
 // Children added under a deferred cascade end with the displayed colours and opacities that adding
-// them one by one gives, below parents that cascade colour, opacity, both or neither.
+// them one by one gives, below parents that cascade colour, opacity, both or neither, and when
+// deferrals nest (pages of rows), where each node is walked once.
 #include "UiFixture.h"
 
 #include <vector>
@@ -59,6 +60,21 @@ protected:
         return out;
     }
 
+    // A leaf that counts the cascades that reach it.
+    struct Counted : Node {
+        int colours = 0, opacities = 0;
+        void updateDisplayedColor(const Color3B& parentColor) override
+        {
+            ++colours;
+            Node::updateDisplayedColor(parentColor);
+        }
+        void updateDisplayedOpacity(GLubyte parentOpacity) override
+        {
+            ++opacities;
+            Node::updateDisplayedOpacity(parentOpacity);
+        }
+    };
+
     struct Seen {
         Color3B colour;
         GLubyte opacity;
@@ -111,6 +127,73 @@ TEST_F(DeferredCascades, EndWithTheColoursOfChildrenAddedOneByOne)
         EXPECT_EQ(receiver(deferred)->isCascadeColorEnabled(), c.colour);
         EXPECT_EQ(receiver(deferred)->isCascadeOpacityEnabled(), c.opacity);
     }
+}
+
+TEST_F(DeferredCascades, NestedInAnotherEndWithTheSameColoursAndWalkEachNodeOnce)
+{
+    // Three pages of rows, each page cascading as a layout does, under a tinted scroll view.
+    const auto page = [] {
+        Node* p = Node::create();
+        p->setColor(Color3B(230, 210, 160));
+        p->setOpacity(220);
+        p->setCascadeColorEnabled(true);
+        p->setCascadeOpacityEnabled(true);
+        return p;
+    };
+    std::vector<Counted*> leaves;
+    const auto fill = [&](Node* p) {
+        for (Node* row : rows())
+            p->addChild(row, 2);
+        auto* leaf = new Counted();
+        leaf->autorelease();
+        leaf->setColor(Color3B(90, 90, 90));
+        leaf->colours = leaf->opacities = 0;
+        p->addChild(leaf, 3);
+        leaves.push_back(leaf);
+    };
+    ui::ScrollView* oneByOne = ui::ScrollView::create();
+    ui::ScrollView* nested = ui::ScrollView::create();
+    Node* a = holder(oneByOne, true, true);
+    Node* b = holder(nested, true, true);
+    for (int i = 0; i < 3; ++i) {
+        Node* p = page();
+        oneByOne->addChild(p);
+        fill(p);
+    }
+    leaves.clear();
+    {
+        qarn::ui::DeferredCascade pages(nested);
+        for (int i = 0; i < 3; ++i) {
+            Node* p = page();
+            {
+                qarn::ui::DeferredCascade cells(p, pages);
+                fill(p);
+            }
+            nested->addChild(p);
+        }
+        for (const Counted* leaf : leaves) {
+            EXPECT_EQ(leaf->colours, 0) << "cascaded before the outer deferral ended";
+            EXPECT_EQ(leaf->opacities, 0);
+        }
+    }
+    std::vector<Seen> expected, seen;
+    collect(a, expected);
+    collect(b, seen);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].colour, expected[i].colour) << "node " << i;
+        EXPECT_EQ(seen[i].opacity, expected[i].opacity) << "node " << i;
+    }
+    for (const Counted* leaf : leaves) {
+        EXPECT_EQ(leaf->colours, 1);
+        EXPECT_EQ(leaf->opacities, 1);
+    }
+    for (Node* p : nested->getInnerContainer()->getChildren()) {
+        EXPECT_TRUE(p->isCascadeColorEnabled());
+        EXPECT_TRUE(p->isCascadeOpacityEnabled());
+    }
+    EXPECT_TRUE(nested->getInnerContainer()->isCascadeColorEnabled());
+    EXPECT_TRUE(nested->getInnerContainer()->isCascadeOpacityEnabled());
 }
 
 } // namespace
