@@ -217,8 +217,10 @@ public:
     void submitWrite(WriteWork work, WriteDone done);
     // Waits until every write submitted so far has been answered.
     void drain();
-    // The most writes one group holds.
-    static constexpr size_t kMaxGroup = 256;
+    // The most writes one group holds. No write is answered before its group commits, so a group
+    // of all that queued keeps its first writes waiting on the whole group's work; smaller groups
+    // answer in turn, and a commit per 32 writes costs no throughput.
+    static constexpr size_t kMaxGroup = 32;
 
     // Runs `work` as a grouped write and returns its result once its group has committed; throws
     // what the work threw (its changes undone), or the commit's DbError. Read ones use a pooled
