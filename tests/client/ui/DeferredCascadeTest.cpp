@@ -62,6 +62,7 @@ protected:
 
     // A leaf that counts the cascades that reach it.
     struct Counted : Node {
+        CREATE_FUNC(Counted);
         int colours = 0, opacities = 0;
         void updateDisplayedColor(const Color3B& parentColor) override
         {
@@ -144,8 +145,7 @@ TEST_F(DeferredCascades, NestedInAnotherEndWithTheSameColoursAndWalkEachNodeOnce
     const auto fill = [&](Node* p) {
         for (Node* row : rows())
             p->addChild(row, 2);
-        auto* leaf = new Counted();
-        leaf->autorelease();
+        Counted* leaf = Counted::create();
         leaf->setColor(Color3B(90, 90, 90));
         leaf->colours = leaf->opacities = 0;
         p->addChild(leaf, 3);
