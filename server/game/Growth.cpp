@@ -154,13 +154,11 @@ std::optional<PetRow> readPet(db::Transaction& tx, int64_t petId)
     return p;
 }
 
-std::optional<ItemRow> readItem(db::Transaction& tx, int64_t itemId)
+namespace {
+
+// The columns of every item query below, in this order.
+ItemRow itemRowOf(const db::Statement& row)
 {
-    auto row = tx.query("SELECT id, character_id, template_id, quantity, pet_id, level, level_exp, enchant_level,"
-                        " enchant_exp, enchant_activated FROM items WHERE id = ?1",
-                        itemId);
-    if (!row.next())
-        return std::nullopt;
     ItemRow r;
     r.id = row.integer(0);
     r.characterId = row.integer(1);
@@ -173,6 +171,40 @@ std::optional<ItemRow> readItem(db::Transaction& tx, int64_t itemId)
     r.enchantExp = row.integer(8);
     r.activated = row.integer(9) != 0;
     return r;
+}
+
+std::vector<ItemRow> itemRows(db::Statement rows)
+{
+    std::vector<ItemRow> out;
+    while (rows.next())
+        out.push_back(itemRowOf(rows));
+    return out;
+}
+
+} // namespace
+
+std::optional<ItemRow> readItem(db::Transaction& tx, int64_t itemId)
+{
+    auto row = tx.query("SELECT id, character_id, template_id, quantity, pet_id, level, level_exp, enchant_level,"
+                        " enchant_exp, enchant_activated FROM items WHERE id = ?1",
+                        itemId);
+    if (!row.next())
+        return std::nullopt;
+    return itemRowOf(row);
+}
+
+std::vector<ItemRow> itemsOf(db::Transaction& tx, int64_t characterId)
+{
+    return itemRows(tx.query("SELECT id, character_id, template_id, quantity, pet_id, level, level_exp, enchant_level,"
+                             " enchant_exp, enchant_activated FROM items WHERE character_id = ?1 ORDER BY id",
+                             characterId));
+}
+
+std::vector<ItemRow> itemsWornBy(db::Transaction& tx, int64_t petId)
+{
+    return itemRows(tx.query("SELECT id, character_id, template_id, quantity, pet_id, level, level_exp, enchant_level,"
+                             " enchant_exp, enchant_activated FROM items WHERE pet_id = ?1 ORDER BY id",
+                             petId));
 }
 
 std::vector<int32_t> activeFates(db::Transaction& tx, int64_t petId)
@@ -326,15 +358,9 @@ Stats petStats(db::Transaction& tx, const GameData& data, int64_t petId)
     if (!t)
         return {};
     Stats s = bareStats(data, *t, *pet, activeFates(tx, petId));
-    std::vector<int64_t> worn;
-    auto rows = tx.query("SELECT id FROM items WHERE pet_id = ?1 ORDER BY id", petId);
-    while (rows.next())
-        worn.push_back(rows.integer(0));
-    for (int64_t itemId : worn) {
-        const auto piece = readItem(tx, itemId);
-        const Item* item = piece ? data.item(piece->templateId) : nullptr;
-        if (item)
-            s = added(s, pieceStats(data, *item, piece->level, piece->enchantLevel, socketedGems(tx, itemId)), 1);
+    for (const ItemRow& piece : itemsWornBy(tx, petId)) {
+        if (const Item* item = data.item(piece.templateId))
+            s = added(s, pieceStats(data, *item, piece.level, piece.enchantLevel, socketedGems(tx, piece.id)), 1);
     }
     return s;
 }

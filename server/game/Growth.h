@@ -41,6 +41,9 @@ struct ItemRow {
 
 std::optional<PetRow> readPet(db::Transaction& tx, int64_t petId);
 std::optional<ItemRow> readItem(db::Transaction& tx, int64_t itemId);
+// A character's items, and the pieces a pet wears, in id order, each in one query.
+std::vector<ItemRow> itemsOf(db::Transaction& tx, int64_t characterId);
+std::vector<ItemRow> itemsWornBy(db::Transaction& tx, int64_t petId);
 std::vector<int32_t> activeFates(db::Transaction& tx, int64_t petId);
 // Gems by socket index.
 std::vector<std::pair<int32_t, int32_t>> socketedGems(db::Transaction& tx, int64_t itemId);

@@ -38,6 +38,7 @@ std::string statLines(const gamedata::Stats& s)
 
 void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& battle, const std::vector<int64_t>& support,
               JsonValue& out, JsonAllocator& a);
+void writeItemRow(ProfileContext& c, const growth::ItemRow& row, JsonValue& out, JsonAllocator& a);
 
 // --- core sections of the character object ---------------------------------------------------
 
@@ -220,11 +221,10 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
     });
     s.emplace_back("inventories", [](ProfileContext& c, JsonValue& out, JsonAllocator& a) {
         out.SetArray();
-        std::map<std::string, std::vector<int64_t>> byBag;
-        auto rows = c.tx.query("SELECT id, template_id FROM items WHERE character_id = ?1 ORDER BY id", c.characterId);
-        while (rows.next()) {
-            const gamedata::Item* item = c.data.item(static_cast<int32_t>(rows.integer(1)));
-            byBag[item ? item->bag : std::string("props")].push_back(rows.integer(0));
+        std::map<std::string, std::vector<growth::ItemRow>> byBag;
+        for (const growth::ItemRow& row : growth::itemsOf(c.tx, c.characterId)) {
+            const gamedata::Item* item = c.data.item(row.templateId);
+            byBag[item ? item->bag : std::string("props")].push_back(row);
         }
         auto bags = c.tx.query("SELECT bag, max_slots FROM bags WHERE character_id = ?1 ORDER BY bag", c.characterId);
         while (bags.next()) {
@@ -233,9 +233,9 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
             const std::string type = bags.text(0);
             o.t("type", type).i("maxSlots", bags.integer(1));
             JsonValue items(rapidjson::kArrayType);
-            for (int64_t itemId : byBag[type]) {
+            for (const growth::ItemRow& row : byBag[type]) {
                 JsonValue item;
-                writeItemObject(c, itemId, item, a);
+                writeItemRow(c, row, item, a);
                 items.PushBack(item, a);
             }
             o.m("items", std::move(items));
@@ -350,31 +350,32 @@ void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& batt
 
 } // namespace
 
-void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllocator& a)
+namespace {
+
+void writeItemRow(ProfileContext& c, const growth::ItemRow& row, JsonValue& out, JsonAllocator& a)
 {
-    const auto row = growth::readItem(c.tx, itemId);
-    const gamedata::Item* t = row ? c.data.item(row->templateId) : nullptr;
+    const gamedata::Item* t = c.data.item(row.templateId);
     if (!t) {
         out.SetNull();
         return;
     }
-    const int32_t level = row->level;
+    const int32_t level = row.level;
     Obj o(out, a);
-    o.i("id", row->id).i("templateId", t->templateId).i("type", t->itemType);
-    o.i("petId", row->petId).i("quantity", row->quantity);
+    o.i("id", row.id).i("templateId", t->templateId).i("type", t->itemType);
+    o.i("petId", row.petId).i("quantity", row.quantity);
     o.i("maxStackQuantity", t->maxStack).b("isCongDon", t->stackable).i("rankId", t->rankId);
     o.t("rank", c.data.rankLetter(t->rankId)).i("iconId", t->iconId).t("name", t->name).t("detail", t->detail);
     o.i("sellPrice", t->sellPrice).i("level", level);
     if (t->itemType == 10)
         o.i("socketCost", t->socketDiamonds); // diamonds for socketing the gem
     if (t->itemType == 1 || t->itemType == 6) {
-        const auto gems = growth::socketedGems(c.tx, row->id);
-        const gamedata::Stats now = growth::pieceStats(c.data, *t, level, row->enchantLevel, gems);
-        const gamedata::Stats next = growth::pieceStats(c.data, *t, level + 1, row->enchantLevel, gems);
+        const auto gems = growth::socketedGems(c.tx, row.id);
+        const gamedata::Stats now = growth::pieceStats(c.data, *t, level, row.enchantLevel, gems);
+        const gamedata::Stats next = growth::pieceStats(c.data, *t, level + 1, row.enchantLevel, gems);
         o.i("equipSlot", t->equipSlot).i("levelNeed", t->levelNeed);
-        o.i("levelExp", row->levelExp).i("levelExpMax", growth::enhanceExpMax(c.data, level));
-        o.i("nangSao", row->enchantLevel).i("exp", row->enchantExp);
-        o.i("expMax", growth::enchantExpMax(c.data, *t, row->enchantLevel));
+        o.i("levelExp", row.levelExp).i("levelExpMax", growth::enhanceExpMax(c.data, level));
+        o.i("nangSao", row.enchantLevel).i("exp", row.enchantExp);
+        o.i("expMax", growth::enchantExpMax(c.data, *t, row.enchantLevel));
         std::string percentOptions;
         for (const gamedata::PercentOption& option : t->percentOptions)
             percentOptions += (percentOptions.empty() ? "" : ";") + std::to_string(option.stat) + "," +
@@ -419,7 +420,17 @@ void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllo
             }
         }
     }
-    growth::writeItemGrowth(c, *row, *t, out, a);
+    growth::writeItemGrowth(c, row, *t, out, a);
+}
+
+} // namespace
+
+void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllocator& a)
+{
+    if (const auto row = growth::readItem(c.tx, itemId))
+        writeItemRow(c, *row, out, a);
+    else
+        out.SetNull();
 }
 
 void writeMapTemplate(const gamedata::AdventureMap& map, int32_t currentStars, JsonValue& out, JsonAllocator& a)

@@ -144,11 +144,15 @@ bool setOpened(db::Transaction& tx, int64_t characterId, int32_t treasureId,
     return huntHoldingsOf(tx, characterId).setOpened(treasureId, fragments);
 }
 
-// After the inventories: every fragment of an opened set gets a row of its own in the fragment bag.
+// After the inventories and the hunt state: every fragment of an opened set gets a row of its own in
+// the fragment bag. The hunt state's artifacts are the opened sets, each with its fragments in order.
 void completeFragmentBag(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
-    if (!out.IsObject() || !out.HasMember("inventories") || !out["inventories"].IsArray())
+    if (!out.IsObject() || !out.HasMember("inventories") || !out["inventories"].IsArray() ||
+        !out.HasMember("treasureHuntState") || !out["treasureHuntState"].IsObject() ||
+        !out["treasureHuntState"].HasMember("artifacts"))
         return;
+    const auto artifacts = out["treasureHuntState"]["artifacts"].GetArray();
     for (auto& bag : out["inventories"].GetArray()) {
         if (!bag.IsObject() || !bag.HasMember("type") || !bag["type"].IsString() ||
             std::string(bag["type"].GetString()) != "treasurefragment" || !bag.HasMember("items") ||
@@ -159,12 +163,10 @@ void completeFragmentBag(ProfileContext& c, JsonValue& out, JsonAllocator& a)
             if (item.IsObject() && item.HasMember("templateId") && item["templateId"].IsInt())
                 listed.insert(item["templateId"].GetInt());
         }
-        const HuntHoldings holdings = huntHoldingsOf(c.tx, c.characterId);
-        for (const auto& [treasureId, fragments] : huntSets(c.data)) {
-            if (!holdings.setOpened(treasureId, fragments))
-                continue;
-            for (const gamedata::Item* fragment : fragments) {
-                if (listed.count(fragment->templateId) > 0)
+        for (const auto& artifact : artifacts) {
+            for (const auto& shown : artifact["fragments"].GetArray()) {
+                const gamedata::Item* fragment = c.data.item(shown["templateId"].GetInt());
+                if (fragment == nullptr || listed.count(fragment->templateId) > 0)
                     continue;
                 JsonValue row(rapidjson::kObjectType);
                 row.AddMember("id", 0, a);
