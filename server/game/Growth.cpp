@@ -357,8 +357,14 @@ Stats petStats(db::Transaction& tx, const GameData& data, int64_t petId)
     const gamedata::PetTemplate* t = pet ? data.pet(pet->templateId) : nullptr;
     if (!t)
         return {};
-    Stats s = bareStats(data, *t, *pet, activeFates(tx, petId));
-    for (const ItemRow& piece : itemsWornBy(tx, petId)) {
+    return petStats(tx, data, *pet, *t, activeFates(tx, petId), itemsWornBy(tx, petId));
+}
+
+Stats petStats(db::Transaction& tx, const GameData& data, const PetRow& pet, const gamedata::PetTemplate& t,
+               const std::vector<int32_t>& fates, const std::vector<ItemRow>& worn)
+{
+    Stats s = bareStats(data, t, pet, fates);
+    for (const ItemRow& piece : worn) {
         if (const Item* item = data.item(piece.templateId))
             s = added(s, pieceStats(data, *item, piece.level, piece.enchantLevel, socketedGems(tx, piece.id)), 1);
     }
@@ -411,11 +417,10 @@ std::string statLines(const Stats& s)
     return out;
 }
 
-void writePetInfoGrowth(ProfileContext& c, const PetRow& pet, const gamedata::PetTemplate& t, JsonValue& info,
-                        JsonAllocator& a)
+void writePetInfoGrowth(ProfileContext& c, const PetRow& pet, const gamedata::PetTemplate& t,
+                        const std::vector<int32_t>& fates, JsonValue& info, JsonAllocator& a)
 {
     const gamedata::Growth& g = c.data.growth;
-    const std::vector<int32_t> fates = activeFates(c.tx, pet.id);
     Obj o(info, a);
 
     auto growthObject = [&](int32_t ascension) {
@@ -496,10 +501,10 @@ void writePetInfoGrowth(ProfileContext& c, const PetRow& pet, const gamedata::Pe
     o.m("nextTitleAscensionStats", statsWith([&](PetRow& p) { p.title = title ? title->level : p.title; }));
 }
 
-void writePetFates(ProfileContext& c, const PetRow& pet, JsonValue& out, JsonAllocator& a)
+void writePetFates(ProfileContext& c, const PetRow& pet, const std::vector<int32_t>& active, JsonValue& out,
+                   JsonAllocator& a)
 {
     out.SetArray();
-    const std::vector<int32_t> active = activeFates(c.tx, pet.id);
     int32_t slot = 0;
     for (const gamedata::Fate* fate : c.data.growth.fatesOf(pet.templateId)) {
         JsonValue entry;

@@ -61,6 +61,10 @@ const gamedata::GrowthStep* nextStep(const std::vector<gamedata::GrowthStep>& st
 gamedata::Stats bareStats(const gamedata::GameData& data, const gamedata::PetTemplate& pet, const PetRow& row,
                           const std::vector<int32_t>& fates);
 gamedata::Stats petStats(db::Transaction& tx, const gamedata::GameData& data, int64_t petId);
+// The same from the pet's rows already read: its active fates and the pieces it wears.
+gamedata::Stats petStats(db::Transaction& tx, const gamedata::GameData& data, const PetRow& pet,
+                         const gamedata::PetTemplate& t, const std::vector<int32_t>& fates,
+                         const std::vector<ItemRow>& worn);
 // A piece's stats: level, enchanting or training, and gems.
 gamedata::Stats pieceStats(const gamedata::GameData& data, const gamedata::Item& item, int32_t level,
                            int32_t enchantLevel, const std::vector<std::pair<int32_t, int32_t>>& gems);
@@ -88,9 +92,11 @@ std::string statLines(const gamedata::Stats& stats);
 
 // Members the character object carries for growth: the pet's "info" upgrade previews, its fates,
 // and the enchant, training, enhancement and socket members of an item.
-void writePetInfoGrowth(ProfileContext& context, const PetRow& pet, const gamedata::PetTemplate& t, JsonValue& info,
-                        JsonAllocator& allocator);
-void writePetFates(ProfileContext& context, const PetRow& pet, JsonValue& out, JsonAllocator& allocator);
+// `fates` are the pet's active fates.
+void writePetInfoGrowth(ProfileContext& context, const PetRow& pet, const gamedata::PetTemplate& t,
+                        const std::vector<int32_t>& fates, JsonValue& info, JsonAllocator& allocator);
+void writePetFates(ProfileContext& context, const PetRow& pet, const std::vector<int32_t>& fates, JsonValue& out,
+                   JsonAllocator& allocator);
 void writeItemGrowth(ProfileContext& context, const ItemRow& row, const gamedata::Item& item, JsonValue& out,
                      JsonAllocator& allocator);
 

@@ -290,7 +290,9 @@ void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& batt
     o.b("isActive", std::find(battle.begin(), battle.end(), pet->id) != battle.end());
     o.b("isSupport", std::find(support.begin(), support.end(), pet->id) != support.end());
 
-    const gamedata::Stats stats = petStats(c, petId);
+    const std::vector<int32_t> fates = growth::activeFates(c.tx, petId);
+    const std::vector<growth::ItemRow> worn = growth::itemsWornBy(c.tx, petId);
+    const gamedata::Stats stats = growth::petStats(c.tx, c.data, *pet, *t, fates, worn);
     JsonValue info;
     Obj(info, a)
         .i("hp", stats.hp)
@@ -308,8 +310,8 @@ void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& batt
         .i("thangTuoc", pet->title)
         .m("passiveSkillIds", intArray(t->passiveSkillIds, a))
         .m("activeSkillIds", intArray(t->activeSkillIds, a))
-        .m("activatedFateIds", intArray(growth::activeFates(c.tx, petId), a));
-    growth::writePetInfoGrowth(c, *pet, *t, info, a);
+        .m("activatedFateIds", intArray(fates, a));
+    growth::writePetInfoGrowth(c, *pet, *t, fates, info, a);
     o.m("info", std::move(info));
 
     std::vector<int32_t> skillIds = t->activeSkillIds;
@@ -333,19 +335,18 @@ void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& batt
     }
     o.m("skillDetails", std::move(details));
     JsonValue body(rapidjson::kArrayType);
-    auto worn = c.tx.query("SELECT id, template_id FROM items WHERE pet_id = ?1 ORDER BY id", petId);
-    while (worn.next()) {
-        const gamedata::Item* item = c.data.item(static_cast<int32_t>(worn.integer(1)));
+    for (const growth::ItemRow& piece : worn) {
+        const gamedata::Item* item = c.data.item(piece.templateId);
         if (!item)
             continue;
         JsonValue slot;
-        Obj(slot, a).i("position", item->equipSlot).i("itemId", worn.integer(0)).i("templateId", item->templateId);
+        Obj(slot, a).i("position", item->equipSlot).i("itemId", piece.id).i("templateId", item->templateId);
         body.PushBack(slot, a);
     }
     o.m("itemBody", std::move(body));
-    JsonValue fates;
-    growth::writePetFates(c, *pet, fates, a);
-    o.m("fates", std::move(fates));
+    JsonValue fateObjects;
+    growth::writePetFates(c, *pet, fates, fateObjects, a);
+    o.m("fates", std::move(fateObjects));
 }
 
 } // namespace

@@ -80,7 +80,7 @@ void petTemplate(Call& call, Answer& answer)
     growth::PetRow species;
     species.templateId = t->petTemplateId;
     JsonValue fates;
-    growth::writePetFates(context, species, fates, a);
+    growth::writePetFates(context, species, {}, fates, a); // a species has no active fates
     pet.AddMember("fates", fates, a);
     answer.reply.AddMember("pet", pet, a);
 }
