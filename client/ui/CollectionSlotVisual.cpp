@@ -174,17 +174,20 @@ void CollectionSlotVisual::image(SlotLayer layer, const std::string& path, const
 }
 
 void CollectionSlotVisual::label(cocos2d::Label*& field, const char* name, const std::string& text, float fontSize,
-                                 const cocos2d::Vec2& position, int z, bool bold)
+                                 const cocos2d::Vec2& position, int z, bool bold, const cocos2d::Size& box)
 {
     if (text.empty()) {
         if (field)
             field->setVisible(false);
         return;
     }
+    const bool boxed = box.width > 0 && box.height > 0;
     if (!field) {
-        // Made in its final face, so that its text is laid out once.
+        // Made in its final face and box before its text, so that the text is laid out once: each
+        // of these setters lays out again what the label holds.
         constexpr int kOutline = 2;
-        cocos2d::Label* made = createGameLabel(text, fontSize, GameLabelFace{bold, bold ? 0 : kOutline});
+        cocos2d::Label* made =
+            createGameLabel(boxed ? std::string() : text, fontSize, GameLabelFace{bold, bold ? 0 : kOutline});
         if (!made)
             return;
         made->setName(name);
@@ -193,6 +196,11 @@ void CollectionSlotVisual::label(cocos2d::Label*& field, const char* name, const
             made->enableOutline(cocos2d::Color4B(38, 30, 27, 255), kOutline);
         addChild(made, z);
         field = made;
+    }
+    if (boxed) {
+        field->setDimensions(box.width, box.height);
+        field->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
+        field->setOverflow(cocos2d::Label::Overflow::SHRINK);
     }
     if (field->getString() != text)
         field->setString(text);
@@ -241,12 +249,8 @@ void CollectionSlotVisual::setData(const CollectionSlotData& data)
         plate = d.itemType == 10 ? "/assets/imgs/img12007.bin" : "/assets/imgs/img7906.bin";
     image(QuantityBackground, plate, wide ? cocos2d::Size(81, 23) : cocos2d::Size(62, 23), platePosition, 7);
     label(_quantityLabel, "slot-quantity", d.quantityText, 20.0f,
-          platePosition + (wide ? cocos2d::Vec2::ZERO : cocos2d::Vec2(5, 0)), 8, false);
-    if (_quantityLabel && _quantityLabel->isVisible()) {
-        _quantityLabel->setDimensions(wide ? 75.0f : 56.0f, 23.0f);
-        _quantityLabel->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
-        _quantityLabel->setOverflow(cocos2d::Label::Overflow::SHRINK);
-    }
+          platePosition + (wide ? cocos2d::Vec2::ZERO : cocos2d::Vec2(5, 0)), 8, false,
+          cocos2d::Size(wide ? 75.0f : 56.0f, 23.0f));
 
     const int32_t stars = equipmentVisibleStarCount(d.star);
     const std::string starPath = imagePath(equipmentStarTierAsset(d.star));

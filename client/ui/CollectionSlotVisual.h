@@ -112,8 +112,9 @@ private:
 
     void image(SlotLayer layer, const std::string& path, const cocos2d::Size& size, const cocos2d::Vec2& position,
                int z);
+    // `box` (when not zero): the text centred in it and shrunk to fit.
     void label(cocos2d::Label*& field, const char* name, const std::string& text, float fontSize,
-               const cocos2d::Vec2& position, int z, bool bold);
+               const cocos2d::Vec2& position, int z, bool bold, const cocos2d::Size& box = cocos2d::Size::ZERO);
     void updateAscension(int32_t value);
     void refreshRankEffect();
 

@@ -14,6 +14,7 @@
 #include "features/inventory/InventoryDrawing.h"
 #include "items/RewardIdentifiers.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DeferredCascade.h"
 #include "ui/TextFormat.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -213,6 +214,8 @@ void InventoryDialog::buildSlotPool()
     const Vec2 centre(47, 47);
     const auto loader = [this](const std::string& path) { return createSprite(path); };
     _slots.resize(kSlotPoolSize);
+    // The pool cascades once, when whole, not once for each slot and each of its layers.
+    ui::DeferredCascade once(_list);
     for (int k = 0; k < kSlotPoolSize; ++k) {
         SlotView& slot = _slots[k];
         slot.widget = cocos2d::ui::Layout::create();
@@ -220,6 +223,7 @@ void InventoryDialog::buildSlotPool()
         slot.widget->setAnchorPoint(Vec2(0.5f, 0.5f));
         slot.widget->setSwallowTouches(false);
         _list->getInnerContainer()->addChild(slot.widget);
+        const ui::DeferredCascade layers(slot.widget, once);
         slot.plate = cocos2d::Sprite::create();
         slot.plate->setPosition(centre);
         slot.widget->addChild(slot.plate, 0);
