@@ -124,8 +124,11 @@ Connection::Connection(const std::string& path, bool readOnly)
         execScript("PRAGMA query_only = ON;");
     } else {
         // WAL with NORMAL sync: a commit is in the log before COMMIT returns, so a killed process
-        // loses nothing it acknowledged; only a power cut may drop the last commits.
-        execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+        // loses nothing it acknowledged; only a power cut may drop the last commits. A new store
+        // takes 16 KiB pages (an existing one keeps its own): each recorded answer holds a whole
+        // character, about 40 KB, which 4 KiB pages split into a chain of ten, each its own log
+        // frame at the commit and again at the checkpoint.
+        execScript("PRAGMA page_size = 16384; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
     }
     execScript("PRAGMA foreign_keys = ON;");
 }
