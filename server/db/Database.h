@@ -287,9 +287,11 @@ private:
     uint64_t _finished = 0;
     bool _stopping = false;
     std::thread _writerThread;
-    // Folding the log back into the file runs beside the writer instead of inside its commits.
-    static constexpr int kCheckpointPages = 1000;
-    static constexpr int kWriterCheckpointPages = 20000;
+    // Folding the log back into the file runs beside the writer instead of inside its commits,
+    // from 250 pages of log on (4 MiB of a new store's pages); from 5,000 (80 MiB) the writer
+    // folds it in itself.
+    static constexpr int kCheckpointPages = 250;
+    static constexpr int kWriterCheckpointPages = 5000;
     static int onCommitted(void* database, sqlite3* db, const char* name, int logPages);
     void checkpointLoop();
     std::unique_ptr<Connection> _checkpointer;
