@@ -156,7 +156,10 @@ std::optional<PetRow> readPet(db::Transaction& tx, int64_t petId)
 
 namespace {
 
-// The columns of every item query below, in this order.
+// The columns of every item query below, in the order itemRowOf reads them.
+#define QARN_ITEM_COLUMNS                                                                                              \
+    "id, character_id, template_id, quantity, pet_id, level, level_exp, enchant_level, enchant_exp, enchant_activated"
+
 ItemRow itemRowOf(const db::Statement& row)
 {
     ItemRow r;
@@ -185,9 +188,7 @@ std::vector<ItemRow> itemRows(db::Statement rows)
 
 std::optional<ItemRow> readItem(db::Transaction& tx, int64_t itemId)
 {
-    auto row = tx.query("SELECT id, character_id, template_id, quantity, pet_id, level, level_exp, enchant_level,"
-                        " enchant_exp, enchant_activated FROM items WHERE id = ?1",
-                        itemId);
+    auto row = tx.query("SELECT " QARN_ITEM_COLUMNS " FROM items WHERE id = ?1", itemId);
     if (!row.next())
         return std::nullopt;
     return itemRowOf(row);
@@ -195,16 +196,13 @@ std::optional<ItemRow> readItem(db::Transaction& tx, int64_t itemId)
 
 std::vector<ItemRow> itemsOf(db::Transaction& tx, int64_t characterId)
 {
-    return itemRows(tx.query("SELECT id, character_id, template_id, quantity, pet_id, level, level_exp, enchant_level,"
-                             " enchant_exp, enchant_activated FROM items WHERE character_id = ?1 ORDER BY id",
-                             characterId));
+    return itemRows(
+        tx.query("SELECT " QARN_ITEM_COLUMNS " FROM items WHERE character_id = ?1 ORDER BY id", characterId));
 }
 
 std::vector<ItemRow> itemsWornBy(db::Transaction& tx, int64_t petId)
 {
-    return itemRows(tx.query("SELECT id, character_id, template_id, quantity, pet_id, level, level_exp, enchant_level,"
-                             " enchant_exp, enchant_activated FROM items WHERE pet_id = ?1 ORDER BY id",
-                             petId));
+    return itemRows(tx.query("SELECT " QARN_ITEM_COLUMNS " FROM items WHERE pet_id = ?1 ORDER BY id", petId));
 }
 
 std::vector<int32_t> activeFates(db::Transaction& tx, int64_t petId)
