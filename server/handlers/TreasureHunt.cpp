@@ -150,7 +150,7 @@ void completeFragmentBag(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
     if (!out.IsObject() || !out.HasMember("inventories") || !out["inventories"].IsArray() ||
         !out.HasMember("treasureHuntState") || !out["treasureHuntState"].IsObject() ||
-        !out["treasureHuntState"].HasMember("artifacts"))
+        !out["treasureHuntState"].HasMember("artifacts") || !out["treasureHuntState"]["artifacts"].IsArray())
         return;
     const auto artifacts = out["treasureHuntState"]["artifacts"].GetArray();
     for (auto& bag : out["inventories"].GetArray()) {
@@ -164,7 +164,11 @@ void completeFragmentBag(ProfileContext& c, JsonValue& out, JsonAllocator& a)
                 listed.insert(item["templateId"].GetInt());
         }
         for (const auto& artifact : artifacts) {
+            if (!artifact.IsObject() || !artifact.HasMember("fragments") || !artifact["fragments"].IsArray())
+                continue;
             for (const auto& shown : artifact["fragments"].GetArray()) {
+                if (!shown.IsObject() || !shown.HasMember("templateId") || !shown["templateId"].IsInt())
+                    continue;
                 const gamedata::Item* fragment = c.data.item(shown["templateId"].GetInt());
                 if (fragment == nullptr || listed.count(fragment->templateId) > 0)
                     continue;
