@@ -1,5 +1,7 @@
 #include "items/RewardIdentifiers.h"
 
+#include <utility>
+
 #include "animation/PetHandbook.h"
 #include "network/GameApiClient.h"
 
@@ -295,8 +297,12 @@ void resolveCanonicalSlotItemMetadata(int32_t id, bool isPet, int32_t* type, int
     m.type = type ? *type : 0;
     m.petId = petId ? *petId : 0;
     m.rankId = rankId ? *rankId : 0;
-    m.rank = rank ? *rank : std::string();
-    m.icon = iconPath ? *iconPath : std::string();
+    // Lent, not copied: the steps write a text only while it is empty, so a present one comes back
+    // as it was.
+    if (rank)
+        m.rank = std::move(*rank);
+    if (iconPath)
+        m.icon = std::move(*iconPath);
     if (isPet)
         resolvePet(id, m);
     else if (id > 0)
@@ -308,17 +314,22 @@ void resolveCanonicalSlotItemMetadata(int32_t id, bool isPet, int32_t* type, int
         *petId = m.petId;
     if (rankId && *rankId <= 0 && m.rankId > 0)
         *rankId = m.rankId;
-    if (rank && rank->empty())
-        *rank = m.rank;
-    if (iconPath && iconPath->empty())
-        *iconPath = m.icon;
+    if (rank)
+        *rank = std::move(m.rank);
+    if (iconPath)
+        *iconPath = std::move(m.icon);
+}
+
+void completeCollectionSlotData(CollectionSlotData& data)
+{
+    resolveCanonicalSlotItemMetadata(data.templateId, data.isPet, &data.itemType, &data.petId, &data.rankId,
+                                     &data.rank, &data.iconPath);
 }
 
 CollectionSlotData normalizeCollectionSlotData(const CollectionSlotData& data)
 {
     CollectionSlotData out = data;
-    resolveCanonicalSlotItemMetadata(out.templateId, out.isPet, &out.itemType, &out.petId, &out.rankId, &out.rank,
-                                     &out.iconPath);
+    completeCollectionSlotData(out);
     return out;
 }
 

@@ -44,6 +44,8 @@ std::string rewardIconPath(const std::string& kind, const std::string& fallback)
 // null.
 void resolveCanonicalSlotItemMetadata(int32_t id, bool isPet, int32_t* type, int32_t* petId, int32_t* rankId,
                                       std::string* rank, std::string* iconPath);
+// The slot data's own fields completed so, in place or in a copy.
+void completeCollectionSlotData(CollectionSlotData& data);
 CollectionSlotData normalizeCollectionSlotData(const CollectionSlotData& data);
 
 } // namespace qarn::ui

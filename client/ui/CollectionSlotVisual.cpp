@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
@@ -132,7 +133,7 @@ CollectionSlotVisual* CollectionSlotVisual::create(float displaySize, SpriteLoad
 
 CollectionSlotVisual::~CollectionSlotVisual() = default;
 
-void CollectionSlotVisual::image(SlotLayer layer, const std::string& path, const cocos2d::Size& size,
+void CollectionSlotVisual::image(SlotLayer layer, std::string path, const cocos2d::Size& size,
                                  const cocos2d::Vec2& position, int z)
 {
     Layer& slot = _layers[layer];
@@ -157,7 +158,7 @@ void CollectionSlotVisual::image(SlotLayer layer, const std::string& path, const
             slot.sprite->setTexture(loaded->getTexture());
             slot.sprite->setTextureRect(cocos2d::Rect(cocos2d::Vec2::ZERO, loaded->getContentSize()));
         }
-        slot.path = path;
+        slot.path = std::move(path);
     }
     cocos2d::Sprite* sprite = slot.sprite;
     sprite->setVisible(true);
@@ -208,13 +209,14 @@ void CollectionSlotVisual::label(cocos2d::Label*& field, const char* name, const
     field->setPosition(position);
 }
 
-void CollectionSlotVisual::setData(const CollectionSlotData& data)
+void CollectionSlotVisual::setData(CollectionSlotData data)
 {
     // A new slot's layers come one by one, each cascading over the layers before it: once, at the end.
     std::optional<DeferredCascade> layersOnce;
     if (getChildrenCount() == 0)
         layersOnce.emplace(this);
-    _data = normalizeCollectionSlotData(data);
+    _data = std::move(data);
+    completeCollectionSlotData(_data);
     const CollectionSlotData& d = _data;
 
     const int32_t petRank = d.isPet ? rewardRankId(d.rank, d.rankId) : 0;
@@ -253,7 +255,7 @@ void CollectionSlotVisual::setData(const CollectionSlotData& data)
           cocos2d::Size(wide ? 75.0f : 56.0f, 23.0f));
 
     const int32_t stars = equipmentVisibleStarCount(d.star);
-    const std::string starPath = imagePath(equipmentStarTierAsset(d.star));
+    const std::string starPath = stars > 0 ? imagePath(equipmentStarTierAsset(d.star)) : std::string();
     const float firstStar = rosterEquipmentFirstStarX(kCentre, kBoxSize, 21.68f);
     for (int i = 0; i < 5; ++i)
         image(static_cast<SlotLayer>(Star0 + i), i < stars ? starPath : std::string(), cocos2d::Size(21.68f, 21.68f),
@@ -449,7 +451,7 @@ CollectionSlotData collectionSlotData(const network::CharacterPet& pet, bool wit
     return data;
 }
 
-CollectionSlotVisual* addCollectionSlotVisual(cocos2d::Node* parent, const CollectionSlotData& data, float displaySize,
+CollectionSlotVisual* addCollectionSlotVisual(cocos2d::Node* parent, CollectionSlotData data, float displaySize,
                                               const cocos2d::Vec2& position,
                                               const CollectionSlotVisual::SpriteLoader& spriteLoader, int z)
 {
@@ -460,7 +462,7 @@ CollectionSlotVisual* addCollectionSlotVisual(cocos2d::Node* parent, const Colle
         return nullptr;
     slot->setPosition(position);
     parent->addChild(slot, z);
-    slot->setData(data);
+    slot->setData(std::move(data));
     return slot;
 }
 
@@ -471,7 +473,7 @@ CollectionSlotVisual* addPetRosterCardVisual(cocos2d::Node* parent, const networ
     CollectionSlotData data = collectionSlotData(pet, withMarkers);
     if (!iconOverride.empty())
         data.iconPath = iconOverride;
-    return addCollectionSlotVisual(parent, data, 122.0f, cocos2d::Vec2(58, 58), spriteLoader, 1);
+    return addCollectionSlotVisual(parent, std::move(data), 122.0f, cocos2d::Vec2(58, 58), spriteLoader, 1);
 }
 
 void addRosterStarsInternal(cocos2d::Node* parent, int32_t starValue, const cocos2d::Vec2& centre, float starSize,

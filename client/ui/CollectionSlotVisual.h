@@ -83,7 +83,7 @@ public:
     // Null for a size of 0 or less or an empty loader.
     static CollectionSlotVisual* create(float displaySize, SpriteLoader spriteLoader);
 
-    void setData(const CollectionSlotData& data);
+    void setData(CollectionSlotData data);
     // The data as completed by the reward rules at the last setData.
     const CollectionSlotData& data() const { return _data; }
 
@@ -110,8 +110,8 @@ private:
         std::string path;
     };
 
-    void image(SlotLayer layer, const std::string& path, const cocos2d::Size& size, const cocos2d::Vec2& position,
-               int z);
+    // An empty path hides the layer.
+    void image(SlotLayer layer, std::string path, const cocos2d::Size& size, const cocos2d::Vec2& position, int z);
     // `box` (when not zero): the text centred in it and shrunk to fit.
     void label(cocos2d::Label*& field, const char* name, const std::string& text, float fontSize,
                const cocos2d::Vec2& position, int z, bool bold, const cocos2d::Size& box = cocos2d::Size::ZERO);
@@ -147,7 +147,7 @@ CollectionSlotData collectionSlotData(const network::CharacterPet& pet, bool wit
 
 // The slot created at the display size, placed at its centre, added at z and filled; null for a
 // null parent, a size of 0 or less or an empty loader.
-CollectionSlotVisual* addCollectionSlotVisual(cocos2d::Node* parent, const CollectionSlotData& data, float displaySize,
+CollectionSlotVisual* addCollectionSlotVisual(cocos2d::Node* parent, CollectionSlotData data, float displaySize,
                                               const cocos2d::Vec2& position,
                                               const CollectionSlotVisual::SpriteLoader& spriteLoader, int z);
 // The pet's card of the roster: 122 wide at (58, 58), z 1.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
@@ -375,8 +376,8 @@ void DuckIncubatorDialog::renderSelectorPetCard(cocos2d::Node* cell, const netwo
 {
     ui::CollectionSlotData data = petSlotData(pet);
     data.selected = selected;
-    ui::addCollectionSlotVisual(cell, data, size, Vec2(42, 42), [this](const std::string& path) { return createSprite(path); },
-                                1);
+    ui::addCollectionSlotVisual(cell, std::move(data), size, Vec2(42, 42),
+                                [this](const std::string& path) { return createSprite(path); }, 1);
 }
 
 void DuckIncubatorDialog::renderSelectorItemCard(cocos2d::Node* cell, const network::CharacterInventoryItem& item,
@@ -385,8 +386,8 @@ void DuckIncubatorDialog::renderSelectorItemCard(cocos2d::Node* cell, const netw
     ui::CollectionSlotData data = ui::collectionSlotData(item);
     data.quantityText = std::to_string(count);
     data.selected = selected;
-    ui::addCollectionSlotVisual(cell, data, size, Vec2(42, 42), [this](const std::string& path) { return createSprite(path); },
-                                1);
+    ui::addCollectionSlotVisual(cell, std::move(data), size, Vec2(42, 42),
+                                [this](const std::string& path) { return createSprite(path); }, 1);
 }
 
 void DuckIncubatorDialog::refreshSelectorPageDots()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
@@ -324,7 +325,7 @@ void InventoryDialog::bindSlot(SlotView& slot, int cell)
         }
     }
     if (slot.visual)
-        slot.visual->setData(data);
+        slot.visual->setData(std::move(data));
     setSpriteTexture(slot.selection, loadTexture(gemTab ? "/assets/imgs/img12002.bin" : "/assets/imgs/img8101.bin"),
                      96);
     slot.selection->setVisible(slot.selection->getTexture() != nullptr && static_cast<std::size_t>(cell) == _selectedIndex);
