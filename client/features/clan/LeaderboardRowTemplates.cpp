@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
@@ -353,7 +354,7 @@ cocos2d::Node* createLeaderboardEquipmentRow(const LeaderboardEquipmentRowData& 
     ui::CollectionSlotData data = ui::collectionSlotData(row.item);
     data.isPet = false;
     if (ui::CollectionSlotVisual* slot =
-            ui::addCollectionSlotVisual(card, data, 81, kSlotCentre, makeSpriteFactory(loader), 2))
+            ui::addCollectionSlotVisual(card, std::move(data), 81, kSlotCentre, makeSpriteFactory(loader), 2))
         slot->setName("leaderboard-equipment-slot");
     if (onTap)
         addSlotTouch(card, "leaderboard-equipment-slot-touch", [row, onTap = std::move(onTap)] { onTap(row); });

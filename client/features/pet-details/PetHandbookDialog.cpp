@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
@@ -389,8 +390,8 @@ void PetHandbookDialog::renderPetCard(cocos2d::Node* card, const PetHandbookEntr
     data.iconPath = petIconPath(entry.templateId);
     data.isPet = true;
     ui::CollectionSlotVisual* slot = ui::addCollectionSlotVisual(
-        card, data, size * 1.05f, cocos2d::Vec2::ZERO, [this](const std::string& path) { return createSprite(path); },
-        1);
+        card, std::move(data), size * 1.05f, cocos2d::Vec2::ZERO,
+        [this](const std::string& path) { return createSprite(path); }, 1);
     if (slot && !owned) {
         if (cocos2d::Sprite* icon = slot->icon())
             icon->setColor(cocos2d::Color3B(115, 115, 115));
