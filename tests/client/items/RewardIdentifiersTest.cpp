@@ -148,6 +148,7 @@ TEST_F(ResolvedMetadata, FragmentsAndPetsAreInferredFromTheHandbookAndTheNumberi
     lettered.rank = "B";
     const Resolved kept = resolve(570301, false, lettered);
     EXPECT_EQ(kept.rankId, 0) << "a rank letter keeps the id from being written";
+    EXPECT_EQ(kept.rank, "B") << "the letter given comes back as it was";
     EXPECT_EQ(kept.type, 9);
 
     Resolved pet = resolve(52129, true);
