@@ -1,5 +1,7 @@
 #include "2d/CCSprite.h"
 
+#include <algorithm>
+
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
 #include "base/CCDirector.h"
@@ -140,7 +142,7 @@ void Sprite::setTexture(Texture2D* texture)
         CC_SAFE_RETAIN(texture);
         CC_SAFE_RELEASE(_texture);
         _texture = texture;
-        _quadCommandCurrent = false;
+        forgetTexelOpacity();
         updateGLProgram();
     }
     updateDefaultBlend();
@@ -186,6 +188,7 @@ void Sprite::updateVertices()
 
 void Sprite::setTextureCoords(const Rect& rect)
 {
+    forgetTexelOpacity();
     if (!_texture)
         return;
     float W = static_cast<float>(_texture->getPixelsWide());
@@ -291,6 +294,27 @@ void Sprite::updateQuadColor(bool premultiplied)
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
 }
 
+BlendFunc Sprite::drawnBlend()
+{
+    if (_texelOpacity == TexelOpacity::Unknown ||
+        (_texelOpacity == TexelOpacity::Opaque && _texelsOpaqueStamp != _texture->opacityStamp())) {
+        float s0 = _quad.bl.texCoords.u, s1 = s0, t0 = _quad.bl.texCoords.v, t1 = t0;
+        for (const V3F_C4B_T2F* v : {&_quad.br, &_quad.tl, &_quad.tr}) {
+            s0 = std::min(s0, v->texCoords.u);
+            s1 = std::max(s1, v->texCoords.u);
+            t0 = std::min(t0, v->texCoords.v);
+            t1 = std::max(t1, v->texCoords.v);
+        }
+        _texelOpacity = _texture->isOpaqueIn(s0, t0, s1, t1) ? TexelOpacity::Opaque : TexelOpacity::Clear;
+        _texelsOpaqueStamp = _texture->opacityStamp();
+    }
+    if (_texelOpacity != TexelOpacity::Opaque || _displayedOpacity != 255)
+        return _blendFunc;
+    // Under either blend an opaque source replaces what is under it, its alpha channel too.
+    const bool replaces = _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED || _blendFunc == BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    return replaces && _glProgram && _glProgram->drawsTextureTimesColour() ? BlendFunc::DISABLE : _blendFunc;
+}
+
 void Sprite::prepareQuadCommand(const Mat4& transform, uint32_t flags, bool premultiplied)
 {
     if (quadColorKey() != _quadColorKey || _quadColorPremultiplied != (premultiplied ? 1 : 0))
@@ -298,8 +322,9 @@ void Sprite::prepareQuadCommand(const Mat4& transform, uint32_t flags, bool prem
     // Looked up when the texture changes; a sprite made before there was a GL context asks again.
     if (!_glProgram)
         updateGLProgram();
-    if (!quadCommandHolds(transform, flags)) {
-        _quadCommand.init(_globalZOrder, _texture, _glProgram, _blendFunc, &_quad, 1, transform, flags);
+    const BlendFunc blend = drawnBlend();
+    if (!quadCommandHolds(transform, flags) || _quadCommand.getBlendType() != blend) {
+        _quadCommand.init(_globalZOrder, _texture, _glProgram, blend, &_quad, 1, transform, flags);
         _quadCommandCurrent = true;
     }
 }
@@ -318,6 +343,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     // registers. The quad the command points at is read as the command is queued.
     const bool premultiplied = _texture->hasPremultipliedAlpha();
     if (quadColorKey() != _quadColorKey || _quadColorPremultiplied != (premultiplied ? 1 : 0) || !_glProgram ||
+        (_texelOpacity == TexelOpacity::Opaque && _texelsOpaqueStamp != _texture->opacityStamp()) ||
         !quadCommandHolds(transform, flags))
         prepareQuadCommand(transform, flags, premultiplied);
     renderer->addCommand(&_quadCommand);

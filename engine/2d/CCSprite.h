@@ -83,6 +83,17 @@ protected:
     // Draw's slow path: the colours, program and command made again where they no longer hold.
     [[gnu::noinline]] void prepareQuadCommand(const Mat4& transform, uint32_t flags, bool premultiplied);
     void updateGLProgram();
+    // The blend its command draws with: none where every pixel it draws is opaque (the texels its
+    // quad samples, its opacity, a blend and program that keep them so), which leaves the very
+    // pixels blending would, at less cost to a software rasteriser; its own blend otherwise.
+    BlendFunc drawnBlend();
+    // Its texture or texture coordinates changed: the texels are looked at again as the next draw
+    // makes the command again.
+    void forgetTexelOpacity()
+    {
+        _texelOpacity = TexelOpacity::Unknown;
+        _quadCommandCurrent = false;
+    }
 
     // What draw reads every frame first, next to the quad and the command it fills. Whatever
     // changes the texture, program or blend function clears _quadCommandCurrent, so that draw
@@ -104,6 +115,11 @@ protected:
     // The command was made by this sprite's last draw, from its model-view as it still is and
     // the texture, program and blend function as they still are.
     bool _quadCommandCurrent = false;
+    // Whether the texels the quad samples are opaque: looked at in the first draw after the
+    // texture or its coordinates change; once found opaque, again whenever the texture's opacity
+    // stamp moves on from _texelsOpaqueStamp. In the padding before the quad: draw reads it.
+    enum class TexelOpacity : uint8_t { Unknown, Clear, Opaque };
+    TexelOpacity _texelOpacity = TexelOpacity::Unknown;
     V3F_C4B_T2F_Quad _quad{};
     QuadCommand _quadCommand;
 
@@ -114,6 +130,7 @@ protected:
     bool _flippedX = false;
     bool _flippedY = false;
     bool _blendFuncSet = false;
+    uint64_t _texelsOpaqueStamp = 0;
 };
 
 } // namespace cocos2d

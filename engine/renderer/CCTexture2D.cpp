@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -96,9 +97,23 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixe
     return true;
 }
 
+uint64_t Texture2D::nextOpacityStamp()
+{
+    // One count for every texture, so that no two textures ever share a stamp.
+    static std::atomic<uint64_t> stamps{0};
+    return ++stamps;
+}
+
+void Texture2D::forgetOpacity()
+{
+    _opaqueTexels.clear();
+    _opacityStamp = nextOpacityStamp();
+}
+
 void Texture2D::learnOpacity(const unsigned char* data)
 {
     _opaqueTexels.clear();
+    _opacityStamp = nextOpacityStamp();
     if (!data)
         return;
     int alphaAt = -1; // the alpha byte within a texel; none: every texel is opaque
@@ -143,15 +158,20 @@ bool Texture2D::isOpaqueIn(float s0, float t0, float s1, float t1) const
     // filtering also the neighbour on each side.
     const bool linear = _params.minFilter != GL_NEAREST || _params.magFilter != GL_NEAREST;
     const float reach = linear ? 0.5f : 0.f, spare = 1.f / 256;
-    const auto span = [&](float a, float b, int size) {
+    // A neighbour past the edge is the edge's own texel when the axis clamps; any other wrap
+    // reaches the far side, which is not looked at: no answer.
+    bool wrapsAround = false;
+    const auto span = [&](float a, float b, int size, GLuint wrap) {
         const float first = std::floor(a * static_cast<float>(size) - reach + spare);
         const float end = std::ceil(b * static_cast<float>(size) + reach - spare);
+        if ((first < 0.f || end > float(size)) && wrap != GL_CLAMP_TO_EDGE)
+            wrapsAround = true;
         return std::pair<size_t, size_t>(static_cast<size_t>(std::clamp(first, 0.f, float(size - 1))),
                                          static_cast<size_t>(std::clamp(end, 1.f, float(size))));
     };
-    const auto [x0, x1] = span(s0, s1, _pixelsWide);
-    const auto [y0, y1] = span(t0, t1, _pixelsHigh);
-    if (x0 >= x1 || y0 >= y1)
+    const auto [x0, x1] = span(s0, s1, _pixelsWide, _params.wrapS);
+    const auto [y0, y1] = span(t0, t1, _pixelsHigh, _params.wrapT);
+    if (wrapsAround || x0 >= x1 || y0 >= y1)
         return false;
     for (size_t y = y0; y < y1; ++y) {
         const uint64_t* bits = &_opaqueTexels[y * _opacityWords];
@@ -225,6 +245,7 @@ GLuint Texture2D::getName()
 void Texture2D::setTexParameters(const TexParams& params)
 {
     _params = params;
+    _opacityStamp = nextOpacityStamp();
     if (_name && _pending.empty() && isGLContextAvailable()) {
         GL::bindTexture2D(_name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(params.minFilter));

@@ -64,11 +64,15 @@ public:
     // Whether any part of it is known to be opaque: a quick refusal for isOpaqueIn.
     bool mayBeOpaque() const { return !_opaqueTexels.empty(); }
     // Its pixels will change where the texture cannot see (a framebuffer draws into it).
-    void forgetOpacity() { _opaqueTexels.clear(); }
+    void forgetOpacity();
+    // Changes whenever what isOpaqueIn answers may change (its pixels, its filtering or wrapping),
+    // and is never another texture's: what a caller learnt of it holds while this stays. Never 0.
+    uint64_t opacityStamp() const { return _opacityStamp; }
 
 private:
     bool upload();
     void learnOpacity(const unsigned char* data);
+    static uint64_t nextOpacityStamp();
 
     // One bit per texel, row by row in words of 64: the texel is opaque. Empty: none known.
     std::vector<uint64_t> _opaqueTexels;
@@ -79,6 +83,7 @@ private:
     int _pixelsHigh = 0;
     Size _contentSize;
     PixelFormat _pixelFormat = PixelFormat::NONE;
+    uint64_t _opacityStamp = nextOpacityStamp();
     bool _hasPremultipliedAlpha = false;
     bool _antialiased = true;
     TexParams _params{GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};

@@ -107,6 +107,16 @@ ssize_t drawCallsFor(Node* root)
     return renderer->getDrawnBatches();
 }
 
+// The quad commands a frame drew, in order.
+std::vector<const TrianglesCommand*> quadCommandsOf(const cocos2d::testing::RenderRecorder& recorder)
+{
+    std::vector<const TrianglesCommand*> quads;
+    for (const RenderCommand* command : recorder.commands())
+        if (command->getType() == RenderCommand::Type::QUAD_COMMAND)
+            quads.push_back(static_cast<const TrianglesCommand*>(command));
+    return quads;
+}
+
 class Batching : public rendertest::GLTest { };
 } // namespace
 
@@ -288,8 +298,9 @@ TEST_F(Batching, WhatOpaqueQuadsCoverWhollyIsNotDrawn)
         const ssize_t drawCalls = renderer->getDrawnBatches();
         cocos2d::testing::setRenderObserver(nullptr);
         ASSERT_TRUE(drawn);
-        // The background, the tiles (one run of one texture, or two) and what the tiles cover.
-        const ssize_t whenDrawn = c.firstTexture == greenWithAHole ? 3 : 2;
+        // The background, the tiles (one run, or two: two textures, or an opaque tile drawn
+        // unblended beside a translucent one) and what the tiles cover.
+        const ssize_t whenDrawn = c.firstTexture == greenWithAHole || c.secondOpacity != 255 ? 3 : 2;
         EXPECT_EQ(drawCalls, c.hidden ? whenDrawn - 1 : whenDrawn);
         EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
                                 [](const RenderCommand* command) {
@@ -519,7 +530,8 @@ TEST_F(Batching, ACommandQueuedByAnotherBatchIsDrawnFromItsOwnVertices)
 
 // A sprite drawn as it was keeps last frame's command; whatever changed in between (its place,
 // its order, its colour, the texture's premultiplication, a frame it was not drawn in, its texture,
-// its blend function) reaches the command the renderer gets.
+// its blend function) reaches the command the renderer gets. Its opaque texture draws unblended
+// while its opacity is whole and its blend one that an opaque source replaces under.
 TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
 {
     Texture2D* texture = whiteTexture(8, 8);
@@ -562,21 +574,23 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
         size_t commands;
         float x, y, order;
         int red, alpha;
+        bool unblended;
     } steps[] = {
-        {"none", 1, 0, 0, 0, 255, 255},
-        {"none", 1, 0, 0, 0, 255, 255},
-        {"moved", 1, 5, 7, 0, 255, 255},
-        {"none", 1, 5, 7, 0, 255, 255},
-        {"order", 1, 5, 7, 2, 255, 255},
-        {"empty rect, moved", 0, -1, -1, -1, -1, -1},
-        {"whole rect", 1, 9, 3, 2, 255, 255},
-        {"parent moved", 1, 10, 3, 2, 255, 255},
-        {"tinted", 1, 10, 3, 2, 200, 102},
-        {"premultiplied", 1, 10, 3, 2, 200 * 102 / 255, 102},
-        {"none", 1, 10, 3, 2, 200 * 102 / 255, 102},
-        {"retextured", 1, 10, 3, 2, 200, 102},
-        {"additive", 1, 10, 3, 2, 200, 102},
-        {"none", 1, 10, 3, 2, 200, 102},
+        {"none", 1, 0, 0, 0, 255, 255, true},
+        {"none", 1, 0, 0, 0, 255, 255, true},
+        {"moved", 1, 5, 7, 0, 255, 255, true},
+        {"none", 1, 5, 7, 0, 255, 255, true},
+        {"order", 1, 5, 7, 2, 255, 255, true},
+        {"empty rect, moved", 0, -1, -1, -1, -1, -1, false},
+        {"whole rect", 1, 9, 3, 2, 255, 255, true},
+        {"parent moved", 1, 10, 3, 2, 255, 255, true},
+        {"tinted", 1, 10, 3, 2, 200, 102, false},
+        {"premultiplied", 1, 10, 3, 2, 200 * 102 / 255, 102, false},
+        {"none", 1, 10, 3, 2, 200 * 102 / 255, 102, false},
+        {"retextured", 1, 10, 3, 2, 200, 102, false},
+        {"whole opacity", 1, 10, 3, 2, 200, 255, true},
+        {"additive", 1, 10, 3, 2, 200, 255, false},
+        {"none", 1, 10, 3, 2, 200, 255, false},
     };
     for (const auto& step : steps) {
         const std::string change = step.change;
@@ -598,6 +612,8 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
             texture->setPremultipliedAlpha(true);
         else if (change == "retextured")
             sprite->setTexture(other);
+        else if (change == "whole opacity")
+            sprite->setOpacity(255);
         else if (change == "additive")
             sprite->setBlendFunc(BlendFunc::ADDITIVE);
         const Drawn drawn = frame();
@@ -609,7 +625,7 @@ TEST_F(Batching, ASpriteCommandFollowsEveryChangeBetweenFrames)
         EXPECT_EQ(drawn.alpha, step.alpha) << step.change;
         if (drawn.commands != 0) {
             EXPECT_EQ(drawn.texture, sprite->getTexture()) << step.change;
-            EXPECT_EQ(drawn.blendDst, sprite->getBlendFunc().dst) << step.change;
+            EXPECT_EQ(drawn.blendDst, step.unblended ? GLenum(GL_ZERO) : sprite->getBlendFunc().dst) << step.change;
         }
     }
 }
@@ -665,6 +681,114 @@ TEST_F(Batching, OpaqueLayersDrawUnblendedWithThePixelsBlendingWouldLeave)
         EXPECT_EQ(drawn->getBlendType(), c.drawn);
         EXPECT_EQ(layer->getBlendFunc(), c.blend); // the layer's own setting stays
         EXPECT_TRUE(near(canvas.at(8, 8), c.over.r, c.over.g, c.over.b, c.over.a, c.gradient ? 10 : 4));
+    }
+}
+
+// A sprite whose quad samples only opaque texels, at its whole opacity, under a blend that an
+// opaque source replaces under, draws unblended and leaves the pixels blending would; any texel
+// that may be clear, a fade or a blend of its own keeps it blended.
+TEST_F(Batching, OpaqueSpritesDrawUnblendedWithThePixelsBlendingWouldLeave)
+{
+    // 4 x 4 blue, opaque but for a clear texel at (3, 3).
+    std::vector<unsigned char> px;
+    for (int i = 0; i < 16; ++i)
+        px.insert(px.end(), {0, 0, 255, static_cast<unsigned char>(i == 15 ? 0 : 255)});
+    Image image;
+    image.initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 4, 4, 8);
+    auto* blue = new Texture2D();
+    blue->initWithImage(&image);
+    blue->autorelease();
+    blue->setAliasTexParameters();
+    const BlendFunc normal = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    const struct Case {
+        const char* name;
+        Rect rect;
+        GLubyte opacity;
+        Color3B colour;
+        BlendFunc blend;
+        BlendFunc drawn;
+        rendertest::Pixel over; // at the middle, over an opaque red square
+    } cases[] = {
+        {"opaque texels", Rect(0, 0, 3, 3), 255, Color3B::WHITE, normal, BlendFunc::DISABLE, {0, 0, 255, 255}},
+        {"premultiplied blend", Rect(0, 0, 3, 3), 255, Color3B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED,
+         BlendFunc::DISABLE, {0, 0, 255, 255}},
+        {"tinted", Rect(0, 0, 3, 3), 255, Color3B(255, 0, 0), normal, BlendFunc::DISABLE, {0, 0, 0, 255}},
+        {"a clear texel", Rect(0, 0, 4, 4), 255, Color3B::WHITE, normal, normal, {0, 0, 255, 255}},
+        {"faded", Rect(0, 0, 3, 3), 128, Color3B::WHITE, normal, normal, {127, 0, 128, -1}},
+        {"additive", Rect(0, 0, 3, 3), 255, Color3B::WHITE, BlendFunc::ADDITIVE, BlendFunc::ADDITIVE, {255, 0, 255, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* root = Node::create();
+        Sprite* under = Sprite::createWithTexture(whiteTexture(16, 16));
+        under->setAnchorPoint(Vec2::ZERO);
+        under->setColor(Color3B(255, 0, 0));
+        root->addChild(under);
+        Sprite* sprite = Sprite::createWithTexture(blue, c.rect);
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setScale(16 / c.rect.size.width);
+        sprite->setOpacity(c.opacity);
+        sprite->setColor(c.colour);
+        sprite->setBlendFunc(c.blend);
+        root->addChild(sprite);
+
+        cocos2d::testing::RenderRecorder recorder;
+        Canvas canvas(16, 16);
+        ASSERT_TRUE(canvas.draw(root));
+        const auto quads = quadCommandsOf(recorder);
+        ASSERT_EQ(quads.size(), 2u);
+        EXPECT_EQ(quads.back()->getBlendType(), c.drawn);
+        EXPECT_EQ(sprite->getBlendFunc(), c.blend) << "the sprite's own setting stays";
+        EXPECT_TRUE(near(canvas.at(6, 6), c.over.r, c.over.g, c.over.b, c.over.a, 2));
+    }
+}
+
+// What the sprite found of its texels is found again where they may have changed: its rectangle
+// or texture, or, for texels found opaque, the texture's pixels or filtering.
+TEST_F(Batching, AnOpaqueSpriteBlendsAgainWhereItsTexelsMayNoLongerBeOpaque)
+{
+    // 8 x 4 blue, opaque but for a clear column at x = 4.
+    std::vector<unsigned char> px;
+    for (int i = 0; i < 32; ++i)
+        px.insert(px.end(), {0, 0, 255, static_cast<unsigned char>(i % 8 == 4 ? 0 : 255)});
+    Image image;
+    image.initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 8, 4, 8);
+    auto* blue = new Texture2D();
+    blue->initWithImage(&image);
+    blue->autorelease();
+    blue->setAliasTexParameters();
+    Sprite* sprite = Sprite::createWithTexture(blue, Rect(0, 0, 4, 4));
+    sprite->setAnchorPoint(Vec2::ZERO);
+    Node* root = Node::create();
+    root->addChild(sprite);
+    auto drawnUnblended = [&] {
+        cocos2d::testing::RenderRecorder recorder;
+        Canvas canvas(8, 8);
+        EXPECT_TRUE(canvas.draw(root));
+        const auto quads = quadCommandsOf(recorder);
+        EXPECT_EQ(quads.size(), 1u);
+        return !quads.empty() && quads.back()->getBlendType() == BlendFunc::DISABLE;
+    };
+    const struct Step {
+        const char* change;
+        std::function<void()> make;
+        bool unblended;
+    } steps[] = {
+        {"left of the clear column, nearest filtering", [] {}, true},
+        {"drawn again as it was", [] {}, true},
+        {"linear filtering reaches the column", [&] { blue->setAntiAliasTexParameters(); }, false},
+        // Texels found clear are looked at again only with a new rectangle or texture.
+        {"nearest again", [&] { blue->setAliasTexParameters(); }, false},
+        {"over the column", [&] { sprite->setTextureRect(Rect(2, 0, 4, 4)); }, false},
+        {"back to the left", [&] { sprite->setTextureRect(Rect(0, 0, 4, 4)); }, true},
+        {"flipped: the same texels", [&] { sprite->setFlippedX(true); }, true},
+        {"another texture, translucent", [&] { sprite->setTexture(whiteTexture(8, 4)); sprite->setOpacity(254); }, false},
+        {"the opaque one again", [&] { sprite->setTexture(blue); sprite->setOpacity(255); }, true},
+        {"its pixels replaced", [&] { blue->updateWithData(px.data(), 0, 0, 1, 1); }, false},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(drawnUnblended(), step.unblended) << step.change;
     }
 }
 

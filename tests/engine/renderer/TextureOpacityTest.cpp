@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "renderer/CCTexture2D.h"
@@ -85,4 +86,49 @@ TEST(TextureOpacity, IsKnownOnlyFromThePixelsItWasMadeFrom)
                                          Texture2D::PixelFormat::RGBA8888, 8, 8, Size(8, 8)));
     EXPECT_FALSE(translucent.mayBeOpaque());
     EXPECT_FALSE(translucent.isOpaqueIn(0, 0, 1, 1));
+}
+
+// Linear filtering at an edge reaches the edge's own texel when the axis clamps, and the far
+// side's when it repeats, which is not looked at.
+TEST(TextureOpacity, AnEdgeIsOpaqueUnderLinearFilteringOnlyWhereTheAxisClamps)
+{
+    std::vector<unsigned char> px(32 * 8 * 4, 255);
+    px[(3 * 32 + 31) * 4 + 3] = 0; // a clear texel at the right edge
+    Texture2D texture;
+    ASSERT_TRUE(texture.initWithData(px.data(), static_cast<ssize_t>(px.size()), Texture2D::PixelFormat::RGBA8888, 32,
+                                     8, Size(32, 8)));
+    const float leftQuarter[] = {0, 0, 8.f / 32, 1};
+    EXPECT_TRUE(texture.isOpaqueIn(leftQuarter[0], leftQuarter[1], leftQuarter[2], leftQuarter[3])) << "clamped";
+    texture.setTexParameters({GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_CLAMP_TO_EDGE});
+    EXPECT_FALSE(texture.isOpaqueIn(leftQuarter[0], leftQuarter[1], leftQuarter[2], leftQuarter[3]))
+        << "repeated: the left edge's neighbour is the clear right edge";
+    EXPECT_TRUE(texture.isOpaqueIn(4.f / 32, 0, 8.f / 32, 1)) << "away from the edge";
+    texture.setTexParameters({GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT});
+    EXPECT_TRUE(texture.isOpaqueIn(leftQuarter[0], leftQuarter[1], leftQuarter[2], leftQuarter[3]))
+        << "nearest samples reach nothing past the rectangle";
+}
+
+// The stamp moves on with every change that may change an answer, and no two textures share one.
+TEST(TextureOpacity, TheStampMovesWithEveryChangeThatMayChangeAnAnswer)
+{
+    std::vector<unsigned char> px(8 * 8 * 4, 255);
+    Texture2D texture, other;
+    EXPECT_NE(texture.opacityStamp(), 0u);
+    EXPECT_NE(texture.opacityStamp(), other.opacityStamp());
+    const auto changes = [&](const char* what, const std::function<void()>& change) {
+        const uint64_t before = texture.opacityStamp();
+        change();
+        EXPECT_NE(texture.opacityStamp(), before) << what;
+    };
+    changes("made from pixels", [&] {
+        texture.initWithData(px.data(), static_cast<ssize_t>(px.size()), Texture2D::PixelFormat::RGBA8888, 8, 8,
+                             Size(8, 8));
+    });
+    changes("pixels replaced", [&] { texture.updateWithData(px.data(), 0, 0, 2, 2); });
+    changes("drawn into", [&] { texture.forgetOpacity(); });
+    changes("filtering", [&] { texture.setAliasTexParameters(); });
+    changes("wrapping", [&] { texture.setTexParameters({GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT}); });
+    const uint64_t settled = texture.opacityStamp();
+    EXPECT_FALSE(texture.isOpaqueIn(0, 0, 1, 1));
+    EXPECT_EQ(texture.opacityStamp(), settled) << "asking changes nothing";
 }
