@@ -294,7 +294,7 @@ void Sprite::updateQuadColor(bool premultiplied)
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
 }
 
-BlendFunc Sprite::drawnBlend()
+BlendFunc Sprite::drawnBlend(const GLProgram* program)
 {
     if (_texelOpacity == TexelOpacity::Unknown ||
         (_texelOpacity == TexelOpacity::Opaque && _texelsOpaqueStamp != _texture->opacityStamp())) {
@@ -312,7 +312,7 @@ BlendFunc Sprite::drawnBlend()
         return _blendFunc;
     // Under either blend an opaque source replaces what is under it, its alpha channel too.
     const bool replaces = _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED || _blendFunc == BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    return replaces && _glProgram && _glProgram->drawsTextureTimesColour() ? BlendFunc::DISABLE : _blendFunc;
+    return replaces && program && program->drawsTextureTimesColour() ? BlendFunc::DISABLE : _blendFunc;
 }
 
 void Sprite::prepareQuadCommand(const Mat4& transform, uint32_t flags, bool premultiplied)
@@ -322,7 +322,7 @@ void Sprite::prepareQuadCommand(const Mat4& transform, uint32_t flags, bool prem
     // Looked up when the texture changes; a sprite made before there was a GL context asks again.
     if (!_glProgram)
         updateGLProgram();
-    const BlendFunc blend = drawnBlend();
+    const BlendFunc blend = drawnBlend(_glProgram);
     if (!quadCommandHolds(transform, flags) || _quadCommand.getBlendType() != blend) {
         _quadCommand.init(_globalZOrder, _texture, _glProgram, blend, &_quad, 1, transform, flags);
         _quadCommandCurrent = true;

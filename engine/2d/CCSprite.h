@@ -83,10 +83,10 @@ protected:
     // Draw's slow path: the colours, program and command made again where they no longer hold.
     [[gnu::noinline]] void prepareQuadCommand(const Mat4& transform, uint32_t flags, bool premultiplied);
     void updateGLProgram();
-    // The blend its command draws with: none where every pixel it draws is opaque (the texels its
-    // quad samples, its opacity, a blend and program that keep them so), which leaves the very
-    // pixels blending would, at less cost to a software rasteriser; its own blend otherwise.
-    BlendFunc drawnBlend();
+    // The blend its command draws with `program`: none where every pixel it draws is opaque (the
+    // texels its quad samples, its opacity, a blend and program that keep them so), which leaves
+    // the very pixels blending would, at less cost to a software rasteriser; its own otherwise.
+    BlendFunc drawnBlend(const GLProgram* program);
     // Its texture or texture coordinates changed: the texels are looked at again as the next draw
     // makes the command again.
     void forgetTexelOpacity()

@@ -346,7 +346,8 @@ void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     triangles.vertCount = _vertCount;
     triangles.indices = _indices;
     triangles.indexCount = _indexCount;
-    _trianglesCommand.init(getGlobalZOrder(), _texture, program, _blendFunc, triangles, transform, flags);
+    // Every slice samples within the frame, whose texels the sprite's quad spans.
+    _trianglesCommand.init(getGlobalZOrder(), _texture, program, drawnBlend(program), triangles, transform, flags);
     renderer->addCommand(&_trianglesCommand);
 }
 

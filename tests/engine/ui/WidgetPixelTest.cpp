@@ -4,6 +4,8 @@
 #include "2d/CCDrawNode.h"
 #include "2d/CCLayer.h"
 #include "2d/CCSpriteFrame.h"
+#include "renderer/CCTrianglesCommand.h"
+#include "testing/RenderRecorder.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -312,4 +314,50 @@ TEST_F(WidgetPixels, Scale9KeepsCornersAndStretchesTheRest)
     s9->setOpacity(128);
     ASSERT_TRUE(c.draw(s9));
     EXPECT_TRUE(near(c.at(15, 10), 128, 128, 128, -1, 4));
+}
+
+// A nine-slice frame of opaque texels, at whole opacity in its normal state, draws unblended and
+// leaves the pixels blending would; a clear texel in the frame, a fade or the grey state blends.
+TEST_F(WidgetPixels, Scale9OfAnOpaqueFrameDrawsUnblended)
+{
+    std::vector<Color4B> px(8 * 4, B);
+    px[7] = Color4B(0, 0, 0, 0); // the top right texel, outside the left frame
+    Texture2D* tex = makeTexture(8, 4, px);
+    const struct Case {
+        const char* name;
+        Rect frame;
+        GLubyte opacity;
+        bool grey;
+        bool unblended;
+        rendertest::Pixel over; // at the middle, over an opaque red square
+    } cases[] = {
+        {"opaque frame", Rect(0, 0, 4, 4), 255, false, true, {0, 0, 255, 255}},
+        {"a clear texel in the frame", Rect(4, 0, 4, 4), 255, false, false, {0, 0, 255, 255}},
+        {"faded", Rect(0, 0, 4, 4), 128, false, false, {127, 0, 128, -1}},
+        {"grey", Rect(0, 0, 4, 4), 255, true, false, {18, 18, 18, 255}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto* root = Node::create();
+        auto* under = LayerColor::create(R, 24, 24);
+        root->addChild(under);
+        auto* s9 = ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(tex, k.frame));
+        ASSERT_NE(s9, nullptr);
+        s9->setAnchorPoint(Vec2::ZERO);
+        s9->setContentSize(Size(24, 24));
+        s9->setOpacity(k.opacity);
+        s9->setState(k.grey ? ui::Scale9Sprite::State::GRAY : ui::Scale9Sprite::State::NORMAL);
+        root->addChild(s9);
+        cocos2d::testing::RenderRecorder recorder;
+        Canvas c(24, 24);
+        ASSERT_TRUE(c.draw(root));
+        const TrianglesCommand* drawn = nullptr;
+        for (const RenderCommand* command : recorder.commands())
+            if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND)
+                drawn = static_cast<const TrianglesCommand*>(command);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->getBlendType() == BlendFunc::DISABLE, k.unblended);
+        EXPECT_EQ(s9->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED) << "its own setting stays";
+        EXPECT_TRUE(near(c.at(12, 12), k.over.r, k.over.g, k.over.b, k.over.a, 4));
+    }
 }
