@@ -294,7 +294,7 @@ void Sprite::updateQuadColor(bool premultiplied)
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
 }
 
-BlendFunc Sprite::drawnBlend(const GLProgram* program)
+BlendFunc Sprite::lookedAtBlend(const GLProgram* program)
 {
     if (_texelOpacity == TexelOpacity::Unknown ||
         (_texelOpacity == TexelOpacity::Opaque && _texelsOpaqueStamp != _texture->opacityStamp())) {

@@ -86,7 +86,12 @@ protected:
     // The blend its command draws with `program`: none where every pixel it draws is opaque (the
     // texels its quad samples, its opacity, a blend and program that keep them so), which leaves
     // the very pixels blending would, at less cost to a software rasteriser; its own otherwise.
-    BlendFunc drawnBlend(const GLProgram* program);
+    BlendFunc drawnBlend(const GLProgram* program)
+    {
+        // Most sprites: texels known to be clear, nothing more to look at.
+        return _texelOpacity == TexelOpacity::Clear ? _blendFunc : lookedAtBlend(program);
+    }
+    [[gnu::noinline]] BlendFunc lookedAtBlend(const GLProgram* program);
     // Its texture or texture coordinates changed: the texels are looked at again as the next draw
     // makes the command again.
     void forgetTexelOpacity()
