@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "renderer/CCRenderCommand.h"
+#include "renderer/CCTrianglesCommand.h"
 
 namespace cocos2d::testing {
 
@@ -22,6 +23,15 @@ public:
     RenderRecorder& operator=(const RenderRecorder&) = delete;
 
     const std::vector<const RenderCommand*>& commands() const { return _commands; }
+    // The recorded commands of a triangle type (quads, or other triangles), in draw order.
+    std::vector<const TrianglesCommand*> trianglesOf(RenderCommand::Type type) const
+    {
+        std::vector<const TrianglesCommand*> found;
+        for (const RenderCommand* command : _commands)
+            if (command->getType() == type)
+                found.push_back(static_cast<const TrianglesCommand*>(command));
+        return found;
+    }
     void clear() { _commands.clear(); }
 
 private:

@@ -21,9 +21,9 @@ using rendertest::Canvas;
 using rendertest::near;
 
 namespace {
-Texture2D* whiteTexture(int w, int h)
+// A w x h texture of RGBA pixels, rows from the top.
+Texture2D* pixelTexture(int w, int h, const std::vector<unsigned char>& px)
 {
-    std::vector<unsigned char> px(static_cast<size_t>(w * h * 4), 255);
     Image img;
     img.initWithRawData(px.data(), static_cast<ssize_t>(px.size()), w, h, 8);
     auto* tex = new Texture2D();
@@ -32,17 +32,17 @@ Texture2D* whiteTexture(int w, int h)
     return tex;
 }
 
+Texture2D* whiteTexture(int w, int h)
+{
+    return pixelTexture(w, h, std::vector<unsigned char>(static_cast<size_t>(w * h * 4), 255));
+}
+
 Texture2D* colourTexture(const Color3B& colour)
 {
     std::vector<unsigned char> px;
     for (int i = 0; i < 16; ++i)
         px.insert(px.end(), {colour.r, colour.g, colour.b, 255});
-    Image img;
-    img.initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 4, 4, 8);
-    auto* tex = new Texture2D();
-    tex->initWithImage(&img);
-    tex->autorelease();
-    return tex;
+    return pixelTexture(4, 4, px);
 }
 
 // A sprite of `texture` filling the box from (x, 0), w wide and 64 high.
@@ -105,16 +105,6 @@ ssize_t drawCallsFor(Node* root)
     root->visit(renderer, Mat4::IDENTITY, 0);
     renderer->render();
     return renderer->getDrawnBatches();
-}
-
-// The quad commands a frame drew, in order.
-std::vector<const TrianglesCommand*> quadCommandsOf(const cocos2d::testing::RenderRecorder& recorder)
-{
-    std::vector<const TrianglesCommand*> quads;
-    for (const RenderCommand* command : recorder.commands())
-        if (command->getType() == RenderCommand::Type::QUAD_COMMAND)
-            quads.push_back(static_cast<const TrianglesCommand*>(command));
-    return quads;
 }
 
 class Batching : public rendertest::GLTest { };
@@ -248,11 +238,7 @@ TEST_F(Batching, WhatOpaqueQuadsCoverWhollyIsNotDrawn)
     std::vector<unsigned char> holed;
     for (int i = 0; i < 16; ++i)
         holed.insert(holed.end(), {0, 255, 0, static_cast<unsigned char>(i == 5 ? 0 : 255)});
-    Image holedImage;
-    holedImage.initWithRawData(holed.data(), static_cast<ssize_t>(holed.size()), 4, 4, 8);
-    auto* greenWithAHole = new Texture2D();
-    greenWithAHole->initWithImage(&holedImage);
-    greenWithAHole->autorelease();
+    Texture2D* greenWithAHole = pixelTexture(4, 4, holed);
     const struct Case {
         const char* name;
         bool hidden; // one run is not drawn: the background, or the tiles under it
@@ -673,10 +659,8 @@ TEST_F(Batching, OpaqueLayersDrawUnblendedWithThePixelsBlendingWouldLeave)
         cocos2d::testing::RenderRecorder recorder;
         Canvas canvas(16, 16);
         ASSERT_TRUE(canvas.draw(root));
-        const TrianglesCommand* drawn = nullptr;
-        for (const RenderCommand* command : recorder.commands())
-            if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND)
-                drawn = static_cast<const TrianglesCommand*>(command);
+        const auto triangles = recorder.trianglesOf(RenderCommand::Type::TRIANGLES_COMMAND);
+        const TrianglesCommand* drawn = triangles.empty() ? nullptr : triangles.back();
         ASSERT_NE(drawn, nullptr);
         EXPECT_EQ(drawn->getBlendType(), c.drawn);
         EXPECT_EQ(layer->getBlendFunc(), c.blend); // the layer's own setting stays
@@ -693,11 +677,7 @@ TEST_F(Batching, OpaqueSpritesDrawUnblendedWithThePixelsBlendingWouldLeave)
     std::vector<unsigned char> px;
     for (int i = 0; i < 16; ++i)
         px.insert(px.end(), {0, 0, 255, static_cast<unsigned char>(i == 15 ? 0 : 255)});
-    Image image;
-    image.initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 4, 4, 8);
-    auto* blue = new Texture2D();
-    blue->initWithImage(&image);
-    blue->autorelease();
+    Texture2D* blue = pixelTexture(4, 4, px);
     blue->setAliasTexParameters();
     const BlendFunc normal = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     const struct Case {
@@ -735,7 +715,7 @@ TEST_F(Batching, OpaqueSpritesDrawUnblendedWithThePixelsBlendingWouldLeave)
         cocos2d::testing::RenderRecorder recorder;
         Canvas canvas(16, 16);
         ASSERT_TRUE(canvas.draw(root));
-        const auto quads = quadCommandsOf(recorder);
+        const auto quads = recorder.trianglesOf(RenderCommand::Type::QUAD_COMMAND);
         ASSERT_EQ(quads.size(), 2u);
         EXPECT_EQ(quads.back()->getBlendType(), c.drawn);
         EXPECT_EQ(sprite->getBlendFunc(), c.blend) << "the sprite's own setting stays";
@@ -751,11 +731,7 @@ TEST_F(Batching, AnOpaqueSpriteBlendsAgainWhereItsTexelsMayNoLongerBeOpaque)
     std::vector<unsigned char> px;
     for (int i = 0; i < 32; ++i)
         px.insert(px.end(), {0, 0, 255, static_cast<unsigned char>(i % 8 == 4 ? 0 : 255)});
-    Image image;
-    image.initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 8, 4, 8);
-    auto* blue = new Texture2D();
-    blue->initWithImage(&image);
-    blue->autorelease();
+    Texture2D* blue = pixelTexture(8, 4, px);
     blue->setAliasTexParameters();
     Sprite* sprite = Sprite::createWithTexture(blue, Rect(0, 0, 4, 4));
     sprite->setAnchorPoint(Vec2::ZERO);
@@ -765,7 +741,7 @@ TEST_F(Batching, AnOpaqueSpriteBlendsAgainWhereItsTexelsMayNoLongerBeOpaque)
         cocos2d::testing::RenderRecorder recorder;
         Canvas canvas(8, 8);
         EXPECT_TRUE(canvas.draw(root));
-        const auto quads = quadCommandsOf(recorder);
+        const auto quads = recorder.trianglesOf(RenderCommand::Type::QUAD_COMMAND);
         EXPECT_EQ(quads.size(), 1u);
         return !quads.empty() && quads.back()->getBlendType() == BlendFunc::DISABLE;
     };

@@ -4,7 +4,6 @@
 #include "2d/CCDrawNode.h"
 #include "2d/CCLayer.h"
 #include "2d/CCSpriteFrame.h"
-#include "renderer/CCTrianglesCommand.h"
 #include "testing/RenderRecorder.h"
 #include "ui/CocosGUI.h"
 
@@ -351,10 +350,8 @@ TEST_F(WidgetPixels, Scale9OfAnOpaqueFrameDrawsUnblended)
         cocos2d::testing::RenderRecorder recorder;
         Canvas c(24, 24);
         ASSERT_TRUE(c.draw(root));
-        const TrianglesCommand* drawn = nullptr;
-        for (const RenderCommand* command : recorder.commands())
-            if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND)
-                drawn = static_cast<const TrianglesCommand*>(command);
+        const auto triangles = recorder.trianglesOf(RenderCommand::Type::TRIANGLES_COMMAND);
+        const TrianglesCommand* drawn = triangles.empty() ? nullptr : triangles.back();
         ASSERT_NE(drawn, nullptr);
         EXPECT_EQ(drawn->getBlendType() == BlendFunc::DISABLE, k.unblended);
         EXPECT_EQ(s9->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED) << "its own setting stays";
