@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace qarn::server {
 namespace {
@@ -138,6 +139,18 @@ struct Gateway::Pending {
     Respond respond;
 };
 
+// What a grouped write's answer needs once its text is written: its record's fields, and the
+// transaction it was made in (an entry of an earlier attempt of the group is not the answer).
+struct Gateway::Deferred {
+    uint64_t transaction = 0;
+    int status = 200;
+    int64_t accountId = 0;
+    std::string requestId;
+    std::string address;
+    std::string fingerprint; // empty: not recorded
+    std::shared_future<std::string> text;
+};
+
 int64_t serverCatalogVersion() { return 1; }
 
 std::string serverCatalogHash()
@@ -195,6 +208,7 @@ Gateway::Gateway(db::Database& database, World& world, AccountStore& store, Faul
     , _held(held)
     , _workers(workers)
     , _hashing(hashing)
+    , _answerWriting(std::make_unique<WorkerPool>("qarn-answers", 2))
 {
     registerCore();
     for (const AddressSpec& spec : registry.addresses())
@@ -203,6 +217,8 @@ Gateway::Gateway(db::Database& database, World& world, AccountStore& store, Faul
         tx.exec("DELETE FROM request_records WHERE recorded_at < ?1", realMs() - kRequestRecordDays * 86400000);
     });
 }
+
+Gateway::~Gateway() = default;
 
 void Gateway::addAddress(AddressSpec spec)
 {
@@ -317,14 +333,24 @@ void Gateway::execute(const std::shared_ptr<Pending>& pending)
     struct Outcome {
         HttpReply reply;
         Notices notices;
+        std::shared_ptr<Deferred> deferred; // of the work's last run
+        std::vector<std::shared_ptr<Deferred>> made; // of every run, in attempts of the group
     };
     auto outcome = std::make_shared<Outcome>();
     try {
         _database.submitWrite(
             [this, pending, spec, outcome](db::Transaction& tx) {
-                outcome->reply = apply(tx, *pending, *spec, outcome->notices);
+                outcome->reply = apply(tx, *pending, *spec, outcome->notices, &outcome->deferred);
+                if (outcome->deferred)
+                    outcome->made.push_back(outcome->deferred);
+            },
+            [this, outcome](db::Transaction& tx) {
+                if (outcome->deferred)
+                    finishDeferred(tx, *outcome->deferred, outcome->reply);
             },
             [this, pending, outcome](std::exception_ptr error) {
+                for (const auto& made : outcome->made)
+                    forget(made);
                 if (error)
                     return finish(pending, failureReply(pending->address, error));
                 if (_world.pushFrame) {
@@ -352,9 +378,12 @@ HttpReply Gateway::failureReply(const std::string& address, std::exception_ptr e
     return HttpReply::error(500, "SERVER_ERROR");
 }
 
-HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, Notices& notices)
+HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, Notices& notices,
+                         std::shared_ptr<Deferred>* deferred)
 {
     notices.clear();
+    if (deferred)
+        deferred->reset();
     const JsonValue& payload = pending.payload;
     int64_t accountId = 0;
     int64_t characterId = 0;
@@ -376,6 +405,13 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
     const std::string requestId = requestIdOf(payload);
     const std::string fingerprint = recorded && !requestId.empty() ? fingerprintOf(pending.address, payload) : "";
     if (!fingerprint.empty()) {
+        // A repeat of a write earlier in this group, whose record goes in at the group's end.
+        const auto earlier = _deferred.find(std::make_pair(accountId, requestId));
+        if (earlier != _deferred.end() && earlier->second->transaction == tx.serial()) {
+            if (earlier->second->fingerprint != fingerprint)
+                return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
+            return HttpReply::json(earlier->second->status, earlier->second->text.get());
+        }
         auto seen = tx.query("SELECT fingerprint, status, body FROM request_records"
                              " WHERE account_id = ?1 AND request_id = ?2",
                              accountId, requestId);
@@ -388,18 +424,38 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
 
     Call call(_world, tx, pending.address, payload, accountId, characterId, requestId);
     call.setSessionToken(pending.token);
-    Json body;
-    body.SetObject();
-    Answer answer{body};
+    auto body = std::make_shared<Json>();
+    body->SetObject();
+    Answer answer{*body};
     HttpReply result;
     tx.savepoint();
     try {
         spec.handler(call, answer);
         if (answer.status >= 500)
-            throw ServerFailure{HttpReply::json(answer.status, json::write(body))};
+            throw ServerFailure{HttpReply::json(answer.status, json::write(*body))};
         tx.releaseSavepoint();
-        result = HttpReply::json(answer.status, json::write(body));
         notices = call.notices();
+        if (deferred) {
+            // The answer is the handler's own document now: its text is written beside the
+            // writer, which goes on with the group's next write meanwhile.
+            auto made = std::make_shared<Deferred>();
+            made->transaction = tx.serial();
+            made->status = answer.status;
+            made->accountId = accountId;
+            made->requestId = requestId;
+            made->address = pending.address;
+            made->fingerprint = fingerprint;
+            auto writing = std::make_shared<std::packaged_task<std::string()>>(
+                [body = std::move(body)] { return json::write(*body); });
+            made->text = writing->get_future().share();
+            if (!_answerWriting->post([writing] { (*writing)(); }))
+                (*writing)();
+            if (!fingerprint.empty())
+                _deferred[{accountId, requestId}] = made;
+            *deferred = std::move(made);
+            return HttpReply::json(answer.status, std::string());
+        }
+        result = HttpReply::json(answer.status, json::write(*body));
     } catch (const Refusal& refusal) {
         if (refusal.status() >= 500)
             throw ServerFailure{HttpReply::json(refusal.status(), refusal.body())};
@@ -412,6 +468,25 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
                 " recorded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                 accountId, requestId, pending.address, fingerprint, result.status, result.body, realMs());
     return result;
+}
+
+void Gateway::finishDeferred(db::Transaction& tx, const Deferred& deferred, HttpReply& reply)
+{
+    reply = HttpReply::json(deferred.status, deferred.text.get());
+    if (!deferred.fingerprint.empty())
+        tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body,"
+                " recorded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                deferred.accountId, deferred.requestId, deferred.address, deferred.fingerprint, deferred.status,
+                reply.body, realMs());
+}
+
+void Gateway::forget(const std::shared_ptr<Deferred>& deferred)
+{
+    if (!deferred || deferred->fingerprint.empty())
+        return;
+    const auto entry = _deferred.find(std::make_pair(deferred->accountId, deferred->requestId));
+    if (entry != _deferred.end() && entry->second == deferred)
+        _deferred.erase(entry);
 }
 
 void Gateway::registerAccount(const std::shared_ptr<Pending>& pending)

@@ -34,6 +34,7 @@ public:
 
     Gateway(db::Database& database, World& world, AccountStore& store, FaultMap<GatewayFault>& faults,
             HeldReplies& held, WorkerPool& workers, WorkerPool& hashing, const Registry& registry);
+    ~Gateway();
 
     // Answers through `respond`, from another thread (or at once for refusals before any work).
     void submit(const HttpRequestData& request, Respond respond);
@@ -45,14 +46,23 @@ public:
 
 private:
     struct Pending;
+    struct Deferred;
 
     using Notices = std::vector<std::pair<int64_t, std::string>>;
 
     void execute(const std::shared_ptr<Pending>& pending);
     void registerAccount(const std::shared_ptr<Pending>& pending);
     void login(const std::shared_ptr<Pending>& pending);
-    // The request's work in its transaction; the realtime notices it made go to `notices`.
-    HttpReply apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, Notices& notices);
+    // The request's work in its transaction; the realtime notices it made go to `notices`. Given
+    // `deferred` (a grouped write), an answer the handler made is written to text off the writer
+    // thread: the reply then has no body yet, and `finishDeferred` completes it.
+    HttpReply apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, Notices& notices,
+                    std::shared_ptr<Deferred>* deferred = nullptr);
+    // The deferred answer's text into `reply`, and its record under its request id, before the
+    // group commits.
+    void finishDeferred(db::Transaction& tx, const Deferred& deferred, HttpReply& reply);
+    // Lets go of the deferred answer's entry once its group has ended.
+    void forget(const std::shared_ptr<Deferred>& deferred);
     static HttpReply failureReply(const std::string& address, std::exception_ptr error);
     void finish(const std::shared_ptr<Pending>& pending, HttpReply reply);
     void registerCore();
@@ -67,6 +77,11 @@ private:
     WorkerPool& _hashing;
     std::mutex _addressesMutex;
     std::map<std::string, AddressSpec> _addresses;
+    // The deferred answers of recorded writes whose records are not in the store yet, by account
+    // and request id, so that a repeat in the same group is answered from them. Writer thread only.
+    std::map<std::pair<int64_t, std::string>, std::shared_ptr<Deferred>> _deferred;
+    // Writes the answers' text; last, so that it stops (finishing what it holds) first.
+    std::unique_ptr<WorkerPool> _answerWriting;
 };
 
 // The server catalogue handed out at login.

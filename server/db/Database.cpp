@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <sstream>
 
@@ -186,6 +187,8 @@ Transaction::Transaction(Connection& connection, Mode mode)
     : _connection(connection)
     , _mode(mode)
 {
+    static std::atomic<uint64_t> serials{0};
+    _serial = ++serials;
     // IMMEDIATE takes the write lock up front, so a write never fails half-way on a lock upgrade.
     _connection.execScript(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
     _open = true;
@@ -324,16 +327,22 @@ void Database::settle(std::promise<void>& promise, std::exception_ptr error)
         promise.set_value();
 }
 
-void Database::submitWrite(WriteWork work, WriteDone done)
+void Database::submitWrite(WriteWork work, WriteFinish finish, WriteDone done)
 {
     if (std::this_thread::get_id() == _writerThread.get_id())
         throw DbError(SQLITE_MISUSE, "a write waited for from inside a write");
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
-        _queue.push_back({std::move(work), std::move(done)});
+        _queue.push_back({std::move(work), std::move(finish), std::move(done)});
         ++_submitted;
     }
     _queued.notify_one();
+}
+
+size_t Database::queuedWrites()
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    return _queue.size();
 }
 
 void Database::drain()
@@ -377,8 +386,16 @@ void Database::runGroup(std::vector<QueuedWrite>& group)
     for (size_t i = 0; i < group.size(); ++i)
         members[i] = i;
     std::exception_ptr commitError;
+    const auto keepSound = [&] {
+        std::vector<size_t> sound;
+        for (size_t m : members)
+            if (!errors[m])
+                sound.push_back(m);
+        members = std::move(sound);
+    };
     // A failure SQLite answers by ending the whole transaction (a full disk, an I/O error) undoes the
-    // members before it too: that one fails and the others run again in a fresh transaction.
+    // members before it too, as does a failing finish: that one fails and the others run again in a
+    // fresh transaction.
     for (bool again = true; again && !members.empty();) {
         again = false;
         try {
@@ -392,16 +409,24 @@ void Database::runGroup(std::vector<QueuedWrite>& group)
                 } catch (...) {
                     errors[i] = std::current_exception();
                     if (sqlite3_get_autocommit(_writer->handle())) {
-                        std::vector<size_t> sound;
-                        for (size_t m : members)
-                            if (!errors[m])
-                                sound.push_back(m);
-                        members = std::move(sound);
+                        keepSound();
                         again = true;
                         break;
                     }
                     _writer->run("ROLLBACK TO grouped");
                     _writer->run("RELEASE grouped");
+                }
+            }
+            for (size_t at = 0; !again && at < members.size(); ++at) {
+                const size_t i = members[at];
+                if (errors[i] || !group[i].finish)
+                    continue;
+                try {
+                    group[i].finish(tx);
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                    keepSound();
+                    again = true;
                 }
             }
             if (!again)

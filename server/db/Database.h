@@ -187,10 +187,15 @@ public:
 
     void commit();
 
+    // Unique to this transaction among all of the process: what a step keeps for the transaction it
+    // ran in is told from what an earlier attempt of its group left.
+    uint64_t serial() const { return _serial; }
+
 private:
     Connection& _connection;
     Mode _mode;
     bool _open = false;
+    uint64_t _serial = 0;
 };
 
 struct Migration {
@@ -214,7 +219,15 @@ public:
     // writer thread; `done` must not wait for another write.
     using WriteWork = std::function<void(Transaction&)>;
     using WriteDone = std::function<void(std::exception_ptr)>;
-    void submitWrite(WriteWork work, WriteDone done);
+    void submitWrite(WriteWork work, WriteDone done) { submitWrite(std::move(work), {}, std::move(done)); }
+    // The same with a last step, `finish`, run once every write of the group has done its work and
+    // before the commit, so that what the work started elsewhere (an answer's text) can end in the
+    // transaction. A finish that throws fails its write, and the group runs again without it: its
+    // work can no longer be undone alone.
+    using WriteFinish = std::function<void(Transaction&)>;
+    void submitWrite(WriteWork work, WriteFinish finish, WriteDone done);
+    // Writes submitted and not yet taken into a group.
+    size_t queuedWrites();
     // Waits until every write submitted so far has been answered.
     void drain();
     // The most writes one group holds. No write is answered before its group commits, so a group
@@ -271,6 +284,7 @@ private:
 
     struct QueuedWrite {
         WriteWork work;
+        WriteFinish finish;
         WriteDone done;
     };
     static void settle(std::promise<void>& promise, std::exception_ptr error);

@@ -12,9 +12,12 @@
 #include <rapidjson/document.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 namespace qarn::test {
 namespace {
@@ -359,6 +362,63 @@ TEST_F(GatewayTest, ARequestIdIsAppliedOnce)
     gatewayCall(server.baseUrl(), "test.count", "{}");
     gatewayCall(server.baseUrl(), "test.count", "{}");
     EXPECT_EQ(applied(), 4);
+}
+
+// Answers are written to text while the group goes on and are recorded at its end: a repeat of a
+// request id later in the same group is still answered from the first, and applies nothing.
+TEST_F(GatewayTest, ARepeatInTheSameGroupIsAnsweredFromTheFirst)
+{
+    server.server().gateway().addAddress({"test.count", server::Access::Public, server::Mode::Write,
+                                          [](server::Call& call, server::Answer& answer) {
+                                              call.tx().exec("INSERT INTO server_state (key, value) VALUES"
+                                                             " ('test.count', '1') ON CONFLICT (key) DO UPDATE"
+                                                             " SET value = CAST(value AS INTEGER) + 1");
+                                              answer.reply.AddMember("applied", true, answer.reply.GetAllocator());
+                                          }});
+    auto& database = server.server().database();
+    // The writer held in a write of its own, so that the calls queue into one group behind it.
+    std::promise<void> held, release;
+    database.submitWrite(
+        [&](server::db::Transaction&) {
+            held.set_value();
+            release.get_future().wait();
+        },
+        [](std::exception_ptr) {});
+    held.get_future().wait();
+    auto queued = [&](size_t n) {
+        for (int i = 0; i < 2000 && database.queuedWrites() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return database.queuedWrites() >= n;
+    };
+    const std::string payload = "{\"requestId\":\"7d3e1f20-5b6a-4c8d-9e0f-a1b2c3d4e5f6\",\"amount\":5}";
+    const std::string other = "{\"requestId\":\"7d3e1f20-5b6a-4c8d-9e0f-a1b2c3d4e5f6\",\"amount\":6}";
+    auto call = [&](const std::string& body) {
+        return std::async(std::launch::async, [&, body] { return gatewayCall(server.baseUrl(), "test.count", body); });
+    };
+    // In the group's order: the first, then its repeat and a conflicting use of its id.
+    auto first = call(payload);
+    std::future<HttpResult> repeat, conflict;
+    if (queued(1)) {
+        repeat = call(payload);
+        conflict = call(other);
+    }
+    const bool grouped = repeat.valid() && queued(3);
+    release.set_value();
+    ASSERT_TRUE(grouped);
+
+    const auto a = first.get(), b = repeat.get(), c = conflict.get();
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.body, "{\"applied\":true}");
+    EXPECT_EQ(b.status, 200);
+    EXPECT_EQ(b.body, a.body);
+    EXPECT_EQ(c.status, 409);
+    EXPECT_EQ(codeOf(c.body), "REQUEST_REPLAY_CONFLICT");
+    EXPECT_EQ(database.write([](server::db::Transaction& tx) {
+        return tx.integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.count'").value_or(0);
+    }),
+              1);
+    // Once the group has committed, the record answers.
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", payload).body, a.body);
 }
 
 TEST(GatewayPlain, ServesPlainHttpAndRefusesAnUnknownCa)

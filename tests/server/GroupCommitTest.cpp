@@ -1,6 +1,7 @@
 // The database's grouped writes: queued writes share one transaction, each in its own savepoint, and
 // hear their outcome only once the group has committed; a failing write undoes only itself, even
-// one whose failure ends the whole transaction; a write waited for from inside a write is refused;
+// one whose failure ends the whole transaction; the writes' finishes run after the group's work, and
+// a failing one undoes its own write; a write waited for from inside a write is refused;
 // a log a killed process left is folded in at the next start; a drain returns once the writes let go.
 #include "db/Database.h"
 
@@ -128,6 +129,50 @@ TEST_F(GroupCommitTest, QueuedWritesShareOneCommitAndEachHearsOnlyAfterIt)
     EXPECT_EQ(seen[3].inGroup, 1 + 4);
     EXPECT_EQ(seen[11].inGroup, 1 + kWrites - 2);
     EXPECT_EQ(db->read([](Transaction& tx) { return *tx.integer("SELECT COUNT(*) FROM t WHERE n IN (5, 9)"); }), 0);
+}
+
+// The finishes run in order once every work of the group has run, inside its transaction; one that
+// throws fails its own write, whose work is then undone too, and the rest run again and commit.
+TEST_F(GroupCommitTest, FinishesRunAfterTheGroupsWorkAndAFailingOneUndoesOnlyItsWrite)
+{
+    constexpr int kWrites = 4;
+    constexpr int kFailing = 2;
+    holdWriter();
+    std::vector<std::string> steps; // the writer thread's alone
+    std::vector<int64_t> rowsAtFinish(kWrites, -1);
+    std::vector<std::promise<bool>> failed(kWrites);
+    for (int i = 0; i < kWrites; ++i) {
+        db->submitWrite(
+            [i, &steps](Transaction& tx) {
+                steps.push_back("work " + std::to_string(i));
+                tx.exec("INSERT INTO t (n) VALUES (?1)", i);
+            },
+            [i, &steps, &rowsAtFinish](Transaction& tx) {
+                steps.push_back("finish " + std::to_string(i));
+                rowsAtFinish[i] = *tx.integer("SELECT COUNT(*) FROM t WHERE n < 100");
+                tx.exec("INSERT INTO t (n) VALUES (?1)", 100 + i);
+                if (i == kFailing)
+                    throw std::runtime_error("no answer");
+            },
+            [i, &failed](std::exception_ptr error) { failed[i].set_value(error != nullptr); });
+    }
+    releaseWriter();
+    for (int i = 0; i < kWrites; ++i)
+        EXPECT_EQ(failed[i].get_future().get(), i == kFailing) << i;
+
+    const std::vector<std::string> expected = {"work 0",   "work 1",   "work 2",   "work 3",  "finish 0",
+                                               "finish 1", "finish 2", "work 0",   "work 1",  "work 3",
+                                               "finish 0", "finish 1", "finish 3"};
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(rowsAtFinish[0], kWrites - 1) << "a finish sees the work of the whole group";
+    const std::string rows = db->read([](Transaction& tx) {
+        std::string out;
+        auto all = tx.query("SELECT n FROM t ORDER BY n");
+        while (all.next())
+            out += std::to_string(all.integer(0)) + " ";
+        return out;
+    });
+    EXPECT_EQ(rows, "0 1 3 100 101 103 ");
 }
 
 TEST_F(GroupCommitTest, AWaitedWriteReturnsItsResultOrRethrowsAndNestingIsRefused)
