@@ -128,6 +128,15 @@ int64_t realMs()
         .count();
 }
 
+// What a retry of the request id is answered with.
+void recordAnswer(db::Transaction& tx, int64_t accountId, const std::string& requestId, const std::string& address,
+                  const std::string& fingerprint, const HttpReply& reply)
+{
+    tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+            accountId, requestId, address, fingerprint, reply.status, reply.body, realMs());
+}
+
 } // namespace
 
 struct Gateway::Pending {
@@ -464,9 +473,7 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
         result = HttpReply::json(refusal.status(), refusal.body());
     }
     if (!fingerprint.empty())
-        tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body,"
-                " recorded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                accountId, requestId, pending.address, fingerprint, result.status, result.body, realMs());
+        recordAnswer(tx, accountId, requestId, pending.address, fingerprint, result);
     return result;
 }
 
@@ -474,10 +481,7 @@ void Gateway::finishDeferred(db::Transaction& tx, const Deferred& deferred, Http
 {
     reply = HttpReply::json(deferred.status, deferred.text.get());
     if (!deferred.fingerprint.empty())
-        tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body,"
-                " recorded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                deferred.accountId, deferred.requestId, deferred.address, deferred.fingerprint, deferred.status,
-                reply.body, realMs());
+        recordAnswer(tx, deferred.accountId, deferred.requestId, deferred.address, deferred.fingerprint, reply);
 }
 
 void Gateway::forget(const std::shared_ptr<Deferred>& deferred)
