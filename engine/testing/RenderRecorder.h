@@ -32,6 +32,12 @@ public:
                 found.push_back(static_cast<const TrianglesCommand*>(command));
         return found;
     }
+    // The last of them drawn; null when none was.
+    const TrianglesCommand* lastTrianglesOf(RenderCommand::Type type) const
+    {
+        const auto found = trianglesOf(type);
+        return found.empty() ? nullptr : found.back();
+    }
     void clear() { _commands.clear(); }
 
 private:

@@ -37,6 +37,17 @@ Texture2D* whiteTexture(int w, int h)
     return pixelTexture(w, h, std::vector<unsigned char>(static_cast<size_t>(w * h * 4), 255));
 }
 
+// A root holding an opaque red 16 x 16 square, for what is added over it.
+Node* overRedSquare()
+{
+    Node* root = Node::create();
+    Sprite* under = Sprite::createWithTexture(whiteTexture(16, 16));
+    under->setAnchorPoint(Vec2::ZERO);
+    under->setColor(Color3B(255, 0, 0));
+    root->addChild(under);
+    return root;
+}
+
 Texture2D* colourTexture(const Color3B& colour)
 {
     std::vector<unsigned char> px;
@@ -643,11 +654,7 @@ TEST_F(Batching, OpaqueLayersDrawUnblendedWithThePixelsBlendingWouldLeave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Node* root = Node::create();
-        Sprite* under = Sprite::createWithTexture(whiteTexture(16, 16));
-        under->setAnchorPoint(Vec2::ZERO);
-        under->setColor(Color3B(255, 0, 0));
-        root->addChild(under);
+        Node* root = overRedSquare();
         LayerColor* layer = c.gradient ? LayerGradient::create(c.start, c.end, Vec2(0, -1))
                                        : LayerColor::create(c.start, 16, 16);
         layer->changeWidthAndHeight(16, 16);
@@ -659,8 +666,7 @@ TEST_F(Batching, OpaqueLayersDrawUnblendedWithThePixelsBlendingWouldLeave)
         cocos2d::testing::RenderRecorder recorder;
         Canvas canvas(16, 16);
         ASSERT_TRUE(canvas.draw(root));
-        const auto triangles = recorder.trianglesOf(RenderCommand::Type::TRIANGLES_COMMAND);
-        const TrianglesCommand* drawn = triangles.empty() ? nullptr : triangles.back();
+        const TrianglesCommand* drawn = recorder.lastTrianglesOf(RenderCommand::Type::TRIANGLES_COMMAND);
         ASSERT_NE(drawn, nullptr);
         EXPECT_EQ(drawn->getBlendType(), c.drawn);
         EXPECT_EQ(layer->getBlendFunc(), c.blend); // the layer's own setting stays
@@ -699,11 +705,7 @@ TEST_F(Batching, OpaqueSpritesDrawUnblendedWithThePixelsBlendingWouldLeave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Node* root = Node::create();
-        Sprite* under = Sprite::createWithTexture(whiteTexture(16, 16));
-        under->setAnchorPoint(Vec2::ZERO);
-        under->setColor(Color3B(255, 0, 0));
-        root->addChild(under);
+        Node* root = overRedSquare();
         Sprite* sprite = Sprite::createWithTexture(blue, c.rect);
         sprite->setAnchorPoint(Vec2::ZERO);
         sprite->setScale(16 / c.rect.size.width);

@@ -350,8 +350,7 @@ TEST_F(WidgetPixels, Scale9OfAnOpaqueFrameDrawsUnblended)
         cocos2d::testing::RenderRecorder recorder;
         Canvas c(24, 24);
         ASSERT_TRUE(c.draw(root));
-        const auto triangles = recorder.trianglesOf(RenderCommand::Type::TRIANGLES_COMMAND);
-        const TrianglesCommand* drawn = triangles.empty() ? nullptr : triangles.back();
+        const TrianglesCommand* drawn = recorder.lastTrianglesOf(RenderCommand::Type::TRIANGLES_COMMAND);
         ASSERT_NE(drawn, nullptr);
         EXPECT_EQ(drawn->getBlendType() == BlendFunc::DISABLE, k.unblended);
         EXPECT_EQ(s9->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED) << "its own setting stays";
