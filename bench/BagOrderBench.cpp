@@ -1,7 +1,8 @@
 // A 500-item bag.
 // BM_BagOrder: ordering it the way each render of the bag does (one sort key per item, then a
-// stable sort by the tab's order), paired with a bare stable sort of the same 500 keys made once
-// beforehand: the ratio is what computing the keys on every render costs over sorting alone.
+// stable sort by the tab's order), paired with a bare stable sort of the same 500 keys made and
+// readied once beforehand: the ratio is what computing the keys on every render costs over sorting
+// alone.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ void BM_BagOrder(benchmark::State& state)
     std::vector<qarn::inventory::BagSortEntry> prepared;
     for (size_t i = 0; i < keys.size(); ++i)
         prepared.push_back({keys[i], &bag.items[i]});
+    qarn::inventory::prepareBagSortEntries(prepared);
     qarn::bench::PairTiming timing(true);
     size_t sink = 0;
     for (auto _ : state) {

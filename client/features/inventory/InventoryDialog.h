@@ -267,10 +267,16 @@ private:
 
 // The order of the active tab over sort entries (key, item). The key is the name's bagSortKey: its
 // Vietnamese folding in natural order, as bytes in plain order; it views storage the caller keeps.
+// `head` is left 0, or set for every entry of one sort by prepareBagSortEntries.
 struct BagSortEntry {
     std::string_view key;
     const network::CharacterInventoryItem* item = nullptr;
+    uint64_t head = 0;
 };
+// Readies entries for one sort without changing their order: the prefix every key shares is dropped
+// and each entry's head is the first 8 bytes of what is left, big-endian and zero-padded, so that most
+// comparisons are one of two integers.
+void prepareBagSortEntries(std::vector<BagSortEntry>& entries);
 std::string bagSortKey(const std::string& name);
 // The same key, appended to `out`; `folded` is scratch the caller may keep between names.
 void appendBagSortKey(std::string& out, std::string& folded, const std::string& name);

@@ -30,6 +30,10 @@ constexpr int kNewMarkTag = 0x4e45;
 
 bool naturalFirst(const BagSortEntry& a, const BagSortEntry& b)
 {
+    // Heads that differ order as the keys do: where they differ, either both have a byte there, or
+    // the key that has none is a prefix of the other, its padding 0 under the other's byte.
+    if (a.head != b.head)
+        return a.head < b.head;
     const int r = a.key.compare(b.key);
     if (r != 0)
         return r < 0;
@@ -171,6 +175,28 @@ bool bagTabLess(std::size_t tab, const BagSortEntry& a, const BagSortEntry& b)
     }
 }
 
+void prepareBagSortEntries(std::vector<BagSortEntry>& entries)
+{
+    if (entries.empty())
+        return;
+    const std::string_view first = entries.front().key;
+    std::size_t shared = first.size();
+    for (const BagSortEntry& entry : entries) {
+        const std::size_t n = std::min(shared, entry.key.size());
+        shared = static_cast<std::size_t>(
+            std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(n), entry.key.begin()).first -
+            first.begin());
+    }
+    for (BagSortEntry& entry : entries) {
+        entry.key.remove_prefix(shared);
+        uint64_t head = 0;
+        const std::size_t n = std::min<std::size_t>(8, entry.key.size());
+        for (std::size_t i = 0; i < n; ++i)
+            head |= static_cast<uint64_t>(static_cast<unsigned char>(entry.key[i])) << (56 - 8 * i);
+        entry.head = head;
+    }
+}
+
 std::vector<const network::CharacterInventoryItem*> sortBagItems(std::size_t tab,
                                                                   const network::CharacterInventoryBag& bag)
 {
@@ -194,6 +220,7 @@ std::vector<const network::CharacterInventoryItem*> sortBagItems(std::size_t tab
         entries.push_back({std::string_view(keys).substr(start, ends[i] - start), &bag.items[i]});
         start = ends[i];
     }
+    prepareBagSortEntries(entries);
     std::stable_sort(entries.begin(), entries.end(),
                      [tab](const BagSortEntry& a, const BagSortEntry& b) { return bagTabLess(tab, a, b); });
     std::vector<const network::CharacterInventoryItem*> items;
@@ -310,7 +337,7 @@ void InventoryDialog::bindSlot(SlotView& slot, int cell)
     const std::string bagType = bag ? bag->type : std::string(Tabs[_activeTab].bagType);
     const bool treasurePiece = _activeTab == 2 && isTreasureEquipment(item);
     const bool equipmentLike = _activeTab == 1 || treasurePiece;
-    const bool isNew = _newKeys.count(inventoryItemKey(bagType, item)) > 0 ||
+    const bool isNew = (!_newKeys.empty() && _newKeys.count(inventoryItemKey(bagType, item)) > 0) ||
                        store::PlayerDataStore::instance().isInventoryItemNew(bagType, item);
     if (equipmentLike && item.petId != 0)
         setSpriteTexture(slot.worn, loadTexture("/assets/imgs/img6517.bin"), 26);

@@ -2,6 +2,7 @@
 // last, gems by level then stat, equipment by its shared order; ties keep the bag's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +110,56 @@ TEST(BagOrder, ANamesKeyIsTheNaturalKeyOfItsFolding)
         key = "x";
         qarn::inventory::appendBagSortKey(key, folded, name);
         ASSERT_EQ(key, "x" + twoPasses(name)) << name;
+    }
+}
+
+// Readied entries sort as the plain ones do, whatever their keys: shared prefixes of any length,
+// keys that are prefixes of others, zero bytes, ties and keys that differ only after their eighth byte.
+TEST(BagOrder, ReadiedEntriesSortAsPlainOnes)
+{
+    using qarn::inventory::BagSortEntry;
+    const auto sorted = [](std::vector<BagSortEntry> entries, bool readied) {
+        if (readied)
+            qarn::inventory::prepareBagSortEntries(entries);
+        std::stable_sort(entries.begin(), entries.end(), [](const BagSortEntry& a, const BagSortEntry& b) {
+            return qarn::inventory::bagTabLess(0, a, b);
+        });
+        std::vector<int64_t> ids;
+        for (const BagSortEntry& e : entries)
+            ids.push_back(e.item->id);
+        return ids;
+    };
+    const std::string zero(1, '\0');
+    const std::vector<std::vector<std::string>> tables = {
+        {},
+        {"only"},
+        {"same", "same", "same"},
+        {"ab", "ab" + zero, "a", "", "ab" + zero + zero, "b"},
+        {"prefix-0123456789a", "prefix-0123456789", "prefix-01234567", "prefix-0123456", "prefix-01234567b"},
+        {"\xff\xfe", "\x7f", "\x80" + zero, "\x80"},
+    };
+    std::mt19937 random(7);
+    std::vector<std::vector<std::string>> all = tables;
+    for (int n = 0; n < 200; ++n) {
+        std::vector<std::string> keys;
+        const std::string shared(random() % 12, 'k');
+        for (int k = static_cast<int>(random() % 30); k > 0; --k) {
+            std::string key = shared;
+            for (int b = static_cast<int>(random() % 14); b > 0; --b)
+                key.push_back("\0a\x80\xffz"[random() % 5]);
+            keys.push_back(key);
+        }
+        all.push_back(keys);
+    }
+    for (const auto& keys : all) {
+        std::vector<CharacterInventoryItem> items(keys.size());
+        std::vector<BagSortEntry> entries;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            items[i].id = static_cast<int64_t>(i);
+            items[i].templateId = static_cast<int32_t>(i % 3);
+            entries.push_back({keys[i], &items[i]});
+        }
+        ASSERT_EQ(sorted(entries, true), sorted(entries, false)) << ::testing::PrintToString(keys);
     }
 }
 
