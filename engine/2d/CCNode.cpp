@@ -576,11 +576,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         ? processParentFlags(parentTransform, parentFlags)
         : parentFlags;
 
-    _director->pushModelView(_modelViewTransform);
+    // A node without children gets its model-view as draw's transform only, so that its visit ends
+    // in the draw: pushing it on the director's stack cost more than the rest of its visit.
     if (_children.empty())
-        draw(renderer, _modelViewTransform, flags);
-    else
-        visitChildrenAndDraw(renderer, flags);
+        return draw(renderer, _modelViewTransform, flags);
+    _director->pushModelView(_modelViewTransform);
+    visitChildrenAndDraw(renderer, flags);
     _director->popModelView();
 }
 

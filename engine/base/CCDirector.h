@@ -120,7 +120,7 @@ public:
     void pushProjectionMatrix(size_t index);
     void popMatrix(MATRIX_STACK_TYPE type);
     // Node::visit's push and load of its model-view in one step, and the matching pop: once per
-    // node per frame, so kept inline. `mat` (the node's own) must outlive the push.
+    // node with children per frame, so kept inline. `mat` (the node's own) must outlive the push.
     void pushModelView(const Mat4& mat) { _modelViewMatrixStack.pushView(mat); }
     void popModelView() { _modelViewMatrixStack.pop(); }
     void popProjectionMatrix(size_t index);

@@ -6,10 +6,11 @@
 
 namespace cocos2d {
 
-// The director's model-view stack. Node::visit pushes every node's own model-view, once per node
-// per frame, so an entry may be a view of a matrix that outlives it instead of a copy; a load or a
-// multiply on such an entry copies it first. Copies live in a deque, whose elements stay where they
-// are while it grows and shrinks at the end.
+// The director's model-view stack. Node::visit pushes the own model-view of every node with
+// children, once per node per frame (a node without any gets its own as draw's transform only), so
+// an entry may be a view of a matrix that outlives it instead of a copy; a load or a multiply on
+// such an entry copies it first. Copies live in a deque, whose elements stay where they are while
+// it grows and shrinks at the end.
 class ModelViewStack {
 public:
     ModelViewStack() { reset(); }

@@ -270,10 +270,61 @@ namespace {
 class ModelViewProbe : public Node {
 public:
     CREATE_FUNC(ModelViewProbe);
-    void draw(Renderer*, const Mat4& transform, uint32_t) override { drawnWith = transform; }
+    void draw(Renderer*, const Mat4& transform, uint32_t) override
+    {
+        drawnWith = transform;
+        stackTop = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        if (visitee)
+            visitee->visit();
+    }
     Mat4 drawnWith = Mat4::ZERO;
+    Mat4 stackTop = Mat4::ZERO;
+    Node* visitee = nullptr; // visited from the draw, in the drawing node's space
 };
+
+void expectMatrix(const Mat4& actual, const Mat4& expected)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(actual.m[i], expected.m[i]) << i;
+}
 } // namespace
+
+// A node with children finds its own model-view on top of the director's stack while it draws, and
+// a node visited from that draw stands in its space; a node without children gets its model-view as
+// draw's transform; and the stack is as it was once the frame is drawn.
+TEST_F(Running, ANodeWithChildrenDrawsWithItsModelViewOnTheDirectorsStack)
+{
+    auto* parent = ModelViewProbe::create();
+    parent->setPosition(100, 50);
+    auto* leaf = ModelViewProbe::create();
+    leaf->setPosition(10, 5);
+    leaf->setRotation(30);
+    auto* inner = ModelViewProbe::create(); // drawn only from the parent's draw
+    inner->setPosition(3, 2);
+    inner->retain();
+    parent->visitee = inner;
+    parent->addChild(leaf);
+    scene->addChild(parent);
+    h.step();
+    {
+        SCOPED_TRACE("the node with children");
+        expectMatrix(parent->stackTop, parent->drawnWith);
+    }
+    {
+        SCOPED_TRACE("its child");
+        Mat4 expected;
+        Mat4::multiply(parent->drawnWith, leaf->getNodeToParentTransform(), &expected);
+        expectMatrix(leaf->drawnWith, expected);
+    }
+    {
+        SCOPED_TRACE("visited from its draw");
+        Mat4 expected;
+        Mat4::multiply(parent->drawnWith, inner->getNodeToParentTransform(), &expected);
+        expectMatrix(inner->drawnWith, expected);
+    }
+    expectMatrix(Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), Mat4::IDENTITY);
+    inner->release();
+}
 
 // The model-view a node draws with is its parent's times its own transform, also when its own
 // leaves the plane (an additional transform or one set whole) and once it is back in it.
@@ -306,8 +357,7 @@ TEST(NodeTransform, TheModelViewIsTheParentsTimesTheNodesOwnInOrOutOfThePlane)
         n->visit(renderer, parent, 0);
         Mat4 expected;
         Mat4::multiply(parent, n->getNodeToParentTransform(), &expected);
-        for (int i = 0; i < 16; ++i)
-            EXPECT_FLOAT_EQ(n->drawnWith.m[i], expected.m[i]) << i;
+        expectMatrix(n->drawnWith, expected);
     }
 }
 
