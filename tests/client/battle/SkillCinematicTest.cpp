@@ -43,7 +43,9 @@ protected:
                     profile.accountId);
             return 0;
         });
-        for (int attempt = 0; attempt < 12; ++attempt) {
+        // A battle's seed comes from its request id, which holds the clock: about one battle in three
+        // has such a special, so 12 tries missed about once in 70 calls; 64 miss about once in 10^10.
+        for (int attempt = 0; attempt < 64; ++attempt) {
             server.database().write([&](qarn::server::db::Transaction& tx) {
                 tx.exec("INSERT OR REPLACE INTO trial_tower_progress (character_id, current_floor, highest_floor)"
                         " SELECT id, 5, 4 FROM characters WHERE account_id = ?1",
