@@ -1,5 +1,6 @@
 #include "assets/BootstrapAssetManager.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -164,10 +165,18 @@ cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::s
         if (cache) {
             const auto made = _madeTextures.find(path);
             if (made != _madeTextures.end())
-                for (const auto& [madeRole, madeKey] : made->second)
-                    if (madeRole == role)
-                        if (cocos2d::Texture2D* cached = cache->getTextureForKey(madeKey))
+                for (MadeTexture& texture : made->second)
+                    if (texture.role == role) {
+                        const uint64_t stamp = cocos2d::TextureCache::removalStamp();
+                        if (texture.cache == cache && texture.stamp == stamp)
+                            return texture.texture;
+                        if (cocos2d::Texture2D* cached = cache->getTextureForKey(texture.key)) {
+                            texture.cache = cache;
+                            texture.texture = cached;
+                            texture.stamp = stamp;
                             return cached;
+                        }
+                    }
         }
         if (!ensureManifestLoadedLocked(error))
             return nullptr;
@@ -179,7 +188,7 @@ cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::s
         key = textureKeyLocked(*found, role);
         if (cache && _textureKeys.count(key))
             if (cocos2d::Texture2D* cached = cache->getTextureForKey(key)) {
-                rememberTextureLocked(path, role, key);
+                rememberTextureLocked(path, role, key, cache, cached);
                 return cached;
             }
         item = *found;
@@ -220,18 +229,21 @@ cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::s
     }
     std::lock_guard<std::mutex> lock(_mutex);
     _textureKeys.insert(key);
-    rememberTextureLocked(path, role, key);
+    rememberTextureLocked(path, role, key, cache, texture);
     return texture;
 }
 
 void BootstrapAssetManager::rememberTextureLocked(const std::string& path, const std::string& role,
-                                                  const std::string& key)
+                                                  const std::string& key, cocos2d::TextureCache* cache,
+                                                  cocos2d::Texture2D* texture)
 {
-    auto& roles = _madeTextures[path];
-    for (const auto& [madeRole, madeKey] : roles)
-        if (madeRole == role)
-            return;
-    roles.emplace_back(role, key);
+    auto& made = _madeTextures[path];
+    auto found = std::find_if(made.begin(), made.end(), [&](const MadeTexture& m) { return m.role == role; });
+    if (found == made.end())
+        found = made.insert(made.end(), MadeTexture{role, key});
+    found->cache = cache;
+    found->texture = texture;
+    found->stamp = cocos2d::TextureCache::removalStamp();
 }
 
 } // namespace qarn::assets

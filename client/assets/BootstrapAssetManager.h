@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -11,7 +12,8 @@
 
 namespace cocos2d {
 class Texture2D;
-}
+class TextureCache;
+} // namespace cocos2d
 
 namespace qarn::assets {
 
@@ -44,15 +46,25 @@ private:
     bool ensureManifestLoadedLocked(std::string* error);
     bool findItem(const std::string& path, AssetManifestItem* item, std::string* error);
     std::string textureKeyLocked(const AssetManifestItem& item, const std::string& role) const;
-    void rememberTextureLocked(const std::string& path, const std::string& role, const std::string& key);
+    // A texture made from the path, or found again under the key the path's asset gives.
+    struct MadeTexture {
+        std::string role, key;
+        // Where it was last found, and the cache's removal stamp then: while that holds, the
+        // texture is still there and found without the key.
+        cocos2d::TextureCache* cache = nullptr;
+        cocos2d::Texture2D* texture = nullptr;
+        uint64_t stamp = 0;
+    };
+    void rememberTextureLocked(const std::string& path, const std::string& role, const std::string& key,
+                               cocos2d::TextureCache* cache, cocos2d::Texture2D* texture);
 
     std::mutex _mutex;
     AssetManifest _manifest;
     std::unordered_set<std::string> _verifiedHashes;
     std::unordered_set<std::string> _textureKeys;
-    // Logical path as asked -> (role, texture key) of each texture made from it. The shipped
-    // manifest never changes once loaded, so neither does a path's key.
-    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> _madeTextures;
+    // Logical path as asked -> each texture made from it, one per role. The shipped manifest never
+    // changes once loaded, so neither does a path's key.
+    std::unordered_map<std::string, std::vector<MadeTexture>> _madeTextures;
     bool _loaded = false;
 };
 

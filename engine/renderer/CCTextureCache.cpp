@@ -7,9 +7,15 @@
 
 namespace cocos2d {
 
-TextureCache::TextureCache() = default;
+std::atomic<uint64_t> TextureCache::s_removals{0};
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::TextureCache() { noteRemoval(); }
+
+TextureCache::~TextureCache()
+{
+    removeAllTextures();
+    noteRemoval();
+}
 
 Texture2D* TextureCache::addImage(const std::string& filepath)
 {
@@ -79,6 +85,7 @@ void TextureCache::removeTextureForKey(const std::string& key)
     }
     Texture2D* texture = it->second;
     _textures.erase(it);
+    noteRemoval();
     texture->release();
 }
 
@@ -89,6 +96,7 @@ void TextureCache::removeTexture(Texture2D* texture)
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second == texture) {
             it = _textures.erase(it);
+            noteRemoval();
             texture->release();
         } else {
             ++it;
@@ -100,6 +108,8 @@ void TextureCache::removeAllTextures()
 {
     auto textures = std::move(_textures);
     _textures.clear();
+    if (!textures.empty())
+        noteRemoval();
     for (auto& entry : textures)
         entry.second->release();
 }
@@ -110,6 +120,7 @@ void TextureCache::removeUnusedTextures()
         if (it->second->getReferenceCount() == 1) {
             Texture2D* texture = it->second;
             it = _textures.erase(it);
+            noteRemoval();
             texture->release();
         } else {
             ++it;

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -33,7 +35,13 @@ public:
     // The pixel bytes of every cached texture, as getCachedTextureInfo() sums them.
     size_t getTotalTextureBytes() const;
 
+    // Moves on whenever any cache drops a texture, and as a cache is made or destroyed: a texture
+    // found in a cache under a stamp that still holds is still there, under the same key.
+    static uint64_t removalStamp() { return s_removals.load(std::memory_order_relaxed); }
+
 private:
+    static void noteRemoval() { s_removals.fetch_add(1, std::memory_order_relaxed); }
+    static std::atomic<uint64_t> s_removals;
     std::unordered_map<std::string, Texture2D*> _textures;
 };
 

@@ -88,6 +88,12 @@ TEST_F(TextureTest, ShippedTexturesAreCachedUnderBootstrapKeys)
     ASSERT_NE(third, nullptr) << error;
     EXPECT_EQ(cache()->getTextureForKey(key), third);
     EXPECT_EQ(shipped.loadTextureByLogicalPath("/assets/boot/splash.bin", "main", &error), third);
+    // Purged as unused, as the engine does under memory pressure: decoded again too.
+    cache()->removeUnusedTextures();
+    ASSERT_EQ(cache()->getTextureForKey(key), nullptr);
+    cocos2d::Texture2D* fourth = shipped.loadTextureByLogicalPath("/assets/boot/splash.bin", "main", &error);
+    ASSERT_NE(fourth, nullptr) << error;
+    EXPECT_EQ(cache()->getTextureForKey(key), fourth);
 
     struct Case {
         const char* path;

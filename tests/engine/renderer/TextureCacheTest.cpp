@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "base/CCAutoreleasePool.h"
@@ -45,4 +46,65 @@ TEST(TextureCacheBytes, TotalFollowsTheCachedTextures)
     EXPECT_EQ(cache.getTotalTextureBytes(), 0u);
     odd->release();
     wide->release();
+}
+
+// The removal stamp moves on with every texture a cache drops, and as a cache is made or destroyed,
+// so a texture found under a stamp that still holds is still cached; adding, finding and removals
+// that drop nothing leave it.
+TEST(TextureCacheRemovalStamp, MovesOnWithEveryDroppedTexture)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TextureCache&, Texture2D* held)> act;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"remove by key", [](TextureCache& c, Texture2D*) { c.removeTextureForKey("memory://a"); }, true},
+        {"remove a texture", [](TextureCache& c, Texture2D* held) { c.removeTexture(held); }, true},
+        {"remove all", [](TextureCache& c, Texture2D*) { c.removeAllTextures(); }, true},
+        {"remove the unused", [](TextureCache& c, Texture2D*) { c.removeUnusedTextures(); }, true},
+        {"add and find",
+         [](TextureCache& c, Texture2D*) {
+             Image* image = opaqueImage(2, 2);
+             c.addImage(image, "memory://c");
+             c.addImage(image, "memory://a");
+             c.getTextureForKey("memory://b");
+             image->release();
+         },
+         false},
+        {"remove a missing key", [](TextureCache& c, Texture2D*) { c.removeTextureForKey("memory://none"); }, false},
+        {"remove a texture not cached",
+         [](TextureCache& c, Texture2D*) {
+             auto* loose = new Texture2D();
+             c.removeTexture(loose);
+             loose->release();
+         },
+         false},
+        {"remove the unused while all are held",
+         [](TextureCache& c, Texture2D*) {
+             c.getTextureForKey("memory://a")->retain();
+             c.removeUnusedTextures();
+             c.getTextureForKey("memory://a")->release();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        AutoreleasePool pool;
+        TextureCache cache;
+        Image* image = opaqueImage(2, 2);
+        cache.addImage(image, "memory://a");
+        Texture2D* held = cache.addImage(image, "memory://b");
+        held->retain(); // "b" is in use: only "a" is unused
+        image->release();
+        const uint64_t before = TextureCache::removalStamp();
+        c.act(cache, held);
+        EXPECT_EQ(TextureCache::removalStamp() != before, c.moves) << c.name;
+        held->release();
+    }
+    const uint64_t before = TextureCache::removalStamp();
+    auto* made = new TextureCache();
+    EXPECT_NE(TextureCache::removalStamp(), before) << "a cache made";
+    const uint64_t afterMade = TextureCache::removalStamp();
+    made->release();
+    EXPECT_NE(TextureCache::removalStamp(), afterMade) << "a cache destroyed";
 }
