@@ -89,23 +89,30 @@ char foldVietnameseCodePoint(uint32_t codePoint)
     return 0;
 }
 
-void appendUtf8(std::string& text, uint32_t codePoint)
+char* writeUtf8(char* out, uint32_t codePoint)
 {
     if (codePoint < 0x80) {
-        text.push_back(static_cast<char>(codePoint));
+        *out++ = static_cast<char>(codePoint);
     } else if (codePoint < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
     } else if (codePoint <= 0xFFFF) {
-        text.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
     } else {
-        text.push_back(static_cast<char>(0xF0 | ((codePoint >> 18) & 0x07)));
-        text.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | ((codePoint >> 18) & 0x07));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
     }
+    return out;
+}
+
+void appendUtf8(std::string& text, uint32_t codePoint)
+{
+    char bytes[4];
+    text.append(bytes, writeUtf8(bytes, codePoint));
 }
 
 std::string vietnameseSortKey(const std::string& text)
@@ -131,22 +138,27 @@ void appendVietnameseSortKey(std::string& key, const std::string& text)
     }
 }
 
-void appendFoldedSequence(std::string& key, const std::string& text, std::size_t& position)
+char* writeFoldedSequence(char* out, const std::string& text, std::size_t& position)
 {
     const std::size_t start = position;
     const uint32_t c = readUtf8CodePoint(text, position);
     if (c >= 0x80 && position - start == 1) {
         // A stray byte of a broken sequence is no letter: it stays exactly as it was.
-        key.push_back(text[start]);
+        *out++ = text[start];
     } else if (const char letter = foldVietnameseCodePoint(c)) {
-        key.push_back(letter);
+        *out++ = letter;
     } else if (c >= 'A' && c <= 'Z') {
-        key.push_back(static_cast<char>(c - 'A' + 'a'));
-    } else if (c < 0x80) {
-        key.push_back(static_cast<char>(c));
+        *out++ = static_cast<char>(c - 'A' + 'a');
     } else {
-        appendUtf8(key, c);
+        out = writeUtf8(out, c);
     }
+    return out;
+}
+
+void appendFoldedSequence(std::string& key, const std::string& text, std::size_t& position)
+{
+    char bytes[4];
+    key.append(bytes, writeFoldedSequence(bytes, text, position));
 }
 
 int32_t equipmentSetKey(int32_t templateId)

@@ -112,37 +112,70 @@ std::string bagSortKey(const std::string& name)
     return key;
 }
 
+namespace {
+
+// A name up to this long makes its key on the stack: writes there need no reloads of the string's
+// size and storage, as pushes onto it do. Its key fits in the room: folding never lengthens a
+// sequence and a run of n digits (n < 255) takes n + 3 bytes, so a key is at most 2.5 times its
+// name's length, and 2 bytes more.
+constexpr std::size_t kShortName = 64;
+constexpr std::size_t kShortKeyRoom = 3 * kShortName;
+
+bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// A digit run's natural key (as ui::appendNaturalSortKey makes it) for a run under 255 digits: the
+// leading zeros dropped, and the counts of what is left and of the whole run, one byte each.
+char* writeShortDigitRun(char* at, const char* run, std::size_t length)
+{
+    std::size_t first = 0;
+    while (first < length && run[first] == '0')
+        ++first;
+    *at++ = '0';
+    *at++ = static_cast<char>(length - first);
+    at = std::copy(run + first, run + length, at);
+    *at++ = static_cast<char>(length);
+    return at;
+}
+
+// The key in two passes: the name folded, then its natural key.
+void appendTwoPassBagSortKey(std::string& out, std::string& folded, const std::string& name)
+{
+    folded.clear();
+    appendVietnameseSortKey(folded, name);
+    ui::appendNaturalSortKey(out, folded);
+}
+
+} // namespace
+
 void appendBagSortKey(std::string& out, std::string& folded, const std::string& name)
 {
     // The natural key of the folded name, in one pass: folding keeps every ASCII digit and makes no
     // other byte a digit, so the name's digit runs are its folding's. An overlong sequence can fold
-    // to a digit; such a name takes the two passes.
-    const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
-    const std::size_t start = out.size();
+    // to a digit; such a name, and a long one, takes the two passes.
+    if (name.size() > kShortName)
+        return appendTwoPassBagSortKey(out, folded, name);
+    char key[kShortKeyRoom];
+    char* at = key;
     std::size_t i = 0;
     while (i < name.size()) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (isDigit(c)) {
+        if (isAsciiDigit(c)) {
             std::size_t end = i + 1;
-            while (end < name.size() && isDigit(static_cast<unsigned char>(name[end])))
+            while (end < name.size() && isAsciiDigit(static_cast<unsigned char>(name[end])))
                 ++end;
-            ui::appendNaturalSortKey(out, std::string_view(name).substr(i, end - i));
+            at = writeShortDigitRun(at, name.data() + i, end - i);
             i = end;
         } else if (c < 0x80) {
-            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c));
+            *at++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
             ++i;
         } else {
-            const std::size_t before = out.size();
-            appendFoldedSequence(out, name, i);
-            if (out.size() == before + 1 && isDigit(static_cast<unsigned char>(out.back()))) {
-                out.resize(start);
-                folded.clear();
-                appendVietnameseSortKey(folded, name);
-                ui::appendNaturalSortKey(out, folded);
-                return;
-            }
+            char* const before = at;
+            at = writeFoldedSequence(at, name, i);
+            if (at == before + 1 && isAsciiDigit(static_cast<unsigned char>(*before)))
+                return appendTwoPassBagSortKey(out, folded, name);
         }
     }
+    out.append(key, at);
 }
 
 bool bagTabLess(std::size_t tab, const BagSortEntry& a, const BagSortEntry& b)

@@ -97,6 +97,16 @@ TEST(BagOrder, ANamesKeyIsTheNaturalKeyOfItsFolding)
     };
     for (const std::string& name : names)
         EXPECT_EQ(qarn::inventory::bagSortKey(name), twoPasses(name)) << name;
+    // Names of 64 bytes and longer, the shortest digit runs as often as they fit.
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string name;
+        for (int k = 0; k < times; ++k)
+            name += piece;
+        return name;
+    };
+    for (const std::string& name : {repeated("1a", 32), repeated("1a", 32) + "1", repeated("0ố", 16),
+                                    repeated("9ố", 17), std::string(59, 'B') + "ố12", std::string(300, '7')})
+        EXPECT_EQ(qarn::inventory::bagSortKey(name), twoPasses(name)) << name;
 
     // Seeded names of digits, letters with and without marks, overlong and stray bytes.
     const std::vector<std::string> pieces = {"0", "1", "9", "00", "a", "Z", " ", "ố", "Đ", "ư", "€", "\xc0\xb5",
