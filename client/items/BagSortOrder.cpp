@@ -89,6 +89,9 @@ char foldVietnameseCodePoint(uint32_t codePoint)
     return 0;
 }
 
+namespace {
+
+// The UTF-8 bytes (at most 4) of a code point, written at `out`; returns their end.
 char* writeUtf8(char* out, uint32_t codePoint)
 {
     if (codePoint < 0x80) {
@@ -108,6 +111,8 @@ char* writeUtf8(char* out, uint32_t codePoint)
     }
     return out;
 }
+
+} // namespace
 
 void appendUtf8(std::string& text, uint32_t codePoint)
 {
@@ -134,7 +139,8 @@ void appendVietnameseSortKey(std::string& key, const std::string& text)
             ++position;
             continue;
         }
-        appendFoldedSequence(key, text, position);
+        char bytes[4];
+        key.append(bytes, writeFoldedSequence(bytes, text, position));
     }
 }
 
@@ -153,12 +159,6 @@ char* writeFoldedSequence(char* out, const std::string& text, std::size_t& posit
         out = writeUtf8(out, c);
     }
     return out;
-}
-
-void appendFoldedSequence(std::string& key, const std::string& text, std::size_t& position)
-{
-    char bytes[4];
-    key.append(bytes, writeFoldedSequence(bytes, text, position));
 }
 
 int32_t equipmentSetKey(int32_t templateId)

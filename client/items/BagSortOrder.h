@@ -13,14 +13,11 @@ uint32_t readUtf8CodePoint(const std::string& text, std::size_t& position);
 // The base letter of a Vietnamese letter with diacritics, or 0.
 char foldVietnameseCodePoint(uint32_t codePoint);
 void appendUtf8(std::string& text, uint32_t codePoint);
-// The same bytes (at most 4) written at `out`; returns their end.
-char* writeUtf8(char* out, uint32_t codePoint);
 std::string vietnameseSortKey(const std::string& text);
 // The same key, appended to `out`.
 void appendVietnameseSortKey(std::string& out, const std::string& text);
-// The key of the one sequence at `position`, whose lead byte is not ASCII; `position` moves past it.
-void appendFoldedSequence(std::string& out, const std::string& text, std::size_t& position);
-// The same key (at most 4 bytes, never more than the sequence's own) written at `out`; returns its end.
+// The key of the one sequence at `position`, whose lead byte is not ASCII, written at `out`: at most 4
+// bytes, never more than the sequence's own. Returns its end; `position` moves past the sequence.
 char* writeFoldedSequence(char* out, const std::string& text, std::size_t& position);
 
 int32_t equipmentSetKey(int32_t templateId);
