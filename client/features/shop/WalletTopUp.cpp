@@ -171,6 +171,10 @@ bool qrAddressAllowed(const std::string& url, const std::string& gatewayBaseUrl,
             return u <= 0x20 || u == 0x7f;
         }))
         return false;
+    // Written out whole: the parser also takes "https:/host" and "https:///host", which the system
+    // browser the address goes to may read otherwise.
+    if (url.size() <= 8 || lower(url.substr(0, 8)) != "https://" || url[8] == '/')
+        return false;
     UrlParts target;
     if (!parseUrl(url, &target) || target.scheme != "https" || target.userInfo || target.host.empty())
         return false;

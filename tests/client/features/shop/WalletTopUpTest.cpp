@@ -175,6 +175,8 @@ TEST(TopUpRules, QrAddressesStayOnTheGatewaysHost)
         {"user info on our host", "https://me@127.0.0.1:8443/q.png", false},
         {"space", "https://127.0.0.1:8443/wallet/qr/Q .png", false},
         {"control character", "https://127.0.0.1:8443/wallet/qr/Q\n.png", false},
+        {"one slash after the scheme", "https:/127.0.0.1:8443/wallet/qr/Q.png", false},
+        {"three slashes after the scheme", "https:///127.0.0.1:8443/wallet/qr/Q.png", false},
         {"another scheme", "javascript:alert(1)", false},
         {"empty", "", false},
     };
