@@ -27,11 +27,12 @@ inline std::string lettersOf(long n)
 }
 
 // `pump` delivers replies until its condition holds (false on its time limit). The account and
-// character names start with `prefix` (two letters) and are unique in the process.
+// character names start with `prefix` (two letters) and are unique in the process. `api` is the
+// client that signs in (the process-wide one unless a fixture keeps its own).
 inline network::CharacterProfile enterWithCharacter(const std::string& prefix,
-                                                    const std::function<bool(const std::function<bool()>&)>& pump)
+                                                    const std::function<bool(const std::function<bool()>&)>& pump,
+                                                    network::GameApiClient& api = network::GameApiClient::instance())
 {
-    auto& api = network::GameApiClient::instance();
     const int serial = standInPackage().nextSerial();
     const std::string user = prefix + std::to_string(::getpid()) + "x" + std::to_string(serial);
     bool done = false;
@@ -58,10 +59,11 @@ inline network::CharacterProfile enterWithCharacter(const std::string& prefix,
     return api.session().profile;
 }
 
-// Runs `change` on the stand-in's rows with the signed-in account's character id.
-inline void changeSignedInCharacter(const std::function<void(server::db::Transaction&, int64_t character)>& change)
+// Runs `change` on the stand-in's rows with the character id of the account `api` signed in.
+inline void changeSignedInCharacter(const std::function<void(server::db::Transaction&, int64_t character)>& change,
+                                    network::GameApiClient& api = network::GameApiClient::instance())
 {
-    const int64_t account = network::GameApiClient::instance().session().accountId;
+    const int64_t account = api.session().accountId;
     standInPackage().server->server().database().write([&](server::db::Transaction& tx) {
         const int64_t character = tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
         change(tx, character);

@@ -23,6 +23,7 @@
 #include "features/activity/ActivityDialog.h"
 #include "PackageEnvironment.h"
 #include "StandInPackage.h"
+#include "SignedInCharacter.h"
 #include "StandInServer.h"
 #include "base/CCAutoreleasePool.h"
 #include "core/PlayerDataStore.h"
@@ -189,30 +190,8 @@ protected:
     qarn::network::CharacterProfile enterWithCharacter() { return enterWithCharacter(*client); }
     qarn::network::CharacterProfile enterWithCharacter(qarn::network::GameApiClient& api)
     {
-        qarn::network::GameApiClient* client = &api;
-        const int serial = qarn::test::standInPackage().nextSerial();
-        const std::string user = "ac" + std::to_string(::getpid()) + "x" + std::to_string(serial);
-        bool done = false;
-        client->registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        client->login(user, "mat-khau-1", [&](bool ok, const auto&, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        client->createCharacter(client->session().accountId,
-                                "Ac" + std::to_string(::getpid() % 1000) + "x" + std::to_string(serial), "female",
-                                [&](bool ok, const auto&, const auto& e) {
-                                    EXPECT_TRUE(ok) << e.code;
-                                    done = true;
-                                });
-        EXPECT_TRUE(pump([&] { return done; }));
-        return client->session().profile;
+        return qarn::test::enterWithCharacter(
+            "ac", [this](const std::function<bool()>& done) { return pump(done); }, api);
     }
 
     // A hub for a fresh character, in the scene, hidden, its first state applied.

@@ -21,6 +21,7 @@
 #include "GameServer.h"
 #include "PackageEnvironment.h"
 #include "StandInPackage.h"
+#include "SignedInCharacter.h"
 #include "StandInServer.h"
 #include "ToastText.h"
 #include "base/CCAutoreleasePool.h"
@@ -146,41 +147,13 @@ protected:
     // A fresh account, logged in, with a character; its committed profile.
     qarn::network::CharacterProfile enterWithCharacter()
     {
-        const int serial = qarn::test::standInPackage().nextSerial();
-        const std::string user = "av" + std::to_string(::getpid()) + "x" + std::to_string(serial);
-        bool done = false;
-        client().registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        client().login(user, "mat-khau-1", [&](bool ok, const auto&, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        client().createCharacter(client().session().accountId,
-                                 "Av" + std::to_string(::getpid() % 1000) + "x" + std::to_string(serial), "female",
-                                 [&](bool ok, const auto&, const auto& e) {
-                                     EXPECT_TRUE(ok) << e.code;
-                                     done = true;
-                                 });
-        EXPECT_TRUE(pump([&] { return done; }));
-        return client().session().profile;
+        return qarn::test::enterWithCharacter("av", [this](const std::function<bool()>& done) { return pump(done); });
     }
 
     // Writes the character's rows on the server.
     void onServer(const std::function<void(qarn::server::db::Transaction&, int64_t character)>& change)
     {
-        const int64_t account = client().session().accountId;
-        server().server().database().write([&](qarn::server::db::Transaction& tx) {
-            const int64_t character =
-                tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
-            change(tx, character);
-            return 0;
-        });
+        qarn::test::changeSignedInCharacter(change);
     }
     // The character has cleared a mode with the stars.
     void clearMode(int32_t mapId, int32_t stageId, int32_t modeId, int32_t stars)

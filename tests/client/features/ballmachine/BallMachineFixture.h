@@ -17,6 +17,7 @@
 #include "GameServer.h"
 #include "PackageEnvironment.h"
 #include "StandInPackage.h"
+#include "SignedInCharacter.h"
 #include "StandInServer.h"
 #include "ToastText.h"
 #include "base/CCAutoreleasePool.h"
@@ -85,40 +86,13 @@ protected:
     // A fresh account, signed in, with a character; its committed profile.
     CharacterProfile enterWithCharacter()
     {
-        const int serial = qarn::test::standInPackage().nextSerial();
-        const std::string user = "bm" + std::to_string(::getpid()) + "x" + std::to_string(serial);
-        bool done = false;
-        api().registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        api().login(user, "mat-khau-1", [&](bool ok, const auto&, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        api().createCharacter(api().session().accountId,
-                              "Bm" + std::to_string(::getpid() % 1000) + "x" + std::to_string(serial), "female",
-                              [&](bool ok, const auto&, const auto& e) {
-                                  EXPECT_TRUE(ok) << e.code;
-                                  done = true;
-                              });
-        EXPECT_TRUE(pump([&] { return done; }));
-        return api().session().profile;
+        return qarn::test::enterWithCharacter("bm", [this](const std::function<bool()>& done) { return pump(done); });
     }
 
     // Changes the character's rows on the server.
     void onServer(const std::function<void(qarn::server::db::Transaction&, int64_t character)>& change)
     {
-        const int64_t account = api().session().accountId;
-        server().server().database().write([&](qarn::server::db::Transaction& tx) {
-            const int64_t character = tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
-            change(tx, character);
-            return 0;
-        });
+        qarn::test::changeSignedInCharacter(change);
     }
     void giveItem(int32_t templateId, int64_t quantity)
     {

@@ -16,6 +16,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCScene.h"
+#include "CountingTransport.h"
 #include "GameServer.h"
 #include "GameThread.h"
 #include "GatewayFaults.h"
@@ -38,29 +39,7 @@
 
 namespace leaderboardtest {
 
-// Passes every request on and notes the address and body of each.
-class AddressCounter : public qarn::network::GatewayTransport {
-public:
-    explicit AddressCounter(std::shared_ptr<GatewayTransport> inner)
-        : inner(std::move(inner))
-    {
-    }
-    void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
-    void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
-    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler handler) override
-    {
-        rapidjson::Document d;
-        d.Parse(request.body.c_str());
-        sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
-        bodies.push_back(request.body);
-        inner->post(request, std::move(handler));
-    }
-    size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
-
-    std::shared_ptr<GatewayTransport> inner;
-    std::vector<std::string> sent;
-    std::vector<std::string> bodies;
-};
+using CountingTransport = qarn::test::CountingTransport;
 
 class LeaderboardTest : public ::testing::Test {
 protected:
@@ -75,7 +54,7 @@ protected:
         harness.runScene(scene);
         harness.step();
         qarn::network::GatewayTransport::install(nullptr);
-        transport = std::make_shared<AddressCounter>(qarn::network::GatewayTransport::current());
+        transport = std::make_shared<CountingTransport>(qarn::network::GatewayTransport::current());
         qarn::network::GatewayTransport::install(transport);
         qarn::store::PlayerDataStore::instance().clear();
         server().admin().clearFaults();
@@ -205,7 +184,7 @@ protected:
     cocos2d::testing::EngineHarness harness;
     cocos2d::AutoreleasePool pool;
     cocos2d::Scene* scene = nullptr;
-    std::shared_ptr<AddressCounter> transport;
+    std::shared_ptr<CountingTransport> transport;
     // The profile the item card last handed the equipment overlay.
     qarn::network::CharacterProfile overlayProfile;
 

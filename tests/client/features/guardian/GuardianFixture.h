@@ -16,10 +16,12 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCScene.h"
+#include "CountingTransport.h"
 #include "GameServer.h"
 #include "HeadlessAudioBackend.h"
 #include "PackageEnvironment.h"
 #include "StandInPackage.h"
+#include "SignedInCharacter.h"
 #include "StandInServer.h"
 #include "ToastText.h"
 #include "base/CCAutoreleasePool.h"
@@ -33,29 +35,7 @@
 
 namespace guardiantest {
 
-// Passes every request on and notes which addresses and payloads went out.
-class CountingTransport : public qarn::network::GatewayTransport {
-public:
-    explicit CountingTransport(std::shared_ptr<GatewayTransport> inner)
-        : inner(std::move(inner))
-    {
-    }
-    void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
-    void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
-    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler handler) override
-    {
-        rapidjson::Document d;
-        d.Parse(request.body.c_str());
-        sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
-        bodies.push_back(request.body);
-        inner->post(request, std::move(handler));
-    }
-    size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
-
-    std::shared_ptr<GatewayTransport> inner;
-    std::vector<std::string> sent;
-    std::vector<std::string> bodies;
-};
+using CountingTransport = qarn::test::CountingTransport;
 
 class GuardianTest : public ::testing::Test {
 protected:
@@ -109,41 +89,14 @@ protected:
     // A fresh account, logged in, with a character; its committed profile.
     qarn::network::CharacterProfile enterWithCharacter()
     {
-        const int serial = qarn::test::standInPackage().nextSerial();
-        const std::string user = "gd" + std::to_string(::getpid()) + "x" + std::to_string(serial);
-        bool done = false;
-        client->registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        client->login(user, "mat-khau-1", [&](bool ok, const auto&, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        client->createCharacter(client->session().accountId,
-                                "Gd" + std::to_string(::getpid() % 1000) + "x" + std::to_string(serial), "female",
-                                [&](bool ok, const auto&, const auto& e) {
-                                    EXPECT_TRUE(ok) << e.code;
-                                    done = true;
-                                });
-        EXPECT_TRUE(pump([&] { return done; }));
-        return client->session().profile;
+        return qarn::test::enterWithCharacter(
+            "gd", [this](const std::function<bool()>& done) { return pump(done); }, *client);
     }
 
     // Writes the character's row on the server (coins, guardian maturity, clears).
     void onServer(const std::function<void(qarn::server::db::Transaction&, int64_t character)>& change)
     {
-        const int64_t account = client->session().accountId;
-        server().server().database().write([&](qarn::server::db::Transaction& tx) {
-            const int64_t character =
-                tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
-            change(tx, character);
-            return 0;
-        });
+        qarn::test::changeSignedInCharacter(change, *client);
     }
     void setMaturity(int maturity)
     {

@@ -16,9 +16,11 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCScene.h"
+#include "CountingTransport.h"
 #include "GameServer.h"
 #include "PackageEnvironment.h"
 #include "StandInPackage.h"
+#include "SignedInCharacter.h"
 #include "StandInServer.h"
 #include "ToastText.h"
 #include "base/CCAutoreleasePool.h"
@@ -39,24 +41,10 @@ void registerShop();
 
 namespace shoptest {
 
-// Passes every request on and keeps the addresses and payloads that went out.
-class CountingTransport : public qarn::network::GatewayTransport {
+// The shared counting transport, with the ids of the purchases it passed on.
+class CountingTransport : public qarn::test::CountingTransport {
 public:
-    explicit CountingTransport(std::shared_ptr<GatewayTransport> inner)
-        : inner(std::move(inner))
-    {
-    }
-    void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
-    void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
-    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler handler) override
-    {
-        rapidjson::Document d;
-        d.Parse(request.body.c_str());
-        sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
-        bodies.push_back(request.body);
-        inner->post(request, std::move(handler));
-    }
-    size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
+    using qarn::test::CountingTransport::CountingTransport;
     // The "requestId" of every purchase sent, in order.
     std::vector<std::string> purchaseIds() const
     {
@@ -71,10 +59,6 @@ public:
         }
         return ids;
     }
-
-    std::shared_ptr<GatewayTransport> inner;
-    std::vector<std::string> sent;
-    std::vector<std::string> bodies;
 };
 
 class ShopTest : public ::testing::Test {
@@ -128,41 +112,13 @@ protected:
     // A fresh account, logged in on the process client, with a character; its committed profile.
     qarn::network::CharacterProfile enterWithCharacter()
     {
-        const int serial = qarn::test::standInPackage().nextSerial();
-        const std::string user = "sh" + std::to_string(::getpid()) + "x" + std::to_string(serial);
-        bool done = false;
-        api().registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        api().login(user, "mat-khau-1", [&](bool ok, const auto&, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        api().createCharacter(api().session().accountId,
-                              "Sh" + std::to_string(::getpid() % 1000) + "x" + std::to_string(serial), "female",
-                              [&](bool ok, const auto&, const auto& e) {
-                                  EXPECT_TRUE(ok) << e.code;
-                                  done = true;
-                              });
-        EXPECT_TRUE(pump([&] { return done; }));
-        return api().session().profile;
+        return qarn::test::enterWithCharacter("sh", [this](const std::function<bool()>& done) { return pump(done); });
     }
 
     // Writes the character's row on the server (purses, level).
     void onServer(const std::function<void(qarn::server::db::Transaction&, int64_t character)>& change)
     {
-        const int64_t account = api().session().accountId;
-        server().server().database().write([&](qarn::server::db::Transaction& tx) {
-            const int64_t character =
-                tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
-            change(tx, character);
-            return 0;
-        });
+        qarn::test::changeSignedInCharacter(change);
     }
     qarn::network::CharacterProfile refreshProfile()
     {

@@ -24,6 +24,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCScene.h"
 #include "ClickOnlySounds.h"
+#include "CountingTransport.h"
 #include "GameServer.h"
 #include "HeadlessAudioBackend.h"
 #include "PackageEnvironment.h"
@@ -60,27 +61,7 @@ using ProfilePackage = qarn::test::StandInPackage;
 
 inline ProfilePackage& profilePackage() { return qarn::test::standInPackage(); }
 
-// Passes every request on and notes which addresses went out.
-class CountingTransport : public qarn::network::GatewayTransport {
-public:
-    explicit CountingTransport(std::shared_ptr<GatewayTransport> inner)
-        : inner(std::move(inner))
-    {
-    }
-    void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
-    void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
-    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler handler) override
-    {
-        rapidjson::Document d;
-        d.Parse(request.body.c_str());
-        sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
-        inner->post(request, std::move(handler));
-    }
-    size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
-
-    std::shared_ptr<GatewayTransport> inner;
-    std::vector<std::string> sent;
-};
+using CountingTransport = qarn::test::CountingTransport;
 
 // A stand-in for an appearance or VIP dialog: named as the real one is, empty inside.
 class NamedDialog : public qarn::ui::BaseDialog {

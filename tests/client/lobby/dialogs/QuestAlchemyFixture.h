@@ -5,6 +5,7 @@
 // and no moved server clock behind.
 #include "../hud/HudFixture.h"
 #include "GameThread.h"
+#include "SignedInCharacter.h"
 #include "StandInPackage.h"
 #include "ToastText.h"
 
@@ -54,28 +55,7 @@ protected:
     // A fresh account with a character, logged in on the process client.
     qarn::network::CharacterProfile enter()
     {
-        const int serial = qarn::test::standInPackage().nextSerial();
-        const std::string user = "dlg" + std::to_string(::getpid() % 100000) + "x" + std::to_string(serial);
-        bool done = false;
-        api().registerAccount(user, "mat-khau-1", user + "@x.vn", "0900", [&](bool ok, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        api().login(user, "mat-khau-1", [&](bool ok, const auto&, const auto& e) {
-            EXPECT_TRUE(ok) << e.code;
-            done = true;
-        });
-        EXPECT_TRUE(pump([&] { return done; }));
-        done = false;
-        api().createCharacter(api().session().accountId, "Nv" + std::to_string(serial), "female",
-                              [&](bool ok, const auto&, const auto& e) {
-                                  EXPECT_TRUE(ok) << e.code;
-                                  done = true;
-                              });
-        EXPECT_TRUE(pump([&] { return done; }));
-        return api().session().profile;
+        return qarn::test::enterWithCharacter("dl", [this](const std::function<bool()>& done) { return pump(done); });
     }
 
     // Real crafts on the stand-in (each counts for the daily alchemy quest).

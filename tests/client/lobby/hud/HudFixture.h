@@ -21,6 +21,7 @@
 #include "2d/CCFontFreeType.h"
 #include "2d/CCScene.h"
 #include "ClickOnlySounds.h"
+#include "CountingTransport.h"
 #include "HeadlessAudioBackend.h"
 #include "PackageEnvironment.h"
 #include "StandInPackage.h"
@@ -50,29 +51,7 @@ using HudPackage = qarn::test::StandInPackage;
 
 inline HudPackage& hudPackage() { return qarn::test::standInPackage(); }
 
-// Passes every request on and notes which addresses went out.
-class CountingTransport : public qarn::network::GatewayTransport {
-public:
-    explicit CountingTransport(std::shared_ptr<GatewayTransport> inner)
-        : inner(std::move(inner))
-    {
-    }
-    void setSSLVerification(const std::string& caFile) override { inner->setSSLVerification(caFile); }
-    void setTimeouts(int connectSeconds, int readSeconds) override { inner->setTimeouts(connectSeconds, readSeconds); }
-    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler handler) override
-    {
-        rapidjson::Document d;
-        d.Parse(request.body.c_str());
-        sent.push_back(d.IsObject() && d.HasMember("address") ? d["address"].GetString() : "?");
-        bodies.push_back(request.body);
-        inner->post(request, std::move(handler));
-    }
-    size_t count(const std::string& address) const { return std::count(sent.begin(), sent.end(), address); }
-
-    std::shared_ptr<GatewayTransport> inner;
-    std::vector<std::string> sent;
-    std::vector<std::string> bodies; // the whole request envelope of each, in the same order
-};
+using CountingTransport = qarn::test::CountingTransport;
 
 class HudTest : public ::testing::Test {
 protected:
