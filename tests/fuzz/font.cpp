@@ -9,6 +9,7 @@
 
 #include "2d/CCFontFreeType.h"
 #include "RenderTestSupport.h"
+#include "base/CCAutoreleasePool.h"
 
 using cocos2d::FontFreeType;
 using cocos2d::GlyphBitmap;
@@ -21,6 +22,9 @@ constexpr char32_t kProbes[] = {U'A', U'g', 0x1EA0 /* Ạ */, 0x01B0 /* ư */, 0
 
 void renderAll(const std::string& path, float size, float outline, bool bold)
 {
+    // No frame drains the autorelease pool here: without a pool of its own, every font of every
+    // run (its face and the fallback faces it opened) stayed alive until the fuzzer ran out of memory.
+    cocos2d::AutoreleasePool pool;
     FontFreeType* font = FontFreeType::create(path, size, outline, bold);
     if (!font)
         return;
