@@ -10,6 +10,7 @@
 #include "2d/CCFontFreeType.h"
 #include "RenderTestSupport.h"
 #include "base/CCAutoreleasePool.h"
+#include "ext/UnicodeFontFallback.h"
 
 using cocos2d::FontFreeType;
 using cocos2d::GlyphBitmap;
@@ -57,5 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     renderAll(path, 20.5f, 0.f, false);
     renderAll(path, 12.f, 2.f, true);
+    // Every probe set opens fallback faces; a font that outlived its run would still hold them.
+    if (qarn::ui::testing::fallbackEntryCount() != 0)
+        std::abort();
     return 0;
 }
