@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     renderAll(path, 20.5f, 0.f, false);
     renderAll(path, 12.f, 2.f, true);
-    // Every probe set opens fallback faces; a font that outlived its run would still hold them.
+    // A font that opens lacks some probes and opens fallback entries for them; one that outlived
+    // its run would still hold them.
     if (qarn::ui::testing::fallbackEntryCount() != 0)
         std::abort();
     return 0;
