@@ -68,22 +68,6 @@ int naturalCompare(const std::string& a, const std::string& b)
     }
 }
 
-namespace {
-
-// Order-preserving: one byte below 255, else 255 and eight bytes, high first.
-void appendCount(std::string& out, uint64_t count)
-{
-    if (count < 0xFF) {
-        out.push_back(static_cast<char>(count));
-        return;
-    }
-    out.push_back(static_cast<char>(0xFF));
-    for (int shift = 56; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>((count >> shift) & 0xFF));
-}
-
-} // namespace
-
 std::string naturalSortKey(const std::string& text)
 {
     std::string key;
@@ -103,14 +87,9 @@ void appendNaturalSortKey(std::string& key, std::string_view text)
         size_t end = i;
         while (end < text.size() && isDigit(text[end]))
             ++end;
-        size_t first = i;
-        while (first < end && text[first] == '0')
-            ++first;
-        // Any digit byte orders a run against other bytes as naturalCompare does.
-        key.push_back('0');
-        appendCount(key, end - first);
-        key.append(text, first, end - first);
-        appendCount(key, end - i);
+        const size_t at = key.size();
+        key.resize(at + kDigitRunKeyExtra + (end - i));
+        key.resize(static_cast<size_t>(writeNaturalDigitRun(key.data() + at, text.substr(i, end - i)) - key.data()));
         i = end;
     }
 }

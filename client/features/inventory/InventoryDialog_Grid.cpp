@@ -117,25 +117,11 @@ namespace {
 // A name up to this long makes its key on the stack: writes there need no reloads of the string's
 // size and storage, as pushes onto it do. Its key fits in the room: folding never lengthens a
 // sequence and a run of n digits (n < 255) takes n + 3 bytes, so a key is at most 2.5 times its
-// name's length, and 2 bytes more.
+// name's length, and 2 bytes more; a digit run's writer asks for kDigitRunKeyExtra bytes past it.
 constexpr std::size_t kShortName = 64;
-constexpr std::size_t kShortKeyRoom = 3 * kShortName;
+constexpr std::size_t kShortKeyRoom = 3 * kShortName + ui::kDigitRunKeyExtra;
 
 bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-// A digit run's natural key (as ui::appendNaturalSortKey makes it) for a run under 255 digits: the
-// leading zeros dropped, and the counts of what is left and of the whole run, one byte each.
-char* writeShortDigitRun(char* at, const char* run, std::size_t length)
-{
-    std::size_t first = 0;
-    while (first < length && run[first] == '0')
-        ++first;
-    *at++ = '0';
-    *at++ = static_cast<char>(length - first);
-    at = std::copy(run + first, run + length, at);
-    *at++ = static_cast<char>(length);
-    return at;
-}
 
 // The key in two passes: the name folded, then its natural key.
 void appendTwoPassBagSortKey(std::string& out, std::string& folded, const std::string& name)
@@ -163,7 +149,7 @@ void appendBagSortKey(std::string& out, std::string& folded, const std::string& 
             std::size_t end = i + 1;
             while (end < name.size() && isAsciiDigit(static_cast<unsigned char>(name[end])))
                 ++end;
-            at = writeShortDigitRun(at, name.data() + i, end - i);
+            at = ui::writeNaturalDigitRun(at, std::string_view(name).substr(i, end - i));
             i = end;
         } else if (c < 0x80) {
             *at++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
