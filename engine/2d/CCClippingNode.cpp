@@ -113,7 +113,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     _beforeVisitCmd.init(getGlobalZOrder());
     _beforeVisitCmd.func = [this] { onBeforeVisit(); };
     renderer->addCommand(&_beforeVisitCmd);
+    renderer->beginStencilVisit();
     _stencil->visit(renderer, transform, parentFlags | FLAGS_TRANSFORM_DIRTY);
+    renderer->endStencilVisit();
     _afterDrawStencilCmd.init(getGlobalZOrder());
     _afterDrawStencilCmd.func = [this] { onAfterDrawStencil(); };
     renderer->addCommand(&_afterDrawStencilCmd);

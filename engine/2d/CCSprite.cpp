@@ -315,6 +315,24 @@ BlendFunc Sprite::lookedAtBlend(const GLProgram* program)
     return replaces && program && program->drawsTextureTimesColour() ? BlendFunc::DISABLE : _blendFunc;
 }
 
+bool Sprite::leavesNoPixel(const Renderer* renderer, uint32_t flags)
+{
+    if ((flags & FLAGS_RENDER_AS_3D) || renderer->clearFragmentsLeaveMarks())
+        return false;
+    if (!_glProgram)
+        updateGLProgram();
+    if (!_glProgram || !_glProgram->drawsTextureTimesColour())
+        return false;
+    // At opacity 0 every fragment's alpha is 0; its colour is 0 too where the quad's colours are
+    // premultiplied or black. The source then adds nothing and the destination is kept whole.
+    const bool premultiplied = _texture->hasPremultipliedAlpha();
+    const bool black = premultiplied || (_displayedColor.r == 0 && _displayedColor.g == 0 && _displayedColor.b == 0);
+    const bool addsNothing =
+        _blendFunc.src == GL_SRC_ALPHA || _blendFunc.src == GL_ZERO || (_blendFunc.src == GL_ONE && black);
+    const bool keepsDestination = _blendFunc.dst == GL_ONE || _blendFunc.dst == GL_ONE_MINUS_SRC_ALPHA;
+    return addsNothing && keepsDestination;
+}
+
 void Sprite::prepareQuadCommand(const Mat4& transform, uint32_t flags, bool premultiplied)
 {
     if (quadColorKey() != _quadColorKey || _quadColorPremultiplied != (premultiplied ? 1 : 0))
@@ -332,6 +350,11 @@ void Sprite::prepareQuadCommand(const Mat4& transform, uint32_t flags, bool prem
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) {
+        _quadCommandCurrent = false; // the model-view may change meanwhile
+        return;
+    }
+    // A faded-out sprite (a hover glow at rest) would fill its whole quad and change no pixel.
+    if (__builtin_expect(_displayedOpacity == 0, 0) && leavesNoPixel(renderer, flags)) {
         _quadCommandCurrent = false; // the model-view may change meanwhile
         return;
     }

@@ -80,6 +80,8 @@ protected:
             _quadCommand.getGlobalOrder() == _globalZOrder &&
             _quadCommand.is3D() == ((flags & FLAGS_RENDER_AS_3D) != 0);
     }
+    // Whether drawing it now, at opacity 0, would change no pixel nor leave any other mark.
+    [[gnu::noinline]] bool leavesNoPixel(const Renderer* renderer, uint32_t flags);
     // Draw's slow path: the colours, program and command made again where they no longer hold.
     [[gnu::noinline]] void prepareQuadCommand(const Mat4& transform, uint32_t flags, bool premultiplied);
     void updateGLProgram();

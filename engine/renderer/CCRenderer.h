@@ -164,6 +164,12 @@ public:
     void addDrawnVertices(ssize_t number) { _drawnVertices += number; }
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
     void setDepthTest(bool enable);
+    // Whether a fragment of alpha 0 still leaves a mark where it is drawn (a depth value, or a
+    // stencil bit: clipping nodes visit their stencils between begin and end), so that a node
+    // which would only draw such fragments must still draw.
+    bool clearFragmentsLeaveMarks() const { return _isDepthTestFor2D || _stencilVisits > 0; }
+    void beginStencilVisit() { ++_stencilVisits; }
+    void endStencilVisit() { --_stencilVisits; }
 
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
     // Whether a node of this size under this model-view can be on screen.
@@ -229,6 +235,7 @@ protected:
     bool _isRendering = false;
     bool _isDepthTestFor2D = false;
     bool _glViewAssigned = false;
+    int _stencilVisits = 0;
 };
 
 } // namespace cocos2d

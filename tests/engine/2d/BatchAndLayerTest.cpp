@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "2d/CCClippingNode.h"
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
 #include "base/CCAutoreleasePool.h"
@@ -723,6 +724,94 @@ TEST_F(Batching, OpaqueSpritesDrawUnblendedWithThePixelsBlendingWouldLeave)
         EXPECT_EQ(sprite->getBlendFunc(), c.blend) << "the sprite's own setting stays";
         EXPECT_TRUE(near(canvas.at(6, 6), c.over.r, c.over.g, c.over.b, c.over.a, 2));
     }
+}
+
+// A sprite faded out to opacity 0 is not drawn where drawing it would change no pixel: its blend
+// adds nothing of a clear source and keeps the destination whole. Where its colour still counts,
+// or its fragments mark the stencil or the depth buffer, it is drawn.
+TEST_F(Batching, FadedOutSpritesAreLeftOutWhereTheyWouldChangeNoPixel)
+{
+    const BlendFunc normal = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    const struct Case {
+        const char* name;
+        GLubyte opacity;
+        bool premultiplied;
+        Color3B colour;
+        BlendFunc blend;
+        bool drawn;
+        rendertest::Pixel over; // at the middle, over an opaque red square
+    } cases[] = {
+        {"normal blend", 0, false, Color3B::WHITE, normal, false, {255, 0, 0, 255}},
+        {"premultiplied", 0, true, Color3B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED, false, {255, 0, 0, 255}},
+        {"additive", 0, false, Color3B::WHITE, BlendFunc::ADDITIVE, false, {255, 0, 0, 255}},
+        {"black under a blend that adds the source whole", 0, false, Color3B::BLACK, BlendFunc::ALPHA_PREMULTIPLIED,
+         false, {255, 0, 0, 255}},
+        // The colour is not premultiplied, so the source adds its blue.
+        {"white under a blend that adds the source whole", 0, false, Color3B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED,
+         true, {255, 0, 255, -1}},
+        {"unblended", 0, false, Color3B::WHITE, BlendFunc::DISABLE, true, {0, 0, 255, 0}},
+        {"nearly faded out", 1, false, Color3B::WHITE, normal, true, {254, 0, 1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture2D* blue = colourTexture(Color3B(0, 0, 255));
+        blue->setPremultipliedAlpha(c.premultiplied);
+        Node* root = overRedSquare();
+        Sprite* sprite = band(blue, 0, 16);
+        sprite->setOpacity(c.opacity);
+        sprite->setColor(c.colour);
+        sprite->setBlendFunc(c.blend);
+        root->addChild(sprite);
+
+        cocos2d::testing::RenderRecorder recorder;
+        Canvas canvas(16, 16);
+        ASSERT_TRUE(canvas.draw(root));
+        EXPECT_EQ(recorder.trianglesOf(RenderCommand::Type::QUAD_COMMAND).size(), c.drawn ? 2u : 1u);
+        EXPECT_TRUE(near(canvas.at(6, 6), c.over.r, c.over.g, c.over.b, c.over.a, 2));
+    }
+}
+
+TEST_F(Batching, AFadedOutSpriteStillMarksTheStencilAndTheDepthBuffer)
+{
+    // As a stencil it clips to its quad, clear or not.
+    Sprite* stencil = band(whiteTexture(4, 4), 0, 8);
+    stencil->setOpacity(0);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->addChild(band(colourTexture(Color3B(0, 255, 0)), 0, 16));
+    Canvas canvas(16, 16);
+    ASSERT_TRUE(canvas.draw(clip));
+    EXPECT_TRUE(near(canvas.at(3, 8), 0, 255, 0, 255)) << "inside the stencil";
+    EXPECT_TRUE(near(canvas.at(12, 8), 0, 0, 0, 0)) << "outside";
+
+    Node* root = overRedSquare();
+    Sprite* faded = band(whiteTexture(4, 4), 0, 16);
+    faded->setOpacity(0);
+    root->addChild(faded);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->setDepthTest(true);
+    cocos2d::testing::RenderRecorder recorder;
+    const bool drawn = canvas.draw(root);
+    renderer->setDepthTest(false);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(recorder.trianglesOf(RenderCommand::Type::QUAD_COMMAND).size(), 2u) << "its depth is written";
+}
+
+// Moved while it was left out, a sprite drawn again stands where it was moved to.
+TEST_F(Batching, ASpriteFadedBackInIsDrawnWhereItWasMovedMeanwhile)
+{
+    Node* root = Node::create();
+    Sprite* sprite = band(colourTexture(Color3B(0, 0, 255)), 0, 4);
+    root->addChild(sprite);
+    Canvas canvas(16, 16);
+    ASSERT_TRUE(canvas.draw(root));
+    sprite->setOpacity(0);
+    sprite->setPositionX(8);
+    ASSERT_TRUE(canvas.draw(root));
+    EXPECT_TRUE(near(canvas.at(2, 8), 0, 0, 0, 0));
+    sprite->setOpacity(255);
+    ASSERT_TRUE(canvas.draw(root));
+    EXPECT_TRUE(near(canvas.at(10, 8), 0, 0, 255, 255)) << "at its new place";
+    EXPECT_TRUE(near(canvas.at(2, 8), 0, 0, 0, 0)) << "not at the old one";
 }
 
 // What the sprite found of its texels is found again where they may have changed: its rectangle
