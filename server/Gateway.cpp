@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "JsonUtil.h"
+#include "RecordedAnswers.h"
 #include "ServerCrypto.h"
 #include "WorkerPool.h"
 #include "game/Character.h"
@@ -128,13 +129,29 @@ int64_t realMs()
         .count();
 }
 
-// What a retry of the request id is answered with.
+// What a retry of the request id is answered with: the reply's body, or `packed`, that body
+// deflated, where there is one.
 void recordAnswer(db::Transaction& tx, int64_t accountId, const std::string& requestId, const std::string& address,
-                  const std::string& fingerprint, const HttpReply& reply)
+                  const std::string& fingerprint, const HttpReply& reply, const std::string& packed = {})
 {
-    tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-            accountId, requestId, address, fingerprint, reply.status, reply.body, realMs());
+    static constexpr db::Sql kInsert =
+        "INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+    if (packed.empty())
+        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, reply.body, realMs());
+    else
+        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, db::Blob{packed}, realMs());
+}
+
+// A recorded answer's body: a blob is a deflated one, a text one kept as it was.
+std::string recordedBody(const db::Statement& record, int column)
+{
+    if (!record.isBlob(column))
+        return record.text(column);
+    std::optional<std::string> body = unpackAnswer(record.blob(column));
+    if (!body)
+        throw std::runtime_error("a recorded answer is damaged");
+    return std::move(*body);
 }
 
 } // namespace
@@ -157,7 +174,12 @@ struct Gateway::Deferred {
     std::string requestId;
     std::string address;
     std::string fingerprint; // empty: not recorded
-    std::shared_future<std::string> text;
+    // The answer's text, and where it is recorded and long, the same deflated.
+    struct Written {
+        std::string text;
+        std::string packed;
+    };
+    std::shared_future<Written> text;
 };
 
 int64_t serverCatalogVersion() { return 1; }
@@ -419,7 +441,7 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
         if (earlier != _deferred.end() && earlier->second->transaction == tx.serial()) {
             if (earlier->second->fingerprint != fingerprint)
                 return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
-            return HttpReply::json(earlier->second->status, earlier->second->text.get());
+            return HttpReply::json(earlier->second->status, earlier->second->text.get().text);
         }
         auto seen = tx.query("SELECT fingerprint, status, body FROM request_records"
                              " WHERE account_id = ?1 AND request_id = ?2",
@@ -427,7 +449,7 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
         if (seen.next()) {
             if (seen.text(0) != fingerprint)
                 return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
-            return HttpReply::json(static_cast<int>(seen.integer(1)), seen.text(2));
+            return HttpReply::json(static_cast<int>(seen.integer(1)), recordedBody(seen, 2));
         }
     }
 
@@ -454,8 +476,13 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
             made->requestId = requestId;
             made->address = pending.address;
             made->fingerprint = fingerprint;
-            auto writing = std::make_shared<std::packaged_task<std::string()>>(
-                [body = std::move(body)] { return json::write(*body); });
+            auto writing = std::make_shared<std::packaged_task<Deferred::Written()>>(
+                [body = std::move(body), recorded = !fingerprint.empty()] {
+                    Deferred::Written written{json::write(*body), {}};
+                    if (recorded && written.text.size() >= kPackedAnswerFrom)
+                        written.packed = packAnswer(written.text);
+                    return written;
+                });
             made->text = writing->get_future().share();
             if (!_answerWriting->post([writing] { (*writing)(); }))
                 (*writing)();
@@ -479,9 +506,11 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
 
 void Gateway::finishDeferred(db::Transaction& tx, const Deferred& deferred, HttpReply& reply)
 {
-    reply = HttpReply::json(deferred.status, deferred.text.get());
+    const Deferred::Written& written = deferred.text.get();
+    reply = HttpReply::json(deferred.status, written.text);
     if (!deferred.fingerprint.empty())
-        recordAnswer(tx, deferred.accountId, deferred.requestId, deferred.address, deferred.fingerprint, reply);
+        recordAnswer(tx, deferred.accountId, deferred.requestId, deferred.address, deferred.fingerprint, reply,
+                     written.packed);
 }
 
 void Gateway::forget(const std::shared_ptr<Deferred>& deferred)

@@ -72,7 +72,17 @@ std::string Statement::text(int column) const
     return std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(_statement, column)));
 }
 
+std::string Statement::blob(int column) const
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(_statement, column));
+    if (!bytes)
+        return {};
+    return std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(_statement, column)));
+}
+
 bool Statement::isNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
+
+bool Statement::isBlob(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_BLOB; }
 
 int Statement::columnCount() const { return sqlite3_column_count(_statement); }
 
@@ -98,6 +108,16 @@ void Statement::bind(int index, const std::string& value)
 }
 
 void Statement::bind(int index, const char* value) { bind(index, std::string(value ? value : "")); }
+
+void Statement::bind(int index, Blob value)
+{
+    // Never null, even when empty: an empty blob is a value, as an empty text is.
+    static const char kNone = 0;
+    const int rc = sqlite3_bind_blob64(_statement, index, value.bytes.empty() ? &kNone : value.bytes.data(),
+                                       value.bytes.size(), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        _connection->fail(rc, "bind");
+}
 
 void Statement::bind(int index, Null)
 {

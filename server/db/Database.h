@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -56,6 +57,10 @@ private:
 };
 
 struct Null { };
+// Bytes bound as a blob, not as text.
+struct Blob {
+    std::string_view bytes;
+};
 
 // A prepared statement in use. Parameters are ?1, ?2, ... bound in order by Transaction::query;
 // the statement is reset and its bindings cleared when this goes out of scope.
@@ -82,7 +87,9 @@ public:
     int64_t integer(int column) const;
     double real(int column) const;
     std::string text(int column) const;
+    std::string blob(int column) const;
     bool isNull(int column) const;
+    bool isBlob(int column) const;
     int columnCount() const;
 
     void bind(int index, int64_t value);
@@ -92,6 +99,7 @@ public:
     void bind(int index, double value);
     void bind(int index, const std::string& value);
     void bind(int index, const char* value);
+    void bind(int index, Blob value);
     void bind(int index, Null);
     template <typename T>
     void bind(int index, const std::optional<T>& value)

@@ -421,6 +421,56 @@ TEST_F(GatewayTest, ARepeatInTheSameGroupIsAnsweredFromTheFirst)
     EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", payload).body, a.body);
 }
 
+// A long answer is recorded deflated; its retry is answered with the very bytes of the first, and
+// a record whose bytes no longer unpack answers a server error, never another application.
+TEST_F(GatewayTest, ALongAnswerIsRecordedDeflatedAndRepliedAsItWas)
+{
+    server.server().gateway().addAddress(
+        {"test.long", server::Access::Public, server::Mode::Write, [](server::Call& call, server::Answer& answer) {
+             call.tx().exec("INSERT INTO server_state (key, value) VALUES ('test.long', '1')"
+                            " ON CONFLICT (key) DO UPDATE SET value = CAST(value AS INTEGER) + 1");
+             auto& a = answer.reply.GetAllocator();
+             rapidjson::Value rows(rapidjson::kArrayType);
+             for (int i = 0; i < 600; ++i) {
+                 rapidjson::Value row(rapidjson::kObjectType);
+                 row.AddMember("id", i, a);
+                 row.AddMember("name", rapidjson::Value(("Vật phẩm " + std::to_string(i % 37)).c_str(), a), a);
+                 rows.PushBack(row, a);
+             }
+             answer.reply.AddMember("rows", rows, a);
+         }});
+    auto& database = server.server().database();
+    const auto applied = [&] {
+        return database.write([](server::db::Transaction& tx) {
+            return tx.integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.long'").value_or(0);
+        });
+    };
+    const std::string id = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
+    const std::string payload = "{\"requestId\":\"" + id + "\"}";
+    const auto first = gatewayCall(server.baseUrl(), "test.long", payload);
+    ASSERT_EQ(first.status, 200);
+    ASSERT_GT(first.body.size(), 10000u);
+    const auto again = gatewayCall(server.baseUrl(), "test.long", payload);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.body, first.body);
+    EXPECT_EQ(applied(), 1);
+    const auto [kind, stored] = database.write([&](server::db::Transaction& tx) {
+        return std::make_pair(
+            tx.text("SELECT typeof(body) FROM request_records WHERE request_id = ?1", id).value_or(""),
+            tx.integer("SELECT length(body) FROM request_records WHERE request_id = ?1", id).value_or(0));
+    });
+    EXPECT_EQ(kind, "blob");
+    EXPECT_LT(stored, static_cast<int64_t>(first.body.size() / 3));
+
+    database.write([&](server::db::Transaction& tx) {
+        tx.exec("UPDATE request_records SET body = substr(body, 1, length(body) - 4) WHERE request_id = ?1", id);
+    });
+    const auto damaged = gatewayCall(server.baseUrl(), "test.long", payload);
+    EXPECT_EQ(damaged.status, 500);
+    EXPECT_EQ(codeOf(damaged.body), "SERVER_ERROR");
+    EXPECT_EQ(applied(), 1);
+}
+
 TEST(GatewayPlain, ServesPlainHttpAndRefusesAnUnknownCa)
 {
     StandInServer::Options options;
