@@ -244,8 +244,7 @@ void ArenaMonumentGroup::touchEnded(const cocos2d::Vec2& location)
     const network::CharacterProfile& profile = network::GameApiClient::instance().session().profile;
     if (profile.level >= kPreviewLevel) {
         // The preview is the arena feature's, which the lobby reaches through the registry.
-        lobby::FeatureDialogContext context;
-        context.profile = profile;
+        lobby::FeatureDialogContext context{profile};
         context.rank = rank;
         if (lobby::FeatureDialog* preview =
                 lobby::FeatureDialogRegistry::instance().createDialog(lobby::feature::kArenaMonument, context)) {

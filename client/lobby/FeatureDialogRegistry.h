@@ -109,8 +109,17 @@ public:
 };
 
 // What a factory is given; `shopState` only for the shop, `rank` only for the arena monument.
+// The profile is the caller's, read while the factory runs: a dialog copies what it keeps, and the
+// lobby's profile is not copied once more on every opening.
 struct FeatureDialogContext {
-    network::CharacterProfile profile;
+    explicit FeatureDialogContext(const network::CharacterProfile& character)
+        : profile(character)
+    {
+    }
+    // A temporary would be gone before the factory reads it.
+    explicit FeatureDialogContext(network::CharacterProfile&&) = delete;
+
+    const network::CharacterProfile& profile;
     const network::ShopState* shopState = nullptr;
     int32_t rank = 0;
     FeatureDialogHooks hooks;

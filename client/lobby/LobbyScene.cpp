@@ -187,8 +187,7 @@ public:
     }
     void openFriends() override
     {
-        qarn::lobby::FeatureDialogContext context;
-        context.profile = _scene.profile();
+        qarn::lobby::FeatureDialogContext context{_scene.profile()};
         qarn::lobby::FeatureDialog* dialog =
             qarn::lobby::FeatureDialogRegistry::instance().createDialog(qarn::lobby::feature::kFriends, context);
         if (!dialog || !dialog->dialogNode()) {

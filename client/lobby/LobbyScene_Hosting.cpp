@@ -251,8 +251,7 @@ FeatureDialog* LobbyScene::prepareKept(Kept kept)
     if (kept == Kept::Shop && !session.hasLobbyShop)
         return nullptr;
     auto node = std::make_shared<Node*>(nullptr);
-    qarn::lobby::FeatureDialogContext context;
-    context.profile = _profile;
+    qarn::lobby::FeatureDialogContext context{_profile};
     context.hooks = keptHooks(kept, node);
     if (kept == Kept::Shop)
         context.shopState = &session.lobbyShop;
@@ -673,8 +672,7 @@ void LobbyScene::wireProfileHub()
     // The VIP screen is a feature's; the profile screen opens it anew each time.
     if (qarn::lobby::FeatureDialogRegistry::instance().hasDialog(qarn::lobby::feature::kVip))
         options.createVipDialog = [this]() -> qarn::ui::BaseDialog* {
-            qarn::lobby::FeatureDialogContext context;
-            context.profile = _profile;
+            qarn::lobby::FeatureDialogContext context{_profile};
             qarn::lobby::FeatureDialog* vip =
                 qarn::lobby::FeatureDialogRegistry::instance().createDialog(qarn::lobby::feature::kVip, context);
             return vip != nullptr ? dynamic_cast<qarn::ui::BaseDialog*>(vip->dialogNode()) : nullptr;

@@ -130,8 +130,7 @@ std::function<void()> LobbyScene::featureLauncher(const std::string& key)
 FeatureDialog* LobbyScene::openPerOpening(const std::string& key, FeatureDialogHooks hooks, int z, const char* name,
                                           bool withProfile, std::function<void(LobbyScene& owner)> onClosed)
 {
-    qarn::lobby::FeatureDialogContext context;
-    context.profile = _profile;
+    qarn::lobby::FeatureDialogContext context{_profile};
     context.hooks = std::move(hooks);
     FeatureDialog* dialog = FeatureDialogRegistry::instance().createDialog(key, context);
     if (!dialog || !dialog->dialogNode())
@@ -381,8 +380,7 @@ void LobbyScene::continueQuest(const std::string& action, const std::string& par
     if (action == "Treasure") {
         if (featureMissing(feature::kTreasureHunt))
             return;
-        qarn::lobby::FeatureDialogContext context;
-        context.profile = _profile;
+        qarn::lobby::FeatureDialogContext context{_profile};
         FeatureDialog* dialog = FeatureDialogRegistry::instance().createDialog(feature::kTreasureHunt, context);
         if (!dialog || !dialog->dialogNode())
             return;

@@ -187,8 +187,7 @@ protected:
             frames(2);
             return true;
         }
-        lobby::FeatureDialogContext context;
-        context.profile = profile;
+        lobby::FeatureDialogContext context{profile};
         context.rank = 1;
         // The session's own catalogue, as the lobby passes it: a dialog may keep the pointer.
         context.shopState = &network::GameApiClient::instance().session().lobbyShop;

@@ -31,8 +31,7 @@ TEST_F(RegisterActivityTest, TheLobbysDialogReportsTheLobbyTotalAndClosesThrough
     const qarn::network::CharacterProfile profile = enterWithCharacter(app);
     auto settleApp = [&] { return pump([&] { return !app.requestQueue().inFlight() && !hub->loadingActivities(); }); };
 
-    qarn::lobby::FeatureDialogContext context;
-    context.profile = profile;
+    qarn::lobby::FeatureDialogContext context{profile};
     std::vector<int32_t> counts;
     context.hooks.badgeCount = [&](int32_t count) { counts.push_back(count); };
     qarn::lobby::FeatureDialog* dialog =

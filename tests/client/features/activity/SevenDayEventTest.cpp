@@ -528,8 +528,7 @@ TEST_F(SevenDayEventTest, LobbyOpeningKeepsTheClock)
     registered = true;
     qarn::network::GameApiClient& app = qarn::network::GameApiClient::instance();
     const qarn::network::CharacterProfile appProfile = enterWithCharacter(app);
-    qarn::lobby::FeatureDialogContext context;
-    context.profile = appProfile;
+    qarn::lobby::FeatureDialogContext context{appProfile};
     std::vector<int32_t> counts;
     context.hooks.badgeCount = [&](int32_t n) { counts.push_back(n); };
     auto* hosted = qarn::lobby::FeatureDialogRegistry::instance().createDialog(qarn::lobby::feature::kSevenDayEvent,

@@ -318,8 +318,9 @@ TEST_F(ArenaPieces, TheLobbyGetsTheDialogUnderTheArenaKeyAndHearsItClose)
     lobby::FeatureDialogRegistry::instance().unregister(lobby::feature::kArena);
     features::registerArena();
     ASSERT_TRUE(lobby::FeatureDialogRegistry::instance().hasDialog(lobby::feature::kArena));
-    lobby::FeatureDialogContext context;
-    context.profile.gender = "female";
+    network::CharacterProfile profile;
+    profile.gender = "female";
+    lobby::FeatureDialogContext context{profile};
     lobby::FeatureDialog* hosted = lobby::FeatureDialogRegistry::instance().createDialog(lobby::feature::kArena, context);
     ASSERT_NE(hosted, nullptr);
     cocos2d::Node* node = hosted->dialogNode();

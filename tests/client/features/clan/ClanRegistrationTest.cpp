@@ -29,7 +29,9 @@ TEST_F(ClanRegistration, TheListIsHostedUnderItsKey)
 {
     features::registerClan();
     ASSERT_TRUE(lobby::FeatureDialogRegistry::instance().hasDialog("clan"));
-    lobby::FeatureDialog* hosted = lobby::FeatureDialogRegistry::instance().createDialog("clan", {});
+    const network::CharacterProfile profile;
+    lobby::FeatureDialog* hosted =
+        lobby::FeatureDialogRegistry::instance().createDialog("clan", lobby::FeatureDialogContext{profile});
     ASSERT_NE(hosted, nullptr);
     cocos2d::Node* node = keep(hosted->dialogNode());
     auto* list = dynamic_cast<ClanListDialog*>(node);

@@ -345,8 +345,8 @@ TEST_F(LeaderboardDialogs, NewProfilesBeforeAReplyAndRepliesThatDoNotCount)
 TEST_F(LeaderboardDialogs, HostedUnderItsKeyWithItsRefresh)
 {
     features::registerClan();
-    lobby::FeatureDialogContext context;
-    context.profile = offline();
+    const auto profile = offline();
+    lobby::FeatureDialogContext context{profile};
     lobby::FeatureDialog* hosted = lobby::FeatureDialogRegistry::instance().createDialog("leaderboard", context);
     lobby::FeatureDialogRegistry::instance().unregister("leaderboard");
     lobby::FeatureDialogRegistry::instance().unregister("clan");

@@ -19,10 +19,10 @@ TEST_F(RegisterInventory, TheLobbyHostGetsTheBagAndItsCharacters)
     qarn::features::registerInventory();
     ASSERT_TRUE(registry.hasDialog(qarn::lobby::feature::kInventory));
     std::vector<int64_t> hooked, opened;
-    qarn::lobby::FeatureDialogContext context;
-    context.profile = propsProfile(2, 20);
+    CharacterProfile profile = propsProfile(2, 20);
     CharacterInventoryItem sword = item(1, 3101, 1, 1, "Kiếm");
-    context.profile.inventories.push_back(bag("equipment", 20, {sword}));
+    profile.inventories.push_back(bag("equipment", 20, {sword}));
+    qarn::lobby::FeatureDialogContext context{profile};
     context.hooks.profileUpdated = [&](const CharacterProfile& p) { hooked.push_back(p.inventories[0].maxSlots); };
     qarn::lobby::FeatureDialog* hosted = registry.createDialog(qarn::lobby::feature::kInventory, context);
     registry.unregister(qarn::lobby::feature::kInventory);

@@ -40,7 +40,8 @@ protected:
 TEST_F(PetDetailsRegistration, TheKeptHandbookHandsCollectOverAfterItsClose)
 {
     std::vector<std::string> events;
-    lobby::FeatureDialogContext context;
+    const network::CharacterProfile opened;
+    lobby::FeatureDialogContext context{opened};
     context.hooks.collect = [&] { events.push_back("collect"); };
     lobby::FeatureDialog* hosted =
         lobby::FeatureDialogRegistry::instance().createDialog(lobby::feature::kPetHandbook, context);
@@ -79,9 +80,10 @@ TEST_F(PetDetailsRegistration, TheKeptHandbookHandsCollectOverAfterItsClose)
 
 TEST_F(PetDetailsRegistration, TheKeptFormationHandsItsProfileBackAndTheExchangeClosesItsConfirmationFirst)
 {
-    lobby::FeatureDialogContext context;
-    context.profile.id = 31;
-    context.profile.level = 3;
+    network::CharacterProfile profile;
+    profile.id = 31;
+    profile.level = 3;
+    lobby::FeatureDialogContext context{profile};
     auto& registry = lobby::FeatureDialogRegistry::instance();
     lobby::FeatureDialog* formation = registry.createDialog(lobby::feature::kPetFormation, context);
     lobby::FeatureDialog* exchange = registry.createDialog(lobby::feature::kPetExchange, context);

@@ -334,7 +334,8 @@ TEST_F(ShopTest, TheLobbysKeptShopIsAShopDialogFedThroughTheRegistry)
     row.category = "props";
     row.diamondPrice = 3;
     state.items.push_back(row);
-    qarn::lobby::FeatureDialogContext context;
+    const qarn::network::CharacterProfile profile;
+    qarn::lobby::FeatureDialogContext context{profile};
     context.shopState = &state;
     qarn::lobby::FeatureDialog* dialog = registry.createDialog(qarn::lobby::feature::kShop, context);
     ASSERT_NE(dialog, nullptr);

@@ -411,8 +411,9 @@ TEST_F(VipTest, TheFeatureRegistersTheScreenTheProfileOpens)
     const bool hadShop = registry.hasDialog(qarn::lobby::feature::kShop);
     const bool hadWallet = registry.hasDialog(qarn::lobby::feature::kWallet);
     qarn::features::registerShop();
-    qarn::lobby::FeatureDialogContext context;
-    context.profile.vipLevel = 4;
+    qarn::network::CharacterProfile profile;
+    profile.vipLevel = 4;
+    qarn::lobby::FeatureDialogContext context{profile};
     qarn::lobby::FeatureDialog* made = registry.createDialog(qarn::lobby::feature::kVip, context);
     registry.unregister(qarn::lobby::feature::kVip);
     if (!hadShop)

@@ -657,8 +657,7 @@ TEST_F(WalletFeature, TheLobbyOpensTheWalletAndItsCloseEndsTheOpening)
 {
     enterWithCharacter();
     creditWallet(5000);
-    qarn::lobby::FeatureDialogContext context;
-    context.profile = api().session().profile;
+    qarn::lobby::FeatureDialogContext context{api().session().profile};
     qarn::lobby::FeatureDialog* hosted =
         qarn::lobby::FeatureDialogRegistry::instance().createDialog(qarn::lobby::feature::kWallet, context);
     ASSERT_NE(hosted, nullptr);

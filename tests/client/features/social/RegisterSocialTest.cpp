@@ -43,8 +43,9 @@ private:
 TEST_F(RegisteredSocial, TheLobbyKeyMakesTheListDialogAndNoticesAreFormatted)
 {
     enter();
-    lobby::FeatureDialog* made =
-        lobby::FeatureDialogRegistry::instance().createDialog(lobby::feature::kFriends, lobby::FeatureDialogContext());
+    const network::CharacterProfile profile;
+    lobby::FeatureDialog* made = lobby::FeatureDialogRegistry::instance().createDialog(
+        lobby::feature::kFriends, lobby::FeatureDialogContext{profile});
     ASSERT_NE(made, nullptr);
     auto* dialog = dynamic_cast<FriendsDialog*>(made->dialogNode());
     ASSERT_NE(dialog, nullptr);
