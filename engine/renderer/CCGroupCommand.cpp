@@ -10,17 +10,13 @@ int GroupCommandManager::getGroupID()
     if (!_unusedIDs.empty()) {
         const int id = _unusedIDs.back();
         _unusedIDs.pop_back();
-        _groupMapping[id] = true;
         return id;
     }
-    const int id = Director::getInstance()->getRenderer()->createRenderQueue();
-    _groupMapping[id] = true;
-    return id;
+    return Director::getInstance()->getRenderer()->createRenderQueue();
 }
 
 void GroupCommandManager::releaseGroupID(int groupID)
 {
-    _groupMapping[groupID] = false;
     _unusedIDs.push_back(groupID);
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <unordered_map>
 #include <vector>
 
 #include "base/CCRef.h"
@@ -19,7 +18,6 @@ protected:
     ~GroupCommandManager() override = default;
     bool init() { return true; }
 
-    std::unordered_map<int, bool> _groupMapping;
     std::vector<int> _unusedIDs;
 };
 
