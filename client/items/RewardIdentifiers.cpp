@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "animation/PetHandbook.h"
+#include "assets/AssetPaths.h"
 #include "network/GameApiClient.h"
 
 namespace qarn::ui {
@@ -11,10 +12,7 @@ namespace {
 
 const char* const kRankLetters[] = {"D", "C", "B", "A", "S", "SS", "SSS"};
 
-std::string iconOf(int64_t id)
-{
-    return "/assets/icons/" + std::to_string(id) + ".bin";
-}
+std::string iconOf(int64_t id) { return assets::iconAssetPath(id); }
 
 const pet::PetHandbookEntry* handbookEntry(int32_t templateId)
 {

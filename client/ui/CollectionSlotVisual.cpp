@@ -10,6 +10,7 @@
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
 #include "animation/PetStarFrameEffect.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
@@ -32,10 +33,7 @@ constexpr const char* kLayerNames[CollectionSlotVisual::LayerCount] = {
     "slot-quantity-background", "slot-assignment", "slot-element", "slot-selection", "slot-star-0",
     "slot-star-1",     "slot-star-2",  "slot-star-3",     "slot-star-4"};
 
-std::string imagePath(const std::string& name)
-{
-    return name.empty() ? std::string() : "/assets/imgs/" + name + ".bin";
-}
+std::string imagePath(const std::string& name) { return name.empty() ? std::string() : assets::imageAssetPath(name); }
 
 bool fittedLayer(int layer)
 {
@@ -421,7 +419,7 @@ CollectionSlotData collectionSlotData(const network::CharacterInventoryItem& ite
     data.petId = item.petId;
     data.rankId = item.rankId;
     data.rank = item.rank;
-    data.iconPath = "/assets/icons/" + std::to_string(item.iconId >= 1 ? item.iconId : item.templateId) + ".bin";
+    data.iconPath = assets::iconAssetPath(item.iconId >= 1 ? item.iconId : item.templateId);
     const bool treasure = item.type == 6 && (item.equipSlot == 5 || item.equipSlot == 6);
     if (item.type == 1 || treasure) {
         data.level = std::max(1, item.level);
@@ -438,8 +436,10 @@ CollectionSlotData collectionSlotData(const network::CharacterPet& pet, bool wit
     data.templateId = pet.petTemplateId;
     data.petId = pet.petTemplateId;
     // The server sends the icon as a whole logical path; a bare name is a file under the icons.
-    const std::string icon = pet.iconPet.empty() ? std::to_string(pet.petTemplateId) : pet.iconPet;
-    data.iconPath = icon.find('/') == std::string::npos ? "/assets/icons/" + icon + ".bin" : icon;
+    if (pet.iconPet.empty())
+        data.iconPath = assets::iconAssetPath(pet.petTemplateId);
+    else
+        data.iconPath = pet.iconPet.find('/') == std::string::npos ? assets::iconAssetPath(pet.iconPet) : pet.iconPet;
     data.rank = pet.rank;
     data.rankId = pet.rankId;
     data.level = std::max(1, pet.info.level);

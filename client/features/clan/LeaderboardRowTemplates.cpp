@@ -8,6 +8,7 @@
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "assets/AssetPaths.h"
 #include "core/audio/AudioService.h"
 #include "features/pet-details/PetInfoDialog.h"
 #include "localization/LocalizedText.h"
@@ -157,7 +158,7 @@ void addOwnerLine(cocos2d::Node* card, const std::string& ownerName, const std::
 
 } // namespace
 
-std::string leaderboardImagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string leaderboardImagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
 cocos2d::Texture2D* loadLeaderboardTexture(const std::string& path, const LeaderboardTextureLoader& loader)
 {
@@ -401,8 +402,7 @@ void openLeaderboardEquipmentInfo(cocos2d::Node* parent, const LeaderboardEquipm
     data.templateId = item.templateId;
     data.itemType = item.type > 0 ? item.type : 1;
     data.rankId = item.rankId;
-    data.iconPath =
-        "/assets/icons/" + std::to_string(std::max(0, item.iconId > 0 ? item.iconId : item.templateId)) + ".bin";
+    data.iconPath = assets::iconAssetPath(std::max(0, item.iconId > 0 ? item.iconId : item.templateId));
     data.name = item.name;
     data.description = item.detail;
     data.sellPrice = item.sellPrice;

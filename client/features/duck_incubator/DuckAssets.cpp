@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animation/BinAnimationPlayer.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
@@ -13,16 +14,16 @@
 
 namespace qarn::duck_incubator {
 
-std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
-std::string iconPath(long long id) { return "/assets/icons/" + std::to_string(id) + ".bin"; }
+std::string iconPath(long long id) { return assets::iconAssetPath(id); }
 
 std::string petIconPath(const network::CharacterPet& pet)
 {
     if (pet.iconPet.rfind("/assets/", 0) == 0)
         return pet.iconPet;
-    return "/assets/icons/" + (pet.iconPet.empty() ? std::to_string(std::max(0, pet.petTemplateId)) : pet.iconPet) +
-           ".bin";
+    return pet.iconPet.empty() ? assets::iconAssetPath(std::max(0, pet.petTemplateId))
+                               : assets::iconAssetPath(pet.iconPet);
 }
 
 bool materializeDuckAsset(const std::string& path, assets::MaterializedAsset* out, std::string* error)

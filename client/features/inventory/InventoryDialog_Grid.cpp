@@ -9,11 +9,12 @@
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
 #include "2d/CCSprite.h"
-#include "renderer/CCTexture2D.h"
+#include "assets/AssetPaths.h"
 #include "core/PlayerDataStore.h"
 #include "core/audio/AudioService.h"
 #include "features/inventory/InventoryDrawing.h"
 #include "items/RewardIdentifiers.h"
+#include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DeferredCascade.h"
 #include "ui/TextFormat.h"
@@ -50,16 +51,16 @@ std::pair<int32_t, int32_t> gemKey(const network::CharacterInventoryItem& item)
 
 } // namespace
 
-std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
 std::string iconPath(const network::CharacterInventoryItem& item)
 {
     if (item.type == kItemTypeEquipmentFragment) {
         const int32_t piece = ui::equipmentFragmentEquipmentId(item.templateId);
         if (piece > 0)
-            return "/assets/icons/" + std::to_string(piece) + ".bin";
+            return assets::iconAssetPath(piece);
     }
-    return "/assets/icons/" + std::to_string(std::max(0, item.iconId >= 1 ? item.iconId : item.templateId)) + ".bin";
+    return assets::iconAssetPath(std::max(0, item.iconId >= 1 ? item.iconId : item.templateId));
 }
 
 void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size)

@@ -13,6 +13,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "core/audio/AudioService.h"
 #include "features/pet-details/PetDetailsDrawing.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
@@ -50,7 +51,7 @@ constexpr float kTapSlop = 8;
 const float kColumnX[6] = {-346, -217, -88, 88, 217, 346};
 const float kRowY[3] = {160, 15, -130};
 
-std::string petIconPath(int32_t templateId) { return "/assets/icons/" + std::to_string(templateId) + ".bin"; }
+std::string petIconPath(int32_t templateId) { return assets::iconAssetPath(templateId); }
 
 void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size) { ui::stretch(sprite, size.width, size.height); }
 void fitSpriteWidth(cocos2d::Node* sprite, float width) { ui::fitWidth(sprite, width); }

@@ -4,6 +4,7 @@
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
@@ -52,7 +53,7 @@ cocos2d::Sprite* ChatTextureCache::sprite(const std::string& logicalPath)
     return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
 }
 
-std::string imagePath(const std::string& id) { return "/assets/imgs/" + id + ".bin"; }
+std::string imagePath(const std::string& id) { return assets::imageAssetPath(id); }
 
 void fitToSize(cocos2d::Node* node, const cocos2d::Size& size)
 {
