@@ -14,6 +14,7 @@
 #include "animation/LegacyRigLoader.h"
 #include "animation/PetRigName.h"
 #include "animation/PetRigScale.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
@@ -30,7 +31,7 @@ namespace qarn::battle {
 
 namespace drawing {
 
-std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
 cocos2d::FiniteTimeAction* after(float seconds, std::function<void()> step)
 {

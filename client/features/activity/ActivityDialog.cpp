@@ -10,6 +10,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
@@ -108,7 +109,7 @@ MenuItemSprite* makeImageMenuItem(Texture2D* normalTexture, Texture2D* selectedT
     return item;
 }
 
-std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
 void fitSpriteWidth(Sprite* sprite, float width)
 {

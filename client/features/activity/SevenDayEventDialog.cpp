@@ -18,6 +18,7 @@
 #include "ActivityDialog.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
+#include "assets/AssetPaths.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
@@ -67,7 +68,7 @@ constexpr float kListHeight = 1162.f;
 const Color4B kCream(255, 237, 190, 255);
 
 std::string text(size_t key) { return localization::localVi[key]; }
-std::string img(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string img(const std::string& name) { return assets::imageAssetPath(name); }
 
 
 Label* label(const std::string& value, float size, const Vec2& position, const Color4B& colour, Node* parent)

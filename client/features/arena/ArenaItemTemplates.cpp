@@ -6,6 +6,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "assets/AssetPaths.h"
 #include "lobby/ArenaPodium.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
@@ -101,7 +102,7 @@ cocos2d::ui::Layout* layoutNode(const std::string& name, const Size& size)
 
 } // namespace
 
-std::string arenaImagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string arenaImagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
 Node* createArenaRankNumber(int rank, float size, const Vec2& position, Node* parent)
 {

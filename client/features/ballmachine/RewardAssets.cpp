@@ -2,15 +2,16 @@
 
 #include "2d/CCNode.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
 
 namespace qarn::ballmachine {
 
-std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
-std::string iconPath(const std::string& name) { return "/assets/icons/" + name + ".bin"; }
+std::string iconPath(const std::string& name) { return assets::iconAssetPath(name); }
 
 cocos2d::Texture2D* loadShippedOrDownloadedTexture(const std::string& path, std::string* error)
 {

@@ -7,6 +7,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "base/CCConsole.h"
 #include "core/TextureRegistry.h"
 #include "core/audio/AudioService.h"
@@ -126,6 +127,6 @@ std::string formatNumber(const char* format, long long value)
     return text;
 }
 
-std::string imagePath(const std::string& key) { return "/assets/imgs/" + key + ".bin"; }
+std::string imagePath(const std::string& key) { return assets::imageAssetPath(key); }
 
 } // namespace qarn::challenge::widgets

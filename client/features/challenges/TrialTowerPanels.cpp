@@ -10,6 +10,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "assets/AssetPaths.h"
 #include "assets/CocosThread.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerKeyboard.h"
@@ -43,7 +44,7 @@ using localization::localVi;
 const cocos2d::Color4B Brown(105, 68, 39, 255);
 constexpr const char* kInspectionWaiting = "character-inspection-waiting";
 
-std::string img(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string img(const std::string& name) { return assets::imageAssetPath(name); }
 
 cocos2d::Label* label(cocos2d::Node* parent, const std::string& value, float size, const Vec2& position,
                       const cocos2d::Color4B& colour, const Vec2& anchor)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "2d/CCLabel.h"
+#include "assets/AssetPaths.h"
 #include "features/clan/LeaderboardDrawing.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
@@ -13,7 +14,7 @@
 
 namespace qarn::clan {
 
-std::string clanImagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string clanImagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
 cocos2d::Node* clanPanel(const std::string& name, const cocos2d::Size& size, float cap, float margin,
                          const cocos2d::Size& fit, cocos2d::Node* parent)

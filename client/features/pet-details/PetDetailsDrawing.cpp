@@ -6,6 +6,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCNode.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
 #include "base/CCEventListenerKeyboard.h"
@@ -16,7 +17,7 @@
 
 namespace qarn::pet::drawing {
 
-std::string imagePath(const std::string& key) { return "/assets/imgs/" + key + ".bin"; }
+std::string imagePath(const std::string& key) { return assets::imageAssetPath(key); }
 
 std::string iconPath(int id) { return "/assets/icons/" + std::to_string(std::max(0, id)) + ".bin"; }
 

@@ -12,6 +12,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "2d/CCTransition.h"
+#include "assets/AssetPaths.h"
 #include "base/CCDirector.h"
 #include "core/audio/AudioService.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
@@ -48,7 +49,7 @@ constexpr int32_t kCountLimit = 2147483647;
 const float kColumnX[2] = {-151, 151};
 const float kRowY[3] = {132, 0, -132};
 
-std::string petIconPath(int32_t id) { return "/assets/icons/" + std::to_string(id) + ".bin"; }
+std::string petIconPath(int32_t id) { return assets::iconAssetPath(id); }
 
 const char* captionOf(const PetHandbookEntry& entry)
 {

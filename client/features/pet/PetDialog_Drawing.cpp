@@ -8,6 +8,7 @@
 #include "2d/CCSprite.h"
 #include "animation/LegacyRigLoader.h"
 #include "animation/PetRigName.h"
+#include "assets/AssetPaths.h"
 #include "base/CCConsole.h"
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
@@ -130,7 +131,7 @@ cocos2d::Label* PetDialog::addLabel(cocos2d::Node* parent, const std::string& va
     return label;
 }
 
-std::string PetDialog::imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string PetDialog::imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
 std::string PetDialog::iconPath(int id) { return "/assets/icons/" + std::to_string(std::max(0, id)) + ".bin"; }
 

@@ -9,6 +9,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "assets/AssetPaths.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerKeyboard.h"
@@ -50,7 +51,7 @@ cocos2d::Sprite* createSpriteSafe(const WalletTextureLoader& loader, const std::
     return texture != nullptr ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
 }
 
-std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
 // A nine-slice of the texture at `size`, the centre region cut by the caps (at least 1 x 1).
 cocos2d::ui::Scale9Sprite* nineSlice(const WalletTextureLoader& loader, const std::string& path, const Size& size,

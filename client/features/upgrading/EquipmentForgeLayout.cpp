@@ -9,6 +9,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
@@ -23,7 +24,7 @@ namespace qarn::forge {
 
 namespace {
 
-std::string imagePath(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
 void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size)
 {

@@ -9,6 +9,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
@@ -45,7 +46,7 @@ constexpr float kStripHeight = 100.f;
 constexpr int kStripVisibleRewards = 5;
 const cocos2d::Color3B kDisabledTint(150, 150, 150);
 
-std::string img(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string img(const std::string& name) { return assets::imageAssetPath(name); }
 
 cocos2d::Label* label(cocos2d::Node* parent, const std::string& text, float size, const cocos2d::Vec2& position,
                       const cocos2d::Color4B& colour)

@@ -13,14 +13,15 @@
 #include "2d/CCSpriteFrame.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
+#include "assets/AssetPaths.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerKeyboard.h"
 #include "cocostudio/CCArmature.h"
 #include "core/WeakCallback.h"
 #include "core/audio/AudioService.h"
-#include "localization/LocalizedText.h"
 #include "lobby/dialogs/AppearanceOptionItem.h"
+#include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AssetUpdateDialog.h"
@@ -51,7 +52,7 @@ constexpr float kPanelWidth = 1020.f;
 constexpr float kPanelHeight = 640.f;
 constexpr float kCellHeight = 120.f;
 
-std::string img(const std::string& name) { return "/assets/imgs/" + name + ".bin"; }
+std::string img(const std::string& name) { return assets::imageAssetPath(name); }
 
 const GameNotification::Options kNotice(GameNotification::Notice, 2.6f, 0.f);
 const GameNotification::Options kSuccess(GameNotification::Success, 2.6f, 0.f);
