@@ -14,8 +14,6 @@ namespace {
 
 using qarn::activity::ActivityTab;
 
-// 2026-02-10 in the players' time zone (UTC+7), standing still.
-constexpr int64_t kNoon = (1770692400LL + 2 * 3600) * 1000;
 constexpr int64_t kTwoPm = (1770692400LL + 4 * 3600) * 1000;
 
 class ActivityClaimTest : public ActivityTest {

@@ -36,6 +36,9 @@
 
 namespace activitytest {
 
+// Noon of 2026-02-10 in the players' time zone (UTC+7).
+inline constexpr int64_t kNoon = (1770692400LL + 2 * 3600) * 1000;
+
 class ShapingTransport : public qarn::network::GatewayTransport {
 public:
     using Shape = std::function<void(rapidjson::Value& state, rapidjson::Document::AllocatorType& a)>;

@@ -16,8 +16,7 @@ namespace {
 
 using qarn::activity::ActivityTab;
 
-constexpr int64_t kNoon = (1770692400LL + 2 * 3600) * 1000;
-constexpr const char* kClaim = "activities.check-in.claim";
+constexpr const char* kCheckInClaim = "activities.check-in.claim";
 
 class CheckInTest : public ActivityTest {
 protected:
@@ -65,7 +64,7 @@ protected:
     std::vector<std::pair<int64_t, std::string>> sent() const
     {
         std::vector<std::pair<int64_t, std::string>> out;
-        for (const auto& p : transport->payloads(kClaim)) {
+        for (const auto& p : transport->payloads(kCheckInClaim)) {
             const rapidjson::Value& root = p.HasMember("payload") ? p["payload"] : p;
             out.emplace_back(root["day"].GetInt64(), root["requestId"].GetString());
         }
@@ -76,7 +75,7 @@ protected:
         qarn::server::GatewayFault f;
         f.status = status;
         f.times = 1;
-        server().admin().setGatewayFault(kClaim, f);
+        server().admin().setGatewayFault(kCheckInClaim, f);
     }
     std::string toast() const { return qarn::test::toastText(scene); }
     // The next states from the stand-in with their check-in object changed, the first one applied.
@@ -138,11 +137,11 @@ TEST_F(CheckInTest, TheButtonsFollowTheStateAndAreBlockedWhileSomethingIsOpen)
     confirm()->onCancel(nullptr);
     EXPECT_TRUE(enabled("check-in-today-button"));
 
-    for (const char* address : {"activities.state", kClaim}) {
+    for (const char* address : {"activities.state", kCheckInClaim}) {
         SCOPED_TRACE(address);
         transport->holdAddress = address;
         transport->hold = true;
-        if (address == std::string(kClaim))
+        if (address == std::string(kCheckInClaim))
             hub->checkInTodayTapped();
         else
             hub->refreshActivities();
@@ -192,7 +191,7 @@ TEST_F(CheckInTest, TheStandInsAnswersArriveAsToasts)
     const int64_t coins = hub->profile().coins;
     hub->checkInTodayTapped();
     ASSERT_TRUE(settle());
-    const auto payloads = transport->payloads(kClaim);
+    const auto payloads = transport->payloads(kCheckInClaim);
     ASSERT_EQ(payloads.size(), 1u);
     const rapidjson::Value& p = payloads[0].HasMember("payload") ? payloads[0]["payload"] : payloads[0];
     EXPECT_EQ(p["day"].GetInt(), 10);
@@ -224,7 +223,7 @@ TEST_F(CheckInTest, TheStandInsAnswersArriveAsToasts)
     f.status = 500; // a refusal whose body cannot be read
     f.times = 1;
     f.body = "{not json";
-    server().admin().setGatewayFault(kClaim, f);
+    server().admin().setGatewayFault(kCheckInClaim, f);
     scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
     hub->checkInMakeUp();
     ASSERT_NE(confirm(), nullptr);
@@ -241,7 +240,7 @@ TEST_F(CheckInTest, TheStandInsAnswersArriveAsToasts)
 
 TEST_F(CheckInTest, APreviousAccountsReplyChangesNothing)
 {
-    transport->holdAddress = kClaim;
+    transport->holdAddress = kCheckInClaim;
     transport->hold = true;
     hub->checkInTodayTapped();
     ASSERT_TRUE(settleHeld());

@@ -18,7 +18,6 @@ namespace {
 
 using qarn::activity::ActivityTab;
 
-constexpr int64_t kNoon = (1770692400LL + 2 * 3600) * 1000;
 constexpr const char* kCardBuy = "activities.monthly-card.purchase";
 constexpr const char* kCardClaim = "activities.monthly-card.claim";
 constexpr const char* kPlanBuy = "activities.growth-plan.purchase";

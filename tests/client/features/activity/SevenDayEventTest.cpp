@@ -28,8 +28,7 @@ namespace {
 using qarn::activity::SevenDayEventDialog;
 using SevenDayEvent = qarn::network::DailyActivityState::SevenDayEvent;
 
-constexpr int64_t kNoon = (1770692400LL + 2 * 3600) * 1000;
-constexpr const char* kClaim = "activities.seven-day-event.claim";
+constexpr const char* kSevenDayClaim = "activities.seven-day-event.claim";
 
 SevenDayEvent madeEvent(int64_t revision, int64_t remaining, int claimedDays)
 {
@@ -137,7 +136,7 @@ protected:
         f.dropConnection = drop;
         f.applyFirst = applyFirst;
         f.times = 1;
-        server().admin().setGatewayFault(kClaim, f);
+        server().admin().setGatewayFault(kSevenDayClaim, f);
     }
     const rapidjson::Value& payloadOf(const rapidjson::Document& d) const
     {
@@ -297,7 +296,7 @@ TEST_F(SevenDayEventTest, RequestIdByAnswer)
         fault(c.status, c.drop);
         dialog->claimDay(0);
         ASSERT_TRUE(settleDialog());
-        const auto sent = transport->payloads(kClaim);
+        const auto sent = transport->payloads(kSevenDayClaim);
         ASSERT_FALSE(sent.empty());
         const auto& p = payloadOf(sent.back());
         if (!kept.empty()) {

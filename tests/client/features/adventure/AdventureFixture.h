@@ -47,6 +47,16 @@ inline int32_t petWithIcon(int i)
     constexpr int32_t ids[] = {11102, 11201, 11303, 11401};
     return ids[i % 4];
 }
+// A stage reward of a type; an item's when it names a template.
+inline qarn::network::AdventureStageReward reward(const std::string& type, int64_t quantity, int32_t templateId = 0)
+{
+    qarn::network::AdventureStageReward r;
+    r.rewardType = type;
+    r.quantity = quantity;
+    r.templateId = templateId;
+    r.itemType = templateId > 0 ? 3 : 0;
+    return r;
+}
 
 // Passes every request on and keeps what went out.
 class KeepingTransport : public qarn::network::GatewayTransport {

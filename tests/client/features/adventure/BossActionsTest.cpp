@@ -13,7 +13,7 @@ namespace {
 using qarn::adventure::BossStageDialog;
 
 // The first map with a boss: twelve regular stages, open from level 8.
-constexpr int32_t kMap = 102;
+constexpr int32_t kBossMap = 102;
 constexpr int32_t kBoss = 10250;
 constexpr int32_t kBossEasy = 102501;
 
@@ -24,13 +24,13 @@ protected:
     BossStageDialog* openBosses(bool bossCleared)
     {
         enterWithCharacter();
-        clearRegularStages(kMap, 12, 8);
+        clearRegularStages(kBossMap, 12, 8);
         if (bossCleared)
-            clearMode(kMap, kBoss, kBossEasy, 3);
+            clearMode(kBossMap, kBoss, kBossEasy, 3);
         refreshProfile();
-        const auto map = loadMap(kMap);
+        const auto map = loadMap(kBossMap);
         EXPECT_TRUE(map.bossStagesUnlocked);
-        BossStageDialog* dialog = BossStageDialog::create(client().session().profile, kMap, map.mapName, map.bossStages);
+        BossStageDialog* dialog = BossStageDialog::create(client().session().profile, kBossMap, map.mapName, map.bossStages);
         if (dialog) {
             scene->addChild(dialog, 1040);
             dialog->present([this](bool changed) { closes.push_back(changed); });
@@ -138,7 +138,7 @@ TEST_F(BossActions, AnAttackWithoutAttemptsAsksToBuySomeAndSendsNothing)
 {
     BossStageDialog* dialog = openBosses(false);
     ASSERT_NE(dialog, nullptr);
-    qarn::network::AdventureMapDetail detail = loadMap(kMap);
+    qarn::network::AdventureMapDetail detail = loadMap(kBossMap);
     for (auto& stage : detail.bossStages)
         stage.dailyAttemptsRemaining = 0;
     dialog->refreshFromMap(detail, true);

@@ -28,16 +28,6 @@ AdventureStageMode bossMode(int32_t id, int32_t sortOrder, bool enabled = true, 
     return m;
 }
 
-AdventureStageReward reward(const std::string& type, int64_t quantity, int32_t templateId = 0)
-{
-    AdventureStageReward r;
-    r.rewardType = type;
-    r.quantity = quantity;
-    r.templateId = templateId;
-    r.itemType = templateId > 0 ? 3 : 0;
-    return r;
-}
-
 AdventureMapStage boss(int32_t id, std::vector<AdventureStageMode> modes = {bossMode(1, 1)})
 {
     AdventureMapStage s;

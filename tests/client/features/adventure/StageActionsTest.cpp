@@ -16,7 +16,7 @@ namespace {
 
 using qarn::adventure::StageChallengeDialog;
 
-constexpr int32_t kMap = 101;
+constexpr int32_t kStageMap = 101;
 constexpr int32_t kStage = 10101;
 constexpr int32_t kEasy = 101011;
 
@@ -26,11 +26,11 @@ protected:
     StageChallengeDialog* openCleared()
     {
         enterWithCharacter();
-        clearMode(kMap, kStage, kEasy, 3);
+        clearMode(kStageMap, kStage, kEasy, 3);
         refreshProfile();
-        const auto map = loadMap(kMap);
+        const auto map = loadMap(kStageMap);
         StageChallengeDialog* dialog =
-            StageChallengeDialog::create(stageOf(map, kStage), kMap, map.mapName, client().session().profile);
+            StageChallengeDialog::create(stageOf(map, kStage), kStageMap, map.mapName, client().session().profile);
         if (dialog) {
             scene->addChild(dialog, 1050);
             dialog->present([this](bool changed) { closes.push_back(changed); });
@@ -76,7 +76,7 @@ TEST_F(StageActions, SweepOnceShowsTheServersRewardsInTheGrid)
     EXPECT_EQ(transport->count("adventure.stage.sweep"), 1u);
     EXPECT_EQ(transport->count("adventure.battle.start"), 0u) << "an attack during a sweep is ignored";
     const auto payload = transport->lastPayload("adventure.stage.sweep");
-    EXPECT_EQ(payload["mapId"].GetInt(), kMap);
+    EXPECT_EQ(payload["mapId"].GetInt(), kStageMap);
     EXPECT_EQ(payload["stageId"].GetInt(), kStage);
     EXPECT_EQ(payload["stageModeId"].GetInt(), kEasy);
     EXPECT_EQ(payload["count"].GetInt(), 1);
@@ -120,7 +120,7 @@ TEST_F(StageActions, ARefreshDuringASweepIsAppliedBeforeTheGridOpens)
     dialog->handleSweep(1, 1);
     auto stage = dialog->currentStage();
     stage.stageName = "Đã đổi";
-    dialog->setStage(stage, kMap, "Rừng", dialog->currentProfile());
+    dialog->setStage(stage, kStageMap, "Rừng", dialog->currentProfile());
     EXPECT_TRUE(dialog->pendingRefresh());
     EXPECT_EQ(labelNamed(dialog, "stage-title"), "Ải 1-1") << "nothing changes during the sweep";
     finishWaiting(dialog);
@@ -250,7 +250,7 @@ TEST_F(StageActions, ATeamRefusedByTheRequestLayerShowsAfterTheAnimation)
     auto stage = dialog->currentStage();
     auto profile = dialog->currentProfile();
     profile.accountId += 1000;
-    dialog->setStage(stage, kMap, "Rừng", profile);
+    dialog->setStage(stage, kStageMap, "Rừng", profile);
     dialog->handleAttack(1);
     ASSERT_TRUE(settle());
     harness.step(0.0f);
@@ -269,7 +269,7 @@ TEST_F(StageActions, AttemptPurchaseConfirmCancelAndReload)
     });
     auto stage = dialog->currentStage();
     stage.dailyAttemptsRemaining = 0;
-    dialog->setStage(stage, kMap, "Rừng", dialog->currentProfile());
+    dialog->setStage(stage, kStageMap, "Rừng", dialog->currentProfile());
     dialog->handleSweep(1, dialog->multiSweepCount());
     EXPECT_EQ(transport->count("adventure.stage.sweep"), 0u) << "no attempt left: the purchase opens";
     auto* confirm = dynamic_cast<::AssetUpdateDialog*>(dialog->getChildByName("attempt-purchase-confirm"));

@@ -28,16 +28,6 @@ AdventureStageMode mode(int32_t id, const std::string& text, int32_t cost, bool 
     return m;
 }
 
-AdventureStageReward reward(const std::string& type, int64_t quantity, int32_t templateId = 0)
-{
-    AdventureStageReward r;
-    r.rewardType = type;
-    r.quantity = quantity;
-    r.templateId = templateId;
-    r.itemType = templateId > 0 ? 3 : 0;
-    return r;
-}
-
 AdventureMapStage stageWith(std::vector<AdventureStageMode> modes)
 {
     AdventureMapStage s;

@@ -13,7 +13,7 @@ using qarn::ballmachine::PetTalkTable;
 
 namespace {
 
-PetRewardItem pet(int32_t templateId, const std::string& rank, int32_t rankId, const std::string& instanceId = "",
+PetRewardItem revealPet(int32_t templateId, const std::string& rank, int32_t rankId, const std::string& instanceId = "",
                   const std::string& quote = "")
 {
     PetRewardItem item;
@@ -73,7 +73,7 @@ TEST(RevealRules, AuraIndexFromTheLetterOrTheRankId)
         {"D", 1, -1}, {"C", 2, -1}, {"SS", 6, -1}, {"SSS", 7, -1}, {"", 0, -1}, {"x", 4, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(BallMachineRewardDialog::rankAuraIndex(pet(1, c.rank, c.rankId)), c.aura) << c.rank << c.rankId;
+        EXPECT_EQ(BallMachineRewardDialog::rankAuraIndex(revealPet(1, c.rank, c.rankId)), c.aura) << c.rank << c.rankId;
 }
 
 TEST(RevealRules, StoragePriceRisesByAHundredPerTenSlotsAboveFifty)
@@ -130,14 +130,14 @@ TEST(PetTalkFile, ALineIsChosenByTheInstanceIdHash)
     EXPECT_EQ(qarn::ballmachine::petTalkHash("a"), 0xaf63dc4c8601ec8cull);
     EXPECT_EQ(qarn::ballmachine::petTalkHash("1001"), 0x0d826af0f88e4bd7ull);
     const std::string expected = "L" + std::to_string(0x0d826af0f88e4bd7ull % 3);
-    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, pet(12, "S", 5, "1001")), expected);
-    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, pet(12, "S", 5, "1001")), expected);
+    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, revealPet(12, "S", 5, "1001")), expected);
+    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, revealPet(12, "S", 5, "1001")), expected);
     // No instance: the template id picks, 12 mod 3.
-    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, pet(12, "S", 5)), "L0");
+    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, revealPet(12, "S", 5)), "L0");
     // No line for the template, or an empty list: the server's quote, maybe empty.
-    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, pet(14, "S", 5, "9", "Quote")), "Quote");
-    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, pet(13, "S", 5, "9", "Q13")), "Q13");
-    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, pet(14, "S", 5)), "");
+    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, revealPet(14, "S", 5, "9", "Quote")), "Quote");
+    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, revealPet(13, "S", 5, "9", "Q13")), "Q13");
+    EXPECT_EQ(qarn::ballmachine::resolvePetTalk(table, revealPet(14, "S", 5)), "");
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 namespace challengetest {
 namespace {
 
-namespace visual = qarn::ui::robbery_visual;
+namespace robberyVisual = qarn::ui::robbery_visual;
 using qarn::ui::TreasureRobberyChance;
 using qarn::ui::TreasureRobberyPetData;
 
@@ -26,7 +26,7 @@ protected:
         ChallengeTest::TearDown();
     }
 
-    visual::SpriteLoader loader()
+    robberyVisual::SpriteLoader loader()
     {
         return [this](const std::string& path) -> cocos2d::Sprite* {
             ++loads[path];
@@ -58,18 +58,18 @@ TEST_F(RobberyVisualTest, FitStretchesOrKeepsTheAspectAndLeavesEmptyNodesAlone)
     for (const FitCase& c : cases) {
         auto* node = cocos2d::Node::create();
         node->setContentSize(cocos2d::Size(c.contentWidth, c.contentHeight));
-        visual::fit(node, c.width, c.height, c.keepAspect);
+        robberyVisual::fit(node, c.width, c.height, c.keepAspect);
         EXPECT_FLOAT_EQ(node->getScaleX(), c.scaleX) << c.contentWidth << "x" << c.contentHeight;
         EXPECT_FLOAT_EQ(node->getScaleY(), c.scaleY) << c.contentWidth << "x" << c.contentHeight;
     }
-    visual::fit(nullptr, 10, 10, true);
+    robberyVisual::fit(nullptr, 10, 10, true);
 }
 
 TEST_F(RobberyVisualTest, AButtonIsMadeOnlyFromItsNormalImageAndCallsItsCallback)
 {
     auto* parent = keep(cocos2d::Node::create());
     int calls = 0;
-    cocos2d::MenuItemSprite* item = visual::button(parent, "rob", "/assets/imgs/img5709.bin",
+    cocos2d::MenuItemSprite* item = robberyVisual::button(parent, "rob", "/assets/imgs/img5709.bin",
                                                    "/assets/imgs/img9908.bin", 118, cocos2d::Vec2(501, 40),
                                                    loader(), [&] { ++calls; });
     ASSERT_NE(item, nullptr);
@@ -91,14 +91,14 @@ TEST_F(RobberyVisualTest, AButtonIsMadeOnlyFromItsNormalImageAndCallsItsCallback
     item->activate();
     EXPECT_EQ(calls, 1);
 
-    cocos2d::MenuItemSprite* bare = visual::button(parent, "bare", "/assets/imgs/img5709.bin", "/assets/imgs/missing.bin",
+    cocos2d::MenuItemSprite* bare = robberyVisual::button(parent, "bare", "/assets/imgs/img5709.bin", "/assets/imgs/missing.bin",
                                                    118, cocos2d::Vec2::ZERO, loader(), nullptr);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->getChildByName("button-text"), nullptr);
     bare->activate(); // no callback: nothing happens
 
     const size_t children = parent->getChildrenCount();
-    EXPECT_EQ(visual::button(parent, "gone", "/assets/imgs/missing.bin", "/assets/imgs/img9908.bin", 118,
+    EXPECT_EQ(robberyVisual::button(parent, "gone", "/assets/imgs/missing.bin", "/assets/imgs/img9908.bin", 118,
                              cocos2d::Vec2::ZERO, loader(), [&] { ++calls; }),
               nullptr);
     EXPECT_EQ(parent->getChildrenCount(), children);
@@ -114,7 +114,7 @@ TEST_F(RobberyVisualTest, EachChanceHasItsBadgeExceptNone)
         {static_cast<TreasureRobberyChance>(7), nullptr},
     };
     for (const auto& [chance, path] : cases) {
-        const char* asset = visual::chanceAsset(chance);
+        const char* asset = robberyVisual::chanceAsset(chance);
         EXPECT_EQ(asset ? std::string(asset) : std::string("<none>"), path ? std::string(path) : std::string("<none>"));
         if (asset) {
             std::string error;
@@ -134,7 +134,7 @@ TEST_F(RobberyVisualTest, APetCardCarriesThePetIntoItsSlotAndAnEmptyCardOnlyKeep
     pet.starLevel = 2;
     pet.titleLevel = 1;
     pet.classId = 4;
-    cocos2d::Node* card = keep(visual::petCard(&pet, loader()));
+    cocos2d::Node* card = keep(robberyVisual::petCard(&pet, loader()));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getName(), "robbery-pet-card");
     EXPECT_EQ(card->getContentSize(), cocos2d::Size(72, 72));
@@ -156,14 +156,14 @@ TEST_F(RobberyVisualTest, APetCardCarriesThePetIntoItsSlotAndAnEmptyCardOnlyKeep
     EXPECT_EQ(data.itemType, 0);
     EXPECT_TRUE(data.quantityText.empty());
 
-    cocos2d::Node* empty = keep(visual::petCard(nullptr, loader()));
+    cocos2d::Node* empty = keep(robberyVisual::petCard(nullptr, loader()));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getName(), "robbery-empty-pet-card");
     EXPECT_EQ(empty->getContentSize(), cocos2d::Size(72, 72));
     EXPECT_EQ(empty->getChildrenCount(), 0u);
 
     cocos2d::Node* offThread = reinterpret_cast<cocos2d::Node*>(1);
-    std::thread other([&] { offThread = visual::petCard(&pet, nullptr); });
+    std::thread other([&] { offThread = robberyVisual::petCard(&pet, nullptr); });
     other.join();
     EXPECT_EQ(offThread, nullptr);
 }

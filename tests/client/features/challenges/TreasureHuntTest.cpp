@@ -13,7 +13,7 @@ namespace {
 
 using qarn::challenge::TreasureHuntDialog;
 using qarn::challenge::TreasureHuntTab;
-namespace visual = qarn::challenge::visual;
+namespace huntVisual = qarn::challenge::visual;
 
 TEST(TreasureHuntGeometry, FragmentRings)
 {
@@ -31,30 +31,30 @@ TEST(TreasureHuntGeometry, FragmentRings)
     };
     for (const Case& c : cases) {
         for (size_t i = 0; i < c.positions.size(); ++i) {
-            const cocos2d::Vec2 p = visual::fragmentSlotPosition(c.count, static_cast<int32_t>(i));
+            const cocos2d::Vec2 p = huntVisual::fragmentSlotPosition(c.count, static_cast<int32_t>(i));
             EXPECT_NEAR(p.x, c.positions[i].x, 0.06f) << c.count << "/" << i;
             EXPECT_NEAR(p.y, c.positions[i].y, 0.06f) << c.count << "/" << i;
         }
     }
-    EXPECT_EQ(visual::fragmentSlotPosition(4, 7), cocos2d::Vec2(-155, 0)) << "the index is clamped";
+    EXPECT_EQ(huntVisual::fragmentSlotPosition(4, 7), cocos2d::Vec2(-155, 0)) << "the index is clamped";
 }
 
 TEST(TreasureHuntGeometry, TrayPagesFramesAndTexts)
 {
     for (auto [count, pages] : {std::pair{0, 1}, {-2, 1}, {1, 1}, {8, 1}, {9, 2}, {17, 3}})
-        EXPECT_EQ(visual::trayPageCount(count), pages) << count;
-    EXPECT_FLOAT_EQ(visual::traySlotX(0), -336);
-    EXPECT_FLOAT_EQ(visual::traySlotX(7), 336);
+        EXPECT_EQ(huntVisual::trayPageCount(count), pages) << count;
+    EXPECT_FLOAT_EQ(huntVisual::traySlotX(0), -336);
+    EXPECT_FLOAT_EQ(huntVisual::traySlotX(7), 336);
     for (auto [rank, frame] : {std::pair{"D", "img2067"}, {"C", "img2068"}, {"B", "img2069"}, {"A", "img2070"},
                                {"S", "img2071"}, {"SS", "img2072"}, {"SSS", "img2073"}, {"", "img2068"}})
-        EXPECT_EQ(visual::rankFrameAsset(rank), std::string("/assets/imgs/") + frame + ".bin") << rank;
-    EXPECT_EQ(visual::tabTextAsset(true, true), "/assets/imgs/img5740.bin");
-    EXPECT_EQ(visual::tabTextAsset(false, false), "/assets/imgs/img5743.bin");
-    EXPECT_EQ(visual::artifactIconPath(5808), "/assets/icons/580800.bin");
+        EXPECT_EQ(huntVisual::rankFrameAsset(rank), std::string("/assets/imgs/") + frame + ".bin") << rank;
+    EXPECT_EQ(huntVisual::tabTextAsset(true, true), "/assets/imgs/img5740.bin");
+    EXPECT_EQ(huntVisual::tabTextAsset(false, false), "/assets/imgs/img5743.bin");
+    EXPECT_EQ(huntVisual::artifactIconPath(5808), "/assets/icons/580800.bin");
     for (auto [seconds, text] : {std::pair{0.0, "00:00:00"}, {3725.2, "01:02:06"}, {360000.0, "100:00:00"},
                                  {59.01, "00:01:00"}, {-4.0, "00:00:00"}})
-        EXPECT_EQ(visual::immunityClockText(seconds, false), text) << seconds;
-    EXPECT_EQ(visual::immunityClockText(3600, true), "Chờ đồng bộ");
+        EXPECT_EQ(huntVisual::immunityClockText(seconds, false), text) << seconds;
+    EXPECT_EQ(huntVisual::immunityClockText(3600, true), "Chờ đồng bộ");
 }
 
 // A profile whose block lists `amulets` sets of 5708's shape and `wings` of 5808's, held k of

@@ -15,7 +15,7 @@ using qarn::challenge::TrialTowerDialog;
 using qarn::network::TrialTowerMob;
 using qarn::network::TrialTowerState;
 
-constexpr const char* kOmittedVariable = "QARN_TOWER_OMITTED_ASSET";
+constexpr const char* kTowerOmittedVariable = "QARN_TOWER_OMITTED_ASSET";
 
 TEST(TowerRigSource, PathAndRigNameOfAMob)
 {
@@ -344,7 +344,7 @@ TEST_F(TowerDialog, TheBadgeFollowsEveryStateButNotTheFirst)
 
 TEST_F(TowerDialog, WithoutTheWaitingAnimationTheAnswerShowsAtOnce)
 {
-    if (!std::getenv(kOmittedVariable))
+    if (!std::getenv(kTowerOmittedVariable))
         GTEST_SKIP() << "run by TowerWithoutAnimation";
     ASSERT_NE(openSignedIn(), nullptr);
     dropTeam();
@@ -369,7 +369,7 @@ TEST_F(TowerDialog, WithoutTheWaitingAnimationTheAnswerShowsAtOnce)
 TEST(TowerWithoutAnimation, TheAnswerIsNotHeldBack)
 {
     qarn::test::expectCasePassesWithout("ani/5801", "TowerDialog.WithoutTheWaitingAnimationTheAnswerShowsAtOnce",
-                                        kOmittedVariable);
+                                        kTowerOmittedVariable);
 }
 
 } // namespace

@@ -26,9 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kEquip = "pet.equipment.equip";
-constexpr const char* kOmittedVariable = "QARN_UPGRADE_OMITTED_ASSET";
+constexpr const char* kUpgradeOmittedVariable = "QARN_UPGRADE_OMITTED_ASSET";
 
-CharacterInventoryItem piece(int64_t id, int32_t level, const std::string& stats = "Công: 120\nHP: 300",
+CharacterInventoryItem upgradePiece(int64_t id, int32_t level, const std::string& stats = "Công: 120\nHP: 300",
                              const std::string& next = "Công: 130\nHP: 320")
 {
     CharacterInventoryItem out = item(id, 3101, 1, 1, "Kiếm " + std::to_string(id));
@@ -97,7 +97,7 @@ TEST_F(UpgradePreview, LevelCapAndNextValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.characterLevel) + "/" + std::to_string(c.pieceLevel));
-        InventoryDialog* dialog = open(upgradeProfile(c.characterLevel, {piece(10, c.pieceLevel)}));
+        InventoryDialog* dialog = open(upgradeProfile(c.characterLevel, {upgradePiece(10, c.pieceLevel)}));
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->openEquipmentUpgrade(3101, 10, nullptr, false));
         ASSERT_NE(preview(dialog), nullptr);
@@ -124,7 +124,7 @@ TEST_F(UpgradePreview, StatRowsPairWithTheNextLevelLineByLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.next);
         InventoryDialog* dialog =
-            open(upgradeProfile(50, {piece(10, 5, "Công: 120\nHP: 300\nTốc độ: 5\nMa thủ: 7\nVật thủ: 9", c.next)}));
+            open(upgradeProfile(50, {upgradePiece(10, 5, "Công: 120\nHP: 300\nTốc độ: 5\nMa thủ: 7\nVật thủ: 9", c.next)}));
         ASSERT_TRUE(dialog->openEquipmentUpgrade(3101, 10, nullptr, false));
         for (size_t r = 0; r < 4; ++r)
             EXPECT_EQ(labelText(dialog, "upgrade-stat-next-" + std::to_string(r)), c.expected[r]) << r;
@@ -138,7 +138,7 @@ TEST_F(UpgradePreview, ListGrowsWithThePiecesAndKeepsItsScroll)
 {
     std::vector<CharacterInventoryItem> many;
     for (int i = 0; i < 21; ++i)
-        many.push_back(piece(100 + i, 1 + i));
+        many.push_back(upgradePiece(100 + i, 1 + i));
     many[3].petId = 55;
     InventoryDialog* dialog = open(upgradeProfile(60, many));
     dialog->selectTab(1);
@@ -186,7 +186,7 @@ TEST_F(UpgradePreview, ListGrowsWithThePiecesAndKeepsItsScroll)
 
 TEST_F(UpgradePreview, OpeningFromOutside)
 {
-    InventoryDialog* dialog = open(upgradeProfile(60, {piece(10, 4), piece(11, 6)}));
+    InventoryDialog* dialog = open(upgradeProfile(60, {upgradePiece(10, 4), upgradePiece(11, 6)}));
     ASSERT_EQ(dialog->activeTab(), 0u);
     int first = 0;
     int second = 0;
@@ -229,7 +229,7 @@ TEST_F(UpgradePreview, OpeningFromOutside)
 
 TEST_F(UpgradePreview, PreviewOnlyLeavesTheShadeAndPanelHidden)
 {
-    InventoryDialog* dialog = open(upgradeProfile(60, {piece(10, 4)}));
+    InventoryDialog* dialog = open(upgradeProfile(60, {upgradePiece(10, 4)}));
     ASSERT_TRUE(dialog->openEquipmentUpgrade(3101, 10, nullptr, true));
     EXPECT_FALSE(dialog->getChildByName("inventory-shade")->isVisible());
     size_t shown = 0;
@@ -245,7 +245,7 @@ TEST_F(UpgradePreview, PreviewOnlyLeavesTheShadeAndPanelHidden)
 
 TEST_F(UpgradePreview, RevealOnlyOnALevelChangeAndDefersCharacters)
 {
-    CharacterProfile profile = upgradeProfile(60, {piece(10, 4)});
+    CharacterProfile profile = upgradeProfile(60, {upgradePiece(10, 4)});
     profile.contentStamp = "a";
     InventoryDialog* dialog = open(profile);
     ASSERT_TRUE(dialog->openEquipmentUpgrade(3101, 10, nullptr, false));
@@ -255,7 +255,7 @@ TEST_F(UpgradePreview, RevealOnlyOnALevelChangeAndDefersCharacters)
     ASSERT_NE(dialog->getChildByName(qarn::ui::kUpgradeEffectName), nullptr);
 
     // A character that arrives during the reveal waits for its end.
-    CharacterProfile later = upgradeProfile(60, {piece(10, 9)});
+    CharacterProfile later = upgradeProfile(60, {upgradePiece(10, 9)});
     later.contentStamp = "b";
     dialog->setProfile(later);
     EXPECT_EQ(dialog->visibleItems()[0]->level, 4);
@@ -457,7 +457,7 @@ TEST_F(UpgradeOnServer, ABagThatLeavesTheSceneMidWaitStillCompletes)
 
 TEST_F(UpgradeOnServer, WithoutTheWaitingAnimationTheReplyCompletesAtOnce)
 {
-    if (!std::getenv(kOmittedVariable))
+    if (!std::getenv(kUpgradeOmittedVariable))
         GTEST_SKIP() << "run by UpgradeMissingAnimation";
     InventoryDialog* dialog = prepared();
     tapNode(find(preview(dialog), "upgrade-preview-once"));
@@ -481,7 +481,7 @@ TEST(UpgradeMissingAnimation, ReplyIsNotHeldBack)
     ASSERT_TRUE(fs::remove_all(content / "ani/5801") > 0);
     const qarn::test::ChildRun child = qarn::test::runCasesInChild(
         "UpgradeOnServer.WithoutTheWaitingAnimationTheReplyCompletesAtOnce",
-        {"QARN_BINARY_DIR=" + tree.path.substr(0, tree.path.size() - 1), std::string(kOmittedVariable) + "=1"});
+        {"QARN_BINARY_DIR=" + tree.path.substr(0, tree.path.size() - 1), std::string(kUpgradeOmittedVariable) + "=1"});
     EXPECT_EQ(child.status, 0) << child.output;
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("Equipment upgrade waiting animation unavailable"), std::string::npos) << child.output;

@@ -17,7 +17,7 @@ namespace {
 
 using qarn::forge::EquipmentForgeRewardItem;
 
-constexpr const char* kOmittedVariable = "QARN_FORGE_OMITTED_ASSET";
+constexpr const char* kForgeOmittedVariable = "QARN_FORGE_OMITTED_ASSET";
 
 std::vector<EquipmentForgeRewardItem> pieces(size_t n, int32_t rank = 3)
 {
@@ -159,7 +159,7 @@ using ForgeRewardWithoutAsset = ForgeReward;
 
 TEST_F(ForgeRewardWithoutAsset, PlainConfirmButtonCloses)
 {
-    if (!std::getenv(kOmittedVariable))
+    if (!std::getenv(kForgeOmittedVariable))
         GTEST_SKIP() << "run by ForgeRewardMissingAssets";
     ASSERT_NE(make(), nullptr);
     overlay->presentWaiting();
@@ -179,7 +179,7 @@ TEST_F(ForgeRewardWithoutAsset, PlainConfirmButtonCloses)
 TEST(ForgeRewardMissingAssets, WithoutTheConfirmPictureAPlainButtonCloses)
 {
     qarn::test::expectCasePassesWithout("imgs/img7328", "ForgeRewardWithoutAsset.PlainConfirmButtonCloses",
-                                        kOmittedVariable);
+                                        kForgeOmittedVariable);
 }
 
 } // namespace

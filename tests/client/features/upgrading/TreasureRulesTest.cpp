@@ -14,7 +14,7 @@ using qarn::network::CharacterInventoryBag;
 using qarn::network::CharacterInventoryItem;
 using qarn::network::CharacterProfile;
 
-CharacterInventoryItem piece(int64_t id, int32_t templateId, int64_t exp, int32_t slot = 5, int32_t quantity = 1)
+CharacterInventoryItem treasurePiece(int64_t id, int32_t templateId, int64_t exp, int32_t slot = 5, int32_t quantity = 1)
 {
     CharacterInventoryItem out;
     out.id = id;
@@ -31,7 +31,7 @@ CharacterInventoryItem piece(int64_t id, int32_t templateId, int64_t exp, int32_
 
 CharacterInventoryItem target()
 {
-    CharacterInventoryItem out = piece(1, 2705, 100);
+    CharacterInventoryItem out = treasurePiece(1, 2705, 100);
     out.levelExp = 30;
     out.levelExpMax = 120;
     out.treasureEnhancementCoinPerExp = 5;
@@ -60,25 +60,25 @@ std::vector<int64_t> ids(const std::vector<CharacterInventoryItem>& items)
 
 TEST(TreasureMaterials, CompatibleListFiltersAndOrders)
 {
-    CharacterInventoryItem worn = piece(20, 2705, 100);
+    CharacterInventoryItem worn = treasurePiece(20, 2705, 100);
     worn.petId = 4;
-    CharacterInventoryItem empty = piece(21, 2705, 100, 5, 0);
-    CharacterInventoryItem otherSlot = piece(22, 2806, 100, 6);
-    CharacterInventoryItem noExp = piece(23, 2705, 0);
-    CharacterInventoryItem notTreasure = piece(24, 1101, 100);
+    CharacterInventoryItem empty = treasurePiece(21, 2705, 100, 5, 0);
+    CharacterInventoryItem otherSlot = treasurePiece(22, 2806, 100, 6);
+    CharacterInventoryItem noExp = treasurePiece(23, 2705, 0);
+    CharacterInventoryItem notTreasure = treasurePiece(24, 1101, 100);
     notTreasure.type = 1;
     const CharacterProfile profile = withTreasures({
         target(), worn, empty, otherSlot, noExp, notTreasure,
-        piece(30, 2705, 100),  // same template as the treasure, another item
-        piece(31, 4705, 50),   // plain, less exp
-        piece(32, 3708, 400),  // dedicated, more exp
-        piece(33, 5708, 200),  // dedicated, less exp
-        piece(34, 2705, 50),   // plain, same exp as 31, lower template
-        piece(35, 2705, 50),   // same again, higher id
+        treasurePiece(30, 2705, 100),  // same template as the treasure, another item
+        treasurePiece(31, 4705, 50),   // plain, less exp
+        treasurePiece(32, 3708, 400),  // dedicated, more exp
+        treasurePiece(33, 5708, 200),  // dedicated, less exp
+        treasurePiece(34, 2705, 50),   // plain, same exp as 31, lower template
+        treasurePiece(35, 2705, 50),   // same again, higher id
     });
     EXPECT_EQ(ids(compatibleMaterials(profile, target())), (std::vector<int64_t>{33, 32, 34, 35, 31, 30}));
     // The treasure is itself only with both id and template.
-    CharacterInventoryItem sameIdOtherTemplate = piece(1, 4705, 10);
+    CharacterInventoryItem sameIdOtherTemplate = treasurePiece(1, 4705, 10);
     EXPECT_EQ(ids(compatibleMaterials(withTreasures({target(), sameIdOtherTemplate}), target())),
               (std::vector<int64_t>{1}));
     EXPECT_TRUE(compatibleMaterials(CharacterProfile(), target()).empty());
@@ -86,7 +86,7 @@ TEST(TreasureMaterials, CompatibleListFiltersAndOrders)
 
 TEST(TreasureMaterials, AvailableQuantityCountsTheOtherSlots)
 {
-    const CharacterInventoryItem pair = piece(40, 3708, 100, 5, 2);
+    const CharacterInventoryItem pair = treasurePiece(40, 3708, 100, 5, 2);
     struct Case {
         const char* what;
         MaterialSelections selections;
@@ -132,7 +132,7 @@ TEST(TreasureMaterials, SummaryAndEnableRule)
         CharacterInventoryItem treasure = target();
         treasure.levelExpMax = c.levelExpMax;
         treasure.treasureEnhancementCoinPerExp = c.coinRate;
-        const CharacterProfile profile = withTreasures({treasure, piece(50, 3708, 50, 5, 3)});
+        const CharacterProfile profile = withTreasures({treasure, treasurePiece(50, 3708, 50, 5, 3)});
         MaterialSelections selections;
         for (int i = 0; i < c.slots; ++i)
             selections[i] = {50, 3708};
@@ -154,24 +154,24 @@ TEST(TreasureMaterials, SummaryAndEnableRule)
     rich.treasureEnhancementCoinPerExp = 1000000;
     MaterialSelections big;
     big[0] = {60, 3708};
-    EXPECT_EQ(selectedCoinCost(withTreasures({rich, piece(60, 3708, 5000000)}), rich, big), 5000000000000LL);
+    EXPECT_EQ(selectedCoinCost(withTreasures({rich, treasurePiece(60, 3708, 5000000)}), rich, big), 5000000000000LL);
 }
 
 TEST(TreasureMaterials, AutoSelect)
 {
-    CharacterInventoryItem rank5 = piece(70, 4705, 10);
+    CharacterInventoryItem rank5 = treasurePiece(70, 4705, 10);
     rank5.rankId = 5;
-    CharacterInventoryItem level2 = piece(71, 2705, 10);
+    CharacterInventoryItem level2 = treasurePiece(71, 2705, 10);
     level2.level = 2;
-    CharacterInventoryItem trained = piece(72, 2705, 10);
+    CharacterInventoryItem trained = treasurePiece(72, 2705, 10);
     trained.enchantLevel = 1;
-    CharacterInventoryItem fed = piece(73, 2705, 10);
+    CharacterInventoryItem fed = treasurePiece(73, 2705, 10);
     fed.levelExp = 5;
-    CharacterInventoryItem dedicatedRank6 = piece(74, 5708, 300);
+    CharacterInventoryItem dedicatedRank6 = treasurePiece(74, 5708, 300);
     dedicatedRank6.rankId = 6;
     dedicatedRank6.level = 3;
     const CharacterProfile profile = withTreasures({target(), rank5, level2, trained, fed, dedicatedRank6,
-                                                    piece(75, 3708, 500), piece(76, 2705, 20), piece(77, 4705, 30)});
+                                                    treasurePiece(75, 3708, 500), treasurePiece(76, 2705, 20), treasurePiece(77, 4705, 30)});
     struct Case {
         const char* what;
         MaterialSelections before;
@@ -192,7 +192,7 @@ TEST(TreasureMaterials, AutoSelect)
     }
     // With fewer units than slots the filling stops at the first slot left empty.
     MaterialSelections selections;
-    EXPECT_EQ(autoSelect(withTreasures({target(), piece(80, 3708, 100, 5, 2)}), target(), selections), 2);
+    EXPECT_EQ(autoSelect(withTreasures({target(), treasurePiece(80, 3708, 100, 5, 2)}), target(), selections), 2);
     EXPECT_EQ(selections[1].itemId, 80);
     EXPECT_TRUE(selections[2].empty());
     EXPECT_TRUE(selections[3].empty());
@@ -201,7 +201,7 @@ TEST(TreasureMaterials, AutoSelect)
 TEST(TreasureMaterials, RefusalsAndEntries)
 {
     // 2 units of 50 exp at 5 coins: a fee of 500.
-    const CharacterInventoryItem material = piece(90, 3708, 50, 5, 3);
+    const CharacterInventoryItem material = treasurePiece(90, 3708, 50, 5, 3);
     MaterialSelections two;
     two[0] = {90, 3708};
     two[2] = {90, 3708};
@@ -312,14 +312,14 @@ TEST(TreasureOptionTexts, TrainingStatsAndMultiplier)
         EXPECT_STREQ(flatStatName(id).c_str(), qarn::localization::localVi[377 + id]) << id;
     EXPECT_EQ(flatStatName(0), "");
     EXPECT_EQ(flatStatName(6), "");
-    EXPECT_EQ(statText({"Công", 80}), "Công: 80");
+    EXPECT_EQ(treasure::statText({"Công", 80}), "Công: 80");
 }
 
 class TrainingChecks : public ::testing::Test {
 protected:
     static CharacterInventoryItem trainee()
     {
-        CharacterInventoryItem out = piece(1, 2705, 100);
+        CharacterInventoryItem out = treasurePiece(1, 2705, 100);
         out.enchantLevel = 2;
         out.exp = 40;
         out.expMax = 100;
@@ -405,7 +405,7 @@ TEST_F(TrainingChecks, LevelUpAndTheUntouchedCopy)
     full.exp = 100;
     CharacterInventoryItem needsCopy = full;
     needsCopy.treasureTrainingActivationRequired = true;
-    const CharacterInventoryItem copy = piece(9, 2705, 100);
+    const CharacterInventoryItem copy = treasurePiece(9, 2705, 100);
     struct Case {
         const char* what;
         void (*spoil)(CharacterInventoryItem&);
