@@ -1,7 +1,8 @@
 // Every key of the lobby's launcher, with the application's registration and against the stand-in:
 // a HUD icon's key goes through the tap handler, a key only the catalogue carries through the
 // launcher table, a portal through its tap; each opens its feature's dialog or scene. A key the
-// table below does not know, or one whose feature does not open, is a failure.
+// table below does not know, or one whose feature does not open, is a failure. The same keys, each
+// closed again, all open on one lobby after any kept dialog was opened and closed as a player does.
 #include "LobbyCharacterFixture.h"
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "2d/CCTransition.h"
+#include "base/ccUtils.h"
 #include "GameServer.h"
 #include "RegisteredFeatures.h"
 #include "StandInServer.h"
@@ -22,9 +24,14 @@
 #include "db/Database.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/QuestDialog.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/zone/SocialPopup.h"
+#include "network/GameApiClient.h"
 #include "network/realtime/GameRealtimeService.h"
+#include "ui/BaseDialog.h"
+#include "ui/GameNotification.h"
 
 namespace {
 
@@ -118,8 +125,9 @@ const std::vector<LauncherKey>& launcherKeys()
     return table;
 }
 
-class LauncherKeys : public lobbye2e::LobbyCharacterTest, public ::testing::WithParamInterface<LauncherKey> {
-protected:
+// The application's registration and the catalogue the login keeps, and what opens and closes a key.
+class LauncherFixture : public lobbye2e::LobbyCharacterTest {
+public:
     void SetUp() override
     {
         LobbyCharacterTest::SetUp();
@@ -159,8 +167,83 @@ protected:
         }
     }
 
+    // Whether nothing a key opens is up: no pushed scene, no open dialog, no dialog made for one opening.
+    static bool lobbyAlone(LobbyScene& lobby)
+    {
+        if (cocos2d::Director::getInstance()->getRunningScene() != &lobby)
+            return false;
+        for (size_t k = 0; k < static_cast<size_t>(Kept::Count); ++k)
+            if (lobby.keptDialogOpen(static_cast<Kept>(k)))
+                return false;
+        if (lobby.questDialogOpen() || lobby.alchemyDialogOpen() || lobby.guardianDialogOpen())
+            return false;
+        if (lobby.socialPopup() && lobby.socialPopup()->isOpen())
+            return false;
+        for (const char* name : kPerOpeningNames)
+            if (lobby.getChildByName(name))
+                return false;
+        return true;
+    }
+
+    // Closes whatever a key opened through that dialog's own dismiss, and waits for the lobby alone.
+    // A dialog may refuse to close while its own request is out: it is asked again twice a second.
+    ::testing::AssertionResult closeWhatOpened(LobbyScene& lobby)
+    {
+        auto* director = cocos2d::Director::getInstance();
+        for (int round = 0; round < 10 && !lobbyAlone(lobby); ++round) {
+            if (director->getRunningScene() != &lobby &&
+                !dynamic_cast<cocos2d::TransitionScene*>(director->getRunningScene()))
+                director->popScene();
+            if (lobby.socialPopup())
+                lobby.socialPopup()->close();
+            for (size_t k = 0; k < static_cast<size_t>(Kept::Count); ++k)
+                if (lobby.keptDialogOpen(static_cast<Kept>(k)))
+                    lobby.keptDialog(static_cast<Kept>(k))->dismiss();
+            if (lobby.questDialogOpen())
+                lobby.questDialog()->dismiss();
+            for (const char* name : kPerOpeningNames) {
+                cocos2d::Node* node = lobby.getChildByName(name);
+                if (auto* dialog = dynamic_cast<qarn::ui::BaseDialog*>(node))
+                    dialog->dismiss({});
+                else if (auto* alchemy = dynamic_cast<qarn::alchemy::AlchemyDialog*>(node))
+                    alchemy->dismiss();
+            }
+            stepUntil([&] { return lobbyAlone(lobby); }, 30);
+        }
+        if (!lobbyAlone(lobby))
+            return ::testing::AssertionFailure() << "what the key opened did not close";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The key launched on a lobby without a toast; what it opened closed again. Failure: what the
+    // lobby said instead.
+    ::testing::AssertionResult opensAndCloses(LobbyScene& lobby, const LauncherKey& entry)
+    {
+        dropToast(lobby);
+        launch(lobby, entry);
+        harness->step();
+        const std::string said = toastText();
+        if (!stepUntil([&] { return entry.opened(lobby); }, 60 * 10))
+            return ::testing::AssertionFailure() << entry.key << " did not open; the lobby said \"" << said << "\"";
+        return closeWhatOpened(lobby) << " (" << entry.key << ")";
+    }
+
+    static void dropToast(LobbyScene& lobby)
+    {
+        while (cocos2d::Node* toast = lobby.getChildByName(qarn::ui::GameNotification::kNodeName))
+            toast->removeFromParent();
+    }
+
+    static constexpr const char* kPerOpeningNames[] = {
+        "leaderboard-dialog", "arena-dialog",      "seven-day-event-dialog", LobbyScene::kGuardianDialogName,
+        "trial-tower-dialog", "clan-list-dialog",  "friends-dialog",         LobbyScene::kWalletDialogName,
+        LobbyScene::kAlchemyDialogName};
+
     std::string catalogueRoot;
     std::optional<qarn::test::RegisteredFeatures> features;
+};
+
+class LauncherKeys : public LauncherFixture, public ::testing::WithParamInterface<LauncherKey> {
 };
 
 TEST_F(LauncherKeys, TheTableKnowsEveryHudKey)
@@ -201,5 +284,96 @@ TEST_P(LauncherKeys, OpensItsFeature)
 
 INSTANTIATE_TEST_SUITE_P(Keys, LauncherKeys, ::testing::ValuesIn(launcherKeys()),
                          [](const ::testing::TestParamInfo<LauncherKey>& info) { return std::string(info.param.key); });
+
+// Every key that opens a feature, on one lobby in turn, each closed again before the next.
+void everyKeyOpens(LauncherFixture& fixture, LobbyScene& lobby)
+{
+    for (const LauncherKey& entry : launcherKeys()) {
+        if (entry.opened) {
+            EXPECT_TRUE(fixture.opensAndCloses(lobby, entry));
+        }
+    }
+}
+
+// --- A kept dialog opened and closed as a player closes it, then every key ---
+
+enum class Closing { X, BackKey };
+
+struct KeptCase {
+    Kept kept;
+    const char* name;
+    std::function<void(LobbyScene&)> open;
+    // Its X by name; null where the dialog leaves it unnamed: its dismiss, which its X runs.
+    const char* closeButton;
+    Closing closing;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<KeptCase> keptCases()
+{
+    struct Slot {
+        Kept kept;
+        const char* name;
+        std::function<void(LobbyScene&)> open;
+        const char* closeButton;
+    };
+    const Slot slots[] = {
+        {Kept::Inventory, "Inventory", [](LobbyScene& l) { l.openInventoryDialog(); }, nullptr},
+        {Kept::Pet, "Pet", [](LobbyScene& l) { l.openPetDialog(); }, nullptr},
+        {Kept::PetFormation, "PetFormation", [](LobbyScene& l) { l.openPetFormationDialog(); }, "pet-formation-close"},
+        {Kept::BallMachine, "BallMachine", [](LobbyScene& l) { l.openBallMachineDialog(false); }, nullptr},
+        {Kept::DuckIncubator, "DuckIncubator", [](LobbyScene& l) { l.openDuckIncubatorDialog(); }, nullptr},
+        {Kept::Activity, "Activity", [](LobbyScene& l) { l.openActivityDialog(); }, nullptr},
+        {Kept::EquipmentForge, "EquipmentForge", [](LobbyScene& l) { l.openEquipmentForgeDialog(); }, nullptr},
+        {Kept::PetHandbook, "PetHandbook", [](LobbyScene& l) { l.openPetHandbookDialog(); }, "handbook-close"},
+        {Kept::Mail, "Mail", [](LobbyScene& l) { l.openMailDialog(); }, nullptr},
+        {Kept::PetExchange, "PetExchange", [](LobbyScene& l) { l.openPetExchangeDialog(); }, "pet-exchange-close"},
+        {Kept::Challenge, "Challenge", [](LobbyScene& l) { l.openChallengeDialog(); }, "challenge-close"},
+        {Kept::Shop, "Shop", [](LobbyScene& l) { l.openShopDialog(); }, "shop-close"},
+        {Kept::Chat, "Chat", [](LobbyScene& l) { l.openChatDialog(); }, nullptr},
+    };
+    static_assert(sizeof(slots) / sizeof(slots[0]) == static_cast<size_t>(Kept::Count), "one row per kept slot");
+    std::vector<KeptCase> cases;
+    for (const Slot& slot : slots) {
+        cases.push_back({slot.kept, slot.name, slot.open, slot.closeButton, Closing::X});
+        // The lobby's back key passes the challenge list by: over it, the key asks to log out.
+        if (slot.kept != Kept::Challenge)
+            cases.push_back({slot.kept, slot.name, slot.open, slot.closeButton, Closing::BackKey});
+    }
+    return cases;
+}
+
+class AKeptDialogClosed : public LauncherFixture, public ::testing::WithParamInterface<KeptCase> {
+};
+
+TEST_P(AKeptDialogClosed, LeavesEveryKeyOpeningItsFeature)
+{
+    const KeptCase& c = GetParam();
+    LobbyScene* lobby = showLobby(character("kept", 60));
+    ASSERT_NE(lobby, nullptr);
+    c.open(*lobby);
+    ASSERT_TRUE(stepUntil([&] { return lobby->keptDialogOpen(c.kept); }, 60 * 10)) << c.name << " did not open";
+    harness->advance(1.0f);
+    if (c.closing == Closing::BackKey) {
+        harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+    } else if (c.closeButton) {
+        cocos2d::Node* x = cocos2d::utils::findChild(lobby->keptDialog(c.kept)->dialogNode(), c.closeButton);
+        ASSERT_NE(x, nullptr) << c.closeButton;
+        const cocos2d::Size size = x->getContentSize();
+        harness->tap(x->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    } else {
+        lobby->keptDialog(c.kept)->dismiss();
+    }
+    ASSERT_TRUE(stepUntil([&] { return !lobby->keptDialogOpen(c.kept); }, 60 * 5)) << c.name << " did not close";
+    ASSERT_TRUE(stepUntil([&] { return lobbyAlone(*lobby); }, 60 * 5));
+    everyKeyOpens(*this, *lobby);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, AKeptDialogClosed, ::testing::ValuesIn(keptCases()),
+                         [](const ::testing::TestParamInfo<KeptCase>& info) {
+                             return std::string(info.param.name) +
+                                 (info.param.closing == Closing::X ? "ByItsX" : "ByTheBackKey");
+                         });
 
 } // namespace
