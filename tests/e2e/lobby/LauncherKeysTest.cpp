@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -375,5 +376,143 @@ INSTANTIATE_TEST_SUITE_P(Kept, AKeptDialogClosed, ::testing::ValuesIn(keptCases(
                              return std::string(info.param.name) +
                                  (info.param.closing == Closing::X ? "ByItsX" : "ByTheBackKey");
                          });
+
+const LauncherKey& launcherKey(const std::string& key)
+{
+    for (const LauncherKey& entry : launcherKeys())
+        if (key == entry.key)
+            return entry;
+    ADD_FAILURE() << key << " is not in the key table";
+    return launcherKeys().front();
+}
+
+// --- The gates: below the level its text, at the level its feature ---
+
+struct LauncherGate {
+    const char* key; // of the key table
+    int32_t level;   // the stand-in's, which is the level its feature's fallback names
+    const char* locked;
+};
+
+void PrintTo(const LauncherGate& c, std::ostream* out) { *out << c.key; }
+
+const LauncherGate kGates[] = {
+    {"quest", 3, "Cấp 3 mở Nhiệm vụ."},
+    {"duck_incubator", 11, "Cấp 11 mở Ấp vịt con."},
+    {"arena", 12, "Cấp 12 mở Đấu trường."},
+    {"guardian", 13, "Cấp 13 mở Thú bảo hộ."},
+    {"alchemy", 14, "Cấp 14 mở Luyện kim."},
+    {"equipment_forge", 23, "Cấp 23 mở Lò luyện."},
+    // The clan's launcher has no level text of its own: the catalogue's message says it.
+    {"clan", 24, "Cấp 24 mở Gia tộc."},
+    {"Alchemy", 14, "Cấp 14 mở chức năng này."},
+    {"TrialTower", 18, "Cấp 18 mở chức năng này."},
+};
+
+class LauncherGates : public LauncherFixture, public ::testing::WithParamInterface<LauncherGate> {
+protected:
+    // The level raised in the stand-in's rows reaches the lobby with a profile refresh, as a level-up's does.
+    bool raiseTo(LobbyScene& lobby, int32_t level)
+    {
+        const int64_t account = lobby.profile().accountId;
+        hometest::HomeEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", account, level);
+            return 0;
+        });
+        client().refreshCharacterProfile(account, [](bool, const auto&, const auto&) {});
+        return stepUntil([&] { return lobby.profile().level == level; }, 60 * 10);
+    }
+};
+
+TEST_P(LauncherGates, BelowTheLevelSaysItsTextAndAtTheLevelOpens)
+{
+    const LauncherGate& gate = GetParam();
+    const LauncherKey& entry = launcherKey(gate.key);
+    ASSERT_TRUE(entry.opened);
+    LobbyScene* lobby = showLobby(character("gate", gate.level - 1));
+    ASSERT_NE(lobby, nullptr);
+    launch(*lobby, entry);
+    harness->step();
+    EXPECT_EQ(toastText(), gate.locked);
+    for (int i = 0; i < 10; ++i)
+        harness->step(1.0f / 30.0f);
+    EXPECT_TRUE(lobbyAlone(*lobby)) << "opened below its level";
+
+    ASSERT_TRUE(raiseTo(*lobby, gate.level));
+    EXPECT_TRUE(opensAndCloses(*lobby, entry));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, LauncherGates, ::testing::ValuesIn(kGates),
+                         [](const ::testing::TestParamInfo<LauncherGate>& info) { return std::string(info.param.key); });
+
+// --- A fresh account at level 1 taps every key ---
+
+// What each key does for it: null, it opens its feature; else the text its gate or its feature says.
+const std::map<std::string, const char*>& freshAnswers()
+{
+    static const std::map<std::string, const char*> answers = {
+        {"top_up", nullptr},
+        {"shop", nullptr},
+        {"leaderboard", nullptr},
+        {"announcement", kInProgress},
+        {"activities", nullptr},
+        {"social", nullptr},
+        {"seven_day_event", nullptr},
+        {"ball_machine", nullptr},
+        {"duck_incubator", "Cấp 11 mở Ấp vịt con."},
+        {"equipment_forge", "Cấp 23 mở Lò luyện."},
+        {"garden", kInProgress},
+        {"pets", nullptr},
+        {"inventory", nullptr},
+        {"guardian", "Cấp 13 mở Thú bảo hộ."},
+        {"quest", "Cấp 3 mở Nhiệm vụ."},
+        {"pet_formation", nullptr},
+        {"alchemy", "Cấp 14 mở Luyện kim."},
+        {"arena", "Cấp 12 mở Đấu trường."},
+        {"clan", "Cấp 24 mở Gia tộc."},
+        {"challenge", nullptr},
+        {"adventure", nullptr},
+        // The launcher table's own keys open without a gate of the lobby's.
+        {"equipment_upgrade", nullptr},
+        {"pet_equipment", nullptr},
+        {"pet_ascension", nullptr},
+        {"pet_skills", nullptr},
+        {"pet_breakthrough", nullptr},
+        {"pet_exchange", nullptr},
+        {"mail", nullptr},
+        {"BallMachine", nullptr},
+        {"Alchemy", "Cấp 14 mở chức năng này."},
+        {"TrialTower", "Cấp 18 mở chức năng này."},
+        {"Garden", kInProgress},
+        {"chat", nullptr},
+        {"friends", nullptr},
+        {"social_mail", nullptr},
+    };
+    return answers;
+}
+
+TEST_F(LauncherKeys, AFreshAccountAtLevelOneGetsEachKeysFeatureOrItsText)
+{
+    LobbyScene* lobby = showLobby(character("fresh", 1));
+    ASSERT_NE(lobby, nullptr);
+    for (const LauncherKey& entry : launcherKeys()) {
+        const auto answer = freshAnswers().find(entry.key);
+        if (answer == freshAnswers().end()) {
+            ADD_FAILURE() << entry.key << ": say here what a fresh account gets";
+            continue;
+        }
+        if (!answer->second) {
+            EXPECT_TRUE(opensAndCloses(*lobby, entry));
+            continue;
+        }
+        dropToast(*lobby);
+        launch(*lobby, entry);
+        harness->step();
+        EXPECT_EQ(toastText(), answer->second) << entry.key;
+        for (int i = 0; i < 10; ++i)
+            harness->step(1.0f / 30.0f);
+        EXPECT_TRUE(lobbyAlone(*lobby)) << entry.key << " opened for a fresh account";
+    }
+}
 
 } // namespace
