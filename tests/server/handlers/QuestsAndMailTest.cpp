@@ -167,6 +167,13 @@ TEST_F(QuestsAndMailTest, MailboxReadClaimAndClose)
     EXPECT_EQ(box.unreadCount, 1);
     EXPECT_EQ(box.maxMail, 100);
     EXPECT_EQ(badge(), 1);
+    // Kept the seven days the mailbox's footer promises.
+    int64_t keptMs = 0;
+    server.server().database().write([&](server::db::Transaction& tx) {
+        keptMs = tx.integer("SELECT expires_at - created_at FROM mails WHERE id = ?1", welcome.id).value_or(0);
+        return 0;
+    });
+    EXPECT_EQ(keptMs, 7 * 24 * 3600 * 1000LL);
 
     EXPECT_EQ(onMail("mail.read", welcome.id).status, 200);
     EXPECT_EQ(badge(), 0);
