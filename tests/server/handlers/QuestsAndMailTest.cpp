@@ -142,9 +142,14 @@ TEST_F(QuestsAndMailTest, AlchemyCountsItsDayAndRefusesStaleCrafts)
     EXPECT_EQ(lastCode, "ALCHEMY_DAILY_LIMIT");
     EXPECT_EQ(diamonds(), 1000 - 5 * 20);
 
+    // Each VIP tier crafts the count its privilege page promises: five a tier.
+    for (const auto& [vip, limit] : std::vector<std::pair<int32_t, int32_t>>{{1, 5}, {3, 15}, {18, 90}}) {
+        setCharacter(10, vip, 5, 0);
+        EXPECT_EQ(alchemy(false, {}).dailyLimit, limit) << "VIP " << vip;
+    }
     setCharacter(10, 2, 5, 0);
     s = alchemy(false, {});
-    EXPECT_EQ(s.dailyLimit, 7) << "VIP levels add crafts";
+    EXPECT_EQ(s.dailyLimit, 10);
     const GatewayAnswer poor = call("alchemy.craft", ",\"businessDate\":\"2026-01-10\",\"expectedUsed\":5");
     EXPECT_EQ(poor.status, 409);
     EXPECT_NE(codeOf(poor).find("DIAMOND"), std::string::npos);
