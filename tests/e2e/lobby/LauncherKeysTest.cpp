@@ -351,7 +351,8 @@ class AKeptDialogClosed : public LauncherFixture, public ::testing::WithParamInt
 TEST_P(AKeptDialogClosed, LeavesEveryKeyOpeningItsFeature)
 {
     const KeptCase& c = GetParam();
-    LobbyScene* lobby = showLobby(character("kept", 60));
+    // Short stems: the character's name takes the stem and two numbers within 14 letters.
+    LobbyScene* lobby = showLobby(character("kd", 60));
     ASSERT_NE(lobby, nullptr);
     c.open(*lobby);
     ASSERT_TRUE(stepUntil([&] { return lobby->keptDialogOpen(c.kept); }, 60 * 10)) << c.name << " did not open";
@@ -429,7 +430,7 @@ TEST_P(LauncherGates, BelowTheLevelSaysItsTextAndAtTheLevelOpens)
     const LauncherGate& gate = GetParam();
     const LauncherKey& entry = launcherKey(gate.key);
     ASSERT_TRUE(entry.opened);
-    LobbyScene* lobby = showLobby(character("gate", gate.level - 1));
+    LobbyScene* lobby = showLobby(character("gt", gate.level - 1));
     ASSERT_NE(lobby, nullptr);
     launch(*lobby, entry);
     harness->step();
@@ -493,7 +494,7 @@ const std::map<std::string, const char*>& freshAnswers()
 
 TEST_F(LauncherKeys, AFreshAccountAtLevelOneGetsEachKeysFeatureOrItsText)
 {
-    LobbyScene* lobby = showLobby(character("fresh", 1));
+    LobbyScene* lobby = showLobby(character("nu", 1));
     ASSERT_NE(lobby, nullptr);
     for (const LauncherKey& entry : launcherKeys()) {
         const auto answer = freshAnswers().find(entry.key);
