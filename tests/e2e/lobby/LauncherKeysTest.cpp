@@ -516,4 +516,49 @@ TEST_F(LauncherKeys, AFreshAccountAtLevelOneGetsEachKeysFeatureOrItsText)
     }
 }
 
+// --- A quest's "ĐI" to a feature the character has not reached ---
+
+struct QuestGo {
+    const char* quest;
+    // The notice the router's launcher gives, or null when it says nothing.
+    const char* says;
+    bool opens;
+};
+
+TEST_F(LauncherKeys, AQuestsGoToALockedFeatureAnswersAsItsLauncherDoes)
+{
+    const QuestGo rows[] = {
+        // The arena's launcher names its own level when a quest leads there.
+        {"daily-arena", "Đạt cấp 12 để mở Đấu trường.", false},
+        // The alchemy's launcher refuses without a word below its level.
+        {"daily-alchemy", nullptr, false},
+        {"daily-adventure", nullptr, true},
+    };
+    LobbyScene* lobby = showLobby(character("qg", 3));
+    ASSERT_NE(lobby, nullptr);
+    const LauncherKey& questKey = launcherKey("quest");
+    for (const QuestGo& row : rows) {
+        launch(*lobby, questKey);
+        // The card's button does nothing while the list's state is being asked for.
+        ASSERT_TRUE(stepUntil([&] {
+            return lobby->questDialogOpen() && !lobby->questDialog()->replyPending() &&
+                !lobby->questDialog()->entries().empty();
+        })) << row.quest;
+        dropToast(*lobby);
+        lobby->questDialog()->activateQuest(row.quest);
+        ASSERT_TRUE(stepUntil([&] { return !lobby->questDialogOpen(); }, 60 * 5)) << row.quest << " left the list open";
+        harness->step();
+        EXPECT_EQ(toastText(), row.says ? row.says : "") << row.quest;
+        if (row.opens) {
+            EXPECT_TRUE(stepUntil([&] { return cocos2d::Director::getInstance()->getRunningScene() != lobby; }))
+                << row.quest;
+        } else {
+            for (int i = 0; i < 10; ++i)
+                harness->step(1.0f / 30.0f);
+            EXPECT_TRUE(lobbyAlone(*lobby)) << row.quest << " opened below its level";
+        }
+        ASSERT_TRUE(closeWhatOpened(*lobby));
+    }
+}
+
 } // namespace
