@@ -49,7 +49,8 @@ const Feature kFeatures[] = {
     {22, "quest", "Nhiệm vụ", 3, 66},         {14, "alchemy", "Luyện kim", 14, 67},
     {30, "adventure", "Mạo hiểm", 1, 68},
     // What the pet screen gates, at its own unlock levels.
-    {6, "pet_exchange", "Hoán đổi T.linh", 6, 69}, {7, "pet_breakthrough", "Đột phá", 40, 70},
+    {6, "pet_exchange", "Hoán đổi T.linh", 6, 69},
+    {7, "pet_breakthrough", "Đột phá", 40, 70},
 };
 
 std::string featuresJson()

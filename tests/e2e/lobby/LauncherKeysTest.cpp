@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "2d/CCTransition.h"
-#include "base/ccUtils.h"
 #include "GameServer.h"
 #include "RegisteredFeatures.h"
 #include "StandInServer.h"
 #include "TempDir.h"
+#include "base/ccUtils.h"
 #include "core/DataRootSource.h"
 #include "core/ServerCatalogStorage.h"
 #include "db/Database.h"
@@ -236,16 +236,15 @@ public:
     }
 
     static constexpr const char* kPerOpeningNames[] = {
-        "leaderboard-dialog", "arena-dialog",      "seven-day-event-dialog", LobbyScene::kGuardianDialogName,
-        "trial-tower-dialog", "clan-list-dialog",  "friends-dialog",         LobbyScene::kWalletDialogName,
+        "leaderboard-dialog",          "arena-dialog",     "seven-day-event-dialog", LobbyScene::kGuardianDialogName,
+        "trial-tower-dialog",          "clan-list-dialog", "friends-dialog",         LobbyScene::kWalletDialogName,
         LobbyScene::kAlchemyDialogName};
 
     std::string catalogueRoot;
     std::optional<qarn::test::RegisteredFeatures> features;
 };
 
-class LauncherKeys : public LauncherFixture, public ::testing::WithParamInterface<LauncherKey> {
-};
+class LauncherKeys : public LauncherFixture, public ::testing::WithParamInterface<LauncherKey> { };
 
 TEST_F(LauncherKeys, TheTableKnowsEveryHudKey)
 {
@@ -345,8 +344,7 @@ std::vector<KeptCase> keptCases()
     return cases;
 }
 
-class AKeptDialogClosed : public LauncherFixture, public ::testing::WithParamInterface<KeptCase> {
-};
+class AKeptDialogClosed : public LauncherFixture, public ::testing::WithParamInterface<KeptCase> { };
 
 TEST_P(AKeptDialogClosed, LeavesEveryKeyOpeningItsFeature)
 {
@@ -391,7 +389,7 @@ const LauncherKey& launcherKey(const std::string& key)
 
 struct LauncherGate {
     const char* key; // of the key table
-    int32_t level;   // the stand-in's, which is the level its feature's fallback names
+    int32_t level; // the stand-in's, which is the level its feature's fallback names
     const char* locked;
 };
 
@@ -444,7 +442,9 @@ TEST_P(LauncherGates, BelowTheLevelSaysItsTextAndAtTheLevelOpens)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gates, LauncherGates, ::testing::ValuesIn(kGates),
-                         [](const ::testing::TestParamInfo<LauncherGate>& info) { return std::string(info.param.key); });
+                         [](const ::testing::TestParamInfo<LauncherGate>& info) {
+                             return std::string(info.param.key);
+                         });
 
 // --- A fresh account at level 1 taps every key ---
 
