@@ -27,12 +27,16 @@ struct Feature {
     const char* name;
     int unlockLevel;
     int sortOrder;
+    // Shown below the level in place of the client's text; only where the client has none of its own.
+    const char* message = "";
 };
 
 // Features the lobby opens; a key left out of the catalogue is a closed feature.
 const Feature kFeatures[] = {
     {1, "leaderboard", "Bảng xếp hạng", 1, 10}, {2, "mail", "Thư", 1, 20},           {3, "social", "Xã hội", 1, 25},
-    {11, "duck_incubator", "Ấp vịt", 10, 30},   {12, "arena", "Đấu trường", 12, 40}, {24, "clan", "Bang hội", 15, 50},
+    {11, "duck_incubator", "Ấp vịt", 11, 30},   {12, "arena", "Đấu trường", 12, 40},
+    // The clan's launcher says the pending-feature text below the level unless the catalogue speaks.
+    {24, "clan", "Gia tộc", 24, 50, "Cấp 24 mở Gia tộc."},
     {13, "guardian", "Thú bảo hộ", 13, 45},     {31, "top_up", "Nạp", 1, 5},
     {40, "challenge", "Thử thách", 1, 55},       {41, "trial_tower", "Tháp thử luyện", 18, 56},
     {42, "treasure_hunt", "Đoạt bảo", 10, 57},
@@ -44,6 +48,9 @@ const Feature kFeatures[] = {
     {20, "activities", "Hoạt động", 1, 64},   {21, "seven_day_event", "7 ngày sôi động", 1, 65},
     {22, "quest", "Nhiệm vụ", 3, 66},         {14, "alchemy", "Luyện kim", 14, 67},
     {30, "adventure", "Mạo hiểm", 1, 68},
+    // What the pet screen gates, at its own unlock levels.
+    {6, "pet_exchange", "Hoán đổi T.linh", 6, 69},
+    {7, "pet_breakthrough", "Đột phá", 40, 70},
 };
 
 std::string featuresJson()
@@ -56,7 +63,7 @@ std::string featuresJson()
         item.AddMember("legacyFunctionId", f.id, a);
         item.AddMember("key", rapidjson::StringRef(f.key), a);
         item.AddMember("name", rapidjson::StringRef(f.name), a);
-        item.AddMember("message", rapidjson::StringRef(""), a);
+        item.AddMember("message", rapidjson::StringRef(f.message), a);
         item.AddMember("unlockLevel", f.unlockLevel, a);
         item.AddMember("iconAsset", rapidjson::StringRef(""), a);
         item.AddMember("showInLevelUp", f.unlockLevel > 1, a);

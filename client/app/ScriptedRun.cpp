@@ -1592,7 +1592,7 @@ bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
     return true;
 }
 
-// The clan's steps from the lobby, each after the last has settled: at level 15 (the stand-in's
+// The clan's steps from the lobby, each after the last has settled: at level 24 (the stand-in's
 // catalogue) the HUD's clan slot tapped through the window, apply on the list's first row, the
 // technology tile of its home screen ("clan-technology.png"), then the back key, which closes the
 // technology screen and leaves the home screen open ("clan.png").
@@ -1605,7 +1605,7 @@ void walkClan(Script& s, LobbyScene* lobby)
     auto* home = dynamic_cast<clan::ClanDialog*>(lobby->getChildByName(clan::ClanDialog::kNodeName));
     switch (s.clanStep) {
     case Clan::None:
-        if (!reachLevel(s, lobby, 15))
+        if (!reachLevel(s, lobby, 24))
             return;
         if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "clan"))) {
             stopAtDialog("the lobby has no clan slot");

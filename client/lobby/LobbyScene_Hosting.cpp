@@ -287,10 +287,11 @@ bool LobbyScene::presentKept(Kept kept, ClosedStep closedStep,
         if (!owner)
             return;
         owner->_kept[static_cast<size_t>(kept)].open = false;
-        if (!dialog->pausesItself()) {
-            node->setVisible(false);
+        // The lobby showed the node, so the lobby hides it, also when the dialog hid its own
+        // content: a guard that asks whether the dialog shows must see it closed.
+        node->setVisible(false);
+        if (!dialog->pausesItself())
             qarn::ui::setNodeTreeRuntimeActive(node, false);
-        }
         if (closedStep && owner->isRunning())
             closedStep(*owner, handedBack);
     };

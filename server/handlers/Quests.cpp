@@ -122,7 +122,8 @@ int32_t alchemyLimit(Call& call)
     const gamedata::AlchemyRules& rules = call.data().alchemy;
     const int64_t vip =
         call.tx().integer("SELECT vip_level FROM characters WHERE id = ?1", call.characterId()).value_or(0);
-    return rules.dailyLimit + rules.dailyLimitPerVip * static_cast<int32_t>(vip);
+    // A VIP tier crafts its own count a day, as its privilege page promises; below, the base count.
+    return std::max(rules.dailyLimit, rules.dailyLimitPerVip * static_cast<int32_t>(vip));
 }
 
 int64_t baseCoin(Call& call)

@@ -182,8 +182,8 @@ TEST_F(LobbyTest, TheAdventureWaitsWhileThePetDialogIsShown)
     EXPECT_EQ(lobby->getChildByName(qarn::ui::GameNotification::kNodeName), nullptr);
     lobby->closePetDialog();
     runClosingAnimations(*harness);
-    // The pet dialog hides itself; the fake does not, so the lobby still waits.
-    lobby->keptDialog(LobbyScene::Kept::Pet)->dialogNode()->setVisible(false);
+    // Closed counts as closed, though the dialog (like the pet screen's host) left its node shown.
+    EXPECT_FALSE(lobby->keptDialog(LobbyScene::Kept::Pet)->dialogNode()->isVisible());
     lobby->openAdventure(false, false);
     // No adventure map in this client: the pending notice.
     EXPECT_NE(lobby->getChildByName(qarn::ui::GameNotification::kNodeName), nullptr);

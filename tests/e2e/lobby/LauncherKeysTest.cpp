@@ -1,11 +1,13 @@
 // Every key of the lobby's launcher, with the application's registration and against the stand-in:
 // a HUD icon's key goes through the tap handler, a key only the catalogue carries through the
 // launcher table, a portal through its tap; each opens its feature's dialog or scene. A key the
-// table below does not know, or one whose feature does not open, is a failure.
+// table below does not know, or one whose feature does not open, is a failure. The same keys, each
+// closed again, all open on one lobby after any kept dialog was opened and closed as a player does.
 #include "LobbyCharacterFixture.h"
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -17,14 +19,20 @@
 #include "RegisteredFeatures.h"
 #include "StandInServer.h"
 #include "TempDir.h"
+#include "base/ccUtils.h"
 #include "core/DataRootSource.h"
 #include "core/ServerCatalogStorage.h"
 #include "db/Database.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/QuestDialog.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/zone/SocialPopup.h"
+#include "network/GameApiClient.h"
 #include "network/realtime/GameRealtimeService.h"
+#include "ui/BaseDialog.h"
+#include "ui/GameNotification.h"
 
 namespace {
 
@@ -118,8 +126,9 @@ const std::vector<LauncherKey>& launcherKeys()
     return table;
 }
 
-class LauncherKeys : public lobbye2e::LobbyCharacterTest, public ::testing::WithParamInterface<LauncherKey> {
-protected:
+// The application's registration and the catalogue the login keeps, and what opens and closes a key.
+class LauncherFixture : public lobbye2e::LobbyCharacterTest {
+public:
     void SetUp() override
     {
         LobbyCharacterTest::SetUp();
@@ -159,9 +168,83 @@ protected:
         }
     }
 
+    // Whether nothing a key opens is up: no pushed scene, no open dialog, no dialog made for one opening.
+    static bool lobbyAlone(LobbyScene& lobby)
+    {
+        if (cocos2d::Director::getInstance()->getRunningScene() != &lobby)
+            return false;
+        for (size_t k = 0; k < static_cast<size_t>(Kept::Count); ++k)
+            if (lobby.keptDialogOpen(static_cast<Kept>(k)))
+                return false;
+        if (lobby.questDialogOpen() || lobby.alchemyDialogOpen() || lobby.guardianDialogOpen())
+            return false;
+        if (lobby.socialPopup() && lobby.socialPopup()->isOpen())
+            return false;
+        for (const char* name : kPerOpeningNames)
+            if (lobby.getChildByName(name))
+                return false;
+        return true;
+    }
+
+    // Closes whatever a key opened through that dialog's own dismiss, and waits for the lobby alone.
+    // A dialog may refuse to close while its own request is out: it is asked again twice a second.
+    ::testing::AssertionResult closeWhatOpened(LobbyScene& lobby)
+    {
+        auto* director = cocos2d::Director::getInstance();
+        for (int round = 0; round < 10 && !lobbyAlone(lobby); ++round) {
+            if (director->getRunningScene() != &lobby &&
+                !dynamic_cast<cocos2d::TransitionScene*>(director->getRunningScene()))
+                director->popScene();
+            if (lobby.socialPopup())
+                lobby.socialPopup()->close();
+            for (size_t k = 0; k < static_cast<size_t>(Kept::Count); ++k)
+                if (lobby.keptDialogOpen(static_cast<Kept>(k)))
+                    lobby.keptDialog(static_cast<Kept>(k))->dismiss();
+            if (lobby.questDialogOpen())
+                lobby.questDialog()->dismiss();
+            for (const char* name : kPerOpeningNames) {
+                cocos2d::Node* node = lobby.getChildByName(name);
+                if (auto* dialog = dynamic_cast<qarn::ui::BaseDialog*>(node))
+                    dialog->dismiss({});
+                else if (auto* alchemy = dynamic_cast<qarn::alchemy::AlchemyDialog*>(node))
+                    alchemy->dismiss();
+            }
+            stepUntil([&] { return lobbyAlone(lobby); }, 30);
+        }
+        if (!lobbyAlone(lobby))
+            return ::testing::AssertionFailure() << "what the key opened did not close";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The key launched on a lobby without a toast; what it opened closed again. Failure: what the
+    // lobby said instead.
+    ::testing::AssertionResult opensAndCloses(LobbyScene& lobby, const LauncherKey& entry)
+    {
+        dropToast(lobby);
+        launch(lobby, entry);
+        harness->step();
+        const std::string said = toastText();
+        if (!stepUntil([&] { return entry.opened(lobby); }, 60 * 10))
+            return ::testing::AssertionFailure() << entry.key << " did not open; the lobby said \"" << said << "\"";
+        return closeWhatOpened(lobby) << " (" << entry.key << ")";
+    }
+
+    static void dropToast(LobbyScene& lobby)
+    {
+        while (cocos2d::Node* toast = lobby.getChildByName(qarn::ui::GameNotification::kNodeName))
+            toast->removeFromParent();
+    }
+
+    static constexpr const char* kPerOpeningNames[] = {
+        "leaderboard-dialog",          "arena-dialog",     "seven-day-event-dialog", LobbyScene::kGuardianDialogName,
+        "trial-tower-dialog",          "clan-list-dialog", "friends-dialog",         LobbyScene::kWalletDialogName,
+        LobbyScene::kAlchemyDialogName};
+
     std::string catalogueRoot;
     std::optional<qarn::test::RegisteredFeatures> features;
 };
+
+class LauncherKeys : public LauncherFixture, public ::testing::WithParamInterface<LauncherKey> { };
 
 TEST_F(LauncherKeys, TheTableKnowsEveryHudKey)
 {
@@ -201,5 +284,281 @@ TEST_P(LauncherKeys, OpensItsFeature)
 
 INSTANTIATE_TEST_SUITE_P(Keys, LauncherKeys, ::testing::ValuesIn(launcherKeys()),
                          [](const ::testing::TestParamInfo<LauncherKey>& info) { return std::string(info.param.key); });
+
+// Every key that opens a feature, on one lobby in turn, each closed again before the next.
+void everyKeyOpens(LauncherFixture& fixture, LobbyScene& lobby)
+{
+    for (const LauncherKey& entry : launcherKeys()) {
+        if (entry.opened) {
+            EXPECT_TRUE(fixture.opensAndCloses(lobby, entry));
+        }
+    }
+}
+
+// --- A kept dialog opened and closed as a player closes it, then every key ---
+
+enum class Closing { X, BackKey };
+
+struct KeptCase {
+    Kept kept;
+    const char* name;
+    std::function<void(LobbyScene&)> open;
+    // Its X by name; null where the dialog leaves it unnamed: its dismiss, which its X runs.
+    const char* closeButton;
+    Closing closing;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<KeptCase> keptCases()
+{
+    struct Slot {
+        Kept kept;
+        const char* name;
+        std::function<void(LobbyScene&)> open;
+        const char* closeButton;
+    };
+    const Slot slots[] = {
+        {Kept::Inventory, "Inventory", [](LobbyScene& l) { l.openInventoryDialog(); }, nullptr},
+        {Kept::Pet, "Pet", [](LobbyScene& l) { l.openPetDialog(); }, nullptr},
+        {Kept::PetFormation, "PetFormation", [](LobbyScene& l) { l.openPetFormationDialog(); }, "pet-formation-close"},
+        {Kept::BallMachine, "BallMachine", [](LobbyScene& l) { l.openBallMachineDialog(false); }, nullptr},
+        {Kept::DuckIncubator, "DuckIncubator", [](LobbyScene& l) { l.openDuckIncubatorDialog(); }, nullptr},
+        {Kept::Activity, "Activity", [](LobbyScene& l) { l.openActivityDialog(); }, nullptr},
+        {Kept::EquipmentForge, "EquipmentForge", [](LobbyScene& l) { l.openEquipmentForgeDialog(); }, nullptr},
+        {Kept::PetHandbook, "PetHandbook", [](LobbyScene& l) { l.openPetHandbookDialog(); }, "handbook-close"},
+        {Kept::Mail, "Mail", [](LobbyScene& l) { l.openMailDialog(); }, nullptr},
+        {Kept::PetExchange, "PetExchange", [](LobbyScene& l) { l.openPetExchangeDialog(); }, "pet-exchange-close"},
+        {Kept::Challenge, "Challenge", [](LobbyScene& l) { l.openChallengeDialog(); }, "challenge-close"},
+        {Kept::Shop, "Shop", [](LobbyScene& l) { l.openShopDialog(); }, "shop-close"},
+        {Kept::Chat, "Chat", [](LobbyScene& l) { l.openChatDialog(); }, nullptr},
+    };
+    static_assert(sizeof(slots) / sizeof(slots[0]) == static_cast<size_t>(Kept::Count), "one row per kept slot");
+    std::vector<KeptCase> cases;
+    for (const Slot& slot : slots) {
+        cases.push_back({slot.kept, slot.name, slot.open, slot.closeButton, Closing::X});
+        // The lobby's back key passes the challenge list by: over it, the key asks to log out.
+        if (slot.kept != Kept::Challenge)
+            cases.push_back({slot.kept, slot.name, slot.open, slot.closeButton, Closing::BackKey});
+    }
+    return cases;
+}
+
+class AKeptDialogClosed : public LauncherFixture, public ::testing::WithParamInterface<KeptCase> { };
+
+TEST_P(AKeptDialogClosed, LeavesEveryKeyOpeningItsFeature)
+{
+    const KeptCase& c = GetParam();
+    // Short stems: the character's name takes the stem and two numbers within 14 letters.
+    LobbyScene* lobby = showLobby(character("kd", 60));
+    ASSERT_NE(lobby, nullptr);
+    c.open(*lobby);
+    ASSERT_TRUE(stepUntil([&] { return lobby->keptDialogOpen(c.kept); }, 60 * 10)) << c.name << " did not open";
+    harness->advance(1.0f);
+    if (c.closing == Closing::BackKey) {
+        harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+    } else if (c.closeButton) {
+        cocos2d::Node* x = cocos2d::utils::findChild(lobby->keptDialog(c.kept)->dialogNode(), c.closeButton);
+        ASSERT_NE(x, nullptr) << c.closeButton;
+        const cocos2d::Size size = x->getContentSize();
+        harness->tap(x->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    } else {
+        lobby->keptDialog(c.kept)->dismiss();
+    }
+    ASSERT_TRUE(stepUntil([&] { return !lobby->keptDialogOpen(c.kept); }, 60 * 5)) << c.name << " did not close";
+    ASSERT_TRUE(stepUntil([&] { return lobbyAlone(*lobby); }, 60 * 5));
+    everyKeyOpens(*this, *lobby);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, AKeptDialogClosed, ::testing::ValuesIn(keptCases()),
+                         [](const ::testing::TestParamInfo<KeptCase>& info) {
+                             return std::string(info.param.name) +
+                                 (info.param.closing == Closing::X ? "ByItsX" : "ByTheBackKey");
+                         });
+
+const LauncherKey& launcherKey(const std::string& key)
+{
+    for (const LauncherKey& entry : launcherKeys())
+        if (key == entry.key)
+            return entry;
+    ADD_FAILURE() << key << " is not in the key table";
+    return launcherKeys().front();
+}
+
+// --- The gates: below the level its text, at the level its feature ---
+
+struct LauncherGate {
+    const char* key; // of the key table
+    int32_t level; // the stand-in's, which is the level its feature's fallback names
+    const char* locked;
+};
+
+void PrintTo(const LauncherGate& c, std::ostream* out) { *out << c.key; }
+
+const LauncherGate kGates[] = {
+    {"quest", 3, "Cấp 3 mở Nhiệm vụ."},
+    {"duck_incubator", 11, "Cấp 11 mở Ấp vịt con."},
+    {"arena", 12, "Cấp 12 mở Đấu trường."},
+    {"guardian", 13, "Cấp 13 mở Thú bảo hộ."},
+    {"alchemy", 14, "Cấp 14 mở Luyện kim."},
+    {"equipment_forge", 23, "Cấp 23 mở Lò luyện."},
+    // The clan's launcher has no level text of its own: the catalogue's message says it.
+    {"clan", 24, "Cấp 24 mở Gia tộc."},
+    {"Alchemy", 14, "Cấp 14 mở chức năng này."},
+    {"TrialTower", 18, "Cấp 18 mở chức năng này."},
+};
+
+class LauncherGates : public LauncherFixture, public ::testing::WithParamInterface<LauncherGate> {
+protected:
+    // The level raised in the stand-in's rows reaches the lobby with a profile refresh, as a level-up's does.
+    bool raiseTo(LobbyScene& lobby, int32_t level)
+    {
+        const int64_t account = lobby.profile().accountId;
+        hometest::HomeEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
+            tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", account, level);
+            return 0;
+        });
+        client().refreshCharacterProfile(account, [](bool, const auto&, const auto&) {});
+        return stepUntil([&] { return lobby.profile().level == level; }, 60 * 10);
+    }
+};
+
+TEST_P(LauncherGates, BelowTheLevelSaysItsTextAndAtTheLevelOpens)
+{
+    const LauncherGate& gate = GetParam();
+    const LauncherKey& entry = launcherKey(gate.key);
+    ASSERT_TRUE(entry.opened);
+    LobbyScene* lobby = showLobby(character("gt", gate.level - 1));
+    ASSERT_NE(lobby, nullptr);
+    launch(*lobby, entry);
+    harness->step();
+    EXPECT_EQ(toastText(), gate.locked);
+    for (int i = 0; i < 10; ++i)
+        harness->step(1.0f / 30.0f);
+    EXPECT_TRUE(lobbyAlone(*lobby)) << "opened below its level";
+
+    ASSERT_TRUE(raiseTo(*lobby, gate.level));
+    EXPECT_TRUE(opensAndCloses(*lobby, entry));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, LauncherGates, ::testing::ValuesIn(kGates),
+                         [](const ::testing::TestParamInfo<LauncherGate>& info) {
+                             return std::string(info.param.key);
+                         });
+
+// --- A fresh account at level 1 taps every key ---
+
+// What each key does for it: null, it opens its feature; else the text its gate or its feature says.
+const std::map<std::string, const char*>& freshAnswers()
+{
+    static const std::map<std::string, const char*> answers = {
+        {"top_up", nullptr},
+        {"shop", nullptr},
+        {"leaderboard", nullptr},
+        {"announcement", kInProgress},
+        {"activities", nullptr},
+        {"social", nullptr},
+        {"seven_day_event", nullptr},
+        {"ball_machine", nullptr},
+        {"duck_incubator", "Cấp 11 mở Ấp vịt con."},
+        {"equipment_forge", "Cấp 23 mở Lò luyện."},
+        {"garden", kInProgress},
+        {"pets", nullptr},
+        {"inventory", nullptr},
+        {"guardian", "Cấp 13 mở Thú bảo hộ."},
+        {"quest", "Cấp 3 mở Nhiệm vụ."},
+        {"pet_formation", nullptr},
+        {"alchemy", "Cấp 14 mở Luyện kim."},
+        {"arena", "Cấp 12 mở Đấu trường."},
+        {"clan", "Cấp 24 mở Gia tộc."},
+        {"challenge", nullptr},
+        {"adventure", nullptr},
+        // The launcher table's own keys open without a gate of the lobby's.
+        {"equipment_upgrade", nullptr},
+        {"pet_equipment", nullptr},
+        {"pet_ascension", nullptr},
+        {"pet_skills", nullptr},
+        {"pet_breakthrough", nullptr},
+        {"pet_exchange", nullptr},
+        {"mail", nullptr},
+        {"BallMachine", nullptr},
+        {"Alchemy", "Cấp 14 mở chức năng này."},
+        {"TrialTower", "Cấp 18 mở chức năng này."},
+        {"Garden", kInProgress},
+        {"chat", nullptr},
+        {"friends", nullptr},
+        {"social_mail", nullptr},
+    };
+    return answers;
+}
+
+TEST_F(LauncherKeys, AFreshAccountAtLevelOneGetsEachKeysFeatureOrItsText)
+{
+    LobbyScene* lobby = showLobby(character("nu", 1));
+    ASSERT_NE(lobby, nullptr);
+    for (const LauncherKey& entry : launcherKeys()) {
+        const auto answer = freshAnswers().find(entry.key);
+        if (answer == freshAnswers().end()) {
+            ADD_FAILURE() << entry.key << ": say here what a fresh account gets";
+            continue;
+        }
+        if (!answer->second) {
+            EXPECT_TRUE(opensAndCloses(*lobby, entry));
+            continue;
+        }
+        dropToast(*lobby);
+        launch(*lobby, entry);
+        harness->step();
+        EXPECT_EQ(toastText(), answer->second) << entry.key;
+        for (int i = 0; i < 10; ++i)
+            harness->step(1.0f / 30.0f);
+        EXPECT_TRUE(lobbyAlone(*lobby)) << entry.key << " opened for a fresh account";
+    }
+}
+
+// --- A quest's "ĐI" to a feature the character has not reached ---
+
+struct QuestGo {
+    const char* quest;
+    // The notice the router's launcher gives, or null when it says nothing.
+    const char* says;
+    bool opens;
+};
+
+TEST_F(LauncherKeys, AQuestsGoToALockedFeatureAnswersAsItsLauncherDoes)
+{
+    const QuestGo rows[] = {
+        // The arena's launcher names its own level when a quest leads there.
+        {"daily-arena", "Đạt cấp 12 để mở Đấu trường.", false},
+        // The alchemy's launcher refuses without a word below its level.
+        {"daily-alchemy", nullptr, false},
+        {"daily-adventure", nullptr, true},
+    };
+    LobbyScene* lobby = showLobby(character("qg", 3));
+    ASSERT_NE(lobby, nullptr);
+    const LauncherKey& questKey = launcherKey("quest");
+    for (const QuestGo& row : rows) {
+        launch(*lobby, questKey);
+        // The card's button does nothing while the list's state is being asked for.
+        ASSERT_TRUE(stepUntil([&] {
+            return lobby->questDialogOpen() && !lobby->questDialog()->replyPending() &&
+                !lobby->questDialog()->entries().empty();
+        })) << row.quest;
+        dropToast(*lobby);
+        lobby->questDialog()->activateQuest(row.quest);
+        ASSERT_TRUE(stepUntil([&] { return !lobby->questDialogOpen(); }, 60 * 5)) << row.quest << " left the list open";
+        harness->step();
+        EXPECT_EQ(toastText(), row.says ? row.says : "") << row.quest;
+        if (row.opens) {
+            EXPECT_TRUE(stepUntil([&] { return cocos2d::Director::getInstance()->getRunningScene() != lobby; }))
+                << row.quest;
+        } else {
+            for (int i = 0; i < 10; ++i)
+                harness->step(1.0f / 30.0f);
+            EXPECT_TRUE(lobbyAlone(*lobby)) << row.quest << " opened below its level";
+        }
+        ASSERT_TRUE(closeWhatOpened(*lobby));
+    }
+}
 
 } // namespace

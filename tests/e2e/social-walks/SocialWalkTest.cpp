@@ -137,7 +137,7 @@ TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackT
     keepShot(shots, "arena.png");
 }
 
-// The clan from the lobby's HUD: the character raised to level 15 (the stand-in's catalogue level
+// The clan from the lobby's HUD: the character raised to level 24 (the stand-in's catalogue level
 // for the clan) while the client runs, the clan slot tapped through the window, apply on the list's
 // first row moving on to its home screen, its technology tile, and the back key closing only the
 // technology screen.
@@ -147,12 +147,12 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheClanListAClansHomeAndItsTechnology)
     const std::string shots = base + "clan/";
     int status = -1;
     {
-        RaisedRows raised(*server, 15);
+        RaisedRows raised(*server, 24);
         status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_CLAN=1"});
     }
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "clan\n");
-    const size_t tapped = log.find("Scripted run tapped the lobby's clan slot at level 15");
+    const size_t tapped = log.find("Scripted run tapped the lobby's clan slot at level 24");
     const size_t list = log.find("Scripted run sees the clan list: 8 rows");
     const size_t home = log.find("Scripted run opened the clan home of ");
     const size_t tech = log.find("Scripted run opened the clan technology screen");

@@ -142,9 +142,14 @@ TEST_F(QuestsAndMailTest, AlchemyCountsItsDayAndRefusesStaleCrafts)
     EXPECT_EQ(lastCode, "ALCHEMY_DAILY_LIMIT");
     EXPECT_EQ(diamonds(), 1000 - 5 * 20);
 
+    // Each VIP tier crafts the count its privilege page promises: five a tier.
+    for (const auto& [vip, limit] : std::vector<std::pair<int32_t, int32_t>>{{1, 5}, {3, 15}, {18, 90}}) {
+        setCharacter(10, vip, 5, 0);
+        EXPECT_EQ(alchemy(false, {}).dailyLimit, limit) << "VIP " << vip;
+    }
     setCharacter(10, 2, 5, 0);
     s = alchemy(false, {});
-    EXPECT_EQ(s.dailyLimit, 7) << "VIP levels add crafts";
+    EXPECT_EQ(s.dailyLimit, 10);
     const GatewayAnswer poor = call("alchemy.craft", ",\"businessDate\":\"2026-01-10\",\"expectedUsed\":5");
     EXPECT_EQ(poor.status, 409);
     EXPECT_NE(codeOf(poor).find("DIAMOND"), std::string::npos);
@@ -167,6 +172,13 @@ TEST_F(QuestsAndMailTest, MailboxReadClaimAndClose)
     EXPECT_EQ(box.unreadCount, 1);
     EXPECT_EQ(box.maxMail, 100);
     EXPECT_EQ(badge(), 1);
+    // Kept the seven days the mailbox's footer promises.
+    int64_t keptMs = 0;
+    server.server().database().write([&](server::db::Transaction& tx) {
+        keptMs = tx.integer("SELECT expires_at - created_at FROM mails WHERE id = ?1", welcome.id).value_or(0);
+        return 0;
+    });
+    EXPECT_EQ(keptMs, 7 * 24 * 3600 * 1000LL);
 
     EXPECT_EQ(onMail("mail.read", welcome.id).status, 200);
     EXPECT_EQ(badge(), 0);

@@ -58,9 +58,9 @@ TEST_F(EveryFeature, TheWorkshopFeatures)
 // Where players meet and compete: the leaderboard's pet board and a row's card, a clan applied to
 // and its technology, a treasure composed in the hunt and the trial tower; then a fragment robbed
 // (the battle won, a card chosen, back on the hunt) and the tower's next floor climbed from its
-// portal. At the tower's level, with the rest of the 3708 set given (once: no more after it is
-// composed); once it is, the pets at 60 for the two battles and a piece of the set held again for
-// the robbery.
+// portal. At the clan's level (above the tower's), with the rest of the 3708 set given (once: no
+// more after it is composed); once it is, the pets at 60 for the two battles and a piece of the set
+// held again for the robbery.
 TEST_F(EveryFeature, ThePlayersFeatures)
 {
     const FeatureGroup group{"players",
@@ -75,7 +75,7 @@ TEST_F(EveryFeature, ThePlayersFeatures)
     std::string log;
     {
         HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = 18 WHERE level < 18");
+            tx.exec("UPDATE characters SET level = 24 WHERE level < 24");
             for (int fragment : {370802, 370803})
                 tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT c.id, ?1, 1, 0"
                         " FROM characters c WHERE NOT EXISTS (SELECT 1 FROM items i WHERE i.character_id = c.id"
