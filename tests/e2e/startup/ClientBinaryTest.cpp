@@ -74,7 +74,7 @@ TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHa
         std::error_code ignored;
         fs::copy_file(shots + shot, kept + shot, fs::copy_options::overwrite_existing, ignored);
     }
-    EXPECT_NE(log.find("Select character name config loaded: male=8, female=8"), std::string::npos) << log;
+    EXPECT_NE(log.find("Select character name config loaded: male=1591, female=1583"), std::string::npos) << log;
     // The character the walk created is the server's.
     const auto accountId = server->server().accounts().credentials("walker_01");
     ASSERT_TRUE(accountId.has_value());
