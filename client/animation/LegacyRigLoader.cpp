@@ -7,6 +7,7 @@
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
 #include "assets/BootstrapAssetManager.h"
+#include "assets/MadeTextures.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCDirector.h"
@@ -44,6 +45,13 @@ std::set<std::string>& loadedRigDataKeys()
 }
 
 std::string atlasKey(const std::string& key) { return key + "/atlas"; }
+
+// The rigs' atlas textures by atlas key; they outlive a forgotten graphics cache.
+assets::MadeTextures& rigAtlases()
+{
+    static auto* atlases = new assets::MadeTextures();
+    return *atlases;
+}
 
 Armature* fail(std::string* error, const std::string& text)
 {
@@ -128,7 +136,7 @@ Armature* LegacyRigLoader::loadAsset(const std::string& rigPath, const std::stri
     const std::string key = pathRigKey(rigPath);
     if (!key.empty() && registeredRigAtlasKeys().count(key) && loadedRigDataKeys().count(key) &&
         hasRigData(armatureName) &&
-        cocos2d::Director::getInstance()->getTextureCache()->getTextureForKey(atlasKey(key)) && framesRegistered(key))
+        rigAtlases().find(cocos2d::Director::getInstance()->getTextureCache(), atlasKey(key)) && framesRegistered(key))
         return createMemoryRig(key, armatureName, error, trackOwnership);
 
     assets::MaterializedAsset bundle;
@@ -152,7 +160,7 @@ Armature* LegacyRigLoader::loadFromMemory(const assets::MaterializedAsset& bundl
 
     const std::string key = bundleRigKey(bundle);
     auto* textures = cocos2d::Director::getInstance()->getTextureCache();
-    cocos2d::Texture2D* texture = textures->getTextureForKey(atlasKey(key));
+    cocos2d::Texture2D* texture = rigAtlases().find(textures, atlasKey(key));
     const bool framesOk = framesRegistered(key);
 
     if (!framesOk || !texture) {
@@ -174,6 +182,7 @@ Armature* LegacyRigLoader::loadFromMemory(const assets::MaterializedAsset& bundl
             image->release();
             if (!texture)
                 return fail(error, localization::localVi[localization::vi::kRigTextureFailed] + bundle.bundleId);
+            rigAtlases().remember(textures, atlasKey(key), texture);
         }
 
         const std::string plistText(plist->bytes.begin(), plist->bytes.end());
@@ -271,8 +280,10 @@ RigAssetOwner::~RigAssetOwner()
     }
     auto* textures = cocos2d::Director::getInstance()->getTextureCache();
     const std::string texture = atlasKey(_rigKey);
-    if (auto* atlas = textures->getTextureForKey(texture); atlas && atlas->getReferenceCount() == 1)
+    if (auto* atlas = rigAtlases().find(textures, texture); atlas && atlas->getReferenceCount() == 1) {
         textures->removeTextureForKey(texture);
+        rigAtlases().forget(texture);
+    }
 }
 
 void MemoryDataReaderHelper::addXml(const std::string& xmlText, const std::string& fileKey)

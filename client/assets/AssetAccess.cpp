@@ -58,10 +58,8 @@ cocos2d::Texture2D* AssetAccess::loadTextureByLogicalPath(const AssetManifest& m
     cocos2d::TextureCache* cache = director ? director->getTextureCache() : nullptr;
     if (!cache)
         return setError("Texture cache is unavailable.");
-    if (_textureKeys.count(key)) {
-        if (cocos2d::Texture2D* cached = cache->getTextureForKey(key))
-            return cached;
-    }
+    if (cocos2d::Texture2D* cached = _textures.find(cache, key))
+        return cached;
     MaterializedAsset asset;
     std::string storageError;
     if (!storage.materialize(manifest, *item, &asset, &storageError)) {
@@ -84,7 +82,7 @@ cocos2d::Texture2D* AssetAccess::loadTextureByLogicalPath(const AssetManifest& m
     image->release();
     if (!texture)
         return setError(localVi[vi::kCannotCreateTexture] + item->id);
-    _textureKeys.insert(key);
+    _textures.remember(cache, key, texture);
     return texture;
 }
 

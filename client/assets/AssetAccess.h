@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
-#include <unordered_set>
 
 #include "assets/AssetManifest.h"
 #include "assets/AssetStorage.h"
+#include "assets/MadeTextures.h"
 #include "assets/MaterializedAsset.h"
 
 namespace cocos2d {
@@ -31,7 +31,7 @@ public:
                                   const std::string& role);
 
 private:
-    std::unordered_set<std::string> _textureKeys;
+    MadeTextures _textures;
 };
 
 } // namespace qarn::assets

@@ -170,7 +170,7 @@ cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::s
                         const uint64_t stamp = cocos2d::TextureCache::removalStamp();
                         if (texture.cache == cache && texture.stamp == stamp)
                             return texture.texture;
-                        if (cocos2d::Texture2D* cached = cache->getTextureForKey(texture.key)) {
+                        if (cocos2d::Texture2D* cached = cachedTexture(cache, texture.key, texture.texture)) {
                             texture.cache = cache;
                             texture.texture = cached;
                             texture.stamp = stamp;
@@ -186,8 +186,8 @@ cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::s
             return nullptr;
         }
         key = textureKeyLocked(*found, role);
-        if (cache && _textureKeys.count(key))
-            if (cocos2d::Texture2D* cached = cache->getTextureForKey(key)) {
+        if (cache)
+            if (cocos2d::Texture2D* cached = _textures.find(cache, key)) {
                 rememberTextureLocked(path, role, key, cache, cached);
                 return cached;
             }
@@ -228,7 +228,7 @@ cocos2d::Texture2D* BootstrapAssetManager::loadTextureByLogicalPath(const std::s
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(_mutex);
-    _textureKeys.insert(key);
+    _textures.remember(cache, key, texture);
     rememberTextureLocked(path, role, key, cache, texture);
     return texture;
 }

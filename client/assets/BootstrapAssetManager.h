@@ -8,6 +8,7 @@
 
 #include "assets/AssetBin.h"
 #include "assets/AssetManifest.h"
+#include "assets/MadeTextures.h"
 #include "assets/MaterializedAsset.h"
 
 namespace cocos2d {
@@ -61,7 +62,7 @@ private:
     std::mutex _mutex;
     AssetManifest _manifest;
     std::unordered_set<std::string> _verifiedHashes;
-    std::unordered_set<std::string> _textureKeys;
+    MadeTextures _textures;
     // Logical path as asked -> each texture made from it, one per role. The shipped manifest never
     // changes once loaded, so neither does a path's key.
     std::unordered_map<std::string, std::vector<MadeTexture>> _madeTextures;

@@ -37,8 +37,9 @@ Texture2D* TextureCache::addImage(const std::string& filepath)
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key)
 {
-    if (auto* existing = getTextureForKey(key))
-        return existing;
+    // The key as given only: a key made in memory is no file to look up.
+    if (const auto it = _textures.find(key); it != _textures.end())
+        return it->second;
     if (!image)
         return nullptr;
     auto* texture = new (std::nothrow) Texture2D();

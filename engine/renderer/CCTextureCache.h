@@ -19,7 +19,7 @@ public:
 
     // Keyed by the resolved full path; null when the file is missing or not an image.
     Texture2D* addImage(const std::string& filepath);
-    // Returns the texture already cached under `key`, if any, without looking at the image.
+    // Returns the texture already cached under exactly `key`, if any, without looking at the image.
     Texture2D* addImage(Image* image, const std::string& key);
     Texture2D* getTextureForKey(const std::string& key) const;
     std::string getTextureFilePath(Texture2D* texture) const;

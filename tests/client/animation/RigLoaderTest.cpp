@@ -5,6 +5,7 @@
 #include "cocostudio/CocoStudio.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
+#include "testing/LogCapture.h"
 
 namespace animtest {
 namespace {
@@ -218,6 +219,32 @@ TEST_F(RigLoader, TheLastTrackedArmatureOfARigPurgesIt)
     EXPECT_EQ(manager->getArmatureData(held), data);
     EXPECT_NE(atlasOf(held), nullptr);
     data->release();
+}
+
+// Finding out whether a rig's atlas or an animation's sheet is cached, making it, finding it again
+// and purging it never looks a key made in memory up as a file, so the log says no file is missing.
+TEST_F(RigLoader, ProbingTheCachesLogsNoMissingFile)
+{
+    cocos2d::testing::LogCapture captured;
+    const std::string name = uniqueName("rig");
+    const MaterializedAsset bundle = rigBundle(templateRig("two-bone", name));
+    Armature* first = retainedLoad(bundle, name, true);
+    ASSERT_NE(first, nullptr);
+    Armature* again = retainedLoad(bundle, name, true);
+    ASSERT_NE(again, nullptr);
+    first->release();
+    again->release(); // the last tracked armature purges the rig and its atlas
+    Armature* reloaded = retainedLoad(bundle, name, true);
+    ASSERT_NE(reloaded, nullptr);
+    reloaded->release();
+
+    const std::string id = uniqueName("sheet");
+    const MaterializedAsset sheet = animationAsset(id, fileOf(smallSpec(id)), "/assets/ani/" + id + ".bin");
+    std::string error;
+    ASSERT_TRUE(BinAnimationPlayer::preload(sheet, &error)) << error;
+    ASSERT_TRUE(BinAnimationPlayer::preload(sheet, &error)) << error;
+    for (const std::string& line : captured.lines())
+        EXPECT_EQ(line.find("Possible missing file"), std::string::npos) << line;
 }
 
 TEST_F(RigLoader, UntrackedArmaturesLeaveTheRigRegistered)

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "../assets/StorageFixture.h"
@@ -10,6 +13,7 @@
 #include "core/TextureRegistry.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTextureCache.h"
+#include "testing/LogCapture.h"
 
 using namespace storage_test;
 
@@ -154,6 +158,48 @@ TEST_F(TextureTest, DownloadedTexturesAreCachedAndFallBackToTheShippedCopy)
         EXPECT_EQ(access.loadTextureByLogicalPath(manifest, storage, c.path, c.role, &error), nullptr) << c.id;
         EXPECT_EQ(error, c.expected);
     }
+}
+
+// Both stores find out whether their textures are still cached without looking the memory keys up
+// as files: loading, loading again, and loading after the engine dropped the textures log no
+// missing file. A file that is truly missing is still said, once.
+TEST_F(TextureTest, ProbingTheCacheLogsNoMissingFile)
+{
+    AssetStorage storage;
+    std::string error;
+    ASSERT_TRUE(storage.initialize(&error)) << error;
+    const std::string storeDir = SharedStores::current()->storeDir();
+    const AssetManifest manifest = storeManifest(storeDir);
+    install(storage, manifest, storeDir);
+    AssetAccess access;
+    auto& shipped = BootstrapAssetManager::instance();
+    const std::string downloaded = itemNamed(manifest, "img1").logicalPath;
+
+    cocos2d::testing::LogCapture captured;
+    const std::function<void()> drops[] = {
+        [] {},
+        [] { cache()->removeUnusedTextures(); },
+        [] { cache()->removeAllTextures(); },
+    };
+    for (const auto& drop : drops) {
+        drop();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NE(access.loadTextureByLogicalPath(manifest, storage, downloaded, "main", &error), nullptr) << error;
+            EXPECT_NE(shipped.loadTextureByLogicalPath("/assets/boot/splash.bin", "main", &error), nullptr) << error;
+        }
+    }
+    for (const std::string& line : captured.lines())
+        EXPECT_EQ(line.find("Possible missing file"), std::string::npos) << line;
+
+    captured.clear();
+    EXPECT_EQ(cache()->addImage("imgs/no-such-picture.png"), nullptr);
+    const auto lines = captured.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("No file found at imgs/no-such-picture.png. Possible missing file.") !=
+                                    std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(TextureTest, RegistryHoldsOneReferencePerPathAndPrefersTheShippedStore)

@@ -60,21 +60,47 @@ std::vector<std::pair<std::string, std::string>> dataRows(const char* name)
     return rows;
 }
 
-// The table sizes are fixed; of their texts, the ones known so far are all compiled in, and the
+// The error-text file's rows split into text and the "own" mark of a text written for this client.
+struct ErrorRow {
+    std::string code, text, origin;
+};
+
+std::vector<ErrorRow> errorRows()
+{
+    std::vector<ErrorRow> rows;
+    for (const auto& [code, rest] : dataRows("errorTexts.tsv")) {
+        const size_t tab = rest.find('\t');
+        rows.push_back({code, rest.substr(0, tab), tab == std::string::npos ? "" : rest.substr(tab + 1)});
+    }
+    return rows;
+}
+
+// The table sizes are fixed and every code has its text, compiled in without its mark; the
 // interface texts keep the shape the table is known to have (four texts occur twice, 148
 // formats, 31 with line breaks, 101 with a blank at either end).
 TEST(LocalizedText, TableCounts)
 {
-    const auto codes = dataRows("errorTexts.tsv");
+    const auto codes = errorRows();
     EXPECT_EQ(codes.size(), 337u);
     std::set<std::string> distinct;
-    size_t withText = 0;
-    for (const auto& [code, text] : codes) {
-        EXPECT_TRUE(distinct.insert(code).second) << code;
-        withText += text.empty() ? 0 : 1;
+    size_t own = 0;
+    for (const auto& row : codes) {
+        EXPECT_TRUE(distinct.insert(row.code).second) << row.code;
+        EXPECT_FALSE(row.text.empty()) << row.code;
+        EXPECT_TRUE(row.origin.empty() || row.origin == "own") << row.code << ": " << row.origin;
+        own += row.origin == "own" ? 1 : 0;
+        const char* compiled = errorTextForCode(row.code);
+        ASSERT_NE(compiled, nullptr) << row.code;
+        // The file writes a line break as \n; the mark never reaches the text.
+        std::string expected = row.text;
+        for (size_t at; (at = expected.find("\\n")) != std::string::npos;)
+            expected.replace(at, 2, "\n");
+        EXPECT_EQ(compiled, expected) << row.code;
     }
-    EXPECT_EQ(withText, 116u);
-    EXPECT_EQ(errorTextTableSize, withText);
+    EXPECT_EQ(errorTextTableSize, codes.size());
+    // The texts that came with their codes keep no mark; those written here carry it.
+    EXPECT_GT(own, 0u);
+    EXPECT_LT(own, codes.size());
 
     std::map<std::string, int> seen;
     size_t filled = 0, formats = 0, lineBreaks = 0, blankEdges = 0;
@@ -126,6 +152,11 @@ TEST(LocalizedText, TextsTheScreensAndErrorsUse)
         {"GROWTH_PLAN_NOT_ELIGIBLE", "Cần VIP2 trở lên và cấp thấp hơn 50 để mua Kế hoạch trưởng thành."},
         {"CHECK_IN_DAY_NOT_AVAILABLE", "Chưa đến ngày điểm danh này."},
         {"CHECK_IN_MAKEUP_LIMIT_REACHED", "Bạn đã dùng hết 5 lượt điểm danh bù hôm nay."},
+        // Refusals a new player meets first: registration and character creation.
+        {"USERNAME_TAKEN", "Tên tài khoản đã có người dùng. Vui lòng chọn tên khác."},
+        {"CHARACTER_NAME_RESERVED", "Tên nhân vật đã có người dùng. Vui lòng chọn tên khác."},
+        {"INSUFFICIENT_COINS", "Không đủ vàng."},
+        {"CHAT_MODERATION_UNAVAILABLE", "Chưa thể kiểm tra nội dung chat. Vui lòng thử lại sau."},
     };
     for (const auto& [code, text] : errorTexts)
         EXPECT_STREQ(errorTextForCode(code), text) << code;

@@ -37,6 +37,7 @@ TEST(ApiErrorDisplay, FollowsCodeThenMessageThenStatus)
         {error(423, ""), "Tài khoản đã bị khóa."},
         {error(429, ""), "Thao tác quá nhanh. Vui lòng chờ rồi thử lại."},
         {error(0, "INVALID_SESSION", "ignored"), "Phiên đăng nhập không hợp lệ. Vui lòng đăng nhập lại."},
+        {error(409, "USERNAME_TAKEN", "ignored"), "Tên tài khoản đã có người dùng. Vui lòng chọn tên khác."},
         {error(0, "NO_SUCH_CODE_HERE", "Tin nhắn riêng."), "Tin nhắn riêng."},
         {error(0, "NO_SUCH_CODE_HERE"), "Không thể thực hiện thao tác. Vui lòng thử lại."},
         {error(500, "", "Chỉ có tin nhắn."), "Chỉ có tin nhắn."},

@@ -74,7 +74,10 @@ TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHa
         std::error_code ignored;
         fs::copy_file(shots + shot, kept + shot, fs::copy_options::overwrite_existing, ignored);
     }
-    EXPECT_NE(log.find("Select character name config loaded: male=8, female=8"), std::string::npos) << log;
+    EXPECT_NE(log.find("Select character name config loaded: male=1591, female=1583"), std::string::npos) << log;
+    // Nothing the walk shows is missing: the asset stores' own look-ups of their textures say nothing.
+    const size_t missing = log.find("Possible missing file");
+    EXPECT_EQ(missing, std::string::npos) << log.substr(log.rfind('\n', missing) + 1, 200);
     // The character the walk created is the server's.
     const auto accountId = server->server().accounts().credentials("walker_01");
     ASSERT_TRUE(accountId.has_value());

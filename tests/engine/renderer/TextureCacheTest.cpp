@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/CCAutoreleasePool.h"
 #include "platform/CCImage.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTextureCache.h"
+#include "testing/LogCapture.h"
 
 using namespace cocos2d;
 
@@ -46,6 +49,36 @@ TEST(TextureCacheBytes, TotalFollowsTheCachedTextures)
     EXPECT_EQ(cache.getTotalTextureBytes(), 0u);
     odd->release();
     wide->release();
+}
+
+// A texture added under a key made in memory is found by that key and never looked up as a file:
+// no "missing file" line. A key the cache lacks is still looked up as a file, and a file that is
+// truly missing is said once per lookup.
+TEST(TextureCacheLookups, KeysMadeInMemoryAreNoFileLookups)
+{
+    AutoreleasePool pool;
+    TextureCache cache;
+    cocos2d::testing::LogCapture captured;
+    Image* image = opaqueImage(2, 2);
+    for (const char* key : {"remote://h1/main", "bootstrap://h2/main", "memory-rig://pets/a/atlas",
+                            "memory-animation://ani/71040"}) {
+        Texture2D* texture = cache.addImage(image, key);
+        ASSERT_NE(texture, nullptr) << key;
+        EXPECT_EQ(cache.addImage(image, key), texture) << key;
+        EXPECT_EQ(cache.getTextureForKey(key), texture) << key;
+    }
+    EXPECT_FALSE(captured.contains("No file found"));
+    const auto said = [&](const std::string& line) {
+        const auto lines = captured.lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(line) != std::string::npos; });
+    };
+    EXPECT_EQ(cache.getTextureForKey("pictures/missing.png"), nullptr);
+    EXPECT_EQ(said("fullPathForFilename: No file found at pictures/missing.png. Possible missing file."), 1);
+    captured.clear();
+    EXPECT_EQ(cache.addImage("pictures/missing.png"), nullptr);
+    EXPECT_EQ(said("No file found at pictures/missing.png"), 1);
+    image->release();
 }
 
 // The removal stamp moves on with every texture a cache drops, and as a cache is made or destroyed,

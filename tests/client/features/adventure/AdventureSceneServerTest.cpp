@@ -103,7 +103,7 @@ TEST_F(AdventureSceneServer, FailedLoads)
     harness.step(0.0f);
     EXPECT_EQ(adventure->mapDetailView(), nullptr);
     EXPECT_EQ(adventure->openMap(), 0);
-    EXPECT_EQ(sceneToast(), "Không thể thực hiện thao tác. Vui lòng thử lại.");
+    EXPECT_EQ(sceneToast(), "Bản đồ này tạm thời đóng.");
     EXPECT_EQ(adventure->cachedDetail(101), nullptr);
 
     // A failed refresh of a cached map leaves the view as it is, silently.

@@ -357,8 +357,7 @@ TEST_F(VipTest, RefusedClaimAndFailedRefreshShowTheirTexts)
     tap(static_cast<cocos2d::MenuItemSprite*>(find(confirm, "item-quantity-confirm")));
     EXPECT_TRUE(pump([&] { return transport->count("activities.claim") == 1 && !dialog->busy(); }));
     harness.step(0.0f);
-    const char* known = qarn::localization::errorTextForCode("ACTIVITY_ALREADY_CLAIMED");
-    EXPECT_EQ(toastText(), known != nullptr ? known : "Không thể thực hiện thao tác. Vui lòng thử lại.");
+    EXPECT_EQ(toastText(), "Phần thưởng này đã được nhận.");
     EXPECT_NE(button(dialog, "vip-claim-button"), nullptr) << "the button stays as it was";
     EXPECT_TRUE(settle());
 

@@ -142,7 +142,8 @@ TEST_F(FriendSessions, FailuresToastTheirTextAndStillRunDone)
         std::string toast;
     } cases[] = {
         {"a code with a text", 409, "FEATURE_DISABLED", "", "Tính năng đang hoàn thiện."},
-        {"a code without one", 409, "FRIENDS_FULL", "", "Không thể thực hiện thao tác. Vui lòng thử lại."},
+        {"a code with a text of its own", 409, "FRIENDS_FULL", "", "Danh sách bạn bè đã đầy."},
+        {"a code without one", 409, "FRIENDS_NO_SUCH_CODE", "", "Không thể thực hiện thao tác. Vui lòng thử lại."},
         {"an unusable success", 200, "", "{\"revision\":1}", "Không thể thực hiện thao tác. Vui lòng thử lại."},
     };
     for (const auto& c : cases) {

@@ -3,8 +3,11 @@
 // the start into the loading scene that creates the character, a taken name, and the way back.
 #include "CreationFixture.h"
 
+#include <set>
+
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "ui/AssetUpdateDialog.h"
 #include "AccountStore.h"
 #include "cocostudio/CCArmature.h"
 
@@ -93,8 +96,15 @@ TEST_F(SelectCharacter, RandomNamesComeFromTheShippedListOfTheGender)
 {
     SelectCharacterScene* creation = showCreation(loggedIn(uniqueName("rnd")));
     ASSERT_NE(creation, nullptr);
-    ASSERT_EQ(creation->names(Gender::Male).size(), 8u);
-    ASSERT_EQ(creation->names(Gender::Female).size(), 8u);
+    // Lists long enough that the players of a server seldom draw a name already taken, each name
+    // once and each one the name check takes.
+    for (Gender gender : {Gender::Male, Gender::Female}) {
+        const auto& list = creation->names(gender);
+        EXPECT_GE(list.size(), 1000u);
+        EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), list.size());
+        for (const std::string& name : list)
+            EXPECT_EQ(qarn::validation::validateCharacterName(name), qarn::validation::Valid) << name;
+    }
     for (Gender gender : {Gender::Male, Gender::Female}) {
         creation->updateSelection(gender);
         for (int i = 0; i < 5; ++i) {
@@ -182,13 +192,16 @@ TEST_F(SelectCharacter, StartCreatesTheCharacterThroughTheLoadingSceneAndHandsOv
     EXPECT_NE(stored->find("\"female\""), std::string::npos);
 }
 
+// A taken name: the failure says so, and the way back to the login form leads, by logging in
+// again, to the creation scene, where another name creates the character.
 TEST_F(SelectCharacter, ATakenNameShowsTheServersRefusal)
 {
     const int64_t other = registerAccount(uniqueName("own"), "matkhau!9");
     const std::string taken = "Ten" + std::to_string(other);
     ASSERT_TRUE(HomeEnvironment::server()->server().accounts().createCharacter(other, taken, "male").ok);
 
-    SelectCharacterScene* creation = showCreation(loggedIn(uniqueName("dup")));
+    const std::string user = uniqueName("dup");
+    SelectCharacterScene* creation = showCreation(loggedIn(user));
     ASSERT_NE(creation, nullptr);
     creation->nameField()->setString(taken);
     tap(creation->startButton());
@@ -196,13 +209,30 @@ TEST_F(SelectCharacter, ATakenNameShowsTheServersRefusal)
     auto* loading = dynamic_cast<LoadingScene*>(shownScene());
     ASSERT_NE(loading, nullptr);
     ASSERT_TRUE(stepUntil([&] { return loading->failed(); }));
-    qarn::network::ApiError refusal;
-    refusal.httpStatus = 409;
-    refusal.code = "CHARACTER_NAME_RESERVED";
-    ASSERT_NE(loading->failureDialog(), nullptr);
-    EXPECT_EQ(loading->view().statusLabel->getString(), refusal.displayMessage());
-    EXPECT_TRUE(showsText(loading->failureDialog(), refusal.displayMessage()));
+    const std::string why = "Tên nhân vật đã có người dùng. Vui lòng chọn tên khác.";
+    auto* dialog = dynamic_cast<AssetUpdateDialog*>(loading->failureDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(loading->view().statusLabel->getString(), why);
+    EXPECT_EQ(dialog->messageLabel()->getString(), why);
     EXPECT_TRUE(lobbyCalls.empty());
+
+    dialog->onCancel(nullptr);
+    harness->step();
+    auto* home = dynamic_cast<HomeScene*>(shownScene());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return cocos2d::Director::getInstance()->getRunningScene() == home; }));
+    current = home;
+    EXPECT_EQ(home->usernameField()->getString(), user);
+    tap(home->startButton());
+    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<SelectCharacterScene*>(shownScene()) != nullptr; }));
+    auto* again = dynamic_cast<SelectCharacterScene*>(shownScene());
+    ASSERT_TRUE(stepUntil([&] { return cocos2d::Director::getInstance()->getRunningScene() == again; }));
+    current = again;
+    again->nameField()->setString("Ten" + std::to_string(other) + "b");
+    tap(again->startButton());
+    ASSERT_TRUE(stepUntil([&] { return shownScene() && shownScene()->getName() == "lobby-stand-in"; }));
+    ASSERT_EQ(lobbyCalls.size(), 1u);
+    EXPECT_EQ(lobbyCalls[0].name, "Ten" + std::to_string(other) + "b");
 }
 
 TEST_F(SelectCharacter, BackClearsTheSessionAndFillsTheLoginForm)

@@ -133,10 +133,7 @@ TEST_F(RegistrationDialog, ARefusalShowsTheServersTextAndReenablesTheDialog)
     submit(home);
     ASSERT_TRUE(pump([&] { return !home->registrationBusy(); }));
     ASSERT_NE(home->registerDialog(), nullptr);
-    qarn::network::ApiError taken;
-    taken.httpStatus = 409;
-    taken.code = "USERNAME_TAKEN";
-    EXPECT_EQ(home->registerErrorLabel()->getString(), taken.displayMessage());
+    EXPECT_EQ(home->registerErrorLabel()->getString(), "Tên tài khoản đã có người dùng. Vui lòng chọn tên khác.");
     EXPECT_TRUE(home->registerSubmitButton()->isEnabled());
     EXPECT_TRUE(home->registerField(0)->isTouchEnabled());
     EXPECT_EQ(home->usernameField()->getString(), "dang_nhap");
