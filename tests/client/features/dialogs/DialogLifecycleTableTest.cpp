@@ -15,9 +15,12 @@
 #include "FaultTable.h"
 #include "core/PlayerDataStore.h"
 #include "db/Database.h"
+#include "features/activity/ActivityDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
+#include "features/challenges/TrialTowerDialog.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "features/upgrading/EquipmentForgeDialog.h"
 #include "features/upgrading/EquipmentForgeRewardDialog.h"
 #include "testing/Census.h"
 
@@ -326,12 +329,81 @@ std::vector<MainAction> ballMachineActions()
     };
 }
 
+std::vector<MainAction> checkInActions()
+{
+    return {
+        {"today's check-in", {},
+         [](cocos2d::Node* node) {
+             auto* hub = as<qarn::activity::ActivityDialog>(node);
+             if (!hub)
+                 return false;
+             const auto& checkIn = hub->activityState().checkIn;
+             for (const auto& day : checkIn.days) {
+                 if (day.day != checkIn.today || !day.canClaim)
+                     continue;
+                 hub->claimCheckIn(day);
+                 return hub->submitting();
+             }
+             return false;
+         },
+         {}, [](cocos2d::Node* node) { return as<qarn::activity::ActivityDialog>(node)->submitting(); }},
+    };
+}
+
+std::vector<MainAction> forgeActions()
+{
+    using qarn::forge::EquipmentForgeDialog;
+    return {
+        {"a craft the server refuses",
+         [] {
+             giveItem(1070, 5);
+             failNext("equipment-forge.craft");
+         },
+         [](cocos2d::Node* node) {
+             auto* forge = as<EquipmentForgeDialog>(node);
+             if (!forge)
+                 return false;
+             forge->startCraft(EquipmentForgeDialog::Basic, 1);
+             return forge->craftInFlight();
+         },
+         [](cocos2d::Node* node) {
+             auto* forge = as<EquipmentForgeDialog>(node);
+             return forge && !forge->craftInFlight() && forge->rewardDialog() &&
+                    !forge->rewardDialog()->waitingAnimationEnded();
+         },
+         {}},
+    };
+}
+
+std::vector<MainAction> towerActions()
+{
+    using qarn::challenge::TrialTowerDialog;
+    return {
+        {"a sweep", {},
+         [](cocos2d::Node* node) {
+             auto* tower = as<TrialTowerDialog>(node);
+             if (!tower)
+                 return false;
+             tower->sweep();
+             return tower->requestInFlight();
+         },
+         [](cocos2d::Node* node) {
+             auto* tower = as<TrialTowerDialog>(node);
+             return tower && tower->requestInFlight() && tower->getChildByName(TrialTowerDialog::kWaitingName);
+         },
+         [](cocos2d::Node* node) { return as<TrialTowerDialog>(node)->requestInFlight(); }},
+    };
+}
+
 const std::map<std::string, std::vector<MainAction>>& mainActions()
 {
     static const std::map<std::string, std::vector<MainAction>> table = {
         {qarn::lobby::feature::kDuckIncubator, duckActions()},
         {qarn::lobby::feature::kInventory, bagActions()},
         {qarn::lobby::feature::kBallMachine, ballMachineActions()},
+        {qarn::lobby::feature::kActivities, checkInActions()},
+        {qarn::lobby::feature::kEquipmentForge, forgeActions()},
+        {qarn::lobby::feature::kTrialTower, towerActions()},
     };
     return table;
 }
@@ -397,7 +469,9 @@ protected:
         EXPECT_EQ(left.timers, 0u);
         EXPECT_EQ(left.updates, 0u);
         EXPECT_EQ(left.actions, 0u);
-        EXPECT_FALSE(action.inFlight(node));
+        if (action.inFlight) {
+            EXPECT_FALSE(action.inFlight(node)) << "the dialog still counts its request as out";
+        }
         EXPECT_FALSE(queue.inFlight());
         EXPECT_EQ(queue.waiting(), 0u);
         node->release();
