@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "2d/CCActionInterval.h"
 #include "2d/CCMenuItem.h"
+#include "2d/CCScene.h"
+#include "FaultTable.h"
 #include "RegisteredFeatureWalk.h"
 #include "SignedInCharacter.h"
 #include "StandInServer.h"
-#include "FaultTable.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerTouch.h"
 #include "core/PlayerDataStore.h"
 #include "db/Database.h"
 #include "features/activity/ActivityDialog.h"
@@ -123,6 +127,54 @@ protected:
         return profile;
     }
 };
+
+// What the tables count of one dialog: each thing a node of the tree holds moves its count, and
+// the same held by a node outside the tree moves nothing.
+TEST(TreeCensus, CountsWhatTheNodesOfTheTreeHold)
+{
+    struct Holding {
+        const char* name;
+        std::function<void(cocos2d::Node*)> hold;
+        std::function<size_t(const EngineCounts&)> count;
+    };
+    const std::vector<Holding> holdings = {
+        {"a touch listener",
+         [](cocos2d::Node* n) {
+             auto* listener = cocos2d::EventListenerTouchOneByOne::create();
+             listener->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
+             n->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, n);
+         },
+         [](const EngineCounts& c) { return c.listeners; }},
+        {"a keyed timer", [](cocos2d::Node* n) { n->schedule([](float) {}, 1.0f, "held"); },
+         [](const EngineCounts& c) { return c.timers; }},
+        {"a per-frame update", [](cocos2d::Node* n) { n->scheduleUpdate(); },
+         [](const EngineCounts& c) { return c.updates; }},
+        {"an action", [](cocos2d::Node* n) { n->runAction(cocos2d::DelayTime::create(5.0f)); },
+         [](const EngineCounts& c) { return c.actions; }},
+        {"a node", [](cocos2d::Node* n) { n->addChild(cocos2d::Node::create()); },
+         [](const EngineCounts& c) { return c.nodes; }},
+    };
+    for (const Holding& holding : holdings) {
+        SCOPED_TRACE(holding.name);
+        cocos2d::testing::EngineHarness harness;
+        auto* scene = cocos2d::Scene::create();
+        harness.runScene(scene);
+        harness.step();
+        auto* tree = cocos2d::Node::create();
+        auto* leaf = cocos2d::Node::create();
+        tree->addChild(leaf);
+        auto* outside = cocos2d::Node::create();
+        scene->addChild(tree);
+        scene->addChild(outside);
+        const EngineCounts before = Census::under(*harness.director(), tree);
+        holding.hold(outside);
+        EXPECT_EQ(Census::under(*harness.director(), tree), before);
+        holding.hold(leaf);
+        EXPECT_EQ(holding.count(Census::under(*harness.director(), tree)), holding.count(before) + 1);
+        tree->removeFromParent();
+        outside->removeFromParent();
+    }
+}
 
 // --- Presented on the parent the lobby added it to ---
 
