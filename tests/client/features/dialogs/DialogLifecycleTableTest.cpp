@@ -20,10 +20,12 @@
 #include "core/PlayerDataStore.h"
 #include "db/Database.h"
 #include "features/activity/ActivityDialog.h"
+#include "features/activity/SevenDayEventDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/challenges/TrialTowerDialog.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "features/social/MailDialog.h"
 #include "features/upgrading/EquipmentForgeDialog.h"
 #include "features/upgrading/EquipmentForgeRewardDialog.h"
 #include "testing/Census.h"
@@ -447,6 +449,38 @@ std::vector<MainAction> towerActions()
     };
 }
 
+std::vector<MainAction> mailActions()
+{
+    using qarn::mail::MailDialog;
+    return {
+        {"claiming every mail", {},
+         [](cocos2d::Node* node) {
+             auto* mail = as<MailDialog>(node);
+             if (!mail)
+                 return false;
+             mail->claimAllMails();
+             return mail->claimAllRunning();
+         },
+         {}, [](cocos2d::Node* node) { return as<MailDialog>(node)->claimAllRunning(); }},
+    };
+}
+
+std::vector<MainAction> sevenDayActions()
+{
+    using qarn::activity::SevenDayEventDialog;
+    return {
+        {"the first day's claim", {},
+         [](cocos2d::Node* node) {
+             auto* event = as<SevenDayEventDialog>(node);
+             if (!event)
+                 return false;
+             event->claimDay(0);
+             return event->claimInFlight();
+         },
+         {}, [](cocos2d::Node* node) { return as<SevenDayEventDialog>(node)->claimInFlight(); }},
+    };
+}
+
 const std::map<std::string, std::vector<MainAction>>& mainActions()
 {
     static const std::map<std::string, std::vector<MainAction>> table = {
@@ -456,6 +490,8 @@ const std::map<std::string, std::vector<MainAction>>& mainActions()
         {qarn::lobby::feature::kActivities, checkInActions()},
         {qarn::lobby::feature::kEquipmentForge, forgeActions()},
         {qarn::lobby::feature::kTrialTower, towerActions()},
+        {qarn::lobby::feature::kMail, mailActions()},
+        {qarn::lobby::feature::kSevenDayEvent, sevenDayActions()},
     };
     return table;
 }
