@@ -25,6 +25,7 @@
 #include "features/challenges/TrialTowerDialog.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "features/shop/ShopDialog.h"
 #include "features/social/MailDialog.h"
 #include "features/upgrading/EquipmentForgeDialog.h"
 #include "features/upgrading/EquipmentForgeRewardDialog.h"
@@ -278,6 +279,8 @@ struct MainAction {
     std::function<bool(cocos2d::Node*)> replyWaits;
     // The dialog's own request state.
     std::function<bool(cocos2d::Node*)> inFlight;
+    // What the opened dialog asks for before its action can start, where the lobby would give it.
+    std::function<void(cocos2d::Node*)> load = {};
 };
 
 using qarn::duck_incubator::DuckIncubatorDialog;
@@ -481,6 +484,31 @@ std::vector<MainAction> sevenDayActions()
     };
 }
 
+std::vector<MainAction> shopActions()
+{
+    using qarn::shop::ShopDialog;
+    return {
+        {"a purchase", {},
+         [](cocos2d::Node* node) {
+             auto* shop = as<ShopDialog>(node);
+             if (!shop)
+                 return false;
+             for (const auto& tab : shop->config().tabs) {
+                 for (const auto& cell : tab.items) {
+                     if (cell.id != 101)
+                         continue;
+                     shop->executePurchase(cell, 1);
+                     return shop->purchasing();
+                 }
+             }
+             return false;
+         },
+         {}, [](cocos2d::Node* node) { return as<ShopDialog>(node)->purchasing(); },
+         // The lobby gives the shop its catalogue; here the shop asks for it.
+         [](cocos2d::Node* node) { as<ShopDialog>(node)->requestShopState(); }},
+    };
+}
+
 const std::map<std::string, std::vector<MainAction>>& mainActions()
 {
     static const std::map<std::string, std::vector<MainAction>> table = {
@@ -492,6 +520,7 @@ const std::map<std::string, std::vector<MainAction>>& mainActions()
         {qarn::lobby::feature::kTrialTower, towerActions()},
         {qarn::lobby::feature::kMail, mailActions()},
         {qarn::lobby::feature::kSevenDayEvent, sevenDayActions()},
+        {qarn::lobby::feature::kShop, shopActions()},
     };
     return table;
 }
@@ -529,6 +558,8 @@ protected:
         ASSERT_NE(make(key, profile), nullptr);
         host->addChild(node, 100);
         dialog->present(opening());
+        if (action.load)
+            action.load(node);
         ASSERT_TRUE(settle());
         frames(2);
         const unsigned int references = node->getReferenceCount();
