@@ -57,12 +57,26 @@ void BaseDialog::show(cocos2d::Node* parent, int zOrder)
 {
     if (!parent)
         return;
-    retain(); // alive across the move; the clean-up stops a closing that was under way
-    if (getParent())
-        removeFromParentAndCleanup(true);
-    _dismissing = false;
-    parent->addChild(this, zOrder);
-    release();
+    if (getParent() == parent) {
+        // Already there (the lobby adds a dialog, then presents it): a move would clean up the
+        // timers and actions the dialog started while it was built. Only a closing under way stops.
+        if (_dismissing) {
+            if (_content)
+                _content->stopAllActions();
+            if (_dimLayer)
+                _dimLayer->stopAllActions();
+        }
+        if (getLocalZOrder() != zOrder)
+            setLocalZOrder(zOrder);
+        _dismissing = false;
+    } else {
+        retain(); // alive across the move; the clean-up stops a closing that was under way
+        if (getParent())
+            removeFromParentAndCleanup(true);
+        _dismissing = false;
+        parent->addChild(this, zOrder);
+        release();
+    }
 
     if (_content) {
         _content->setScale(kClosedContentScale);

@@ -29,8 +29,9 @@ public:
 
     bool init() override;
 
-    // Detaches the dialog from a parent it has, adds it under `parent` at `zOrder` and plays the
-    // opening. A null parent does nothing.
+    // Detaches the dialog from another parent it has, adds it under `parent` at `zOrder` and plays
+    // the opening; on the parent it is on, it moves nothing and cleans nothing. A null parent does
+    // nothing.
     virtual void show(cocos2d::Node* parent, int zOrder);
     // Plays the closing once, then onDismissed, releases the textures, runs the callback (the
     // dialog is still attached) and removes the dialog. Later calls do nothing.

@@ -1,5 +1,7 @@
 #include "testing/Census.h"
 
+#include <unordered_set>
+
 #include "2d/CCActionManager.h"
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
@@ -27,6 +29,9 @@ struct DispatcherToAdd {
 struct ListenerRegistered {
     friend auto reach(ListenerRegistered);
 };
+struct ListenerNode {
+    friend auto reach(ListenerNode);
+};
 struct SchedulerTimers {
     friend auto reach(SchedulerTimers);
 };
@@ -37,6 +42,7 @@ struct SchedulerUpdates {
 template struct Reach<&EventDispatcher::_listenerMap, DispatcherListeners>;
 template struct Reach<&EventDispatcher::_toAddedListeners, DispatcherToAdd>;
 template struct Reach<&EventListener::isRegistered, ListenerRegistered>;
+template struct Reach<&EventListener::getAssociatedNode, ListenerNode>;
 template struct Reach<&Scheduler::_timerTargets, SchedulerTimers>;
 template struct Reach<&Scheduler::_updateIndex, SchedulerUpdates>;
 
@@ -56,6 +62,55 @@ size_t Census::nodesUnder(const Node* root)
     for (const Node* child : root->getChildren())
         count += nodesUnder(child);
     return count;
+}
+
+namespace {
+
+void collectNodes(const Node* node, std::unordered_set<const void*>* out)
+{
+    out->insert(node);
+    for (const Node* child : node->getChildren())
+        collectNodes(child, out);
+}
+
+} // namespace
+
+EngineCounts Census::under(Director& director, const Node* root)
+{
+    EngineCounts counts;
+    if (!root)
+        return counts;
+    std::unordered_set<const void*> nodes;
+    collectNodes(root, &nodes);
+    counts.nodes = nodes.size();
+    const auto registered = reach(ListenerRegistered{});
+    const auto associated = reach(ListenerNode{});
+    const auto ours = [&](const EventListener* l) {
+        return (l->*registered)() && nodes.count((l->*associated)()) != 0;
+    };
+    if (const EventDispatcher* events = director.getEventDispatcher()) {
+        for (const auto& [id, listeners] : events->*reach(DispatcherListeners{})) {
+            for (const EventListener* l : listeners->fixed)
+                counts.listeners += ours(l) ? 1 : 0;
+            for (const EventListener* l : listeners->sceneGraph)
+                counts.listeners += ours(l) ? 1 : 0;
+        }
+        for (const EventListener* l : events->*reach(DispatcherToAdd{}))
+            counts.listeners += ours(l) ? 1 : 0;
+    }
+    if (const Scheduler* scheduler = director.getScheduler()) {
+        for (const auto& element : scheduler->*reach(SchedulerTimers{}))
+            if (!element->dead && nodes.count(element->target) != 0)
+                for (const Timer* timer : element->timers)
+                    counts.timers += timer->isAborted() ? 0 : 1;
+        for (const auto& [target, entry] : scheduler->*reach(SchedulerUpdates{}))
+            counts.updates += !entry->markedForDeletion && nodes.count(target) != 0 ? 1 : 0;
+    }
+    if (const ActionManager* actions = director.getActionManager())
+        for (const void* node : nodes)
+            counts.actions += static_cast<size_t>(
+                actions->getNumberOfRunningActionsInTarget(static_cast<const Node*>(node)));
+    return counts;
 }
 
 EngineCounts Census::take(Director& director)

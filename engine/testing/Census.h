@@ -32,6 +32,9 @@ std::ostream& operator<<(std::ostream& out, const EngineCounts& counts);
 class Census {
 public:
     static EngineCounts take(Director& director);
+    // What the nodes under `root` (itself included) hold, whether in the running scene or not:
+    // their listeners, timers, updates, actions and the nodes; `textures` stays 0.
+    static EngineCounts under(Director& director, const Node* root);
     static size_t nodesUnder(const Node* root);
 };
 

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
@@ -21,6 +22,7 @@
 #include "network/GameApiClient.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/RewardInfoPopups.h"
@@ -43,6 +45,8 @@ const Size kPanelSize(665.f, 288.06375f);
 const Vec2 kPanelCentre(80.f, -11.631882f);
 constexpr float kCellBox = 94.f;
 constexpr float kTapSlop = 8.f;
+// A check-in cycle is one month: the grid draws at most its 31 days.
+constexpr size_t kMostCheckInDays = 31;
 const int32_t kMilestoneDays[] = {3, 8, 12, 18, 25};
 const float kMilestoneOffsets[] = {-280.5f, -145.5f, -6.5f, 135.5f, 278.5f};
 
@@ -230,7 +234,7 @@ void ActivityDialog::buildCheckInContent()
 
     const Size listSize(kPanelSize.width - 10.f, kPanelSize.height - 10.f);
     const float cell = (listSize.width - kGap * (kColumns - 1)) / kColumns;
-    const int32_t n = static_cast<int32_t>(checkIn.days.size());
+    const int32_t n = static_cast<int32_t>(std::min(checkIn.days.size(), kMostCheckInDays));
     const int32_t rows = (n + kColumns - 1) / kColumns;
     const float innerHeight = std::max(listSize.height, rows * cell + std::max(0, rows - 1) * kGap);
     auto* list = cocos2d::ui::ScrollView::create();
@@ -246,6 +250,8 @@ void ActivityDialog::buildCheckInContent()
     list->setScrollBarEnabled(false);
     list->setInnerContainerSize(Size(listSize.width, innerHeight));
     _contentArea->addChild(list, 5);
+    // Each cell added to a cascading list walks the cells before it: cascade once at the end.
+    std::optional<ui::DeferredCascade> once(std::in_place, list);
     for (int32_t i = 0; i < n; ++i) {
         const CheckInDay& day = checkIn.days[static_cast<size_t>(i)];
         const int32_t column = i % kColumns;
@@ -317,6 +323,7 @@ void ActivityDialog::buildCheckInContent()
         }
         list->addChild(layout, 1);
     }
+    once.reset();
     list->jumpToTop();
 
     if (Sprite* track = createSprite(imagePath("img1213"))) {

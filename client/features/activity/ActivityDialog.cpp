@@ -404,6 +404,7 @@ void ActivityDialog::buildTabs()
     if (Sprite* selector = createSprite(imagePath("img1286"))) {
         fitSpriteWidth(selector, 36.f);
         selector->setPosition(kSelectorX, contentHeight - kFirstTabOffset);
+        selector->setName("activity-tab-selector");
         _tabList->addChild(selector, 12);
         _tabSelector = selector;
     }

@@ -90,6 +90,11 @@ void ArenaMonumentPreviewDialog::setupUi()
 void ArenaMonumentPreviewDialog::onEnter()
 {
     BaseDialog::onEnter();
+    startLive();
+}
+
+void ArenaMonumentPreviewDialog::startLive()
+{
     if (!_live)
         return;
     loadLeaders();

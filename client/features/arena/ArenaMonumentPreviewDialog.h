@@ -78,6 +78,8 @@ protected:
     ArenaMonumentPreviewDialog() = default;
     bool initialize(int rank, TextureLoader textureLoader = nullptr, bool live = true);
     void setupUi() override;
+    // The live dialog's loads and chest refresh, which entering the scene starts.
+    void startLive();
 
 private:
     cocos2d::Texture2D* texture(const std::string& path);

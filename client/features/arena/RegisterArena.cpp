@@ -47,8 +47,8 @@ public:
     }
 };
 
-// Added to the running scene by the lobby's monuments, then shown; it loads on the entry that
-// comes with showing, not on the one of that first addition.
+// Added to the running scene by the lobby's monuments, then shown; it loads once shown, not on
+// that first addition.
 class HostedMonumentPreview final : public arena::ArenaMonumentPreviewDialog, public HostedByLobby {
 public:
     static HostedMonumentPreview* create(int rank)
@@ -68,7 +68,11 @@ public:
     {
         _onClosed = opening.onClosed;
         _presented = true;
+        // Shown on the scene it was added to, it does not enter again.
+        const bool entered = isRunning();
         show(getParent(), getLocalZOrder());
+        if (entered)
+            startLive();
     }
     void onEnter() override
     {

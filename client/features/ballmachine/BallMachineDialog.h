@@ -81,6 +81,9 @@ public:
     bool initWithProfile(const network::CharacterProfile& profile, Closed onClosed, ProfileUpdated onProfileUpdated);
     void present(Closed onClosed, ProfileUpdated onProfileUpdated);
     void dismiss();
+    // Off the scene for good: a spin animation's completion step, which holds the dialog, runs
+    // now, since the animation never will.
+    void cleanup() override;
     void setProfile(const network::CharacterProfile& profile);
     void setFreeRemainingCallback(FreeRemaining callback) { onFreeRemaining = std::move(callback); }
     void update(float seconds) override;
@@ -155,6 +158,8 @@ private:
     network::BallMachineState state;
     assets::MaterializedAsset spinAnimationAsset;
     bool spinAnimationReady = false;
+    // The completion step of the spin animation playing, empty otherwise.
+    std::function<void()> spinAnimationDone;
 };
 
 } // namespace qarn::ballmachine

@@ -125,11 +125,12 @@ void BallMachineDialog::playSpinAnimation(size_t machineIndex, std::function<voi
     view.spinAnimation = player;
     if (view.body)
         view.body->setVisible(false);
-    auto finished = std::make_shared<bool>(false);
-    player->setCompletionCallback([this, machineIndex, player, done, finished] {
-        if (*finished)
+    spinAnimationDone = std::move(done);
+    player->setCompletionCallback([this, machineIndex, player] {
+        if (!spinAnimationDone)
             return;
-        *finished = true;
+        std::function<void()> done = std::move(spinAnimationDone);
+        spinAnimationDone = nullptr;
         MachineView& shown = machines[machineIndex];
         if (shown.body)
             shown.body->setVisible(true);
@@ -142,6 +143,16 @@ void BallMachineDialog::playSpinAnimation(size_t machineIndex, std::function<voi
         done();
         player->autorelease();
     });
+}
+
+void BallMachineDialog::cleanup()
+{
+    cocos2d::Node::cleanup();
+    if (!spinAnimationDone)
+        return;
+    std::function<void()> done = std::move(spinAnimationDone);
+    spinAnimationDone = nullptr;
+    done();
 }
 
 void BallMachineDialog::openReveal(const std::string& machineId, int32_t count, const RewardDialogOptions& options)

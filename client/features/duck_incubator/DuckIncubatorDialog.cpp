@@ -516,6 +516,14 @@ void DuckIncubatorDialog::clearServerWaiting()
     responseGate.reset();
 }
 
+void DuckIncubatorDialog::cleanup()
+{
+    cocos2d::Node::cleanup();
+    // The handling may reset the member gate.
+    if (std::shared_ptr<animation::AnimationResponseGate> gate = responseGate)
+        gate->markAnimationFinished();
+}
+
 void DuckIncubatorDialog::present(std::function<void()> closed)
 {
     onClosed = std::move(closed);

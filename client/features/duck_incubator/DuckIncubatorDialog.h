@@ -62,6 +62,9 @@ public:
 
     void present(std::function<void()> onClosed);
     void dismiss();
+    // Off the scene for good (a logout or a kick): a reply waiting on the waiting animation, or
+    // still to come, no longer waits for it, so the request state clears and the hold ends.
+    void cleanup() override;
     void setProfile(const network::CharacterProfile& profile);
     void setOpenBallMachineCallback(std::function<void()> callback) { openBallMachineCallback = std::move(callback); }
     void setProfileUpdateCallback(std::function<void(const network::CharacterProfile&)> callback)

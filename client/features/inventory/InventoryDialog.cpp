@@ -424,6 +424,21 @@ void InventoryDialog::present(std::function<void()> onClosed)
     _panelRoot->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, _panelScale)));
 }
 
+void InventoryDialog::cleanup()
+{
+    cocos2d::Node::cleanup();
+    finishCompositionFailure();
+}
+
+void InventoryDialog::removeChild(cocos2d::Node* child, bool cleanup)
+{
+    const bool sale = child && child == _sellSubDialog.node;
+    cocos2d::Node::removeChild(child, cleanup);
+    // The action removing it keeps it allocated until its step returns.
+    if (sale)
+        _sellSubDialog = {};
+}
+
 void InventoryDialog::dismiss()
 {
     if (auto* sell = dynamic_cast<ui::ItemQuantityDialog*>(getChildByName("inventory-item-sell-dialog"))) {

@@ -108,6 +108,11 @@ public:
     void present(std::function<void()> onClosed);
     void dismiss();
     bool dismissTopOverlay();
+    // Off the scene for good: a step that waits for an overlay's animation runs now, since the
+    // animation never ends.
+    void cleanup() override;
+    // The sale dialog removes itself when it closes; its handles go with it.
+    void removeChild(cocos2d::Node* child, bool cleanup = true) override;
     void setProfile(const network::CharacterProfile& profile);
     void setProfileUpdateCallback(std::function<void(const network::CharacterProfile&)> callback);
     void focusEquipmentTab();
@@ -153,6 +158,7 @@ public:
     void showEquipmentFragmentConfirmation(const network::CharacterInventoryItem& item);
     void closeEquipmentFragmentConfirmation();
     void composeEquipmentFragment(const network::CharacterInventoryItem& item);
+    void finishCompositionFailure();
     void showStorageExpansionConfirmation();
     static int64_t storageExpansionPrice(int32_t maxSlots);
 
@@ -247,6 +253,8 @@ private:
     cocos2d::Node* _detailNode = nullptr;
     cocos2d::ui::Layout* _compositionConfirmation = nullptr;
     forge::EquipmentForgeRewardDialog* _compositionRewardDialog = nullptr;
+    // A failed composition's step after the overlay's waiting animation; it holds the bag.
+    std::function<void()> _compositionFailureStep;
     cocos2d::Label* _capacityLabel = nullptr;
     std::vector<cocos2d::MenuItemSprite*> _tabButtons;
     std::vector<cocos2d::Sprite*> _tabCaptions;

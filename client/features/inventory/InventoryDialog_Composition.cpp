@@ -183,7 +183,7 @@ void InventoryDialog::composeEquipmentFragment(const network::CharacterInventory
                     release();
                     return;
                 }
-                reward->finishWaiting([this, reward, message] {
+                _compositionFailureStep = [this, reward, message] {
                     if (_compositionRewardDialog == reward) {
                         reward->clearCloseCallback();
                         reward->removeFromParent();
@@ -194,7 +194,8 @@ void InventoryDialog::composeEquipmentFragment(const network::CharacterInventory
                         renderDetail();
                     }
                     release();
-                });
+                };
+                reward->finishWaiting([this] { finishCompositionFailure(); });
                 return;
             }
             if (result.hasCharacter) {
@@ -208,6 +209,15 @@ void InventoryDialog::composeEquipmentFragment(const network::CharacterInventory
                     {forge::EquipmentForgeRewardItem(result.equipment.iconId, result.equipment.rankId, 0)});
             release();
         });
+}
+
+void InventoryDialog::finishCompositionFailure()
+{
+    if (!_compositionFailureStep)
+        return;
+    std::function<void()> step = std::move(_compositionFailureStep);
+    _compositionFailureStep = nullptr;
+    step();
 }
 
 int64_t InventoryDialog::storageExpansionPrice(int32_t maxSlots)

@@ -52,6 +52,9 @@ class PetDialog : public cocos2d::Node {
 public:
     enum Tab : int { Attribute = 0, Upgrade = 1, Ascension = 2, Star = 3, Bloodline = 4 };
     static constexpr int kTabCount = 5;
+    // The most slots the roster draws: the game data's pet storage holds at most 200 pets, and a
+    // larger capacity from the server would only add empty slots.
+    static constexpr int kMostRosterSlots = 200;
 
     // One roster card and the animated frame made for it while it is in view.
     struct RosterStarFrameView {

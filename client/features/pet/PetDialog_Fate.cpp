@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
@@ -13,6 +14,7 @@
 #include "features/pet/PetDialog.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -30,6 +32,10 @@ const char* text(std::size_t index) { return localization::localVi[index]; }
 constexpr std::size_t kNotEnoughCoinsText = 984;
 
 const cocos2d::Color4B kRowText(119, 76, 58, 255);
+
+// The game data's fates need at most three targets; more rows than this could only come from a
+// hostile reply, and each costs two measured labels and a slot.
+constexpr std::size_t kMostFateRows = 32;
 
 struct RequirementRow {
     int32_t type = 0;
@@ -158,6 +164,8 @@ void PetDialog::showFateDialog(int fateId)
     std::vector<RequirementRow> rows;
     for (const network::CharacterPetFateRequirement& requirement : fate.requirements) {
         for (int32_t t : requirement.targetIds) {
+            if (rows.size() == kMostFateRows)
+                break;
             RequirementRow row;
             row.type = requirement.type;
             const auto described =
@@ -201,6 +209,7 @@ void PetDialog::showFateDialog(int fateId)
     content->addChild(list, 4);
     cocos2d::Node* inner = list->getInnerContainer();
     const auto loader = [this](const std::string& path) { return createSprite(path); };
+    std::optional<ui::DeferredCascade> once(std::in_place, list);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RequirementRow& row = rows[i];
         const float top = height - i * rowHeight;
@@ -240,6 +249,7 @@ void PetDialog::showFateDialog(int fateId)
             inner->addChild(detail, 4);
         }
     }
+    once.reset();
     list->jumpToTop();
 
     if (fatePreviewMode) {

@@ -1,6 +1,8 @@
 // The roster strip: counter, storage, exchange and handbook buttons, the cards in roster order with
 // empty slots up to the capacity, the selection frame and the animated frames of the cards in view.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
@@ -13,6 +15,7 @@
 #include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/DeferredCascade.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 
@@ -107,12 +110,16 @@ void PetDialog::renderRoster()
     selectionMarker = nullptr;
     rosterView->removeAllChildren();
 
-    const int slots = std::max(0, profile.maxPet);
+    const auto pets = sortedRosterPets(profile);
+    // Every pet within the capacity keeps its card; empty slots stop at the storage's most.
+    const int slots = std::min(std::max(0, profile.maxPet),
+                               std::max(kMostRosterSlots, static_cast<int>(std::min<size_t>(pets.size(), INT32_MAX))));
     const cocos2d::Size view = rosterView->getContentSize();
     const float innerWidth = std::max(view.width, slots * kCardPitch + 10);
     rosterView->setInnerContainerSize(cocos2d::Size(innerWidth, view.height));
-    const auto pets = sortedRosterPets(profile);
     const auto loader = [this](const std::string& path) { return createSprite(path); };
+    // Each card added to a cascading strip walks the cards before it: cascade once at the end.
+    std::optional<ui::DeferredCascade> once(std::in_place, rosterView);
     for (int i = 0; i < slots; ++i) {
         auto* card = cocos2d::ui::Layout::create();
         card->setContentSize(cocos2d::Size(kCardSize, kCardSize));
@@ -141,6 +148,7 @@ void PetDialog::renderRoster()
             card->addChild(empty);
         }
     }
+    once.reset();
     const float x = std::max(std::min(0.f, view.width - innerWidth), std::min(0.f, rememberedX));
     rosterView->setInnerContainerPosition(cocos2d::Vec2(x, 0));
     refreshRosterSelection();

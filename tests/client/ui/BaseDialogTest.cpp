@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "2d/CCActionInterval.h"
 #include "2d/CCLayer.h"
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
@@ -213,6 +214,46 @@ TEST_F(BaseDialogTest, ShowMovesTheDialogAndCancelsAClosingUnderWay)
     dialog->dismiss([&] { events.push_back("callback"); });
     harness.advance(0.3f);
     EXPECT_EQ(events.back(), "callback");
+}
+
+// The lobby adds a dialog and then presents it: what the dialog started while it was built keeps
+// running, and a closing under way still stops.
+TEST_F(BaseDialogTest, ShowOnItsOwnParentKeepsItsTimersAndActions)
+{
+    ProbeDialog* dialog = ProbeDialog::create(&events);
+    dialog->retain(); // to look at it after it closed
+    Node* spinner = Node::create();
+    dialog->content()->addChild(spinner);
+    spinner->runAction(RotateBy::create(1.0f, 90.0f));
+    int ticks = 0;
+    dialog->schedule([&](float) { ++ticks; }, 0.1f, "tick");
+    scene->addChild(dialog, 5);
+    dialog->show(scene, 7);
+    EXPECT_EQ(dialog->getParent(), scene);
+    EXPECT_EQ(dialog->getLocalZOrder(), 7);
+    EXPECT_FLOAT_EQ(dialog->content()->getScale(), 0.85f); // the opening plays
+    EXPECT_TRUE(dialog->isScheduled("tick"));
+    EXPECT_EQ(spinner->getNumberOfRunningActions(), 1);
+    harness.advance(0.5f);
+    EXPECT_GT(ticks, 0);
+    EXPECT_GT(spinner->getRotation(), 0.0f);
+    EXPECT_FLOAT_EQ(dialog->content()->getScale(), 1.0f);
+
+    dialog->dismiss([&] { events.push_back("callback"); });
+    harness.step(0.05f);
+    dialog->show(scene, 7); // while closing
+    EXPECT_FALSE(dialog->isDismissing());
+    harness.advance(0.5f);
+    EXPECT_TRUE(events.empty()); // the pending close never finishes
+    EXPECT_EQ(dialog->getParent(), scene);
+    EXPECT_TRUE(dialog->isScheduled("tick"));
+    EXPECT_FLOAT_EQ(dialog->content()->getScale(), 1.0f);
+    EXPECT_EQ(dialog->dim()->getOpacity(), 160);
+    dialog->dismiss([&] { events.push_back("callback"); });
+    harness.advance(0.3f);
+    EXPECT_EQ(events.back(), "callback");
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    dialog->release();
 }
 
 TEST_F(BaseDialogTest, ClickDebounceCountsFromTheLastAcceptedClickOnAMonotonicClock)

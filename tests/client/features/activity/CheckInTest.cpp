@@ -6,6 +6,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "ActivityFixture.h"
+#include "CascadeCheck.h"
 #include "ToastText.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/GameNotification.h"
@@ -314,6 +315,31 @@ TEST_F(CheckInTest, TheGridGrowsByRowsOfSevenAndAnEmptyCycleShowsNothing)
         EXPECT_NEAR(list()->getInnerContainerSize().height, std::max(list()->getContentSize().height, rowsHeight), 0.01f);
         EXPECT_EQ(list()->getInnerContainer()->getChildrenCount(), static_cast<ssize_t>(c.days));
     }
+}
+
+// A reply with far more days than a month draws one month's grid, whatever its count.
+TEST_F(CheckInTest, AHostileDayCountDrawsOneMonth)
+{
+    constexpr int kDays = 20000;
+    reshape([](auto& checkIn, auto& a) {
+        rapidjson::Value& days = checkIn["days"];
+        while (days.Size() < static_cast<rapidjson::SizeType>(kDays)) {
+            rapidjson::Value copy(days[0], a);
+            copy["day"].SetInt(static_cast<int>(days.Size()) + 1);
+            days.PushBack(copy, a);
+        }
+    });
+    ASSERT_EQ(hub->activityState().checkIn.days.size(), static_cast<size_t>(kDays));
+    ASSERT_NE(list(), nullptr);
+    cocos2d::Node* inner = list()->getInnerContainer();
+    EXPECT_EQ(inner->getChildrenCount(), 31);
+    EXPECT_NE(inner->getChildByName("check-in-day-31"), nullptr);
+    EXPECT_EQ(inner->getChildByName("check-in-day-32"), nullptr);
+    const float cell = inner->getChildByName("check-in-day-1")->getContentSize().width *
+                       inner->getChildByName("check-in-day-1")->getScaleX();
+    EXPECT_NEAR(list()->getInnerContainerSize().height, std::max(list()->getContentSize().height, 5 * cell + 4 * 5.f),
+                0.01f);
+    qarn::test::expectCascaded(list());
 }
 
 TEST_F(CheckInTest, TodayIsClaimedOnceAndItsButtonSaysSo)

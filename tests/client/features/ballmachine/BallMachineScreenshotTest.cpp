@@ -14,6 +14,7 @@
 #include "assets/RemoteAssetManager.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "platform/CCFileUtils.h"
+#include "testing/Census.h"
 
 namespace ballmachinetest {
 namespace {
@@ -112,10 +113,50 @@ TEST_F(BallMachineScreens, SpinAnimationPlaying)
     EXPECT_EQ(premium.spinAnimation, nullptr);
 }
 
+// A logout takes the lobby off the scene while the spin animation plays: the animation never
+// ends, and the draw's hold on the dialog ends with the dialog's exit.
+TEST_F(BallMachineScreens, LeavingDuringTheSpinAnimationReleasesTheDialog)
+{
+    if (!std::getenv(kDownloadedStoreVariable))
+        GTEST_SKIP() << "run by BallMachineSpin.LeavingMidSpinReleasesTheDialog";
+    const std::string root =
+        cocos2d::FileUtils::getInstance()->getWritablePath() + qarn::assets::AssetStorage::kDataRootName;
+    ASSERT_EQ(qarn::test::seedDownloadedStore(root), "");
+    std::string error;
+    ASSERT_TRUE(qarn::assets::RemoteAssetManager::instance().initialize(&error)) << error;
+    enterWithCharacter();
+    giveItem(1001, 12);
+    refreshProfile();
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(settle());
+    const unsigned int references = dialog->getReferenceCount();
+    dialog->performSpin("premium", 1);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(dialog->machineViews()[1].spinAnimation, nullptr) << "the animation plays";
+    EXPECT_EQ(dialog->getReferenceCount(), references + 1) << "the draw holds the dialog";
+    dialog->removeFromParent();
+    for (int i = 0; i < 600; ++i)
+        harness.step(1.f / 60);
+    EXPECT_EQ(dialog->getReferenceCount(), references - 1) << "only the scene's hold is gone";
+    const cocos2d::testing::EngineCounts left = cocos2d::testing::Census::under(*harness.director(), dialog);
+    EXPECT_EQ(left.timers + left.updates + left.actions, 0u) << left;
+    EXPECT_EQ(harness.director()->getRunningScene(), scene) << "no reveal for a dialog that left";
+}
+
 TEST(BallMachineSpin, PlaysFromTheDownloadedStore)
 {
     const qarn::test::ChildRun child = qarn::test::runCasesInChild(
         "BallMachineScreens.SpinAnimationPlaying", {std::string(kDownloadedStoreVariable) + "=1"});
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+    EXPECT_FALSE(child.skipped) << child.output;
+}
+
+TEST(BallMachineSpin, LeavingMidSpinReleasesTheDialog)
+{
+    const qarn::test::ChildRun child =
+        qarn::test::runCasesInChild("BallMachineScreens.LeavingDuringTheSpinAnimationReleasesTheDialog",
+                                    {std::string(kDownloadedStoreVariable) + "=1"});
     EXPECT_EQ(child.status, 0) << child.output;
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
     EXPECT_FALSE(child.skipped) << child.output;

@@ -332,6 +332,7 @@ TEST_F(EquipmentSale, TheBagOpensItForwardsProfilesAndClosesIt)
     bagDialog->showEquipmentSellDialog();
     auto* sale = dynamic_cast<EquipmentSellDialog*>(bagDialog->getChildByName("equipment-sell-dialog"));
     ASSERT_NE(sale, nullptr);
+    sale->retain(); // to see what holds it once it closed
     EXPECT_EQ(sale->getLocalZOrder(), 700);
     EXPECT_EQ(sale->listed().size(), 2u);
     profile.inventories[0].items.pop_back();
@@ -342,6 +343,8 @@ TEST_F(EquipmentSale, TheBagOpensItForwardsProfilesAndClosesIt)
     advance(0.3f);
     EXPECT_EQ(bagDialog->getChildByName("equipment-sell-dialog"), nullptr);
     EXPECT_EQ(closedCount, 0) << "only the sale closed";
+    EXPECT_EQ(sale->getReferenceCount(), 1u) << "the bag still holds the closed sale";
+    sale->release();
 }
 
 TEST_F(EquipmentSale, LooksAsCheckedByEye)

@@ -2,6 +2,7 @@
 // closing, tabs and selection while a request is out, the header's rig and gates, the roster's
 // visible frames and the attribute tab.
 #include "PetFixture.h"
+#include "CascadeCheck.h"
 
 #include "2d/CCSprite.h"
 #include "features/pet-details/PetBreakthroughDialog.h"
@@ -362,6 +363,32 @@ TEST_F(PetScreen, AnEmptyRosterShowsEmptySlotsAndNoPet)
     EXPECT_EQ(dialog->capacity()->getString(), "0/7");
     EXPECT_EQ(dialog->currentPetId(), 0);
     EXPECT_EQ(dialog->detail()->getChildrenCount(), 0);
+}
+
+// A capacity from the server beyond what the pet storage holds adds no slots past its most; every
+// pet within the capacity keeps its card.
+TEST_F(PetScreen, AHostileCapacityDrawsABoundedStrip)
+{
+    const struct {
+        int32_t maxPet;
+        int pets;
+        ssize_t slots;
+    } cases[] = {
+        {PetDialog::kMostRosterSlots + 1, 0, PetDialog::kMostRosterSlots},
+        {PetDialog::kMostRosterSlots, 3, PetDialog::kMostRosterSlots},
+        {2, 3, 2},
+        {INT32_MAX, 3, PetDialog::kMostRosterSlots}, // last: unbounded, it would not end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxPet);
+        CharacterProfile profile = makeProfile(c.pets);
+        profile.maxPet = c.maxPet;
+        ASSERT_NE(open(profile), nullptr);
+        ASSERT_EQ(dialog->roster()->getChildrenCount(), c.slots);
+        EXPECT_EQ(dialog->cards().size(), static_cast<size_t>(std::min<ssize_t>(c.pets, c.slots)));
+        EXPECT_EQ(dialog->capacity()->getString(), std::to_string(c.pets) + "/" + std::to_string(c.maxPet));
+        qarn::test::expectCascaded(dialog->roster());
+    }
 }
 
 TEST_F(PetScreen, TheBetterPieceMarkFollowsRankLevelAndLevelNeed)

@@ -2,6 +2,7 @@
 // activation, the activation against the stand-in, the popup's rows and cost, and the handbook's
 // read-only preview.
 #include "PetWornFixture.h"
+#include "CascadeCheck.h"
 
 #include "2d/CCMenuItem.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
@@ -307,6 +308,28 @@ TEST_F(PetFates, PopupRowsCostAndButton)
     // Changing tab closes it.
     dialog->selectTab(Tab::Bloodline);
     EXPECT_EQ(fatePopup(), nullptr);
+}
+
+// A fate with far more targets than the game data's fates have draws a bounded list.
+TEST_F(PetFates, AHostileTargetCountDrawsABoundedList)
+{
+    CharacterProfile profile = wornProfile();
+    std::vector<int32_t> ids;
+    for (int32_t id = 1; id <= 50000; ++id)
+        ids.push_back(id);
+    profile.pets[0].fates = {fate(1, {requirement(2, ids), requirement(4, {3708})})};
+    ASSERT_NE(open(profile), nullptr);
+    dialog->showFateDialog(1);
+    ASSERT_NE(fatePopup(), nullptr);
+    auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(findNamed(fatePopup(), "pet-fate-requirements"));
+    ASSERT_NE(list, nullptr);
+    size_t titles = 0;
+    for (cocos2d::Node* child : list->getInnerContainer()->getChildren())
+        titles += child->getName().rfind("pet-fate-row-title-", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(titles, 32u);
+    EXPECT_LE(list->getInnerContainer()->getChildrenCount(), 4 * 32);
+    EXPECT_EQ(labelText(fatePopup(), "pet-fate-row-title-31"), "T.linh 32(Chưa K.Hoạt)");
+    qarn::test::expectCascaded(list);
 }
 
 TEST_F(PetFates, ThePreviewIsReadOnlyAndClosingItRemovesIt)
