@@ -80,14 +80,23 @@ bool parseBounded(const char* text, size_t size, rapidjson::Document& out)
     return !out.HasParseError();
 }
 
+// The payload's request id (empty: none); a present id that is not a string, or is too long, is
+// refused, so it is never taken for no id at all.
 std::string requestIdOf(const JsonValue& payload)
 {
+    if (!payload.IsObject())
+        return {};
+    std::string found;
     for (const char* key : {"requestId", "clientRequestId"}) {
-        auto id = json::getString(payload, key);
-        if (id && !id->empty())
-            return *id;
+        const auto member = payload.FindMember(key);
+        if (member == payload.MemberEnd())
+            continue;
+        if (!member->value.IsString() || member->value.GetStringLength() > Gateway::kMaxRequestIdLength)
+            throw Refusal(400, "INVALID_CLIENT_REQUEST_ID");
+        if (found.empty())
+            found.assign(member->value.GetString(), member->value.GetStringLength());
     }
-    return {};
+    return found;
 }
 
 // What identifies a request besides its id: the address and the payload without the token, so a
@@ -137,10 +146,23 @@ void recordAnswer(db::Transaction& tx, int64_t accountId, const std::string& req
     static constexpr db::Sql kInsert =
         "INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+    const int64_t now = realMs();
     if (packed.empty())
-        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, reply.body, realMs());
+        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, reply.body, now);
     else
-        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, db::Blob{packed}, realMs());
+        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, db::Blob{packed}, now);
+    // The record that just fell out of the account's answered ones keeps its id alone, and the one
+    // past the account's last is let go: each a walk of the account's index, one row at most.
+    tx.exec("UPDATE request_records SET body = '' WHERE id = (SELECT id FROM request_records"
+            " WHERE account_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2) AND body != ''",
+            accountId, Gateway::kAnsweredRecordsPerAccount);
+    tx.exec("DELETE FROM request_records WHERE account_id = ?1 AND id <= (SELECT id FROM request_records"
+            " WHERE account_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)",
+            accountId, Gateway::kRecordsPerAccount);
+    // Expired records go while serving, a few at a time; with none expired this is one index seek.
+    tx.exec("DELETE FROM request_records WHERE id IN (SELECT id FROM request_records WHERE recorded_at < ?1"
+            " ORDER BY recorded_at LIMIT 64)",
+            now - Gateway::kRequestRecordDays * 86400000);
 }
 
 // A recorded answer's body: a blob is a deflated one, a text one kept as it was.
@@ -433,7 +455,12 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
         return HttpReply::error(404, "CHARACTER_NOT_FOUND");
 
     const bool recorded = spec.mode == Mode::Write && spec.recordsRequestIds;
-    const std::string requestId = requestIdOf(payload);
+    std::string requestId;
+    try {
+        requestId = requestIdOf(payload);
+    } catch (const Refusal& refusal) {
+        return HttpReply::json(refusal.status(), refusal.body());
+    }
     const std::string fingerprint = recorded && !requestId.empty() ? fingerprintOf(pending.address, payload) : "";
     if (!fingerprint.empty()) {
         // A repeat of a write earlier in this group, whose record goes in at the group's end.
@@ -449,6 +476,9 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
         if (seen.next()) {
             if (seen.text(0) != fingerprint)
                 return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
+            // Applied, but its answer is no longer kept: refused, so the client reads its state.
+            if (!seen.isBlob(2) && seen.text(2).empty())
+                return HttpReply::error(410, "REQUEST_OUTSIDE_RETENTION_WINDOW");
             return HttpReply::json(static_cast<int>(seen.integer(1)), recordedBody(seen, 2));
         }
     }

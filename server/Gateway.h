@@ -29,8 +29,16 @@ public:
     using Respond = std::function<void(HttpReply)>;
     // Nesting deeper than this in a body or payload is refused with INVALID_PAYLOAD.
     static constexpr size_t kMaxJsonDepth = 64;
-    // Request ids older than this (real time) are forgotten at start.
+    // Request ids older than this (real time) are forgotten, at start and while serving.
     static constexpr int64_t kRequestRecordDays = 7;
+    // A longer request id, or one that is not a string, is refused with INVALID_CLIENT_REQUEST_ID
+    // (the client's ids are a UUID text or an operation key and a time: 113 bytes at the most).
+    static constexpr size_t kMaxRequestIdLength = 256;
+    // Per account, the newest records keep their whole answer, so a retry is answered with its
+    // bytes; older ones keep the id alone (a retry is refused 410
+    // REQUEST_OUTSIDE_RETENTION_WINDOW, never applied again), and beyond these the oldest go.
+    static constexpr int64_t kAnsweredRecordsPerAccount = 16;
+    static constexpr int64_t kRecordsPerAccount = 512;
 
     Gateway(db::Database& database, World& world, AccountStore& store, FaultMap<GatewayFault>& faults,
             HeldReplies& held, WorkerPool& workers, WorkerPool& hashing, const Registry& registry);

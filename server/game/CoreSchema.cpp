@@ -178,6 +178,12 @@ std::vector<db::Migration> coreMigrations()
                        "ALTER TABLE request_records_rows RENAME TO request_records;"
                        "CREATE INDEX request_records_by_age ON request_records(recorded_at);");
          }},
+        // Each account keeps only its latest records (whole answers for the newest, the id alone
+        // for older ones): finding an account's n-th newest is a walk of this index.
+        {"core.9-request-records-by-account",
+         [](db::Transaction& tx) {
+             tx.script("CREATE INDEX request_records_by_account ON request_records(account_id)");
+         }},
     };
 }
 

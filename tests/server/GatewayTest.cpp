@@ -364,6 +364,111 @@ TEST_F(GatewayTest, ARequestIdIsAppliedOnce)
     EXPECT_EQ(applied(), 4);
 }
 
+// A request id is a string of a bounded length; anything else under its names is refused before
+// the handler runs, so a number sent three times is never three purchases.
+TEST_F(GatewayTest, ARequestIdThatIsNotAShortStringIsRefused)
+{
+    server.server().gateway().addAddress(
+        {"test.count", server::Access::Public, server::Mode::Write, [](server::Call& call, server::Answer&) {
+             call.tx().exec("INSERT INTO server_state (key, value) VALUES ('test.count', '1')"
+                            " ON CONFLICT (key) DO UPDATE SET value = CAST(value AS INTEGER) + 1");
+         }});
+    const auto applied = [&] {
+        return server.server().database().write([](server::db::Transaction& tx) {
+            return tx.integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.count'").value_or(0);
+        });
+    };
+    const std::string longest(server::Gateway::kMaxRequestIdLength, 'a');
+    const std::string refused[] = {
+        "{\"requestId\":7}",
+        "{\"clientRequestId\":1.5}",
+        "{\"requestId\":null}",
+        "{\"requestId\":true}",
+        "{\"requestId\":[\"a\"]}",
+        "{\"clientRequestId\":{\"id\":\"a\"}}",
+        "{\"requestId\":\"" + longest + "b\"}",
+        "{\"requestId\":\"ok-1\",\"clientRequestId\":2}",
+    };
+    for (const std::string& payload : refused) {
+        for (int time = 0; time < 3; ++time) {
+            const auto answer = gatewayCall(server.baseUrl(), "test.count", payload);
+            EXPECT_EQ(answer.status, 400) << payload.substr(0, 60);
+            EXPECT_EQ(codeOf(answer.body), "INVALID_CLIENT_REQUEST_ID") << payload.substr(0, 60);
+        }
+    }
+    EXPECT_EQ(applied(), 0);
+    // The longest id there may be is taken, and applies once.
+    const std::string longestPayload = "{\"requestId\":\"" + longest + "\"}";
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", longestPayload).status, 200);
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", longestPayload).status, 200);
+    EXPECT_EQ(applied(), 1);
+}
+
+// An account keeps the whole answers of its latest request ids, so a retry of one is answered
+// with its bytes; an older id is refused (never applied again); past the account's last, the
+// oldest records go, and expired ones go while the server runs.
+TEST_F(GatewayTest, RequestRecordsAreBoundedPerAccount)
+{
+    server.server().gateway().addAddress(
+        {"test.count", server::Access::Public, server::Mode::Write, [](server::Call& call, server::Answer& answer) {
+             call.tx().exec("INSERT INTO server_state (key, value) VALUES ('test.count', '1')"
+                            " ON CONFLICT (key) DO UPDATE SET value = CAST(value AS INTEGER) + 1");
+             const auto n = call.tx().integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.count'");
+             answer.reply.AddMember("applied", rapidjson::Value(*n), answer.reply.GetAllocator());
+         }});
+    auto& database = server.server().database();
+    const auto applied = [&] {
+        return database.write([](server::db::Transaction& tx) {
+            return tx.integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.count'").value_or(0);
+        });
+    };
+    const auto countOf = [&](server::db::Sql sql) {
+        return database.write([&](server::db::Transaction& tx) { return tx.integer(sql).value_or(-1); });
+    };
+    // Ids an account kept from earlier requests, and a record of another account that has expired.
+    const int64_t kept = server::Gateway::kRecordsPerAccount;
+    const int64_t answered = server::Gateway::kAnsweredRecordsPerAccount;
+    database.write([&](server::db::Transaction& tx) {
+        for (int64_t i = 0; i < kept; ++i)
+            tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body,"
+                    " recorded_at) VALUES (0, ?1, 'test.count', 'f', 200, '', ?2)",
+                    "old-" + std::to_string(i), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count());
+        tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
+                " VALUES (99, 'expired', 'test.count', 'f', 200, '{}', 1)");
+    });
+
+    const int64_t made = answered + 4;
+    std::vector<std::string> bodies;
+    for (int64_t i = 0; i < made; ++i) {
+        const auto answer =
+            gatewayCall(server.baseUrl(), "test.count", "{\"requestId\":\"new-" + std::to_string(i) + "\"}");
+        ASSERT_EQ(answer.status, 200);
+        bodies.push_back(answer.body);
+    }
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE account_id = 0"), kept);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE account_id = 0 AND request_id LIKE 'old-%'"),
+              kept - made);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE account_id = 0 AND body != ''"), answered);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE request_id = 'expired'"), 0);
+
+    for (int64_t i = 0; i < made; ++i) {
+        const auto again =
+            gatewayCall(server.baseUrl(), "test.count", "{\"requestId\":\"new-" + std::to_string(i) + "\"}");
+        if (i >= made - answered) {
+            EXPECT_EQ(again.status, 200) << i;
+            EXPECT_EQ(again.body, bodies[static_cast<size_t>(i)]) << i;
+        } else {
+            EXPECT_EQ(again.status, 410) << i;
+            EXPECT_EQ(codeOf(again.body), "REQUEST_OUTSIDE_RETENTION_WINDOW") << i;
+        }
+    }
+    // An older id with another payload is still a conflict.
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", "{\"requestId\":\"new-0\",\"x\":1}").status, 409);
+    EXPECT_EQ(applied(), made);
+}
+
 // Answers are written to text while the group goes on and are recorded at its end: a repeat of a
 // request id later in the same group is still answered from the first, and applies nothing.
 TEST_F(GatewayTest, ARepeatInTheSameGroupIsAnsweredFromTheFirst)
