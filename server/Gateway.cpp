@@ -179,6 +179,7 @@ std::string recordedBody(const db::Statement& record, int column)
 } // namespace
 
 struct Gateway::Pending {
+    std::shared_ptr<Trace> trace;
     std::string address;
     rapidjson::Document payload;
     std::string token;
@@ -289,8 +290,44 @@ std::optional<AddressSpec> Gateway::find(const std::string& address)
     return it->second;
 }
 
+std::string Gateway::requestLine(const std::string& address, const HttpReply& reply, int64_t accountId,
+                                 double milliseconds)
+{
+    // The address is the client's text: printable ASCII only, and not past a screen's width.
+    std::string shown;
+    for (const char c : address.substr(0, 64))
+        shown += c > ' ' && c < 127 ? c : '?';
+    if (shown.empty())
+        shown = "-";
+    std::string line = "qarn-server: " + shown + " ";
+    line += reply.delivery.dropConnection ? std::string("dropped") : std::to_string(reply.status);
+    if (reply.status >= 400 && !reply.delivery.dropConnection) {
+        rapidjson::Document body;
+        if (json::parse(reply.body, body)) {
+            const auto code = json::getString(body, "code");
+            if (code && !code->empty())
+                line += " " + *code;
+        }
+    }
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " account %lld %.1f ms", static_cast<long long>(accountId), milliseconds);
+    return line + tail;
+}
+
 void Gateway::submit(const HttpRequestData& request, Respond respond)
 {
+    auto trace = std::make_shared<Trace>();
+    if (_requestLog) {
+        respond = [log = _requestLog, trace, respond = std::move(respond)](HttpReply reply) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - trace->received).count();
+            // One write per line, so that lines of concurrent requests never mix.
+            const std::string line = requestLine(trace->address, reply, trace->accountId, ms) + "\n";
+            std::fwrite(line.data(), 1, line.size(), log);
+            std::fflush(log);
+            respond(std::move(reply));
+        };
+    }
     if (request.method != "POST")
         return respond(HttpReply::error(405, "INVALID_OPERATION"));
     // Depth first, on the raw bytes: nothing below recurses over a body that passed.
@@ -303,7 +340,9 @@ void Gateway::submit(const HttpRequestData& request, Respond respond)
     if (!address || address->empty())
         return respond(HttpReply::error(400, "INVALID_PAYLOAD"));
 
+    trace->address = *address;
     auto pending = std::make_shared<Pending>();
+    pending->trace = trace;
     pending->address = *address;
     pending->respond = std::move(respond);
     // The payload may arrive embedded or as a JSON text.
@@ -449,6 +488,7 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
         if (payload.IsObject() && payload.HasMember("accountId") && (!requested || *requested != accountId))
             return HttpReply::error(403, "FORBIDDEN");
     }
+    pending.trace->accountId = accountId;
     if (accountId > 0)
         characterId = _store.characterIdOf(tx, accountId).value_or(0);
     if (spec.access == Access::Character && characterId <= 0)
@@ -573,6 +613,7 @@ void Gateway::registerAccount(const std::shared_ptr<Pending>& pending)
                     const StoreResult result = _store.insertAccount(tx, username, *hash, email, phone, &id);
                     if (!result.ok)
                         return HttpReply::error(result.status, result.code);
+                    pending->trace->accountId = id;
                     return HttpReply::json(200, "{\"id\":" + std::to_string(id) + "}");
                 });
             } catch (const std::exception& error) {
@@ -608,6 +649,7 @@ void Gateway::login(const std::shared_ptr<Pending>& pending)
         if (!_store.verifyPassword(stored, password))
             return finish(pending, HttpReply::error(401, "INVALID_CREDENTIALS"));
         const int64_t accountId = stored->accountId;
+        pending->trace->accountId = accountId;
         const bool opened = _workers.post([this, pending, accountId] {
             HttpReply reply;
             try {

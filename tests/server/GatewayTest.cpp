@@ -4,6 +4,7 @@
 #include "AnswerReading.h"
 #include "GameServer.h"
 #include "StandInServer.h"
+#include "StandInServerCalls.h"
 #include "TestClients.h"
 #include "db/Database.h"
 #include "handlers/Handler.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -574,6 +576,48 @@ TEST_F(GatewayTest, ALongAnswerIsRecordedDeflatedAndRepliedAsItWas)
     EXPECT_EQ(damaged.status, 500);
     EXPECT_EQ(codeOf(damaged.body), "SERVER_ERROR");
     EXPECT_EQ(applied(), 1);
+}
+
+// Each answered request leaves one line: address, status, the code of a refusal, the account and
+// the milliseconds; a server given no log writes none.
+TEST(GatewayRequestLog, OneLinePerRequestSaysWhatWasRefusedAndForWhom)
+{
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    StandInServer::Options options;
+    options.requestLog = log;
+    StandInServer logged(options);
+    ASSERT_TRUE(logged.start());
+    GatewayConnection connection(logged.baseUrl());
+    const Player player = enterWithCharacter(connection, "ghi");
+    ASSERT_GT(player.accountId, 0);
+    std::fflush(log);
+    const long before = std::ftell(log);
+    const std::string account = std::to_string(player.accountId);
+    connection.call("character.profile", "{\"accountId\":" + account + "}");
+    connection.call("shop.purchase", "{\"accountId\":" + account + ",\"shopCode\":\"lobby\",\"shopItemId\":7,"
+                                     "\"quantity\":1,\"requestId\":5}");
+    connection.call("no.such\\u0007address", "{}");
+    logged.stop();
+
+    std::fseek(log, before, SEEK_SET);
+    std::vector<std::string> lines;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, log))
+        lines.emplace_back(buffer);
+    std::fclose(log);
+    ASSERT_EQ(lines.size(), 3u);
+    const auto matches = [](const std::string& line, const std::string& pattern) {
+        return std::regex_match(line, std::regex(pattern));
+    };
+    EXPECT_TRUE(matches(lines[0], "qarn-server: character\\.profile 200 account " + account + " [0-9]+\\.[0-9] ms\n"))
+        << lines[0];
+    EXPECT_TRUE(matches(lines[1], "qarn-server: shop\\.purchase 400 INVALID_CLIENT_REQUEST_ID account " + account +
+                                      " [0-9]+\\.[0-9] ms\n"))
+        << lines[1];
+    // The client's text is shown printable and on its one line.
+    EXPECT_TRUE(matches(lines[2], "qarn-server: no\\.such\\?address 404 UNKNOWN_GATEWAY_ADDRESS account 0 [0-9]+\\.[0-9] ms\n"))
+        << lines[2];
 }
 
 TEST(GatewayPlain, ServesPlainHttpAndRefusesAnUnknownCa)
