@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <limits>
 
 namespace qarn::server {
 namespace {
@@ -138,31 +139,41 @@ int64_t realMs()
         .count();
 }
 
+// Lets go of the records older than `before`, a few at a time, with their answers.
+void forgetExpired(db::Transaction& tx, int64_t before, int64_t atMost)
+{
+    tx.exec("DELETE FROM request_answers WHERE record_id IN (SELECT id FROM request_records WHERE recorded_at < ?1"
+            " ORDER BY recorded_at LIMIT ?2)",
+            before, atMost);
+    tx.exec("DELETE FROM request_records WHERE id IN (SELECT id FROM request_records WHERE recorded_at < ?1"
+            " ORDER BY recorded_at LIMIT ?2)",
+            before, atMost);
+}
+
 // What a retry of the request id is answered with: the reply's body, or `packed`, that body
 // deflated, where there is one.
 void recordAnswer(db::Transaction& tx, int64_t accountId, const std::string& requestId, const std::string& address,
                   const std::string& fingerprint, const HttpReply& reply, const std::string& packed = {})
 {
-    static constexpr db::Sql kInsert =
-        "INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
     const int64_t now = realMs();
+    tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, '', ?6)",
+            accountId, requestId, address, fingerprint, reply.status, now);
+    static constexpr db::Sql kAnswer = "INSERT INTO request_answers (record_id, account_id, body) VALUES (?1, ?2, ?3)";
     if (packed.empty())
-        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, reply.body, now);
+        tx.exec(kAnswer, tx.lastInsertId(), accountId, reply.body);
     else
-        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, db::Blob{packed}, now);
-    // The record that just fell out of the account's answered ones keeps its id alone, and the one
-    // past the account's last is let go: each a walk of the account's index, one row at most.
-    tx.exec("UPDATE request_records SET body = '' WHERE id = (SELECT id FROM request_records"
-            " WHERE account_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2) AND body != ''",
+        tx.exec(kAnswer, tx.lastInsertId(), accountId, db::Blob{packed});
+    // The answer that just fell out of the account's newest goes, and so does the record past the
+    // account's last: each a walk of the account's index, one row at most.
+    tx.exec("DELETE FROM request_answers WHERE account_id = ?1 AND record_id <= (SELECT record_id"
+            " FROM request_answers WHERE account_id = ?1 ORDER BY record_id DESC LIMIT 1 OFFSET ?2)",
             accountId, Gateway::kAnsweredRecordsPerAccount);
     tx.exec("DELETE FROM request_records WHERE account_id = ?1 AND id <= (SELECT id FROM request_records"
             " WHERE account_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)",
             accountId, Gateway::kRecordsPerAccount);
-    // Expired records go while serving, a few at a time; with none expired this is one index seek.
-    tx.exec("DELETE FROM request_records WHERE id IN (SELECT id FROM request_records WHERE recorded_at < ?1"
-            " ORDER BY recorded_at LIMIT 64)",
-            now - Gateway::kRequestRecordDays * 86400000);
+    // Expired records go while serving; with none expired this is one index seek.
+    forgetExpired(tx, now - Gateway::kRequestRecordDays * 86400000, 64);
 }
 
 // A recorded answer's body: a blob is a deflated one, a text one kept as it was.
@@ -268,7 +279,7 @@ Gateway::Gateway(db::Database& database, World& world, AccountStore& store, Faul
     for (const AddressSpec& spec : registry.addresses())
         addAddress(spec);
     _database.write([](db::Transaction& tx) {
-        tx.exec("DELETE FROM request_records WHERE recorded_at < ?1", realMs() - kRequestRecordDays * 86400000);
+        forgetExpired(tx, realMs() - kRequestRecordDays * 86400000, std::numeric_limits<int64_t>::max());
     });
 }
 
@@ -510,16 +521,21 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
                 return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
             return HttpReply::json(earlier->second->status, earlier->second->text.get().text);
         }
-        auto seen = tx.query("SELECT fingerprint, status, body FROM request_records"
-                             " WHERE account_id = ?1 AND request_id = ?2",
+        auto seen = tx.query("SELECT r.fingerprint, r.status, r.body, a.body IS NOT NULL, a.body"
+                             " FROM request_records r LEFT JOIN request_answers a ON a.record_id = r.id"
+                             " WHERE r.account_id = ?1 AND r.request_id = ?2",
                              accountId, requestId);
         if (seen.next()) {
             if (seen.text(0) != fingerprint)
                 return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
+            const int status = static_cast<int>(seen.integer(1));
+            if (seen.integer(3) != 0)
+                return HttpReply::json(status, recordedBody(seen, 4));
+            // A record made before the answers had a table of their own.
+            if (seen.isBlob(2) || !seen.text(2).empty())
+                return HttpReply::json(status, recordedBody(seen, 2));
             // Applied, but its answer is no longer kept: refused, so the client reads its state.
-            if (!seen.isBlob(2) && seen.text(2).empty())
-                return HttpReply::error(410, "REQUEST_OUTSIDE_RETENTION_WINDOW");
-            return HttpReply::json(static_cast<int>(seen.integer(1)), recordedBody(seen, 2));
+            return HttpReply::error(410, "REQUEST_OUTSIDE_RETENTION_WINDOW");
         }
     }
 

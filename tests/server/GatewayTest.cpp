@@ -3,6 +3,7 @@
 #include "AdminControl.h"
 #include "AnswerReading.h"
 #include "GameServer.h"
+#include "ServerCrypto.h"
 #include "StandInServer.h"
 #include "StandInServerCalls.h"
 #include "TestClients.h"
@@ -437,8 +438,15 @@ TEST_F(GatewayTest, RequestRecordsAreBoundedPerAccount)
                     "old-" + std::to_string(i), std::chrono::duration_cast<std::chrono::milliseconds>(
                                                     std::chrono::system_clock::now().time_since_epoch())
                                                     .count());
+        // One recorded before the answers had a table of their own: its answer is in the record.
         tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
-                " VALUES (99, 'expired', 'test.count', 'f', 200, '{}', 1)");
+                " VALUES (0, 'legacy', 'test.count', ?1, 200, '{\"applied\":-1}', ?2)",
+                server::crypto::sha256Hex("test.count\n{\"requestId\":\"legacy\"}"),
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                    .count());
+        tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
+                " VALUES (99, 'expired', 'test.count', 'f', 200, '', 1)");
+        tx.exec("INSERT INTO request_answers (record_id, account_id, body) VALUES (?1, 99, '{}')", tx.lastInsertId());
     });
 
     const int64_t made = answered + 4;
@@ -451,9 +459,13 @@ TEST_F(GatewayTest, RequestRecordsAreBoundedPerAccount)
     }
     EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE account_id = 0"), kept);
     EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE account_id = 0 AND request_id LIKE 'old-%'"),
-              kept - made);
-    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE account_id = 0 AND body != ''"), answered);
+              kept - made - 1);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_answers WHERE account_id = 0"), answered);
     EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE request_id = 'expired'"), 0);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_answers WHERE account_id = 99"), 0);
+    const auto legacy = gatewayCall(server.baseUrl(), "test.count", "{\"requestId\":\"legacy\"}");
+    EXPECT_EQ(legacy.status, 200);
+    EXPECT_EQ(legacy.body, "{\"applied\":-1}");
 
     for (int64_t i = 0; i < made; ++i) {
         const auto again =
@@ -563,14 +575,22 @@ TEST_F(GatewayTest, ALongAnswerIsRecordedDeflatedAndRepliedAsItWas)
     EXPECT_EQ(applied(), 1);
     const auto [kind, stored] = database.write([&](server::db::Transaction& tx) {
         return std::make_pair(
-            tx.text("SELECT typeof(body) FROM request_records WHERE request_id = ?1", id).value_or(""),
-            tx.integer("SELECT length(body) FROM request_records WHERE request_id = ?1", id).value_or(0));
+            tx.text("SELECT typeof(a.body) FROM request_answers a JOIN request_records r ON r.id = a.record_id"
+                    " WHERE r.request_id = ?1",
+                    id)
+                .value_or(""),
+            tx.integer("SELECT length(a.body) FROM request_answers a JOIN request_records r ON r.id = a.record_id"
+                       " WHERE r.request_id = ?1",
+                       id)
+                .value_or(0));
     });
     EXPECT_EQ(kind, "blob");
     EXPECT_LT(stored, static_cast<int64_t>(first.body.size() / 3));
 
     database.write([&](server::db::Transaction& tx) {
-        tx.exec("UPDATE request_records SET body = substr(body, 1, length(body) - 4) WHERE request_id = ?1", id);
+        tx.exec("UPDATE request_answers SET body = substr(body, 1, length(body) - 4)"
+                " WHERE record_id = (SELECT id FROM request_records WHERE request_id = ?1)",
+                id);
     });
     const auto damaged = gatewayCall(server.baseUrl(), "test.long", payload);
     EXPECT_EQ(damaged.status, 500);
