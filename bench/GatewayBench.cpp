@@ -68,6 +68,7 @@ struct Setup {
         config.dataDir = root + "server";
         config.passwordIterations = 1000;
         config.gameDataDir = qarn::test::StandInServer::gameDataDir();
+        config.requestLog = nullptr;
         std::filesystem::create_directories(config.dataDir);
         server = std::make_unique<qarn::server::GameServer>(config);
         if (!server->start())

@@ -838,6 +838,7 @@ bool GameServer::start(std::string* error)
         services.gateway =
             std::make_unique<Gateway>(services.database, services.world, services.store, services.gatewayFaults,
                                       services.held, services.workers, services.hashing, services.registry);
+        services.gateway->setRequestLog(_config.requestLog);
         services.admin =
             std::make_unique<AdminControl>(services.store, services.gatewayFaults, services.assetFaults, services.hub,
                                            services.release, services.assets, services.held, services.world,

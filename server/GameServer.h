@@ -2,6 +2,7 @@
 // The stand-in game server: gateway, realtime lobby, asset files, release check and the admin
 // endpoint on one loopback port, over TLS or plain HTTP. No networking headers leak from here.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ struct ServerConfig {
     uint64_t seed = 1; // server seed of the random outcomes; the admin endpoint can change it
     std::string adminToken; // empty: a fresh random one, written to <dataDir>/admin-token
     size_t maxConnections = 256;
+    // One line per gateway request (address, status, code when refused, account, milliseconds)
+    // goes here; nullptr: none.
+    std::FILE* requestLog = stderr;
 };
 
 class GameServer {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <limits>
 
 namespace qarn::server {
 namespace {
@@ -87,14 +88,23 @@ bool parseBounded(const char* text, size_t size, rapidjson::Document& out)
     return !out.HasParseError();
 }
 
+// The payload's request id (empty: none); a present id that is not a string, or is too long, is
+// refused, so it is never taken for no id at all.
 std::string requestIdOf(const JsonValue& payload)
 {
+    if (!payload.IsObject())
+        return {};
+    std::string found;
     for (const char* key : {"requestId", "clientRequestId"}) {
-        auto id = json::getString(payload, key);
-        if (id && !id->empty())
-            return *id;
+        const auto member = payload.FindMember(key);
+        if (member == payload.MemberEnd())
+            continue;
+        if (!member->value.IsString() || member->value.GetStringLength() > Gateway::kMaxRequestIdLength)
+            throw Refusal(400, "INVALID_CLIENT_REQUEST_ID");
+        if (found.empty())
+            found.assign(member->value.GetString(), member->value.GetStringLength());
     }
-    return {};
+    return found;
 }
 
 // What identifies a request besides its id: the address and the payload without the token, so a
@@ -136,18 +146,41 @@ int64_t realMs()
         .count();
 }
 
+// Lets go of the records older than `before`, a few at a time, with their answers.
+void forgetExpired(db::Transaction& tx, int64_t before, int64_t atMost)
+{
+    tx.exec("DELETE FROM request_answers WHERE record_id IN (SELECT id FROM request_records WHERE recorded_at < ?1"
+            " ORDER BY recorded_at LIMIT ?2)",
+            before, atMost);
+    tx.exec("DELETE FROM request_records WHERE id IN (SELECT id FROM request_records WHERE recorded_at < ?1"
+            " ORDER BY recorded_at LIMIT ?2)",
+            before, atMost);
+}
+
 // What a retry of the request id is answered with: the reply's body, or `packed`, that body
 // deflated, where there is one.
 void recordAnswer(db::Transaction& tx, int64_t accountId, const std::string& requestId, const std::string& address,
                   const std::string& fingerprint, const HttpReply& reply, const std::string& packed = {})
 {
-    static constexpr db::Sql kInsert =
-        "INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+    const int64_t now = realMs();
+    tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, '', ?6)",
+            accountId, requestId, address, fingerprint, reply.status, now);
+    static constexpr db::Sql kAnswer = "INSERT INTO request_answers (record_id, account_id, body) VALUES (?1, ?2, ?3)";
     if (packed.empty())
-        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, reply.body, realMs());
+        tx.exec(kAnswer, tx.lastInsertId(), accountId, reply.body);
     else
-        tx.exec(kInsert, accountId, requestId, address, fingerprint, reply.status, db::Blob{packed}, realMs());
+        tx.exec(kAnswer, tx.lastInsertId(), accountId, db::Blob{packed});
+    // The answer that just fell out of the account's newest goes, and so does the record past the
+    // account's last: each a walk of the account's index, one row at most.
+    tx.exec("DELETE FROM request_answers WHERE account_id = ?1 AND record_id <= (SELECT record_id"
+            " FROM request_answers WHERE account_id = ?1 ORDER BY record_id DESC LIMIT 1 OFFSET ?2)",
+            accountId, Gateway::kAnsweredRecordsPerAccount);
+    tx.exec("DELETE FROM request_records WHERE account_id = ?1 AND id <= (SELECT id FROM request_records"
+            " WHERE account_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)",
+            accountId, Gateway::kRecordsPerAccount);
+    // Expired records go while serving; with none expired this is one index seek.
+    forgetExpired(tx, now - Gateway::kRequestRecordDays * 86400000, 64);
 }
 
 // A recorded answer's body: a blob is a deflated one, a text one kept as it was.
@@ -164,6 +197,7 @@ std::string recordedBody(const db::Statement& record, int column)
 } // namespace
 
 struct Gateway::Pending {
+    std::shared_ptr<Trace> trace;
     std::string address;
     rapidjson::Document payload;
     std::string token;
@@ -252,7 +286,7 @@ Gateway::Gateway(db::Database& database, World& world, AccountStore& store, Faul
     for (const AddressSpec& spec : registry.addresses())
         addAddress(spec);
     _database.write([](db::Transaction& tx) {
-        tx.exec("DELETE FROM request_records WHERE recorded_at < ?1", realMs() - kRequestRecordDays * 86400000);
+        forgetExpired(tx, realMs() - kRequestRecordDays * 86400000, std::numeric_limits<int64_t>::max());
     });
 }
 
@@ -274,8 +308,44 @@ std::optional<AddressSpec> Gateway::find(const std::string& address)
     return it->second;
 }
 
+std::string Gateway::requestLine(const std::string& address, const HttpReply& reply, int64_t accountId,
+                                 double milliseconds)
+{
+    // The address is the client's text: printable ASCII only, and not past a screen's width.
+    std::string shown;
+    for (const char c : address.substr(0, 64))
+        shown += c > ' ' && c < 127 ? c : '?';
+    if (shown.empty())
+        shown = "-";
+    std::string line = "qarn-server: " + shown + " ";
+    line += reply.delivery.dropConnection ? std::string("dropped") : std::to_string(reply.status);
+    if (reply.status >= 400 && !reply.delivery.dropConnection) {
+        rapidjson::Document body;
+        if (json::parse(reply.body, body)) {
+            const auto code = json::getString(body, "code");
+            if (code && !code->empty())
+                line += " " + *code;
+        }
+    }
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " account %lld %.1f ms", static_cast<long long>(accountId), milliseconds);
+    return line + tail;
+}
+
 void Gateway::submit(const HttpRequestData& request, Respond respond)
 {
+    auto trace = std::make_shared<Trace>();
+    if (_requestLog) {
+        respond = [log = _requestLog, trace, respond = std::move(respond)](HttpReply reply) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - trace->received).count();
+            // One write per line, so that lines of concurrent requests never mix.
+            const std::string line = requestLine(trace->address, reply, trace->accountId, ms) + "\n";
+            std::fwrite(line.data(), 1, line.size(), log);
+            std::fflush(log);
+            respond(std::move(reply));
+        };
+    }
     if (request.method != "POST")
         return respond(HttpReply::error(405, "INVALID_OPERATION"));
     // Depth first, on the raw bytes: nothing below recurses over a body that passed.
@@ -288,7 +358,9 @@ void Gateway::submit(const HttpRequestData& request, Respond respond)
     if (!address || address->empty())
         return respond(HttpReply::error(400, "INVALID_PAYLOAD"));
 
+    trace->address = *address;
     auto pending = std::make_shared<Pending>();
+    pending->trace = trace;
     pending->address = *address;
     pending->respond = std::move(respond);
     // The payload may arrive embedded or as a JSON text.
@@ -434,13 +506,19 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
         if (payload.IsObject() && payload.HasMember("accountId") && (!requested || *requested != accountId))
             return HttpReply::error(403, "FORBIDDEN");
     }
+    pending.trace->accountId = accountId;
     if (accountId > 0)
         characterId = _store.characterIdOf(tx, accountId).value_or(0);
     if (spec.access == Access::Character && characterId <= 0)
         return HttpReply::error(404, "CHARACTER_NOT_FOUND");
 
     const bool recorded = spec.mode == Mode::Write && spec.recordsRequestIds;
-    const std::string requestId = requestIdOf(payload);
+    std::string requestId;
+    try {
+        requestId = requestIdOf(payload);
+    } catch (const Refusal& refusal) {
+        return HttpReply::json(refusal.status(), refusal.body());
+    }
     const std::string fingerprint = recorded && !requestId.empty() ? fingerprintOf(pending.address, payload) : "";
     if (!fingerprint.empty()) {
         // A repeat of a write earlier in this group, whose record goes in at the group's end.
@@ -450,13 +528,21 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
                 return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
             return HttpReply::json(earlier->second->status, earlier->second->text.get().text);
         }
-        auto seen = tx.query("SELECT fingerprint, status, body FROM request_records"
-                             " WHERE account_id = ?1 AND request_id = ?2",
+        auto seen = tx.query("SELECT r.fingerprint, r.status, r.body, a.body IS NOT NULL, a.body"
+                             " FROM request_records r LEFT JOIN request_answers a ON a.record_id = r.id"
+                             " WHERE r.account_id = ?1 AND r.request_id = ?2",
                              accountId, requestId);
         if (seen.next()) {
             if (seen.text(0) != fingerprint)
                 return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
-            return HttpReply::json(static_cast<int>(seen.integer(1)), recordedBody(seen, 2));
+            const int status = static_cast<int>(seen.integer(1));
+            if (seen.integer(3) != 0)
+                return HttpReply::json(status, recordedBody(seen, 4));
+            // A record made before the answers had a table of their own.
+            if (seen.isBlob(2) || !seen.text(2).empty())
+                return HttpReply::json(status, recordedBody(seen, 2));
+            // Applied, but its answer is no longer kept: refused, so the client reads its state.
+            return HttpReply::error(410, "REQUEST_OUTSIDE_RETENTION_WINDOW");
         }
     }
 
@@ -550,6 +636,7 @@ void Gateway::registerAccount(const std::shared_ptr<Pending>& pending)
                     const StoreResult result = _store.insertAccount(tx, username, *hash, email, phone, &id);
                     if (!result.ok)
                         return HttpReply::error(result.status, result.code);
+                    pending->trace->accountId = id;
                     return HttpReply::json(200, "{\"id\":" + std::to_string(id) + "}");
                 });
             } catch (const std::exception& error) {
@@ -585,6 +672,7 @@ void Gateway::login(const std::shared_ptr<Pending>& pending)
         if (!_store.verifyPassword(stored, password))
             return finish(pending, HttpReply::error(401, "INVALID_CREDENTIALS"));
         const int64_t accountId = stored->accountId;
+        pending->trace->accountId = accountId;
         const bool opened = _workers.post([this, pending, accountId] {
             HttpReply reply;
             try {

@@ -9,7 +9,9 @@
 #include "HttpTypes.h"
 #include "handlers/Handler.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <map>
@@ -29,8 +31,16 @@ public:
     using Respond = std::function<void(HttpReply)>;
     // Nesting deeper than this in a body or payload is refused with INVALID_PAYLOAD.
     static constexpr size_t kMaxJsonDepth = 64;
-    // Request ids older than this (real time) are forgotten at start.
+    // Request ids older than this (real time) are forgotten, at start and while serving.
     static constexpr int64_t kRequestRecordDays = 7;
+    // A longer request id, or one that is not a string, is refused with INVALID_CLIENT_REQUEST_ID
+    // (the client's ids are a UUID text or an operation key and a time: 113 bytes at the most).
+    static constexpr size_t kMaxRequestIdLength = 256;
+    // Per account, the newest records keep their whole answer, so a retry is answered with its
+    // bytes; older ones keep the id alone (a retry is refused 410
+    // REQUEST_OUTSIDE_RETENTION_WINDOW, never applied again), and beyond these the oldest go.
+    static constexpr int64_t kAnsweredRecordsPerAccount = 16;
+    static constexpr int64_t kRecordsPerAccount = 512;
 
     Gateway(db::Database& database, World& world, AccountStore& store, FaultMap<GatewayFault>& faults,
             HeldReplies& held, WorkerPool& workers, WorkerPool& hashing, const Registry& registry);
@@ -40,6 +50,12 @@ public:
     void submit(const HttpRequestData& request, Respond respond);
     // Adds or replaces one address while serving (tests).
     void addAddress(AddressSpec spec);
+    // Where each request's line goes once it is answered (nullptr: nowhere); set before serving.
+    void setRequestLog(std::FILE* log) { _requestLog = log; }
+    // The line of one answered request: address, status, the code of a refusal, the account (0:
+    // none known), and the milliseconds from its arrival to its answer.
+    static std::string requestLine(const std::string& address, const HttpReply& reply, int64_t accountId,
+                                   double milliseconds);
 
     // Whether the JSON text nests deeper than the limit (strings are skipped); no recursion.
     static bool nestsDeeperThan(const std::string& text, size_t limit);
@@ -47,6 +63,12 @@ public:
 private:
     struct Pending;
     struct Deferred;
+    // What a request's log line says besides its answer, filled in as the request runs.
+    struct Trace {
+        std::chrono::steady_clock::time_point received = std::chrono::steady_clock::now();
+        std::string address;
+        int64_t accountId = 0;
+    };
 
     using Notices = std::vector<std::pair<int64_t, std::string>>;
 
@@ -82,6 +104,7 @@ private:
     std::map<std::pair<int64_t, std::string>, std::shared_ptr<Deferred>> _deferred;
     // Writes the answers' text; last, so that it stops (finishing what it holds) first.
     std::unique_ptr<WorkerPool> _answerWriting;
+    std::FILE* _requestLog = nullptr;
 };
 
 // The server catalogue handed out at login.

@@ -39,6 +39,8 @@ const Flag kFlags[] = {
     {"--workers", "N", "gateway request threads, 1..64 (default 4)"},
     {"--hash-threads", "N", "password hashing threads, 1..64 (default 2)"},
     {"--seed", "N", "server seed of the random game outcomes (default 1)"},
+    {"--quiet", nullptr,
+     "no line per gateway request on stderr (by default: address, status, the code of a refusal, account, ms)"},
     {"--simulate-battle", "NAME:SEED",
      "print the completed room of a named battle (skirmish, titans, stalemate) and exit"},
     {"--special-input", nullptr, "with --simulate-battle: the attacker's specials await the minigame"},
@@ -106,6 +108,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--plain") {
             config.tls = false;
+        } else if (arg == "--quiet") {
+            config.requestLog = nullptr;
         } else if (arg == "--special-input") {
             specialInput = true;
         } else if (!hasValue) {

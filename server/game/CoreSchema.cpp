@@ -178,6 +178,19 @@ std::vector<db::Migration> coreMigrations()
                        "ALTER TABLE request_records_rows RENAME TO request_records;"
                        "CREATE INDEX request_records_by_age ON request_records(recorded_at);");
          }},
+        // Each account keeps only its latest records: the whole answers of the newest, in a table
+        // of their own (a row let go there frees its pages; an answer emptied in place left its
+        // page all but empty), and the id alone of older ones. Finding an account's n-th newest
+        // is a walk of its index. Records made before keep their answer in `body`.
+        {"core.9-request-answers",
+         [](db::Transaction& tx) {
+             tx.script("CREATE INDEX request_records_by_account ON request_records(account_id);"
+                       "CREATE TABLE request_answers ("
+                       " record_id INTEGER PRIMARY KEY,"
+                       " account_id INTEGER NOT NULL,"
+                       " body NOT NULL);"
+                       "CREATE INDEX request_answers_by_account ON request_answers(account_id)");
+         }},
     };
 }
 

@@ -98,7 +98,7 @@ void sellItem(Call& call, Answer& answer)
         throw Refusal(404, "ITEM_NOT_FOUND");
     if (item.bag != bag)
         throw Refusal(400, "INVALID_INVENTORY");
-    if (quantity < 1)
+    if (quantity < 1 || expected < 1)
         throw Refusal(400, "INVALID_PAYLOAD");
     // The stack holds fewer than the player saw (or is worn): the client refreshes and asks again.
     const int64_t inBag = row.petId == 0 ? row.quantity : 0;

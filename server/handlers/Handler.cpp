@@ -141,8 +141,7 @@ int64_t Call::int64(const char* key) const
 
 int64_t Call::int64(const char* key, int64_t fallback) const
 {
-    const JsonValue* v = member(key);
-    return v && v->IsInt64() ? v->GetInt64() : fallback;
+    return member(key) ? int64(key) : fallback;
 }
 
 int32_t Call::int32(const char* key) const
@@ -155,8 +154,7 @@ int32_t Call::int32(const char* key) const
 
 int32_t Call::int32(const char* key, int32_t fallback) const
 {
-    const JsonValue* v = member(key);
-    return v && v->IsInt() ? v->GetInt() : fallback;
+    return member(key) ? int32(key) : fallback;
 }
 
 std::string Call::text(const char* key) const
@@ -169,14 +167,17 @@ std::string Call::text(const char* key) const
 
 std::string Call::text(const char* key, const std::string& fallback) const
 {
-    const JsonValue* v = member(key);
-    return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : fallback;
+    return member(key) ? text(key) : fallback;
 }
 
 bool Call::flag(const char* key, bool fallback) const
 {
     const JsonValue* v = member(key);
-    return v && v->IsBool() ? v->GetBool() : fallback;
+    if (!v)
+        return fallback;
+    if (!v->IsBool())
+        throw Refusal(400, "INVALID_PAYLOAD");
+    return v->GetBool();
 }
 
 void Call::writeCharacter(JsonValue& out, JsonAllocator& allocator)

@@ -95,8 +95,9 @@ public:
     // The character's rows with the common game operations (currencies, items, pets, rewards).
     CharacterState& character();
 
-    // Payload readers. The ones without a fallback refuse a missing or mistyped member with
-    // 400 INVALID_PAYLOAD; integers must be JSON integers.
+    // Payload readers. A mistyped member (null included) is refused with 400 INVALID_PAYLOAD, and
+    // so is a missing one where there is no fallback; the fallback stands only for a member left
+    // out. Integers must be JSON integers in the reader's range.
     int64_t int64(const char* key) const;
     int64_t int64(const char* key, int64_t fallback) const;
     int32_t int32(const char* key) const;

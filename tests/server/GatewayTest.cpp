@@ -3,7 +3,9 @@
 #include "AdminControl.h"
 #include "AnswerReading.h"
 #include "GameServer.h"
+#include "ServerCrypto.h"
 #include "StandInServer.h"
+#include "StandInServerCalls.h"
 #include "TestClients.h"
 #include "db/Database.h"
 #include "handlers/Handler.h"
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -364,6 +367,122 @@ TEST_F(GatewayTest, ARequestIdIsAppliedOnce)
     EXPECT_EQ(applied(), 4);
 }
 
+// A request id is a string of a bounded length; anything else under its names is refused before
+// the handler runs, so a number sent three times is never three purchases.
+TEST_F(GatewayTest, ARequestIdThatIsNotAShortStringIsRefused)
+{
+    server.server().gateway().addAddress(
+        {"test.count", server::Access::Public, server::Mode::Write, [](server::Call& call, server::Answer&) {
+             call.tx().exec("INSERT INTO server_state (key, value) VALUES ('test.count', '1')"
+                            " ON CONFLICT (key) DO UPDATE SET value = CAST(value AS INTEGER) + 1");
+         }});
+    const auto applied = [&] {
+        return server.server().database().write([](server::db::Transaction& tx) {
+            return tx.integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.count'").value_or(0);
+        });
+    };
+    const std::string longest(server::Gateway::kMaxRequestIdLength, 'a');
+    const std::string refused[] = {
+        "{\"requestId\":7}",
+        "{\"clientRequestId\":1.5}",
+        "{\"requestId\":null}",
+        "{\"requestId\":true}",
+        "{\"requestId\":[\"a\"]}",
+        "{\"clientRequestId\":{\"id\":\"a\"}}",
+        "{\"requestId\":\"" + longest + "b\"}",
+        "{\"requestId\":\"ok-1\",\"clientRequestId\":2}",
+    };
+    for (const std::string& payload : refused) {
+        for (int time = 0; time < 3; ++time) {
+            const auto answer = gatewayCall(server.baseUrl(), "test.count", payload);
+            EXPECT_EQ(answer.status, 400) << payload.substr(0, 60);
+            EXPECT_EQ(codeOf(answer.body), "INVALID_CLIENT_REQUEST_ID") << payload.substr(0, 60);
+        }
+    }
+    EXPECT_EQ(applied(), 0);
+    // The longest id there may be is taken, and applies once.
+    const std::string longestPayload = "{\"requestId\":\"" + longest + "\"}";
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", longestPayload).status, 200);
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", longestPayload).status, 200);
+    EXPECT_EQ(applied(), 1);
+}
+
+// An account keeps the whole answers of its latest request ids, so a retry of one is answered
+// with its bytes; an older id is refused (never applied again); past the account's last, the
+// oldest records go, and expired ones go while the server runs.
+TEST_F(GatewayTest, RequestRecordsAreBoundedPerAccount)
+{
+    server.server().gateway().addAddress(
+        {"test.count", server::Access::Public, server::Mode::Write, [](server::Call& call, server::Answer& answer) {
+             call.tx().exec("INSERT INTO server_state (key, value) VALUES ('test.count', '1')"
+                            " ON CONFLICT (key) DO UPDATE SET value = CAST(value AS INTEGER) + 1");
+             const auto n = call.tx().integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.count'");
+             answer.reply.AddMember("applied", rapidjson::Value(*n), answer.reply.GetAllocator());
+         }});
+    auto& database = server.server().database();
+    const auto applied = [&] {
+        return database.write([](server::db::Transaction& tx) {
+            return tx.integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.count'").value_or(0);
+        });
+    };
+    const auto countOf = [&](server::db::Sql sql) {
+        return database.write([&](server::db::Transaction& tx) { return tx.integer(sql).value_or(-1); });
+    };
+    // Ids an account kept from earlier requests, and a record of another account that has expired.
+    const int64_t kept = server::Gateway::kRecordsPerAccount;
+    const int64_t answered = server::Gateway::kAnsweredRecordsPerAccount;
+    database.write([&](server::db::Transaction& tx) {
+        for (int64_t i = 0; i < kept; ++i)
+            tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body,"
+                    " recorded_at) VALUES (0, ?1, 'test.count', 'f', 200, '', ?2)",
+                    "old-" + std::to_string(i), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count());
+        // One recorded before the answers had a table of their own: its answer is in the record.
+        tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
+                " VALUES (0, 'legacy', 'test.count', ?1, 200, '{\"applied\":-1}', ?2)",
+                server::crypto::sha256Hex("test.count\n{\"requestId\":\"legacy\"}"),
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                    .count());
+        tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
+                " VALUES (99, 'expired', 'test.count', 'f', 200, '', 1)");
+        tx.exec("INSERT INTO request_answers (record_id, account_id, body) VALUES (?1, 99, '{}')", tx.lastInsertId());
+    });
+
+    const int64_t made = answered + 4;
+    std::vector<std::string> bodies;
+    for (int64_t i = 0; i < made; ++i) {
+        const auto answer =
+            gatewayCall(server.baseUrl(), "test.count", "{\"requestId\":\"new-" + std::to_string(i) + "\"}");
+        ASSERT_EQ(answer.status, 200);
+        bodies.push_back(answer.body);
+    }
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE account_id = 0"), kept);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE account_id = 0 AND request_id LIKE 'old-%'"),
+              kept - made - 1);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_answers WHERE account_id = 0"), answered);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_records WHERE request_id = 'expired'"), 0);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM request_answers WHERE account_id = 99"), 0);
+    const auto legacy = gatewayCall(server.baseUrl(), "test.count", "{\"requestId\":\"legacy\"}");
+    EXPECT_EQ(legacy.status, 200);
+    EXPECT_EQ(legacy.body, "{\"applied\":-1}");
+
+    for (int64_t i = 0; i < made; ++i) {
+        const auto again =
+            gatewayCall(server.baseUrl(), "test.count", "{\"requestId\":\"new-" + std::to_string(i) + "\"}");
+        if (i >= made - answered) {
+            EXPECT_EQ(again.status, 200) << i;
+            EXPECT_EQ(again.body, bodies[static_cast<size_t>(i)]) << i;
+        } else {
+            EXPECT_EQ(again.status, 410) << i;
+            EXPECT_EQ(codeOf(again.body), "REQUEST_OUTSIDE_RETENTION_WINDOW") << i;
+        }
+    }
+    // An older id with another payload is still a conflict.
+    EXPECT_EQ(gatewayCall(server.baseUrl(), "test.count", "{\"requestId\":\"new-0\",\"x\":1}").status, 409);
+    EXPECT_EQ(applied(), made);
+}
+
 // Answers are written to text while the group goes on and are recorded at its end: a repeat of a
 // request id later in the same group is still answered from the first, and applies nothing.
 TEST_F(GatewayTest, ARepeatInTheSameGroupIsAnsweredFromTheFirst)
@@ -456,19 +575,69 @@ TEST_F(GatewayTest, ALongAnswerIsRecordedDeflatedAndRepliedAsItWas)
     EXPECT_EQ(applied(), 1);
     const auto [kind, stored] = database.write([&](server::db::Transaction& tx) {
         return std::make_pair(
-            tx.text("SELECT typeof(body) FROM request_records WHERE request_id = ?1", id).value_or(""),
-            tx.integer("SELECT length(body) FROM request_records WHERE request_id = ?1", id).value_or(0));
+            tx.text("SELECT typeof(a.body) FROM request_answers a JOIN request_records r ON r.id = a.record_id"
+                    " WHERE r.request_id = ?1",
+                    id)
+                .value_or(""),
+            tx.integer("SELECT length(a.body) FROM request_answers a JOIN request_records r ON r.id = a.record_id"
+                       " WHERE r.request_id = ?1",
+                       id)
+                .value_or(0));
     });
     EXPECT_EQ(kind, "blob");
     EXPECT_LT(stored, static_cast<int64_t>(first.body.size() / 3));
 
     database.write([&](server::db::Transaction& tx) {
-        tx.exec("UPDATE request_records SET body = substr(body, 1, length(body) - 4) WHERE request_id = ?1", id);
+        tx.exec("UPDATE request_answers SET body = substr(body, 1, length(body) - 4)"
+                " WHERE record_id = (SELECT id FROM request_records WHERE request_id = ?1)",
+                id);
     });
     const auto damaged = gatewayCall(server.baseUrl(), "test.long", payload);
     EXPECT_EQ(damaged.status, 500);
     EXPECT_EQ(codeOf(damaged.body), "SERVER_ERROR");
     EXPECT_EQ(applied(), 1);
+}
+
+// Each answered request leaves one line: address, status, the code of a refusal, the account and
+// the milliseconds; a server given no log writes none.
+TEST(GatewayRequestLog, OneLinePerRequestSaysWhatWasRefusedAndForWhom)
+{
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    StandInServer::Options options;
+    options.requestLog = log;
+    StandInServer logged(options);
+    ASSERT_TRUE(logged.start());
+    GatewayConnection connection(logged.baseUrl());
+    const Player player = enterWithCharacter(connection, "ghi");
+    ASSERT_GT(player.accountId, 0);
+    std::fflush(log);
+    const long before = std::ftell(log);
+    const std::string account = std::to_string(player.accountId);
+    connection.call("character.profile", "{\"accountId\":" + account + "}");
+    connection.call("shop.purchase", "{\"accountId\":" + account + ",\"shopCode\":\"lobby\",\"shopItemId\":7,"
+                                     "\"quantity\":1,\"requestId\":5}");
+    connection.call("no.such\\u0007address", "{}");
+    logged.stop();
+
+    std::fseek(log, before, SEEK_SET);
+    std::vector<std::string> lines;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, log))
+        lines.emplace_back(buffer);
+    std::fclose(log);
+    ASSERT_EQ(lines.size(), 3u);
+    const auto matches = [](const std::string& line, const std::string& pattern) {
+        return std::regex_match(line, std::regex(pattern));
+    };
+    EXPECT_TRUE(matches(lines[0], "qarn-server: character\\.profile 200 account " + account + " [0-9]+\\.[0-9] ms\n"))
+        << lines[0];
+    EXPECT_TRUE(matches(lines[1], "qarn-server: shop\\.purchase 400 INVALID_CLIENT_REQUEST_ID account " + account +
+                                      " [0-9]+\\.[0-9] ms\n"))
+        << lines[1];
+    // The client's text is shown printable and on its one line.
+    EXPECT_TRUE(matches(lines[2], "qarn-server: no\\.such\\?address 404 UNKNOWN_GATEWAY_ADDRESS account 0 [0-9]+\\.[0-9] ms\n"))
+        << lines[2];
 }
 
 TEST(GatewayPlain, ServesPlainHttpAndRefusesAnUnknownCa)

@@ -208,11 +208,13 @@ inline Outcome run(int kills, int clients, uint32_t seed)
         // Read-only, so checking leaves the file as the killed server left it.
         if (inspect(dbPath, "PRAGMA integrity_check") != "ok")
             ++outcome.unsound;
-        // Every acknowledged purchase is recorded, and nothing is recorded twice.
-        const int64_t recorded =
-            std::stoll("0" + inspect(dbPath, "SELECT COUNT(*) FROM request_records WHERE address = 'shop.purchase'"));
-        outcome.lost += recorded < acknowledged ? acknowledged - recorded : 0;
-        outcome.doubled += recorded > static_cast<int64_t>(sent.size()) ? recorded - static_cast<int64_t>(sent.size()) : 0;
+        // Every acknowledged purchase is in the bag, and none twice (the records are not a count:
+        // an account keeps only its latest).
+        const int64_t applied =
+            (std::stoll("0" + inspect(dbPath, "SELECT SUM(quantity) FROM items WHERE template_id = 1014")) - potions0) /
+            5;
+        outcome.lost += applied < acknowledged ? acknowledged - applied : 0;
+        outcome.doubled += applied > static_cast<int64_t>(sent.size()) ? applied - static_cast<int64_t>(sent.size()) : 0;
         ++outcome.rounds;
     }
     // The last round's unanswered purchases, and the final totals.

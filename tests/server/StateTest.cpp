@@ -343,6 +343,7 @@ TEST(StateGuard, DualStackBindTakesMappedLoopbackAndPrintsABracketedUrl)
         config.dataDir = folder.dataDir();
         config.gameDataDir = StandInServer::gameDataDir();
         config.passwordIterations = 1000;
+        config.requestLog = nullptr;
         server::GameServer dual(config);
         std::string error;
         ASSERT_TRUE(dual.start(&error)) << error;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,17 @@ struct Options {
     // Every request, payload and all, goes to an address whose handler does nothing (same session
     // check, transaction and request-id record), on the stand-in in this process, with no kill.
     bool emptyHandler = false;
+    // Above 0: the answered requests and the size of the state files, every so often (Result::samples).
+    std::chrono::milliseconds sampleEvery{0};
+};
+
+// What the run had done by a moment of it: requests answered since the start, and the bytes of the
+// database file and of its write-ahead log then.
+struct Sample {
+    double seconds = 0;
+    int64_t answered = 0;
+    int64_t databaseBytes = 0;
+    int64_t logBytes = 0;
 };
 
 // The figures of one action kind (writes) or one address (latencies).
@@ -83,6 +95,7 @@ struct Result {
     std::map<std::string, Tally> byKind; // writes, by kind name
     std::map<std::string, Tally> byAddress; // latencies, by address
     double seconds = 0;
+    std::vector<Sample> samples; // with Options::sampleEvery
 
     double percentile(int p) const
     {
@@ -331,6 +344,7 @@ inline Result run(const Options& options)
     }
 
     std::atomic<bool> ended{false};
+    std::atomic<int64_t> answeredSoFar{0};
     std::mutex resultMutex;
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + options.length;
@@ -368,6 +382,7 @@ inline Result run(const Options& options)
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
                     if (a.curlCode == 0 && a.status != 0) {
                         answered = true;
+                        answeredSoFar.fetch_add(1, std::memory_order_relaxed);
                         // The wallet reads its state at the address it acts at.
                         const bool stateAtSameAddress = !request.acts && request.address == info(kind).address;
                         byAddress[request.address + (stateAtSameAddress ? " (state)" : "")].latenciesMs.push_back(ms);
@@ -408,8 +423,27 @@ inline Result run(const Options& options)
             result.unreadReplies += unread;
         });
     }
+    // Sleeps until `until`, taking the samples that fall due meanwhile.
+    const std::string dbPath = dataDir + "/" + server::GameServer::kDatabaseFile;
+    auto nextSample = start + options.sampleEvery;
+    const auto waitUntil = [&](std::chrono::steady_clock::time_point until) {
+        while (options.sampleEvery.count() > 0 && nextSample <= until) {
+            std::this_thread::sleep_until(nextSample);
+            Sample sample;
+            sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            sample.answered = answeredSoFar.load(std::memory_order_relaxed);
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(dbPath, ec);
+            sample.databaseBytes = ec ? 0 : static_cast<int64_t>(bytes);
+            const auto logged = std::filesystem::file_size(dbPath + "-wal", ec);
+            sample.logBytes = ec ? 0 : static_cast<int64_t>(logged);
+            result.samples.push_back(sample);
+            nextSample += options.sampleEvery;
+        }
+        std::this_thread::sleep_until(until);
+    };
     // Half way: the kill, then the restart on the same folder.
-    std::this_thread::sleep_until(start + options.length / 2);
+    waitUntil(start + options.length / 2);
     if (options.kill && !options.emptyHandler) {
         child->kill();
         child = std::make_unique<StandInProcess>();
@@ -418,7 +452,7 @@ inline Result run(const Options& options)
         else
             stand.up(child->baseUrl);
     }
-    std::this_thread::sleep_until(deadline);
+    waitUntil(deadline);
     ended = true;
     stand.wake();
     for (auto& t : clients)

@@ -39,7 +39,7 @@ struct StandInProcess {
         const std::string gamedata = StandInServer::gameDataDir();
         std::vector<std::string> args = {
             program, "--data",    dataDir, "--gamedata", gamedata, "--plain", "--password-iterations",
-            "1000",  "--workers", "4"};
+            "1000",  "--workers", "4", "--quiet"};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());

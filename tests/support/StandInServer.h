@@ -9,6 +9,7 @@
 #include "ReleaseService.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
         unsigned threads = 2;
         unsigned workerThreads = 4;
         uint64_t seed = 1;
+        // The line per gateway request: none unless a test reads them.
+        std::FILE* requestLog = nullptr;
     };
 
     StandInServer();

@@ -1,6 +1,8 @@
 // The duck incubator, the guardian, the character's look and the leaderboards on a fresh
 // stand-in: each answer comes from the rows and changes them as the rules say.
+#include "../DevelopmentData.h"
 #include "PlayerFixture.h"
+#include "records/DuckIncubatorRecords.h"
 
 namespace qarn::test {
 namespace {
@@ -121,6 +123,49 @@ TEST_F(CompanionRules, HatchingTurnsPairsOfBenchPetsIntoCardsAtTheStatedPrice)
     EXPECT_EQ(itemCount(10000), 1);
     EXPECT_EQ(itemCount(70000), 1);
     EXPECT_EQ(call("duck-incubator.hatch", list({a, b})).status, 404) << "the pets are gone";
+}
+
+// The client's reader of a hatch's and a fuse's answer takes the stand-in's own replies: the rank,
+// the price paid and the icon shown after the operation are what the stand-in says, not defaults.
+TEST_F(CompanionRules, TheClientReadsTheRankThePriceAndTheIconOfAHatchAndAFuse)
+{
+    const int64_t a = addBenchPet(21104); // rank C: 5000 coins a pair
+    const int64_t b = addBenchPet(21104);
+    addItem(10000, 6); // six rank D cards: one fuse, 5000 coins
+    setCoins(100000);
+    struct Row {
+        const char* name;
+        const char* address;
+        std::string members;
+        const char* rank;
+        int64_t coinCost;
+    } rows[] = {
+        {"hatch", "duck-incubator.hatch", ",\"petIds\":[" + std::to_string(a) + "," + std::to_string(b) + "]", "C",
+         5000},
+        {"fuse", "duck-incubator.fuse", ",\"cardTemplateId\":10000", "C", 5000}, // the card it makes
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const GatewayAnswer answer = call(row.address, row.members);
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        const auto reply = json(answer);
+        network::DuckIncubatorMutationResult read;
+        network::ApiError error;
+        ASSERT_TRUE(network::parseDuckIncubatorMutationResult(answer.body, &read, &error)) << error.message;
+        EXPECT_EQ(read.operation, row.name);
+        EXPECT_EQ(read.rank, row.rank);
+        EXPECT_EQ(read.rank, text(reply, "/rank"));
+        EXPECT_EQ(read.coinCost, row.coinCost);
+        EXPECT_EQ(read.coinCost, integer(reply, "/coinCost"));
+        // The icon is the card's own, as the state's rules give it for the card's rank.
+        const int32_t card = read.rewardItemTemplateId;
+        ASSERT_GT(card, 0);
+        const gamedata::Item* item = developmentData().item(card);
+        ASSERT_NE(item, nullptr);
+        EXPECT_GT(read.rewardIconId, 0);
+        EXPECT_EQ(read.rewardIconId, item->iconId > 0 ? item->iconId : card);
+        EXPECT_EQ(read.rewardIconId, integer(reply, "/rewardIconId"));
+    }
 }
 
 TEST_F(CompanionRules, AnUnstatedTotalIsNotAPriceAndAnOperatorChangeIsOne)

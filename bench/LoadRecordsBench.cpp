@@ -1,0 +1,64 @@
+// The stand-in under 200 players doing their mixed feature actions for 5 minutes, no kill: the
+// size of the database file and of its write-ahead log, and the requests answered per second,
+// minute by minute. Request records are kept per account up to a bound, so the size levels off as the
+// players' collections grow, and the rate of the last minute holds near that of the first
+// (last_over_first). A table of the minutes goes to the output. The run fails when an account does
+// not add up. Run by hand (the smoke run takes a few seconds):
+//   taskset -c 2-14 qarn-bench --benchmark_filter=LoadRecords
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "LoadRun.h"
+#include "Smoke.h"
+
+namespace {
+
+void BM_LoadRecordsFiveMinutesDatabaseSizeAndRatePerMinute(benchmark::State& state)
+{
+    qarn::test::load::Options options;
+    options.clients = qarn::bench::workCount(200, 4);
+    options.length = std::chrono::milliseconds(qarn::bench::workCount(300000, 2000));
+    options.sampleEvery = std::chrono::milliseconds(qarn::bench::workCount(60000, 1000));
+    options.kill = false;
+    qarn::test::load::Result run;
+    for (auto _ : state)
+        run = qarn::test::load::run(options);
+    if (!run.failure.empty()) {
+        state.SkipWithError(run.failure.c_str());
+        return;
+    }
+    std::printf("%-8s %12s %12s %14s %10s\n", "minute", "answered", "per second", "database MB", "log MB");
+    double first = 0;
+    double last = 0;
+    int64_t answeredBefore = 0;
+    double secondsBefore = 0;
+    for (size_t i = 0; i < run.samples.size(); ++i) {
+        const qarn::test::load::Sample& sample = run.samples[i];
+        const double span = sample.seconds - secondsBefore;
+        const double rate = span > 0 ? static_cast<double>(sample.answered - answeredBefore) / span : 0;
+        std::printf("%-8zu %12lld %12.1f %14.1f %10.1f\n", i + 1,
+                    static_cast<long long>(sample.answered - answeredBefore), rate,
+                    static_cast<double>(sample.databaseBytes) / 1e6, static_cast<double>(sample.logBytes) / 1e6);
+        if (i == 0)
+            first = rate;
+        last = rate;
+        answeredBefore = sample.answered;
+        secondsBefore = sample.seconds;
+        const std::string minute = std::to_string(i + 1);
+        state.counters["per_s_" + minute] = rate;
+        state.counters["db_mb_" + minute] = static_cast<double>(sample.databaseBytes) / 1e6;
+        state.counters["log_mb_" + minute] = static_cast<double>(sample.logBytes) / 1e6;
+    }
+    std::fflush(stdout);
+    state.counters["clients"] = options.clients;
+    state.counters["last_over_first"] = first > 0 ? last / first : 0;
+    state.counters["mismatched"] = run.mismatchedAccounts;
+    if (run.mismatchedAccounts > 0)
+        state.SkipWithError(("an account does not add up: " + run.firstMismatch).c_str());
+}
+BENCHMARK(BM_LoadRecordsFiveMinutesDatabaseSizeAndRatePerMinute)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
