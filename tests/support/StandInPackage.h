@@ -39,8 +39,11 @@ struct StandInPackage {
         fs::create_directories(package + "security");
         linkPackageFonts(package + "fonts");
         fs::copy_file(StandInServer::caPath(), package + "security/cacert-20260925.pem");
+        // The read time-out is real time, while the tests step their own clock: stepping a dialog
+        // through a minute of frames on a loaded machine took longer than 10 s, and a request held on
+        // the stand-in for the while timed out.
         std::ofstream(root + "network_config.json")
-            << R"({"serverBaseUrl": ")" << server->baseUrl() << R"(/", "apiReadTimeoutSeconds": 10})";
+            << R"({"serverBaseUrl": ")" << server->baseUrl() << R"(/", "apiReadTimeoutSeconds": 60})";
         tools::KeyFile keys;
         tools::ManifestSpec manifest;
         tools::BootstrapStoreOptions options;
