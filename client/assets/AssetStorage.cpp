@@ -531,7 +531,7 @@ bool AssetStorage::materialize(const AssetManifest& manifest, const AssetManifes
             return storageFailed(error, "Unsupported cached asset encryption: " + item.encryption);
         SecureArchive archive;
         ByteBuffer container;
-        if (!archive.open(bytes.data(), bytes.size(), compiledResourceMasterKey(), error) ||
+        if (!archive.open(std::move(bytes), compiledResourceMasterKey(), error) ||
             !archive.read("package.bin", &container, error) ||
             !AssetBin::parse(container.data(), container.size(), &bundle, error))
             return false;

@@ -154,6 +154,24 @@ bool SecureArchive::canonicalPath(const std::string& path, std::string* out)
 bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey, std::string* error)
 {
     clear();
+    if (!openIndex(data, size, masterKey, error))
+        return false;
+    _bytes.assign(data, data + size);
+    return true;
+}
+
+bool SecureArchive::open(ByteBuffer bytes, const std::array<uint8_t, 32>& masterKey, std::string* error)
+{
+    clear();
+    if (!openIndex(bytes.data(), bytes.size(), masterKey, error))
+        return false;
+    _bytes.swap(bytes);
+    return true;
+}
+
+bool SecureArchive::openIndex(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey,
+                              std::string* error)
+{
     if (!data || size < kHeaderSize || std::memcmp(data, "QARNSEC1", 8) != 0)
         return setError(error, "Secure archive magic is invalid or truncated.");
 
@@ -211,7 +229,6 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
     if (running != size)
         return setError(error, "Secure archive has trailing or missing payload bytes.");
 
-    _bytes.assign(data, data + size);
     _masterKey = masterKey;
     std::memcpy(_salt.data(), salt, _salt.size());
     _entries.swap(entries);
