@@ -139,6 +139,22 @@ struct Package {
     }
 };
 
+// The stand-in and the client package, made once per process: the process reads its bootstrap
+// archive once, so a second run must meet the stand-in the first one met.
+struct Stage {
+    qarn::test::StandInServer server;
+    Package package;
+    std::string error;
+    bool ok = false;
+    Stage() { ok = server.start(&error) && package.make(server.baseUrl()); }
+};
+
+Stage& processStage()
+{
+    static Stage stage;
+    return stage;
+}
+
 // "ratio": the in-place reply over the rebuilding one; "cards": the cards either list holds.
 void BM_ActivityGiftsReplyInPlace(benchmark::State& state)
 {
@@ -149,11 +165,9 @@ void BM_ActivityGiftsReplyInPlace(benchmark::State& state)
         return;
     }
     qarn::threading::CocosThread::bindCurrentThread();
-    qarn::test::StandInServer server;
-    Package package;
-    std::string error;
-    if (!server.start(&error) || !package.make(server.baseUrl())) {
-        state.SkipWithError(("no stand-in: " + error + package.error).c_str());
+    Stage& stage = processStage();
+    if (!stage.ok) {
+        state.SkipWithError(("no stand-in: " + stage.error + stage.package.error).c_str());
         return;
     }
     auto harness = std::make_unique<cocos2d::testing::EngineHarness>();
@@ -171,12 +185,15 @@ void BM_ActivityGiftsReplyInPlace(benchmark::State& state)
         qarn::network::GameApiClient api;
         int steps = 0;
         const auto step = [&](bool ok, const auto&...) { steps += ok ? 1 : 100; };
-        const std::string user = "gb" + std::to_string(::getpid()); // the stand-in's rows outlive a run
+        // The stand-in's rows outlive a run, and a process may run this more than once.
+        static int runs = 0;
+        const std::string run = "x" + std::to_string(++runs);
+        const std::string user = "gb" + std::to_string(::getpid()) + run;
         api.registerAccount(user, "mat-khau-1", user + "@bench.vn", "0900", step);
         frames([&] { return steps >= 1; });
         api.login(user, "mat-khau-1", step);
         frames([&] { return steps >= 2; });
-        api.createCharacter(api.session().accountId, "Gb" + std::to_string(::getpid() % 100000), "female", step);
+        api.createCharacter(api.session().accountId, "Gb" + std::to_string(::getpid() % 100000) + run, "female", step);
         frames([&] { return steps >= 3; });
         const std::string unchanged = stateBody(false);
         const std::string flipped = stateBody(true);

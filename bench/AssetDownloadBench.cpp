@@ -1,11 +1,13 @@
 // A 100 MiB update of 400 packages over loopback from the stand-in server: the asset service's
 // check, download, verification and storing, next to a bare libcurl update of the same files in the
 // same run (signed manifest fetched and verified, six parallel transfers, each body hashed and
-// written on a second thread). Both wait frame by frame at 60 frames a second. The content is
-// generated in a temporary folder when the benchmark starts.
+// written on a second thread, the manifest stored durably last). Both wait frame by frame at 60
+// frames a second. The content is generated in a temporary folder when the benchmark starts.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -181,6 +183,7 @@ void bareDownloadSide(Content& c)
     std::condition_variable wake;
     std::deque<std::pair<qarn::assets::AssetManifestItem, std::vector<uint8_t>>> bodies;
     bool downloaded = false;
+    std::vector<uint8_t> manifestText; // the envelope, stored last as the client stores its manifest
     std::atomic<bool> finished{false};
     std::string failure;
 
@@ -212,6 +215,18 @@ void bareDownloadSide(Content& c)
                 failure = "cannot write a package";
             }
         }
+        // The manifest last and durably (temporary file, fsync, rename), as the client keeps it.
+        const std::string manifestPath = root + "/manifest.json";
+        const int fd = ::open((manifestPath + ".part").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const bool kept = fd >= 0 &&
+            ::write(fd, manifestText.data(), manifestText.size()) == static_cast<ssize_t>(manifestText.size()) &&
+            ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!kept || std::rename((manifestPath + ".part").c_str(), manifestPath.c_str()) != 0) {
+            std::lock_guard<std::mutex> hold(mutex);
+            failure = "cannot store the manifest";
+        }
         finished = true;
     });
 
@@ -235,6 +250,8 @@ void bareDownloadSide(Content& c)
                                                                 &error) ||
                 !qarn::assets::AssetManifest::parse(payload, &manifest, &error) || manifest.assets.size() != kPackages)
                 fail("bare manifest: " + error);
+            std::lock_guard<std::mutex> lock(mutex);
+            manifestText = envelope;
         }
         CURLM* multi = curl_multi_init();
         std::vector<CURL*> handles(6, nullptr);

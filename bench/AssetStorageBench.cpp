@@ -1,5 +1,5 @@
 // Materializing from the asset store (read, SHA-256 once per run, unscramble, parse) next to a bare
-// read, hash and unscramble of the same package files in one pass over cache-sized blocks into a
+// read, hash and unscramble of the same package files in one pass over cache-sized blocks of one
 // fresh buffer, for 200 small packages and one 64 MiB package.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,24 +126,32 @@ void materializeSide(const std::vector<AssetManifestItem>& items)
     }
 }
 
-// The bare way for a one-file package, in one pass over cache-sized blocks: each block read into
-// the same small buffer, hashed, and its part of the payload unscrambled eight bytes at a time into
-// a fresh buffer that gets the same allocation advice as the store's.
-constexpr size_t kBlock = 64u << 10;
+// The bare way for a one-file package, in one pass over cache-sized blocks: the prefix and header
+// read into a small buffer and hashed, then each block of the payload read straight into a fresh
+// buffer that gets the same allocation advice as the store's, hashed, and unscrambled there eight
+// bytes at a time.
+// 1000 turns of the 200-byte key stream (in cache), so that every block starts where the stream starts over.
+constexpr size_t kBlock = 1000 * 200;
+
+bool readAll(int fd, uint8_t* dst, size_t n)
+{
+    for (size_t filled = 0; filled < n;) {
+        const ssize_t got = ::read(fd, dst + filled, n - filled);
+        if (got <= 0)
+            return false;
+        filled += size_t(got);
+    }
+    return true;
+}
 
 void bareReadSide(const std::vector<std::string>& paths, size_t bytesEach)
 {
-    static const auto stream = [] {
-        // Eight turns of the 25-byte key: 25 whole words, so word i takes stream word i % 25.
-        const auto key = qarn::assets::compiledPackageScrambleKey();
-        std::array<uint64_t, 25> words{};
-        auto* bytes = reinterpret_cast<uint8_t*>(words.data());
-        for (size_t i = 0; i < 200; ++i)
-            bytes[i] = key[i % 25];
-        return words;
-    }();
-    const auto* streamBytes = reinterpret_cast<const uint8_t*>(stream.data());
-    std::unique_ptr<uint8_t[]> block(new uint8_t[kBlock]);
+    // Eight turns of the 25-byte key: 200 bytes, where the key stream of a file starts over.
+    uint8_t stream[200];
+    const auto key = qarn::assets::compiledPackageScrambleKey();
+    for (size_t i = 0; i < sizeof stream; ++i)
+        stream[i] = key[i % 25];
+    std::vector<uint8_t> head;
     for (const auto& path : paths) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st { };
@@ -151,52 +159,40 @@ void bareReadSide(const std::vector<std::string>& paths, size_t bytesEach)
             throw std::runtime_error("cannot open a package");
         const size_t size = static_cast<size_t>(st.st_size);
         qarn::assets::Sha256Stream hash;
-        std::unique_ptr<uint8_t[]> plain;
-        size_t payloadStart = 0; // known once the header's length is read
-        size_t at = 0;
-        while (at < size) {
-            size_t filled = 0;
-            const size_t want = std::min(kBlock, size - at);
-            while (filled < want) {
-                const ssize_t n = ::read(fd, block.get() + filled, want - filled);
-                if (n <= 0)
-                    break;
-                filled += size_t(n);
-            }
-            if (filled != want)
-                break;
-            hash.update(block.get(), filled);
-            if (at == 0) {
-                uint32_t headerLength = 0;
-                if (filled < 14)
-                    throw std::runtime_error("the package is not one plain file");
-                std::memcpy(&headerLength, block.get() + 10, 4); // little-endian, as this machine is
-                payloadStart = 14 + size_t(headerLength);
-                if (payloadStart > size || size - payloadStart != bytesEach || payloadStart > filled)
-                    throw std::runtime_error("the package is not one plain file");
-                plain.reset(new uint8_t[bytesEach]);
-                qarn::assets::adviseLargeBuffer(plain.get(), bytesEach);
-            }
-            // The payload's bytes in this block, from offset `from` of the payload on.
-            const size_t skip = at < payloadStart ? payloadStart - at : 0;
-            const uint8_t* in = block.get() + skip;
-            size_t from = at + skip - payloadStart;
-            size_t left = filled - skip;
-            for (; left > 0 && from % 8 != 0; --left, ++from, ++in)
-                plain[from] = *in ^ streamBytes[from % 200];
-            for (; left >= 8; left -= 8, from += 8, in += 8) {
-                uint64_t v;
-                std::memcpy(&v, in, 8);
-                v ^= stream[(from / 8) % 25];
-                std::memcpy(plain.get() + from, &v, 8);
-            }
-            for (; left > 0; --left, ++from, ++in)
-                plain[from] = *in ^ streamBytes[from % 200];
-            at += filled;
+        head.resize(14);
+        uint32_t headerLength = 0;
+        if (size < 14 || !readAll(fd, head.data(), 14))
+            throw std::runtime_error("the package is not one plain file");
+        std::memcpy(&headerLength, head.data() + 10, 4); // little-endian, as this machine is
+        const size_t payloadStart = 14 + size_t(headerLength);
+        if (payloadStart > size || size - payloadStart != bytesEach)
+            throw std::runtime_error("the package is not one plain file");
+        head.resize(payloadStart);
+        if (!readAll(fd, head.data() + 14, headerLength))
+            throw std::runtime_error("short read");
+        hash.update(head.data(), head.size());
+        std::unique_ptr<uint8_t[]> plain(new uint8_t[bytesEach]);
+        qarn::assets::adviseLargeBuffer(plain.get(), bytesEach);
+        for (size_t from = 0; from < bytesEach;) {
+            const size_t n = std::min(kBlock, bytesEach - from);
+            uint8_t* block = plain.get() + from;
+            if (!readAll(fd, block, n))
+                throw std::runtime_error("short read");
+            hash.update(block, n);
+            size_t i = 0;
+            for (; i + sizeof stream <= n; i += sizeof stream)
+                for (size_t w = 0; w < sizeof stream; w += 8) {
+                    uint64_t a, b;
+                    std::memcpy(&a, block + i + w, 8);
+                    std::memcpy(&b, stream + w, 8);
+                    a ^= b;
+                    std::memcpy(block + i + w, &a, 8);
+                }
+            for (size_t k = 0; i < n; ++i, ++k)
+                block[i] ^= stream[k];
+            from += n;
         }
         ::close(fd);
-        if (at != size)
-            throw std::runtime_error("short read");
         benchmark::DoNotOptimize(hash.hexDigest());
         benchmark::DoNotOptimize(plain.get());
         benchmark::ClobberMemory();

@@ -25,32 +25,53 @@ using json::findMember;
 using json::findString;
 using json::textOf;
 
-// Unscrambles one file's bytes from the container into `out`, eight bytes at a time: eight turns of
-// the 25-byte key are 25 whole words, so the key stream repeats every 200 bytes of the file.
-void unscramble(const uint8_t* in, size_t length, const std::array<uint8_t, 25>& key, std::vector<uint8_t>& out)
+// The key stream of eight turns of the 25-byte key: 25 whole words, so it repeats every 200 bytes.
+struct ScrambleStream {
+    uint8_t bytes[200];
+    ScrambleStream()
+    {
+        const auto key = compiledPackageScrambleKey();
+        for (size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = key[i % key.size()];
+    }
+};
+
+const ScrambleStream& scrambleStream()
 {
-    uint8_t stream[200];
-    for (size_t i = 0; i < sizeof stream; ++i)
-        stream[i] = key[i % key.size()];
-    fillInSteps(out, length, [&](uint8_t* dst, size_t offset, size_t n) {
-        const uint8_t* src = in + offset; // offset is a multiple of 200, where the stream starts over
-        size_t i = 0;
-        for (; i + sizeof stream <= n; i += sizeof stream) {
-            for (size_t w = 0; w < sizeof stream; w += 8) {
-                uint64_t a, b;
-                std::memcpy(&a, src + i + w, 8);
-                std::memcpy(&b, stream + w, 8);
-                a ^= b;
-                std::memcpy(dst + i + w, &a, 8);
-            }
+    static const ScrambleStream stream;
+    return stream;
+}
+
+// Unscrambles `n` bytes from `src` to `dst` (which may be the same), eight bytes at a time; `src`
+// starts a multiple of 200 bytes into its file, where the stream starts over.
+void unscrambleStep(const uint8_t* src, uint8_t* dst, size_t n)
+{
+    const uint8_t* stream = scrambleStream().bytes;
+    constexpr size_t kTurn = sizeof ScrambleStream::bytes;
+    size_t i = 0;
+    for (; i + kTurn <= n; i += kTurn) {
+        for (size_t w = 0; w < kTurn; w += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, src + i + w, 8);
+            std::memcpy(&b, stream + w, 8);
+            a ^= b;
+            std::memcpy(dst + i + w, &a, 8);
         }
-        for (size_t k = 0; i < n; ++i, ++k)
-            dst[i] = src[i] ^ stream[k];
+    }
+    for (size_t k = 0; i < n; ++i, ++k)
+        dst[i] = src[i] ^ stream[k];
+}
+
+// Unscrambles one file's bytes from the container into `out`.
+void unscramble(const uint8_t* in, size_t length, std::vector<uint8_t>& out)
+{
+    fillInSteps(out, length, [&](uint8_t* dst, size_t offset, size_t n) {
+        unscrambleStep(in + offset, dst, n); // offset is a multiple of 200
         return true;
     });
 }
 
-constexpr size_t kPrefix = 14;
+constexpr size_t kPrefix = AssetBin::kPrefixSize;
 constexpr uint64_t kMaxDeclaredSize = 9223372036854775807ull;
 
 } // namespace
@@ -62,19 +83,48 @@ std::array<uint8_t, 25> compiledPackageScrambleKey()
     return key;
 }
 
-bool AssetBin::parse(const uint8_t* data, size_t size, AssetBinBundle* bundle, std::string* error)
+void AssetBin::unscrambleInPlace(uint8_t* data, size_t length) { unscrambleStep(data, data, length); }
+
+bool AssetBin::headerLength(const uint8_t* prefix, uint64_t size, uint64_t* length, std::string* error)
 {
-    if (!data || !bundle || size <= 13)
+    if (!prefix || size <= 13)
         return setError(error, "AssetBin is empty or truncated.");
-    if (std::memcmp(data, "ASSETBIN1\0", 10) != 0)
+    if (std::memcmp(prefix, "ASSETBIN1\0", 10) != 0)
         return setError(error, "AssetBin magic ASSETBIN1 is invalid.");
-    const uint64_t headerLength = cocos2d::ext::readLe32(data + 10);
+    const uint64_t headerLength = cocos2d::ext::readLe32(prefix + 10);
     if (headerLength == 0 || kPrefix + headerLength > size)
         return setError(error, "AssetBin metadata length is invalid.");
+    *length = headerLength;
+    return true;
+}
 
+bool AssetBin::parse(const uint8_t* data, size_t size, AssetBinBundle* bundle, std::string* error)
+{
+    uint64_t headerLength = 0;
+    if (!data || !bundle)
+        return setError(error, "AssetBin is empty or truncated.");
+    if (!AssetBin::headerLength(data, size, &headerLength, error))
+        return false;
+    size_t position = kPrefix + static_cast<size_t>(headerLength);
+    bool takeFailed = false;
+    return parseFrom(
+        data, size,
+        [&](size_t length, std::vector<uint8_t>& plain) {
+            unscramble(data + position, length, plain);
+            position += length;
+            return true;
+        },
+        bundle, error, &takeFailed);
+}
+
+bool AssetBin::parseFrom(const uint8_t* head, uint64_t size, const TakeFile& take, AssetBinBundle* bundle,
+                         std::string* error, bool* takeFailed)
+{
+    *takeFailed = false;
+    const uint64_t headerLength = cocos2d::ext::readLe32(head + 10);
     rapidjson::Document doc;
     const bool parsed =
-        json::parseText(reinterpret_cast<const char*>(data + kPrefix), static_cast<size_t>(headerLength), &doc);
+        json::parseText(reinterpret_cast<const char*>(head + kPrefix), static_cast<size_t>(headerLength), &doc);
     const rapidjson::Value* version = parsed ? json::findInt32(doc, "version") : nullptr;
     const rapidjson::Value* encoding = parsed ? findString(doc, "encoding") : nullptr;
     const rapidjson::Value* files = parsed ? json::findArray(doc, "files") : nullptr;
@@ -92,8 +142,7 @@ bool AssetBin::parse(const uint8_t* data, size_t size, AssetBinBundle* bundle, s
     result.id = textOf(*id);
     result.kind = textOf(*kind);
     result.sourceGroup = textOf(*sourceGroup);
-    const auto key = compiledPackageScrambleKey();
-    size_t position = kPrefix + headerLength;
+    uint64_t position = kPrefix + headerLength;
 
     for (const auto& f : files->GetArray()) {
         uint64_t length = 0;
@@ -112,7 +161,10 @@ bool AssetBin::parse(const uint8_t* data, size_t size, AssetBinBundle* bundle, s
         if (length > size - position)
             return setError(error, "AssetBin payload is truncated: " + file.name);
         std::vector<uint8_t> plain;
-        unscramble(data + position, static_cast<size_t>(length), key, plain);
+        if (!take(static_cast<size_t>(length), plain)) {
+            *takeFailed = true;
+            return false;
+        }
         position += length;
 
         std::string compression = "none";

@@ -141,6 +141,82 @@ bool hashWhole(const std::string& path, uint64_t expectedSize, std::string* hex)
     return ok;
 }
 
+// Reads and drops `left` more bytes of `fd` through one small buffer, hashing them with `hash`.
+bool drainRest(int fd, uint64_t left, Sha256Stream* hash)
+{
+    std::vector<uint8_t> buffer(256 * 1024);
+    while (left > 0) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
+        if (!readFully(fd, buffer.data(), n))
+            return false;
+        if (hash)
+            hash->update(buffer.data(), n);
+        left -= n;
+    }
+    return true;
+}
+
+// A scrambled package read, hashed (with `hash`) and parsed in one pass: each file's bytes are read
+// straight into that file's buffer, hashed and unscrambled there while they are in cache. Whatever
+// the parse leaves unread is still read and hashed, so the outcome is the one of reading the file
+// whole first. `readOk` false: the file could not be read; otherwise `parsed` tells the parse's fate.
+struct StreamedPackage {
+    bool readOk = false;
+    bool parsed = false;
+    std::string parseError;
+    AssetBinBundle bundle;
+};
+
+StreamedPackage readScrambledPackage(const std::string& path, Sha256Stream* hash)
+{
+    StreamedPackage result;
+    if (path.empty() || path.size() > kMaxPathBytes)
+        return result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return result;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return result;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    uint64_t consumed = 0;
+    bool readOk = true;
+    const auto readSome = [&](uint8_t* dst, size_t n) {
+        if (!readFully(fd, dst, n))
+            return readOk = false;
+        if (hash)
+            hash->update(dst, n);
+        consumed += n;
+        return true;
+    };
+    std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, AssetBin::kPrefixSize)));
+    uint64_t headerLength = 0;
+    if (readSome(head.data(), head.size()) &&
+        AssetBin::headerLength(head.data(), size, &headerLength, &result.parseError)) {
+        head.resize(AssetBin::kPrefixSize + static_cast<size_t>(headerLength));
+        if (readSome(head.data() + AssetBin::kPrefixSize, static_cast<size_t>(headerLength))) {
+            const auto take = [&](size_t length, std::vector<uint8_t>& plain) {
+                return fillInSteps(plain, length, [&](uint8_t* dst, size_t, size_t n) {
+                    if (!readSome(dst, n))
+                        return false;
+                    AssetBin::unscrambleInPlace(dst, n);
+                    return true;
+                });
+            };
+            bool takeFailed = false;
+            result.parsed =
+                AssetBin::parseFrom(head.data(), size, take, &result.bundle, &result.parseError, &takeFailed);
+        }
+    }
+    if (readOk && consumed < size)
+        readOk = drainRest(fd, size - consumed, hash);
+    ::close(fd);
+    result.readOk = readOk;
+    return result;
+}
+
 bool deleteFile(const std::string& path) { return !path.empty() && std::remove(path.c_str()) == 0; }
 
 // Ensures the directory and its parents; mode 0700 for what it creates.
@@ -423,35 +499,43 @@ bool AssetStorage::materialize(const AssetManifest& manifest, const AssetManifes
     const std::string hash = lowerAsciiText(item.hash);
     const bool check = !item.hash.empty() && !isVerified(hash);
     Sha256Stream stream;
-    ByteBuffer bytes;
-    if (!readWhole(path, &bytes, check ? &stream : nullptr))
-        return storageFailed(error, "Encrypted package cannot be read: " + item.id);
-    if (check) {
+    // A package that fails its digest is deleted, so that the next manifest check fetches it again.
+    const auto digestMatches = [&] {
+        if (!check)
+            return true;
         if (stream.hexDigest() != hash) {
-            // Deleted so that the next manifest check fetches it again.
             deleteFile(path);
-            return storageFailed(error, "Encrypted package is missing or stale: " + item.id);
+            return false;
         }
         markVerified(hash);
-    }
-
-    ByteBuffer decrypted;
-    const uint8_t* container = bytes.data();
-    size_t containerSize = bytes.size();
-    if (item.encryption == "aes-256-gcm-hkdf-sha256") {
-        SecureArchive archive;
-        if (!archive.open(bytes.data(), bytes.size(), compiledResourceMasterKey(), error) ||
-            !archive.read("package.bin", &decrypted, error))
-            return false;
-        container = decrypted.data();
-        containerSize = decrypted.size();
-    } else if (item.encryption != "xor") {
-        return storageFailed(error, "Unsupported cached asset encryption: " + item.encryption);
-    }
+        return true;
+    };
 
     AssetBinBundle bundle;
-    if (!AssetBin::parse(container, containerSize, &bundle, error))
-        return false;
+    if (item.encryption == "xor") {
+        StreamedPackage package = readScrambledPackage(path, check ? &stream : nullptr);
+        if (!package.readOk)
+            return storageFailed(error, "Encrypted package cannot be read: " + item.id);
+        if (!digestMatches())
+            return storageFailed(error, "Encrypted package is missing or stale: " + item.id);
+        if (!package.parsed)
+            return storageFailed(error, package.parseError);
+        bundle = std::move(package.bundle);
+    } else {
+        ByteBuffer bytes;
+        if (!readWhole(path, &bytes, check ? &stream : nullptr))
+            return storageFailed(error, "Encrypted package cannot be read: " + item.id);
+        if (!digestMatches())
+            return storageFailed(error, "Encrypted package is missing or stale: " + item.id);
+        if (item.encryption != "aes-256-gcm-hkdf-sha256")
+            return storageFailed(error, "Unsupported cached asset encryption: " + item.encryption);
+        SecureArchive archive;
+        ByteBuffer container;
+        if (!archive.open(std::move(bytes), compiledResourceMasterKey(), error) ||
+            !archive.read("package.bin", &container, error) ||
+            !AssetBin::parse(container.data(), container.size(), &bundle, error))
+            return false;
+    }
     if (!MaterializedAsset::identityMatches(item, bundle))
         return storageFailed(error, "AssetBin identity does not match manifest: " + item.id);
     return MaterializedAsset::fromBundle(item, std::move(bundle), "AssetBin contains a duplicate file name: ",

@@ -269,6 +269,7 @@ void RemoteAssetManager::abort()
     _pendingPacks.clear();
     _updatePending = false;
     _activeDownloads = 0;
+    _activeBytes = 0;
 
     _http.clearQueue();
     {

@@ -48,8 +48,12 @@ public:
     static constexpr size_t kMaxPacksInFlight = 3;
     static constexpr size_t kMaxTransfersInFlight = 6;
     // Packages handed to the HTTP pool beyond its six workers, waiting in its queue: a worker that
-    // finishes starts the next one at once, not a frame later when the game thread hears of it.
-    static constexpr size_t kQueuedAhead = 6;
+    // finishes one starts the next at once, so transfers go on while the stored ones wait for the
+    // game thread's next frame. Bounded by count and by the listed bytes of all started and
+    // unsettled downloads, which bodies waiting for the storage worker may hold at once; a package
+    // of unknown size waits for one of the six.
+    static constexpr size_t kQueuedAhead = 58;
+    static constexpr uint64_t kQueuedAheadBytes = uint64_t(64) << 20;
     static constexpr int kMaxAttempts = 3;
     static constexpr const char* kResultPumpKey = "asset-storage-results";
 
@@ -123,6 +127,8 @@ private:
     void downloadPack(const PendingPack& pendingPack, int attempt, std::shared_ptr<InFlightTransfer> transfer);
     void fallBackFromPack(const PendingPack& pendingPack);
     void settleTransfer(const std::shared_ptr<InFlightTransfer>& transfer);
+    // Whether one more single package of `size` listed bytes may be started now.
+    bool mayStartSingle(uint64_t size) const;
     void dropQueuedDownloads();
     void finishPendingManifestDownload(uint64_t g);
     void finishDownload(bool ok, const std::string& text);
@@ -152,6 +158,7 @@ private:
     size_t _nextAssetIndex = 0;
     size_t _nextPackIndex = 0;
     size_t _activeDownloads = 0;
+    uint64_t _activeBytes = 0; // listed bytes of the downloads started and not yet settled
     size_t _completedAssets = 0;
     size_t _totalAssets = 0;
     std::string _firstError;

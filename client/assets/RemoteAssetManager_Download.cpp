@@ -61,6 +61,7 @@ void RemoteAssetManager::downloadPending(ProgressCallback progressReceiver, Comp
     _nextAssetIndex = 0;
     _nextPackIndex = 0;
     _activeDownloads = 0;
+    _activeBytes = 0;
     _completedAssets = 0;
     _finalizing = false;
     _progressPumpQueued = false;
@@ -96,6 +97,7 @@ void RemoteAssetManager::pumpPendingDownloads()
     while (_nextPackIndex < _pendingPacks.size() && _activeDownloads < kMaxPacksInFlight) {
         const PendingPack pack = _pendingPacks[_nextPackIndex++];
         ++_activeDownloads;
+        _activeBytes += pack.pack.size;
         downloadPack(pack, 0, nullptr);
     }
     if (_nextPackIndex < _pendingPacks.size())
@@ -103,7 +105,8 @@ void RemoteAssetManager::pumpPendingDownloads()
 
     bool counted = false;
     // A failure met while starting (a refused address fails at once) stops further starts too.
-    while (_activeDownloads < kMaxTransfersInFlight + kQueuedAhead && _nextAssetIndex < _pendingAssetIndexes.size() && current(g) &&
+    while (_nextAssetIndex < _pendingAssetIndexes.size() &&
+           mayStartSingle(_pendingManifest.assets[_pendingAssetIndexes[_nextAssetIndex]].size) && current(g) &&
            !_downloadFailed) {
         const AssetManifestItem item = _pendingManifest.assets[_pendingAssetIndexes[_nextAssetIndex++]];
         if (_storage.isPackageCurrent(_pendingManifest, item)) {
@@ -113,6 +116,7 @@ void RemoteAssetManager::pumpPendingDownloads()
             continue;
         }
         ++_activeDownloads;
+        _activeBytes += item.size;
         downloadAsset(item, 0, nullptr);
     }
     if (counted)
@@ -131,12 +135,22 @@ void RemoteAssetManager::pumpPendingDownloads()
     }
 }
 
+bool RemoteAssetManager::mayStartSingle(uint64_t size) const
+{
+    if (_activeDownloads < kMaxTransfersInFlight)
+        return true;
+    return size != 0 && _activeDownloads < kMaxTransfersInFlight + kQueuedAhead &&
+        _activeBytes <= kQueuedAheadBytes && size <= kQueuedAheadBytes - _activeBytes;
+}
+
 void RemoteAssetManager::settleTransfer(const std::shared_ptr<InFlightTransfer>& transfer)
 {
     _activeTransfers.erase(std::remove(_activeTransfers.begin(), _activeTransfers.end(), transfer),
                            _activeTransfers.end());
     if (_activeDownloads > 0)
         --_activeDownloads;
+    if (transfer)
+        _activeBytes -= std::min(_activeBytes, transfer->expectedBytes);
 }
 
 // A failure starts nothing more: what still waits in the pool's queue is taken back unstarted.

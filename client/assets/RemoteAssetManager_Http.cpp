@@ -69,7 +69,9 @@ void RemoteAssetManager::get(const std::string& url, bool withAuthorization, Htt
     job.transfer = std::move(transfer);
     job.callback = std::move(callback);
     job.onSuccess = std::move(onSuccess);
-    _http.submit(std::move(job), download);
+    // A retry (the one kind of job on a fresh connection) goes before the packages queued ahead of
+    // the workers, as it would start at once if only six were in flight.
+    _http.submit(std::move(job), download, freshConnection);
 }
 
 } // namespace qarn::assets

@@ -1,10 +1,10 @@
 #include "assets/SecureArchive.h"
 
-#include <cryptopp/aes.h>
 #include <cryptopp/cryptlib.h>
-#include <cryptopp/gcm.h>
 #include <cryptopp/sha.h>
+#include <openssl/evp.h>
 
+#include <climits>
 #include <cstring>
 
 #include "assets/ContentCrypto.h"
@@ -61,6 +61,52 @@ bool allZero(const uint8_t* p, size_t n)
     return true;
 }
 
+// AES-256-GCM decryption of one sealed part through OpenSSL: the ciphertext goes through update()
+// (in place or not), then finish() checks the 16-byte tag. Any library error fails it for good.
+class GcmDecryption {
+public:
+    GcmDecryption(const crypto::Key256& key, const uint8_t* iv, const uint8_t* aad, size_t aadLength)
+    {
+        int n = 0;
+        _ok = _ctx && aadLength <= INT_MAX &&
+            EVP_DecryptInit_ex(_ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+            EVP_CIPHER_CTX_ctrl(_ctx, EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) == 1 &&
+            EVP_DecryptInit_ex(_ctx, nullptr, nullptr, key.data(), iv) == 1 &&
+            (aadLength == 0 || EVP_DecryptUpdate(_ctx, nullptr, &n, aad, static_cast<int>(aadLength)) == 1);
+    }
+    ~GcmDecryption() { EVP_CIPHER_CTX_free(_ctx); }
+    GcmDecryption(const GcmDecryption&) = delete;
+    GcmDecryption& operator=(const GcmDecryption&) = delete;
+
+    bool update(const uint8_t* in, size_t length, uint8_t* out)
+    {
+        constexpr size_t kMaxStep = size_t(1) << 30; // the library counts in int
+        while (_ok && length > 0) {
+            const size_t step = length < kMaxStep ? length : kMaxStep;
+            int n = 0;
+            _ok = EVP_DecryptUpdate(_ctx, out, &n, in, static_cast<int>(step)) == 1 && static_cast<size_t>(n) == step;
+            in += step;
+            out += step;
+            length -= step;
+        }
+        return _ok;
+    }
+
+    bool finish(const uint8_t* tag)
+    {
+        uint8_t expected[16];
+        std::memcpy(expected, tag, sizeof expected);
+        uint8_t rest[16]; // GCM leaves nothing over, but the call takes a place for it
+        int n = 0;
+        return _ok && EVP_CIPHER_CTX_ctrl(_ctx, EVP_CTRL_GCM_SET_TAG, sizeof expected, expected) == 1 &&
+            EVP_DecryptFinal_ex(_ctx, rest, &n) == 1;
+    }
+
+private:
+    EVP_CIPHER_CTX* _ctx = EVP_CIPHER_CTX_new();
+    bool _ok = false;
+};
+
 constexpr char kIndexInfo[] = "QARNSEC1/index";
 constexpr char kEntryInfo[] = "QARNSEC1/entry/";
 
@@ -108,6 +154,24 @@ bool SecureArchive::canonicalPath(const std::string& path, std::string* out)
 bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey, std::string* error)
 {
     clear();
+    if (!openIndex(data, size, masterKey, error))
+        return false;
+    _bytes.assign(data, data + size);
+    return true;
+}
+
+bool SecureArchive::open(ByteBuffer bytes, const std::array<uint8_t, 32>& masterKey, std::string* error)
+{
+    clear();
+    if (!openIndex(bytes.data(), bytes.size(), masterKey, error))
+        return false;
+    _bytes.swap(bytes);
+    return true;
+}
+
+bool SecureArchive::openIndex(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey,
+                              std::string* error)
+{
     if (!data || size < kHeaderSize || std::memcmp(data, "QARNSEC1", 8) != 0)
         return setError(error, "Secure archive magic is invalid or truncated.");
 
@@ -127,8 +191,9 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
     try {
         const crypto::Key256 indexKey = crypto::deriveKey(
             masterKey, salt, kSaltLength, reinterpret_cast<const uint8_t*>(kIndexInfo), sizeof kIndexInfo - 1);
-        if (!crypto::gcmDecrypt(indexKey, data + kIndexIvOffset, data, kHeaderAadLength, data + kHeaderSize,
-                                indexLength, data + kIndexTagOffset, index.data()))
+        GcmDecryption gcm(indexKey, data + kIndexIvOffset, data, kHeaderAadLength);
+        if (!gcm.update(data + kHeaderSize, static_cast<size_t>(indexLength), index.data()) ||
+            !gcm.finish(data + kIndexTagOffset))
             return setError(error, "Secure archive index authentication failed.");
     } catch (const CryptoPP::Exception&) {
         return setError(error, "Secure archive index authentication failed.");
@@ -164,7 +229,6 @@ bool SecureArchive::open(const uint8_t* data, size_t size, const std::array<uint
     if (running != size)
         return setError(error, "Secure archive has trailing or missing payload bytes.");
 
-    _bytes.assign(data, data + size);
     _masterKey = masterKey;
     std::memcpy(_salt.data(), salt, _salt.size());
     _entries.swap(entries);
@@ -196,18 +260,17 @@ bool SecureArchive::read(const std::string& path, ByteBuffer* out, std::string* 
         std::memcpy(info, kEntryInfo, sizeof kEntryInfo - 1);
         std::memcpy(info + sizeof kEntryInfo - 1, entry.pathHash.data(), kPathHashLength);
         const crypto::Key256 key = crypto::deriveKey(_masterKey, _salt.data(), _salt.size(), info, sizeof info);
-        CryptoPP::GCM<CryptoPP::AES>::Decryption gcm;
-        gcm.SetKeyWithIV(key.data(), key.size(), entry.iv.data(), entry.iv.size());
-        gcm.SpecifyDataLengths(entry.record.size(), entry.storedLength, 0);
-        gcm.Update(entry.record.data(), entry.record.size());
+        GcmDecryption gcm(key, entry.iv.data(), entry.record.data(), entry.record.size());
         const uint8_t* cipher = _bytes.data() + entry.payloadOffset;
-        fillInSteps(plain, static_cast<size_t>(entry.storedLength), [&](uint8_t* dst, size_t offset, size_t n) {
-            gcm.ProcessData(dst, cipher + offset, n);
-            if (hashPlain)
-                stream.update(dst, n);
-            return true;
-        });
-        if (!gcm.TruncatedVerify(entry.tag.data(), entry.tag.size()))
+        const bool decrypted =
+            fillInSteps(plain, static_cast<size_t>(entry.storedLength), [&](uint8_t* dst, size_t offset, size_t n) {
+                if (!gcm.update(cipher + offset, n, dst))
+                    return false;
+                if (hashPlain)
+                    stream.update(dst, n);
+                return true;
+            });
+        if (!decrypted || !gcm.finish(entry.tag.data()))
             return setError(error, "Secure archive entry authentication failed: " + canonical);
     } catch (const CryptoPP::Exception&) {
         return setError(error, "Secure archive entry authentication failed: " + canonical);

@@ -32,6 +32,8 @@ public:
     };
 
     bool open(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey, std::string* error);
+    // The same, keeping `bytes` themselves as the archive's copy (left empty on failure).
+    bool open(ByteBuffer bytes, const std::array<uint8_t, 32>& masterKey, std::string* error);
     // With `sha256`, also the lower-case hex SHA-256 of what `out` receives, made as it is decrypted.
     bool read(const std::string& path, ByteBuffer* out, std::string* error, std::string* sha256 = nullptr) const;
 
@@ -42,8 +44,11 @@ public:
 
 private:
     void clear();
+    // Checks the header and reads the index of the archive at `data`; on success keeps the key, the
+    // salt and the entries, but not the bytes.
+    bool openIndex(const uint8_t* data, size_t size, const std::array<uint8_t, 32>& masterKey, std::string* error);
 
-    std::vector<uint8_t> _bytes;
+    ByteBuffer _bytes;
     std::array<uint8_t, 32> _masterKey{};
     std::array<uint8_t, 16> _salt{};
     std::unordered_map<std::string, Entry> _entries; // keyed by the 32 raw path-hash bytes

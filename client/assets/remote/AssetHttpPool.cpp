@@ -109,7 +109,7 @@ size_t AssetHttpPool::workerCount() const
     return _httpWorkers.size();
 }
 
-void AssetHttpPool::submit(HttpJob job, bool download)
+void AssetHttpPool::submit(HttpJob job, bool download, bool ahead)
 {
     std::vector<std::thread> finished;
     {
@@ -128,7 +128,10 @@ void AssetHttpPool::submit(HttpJob job, bool download)
         const size_t wanted = download ? kMaxWorkers : 1;
         while (_httpWorkers.size() < wanted)
             _httpWorkers.emplace_back([this] { workerLoop(); });
-        _httpJobs.push_back(std::move(job));
+        if (ahead)
+            _httpJobs.push_front(std::move(job));
+        else
+            _httpJobs.push_back(std::move(job));
     }
     _httpCondition.notify_one();
 }

@@ -56,8 +56,9 @@ public:
     // Total time limit of a download: size / 16 KiB/s + 60 s, within 180 to 1800 s.
     static uint64_t downloadTimeoutSeconds(uint64_t expectedBytes);
 
-    // Queues the job, growing the pool to six workers for a download or one otherwise.
-    void submit(HttpJob job, bool download);
+    // Queues the job, growing the pool to six workers for a download or one otherwise; `ahead` puts
+    // it before the jobs already waiting.
+    void submit(HttpJob job, bool download, bool ahead = false);
     void clearQueue();
     // The jobs no worker has started, taken out of the queue.
     std::vector<HttpJob> takeQueued();

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "StorageFixture.h"
+#include "ToolCrypto.h"
+#include "assets/AssetBin.h"
 #include "assets/LocalPrivateFile.h"
 #include "assets/RemoteAssetManager.h"
 #include "assets/Sha256.h"
@@ -32,6 +34,21 @@ const AssetManifestItem& itemWithId(const AssetManifest& manifest, const std::st
             return item;
     ADD_FAILURE() << "no item " << id;
     return manifest.assets.front();
+}
+
+// A package container from its header text and its files' plain bytes, each file scrambled on its own.
+std::string scrambledContainer(const std::string& header, const std::vector<std::string>& files)
+{
+    const auto key = qarn::assets::compiledPackageScrambleKey();
+    const uint32_t length = static_cast<uint32_t>(header.size());
+    std::string out("ASSETBIN1\0", 10);
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((length >> shift) & 0xFF));
+    out += header;
+    for (const std::string& file : files)
+        for (size_t i = 0; i < file.size(); ++i)
+            out.push_back(static_cast<char>(file[i] ^ key[i % key.size()]));
+    return out;
 }
 
 } // namespace
@@ -363,6 +380,92 @@ TEST_F(AssetStorageStore, MaterializeChecksDecryptsAndDeletesATamperedPackage)
     other.bundleId = "img9";
     EXPECT_FALSE(run.materialize(manifest, other, &asset, &error));
     EXPECT_EQ(error, "AssetBin identity does not match manifest: img3");
+}
+
+// Scrambled packages are read, hashed and unscrambled file by file as they are parsed; the outcome
+// is still that of reading the whole file first: a read or digest fault comes before a parse fault,
+// a package whose digest fails is deleted and one that only fails to parse is kept.
+TEST_F(AssetStorageStore, ScrambledPackagesMaterializeWithTheFaultsOfAWholeRead)
+{
+    std::string big(700000, '\0'); // several read steps
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 + 3);
+    const std::string text = "hello hello hello";
+    const auto gz = qarn::tools::gzipBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const std::string zipped(gz.begin(), gz.end());
+    const std::string files = R"({"size":700000,"name":"a.png","role":"main","mimeType":"image/png"},)"
+                              R"({"size":)" + std::to_string(zipped.size()) +
+        R"(,"name":"b.plist","role":"plist","mimeType":"text/xml","compression":"gzip","originalSize":17})";
+    const std::string header =
+        R"({"version":2,"encoding":"xor","id":"pkg","kind":"imgs","sourceGroup":"","files":[)" + files + "]}";
+    const std::string good = scrambledContainer(header, {big, zipped});
+    std::string badVersion = header;
+    badVersion.replace(badVersion.find("\"version\":2"), 11, "\"version\":7");
+    std::string longHeader = good.substr(0, 14);
+    longHeader[11] = 0x10; // 4 KiB of header in a 14-byte file
+
+    enum Digest { Matching, Stale, None };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Digest digest;
+        std::string error; // empty: materializes
+    };
+    const std::string stale = "Encrypted package is missing or stale: pkg";
+    const Case cases[] = {
+        {"whole", good, Matching, ""},
+        {"whole without a digest", good, None, ""},
+        {"damaged header", scrambledContainer(badVersion, {big, zipped}), Matching,
+         "AssetBin metadata is unsupported or malformed."},
+        {"damaged header, stale", scrambledContainer(badVersion, {big, zipped}), Stale, stale},
+        {"short payload", good.substr(0, good.size() - 1), Matching, "AssetBin payload is truncated: b.plist"},
+        {"stray byte", good + "x", Matching, "AssetBin has unexpected trailing bytes."},
+        {"stray byte, stale", good + "x", Stale, stale},
+        {"stray byte without a digest", good + "x", None, "AssetBin has unexpected trailing bytes."},
+        {"too short", good.substr(0, 13), Matching, "AssetBin is empty or truncated."},
+        {"empty, stale", "", Stale, stale},
+        {"magic", "ASSETBIN2" + good.substr(9), Matching, "AssetBin magic ASSETBIN1 is invalid."},
+        {"header past the end", longHeader, Matching, "AssetBin metadata length is invalid."},
+    };
+    AssetManifest manifest;
+    manifest.version = "v1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetManifestItem item;
+        item.id = "pkg";
+        item.type = "imgs";
+        item.encryption = "xor";
+        item.size = c.bytes.size();
+        if (c.digest != None)
+            item.hash = qarn::assets::sha256Hex(
+                reinterpret_cast<const uint8_t*>(c.bytes.data()), c.digest == Matching ? c.bytes.size() : 0);
+        if (c.digest == Stale && c.bytes.empty())
+            item.hash = std::string(64, 'a');
+        AssetStorage run;
+        std::string error;
+        ASSERT_TRUE(run.initialize(&error)) << error;
+        const std::string path = run.packagePath(manifest, item);
+        writeBytes(path, c.bytes);
+        MaterializedAsset asset;
+        asset.assetId = "untouched";
+        const bool ok = run.materialize(manifest, item, &asset, &error);
+        if (c.error.empty()) {
+            ASSERT_TRUE(ok) << error;
+            ASSERT_EQ(asset.files.size(), 2u);
+            EXPECT_TRUE(asset.fileForRole("main")->bytes == std::vector<uint8_t>(big.begin(), big.end()));
+            EXPECT_TRUE(asset.fileForRole("plist")->bytes == std::vector<uint8_t>(text.begin(), text.end()));
+            EXPECT_EQ(asset.fileNamed("a.png")->mimeType, "image/png");
+            EXPECT_EQ(asset.bundleId, "pkg");
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(asset.assetId, "untouched");
+        }
+        EXPECT_EQ(exists(path), c.digest != Stale);
+        EXPECT_EQ(run.isVerified(item.hash), c.digest == Matching);
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
 }
 
 TEST_F(AssetStorageStore, ManifestIsStoredEncrypted)

@@ -86,6 +86,19 @@ TEST(SecureArchive, ToolWrittenArchiveRoundTrips)
     ASSERT_TRUE(writer.write(kKey, &again, &error));
     EXPECT_FALSE(archive.open(again.data(), again.size(), otherKey, &error));
     EXPECT_EQ(error, "Secure archive index authentication failed.");
+
+    // An archive that keeps the buffer it was given reads the same, and a refused one stays empty.
+    SecureArchive kept;
+    ASSERT_TRUE(kept.open(ByteBuffer(again.begin(), again.end()), kKey, &error)) << error;
+    ASSERT_TRUE(kept.read("config/zipped.bin", &out, &error)) << error;
+    EXPECT_EQ(plain(out), big);
+    ASSERT_TRUE(kept.read("config/big.bin", &out, &error)) << error;
+    EXPECT_EQ(plain(out), big);
+    EXPECT_FALSE(kept.open(ByteBuffer(again.begin(), again.end()), otherKey, &error));
+    EXPECT_EQ(error, "Secure archive index authentication failed.");
+    EXPECT_EQ(kept.entryCount(), 0u);
+    EXPECT_FALSE(kept.read("config/big.bin", &out, &error));
+    EXPECT_EQ(error, "Secure archive resource is missing: config/big.bin");
 }
 
 TEST(SecureArchive, HeaderTamperTable)

@@ -1,5 +1,7 @@
 #include "RemoteFixture.h"
 
+#include <thread>
+
 #include "assets/LocalPrivateFile.h"
 
 namespace qarn::test {
@@ -270,6 +272,40 @@ TEST_F(RemoteAssetFlow, AFinalFailureStartsNothingMoreAndTheDownloadStillEnds)
     for (size_t i = 1; i < kPackages; ++i)
         stored += fs::exists(objectPath(content->item(i).hash)) ? 1 : 0;
     EXPECT_LT(stored, kPackages - 1) << "every waiting package was still fetched";
+}
+
+// The workers go on from one package to the next while the stored ones wait for the game thread:
+// more packages than the six workers take at once are all fetched and stored before any frame.
+TEST_F(RemoteAssetFlow, TransfersGoOnBetweenFrames)
+{
+    constexpr size_t kPackages = 40;
+    for (size_t i = 0; i < kPackages; ++i)
+        content->addPackage("p" + std::to_string(i), "imgs", 3000, static_cast<uint32_t>(500 + i));
+    content->publish(1, "v1");
+    std::string error;
+    ASSERT_TRUE(manager->initialize(&error)) << error;
+    const CheckResult c = check();
+    ASSERT_TRUE(c.ok) << c.text;
+    ASSERT_EQ(c.info.pendingAssets, kPackages);
+
+    auto result = std::make_shared<DownloadResult>();
+    startDownload(result);
+    const auto allStored = [&] {
+        for (const auto& item : content->spec.assets)
+            if (!fs::exists(objectPath(item.hash)))
+                return false;
+        return true;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!allStored() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(allStored()) << "the transfers waited for a frame";
+    EXPECT_FALSE(result->called);
+
+    ASSERT_TRUE(stepUntil([&] { return result->called; }));
+    EXPECT_TRUE(result->ok) << result->text;
+    EXPECT_EQ(result->reports.back().completedAssets, kPackages);
+    expectAllStored();
 }
 
 TEST_F(RemoteAssetFlow, AbortDuringCheckAndDownload)

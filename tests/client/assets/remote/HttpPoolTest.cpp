@@ -305,12 +305,20 @@ TEST_F(HttpPoolTest, JobsNoWorkerStartedAreTakenBackUnstarted)
         results.runUntil([] { return false; }, std::chrono::milliseconds(5));
     ASSERT_EQ(running(), static_cast<long>(AssetHttpPool::kMaxWorkers));
 
+    // A job put ahead waits before the ones queued earlier.
+    HttpJob ahead = job(packagePath());
+    ahead.transfer = std::make_shared<InFlightTransfer>();
+    ahead.callback = [&](bool, std::vector<uint8_t>, std::string, int64_t) { ++outcomes; };
+    transfers.push_back(ahead.transfer);
+    pool->submit(std::move(ahead), true, true);
+
     const std::vector<HttpJob> taken = pool->takeQueued();
-    ASSERT_EQ(taken.size(), 2u);
-    for (const HttpJob& j : taken) {
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_EQ(taken[0].transfer, transfers.back());
+    EXPECT_EQ(taken[1].transfer, transfers[AssetHttpPool::kMaxWorkers]);
+    EXPECT_EQ(taken[2].transfer, transfers[AssetHttpPool::kMaxWorkers + 1]);
+    for (const HttpJob& j : taken)
         EXPECT_EQ(j.transfer->receivedBytes.load(), 0u);
-        EXPECT_TRUE(std::find(transfers.end() - 2, transfers.end(), j.transfer) != transfers.end());
-    }
     EXPECT_TRUE(pool->takeQueued().empty());
     pool->stop();
     results.runUntil([] { return false; }, std::chrono::milliseconds(50));
