@@ -4,10 +4,10 @@
 #include "ArenaFixture.h"
 
 #include "2d/CCMenuItem.h"
-#include "features/arena/ArenaMonumentChestDialog.h"
-#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "base/CCEventKeyboard.h"
 #include "core/SafeRef.h"
+#include "features/arena/ArenaMonumentChestDialog.h"
+#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/pet-details/PetInfoDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "records/ApiError.h"

@@ -261,9 +261,12 @@ TEST_F(ArenaPieces, TheBackKeyClosesTheTopmostLayerOnly)
         bool battleLoading;
         bool arenaCloses;
     };
-    const Row table[] = {{"arena-rules-dialog", false, false},      {"arena-leaderboard-dialog", false, false},
-                         {"arena-reports-dialog", false, false},    {"arena-challenge-dialog", false, false},
-                         {"arena-honor-shop", false, false},        {nullptr, false, true},
+    const Row table[] = {{"arena-rules-dialog", false, false},
+                         {"arena-leaderboard-dialog", false, false},
+                         {"arena-reports-dialog", false, false},
+                         {"arena-challenge-dialog", false, false},
+                         {"arena-honor-shop", false, false},
+                         {nullptr, false, true},
                          {nullptr, true, false}};
     const network::CharacterProfile profile = enter();
     for (const Row& row : table) {

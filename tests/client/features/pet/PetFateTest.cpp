@@ -196,8 +196,8 @@ TEST_F(PetFates, ABloodlineSlotWithoutTargetsTakesTheOwnedPetsIcon)
         dialog->selectTab(Tab::Bloodline);
         auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(findNamed(dialog->detail(), "pet-bloodline-list"));
         ASSERT_NE(list, nullptr);
-        auto* slot =
-            dynamic_cast<qarn::ui::CollectionSlotVisual*>(list->getInnerContainer()->getChildByName("pet-bloodline-met"));
+        auto* slot = dynamic_cast<qarn::ui::CollectionSlotVisual*>(
+            list->getInnerContainer()->getChildByName("pet-bloodline-met"));
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(slot->data().iconPath, c.path);
         EXPECT_NE(slot->icon(), nullptr) << "the icon is drawn";

@@ -18,8 +18,8 @@ struct PetFatesTestAccess {
         else
             d->showEquipmentInfo(slot, itemId);
     }
-    static void refreshAfterHandoff(PetDialog* d, const network::CharacterProfile& p, int64_t& powerBefore,
-                                    bool detail, int32_t templateId, int64_t itemId)
+    static void refreshAfterHandoff(PetDialog* d, const network::CharacterProfile& p, int64_t& powerBefore, bool detail,
+                                    int32_t templateId, int64_t itemId)
     {
         d->refreshAfterHandoff(p, powerBefore, detail, templateId, itemId);
     }
