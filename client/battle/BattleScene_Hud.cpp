@@ -563,10 +563,11 @@ void BattleScene::showPetInfo(bool opponent, int index)
             data.passiveSkillIds.push_back(skill.skillId);
     }
 
-    // The pet card of the pet feature when it is registered, else the battle's reduced card.
+    // The pet card of the pet feature when it is registered, else the battle's reduced card. The
+    // battle hands no items, so the card leaves its equipment section out.
     ui::BaseDialog* dialog = nullptr;
     if (const auto& petCard = ui::popupPresenters().petCard)
-        dialog = petCard(petCardPet(data));
+        dialog = petCard(petCardPet(data), false);
     else
         dialog = PetInfoDialog::create(data, PetInfoDialogOptions());
     if (!dialog)

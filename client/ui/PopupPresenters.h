@@ -63,9 +63,9 @@ struct PopupPresenters {
     // The handbook preview of one pet; it loads the template pet itself.
     std::function<BaseDialog*(const pet::PetHandbookEntry& entry, const network::CharacterProfile& profile)>
         petHandbookPreview;
-    // The read-only card of one pet (its equipment section empty: the battle holds no items),
-    // named "pet-info-dialog"; null when it cannot be made.
-    std::function<BaseDialog*(const network::CharacterPet& pet)> petCard;
+    // The read-only card of one pet, with or without its equipment section, named
+    // "pet-info-dialog"; null when it cannot be made.
+    std::function<BaseDialog*(const network::CharacterPet& pet, bool includeEquipment)> petCard;
 };
 
 // The process-wide registry the features fill at launch.

@@ -38,7 +38,6 @@ using localization::localVi;
 namespace vi = localization::vi;
 
 constexpr const char* kCharacterDialogName = "arena-character-dialog";
-constexpr const char* kShopName = "arena-honor-shop";
 constexpr const char* kWaitingAnimation = "/assets/ani/5801.bin";
 // Character ids the server gives its own entrants run down to -20; below that, and 0, no one.
 constexpr int64_t kLowestCharacterId = -20;
@@ -121,7 +120,7 @@ void ArenaDialog::setProfile(const network::CharacterProfile& profile)
         if (isRunning())
             refreshState();
     }
-    if (auto* honorShop = dynamic_cast<shop::ShopDialog*>(getChildByName(kShopName)))
+    if (auto* honorShop = dynamic_cast<shop::ShopDialog*>(getChildByName(kHonorShopName)))
         honorShop->setProfile(_profile);
 }
 
@@ -166,7 +165,7 @@ void ArenaDialog::dismiss(const std::function<void()>& onDismissed)
 bool ArenaDialog::hasOpenOverlay() const
 {
     for (const char* name : {kCharacterDialogName, ArenaRulesDialog::kNodeName, ArenaLeaderboardDialog::kNodeName,
-                             ArenaReportsDialog::kNodeName, ArenaChallengeDialog::kNodeName, kShopName}) {
+                             ArenaReportsDialog::kNodeName, ArenaChallengeDialog::kNodeName, kHonorShopName}) {
         if (getChildByName(name))
             return true;
     }
@@ -566,7 +565,7 @@ void ArenaDialog::showHonorShop()
         return;
     if (_opponentList)
         _opponentList->stopAutoScroll();
-    honorShop->setName(kShopName);
+    honorShop->setName(kHonorShopName);
     addChild(honorShop, 110);
     // The shop may still touch itself after its callback: it lives to the end of the frame.
     honorShop->present([honorShop] {

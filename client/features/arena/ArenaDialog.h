@@ -39,6 +39,7 @@ public:
     static constexpr const char* kStateLoading = "arena-state-loading";
     static constexpr const char* kInspectionLoading = "arena-inspection-loading";
     static constexpr const char* kBattleLoading = "arena-battle-loading";
+    static constexpr const char* kHonorShopName = "arena-honor-shop";
     static constexpr float kCountdownSeconds = 1.f;
     static constexpr float kRefreshSeconds = 20.f;
     static constexpr float kOpenBattleSeconds = 0.2f;

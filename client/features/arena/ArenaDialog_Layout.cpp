@@ -20,6 +20,7 @@
 #include "features/arena/ArenaLeaderboardDialog.h"
 #include "features/arena/ArenaReportsDialog.h"
 #include "features/arena/ArenaRulesDialog.h"
+#include "features/shop/ShopDialog.h"
 #include "animation/BinAnimationPlayer.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
@@ -358,12 +359,21 @@ void ArenaDialog::onBackKey()
         character->closeTopLayer();
         return;
     }
-    for (const char* name : {ArenaLeaderboardDialog::kNodeName, ArenaReportsDialog::kNodeName,
-                             ArenaChallengeDialog::kNodeName, ArenaRulesDialog::kNodeName}) {
+    for (const char* name :
+         {ArenaLeaderboardDialog::kNodeName, ArenaReportsDialog::kNodeName, ArenaChallengeDialog::kNodeName}) {
         if (auto* dialog = dynamic_cast<ui::BaseDialog*>(getChildByName(name))) {
             dialog->dismiss(nullptr);
             return;
         }
+    }
+    // The shop has no back key of its own.
+    if (auto* honorShop = dynamic_cast<shop::ShopDialog*>(getChildByName(kHonorShopName))) {
+        honorShop->dismiss();
+        return;
+    }
+    if (auto* rules = dynamic_cast<ui::BaseDialog*>(getChildByName(ArenaRulesDialog::kNodeName))) {
+        rules->dismiss(nullptr);
+        return;
     }
     if (!_closing)
         dismiss(nullptr);

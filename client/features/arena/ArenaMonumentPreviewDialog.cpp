@@ -84,7 +84,13 @@ void ArenaMonumentPreviewDialog::setupUi()
         0.1f, std::min({1.f, (viewport.safe.size.width - 36.f) / 1080.f, (viewport.safe.size.height - 30.f) / 650.f})));
     _content->addChild(_root);
     rebuild();
-    arenaOnBackKey(this, [this] { dismiss(nullptr); });
+    arenaOnBackKey(this, [this] {
+        // The shop has no back key of its own: it closes first.
+        if (auto* honorShop = dynamic_cast<shop::ShopDialog*>(getChildByName(kShopName)))
+            honorShop->dismiss();
+        else
+            dismiss(nullptr);
+    });
 }
 
 void ArenaMonumentPreviewDialog::onEnter()

@@ -577,7 +577,7 @@ void TreasureHuntDialog::onFragmentClicked(const TreasureHuntFragmentData& fragm
     info.kind = activeTab == TreasureHuntTab::Wing ? 1 : 0;
     info.fragmentId = fragment.templateId;
     info.name = fragment.name;
-    info.artifactId = item.templateId;
+    info.artifactId = item.id;
     info.artifactName = item.name;
     info.artifactRank = item.rankId;
     std::shared_ptr<AsyncState> shared = asyncState;

@@ -45,22 +45,6 @@ cocos2d::MenuItemSprite* imageButton(cocos2d::Texture2D* texture, const cocos2d:
     return item;
 }
 
-std::string petRigName(const std::string& assetUrl)
-{
-    const size_t slash = assetUrl.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? assetUrl : assetUrl.substr(slash + 1);
-    const auto strip = [&name](const std::string& suffix) {
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            name.erase(name.size() - suffix.size());
-            return true;
-        }
-        return false;
-    };
-    if (!strip(".pet.bin"))
-        strip(".bin");
-    return name;
-}
-
 std::string skillFrame(const std::string& rankLetter)
 {
     static const char* const kFrames[][2] = {{"C", "img90022"}, {"B", "img90023"},  {"A", "img90024"},

@@ -22,9 +22,6 @@ namespace qarn::pet::drawing {
 std::string imagePath(const std::string& key);
 // "/assets/icons/" + max(0, id) + ".bin".
 std::string iconPath(int id);
-// The armature name of a rig path: its file name without ".pet.bin" when longer than that suffix,
-// else without ".bin" when longer than that; otherwise the file name itself.
-std::string petRigName(const std::string& assetUrl);
 // The rank frame over a skill icon by rank letter: "C" "img90022" up to "SSS" "img90027", else "img90021".
 std::string skillFrame(const std::string& rankLetter);
 // A named, touch-swallowing tap area of the size centred on the position.

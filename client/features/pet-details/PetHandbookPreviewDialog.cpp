@@ -10,6 +10,7 @@
 #include "2d/CCSprite.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
+#include "animation/PetRigName.h"
 #include "battle/replay/BattleSceneData.h"
 #include "cocostudio/CCArmature.h"
 #include "core/WeakCallback.h"
@@ -146,7 +147,7 @@ std::string PetHandbookPreviewDialog::armatureName(const std::string& rigPath)
     const std::string file = slash == std::string::npos ? rigPath : rigPath.substr(slash + 1);
     if (file.size() > 8)
         return file.substr(0, file.size() - 8);
-    return drawing::petRigName(file);
+    return animation::petRigName(file);
 }
 
 PetHandbookPreviewDialog* PetHandbookPreviewDialog::create(const PetHandbookEntry& entry,

@@ -13,6 +13,7 @@
 #include "2d/CCSprite.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
+#include "animation/PetRigName.h"
 #include "base/CCConsole.h"
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
@@ -36,7 +37,7 @@ constexpr int kStatTexts[6] = {724, 378, 379, 380, 381, 382};
 
 cocostudio::Armature* createPetRig(const network::CharacterPet& pet, std::string* error)
 {
-    const std::string name = drawing::petRigName(pet.assetUrl);
+    const std::string name = animation::petRigName(pet.assetUrl);
     if (pet.assetUrl.empty() || name.empty())
         return nullptr;
     return animation::LegacyRigLoader::loadAsset(pet.assetUrl, name, error, false);

@@ -151,10 +151,12 @@ void registerPetDetails()
                                                   const network::CharacterProfile& profile) -> ui::BaseDialog* {
         return pet::PetHandbookPreviewDialog::create(entry, profile);
     };
-    ui::popupPresenters().petCard = [](const network::CharacterPet& pet) -> ui::BaseDialog* {
+    ui::popupPresenters().petCard = [](const network::CharacterPet& pet, bool includeEquipment) -> ui::BaseDialog* {
         pet::PetInfoViewData data;
         data.pet = pet;
-        return pet::PetInfoDialog::create(data, pet::PetInfoDialogOptions());
+        pet::PetInfoDialogOptions options;
+        options.includeEquipment = includeEquipment;
+        return pet::PetInfoDialog::create(data, options);
     };
 }
 

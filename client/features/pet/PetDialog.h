@@ -390,8 +390,9 @@ private:
                               const std::string& mode);
     void showWornPieceInfo(int slot, int64_t itemId, bool treasure);
     void selectEquipmentProfile(const network::CharacterProfile& profile, int64_t petId);
-    void refreshAfterHandoff(const network::CharacterProfile& profile, bool detailDialog, int32_t templateId,
-                             int64_t itemId);
+    // The change is measured from powerBefore, which then takes the new power.
+    void refreshAfterHandoff(const network::CharacterProfile& profile, int64_t& powerBefore, bool detailDialog,
+                             int32_t templateId, int64_t itemId);
     bool fateTargetMet(int32_t type, int32_t target, const network::CharacterPet* pet, bool previewCollections) const;
     void onFateAnswer(bool ok, const network::CharacterProfile& answer, const std::string& errorText, int64_t petId,
                       int fateId);

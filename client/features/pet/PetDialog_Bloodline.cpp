@@ -6,6 +6,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
 #include "features/pet/PetDialog.h"
@@ -202,8 +203,13 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
                 data.rank = target.rank;
                 data.rankId = target.rankId;
                 data.isPet = requirement.type == 2;
-                data.iconPath =
-                    "/assets/icons/" + (target.icon.empty() ? std::to_string(target.id) : target.icon) + ".bin";
+                // A pet's icon may be a whole logical path already; a bare name is a file under the icons.
+                if (target.icon.find('/') != std::string::npos)
+                    data.iconPath = target.icon;
+                else if (target.icon.empty())
+                    data.iconPath = assets::iconAssetPath(target.id);
+                else
+                    data.iconPath = assets::iconAssetPath(target.icon);
                 ui::CollectionSlotVisual* slot =
                     ui::addCollectionSlotVisual(inner, data, 58, cocos2d::Vec2(x, y - 38), loader, 2);
                 if (slot && !fateTargetMet(requirement.type, target.id, &pet, false)) {

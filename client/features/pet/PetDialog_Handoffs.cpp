@@ -1,5 +1,7 @@
 // The upgrade paths a worn piece's detail dialog offers: the inventory's upgrade preview, enchant,
 // gem sockets, treasure enhancement and training. The screen takes each new profile they report.
+#include <memory>
+
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
 #include "core/SafeRef.h"
@@ -61,12 +63,15 @@ const network::CharacterInventoryItem* PetDialog::handoffPiece(const network::Ch
     return nullptr;
 }
 
-void PetDialog::refreshAfterHandoff(const network::CharacterProfile& next, bool detailDialog, int32_t templateId,
-                                    int64_t itemId)
+void PetDialog::refreshAfterHandoff(const network::CharacterProfile& next, int64_t& powerBefore, bool detailDialog,
+                                    int32_t templateId, int64_t itemId)
 {
     if (!isRunning())
         return;
-    const int64_t powerChange = next.power - profile.power;
+    // Measured from the hand-off's own snapshot: the lobby may have handed the screen this very
+    // profile already, before the dialog's callback.
+    const int64_t powerChange = next.power - powerBefore;
+    powerBefore = next.power;
     applyEquipmentProfile(next, selectedPetId);
     if (detailDialog) {
         if (auto* info = dynamic_cast<inventory::EquipmentInfoDialog*>(getChildByName(kEquipmentInfoName))) {
@@ -88,8 +93,9 @@ void PetDialog::showEquipmentUpgrade(int templateId, int64_t itemId)
     if (!inventory)
         return;
     inventory->setName(kEquipmentUpgradeName);
-    inventory->setProfileUpdateCallback([this, templateId, itemId](const network::CharacterProfile& next) {
-        refreshAfterHandoff(next, true, templateId, itemId);
+    auto powerBefore = std::make_shared<int64_t>(profile.power);
+    inventory->setProfileUpdateCallback([this, powerBefore, templateId, itemId](const network::CharacterProfile& next) {
+        refreshAfterHandoff(next, *powerBefore, true, templateId, itemId);
     });
     addChild(inventory, 510);
     // The inventory leaves one frame after it closes, once its own close has unwound.
@@ -111,7 +117,9 @@ void PetDialog::showEquipmentEnchantDialog(int templateId, int64_t itemId)
 {
     openOnPiece<inventory::EquipmentEnchantDialog>(
         this, handoffPiece(profile, Handoff::Enchant, templateId, itemId), kEquipmentEnchantName,
-        [this](const network::CharacterProfile& next) { refreshAfterHandoff(next, false, 0, 0); });
+        [this, powerBefore = std::make_shared<int64_t>(profile.power)](const network::CharacterProfile& next) {
+            refreshAfterHandoff(next, *powerBefore, false, 0, 0);
+        });
 }
 
 void PetDialog::showGemSocketDialog(int templateId, int64_t itemId, int socketIndex)
@@ -120,9 +128,10 @@ void PetDialog::showGemSocketDialog(int templateId, int64_t itemId, int socketIn
     if (!item)
         return;
     removeChildByName(kGemSocketName);
+    auto powerBefore = std::make_shared<int64_t>(profile.power);
     inventory::GemSocketDialog* dialog = inventory::GemSocketDialog::create(
-        profile, *item, socketIndex, [this, templateId, itemId](const network::CharacterProfile& next) {
-            refreshAfterHandoff(next, true, templateId, itemId);
+        profile, *item, socketIndex, [this, powerBefore, templateId, itemId](const network::CharacterProfile& next) {
+            refreshAfterHandoff(next, *powerBefore, true, templateId, itemId);
         });
     if (!dialog)
         return;
@@ -135,14 +144,18 @@ void PetDialog::showTreasureEnhance(int templateId, int64_t itemId)
 {
     openOnPiece<inventory::TreasureEnhanceDialog>(
         this, handoffPiece(profile, Handoff::TreasureEnhance, templateId, itemId), kTreasureEnhanceName,
-        [this](const network::CharacterProfile& next) { refreshAfterHandoff(next, false, 0, 0); });
+        [this, powerBefore = std::make_shared<int64_t>(profile.power)](const network::CharacterProfile& next) {
+            refreshAfterHandoff(next, *powerBefore, false, 0, 0);
+        });
 }
 
 void PetDialog::showTreasureTraining(int templateId, int64_t itemId)
 {
     openOnPiece<inventory::TreasureTrainingDialog>(
         this, handoffPiece(profile, Handoff::TreasureTraining, templateId, itemId), kTreasureTrainingName,
-        [this](const network::CharacterProfile& next) { refreshAfterHandoff(next, false, 0, 0); });
+        [this, powerBefore = std::make_shared<int64_t>(profile.power)](const network::CharacterProfile& next) {
+            refreshAfterHandoff(next, *powerBefore, false, 0, 0);
+        });
 }
 
 } // namespace qarn::pet

@@ -696,8 +696,10 @@ protected:
     {
         BattleHud::SetUp();
         saved = qarn::ui::popupPresenters();
-        qarn::ui::popupPresenters().petCard = [this](const qarn::network::CharacterPet& pet) -> qarn::ui::BaseDialog* {
+        qarn::ui::popupPresenters().petCard = [this](const qarn::network::CharacterPet& pet,
+                                                     bool includeEquipment) -> qarn::ui::BaseDialog* {
             handed.push_back(pet);
+            equipmentAsked.push_back(includeEquipment);
             HandedCard* card = HandedCard::create();
             if (card)
                 card->setName("pet-info-dialog");
@@ -712,6 +714,7 @@ protected:
 
     qarn::ui::PopupPresenters saved;
     std::vector<qarn::network::CharacterPet> handed;
+    std::vector<bool> equipmentAsked;
 };
 
 TEST_F(BattlePetCard, TheRosterOpensThePetFeaturesCardWithThePetAsTheBattleHoldsIt)
@@ -727,6 +730,7 @@ TEST_F(BattlePetCard, TheRosterOpensThePetFeaturesCardWithThePetAsTheBattleHolds
     harness->tap(area->convertToWorldSpace(cocos2d::Vec2(area->getContentSize() / 2)));
 
     ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(equipmentAsked, std::vector<bool>{false}) << "the battle holds no items to show";
     const qarn::network::CharacterPet& card = handed[0];
     EXPECT_EQ(card.id, pet.petId);
     EXPECT_EQ(card.petTemplateId, entry->templateId);

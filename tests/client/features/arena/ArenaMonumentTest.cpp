@@ -4,9 +4,12 @@
 #include "ArenaFixture.h"
 
 #include "2d/CCMenuItem.h"
+#include "base/CCEventKeyboard.h"
+#include "core/SafeRef.h"
 #include "features/arena/ArenaMonumentChestDialog.h"
 #include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/pet-details/PetInfoDialog.h"
+#include "features/shop/ShopDialog.h"
 #include "records/ApiError.h"
 #include "ui/KernalNumber.h"
 #include "ui/RewardNotification.h"
@@ -336,6 +339,32 @@ TEST_F(Monument, ClosingWhileTheInspectionIsOnItsWayShowsNothing)
     EXPECT_FALSE(preview->inspectionLoaded());
     EXPECT_EQ(toastText(), "");
     preview->release();
+}
+
+TEST_F(Monument, TheBackKeyClosesTheShopBeforeThePreview)
+{
+    enter();
+    ArenaMonumentPreviewDialog* preview = openPreview(1);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(loaded(preview));
+    memory::SafeRef<ArenaMonumentPreviewDialog> keep(preview); // read after it has closed
+    preview->openShop();
+    auto* honorShop = dynamic_cast<shop::ShopDialog*>(preview->getChildByName(ArenaMonumentPreviewDialog::kShopName));
+    ASSERT_NE(honorShop, nullptr);
+    ASSERT_TRUE(idle());
+    harness.advance(0.3f);
+    const auto back = [&] {
+        harness.keyPressed(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
+        harness.keyReleased(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
+    };
+    back();
+    EXPECT_TRUE(honorShop->closing());
+    EXPECT_FALSE(preview->closing()) << "only the topmost layer closes";
+    harness.advance(0.5f);
+    EXPECT_EQ(preview->getChildByName(ArenaMonumentPreviewDialog::kShopName), nullptr);
+    back();
+    EXPECT_TRUE(preview->closing());
+    harness.advance(0.5f);
 }
 
 TEST_F(Monument, TheChestStripCentresAFewRewardsAndScrollsMany)

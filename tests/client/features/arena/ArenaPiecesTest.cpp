@@ -11,6 +11,7 @@
 #include "features/arena/ArenaReportsDialog.h"
 #include "features/arena/ArenaRulesDialog.h"
 #include "features/arena/ArenaRulesText.h"
+#include "features/shop/ShopDialog.h"
 #include "lobby/ArenaPodium.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "localization/LocalizedText.h"
@@ -260,9 +261,13 @@ TEST_F(ArenaPieces, TheBackKeyClosesTheTopmostLayerOnly)
         bool battleLoading;
         bool arenaCloses;
     };
-    const Row table[] = {{"arena-rules-dialog", false, false},      {"arena-leaderboard-dialog", false, false},
-                         {"arena-reports-dialog", false, false},    {"arena-challenge-dialog", false, false},
-                         {nullptr, false, true},                   {nullptr, true, false}};
+    const Row table[] = {{"arena-rules-dialog", false, false},
+                         {"arena-leaderboard-dialog", false, false},
+                         {"arena-reports-dialog", false, false},
+                         {"arena-challenge-dialog", false, false},
+                         {"arena-honor-shop", false, false},
+                         {nullptr, false, true},
+                         {nullptr, true, false}};
     const network::CharacterProfile profile = enter();
     for (const Row& row : table) {
         SCOPED_TRACE(row.layer ? row.layer : "none");
@@ -279,6 +284,8 @@ TEST_F(ArenaPieces, TheBackKeyClosesTheTopmostLayerOnly)
             dialog->showReports();
         else if (layer == "arena-challenge-dialog")
             dialog->showChallenge(bot);
+        else if (layer == "arena-honor-shop")
+            dialog->showHonorShop();
         if (row.battleLoading) {
             hold("arena.battle.start");
             dialog->startBattle(bot);
@@ -291,14 +298,20 @@ TEST_F(ArenaPieces, TheBackKeyClosesTheTopmostLayerOnly)
         if (row.layer) {
             ASSERT_NE(dialog->getChildByName(layer), nullptr);
         }
+        // The shop is a plain node with its own closing flag; the others are base dialogs.
+        const auto layerCloses = [&] {
+            cocos2d::Node* open = dialog->getChildByName(layer);
+            if (auto* honorShop = dynamic_cast<shop::ShopDialog*>(open))
+                return honorShop->closing();
+            return static_cast<ui::BaseDialog*>(open)->isDismissing();
+        };
         harness.keyPressed(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
         if (row.layer) {
-            EXPECT_FALSE(static_cast<ui::BaseDialog*>(dialog->getChildByName(layer))->isDismissing())
-                << "nothing closes on the press";
+            EXPECT_FALSE(layerCloses()) << "nothing closes on the press";
         }
         harness.keyReleased(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE);
         if (row.layer) {
-            EXPECT_TRUE(static_cast<ui::BaseDialog*>(dialog->getChildByName(layer))->isDismissing());
+            EXPECT_TRUE(layerCloses());
         }
         EXPECT_EQ(dialog->closing(), row.arenaCloses);
         if (row.battleLoading) {

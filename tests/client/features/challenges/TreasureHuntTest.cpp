@@ -279,8 +279,9 @@ TEST_F(HuntTest, AFragmentTapAndTheReturnRefresh)
     EXPECT_EQ(info->getLocalZOrder(), 100);
     EXPECT_EQ(info->data().kind, 0);
     EXPECT_EQ(info->data().fragmentId, item.fragments[1].templateId);
-    EXPECT_EQ(info->data().artifactId, item.templateId);
+    EXPECT_EQ(info->data().artifactId, item.templateId * 100) << "the treasure id, not its template id";
     EXPECT_EQ(info->robberyContext().fragmentId, item.fragments[1].templateId);
+    EXPECT_EQ(info->robberyContext().artifactId, item.templateId * 100);
     EXPECT_EQ(info->robberyContext().willCurrent, 17);
     EXPECT_EQ(info->robberyContext().willMax, 60);
     hunt->onFragmentClicked(item.fragments[0]);

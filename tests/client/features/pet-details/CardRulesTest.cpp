@@ -7,6 +7,7 @@
 
 #include "WornItem.h"
 #include "animation/PetHandbook.h"
+#include "animation/PetRigName.h"
 #include "features/pet-details/PetDetailsDrawing.h"
 #include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "features/pet-details/PetInfoDialog.h"
@@ -44,7 +45,7 @@ TEST(PetCardRules, RigNameFromTheAssetPath)
                 {"/assets/pets/", ""},
                 {"C:\\pets\\kapa.pet.bin", "kapa"}};
     for (const auto& row : rows)
-        EXPECT_EQ(drawing::petRigName(row.url), row.name) << row.url;
+        EXPECT_EQ(animation::petRigName(row.url), row.name) << row.url;
     // The preview cuts the 8-character suffix, and falls back to the card's rule for shorter names.
     EXPECT_EQ(PetHandbookPreviewDialog::armatureName("/assets/pets/Blue.pet.bin"), "Blue");
     EXPECT_EQ(PetHandbookPreviewDialog::armatureName("/assets/pets/ab.bin"), "ab");

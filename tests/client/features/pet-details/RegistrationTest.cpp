@@ -135,26 +135,34 @@ TEST_F(PetDetailsRegistration, TheRewardPopupsPreviewHasNoCollect)
     EXPECT_EQ(preview->getParent(), scene);
 }
 
-TEST_F(PetDetailsRegistration, TheBattlesPetCardIsTheFullCardOfThePetItIsHanded)
+TEST_F(PetDetailsRegistration, ThePetCardIsTheCardOfThePetItIsHandedWithEquipmentAsAsked)
 {
     ASSERT_TRUE(ui::popupPresenters().petCard);
-    network::CharacterPet pet;
-    pet.id = 77;
-    pet.petTemplateId = 52435;
-    pet.name = "Tinh linh";
-    pet.info.level = 12;
-    ui::BaseDialog* made = ui::popupPresenters().petCard(pet);
-    auto* card = dynamic_cast<PetInfoDialog*>(made);
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->getName(), "pet-info-dialog") << "the name the battle looks for";
-    EXPECT_EQ(card->viewData().pet.id, 77);
-    EXPECT_TRUE(card->viewData().items.empty());
-    EXPECT_TRUE(card->options().includeEquipment) << "the default options";
-    EXPECT_TRUE(card->options().includeSkills);
-    card->show(scene, 10);
-    harness.advance(0.3f);
-    card->dismiss(nullptr);
-    harness.advance(0.5f);
+    // The battle asks for no equipment: it holds no items to show.
+    for (const bool includeEquipment : {false, true}) {
+        SCOPED_TRACE(includeEquipment ? "with equipment" : "without equipment");
+        network::CharacterPet pet;
+        pet.id = 77;
+        pet.petTemplateId = 52435;
+        pet.name = "Tinh linh";
+        pet.info.level = 12;
+        ui::BaseDialog* made = ui::popupPresenters().petCard(pet, includeEquipment);
+        auto* card = dynamic_cast<PetInfoDialog*>(made);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getName(), "pet-info-dialog") << "the name the battle looks for";
+        EXPECT_EQ(card->viewData().pet.id, 77);
+        EXPECT_TRUE(card->viewData().items.empty());
+        EXPECT_EQ(card->options().includeEquipment, includeEquipment);
+        EXPECT_TRUE(card->options().includeSkills);
+        card->show(scene, 10);
+        harness.advance(0.3f);
+        int frames = 0;
+        for (int slot = 1; slot <= 6; ++slot)
+            frames += find(card, "pet-info-equipment-card-" + std::to_string(slot)) != nullptr;
+        EXPECT_EQ(frames, includeEquipment ? 6 : 0);
+        card->dismiss(nullptr);
+        harness.advance(0.5f);
+    }
 }
 
 } // namespace

@@ -4,8 +4,16 @@
 #include "PetWornFixture.h"
 
 #include "features/inventory/InventoryDialog.h"
+#include "features/upgrading/EquipmentEnchantDialog.h"
+#include "lobby/FeatureDialogRegistry.h"
+#include "lobby/LobbyScene.h"
+#include "network/realtime/GameRealtimeService.h"
 #include "records/ApiError.h"
 #include "ui/UIScrollView.h"
+
+namespace qarn::features {
+void registerPet();
+}
 
 namespace pettest {
 namespace {
@@ -281,12 +289,13 @@ TEST_F(PetEquipment, TheDetailDialogOfAWornPieceAndItsRefreshes)
     }
     next.power += 70;
     const int32_t level = info->item().level;
-    PetFatesTestAccess::refreshAfterHandoff(dialog, next, false, 1101, sword);
+    int64_t powerBefore = dialog->currentProfile().power;
+    PetFatesTestAccess::refreshAfterHandoff(dialog, next, powerBefore, false, 1101, sword);
     EXPECT_EQ(info->item().level, level);
     ASSERT_EQ(powerReports.size(), 1u);
     EXPECT_EQ(powerReports[0], 70);
     next.power += 30;
-    PetFatesTestAccess::refreshAfterHandoff(dialog, next, true, 1101, sword);
+    PetFatesTestAccess::refreshAfterHandoff(dialog, next, powerBefore, true, 1101, sword);
     EXPECT_EQ(info->item().level, level + 1);
     ASSERT_EQ(powerReports.size(), 2u);
     EXPECT_EQ(powerReports[1], 30);
@@ -317,6 +326,85 @@ TEST_F(PetEquipment, TheUpgradeInventoryOpensOnTheWornPieceAndLeavesAFrameAfterC
     dialog->showEquipmentUpgrade(1101, sword);
     EXPECT_EQ(inventory(), nullptr) << "not while a request is out";
     PetDialogTestAccess::setBusy(dialog, false);
+}
+
+// The screen the lobby opened, with the lobby forwarding each committed profile to it before the
+// hand-off dialog's own callback runs.
+class PetHandoffsOverLobby : public PetWornTest {
+protected:
+    void SetUp() override
+    {
+        PetWornTest::SetUp();
+        qarn::lobby::FeatureDialogRegistry::instance().clear();
+        qarn::features::registerPet();
+    }
+    void TearDown() override
+    {
+        qarn::network::GameRealtimeService::instance().leaveZone();
+        qarn::lobby::FeatureDialogRegistry::instance().clear();
+        PetWornTest::TearDown();
+    }
+};
+
+TEST_F(PetHandoffsOverLobby, AnEnchantReportsItsPowerChangeThoughTheLobbyForwardedTheProfileFirst)
+{
+    const CharacterProfile start = signedIn();
+    qarn::store::PlayerDataStore::instance().setProfile(start);
+    LobbyScene* lobby = LobbyScene::createScene(start);
+    ASSERT_NE(lobby, nullptr);
+    harness.runScene(lobby);
+    harness.step();
+    harness.step();
+    lobby->openPetDialog();
+    advance(0.3f);
+    qarn::lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::Pet);
+    ASSERT_NE(hosted, nullptr);
+    auto* screen = dynamic_cast<PetDialog*>(hosted->dialogNode()->getChildren().at(0));
+    ASSERT_NE(screen, nullptr);
+    PetFatesTestAccess::setPowerCallback(screen, [this](const CharacterProfile& p, int64_t change) {
+        powerReports.push_back(change);
+        reportedProfile = p;
+    });
+    int64_t sword = 0;
+    for (const CharacterInventoryBag& bag : start.inventories) {
+        for (const CharacterInventoryItem& item : bag.items) {
+            if (item.templateId == 1101)
+                sword = item.id;
+        }
+    }
+    ASSERT_EQ(wearer(sword), screen->currentPetId()) << "the selected pet wears the sword";
+
+    screen->showEquipmentEnchantDialog(1101, sword);
+    auto* enchant = dynamic_cast<qarn::inventory::EquipmentEnchantDialog*>(
+        screen->getChildByName(PetDialog::kEquipmentEnchantName));
+    ASSERT_NE(enchant, nullptr);
+    advance(0.3f);
+    // The starting fragments, enough of them for one level.
+    for (std::size_t i = 0; i < enchant->materialSlots().size(); ++i) {
+        while (enchant->materialSlots()[i].selected < enchant->materialSlots()[i].available &&
+               enchant->selectedMaterialExp() < enchant->equipment().expMax)
+            enchant->adjustMaterialQuantity(i, 1);
+    }
+    ASSERT_GE(enchant->selectedMaterialExp(), enchant->equipment().expMax);
+    enchant->showConfirmation("enchant");
+    ASSERT_NE(enchant->confirmationOverlay(), nullptr) << toastText();
+    auto* confirm =
+        dynamic_cast<cocos2d::MenuItem*>(findNamed(enchant->confirmationOverlay(), "equipment-enchant-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->retain();
+    confirm->activate();
+    confirm->release();
+    ASSERT_TRUE(settle());
+    for (int frame = 0; frame < 600 && enchant->busy(); ++frame)
+        harness.step(1.f / 30);
+    ASSERT_FALSE(enchant->busy());
+
+    EXPECT_EQ(lobby->profile().power, screen->currentProfile().power) << "the lobby forwarded the commit";
+    ASSERT_EQ(powerReports.size(), 1u) << toastText();
+    const int64_t after = screen->currentProfile().power;
+    EXPECT_NE(after, start.power) << "the enchant raised the power";
+    EXPECT_EQ(powerReports[0], after - start.power);
+    EXPECT_EQ(reportedProfile.power, after);
 }
 
 } // namespace

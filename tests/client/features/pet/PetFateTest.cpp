@@ -8,6 +8,7 @@
 #include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "features/pet-details/PetSkillInfoDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
+#include "ui/CollectionSlotVisual.h"
 #include "ui/UIScrollView.h"
 
 namespace qarn::features {
@@ -174,6 +175,33 @@ TEST_F(PetFates, TheBloodlineRowsShowAtMostFourSlotsAndTheirAction)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getString(), "Huyết thống");
     EXPECT_EQ(empty->getOpacity(), 150);
+}
+
+TEST_F(PetFates, ABloodlineSlotWithoutTargetsTakesTheOwnedPetsIcon)
+{
+    const struct {
+        const char* iconPet;
+        const char* path;
+    } cases[] = {
+        {"", "/assets/icons/11102.bin"},
+        {"11102", "/assets/icons/11102.bin"},
+        {"/assets/icons/11102.bin", "/assets/icons/11102.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iconPet);
+        CharacterProfile profile = wornProfile();
+        profile.pets[0].iconPet = c.iconPet;
+        profile.pets[0].fates = {fate(1, {requirement(2, {11102})})};
+        ASSERT_NE(open(profile), nullptr);
+        dialog->selectTab(Tab::Bloodline);
+        auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(findNamed(dialog->detail(), "pet-bloodline-list"));
+        ASSERT_NE(list, nullptr);
+        auto* slot = dynamic_cast<qarn::ui::CollectionSlotVisual*>(
+            list->getInnerContainer()->getChildByName("pet-bloodline-met"));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->data().iconPath, c.path);
+        EXPECT_NE(slot->icon(), nullptr) << "the icon is drawn";
+    }
 }
 
 TEST_F(PetFates, ASkillWithoutDetailsIsNamedByItsId)

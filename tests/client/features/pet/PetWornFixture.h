@@ -18,10 +18,15 @@ struct PetFatesTestAccess {
         else
             d->showEquipmentInfo(slot, itemId);
     }
-    static void refreshAfterHandoff(PetDialog* d, const network::CharacterProfile& p, bool detail, int32_t templateId,
-                                    int64_t itemId)
+    static void refreshAfterHandoff(PetDialog* d, const network::CharacterProfile& p, int64_t& powerBefore, bool detail,
+                                    int32_t templateId, int64_t itemId)
     {
-        d->refreshAfterHandoff(p, detail, templateId, itemId);
+        d->refreshAfterHandoff(p, powerBefore, detail, templateId, itemId);
+    }
+    // In place of the owner's: a test hears the power reports of a screen the lobby opened.
+    static void setPowerCallback(PetDialog* d, PetDialog::PowerCallback callback)
+    {
+        d->powerCallback = std::move(callback);
     }
     static void setPreview(PetDialog* d, bool preview) { d->fatePreviewMode = preview; }
 };
