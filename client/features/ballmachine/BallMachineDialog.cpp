@@ -129,16 +129,28 @@ int64_t getInventoryItemCount(const network::CharacterProfile& profile, int32_t 
     return total;
 }
 
+namespace {
+
+// In 64 bits: a hostile count near the int limits would overflow the subtraction. The result lies
+// between 1 and the pity count, so it fits back.
+int32_t guaranteeCount(int32_t pity, int32_t spinsSince)
+{
+    return static_cast<int32_t>(
+        std::max<int64_t>(1, std::min<int64_t>(pity, static_cast<int64_t>(pity) - spinsSince)));
+}
+
+} // namespace
+
 int32_t premiumGuaranteeCount(const network::BallMachineState& s)
 {
     if (!s.premiumFirstBonusConsumed)
         return 1;
-    return std::max(1, std::min(s.premiumPityCount, s.premiumPityCount - s.premiumSpinsSinceLastS));
+    return guaranteeCount(s.premiumPityCount, s.premiumSpinsSinceLastS);
 }
 
 int32_t legendGuaranteeCount(const network::BallMachineState& s)
 {
-    return std::max(1, std::min(s.legendPityCount, s.legendPityCount - s.legendSpinsSinceLastSss));
+    return guaranteeCount(s.legendPityCount, s.legendSpinsSinceLastSss);
 }
 
 BallMachineDialog* BallMachineDialog::create(const network::CharacterProfile& profile, Closed onClosed,

@@ -16,6 +16,7 @@
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
+#include "records/SaturatingMath.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameNotification.h"
@@ -725,7 +726,7 @@ void AccountWalletDialog::requestExchange(int64_t amount)
         notice(viText(vi::kWalletInsufficient));
         return;
     }
-    int64_t diamonds = (amount / _vndUnit) * _diamondUnit;
+    int64_t diamonds = network::saturatingMul(amount / _vndUnit, _diamondUnit);
     for (const WalletPackageRecord& package : _packages) {
         if (package.amountVnd == amount)
             diamonds = package.diamonds;
