@@ -18,6 +18,7 @@
 #include "base/CCConsole.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/DialogStyle.h"
@@ -112,11 +113,8 @@ std::string formatFreeTimer(int64_t seconds)
 {
     if (seconds <= 0)
         return text(vi::kBallMachineFree);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld %s", static_cast<long long>(seconds / 3600),
-                  static_cast<long long>((seconds % 3600) / 60), static_cast<long long>(seconds % 60),
-                  text(vi::kBallMachineFree));
-    return buffer;
+    return localization::formatText("%02lld:%02lld:%02lld %s", seconds / 3600, (seconds % 3600) / 60, seconds % 60,
+                                    text(vi::kBallMachineFree));
 }
 
 int64_t getInventoryItemCount(const network::CharacterProfile& profile, int32_t templateId)

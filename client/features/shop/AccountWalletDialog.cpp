@@ -15,6 +15,7 @@
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "records/SaturatingMath.h"
 #include "renderer/CCTexture2D.h"
@@ -53,9 +54,7 @@ std::string failureText(const network::ApiError& error)
 
 std::string format2(std::size_t index, const std::string& a, const std::string& b)
 {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, viText(index), a.c_str(), b.c_str());
-    return buffer;
+    return localization::formatText(viText(index), a, b);
 }
 
 bool digitsOnly(const std::string& s)
