@@ -37,7 +37,7 @@ CharacterInventoryItem piece(int64_t id, int32_t level, const std::string& stats
     out.equipSlot = 1;
     out.equipmentStats = stats;
     out.upgradeStats = next;
-    out.upgradeCost = 500 * std::max(1, level);
+    out.upgradeCost = 500 * static_cast<int64_t>(std::max(1, level));
     return out;
 }
 
