@@ -1,7 +1,7 @@
 #pragma once
 // Character profiles a server could send that the client's reader still accepts, each at an edge a
-// dialog must survive: every list empty; every count and price at 0, -1 and the int64 limits; ids
-// no template knows; a crowded character (500 pets, 2,000 items); names of 14 Vietnamese letters
+// dialog must survive: every list empty; every count and price at 0, -1, the int32 maximum, 2^32+7
+// (whose low 32 bits are 7), the int64 limits and a string in its place; ids no template knows; a crowded character (500 pets, 2,000 items); names of 14 Vietnamese letters
 // and of 64 bytes; every optional member missing. Each is read from its JSON text by the reader
 // itself, so what a dialog gets is what a reply would give it.
 #include <cstdint>
@@ -71,13 +71,23 @@ inline std::string pet(int64_t id, const std::string& templateId, const std::str
            ",\"quantity\":" + number + "}]}}}";
 }
 
-inline std::string item(int64_t id, const std::string& templateId, const std::string& number, const std::string& name)
+// `slot` is the equipment slot's JSON text: the number itself, or a fixed slot (5 for a treasure).
+inline std::string item(int64_t id, const std::string& templateId, const std::string& number, const std::string& name,
+                        const std::string& slot = std::string())
 {
-    return "{\"id\":" + std::to_string(id) + ",\"templateId\":" + templateId + ",\"type\":" + number +
-           ",\"quantity\":" + number + ",\"maxStackQuantity\":" + number + ",\"rankId\":" + number +
-           ",\"name\":" + quoted(name) + ",\"sellPrice\":" + number + ",\"level\":" + number +
-           ",\"enchantLevel\":" + number + ",\"equipSlot\":" + number + ",\"levelNeed\":" + number +
-           ",\"upgradeCost\":" + number + ",\"socketCost\":" + number + "}";
+    static const char* const kNumbers[] = {
+        "type", "quantity", "maxStackQuantity", "rankId", "sellPrice", "level", "enchantLevel", "levelNeed",
+        "upgradeCost", "socketCost", "unsocketCost", "nangSao", "exp", "expMax", "levelExp", "levelExpMax",
+        "requiredLevel", "requiredPieces", "enchantCoinPerExp", "enchantInstantCost", "enchantMaterialExp",
+        "enchantRequiredEquipmentLevel", "treasureEnhancementCoinPerExp", "treasureEnhancementMaterialExp",
+        "treasureTrainingCoinPerAttempt", "treasureTrainingExpPerAttempt", "treasureTrainingMaterialPerAttempt",
+        "treasureTrainingMaxLevel",
+    };
+    std::string out = "{\"id\":" + std::to_string(id) + ",\"templateId\":" + templateId + ",\"name\":" + quoted(name) +
+                      ",\"equipSlot\":" + (slot.empty() ? number : slot);
+    for (const char* member : kNumbers)
+        out += std::string(",\"") + member + "\":" + number;
+    return out + "}";
 }
 
 // The development content's templates, so that only the variant meant to has unknown ids.
@@ -108,11 +118,20 @@ inline std::string numbered(int64_t accountId, const std::string& number, const 
            ",\"armatureAnimationSpeed\":" + number + ",\"pets\":[" + pet(1, templates.pet, number, name) + "]" +
            ",\"activePetId\":{\"DanhSachPetBattle\":[1],\"DanhSachPetSupport\":[]}" +
            ",\"petCollections\":[" + templates.pet + "]" + ",\"inventories\":" +
-           bags({item(1, templates.prop, number, name)}, {item(2, templates.prop, number, name)}, number) +
+           bags({item(1, templates.prop, number, name)},
+                {item(2, templates.prop, number, name), item(3, templates.prop, number, name, "1"),
+                 item(4, templates.prop, number, name, "5")},
+                number) +
            ",\"mapTemplates\":[{\"id\":1,\"mapId\":1,\"mapName\":" + quoted(name) + ",\"mapLevelUnlock\":" + number +
-           ",\"mapStarMax\":" + number + ",\"currentStars\":" + number + "}]" +
+           ",\"mapStarMax\":" + number + ",\"currentStars\":" + number + ",\"chapter\":" + number + "}]" +
            ",\"trialTower\":{\"state\":{\"currentFloor\":" + number + ",\"highestFloor\":" + number +
-           "}},\"selectedTitles\":[{\"id\":" + number + ",\"name\":" + quoted(name) + "}]}";
+           ",\"maxFloor\":" + number + ",\"sweepCeilingFloor\":" + number + ",\"mysteryCount\":" + number +
+           ",\"nextRefreshPrice\":" + number + ",\"purchasedRefreshes\":" + number + ",\"freeRefreshesTotal\":" +
+           number + ",\"freeRefreshesUsed\":" + number + ",\"sweepStatus\":\"Running\",\"sweepId\":\"s1\"" +
+           ",\"sweepNextFloor\":" + number + ",\"sweepTargetFloor\":" + number + ",\"sweepRemainingSeconds\":" +
+           number + "}},\"treasureHuntState\":{\"maxSlots\":" + number + ",\"immuneRemainingSeconds\":" + number +
+           ",\"immunityItemQuantity\":" + number + ",\"artifacts\":[]}" +
+           ",\"selectedTitles\":[{\"id\":" + number + ",\"name\":" + quoted(name) + "}]}";
 }
 
 inline std::string crowded(int64_t accountId, int pets, int items)
@@ -128,6 +147,24 @@ inline std::string crowded(int64_t accountId, int pets, int items)
            ",\"name\":\"Lan\",\"gender\":\"female\",\"level\":60,\"maxPet\":" + std::to_string(pets) +
            ",\"totalPetCount\":" + std::to_string(pets) + ",\"coins\":100000,\"diamonds\":5000,\"pets\":[" + petList +
            "],\"inventories\":" + bags(props, equipment, std::to_string(items)) + "}";
+}
+
+// Each text read by the reader itself, so what a dialog gets is what a reply would give it.
+inline std::vector<HostileProfile> readProfiles(const std::vector<std::pair<std::string, std::string>>& texts)
+{
+    std::vector<HostileProfile> profiles;
+    for (const auto& [name, json] : texts) {
+        HostileProfile& p = profiles.emplace_back();
+        p.name = name;
+        p.json = json;
+        p.mails = name == "500 pets, 2000 items and 300 mails" ? 300 : 0;
+        rapidjson::Document document;
+        document.Parse(p.json.c_str(), p.json.size());
+        std::string error;
+        p.accepted = !document.HasParseError() &&
+                     network::parseCharacterProfile(document, p.json, &p.profile, &error, false, false);
+    }
+    return profiles;
 }
 
 } // namespace hostile
@@ -180,19 +217,27 @@ inline std::vector<HostileProfile> hostileProfiles(int64_t accountId)
         {"a name of 64 bytes", numbered(accountId, "3", kLongName)},
         {"every optional member missing", "{\"accountId\":" + account + ",\"name\":\"Lan\",\"gender\":\"female\"}"},
     };
-    std::vector<HostileProfile> profiles;
-    for (const auto& [name, json] : texts) {
-        HostileProfile& p = profiles.emplace_back();
-        p.name = name;
-        p.json = json;
-        p.mails = name == "500 pets, 2000 items and 300 mails" ? 300 : 0;
-        rapidjson::Document document;
-        document.Parse(p.json.c_str(), p.json.size());
-        std::string error;
-        p.accepted = !document.HasParseError() &&
-                     network::parseCharacterProfile(document, p.json, &p.profile, &error, false, false);
-    }
-    return profiles;
+    return hostile::readProfiles(texts);
+}
+
+// The character's numbers at the other edges of a 32-bit field: its maximum, 2^32+7 (whose low 32
+// bits are 7) and a string where a number belongs. "maxPet" keeps its default: the pet roster
+// builds one card per slot on the game thread, and two billion of them do not finish.
+inline std::vector<HostileProfile> hostileNumberProfiles(int64_t accountId)
+{
+    using namespace hostile;
+    auto withoutMaxPet = [](std::string json) {
+        const std::size_t at = json.find(",\"maxPet\":");
+        const std::size_t end = at == std::string::npos ? at : json.find(',', at + 1);
+        if (at != std::string::npos && end != std::string::npos)
+            json.erase(at, end - at);
+        return json;
+    };
+    return readProfiles({
+        {"every number at the int32 maximum", withoutMaxPet(numbered(accountId, "2147483647", "Lan"))},
+        {"every number at 2^32+7", numbered(accountId, "4294967303", "Lan")},
+        {"every number a string", numbered(accountId, "\"7\"", "Lan")},
+    });
 }
 
 } // namespace qarn::test

@@ -17,6 +17,7 @@
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "records/ApiError.h"
+#include "records/SaturatingMath.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CollectionSlotVisual.h"
@@ -308,8 +309,8 @@ void ActivityDialog::buildGrowthPlanContent()
         int64_t diamonds = 0;
         for (const auto& reward : entry.rewards)
             if (reward.rewardType == "Diamond")
-                diamonds += reward.quantity;
-        row.diamonds = static_cast<int32_t>(diamonds);
+                diamonds = network::saturatingAdd(diamonds, reward.quantity);
+        row.diamonds = network::saturatedInt32(diamonds);
         data.rows.push_back(std::move(row));
     }
     renderGrowthPlanContent(data);

@@ -18,6 +18,7 @@
 #include "base/CCConsole.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/DialogStyle.h"
@@ -112,11 +113,8 @@ std::string formatFreeTimer(int64_t seconds)
 {
     if (seconds <= 0)
         return text(vi::kBallMachineFree);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld %s", static_cast<long long>(seconds / 3600),
-                  static_cast<long long>((seconds % 3600) / 60), static_cast<long long>(seconds % 60),
-                  text(vi::kBallMachineFree));
-    return buffer;
+    return localization::formatText("%02lld:%02lld:%02lld %s", seconds / 3600, (seconds % 3600) / 60, seconds % 60,
+                                    text(vi::kBallMachineFree));
 }
 
 int64_t getInventoryItemCount(const network::CharacterProfile& profile, int32_t templateId)
@@ -129,16 +127,28 @@ int64_t getInventoryItemCount(const network::CharacterProfile& profile, int32_t 
     return total;
 }
 
+namespace {
+
+// In 64 bits: a hostile count near the int limits would overflow the subtraction. The result lies
+// between 1 and the pity count, so it fits back.
+int32_t guaranteeCount(int32_t pity, int32_t spinsSince)
+{
+    return static_cast<int32_t>(
+        std::max<int64_t>(1, std::min<int64_t>(pity, static_cast<int64_t>(pity) - spinsSince)));
+}
+
+} // namespace
+
 int32_t premiumGuaranteeCount(const network::BallMachineState& s)
 {
     if (!s.premiumFirstBonusConsumed)
         return 1;
-    return std::max(1, std::min(s.premiumPityCount, s.premiumPityCount - s.premiumSpinsSinceLastS));
+    return guaranteeCount(s.premiumPityCount, s.premiumSpinsSinceLastS);
 }
 
 int32_t legendGuaranteeCount(const network::BallMachineState& s)
 {
-    return std::max(1, std::min(s.legendPityCount, s.legendPityCount - s.legendSpinsSinceLastSss));
+    return guaranteeCount(s.legendPityCount, s.legendSpinsSinceLastSss);
 }
 
 BallMachineDialog* BallMachineDialog::create(const network::CharacterProfile& profile, Closed onClosed,

@@ -16,6 +16,7 @@
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "features/ballmachine/RewardAssets.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
@@ -216,12 +217,10 @@ void BallMachineRewardDialog::showPetStorageExpansionConfirmation()
         showNotice(this, text(localization::vi::kBallMachineStorageFull));
         return;
     }
-    char message[256];
-    std::snprintf(message, sizeof message, text(localization::vi::kBallMachineStorageMessage),
-                  static_cast<long long>(storageExpansionPrice(options.petCapacity)));
     AssetUpdateDialog::Content content;
     content.title = text(localization::vi::kBallMachineStorageTitle);
-    content.message = message;
+    content.message = localization::formatText(text(localization::vi::kBallMachineStorageMessage),
+                                               storageExpansionPrice(options.petCapacity));
     content.actionText = text(localization::vi::kAgree);
     content.cancelText = text(localization::vi::kCancel);
     content.gameConfirmationStyle = true;

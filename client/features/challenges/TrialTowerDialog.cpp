@@ -325,8 +325,7 @@ void TrialTowerDialog::buildOpponent()
 void TrialTowerDialog::applyState(const network::TrialTowerState& next)
 {
     state = next;
-    sweepDeadline =
-        tower_visual::steadyNow() + std::chrono::seconds(std::max<int64_t>(0, state.sweepRemainingSeconds));
+    sweepDeadline = tower_visual::steadyDeadline(state.sweepRemainingSeconds);
     if (badgeChangedCallback)
         badgeChangedCallback(state.mysteryCount);
     if (floorLabel)

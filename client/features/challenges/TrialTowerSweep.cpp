@@ -191,7 +191,7 @@ void TrialTowerDialog::pollSweep()
                 const bool changed = polled.currentFloor != state.currentFloor ||
                     polled.sweepStatus != state.sweepStatus || polled.sweepId != state.sweepId;
                 state.sweepRemainingSeconds = polled.sweepRemainingSeconds;
-                sweepDeadline = tower_visual::steadyNow() + std::chrono::seconds(std::max<int64_t>(0, polled.sweepRemainingSeconds));
+                sweepDeadline = tower_visual::steadyDeadline(polled.sweepRemainingSeconds);
                 updateSweepPopup();
                 if (changed)
                     loadState();

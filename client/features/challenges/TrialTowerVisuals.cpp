@@ -1,5 +1,7 @@
 #include "features/challenges/TrialTowerVisuals.h"
 
+#include <algorithm>
+
 #include "2d/CCLabel.h"
 #include "animation/BinAnimationPlayer.h"
 #include "assets/MaterializedAsset.h"
@@ -14,6 +16,14 @@ std::chrono::steady_clock::time_point steadyNow()
 {
     return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(ui::uiClockSeconds())));
+}
+
+std::chrono::steady_clock::time_point steadyDeadline(int64_t remainingSeconds)
+{
+    const std::chrono::steady_clock::time_point now = steadyNow();
+    const int64_t room =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::time_point::max() - now).count();
+    return now + std::chrono::seconds(std::clamp<int64_t>(remainingSeconds, 0, room));
 }
 
 cocos2d::Label* text(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Vec2& position,

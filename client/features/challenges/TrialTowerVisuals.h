@@ -1,6 +1,7 @@
 #pragma once
 // Drawing helpers the tower dialog, its sweep popup and its side panels share.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,9 @@ inline const cocos2d::Color4B kGold(255, 224, 120, 255);
 
 // The interface's monotonic clock (tests drive it by hand) as a steady-clock time point.
 std::chrono::steady_clock::time_point steadyNow();
+// steadyNow() plus the server's remaining seconds, raised to 0, and held at the latest time the
+// clock can name: a larger count would overflow in the conversion to the clock's nanoseconds.
+std::chrono::steady_clock::time_point steadyDeadline(int64_t remainingSeconds);
 // A game-font label of the size and colour with the tower's dark outline, added at z 4.
 cocos2d::Label* text(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Vec2& position,
                      const cocos2d::Color4B& colour);

@@ -25,6 +25,7 @@
 #include "core/WeakCallback.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AssetUpdateDialog.h"
@@ -69,9 +70,7 @@ Label* label(Node* parent, const std::string& value, float fontSize, const Vec2&
 
 std::string format(const char* pattern, long long a, long long b = 0)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b);
-    return buffer;
+    return localization::formatText(pattern, a, b);
 }
 
 bool sameItems(const std::vector<network::GuardianItemCost>& a, const std::vector<network::GuardianItemCost>& b)
@@ -693,12 +692,9 @@ void GuardianDialog::showUpgradeFailure(const network::ApiError& error, size_t s
             else
                 name = format(text(vi::kGuardianMaterialFallback), shortage.templateId);
         }
-        char line[512];
-        std::snprintf(line, sizeof line, text(vi::kGuardianShortage), name.c_str(),
-                      static_cast<long long>(shortage.missingQuantity));
         if (!message.empty())
             message += "\n";
-        message += line;
+        message += localization::formatText(text(vi::kGuardianShortage), name, shortage.missingQuantity);
     }
     if (message.empty())
         message = error.displayMessage();

@@ -15,6 +15,7 @@
 #include "base/CCDirector.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
@@ -39,16 +40,12 @@ const char* kGameFont = "fonts/ArialRoundedMTBold.TTF";
 
 std::string printf64(const char* pattern, long long a, long long b = 0)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b);
-    return buffer;
+    return localization::formatText(pattern, a, b);
 }
 
 std::string nameAndNumber(const char* pattern, const std::string& name, long long number)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, name.c_str(), number);
-    return buffer;
+    return localization::formatText(pattern, name, number);
 }
 
 cocos2d::ui::Scale9Sprite* createDialogFrameBackground(Texture2D* texture, const Size& size)
@@ -352,10 +349,8 @@ bool GuardianPersonalityAddDialog::buildUi(const Vec2&, float)
     addLine(nameAndNumber(text(vi::kGuardianPersonalityLimit), r.name, r.pointsLimit), 20, Vec2(244, 151), "limit");
     std::string tier;
     if (r.onConfirm) {
-        char buffer[256];
         const char* range = localization::errorTextForCode("GUARDIAN_PERSONALITY_ADD_RANGE");
-        std::snprintf(buffer, sizeof buffer, range ? range : "%d-%d", r.pointsMin, r.pointsMax);
-        tier = buffer;
+        tier = localization::formatText(range ? range : "%d-%d", r.pointsMin, r.pointsMax);
     } else {
         tier = nameAndNumber(text(vi::kGuardianPersonalityTier), r.name, r.tier);
     }
@@ -415,9 +410,8 @@ bool GuardianPersonalityBreakthroughDialog::buildUi(const Vec2&, float)
     header->setName(name("header"));
     _card->addChild(header, 3);
 
-    char rate[128];
-    std::snprintf(rate, sizeof rate, text(vi::kGuardianBreakthroughRate), static_cast<int>(r.successRate));
-    addLine(rate, 20.5f, Vec2(244, 278), "rate");
+    addLine(localization::formatText(text(vi::kGuardianBreakthroughRate), static_cast<int>(r.successRate)), 20.5f,
+            Vec2(244, 278), "rate");
     addMaterialSlot(name("coin"), "/assets/icons/2.bin", printf64("%lld", r.coinCost), true, 146, 226, 181);
     addMaterialSlot(name("star-stone"), "/assets/icons/" + std::to_string(r.starStoneTemplateId) + ".bin",
                     printf64("%lld/%lld", r.starStonesHeld, r.starStoneCost), r.starStonesHeld >= r.starStoneCost, 244,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
@@ -16,6 +17,7 @@
 #include "core/WeakCallback.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AssetUpdateDialog.h"
@@ -76,29 +78,8 @@ void confirmPersonality(Node* parent, const std::string& message, std::function<
 
 std::string formatText(const char* pattern, std::initializer_list<long long> values)
 {
-    // The texts take ints (%d) and 64-bit numbers (%lld) in their own order; pass each as it asks.
-    std::string out;
-    auto it = values.begin();
-    for (const char* p = pattern; *p; ++p) {
-        if (*p != '%') {
-            out += *p;
-            continue;
-        }
-        if (p[1] == '%') {
-            out += '%';
-            ++p;
-            continue;
-        }
-        const bool wide = p[1] == 'l' && p[2] == 'l' && p[3] == 'd';
-        const bool narrow = p[1] == 'd';
-        if ((wide || narrow) && it != values.end()) {
-            out += std::to_string(*it++);
-            p += wide ? 3 : 1;
-            continue;
-        }
-        out += *p;
-    }
-    return out;
+    const std::vector<localization::FormatArg> args(values.begin(), values.end());
+    return localization::formatTextArgs(pattern, args.data(), args.size());
 }
 
 } // namespace
@@ -301,8 +282,7 @@ bool GuardianPersonalityDialog::buildUi()
                     : std::min(1.f, std::max(0.f, static_cast<float>(points) / static_cast<float>(limit))) * 100.f);
             rowNode->addChild(bar, 2);
         }
-        char value[96];
-        std::snprintf(value, sizeof value, "%lld/%lld", static_cast<long long>(points), static_cast<long long>(limit));
+        const std::string value = localization::formatText("%lld/%lld", points, limit);
         if (Label* l = ui::createGameLabel(value, 18.5f)) {
             l->enableOutline(Color4B(0, 0, 0, 255), 2);
             l->setAnchorPoint(Vec2(1, 0.5f));

@@ -292,7 +292,7 @@ void InventoryDialog::renderActiveBag(bool preserveScroll)
         _cellCount = 12;
     _capacityLabel->setString(formatUtf8(64, localization::localVi[localization::vi::kInventoryCapacity],
                                          visibleCount, capacity));
-    _rowCount = std::max(1, (_cellCount + 3) / 4);
+    _rowCount = static_cast<int>(std::max<int64_t>(1, (static_cast<int64_t>(_cellCount) + 3) / 4));
     _innerHeight = std::max(listHeight, _rowCount * 102.0f + 4);
     _selectedIndex = _visible.empty() ? 0 : std::min(_selectedIndex, _visible.size() - 1);
 

@@ -99,7 +99,7 @@ public:
         cocos2d::Sprite* selection = nullptr;
         cocos2d::Sprite* worn = nullptr;
         cocos2d::Sprite* newMark = nullptr;
-        int boundCell = -1;
+        int64_t boundCell = -1;
         std::size_t itemIndex = kNoItem;
     };
 
@@ -216,7 +216,7 @@ private:
     void buildTabs();
     void buildSlotPool();
     void restyleTabs();
-    void bindSlot(SlotView& slot, int cell);
+    void bindSlot(SlotView& slot, int64_t cell);
     void trackNewInventoryItems(const network::CharacterProfile& previous, const network::CharacterProfile& next);
     // An answer for an earlier opening, or for a dialog that no longer runs.
     bool answerIsStale(uint32_t generation) const

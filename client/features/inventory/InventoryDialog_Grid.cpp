@@ -315,7 +315,8 @@ void InventoryDialog::updateVisibleSlots(bool force)
         const int ring = row % 6;
         for (int c = 0; c < 4; ++c) {
             SlotView& slot = _slots[ring * 4 + c];
-            const int cell = row * 4 + c;
+            // In 64 bits: a capacity near the int limit has rows whose last cells lie past it.
+            const int64_t cell = static_cast<int64_t>(row) * 4 + c;
             slot.widget->setScale(1.0f);
             slot.widget->setPosition(Vec2(53 + 102.0f * c, _innerHeight - 4 - 47 - 102.0f * row));
             if (force || slot.boundCell != cell)
@@ -324,7 +325,7 @@ void InventoryDialog::updateVisibleSlots(bool force)
     }
 }
 
-void InventoryDialog::bindSlot(SlotView& slot, int cell)
+void InventoryDialog::bindSlot(SlotView& slot, int64_t cell)
 {
     slot.boundCell = cell;
     const bool shown = cell >= 0 && cell < _cellCount;

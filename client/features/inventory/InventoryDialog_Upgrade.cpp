@@ -257,7 +257,7 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
     const std::string none = "--";
     addLabel(preview, levelPrefix + std::to_string(shown), 24, Vec2(660, 497))->setName("upgrade-preview-level");
     addPicture(preview, createSprite("/assets/imgs/img6518.bin"), cocos2d::Size(36, 30), Vec2(750, 497), 2);
-    addLabel(preview, levelPrefix + std::to_string(std::max(shown, std::min(shown + 1, cap))), 24, Vec2(835, 497))
+    addLabel(preview, levelPrefix + std::to_string(shown < cap ? shown + 1 : shown), 24, Vec2(835, 497))
         ->setName("upgrade-preview-next-level");
     auto* separator = cocos2d::LayerColor::create(cocos2d::Color4B(225, 198, 147, 255), 410, 1);
     separator->setPosition(Vec2(500, 470));

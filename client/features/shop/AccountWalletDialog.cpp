@@ -15,7 +15,9 @@
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
+#include "records/SaturatingMath.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameNotification.h"
@@ -52,9 +54,7 @@ std::string failureText(const network::ApiError& error)
 
 std::string format2(std::size_t index, const std::string& a, const std::string& b)
 {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, viText(index), a.c_str(), b.c_str());
-    return buffer;
+    return localization::formatText(viText(index), a, b);
 }
 
 bool digitsOnly(const std::string& s)
@@ -725,7 +725,7 @@ void AccountWalletDialog::requestExchange(int64_t amount)
         notice(viText(vi::kWalletInsufficient));
         return;
     }
-    int64_t diamonds = (amount / _vndUnit) * _diamondUnit;
+    int64_t diamonds = network::saturatingMul(amount / _vndUnit, _diamondUnit);
     for (const WalletPackageRecord& package : _packages) {
         if (package.amountVnd == amount)
             diamonds = package.diamonds;

@@ -20,6 +20,7 @@
 #include "features/pet-details/PetHandbookPreviewDialog.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
@@ -157,12 +158,7 @@ void toast(cocos2d::Node* host, const std::string& text, bool success)
                                        : ui::GameNotification::Options(ui::GameNotification::Notice, 2.6f));
 }
 
-std::string formatText(size_t index, int value)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, localization::localVi[index], value);
-    return text;
-}
+std::string formatText(size_t index, int value) { return localization::formatText(localization::localVi[index], value); }
 
 } // namespace
 
@@ -856,11 +852,9 @@ void ShopDialog::purchaseAnswered(bool ok, const network::ShopPurchaseResult& re
     if (result.hasCharacter)
         setProfile(result.character);
     setShopState(result.shop);
-    char text[512];
-    if (quantity == 1)
-        std::snprintf(text, sizeof text, localization::localVi[vi::kShopPurchaseDone], item.name.c_str());
-    else
-        std::snprintf(text, sizeof text, localization::localVi[vi::kShopPurchaseDoneCount], quantity, item.name.c_str());
+    const std::string text =
+        quantity == 1 ? localization::formatText(localization::localVi[vi::kShopPurchaseDone], item.name)
+                      : localization::formatText(localization::localVi[vi::kShopPurchaseDoneCount], quantity, item.name);
     toast(this, text, true);
 }
 

@@ -18,6 +18,7 @@
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
@@ -53,16 +54,12 @@ network::GameApiClient& api() { return network::GameApiClient::instance(); }
 
 std::string formatText(std::size_t index, long long value)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[index], value);
-    return buffer;
+    return localization::formatText(localization::localVi[index], value);
 }
 
 std::string formatLevel(std::size_t index, int32_t value)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[index], static_cast<int>(value));
-    return buffer;
+    return localization::formatText(localization::localVi[index], value);
 }
 
 std::string errorText(const std::string& code, std::size_t fallback)

@@ -14,6 +14,7 @@
 #include "base/CCDirector.h"
 #include "core/SafeRef.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "assets/BootstrapResources.h"
 #include "network/GameApiClient.h"
 #include "network/NetworkConfig.h"
@@ -42,9 +43,7 @@ constexpr const char* kCountdownKey = "sepay-countdown";
 
 std::string countdownText(int32_t seconds)
 {
-    char out[64];
-    std::snprintf(out, sizeof out, pay(PaymentTextKey::RemainingTime), seconds / 60, seconds % 60);
-    return out;
+    return localization::formatText(pay(PaymentTextKey::RemainingTime), seconds / 60, seconds % 60);
 }
 
 cocos2d::Label* colouredLabel(cocos2d::Node* parent, const std::string& s, float size, const Vec2& at,
@@ -134,14 +133,9 @@ void AccountWalletDialog::buildLiveOrderCard()
         fetchQrImage(holder);
     addBox(_contentNode, 550, 250, 18, Color4F(.34f, .15f, .045f, .78f), Color4F(.84f, .64f, .33f, 1), Vec2(172, -39),
            1, "qr-info-card");
-    char amount[256];
-    std::snprintf(amount, sizeof amount, pay(PaymentTextKey::Amount), formatWalletMoney(_orderAmount).c_str());
-    std::string amountLine = amount;
-    if (_bonusPercent >= 1) {
-        char bonus[64];
-        std::snprintf(bonus, sizeof bonus, pay(PaymentTextKey::BonusPercent), _bonusPercent);
-        amountLine += bonus;
-    }
+    std::string amountLine = localization::formatText(pay(PaymentTextKey::Amount), formatWalletMoney(_orderAmount));
+    if (_bonusPercent >= 1)
+        amountLine += localization::formatText(pay(PaymentTextKey::BonusPercent), _bonusPercent);
     const cocos2d::Color3B cream(255, 236, 190);
     const struct {
         const char* name;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 
 namespace qarn::payment {
 namespace {
@@ -132,10 +133,8 @@ bool readTopUpHistory(const rapidjson::Value& history, std::vector<WalletRecharg
             r.tone = WalletStatusTone::Danger;
         }
         if (const rapidjson::Value* review = int64Member(entry, "reviewAmount"); review != nullptr && review->GetInt64() > 0) {
-            char note[256];
-            std::snprintf(note, sizeof note, localization::paymentText(PaymentTextKey::PendingReconciliation),
-                          formatWalletMoney(review->GetInt64()).c_str());
-            r.note = note;
+            r.note = localization::formatText(localization::paymentText(PaymentTextKey::PendingReconciliation),
+                                              formatWalletMoney(review->GetInt64()));
         }
         records.push_back(std::move(r));
     }

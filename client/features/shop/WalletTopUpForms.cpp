@@ -11,6 +11,7 @@
 #include "AccountWalletDialog.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/ItemQuantityDialog.h"
@@ -282,10 +283,8 @@ void AccountWalletDialog::submitBank()
         return;
     ui::QuantityDialogParams params;
     params.mode = 0;
-    char message[256];
-    std::snprintf(message, sizeof message, localization::paymentText(localization::PaymentTextKey::TopUpConfirm),
-                  walletkit::money(_selectedAmount).c_str());
-    params.message = message;
+    params.message = localization::formatText(localization::paymentText(localization::PaymentTextKey::TopUpConfirm),
+                                              walletkit::money(_selectedAmount));
     params.currencyIcon = "/assets/imgs/img9972.bin";
     const std::weak_ptr<int> lifetime = _lifetimeToken;
     params.onConfirm = [this, lifetime](int32_t) {

@@ -474,7 +474,7 @@ std::string ChatDialog::rejectionText(const std::string& code, int32_t seconds, 
     if (code == "CHAT_PROFANITY_WARNING")
         return format(kProfanityWarning, std::clamp(violationCount, 1, 3));
     if (code == "CHAT_MUTED")
-        return format(kMuted, std::max(1, (std::max(0, seconds) + 59) / 60));
+        return format(kMuted, static_cast<int32_t>(std::max<int64_t>(1, (std::max<int64_t>(0, seconds) + 59) / 60)));
     if (code == "CHAT_MODERATION_UNAVAILABLE")
         return text(kModerationUnavailable);
     if (code == "CHAT_COOLDOWN")

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "localization/LocalizedText.h"
+#include "records/SaturatingMath.h"
 
 namespace qarn::inventory {
 namespace {
@@ -84,7 +85,7 @@ int64_t selectedMaterialExp(const std::vector<MaterialSlot>& slots)
     int64_t total = 0;
     for (const auto& slot : slots)
         if (slot.selected > 0 && slot.item.enchantMaterialExp > 0)
-            total += slot.item.enchantMaterialExp * slot.selected;
+            total = network::saturatingAdd(total, network::saturatingMul(slot.item.enchantMaterialExp, slot.selected));
     return total;
 }
 
@@ -101,11 +102,11 @@ PreviewState calculatePreviewState(const network::CharacterInventoryItem& equipm
     const EnchantProgress progress = enchantProgress(equipment);
     PreviewState state;
     state.level = progress.level;
-    state.totalExp = state.remainingExp = progress.exp + selectedExp;
+    state.totalExp = state.remainingExp = network::saturatingAdd(progress.exp, selectedExp);
     state.nextExpMax = progress.expMax;
     state.stats = equipment.equipmentStats;
     for (const auto& row : equipment.enchantPreviews) {
-        if (row.level != state.level + 1 || row.expMax <= 0)
+        if (row.level != static_cast<int64_t>(state.level) + 1 || row.expMax <= 0)
             continue;
         state.nextExpMax = row.expMax;
         if (state.remainingExp < row.expMax || equipment.level < row.requiredEquipmentLevel ||

@@ -14,6 +14,7 @@
 #include "base/CCConsole.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "records/SaturatingMath.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
@@ -319,7 +320,7 @@ void EquipmentEnchantDialog::renderActionButtons()
             enchant::addCaption(item, createSprite(imagePath(caption)), share);
         }
     };
-    row(214, "img9408", selectedMaterialExp() * _equipment.enchantCoinPerExp);
+    row(214, "img9408", network::saturatingMul(selectedMaterialExp(), _equipment.enchantCoinPerExp));
     button(262, "enchant", "img90002", 0.68f);
     row(308, "img9407", _equipment.enchantInstantCost);
     button(356, "enchantInstant", "img90003", 0.88f);

@@ -17,6 +17,7 @@
 #include "assets/RemoteAssetManager.h"
 #include "core/SafeRef.h"
 #include "localization/LocalizedText.h"
+#include "records/SaturatingMath.h"
 #include "network/GameApiClient.h"
 #include "ui/GameNotification.h"
 #include "ui/PowerChangeNotification.h"
@@ -77,7 +78,8 @@ void EquipmentEnchantDialog::showConfirmation(const std::string& mode)
     else if (mode == "enchantActivate")
         question = localization::localVi[localization::vi::kEnchantActivateQuestion];
     else
-        question = formatted(localization::vi::kEnchantQuestion, selectedMaterialExp() * _equipment.enchantCoinPerExp);
+        question = formatted(localization::vi::kEnchantQuestion,
+                             network::saturatingMul(selectedMaterialExp(), _equipment.enchantCoinPerExp));
 
     const ui::ViewportLayout viewport = ui::currentViewport();
     auto* overlay = viewportLayout();

@@ -8,6 +8,7 @@
 
 #include "items/ItemRules.h"
 #include "localization/LocalizedText.h"
+#include "records/SaturatingMath.h"
 
 namespace qarn::inventory::treasure {
 namespace {
@@ -135,7 +136,7 @@ int64_t selectedExperience(const CharacterProfile& profile, const CharacterInven
     for (const MaterialSelection& selection : selections)
         for (const auto& item : materials)
             if (selection.names(item)) {
-                total += item.treasureEnhancementMaterialExp;
+                total = network::saturatingAdd(total, item.treasureEnhancementMaterialExp);
                 break;
             }
     return total;
@@ -144,8 +145,8 @@ int64_t selectedExperience(const CharacterProfile& profile, const CharacterInven
 int64_t selectedCoinCost(const CharacterProfile& profile, const CharacterInventoryItem& treasure,
                          const MaterialSelections& selections)
 {
-    return selectedExperience(profile, treasure, selections) *
-           std::max<int64_t>(0, treasure.treasureEnhancementCoinPerExp);
+    return network::saturatingMul(selectedExperience(profile, treasure, selections),
+                                  std::max<int64_t>(0, treasure.treasureEnhancementCoinPerExp));
 }
 
 EnhanceSummary enhanceSummary(const CharacterProfile& profile, const CharacterInventoryItem& treasure,

@@ -18,6 +18,7 @@
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "lobby/dialogs/ProfileWidgets.h"
 #include "network/GameApiClient.h"
 #include "records/CharacterProfile.h"
@@ -449,9 +450,9 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
     // Titles and arena rank.
     text(localization::localVi[localization::vi::kManyTitles], 22.f, kValueColour, design(355.f, 149.f), 4,
          cocos2d::Vec2(0.f, 0.5f));
-    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kArenaRankFormat],
-                  p.level >= 12 ? std::max(0, p.arenaRank) : 0);
-    if (cocos2d::Label* rank = text(buffer, 18.f, kCaptionColour, design(355.f, 177.f), 4, cocos2d::Vec2(0.f, 0.5f)))
+    const std::string arenaRank = localization::formatText(localization::localVi[localization::vi::kArenaRankFormat],
+                                                           p.level >= 12 ? std::max(0, p.arenaRank) : 0);
+    if (cocos2d::Label* rank = text(arenaRank, 18.f, kCaptionColour, design(355.f, 177.f), 4, cocos2d::Vec2(0.f, 0.5f)))
         rank->setName("profile-arena-rank");
     if (cocos2d::MenuItemSprite* titles = button("/assets/imgs/img7328.bin", 682.f, 159.f, 114.f, 6)) {
         titles->setName("profile-titles-button");

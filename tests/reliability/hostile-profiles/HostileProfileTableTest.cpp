@@ -6,36 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "HostileProfiles.h"
-#include "RegisteredFeatureWalk.h"
-#include "testing/LogCapture.h"
+#include "HostileWalk.h"
 
 namespace {
 
 using qarn::test::FeatureKey;
 using qarn::test::HostileProfile;
 
-constexpr size_t kMostTaps = 40;
-
-class HostileProfileTable : public qarn::test::RegisteredFeatureTest {
-protected:
-    // The profile with the signed-in character's identity, so the dialog's requests are its own.
-    qarn::network::CharacterProfile asSignedIn(const HostileProfile& hostile) const
-    {
-        qarn::network::CharacterProfile p = hostile.profile;
-        p.id = signedIn.id;
-        p.accountId = signedIn.accountId;
-        return p;
-    }
-
-    void expectSound(const std::string& when)
-    {
-        std::vector<std::string> faults;
-        qarn::test::collectUnsoundNodes(harness.director()->getRunningScene(), &faults);
-        for (const std::string& fault : faults)
-            ADD_FAILURE() << when << ": " << fault;
-    }
-};
+using HostileProfileTable = qarn::test::HostileWalkTest;
 
 TEST(HostileProfiles, TheReaderAcceptsEveryOneAsItWasMeant)
 {
@@ -60,6 +38,7 @@ TEST(HostileProfiles, TheReaderAcceptsEveryOneAsItWasMeant)
     EXPECT_EQ(named("every number at the int64 maximum").coins, INT64_MAX);
     EXPECT_EQ(named("every number at the int64 minimum").diamonds, INT64_MIN);
     EXPECT_EQ(named("every number minus one").coins, -1);
+    EXPECT_EQ(named("every number at the int64 maximum").trialTower.sweepRemainingSeconds, INT64_MAX);
     EXPECT_EQ(named("a name of 64 bytes").name.size(), 64u);
     EXPECT_EQ(named("a name of 14 Vietnamese letters").name, qarn::test::hostile::kVietnameseName);
     EXPECT_TRUE(named("every list empty").pets.empty());
@@ -112,47 +91,9 @@ TEST_P(HostileProfileTable, OpensOrRefusesDrawsTakesEveryTapAndCloses)
             qarn::test::emptyMailbox(tx, character);
             qarn::test::fillMailbox(tx, character, hostile.mails);
         });
-        cocos2d::testing::LogCapture log;
-        if (!open(key, profile))
-            continue; // refused: the factory made nothing
-        ++opened;
-        ASSERT_TRUE(settle());
-        frames(5);
-        expectSound("opened");
-        std::vector<cocos2d::Node*> first;
-        qarn::test::collectButtons(shown(), &first);
-        // A roster of hundreds of cells repeats one button: a spread of them covers every kind.
-        const size_t buttons = first.size();
-        const size_t stride = buttons > kMostTaps ? (buttons + kMostTaps - 1) / kMostTaps : 1;
-        for (size_t i = 0; i < buttons; i += stride) {
-            SCOPED_TRACE("button " + std::to_string(i));
-            if (!stillOpen(key)) {
-                close(key);
-                if (HasFatalFailure() || !open(key, profile))
-                    break;
-                ASSERT_TRUE(settle());
-                frames(3);
-            }
-            std::vector<cocos2d::Node*> now;
-            qarn::test::collectButtons(shown(), &now);
-            if (i >= now.size())
-                break;
-            harness.tap(qarn::test::centreOf(now[i]));
-            ++taps;
-            frames(3);
-            ASSERT_TRUE(settle());
-            frames(3);
-            expectSound("after the tap");
-            if (HasFatalFailure())
-                return;
-        }
-        close(key);
+        opened += walk(key, profile, &taps) ? 1 : 0;
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(settle());
-        frames(3);
-        for (const std::string& line : log.lines())
-            EXPECT_FALSE(qarn::test::isMissingAssetLine(line)) << line;
     }
     RecordProperty("opened", opened);
     RecordProperty("taps", taps);

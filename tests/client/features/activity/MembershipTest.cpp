@@ -354,6 +354,46 @@ TEST_F(MembershipTest, AClaimRebuildsTheGrowthPlanKeepingItsScroll)
     ASSERT_TRUE(settle());
 }
 
+// A row's diamonds are summed over its rewards without overflowing: a sum past the row's 32-bit
+// number shows the largest one, never a wrapped or negative count.
+TEST_F(MembershipTest, GrowthPlanDiamondSumsStopAtTheLimit)
+{
+    const struct {
+        std::vector<int64_t> quantities;
+        const char* shown;
+    } cases[] = {
+        {{20, 30}, "50"},
+        {{INT64_MAX / 2 + 1, INT64_MAX / 2 + 1, INT64_MAX / 2 + 1}, "2147483647"},
+        {{5'000'000'000}, "2147483647"},
+        {{INT64_MIN, -1}, "-2147483648"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        change = [&](rapidjson::Value& state, auto& a) {
+            rapidjson::Value& rewards = state["growthPlan"]["rewards"][0]["rewards"];
+            rewards.SetArray();
+            for (int64_t quantity : c.quantities) {
+                rapidjson::Value reward(rapidjson::kObjectType);
+                reward.AddMember("rewardType", "Diamond", a).AddMember("quantity", quantity, a);
+                rewards.PushBack(reward, a);
+            }
+        };
+        open(ActivityTab::GrowthPlan, 2, 12);
+        auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(hub->contentArea()->getChildByName("growth-plan-reward-list"));
+        ASSERT_NE(list, nullptr);
+        cocos2d::Node* row = list->getInnerContainer()->getChildByName("growth-plan-level-10");
+        ASSERT_NE(row, nullptr);
+        std::string line;
+        for (cocos2d::Node* child : row->getChildren())
+            if (auto* l = dynamic_cast<cocos2d::Label*>(child); l && l->getString().find("Kim cương") != std::string::npos)
+                line = l->getString();
+        EXPECT_EQ(line, std::string("Đạt tới cấp 10 nhận ") + c.shown + " Kim cương");
+        hub->removeFromParent();
+        hub = nullptr;
+    }
+    change = nullptr;
+}
+
 // A reply that lands after another character was set changes nothing.
 TEST_F(MembershipTest, ReplyAfterAnotherCharacterIsDropped)
 {

@@ -152,6 +152,9 @@ TEST(BallMachineHelpers, GuaranteeCounts)
         {"pity 10, 3 since the last S", true, 10, 3, 7},
         {"more than the pity since", true, 10, 12, 1},
         {"a negative count since", true, 10, -4, 10},
+        {"a hostile count at the int minimum", true, 10, INT32_MIN, 10},
+        {"a pity at the int maximum and a negative count", true, INT32_MAX, -1, INT32_MAX},
+        {"a count at the int maximum", true, 10, INT32_MAX, 1},
     };
     for (const Case& c : premium) {
         BallMachineState s;
@@ -164,6 +167,9 @@ TEST(BallMachineHelpers, GuaranteeCounts)
     EXPECT_EQ(qarn::ballmachine::legendGuaranteeCount(legend), 10) << "pity 10, none since the last SSS";
     legend.legendSpinsSinceLastSss = 9;
     EXPECT_EQ(qarn::ballmachine::legendGuaranteeCount(legend), 1);
+    legend.legendPityCount = INT32_MAX;
+    legend.legendSpinsSinceLastSss = INT32_MIN;
+    EXPECT_EQ(qarn::ballmachine::legendGuaranteeCount(legend), INT32_MAX);
 }
 
 TEST(BallMachineHelpers, OwnedCountsAddEveryStackOfTheTemplate)

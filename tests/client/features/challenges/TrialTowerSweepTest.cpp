@@ -94,6 +94,13 @@ TEST_F(TowerSweep, TheCountdownComesFromTheDeadline)
         EXPECT_EQ(popupText("sweep-remaining"), c.shown) << c.name;
         EXPECT_EQ(popupText("sweep-progress"), "Đã quét: tầng 3 / 12") << c.name;
     }
+    // A count past what the clock can hold counts down from the clock's last second.
+    for (const int64_t hostile : {INT64_MAX, int64_t{9'300'000'000}}) {
+        tower->applyState(sweeping("Running", hostile));
+        advance(0.25f);
+        EXPECT_EQ(popupText("sweep-remaining").rfind("2562047:", 0), 0u) << popupText("sweep-remaining");
+    }
+    tower->applyState(sweeping("Running", 3661));
     EXPECT_EQ(popup()->getLocalZOrder(), 150);
     EXPECT_NE(popupButton("sweep-cancel"), nullptr);
     EXPECT_NE(findNamed(popup(), "sweep-finish-caption"), nullptr);

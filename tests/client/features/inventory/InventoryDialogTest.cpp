@@ -29,6 +29,7 @@ TEST_F(DialogTest, CellsAndCapacityFollowTheBag)
         {"more items than slots", 30, 20, true, 30, 8, "Số lượng: 30/20"},
         {"a roomy bag", 3, 100, true, 100, 25, "Số lượng: 3/100"},
         {"an empty bag of no slots", 0, 0, true, 12, 3, "Số lượng: 0/0"},
+        {"a capacity at the int limit", 3, INT32_MAX, true, INT32_MAX, 536870912, "Số lượng: 3/2147483647"},
     };
     for (const auto& c : cases) {
         CharacterProfile profile = propsProfile(c.items, c.maxSlots);
@@ -46,6 +47,17 @@ TEST_F(DialogTest, CellsAndCapacityFollowTheBag)
             const bool hasItem = slot.boundCell >= 0 && slot.boundCell < c.items;
             EXPECT_EQ(slot.widget->isTouchEnabled(), hasItem) << c.what << " cell " << slot.boundCell;
             EXPECT_EQ(slot.widget->isVisible(), slot.boundCell < c.cells) << c.what << " cell " << slot.boundCell;
+        }
+        if (c.maxSlots == INT32_MAX) {
+            // Scrolled to the end, the last rows bind the last cells and hide the ones past them.
+            cocos2d::ui::ScrollView* list = dialog->list();
+            list->setInnerContainerPosition(cocos2d::Vec2(0, 0));
+            dialog->updateVisibleSlots(true);
+            EXPECT_GT(dialog->firstVisibleRow(), 536870000) << c.what;
+            for (const auto& slot : dialog->slotViews()) {
+                EXPECT_GT(slot.boundCell, 2147480000) << c.what;
+                EXPECT_EQ(slot.widget->isVisible(), slot.boundCell < c.cells) << c.what << " cell " << slot.boundCell;
+            }
         }
         dialog->removeFromParent();
     }

@@ -37,7 +37,7 @@ CharacterInventoryItem upgradePiece(int64_t id, int32_t level, const std::string
     out.equipSlot = 1;
     out.equipmentStats = stats;
     out.upgradeStats = next;
-    out.upgradeCost = 500 * std::max(1, level);
+    out.upgradeCost = 500 * static_cast<int64_t>(std::max(1, level));
     return out;
 }
 
@@ -94,6 +94,7 @@ TEST_F(UpgradePreview, LevelCapAndNextValues)
         {30, 30, "Lv. 30", "Lv. 30", "--", "--"}, // at the character's level
         {130, 119, "Lv. 119", "Lv. 120", "59500", "130"}, // above 120 the cap is 120
         {130, 120, "Lv. 120", "Lv. 120", "--", "--"},     {1, 0, "Lv. 1", "Lv. 1", "--", "--"},
+        {130, INT32_MAX, "Lv. 2147483647", "Lv. 2147483647", "--", "--"}, // a hostile level: no overflow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.characterLevel) + "/" + std::to_string(c.pieceLevel));

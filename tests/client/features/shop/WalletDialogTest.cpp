@@ -170,6 +170,25 @@ TEST_F(WalletDialog, ExchangeAmountsAreCheckedInOrder)
     }
 }
 
+// A hostile exchange step offers the most diamonds a number holds, never a wrapped negative count.
+TEST_F(WalletDialog, AHugeDiamondStepDoesNotWrap)
+{
+    std::string reply = stateReply(50000, 1, "[]");
+    const std::string step = "\"diamondUnit\":10,";
+    ASSERT_NE(reply.find(step), std::string::npos);
+    reply.replace(reply.find(step), step.size(), "\"diamondUnit\":9223372036854775807,");
+    WalletProbe* probe = probeOnScene(reply);
+    ASSERT_NE(probe, nullptr);
+    probe->showExchange();
+    typeAmount(probe, "2000");
+    submit(probe);
+    ASSERT_NE(confirmation(probe), nullptr);
+    EXPECT_EQ(confirmation(probe)->params().message,
+              "Đổi 2.000 đ trong ví tài khoản để nhận 9.223.372.036.854.775.807 Kim cương?");
+    probe->removeFromParent();
+    harness.step();
+}
+
 TEST_F(WalletDialog, TheAmountFieldTakesTwelveCharactersAndSurvivesARedraw)
 {
     WalletProbe* probe = probeOnScene(stateReply(1000, 1, "[]"));

@@ -321,6 +321,10 @@ TEST(ChatRefusals, EachCodeHasItsText)
         {"CHAT_MUTED", 61, 0, "Bạn đang bị cấm chat. Còn 2 phút."},
         {"CHAT_MUTED", 0, 0, "Bạn đang bị cấm chat. Còn 1 phút."},
         {"CHAT_MUTED", 300, 4, "Bạn đang bị cấm chat. Còn 5 phút."},
+        // Hostile frames: the minutes are counted without overflowing.
+        {"CHAT_MUTED", INT32_MAX, 0, "Bạn đang bị cấm chat. Còn 35791395 phút."},
+        {"CHAT_MUTED", INT32_MIN, INT32_MIN, "Bạn đang bị cấm chat. Còn 1 phút."},
+        {"CHAT_COOLDOWN", INT32_MAX, 0, "Vui lòng chờ 2147483647 giây trước khi gửi tiếp."},
         {"CHAT_PROFANITY_WARNING", 0, 0,
          "Cảnh cáo 1/3: Không sử dụng từ tục tĩu. Vi phạm lần 4 sẽ bị cấm chat 5 phút."},
         {"CHAT_PROFANITY_WARNING", 0, 2,

@@ -99,6 +99,14 @@ TEST(EnchantMaterials, SelectedExperienceAndCount)
     slots[1].selected = 2;
     EXPECT_EQ(qarn::inventory::selectedMaterialExp(slots), 164);
     EXPECT_EQ(qarn::inventory::selectedMaterialCount(slots), 5);
+    // Hostile experience values: the product and the sum stop at the limit, as does the preview.
+    slots[0].item.enchantMaterialExp = INT64_MAX / 2 + 1;
+    EXPECT_EQ(qarn::inventory::selectedMaterialExp(slots), INT64_MAX);
+    slots[0].selected = 1;
+    slots[1].item.enchantMaterialExp = INT64_MAX / 2 + 1;
+    EXPECT_EQ(qarn::inventory::selectedMaterialExp(slots), INT64_MAX);
+    const auto preview = qarn::inventory::calculatePreviewState(piece(), INT64_MAX);
+    EXPECT_EQ(preview.totalExp, INT64_MAX);
 }
 
 TEST(EnchantMaterials, ProgressIsClamped)

@@ -155,6 +155,13 @@ TEST(TreasureMaterials, SummaryAndEnableRule)
     MaterialSelections big;
     big[0] = {60, 3708};
     EXPECT_EQ(selectedCoinCost(withTreasures({rich, treasurePiece(60, 3708, 5000000)}), rich, big), 5000000000000LL);
+    // Hostile values: the fee and the experience stop at the limit instead of wrapping.
+    rich.treasureEnhancementCoinPerExp = INT64_MAX / 1000;
+    EXPECT_EQ(selectedCoinCost(withTreasures({rich, treasurePiece(60, 3708, 5000000)}), rich, big), INT64_MAX);
+    big[1] = {61, 3708};
+    const CharacterProfile huge = withTreasures({rich, treasurePiece(60, 3708, INT64_MAX), treasurePiece(61, 3708, INT64_MAX)});
+    EXPECT_EQ(selectedExperience(huge, rich, big), INT64_MAX);
+    EXPECT_EQ(selectedCoinCost(huge, rich, big), INT64_MAX);
 }
 
 TEST(TreasureMaterials, AutoSelect)
