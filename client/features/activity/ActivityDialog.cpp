@@ -37,7 +37,7 @@ constexpr float kTabListWidth = 196.f;
 constexpr float kTabListHeight = 520.f;
 const Vec2 kTabScrollOrigin(-448.f, -264.f);
 constexpr float kSelectorX = 176.f;
-constexpr float kTapSlop = 10.f;
+constexpr float kActivityTapSlop = 10.f;
 
 // The hub's images in warming order; the bare numbers are image names too.
 const char* const kWarmImages[] = {
@@ -377,7 +377,7 @@ void ActivityDialog::buildTabs()
         touch->setPropagateTouchEvents(true);
         touch->addTouchEventListener([touch, item](Ref*, cocos2d::ui::Widget::TouchEventType type) {
             if (type == cocos2d::ui::Widget::TouchEventType::ENDED &&
-                touch->getTouchBeganPosition().distance(touch->getTouchEndPosition()) < kTapSlop)
+                touch->getTouchBeganPosition().distance(touch->getTouchEndPosition()) < kActivityTapSlop)
                 item->activate();
         });
         _tabList->addChild(touch, 11);

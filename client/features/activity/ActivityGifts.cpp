@@ -26,11 +26,11 @@ using namespace cocos2d;
 namespace qarn::activity {
 namespace {
 
-constexpr float kListWidth = 685.f;
-constexpr float kListHeight = 403.76f;
-constexpr float kCardWidth = 665.f;
-constexpr float kCardHeight = 190.f;
-constexpr float kCardPitch = 200.f;
+constexpr float kActivityGiftsListWidth = 685.f;
+constexpr float kActivityGiftsListHeight = 403.76f;
+constexpr float kActivityGiftsCardWidth = 665.f;
+constexpr float kActivityGiftsCardHeight = 190.f;
+constexpr float kActivityGiftsCardPitch = 200.f;
 
 bool isGiftActivity(const network::DailyActivity& a)
 {
@@ -164,7 +164,7 @@ void ActivityDialog::buildGiftPackContent()
         _contentArea->addChild(divider, 6);
     }
 
-    cocos2d::ui::ScrollView* list = createCardList("activity-gift-list", kListHeight, Vec2(80.f, -58.62f));
+    cocos2d::ui::ScrollView* list = createCardList("activity-gift-list", kActivityGiftsListHeight, Vec2(80.f, -58.62f));
 
     const std::vector<ActivityCard> cards = giftListCards(_activityState, _submitting, _activityLoadError);
     if (!_activityLoadError.empty() || !_hasActivityState || cards.empty()) {
@@ -202,21 +202,21 @@ cocos2d::ui::ScrollView* ActivityDialog::createVerticalList(const std::string& n
 
 cocos2d::ui::ScrollView* ActivityDialog::createCardList(const std::string& name, float height, const Vec2& centre)
 {
-    _activityList = createVerticalList(name, Size(kListWidth, height), centre);
+    _activityList = createVerticalList(name, Size(kActivityGiftsListWidth, height), centre);
     return _activityList;
 }
 
 void ActivityDialog::fillCardList(cocos2d::ui::ScrollView* list, const std::vector<ActivityCard>& cards)
 {
     const float height =
-        std::max(list->getContentSize().height, static_cast<float>(cards.size()) * kCardPitch + 10.f);
-    list->setInnerContainerSize(Size(kListWidth, height));
+        std::max(list->getContentSize().height, static_cast<float>(cards.size()) * kActivityGiftsCardPitch + 10.f);
+    list->setInnerContainerSize(Size(kActivityGiftsListWidth, height));
     for (size_t i = 0; i < cards.size(); ++i) {
-        Node* node = createGiftCard(cards[i], kCardWidth, kCardHeight);
+        Node* node = createGiftCard(cards[i], kActivityGiftsCardWidth, kActivityGiftsCardHeight);
         if (!node)
             continue;
         node->setName("activity-card-" + cards[i].activity.activityId);
-        node->setPosition(kListWidth / 2, height - kCardPitch * static_cast<float>(i + 1) + 100.f);
+        node->setPosition(kActivityGiftsListWidth / 2, height - kActivityGiftsCardPitch * static_cast<float>(i + 1) + 100.f);
         list->addChild(node);
     }
 }

@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kTitleStrip = 42.f;
 constexpr float kRewardRowY = 58.f;
-constexpr float kTapSlop = 8.f;
+constexpr float kCollectionEventTapSlop = 8.f;
 
 int32_t clampedQuantity(int64_t quantity)
 {
@@ -232,7 +232,7 @@ void CollectionEventCardTemplate::addHitArea(Node* row, const std::string& name,
     hit->setPropagateTouchEvents(true);
     hit->addTouchEventListener([hit, tap = std::move(tap)](Ref*, cocos2d::ui::Widget::TouchEventType type) {
         if (type == cocos2d::ui::Widget::TouchEventType::ENDED &&
-            hit->getTouchBeganPosition().distance(hit->getTouchEndPosition()) < kTapSlop) {
+            hit->getTouchBeganPosition().distance(hit->getTouchEndPosition()) < kCollectionEventTapSlop) {
             audio::AudioService::instance().playUiClick();
             tap();
         }

@@ -17,7 +17,7 @@ using namespace cocos2d;
 namespace qarn::activity {
 namespace {
 
-constexpr float kTapSlop = 10.f;
+constexpr float kPointsWheelSlotTemplateTapSlop = 10.f;
 
 } // namespace
 
@@ -92,7 +92,7 @@ void PointsWheelSlotTemplate::buildVisuals()
             return;
         if (_canInteract && !_canInteract())
             return;
-        if (_touchArea->getTouchBeganPosition().distance(_touchArea->getTouchEndPosition()) >= kTapSlop)
+        if (_touchArea->getTouchBeganPosition().distance(_touchArea->getTouchEndPosition()) >= kPointsWheelSlotTemplateTapSlop)
             return;
         audio::AudioService::instance().playUiClick();
         if (_onTap)

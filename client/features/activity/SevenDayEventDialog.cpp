@@ -59,7 +59,7 @@ constexpr const char* kRefresh = "seven-day-event-refresh";
 constexpr const char* kSwitchPet = "seven-day-event-switch-pet";
 constexpr const char* kConfirmSubmit = "seven-day-event-confirm-submit";
 constexpr const char* kConfirmCancel = "seven-day-event-confirm-cancel";
-constexpr const char* kConfirmName = "seven-day-event-confirm";
+constexpr const char* kSevenDayEventConfirmName = "seven-day-event-confirm";
 constexpr const char* kRewardsName = "seven-day-event-rewards";
 constexpr int kDays = 7;
 constexpr int kPets = 8;
@@ -67,11 +67,11 @@ constexpr float kListWidth = 680.f;
 constexpr float kListHeight = 1162.f;
 const Color4B kCream(255, 237, 190, 255);
 
-std::string text(size_t key) { return localization::localVi[key]; }
+std::string sevenDayEventText(size_t key) { return localization::localVi[key]; }
 std::string img(const std::string& name) { return assets::imageAssetPath(name); }
 
 
-Label* label(const std::string& value, float size, const Vec2& position, const Color4B& colour, Node* parent)
+Label* sevenDayLabel(const std::string& value, float size, const Vec2& position, const Color4B& colour, Node* parent)
 {
     Label* l = ui::createGameLabel(value, size);
     if (!l)
@@ -261,7 +261,7 @@ void SevenDayEventDialog::setupUi()
         background->setPosition(kPanelWidth / 2, kPanelHeight / 2);
         _panel->addChild(background, 0);
     }
-    if (Label* title = label(text(vi::kSevenDayEvent), 32, Vec2(550.f, 602.f), Color4B(255, 224, 135, 255), _panel)) {
+    if (Label* title = sevenDayLabel(sevenDayEventText(vi::kSevenDayEvent), 32, Vec2(550.f, 602.f), Color4B(255, 224, 135, 255), _panel)) {
         title->enableOutline(Color4B(91, 48, 24, 255), 2);
         title->enableBold();
     }
@@ -272,7 +272,7 @@ void SevenDayEventDialog::setupUi()
     _leftContent->setName("seven-day-event-left-content");
     _leftContent->setPosition(10.f, 0.f);
     _panel->addChild(_leftContent, 2);
-    label(text(vi::kSevenDayEventPickPet), 21, Vec2(192.f, 557.f), kCream, _leftContent);
+    sevenDayLabel(sevenDayEventText(vi::kSevenDayEventPickPet), 21, Vec2(192.f, 557.f), kCream, _leftContent);
     _petArea = Node::create();
     _leftContent->addChild(_petArea, 2);
     _previous = button("seven-day-event-previous", "img10944", Size(39.f, 57.f), Vec2(42.f, 335.f), "", _leftContent,
@@ -282,7 +282,7 @@ void SevenDayEventDialog::setupUi()
     _progressArea = Node::create();
     _leftContent->addChild(_progressArea, 3);
 
-    _timeLabel = label("", 21, Vec2(735.f, 557.f), kCream, _panel);
+    _timeLabel = sevenDayLabel("", 21, Vec2(735.f, 557.f), kCream, _panel);
     if (_timeLabel)
         _timeLabel->setName("seven-day-event-time");
 
@@ -394,7 +394,7 @@ void SevenDayEventDialog::renderPet()
     }
     char counter[32];
     std::snprintf(counter, sizeof counter, "%d / 8", _data.selectedPetIndex + 1);
-    if (Label* index = label(counter, 20, Vec2(192.f, 145.f), Color4B::WHITE, _petArea))
+    if (Label* index = sevenDayLabel(counter, 20, Vec2(192.f, 145.f), Color4B::WHITE, _petArea))
         index->setName("seven-day-event-pet-index");
     updateBrowseButtons();
 }
@@ -417,7 +417,7 @@ void SevenDayEventDialog::renderDays()
     _daysList->removeAllChildren();
     _daysList->setInnerContainerSize(Size(kListWidth, kListHeight));
     if (!_loaded) {
-        if (Label* l = label(text(vi::kActivityLoading), 22, Vec2(340.f, 1082.f), Color4B::WHITE, nullptr)) {
+        if (Label* l = sevenDayLabel(sevenDayEventText(vi::kActivityLoading), 22, Vec2(340.f, 1082.f), Color4B::WHITE, nullptr)) {
             l->setName("seven-day-event-days-loading");
             _daysList->addChild(l);
         }
@@ -477,7 +477,7 @@ void SevenDayEventDialog::renderProgress()
         return;
     _progressArea->removeAllChildren();
     const int32_t n = claimedDayCount();
-    label(text(vi::kSevenDayEventProgress), 18, Vec2(192.f, 124.f), kCream, _progressArea);
+    sevenDayLabel(sevenDayEventText(vi::kSevenDayEventProgress), 18, Vec2(192.f, 124.f), kCream, _progressArea);
     if (Sprite* track = image("img7303", Size(268.f, 20.f), Vec2(192.f, 99.f), _progressArea, 1))
         track->setColor(Color3B(110, 100, 90));
     if (Sprite* fillSprite = sprite(img("img7304"))) {
@@ -491,7 +491,7 @@ void SevenDayEventDialog::renderProgress()
         fill->setName("seven-day-event-progress-fill");
         _progressArea->addChild(fill, 2);
     }
-    if (Label* count = label(std::to_string(n) + "/7", 17, Vec2(192.f, 99.f), Color4B::WHITE, _progressArea))
+    if (Label* count = sevenDayLabel(std::to_string(n) + "/7", 17, Vec2(192.f, 99.f), Color4B::WHITE, _progressArea))
         count->enableOutline(Color4B(29, 54, 62, 255), 1);
     const bool enabled = !_claimInFlight && _data.claimedPetTemplateId == 0 && n == kDays && !expired() && _loaded &&
                          _event.canClaimPet;
@@ -520,7 +520,7 @@ void SevenDayEventDialog::updateClock()
     if (!_timeLabel)
         return;
     if (!_loaded) {
-        _timeLabel->setString(_statusText.empty() ? text(vi::kActivityLoading) : _statusText);
+        _timeLabel->setString(_statusText.empty() ? sevenDayEventText(vi::kActivityLoading) : _statusText);
         return;
     }
     const long long s = remainingSeconds();
@@ -594,7 +594,7 @@ void SevenDayEventDialog::loadState()
             dialog->applyState(state.sevenDayEvent);
             return;
         }
-        dialog->_statusText = ok ? text(vi::kSevenDayEventNoData) : error.displayMessage();
+        dialog->_statusText = ok ? sevenDayEventText(vi::kSevenDayEventNoData) : error.displayMessage();
         if (dialog->_timeLabel)
             dialog->_timeLabel->setString(dialog->_statusText);
         showActivityToast(dialog, dialog->_statusText);
@@ -689,7 +689,7 @@ void SevenDayEventDialog::confirmPet()
                   pet.nameEnglish.c_str());
     const int32_t templateId = pet.petTemplateId;
     auto* confirm = createActivityConfirmation(
-        text(vi::kNoticeTitle), message, text(vi::kConfirm), text(vi::kCancel),
+        sevenDayEventText(vi::kNoticeTitle), message, sevenDayEventText(vi::kConfirm), sevenDayEventText(vi::kCancel),
         [this, templateId] {
             if (_closing || _claimInFlight)
                 return;
@@ -704,7 +704,7 @@ void SevenDayEventDialog::confirmPet()
         [this] { scheduleOnce([this](float) { closeConfirmation(); }, 0.f, kConfirmCancel); });
     if (!confirm)
         return;
-    confirm->setName(kConfirmName);
+    confirm->setName(kSevenDayEventConfirmName);
     addChild(confirm, 160);
     _confirmationOpen = true;
     refreshClaims();
@@ -715,7 +715,7 @@ void SevenDayEventDialog::closeConfirmation()
     unschedule(kConfirmSubmit);
     unschedule(kConfirmCancel);
     _confirmationOpen = false;
-    removeChildByName(kConfirmName);
+    removeChildByName(kSevenDayEventConfirmName);
     if (!_closing)
         refreshClaims();
 }

@@ -31,7 +31,7 @@ namespace {
 namespace vi = localization::vi;
 using localization::localVi;
 
-constexpr StoreOrder kOrder = StoreOrder::ShippedFirst;
+constexpr StoreOrder kItemSourceOrder = StoreOrder::ShippedFirst;
 constexpr int32_t DuckCardTemplateIds[] = {10000, 20000, 30000, 40000, 50000, 60000, 70000};
 constexpr float kRowPitch = 86.f;
 const cocos2d::Color4B kListTextColour(245, 232, 210, 255);
@@ -93,13 +93,13 @@ bool ItemSourceDialog::initWithItem(const network::CharacterProfile& profile, co
 
 cocos2d::Sprite* ItemSourceDialog::createSprite(const std::string& path) const
 {
-    return adventure::createSprite(path, kOrder);
+    return adventure::createSprite(path, kItemSourceOrder);
 }
 
 void ItemSourceDialog::createImageButton(const std::string& path, float width, const cocos2d::Vec2& position,
                                          std::function<void()> callback)
 {
-    cocos2d::MenuItemSprite* item = makeImageMenuItem(loadTexture(path, kOrder), cocos2d::Color3B(215, 225, 235));
+    cocos2d::MenuItemSprite* item = makeImageMenuItem(loadTexture(path, kItemSourceOrder), cocos2d::Color3B(215, 225, 235));
     if (!item)
         return;
     fitWidth(item, width);

@@ -24,15 +24,15 @@ namespace {
 namespace vi = localization::vi;
 using localization::localVi;
 
-constexpr StoreOrder kOrder = StoreOrder::DownloadedFirst;
+constexpr StoreOrder kSweepRewardOrder = StoreOrder::DownloadedFirst;
 constexpr float kSlotSize = 89.f;
 constexpr float kSlotPitch = 113.f;
-constexpr float kStripHeight = 172.f;
+constexpr float kSweepRewardStripHeight = 172.f;
 const cocos2d::Color4B kTextColour(105, 76, 58, 255);
 
 cocos2d::Sprite* sprite(const std::string& path)
 {
-    return createSprite(path, kOrder);
+    return createSprite(path, kSweepRewardOrder);
 }
 
 struct VisibleReward {
@@ -116,7 +116,7 @@ void SweepRewardDialog::buildDialog()
         }
     }
 
-    if (auto* close = makeImageMenuItem(loadTexture(imagePath("img1356"), kOrder), cocos2d::Color3B(220, 240, 255))) {
+    if (auto* close = makeImageMenuItem(loadTexture(imagePath("img1356"), kSweepRewardOrder), cocos2d::Color3B(220, 240, 255))) {
         fitWidth(close, 64);
         close->setPosition(302, 174);
         close->setName("sweep-reward-close");
@@ -126,7 +126,7 @@ void SweepRewardDialog::buildDialog()
 
     _strip = cocos2d::ui::ScrollView::create();
     _strip->setDirection(cocos2d::ui::ScrollView::Direction::HORIZONTAL);
-    _strip->setContentSize(cocos2d::Size(kStripWidth, kStripHeight));
+    _strip->setContentSize(cocos2d::Size(kStripWidth, kSweepRewardStripHeight));
     _strip->setPosition(cocos2d::Vec2(-277, -53));
     _strip->setScrollBarEnabled(false);
     _strip->setClippingEnabled(true);
@@ -148,7 +148,7 @@ void SweepRewardDialog::buildDialog()
     _strip->setTouchEnabled(scrolls);
     _strip->setSwallowTouches(scrolls);
     _strip->setInertiaScrollEnabled(true);
-    _strip->setInnerContainerSize(cocos2d::Size(innerWidth, kStripHeight));
+    _strip->setInnerContainerSize(cocos2d::Size(innerWidth, kSweepRewardStripHeight));
     cocos2d::Node* inner = _strip->getInnerContainer();
 
     const float x0 = (innerWidth - contentWidth) / 2 + kSlotSize / 2;
@@ -207,7 +207,7 @@ void SweepRewardDialog::buildDialog()
         }
     }
 
-    if (auto* confirm = makeImageMenuItem(loadTexture(imagePath("img7328"), kOrder), cocos2d::Color3B(220, 240, 255))) {
+    if (auto* confirm = makeImageMenuItem(loadTexture(imagePath("img7328"), kSweepRewardOrder), cocos2d::Color3B(220, 240, 255))) {
         for (cocos2d::Node* image : {confirm->getNormalImage(), confirm->getSelectedImage()}) {
             auto* caption = sprite(imagePath("img90019"));
             if (!image || !caption)

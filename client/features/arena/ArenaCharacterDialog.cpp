@@ -34,7 +34,7 @@ namespace {
 using localization::localVi;
 namespace vi = localization::vi;
 
-const cocos2d::Size kPanelSize(640, 550);
+const cocos2d::Size kArenaCharacterPanelSize(640, 550);
 const cocos2d::Color4B kWhite(255, 255, 255, 255);
 const cocos2d::Color4B kGold(255, 224, 101, 255);
 const cocos2d::Color4B kStatGreen(63, 203, 71, 255);
@@ -205,8 +205,8 @@ void ArenaCharacterDialog::setupUi()
     const ui::ViewportLayout viewport = ui::currentViewport();
     const float scale =
         std::min({1.f, (viewport.safe.size.width - 48.f) / 672.f, (viewport.safe.size.height - 40.f) / 582.f});
-    _panel = arenaPanel(kPanelName, kPanelSize, scale, 0, _content);
-    if (auto* slice = arenaNineSlice(background, 24, 24, 24, 24, kPanelSize)) {
+    _panel = arenaPanel(kPanelName, kArenaCharacterPanelSize, scale, 0, _content);
+    if (auto* slice = arenaNineSlice(background, 24, 24, 24, 24, kArenaCharacterPanelSize)) {
         slice->setName("arena-character-background");
         slice->setPosition(cocos2d::Vec2(320, 275));
         _panel->addChild(slice);

@@ -38,9 +38,9 @@ using cocos2d::Vec2;
 using localization::localVi;
 namespace vi = localization::vi;
 
-const cocos2d::Size kPanelSize(817, 579);
+const cocos2d::Size kArenaLayoutPanelSize(817, 579);
 const Color4B kBrown(82, 62, 44, 255);
-const Color4B kGold(255, 224, 101, 255);
+const Color4B kArenaLayoutGold(255, 224, 101, 255);
 const Color4B kOutline(70, 47, 35, 255);
 const cocos2d::Size kListSize(604, 392);
 constexpr float kRowHeight = 98.f;
@@ -106,8 +106,8 @@ void ArenaDialog::setupUi()
     const ui::ViewportLayout viewport = ui::currentViewport();
     const float scale = std::min({1.15f, (viewport.safe.size.width - 40.f) / 850.f,
                                   (viewport.safe.size.height - 40.f) / 615.f});
-    _panel = arenaPanel("arena-panel", kPanelSize, scale, 8.f, _content);
-    if (!image(arenaImagePath("img7801"), 817, Vec2(kPanelSize.width / 2, kPanelSize.height / 2), _panel, 0))
+    _panel = arenaPanel("arena-panel", kArenaLayoutPanelSize, scale, 8.f, _content);
+    if (!image(arenaImagePath("img7801"), 817, Vec2(kArenaLayoutPanelSize.width / 2, kArenaLayoutPanelSize.height / 2), _panel, 0))
         return;
     if (!button("arena-close", "img1356", 64, Vec2(802, 568), std::string(), std::string(), _panel,
                 [this] { dismiss(nullptr); }))
@@ -240,12 +240,12 @@ void ArenaDialog::render()
     line->setPosition(Vec2(536.f - lineWidth / 2 - 30.f, 543));
     c->addChild(line, 4);
     float x = 0;
-    if (cocos2d::Label* caption = text(line, localVi[vi::kArenaHonorCaption], 22, Vec2::ZERO, kGold, true)) {
+    if (cocos2d::Label* caption = text(line, localVi[vi::kArenaHonorCaption], 22, Vec2::ZERO, kArenaLayoutGold, true)) {
         caption->setAnchorPoint(Vec2(0.f, 0.5f));
         x = caption->getContentSize().width + 8;
     }
     float valueWidth = 0;
-    if (cocos2d::Label* value = text(line, std::to_string(std::max(0, v.honor)), 22, Vec2(x, 0), kGold, true)) {
+    if (cocos2d::Label* value = text(line, std::to_string(std::max(0, v.honor)), 22, Vec2(x, 0), kArenaLayoutGold, true)) {
         value->setName("arena-honor-value");
         value->setAnchorPoint(Vec2(0.f, 0.5f));
         valueWidth = value->getContentSize().width;
@@ -254,7 +254,7 @@ void ArenaDialog::render()
     float capWidth = 0;
     if (cocos2d::Label* cap =
             text(line, formattedInt(localVi[vi::kArenaHonorCapFormat], std::max(0, v.honorCap)), 22, Vec2(capX, 0),
-                 kGold, true)) {
+                 kArenaLayoutGold, true)) {
         cap->setName("arena-honor-cap");
         cap->setAnchorPoint(Vec2(0.f, 0.5f));
         capWidth = cap->getContentSize().width;
@@ -267,7 +267,7 @@ void ArenaDialog::render()
     if (cocos2d::Label* income = text(c,
                                       formattedInts(localVi[vi::kArenaHonorIncomeFormat], std::max(0, v.honorPerPeriod),
                                                     std::max(1, v.periodMinutes)),
-                                      22, Vec2(494.f - incomeWidth / 2 - 30.f, 509), kGold, true)) {
+                                      22, Vec2(494.f - incomeWidth / 2 - 30.f, 509), kArenaLayoutGold, true)) {
         income->setName("arena-honor-income");
         income->setAnchorPoint(Vec2(0.f, 0.5f));
         if (income->getContentSize().width > 338)

@@ -28,7 +28,7 @@ using cocos2d::Size;
 using cocos2d::Sprite;
 using cocos2d::Vec2;
 
-const Color3B kPressedTint(210, 235, 255);
+const Color3B kArenaItemTemplatesPressedTint(210, 235, 255);
 
 Sprite* image(const ArenaSpriteLoader& loader, const std::string& path, Node* parent, int z, float width,
               const Vec2& position)
@@ -44,7 +44,7 @@ Sprite* image(const ArenaSpriteLoader& loader, const std::string& path, Node* pa
     return sprite;
 }
 
-cocos2d::Label* text(Node* parent, const std::string& string, float fontSize, const Vec2& position,
+cocos2d::Label* templateText(Node* parent, const std::string& string, float fontSize, const Vec2& position,
                      const Color4B& colour)
 {
     cocos2d::Label* label = ui::createGameLabel(string, fontSize);
@@ -56,7 +56,7 @@ cocos2d::Label* text(Node* parent, const std::string& string, float fontSize, co
     return label;
 }
 
-void fitWidth(Node* node, float maxWidth)
+void arenaItemTemplatesFitWidth(Node* node, float maxWidth)
 {
     const float width = node->getContentSize().width;
     if (width > maxWidth)
@@ -68,7 +68,7 @@ void pressFeedback(cocos2d::ui::Widget* widget, Node* target)
 {
     widget->addTouchEventListener([target](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
         if (target)
-            target->setColor(type == cocos2d::ui::Widget::TouchEventType::BEGAN ? kPressedTint : Color3B::WHITE);
+            target->setColor(type == cocos2d::ui::Widget::TouchEventType::BEGAN ? kArenaItemTemplatesPressedTint : Color3B::WHITE);
     });
 }
 
@@ -112,7 +112,7 @@ Node* createArenaRankNumber(int rank, float size, const Vec2& position, Node* pa
         return nullptr;
     number->setName("arena-rank-number");
     number->setAnchorPoint(Vec2(0.5f, 0.5f));
-    fitWidth(number, 90.f);
+    arenaItemTemplatesFitWidth(number, 90.f);
     number->setPosition(position);
     if (parent)
         parent->addChild(number, 5);
@@ -137,12 +137,12 @@ Node* createArenaPodiumItem(const ArenaPlayerViewData& player, const ArenaSprite
         level->setName("arena-player-level");
         level->enableOutline(Color4B(8, 61, 75, 255), 1);
         level->setPosition(Vec2(78, 48));
-        fitWidth(level, 29);
+        arenaItemTemplatesFitWidth(level, 29);
         card->addChild(level, 7);
     }
     image(loader, arenaImagePath("img7831"), card, 2, 152, Vec2(103, 22));
-    if (cocos2d::Label* name = text(card, player.name, 20, Vec2(103, 22), Color4B(255, 246, 221, 255)))
-        fitWidth(name, 143);
+    if (cocos2d::Label* name = templateText(card, player.name, 20, Vec2(103, 22), Color4B(255, 246, 221, 255)))
+        arenaItemTemplatesFitWidth(name, 143);
     return card;
 }
 
@@ -156,9 +156,9 @@ Node* createArenaOpponentItem(const ArenaPlayerViewData& player, const ArenaSpri
 
     char nameText[256];
     std::snprintf(nameText, sizeof nameText, "%s(Lv.%d)", player.name.c_str(), std::max(1, player.level));
-    if (cocos2d::Label* name = text(row, nameText, 22, Vec2(235, 72), Color4B(82, 62, 44, 255))) {
+    if (cocos2d::Label* name = templateText(row, nameText, 22, Vec2(235, 72), Color4B(82, 62, 44, 255))) {
         name->setAnchorPoint(Vec2(0.f, 0.5f));
-        fitWidth(name, 272);
+        arenaItemTemplatesFitWidth(name, 272);
     }
 
     auto* power = Node::create();
@@ -186,7 +186,7 @@ Node* createArenaOpponentItem(const ArenaPlayerViewData& player, const ArenaSpri
         lineWidth = valueX + value->getContentSize().width;
     }
     power->setContentSize(Size(lineWidth, 28));
-    fitWidth(power, 272);
+    arenaItemTemplatesFitWidth(power, 272);
 
     Sprite* buttonSprite = loader ? loader(arenaImagePath("img7328")) : nullptr;
     if (buttonSprite && buttonSprite->getTexture()) {

@@ -32,13 +32,13 @@ namespace qarn::arena {
 ArenaLeaderboardDialog::~ArenaLeaderboardDialog() = default;
 
 namespace {
-const cocos2d::Size kPanelSize(740, 560);
+const cocos2d::Size kArenaLeaderboardPanelSize(740, 560);
 const cocos2d::Size kRowSize(696, 96);
 constexpr float kListInner = 1000.f;
 const cocos2d::Color4B kLabelBrown(114, 74, 46, 255);
 const cocos2d::Color4B kOwnColour(151, 112, 55, 255);
 constexpr const char* kWaitingName = "character-inspection-waiting";
-constexpr const char* kCharacterDialogName = "arena-character-dialog";
+constexpr const char* kArenaLeaderboardCharacterDialogName = "arena-character-dialog";
 
 cocos2d::Label* label(cocos2d::Node* parent, const std::string& text, const std::string& name, float fontSize,
                       const cocos2d::Vec2& position, float maxWidth, const cocos2d::Color4B& colour)
@@ -93,9 +93,9 @@ void ArenaLeaderboardDialog::setupUi()
     const ui::ViewportLayout viewport = ui::currentViewport();
     const float scale = std::min({1.07f, (viewport.safe.size.width - 32.f) / 772.f,
                                   (viewport.safe.size.height - 32.f) / 592.f});
-    cocos2d::Node* panel = arenaPanel("arena-leaderboard-panel", kPanelSize, scale, 0, _content);
+    cocos2d::Node* panel = arenaPanel("arena-leaderboard-panel", kArenaLeaderboardPanelSize, scale, 0, _content);
     if (auto* slice =
-            arenaNineSlice(loadTextureSafe(arenaImagePath("img8441"), "main", nullptr), 24, 62, 24, 24, kPanelSize)) {
+            arenaNineSlice(loadTextureSafe(arenaImagePath("img8441"), "main", nullptr), 24, 62, 24, 24, kArenaLeaderboardPanelSize)) {
         slice->setPosition(cocos2d::Vec2(370, 280));
         panel->addChild(slice);
     }
@@ -191,7 +191,7 @@ cocos2d::Node* ArenaLeaderboardDialog::row(const ArenaPlayerViewData& player, bo
 
 void ArenaLeaderboardDialog::showCharacter(const ArenaPlayerViewData& player)
 {
-    if (_closing || _inspecting || getChildByName(kCharacterDialogName) || player.characterId == 0 ||
+    if (_closing || _inspecting || getChildByName(kArenaLeaderboardCharacterDialogName) || player.characterId == 0 ||
         player.characterId < -20)
         return;
     audio::AudioService::instance().playUiClick();

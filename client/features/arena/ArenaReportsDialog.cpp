@@ -31,7 +31,7 @@ namespace {
 const cocos2d::Size kListSize(696, 460);
 const cocos2d::Vec2 kListPosition(22, 30);
 constexpr float kRowStep = 90.f;
-const cocos2d::Color4B kBrown(82, 62, 44, 255);
+const cocos2d::Color4B kArenaReportsBrown(82, 62, 44, 255);
 const cocos2d::Color4B kHeading(246, 225, 175, 255);
 constexpr const char* kLoadingName = "arena-reports-loading";
 constexpr const char* kStatusName = "arena-reports-status";
@@ -161,7 +161,7 @@ cocos2d::Node* ArenaReportsDialog::row(const ArenaReportViewData& report, size_t
     if (report.draw) {
         if (cocos2d::Label* draw = ui::createGameLabel(localization::localVi[localization::vi::kBattleResultDraw], 23)) {
             draw->setName("arena-report-draw");
-            draw->setTextColor(kBrown);
+            draw->setTextColor(kArenaReportsBrown);
             draw->setPosition(cocos2d::Vec2(52, 44));
             node->addChild(draw, 3);
         }
@@ -179,7 +179,7 @@ cocos2d::Node* ArenaReportsDialog::row(const ArenaReportViewData& report, size_t
     }
     if (cocos2d::Label* name = ui::createGameLabel(report.opponentName, 26)) {
         name->setName("arena-report-name");
-        name->setTextColor(kBrown);
+        name->setTextColor(kArenaReportsBrown);
         name->setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
         name->setPosition(cocos2d::Vec2(210, 44));
         if (name->getContentSize().width > 370)

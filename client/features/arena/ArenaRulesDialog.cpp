@@ -22,10 +22,10 @@ namespace qarn::arena {
 
 namespace {
 const cocos2d::Size kPanelSize(740, 560);
-const cocos2d::Color4B kBrown(82, 62, 44, 255);
+const cocos2d::Color4B kArenaRulesBrown(82, 62, 44, 255);
 constexpr float kScrollWidth = 644.f;
 constexpr float kScrollHeight = 402.f;
-constexpr float kRowStep = 28.f;
+constexpr float kArenaRulesRowStep = 28.f;
 
 cocos2d::Label* rowLabel(const std::string& text, const std::string& name, float x, float y, cocos2d::Node* parent)
 {
@@ -33,7 +33,7 @@ cocos2d::Label* rowLabel(const std::string& text, const std::string& name, float
     if (!label)
         return nullptr;
     label->setName(name);
-    label->setTextColor(kBrown);
+    label->setTextColor(kArenaRulesBrown);
     parent->addChild(label, 4);
     label->setAnchorPoint(cocos2d::Vec2(0.f, 1.f));
     label->setPosition(cocos2d::Vec2(x, y));
@@ -71,7 +71,7 @@ void ArenaRulesDialog::setupUi()
     }
     if (cocos2d::Label* title = ui::createGameLabel(localization::localVi[localization::vi::kArenaRulesTitle], 29)) {
         title->setName("arena-rules-title");
-        title->setTextColor(kBrown);
+        title->setTextColor(kArenaRulesBrown);
         title->setPosition(cocos2d::Vec2(370, 502));
         panel->addChild(title, 4);
     }
@@ -98,14 +98,14 @@ void ArenaRulesDialog::setupUi()
         bodyHeight = body->getContentSize().height;
     }
     const float rows = static_cast<float>(rules.rows.size());
-    const float inner = std::max(kScrollHeight, bodyHeight + kRowStep + kRowStep * rows + 16.f);
+    const float inner = std::max(kScrollHeight, bodyHeight + kArenaRulesRowStep + kArenaRulesRowStep * rows + 16.f);
     scroll->setInnerContainerSize(cocos2d::Size(kScrollWidth, inner));
     if (body) {
         body->setPosition(cocos2d::Vec2(0, inner - 8.f));
         scroll->addChild(body);
     }
     for (size_t i = 0; i < rules.rows.size(); ++i) {
-        const float y = inner - 8.f - bodyHeight - kRowStep - kRowStep * static_cast<float>(i);
+        const float y = inner - 8.f - bodyHeight - kArenaRulesRowStep - kArenaRulesRowStep * static_cast<float>(i);
         rowLabel(rules.rows[i].first, "arena-rules-rank-name-" + std::to_string(i), 0, y, scroll);
         rowLabel(rules.rows[i].second, "arena-rules-rank-range-" + std::to_string(i), 276, y, scroll);
     }

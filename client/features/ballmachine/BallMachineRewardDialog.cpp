@@ -29,7 +29,7 @@ constexpr const char* kSparkleAnimation = "/assets/ani/71129.bin";
 constexpr const char* kRevealSound = "/assets/audio/616.bin";
 constexpr float kRevealSoundVolume = 0.85f;
 
-const char* const kWarmImages[] = {"img1116", "img1803", "img7328",  "img6905", "img6917", "img6924", "img6925",
+const char* const kBallMachineRewardWarmImages[] = {"img1116", "img1803", "img7328",  "img6905", "img6917", "img6924", "img6925",
                                    "img6926", "img9409", "img90019", "img9996", "img6927", "img9945", "img9407",
                                    "img7347", "img7348", "img7349",  "img7350", "img2075", "img2076", "img2077",
                                    "img2078", "img2079", "img2080",  "img2081", "img7017", "img2067", "img2068",
@@ -134,7 +134,7 @@ bool BallMachineRewardDialog::ensureAnimation(AnimationAsset& member, const std:
 
 void BallMachineRewardDialog::warmTextures()
 {
-    for (const char* name : kWarmImages)
+    for (const char* name : kBallMachineRewardWarmImages)
         loadTexture(imagePath(name));
     std::string error;
     if (!animation::BinAnimationPlayer::touchPreloadedByLogicalPath(kSparkleAnimation)) {

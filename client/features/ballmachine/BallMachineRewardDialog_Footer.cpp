@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kWaitPath = "/assets/ani/5801.bin";
 
-const char* text(std::size_t index) { return localization::localVi[index]; }
+const char* ballMachineRewardFooterText(std::size_t index) { return localization::localVi[index]; }
 
 void showNotice(cocos2d::Node* host, const std::string& message)
 {
@@ -113,7 +113,7 @@ void BallMachineRewardDialog::onSpinAgainClicked()
         return;
     }
     if (!spinAgain) {
-        showNotice(this, text(localization::vi::kBallMachineSpinOffline));
+        showNotice(this, ballMachineRewardFooterText(localization::vi::kBallMachineSpinOffline));
         return;
     }
     beginSpinWait();
@@ -206,7 +206,7 @@ void BallMachineRewardDialog::completeSpinWaitIfReady()
         playSpawnAnimation();
         return;
     }
-    showNotice(this, message.empty() ? text(localization::vi::kBallMachineSpinFailed) : message);
+    showNotice(this, message.empty() ? ballMachineRewardFooterText(localization::vi::kBallMachineSpinFailed) : message);
 }
 
 void BallMachineRewardDialog::showPetStorageExpansionConfirmation()
@@ -214,15 +214,15 @@ void BallMachineRewardDialog::showPetStorageExpansionConfirmation()
     if (closing || spinWaiting || expansionInFlight || getChildByName(kStorageConfirmName))
         return;
     if (!expandPetStorage) {
-        showNotice(this, text(localization::vi::kBallMachineStorageFull));
+        showNotice(this, ballMachineRewardFooterText(localization::vi::kBallMachineStorageFull));
         return;
     }
     AssetUpdateDialog::Content content;
-    content.title = text(localization::vi::kBallMachineStorageTitle);
-    content.message = localization::formatText(text(localization::vi::kBallMachineStorageMessage),
+    content.title = ballMachineRewardFooterText(localization::vi::kBallMachineStorageTitle);
+    content.message = localization::formatText(ballMachineRewardFooterText(localization::vi::kBallMachineStorageMessage),
                                                storageExpansionPrice(options.petCapacity));
-    content.actionText = text(localization::vi::kAgree);
-    content.cancelText = text(localization::vi::kCancel);
+    content.actionText = ballMachineRewardFooterText(localization::vi::kAgree);
+    content.cancelText = ballMachineRewardFooterText(localization::vi::kCancel);
     content.gameConfirmationStyle = true;
     content.defaultCaptionAssets = true;
     auto* dialog = AssetUpdateDialog::create(
@@ -245,7 +245,7 @@ void BallMachineRewardDialog::showPetStorageExpansionConfirmation()
                         options.petCount = std::max(0, petCount);
                         options.petCapacity = std::max(0, petCapacity);
                     } else if (isRunning() && !closing) {
-                        showNotice(this, failure.empty() ? text(localization::vi::kBallMachineStorageFull) : failure);
+                        showNotice(this, failure.empty() ? ballMachineRewardFooterText(localization::vi::kBallMachineStorageFull) : failure);
                     }
                     release();
                 });

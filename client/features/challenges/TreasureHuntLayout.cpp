@@ -29,10 +29,10 @@ using cocos2d::Vec2;
 namespace vi = localization::vi;
 using localization::localVi;
 
-constexpr float kPanelWidth = 870.f;
-constexpr float kPanelHeight = 560.f;
+constexpr float kTreasureHuntLayoutPanelWidth = 870.f;
+constexpr float kTreasureHuntLayoutPanelHeight = 560.f;
 
-const char* const kWarmImages[] = {
+const char* const kTreasureHuntLayoutWarmImages[] = {
     "/assets/imgs/img5701.bin", "/assets/imgs/img5702.bin", "/assets/imgs/img5703.bin",  "/assets/imgs/img5704.bin",
     "/assets/imgs/img5706.bin", "/assets/imgs/img5707.bin", "/assets/imgs/img5708.bin",  "/assets/imgs/img5709.bin",
     "/assets/imgs/img5740.bin", "/assets/imgs/img5741.bin", "/assets/imgs/img5742.bin",  "/assets/imgs/img5743.bin",
@@ -79,7 +79,7 @@ animation::BinAnimationPlayer* TreasureHuntDialog::createBinAnimation(const std:
 
 void TreasureHuntDialog::warmTextures()
 {
-    for (const char* path : kWarmImages)
+    for (const char* path : kTreasureHuntLayoutWarmImages)
         loadTexture(path);
 }
 
@@ -127,12 +127,12 @@ void TreasureHuntDialog::buildDialog()
     const cocos2d::Rect& safe = viewport.safe;
 
     dimLayer = widgets::createBackdrop(
-        cocos2d::Size(kPanelWidth, kPanelHeight), [this]() -> cocos2d::Node* { return closing ? nullptr : root; },
+        cocos2d::Size(kTreasureHuntLayoutPanelWidth, kTreasureHuntLayoutPanelHeight), [this]() -> cocos2d::Node* { return closing ? nullptr : root; },
         [this]() { dismiss(); });
     addChild(dimLayer, 0);
 
-    dialogScale = std::min({PreferredDialogScale, std::max(0.1f, safe.size.width - 12) / kPanelWidth,
-                            std::max(0.1f, safe.size.height - 24) / kPanelHeight});
+    dialogScale = std::min({PreferredDialogScale, std::max(0.1f, safe.size.width - 12) / kTreasureHuntLayoutPanelWidth,
+                            std::max(0.1f, safe.size.height - 24) / kTreasureHuntLayoutPanelHeight});
     root = cocos2d::Node::create();
     root->setName("treasure-hunt-root");
     root->setPosition(Vec2(safe.getMidX() + 25, safe.getMidY() - 23));
@@ -142,7 +142,7 @@ void TreasureHuntDialog::buildDialog()
 
     if (cocos2d::Sprite* background = createSprite("/assets/imgs/img5701.bin")) {
         background->setName("treasure-hunt-background");
-        widgets::fitSpriteToSize(background, cocos2d::Size(kPanelWidth, kPanelHeight));
+        widgets::fitSpriteToSize(background, cocos2d::Size(kTreasureHuntLayoutPanelWidth, kTreasureHuntLayoutPanelHeight));
         root->addChild(background, 1);
     }
     if (cocos2d::MenuItem* close =

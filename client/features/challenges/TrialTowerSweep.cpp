@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 namespace vi = localization::vi;
 using localization::localVi;
 
-int64_t accountId() { return network::GameApiClient::instance().session().accountId; }
+int64_t trialTowerSweepAccountId() { return network::GameApiClient::instance().session().accountId; }
 
 } // namespace
 
@@ -39,11 +39,11 @@ void TrialTowerDialog::sweep()
         showSweepPopup();
         return;
     }
-    if (accountId() <= 0)
+    if (trialTowerSweepAccountId() <= 0)
         return;
     std::shared_ptr<animation::AnimationResponseGate> gate = beginWaitedRequest();
     network::GameApiClient::instance().startTrialTowerSweep(
-        accountId(), state.sweepCeilingFloor,
+        trialTowerSweepAccountId(), state.sweepCeilingFloor,
         [this, gate](bool ok, const network::TrialTowerState& next, const network::ApiError& error) {
             const Clock::time_point arrived = tower_visual::steadyNow();
             finishActionWaiting(gate, [this, ok, next, error, arrived] {
@@ -142,14 +142,14 @@ void TrialTowerDialog::endSweep(bool instant)
     if (closing || busy)
         return;
     audio::AudioService::instance().playUiClick();
-    if (accountId() <= 0)
+    if (trialTowerSweepAccountId() <= 0)
         return;
     const std::string sweepId = state.sweepId;
     busy = true;
     updateRefreshButton();
     retain();
     network::GameApiClient::instance().finishTrialTowerSweep(
-        accountId(), instant,
+        trialTowerSweepAccountId(), instant,
         [this](bool ok, const network::TrialTowerState& next, const network::ApiError& error) {
             busy = false;
             if (isRunning() && !closing) {
@@ -180,12 +180,12 @@ void TrialTowerDialog::endSweep(bool instant)
 
 void TrialTowerDialog::pollSweep()
 {
-    if (closing || busy || sweepPollInFlight || !isRunning() || !isVisible() || accountId() <= 0)
+    if (closing || busy || sweepPollInFlight || !isRunning() || !isVisible() || trialTowerSweepAccountId() <= 0)
         return;
     sweepPollInFlight = true;
     retain();
     network::GameApiClient::instance().getTrialTowerSweepStatus(
-        accountId(), [this](bool ok, const network::TrialTowerState& polled, const network::ApiError&) {
+        trialTowerSweepAccountId(), [this](bool ok, const network::TrialTowerState& polled, const network::ApiError&) {
             sweepPollInFlight = false;
             if (!closing && isRunning() && ok) {
                 const bool changed = polled.currentFloor != state.currentFloor ||

@@ -17,7 +17,7 @@
 namespace qarn::duck_incubator {
 namespace {
 
-void fitSprite(cocos2d::Sprite* sprite, float width, float height)
+void revealFitSprite(cocos2d::Sprite* sprite, float width, float height)
 {
     if (!sprite)
         return;
@@ -85,7 +85,7 @@ bool DuckRewardReveal::initWithReward(const std::string& iconPath, std::function
     node->setPosition(viewport.safeCenter);
 
     if (cocos2d::Sprite* glow = createSprite(kGlowPath)) {
-        fitSprite(glow, 430, 430);
+        revealFitSprite(glow, 430, 430);
         glow->setOpacity(225);
         glow->runAction(cocos2d::RepeatForever::create(cocos2d::Spawn::create(
             cocos2d::RotateBy::create(3.2f, 360),
@@ -102,7 +102,7 @@ bool DuckRewardReveal::initWithReward(const std::string& iconPath, std::function
     if (!icon)
         return false;
     icon->setName(kIconName);
-    fitSprite(icon, side, side);
+    revealFitSprite(icon, side, side);
     node->addChild(icon, 3);
 
     if (cocos2d::Node* celebration = createCelebrationAnimation(cocos2d::Size(440, 440)))

@@ -30,7 +30,7 @@ namespace qarn::guardian {
 
 namespace {
 
-const char* text(size_t index) { return localization::localVi[index]; }
+const char* guardianPersonalityCardsText(size_t index) { return localization::localVi[index]; }
 
 const Color4B kBrown(92, 48, 22, 255);
 const Color4B kGreen(18, 166, 36, 255);
@@ -80,7 +80,7 @@ float advanceOf(Label* label)
 
 void showPreviewToast(Node* host)
 {
-    ui::GameNotification::show(host, text(vi::kGuardianPersonalityPreviewOnly),
+    ui::GameNotification::show(host, guardianPersonalityCardsText(vi::kGuardianPersonalityPreviewOnly),
                                ui::GameNotification::Options(0, 2.6f, 0));
 }
 
@@ -324,9 +324,9 @@ bool GuardianPersonalityAddDialog::buildUi(const Vec2&, float)
     header->setName(name("header"));
     float x = 0;
     std::vector<Label*> parts;
-    for (const auto& [value, colour] : {std::pair<std::string, Color4B>{text(vi::kGuardianAddHeaderLead), kBrown},
+    for (const auto& [value, colour] : {std::pair<std::string, Color4B>{guardianPersonalityCardsText(vi::kGuardianAddHeaderLead), kBrown},
                                         {r.name, kGreen},
-                                        {text(vi::kGuardianAddHeaderTail), kBrown}}) {
+                                        {guardianPersonalityCardsText(vi::kGuardianAddHeaderTail), kBrown}}) {
         Label* l = ui::createGameLabel(value, 20.5f);
         if (!l)
             continue;
@@ -346,13 +346,13 @@ bool GuardianPersonalityAddDialog::buildUi(const Vec2&, float)
     addMaterialSlot(name("heart-gem"), "/assets/icons/" + std::to_string(r.heartGemTemplateId) + ".bin",
                     printf64("%lld/%lld", r.heartGemsHeld, r.heartGemCost), r.heartGemsHeld >= r.heartGemCost, 342, 232,
                     186);
-    addLine(nameAndNumber(text(vi::kGuardianPersonalityLimit), r.name, r.pointsLimit), 20, Vec2(244, 151), "limit");
+    addLine(nameAndNumber(guardianPersonalityCardsText(vi::kGuardianPersonalityLimit), r.name, r.pointsLimit), 20, Vec2(244, 151), "limit");
     std::string tier;
     if (r.onConfirm) {
         const char* range = localization::errorTextForCode("GUARDIAN_PERSONALITY_ADD_RANGE");
         tier = localization::formatText(range ? range : "%d-%d", r.pointsMin, r.pointsMax);
     } else {
-        tier = nameAndNumber(text(vi::kGuardianPersonalityTier), r.name, r.tier);
+        tier = nameAndNumber(guardianPersonalityCardsText(vi::kGuardianPersonalityTier), r.name, r.tier);
     }
     addLine(tier, 20, Vec2(244, 121), "tier");
 
@@ -401,16 +401,16 @@ bool GuardianPersonalityBreakthroughDialog::buildUi(const Vec2&, float)
                                                                      19, shadow, "", Color3B::WHITE, -1, Color3B::BLACK,
                                                                      Size(2, -2)));
     };
-    run(1, text(vi::kGuardianBreakthroughHeaderLead), kBrown);
+    run(1, guardianPersonalityCardsText(vi::kGuardianBreakthroughHeaderLead), kBrown);
     run(2, r.name, kGreen);
-    run(3, text(vi::kGuardianBreakthroughHeaderTail), kBrown);
+    run(3, guardianPersonalityCardsText(vi::kGuardianBreakthroughHeaderTail), kBrown);
     header->formatText();
     header->setAnchorPoint(Vec2(0, 1));
     header->setPosition(Vec2(32, 340));
     header->setName(name("header"));
     _card->addChild(header, 3);
 
-    addLine(localization::formatText(text(vi::kGuardianBreakthroughRate), static_cast<int>(r.successRate)), 20.5f,
+    addLine(localization::formatText(guardianPersonalityCardsText(vi::kGuardianBreakthroughRate), static_cast<int>(r.successRate)), 20.5f,
             Vec2(244, 278), "rate");
     addMaterialSlot(name("coin"), "/assets/icons/2.bin", printf64("%lld", r.coinCost), true, 146, 226, 181);
     addMaterialSlot(name("star-stone"), "/assets/icons/" + std::to_string(r.starStoneTemplateId) + ".bin",
@@ -419,8 +419,8 @@ bool GuardianPersonalityBreakthroughDialog::buildUi(const Vec2&, float)
     addMaterialSlot(name("heart-gem"), "/assets/icons/" + std::to_string(r.heartGemTemplateId) + ".bin",
                     printf64("%lld/%lld", r.heartGemsHeld, r.heartGemCost), r.heartGemsHeld >= r.heartGemCost, 342, 226,
                     181);
-    addLine(nameAndNumber(text(vi::kGuardianPersonalityLimit), r.name, r.pointsLimit), 20, Vec2(244, 148), "limit");
-    addLine(nameAndNumber(text(vi::kGuardianPersonalityTier), r.name, r.tier), 20, Vec2(244, 120), "tier");
+    addLine(nameAndNumber(guardianPersonalityCardsText(vi::kGuardianPersonalityLimit), r.name, r.pointsLimit), 20, Vec2(244, 148), "limit");
+    addLine(nameAndNumber(guardianPersonalityCardsText(vi::kGuardianPersonalityTier), r.name, r.tier), 20, Vec2(244, 120), "tier");
     std::function<void()> confirm;
     if (r.onConfirm)
         confirm = [this] { _request.onConfirm(); };

@@ -33,7 +33,7 @@ namespace qarn::guardian {
 
 namespace {
 
-const char* text(size_t index) { return localization::localVi[index]; }
+const char* guardianPersonalityText(size_t index) { return localization::localVi[index]; }
 constexpr int32_t kMaxPersonalityLevel = 25;
 const Size kCardSize(407, 444);
 
@@ -57,8 +57,8 @@ void confirmPersonality(Node* parent, const std::string& message, std::function<
     content.message = message;
     content.gameConfirmationStyle = true;
     content.defaultCaptionAssets = true;
-    content.actionText = text(vi::kAgree);
-    content.cancelText = text(vi::kCancel);
+    content.actionText = guardianPersonalityText(vi::kAgree);
+    content.cancelText = guardianPersonalityText(vi::kCancel);
     auto finish = [parent](std::function<void()> then) {
         parent->scheduleOnce(
             [parent, then](float) {
@@ -98,7 +98,7 @@ const std::vector<SamplePersonalityRow>& sampleRows()
         const int32_t tiers[5] = {5, 6, 5, 6, 5};
         std::vector<SamplePersonalityRow> out;
         for (int i = 0; i < 5; ++i)
-            out.push_back({text(names[i]), levels[i], "/assets/imgs/img" + std::to_string(7413 + i) + ".bin",
+            out.push_back({guardianPersonalityText(names[i]), levels[i], "/assets/imgs/img" + std::to_string(7413 + i) + ".bin",
                            "/assets/imgs/img" + std::to_string(7419 + i) + ".bin", points[i], limits[i], ready[i],
                            subLimits[i], tiers[i]});
         return out;
@@ -304,7 +304,7 @@ bool GuardianPersonalityDialog::buildUi()
         }
     }
     const std::string summary =
-        connected ? codeText("GUARDIAN_PERSONALITY_HINT") : std::string(text(vi::kGuardianPersonalityPreviewSummary));
+        connected ? codeText("GUARDIAN_PERSONALITY_HINT") : std::string(guardianPersonalityText(vi::kGuardianPersonalityPreviewSummary));
     if (Label* l = ui::createGameLabel(summary, 16.5f)) {
         l->setDimensions(355, 64);
         l->setAlignment(TextHAlignment::LEFT, TextVAlignment::CENTER);
@@ -410,7 +410,7 @@ void GuardianPersonalityDialog::openSampleActionPreview(int32_t index)
             sub->setName("guardian-personality-add-dialog");
     }
     if (!sub) {
-        toast(this, text(vi::kGuardianPersonalityAssetsMissing));
+        toast(this, guardianPersonalityText(vi::kGuardianPersonalityAssetsMissing));
         return;
     }
     addChild(sub, 20);

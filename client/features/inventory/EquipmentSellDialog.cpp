@@ -35,7 +35,7 @@ using cocos2d::Vec2;
 namespace {
 
 namespace vi = localization::vi;
-const char* text(std::size_t index) { return localization::localVi[index]; }
+const char* equipmentSellText(std::size_t index) { return localization::localVi[index]; }
 
 constexpr const char* kConfirmName = "equipment-sell-confirm";
 constexpr int kColumns = 6;
@@ -43,7 +43,7 @@ constexpr float kColumnPitch = 90.0f;
 constexpr float kRowPitch = 110.0f;
 
 // (x, y) from the top-left of the 615 x 412 panel, y downwards.
-Vec2 at(float x, float y) { return Vec2(x - 307.5f, 206.0f - y); }
+Vec2 equipmentSellAt(float x, float y) { return Vec2(x - 307.5f, 206.0f - y); }
 
 cocos2d::Label* label(const std::string& value, float size)
 {
@@ -172,28 +172,28 @@ void EquipmentSellDialog::buildDialog()
         const float r = std::round(0.685f * size.height);
         upper->setTextureRect(cocos2d::Rect(0, 0, size.width, r));
         fitSpriteToSize(upper, cocos2d::Size(615, 320));
-        upper->setPosition(at(307.5f, 160));
+        upper->setPosition(equipmentSellAt(307.5f, 160));
         upper->setName("equipment-sell-white");
         _panel->addChild(upper, 1);
         if (cocos2d::Sprite* lower = sprite(imagePath("img004")); lower && size.height > r) {
             lower->setTextureRect(cocos2d::Rect(0, r, size.width, size.height - r));
             fitSpriteToSize(lower, cocos2d::Size(615, 92));
-            lower->setPosition(at(307.5f, 366));
+            lower->setPosition(equipmentSellAt(307.5f, 366));
             _panel->addChild(lower, 1);
         }
     }
-    cocos2d::Label* title = label(text(vi::kEquipmentSellTitle), 26);
-    title->setPosition(at(307.5f, 32));
+    cocos2d::Label* title = label(equipmentSellText(vi::kEquipmentSellTitle), 26);
+    title->setPosition(equipmentSellAt(307.5f, 32));
     _panel->addChild(title, 2);
-    cocos2d::Label* subtitle = label(text(vi::kEquipmentSellSubtitle), 15);
-    subtitle->setPosition(at(307.5f, 65));
+    cocos2d::Label* subtitle = label(equipmentSellText(vi::kEquipmentSellSubtitle), 15);
+    subtitle->setPosition(equipmentSellAt(307.5f, 65));
     _panel->addChild(subtitle, 2);
 
-    if (auto* close = button("img1356", "", at(603, 25), [this] { dismiss(); }, 48, 0))
+    if (auto* close = button("img1356", "", equipmentSellAt(603, 25), [this] { dismiss(); }, 48, 0))
         close->setName("equipment-sell-close");
     if (cocos2d::Sprite* well = sprite(imagePath("img007"))) {
         fitSpriteToSize(well, cocos2d::Size(579, 250));
-        well->setPosition(at(307.5f, 202));
+        well->setPosition(equipmentSellAt(307.5f, 202));
         well->setName("equipment-sell-well");
         _panel->addChild(well, 4);
     }
@@ -203,7 +203,7 @@ void EquipmentSellDialog::buildDialog()
     _list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
     _list->setContentSize(cocos2d::Size(540, ListHeight));
     _list->setAnchorPoint(Vec2::ZERO);
-    _list->setPosition(at(36, 311));
+    _list->setPosition(equipmentSellAt(36, 311));
     _list->setTouchEnabled(true);
     _list->setSwallowTouches(true);
     _list->setBounceEnabled(false);
@@ -214,13 +214,13 @@ void EquipmentSellDialog::buildDialog()
 
     _summary = label("", 17);
     _summary->setAnchorPoint(Vec2(0, 0.5f));
-    _summary->setPosition(at(30, 330));
+    _summary->setPosition(equipmentSellAt(30, 330));
     _panel->addChild(_summary, 3);
 
-    _selectAll = button("img7328", text(vi::kEquipmentSellSelectAll), at(100, 371), [this] { toggleAll(); }, 120, 48);
+    _selectAll = button("img7328", equipmentSellText(vi::kEquipmentSellSelectAll), equipmentSellAt(100, 371), [this] { toggleAll(); }, 120, 48);
     if (_selectAll)
         _selectAll->setName("equipment-sell-select-all");
-    _sell = button("img7330", text(vi::kInventorySellConfirm), at(515, 371), [this] { showConfirmation(); }, 120, 48);
+    _sell = button("img7330", equipmentSellText(vi::kInventorySellConfirm), equipmentSellAt(515, 371), [this] { showConfirmation(); }, 120, 48);
     if (_sell)
         _sell->setName("equipment-sell-submit");
 }
@@ -309,7 +309,7 @@ void EquipmentSellDialog::renderItems()
         }
     }
     if (n == 0) {
-        cocos2d::Label* empty = label(text(vi::kEquipmentSellEmpty), 20);
+        cocos2d::Label* empty = label(equipmentSellText(vi::kEquipmentSellEmpty), 20);
         empty->setTextColor(cocos2d::Color4B(255, 243, 212, 255));
         empty->setPosition(270, 111.5f);
         _list->addChild(empty);
@@ -332,7 +332,7 @@ void EquipmentSellDialog::refreshSelection()
         if (_checkMarks[i] != nullptr)
             _checkMarks[i]->setVisible(_selection.count(key(_listed[i])) > 0);
     if (_summary != nullptr)
-        _summary->setString(formatUtf8(256, text(vi::kEquipmentSellSummary), static_cast<int>(_selection.size()),
+        _summary->setString(formatUtf8(256, equipmentSellText(vi::kEquipmentSellSummary), static_cast<int>(_selection.size()),
                                        static_cast<long long>(selectedCoin())));
     for (cocos2d::MenuItemSprite* b : {_selectAll, _sell}) {
         if (b == nullptr)
@@ -343,7 +343,7 @@ void EquipmentSellDialog::refreshSelection()
     if (_selectAll != nullptr)
         if (auto* caption = dynamic_cast<cocos2d::Label*>(_selectAll->getChildByName("button-caption"))) {
             const bool all = !_listed.empty() && _selection.size() == _listed.size();
-            caption->setString(text(all ? vi::kEquipmentSellDeselectAll : vi::kEquipmentSellSelectAll));
+            caption->setString(equipmentSellText(all ? vi::kEquipmentSellDeselectAll : vi::kEquipmentSellSelectAll));
             fitCaption(caption, _selectAll);
         }
 }
@@ -376,17 +376,17 @@ void EquipmentSellDialog::showConfirmation()
     if (_submitting || _confirming || _dismissing)
         return;
     if (_selection.empty()) {
-        toast(this, text(vi::kEquipmentSellNone), ui::GameNotification::Notice);
+        toast(this, equipmentSellText(vi::kEquipmentSellNone), ui::GameNotification::Notice);
         return;
     }
     _confirming = true;
     refreshSelection();
     ::AssetUpdateDialog::Content content;
-    content.title = text(vi::kEquipmentSellTitle);
-    content.message = formatUtf8(512, text(vi::kEquipmentSellMessage), static_cast<int>(_selection.size()),
+    content.title = equipmentSellText(vi::kEquipmentSellTitle);
+    content.message = formatUtf8(512, equipmentSellText(vi::kEquipmentSellMessage), static_cast<int>(_selection.size()),
                                  static_cast<long long>(selectedCoin()));
-    content.actionText = text(vi::kAgree);
-    content.cancelText = text(vi::kCancel);
+    content.actionText = equipmentSellText(vi::kAgree);
+    content.cancelText = equipmentSellText(vi::kCancel);
     content.gameConfirmationStyle = true;
     content.defaultCaptionAssets = true;
     auto* confirm = ::AssetUpdateDialog::create(
@@ -473,7 +473,7 @@ void EquipmentSellDialog::update(float /*dt*/)
     }
     _selection.clear();
     setProfile(profile);
-    toast(this, text(vi::kEquipmentSellDone), ui::GameNotification::Success);
+    toast(this, equipmentSellText(vi::kEquipmentSellDone), ui::GameNotification::Success);
     if (_onProfileUpdated)
         _onProfileUpdated(profile);
 }

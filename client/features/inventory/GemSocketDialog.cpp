@@ -34,11 +34,11 @@ using cocos2d::Vec2;
 namespace {
 
 namespace vi = localization::vi;
-const char* text(std::size_t index) { return localization::localVi[index]; }
+const char* gemSocketText(std::size_t index) { return localization::localVi[index]; }
 
 const cocos2d::Color3B kPressedTint(220, 240, 255);
 
-void shrinkToWidth(cocos2d::Node* node, float width)
+void gemSocketShrinkToWidth(cocos2d::Node* node, float width)
 {
     const float own = node->getContentSize().width * node->getScale();
     if (own > width && node->getContentSize().width > 0)
@@ -234,14 +234,14 @@ void GemSocketDialog::buildUnsocketDialog()
     }
     cocos2d::Label* name = addText(_panel, held.gemName, 27, cocos2d::Color3B(32, 190, 202), Vec2(-79, 80), 3);
     name->setAnchorPoint(Vec2(0, 0.5f));
-    shrinkToWidth(name, 300);
+    gemSocketShrinkToWidth(name, 300);
     std::string stats = held.gemStats;
     if (const std::size_t colon = stats.find(": "); colon != std::string::npos)
         stats.replace(colon, 2, "+");
     cocos2d::Label* statLine = addText(_panel, stats, 25, cocos2d::Color3B(205, 153, 55), Vec2(-79, 37), 3);
     statLine->setAnchorPoint(Vec2(0, 0.5f));
     statLine->setName("gem-socket-stats");
-    shrinkToWidth(statLine, 300);
+    gemSocketShrinkToWidth(statLine, 300);
     if (auto* button = createImageButton(imagePath("img7330"), 166, Vec2(0, -132), [this] { performUnsocket(); },
                                          nullptr)) {
         button->setName("gem-unsocket-button");
@@ -337,7 +337,7 @@ void GemSocketDialog::renderPages()
         }
         if (gems.empty()) {
             cocos2d::Label* none =
-                addText(page, text(vi::kGemSocketNoGems), 23, cocos2d::Color3B(140, 96, 65), Vec2(345, 155), 5);
+                addText(page, gemSocketText(vi::kGemSocketNoGems), 23, cocos2d::Color3B(140, 96, 65), Vec2(345, 155), 5);
             none->setName("gem-socket-empty");
         }
         _pageView->addPage(page);
@@ -416,15 +416,15 @@ void GemSocketDialog::confirm()
     if (_busy)
         return;
     if (_selectedTemplateId <= 0) {
-        toast(text(vi::kGemSocketChooseGem));
+        toast(gemSocketText(vi::kGemSocketChooseGem));
         return;
     }
     const network::CharacterInventoryItem* gem = selectedGem();
     if (gem == nullptr || gem->socketCost <= 0) {
-        toast(text(vi::kGemSocketNoPrice));
+        toast(gemSocketText(vi::kGemSocketNoPrice));
         return;
     }
-    showConfirmation(formatUtf8(512, text(vi::kGemSocketConfirm), static_cast<long long>(gem->socketCost),
+    showConfirmation(formatUtf8(512, gemSocketText(vi::kGemSocketConfirm), static_cast<long long>(gem->socketCost),
                                 gem->name.c_str(), _equipment.name.c_str()),
                      [this] { performSocket(); });
 }
@@ -470,11 +470,11 @@ void GemSocketDialog::showConfirmation(const std::string& message, std::function
         }
     };
     caption(createImageButton(imagePath("img7330"), 138, Vec2(-92, -108), [this] { closeConfirmation(); }, panel),
-            "img9971", text(vi::kCancel));
+            "img9971", gemSocketText(vi::kCancel));
     auto* accept = createImageButton(imagePath("img7328"), 138, Vec2(92, -108), std::move(onConfirm), panel);
     if (accept != nullptr)
         accept->setName("gem-socket-confirm-accept");
-    caption(accept, "img90019", text(vi::kConfirm));
+    caption(accept, "img90019", gemSocketText(vi::kConfirm));
     createImageButton(imagePath("img1356"), 64, Vec2(266, 155), [this] { closeConfirmation(); }, panel);
     panel->setScale(0.92f * _panelScale);
     panel->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, _panelScale)));
@@ -525,7 +525,7 @@ void GemSocketDialog::performUnsocket()
     };
     // A paid unsocketing names its price first; the server charges it and decides.
     if (held->unsocketCost != 0) {
-        showConfirmation(formatUtf8(512, text(vi::kGemUnsocketConfirm), static_cast<long long>(held->unsocketCost),
+        showConfirmation(formatUtf8(512, gemSocketText(vi::kGemUnsocketConfirm), static_cast<long long>(held->unsocketCost),
                                     held->gemName.c_str(), _equipment.name.c_str()),
                          send);
         return;

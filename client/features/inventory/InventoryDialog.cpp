@@ -47,7 +47,7 @@ constexpr const char* kFixedImages[] = {
     "/assets/imgs/img14005.bin", "/assets/imgs/img14006.bin",
 };
 
-const cocos2d::Color3B kPressedTint(220, 240, 255);
+const cocos2d::Color3B kInventoryPressedTint(220, 240, 255);
 
 } // namespace
 
@@ -60,7 +60,7 @@ cocos2d::MenuItemSprite* addImageButton(cocos2d::Texture2D* texture, float width
     auto* selected = cocos2d::Sprite::createWithTexture(texture);
     if (normal == nullptr || selected == nullptr)
         return nullptr;
-    selected->setColor(kPressedTint);
+    selected->setColor(kInventoryPressedTint);
     auto* item = cocos2d::MenuItemSprite::create(normal, selected);
     if (item == nullptr)
         return nullptr;
@@ -234,7 +234,7 @@ void InventoryDialog::restyleTabs()
             if (selected) {
                 selected->setTexture(texture);
                 selected->setTextureRect(rect);
-                selected->setColor(kPressedTint);
+                selected->setColor(kInventoryPressedTint);
             }
         }
         cocos2d::Texture2D* caption =

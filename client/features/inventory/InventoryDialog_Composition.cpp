@@ -28,7 +28,7 @@ using cocos2d::Vec2;
 namespace {
 
 namespace vi = localization::vi;
-const char* text(std::size_t index) { return localization::localVi[index]; }
+const char* inventoryCompositionText(std::size_t index) { return localization::localVi[index]; }
 
 void notice(cocos2d::Node* host, const std::string& message)
 {
@@ -53,7 +53,7 @@ std::string InventoryDialog::equipmentNameFromFragment(const network::CharacterP
             if (item.type == kItemTypeEquipment && item.templateId == piece && !item.name.empty())
                 return item.name;
     }
-    const std::string suffix = text(vi::kInventoryFragmentSuffix);
+    const std::string suffix = inventoryCompositionText(vi::kInventoryFragmentSuffix);
     return endsWith(fragment.name, suffix) ? fragment.name.substr(0, fragment.name.size() - suffix.size())
                                            : fragment.name;
 }
@@ -64,11 +64,11 @@ void InventoryDialog::showEquipmentFragmentConfirmation(const network::Character
         return;
     const int32_t required = equipmentFragmentRequiredQuantity(item.detail);
     if (required == 0) {
-        notice(this, text(vi::kInventoryFragmentNoCount));
+        notice(this, inventoryCompositionText(vi::kInventoryFragmentNoCount));
         return;
     }
     if (item.quantity < required) {
-        notice(this, text(vi::kInventoryFragmentNotEnough));
+        notice(this, inventoryCompositionText(vi::kInventoryFragmentNotEnough));
         return;
     }
     const ui::ViewportLayout viewport = ui::currentViewport();
@@ -91,7 +91,7 @@ void InventoryDialog::showEquipmentFragmentConfirmation(const network::Character
         fitSpriteToSize(background, cocos2d::Size(548, 326));
         content->addChild(background, 1);
     }
-    const std::string message = formatUtf8(512, text(vi::kInventoryComposeConfirm), required, item.name.c_str(),
+    const std::string message = formatUtf8(512, inventoryCompositionText(vi::kInventoryComposeConfirm), required, item.name.c_str(),
                                            equipmentNameFromFragment(_character, item).c_str());
     cocos2d::Label* label = ui::createGameLabel(message, 25);
     label->setDimensions(470, 170);
@@ -112,7 +112,7 @@ void InventoryDialog::showEquipmentFragmentConfirmation(const network::Character
             if (shown != nullptr) {
                 fitSpriteToWidth(shown, 92 / std::max(0.001f, button->getScale()));
             } else {
-                auto* words = ui::createGameLabel(text(fallback), 23);
+                auto* words = ui::createGameLabel(inventoryCompositionText(fallback), 23);
                 words->setTextColor(cocos2d::Color4B::WHITE);
                 words->enableOutline(cocos2d::Color4B(88, 48, 32, 255), 1);
                 shown = words;
@@ -233,10 +233,10 @@ void InventoryDialog::showStorageExpansionConfirmation()
         return;
     const int64_t price = storageExpansionPrice(bag->maxSlots);
     ::AssetUpdateDialog::Content content;
-    content.title = text(vi::kInventoryExpandTitle);
-    content.message = formatUtf8(256, text(vi::kInventoryExpandMessage), static_cast<long long>(price));
-    content.actionText = text(vi::kAgree);
-    content.cancelText = text(vi::kCancel);
+    content.title = inventoryCompositionText(vi::kInventoryExpandTitle);
+    content.message = formatUtf8(256, inventoryCompositionText(vi::kInventoryExpandMessage), static_cast<long long>(price));
+    content.actionText = inventoryCompositionText(vi::kAgree);
+    content.cancelText = inventoryCompositionText(vi::kCancel);
     content.gameConfirmationStyle = true;
     content.defaultCaptionAssets = true;
     const std::string bagType = bag->type;

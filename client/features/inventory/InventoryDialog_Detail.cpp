@@ -22,21 +22,21 @@ using cocos2d::Vec2;
 namespace {
 
 namespace vi = localization::vi;
-const char* text(std::size_t index) { return localization::localVi[index]; }
+const char* inventoryDetailText(std::size_t index) { return localization::localVi[index]; }
 
-const cocos2d::Color4B kBrown(109, 81, 71, 255);
-const cocos2d::Color4B kGreen(20, 203, 101, 255);
+const cocos2d::Color4B kInventoryDetailBrown(109, 81, 71, 255);
+const cocos2d::Color4B kInventoryDetailGreen(20, 203, 101, 255);
 
 Vec2 plain(float x, float y) { return panelPoint(x, y); }
 
-void shrinkToWidth(cocos2d::Node* node, float width)
+void inventoryDetailShrinkToWidth(cocos2d::Node* node, float width)
 {
     const float own = node->getContentSize().width;
     if (own > width && own > 0)
         node->setScale(width / own);
 }
 
-cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color4B& colour,
+cocos2d::Label* detailAddLabel(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color4B& colour,
                          const Vec2& anchor, const Vec2& position, int z)
 {
     cocos2d::Label* label = ui::createGameLabel(value, size);
@@ -85,14 +85,14 @@ void InventoryDialog::renderDetail()
     ui::CollectionSlotData data = ui::collectionSlotData(item);
     data.iconPath = iconPath(item);
     ui::addCollectionSlotVisual(_detailNode, data, 98, gem ? at(548, 85) : at(548, 102), loader, 1);
-    std::string name = item.name.empty() ? text(vi::kInventoryUnnamedItem) + std::to_string(item.templateId) : item.name;
+    std::string name = item.name.empty() ? inventoryDetailText(vi::kInventoryUnnamedItem) + std::to_string(item.templateId) : item.name;
     if (equipmentLike)
         name += "(+" + std::to_string(std::max(0, item.level)) + ")";
-    cocos2d::Label* nameLabel = addLabel(_detailNode, name, equipmentLike ? 31 : 26, cocos2d::Color4B(161, 92, 22, 255),
+    cocos2d::Label* nameLabel = detailAddLabel(_detailNode, name, equipmentLike ? 31 : 26, cocos2d::Color4B(161, 92, 22, 255),
                                          Vec2(0, 0.5f), gem ? at(612, 64) : at(612, 82), 2);
     nameLabel->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::CENTER);
     if (equipmentLike)
-        shrinkToWidth(nameLabel, 260);
+        inventoryDetailShrinkToWidth(nameLabel, 260);
     else
         nameLabel->setDimensions(260, 54);
 
@@ -110,8 +110,8 @@ void InventoryDialog::renderDetail()
         }
         if (worn) {
             const ui::EquipmentOwnerName owner = ui::equipmentOwnerName(
-                _character.pets, item.petId, text(vi::kInventoryOwnerNone), text(vi::kInventoryOwnerPetPrefix));
-            if (cocos2d::Node* line = ui::createEquipmentOwnerLine(text(vi::kInventoryOwnerCaption), owner, 25,
+                _character.pets, item.petId, inventoryDetailText(vi::kInventoryOwnerNone), inventoryDetailText(vi::kInventoryOwnerPetPrefix));
+            if (cocos2d::Node* line = ui::createEquipmentOwnerLine(inventoryDetailText(vi::kInventoryOwnerCaption), owner, 25,
                                                                    cocos2d::Size(260, 34))) {
                 line->setPosition(at(612, 114));
                 _detailNode->addChild(line, 2);
@@ -121,18 +121,18 @@ void InventoryDialog::renderDetail()
 
     const int32_t required = fragment ? equipmentFragmentRequiredQuantity(item.detail) : 0;
     const std::string quantityText =
-        required > 0 ? formatUtf8(64, text(vi::kInventoryFragmentQuantity), std::max(0, item.quantity), required)
-                     : formatUtf8(64, text(vi::kInventoryQuantity), std::max(0, item.quantity));
-    cocos2d::Label* quantity = addLabel(_detailNode, quantityText, gem ? 24 : equipmentLike ? 22 : 21, kBrown,
+        required > 0 ? formatUtf8(64, inventoryDetailText(vi::kInventoryFragmentQuantity), std::max(0, item.quantity), required)
+                     : formatUtf8(64, inventoryDetailText(vi::kInventoryQuantity), std::max(0, item.quantity));
+    cocos2d::Label* quantity = detailAddLabel(_detailNode, quantityText, gem ? 24 : equipmentLike ? 22 : 21, kInventoryDetailBrown,
                                         Vec2(0, 0.5f), gem ? at(612, 104) : at(612, 132), 2);
     if (equipmentLike) {
-        quantity->setString(text(vi::kInventoryLevelPrefix) + std::to_string(item.level));
+        quantity->setString(inventoryDetailText(vi::kInventoryLevelPrefix) + std::to_string(item.level));
         quantity->setAnchorPoint(Vec2(0.5f, 0.5f));
         quantity->setPosition(at(548, 172));
     }
     if (gem && gemCatalogLevel(item.templateId) > 0)
-        addLabel(_detailNode, text(vi::kInventoryLevelPrefix) + std::to_string(gemCatalogLevel(item.templateId)), 24,
-                 kBrown, Vec2(0.5f, 0.5f), at(548, 158), 2);
+        detailAddLabel(_detailNode, inventoryDetailText(vi::kInventoryLevelPrefix) + std::to_string(gemCatalogLevel(item.templateId)), 24,
+                 kInventoryDetailBrown, Vec2(0.5f, 0.5f), at(548, 158), 2);
 
     if (equipmentPiece) {
         // Stat lines: at most two.
@@ -141,9 +141,9 @@ void InventoryDialog::renderDetail()
             std::size_t end = item.equipmentStats.find('\n', start);
             if (end == std::string::npos)
                 end = item.equipmentStats.size();
-            cocos2d::Label* line = addLabel(_detailNode, joinedStatLine(item.equipmentStats.substr(start, end - start)),
-                                            22, kBrown, Vec2(0, 1), at(612, (worn ? 136.0f : 118.0f) + 28.0f * n), 2);
-            shrinkToWidth(line, 158);
+            cocos2d::Label* line = detailAddLabel(_detailNode, joinedStatLine(item.equipmentStats.substr(start, end - start)),
+                                            22, kInventoryDetailBrown, Vec2(0, 1), at(612, (worn ? 136.0f : 118.0f) + 28.0f * n), 2);
+            inventoryDetailShrinkToWidth(line, 158);
             start = end + 1;
         }
         // Sockets.
@@ -166,8 +166,8 @@ void InventoryDialog::renderDetail()
             }
             if (!withGem) {
                 cocos2d::Label* label = ui::createGameLabel(
-                    socket.isUnlocked ? std::string(text(vi::kInventorySocketEmpty))
-                                      : text(vi::kInventorySocketLevelPrefix) + std::to_string(socket.requiredLevel),
+                    socket.isUnlocked ? std::string(inventoryDetailText(vi::kInventorySocketEmpty))
+                                      : inventoryDetailText(vi::kInventorySocketLevelPrefix) + std::to_string(socket.requiredLevel),
                     15);
                 label->enableOutline(cocos2d::Color4B(40, 20, 20, 255), 1);
                 label->setPosition(p);
@@ -196,16 +196,16 @@ void InventoryDialog::renderDetail()
         const std::vector<std::string> gemLines = gemStatLines(item);
         for (std::size_t j = 0; j < std::min<std::size_t>(gemLines.size(), 4); ++j) {
             cocos2d::Label* line =
-                addLabel(_detailNode, gemLines[j], 19, kGreen, Vec2(0.5f, 0.5f),
+                detailAddLabel(_detailNode, gemLines[j], 19, kInventoryDetailGreen, Vec2(0.5f, 0.5f),
                          plain(559 + 76.0f * (2 * (j % 2) + 0.5f), 273 + 23.0f * (j / 2)), 2);
-            shrinkToWidth(line, 144);
+            inventoryDetailShrinkToWidth(line, 144);
         }
         // Set bonus.
         const network::EquipmentSetInfo& set = item.equipmentSet;
         if (!set.members.empty() && !set.bonuses.empty()) {
             const std::vector<int32_t> wornSlots = worn ? wornSetSlots(_character, item) : std::vector<int32_t>();
             const int wornCount = static_cast<int>(wornSlots.size());
-            addLabel(_detailNode, text(vi::kInventorySetTitle), 21, kBrown, Vec2(0, 0.5f), plain(510, 334), 2);
+            detailAddLabel(_detailNode, inventoryDetailText(vi::kInventorySetTitle), 21, kInventoryDetailBrown, Vec2(0, 0.5f), plain(510, 334), 2);
             for (std::size_t k = 0; k < std::min<std::size_t>(set.members.size(), 4); ++k) {
                 const network::EquipmentSetMember& member = set.members[k];
                 ui::CollectionSlotData memberData;
@@ -224,14 +224,14 @@ void InventoryDialog::renderDetail()
             for (std::size_t l = 0; l < std::min<std::size_t>(set.bonuses.size(), 3); ++l) {
                 const network::EquipmentSetBonus& bonus = set.bonuses[l];
                 cocos2d::Label* first =
-                    addLabel(_detailNode, formatUtf8(48, text(vi::kInventorySetPieces), bonus.requiredPieces), 18,
-                             kBrown, Vec2(0, 0.5f), plain(525, 418 + 27.0f * l), 2);
+                    detailAddLabel(_detailNode, formatUtf8(48, inventoryDetailText(vi::kInventorySetPieces), bonus.requiredPieces), 18,
+                             kInventoryDetailBrown, Vec2(0, 0.5f), plain(525, 418 + 27.0f * l), 2);
                 const std::string stats = setBonusStats(bonus);
                 const Vec2 right(first->getPositionX() + first->getContentSize().width + 12, first->getPositionY());
-                cocos2d::Label* second = addLabel(_detailNode, stats, 18,
-                                                  wornCount < bonus.requiredPieces ? kBrown : kGreen, Vec2(0, 0.5f),
+                cocos2d::Label* second = detailAddLabel(_detailNode, stats, 18,
+                                                  wornCount < bonus.requiredPieces ? kInventoryDetailBrown : kInventoryDetailGreen, Vec2(0, 0.5f),
                                                   right, 2);
-                shrinkToWidth(second, 255);
+                inventoryDetailShrinkToWidth(second, 255);
             }
         }
     }
@@ -240,7 +240,7 @@ void InventoryDialog::renderDetail()
         const std::vector<TreasurePercentOption> options = parseTreasurePercentOptions(item.option2s);
         for (std::size_t i = 0; i < options.size(); ++i) {
             const bool open = treasureOptionOpen(options[i], item.enchantLevel);
-            addLabel(_detailNode, treasureOptionLine(options[i], item.enchantLevel), 25,
+            detailAddLabel(_detailNode, treasureOptionLine(options[i], item.enchantLevel), 25,
                      open ? cocos2d::Color4B(109, 81, 71, 255) : cocos2d::Color4B(45, 196, 64, 255), Vec2(0, 0.5f),
                      at(518, 223 + 34.0f * i), 2);
         }
@@ -252,12 +252,12 @@ void InventoryDialog::renderDetail()
             if (pos + 2 < stats.size() && stats[pos + 2] >= '0' && stats[pos + 2] <= '9')
                 stats.insert(pos + 2, "+");
         }
-        cocos2d::Label* label = addLabel(_detailNode, stats, 24, kGreen, Vec2(0, 0.5f), at(612, 138), 2);
+        cocos2d::Label* label = detailAddLabel(_detailNode, stats, 24, kInventoryDetailGreen, Vec2(0, 0.5f), at(612, 138), 2);
         label->setDimensions(260, 54);
         label->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::CENTER);
     }
 
-    cocos2d::Label* description = addLabel(_detailNode, item.detail, 22, kBrown, Vec2(0, 1), at(492, 223), 2);
+    cocos2d::Label* description = detailAddLabel(_detailNode, item.detail, 22, kInventoryDetailBrown, Vec2(0, 1), at(492, 223), 2);
     description->setDimensions(360, 180);
     description->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
     description->setLineSpacing(4);
@@ -283,14 +283,14 @@ void InventoryDialog::renderDetail()
         return made;
     };
     const auto priceRow = [this, &item](float y) {
-        addLabel(_detailNode, text(vi::kItemSellPrice), 24, cocos2d::Color4B(95, 65, 57, 255), Vec2(0.5f, 0.5f),
+        detailAddLabel(_detailNode, inventoryDetailText(vi::kItemSellPrice), 24, cocos2d::Color4B(95, 65, 57, 255), Vec2(0.5f, 0.5f),
                  panelPoint(615, y), 2);
         if (cocos2d::Sprite* coin = createSprite("/assets/imgs/img9408.bin")) {
             fitSpriteToWidth(coin, 32);
             coin->setPosition(panelPoint(704, y));
             _detailNode->addChild(coin, 2);
         }
-        addLabel(_detailNode, std::to_string(std::max(0, item.sellPrice)), 24, cocos2d::Color4B(118, 80, 71, 255),
+        detailAddLabel(_detailNode, std::to_string(std::max(0, item.sellPrice)), 24, cocos2d::Color4B(118, 80, 71, 255),
                  Vec2(0, 0.5f), panelPoint(728, y), 2)
             ->setName("inventory-detail-price");
     };

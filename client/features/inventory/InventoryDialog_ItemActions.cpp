@@ -20,7 +20,7 @@ namespace {
 namespace vi = localization::vi;
 const char* text(std::size_t index) { return localization::localVi[index]; }
 
-void toast(cocos2d::Node* host, const std::string& message, bool success = false)
+void itemActionToast(cocos2d::Node* host, const std::string& message, bool success = false)
 {
     ui::GameNotification::show(host, message,
                                ui::GameNotification::Options(success ? ui::GameNotification::Success
@@ -51,7 +51,7 @@ void InventoryDialog::showItemUseDialog(const network::CharacterInventoryItem& i
                 return;
             }
             if (!ok || !info.canUse) {
-                toast(this, ok ? std::string(text(vi::kInventoryItemNotUsable)) : error.displayMessage());
+                itemActionToast(this, ok ? std::string(text(vi::kInventoryItemNotUsable)) : error.displayMessage());
                 release();
                 return;
             }
@@ -117,7 +117,7 @@ void InventoryDialog::useItem(const network::CharacterInventoryItem& item, int32
                 return;
             }
             if (!ok) {
-                toast(this, error.displayMessage());
+                itemActionToast(this, error.displayMessage());
                 release();
                 return;
             }
@@ -127,7 +127,7 @@ void InventoryDialog::useItem(const network::CharacterInventoryItem& item, int32
             }
             showItemUseRewards(templateId, result.rewards);
             if (!result.hasProfile && !error.displayMessage().empty())
-                toast(this, error.displayMessage());
+                itemActionToast(this, error.displayMessage());
             release();
         });
 }
@@ -146,7 +146,7 @@ void InventoryDialog::showItemUseRewards(int32_t templateId, const std::vector<n
         }
         if (sum < 1)
             return;
-        toast(this,
+        itemActionToast(this,
               formatUtf8(256, text(templateId == 1012 ? vi::kInventoryStaminaGained : vi::kInventoryWillGained),
                          static_cast<long long>(sum)),
               true);
@@ -176,7 +176,7 @@ void InventoryDialog::showItemSellDialog(const network::CharacterInventoryItem& 
                 return;
             }
             if (!ok) {
-                toast(this, error.displayMessage());
+                itemActionToast(this, error.displayMessage());
                 release();
                 return;
             }
@@ -238,9 +238,9 @@ void InventoryDialog::sellItem(const network::CharacterInventoryItem& item, cons
                         _profileUpdated(profile);
                 }
                 if (error.code == "PROFILE_SYNC_PENDING" || !ok)
-                    toast(this, error.displayMessage(), ok);
+                    itemActionToast(this, error.displayMessage(), ok);
                 else
-                    toast(this, text(vi::kInventoryItemSold), true);
+                    itemActionToast(this, text(vi::kInventoryItemSold), true);
             }
             release();
         });

@@ -40,7 +40,7 @@ using cocos2d::Vec2;
 namespace {
 
 namespace vi = localization::vi;
-const char* text(std::size_t index) { return localization::localVi[index]; }
+const char* inventoryUpgradeText(std::size_t index) { return localization::localVi[index]; }
 
 constexpr const char* kPreviewName = "upgrade-preview";
 constexpr const char* kListName = "upgrade-item-list";
@@ -52,7 +52,7 @@ constexpr float kCellStep = 114;
 
 const cocos2d::Color4B kBrown(109, 81, 71, 255);
 
-cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& value, float size, const Vec2& position)
+cocos2d::Label* upgradeAddLabel(cocos2d::Node* parent, const std::string& value, float size, const Vec2& position)
 {
     cocos2d::Label* label = ui::createGameLabel(value, size);
     label->setTextColor(kBrown);
@@ -241,23 +241,23 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
     data.iconPath = iconPath(item);
     data.level = shown;
     ui::addCollectionSlotVisual(preview, data, 98, Vec2(560, 538), loader, 1);
-    cocos2d::Label* name = addLabel(preview, item.name, 27, Vec2(620, 576));
+    cocos2d::Label* name = upgradeAddLabel(preview, item.name, 27, Vec2(620, 576));
     name->setName("upgrade-preview-name");
     name->setAnchorPoint(Vec2(0, 0.5f));
     name->setDimensions(280, 42);
     name->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::CENTER);
     const ui::EquipmentOwnerName owner = ui::equipmentOwnerName(
-        _character.pets, item.petId, text(vi::kInventoryOwnerNone), text(vi::kInventoryOwnerPetPrefix));
+        _character.pets, item.petId, inventoryUpgradeText(vi::kInventoryOwnerNone), inventoryUpgradeText(vi::kInventoryOwnerPetPrefix));
     if (cocos2d::Node* line =
-            ui::createEquipmentOwnerLine(text(vi::kInventoryOwnerCaption), owner, 23, cocos2d::Size(280, 34))) {
+            ui::createEquipmentOwnerLine(inventoryUpgradeText(vi::kInventoryOwnerCaption), owner, 23, cocos2d::Size(280, 34))) {
         line->setPosition(Vec2(620, 540));
         preview->addChild(line, 2);
     }
-    const std::string levelPrefix = text(vi::kInventoryLevelPrefix);
+    const std::string levelPrefix = inventoryUpgradeText(vi::kInventoryLevelPrefix);
     const std::string none = "--";
-    addLabel(preview, levelPrefix + std::to_string(shown), 24, Vec2(660, 497))->setName("upgrade-preview-level");
+    upgradeAddLabel(preview, levelPrefix + std::to_string(shown), 24, Vec2(660, 497))->setName("upgrade-preview-level");
     addPicture(preview, createSprite("/assets/imgs/img6518.bin"), cocos2d::Size(36, 30), Vec2(750, 497), 2);
-    addLabel(preview, levelPrefix + std::to_string(shown < cap ? shown + 1 : shown), 24, Vec2(835, 497))
+    upgradeAddLabel(preview, levelPrefix + std::to_string(shown < cap ? shown + 1 : shown), 24, Vec2(835, 497))
         ->setName("upgrade-preview-next-level");
     auto* separator = cocos2d::LayerColor::create(cocos2d::Color4B(225, 198, 147, 255), 410, 1);
     separator->setPosition(Vec2(500, 470));
@@ -267,7 +267,7 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
     const std::vector<std::string> next = lines(item.upgradeStats);
     for (std::size_t r = 0; r < std::min<std::size_t>(current.size(), 4); ++r) {
         const float y = 432 - 42.0f * static_cast<float>(r);
-        addLabel(preview, current[r], 24, Vec2(627, y))->setName("upgrade-stat-" + std::to_string(r));
+        upgradeAddLabel(preview, current[r], 24, Vec2(627, y))->setName("upgrade-stat-" + std::to_string(r));
         addPicture(preview, createSprite("/assets/imgs/img6518.bin"), cocos2d::Size(36, 30), Vec2(750, y), 2);
         std::string value = none;
         if (!atCap && r < next.size()) {
@@ -275,7 +275,7 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
             if (blank != std::string::npos)
                 value = next[r].substr(blank + 1);
         }
-        addLabel(preview, value, 24, Vec2(835, y))->setName("upgrade-stat-next-" + std::to_string(r));
+        upgradeAddLabel(preview, value, 24, Vec2(835, y))->setName("upgrade-stat-next-" + std::to_string(r));
     }
 
     if (cocos2d::Sprite* plate = createSprite("/assets/imgs/img7023.bin")) {
@@ -283,9 +283,9 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
         plate->setPosition(Vec2(707, 163));
         preview->addChild(plate, 1);
     }
-    addLabel(preview, text(vi::kUpgradePreviewCost), 23, Vec2(620, 163));
+    upgradeAddLabel(preview, inventoryUpgradeText(vi::kUpgradePreviewCost), 23, Vec2(620, 163));
     addPicture(preview, createSprite("/assets/imgs/img9408.bin"), cocos2d::Size(28, 28), Vec2(755, 163), 2);
-    addLabel(preview, atCap ? none : std::to_string(item.upgradeCost), 24, Vec2(800, 163))
+    upgradeAddLabel(preview, atCap ? none : std::to_string(item.upgradeCost), 24, Vec2(800, 163))
         ->setName("upgrade-preview-cost");
 
     if (cocos2d::MenuItemSprite* once = createImageButton(
@@ -417,7 +417,7 @@ void InventoryDialog::playUpgradeEffect(std::size_t index, int oldLevel, int new
     if (getChildByName(ui::kUpgradeEffectName) || visibleItem(index) == nullptr || oldLevel == newLevel)
         return;
     const std::string message =
-        formatUtf8(std::numeric_limits<std::size_t>::max(), text(vi::kUpgradeRevealMessage),
+        formatUtf8(std::numeric_limits<std::size_t>::max(), inventoryUpgradeText(vi::kUpgradeRevealMessage),
                    visibleItem(index)->name.c_str(), oldLevel, newLevel);
     ui::playUpgradeRevealEffect(this, message, [this, index] {
         if (_deferred) {

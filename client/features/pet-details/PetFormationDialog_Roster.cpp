@@ -28,7 +28,7 @@ constexpr const char* ActiveTabLabels[5] = {"img90069", "img90070", "img90071", 
 constexpr const char* InactiveTabLabels[5] = {"img90074", "img90075", "img90076", "img90077", "img90078"};
 constexpr size_t kTextEmptyClass = 743;
 
-cocos2d::Vec2 panelPoint(float x, float y) { return cocos2d::Vec2(x - 520, 345 - y); }
+cocos2d::Vec2 petFormationRosterPanelPoint(float x, float y) { return cocos2d::Vec2(x - 520, 345 - y); }
 
 void setSpriteTexture(cocos2d::Node* node, cocos2d::Texture2D* texture)
 {
@@ -47,7 +47,7 @@ void PetFormationDialog::buildTabs()
     filterTabLabels.clear();
     for (int i = 0; i < 5; ++i) {
         cocos2d::MenuItemSprite* button = createImageButton(
-            imagePath(i == 0 ? "img7908" : "img7909"), 105, panelPoint(68, 268 + 84.f * i),
+            imagePath(i == 0 ? "img7908" : "img7909"), 105, petFormationRosterPanelPoint(68, 268 + 84.f * i),
             [this, i] { selectFilter(i); }, nullptr);
         cocos2d::Sprite* label = nullptr;
         if (button) {
@@ -69,7 +69,7 @@ void PetFormationDialog::buildRoster()
 {
     if (cocos2d::Sprite* frame = createSprite(imagePath("img7907"))) {
         ui::stretch(frame, 872, 486);
-        frame->setPosition(panelPoint(545, 447));
+        frame->setPosition(petFormationRosterPanelPoint(545, 447));
         panelRoot->addChild(frame, 1);
     }
     rosterPageView = cocos2d::ui::PageView::create();

@@ -38,7 +38,7 @@ constexpr int kTextDetails = 570;
 constexpr int kTextWing = 725;
 constexpr int kTextCharm = 726;
 constexpr int kTextStats[5] = {378, 379, 380, 381, 382};
-constexpr float kTapSlop = 8;
+constexpr float kPetHandbookPreviewTapSlop = 8;
 const cocos2d::Color4B kLabelColour(111, 74, 64, 255);
 
 PetHandbookPreviewDialog::FatePreviewFactory& fatePreviewFactory()
@@ -72,10 +72,10 @@ cocos2d::ui::Layout* slopTapArea(const cocos2d::Size& size, const cocos2d::Vec2&
         if (type == Type::BEGAN) {
             *moved = false;
         } else if (type == Type::MOVED) {
-            if (area->getTouchMovePosition().distance(area->getTouchBeganPosition()) > kTapSlop)
+            if (area->getTouchMovePosition().distance(area->getTouchBeganPosition()) > kPetHandbookPreviewTapSlop)
                 *moved = true;
         } else if (type == Type::ENDED) {
-            const bool tap = !*moved && area->getTouchEndPosition().distance(area->getTouchBeganPosition()) <= kTapSlop;
+            const bool tap = !*moved && area->getTouchEndPosition().distance(area->getTouchBeganPosition()) <= kPetHandbookPreviewTapSlop;
             *moved = false;
             if (tap && onTap)
                 onTap();

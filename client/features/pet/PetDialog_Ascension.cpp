@@ -26,7 +26,7 @@ namespace {
 
 namespace vi = localization::vi;
 
-const char* text(int index) { return localization::localVi[index]; }
+const char* petAscensionText(int index) { return localization::localVi[index]; }
 
 constexpr int kStatNames[5] = {378, 379, 380, 381, 382};
 constexpr float kAutoSweepTimeout = 5;
@@ -129,7 +129,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     for (int i = 0; i < 5; ++i) {
         const float y = 277 - 29 * static_cast<float>(i);
         char name[96];
-        std::snprintf(name, sizeof name, text(vi::kPetGrowthStatLine), text(kStatNames[i]));
+        std::snprintf(name, sizeof name, petAscensionText(vi::kPetGrowthStatLine), petAscensionText(kStatNames[i]));
         if (cocos2d::Label* label =
                 addLabel(detailLayer, name, 27, cocos2d::Vec2(180, y), cocos2d::Color4B(103, 67, 49, 255)))
             label->setAnchorPoint(cocos2d::Vec2(1, 0.5f));
@@ -154,7 +154,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     const std::string skill = unlockedSkillName(pet);
     if (!skill.empty()) {
         char line[256];
-        std::snprintf(line, sizeof line, text(vi::kPetSkillUnlockLine), skill.c_str());
+        std::snprintf(line, sizeof line, petAscensionText(vi::kPetSkillUnlockLine), skill.c_str());
         if (cocos2d::Label* label =
                 addLabel(detailLayer, line, 27, cocos2d::Vec2(260, 120), cocos2d::Color4B(124, 38, 29, 255)))
             label->setName("pet-ascension-skill");
@@ -164,7 +164,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
         const int cap = pet.rankId == 7 ? 25 : 20;
         if (pet.titleAscensionUpgrade.rankEligible && pet.info.thangTuoc < 1 && tier < cap) {
             if (cocos2d::Label* message =
-                    addLabel(detailLayer, text(vi::kPetAscensionTitleNeeded), 27, cocos2d::Vec2(260, -20), kMaxText)) {
+                    addLabel(detailLayer, petAscensionText(vi::kPetAscensionTitleNeeded), 27, cocos2d::Vec2(260, -20), kMaxText)) {
                 message->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
                 message->setName("pet-ascension-title-message");
             }
@@ -174,7 +174,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
             banner->setName("pet-ascension-max");
             detailLayer->addChild(banner, 2);
         } else if (cocos2d::Label* message =
-                       addLabel(detailLayer, text(vi::kPetMaxLevel), 28, cocos2d::Vec2(260, -20), kMaxText)) {
+                       addLabel(detailLayer, petAscensionText(vi::kPetMaxLevel), 28, cocos2d::Vec2(260, -20), kMaxText)) {
             message->setName("pet-ascension-max");
         }
         return;
@@ -185,7 +185,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
         separator->setPosition(260, 85);
         detailLayer->addChild(separator, 1);
     }
-    if (cocos2d::Label* heading = addLabel(detailLayer, text(vi::kPetAscensionCostHeading), 26, cocos2d::Vec2(33, 60),
+    if (cocos2d::Label* heading = addLabel(detailLayer, petAscensionText(vi::kPetAscensionCostHeading), 26, cocos2d::Vec2(33, 60),
                                            cocos2d::Color4B(103, 67, 49, 255)))
         heading->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
     const auto loader = [this](const std::string& path) { return createSprite(path); };
@@ -206,7 +206,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
                          item.rankId);
         x += 110;
     }
-    if (cocos2d::Label* requirement = addLabel(detailLayer, formatInt(text(vi::kPetRequirementLine),
+    if (cocos2d::Label* requirement = addLabel(detailLayer, formatInt(petAscensionText(vi::kPetRequirementLine),
                                                                       upgrade.requiredPetLevel),
                                                24, cocos2d::Vec2(-10, -138),
                                                pet.info.level < upgrade.requiredPetLevel

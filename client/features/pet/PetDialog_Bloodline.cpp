@@ -23,7 +23,7 @@ namespace {
 
 namespace vi = localization::vi;
 
-const char* text(std::size_t index) { return localization::localVi[index]; }
+const char* bloodlineText(std::size_t index) { return localization::localVi[index]; }
 
 // Unnamed rows of the text table.
 constexpr std::size_t kDetailsText = 570;
@@ -130,7 +130,7 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
     cocos2d::Node* inner = list->getInnerContainer();
 
     if (pet.fates.empty()) {
-        if (cocos2d::Label* none = addLabel(inner, text(vi::kPetFateTab), 28, cocos2d::Vec2(262.5f, height / 2),
+        if (cocos2d::Label* none = addLabel(inner, bloodlineText(vi::kPetFateTab), 28, cocos2d::Vec2(262.5f, height / 2),
                                             cocos2d::Color4B(103, 67, 49, 255))) {
             none->setName("pet-bloodline-empty");
             none->setOpacity(150);
@@ -241,7 +241,7 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
             }
             continue;
         }
-        cocos2d::Label* caption = ui::createGameLabel(fate.active ? text(vi::kPetFateActive) : text(kDetailsText), 27);
+        cocos2d::Label* caption = ui::createGameLabel(fate.active ? bloodlineText(vi::kPetFateActive) : bloodlineText(kDetailsText), 27);
         if (!caption)
             continue;
         if (fate.active) {
@@ -271,7 +271,7 @@ void PetDialog::activateFate(int fateId)
         return;
     const network::CharacterPet* pet = selectedPet();
     if (!pet) {
-        showError(text(vi::kPetFateNoPet));
+        showError(bloodlineText(vi::kPetFateNoPet));
         return;
     }
     const auto fate = std::find_if(pet->fates.begin(), pet->fates.end(),
@@ -279,15 +279,15 @@ void PetDialog::activateFate(int fateId)
     if (fate == pet->fates.end() || fate->active)
         return;
     if (!fateUsesSupportedRequirements(*fate)) {
-        showError(text(vi::kPetFateUnsupported));
+        showError(bloodlineText(vi::kPetFateUnsupported));
         return;
     }
     if (!ownsFateRequirements(*fate)) {
-        showError(text(vi::kPetFateNotOwned));
+        showError(bloodlineText(vi::kPetFateNotOwned));
         return;
     }
     if (profile.coins < std::max<int64_t>(0, fate->activationCoinCost)) {
-        showError(text(kNotEnoughCoinsText));
+        showError(bloodlineText(kNotEnoughCoinsText));
         return;
     }
     flushExpPowerNotification();
@@ -310,13 +310,13 @@ void PetDialog::onFateAnswer(bool ok, const network::CharacterProfile& next, con
         return;
     }
     if (!ok) {
-        showError(errorText.empty() ? text(kPetUpdateFailedText) : errorText);
+        showError(errorText.empty() ? bloodlineText(kPetUpdateFailedText) : errorText);
         applyHeldProfile();
         return;
     }
     if (std::none_of(next.pets.begin(), next.pets.end(),
                      [petId](const network::CharacterPet& p) { return p.id == petId; })) {
-        showError(text(kPetUpdateFailedText));
+        showError(bloodlineText(kPetUpdateFailedText));
         applyHeldProfile();
         return;
     }
@@ -350,7 +350,7 @@ void PetDialog::onFateAnswer(bool ok, const network::CharacterProfile& next, con
         if (cocos2d::Node* content = fateDialog->getChildByName(kFateContentName))
             anchor = content->getChildByName(kFatePanelName);
     }
-    ui::GameNotification::showHorizontallyCenteredOn(this, anchor, text(vi::kPetFateActivated),
+    ui::GameNotification::showHorizontallyCenteredOn(this, anchor, bloodlineText(vi::kPetFateActivated),
                                                      ui::GameNotification::Options(1, 2.2f, 100.f));
     applyHeldProfile();
 }

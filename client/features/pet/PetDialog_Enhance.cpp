@@ -17,9 +17,9 @@ namespace {
 
 namespace vi = localization::vi;
 
-const char* text(int index) { return localization::localVi[index]; }
+const char* petEnhanceText(int index) { return localization::localVi[index]; }
 
-constexpr int kNotEnoughCoinsText = 984;
+constexpr int kPetEnhanceNotEnoughCoinsText = 984;
 constexpr int kUpdateFailedText = 567; // "Cập nhật T.linh thất bại."
 constexpr const char* kProfileSyncPending = "PROFILE_SYNC_PENDING";
 
@@ -35,7 +35,7 @@ bool itemsShort(const PetDialog& dialog, const std::vector<network::CharacterPet
 std::string requiredLevelText(int level)
 {
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, text(vi::kPetRequiredLevel), std::max(0, level));
+    std::snprintf(buffer, sizeof buffer, petEnhanceText(vi::kPetRequiredLevel), std::max(0, level));
     return buffer;
 }
 
@@ -51,7 +51,7 @@ void PetDialog::previewPetEnhancement(bool star)
         return;
     const network::CharacterPet* pet = selectedPet();
     if (!pet) {
-        showError(text(vi::kPetNotSelected));
+        showError(petEnhanceText(vi::kPetNotSelected));
         return;
     }
     const network::CharacterPetInfo& info = pet->info;
@@ -61,9 +61,9 @@ void PetDialog::previewPetEnhancement(bool star)
         if (info.level < requiredLevel)
             return requiredLevelText(requiredLevel);
         if (profile.coins < coins)
-            return text(kNotEnoughCoinsText);
+            return petEnhanceText(kPetEnhanceNotEnoughCoinsText);
         if (itemsShort(*this, items))
-            return text(vi::kPetNoUpgradeItem);
+            return petEnhanceText(vi::kPetNoUpgradeItem);
         return std::string();
     };
     std::string refusal;
@@ -72,7 +72,7 @@ void PetDialog::previewPetEnhancement(bool star)
         if (up.isMaxLevel) {
             const bool titleGate = info.starLevel >= 15 && info.starLevel < titleLevelCap(*pet) &&
                 (pet->rankId == 6 || pet->rankId == 7) && info.thangTuoc <= 0;
-            refusal = text(titleGate ? vi::kPetStarTitleNeeded : vi::kPetMaxLevel);
+            refusal = petEnhanceText(titleGate ? vi::kPetStarTitleNeeded : vi::kPetMaxLevel);
         } else {
             refusal = costRefusal(up.requiredPetLevel, up.coins, up.items);
         }
@@ -81,14 +81,14 @@ void PetDialog::previewPetEnhancement(bool star)
                 static_cast<int>(std::count_if(profile.pets.begin(), profile.pets.end(), [&](const auto& p) {
                     return p.id != pet->id && p.petTemplateId == pet->petTemplateId && isPristineDuplicatePet(p);
                 }));
-            refusal = text(existing < up.duplicatePetQuantity ? vi::kPetNoDuplicates : vi::kPetFreeDuplicates);
+            refusal = petEnhanceText(existing < up.duplicatePetQuantity ? vi::kPetNoDuplicates : vi::kPetFreeDuplicates);
         }
     } else {
         const network::CharacterPetAscensionUpgrade& up = pet->ascensionUpgrade;
         if (up.isMaxLevel) {
             const bool titleGate = pet->titleAscensionUpgrade.rankEligible && info.thangTuoc <= 0 &&
                 info.ascensionLevel < titleLevelCap(*pet);
-            refusal = text(titleGate ? vi::kPetAscensionTitleNeeded : vi::kPetMaxLevel);
+            refusal = petEnhanceText(titleGate ? vi::kPetAscensionTitleNeeded : vi::kPetMaxLevel);
         } else {
             refusal = costRefusal(up.requiredPetLevel, up.coins, up.items);
         }
@@ -111,7 +111,7 @@ void PetDialog::previewPetEnhancement(bool star)
         }
         if (!ok || error.code == kProfileSyncPending) {
             const std::string message = error.displayMessage();
-            showError(message.empty() ? text(kUpdateFailedText) : message);
+            showError(message.empty() ? petEnhanceText(kUpdateFailedText) : message);
             finishGrowthBatch();
             release();
             return;
@@ -144,7 +144,7 @@ void PetDialog::showEnhancementResult(const network::CharacterPet& before, const
     const auto found = std::find_if(next.pets.begin(), next.pets.end(),
                                     [&](const network::CharacterPet& p) { return p.id == before.id; });
     if (found == next.pets.end()) {
-        showError(text(mode == 2   ? vi::kPetBreakthroughNoData
+        showError(petEnhanceText(mode == 2   ? vi::kPetBreakthroughNoData
                            : mode == 3 ? vi::kPetTitleNoData
                                        : kUpdateFailedText));
         if (!handOff)
@@ -190,7 +190,7 @@ void PetDialog::showEnhancementResult(const network::CharacterPet& before, const
         return;
     }
     busy = false;
-    showError(text(mode == 2   ? vi::kPetBreakthroughNoOverlay
+    showError(petEnhanceText(mode == 2   ? vi::kPetBreakthroughNoOverlay
                        : mode == 3 ? vi::kPetTitleNoOverlay
                                    : kUpdateFailedText));
     if (powerCallback)

@@ -32,7 +32,7 @@ namespace {
 
 namespace vi = localization::vi;
 
-const char* text(std::size_t index) { return localization::localVi[index]; }
+const char* petEquipmentText(std::size_t index) { return localization::localVi[index]; }
 
 const cocos2d::Color4B kCardText(109, 81, 71, 255);
 constexpr float kRefreshStep = 0.016f;
@@ -218,7 +218,7 @@ void PetDialog::showEquipmentPicker(int slot)
         frame->setPosition(550, 330);
         picker->addChild(frame, 0);
     }
-    addLabel(picker, text(kind.title), 30, cocos2d::Vec2(550, 605), cocos2d::Color4B::WHITE);
+    addLabel(picker, petEquipmentText(kind.title), 30, cocos2d::Vec2(550, 605), cocos2d::Color4B::WHITE);
     createImageButton(
         imagePath("img1356"), 64, cocos2d::Vec2(1060, 624), [picker] { picker->removeFromParent(); }, picker);
 
@@ -233,7 +233,7 @@ void PetDialog::showEquipmentPicker(int slot)
     picker->addChild(list, 1);
     cocos2d::Node* inner = list->getInnerContainer();
     if (candidates.empty()) {
-        if (cocos2d::Label* empty = addLabel(inner, text(kind.empty), 24, cocos2d::Vec2(500, innerHeight - 60),
+        if (cocos2d::Label* empty = addLabel(inner, petEquipmentText(kind.empty), 24, cocos2d::Vec2(500, innerHeight - 60),
                                              cocos2d::Color4B(103, 67, 49, 255)))
             empty->setName("equipment-picker-empty");
     }
@@ -256,7 +256,7 @@ void PetDialog::showEquipmentPicker(int slot)
             name->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
         }
         const ui::EquipmentOwnerName owner =
-            ui::equipmentOwnerName(pets, item.petId, text(vi::kInventoryOwnerNone), text(vi::kInventoryOwnerPetPrefix));
+            ui::equipmentOwnerName(pets, item.petId, petEquipmentText(vi::kInventoryOwnerNone), petEquipmentText(vi::kInventoryOwnerPetPrefix));
         if (cocos2d::Label* ownerLabel = addLabel(card, owner.name, 22, cocos2d::Vec2(275, 65), kCardText)) {
             ownerLabel->setName("equipment-candidate-owner");
             ownerLabel->setDimensions(198, 32);
@@ -304,9 +304,9 @@ void PetDialog::showTransferConfirmation(const WearRequest& request, cocos2d::No
     if (picker->getChildByName(kTransferConfirmationName))
         return;
     const ui::EquipmentOwnerName wearer = ui::equipmentOwnerName(
-        profile.pets, request.wearerId, text(vi::kInventoryOwnerNone), text(vi::kInventoryOwnerPetPrefix));
+        profile.pets, request.wearerId, petEquipmentText(vi::kInventoryOwnerNone), petEquipmentText(vi::kInventoryOwnerPetPrefix));
     const ui::EquipmentOwnerName chosen = ui::equipmentOwnerName(
-        profile.pets, request.petId, text(vi::kInventoryOwnerNone), text(vi::kInventoryOwnerPetPrefix));
+        profile.pets, request.petId, petEquipmentText(vi::kInventoryOwnerNone), petEquipmentText(vi::kInventoryOwnerPetPrefix));
 
     cocos2d::ui::Layout* confirm = makeBlockingLayout(kTransferConfirmationName, cocos2d::Size(1100, 660));
     confirm->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
@@ -318,7 +318,7 @@ void PetDialog::showTransferConfirmation(const WearRequest& request, cocos2d::No
         confirm->addChild(back, 1);
     }
     if (cocos2d::ui::RichText* message =
-            ui::createEquipmentTransferMessage(text(vi::kPetEquipmentTransfer), wearer, chosen, 25, 470)) {
+            ui::createEquipmentTransferMessage(petEquipmentText(vi::kPetEquipmentTransfer), wearer, chosen, 25, 470)) {
         message->setName("transfer-message");
         message->setPosition(cocos2d::Vec2(550, 373));
         confirm->addChild(message, 3);

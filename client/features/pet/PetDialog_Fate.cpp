@@ -26,10 +26,10 @@ namespace {
 
 namespace vi = localization::vi;
 
-const char* text(std::size_t index) { return localization::localVi[index]; }
+const char* petFateText(std::size_t index) { return localization::localVi[index]; }
 
 // An unnamed row of the text table.
-constexpr std::size_t kNotEnoughCoinsText = 984;
+constexpr std::size_t kPetFateNotEnoughCoinsText = 984;
 
 const cocos2d::Color4B kRowText(119, 76, 58, 255);
 
@@ -180,18 +180,18 @@ void PetDialog::showFateDialog(int fateId)
             if (row.target.rank.empty())
                 row.target.rank = "D";
             if (row.target.name.empty())
-                row.target.name = std::string(text(row.type == 2 ? vi::kPetFatePetPrefix : vi::kPetFateItemPrefix)) +
+                row.target.name = std::string(petFateText(row.type == 2 ? vi::kPetFatePetPrefix : vi::kPetFateItemPrefix)) +
                     std::to_string(t);
             row.met = fateTargetMet(row.type, t, pet, fatePreviewMode);
             row.title = row.target.name;
             if (row.type == 2) {
-                row.title += std::string("(") + text(row.met ? vi::kPetFateActive : vi::kPetFateInactive) + ")";
+                row.title += std::string("(") + petFateText(row.met ? vi::kPetFateActive : vi::kPetFateInactive) + ")";
                 std::string origin = petOrigin(t, row.target.source);
                 if (origin.empty())
-                    origin = text(vi::kBallMachine);
-                row.detail = std::string(text(vi::kPetFateBirthplace)) + "\n" + origin;
+                    origin = petFateText(vi::kBallMachine);
+                row.detail = std::string(petFateText(vi::kPetFateBirthplace)) + "\n" + origin;
             } else {
-                row.detail = std::string(text(vi::kPetFateOriginHeading)) + "\n" + text(vi::kPetFateEquipmentOrigin);
+                row.detail = std::string(petFateText(vi::kPetFateOriginHeading)) + "\n" + petFateText(vi::kPetFateEquipmentOrigin);
             }
             row.titleHeight = measuredHeight(row.title, 29);
             row.detailHeight = measuredHeight(row.detail, 26);
@@ -280,7 +280,7 @@ void PetDialog::showFateDialog(int fateId)
         costLine->setName("pet-fate-cost");
         costLine->setPosition(37.5f, -207);
         content->addChild(costLine, 4);
-        cocos2d::Label* heading = ui::createGameLabel(text(vi::kGuardianCost), 31);
+        cocos2d::Label* heading = ui::createGameLabel(petFateText(vi::kGuardianCost), 31);
         cocos2d::Sprite* coin = createSprite(imagePath("img9408"));
         cocos2d::Label* amount = ui::createGameLabel("x" + std::to_string(cost), 31);
         if (coin)
@@ -330,7 +330,7 @@ void PetDialog::showFateDialog(int fateId)
                     caption->setPosition(centre);
                     button->addChild(caption, 2);
                 }
-            } else if (cocos2d::Label* caption = ui::createGameLabel(text(vi::kPetFateActive), 20)) {
+            } else if (cocos2d::Label* caption = ui::createGameLabel(petFateText(vi::kPetFateActive), 20)) {
                 caption->setTextColor(cocos2d::Color4B::WHITE);
                 caption->enableOutline(cocos2d::Color4B(94, 58, 38, 255), 1);
                 caption->setPosition(centre);
@@ -338,7 +338,7 @@ void PetDialog::showFateDialog(int fateId)
             }
         }
         if (!fate.active && supported && owned && !enough) {
-            if (cocos2d::Label* shortfall = addLabel(content, text(kNotEnoughCoinsText), 18, cocos2d::Vec2(37.5f, -302),
+            if (cocos2d::Label* shortfall = addLabel(content, petFateText(kPetFateNotEnoughCoinsText), 18, cocos2d::Vec2(37.5f, -302),
                                                      cocos2d::Color4B(152, 73, 55, 255))) {
                 shortfall->setName("pet-fate-coins-short");
                 shortfall->setDimensions(500, 25);

@@ -56,7 +56,7 @@ const EquipmentSlot kSlots[6] = {
     {5, {-498, -42.5f}, "img7309", "treasure", 6},  {6, {-31.5f, -42.5f}, "img7310", "treasure", 6},
 };
 
-const char* text(int index) { return localization::localVi[index]; }
+const char* headerText(int index) { return localization::localVi[index]; }
 
 std::string formatTwo(const char* format, int value, const std::string& name)
 {
@@ -93,7 +93,7 @@ void PetDialog::renderHeader()
     if (!pet) {
         if (keptRig)
             keptRig->release();
-        addLabel(headerLayer, text(vi::kPetNoPetShown), 25, cocos2d::Vec2(-250, 70),
+        addLabel(headerLayer, headerText(vi::kPetNoPetShown), 25, cocos2d::Vec2(-250, 70),
                  cocos2d::Color4B(103, 67, 49, 255));
         return;
     }
@@ -359,23 +359,23 @@ void PetDialog::openBreakthrough()
     const server::ServerFeatureAccess access =
         server::ServerCatalogStorage::instance().featureAccess("pet_breakthrough", profile.level, 40, true, true);
     if (!access.implemented || !access.enabled) {
-        showError(text(vi::kFeatureInProgress));
+        showError(headerText(vi::kFeatureInProgress));
         return;
     }
     if (!access.levelReached) {
         showError(!access.message.empty() ? access.message
-                                          : formatInt(text(vi::kPetBreakthroughUnlock), access.unlockLevel));
+                                          : formatInt(headerText(vi::kPetBreakthroughUnlock), access.unlockLevel));
         return;
     }
     const network::CharacterPet* pet = selectedPet();
     if (!pet || getChildByName(PetBreakthroughDialog::kNodeName))
         return;
     if (pet->rankId < 5) {
-        showError(text(kRankTooLowText));
+        showError(headerText(kRankTooLowText));
         return;
     }
     if (pet->breakthroughUpgrade.isMaxLevel || pet->info.dotPha >= kMaxBreakthroughLevel) {
-        showError(text(kBreakthroughMaxText));
+        showError(headerText(kBreakthroughMaxText));
         return;
     }
     openEnhancement<PetBreakthroughDialog>(*pet);
@@ -386,25 +386,25 @@ void PetDialog::openTitleAscension()
     const server::ServerFeatureAccess access =
         server::ServerCatalogStorage::instance().featureAccess("flame_vermilion_bird", profile.level, 90, true, true);
     if (!access.implemented || !access.enabled) {
-        showError(text(vi::kFeatureInProgress));
+        showError(headerText(vi::kFeatureInProgress));
         return;
     }
     if (!access.levelReached) {
-        showError(!access.message.empty() ? access.message : formatInt(text(vi::kPetTitleUnlock), access.unlockLevel));
+        showError(!access.message.empty() ? access.message : formatInt(headerText(vi::kPetTitleUnlock), access.unlockLevel));
         return;
     }
     const network::CharacterPet* pet = selectedPet();
     if (!pet || getChildByName(PetTitleAscensionDialog::kNodeName))
         return;
     const auto& upgrade = pet->titleAscensionUpgrade;
-    const std::string title = upgrade.titleName.empty() ? text(kTitleNameText) : upgrade.titleName;
+    const std::string title = upgrade.titleName.empty() ? headerText(kTitleNameText) : upgrade.titleName;
     if (!upgrade.rankEligible) {
-        showError(text(kRankTooLowText));
+        showError(headerText(kRankTooLowText));
         return;
     }
     if (upgrade.isMaxLevel || pet->info.thangTuoc >= kMaxTitleLevel) {
         char buffer[256];
-        std::snprintf(buffer, sizeof buffer, text(kTitleMaxText), title.c_str());
+        std::snprintf(buffer, sizeof buffer, headerText(kTitleMaxText), title.c_str());
         showError(buffer);
         return;
     }
@@ -415,7 +415,7 @@ void PetDialog::openTitleAscension()
                         {pet->info.ascensionLevel, upgrade.requiredAscensionLevel, kTitleAscensionText}};
     for (const auto& requirement : requirements) {
         if (requirement.have < requirement.need) {
-            showError(formatTwo(text(requirement.message), requirement.need, title));
+            showError(formatTwo(headerText(requirement.message), requirement.need, title));
             return;
         }
     }

@@ -17,7 +17,7 @@ namespace {
 
 namespace vi = localization::vi;
 
-const char* text(int index) { return localization::localVi[index]; }
+const char* petStarText(int index) { return localization::localVi[index]; }
 
 // Stat names of the text table: HP, attack, physical and magic defence, speed.
 constexpr int kStatNames[5] = {378, 379, 380, 381, 382};
@@ -85,7 +85,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
     std::vector<StatComparisonRow> rows;
     for (int i = 0; i < 5; ++i) {
         const float y = 263 - 29 * static_cast<float>(i);
-        if (cocos2d::Label* name = addLabel(detailLayer, std::string(text(kStatNames[i])) + ":", 25,
+        if (cocos2d::Label* name = addLabel(detailLayer, std::string(petStarText(kStatNames[i])) + ":", 25,
                                             cocos2d::Vec2(160, y), cocos2d::Color4B(103, 67, 49, 255)))
             name->setAnchorPoint(cocos2d::Vec2(1, 0.5f));
         cocos2d::Label* value = addLabel(detailLayer, std::to_string(current[i]), 25, cocos2d::Vec2(245, y),
@@ -110,7 +110,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
         const int cap = pet.rankId == 7 ? 25 : 20;
         if (now >= 15 && now < cap && (pet.rankId == 6 || pet.rankId == 7) && pet.info.thangTuoc < 1) {
             if (cocos2d::Label* message =
-                    addLabel(detailLayer, text(vi::kPetStarTitleNeeded), 27, cocos2d::Vec2(260, -20), kMaxText)) {
+                    addLabel(detailLayer, petStarText(vi::kPetStarTitleNeeded), 27, cocos2d::Vec2(260, -20), kMaxText)) {
                 message->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
                 message->setName("pet-star-title-message");
             }
@@ -120,7 +120,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
             banner->setName("pet-star-max");
             detailLayer->addChild(banner, 2);
         } else if (cocos2d::Label* message =
-                       addLabel(detailLayer, text(vi::kPetMaxLevel), 28, cocos2d::Vec2(260, -20), kMaxText)) {
+                       addLabel(detailLayer, petStarText(vi::kPetMaxLevel), 28, cocos2d::Vec2(260, -20), kMaxText)) {
             message->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
             message->setName("pet-star-max");
         }
@@ -132,7 +132,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
         separator->setPosition(260, 105);
         detailLayer->addChild(separator, 1);
     }
-    if (cocos2d::Label* heading = addLabel(detailLayer, text(vi::kPetStarCostHeading), 26, cocos2d::Vec2(33, 84),
+    if (cocos2d::Label* heading = addLabel(detailLayer, petStarText(vi::kPetStarCostHeading), 26, cocos2d::Vec2(33, 84),
                                            cocos2d::Color4B(103, 67, 49, 255)))
         heading->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
     const auto loader = [this](const std::string& path) { return createSprite(path); };

@@ -25,7 +25,7 @@ namespace {
 
 namespace vi = localization::vi;
 
-const char* text(int index) { return localization::localVi[index]; }
+const char* petUpgradeText(int index) { return localization::localVi[index]; }
 
 constexpr int kPetLevelCap = 120;
 constexpr int kUpdateFailedText = 567; // "Cập nhật T.linh thất bại."
@@ -35,7 +35,7 @@ const cocos2d::Color3B kEmptyTint(115, 115, 115);
 // The level caption without its number: "Cấp: %d" cut at the last occurrence of the level.
 std::string levelCaption(int level)
 {
-    std::string caption = PetDialog::formatInt(text(vi::kPetLevelLine), level);
+    std::string caption = PetDialog::formatInt(petUpgradeText(vi::kPetLevelLine), level);
     const std::string number = std::to_string(std::max(0, level));
     const size_t at = caption.rfind(number);
     if (at != std::string::npos) {
@@ -161,7 +161,7 @@ void PetDialog::renderUpgrade(const network::CharacterPet& pet)
                                              cocos2d::Color4B::WHITE))
             value->enableOutline(cocos2d::Color4B(109, 81, 76, 255), 2);
     }
-    addLabel(detailLayer, text(vi::kPetUpgradeHint), 24, cocos2d::Vec2(260, -86), cocos2d::Color4B(138, 75, 50, 255));
+    addLabel(detailLayer, petUpgradeText(vi::kPetUpgradeHint), 24, cocos2d::Vec2(260, -86), cocos2d::Color4B(138, 75, 50, 255));
     if (cocos2d::MenuItemSprite* button = createImageButton(
             imagePath("img7328"), 148, cocos2d::Vec2(260, -145), [this] { useExpItem(0, true); }, detailLayer)) {
         button->setName("pet-exp-use-all");
@@ -197,19 +197,19 @@ bool PetDialog::useExpItem(int templateId, bool useAll)
 {
     const network::CharacterPet* pet = selectedPet();
     if (!pet) {
-        showError(text(vi::kPetNotSelected));
+        showError(petUpgradeText(vi::kPetNotSelected));
         return false;
     }
     if (pet->info.level >= kPetLevelCap) {
-        showError(text(vi::kPetMaxLevel));
+        showError(petUpgradeText(vi::kPetMaxLevel));
         return false;
     }
     if (pet->info.level >= profile.level) {
-        showError(text(vi::kPetCharacterLevelShort));
+        showError(petUpgradeText(vi::kPetCharacterLevelShort));
         return false;
     }
     if (!useAll && !(templateId > 0 && inventoryQuantity(templateId) - queuedExpItemUses(templateId) > 0)) {
-        showError(text(vi::kPetNoUpgradeItem));
+        showError(petUpgradeText(vi::kPetNoUpgradeItem));
         return false;
     }
     if (useAll &&
@@ -269,7 +269,7 @@ void PetDialog::handleExpMutation(bool ok, const network::CharacterProfile& repl
         endExpItemHold();
         expUseQueue.clear();
         const std::string message = error.displayMessage();
-        showError(message.empty() ? text(kUpdateFailedText) : message);
+        showError(message.empty() ? petUpgradeText(kUpdateFailedText) : message);
         refreshExpItemVisuals(0);
         processNextExpRequest();
         return;

@@ -16,7 +16,7 @@ namespace {
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool startsWith(const std::string& text, const std::string& prefix)
+bool originStartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -57,7 +57,7 @@ std::string normalizePetOrigin(const std::string& text)
     if (!folded.empty() && folded.back() == ' ')
         folded.pop_back();
     for (const char* label : {"Nơi sinh ra:", "Nơi sinh:"}) {
-        if (startsWith(folded, label)) {
+        if (originStartsWith(folded, label)) {
             size_t from = std::string(label).size();
             while (from < folded.size() && isSpace(folded[from]))
                 ++from;

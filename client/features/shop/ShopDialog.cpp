@@ -52,8 +52,8 @@ constexpr float kBalanceWidth = 188.f;
 const char* const kVisiblePagesKey = "shop-visible-pages";
 const char* const kDataLoadingName = "shop-data-loading";
 const char* const kPageLoadingName = "shop-page-loading";
-const char* const kPetIcon = "/assets/imgs/img90093.bin";
-const char* const kVipIcon = "/assets/imgs/img9992.bin";
+const char* const kShopPetIcon = "/assets/imgs/img90093.bin";
+const char* const kShopVipIcon = "/assets/imgs/img9992.bin";
 const cocos2d::Color3B kSelectedTint(210, 235, 255);
 
 std::string itemNodeName(int position) { return "shop-item-" + std::to_string(position); }
@@ -382,9 +382,9 @@ void ShopDialog::buildTabs()
             Vec2 offset(-5, -3);
             if (auto* icon = tab.iconPath.empty() ? nullptr : createSprite(tab.iconPath)) {
                 float width = 90;
-                if (tab.iconPath == kPetIcon) {
+                if (tab.iconPath == kShopPetIcon) {
                     width = 100.8f;
-                } else if (tab.iconPath == kVipIcon) {
+                } else if (tab.iconPath == kShopVipIcon) {
                     width = 64;
                     offset = Vec2(-5, -0.5f);
                 }

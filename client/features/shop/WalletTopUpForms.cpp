@@ -27,7 +27,7 @@ namespace vi = localization::vi;
 
 namespace {
 
-const char* viText(std::size_t index) { return localization::localVi[index]; }
+const char* walletTopUpFormsViText(std::size_t index) { return localization::localVi[index]; }
 
 constexpr int32_t kAmounts[] = {20000, 50000, 100000, 200000, 500000};
 constexpr float kAmountsY = -48;
@@ -207,7 +207,7 @@ void AccountWalletDialog::bankCard(int index, const std::string& name, const std
 
 void AccountWalletDialog::buildCard()
 {
-    walletkit::sectionLabel(_contentNode, viText(vi::kTopUpChooseCarrier), Vec2(-444, 106), 20);
+    walletkit::sectionLabel(_contentNode, walletTopUpFormsViText(vi::kTopUpChooseCarrier), Vec2(-444, 106), 20);
     const int telco = std::clamp(_selectedTelco, 0, 2);
     if (cocos2d::Label* chosen = ui::createGameLabel(std::string(kCarriers[telco].name) + "  •  " +
                                                          walletkit::money(_selectedAmount) + " đ",
@@ -220,12 +220,12 @@ void AccountWalletDialog::buildCard()
     }
     for (int i = 0; i < 3; ++i)
         telcoCard(i, kCarriers[i].logo, kCarriers[i].region, kCarriers[i].position, kCarrierCard);
-    walletkit::sectionLabel(_contentNode, viText(vi::kTopUpDenomination), Vec2(-444, -10), 20);
+    walletkit::sectionLabel(_contentNode, walletTopUpFormsViText(vi::kTopUpDenomination), Vec2(-444, -10), 20);
     amountChoices(kAmountsY);
-    walletkit::sectionLabel(_contentNode, viText(vi::kTopUpSerial), Vec2(-444, -98), 20);
-    field("card-serial", viText(vi::kTopUpSerialPlaceholder), Vec2(-228, -140), 432, false);
-    walletkit::sectionLabel(_contentNode, viText(vi::kTopUpPin), Vec2(12, -98), 20);
-    field("card-pin", viText(vi::kTopUpPinPlaceholder), Vec2(228, -140), 432, true);
+    walletkit::sectionLabel(_contentNode, walletTopUpFormsViText(vi::kTopUpSerial), Vec2(-444, -98), 20);
+    field("card-serial", walletTopUpFormsViText(vi::kTopUpSerialPlaceholder), Vec2(-228, -140), 432, false);
+    walletkit::sectionLabel(_contentNode, walletTopUpFormsViText(vi::kTopUpPin), Vec2(12, -98), 20);
+    field("card-pin", walletTopUpFormsViText(vi::kTopUpPinPlaceholder), Vec2(228, -140), 432, true);
     if (cocos2d::ui::Button* submit = captionButton(_contentNode, "img9916", Rect(6, 7, 83, 28), Vec2(0, -218),
                                                     Size(244, 54), [this] { submitCard(); }, true, -1.5f, 28,
                                                     "img7328"))
@@ -236,42 +236,42 @@ void AccountWalletDialog::submitCard()
 {
     // The serial and the code stay in the fields: nothing is sent, logged or kept elsewhere.
     if (isAllRechargeInMaintenance())
-        notice(viText(vi::kWalletGatewayMaintenance));
+        notice(walletTopUpFormsViText(vi::kWalletGatewayMaintenance));
     else if (_availability.cardRecharge)
-        notice(viText(vi::kTopUpCardGatewayMissing));
+        notice(walletTopUpFormsViText(vi::kTopUpCardGatewayMissing));
     else
-        notice(viText(vi::kWalletMethodMaintenance));
+        notice(walletTopUpFormsViText(vi::kWalletMethodMaintenance));
 }
 
 void AccountWalletDialog::buildBank()
 {
-    walletkit::sectionLabel(_contentNode, viText(vi::kTopUpReceivingBank), Vec2(-444, 106), 20);
+    walletkit::sectionLabel(_contentNode, walletTopUpFormsViText(vi::kTopUpReceivingBank), Vec2(-444, 106), 20);
     _selectedBank = 0;
-    bankCard(0, "VietinBank", viText(_availability.vietinBank ? vi::kTopUpBankReady : vi::kTopUpBankPaused),
+    bankCard(0, "VietinBank", walletTopUpFormsViText(_availability.vietinBank ? vi::kTopUpBankReady : vi::kTopUpBankPaused),
              cocos2d::Color3B(0, 112, 170), Vec2(-216, 50), Size(432, 68), _availability.vietinBank);
-    walletkit::sectionLabel(_contentNode, viText(vi::kTopUpChooseAmount), Vec2(-444, -10), 20);
+    walletkit::sectionLabel(_contentNode, walletTopUpFormsViText(vi::kTopUpChooseAmount), Vec2(-444, -10), 20);
     amountChoices(kAmountsY);
     softPanel(_contentNode, Vec2(0, -128), Size(888, 76));
-    text(_contentNode, viText(_rechargeMethod == 2 ? vi::kTopUpSlowNote : vi::kTopUpAutoNote), 20, Vec2(0, -111),
+    text(_contentNode, walletTopUpFormsViText(_rechargeMethod == 2 ? vi::kTopUpSlowNote : vi::kTopUpAutoNote), 20, Vec2(0, -111),
          820);
-    text(_contentNode, viText(vi::kTopUpValidityNote), 18, Vec2(0, -140), 820);
+    text(_contentNode, walletTopUpFormsViText(vi::kTopUpValidityNote), 18, Vec2(0, -140), 820);
     const bool ready = _availability.vietinBank;
-    button(_contentNode, viText(ready ? vi::kTopUpCreateQr : vi::kTopUpBankDown), Vec2(0, -218), Size(256, 54),
+    button(_contentNode, walletTopUpFormsViText(ready ? vi::kTopUpCreateQr : vi::kTopUpBankDown), Vec2(0, -218), Size(256, 54),
            [this] { submitBank(); }, ready, "img7705", "img10990", true, "bank-qr-submit");
 }
 
 void AccountWalletDialog::submitBank()
 {
     if (isAllRechargeInMaintenance()) {
-        notice(viText(vi::kWalletGatewayMaintenance));
+        notice(walletTopUpFormsViText(vi::kWalletGatewayMaintenance));
         return;
     }
     if (!methodAvailable(_rechargeMethod)) {
-        notice(viText(vi::kWalletMethodMaintenance));
+        notice(walletTopUpFormsViText(vi::kWalletMethodMaintenance));
         return;
     }
     if (!_availability.vietinBank) {
-        notice(viText(vi::kTopUpBankMaintenance));
+        notice(walletTopUpFormsViText(vi::kTopUpBankMaintenance));
         return;
     }
     if (_rechargeMethod == 2 || previewMode()) {

@@ -55,7 +55,7 @@ int64_t number(const rapidjson::Value& object, const char* key)
     return v && isInt64(*v) ? v->GetInt64() : 0;
 }
 
-std::string text(const rapidjson::Value& object, const char* key)
+std::string memberText(const rapidjson::Value& object, const char* key)
 {
     const rapidjson::Value* v = member(object, key);
     return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : std::string();
@@ -72,9 +72,9 @@ FriendItemData playerOf(const rapidjson::Value& player)
 {
     FriendItemData row;
     row.id = player["id"].GetInt64();
-    row.name = text(player, "name");
+    row.name = memberText(player, "name");
     row.level = player["level"].GetInt();
-    row.avatarPath = text(player, "avatar");
+    row.avatarPath = memberText(player, "avatar");
     row.online = flag(player, "online");
     if (row.online) {
         row.statusText = localization::localVi[vi::kFriendOnline];

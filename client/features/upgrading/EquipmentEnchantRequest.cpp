@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char* kWaitingName = "equipment-enchant-server-waiting";
 
-std::string formatted(std::size_t index, long long value)
+std::string equipmentEnchantRequestFormatted(std::size_t index, long long value)
 {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, localization::localVi[index], value);
@@ -74,11 +74,11 @@ void EquipmentEnchantDialog::showConfirmation(const std::string& mode)
     }
     std::string question;
     if (mode == "enchantInstant")
-        question = formatted(localization::vi::kEnchantInstantQuestion, _equipment.enchantInstantCost);
+        question = equipmentEnchantRequestFormatted(localization::vi::kEnchantInstantQuestion, _equipment.enchantInstantCost);
     else if (mode == "enchantActivate")
         question = localization::localVi[localization::vi::kEnchantActivateQuestion];
     else
-        question = formatted(localization::vi::kEnchantQuestion,
+        question = equipmentEnchantRequestFormatted(localization::vi::kEnchantQuestion,
                              network::saturatingMul(selectedMaterialExp(), _equipment.enchantCoinPerExp));
 
     const ui::ViewportLayout viewport = ui::currentViewport();

@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char* kRevealSound = "/assets/audio/618.bin";
 
-std::string imagePath(int number) { return "/assets/imgs/img" + std::to_string(number) + ".bin"; }
+std::string forgeRewardImagePath(int number) { return "/assets/imgs/img" + std::to_string(number) + ".bin"; }
 
 cocos2d::Sprite* createSprite(const std::string& path)
 {
@@ -212,7 +212,7 @@ void EquipmentForgeRewardDialog::addReward(const EquipmentForgeRewardItem& rewar
     _content->addChild(cell);
     const int32_t rank = std::min(7, std::max(1, reward.rankId));
     const int halo = rank <= 3 ? 6928 : rank == 4 ? 6929 : 6930;
-    if (cocos2d::Sprite* ring = createSprite(imagePath(halo))) {
+    if (cocos2d::Sprite* ring = createSprite(forgeRewardImagePath(halo))) {
         const float side = ten ? 310.0f : 440.0f;
         fitSprite(ring, cocos2d::Size(side, side));
         ring->setBlendFunc(cocos2d::BlendFunc::ADDITIVE);
@@ -238,10 +238,10 @@ void EquipmentForgeRewardDialog::addConfirmButton()
     const auto y = [this](float height) {
         return std::max(-280.0f, height / 2 - _safeHeight / (2 * _contentScale) + 8);
     };
-    cocos2d::Sprite* normal = createSprite(imagePath(7328));
-    cocos2d::Sprite* selected = createSprite(imagePath(7328));
-    cocos2d::Sprite* captionNormal = createSprite(imagePath(90019));
-    cocos2d::Sprite* captionSelected = createSprite(imagePath(90019));
+    cocos2d::Sprite* normal = createSprite(forgeRewardImagePath(7328));
+    cocos2d::Sprite* selected = createSprite(forgeRewardImagePath(7328));
+    cocos2d::Sprite* captionNormal = createSprite(forgeRewardImagePath(90019));
+    cocos2d::Sprite* captionSelected = createSprite(forgeRewardImagePath(90019));
     if (normal && selected && captionNormal && captionSelected) {
         selected->setColor(cocos2d::Color3B(220, 240, 255));
         for (auto [image, caption] : {std::pair{normal, captionNormal}, std::pair{selected, captionSelected}}) {
