@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "GameThread.h"
@@ -118,9 +123,24 @@ TEST(WebSocket, EventsGoThroughTheSchedulerOfInit)
 TEST(WebSocket, CloseBeforeOpenStillReportsTheCloseOnce)
 {
     LoopbackServer server(noHttp);
+    // A port that takes the connection and never answers its handshake, so the socket is still
+    // connecting when it is closed: against the server, the network thread could open it first.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{silent};
     Recorder r;
     r.ws = new WebSocket();
-    ASSERT_TRUE(r.ws->init(r, wsUrl(server)));
+    ASSERT_TRUE(r.ws->init(r, "ws://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/ws/lobby"));
     EXPECT_EQ(r.ws->getReadyState(), WebSocket::State::CONNECTING);
     r.ws->close();
     EXPECT_EQ(r.events, std::vector<std::string>{"close"});
