@@ -399,7 +399,7 @@ TEST_F(AppearanceDialogTest, WhileAChangeIsOutClosingWaitsForTheAnswer)
     EXPECT_FALSE(dialog->isClosing());
     EXPECT_EQ(dialog->getParent(), scene);
 
-    network::ApiError refused = network::ApiError::withCode("APPEARANCE_NOT_OWNED");
+    network::ApiError refused = network::ApiError::withCode("INVALID_OPTIONS");
     refused.message = "Chưa sở hữu.";
     auto answer = std::move(pendingChange);
     pendingChange = nullptr;
@@ -513,7 +513,7 @@ TEST_F(AppearanceConfirmTest, ARefusedChangeKeepsTheDialogOpen)
     openAndSelect(false);
     server::GatewayFault fault;
     fault.status = 409;
-    fault.code = "APPEARANCE_NOT_OWNED";
+    fault.code = "INVALID_OPTIONS";
     server().admin().setGatewayFault("character.appearance.change", fault);
     const CharacterAppearanceOption chosen = dialog->options().options[1];
     dialog->applyAppearance(chosen.petTemplateId, chosen.armatureId);
