@@ -312,7 +312,7 @@ TEST_F(StageActions, AttemptPurchaseConfirmCancelAndReload)
     ASSERT_TRUE(settle());
     harness.step(0.0f);
     EXPECT_FALSE(dialog->purchaseInFlight());
-    EXPECT_FALSE(toastText().empty()) << "ADVENTURE_ATTEMPT_PURCHASE_LIMIT_REACHED";
+    EXPECT_EQ(toastText(), "Hôm nay đã hết lượt mua thêm lượt khiêu chiến ải này.") << "the limit's own text";
 }
 
 } // namespace

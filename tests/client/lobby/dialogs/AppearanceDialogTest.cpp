@@ -520,8 +520,7 @@ TEST_F(AppearanceConfirmTest, ARefusedChangeKeepsTheDialogOpen)
     ASSERT_TRUE(pump([&] { return !dialog->isApplying(); }));
     server().admin().clearFaults();
     EXPECT_FALSE(dialog->isClosing());
-    EXPECT_FALSE(toast().empty());
-    EXPECT_NE(toast(), "Biến thân thành công.");
+    EXPECT_EQ(toast(), "Lựa chọn không hợp lệ. Vui lòng chọn lại.") << "the refusal's own text";
     EXPECT_EQ(dialog->selectedIndex(), 1);
     EXPECT_EQ(committedArmature(), profile.armatureId);
 }
