@@ -394,8 +394,9 @@ void Gateway::submit(const HttpRequestData& request, Respond respond)
         return registerAccount(pending);
     if (pending->address == "auth.login")
         return login(pending);
+    // A pool refuses work only once the server is stopping.
     if (!_workers.post([this, pending] { execute(pending); }))
-        pending->respond(HttpReply::error(503, "SERVER_BUSY"));
+        pending->respond(HttpReply::error(503, "SERVER_STOPPING"));
 }
 
 void Gateway::finish(const std::shared_ptr<Pending>& pending, HttpReply reply)
@@ -646,10 +647,10 @@ void Gateway::registerAccount(const std::shared_ptr<Pending>& pending)
             finish(pending, std::move(reply));
         });
         if (!stored)
-            pending->respond(HttpReply::error(503, "SERVER_BUSY"));
+            pending->respond(HttpReply::error(503, "SERVER_STOPPING"));
     });
     if (!posted)
-        pending->respond(HttpReply::error(503, "SERVER_BUSY"));
+        pending->respond(HttpReply::error(503, "SERVER_STOPPING"));
 }
 
 void Gateway::login(const std::shared_ptr<Pending>& pending)
@@ -710,10 +711,10 @@ void Gateway::login(const std::shared_ptr<Pending>& pending)
             finish(pending, std::move(reply));
         });
         if (!opened)
-            pending->respond(HttpReply::error(503, "SERVER_BUSY"));
+            pending->respond(HttpReply::error(503, "SERVER_STOPPING"));
     });
     if (!posted)
-        pending->respond(HttpReply::error(503, "SERVER_BUSY"));
+        pending->respond(HttpReply::error(503, "SERVER_STOPPING"));
 }
 
 void Gateway::registerCore()

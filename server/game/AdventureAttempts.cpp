@@ -21,7 +21,7 @@ void spendAttempts(Call& call, int32_t stageId, int32_t count)
 {
     const std::string date = call.businessDate();
     if (attemptsToday(call.tx(), call.characterId(), stageId, date).remaining() < count)
-        throw Refusal(409, "ADVENTURE_ATTEMPTS_EXHAUSTED");
+        throw Refusal(409, "ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED");
     call.tx().exec("INSERT INTO adventure_attempts (character_id, stage_id, business_date, used, purchases)"
                    " VALUES (?1, ?2, ?3, ?4, 0) ON CONFLICT (character_id, stage_id, business_date)"
                    " DO UPDATE SET used = used + excluded.used",
@@ -32,7 +32,7 @@ void purchaseAttempts(Call& call, int32_t stageId)
 {
     const std::string date = call.businessDate();
     if (attemptsToday(call.tx(), call.characterId(), stageId, date).purchasesRemaining() <= 0)
-        throw Refusal(409, "ADVENTURE_ATTEMPT_PURCHASE_LIMIT");
+        throw Refusal(409, "ADVENTURE_ATTEMPT_PURCHASE_LIMIT_REACHED");
     call.character().spend(Currency::Diamonds, kAttemptPurchaseDiamondCost);
     call.tx().exec("INSERT INTO adventure_attempts (character_id, stage_id, business_date, used, purchases)"
                    " VALUES (?1, ?2, ?3, 0, 1) ON CONFLICT (character_id, stage_id, business_date)"

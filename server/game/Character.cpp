@@ -283,7 +283,7 @@ int64_t CharacterState::addPet(int32_t templateId, int32_t level)
         throw Refusal(400, "INVALID_PAYLOAD");
     const int64_t maxPet = _tx.integer("SELECT max_pet FROM characters WHERE id = ?1", _id).value_or(0);
     if (petCount() >= maxPet)
-        throw Refusal(409, "PET_STORAGE_FULL");
+        throw Refusal(409, "PET_INVENTORY_FULL");
     _tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) VALUES (?1, ?2, ?3, ?4)", _id, templateId,
              level, _nowMs);
     const int64_t petId = _tx.lastInsertId();

@@ -74,6 +74,15 @@ std::string ServerClock::localTime(int64_t unixMs)
     return text;
 }
 
+std::string ServerClock::shownTime(int64_t unixMs)
+{
+    const std::tm parts = localParts(unixMs);
+    char text[80];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900,
+                  parts.tm_hour, parts.tm_min);
+    return text;
+}
+
 int32_t ServerClock::minuteOfDay(int64_t unixMs)
 {
     const std::tm parts = localParts(unixMs);

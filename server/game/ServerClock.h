@@ -26,6 +26,8 @@ public:
     static std::string businessDate(int64_t unixMs);
     // "YYYY-MM-DDThh:mm:ss" of the players' local time.
     static std::string localTime(int64_t unixMs);
+    // "DD/MM/YYYY hh:mm" of the players' local time, the way screens that show a time as sent read it.
+    static std::string shownTime(int64_t unixMs);
     // Minutes since the players' midnight.
     static int32_t minuteOfDay(int64_t unixMs);
     // Unix milliseconds of the players' next midnight after the moment.

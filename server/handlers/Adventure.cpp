@@ -194,7 +194,7 @@ const Stage& stageOnMap(const AdventureMap& map, int32_t stageId)
         if (stage.stageId == stageId)
             return stage;
     }
-    throw Refusal(404, "STAGE_NOT_FOUND");
+    throw Refusal(404, "NOT_FOUND");
 }
 
 std::vector<int32_t> claimedRewards(db::Transaction& tx, int64_t characterId, int32_t mapId)
@@ -303,7 +303,7 @@ void claimStarReward(Call& call, Answer& answer)
         throw Refusal(409, "STAR_REWARD_ALREADY_CLAIMED");
     const int32_t stars = clearsOf(call.tx(), call.characterId()).mapStars(map);
     if (stars < found->starsRequired)
-        throw Refusal(409, "ADVENTURE_STARS_NOT_ENOUGH").missing("AdventureStars", 0, found->starsRequired - stars);
+        throw Refusal(409, "INSUFFICIENT_ADVENTURE_STARS").missing("AdventureStars", 0, found->starsRequired - stars);
     for (const gamedata::Reward& reward : found->rewards)
         call.character().grant(reward);
     call.tx().exec("INSERT INTO adventure_star_claims (character_id, reward_id, map_id, claimed_at)"
@@ -329,14 +329,14 @@ void sweepStage(Call& call, Answer& answer)
         throw Refusal(400, "INVALID_PAYLOAD");
     const Clears clears = clearsOf(call.tx(), call.characterId());
     if (!clears.modeCleared(modeId))
-        throw Refusal(409, "ADVENTURE_STAGE_NOT_CLEARED");
+        throw Refusal(409, "ADVENTURE_SWEEP_NOT_UNLOCKED");
     adventure::spendAttempts(call, stage.stageId, count);
     call.character().spendStamina(mode->staminaCost * count);
     // After the attempt and stamina checks, whose refusals say more; the refusal undoes both.
     const int32_t vip = static_cast<int32_t>(
         call.tx().integer("SELECT vip_level FROM characters WHERE id = ?1", call.characterId()).value_or(0));
     if (count > adventure::sweepLimitForVip(vip))
-        throw Refusal(409, "ADVENTURE_SWEEP_LIMIT");
+        throw Refusal(409, "VIP_SWEEP_LIMIT_EXCEEDED");
     auto& a = answer.reply.GetAllocator();
     JsonValue rewards(rapidjson::kArrayType);
     for (gamedata::Reward reward : mode->clearRewards) {

@@ -71,7 +71,7 @@ void change(Call& call, Answer& answer)
             throw Refusal(404, "PET_TEMPLATE_NOT_FOUND");
         if (!call.tx().integer("SELECT 1 FROM pet_collection WHERE character_id = ?1 AND template_id = ?2",
                                call.characterId(), petTemplateId))
-            throw Refusal(409, "APPEARANCE_NOT_OWNED");
+            throw Refusal(409, "INVALID_OPTIONS");
         armature = pet->armatureId;
     }
     const auto current = call.tx().integer("SELECT armature_id FROM characters WHERE id = ?1", call.characterId());

@@ -229,7 +229,7 @@ void towerStart(Call& call, Answer& answer)
     const int32_t floor = call.int32("floor");
     const tower::Progress progress = tower::progressOf(call.tx(), call.characterId());
     if (floor != progress.currentFloor || floor > rules.maxFloor)
-        throw Refusal(409, "TRIAL_TOWER_FLOOR_INVALID");
+        throw Refusal(409, "REQUEST_CONFLICT");
     // A running sweep is clearing this floor already.
     if (call.tx()
             .integer("SELECT COUNT(*) FROM trial_tower_sweeps WHERE character_id = ?1 AND ended = 0",
@@ -259,7 +259,7 @@ void mysteryStart(Call& call, Answer& answer)
                           " AND used = 0 AND created_at > ?2 AND instance_id = ?3",
                           call.characterId(), oldest, given);
     if (!row.next())
-        throw Refusal(404, "TRIAL_TOWER_MYSTERY_NOT_FOUND");
+        throw Refusal(404, "NOT_FOUND");
     const int64_t mysteryRow = row.integer(0);
     const std::string instance = row.text(1);
     const int32_t sourceFloor = static_cast<int32_t>(row.integer(2));

@@ -161,7 +161,7 @@ void hatch(Call& call, Answer& answer)
             pairRank = rank->first;
         } else {
             if (rank->first != pairRank)
-                throw Refusal(409, "DUCK_HATCH_RANK_MISMATCH");
+                throw Refusal(409, "PET_RANK_MISMATCH");
             cost += rank->second.hatchCoinCost;
             produced.add(rank->second.cardTemplateId, 1);
         }

@@ -85,11 +85,11 @@ void claimQuest(Call& call, Answer& answer)
             quest = &candidate;
     }
     if (!quest)
-        throw Refusal(404, "QUEST_NOT_FOUND");
+        throw Refusal(404, "NOT_FOUND");
     if (questClaimed(call, *quest))
-        throw Refusal(409, "QUEST_ALREADY_CLAIMED");
+        throw Refusal(409, "ACTIVITY_ALREADY_CLAIMED");
     if (progressOf(call, *quest) < quest->target)
-        throw Refusal(409, "QUEST_NOT_READY");
+        throw Refusal(409, "ACTIVITY_NOT_ELIGIBLE");
     call.tx().exec("INSERT INTO quest_claims (character_id, quest_key, period, claimed_at) VALUES (?1, ?2, ?3, ?4)",
                    call.characterId(), quest->key, periodOf(*quest, call.businessDate()), call.nowMs());
     for (const gamedata::Reward& reward : quest->rewards)

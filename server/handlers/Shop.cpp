@@ -38,7 +38,7 @@ const Shop& shopOf(Call& call)
 {
     const Shop* shop = call.data().shop(call.text("shopCode"));
     if (!shop)
-        throw Refusal(404, "SHOP_NOT_FOUND");
+        throw Refusal(404, "NOT_FOUND");
     return *shop;
 }
 
@@ -204,7 +204,7 @@ void shopPurchase(Call& call, Answer& answer)
             row = &candidate;
     }
     if (!row)
-        throw Refusal(404, "SHOP_ITEM_NOT_FOUND");
+        throw Refusal(404, "ITEM_NOT_FOUND");
     CharacterState& me = call.character();
     const int32_t level = me.level();
     if (level < shop.characterLevel || level < row->characterLevelRequired)

@@ -286,7 +286,7 @@ void refresh(Call& call, Answer& answer)
         call.character().spend(Currency::Diamonds, run.nextPrice());
         ++run.purchased;
     } else {
-        throw Refusal(409, "TRIAL_TOWER_REFRESH_UNAVAILABLE");
+        throw Refusal(409, "TRIAL_TOWER_REFRESH_PURCHASE_REQUIRED");
     }
     call.tx().exec("INSERT INTO trial_tower_runs (character_id, run_id, refresh_date, free_used, purchased)"
                    " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (character_id) DO UPDATE SET run_id = excluded.run_id,"
@@ -307,7 +307,7 @@ void sweepStart(Call& call, Answer& answer)
     const Progress progress = progressOf(call.tx(), call.characterId());
     // Only floors already beaten in an earlier run are swept.
     if (target < progress.currentFloor || target > progress.highestFloor)
-        throw Refusal(409, "TRIAL_TOWER_SWEEP_FLOOR_INVALID");
+        throw Refusal(409, "INVALID_OPTIONS");
     const int64_t serial =
         call.tx()
             .integer("SELECT COUNT(*) FROM trial_tower_sweeps WHERE character_id = ?1", call.characterId())
@@ -355,7 +355,7 @@ void sweepEnd(Call& call, Answer& answer)
     const bool instant = call.address() == "trial-tower.sweep.finish";
     const Sweep sweep = openSweep(call.tx(), call.characterId());
     if (!sweep.open || sweep.sweepId != call.text("sweepId"))
-        throw Refusal(404, "TRIAL_TOWER_SWEEP_NOT_FOUND");
+        throw Refusal(404, "TRIAL_TOWER_SWEEP_STALE");
     const int32_t done = sweep.floorsDone(call.nowMs());
     int32_t to = sweep.startFloor + done - 1;
     if (instant) {

@@ -8,6 +8,7 @@
 #include "JsonUtil.h"
 #include "game/Character.h"
 #include "game/JsonFields.h"
+#include "game/ServerClock.h"
 #include "handlers/Handler.h"
 #include "handlers/WalletQr.h"
 
@@ -239,7 +240,7 @@ void writeOrderReply(Call& call, Json& reply, bool history)
             .t("bank", rows.text(1))
             .i("amount", rows.integer(2))
             .i("received", rows.integer(4))
-            .t("createdAt", std::to_string(rows.integer(11) / 1000))
+            .t("createdAt", ServerClock::shownTime(rows.integer(11)))
             .t("status", rows.text(3));
         if (rows.integer(12) > 0)
             Fields(h, a).i("reviewAmount", rows.integer(12));

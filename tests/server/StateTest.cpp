@@ -137,7 +137,7 @@ TEST_F(StateTest, ARefusalChangesNothingAndIsAnsweredAlikeOnRetry)
         {"over the daily limit", 101, 6, "DAILY_PURCHASE_LIMIT_REACHED"},
         {"level too low", 106, 1, "CHARACTER_LEVEL_REQUIRED"},
         {"one treasure a day", 107, 1, "DAILY_PURCHASE_LIMIT_REACHED"},
-        {"unknown row", 999, 1, "SHOP_ITEM_NOT_FOUND"},
+        {"unknown row", 999, 1, "ITEM_NOT_FOUND"},
         {"no quantity", 103, 0, "INVALID_PAYLOAD"},
     };
     const std::string before = profile();

@@ -40,8 +40,8 @@ std::map<std::string, std::set<std::string>> quotedCodes(const std::string& fold
             while (end < text.size() && isCodeCharacter(text[end]))
                 ++end;
             const std::string word = text.substr(open + 1, end - open - 1);
-            if (end < text.size() && text[end] == '"' && !word.empty() && std::isupper(static_cast<unsigned char>(word[0]))
-                && word.find('_') != std::string::npos)
+            if (end < text.size() && text[end] == '"' && !word.empty() &&
+                std::isupper(static_cast<unsigned char>(word[0])) && word.find('_') != std::string::npos)
                 codes[word].insert(fs::relative(entry.path(), qarn::test::sourceDir()).string());
         }
     }
@@ -54,18 +54,6 @@ const std::set<std::string> kNotCodes = {
     "COUNT_REACHED", "FRAGMENT_OBTAINED", // why a won run of robberies stopped, in its reply
 };
 
-// Codes the stand-in answers with that are in no table and named by no client code, so the player
-// reads the general text for them until the stand-in answers with the table's codes. The list is
-// exact: a code gone from the stand-in must leave it too.
-const std::set<std::string> kUntranslatedStandInCodes = {
-    "ADVENTURE_ATTEMPTS_EXHAUSTED", "ADVENTURE_ATTEMPT_PURCHASE_LIMIT", "ADVENTURE_STAGE_NOT_CLEARED",
-    "ADVENTURE_STARS_NOT_ENOUGH", "ADVENTURE_SWEEP_LIMIT", "APPEARANCE_NOT_OWNED", "DUCK_HATCH_RANK_MISMATCH",
-    "PET_STORAGE_FULL", "QUEST_ALREADY_CLAIMED", "QUEST_NOT_FOUND", "QUEST_NOT_READY", "SERVER_BUSY",
-    "SHOP_ITEM_NOT_FOUND", "SHOP_NOT_FOUND", "STAGE_NOT_FOUND", "TRIAL_TOWER_FLOOR_INVALID",
-    "TRIAL_TOWER_MYSTERY_NOT_FOUND", "TRIAL_TOWER_REFRESH_UNAVAILABLE", "TRIAL_TOWER_SWEEP_FLOOR_INVALID",
-    "TRIAL_TOWER_SWEEP_NOT_FOUND",
-};
-
 // Every code the stand-in can answer with has its text in the table, or is one that the client's
 // own code names (a screen's own text or a flow of its own: the alchemy's daily limit, a battle
 // not won, a preview to refresh, ...). A prefix the stand-in completes at run time ("VIP_REQUIRED_"
@@ -75,7 +63,6 @@ TEST(StandInCodes, EveryCodeTheStandInSendsHasAText)
     const auto sent = quotedCodes("server");
     ASSERT_GT(sent.size(), 150u) << "the stand-in's sources were not found";
     const auto named = quotedCodes("client");
-    std::set<std::string> untranslated;
     for (const auto& [code, files] : sent) {
         if (kNotCodes.count(code) != 0)
             continue;
@@ -92,14 +79,9 @@ TEST(StandInCodes, EveryCodeTheStandInSendsHasAText)
             EXPECT_STRNE(text, "") << code;
             continue;
         }
-        if (named.count(code) != 0)
-            continue;
-        untranslated.insert(code);
-        EXPECT_EQ(kUntranslatedStandInCodes.count(code), 1u)
-            << code << " (" << where << ") has no text in client/localization/errorTexts.tsv";
+        EXPECT_EQ(named.count(code), 1u) << code << " (" << where
+                                         << ") has no text in client/localization/errorTexts.tsv";
     }
-    for (const std::string& code : kUntranslatedStandInCodes)
-        EXPECT_EQ(untranslated.count(code), 1u) << code << " is no longer an untranslated code of the stand-in";
 }
 
 } // namespace

@@ -206,7 +206,7 @@ TEST_F(AdventureRequests, StarClaimRefreshesThenReloadsTheMap)
          false,
          "SERVER_BUSY",
          {"adventure.star-reward.claim", "character.profile", "adventure.map"}},
-        {"claim refused", 409, 0, 0, "", false, "ADVENTURE_STARS_NOT_ENOUGH", {"adventure.star-reward.claim"}},
+        {"claim refused", 409, 0, 0, "", false, "INSUFFICIENT_ADVENTURE_STARS", {"adventure.star-reward.claim"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -223,7 +223,7 @@ TEST_F(AdventureRequests, StarClaimRefreshesThenReloadsTheMap)
         });
         EXPECT_EQ(lastPayload(), R"({"accountId":42,"mapId":101,"rewardId":1011,"accessToken":"tok-1"})");
         if (row.claimStatus != 200) {
-            transport->replyNext(row.claimStatus, R"({"code":"ADVENTURE_STARS_NOT_ENOUGH"})");
+            transport->replyNext(row.claimStatus, R"({"code":"INSUFFICIENT_ADVENTURE_STARS"})");
         } else {
             transport->replyNext(200, "not even JSON: the claim's body is not read");
             EXPECT_EQ(calls, 0) << "the caller waits for the reload";
@@ -312,7 +312,7 @@ TEST_F(AdventureRequests, SweepIdIsKeptOnlyAfterAnUnsettledAnswer)
     } rows[] = {
         {"time-out", 408, "{}", true},
         {"connection-like empty code", 502, "{}", true},
-        {"refused", 409, R"({"code":"ADVENTURE_ATTEMPTS_EXHAUSTED"})", false},
+        {"refused", 409, R"({"code":"ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED"})", false},
         {"success", 200, R"({"victory":true,"character":)" + characterAtLevel(9) + "}", false},
     };
     for (const auto& row : rows) {
@@ -415,8 +415,8 @@ TEST_F(AdventureRequests, AttemptPurchaseCommitsOrPassesTheRefreshOn)
         {"committed", 200, R"({"character":)" + characterAtLevel(12) + "}", 0, true, 12, ""},
         {"no character, refreshed", 200, R"({"success":true})", 200, true, 14, ""},
         {"no character, refresh failed", 200, R"({"success":true})", 500, false, 9, "SERVER_BUSY"},
-        {"refused", 409, R"({"code":"ADVENTURE_ATTEMPT_PURCHASE_LIMIT"})", 0, false, 9,
-         "ADVENTURE_ATTEMPT_PURCHASE_LIMIT"},
+        {"refused", 409, R"({"code":"ADVENTURE_ATTEMPT_PURCHASE_LIMIT_REACHED"})", 0, false, 9,
+         "ADVENTURE_ATTEMPT_PURCHASE_LIMIT_REACHED"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

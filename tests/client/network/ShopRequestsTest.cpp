@@ -130,7 +130,7 @@ TEST_F(ShopRequests, UnreadableAndFailedShopReplies)
         {"no shop", 200, "{}", "", "Dữ liệu cửa hàng từ máy chủ không hợp lệ."},
         {"shop id 0", 200, R"({"shop":{"id":0,"code":"lobby"}})", "", "Dữ liệu cửa hàng từ máy chủ không hợp lệ."},
         {"not JSON", 200, "<html>", "", "Dữ liệu cửa hàng từ máy chủ không hợp lệ."},
-        {"server refusal", 404, R"({"code":"SHOP_NOT_FOUND"})", "SHOP_NOT_FOUND", ""},
+        {"server refusal", 404, R"({"code":"NOT_FOUND"})", "NOT_FOUND", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -353,7 +353,7 @@ TEST_F(SummonRequests, RepliesCommitTheCharacterWhenThereIsOne)
          "", "Phản hồi gọi T.linh không hợp lệ."},
         {"unreadable character", 200, "{" + kSummonedPet + R"(,"character":{"id":7}})", false, false, 9, "",
          "Character profile is missing accountId, name or gender."},
-        {"refused", 409, R"({"code":"PET_STORAGE_FULL"})", false, false, 9, "PET_STORAGE_FULL", ""},
+        {"refused", 409, R"({"code":"PET_INVENTORY_FULL"})", false, false, 9, "PET_INVENTORY_FULL", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -160,7 +160,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     client->claimAdventureStarReward(account, kAdventureMap, firstReward.id,
                                      [&](bool ok, const AdventureMapDetail&, const ApiError& e) {
                                          EXPECT_FALSE(ok);
-                                         EXPECT_EQ(e.code, "ADVENTURE_STARS_NOT_ENOUGH");
+                                         EXPECT_EQ(e.code, "INSUFFICIENT_ADVENTURE_STARS");
                                          ASSERT_EQ(e.missing.size(), 1u);
                                          EXPECT_EQ(e.missing[0].kind, "AdventureStars");
                                          done = true;
@@ -210,7 +210,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     done = false;
     client->sweepAdventureStage(account, kAdventureMap, first.stageId, modeId, 2, into(&swept, &done), "");
     ASSERT_TRUE(pump([&] { return done; }));
-    EXPECT_EQ(swept.error.code, "ADVENTURE_SWEEP_LIMIT");
+    EXPECT_EQ(swept.error.code, "VIP_SWEEP_LIMIT_EXCEEDED");
     EXPECT_EQ(map().stages[0].dailyAttemptsRemaining, 9) << "the refused sweep spent nothing";
     setVip(1);
     done = false;
@@ -233,7 +233,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
                                 into(&swept, &done), "");
     ASSERT_TRUE(pump([&] { return done; }));
     EXPECT_FALSE(swept.ok);
-    EXPECT_EQ(swept.error.code, "ADVENTURE_STAGE_NOT_CLEARED");
+    EXPECT_EQ(swept.error.code, "ADVENTURE_SWEEP_NOT_UNLOCKED");
 
     // Buying attempts: once a day, for diamonds.
     const int64_t diamonds = committed().diamonds;
@@ -252,7 +252,7 @@ TEST_F(AdventureE2e, FightForStarsClaimAStarRewardAndSweep)
     client->purchaseAdventureAttempts(account, kAdventureMap, first.stageId,
                                       [&](bool ok, const CharacterProfile&, const ApiError& e) {
                                           EXPECT_FALSE(ok);
-                                          EXPECT_EQ(e.code, "ADVENTURE_ATTEMPT_PURCHASE_LIMIT");
+                                          EXPECT_EQ(e.code, "ADVENTURE_ATTEMPT_PURCHASE_LIMIT_REACHED");
                                           done = true;
                                       });
     ASSERT_TRUE(pump([&] { return done; }));
@@ -304,7 +304,7 @@ TEST_F(AdventureE2e, ClimbAFloorRefreshTheTowerAndSweepIt)
     // Floor 2 is above every floor reached: nothing to sweep yet.
     ApiError error;
     tower([&](auto cb) { client->startTrialTowerSweep(account, 2, cb); }, false, &error);
-    EXPECT_EQ(error.code, "TRIAL_TOWER_SWEEP_FLOOR_INVALID");
+    EXPECT_EQ(error.code, "INVALID_OPTIONS");
 
     // A new run from floor 1: the free refresh, then only a bought one.
     state = tower([&](auto cb) { client->refreshTrialTower(account, false, cb); });
@@ -313,7 +313,7 @@ TEST_F(AdventureE2e, ClimbAFloorRefreshTheTowerAndSweepIt)
     EXPECT_EQ(state.freeRefreshesRemaining, 0);
     EXPECT_GT(state.nextRefreshPrice, 0);
     tower([&](auto cb) { client->refreshTrialTower(account, false, cb); }, false, &error);
-    EXPECT_EQ(error.code, "TRIAL_TOWER_REFRESH_UNAVAILABLE");
+    EXPECT_EQ(error.code, "TRIAL_TOWER_REFRESH_PURCHASE_REQUIRED");
 
     // The sweep runs on the server's clock; the poll sees it complete; finishing clears the floor.
     state = tower([&](auto cb) { client->startTrialTowerSweep(account, 1, cb); });
@@ -329,7 +329,7 @@ TEST_F(AdventureE2e, ClimbAFloorRefreshTheTowerAndSweepIt)
     EXPECT_EQ(committed().trialTower.sweepStatus, "Running") << "a poll commits nothing";
 
     tower([&](auto cb) { client->finishTrialTowerSweep(account, true, cb, "another"); }, false, &error);
-    EXPECT_EQ(error.code, "TRIAL_TOWER_SWEEP_NOT_FOUND");
+    EXPECT_EQ(error.code, "TRIAL_TOWER_SWEEP_STALE");
     const int64_t coins = committed().coins;
     state = tower([&](auto cb) { client->finishTrialTowerSweep(account, true, cb, sweepId); });
     EXPECT_EQ(state.currentFloor, 1);

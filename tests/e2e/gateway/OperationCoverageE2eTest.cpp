@@ -160,7 +160,7 @@ TEST_F(OperationCoverage, EveryOperationIsAnsweredByTheStandInAndItsReplyIsRead)
          [](Context& c, Outcome& o) { c.client->settleAdventureBattle(c.account, "battle-999999", answerInto(o)); }},
         {"trial-tower.battle.settle", "BATTLE_ROOM_NOT_FOUND",
          [](Context& c, Outcome& o) { c.client->settleTrialTowerBattle(c.account, "battle-999999", answerInto(o)); }},
-        {"trial-tower.mystery.start", "TRIAL_TOWER_MYSTERY_NOT_FOUND",
+        {"trial-tower.mystery.start", "NOT_FOUND",
          [](Context& c, Outcome& o) {
              c.client->startTrialTowerMysteryBattle(c.account, "mystery-999999", answerInto(o));
          }},

@@ -220,7 +220,7 @@ TEST_F(TreasureHuntAndLookE2e, APetOfTheCollectionLendsItsLookAndTheOwnLookComes
     // A pet the character never owned lends nothing.
     change(52432);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(error.code, "APPEARANCE_NOT_OWNED");
+    EXPECT_EQ(error.code, "INVALID_OPTIONS");
     EXPECT_EQ(committed().armatureId, 2);
 }
 

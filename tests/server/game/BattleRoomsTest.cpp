@@ -231,8 +231,7 @@ TEST_F(BattleRooms, OnlyVipThreeAndAboveMaySkipAnAdventureBattle)
 TEST_F(BattleRooms, TheTrialTowerClimbsFloorByFloorAndOpensMysteryBattles)
 {
     setLevels(me, 20, 90);
-    EXPECT_EQ(codeOf(call("trial-tower.battle.start", ",\"floor\":2,\"clientRequestId\":\"a\"")),
-              "TRIAL_TOWER_FLOOR_INVALID");
+    EXPECT_EQ(codeOf(call("trial-tower.battle.start", ",\"floor\":2,\"clientRequestId\":\"a\"")), "REQUEST_CONFLICT");
     const std::string id =
         text(json(call("trial-tower.battle.start", ",\"floor\":1,\"clientRequestId\":\"b\"")), "/roomId");
     completed(me, "trial-tower.battle.get", id);
@@ -241,11 +240,9 @@ TEST_F(BattleRooms, TheTrialTowerClimbsFloorByFloorAndOpensMysteryBattles)
     EXPECT_EQ(integer(settled, "/character/trialTower/currentFloor"), 1) << "the floor reached";
     EXPECT_EQ(integer(settled, "/character/trialTower/highestFloor"), 1);
     EXPECT_EQ(integer(settled, "/rewards/0/quantity"), 100);
-    EXPECT_EQ(codeOf(call("trial-tower.battle.start", ",\"floor\":1,\"clientRequestId\":\"c\"")),
-              "TRIAL_TOWER_FLOOR_INVALID");
+    EXPECT_EQ(codeOf(call("trial-tower.battle.start", ",\"floor\":1,\"clientRequestId\":\"c\"")), "REQUEST_CONFLICT");
 
-    EXPECT_EQ(codeOf(call("trial-tower.mystery.battle.start", ",\"floor\":0,\"clientRequestId\":\"d\"")),
-              "TRIAL_TOWER_MYSTERY_NOT_FOUND");
+    EXPECT_EQ(codeOf(call("trial-tower.mystery.battle.start", ",\"floor\":0,\"clientRequestId\":\"d\"")), "NOT_FOUND");
     write([&](server::db::Transaction& tx) {
         tx.exec("UPDATE trial_tower_progress SET current_floor = 5 WHERE character_id = ?1", me.characterId);
     });
@@ -264,7 +261,7 @@ TEST_F(BattleRooms, TheTrialTowerClimbsFloorByFloorAndOpensMysteryBattles)
     EXPECT_EQ(text(mystery, "/status"), "queued");
     EXPECT_EQ(codeOf(call("trial-tower.mystery.battle.start",
                           ",\"floor\":0,\"mysteryInstanceId\":\"" + instance + "\",\"clientRequestId\":\"g\"")),
-              "TRIAL_TOWER_MYSTERY_NOT_FOUND")
+              "NOT_FOUND")
         << "a mystery is fought once";
     const std::string mysteryRoom = text(mystery, "/roomId");
     completed(me, "trial-tower.battle.get", mysteryRoom);

@@ -191,8 +191,8 @@ TEST_F(AdventureRules, BattleStartsAndSweepsSpendTheDailyAttempts)
     completed(me, "adventure.battle.get", id);
     ASSERT_TRUE(flag(json(call("adventure.battle.finish", ",\"battleId\":\"" + id + "\"")), "/victory"));
     EXPECT_EQ(integer(stage(map(), 10101), "/dailyAttemptsRemaining"), 0);
-    EXPECT_EQ(codeOf(call("adventure.battle.start", start)), "ADVENTURE_ATTEMPTS_EXHAUSTED");
-    EXPECT_EQ(codeOf(sweep(10101, 101011, 1)), "ADVENTURE_ATTEMPTS_EXHAUSTED");
+    EXPECT_EQ(codeOf(call("adventure.battle.start", start)), "ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED");
+    EXPECT_EQ(codeOf(sweep(10101, 101011, 1)), "ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED");
 
     // A purchase: diamonds for ten more, once a day.
     const int64_t diamonds = column(me, "diamonds");
@@ -202,8 +202,8 @@ TEST_F(AdventureRules, BattleStartsAndSweepsSpendTheDailyAttempts)
     EXPECT_EQ(integer(stage(s, 10101), "/dailyAttemptsRemaining"), 10);
     EXPECT_EQ(integer(stage(s, 10101), "/dailyAttemptPurchasesRemaining"), 0);
     EXPECT_EQ(codeOf(call("adventure.attempts.purchase", ",\"mapId\":101,\"stageId\":10101")),
-              "ADVENTURE_ATTEMPT_PURCHASE_LIMIT");
-    EXPECT_EQ(codeOf(call("adventure.attempts.purchase", ",\"mapId\":101,\"stageId\":10201")), "STAGE_NOT_FOUND");
+              "ADVENTURE_ATTEMPT_PURCHASE_LIMIT_REACHED");
+    EXPECT_EQ(codeOf(call("adventure.attempts.purchase", ",\"mapId\":101,\"stageId\":10201")), "NOT_FOUND");
     EXPECT_EQ(integer(stage(map(), 10102), "/dailyAttemptsRemaining"), 10) << "each stage counts its own";
 
     // The players' next day starts again.
@@ -221,7 +221,7 @@ TEST_F(AdventureRules, StarRewardsNeedTheirStarsAndAreClaimedOnce)
     const auto refused = claim(1011);
     EXPECT_EQ(refused.status, 409);
     const auto body = json(refused);
-    EXPECT_EQ(text(body, "/code"), "ADVENTURE_STARS_NOT_ENOUGH");
+    EXPECT_EQ(text(body, "/code"), "INSUFFICIENT_ADVENTURE_STARS");
     EXPECT_EQ(text(body, "/missing/0/kind"), "AdventureStars");
     EXPECT_EQ(integer(body, "/missing/0/missingQuantity"), 5);
 
@@ -250,11 +250,11 @@ TEST_F(AdventureRules, SweepsOfClearedModes)
         int status;
         const char* code;
     } rows[] = {
-        {"mode never cleared", 10101, 101012, 1, 409, "ADVENTURE_STAGE_NOT_CLEARED"},
-        {"stage never cleared", 10102, 101021, 1, 409, "ADVENTURE_STAGE_NOT_CLEARED"},
+        {"mode never cleared", 10101, 101012, 1, 409, "ADVENTURE_SWEEP_NOT_UNLOCKED"},
+        {"stage never cleared", 10102, 101021, 1, 409, "ADVENTURE_SWEEP_NOT_UNLOCKED"},
         {"unknown mode", 10101, 101099, 1, 404, "STAGE_MODE_NOT_FOUND"},
         {"count 0", 10101, 101011, 0, 400, "INVALID_PAYLOAD"},
-        {"more than today's attempts", 10101, 101011, 11, 409, "ADVENTURE_ATTEMPTS_EXHAUSTED"},
+        {"more than today's attempts", 10101, 101011, 11, 409, "ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED"},
         {"more stamina than there is", 10101, 101011, 3, 409, "INSUFFICIENT_STAMINA"},
     };
     auto setStamina = [&](int32_t points) {
@@ -270,7 +270,7 @@ TEST_F(AdventureRules, SweepsOfClearedModes)
         });
     };
     setVip(0);
-    EXPECT_EQ(codeOf(sweep(10101, 101011, 2)), "ADVENTURE_SWEEP_LIMIT");
+    EXPECT_EQ(codeOf(sweep(10101, 101011, 2)), "VIP_SWEEP_LIMIT_EXCEEDED");
     setVip(1);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -321,7 +321,8 @@ TEST_F(AdventureRules, TowerRefreshesAreFreeOnceADayThenBought)
     EXPECT_EQ(integer(state, "/state/freeRefreshesRemaining"), 0);
     EXPECT_EQ(integer(state, "/state/nextRefreshPrice"), 50);
     EXPECT_EQ(integer(state, "/character/trialTower/runId"), 2);
-    EXPECT_EQ(codeOf(call("trial-tower.refresh", ",\"purchaseIfNeeded\":false")), "TRIAL_TOWER_REFRESH_UNAVAILABLE");
+    EXPECT_EQ(codeOf(call("trial-tower.refresh", ",\"purchaseIfNeeded\":false")),
+              "TRIAL_TOWER_REFRESH_PURCHASE_REQUIRED");
     state = json(call("trial-tower.refresh", ",\"purchaseIfNeeded\":true"));
     EXPECT_EQ(integer(state, "/state/nextRefreshPrice"), 100);
     EXPECT_EQ(integer(state, "/state/purchasedRefreshes"), 1);
@@ -335,8 +336,8 @@ TEST_F(AdventureRules, TowerRefreshesAreFreeOnceADayThenBought)
 TEST_F(AdventureRules, TowerSweepsRunOnTheClockAndEndByFinishOrCancel)
 {
     setTower(1, 10);
-    EXPECT_EQ(codeOf(call("trial-tower.sweep.start", ",\"targetFloor\":11")), "TRIAL_TOWER_SWEEP_FLOOR_INVALID");
-    EXPECT_EQ(codeOf(call("trial-tower.sweep.start", ",\"targetFloor\":0")), "TRIAL_TOWER_SWEEP_FLOOR_INVALID");
+    EXPECT_EQ(codeOf(call("trial-tower.sweep.start", ",\"targetFloor\":11")), "INVALID_OPTIONS");
+    EXPECT_EQ(codeOf(call("trial-tower.sweep.start", ",\"targetFloor\":0")), "INVALID_OPTIONS");
     auto state = json(call("trial-tower.sweep.start", ",\"targetFloor\":10"));
     EXPECT_EQ(text(state, "/state/sweep/status"), "Running");
     EXPECT_EQ(integer(state, "/state/sweep/remainingSeconds"), 300);
@@ -354,7 +355,7 @@ TEST_F(AdventureRules, TowerSweepsRunOnTheClockAndEndByFinishOrCancel)
     // Cancelled: the three floors done count, the rest does not.
     const int64_t coins = column(me, "coins");
     EXPECT_EQ(codeOf(call("trial-tower.sweep.cancel", ",\"instant\":false,\"sweepId\":\"other\"")),
-              "TRIAL_TOWER_SWEEP_NOT_FOUND");
+              "TRIAL_TOWER_SWEEP_STALE");
     state = json(call("trial-tower.sweep.cancel", ",\"instant\":false,\"sweepId\":\"" + id + "\""));
     EXPECT_EQ(integer(state, "/state/currentFloor"), 3);
     EXPECT_EQ(text(state, "/state/sweep/status"), "Idle");
@@ -374,7 +375,7 @@ TEST_F(AdventureRules, TowerSweepsRunOnTheClockAndEndByFinishOrCancel)
     EXPECT_EQ(integer(state, "/state/mysteries/0/sourceFloor"), 5);
     EXPECT_EQ(integer(state, "/character/trialTower/currentFloor"), 6);
     EXPECT_EQ(codeOf(call("trial-tower.sweep.finish", ",\"instant\":true,\"sweepId\":\"" + second + "\"")),
-              "TRIAL_TOWER_SWEEP_NOT_FOUND");
+              "TRIAL_TOWER_SWEEP_STALE");
 }
 
 // The milestones of the data set, marked from the highest floor ever reached (not this run's);

@@ -100,7 +100,7 @@ TEST_F(CompanionRules, HatchingTurnsPairsOfBenchPetsIntoCardsAtTheStatedPrice)
         {"someone else's pet", list({999999, a}), 404, "PET_NOT_FOUND"},
         {"the same pet twice", list({a, a}), 400, "INVALID_PAYLOAD"},
         {"half a pair", list({a}), 400, "DUCK_HATCH_FAILED"},
-        {"a pair of two ranks", list({a, e}), 409, "DUCK_HATCH_RANK_MISMATCH"},
+        {"a pair of two ranks", list({a, e}), 409, "PET_RANK_MISMATCH"},
         {"nothing", ",\"petIds\":[]", 400, "DUCK_HATCH_FAILED"},
     };
     for (const auto& row : refusals) {
@@ -396,7 +396,7 @@ TEST_F(CompanionRules, TheLookOfAnOwnedPet)
     EXPECT_EQ(codeOf(call("character.appearance.change", toPet)), "ITEM_QUANTITY_NOT_ENOUGH") << "no card";
     EXPECT_EQ(call("character.appearance.change", ",\"petTemplateId\":0").status, 200) << "the look it has is free";
     addItem(1054, 2);
-    EXPECT_EQ(codeOf(call("character.appearance.change", ",\"petTemplateId\":51230")), "APPEARANCE_NOT_OWNED");
+    EXPECT_EQ(codeOf(call("character.appearance.change", ",\"petTemplateId\":51230")), "INVALID_OPTIONS");
     const GatewayAnswer changed = call("character.appearance.change", toPet);
     ASSERT_EQ(changed.status, 200) << changed.body;
     EXPECT_EQ(integer(json(changed), "/character/armatureId"), pet);

@@ -74,7 +74,7 @@ TEST_F(QuestsAndMailTest, DailyQuestsCountResetAndClaimOnce)
     EXPECT_EQ(quest(s, "daily-alchemy").status, "waiting");
     EXPECT_EQ(quest(s, "daily-alchemy").action, "Alchemy");
     EXPECT_EQ(quest(s, "once-level-10").action, "");
-    EXPECT_EQ(codeOf(claimQuest("daily-alchemy", s.businessDate)), "QUEST_NOT_READY");
+    EXPECT_EQ(codeOf(claimQuest("daily-alchemy", s.businessDate)), "ACTIVITY_NOT_ELIGIBLE");
 
     AlchemyState shown = alchemy(false, {});
     shown = alchemy(true, shown);
@@ -90,7 +90,7 @@ TEST_F(QuestsAndMailTest, DailyQuestsCountResetAndClaimOnce)
     ASSERT_TRUE(network::parseQuestState(doc, &after)) << "the claim answers the new list";
     EXPECT_EQ(quest(after, "daily-alchemy").status, "claimed");
     EXPECT_EQ(diamonds(), before + 10);
-    EXPECT_EQ(codeOf(claimQuest("daily-alchemy", s.businessDate)), "QUEST_ALREADY_CLAIMED");
+    EXPECT_EQ(codeOf(claimQuest("daily-alchemy", s.businessDate)), "ACTIVITY_ALREADY_CLAIMED");
 
     advanceMinutes(24 * 60);
     EXPECT_EQ(codeOf(claimQuest("daily-alchemy", s.businessDate)), "QUEST_DAY_CHANGED");
@@ -98,7 +98,7 @@ TEST_F(QuestsAndMailTest, DailyQuestsCountResetAndClaimOnce)
     EXPECT_EQ(s.businessDate, "2026-01-11");
     EXPECT_EQ(quest(s, "daily-alchemy").status, "waiting");
     EXPECT_EQ(quest(s, "daily-alchemy").progress, 0);
-    EXPECT_EQ(codeOf(claimQuest("no-such-quest", s.businessDate)), "QUEST_NOT_FOUND");
+    EXPECT_EQ(codeOf(claimQuest("no-such-quest", s.businessDate)), "NOT_FOUND");
 }
 
 TEST_F(QuestsAndMailTest, OnceQuestsFollowTheCharacter)

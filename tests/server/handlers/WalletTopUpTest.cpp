@@ -203,5 +203,30 @@ TEST_F(WalletTopUp, AShortOrUnmatchedTransferWaitsForReviewWithItsAmount)
     EXPECT_EQ(integer(json(wallet("state", 0, -1, "")), "/balanceVnd"), 0);
 }
 
+// The history's screen shows "createdAt" as it comes, so it is the players' local time (UTC+7) as
+// the screen reads it, never a Unix time.
+TEST_F(WalletTopUp, TheHistoryDatesEachOrderInThePlayersTime)
+{
+    const struct {
+        int64_t unixSeconds;
+        const char* shown;
+    } cases[] = {
+        {1767225600, "01/01/2026 07:00"}, // midnight UTC
+        {1767225600 + 16 * 3600 + 59 * 60, "01/01/2026 23:59"},
+        {1767225600 + 17 * 3600, "02/01/2026 00:00"}, // the players' next day, the UTC day unchanged
+        {1798520746, "29/12/2026 12:05"}, // seconds left out
+        {1798675200 + 17 * 3600 + 5 * 60, "01/01/2027 00:05"}, // a new year at UTC+7 only
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        server.admin().setClock(c.unixSeconds * 1000, true);
+        const std::string requestId = "7b1c0d5e-8a2b-4c3d-9e4f-0a1b2c3d4e" + std::to_string(10 + n++);
+        const std::string code = text(createOrder(20000, requestId.c_str()), "/order/code");
+        const auto history = json(wallet("sepay-history", 0, 0, "CTG"));
+        EXPECT_EQ(text(history, "/history/0/code"), code) << c.shown;
+        EXPECT_EQ(text(history, "/history/0/createdAt"), c.shown);
+    }
+}
+
 } // namespace
 } // namespace qarn::test

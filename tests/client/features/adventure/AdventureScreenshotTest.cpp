@@ -75,7 +75,7 @@ TEST_F(AdventureScreenshot, StageWaiting)
 {
     StageChallengeDialog* dialog = openStage();
     ASSERT_NE(dialog, nullptr);
-    server().admin().setGatewayFault("adventure.stage.sweep", fault(409, "ADVENTURE_ATTEMPTS_EXHAUSTED"));
+    server().admin().setGatewayFault("adventure.stage.sweep", fault(409, "ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED"));
     dialog->handleSweep(1, 1);
     ASSERT_NE(dialog->waitingOverlay(), nullptr);
     for (cocos2d::Node* child : dialog->waitingOverlay()->getChildren())

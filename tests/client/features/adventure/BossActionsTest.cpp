@@ -125,7 +125,7 @@ TEST_F(BossActions, AnyOtherRefusalLeavesTheDialogOpenWithAToast)
 {
     BossStageDialog* dialog = openBosses(false);
     ASSERT_NE(dialog, nullptr);
-    server().admin().setGatewayFault("adventure.battle.start", fault(409, "ADVENTURE_ATTEMPTS_EXHAUSTED"));
+    server().admin().setGatewayFault("adventure.battle.start", fault(409, "ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED"));
     dialog->handleAttack(kBoss);
     ASSERT_TRUE(settle());
     harness.step(0.0f);

@@ -142,7 +142,7 @@ TEST_F(StageActions, SweepRefusalsAndMalformedReplies)
     malformed.body = std::string("{\"success\": tru");
     const Case cases[] = {
         {"a mode not cleared", 2, 1, std::nullopt, false, "Cần vượt độ khó này trước khi quét ải."},
-        {"a refusal with its text", 1, 1, fault(409, "ADVENTURE_ATTEMPTS_EXHAUSTED"), true, ""},
+        {"a refusal with its text", 1, 1, fault(409, "ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED"), true, ""},
         {"a malformed reply", 1, 1, malformed, true, ""},
     };
     for (const Case& c : cases) {
@@ -312,7 +312,7 @@ TEST_F(StageActions, AttemptPurchaseConfirmCancelAndReload)
     ASSERT_TRUE(settle());
     harness.step(0.0f);
     EXPECT_FALSE(dialog->purchaseInFlight());
-    EXPECT_FALSE(toastText().empty()) << "ADVENTURE_ATTEMPT_PURCHASE_LIMIT";
+    EXPECT_EQ(toastText(), "Hôm nay đã hết lượt mua thêm lượt khiêu chiến ải này.") << "the limit's own text";
 }
 
 } // namespace

@@ -384,7 +384,7 @@ TEST_F(BallMachineDialogTest, TheRevealDrawsAgainAndExpandsAFullStorage)
         answered = true;
     });
     ASSERT_TRUE(pump([&] { return answered; }));
-    EXPECT_EQ(full.code, "PET_STORAGE_FULL");
+    EXPECT_EQ(full.code, "PET_INVENTORY_FULL");
     EXPECT_EQ(serverTickets(1001), 3) << "nothing charged";
 
     RewardDialogOptions options = shown->currentOptions();

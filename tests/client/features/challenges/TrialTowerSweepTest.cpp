@@ -209,10 +209,11 @@ TEST_F(TowerSweep, WhatTheEndShowsForEachAnswer)
         const char* toast; // empty: the error's own text
         bool polled;
     } cases[] = {
-        {"no rewards array", qarn::test::answerFault(200, "{\"state\":{\"currentFloor\":4,\"sweep\":{\"status\":\"Idle\"}}}"),
+        {"no rewards array",
+         qarn::test::answerFault(200, "{\"state\":{\"currentFloor\":4,\"sweep\":{\"status\":\"Idle\"}}}"),
          "Đã kết thúc quét tháp. Hãy kiểm tra phần thưởng trong kho đồ.", false},
         {"malformed", qarn::test::answerFault(200, "[1]"), "Dữ liệu quét Tháp Thử Luyện không hợp lệ.", true},
-        {"server error", qarn::test::refusalFault(409, "TRIAL_TOWER_SWEEP_NOT_FOUND"), "", true},
+        {"server error", qarn::test::refusalFault(409, "TRIAL_TOWER_SWEEP_STALE"), "", true},
     };
     for (const auto& c : cases) {
         tower->applyState(sweeping("Running", 100));

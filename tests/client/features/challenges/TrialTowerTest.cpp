@@ -254,7 +254,7 @@ TEST_F(TowerDialog, TheBattleAnswerWaitsForTheAnimation)
     // With a team the request goes out; its refusal held past the animation shows as it arrives.
     giveTeam();
     tower->removeChildByName(qarn::ui::GameNotification::kNodeName);
-    qarn::server::GatewayFault refusedLater = qarn::test::refusalFault(409, "TRIAL_TOWER_FLOOR_INVALID");
+    qarn::server::GatewayFault refusedLater = qarn::test::refusalFault(409, "REQUEST_CONFLICT");
     refusedLater.hold = true;
     server().admin().setGatewayFault("trial-tower.battle.start", refusedLater);
     uiNow += 1;
@@ -299,7 +299,7 @@ TEST_F(TowerDialog, AtTheTopFloorTheChallengeAsksForItAgain)
     top.currentFloor = 170;
     top.maxFloor = 170;
     tower->applyState(top);
-    server().admin().setGatewayFault("trial-tower.battle.start", qarn::test::refusalFault(409, "TRIAL_TOWER_FLOOR_INVALID"));
+    server().admin().setGatewayFault("trial-tower.battle.start", qarn::test::refusalFault(409, "REQUEST_CONFLICT"));
     tower->challenge();
     ASSERT_TRUE(settle());
     EXPECT_EQ(transport->lastPayload("trial-tower.battle.start")["floor"].GetInt(), 170);
@@ -353,7 +353,7 @@ TEST_F(TowerDialog, WithoutTheWaitingAnimationTheAnswerShowsAtOnce)
     EXPECT_EQ(toastText(), "Chưa trang bị T.linh chiến đấu. Vào Bố Trận để trang bị.");
     // A request in flight keeps the dim, without the animation, until its answer.
     giveTeam();
-    qarn::server::GatewayFault refused = qarn::test::refusalFault(409, "TRIAL_TOWER_FLOOR_INVALID");
+    qarn::server::GatewayFault refused = qarn::test::refusalFault(409, "REQUEST_CONFLICT");
     refused.hold = true;
     server().admin().setGatewayFault("trial-tower.battle.start", refused);
     uiNow += 1;

@@ -215,7 +215,7 @@ TEST_F(ShopPurchaseTest, AWholePetIsGrantedUnlessTheStorageIsFull)
     const int64_t before = pets; // the starter pet may be one
     qarn::network::ApiError full;
     full.httpStatus = 409;
-    full.code = "PET_STORAGE_FULL";
+    full.code = "PET_INVENTORY_FULL";
     EXPECT_EQ(buy(dialog, 203, 1), full.displayMessage());
     count();
     EXPECT_EQ(pets, before);

@@ -7,6 +7,8 @@
 #include "platform/CCApplication.h"
 #include "platform/CCPlatformSeams.h"
 
+#include <functional>
+
 namespace shoptest {
 namespace {
 
@@ -56,6 +58,7 @@ protected:
     void TearDown() override
     {
         cocos2d::seam::openURL() = nullptr;
+        server().admin().resetClock();
         WalletTest::TearDown();
         _application.reset();
     }
@@ -95,6 +98,34 @@ protected:
 private:
     std::unique_ptr<BrowserApplication> _application;
 };
+
+// The history's row shows the order's time as the server sends it: the players' local time.
+TEST_F(TopUpServer, TheHistoryRowShowsTheOrdersTimeInThePlayersTime)
+{
+    server().admin().setClock(1798520746000, true); // 29/12/2026 05:05:46 UTC
+    createOrder(20000);
+    const std::string code = wallet->orderCode();
+    tap(wallet, "wallet-tab-2");
+    answered();
+    ASSERT_TRUE(wallet->historyLoaded());
+    ASSERT_FALSE(wallet->historyRecords().empty());
+    EXPECT_EQ(wallet->historyRecords()[0].transactionCode, code);
+    EXPECT_EQ(wallet->historyRecords()[0].time, "29/12/2026 12:05");
+    auto* list = find(wallet, "history-list");
+    ASSERT_NE(list, nullptr);
+    const std::string line = "Mã GD: " + code + "  •  29/12/2026 12:05";
+    std::function<bool(cocos2d::Node*)> shows = [&](cocos2d::Node* node) {
+        auto* label = dynamic_cast<cocos2d::Label*>(node);
+        if (label != nullptr && label->getString() == line)
+            return true;
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (shows(child))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(shows(list)) << line;
+}
 
 TEST_F(TopUpServer, ACreateShowsTheLiveCardWithTheServersQrAndSendsNoCredentials)
 {

@@ -399,7 +399,7 @@ TEST_F(AppearanceDialogTest, WhileAChangeIsOutClosingWaitsForTheAnswer)
     EXPECT_FALSE(dialog->isClosing());
     EXPECT_EQ(dialog->getParent(), scene);
 
-    network::ApiError refused = network::ApiError::withCode("APPEARANCE_NOT_OWNED");
+    network::ApiError refused = network::ApiError::withCode("INVALID_OPTIONS");
     refused.message = "Chưa sở hữu.";
     auto answer = std::move(pendingChange);
     pendingChange = nullptr;
@@ -513,15 +513,14 @@ TEST_F(AppearanceConfirmTest, ARefusedChangeKeepsTheDialogOpen)
     openAndSelect(false);
     server::GatewayFault fault;
     fault.status = 409;
-    fault.code = "APPEARANCE_NOT_OWNED";
+    fault.code = "INVALID_OPTIONS";
     server().admin().setGatewayFault("character.appearance.change", fault);
     const CharacterAppearanceOption chosen = dialog->options().options[1];
     dialog->applyAppearance(chosen.petTemplateId, chosen.armatureId);
     ASSERT_TRUE(pump([&] { return !dialog->isApplying(); }));
     server().admin().clearFaults();
     EXPECT_FALSE(dialog->isClosing());
-    EXPECT_FALSE(toast().empty());
-    EXPECT_NE(toast(), "Biến thân thành công.");
+    EXPECT_EQ(toast(), "Lựa chọn không hợp lệ. Vui lòng chọn lại.") << "the refusal's own text";
     EXPECT_EQ(dialog->selectedIndex(), 1);
     EXPECT_EQ(committedArmature(), profile.armatureId);
 }
