@@ -36,6 +36,7 @@
 #include "features/activity/ActivityDialog.h"
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
+#include "features/duck_incubator/DuckRewardReveal.h"
 #include "features/pet-details/PetExchangeDialog.h"
 #include "features/pet-details/PetFormationDialog.h"
 #include "features/pet/PetDialog.h"
@@ -436,8 +437,23 @@ constexpr std::chrono::milliseconds kSettle(1000);
 
 bool settled() { return !dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getRunningScene()); }
 
+// On a loaded machine what a step looks for can come some frames late: the same miss, looked for
+// again within a few seconds, stops the run only once it has lasted kMissGrace.
+constexpr std::chrono::seconds kMissGrace(10);
+constexpr std::chrono::seconds kMissForgotten(3);
+
 void stopAtDialog(const std::string& text)
 {
+    static std::string missed;
+    static std::chrono::steady_clock::time_point since, last;
+    const auto now = std::chrono::steady_clock::now();
+    if (text != missed || now - last > kMissForgotten) {
+        missed = text;
+        since = now;
+    }
+    last = now;
+    if (now - since < kMissGrace)
+        return;
     cocos2d::log("Scripted run stopped at a dialog: %s", text.c_str());
     finish("dialog");
 }
@@ -2792,6 +2808,14 @@ void walkDuckIncubator(Script& s, LobbyScene* lobby)
         return;
     }
     if (s.duck == Duck::Popup) {
+        // The glow turns for as long as the popup shows: the picture is taken as it stands upright,
+        // so that it does not depend on how fast the machine ran the pop-in.
+        if (cocos2d::Node* glow = cocos2d::utils::findChild(dialog->openRewardReveal(),
+                                                            duck_incubator::DuckRewardReveal::kGlowName)) {
+            const float turn = std::fmod(glow->getRotation(), 360.f);
+            if (turn > 6.f && turn < 354.f)
+                return;
+        }
         s.duck = Duck::Shot;
         s.pendingShot = "duck-incubator.png";
     }

@@ -86,6 +86,7 @@ bool DuckRewardReveal::initWithReward(const std::string& iconPath, std::function
 
     if (cocos2d::Sprite* glow = createSprite(kGlowPath)) {
         revealFitSprite(glow, 430, 430);
+        glow->setName(kGlowName);
         glow->setOpacity(225);
         glow->runAction(cocos2d::RepeatForever::create(cocos2d::Spawn::create(
             cocos2d::RotateBy::create(3.2f, 360),

@@ -18,6 +18,7 @@ class DuckRewardReveal : public cocos2d::Node {
 public:
     static constexpr const char* kContentName = "reward-reveal-content";
     static constexpr const char* kIconName = "reward-reveal-icon";
+    static constexpr const char* kGlowName = "reward-reveal-glow";
     static constexpr const char* kGlowPath = "/assets/imgs/img1803.bin";
     static constexpr const char* kCelebrationPath = "/assets/ani/71036.bin";
 
