@@ -168,7 +168,6 @@ private:
     float _panelScale = 1.0f;
     bool _busy = false;
     bool _closing = false;
-    bool _holding = false;
 };
 
 } // namespace qarn::inventory
