@@ -38,9 +38,9 @@ protected:
     }
     GatewayAnswer purchase(int row, int quantity, const std::string& requestId)
     {
-        return call("shop.purchase", ",\"shopCode\":\"lobby\",\"shopItemId\":" + std::to_string(row) +
-                                         ",\"quantity\":" + std::to_string(quantity) + ",\"requestId\":\"" +
-                                         requestId + "\"");
+        return call("shop.purchase",
+                    ",\"shopCode\":\"lobby\",\"shopItemId\":" + std::to_string(row) +
+                        ",\"quantity\":" + std::to_string(quantity) + ",\"requestId\":\"" + requestId + "\"");
     }
 };
 
@@ -57,8 +57,8 @@ TEST_F(SpendRefusals, OutsideTheShopAShortageHasTheTablesTextAndTheShopKeepsItsO
     };
     const std::vector<Row> rows = {
         {"the premium ten-draw of the ball machine, 2680 diamonds", 20000, 2679,
-         [&] { return call("ball-machine.spin", ",\"machineId\":\"premium\",\"count\":10"); },
-         "INSUFFICIENT_DIAMONDS", false, 0},
+         [&] { return call("ball-machine.spin", ",\"machineId\":\"premium\",\"count\":10"); }, "INSUFFICIENT_DIAMONDS",
+         false, 0},
         {"an adventure attempt, 100 diamonds", 20000, 99,
          [&] { return call("adventure.attempts.purchase", ",\"mapId\":101,\"stageId\":10101"); },
          "INSUFFICIENT_DIAMONDS", false, 0},
@@ -66,8 +66,7 @@ TEST_F(SpendRefusals, OutsideTheShopAShortageHasTheTablesTextAndTheShopKeepsItsO
          [&] {
              const int64_t a = addBenchPet(11102);
              const int64_t b = addBenchPet(11201);
-             return call("duck-incubator.hatch",
-                         ",\"petIds\":[" + std::to_string(a) + "," + std::to_string(b) + "]");
+             return call("duck-incubator.hatch", ",\"petIds\":[" + std::to_string(a) + "," + std::to_string(b) + "]");
          },
          "INSUFFICIENT_COINS", false, 1},
         {"the shop, 100 times 1500 coins", 20000, 500, [&] { return purchase(103, 100, "short-of-coins"); },
