@@ -28,6 +28,21 @@ Regen settled(Regen stored, int64_t nowMs, int64_t secondsPerPoint)
     return {stored.points + gained, stored.max, stored.at + gained * tickMs};
 }
 
+// The code of a shortage of the currency. The shop has codes of its own; every other feature answers
+// with the client's error-text codes. Only the shop sells for clan, arena and warlord coins, so
+// those have the shop's codes alone.
+const char* shortageCode(Currency currency, bool shop)
+{
+    switch (currency) {
+    case Currency::Coins: return shop ? "INSUFFICIENT_COIN" : "INSUFFICIENT_COINS";
+    case Currency::Diamonds: return shop ? "INSUFFICIENT_DIAMOND" : "INSUFFICIENT_DIAMONDS";
+    case Currency::ClanCoin: return "INSUFFICIENT_CLANCOIN";
+    case Currency::ArenaCoin: return "INSUFFICIENT_ARENACOIN";
+    case Currency::WarlordCoin: return "INSUFFICIENT_WARLORDCOIN";
+    }
+    return shop ? "INSUFFICIENT_COIN" : "INSUFFICIENT_COINS";
+}
+
 } // namespace
 
 CharacterState::CharacterState(db::Transaction& tx, const gamedata::GameData& data, int64_t characterId, int64_t nowMs)
@@ -41,18 +56,6 @@ CharacterState::CharacterState(db::Transaction& tx, const gamedata::GameData& da
 int32_t CharacterState::level()
 {
     return static_cast<int32_t>(_tx.integer("SELECT level FROM characters WHERE id = ?1", _id).value_or(1));
-}
-
-const char* CharacterState::currencyColumnCode(Currency currency)
-{
-    switch (currency) {
-    case Currency::Coins: return "COIN";
-    case Currency::Diamonds: return "DIAMOND";
-    case Currency::ClanCoin: return "CLANCOIN";
-    case Currency::ArenaCoin: return "ARENACOIN";
-    case Currency::WarlordCoin: return "WARLORDCOIN";
-    }
-    return "COIN";
 }
 
 int64_t CharacterState::balance(Currency currency)
@@ -89,13 +92,17 @@ void CharacterState::earn(Currency currency, int64_t amount)
     }
 }
 
-void CharacterState::spend(Currency currency, int64_t amount)
+void CharacterState::spend(Currency currency, int64_t amount) { spendFor(currency, amount, false); }
+
+void CharacterState::spendInShop(Currency currency, int64_t amount) { spendFor(currency, amount, true); }
+
+void CharacterState::spendFor(Currency currency, int64_t amount, bool shop)
 {
     if (amount < 0)
         throw Refusal(400, "INVALID_PAYLOAD");
     const int64_t have = balance(currency);
     if (have < amount) {
-        Refusal refusal(409, std::string("INSUFFICIENT_") + currencyColumnCode(currency));
+        Refusal refusal(409, shortageCode(currency, shop));
         if (currency == Currency::Coins)
             refusal.missing("Coin", 0, amount - have);
         throw refusal;
@@ -137,12 +144,7 @@ int32_t CharacterState::stamina() { return regenerated("stamina"); }
 
 int32_t CharacterState::will() { return regenerated("will"); }
 
-void CharacterState::spendDiamonds(int64_t amount)
-{
-    if (balance(Currency::Diamonds) < amount)
-        throw Refusal(409, "INSUFFICIENT_DIAMONDS");
-    spend(Currency::Diamonds, amount);
-}
+void CharacterState::spendDiamonds(int64_t amount) { spend(Currency::Diamonds, amount); }
 
 void CharacterState::spendStamina(int32_t points)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Operations on one character's rows inside the request's transaction, shared by every area:
 // currencies, stamina and will, bag items, pets and rewards. Shortfalls throw Refusal with the
-// codes the client knows (INSUFFICIENT_COIN, INVENTORY_FULL, ...).
+// codes the client knows (INSUFFICIENT_COINS, INVENTORY_FULL, ...).
 #include "GameData.h"
 #include "db/Database.h"
 
@@ -28,8 +28,12 @@ public:
 
     int64_t balance(Currency currency);
     void earn(Currency currency, int64_t amount);
-    // Refuses with 409 INSUFFICIENT_<CURRENCY> (and a "missing" Coin entry for coins).
+    // Refuses with 409 and the client's error-text code of the currency (INSUFFICIENT_COINS,
+    // INSUFFICIENT_DIAMONDS), with a "missing" Coin entry for coins.
     void spend(Currency currency, int64_t amount);
+    // A shop purchase: the same, but refused with the shop's own codes (INSUFFICIENT_COIN,
+    // INSUFFICIENT_DIAMOND, INSUFFICIENT_CLANCOIN, INSUFFICIENT_ARENACOIN, INSUFFICIENT_WARLORDCOIN).
+    void spendInShop(Currency currency, int64_t amount);
     void spendDiamonds(int64_t amount); // 409 INSUFFICIENT_DIAMONDS
 
     // Stamina and will as of now (regenerated points included).
@@ -61,9 +65,8 @@ public:
     void addExp(int64_t exp);
     static int64_t expForLevel(int32_t level);
 
-    static const char* currencyColumnCode(Currency currency); // "COIN", "DIAMOND", ...
-
 private:
+    void spendFor(Currency currency, int64_t amount, bool shop);
     int32_t regenerated(const char* which);
 
     db::Transaction& _tx;

@@ -255,7 +255,7 @@ std::optional<Refusal> shortfall(Call& call, int64_t coins, const std::vector<ga
     }
     if (haveCoins >= coins && missingItems.empty())
         return std::nullopt;
-    Refusal refusal(409, haveCoins < coins ? "INSUFFICIENT_COIN" : "INSUFFICIENT_ITEMS");
+    Refusal refusal(409, haveCoins < coins ? "INSUFFICIENT_COINS" : "INSUFFICIENT_ITEMS");
     if (haveCoins < coins)
         refusal.missing("Coin", 0, coins - haveCoins);
     for (const auto& [templateId, quantity] : missingItems)

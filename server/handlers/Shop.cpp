@@ -223,7 +223,7 @@ void shopPurchase(Call& call, Answer& answer)
     const Price price = priceOf(*row);
     if (price.amount > std::numeric_limits<int64_t>::max() / quantity)
         throw Refusal(400, "INVALID_PAYLOAD");
-    me.spend(price.currency, price.amount * quantity);
+    me.spendInShop(price.currency, price.amount * quantity);
     if (wholePetOf(call, *row) != nullptr) {
         // One pet per unit bought; a full storage refuses the whole purchase.
         for (int64_t i = 0; i < static_cast<int64_t>(row->quantity) * quantity; ++i)

@@ -54,10 +54,18 @@ const std::set<std::string> kNotCodes = {
     "COUNT_REACHED", "FRAGMENT_OBTAINED", // why a won run of robberies stopped, in its reply
 };
 
+// The codes the stand-in composes at run time, by the quoted prefix it completes, with every code
+// it makes of it. The sources show only the prefix, so the codes are named here: a prefix that is
+// not listed fails, and so does a listed code without a text.
+const std::map<std::string, std::set<std::string>> kComposed = {
+    // and a level of the data set: the ascension sweep's VIP 5, the ten robberies' VIP 7
+    {"VIP_REQUIRED_", {"VIP_REQUIRED_5", "VIP_REQUIRED_7"}},
+};
+
 // Every code the stand-in can answer with has its text in the table, or is one that the client's
 // own code names (a screen's own text or a flow of its own: the alchemy's daily limit, a battle
 // not won, a preview to refresh, ...). A prefix the stand-in completes at run time ("VIP_REQUIRED_"
-// and a level) has codes with texts in the table.
+// and a level) has codes with texts in the table, and each code it makes is listed in kComposed.
 TEST(StandInCodes, EveryCodeTheStandInSendsHasAText)
 {
     const auto sent = quotedCodes("server");
@@ -72,6 +80,18 @@ TEST(StandInCodes, EveryCodeTheStandInSendsHasAText)
             for (std::size_t i = 0; i < errorTextTableSize; ++i)
                 completed += std::string(errorTextTable[i].code).rfind(code, 0) == 0 ? 1 : 0;
             EXPECT_GT(completed, 0u) << code << " (" << where << ") completes to no code of the table";
+            const auto made = kComposed.find(code);
+            if (made == kComposed.end()) {
+                ADD_FAILURE() << code << " (" << where
+                              << ") is completed at run time: list the codes it makes in kComposed";
+                continue;
+            }
+            for (const std::string& one : made->second) {
+                EXPECT_EQ(one.rfind(code, 0), 0u) << one << " does not start with " << code;
+                const char* text = errorTextForCode(one);
+                EXPECT_TRUE((text != nullptr && *text != '\0') || named.count(one) == 1)
+                    << one << " (" << where << ") has no text in client/localization/errorTexts.tsv";
+            }
             continue;
         }
         const char* text = errorTextForCode(code);
@@ -82,6 +102,8 @@ TEST(StandInCodes, EveryCodeTheStandInSendsHasAText)
         EXPECT_EQ(named.count(code), 1u) << code << " (" << where
                                          << ") has no text in client/localization/errorTexts.tsv";
     }
+    for (const auto& [prefix, made] : kComposed)
+        EXPECT_EQ(sent.count(prefix), 1u) << prefix << " is listed but the stand-in no longer completes it";
 }
 
 } // namespace

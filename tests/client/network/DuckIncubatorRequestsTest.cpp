@@ -127,7 +127,7 @@ TEST_F(DuckRequests, RepliesAndTheirProfileUpdate)
         {"bad reward entry", kHatch + R"(,"rewards":[{"templateId":7003,"quantity":0}]})", false, 0, "", false, "",
          "Phan hoi ap the Vit khong hop le.", 9},
         {"not JSON", "nope", false, 0, "", false, "", "Phan hoi ap the Vit khong hop le.", 9},
-        {"refused", R"({"code":"INSUFFICIENT_COIN"})", false, 0, "", false, "INSUFFICIENT_COIN", "", 9},
+        {"refused", R"({"code":"INSUFFICIENT_COINS"})", false, 0, "", false, "INSUFFICIENT_COINS", "", 9},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -145,7 +145,7 @@ TEST_F(DuckRequests, RepliesAndTheirProfileUpdate)
                 error = e;
             },
             -1);
-        transport->replyNext(std::string(row.code) == "INSUFFICIENT_COIN" ? 409 : 200, row.body);
+        transport->replyNext(std::string(row.code) == "INSUFFICIENT_COINS" ? 409 : 200, row.body);
         if (row.refreshes) {
             ASSERT_EQ(calls, 0) << "the callback waits for the refresh";
             EXPECT_EQ(transport->posted.back().address(), "character.profile");

@@ -285,12 +285,12 @@ TEST_F(ProfileMutations, AServerRefusalReachesTheCallerUnchanged)
         ProfileAnswers answers;
         op.send(*client, answers.callback());
         transport->replyNext(409,
-                             "{\"code\":\"INSUFFICIENT_COIN\",\"missing\":[{\"kind\":\"Coin\",\"templateId\":0,"
+                             "{\"code\":\"INSUFFICIENT_COINS\",\"missing\":[{\"kind\":\"Coin\",\"templateId\":0,"
                              "\"missingQuantity\":500}]}");
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_FALSE(answers.last().ok);
         EXPECT_EQ(answers.last().error.httpStatus, 409);
-        EXPECT_EQ(answers.last().error.code, "INSUFFICIENT_COIN");
+        EXPECT_EQ(answers.last().error.code, "INSUFFICIENT_COINS");
         ASSERT_EQ(answers.last().error.missing.size(), 1u);
         EXPECT_EQ(answers.last().profile.id, 0);
         EXPECT_EQ(transport->unanswered(), 0u);

@@ -169,7 +169,7 @@ TEST_F(TreasureEnhance, RefusalsLeaveTheBagAsItWas)
         {"the same row twice", material(stack, 3708, 1) + "," + material(stack, 3708, 1), 100000,
          "INVALID_ENCHANT_MATERIAL"},
         {"nothing", "", 100000, "ENCHANT_MATERIAL_REQUIRED"},
-        {"coins short by one", material(stack, 3708, 2), 999, "INSUFFICIENT_COIN"},
+        {"coins short by one", material(stack, 3708, 2), 999, "INSUFFICIENT_COINS"},
     };
     for (const Case& c : cases) {
         setCoins(c.coins);

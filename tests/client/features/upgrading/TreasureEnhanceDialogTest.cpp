@@ -375,7 +375,7 @@ TEST_F(TreasureStandInTest, ServerRefusalAndUnreadableReplyLeaveTheTreasure)
     };
     qarn::server::GatewayFault refused;
     refused.status = 409;
-    refused.code = "INSUFFICIENT_COIN";
+    refused.code = "INSUFFICIENT_COINS";
     qarn::server::GatewayFault garbled;
     garbled.status = 200;
     garbled.body = "{\"success\": tr";
