@@ -26,7 +26,7 @@ struct ChildRun {
     std::string output;
 };
 
-inline ChildRun runCasesInChild(const std::string& filter, const std::vector<std::string>& overrides)
+inline ChildRun runCasesInChildOnce(const std::string& filter, const std::vector<std::string>& overrides)
 {
     ChildRun run;
     TempDir dir;
@@ -70,6 +70,26 @@ inline ChildRun runCasesInChild(const std::string& filter, const std::vector<std
         run.output.replace(at, kSkipMark.size(), "[  skipped ]");
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+// True when a child failed only because LeakSanitizer's own stop-the-world tracer crashed at its
+// exit, after every case had passed and with no report: a fault of the runtime, which the test
+// command meets in whole programs too and answers by running them once more.
+inline bool onlyTheLeakTracerCrashed(const ChildRun& run)
+{
+    const std::string& out = run.output;
+    const auto has = [&](const char* text) { return out.find(text) != std::string::npos; };
+    return run.status != 0 && has("Tracer caught signal") && has("LeakSanitizer has encountered a fatal error") &&
+           has("[  PASSED  ]") && !has("[  FAILED  ]") && !has("ERROR: AddressSanitizer") &&
+           !has("ERROR: LeakSanitizer: detected") && !has("runtime error:");
+}
+
+inline ChildRun runCasesInChild(const std::string& filter, const std::vector<std::string>& overrides)
+{
+    ChildRun run = runCasesInChildOnce(filter, overrides);
+    if (onlyTheLeakTracerCrashed(run))
+        run = runCasesInChildOnce(filter, overrides);
     return run;
 }
 
