@@ -90,8 +90,10 @@ const WalkStep kWalkSteps[] = {
     // size) is left out. The bar's head moves a little with the wall clock (about 170 pixels).
     {"loading", 5, 2.0, 75, 291, 525, 320},
     // The character's and the follower's rigs and the ambient motion: up to about 1400 pixels
-    // over three runs; a missing or misplaced HUD part differs by tens of thousands.
-    {"lobby-hand-over", 12, 2.0},
+    // over three runs; a missing or misplaced HUD part differs by tens of thousands. The welcome
+    // banner's text scrolls with the wall clock, further on a loaded machine (some 2,000 pixels
+    // under the sanitizers on two cores): its line is left out.
+    {"lobby-hand-over", 12, 2.0, 185, 80, 492, 98},
 };
 
 // The picture at full size is kept in the build folder's walk-shots/ (see below).
