@@ -2,10 +2,7 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-
-#include <cstdarg>
 
 #include "localization/LocalizedText.h"
 #include "records/InventoryRecords.h"
@@ -155,29 +152,8 @@ std::string treasureOptionLine(const TreasurePercentOption& option, int32_t star
     const std::string name = treasureStatName(option.statId);
     const std::string value = formatBasisPoints(option.basisPoints);
     if (treasureOptionOpen(option, starLevel))
-        return formatUtf8(192, localization::localVi[vi::kInventoryOptionOpen], name.c_str(), value.c_str());
-    return formatUtf8(192, localization::localVi[vi::kInventoryOptionLocked], name.c_str(), value.c_str(),
-                      option.openLevel);
-}
-
-std::string formatUtf8(std::size_t bufferSize, const char* format, ...)
-{
-    if (bufferSize == 0 || format == nullptr)
-        return std::string();
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(&text[0], text.size(), format, again);
-        text.resize(static_cast<std::size_t>(length));
-    }
-    va_end(again);
-    return cutUtf8(text, bufferSize - 1);
+        return formatUtf8(192, localization::localVi[vi::kInventoryOptionOpen], name, value);
+    return formatUtf8(192, localization::localVi[vi::kInventoryOptionLocked], name, value, option.openLevel);
 }
 
 std::string cutUtf8(const std::string& text, std::size_t maxBytes)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "localization/TextFormat.h"
+
 namespace qarn::network {
 struct CharacterInventoryItem;
 }
@@ -48,11 +50,14 @@ std::string treasureOptionLine(const TreasurePercentOption& option, int32_t star
 // The longest prefix of at most maxBytes bytes that does not end inside a UTF-8 sequence, so a
 // fixed-size text never splits a letter.
 std::string cutUtf8(const std::string& text, std::size_t maxBytes);
-// printf into what a buffer of bufferSize bytes holds, cut with cutUtf8.
-std::string formatUtf8(std::size_t bufferSize, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
+// A text-table template filled in (each argument keeps its own type), cut with cutUtf8 to what a
+// buffer of bufferSize bytes holds.
+template <typename... Args>
+std::string formatUtf8(std::size_t bufferSize, const char* format, const Args&... args)
+{
+    if (bufferSize == 0)
+        return std::string();
+    return cutUtf8(localization::formatText(format, args...), bufferSize - 1);
+}
 
 } // namespace qarn::inventory

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
@@ -34,6 +33,7 @@
 #include "lobby/world/LobbyFigures.h"
 #include "lobby/world/LobbyMovement.h"
 #include "lobby/world/WalkPath.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "network/realtime/GameRealtimeService.h"
 #include "renderer/CCTexture2D.h"
@@ -623,9 +623,8 @@ void LobbyScene::handlePortalTap(const std::string& target)
         qarn::ui::GameNotification::show(this, access.message);
         return;
     }
-    char locked[96];
-    std::snprintf(locked, sizeof(locked), "Cấp %d mở chức năng này.", access.unlockLevel);
-    qarn::ui::GameNotification::show(this, locked);
+    qarn::ui::GameNotification::show(this,
+                                     qarn::localization::formatText("Cấp %d mở chức năng này.", access.unlockLevel));
 }
 
 // --- Attachment points ---

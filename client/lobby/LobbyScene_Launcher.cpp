@@ -1,7 +1,6 @@
 // The feature launcher: the gate of every HUD feature icon, the key-to-launcher table, the dialogs
 // made for one opening with their own gates and texts, the adventure map and the quest router.
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "lobby/dialogs/QuestDialog.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/LobbyHud.h"
+#include "localization/TextFormat.h"
 #include "ui/CharacterLevelUpPreview.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/WaitingOverlays.h"
@@ -43,12 +43,7 @@ qarn::server::ServerFeatureAccess accessOf(const std::string& key, int32_t level
 }
 
 // A text-table format with one number; the catalogue's own text is never a format.
-std::string withLevel(const char* format, int32_t level)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, static_cast<int>(level));
-    return text;
-}
+std::string withLevel(const char* format, int32_t level) { return qarn::localization::formatText(format, level); }
 
 // The catalogue's message when it has one, else the table's text for the unlock level.
 std::string lockedText(const qarn::server::ServerFeatureAccess& access, const std::string& fallback)
@@ -163,9 +158,8 @@ void LobbyScene::openLeaderboardDialog()
         return;
     }
     if (!access.levelReached) {
-        char text[256];
-        std::snprintf(text, sizeof text, "Cấp %d mở %s.", static_cast<int>(access.unlockLevel), kLeaderboardTitle);
-        showNotice(lockedText(access, text));
+        showNotice(
+            lockedText(access, qarn::localization::formatText("Cấp %d mở %s.", access.unlockLevel, kLeaderboardTitle)));
         return;
     }
     if (featureMissing(feature::kLeaderboard))

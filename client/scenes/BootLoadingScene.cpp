@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include <rapidjson/document.h>
@@ -23,6 +22,7 @@
 #include "localization/TextNames.h"
 #include "core/updates/NativeUpdateRules.h"
 #include "core/updates/NativeUpdateService.h"
+#include "localization/TextFormat.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/GameLabel.h"
 #include "ui/ViewportLayout.h"
@@ -39,9 +39,7 @@ constexpr float kBarLift = 78.0f;
 
 std::string format1(const char* pattern, const std::string& value)
 {
-    char text[512];
-    std::snprintf(text, sizeof text, pattern, value.c_str());
-    return text;
+    return qarn::localization::formatText(pattern, value);
 }
 
 void scaleTo(cocos2d::Node* node, float width, float height)
@@ -298,23 +296,18 @@ void BootLoadingScene::renderProgress()
         if (!statusText.empty()) {
             statusLabel->setString(statusText);
         } else {
-            char text[256];
             const size_t count = homeTaskCount();
-            std::snprintf(text, sizeof text, localVi[vi::kHomePreloadLine],
-                          static_cast<unsigned>(std::min<uint64_t>(homeTaskIndex, count)),
-                          static_cast<unsigned>(count));
-            statusLabel->setString(text);
+            statusLabel->setString(qarn::localization::formatText(localVi[vi::kHomePreloadLine],
+                                                                  std::min<uint64_t>(homeTaskIndex, count), count));
         }
         return;
     }
     if (receivedBytes >= totalBytes || receivedBytes == 0 || textTimer >= 0.1f) {
         textTimer = 0;
         const uint64_t shown = std::min(totalBytes, receivedBytes);
-        char text[256];
-        std::snprintf(text, sizeof text, localVi[vi::kDownloadProgressLine], formatDataSize(shown).c_str(),
-                      formatDataSize(totalBytes).c_str(),
-                      100.0 * static_cast<double>(shown) / static_cast<double>(totalBytes));
-        statusLabel->setString(text);
+        statusLabel->setString(qarn::localization::formatText(
+            localVi[vi::kDownloadProgressLine], formatDataSize(shown), formatDataSize(totalBytes),
+            100.0 * static_cast<double>(shown) / static_cast<double>(totalBytes)));
     }
 }
 
@@ -330,14 +323,11 @@ std::string BootLoadingScene::buildManifestUrl(const std::string& serverBaseUrl,
 
 std::string BootLoadingScene::formatDataSize(uint64_t bytes)
 {
-    char text[64];
     if (bytes > 1048575)
-        std::snprintf(text, sizeof text, localVi[vi::kMegabytesFormat], static_cast<double>(bytes) / 1048576.0);
-    else if (bytes > 1023)
-        std::snprintf(text, sizeof text, localVi[vi::kKilobytesFormat], static_cast<double>(bytes) / 1024.0);
-    else
-        std::snprintf(text, sizeof text, localVi[vi::kBytesFormat], static_cast<double>(bytes));
-    return text;
+        return qarn::localization::formatText(localVi[vi::kMegabytesFormat], static_cast<double>(bytes) / 1048576.0);
+    if (bytes > 1023)
+        return qarn::localization::formatText(localVi[vi::kKilobytesFormat], static_cast<double>(bytes) / 1024.0);
+    return qarn::localization::formatText(localVi[vi::kBytesFormat], static_cast<double>(bytes));
 }
 
 float BootLoadingScene::clampedPercent(float value)
@@ -568,9 +558,9 @@ void BootLoadingScene::showReleaseDialog(const std::string& version, const std::
             "", "", nullptr);
         return;
     }
-    char text[512];
-    std::snprintf(text, sizeof text, localVi[vi::kReleaseWithPackagePrompt], version.c_str(),
-                  formatDataSize(static_cast<uint64_t>(std::max<int64_t>(0, packageSize))).c_str());
+    const std::string text =
+        qarn::localization::formatText(localVi[vi::kReleaseWithPackagePrompt], version,
+                                       formatDataSize(static_cast<uint64_t>(std::max<int64_t>(0, packageSize))));
     presentDialog(
         localVi[vi::kReleaseUpdateTitle], text, localVi[vi::kUpdateNow], ConfirmPicture,
         [](BootLoadingScene* scene) {

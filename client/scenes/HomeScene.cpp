@@ -9,9 +9,9 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "base/CCConsole.h"
-#include "base/ccUTF8.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "scenes/HomeSceneSupport.h"
 #include "scenes/LoginHandOver.h"
@@ -178,8 +178,9 @@ void HomeScene::buildTopBar()
         trial->setPosition(qarn::ui::topLeft(viewport.safe, 18, 10));
         addChild(trial, 10);
     }
-    if (Label* version =
-            styled(StringUtils::format(localVi[vi::kVersionLine], qarn::network::GameApiClient::kClientVersion))) {
+    if (Label* version = styled(
+            qarn::localization::formatText(localVi[vi::kVersionLine], qarn::network::GameApiClient::kClientVersion))) {
+
         version->setAnchorPoint(Vec2(1, 1));
         version->setPosition(qarn::ui::topRight(viewport.safe, 18, 10));
         addChild(version, 10);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -16,6 +15,7 @@
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "localization/TextNames.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
@@ -222,9 +222,8 @@ void renderStandardView(const LoadingView& view, float percent)
         view.indicator->setVisible(p > 0.1f);
     }
     if (view.percentLabel) {
-        char text[32];
-        std::snprintf(text, sizeof text, localization::localVi[vi::kPercentFormat], static_cast<int>(p + 0.5f));
-        view.percentLabel->setString(text);
+        view.percentLabel->setString(
+            localization::formatText(localization::localVi[vi::kPercentFormat], static_cast<int>(p + 0.5f)));
     }
 }
 

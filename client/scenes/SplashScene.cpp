@@ -1,7 +1,6 @@
 #include "scenes/SplashScene.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 #include "2d/CCActionEase.h"
@@ -17,6 +16,7 @@
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
 #include "core/updates/NativeUpdateRules.h"
+#include "localization/TextFormat.h"
 #include "scenes/BootLoadingScene.h"
 #include "ui/GameLabel.h"
 #include "ui/ViewportLayout.h"
@@ -83,9 +83,8 @@ bool SplashScene::init()
         status->runAction(Sequence::create(DelayTime::create(0.3f), FadeIn::create(0.35f), nullptr));
     }
 
-    char version[96];
-    std::snprintf(version, sizeof version, qarn::localization::localVi[vi::kVersionLine],
-                  qarn::updates::kClientVersion);
+    const std::string version =
+        qarn::localization::formatText(qarn::localization::localVi[vi::kVersionLine], qarn::updates::kClientVersion);
     if (auto* label = qarn::ui::createGameLabel(version, 16)) {
         label->enableBold();
         label->setAnchorPoint(Vec2(1, 0));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstdio>
 #include <set>
 
 #include "2d/CCActionEase.h"
@@ -19,6 +18,7 @@
 #include "base/CCConsole.h"
 #include "core/ServerCatalogStorage.h"
 #include "core/audio/AudioService.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
@@ -34,12 +34,7 @@ constexpr float kPreviewPanelWidth = 1020.f;
 constexpr float kPreviewPanelHeight = 430.f;
 const cocos2d::Color4B kGold(255, 198, 60, 255);
 
-std::string formatted(const char* format, int32_t value)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
+std::string formatted(const char* format, int32_t value) { return localization::formatText(format, value); }
 
 } // namespace
 

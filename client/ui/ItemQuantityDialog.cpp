@@ -1,7 +1,6 @@
 #include "ui/ItemQuantityDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -15,6 +14,7 @@
 #include "2d/CCSprite.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogTextures.h"
@@ -41,19 +41,9 @@ std::string img(const char* name)
     return std::string("/assets/imgs/") + name + ".bin";
 }
 
-std::string format(const char* pattern, long long value)
-{
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
+std::string format(const char* pattern, long long value) { return localization::formatText(pattern, value); }
 
-std::string format(const char* pattern, const std::string& text)
-{
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, text.c_str());
-    return buffer;
-}
+std::string format(const char* pattern, const std::string& text) { return localization::formatText(pattern, text); }
 
 void stretchTo(cocos2d::Node* node, const cocos2d::Size& size)
 {
@@ -398,11 +388,8 @@ void ItemQuantityDialog::buildConfirmBody()
 {
     std::string text;
     if (_params.message.empty()) {
-        char buffer[1024];
-        std::snprintf(buffer, sizeof buffer, localVi[vi::kQuantityConfirmSentence],
-                      static_cast<long long>(_params.unitPrice), getCurrencyDisplayName(_params.currency).c_str(),
-                      _params.itemName.c_str());
-        text = buffer;
+        text = localization::formatText(localVi[vi::kQuantityConfirmSentence], _params.unitPrice,
+                                        getCurrencyDisplayName(_params.currency), _params.itemName);
     } else {
         text = _params.message + "\n" + _params.itemName;
     }

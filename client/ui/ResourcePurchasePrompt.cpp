@@ -1,7 +1,6 @@
 #include "ui/ResourcePurchasePrompt.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "base/CCEventListenerTouch.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/DialogStyle.h"
@@ -42,11 +42,9 @@ namespace {
 const char* text(std::size_t index) { return localization::localVi[index]; }
 
 template <typename... Args>
-std::string format(std::size_t index, Args... args)
+std::string format(std::size_t index, const Args&... args)
 {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, text(index), args...);
-    return buffer;
+    return localization::formatText(text(index), args...);
 }
 
 int decimalDigits(int value)

@@ -1,12 +1,12 @@
 #include "ui/ShopItemTemplate.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
@@ -40,14 +40,10 @@ bool isCharacterLevelLocked(const ShopItemData& data)
 std::string purchaseStatusText(const ShopItemData& data)
 {
     namespace vi = localization::vi;
-    char text[128];
-    if (isCharacterLevelLocked(data)) {
-        std::snprintf(text, sizeof text, localization::localVi[vi::kShopLevelRequired], data.characterLevelRequired);
-    } else {
-        const int left = data.dailyLimit <= 0 ? 9999 : std::max(0, data.dailyLimit - data.purchasedToday);
-        std::snprintf(text, sizeof text, localization::localVi[vi::kShopPurchasesLeft], left);
-    }
-    return text;
+    if (isCharacterLevelLocked(data))
+        return localization::formatText(localization::localVi[vi::kShopLevelRequired], data.characterLevelRequired);
+    const int left = data.dailyLimit <= 0 ? 9999 : std::max(0, data.dailyLimit - data.purchasedToday);
+    return localization::formatText(localization::localVi[vi::kShopPurchasesLeft], left);
 }
 
 cocos2d::Color4B purchaseStatusColor(const ShopItemData& data)

@@ -1,6 +1,6 @@
 #include "ui/TimeFormat.h"
 
-#include <cstdio>
+#include "localization/TextFormat.h"
 
 namespace qarn::ui {
 
@@ -9,9 +9,7 @@ std::string countdownClock(int64_t seconds)
     const long long s = seconds > 0 ? static_cast<long long>(seconds) : 0;
     const long long hours = s / 3600;
     const long long minutes = s / 60 - hours * 60;
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", hours, minutes, s % 60);
-    return buffer;
+    return localization::formatText("%02lld:%02lld:%02lld", hours, minutes, s % 60);
 }
 
 } // namespace qarn::ui

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "2d/CCActionEase.h"
@@ -19,6 +18,7 @@
 #include "core/audio/AudioService.h"
 #include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CollectionSlotVisual.h"
@@ -363,8 +363,7 @@ void ActivityDialog::buildCheckInContent()
                                                                        nullptr)));
             }
         }
-        char caption[64];
-        std::snprintf(caption, sizeof caption, localization::localVi[vi::kCheckInMilestoneCaption], days);
+        const std::string caption = localization::formatText(localization::localVi[vi::kCheckInMilestoneCaption], days);
         if (Label* label = ui::createGameLabel(caption, 18)) {
             label->setPosition(x, -246.f);
             label->setTextColor(Color4B(245, 235, 215, 255));
@@ -452,8 +451,7 @@ void ActivityDialog::claimCheckIn(const CheckInDay& day)
     }
     if (getChildByName("check-in-makeup-confirm"))
         return;
-    char message[256];
-    std::snprintf(message, sizeof message, localization::localVi[vi::kCheckInMakeupMessage], day.day);
+    const std::string message = localization::formatText(localization::localVi[vi::kCheckInMakeupMessage], day.day);
     std::weak_ptr<int> token = _lifetimeToken;
     auto* confirm = createActivityConfirmation(
         text(vi::kCheckInMakeupTitle), message, text(vi::kAgree), text(vi::kCancel),
@@ -547,10 +545,8 @@ void ActivityDialog::finishCheckIn(bool ok, const network::ApiError& error, cons
         std::string message = text(vi::kCheckInSucceeded);
         for (const auto& r : day.rewards) {
             if (r.quantity > 0 && !r.name.empty()) {
-                char line[256];
-                std::snprintf(line, sizeof line, localization::localVi[vi::kCheckInSucceededWith], r.name.c_str(),
-                              static_cast<long long>(r.quantity));
-                message = line;
+                message =
+                    localization::formatText(localization::localVi[vi::kCheckInSucceededWith], r.name, r.quantity);
                 break;
             }
         }
@@ -602,9 +598,7 @@ void ActivityDialog::checkInMilestoneTapped(const network::DailyActivity& milest
     } else if (milestone.claimed) {
         showActivityToast(this, text(vi::kCheckInClaimed));
     } else {
-        char line[128];
-        std::snprintf(line, sizeof line, localization::localVi[vi::kCheckInNeedsStreak], days);
-        showActivityToast(this, line);
+        showActivityToast(this, localization::formatText(localization::localVi[vi::kCheckInNeedsStreak], days));
     }
 }
 
@@ -634,10 +628,7 @@ void ActivityDialog::openCheckInMilestoneDialog(const network::DailyActivity& mi
     } else if (milestone.canClaim) {
         status = text(vi::kCheckInMilestoneReady);
     } else {
-        char line[128];
-        std::snprintf(line, sizeof line, localization::localVi[vi::kCheckInMilestoneNeeds],
-                      static_cast<int>(milestone.requiredSeconds));
-        status = line;
+        status = localization::formatText(localization::localVi[vi::kCheckInMilestoneNeeds], milestone.requiredSeconds);
     }
     if (Label* label = ui::createGameLabel(status, 21)) {
         label->setName("check-in-milestone-status");

@@ -1,11 +1,11 @@
 // The collection event tab: the explanation, the days left and one card per milestone, from the
 // server's event or, until one has arrived, from the built-in sample.
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "ActivityDialog.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/ActivityCard.h"
 #include "ui/GameLabel.h"
 #include "ui/UIScrollView.h"
@@ -36,10 +36,8 @@ void styleDaysLabel(Label* label, const CollectionEventViewData& event)
         label->setTextColor(Color4B(240, 118, 72, 255));
         return;
     }
-    char text[96];
-    std::snprintf(text, sizeof text, localization::localVi[vi::kCollectionEventDaysLeft],
-                  std::max(0, event.remainingDays));
-    label->setString(text);
+    label->setString(localization::formatText(localization::localVi[vi::kCollectionEventDaysLeft],
+                                              std::max(0, event.remainingDays)));
     label->setTextColor(Color4B(82, 218, 68, 255));
 }
 

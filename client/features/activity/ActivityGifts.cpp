@@ -2,7 +2,6 @@
 // refresh of the visible cards after a reply that changed nothing the list shows.
 #include <algorithm>
 #include <cinttypes>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenu.h"
@@ -13,6 +12,7 @@
 #include "core/audio/AudioService.h"
 #include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/ActivityCard.h"
 #include "ui/DialogStyle.h"
@@ -57,18 +57,11 @@ namespace {
 // The progress the gift list shows for the kinds that have one; empty for the others.
 std::string giftProgressText(const network::DailyActivity& activity, const network::DailyActivityState& state)
 {
-    char text[64];
-    if (activity.kind == "online_daily") {
-        std::snprintf(text, sizeof text, "%lld/%lld phút",
-                      static_cast<long long>(std::max<int64_t>(0, state.onlineTodaySeconds) / 60),
-                      static_cast<long long>(activity.requiredSeconds / 60));
-        return text;
-    }
-    if (activity.kind == "check_in_streak") {
-        std::snprintf(text, sizeof text, "%lld/%lld ngày", static_cast<long long>(activity.progressSeconds),
-                      static_cast<long long>(activity.requiredSeconds));
-        return text;
-    }
+    if (activity.kind == "online_daily")
+        return localization::formatText("%lld/%lld phút", std::max<int64_t>(0, state.onlineTodaySeconds) / 60,
+                                        activity.requiredSeconds / 60);
+    if (activity.kind == "check_in_streak")
+        return localization::formatText("%lld/%lld ngày", activity.progressSeconds, activity.requiredSeconds);
     return {};
 }
 

@@ -15,6 +15,7 @@
 #include "core/audio/AudioService.h"
 #include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "records/ApiError.h"
 #include "records/SaturatingMath.h"
@@ -43,12 +44,7 @@ constexpr GLubyte kDisabledOpacity = 135;
 std::string text(size_t key) { return localization::localVi[key]; }
 
 
-std::string format(size_t key, int a, int b)
-{
-    char out[256];
-    std::snprintf(out, sizeof out, localization::localVi[key], a, b);
-    return out;
-}
+std::string format(size_t key, int a, int b) { return localization::formatText(localization::localVi[key], a, b); }
 
 Label* label(const std::string& value, float size, const Vec2& position, const Vec2& anchor, const Color4B& colour)
 {
@@ -371,8 +367,7 @@ Node* ActivityDialog::createGrowthPlanRewardItem(const GrowthPlanRewardData& row
         background->setPosition(width / 2, 61.5f);
         layout->addChild(background, 0);
     }
-    char line[256];
-    std::snprintf(line, sizeof line, localization::localVi[vi::kGrowthPlanRowTitle], row.level);
+    const std::string line = localization::formatText(localization::localVi[vi::kGrowthPlanRowTitle], row.level);
     if (Label* title =
             label(line, 22, Vec2(25.f, 101.f), Vec2::ANCHOR_MIDDLE_LEFT, Color4B(255, 226, 116, 255))) {
         title->enableOutline(Color4B(29, 65, 112, 255), 1);
@@ -425,9 +420,8 @@ void ActivityDialog::showMembershipPurchaseConfirm(ActivityTab tab, int32_t pric
         showActivityToast(this, network::ApiError::withCode(membership.purchaseStatus).displayMessage());
         return;
     }
-    char message[256];
-    std::snprintf(message, sizeof message, localization::localVi[vi::kMembershipConfirmMessage],
-                  titleForTab(tab).c_str(), price);
+    const std::string message =
+        localization::formatText(localization::localVi[vi::kMembershipConfirmMessage], titleForTab(tab), price);
     std::weak_ptr<int> token = _lifetimeToken;
     auto* confirm = createActivityConfirmation(
         text(vi::kMembershipConfirmTitle), message, text(vi::kAgree), text(vi::kCancel),

@@ -15,6 +15,7 @@
 #include "ActivityDialog.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/ActivityCard.h"
 #include "ui/GameLabel.h"
 
@@ -118,8 +119,7 @@ void ActivityDialog::buildPointsWheelContent()
         body->setTextColor(Color4B(242, 238, 226, 255));
         place(body, "points-wheel-explain-body", Vec2(-242.f, 201.f), 5);
     }
-    char days[64];
-    std::snprintf(days, sizeof days, localization::localVi[vi::kCollectionEventDaysLeft], 2);
+    const std::string days = localization::formatText(localization::localVi[vi::kCollectionEventDaysLeft], 2);
     if (Label* remaining = ui::createGameLabel(days, 17.5f)) {
         remaining->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
         remaining->setTextColor(Color4B(82, 218, 68, 255));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
-#include <cstdio>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
@@ -30,6 +29,7 @@
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "network/SevenDayEventClaim.h"
 #include "records/ApiError.h"
@@ -392,8 +392,7 @@ void SevenDayEventDialog::renderPet()
         }
         cocos2d::log("Seven day event rig unavailable (%s): %s", pet.assetUrl.c_str(), error.c_str());
     }
-    char counter[32];
-    std::snprintf(counter, sizeof counter, "%d / 8", _data.selectedPetIndex + 1);
+    const std::string counter = localization::formatText("%d / 8", _data.selectedPetIndex + 1);
     if (Label* index = sevenDayLabel(counter, 20, Vec2(192.f, 145.f), Color4B::WHITE, _petArea))
         index->setName("seven-day-event-pet-index");
     updateBrowseButtons();
@@ -436,9 +435,7 @@ void SevenDayEventDialog::renderDays()
         card.activity.activityId = "seven-day-event-" + std::to_string(i + 1);
         if (static_cast<size_t>(i) < _event.milestones.size())
             card.activity.status = _event.milestones[static_cast<size_t>(i)].status;
-        char title[64];
-        std::snprintf(title, sizeof title, localization::localVi[vi::kSevenDayEventDay], i + 1);
-        card.title = title;
+        card.title = localization::formatText(localization::localVi[vi::kSevenDayEventDay], i + 1);
         card.claimed = _data.claimed[static_cast<size_t>(i)];
         card.ready = !over && static_cast<size_t>(i) < _event.milestones.size() &&
                      _event.milestones[static_cast<size_t>(i)].canClaim;
@@ -524,10 +521,8 @@ void SevenDayEventDialog::updateClock()
         return;
     }
     const long long s = remainingSeconds();
-    char line[128];
-    std::snprintf(line, sizeof line, localization::localVi[vi::kSevenDayEventTimeLeft], s / 86400, s % 86400 / 3600,
-                  s % 3600 / 60, s % 60);
-    _timeLabel->setString(line);
+    _timeLabel->setString(localization::formatText(localization::localVi[vi::kSevenDayEventTimeLeft], s / 86400,
+                                                   s % 86400 / 3600, s % 3600 / 60, s % 60));
     const bool atZero = s == 0;
     if (atZero != _clockAtZero) {
         _clockAtZero = atZero;
@@ -684,9 +679,8 @@ void SevenDayEventDialog::confirmPet()
         expired())
         return;
     const network::CharacterPet pet = _pets[static_cast<size_t>(_data.selectedPetIndex)];
-    char message[256];
-    std::snprintf(message, sizeof message, localization::localVi[vi::kSevenDayEventPetQuestion],
-                  pet.nameEnglish.c_str());
+    const std::string message =
+        localization::formatText(localization::localVi[vi::kSevenDayEventPetQuestion], pet.nameEnglish);
     const int32_t templateId = pet.petTemplateId;
     auto* confirm = createActivityConfirmation(
         sevenDayEventText(vi::kNoticeTitle), message, sevenDayEventText(vi::kConfirm), sevenDayEventText(vi::kCancel),

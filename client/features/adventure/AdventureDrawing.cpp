@@ -1,9 +1,6 @@
 #include "AdventureDrawing.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 #include "2d/CCLayer.h"
 #include "2d/CCMenu.h"
@@ -162,24 +159,6 @@ std::string cutAtCharacter(const std::string& text, std::size_t maxBytes)
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return text.substr(0, end);
-}
-
-std::string formatBounded(std::size_t maxBytes, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string out;
-    if (needed > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        out = cutAtCharacter(std::string(buffer.data(), static_cast<std::size_t>(needed)), maxBytes);
-    }
-    va_end(args);
-    return out;
 }
 
 cocos2d::LayerColor* createTouchSwallowingDim(const cocos2d::Size& size, const cocos2d::Color4B& colour)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/ccTypes.h"
+#include "localization/TextFormat.h"
 #include "math/CCGeometry.h"
 
 namespace qarn::animation {
@@ -71,9 +72,14 @@ animation::BinAnimationPlayer* createAnimation(const std::string& path, std::str
 animation::BinAnimationPlayer* createWaitingAnimation(const std::string& path, const cocos2d::Vec2& centre,
                                                       std::string* error);
 
-// printf into at most maxBytes bytes, cut back to a whole UTF-8 character.
-std::string formatBounded(std::size_t maxBytes, const char* format, ...);
 // The longest prefix of text of at most maxBytes bytes that ends at a whole UTF-8 character.
 std::string cutAtCharacter(const std::string& text, std::size_t maxBytes);
+// A text-table template filled in (each argument its own type), at most maxBytes bytes, cut back to
+// a whole UTF-8 character.
+template <typename... Args>
+std::string formatBounded(std::size_t maxBytes, const char* format, const Args&... args)
+{
+    return cutAtCharacter(localization::formatText(format, args...), maxBytes);
+}
 
 } // namespace qarn::adventure

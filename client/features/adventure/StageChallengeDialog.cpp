@@ -207,7 +207,7 @@ std::string StageChallengeDialog::titleText() const
     if (!_stage.stageName.empty())
         return _stage.stageName;
     const std::string prefix = _mapName.empty() ? std::string(localVi[vi::kStageTitleFallback]) : _mapName;
-    return formatBounded(63, "%s %02d", prefix.c_str(), _stage.stageOrder);
+    return formatBounded(63, "%s %02d", prefix, _stage.stageOrder);
 }
 
 std::string StageChallengeDialog::staminaText() const

@@ -1,7 +1,6 @@
 #include "features/arena/ArenaCharacterDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCActionInterval.h"
 #include "2d/CCLabel.h"
@@ -14,6 +13,7 @@
 #include "features/pet-details/PetInfoDialog.h"
 #include "features/pet-details/PetSkillInfoDialog.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AvatarView.h"
@@ -49,17 +49,13 @@ const cocos2d::Vec2 kStatIconAt[5] = {{195, 140}, {345, 140}, {495, 140}, {245, 
 
 std::string clanText(const std::string& clan)
 {
-    char text[256];
-    std::snprintf(text, sizeof text, localVi[vi::kCharacterClanFormat],
-                  clan.empty() ? localVi[vi::kClanNone] : clan.c_str());
-    return text;
+    return localization::formatText(localVi[vi::kCharacterClanFormat],
+                                    clan.empty() ? localVi[vi::kClanNone] : clan.c_str());
 }
 
 std::string levelText(int32_t level)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, localVi[vi::kCharacterLevelFormat], std::max(1, level));
-    return text;
+    return localization::formatText(localVi[vi::kCharacterLevelFormat], std::max(1, level));
 }
 
 std::string statText(int64_t value) { return "+" + std::to_string(std::max<int64_t>(0, value)); }

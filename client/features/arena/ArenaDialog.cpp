@@ -23,6 +23,7 @@
 #include "features/arena/ArenaRulesDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "ui/AvatarView.h"
 #include "ui/GameNotification.h"
@@ -279,9 +280,7 @@ void ArenaDialog::countdownTick()
     if (_arenaContent) {
         if (auto* label = dynamic_cast<cocos2d::Label*>(_arenaContent->getChildByName("arena-honor-countdown"))) {
             const long long s = std::max<int64_t>(0, _view.remainingSeconds);
-            char text[64];
-            std::snprintf(text, sizeof text, localVi[vi::kArenaCountdownFormat], s / 60, s % 60);
-            label->setString(text);
+            label->setString(localization::formatText(localVi[vi::kArenaCountdownFormat], s / 60, s % 60));
         }
     }
     if (periodEnds && _view.honor < _view.honorCap)

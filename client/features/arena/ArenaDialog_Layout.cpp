@@ -1,7 +1,6 @@
 // The arena dialog's drawing: the panel built once, the content rebuilt from the view, the
 // buttons, images and texts, the two waiting spinners and the Back key.
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
@@ -23,6 +22,7 @@
 #include "features/shop/ShopDialog.h"
 #include "animation/BinAnimationPlayer.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/UIScrollView.h"
@@ -66,26 +66,6 @@ float measure(const std::string& string, float size)
     return label ? label->getContentSize().width : 0.f;
 }
 
-std::string formatted(const char* format, long long a, long long b)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, a, b);
-    return buffer;
-}
-
-std::string formattedInt(const char* format, int a)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, a);
-    return buffer;
-}
-
-std::string formattedInts(const char* format, int a, int b)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, a, b);
-    return buffer;
-}
 
 struct CaptionCut {
     const char* name;
@@ -234,7 +214,7 @@ void ArenaDialog::render()
     }
 
     // The honor line: caption, value and cap, centred on a measure of the widest usual text.
-    const float lineWidth = measure(formattedInts(localVi[vi::kArenaHonorMeasure], 0, 5000), 22);
+    const float lineWidth = measure(localization::formatText(localVi[vi::kArenaHonorMeasure], 0, 5000), 22);
     auto* line = cocos2d::Node::create();
     line->setName("arena-honor-line");
     line->setPosition(Vec2(536.f - lineWidth / 2 - 30.f, 543));
@@ -253,8 +233,8 @@ void ArenaDialog::render()
     const float capX = x + std::max(valueWidth, measure(std::to_string(std::max(5000, v.honorCap)), 22)) + 14;
     float capWidth = 0;
     if (cocos2d::Label* cap =
-            text(line, formattedInt(localVi[vi::kArenaHonorCapFormat], std::max(0, v.honorCap)), 22, Vec2(capX, 0),
-                 kArenaLayoutGold, true)) {
+            text(line, localization::formatText(localVi[vi::kArenaHonorCapFormat], std::max(0, v.honorCap)), 22,
+                 Vec2(capX, 0), kArenaLayoutGold, true)) {
         cap->setName("arena-honor-cap");
         cap->setAnchorPoint(Vec2(0.f, 0.5f));
         capWidth = cap->getContentSize().width;
@@ -263,11 +243,12 @@ void ArenaDialog::render()
     if (capX + capWidth > 454)
         line->setScale(454 / (capX + capWidth));
 
-    const float incomeWidth = measure(formattedInts(localVi[vi::kArenaHonorIncomeFormat], 40, 30), 22);
-    if (cocos2d::Label* income = text(c,
-                                      formattedInts(localVi[vi::kArenaHonorIncomeFormat], std::max(0, v.honorPerPeriod),
-                                                    std::max(1, v.periodMinutes)),
-                                      22, Vec2(494.f - incomeWidth / 2 - 30.f, 509), kArenaLayoutGold, true)) {
+    const float incomeWidth = measure(localization::formatText(localVi[vi::kArenaHonorIncomeFormat], 40, 30), 22);
+    if (cocos2d::Label* income =
+            text(c,
+                 localization::formatText(localVi[vi::kArenaHonorIncomeFormat], std::max(0, v.honorPerPeriod),
+                                          std::max(1, v.periodMinutes)),
+                 22, Vec2(494.f - incomeWidth / 2 - 30.f, 509), kArenaLayoutGold, true)) {
         income->setName("arena-honor-income");
         income->setAnchorPoint(Vec2(0.f, 0.5f));
         if (income->getContentSize().width > 338)
@@ -275,8 +256,9 @@ void ArenaDialog::render()
     }
 
     const long long seconds = std::max<int64_t>(0, v.remainingSeconds);
-    cocos2d::Label* countdown = text(c, formatted(localVi[vi::kArenaCountdownFormat], seconds / 60, seconds % 60), 21,
-                                     Vec2(657, 486), Color4B(89, 233, 230, 255), false);
+    cocos2d::Label* countdown =
+        text(c, localization::formatText(localVi[vi::kArenaCountdownFormat], seconds / 60, seconds % 60), 21,
+             Vec2(657, 486), Color4B(89, 233, 230, 255), false);
     if (countdown) {
         countdown->setName("arena-honor-countdown");
         countdown->setAnchorPoint(Vec2(1.f, 0.5f));

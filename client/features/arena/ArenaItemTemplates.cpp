@@ -1,7 +1,6 @@
 #include "features/arena/ArenaItemTemplates.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
@@ -9,6 +8,7 @@
 #include "assets/AssetPaths.h"
 #include "lobby/ArenaPodium.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AvatarView.h"
 #include "ui/GameLabel.h"
@@ -154,8 +154,7 @@ Node* createArenaOpponentItem(const ArenaPlayerViewData& player, const ArenaSpri
     createArenaRankNumber(player.rank, 34, Vec2(63, 50), row);
     avatar(row, player, loader, 82, Vec2(176, 50), onInspect);
 
-    char nameText[256];
-    std::snprintf(nameText, sizeof nameText, "%s(Lv.%d)", player.name.c_str(), std::max(1, player.level));
+    const std::string nameText = localization::formatText("%s(Lv.%d)", player.name, std::max(1, player.level));
     if (cocos2d::Label* name = templateText(row, nameText, 22, Vec2(235, 72), Color4B(82, 62, 44, 255))) {
         name->setAnchorPoint(Vec2(0.f, 0.5f));
         arenaItemTemplatesFitWidth(name, 272);

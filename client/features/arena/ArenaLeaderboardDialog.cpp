@@ -1,7 +1,6 @@
 #include "features/arena/ArenaLeaderboardDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
@@ -16,6 +15,7 @@
 #include "features/arena/ArenaItemTemplates.h"
 #include "features/arena/ArenaRulesText.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "ui/AvatarView.h"
 #include "ui/GameLabel.h"
@@ -166,8 +166,7 @@ cocos2d::Node* ArenaLeaderboardDialog::row(const ArenaPlayerViewData& player, bo
         avatar->fitToFrame(cocos2d::Rect(132, 12.5f, 80, 80));
         node->addChild(avatar, 2);
     }
-    char nameText[256];
-    std::snprintf(nameText, sizeof nameText, "%s(Lv.%d)", player.name.c_str(), std::max(1, player.level));
+    const std::string nameText = localization::formatText("%s(Lv.%d)", player.name, std::max(1, player.level));
     label(node, nameText, "arena-leaderboard-name", 23, cocos2d::Vec2(228, 64), 282,
           own ? kOwnColour : cocos2d::Color4B::BLACK);
     label(node, arenaTitleForRank(player.rank), "arena-leaderboard-title", 22, cocos2d::Vec2(228, 32), 282,

@@ -22,6 +22,7 @@
 #include "features/challenges/TreasureHuntDialog.h"
 #include "features/challenges/TrialTowerDialog.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/ActivityRulesDialog.h"
 #include "ui/GameLabel.h"
@@ -471,10 +472,7 @@ void ChallengeDialog::onCardClicked(const ChallengeItemData& entry)
         if (!access.message.empty()) {
             toast(this, access.message);
         } else {
-            char text[512];
-            std::snprintf(text, sizeof text, localVi[vi::kChallengeLockedTap], static_cast<int>(access.unlockLevel),
-                          entry.title.c_str());
-            toast(this, text);
+            toast(this, localization::formatText(localVi[vi::kChallengeLockedTap], access.unlockLevel, entry.title));
         }
         return;
     }

@@ -1,7 +1,5 @@
 #include "features/challenges/ChallengeWidgets.h"
 
-#include <cstdio>
-
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
 #include "2d/CCMenu.h"
@@ -11,6 +9,7 @@
 #include "base/CCConsole.h"
 #include "core/TextureRegistry.h"
 #include "core/audio/AudioService.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
@@ -120,12 +119,7 @@ void swingArrow(cocos2d::Node* arrow, float restX, float outX)
         cocos2d::EaseSineInOut::create(cocos2d::MoveTo::create(0.65f, cocos2d::Vec2(restX, y))), nullptr)));
 }
 
-std::string formatNumber(const char* format, long long value)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, static_cast<int>(value));
-    return text;
-}
+std::string formatNumber(const char* format, long long value) { return localization::formatText(format, value); }
 
 std::string imagePath(const std::string& key) { return assets::imageAssetPath(key); }
 

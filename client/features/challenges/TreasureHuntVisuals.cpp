@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/UILayout.h"
 
@@ -152,11 +152,13 @@ std::string immunityClockText(double seconds, bool syncPending)
 {
     if (syncPending)
         return localization::localVi[localization::vi::kTreasureHuntSyncPending];
-    const long long t = static_cast<long long>(std::ceil(std::max(0.0, seconds)));
+    // NaN and negatives show zero; anything past the largest double below 2^63 (infinity too) shows
+    // that, so the conversion to a 64-bit count stays defined.
+    constexpr double kMostSeconds = 9223372036854774784.0;
+    const double rounded = std::isnan(seconds) ? 0.0 : std::clamp(std::ceil(seconds), 0.0, kMostSeconds);
+    const long long t = static_cast<long long>(rounded);
     const long long hours = t / 3600;
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", hours, t / 60 - hours * 60, t % 60);
-    return text;
+    return localization::formatText("%02lld:%02lld:%02lld", hours, t / 60 - hours * 60, t % 60);
 }
 
 cocos2d::Node* createSlot(int32_t templateId, const std::string& rank, float size, bool selected,

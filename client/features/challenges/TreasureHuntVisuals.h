@@ -32,8 +32,8 @@ cocos2d::Vec2 fragmentSlotPosition(int32_t count, int32_t index);
 int32_t trayPageCount(int32_t count);
 float traySlotX(int32_t k);
 std::string rankFrameAsset(const std::string& rank);
-// "hh:mm:ss" of the seconds rounded up (hours not wrapped), or the waiting text while a sync is
-// pending.
+// "hh:mm:ss" of the seconds rounded up (hours not wrapped; NaN and negatives as zero, beyond what a
+// 64-bit count holds as its largest), or the waiting text while a sync is pending.
 std::string immunityClockText(double seconds, bool syncPending);
 
 cocos2d::Node* createSlot(int32_t templateId, const std::string& rank, float size, bool selected,

@@ -24,6 +24,7 @@
 #include "features/challenges/TreasureRobberyOpponentTemplate.h"
 #include "features/duck_incubator/DuckAssets.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
@@ -506,9 +507,7 @@ void TreasureRobberyDialog::syncResourceValues()
     data.willCurrent = will;
     data.willMax = maxWill;
     if (willLabel) {
-        char text[128];
-        std::snprintf(text, sizeof text, localVi[kWillFormat], will, maxWill);
-        willLabel->setString(text);
+        willLabel->setString(localization::formatText(localVi[kWillFormat], will, maxWill));
     }
 }
 

@@ -32,6 +32,7 @@
 #include "features/challenges/TrialTowerVisuals.h"
 #include "features/duck_incubator/DuckAssets.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AssetUpdateDialog.h"
@@ -81,9 +82,7 @@ TowerRigSource towerRigSource(const network::TrialTowerMob& mob)
 std::string towerClock(int64_t seconds)
 {
     const long long s = std::max<int64_t>(0, seconds);
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    return buffer;
+    return localization::formatText("%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
 }
 
 TrialTowerDialog* TrialTowerDialog::create()

@@ -14,6 +14,7 @@
 #include "features/challenges/TrialTowerDialog.h"
 #include "features/challenges/TrialTowerVisuals.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameNotification.h"
@@ -130,10 +131,8 @@ void TrialTowerDialog::updateSweepPopup()
     if (auto* label = dynamic_cast<cocos2d::Label*>(popup->getChildByName("sweep-remaining")))
         label->setString(towerClock(remaining));
     if (auto* label = dynamic_cast<cocos2d::Label*>(popup->getChildByName("sweep-progress"))) {
-        char buffer[160];
-        std::snprintf(buffer, sizeof buffer, localVi[vi::kTrialTowerSweepProgress], state.currentFloor,
-                      state.sweepTargetFloor);
-        label->setString(buffer);
+        label->setString(localization::formatText(localVi[vi::kTrialTowerSweepProgress], state.currentFloor,
+                                                  state.sweepTargetFloor));
     }
 }
 

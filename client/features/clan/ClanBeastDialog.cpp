@@ -1,7 +1,6 @@
 #include "features/clan/ClanBeastDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCProgressTimer.h"
@@ -10,6 +9,7 @@
 #include "features/clan/ClanDrawing.h"
 #include "features/clan/ClanTechnologyDialog.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/DonationDialog.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/NodeFit.h"
@@ -75,12 +75,11 @@ cocos2d::Node* createClanBeastItem(const ClanBeastItemData& beast, const ClanSpr
 
     clanLabel(card, beast.name, 29, cocos2d::Vec2(195, 194), 145, "clan-beast-name",
               cocos2d::Color4B(105, 75, 42, 255));
-    char text[256];
-    std::snprintf(text, sizeof text, localVi[vi::kClanMemberLevelFormat], std::max(1, beast.level));
-    clanLabel(card, text, 27, cocos2d::Vec2(350, 194), 90, "clan-beast-level", cocos2d::Color4B(144, 80, 42, 255));
-    std::snprintf(text, sizeof text, localVi[vi::kClanBeastBonusFormat], clanElementName(beast.element),
-                  std::max(0, beast.bonusPercent));
-    if (cocos2d::Label* bonus = clanLabel(card, text, 23, cocos2d::Vec2(195, 171), 246, "clan-beast-bonus",
+    clanLabel(card, localization::formatText(localVi[vi::kClanMemberLevelFormat], std::max(1, beast.level)), 27,
+              cocos2d::Vec2(350, 194), 90, "clan-beast-level", cocos2d::Color4B(144, 80, 42, 255));
+    const std::string bonusText = localization::formatText(
+        localVi[vi::kClanBeastBonusFormat], clanElementName(beast.element), std::max(0, beast.bonusPercent));
+    if (cocos2d::Label* bonus = clanLabel(card, bonusText, 23, cocos2d::Vec2(195, 171), 246, "clan-beast-bonus",
                                           cocos2d::Color4B(219, 191, 80, 255))) {
         // A fixed box: what does not fit is cut, not shrunk.
         bonus->setAnchorPoint(cocos2d::Vec2(0, 1));
@@ -228,10 +227,9 @@ void ClanBeastDialog::renderData()
     }
     clanLabel(_cards, localVi[vi::kClanBeastHint], 25, cocos2d::Vec2(30, 70), 940, "clan-beast-hint",
               kBeastTextColour);
-    char remaining[128];
-    std::snprintf(remaining, sizeof remaining, localVi[vi::kClanBeastRemainingFormat],
-                  std::max(0, _data.remainingWorships));
-    clanLabel(_cards, remaining, 25, cocos2d::Vec2(30, 37), 940, "clan-beast-remaining", kBeastTextColour);
+    clanLabel(_cards,
+              localization::formatText(localVi[vi::kClanBeastRemainingFormat], std::max(0, _data.remainingWorships)),
+              25, cocos2d::Vec2(30, 37), 940, "clan-beast-remaining", kBeastTextColour);
 }
 
 void ClanBeastDialog::worship(const ClanBeastItemData& beast)

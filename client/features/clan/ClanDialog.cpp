@@ -1,7 +1,6 @@
 #include "features/clan/ClanDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCDrawNode.h"
 #include "2d/CCLabel.h"
@@ -18,6 +17,7 @@
 #include "features/clan/LeaderboardDrawing.h"
 #include "features/shop/ShopDialog.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/NodeFit.h"
@@ -352,9 +352,8 @@ void ClanDialog::renderData()
     }
     clanLabel(_header, clanFormat(localVi[vi::kClanIdFormat], static_cast<long long>(_data.clanId)), 27,
               cocos2d::Vec2(744, 638), 300, "clan-id", kClanBrown);
-    char members[128];
-    std::snprintf(members, sizeof members, localVi[vi::kClanMemberCountFormat], std::max(0, _data.memberCount),
-                  std::max(0, _data.memberCapacity));
+    const std::string members = localization::formatText(
+        localVi[vi::kClanMemberCountFormat], std::max(0, _data.memberCount), std::max(0, _data.memberCapacity));
     clanLabel(_header, members, 27, cocos2d::Vec2(744, 600), 300, "clan-member-count", kClanBrown);
     clanLabel(_header, clanFormat(localVi[vi::kClanLevelFormat], std::max(1, _data.clanLevel)), 27,
               cocos2d::Vec2(744, 562), 300, "clan-level", kClanBrown);

@@ -1,11 +1,11 @@
 #include "features/clan/ClanDrawing.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "assets/AssetPaths.h"
 #include "features/clan/LeaderboardDrawing.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/UIScale9Sprite.h"
@@ -58,19 +58,10 @@ cocos2d::Label* clanLabel(cocos2d::Node* parent, const std::string& text, float 
     return label;
 }
 
-std::string clanFormat(const char* format, int value)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
+std::string clanFormat(const char* format, int value) { return localization::formatText(format, value); }
 
-std::string clanFormat(const char* format, long long value)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
+std::string clanFormat(const char* format, long long value) { return localization::formatText(format, value); }
+
 
 float clanProgressPercent(int64_t value, int64_t goal)
 {

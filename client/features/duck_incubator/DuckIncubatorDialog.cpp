@@ -3,7 +3,6 @@
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 #include "2d/CCActionEase.h"
@@ -48,12 +47,7 @@ const char* const kWarmAnimations[] = {"/assets/ani/71053.bin", "/assets/ani/710
 const Vec2 kFuseSlotPositions[6] = {Vec2(-175, 180), Vec2(-215, 60), Vec2(-175, -60),
                                     Vec2(175, 180),  Vec2(215, 60),  Vec2(175, -60)};
 
-std::string formatNumber(long long value)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld", value);
-    return buffer;
-}
+std::string formatNumber(long long value) { return std::to_string(value); }
 
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
 {

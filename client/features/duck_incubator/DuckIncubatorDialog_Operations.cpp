@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
@@ -38,12 +37,7 @@ const char* text(std::size_t index) { return localization::localVi[index]; }
 int effectStepSerial = 0;
 std::string nextEffectStepKey() { return "duck-incubator-effect-step-" + std::to_string(++effectStepSerial); }
 
-std::string number(long long value)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld", value);
-    return buffer;
-}
+std::string number(long long value) { return std::to_string(value); }
 
 const network::DuckIncubatorRule* serverRuleForRank(const network::DuckIncubatorState& state, const std::string& rank)
 {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "2d/CCActionEase.h"
@@ -22,6 +21,7 @@
 #include "base/ccUtils.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
@@ -142,9 +142,7 @@ std::string formatStat(double value)
     const double r = std::round(value);
     if (std::fabs(value - r) < 0.05 || std::fabs(value) >= 100.0)
         return groupThousands(static_cast<int64_t>(r));
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", std::round(value * 10.0) / 10.0);
-    std::string out(text);
+    std::string out = localization::formatText("%.1f", std::round(value * 10.0) / 10.0);
     std::replace(out.begin(), out.end(), '.', ',');
     return out;
 }

@@ -1,7 +1,6 @@
 #include "features/pet-details/PetExchangeDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 #include "2d/CCActionEase.h"
@@ -18,6 +17,7 @@
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "features/pet-details/PetDetailsDrawing.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
@@ -306,9 +306,8 @@ void PetExchangeDialog::renderCurrentPage()
             data.iconPath = petIconPath(entry.templateId);
             ui::addCollectionSlotVisual(cell, data, 88, cocos2d::Vec2(-98, 9),
                                         [this](const std::string& path) { return createSprite(path); }, 2);
-            char count[32];
-            std::snprintf(count, sizeof(count), localVi[kTextCount], owned, needed);
-            if (cocos2d::Label* label = ui::createGameLabel(count, 19)) {
+            if (cocos2d::Label* label =
+                    ui::createGameLabel(localization::formatText(localVi[kTextCount], owned, needed), 19)) {
                 label->setTextColor(cocos2d::Color4B(120, 70, 35, 255));
                 label->setPosition(-98, -47);
                 label->setName("pet-exchange-count");
@@ -415,9 +414,8 @@ void PetExchangeDialog::showSummonConfirmation(const PetHandbookEntry& entry, in
         panel->addChild(background, 1);
     }
     const char* name = captionOf(entry);
-    char question[384];
-    std::snprintf(question, sizeof(question), localVi[kTextQuestion], required, name, name);
-    if (cocos2d::Label* label = ui::createGameLabel(question, 25)) {
+    if (cocos2d::Label* label =
+            ui::createGameLabel(localization::formatText(localVi[kTextQuestion], required, name, name), 25)) {
         label->setDimensions(470, 170);
         label->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
         label->setTextColor(cocos2d::Color4B(92, 61, 39, 255));

@@ -1,8 +1,6 @@
 #include "features/pet-details/PetGrowthDialogParts.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
@@ -23,16 +21,6 @@ namespace qarn::pet::growthparts {
 
 using cocos2d::Size;
 using cocos2d::Vec2;
-
-std::string format(const char* pattern, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
-}
 
 cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& text, float size, const Vec2& position,
                          const cocos2d::Color4B& colour, const Vec2& anchor)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ccTypes.h"
+#include "localization/TextFormat.h"
 #include "math/Vec2.h"
 #include "records/CharacterProfile.h"
 #include "records/PetRecords.h"
@@ -98,6 +99,11 @@ void finishUpgradeReply(cocos2d::Node* dialog, bool ok, const network::Character
 void popIn(cocos2d::Node* panel, float scale);
 void shrinkOut(cocos2d::Node* dialog, cocos2d::Node* panel, float scale, std::function<void()> onClose);
 
-std::string format(const char* pattern, ...);
+// A text-table template filled in, each argument keeping its own type.
+template <typename... Args>
+std::string format(const char* pattern, const Args&... args)
+{
+    return localization::formatText(pattern, args...);
+}
 
 } // namespace qarn::pet::growthparts

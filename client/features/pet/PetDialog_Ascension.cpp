@@ -14,6 +14,7 @@
 #include "features/pet/PetDialog.h"
 #include "features/pet/StatComparisonRows.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/KernalNumber.h"
@@ -128,8 +129,8 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     std::vector<StatComparisonRow> rows;
     for (int i = 0; i < 5; ++i) {
         const float y = 277 - 29 * static_cast<float>(i);
-        char name[96];
-        std::snprintf(name, sizeof name, petAscensionText(vi::kPetGrowthStatLine), petAscensionText(kStatNames[i]));
+        const std::string name =
+            localization::formatText(petAscensionText(vi::kPetGrowthStatLine), petAscensionText(kStatNames[i]));
         if (cocos2d::Label* label =
                 addLabel(detailLayer, name, 27, cocos2d::Vec2(180, y), cocos2d::Color4B(103, 67, 49, 255)))
             label->setAnchorPoint(cocos2d::Vec2(1, 0.5f));
@@ -153,8 +154,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
 
     const std::string skill = unlockedSkillName(pet);
     if (!skill.empty()) {
-        char line[256];
-        std::snprintf(line, sizeof line, petAscensionText(vi::kPetSkillUnlockLine), skill.c_str());
+        const std::string line = localization::formatText(petAscensionText(vi::kPetSkillUnlockLine), skill);
         if (cocos2d::Label* label =
                 addLabel(detailLayer, line, 27, cocos2d::Vec2(260, 120), cocos2d::Color4B(124, 38, 29, 255)))
             label->setName("pet-ascension-skill");
@@ -197,8 +197,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
         data.rankId = item.rankId;
         ui::addCollectionSlotVisual(detailLayer, data, 90, cocos2d::Vec2(x, -3), loader, 2);
         const int owned = inventoryQuantity(item.itemTemplateId);
-        char count[48];
-        std::snprintf(count, sizeof count, "%d/%d", owned, std::max(0, item.quantity));
+        const std::string count = localization::formatText("%d/%d", owned, std::max(0, item.quantity));
         if (cocos2d::Label* label =
                 addLabel(detailLayer, count, 22, cocos2d::Vec2(x, -63), owned < item.quantity ? kShort : kEnough))
             label->setName("pet-ascension-count");

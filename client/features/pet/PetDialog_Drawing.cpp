@@ -1,6 +1,5 @@
 // The drawing functions every tab of the screen uses: textures of the screen's own cache, image
 // buttons, fitting, labels, asset names by rank and element, and the pet's rig.
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenu.h"
@@ -13,6 +12,7 @@
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
 #include "features/pet/PetDialog.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
@@ -137,9 +137,7 @@ std::string PetDialog::iconPath(int id) { return "/assets/icons/" + std::to_stri
 
 std::string PetDialog::formatInt(const char* format, long long value)
 {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    return localization::formatText(format, value);
 }
 
 std::string PetDialog::elementBadge(int classId)

@@ -9,6 +9,7 @@
 #include "features/pet-details/PetEnhancementPreview.h"
 #include "features/pet/PetDialog.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 
 namespace qarn::pet {
@@ -34,9 +35,7 @@ bool itemsShort(const PetDialog& dialog, const std::vector<network::CharacterPet
 
 std::string requiredLevelText(int level)
 {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, petEnhanceText(vi::kPetRequiredLevel), std::max(0, level));
-    return buffer;
+    return localization::formatText(petEnhanceText(vi::kPetRequiredLevel), std::max(0, level));
 }
 
 } // namespace

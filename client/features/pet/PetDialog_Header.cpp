@@ -19,6 +19,7 @@
 #include "features/pet/PetDialog.h"
 #include "features/upgrading/RefreshDialog.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/KernalNumber.h"
@@ -60,9 +61,7 @@ const char* headerText(int index) { return localization::localVi[index]; }
 
 std::string formatTwo(const char* format, int value, const std::string& name)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, value, name.c_str());
-    return buffer;
+    return localization::formatText(format, value, name);
 }
 
 // Scales a power text longer than seven characters down to fit.
@@ -403,9 +402,7 @@ void PetDialog::openTitleAscension()
         return;
     }
     if (upgrade.isMaxLevel || pet->info.thangTuoc >= kMaxTitleLevel) {
-        char buffer[256];
-        std::snprintf(buffer, sizeof buffer, headerText(kTitleMaxText), title.c_str());
-        showError(buffer);
+        showError(localization::formatText(headerText(kTitleMaxText), title));
         return;
     }
     const struct {

@@ -9,6 +9,7 @@
 #include "features/pet/PetDialog.h"
 #include "features/pet/StatComparisonRows.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/CollectionSlotVisual.h"
 
 namespace qarn::pet {
@@ -137,10 +138,8 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
         heading->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
     const auto loader = [this](const std::string& path) { return createSprite(path); };
     const auto countLabel = [this](float x, int have, int need) {
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "%d/%d", have, need);
-        if (cocos2d::Label* label =
-                addLabel(detailLayer, buffer, 23, cocos2d::Vec2(x, -53), have < need ? kShort : kEnough))
+        if (cocos2d::Label* label = addLabel(detailLayer, localization::formatText("%d/%d", have, need), 23,
+                                             cocos2d::Vec2(x, -53), have < need ? kShort : kEnough))
             label->setName("pet-star-count");
     };
     float slotX = 100;

@@ -16,6 +16,7 @@
 #include "features/social/FriendInviteFlow.h"
 #include "features/social/FriendSession.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/ChatHistory.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
@@ -467,9 +468,7 @@ void ChatDialog::submitMessage()
 std::string ChatDialog::rejectionText(const std::string& code, int32_t seconds, int32_t violationCount)
 {
     auto format = [](int index, int32_t value) {
-        char buffer[256];
-        std::snprintf(buffer, sizeof buffer, localization::localVi[index], value);
-        return std::string(buffer);
+        return localization::formatText(localization::localVi[index], value);
     };
     if (code == "CHAT_PROFANITY_WARNING")
         return format(kProfanityWarning, std::clamp(violationCount, 1, 3));

@@ -14,6 +14,7 @@
 #include "features/social/FriendInviteFlow.h"
 #include "features/social/FriendSession.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "ui/ContextActionMenu.h"
 #include "ui/GameNotification.h"
@@ -264,8 +265,8 @@ void FriendActions::reports(cocos2d::Node* host, const std::shared_ptr<FriendSes
                 };
                 auto level = entry.FindMember("opponentLevel");
                 const int32_t lv = level != entry.MemberEnd() && level->value.IsInt() ? level->value.GetInt() : 1;
-                char levelText[32];
-                std::snprintf(levelText, sizeof levelText, localization::localVi[vi::kFriendLevelFormat], lv);
+                const std::string levelText =
+                    localization::formatText(localization::localVi[vi::kFriendLevelFormat], lv);
                 arena::ArenaReportViewData report(boolean("won"), str("opponentName") + " (" + levelText + ")",
                                                   str("opponentIconUrl"));
                 report.battleId = str("battleId");

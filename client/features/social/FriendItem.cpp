@@ -1,12 +1,12 @@
 #include "features/social/FriendItem.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/AvatarView.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
@@ -102,9 +102,7 @@ void addCaptionButton(cocos2d::Node* row, const CaptionSpec& spec, const FriendI
 
 std::string levelName(const FriendItemData& data)
 {
-    char level[32];
-    std::snprintf(level, sizeof level, localization::localVi[vi::kFriendLevelFormat], data.level);
-    return data.name + " (" + level + ")";
+    return data.name + " (" + localization::formatText(localization::localVi[vi::kFriendLevelFormat], data.level) + ")";
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "2d/CCDrawNode.h"
 #include "2d/CCLabel.h"
@@ -12,6 +11,7 @@
 #include "features/social/FriendDialogParts.h"
 #include "features/social/FriendSession.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AvatarView.h"
 #include "ui/DialogStyle.h"
@@ -382,10 +382,7 @@ void FriendLookupDialog::populateSamples(const std::string& filter)
         row.level = 12 + 7 * i;
         row.avatarPetId = parts::kSamplePets[i];
         row.avatarPath = ui::AvatarView::defaultPath(i == 0, ui::AvatarStyle::Standard);
-        char power[96];
-        std::snprintf(power, sizeof power, localization::localVi[vi::kFriendPowerFormat],
-                      static_cast<long long>(355883 + 15000 * i));
-        row.powerText = power;
+        row.powerText = localization::formatText(localization::localVi[vi::kFriendPowerFormat], 355883 + 15000 * i);
         row.compact = true;
         row.actionCaption = localization::localVi[_blockedMode ? vi::kDelete : vi::kFriendAddCaption];
         row.isBlocked = _blockedMode;

@@ -1,7 +1,6 @@
 #include "features/social/FriendSession.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include <rapidjson/document.h>
@@ -10,6 +9,7 @@
 #include "core/SafeRef.h"
 #include "features/social/FriendNotice.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "ui/GameNotification.h"
 #include "ui/WaitingOverlays.h"
@@ -63,9 +63,7 @@ std::string memberText(const rapidjson::Value& object, const char* key)
 
 std::string format(std::size_t index, long long value)
 {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[index], value);
-    return buffer;
+    return localization::formatText(localization::localVi[index], value);
 }
 
 FriendItemData playerOf(const rapidjson::Value& player)
@@ -80,9 +78,7 @@ FriendItemData playerOf(const rapidjson::Value& player)
         row.statusText = localization::localVi[vi::kFriendOnline];
     } else {
         const int64_t days = std::clamp<int64_t>(number(player, "daysAgo"), 0, 30);
-        char buffer[96];
-        std::snprintf(buffer, sizeof buffer, localization::localVi[vi::kFriendDaysAgoFormat], static_cast<int>(days));
-        row.statusText = buffer;
+        row.statusText = localization::formatText(localization::localVi[vi::kFriendDaysAgoFormat], days);
     }
     row.powerText = format(vi::kFriendPowerFormat, number(player, "power"));
     row.intimacyText = format(vi::kFriendIntimacyFormat, number(player, "intimacy"));

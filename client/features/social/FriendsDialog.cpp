@@ -1,7 +1,6 @@
 #include "features/social/FriendsDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
@@ -14,6 +13,7 @@
 #include "features/social/FriendLookupDialog.h"
 #include "features/social/FriendSession.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AvatarView.h"
@@ -52,9 +52,7 @@ Geometry geometryOf(bool requests)
 
 std::string countText(int shown, int cap)
 {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[vi::kFriendCountFormat], shown, cap);
-    return buffer;
+    return localization::formatText(localization::localVi[vi::kFriendCountFormat], shown, cap);
 }
 
 cocos2d::Node* ninePatch(cocos2d::Sprite* art, bool list, const cocos2d::Size& size)
@@ -438,16 +436,10 @@ void FriendsDialog::placePreviewRows()
         row.avatarPath = ui::AvatarView::defaultPath(n == 0, ui::AvatarStyle::Standard);
         row.level = 12 + 7 * n;
         row.online = n % 3 == 0;
-        char days[96];
-        std::snprintf(days, sizeof days, localization::localVi[vi::kFriendDaysAgoFormat], 15);
-        row.statusText = row.online ? localization::localVi[vi::kFriendOnline] : days;
-        char power[96];
-        std::snprintf(power, sizeof power, localization::localVi[vi::kFriendPowerFormat],
-                      static_cast<long long>(kPower[n]));
-        row.powerText = power;
-        char intimacy[96];
-        std::snprintf(intimacy, sizeof intimacy, localization::localVi[vi::kFriendIntimacyFormat], 0LL);
-        row.intimacyText = intimacy;
+        row.statusText = row.online ? std::string(localization::localVi[vi::kFriendOnline])
+                                    : localization::formatText(localization::localVi[vi::kFriendDaysAgoFormat], 15);
+        row.powerText = localization::formatText(localization::localVi[vi::kFriendPowerFormat], kPower[n]);
+        row.intimacyText = localization::formatText(localization::localVi[vi::kFriendIntimacyFormat], 0);
         row.compact = _requestsMode;
         FriendItemActions actions;
         actions.leftAction = [this] { placeholder(); };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "records/SaturatingMath.h"
 
 namespace qarn::inventory {
@@ -45,9 +45,7 @@ std::string trim(const std::string& text)
 
 std::string formatted(std::size_t index, long long value)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[index], value);
-    return buffer;
+    return localization::formatText(localization::localVi[index], value);
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 #include "features/upgrading/EnchantDrawing.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
 
-#include <cstdio>
-
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
 #include "2d/CCLabel.h"
@@ -12,6 +10,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/CollectionSlotVisual.h"
 
 namespace qarn::inventory {
@@ -118,9 +117,8 @@ void EquipmentEnchantDialog::renderEquipmentHeader()
         count->setName("equipment-enchant-activation-count");
         _header->addChild(count, 4);
     }
-    char milestone[96];
-    std::snprintf(milestone, sizeof milestone, localization::localVi[localization::vi::kEnchantMilestone],
-                  activationMilestone(_current.level, _equipment.rankId));
+    const std::string milestone = localization::formatText(localization::localVi[localization::vi::kEnchantMilestone],
+                                                           activationMilestone(_current.level, _equipment.rankId));
     if (cocos2d::Label* label = enchant::createEnchantLabel(milestone, 15)) {
         label->setPosition(design(518, 94));
         label->setTextColor(cocos2d::Color4B(100, 78, 65, 255));

@@ -14,6 +14,7 @@
 #include "base/CCConsole.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "records/SaturatingMath.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogStyle.h"
@@ -190,8 +191,8 @@ void EquipmentEnchantDialog::renderProgressBar()
     if (_progress == nullptr)
         return;
     const PreviewState preview = calculatePreviewState();
-    char text[64];
-    std::snprintf(text, sizeof text, localization::localVi[localization::vi::kEnchantLevel], preview.level);
+    const std::string text =
+        localization::formatText(localization::localVi[localization::vi::kEnchantLevel], preview.level);
     if (cocos2d::Label* level = placeLabel(_progress, text, 16, cocos2d::Vec2(0, 0.5f), design(24, 176),
                                            cocos2d::Color3B(230, 185, 45), 2)) {
         level->enableOutline(cocos2d::Color4B(60, 40, 20, 200), 2);

@@ -17,6 +17,7 @@
 #include "assets/RemoteAssetManager.h"
 #include "core/SafeRef.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "records/SaturatingMath.h"
 #include "network/GameApiClient.h"
 #include "ui/GameNotification.h"
@@ -35,9 +36,7 @@ constexpr const char* kWaitingName = "equipment-enchant-server-waiting";
 
 std::string equipmentEnchantRequestFormatted(std::size_t index, long long value)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[index], value);
-    return buffer;
+    return localization::formatText(localization::localVi[index], value);
 }
 
 cocos2d::ui::Layout* viewportLayout()

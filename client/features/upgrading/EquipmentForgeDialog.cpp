@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "2d/CCLabel.h"
@@ -13,6 +12,7 @@
 #include "features/upgrading/EquipmentForgeRewardDialog.h"
 #include "lobby/hud/HudFormat.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameNotification.h"
@@ -48,9 +48,7 @@ void setText(cocos2d::Label* label, const std::string& text)
 std::string formatForgeCountdown(int64_t seconds)
 {
     const long long s = std::max<long long>(0, seconds);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
-    return text;
+    return localization::formatText("%02lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
 }
 
 EquipmentForgeDialog* EquipmentForgeDialog::create(const network::CharacterProfile& profile,

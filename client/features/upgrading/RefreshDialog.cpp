@@ -1,7 +1,6 @@
 #include "features/upgrading/RefreshDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
@@ -22,6 +21,7 @@
 #include "features/adventure/SweepRewardDialog.h"
 #include "items/BagSortOrder.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AssetUpdateDialog.h"
@@ -623,12 +623,10 @@ void RefreshDialog::askConfirmation()
     const Choice* choice = selectedChoice();
     if (choice == nullptr)
         return;
-    char message[512];
-    std::snprintf(message, sizeof(message), localVi[vi::kRefreshConfirmMessage], choice->name().c_str());
     AssetUpdateDialog::Content content;
     content.gameConfirmationStyle = true;
     content.title = localVi[vi::kNoticeTitle];
-    content.message = message;
+    content.message = localization::formatText(localVi[vi::kRefreshConfirmMessage], choice->name());
     content.actionText = localVi[vi::kConfirm];
     content.actionCaptionAsset = "/assets/imgs/img90019.bin";
     content.cancelText = localVi[vi::kCancel];

@@ -1,7 +1,6 @@
 #include "lobby/dialogs/ProfileDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
@@ -408,10 +407,9 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
         name->setOverflow(cocos2d::Label::Overflow::SHRINK);
         name->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
     }
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kPlayerIdFormat],
-                  static_cast<long long>(p.id));
-    if (cocos2d::Label* id = text(buffer, 20.f, kValueColour, design(500.f, 76.f), 4))
+    if (cocos2d::Label* id =
+            text(localization::formatText(localization::localVi[localization::vi::kPlayerIdFormat], p.id), 20.f,
+                 kValueColour, design(500.f, 76.f), 4))
         id->setName("profile-id");
 
     if (cocos2d::MenuItemSprite* rename = button("/assets/imgs/img7328.bin", 665.f, 51.f, 114.f, 6)) {
@@ -424,8 +422,9 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
     }
 
     // Level and experience.
-    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kLevelFormat], std::max(1, p.level));
-    if (cocos2d::Label* level = text(buffer, 24.f, kCaptionColour, design(411.f, 112.f), 4))
+    if (cocos2d::Label* level =
+            text(localization::formatText(localization::localVi[localization::vi::kLevelFormat], std::max(1, p.level)),
+                 24.f, kCaptionColour, design(411.f, 112.f), 4))
         level->setName("profile-level");
     if (cocos2d::Texture2D* t = texture("/assets/imgs/img9003.bin")) {
         cocos2d::Sprite* back = cocos2d::Sprite::createWithTexture(t);
@@ -560,9 +559,9 @@ void ProfileDialog::buildPanel(cocos2d::Node* panel, float /*scale*/)
         }));
     }
 
-    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kCountOfTotal],
-                  static_cast<int>(p.petCollections.size()), std::max(0, p.totalPetCount));
-    if (cocos2d::Label* count = text(buffer, 20.f, cocos2d::Color3B(255, 241, 220), design(702.f, 493.f), 7)) {
+    const std::string collection = localization::formatText(localization::localVi[localization::vi::kCountOfTotal],
+                                                            p.petCollections.size(), std::max(0, p.totalPetCount));
+    if (cocos2d::Label* count = text(collection, 20.f, cocos2d::Color3B(255, 241, 220), design(702.f, 493.f), 7)) {
         outline(count, cocos2d::Color3B(109, 52, 24), 1);
         count->setName("profile-collection-count");
     }

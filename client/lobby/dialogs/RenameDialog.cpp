@@ -1,5 +1,4 @@
 // The rename panel of the profile hub: a name field, the rename card it costs, and the request.
-#include <cstdio>
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInterval.h"
@@ -11,6 +10,7 @@
 #include "localization/LocalizedText.h"
 #include "lobby/dialogs/ProfileDialog.h"
 #include "lobby/dialogs/ProfileWidgets.h"
+#include "localization/TextFormat.h"
 #include "network/GameApiClient.h"
 #include "records/CharacterProfile.h"
 #include "scenes/CharacterNameValidation.h"
@@ -119,10 +119,9 @@ void ProfileDialog::openRenameDialog()
         card->setPosition(2.f, -5.f);
         content->addChild(card, 3);
     }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, localization::localVi[localization::vi::kCountOfOne],
-                  inventoryQuantity(profile(), kRenameCardTemplateId));
-    if (cocos2d::Label* owned = label(buffer, 29.f, cocos2d::Color3B(126, 88, 64))) {
+    const std::string cards = localization::formatText(localization::localVi[localization::vi::kCountOfOne],
+                                                       inventoryQuantity(profile(), kRenameCardTemplateId));
+    if (cocos2d::Label* owned = label(cards, 29.f, cocos2d::Color3B(126, 88, 64))) {
         owned->setName("profile-rename-cards");
         owned->enableOutline(cocos2d::Color4B(255, 247, 222, 235), 1);
         owned->setPosition(75.f, -5.f);

@@ -1,7 +1,6 @@
 #include "lobby/dialogs/SettingDialog.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "core/ConfigStorage.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
@@ -70,12 +70,7 @@ void addSection(Node* content, const std::string& title, float y, float lineY)
     content->addChild(line, 2);
 }
 
-std::string percentText(int percent)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d%%", percent);
-    return text;
-}
+std::string percentText(int percent) { return localization::formatText("%d%%", percent); }
 
 } // namespace
 
@@ -380,9 +375,9 @@ void SettingDialog::onApplyFpsClicked()
     if (!config::ConfigStorage::instance().setCustomFps(_selectedFps))
         return;
     _appliedFps = _selectedFps;
-    char text[64];
-    std::snprintf(text, sizeof(text), localization::localVi[localization::vi::kFpsUpdated], _appliedFps);
-    ui::GameNotification::show(this, text, ui::GameNotification::Options(ui::GameNotification::Success, 2.6f, 0.f));
+    ui::GameNotification::show(
+        this, localization::formatText(localization::localVi[localization::vi::kFpsUpdated], _appliedFps),
+        ui::GameNotification::Options(ui::GameNotification::Success, 2.6f, 0.f));
 }
 
 void SettingDialog::dismiss()

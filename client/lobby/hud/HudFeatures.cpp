@@ -1,9 +1,8 @@
 #include "lobby/hud/HudFeatures.h"
 
-#include <cstdio>
-
 #include "core/ServerCatalogStorage.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 
 namespace qarn::lobby {
 
@@ -104,9 +103,7 @@ FeatureTapAnswer answerFeatureTap(const HudFeatureSlot& slot, int32_t level)
         answer.notice = access.message;
         return answer;
     }
-    char text[256];
-    std::snprintf(text, sizeof text, "Cấp %d mở %s.", static_cast<int>(access.unlockLevel), slot.title.c_str());
-    answer.notice = text;
+    answer.notice = localization::formatText("Cấp %d mở %s.", access.unlockLevel, slot.title);
     return answer;
 }
 

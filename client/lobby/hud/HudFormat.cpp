@@ -1,13 +1,13 @@
 #include "lobby/hud/HudFormat.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "2d/CCLabel.h"
 #include "2d/CCProgressTimer.h"
 #include "2d/CCSprite.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "records/CharacterProfile.h"
 
 namespace qarn::lobby {
@@ -65,9 +65,7 @@ std::string formatCompactNumber(int64_t n)
 std::string formatRecoveryTime(int seconds)
 {
     const int s = std::max(0, seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
-    return text;
+    return localization::formatText("%02d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
 }
 
 float experiencePercent(int64_t exp, int64_t expMax)
@@ -78,12 +76,7 @@ float experiencePercent(int64_t exp, int64_t expMax)
     return clampValue(percent, 0.f, 100.f);
 }
 
-std::string formatExperiencePercent(float percent)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(percent));
-    return text;
-}
+std::string formatExperiencePercent(float percent) { return localization::formatText("%.1f%%", percent); }
 
 void fitHudPowerValue(cocos2d::Node* node, const std::string& text)
 {
@@ -139,9 +132,8 @@ void refreshProfileRecoveryValues(cocos2d::Node* profileDialog, const network::C
     cocos2d::Node* panel = profileDialog ? findDescendant(profileDialog, "profile-dialog-root") : nullptr;
     if (!panel)
         return;
-    char collection[64];
-    std::snprintf(collection, sizeof collection, localization::localVi[localization::vi::kCountOfTotal],
-                  static_cast<int>(p.petCollections.size()), std::max(0, p.totalPetCount));
+    const std::string collection = localization::formatText(localization::localVi[localization::vi::kCountOfTotal],
+                                                            p.petCollections.size(), std::max(0, p.totalPetCount));
     const std::pair<const char*, std::string> values[] = {
         {"profile-stamina-value",
          std::to_string(std::max(0, p.staminaCurrent)) + "/" + std::to_string(std::max(0, p.staminaMax))},

@@ -1,7 +1,5 @@
 #include "lobby/zone/SocialPopup.h"
 
-#include <cstdio>
-
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
@@ -11,6 +9,7 @@
 #include "2d/CCSprite.h"
 #include "core/ServerCatalogStorage.h"
 #include "localization/LocalizedText.h"
+#include "localization/TextFormat.h"
 #include "ui/DialogTextures.h"
 #include "ui/GameNotification.h"
 #include "ui/UILayout.h"
@@ -180,11 +179,8 @@ void SocialPopup::choose(const char* key, bool implemented, bool enabled, const 
     }
     if (!access.levelReached) {
         std::string text = access.message;
-        if (text.empty()) {
-            char buffer[128];
-            std::snprintf(buffer, sizeof buffer, levelMessage, access.unlockLevel);
-            text = buffer;
-        }
+        if (text.empty())
+            text = localization::formatText(levelMessage, access.unlockLevel);
         ui::GameNotification::show(_scene, text, notice);
         return;
     }

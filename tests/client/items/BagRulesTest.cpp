@@ -194,6 +194,11 @@ TEST(ItemRules, FixedSizeTextsNeverSplitALetter)
     const std::string formatted = formatUtf8(8, "%s-%d", "Đá", 12345);
     EXPECT_EQ(formatted, "Đá-12");
     EXPECT_EQ(formatUtf8(4, "%s", "Đá"), "Đ");                  // 3 bytes fit: "Đ" and half of "á" -> "Đ"
+    // Each argument keeps its own type: a 64-bit count given to "%d" prints whole, a name given as a
+    // string prints without a c_str(), and no size at all gives nothing.
+    EXPECT_EQ(formatUtf8(64, "%d/%d", int64_t{5'000'000'000}, -1), "5000000000/-1");
+    EXPECT_EQ(formatUtf8(64, "%s x%d", std::string("Đá"), 3), "Đá x3");
+    EXPECT_EQ(formatUtf8(0, "%d", 1), "");
 }
 
 } // namespace

@@ -490,8 +490,11 @@ TEST_F(CheckInTest, MilestoneTapsOpenTheOverlayOrSayWhyNot)
         bool canClaim;
         const char* overlayStatus; // null: no overlay
         const char* toast;
+        int64_t required = 3;
     } cases[] = {
         {true, true, "waiting", false, false, "Cần điểm danh 3 ngày.", ""},
+        // A streak past an int's range prints whole, not its low 32 bits.
+        {true, true, "waiting", false, false, "Cần điểm danh 5000000000 ngày.", "", 5'000'000'000},
         {true, true, "ready", false, true, "Có thể nhận", ""},
         {true, true, "claimed", true, false, "Đã điểm danh", ""},
         {false, false, "", false, false, nullptr, "Chưa cấu hình quà"},
@@ -505,7 +508,7 @@ TEST_F(CheckInTest, MilestoneTapsOpenTheOverlayOrSayWhyNot)
         scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
         qarn::network::DailyActivity m;
         m.activityId = "check-in-milestone:3";
-        m.requiredSeconds = 3;
+        m.requiredSeconds = c.required;
         m.status = c.status;
         m.claimed = c.claimed;
         m.canClaim = c.canClaim;

@@ -132,6 +132,25 @@ TEST_F(ArenaPieces, ATapOnARowsChallengeButtonOpensTheChallenge)
     EXPECT_NE(dialog->getChildByName(ArenaChallengeDialog::kNodeName), nullptr);
 }
 
+// A name longer than the old 256-byte line buffer keeps its level instead of being cut mid-letter.
+TEST_F(ArenaPieces, LeaderboardNamesLongerThanAnyBufferStayWhole)
+{
+    enter();
+    std::string longName;
+    for (int i = 0; i < 60; ++i)
+        longName += "Rồng";
+    std::vector<ArenaPlayerViewData> players;
+    players.emplace_back(1, longName, 40, 1000, "");
+    players.back().characterId = -1;
+    ArenaPlayerViewData own(501, longName, 12, 1200, "");
+    auto* board = ArenaLeaderboardDialog::create(own, players);
+    ASSERT_NE(board, nullptr);
+    board->show(scene, 110);
+    harness.advance(0.3f);
+    EXPECT_EQ(labelOf(find(board, "arena-leaderboard-rank-1"), "arena-leaderboard-name"), longName + "(Lv.40)");
+    EXPECT_EQ(labelOf(find(board, "arena-leaderboard-own"), "arena-leaderboard-name"), longName + "(Lv.12)");
+}
+
 TEST_F(ArenaPieces, TheLeaderboardShowsTenRanksAndTheOwnRow)
 {
     enter();

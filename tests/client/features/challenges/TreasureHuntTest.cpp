@@ -3,6 +3,8 @@
 // replies, composing with its reveal and each refusal, and the immunity tokens.
 #include "ChallengeFixture.h"
 
+#include <limits>
+
 #include "features/challenges/TreasureFragmentInfoDialog.h"
 #include "features/challenges/TreasureHuntDialog.h"
 #include "features/challenges/TreasureHuntVisuals.h"
@@ -55,6 +57,28 @@ TEST(TreasureHuntGeometry, TrayPagesFramesAndTexts)
                                  {59.01, "00:01:00"}, {-4.0, "00:00:00"}})
         EXPECT_EQ(huntVisual::immunityClockText(seconds, false), text) << seconds;
     EXPECT_EQ(huntVisual::immunityClockText(3600, true), "Chờ đồng bộ");
+}
+
+// Seconds no 64-bit count holds (a corrupt or hostile reply) print zero or the largest clock,
+// never what an out-of-range conversion happens to give.
+TEST(TreasureHuntGeometry, ImmunityClockOfHostileSeconds)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const char* const most = "2562047788015215:13:04";
+    const std::pair<double, const char*> cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "00:00:00"},
+        {-std::numeric_limits<double>::quiet_NaN(), "00:00:00"},
+        {-inf, "00:00:00"},
+        {-1e300, "00:00:00"},
+        {std::numeric_limits<double>::denorm_min(), "00:00:01"},
+        {9223372036854774784.0, most},
+        {9223372036854775808.0, most},
+        {1e19, most},
+        {std::numeric_limits<double>::max(), most},
+        {inf, most},
+    };
+    for (auto [seconds, text] : cases)
+        EXPECT_EQ(huntVisual::immunityClockText(seconds, false), text) << seconds;
 }
 
 // A profile whose block lists `amulets` sets of 5708's shape and `wings` of 5808's, held k of

@@ -2,7 +2,11 @@
 // animation, the poll, and the finish or cancel with their toasts, against the stand-in.
 #include "TrialTowerFixture.h"
 
+#include <limits>
+
 #include "diagnostics/DebugLifecycleLog.h"
+#include "features/challenges/ChallengeWidgets.h"
+#include "localization/LocalizedText.h"
 #include "ui/RewardNotification.h"
 
 namespace challengetest {
@@ -19,6 +23,24 @@ TEST(TowerClock, HoursMinutesSeconds)
     } cases[] = {{3661, "01:01:01"}, {90, "00:01:30"}, {0, "00:00:00"}, {-5, "00:00:00"}, {360000, "100:00:00"}};
     for (const auto& c : cases)
         EXPECT_EQ(qarn::challenge::towerClock(c.seconds), c.text) << c.seconds;
+}
+
+// The tower's one-number texts print the whole count: a number past an int's range was cut to its
+// low 32 bits ("Tầng thứ 705032704").
+TEST(TowerNumberText, WholeSixtyFourBitCounts)
+{
+    namespace vi = qarn::localization::vi;
+    const char* const floor = qarn::localization::localVi[vi::kTrialTowerFloor];
+    const struct {
+        long long value;
+        const char* text;
+    } cases[] = {{7, "Tầng thứ 7"},
+                 {-3, "Tầng thứ -3"},
+                 {5'000'000'000LL, "Tầng thứ 5000000000"},
+                 {-4'294'967'297LL, "Tầng thứ -4294967297"},
+                 {std::numeric_limits<long long>::max(), "Tầng thứ 9223372036854775807"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qarn::challenge::widgets::formatNumber(floor, c.value), c.text) << c.value;
 }
 
 class TowerSweep : public TowerFixture {

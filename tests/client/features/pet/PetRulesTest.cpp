@@ -10,6 +10,7 @@
 #include "animation/PetRosterOrder.h"
 #include "features/pet/PetDialog.h"
 #include "features/pet/PetOrigins.h"
+#include "localization/LocalizedText.h"
 #include "records/CharacterProfile.h"
 
 namespace {
@@ -225,7 +226,13 @@ TEST(PetScreenRules, ImagesByRankLetterElementAndCategory)
         EXPECT_EQ(PetDialog::passiveSkillFrame(category), frame) << category;
     EXPECT_EQ(PetDialog::iconPath(-3), "/assets/icons/0.bin");
     EXPECT_EQ(PetDialog::formatInt("%lld", 12345678901LL), "12345678901");
-    EXPECT_EQ(PetDialog::formatInt(std::string(120, 'x').append("%lld").c_str(), 1).size(), 95u);
+    // A template longer than any buffer stays whole, and a 64-bit number given to "%d" prints whole
+    // rather than as its low 32 bits ("Kỹ năng 705032704").
+    EXPECT_EQ(PetDialog::formatInt(std::string(120, 'x').append("%lld").c_str(), 1), std::string(120, 'x') + "1");
+    namespace vi = qarn::localization::vi;
+    EXPECT_EQ(PetDialog::formatInt(qarn::localization::localVi[vi::kPetSkillFallbackName], 5'000'000'000LL),
+              "Kỹ năng 5000000000");
+    EXPECT_EQ(PetDialog::formatInt(qarn::localization::localVi[vi::kPetLevelLine], -7), "Cấp: -7");
 }
 
 } // namespace
