@@ -285,7 +285,7 @@ void AccountWalletDialog::submitBank()
     params.mode = 0;
     params.message = localization::formatText(localization::paymentText(localization::PaymentTextKey::TopUpConfirm),
                                               walletkit::money(_selectedAmount));
-    params.currencyIcon = "/assets/imgs/img9972.bin";
+    params.confirmIcon = "/assets/imgs/img9972.bin";
     const std::weak_ptr<int> lifetime = _lifetimeToken;
     params.onConfirm = [this, lifetime](int32_t) {
         if (!lifetime.expired() && isRunning())

@@ -496,3 +496,5 @@ TEST_F(TopUpForms, AConfirmationFromBeforeAResetCreatesNothing)
 
 } // namespace
 } // namespace shoptest
+    EXPECT_EQ(confirm->params().confirmIcon, "/assets/imgs/img9972.bin");
+    EXPECT_EQ(confirm->params().currencyIcon, "");
