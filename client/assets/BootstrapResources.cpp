@@ -63,9 +63,17 @@ bool BootstrapResources::readBytes(const std::string& name, ByteBuffer* out, std
         return false;
     }
     std::lock_guard<std::mutex> lock(_mutex);
+    ++_reads[name];
     if (!openLocked(error))
         return false;
     return _archive.read(name, out, error, sha256);
+}
+
+size_t BootstrapResources::readCount(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto found = _reads.find(name);
+    return found == _reads.end() ? 0 : found->second;
 }
 
 bool BootstrapResources::readString(const std::string& name, std::string* out, std::string* error)

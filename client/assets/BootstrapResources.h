@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     bool readBytes(const std::string& name, ByteBuffer* out, std::string* error, std::string* sha256 = nullptr);
     bool readString(const std::string& name, std::string* out, std::string* error);
     bool initializeSecureArchive(std::string* error);
+    // How often `name` was read, so that repeated work on the game thread shows.
+    size_t readCount(const std::string& name);
 
 private:
     bool openLocked(std::string* error);
@@ -35,6 +38,7 @@ private:
     SecureArchive _archive;
     bool _opened = false;
     bool _missing = false; // the last open found no file
+    std::map<std::string, size_t> _reads;
 };
 
 } // namespace qarn::assets

@@ -14,7 +14,8 @@ namespace {
 using gamedata::Shop;
 using gamedata::ShopItem;
 
-constexpr int32_t kMaxQuantity = 999;
+// The most one purchase may buy; the client's chooser offers up to this many of an unlimited row.
+constexpr int32_t kMaxQuantity = 9999;
 
 struct Price {
     Currency currency;

@@ -25,6 +25,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -59,9 +60,7 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
     return item;
 }
 
-void fitSprite(cocos2d::Node* node, const cocos2d::Size& size) { stretchNodeTo(node, size.width, size.height); }
-void fitSpriteWidth(cocos2d::Node* node, float width) { scaleNodeToWidth(node, width); }
-void fitMenuItemWidth(cocos2d::MenuItem* item, float width) { fitSpriteWidth(item, width); }
+void fitMenuItemWidth(cocos2d::MenuItem* item, float width) { ui::fitWidth(item, width); }
 
 float scaledWidth(const cocos2d::Node* node) { return node->getContentSize().width * node->getScaleX(); }
 
@@ -269,7 +268,7 @@ void BallMachineDialog::buildDialog()
 void BallMachineDialog::buildHeader()
 {
     if (cocos2d::Sprite* plate = createSprite(imagePath("img6905"))) {
-        fitSprite(plate, cocos2d::Size(520, 64));
+        ui::stretch(plate, 520, 64);
         plate->setPosition(design(590, 60));
         root->addChild(plate, 1);
     }
@@ -307,7 +306,7 @@ BallMachineDialog::MachineView BallMachineDialog::buildMachine(size_t index, con
     auto place = [&view](cocos2d::Sprite* sprite, float width, const Vec2& at, int z) {
         if (!sprite)
             return sprite;
-        fitSpriteWidth(sprite, width);
+        ui::fitWidth(sprite, width);
         sprite->setPosition(at);
         view.root->addChild(sprite, z);
         return sprite;
@@ -318,7 +317,7 @@ BallMachineDialog::MachineView BallMachineDialog::buildMachine(size_t index, con
     if (index > 0) {
         view.guaranteeBanner = createSprite(imagePath("img6903"));
         if (view.guaranteeBanner) {
-            fitSprite(view.guaranteeBanner, cocos2d::Size(320, 50));
+            ui::stretch(view.guaranteeBanner, 320, 50);
             view.guaranteeBanner->setPosition(0, -32);
             view.root->addChild(view.guaranteeBanner, 3);
         }
@@ -337,9 +336,9 @@ void BallMachineDialog::buildTicketRow(MachineView& view, const std::string& tic
     view.trailingIcon = createSprite(imagePath("img9411"));
     cocos2d::Label* count = rowLabel("0");
     if (view.currencyIcon)
-        fitSprite(view.currencyIcon, cocos2d::Size(50, 50));
+        ui::stretch(view.currencyIcon, 50, 50);
     if (view.trailingIcon)
-        fitSprite(view.trailingIcon, cocos2d::Size(42, 42));
+        ui::stretch(view.trailingIcon, 42, 42);
     for (cocos2d::Node* node : std::vector<cocos2d::Node*>{view.ownedLabel, view.currencyIcon, count, view.trailingIcon})
         if (node)
             view.ownedRow->addChild(node);
@@ -371,7 +370,7 @@ void BallMachineDialog::buildDrawButtons(MachineView& view, bool withTen)
         cocos2d::Sprite* sprite = normal ? createSprite(imagePath(image)) : nullptr;
         if (!sprite)
             return sprite;
-        fitSpriteWidth(sprite, normal->getContentSize().width * fraction);
+        ui::fitWidth(sprite, normal->getContentSize().width * fraction);
         sprite->setPosition(at);
         normal->addChild(sprite, 1);
         return sprite;
@@ -397,12 +396,12 @@ void BallMachineDialog::buildDrawButtons(MachineView& view, bool withTen)
     cost->setPosition(0.5f * size.width, 0.26f * size.height);
     once->getNormalImage()->addChild(cost, 1);
     if (cocos2d::Sprite* ticket = createSprite(imagePath("img6922"))) {
-        fitSprite(ticket, cocos2d::Size(32, 32));
+        ui::stretch(ticket, 32, 32);
         ticket->setPosition(-31, 0);
         cost->addChild(ticket);
     }
     if (cocos2d::Sprite* times = createSprite(imagePath("img6918"))) {
-        fitSprite(times, cocos2d::Size(16, 16));
+        ui::stretch(times, 16, 16);
         times->setPosition(-8, 0);
         cost->addChild(times);
     }
@@ -438,7 +437,7 @@ void BallMachineDialog::buildPremiumMachine(const Vec2& position)
     } prices[] = {{-90, -70, "280"}, {20, 40, "2680"}};
     for (const auto& price : prices) {
         if (cocos2d::Sprite* diamond = createSprite(imagePath("img9407"))) {
-            fitSprite(diamond, cocos2d::Size(44, 44));
+            ui::stretch(diamond, 44, 44);
             diamond->setPosition(price.icon, 0);
             view.ownedRow->addChild(diamond);
         }
@@ -545,7 +544,7 @@ void BallMachineDialog::refreshPremiumSpinOnceAsset()
         caption->setTextureRect(cocos2d::Rect(Vec2::ZERO, texture->getContentSize()));
     }
     if (cocos2d::Node* parent = caption->getParent())
-        fitSpriteWidth(caption, parent->getContentSize().width * (free ? 0.78f : 0.65f));
+        ui::fitWidth(caption, parent->getContentSize().width * (free ? 0.78f : 0.65f));
 }
 
 std::string BallMachineDialog::premiumSpinOnceImage() const

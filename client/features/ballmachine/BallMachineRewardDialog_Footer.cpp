@@ -20,6 +20,7 @@
 #include "ui/AssetUpdateDialog.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::ballmachine {
@@ -73,11 +74,11 @@ void BallMachineRewardDialog::buildFooterActions()
     price->setPosition(size.width / 2, size.height + 22);
     image->addChild(price, 2);
     if (cocos2d::Sprite* panel = createSprite(imagePath(options.spinCost.panelImage))) {
-        stretchNodeTo(panel, 105, 32);
+        ui::stretch(panel, 105, 32);
         price->addChild(panel, 0);
     }
     if (cocos2d::Sprite* currency = createSprite(imagePath(options.spinCost.currencyIcon))) {
-        stretchNodeTo(currency, 28, 28);
+        ui::stretch(currency, 28, 28);
         currency->setPosition(-29.4f, 0);
         price->addChild(currency, 1);
     }

@@ -20,6 +20,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/ViewportLayout.h"
 
@@ -148,7 +149,7 @@ cocos2d::MenuItemSprite* BallMachineRewardDialog::createImageButton(const std::s
             action();
     });
     ui::attachActionButtonHover(item, normal);
-    scaleNodeToWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     if (parent) {
         auto* menu = cocos2d::Menu::create(item, nullptr);
@@ -207,13 +208,13 @@ void BallMachineRewardDialog::buildBackgrounds()
         background = backdrop;
     }
     if (cocos2d::Sprite* panel = createSprite(imagePath("img6925"))) {
-        stretchNodeTo(panel, 0.81375f * W, 0.8333333f * H);
+        ui::stretch(panel, 0.81375f * W, 0.8333333f * H);
         panel->setPosition(0, -0.02f * H);
         panel->setOpacity(220);
         backgroundLayer->addChild(panel, 1);
     }
     if (cocos2d::Sprite* inner = createSprite(imagePath("img6926"))) {
-        stretchNodeTo(inner, 0.81666666f * W, 0.7777778f * H);
+        ui::stretch(inner, 0.81666666f * W, 0.7777778f * H);
         inner->setPosition(0, 80 - 0.02f * H);
         inner->setOpacity(190);
         backgroundLayer->addChild(inner, 2);
@@ -229,18 +230,18 @@ void BallMachineRewardDialog::buildHeader(const PetRewardItem& reward)
     header->setScale(s);
     header->setPosition(0, (designSize.height / 2 - 85) * s);
     if (cocos2d::Sprite* plate = createSprite(imagePath("img6905"))) {
-        stretchNodeTo(plate, 500, 72);
+        ui::stretch(plate, 500, 72);
         plate->setPosition(0, 0);
         header->addChild(plate, 1);
     }
     if (cocos2d::Sprite* badge = createSprite(imagePath(getRankBadgeAsset(reward.rankId, reward.rank)))) {
-        scaleNodeToWidth(badge, 60);
+        ui::fitWidth(badge, 60);
         badge->setPosition(0, 44 + badge->getContentSize().height * badge->getScaleY() / 2);
         header->addChild(badge, 3);
         rankBadge = badge;
     }
     if (cocos2d::Sprite* element = createSprite(imagePath(getElementAsset(reward.classId)))) {
-        stretchNodeTo(element, 48, 48);
+        ui::stretch(element, 48, 48);
         element->setPosition(-120, 0);
         header->addChild(element, 2);
         elementIcon = element;
@@ -263,7 +264,7 @@ void BallMachineRewardDialog::buildSingleContent()
         root->addChild(pedestal, 2);
     }
     if (cocos2d::Sprite* light = createSprite(imagePath("img1803"))) {
-        stretchNodeTo(light, 760, 760);
+        ui::stretch(light, 760, 760);
         light->setPosition(0, g + kSparkleLift);
         light->setOpacity(225);
         light->runAction(cocos2d::RepeatForever::create(
@@ -284,7 +285,7 @@ void BallMachineRewardDialog::buildSingleContent()
         bonus->setPosition(290 - W / 2, 340 - H / 2);
         singleContent->addChild(bonus, 3);
         if (cocos2d::Sprite* icon = createSprite(imagePath(options.bonus.iconAsset))) {
-            stretchNodeTo(icon, 85, 85);
+            ui::stretch(icon, 85, 85);
             icon->setPosition(0, 32);
             bonus->addChild(icon, 1);
         }
@@ -402,7 +403,7 @@ void BallMachineRewardDialog::buildMultiContent()
         ui::bindRewardInfo(visual, this, 106, cocos2d::Vec2::ZERO, slot, reward.name);
         if (!reward.alreadyCollected) {
             if (cocos2d::Sprite* mark = createSprite(imagePath("img7017"))) {
-                scaleNodeToWidth(mark, 38);
+                ui::fitWidth(mark, 38);
                 mark->setPosition(42.84f, 39.78f);
                 visual->addChild(mark, 4);
             }
@@ -429,7 +430,7 @@ void BallMachineRewardDialog::buildMultiContent()
             caption->setPosition(start, 0);
         }
         if (cocos2d::Sprite* icon = createSprite(imagePath(options.bonus.iconAsset))) {
-            stretchNodeTo(icon, 56, 56);
+            ui::stretch(icon, 56, 56);
             icon->setPosition(start + w1 + 18 + 28, 0);
             bonus->addChild(icon, 1);
         }

@@ -15,6 +15,7 @@
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "features/ballmachine/RewardAssets.h"
 #include "renderer/CCTextureCache.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::ballmachine {
 namespace {
@@ -155,7 +156,7 @@ void BallMachineRewardDialog::mountPreparedPet(size_t index, cocos2d::Node* hold
     cocos2d::Sprite* fallback = createSprite(iconPath(rewardPetAt(index).iconAsset));
     if (!fallback)
         return;
-    scaleNodeToWidth(fallback, kFallbackWidth);
+    ui::fitWidth(fallback, kFallbackWidth);
     fallback->setName(kFallbackName);
     fallback->setPosition(0, kGroundLine - designSize.height / 2 + kFallbackLift);
     holder->addChild(fallback, 2);

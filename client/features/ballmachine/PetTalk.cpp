@@ -11,6 +11,7 @@
 #include "features/ballmachine/BallMachineRewardDialog.h"
 #include "features/ballmachine/RewardAssets.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::ballmachine {
 namespace {
@@ -131,7 +132,7 @@ void BallMachineRewardDialog::buildQuoteCard(cocos2d::Node* holder, const PetRew
     card->setPosition(designSize.width / 2 - 290, 410 - designSize.height / 2);
     holder->addChild(card, 3);
     if (cocos2d::Sprite* bubble = createSprite(imagePath("img6917"))) {
-        stretchNodeTo(bubble, 340, 150);
+        ui::stretch(bubble, 340, 150);
         card->addChild(bubble, 0);
     }
     if (cocos2d::Label* label = ui::createGameLabel(line, 22)) {

@@ -6,6 +6,7 @@
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::ballmachine {
 
@@ -34,28 +35,12 @@ bool materializeRewardAsset(const std::string& path, assets::MaterializedAsset* 
     return assets::BootstrapAssetManager::instance().materializeByLogicalPath(path, out, error);
 }
 
-void stretchNodeTo(cocos2d::Node* node, float w, float h)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    node->setScaleX(w / size.width);
-    node->setScaleY(h / size.height);
-}
-
-void scaleNodeToWidth(cocos2d::Node* node, float w)
-{
-    const float width = node->getContentSize().width;
-    if (width > 0)
-        node->setScale(w / width);
-}
-
 void addButtonCaption(cocos2d::Node* image, cocos2d::Sprite* caption)
 {
     if (!image || !caption)
         return;
     const cocos2d::Size size = image->getContentSize();
-    scaleNodeToWidth(caption, 0.65f * size.width);
+    ui::fitWidth(caption, 0.65f * size.width);
     caption->setPosition(size.width / 2, size.height / 2);
     image->addChild(caption, 1);
 }

@@ -28,10 +28,6 @@ cocos2d::Texture2D* loadShippedOrDownloadedTexture(const std::string& path, std:
 // The downloaded asset, else the shipped one; false with the reason otherwise.
 bool materializeRewardAsset(const std::string& path, assets::MaterializedAsset* out, std::string* error);
 
-// Scales x and y apart so that the content becomes w x h; nothing for an empty content side.
-void stretchNodeTo(cocos2d::Node* node, float w, float h);
-// Scales uniformly so that the content width becomes w.
-void scaleNodeToWidth(cocos2d::Node* node, float w);
 // A caption image on a button image: 0.65 of its width, centred on its content.
 void addButtonCaption(cocos2d::Node* image, cocos2d::Sprite* caption);
 

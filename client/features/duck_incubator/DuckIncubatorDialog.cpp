@@ -24,6 +24,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
 #include "ui/ViewportLayout.h"
@@ -58,24 +59,6 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
     selected->setColor(cocos2d::Color3B(210, 235, 255));
     return cocos2d::MenuItemSprite::create(normal, selected);
 }
-
-void fitSprite(cocos2d::Node* node, float w, float h)
-{
-    if (!node)
-        return;
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    node->setScaleX(w / size.width);
-    node->setScaleY(h / size.height);
-}
-
-void fitSpriteWidth(cocos2d::Node* node, float w)
-{
-    if (node && node->getContentSize().width > 0)
-        node->setScale(w / node->getContentSize().width);
-}
-
 
 } // namespace
 
@@ -156,7 +139,7 @@ cocos2d::MenuItemSprite* DuckIncubatorDialog::createImageButton(const std::strin
     cocos2d::MenuItemSprite* item = texture ? makeImageMenuItem(texture) : nullptr;
     if (!item)
         return nullptr;
-    fitSpriteWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     item->setCallback([callback](cocos2d::Ref*) {
         audio::AudioService::instance().playUiClick();
@@ -222,7 +205,7 @@ void DuckIncubatorDialog::buildDialog()
     addChild(panel, 1);
 
     if (cocos2d::Sprite* background = createSprite(imagePath("img10001"))) {
-        fitSprite(background, 784, 583);
+        ui::stretch(background, 784, 583);
         panel->addChild(background, 1);
     }
     if (cocos2d::Label* description = ui::createGameLabel(localization::localVi[vi::kDuckDescription], 21)) {
@@ -238,7 +221,7 @@ void DuckIncubatorDialog::buildDialog()
     panel->addChild(machineLayer, 3);
     machineSprite = createSprite(imagePath("img10004"));
     if (machineSprite) {
-        fitSprite(machineSprite, 577, 460);
+        ui::stretch(machineSprite, 577, 460);
         machineSprite->setPosition(0, 22);
         machineLayer->addChild(machineSprite, 1);
     }
@@ -267,30 +250,30 @@ void DuckIncubatorDialog::buildDialog()
     resultNode->setPosition(0, -20);
     machineLayer->addChild(resultNode, 4);
     if (cocos2d::Sprite* frame = createSprite(imagePath("img10002"))) {
-        fitSprite(frame, 120, 120);
+        ui::stretch(frame, 120, 120);
         resultNode->addChild(frame, 2);
     }
     leftArrow = createSprite(imagePath("img10006"));
     if (leftArrow) {
-        fitSprite(leftArrow, 145.37634f, 88);
+        ui::stretch(leftArrow, 145.37634f, 88);
         leftArrow->setPosition(-131.29033f, 2);
         machineLayer->addChild(leftArrow, 3);
     }
     rightArrow = createSprite(imagePath("img10006"));
     if (rightArrow) {
-        fitSprite(rightArrow, 145.37634f, 88);
+        ui::stretch(rightArrow, 145.37634f, 88);
         rightArrow->setScaleX(-rightArrow->getScaleX());
         rightArrow->setPosition(131.29033f, 2);
         machineLayer->addChild(rightArrow, 3);
     }
 
     if (cocos2d::Sprite* bar = createSprite(imagePath("img5707"))) {
-        fitSprite(bar, 180, 42);
+        ui::stretch(bar, 180, 42);
         bar->setPosition(-210, -162);
         panel->addChild(bar, 4);
     }
     if (cocos2d::Sprite* coin = createSprite(imagePath("img9408"))) {
-        fitSprite(coin, 36, 36);
+        ui::stretch(coin, 36, 36);
         coin->setPosition(-280, -162);
         panel->addChild(coin, 5);
     }
@@ -326,7 +309,7 @@ void DuckIncubatorDialog::buildTabs()
             continue;
         if (auto* pressed = item->getSelectedImage())
             pressed->setColor(cocos2d::Color3B(220, 240, 255));
-        fitSpriteWidth(item, 126);
+        ui::fitWidth(item, 126);
         item->setPosition(-442, 195 - 96 * i);
         item->setCallback([this, target](cocos2d::Ref*) {
             audio::AudioService::instance().playUiClick();
@@ -334,7 +317,7 @@ void DuckIncubatorDialog::buildTabs()
         });
         const char* caption = i == 0 ? (target == tab ? "img10012" : "img10013") : (target == tab ? "img10014" : "img10015");
         if (cocos2d::Sprite* label = createSprite(imagePath(caption))) {
-            fitSpriteWidth(label, 93.76f);
+            ui::fitWidth(label, 93.76f);
             const cocos2d::Size size = item->getContentSize();
             label->setPosition(0.52f * size.width, 0.5f * size.height);
             item->getNormalImage()->addChild(label, 1);
@@ -358,13 +341,13 @@ void DuckIncubatorDialog::selectTab(Tab t)
     for (size_t i = 0; i < tabButtons.size(); ++i) {
         const bool current = static_cast<int>(i) == static_cast<int>(tab);
         setMenuTexture(tabButtons[i], loadTexture(imagePath(current ? "img7314" : "img7315")));
-        fitSpriteWidth(tabButtons[i], 126);
+        ui::fitWidth(tabButtons[i], 126);
         if (i < tabLabels.size()) {
             const char* caption = i == 0 ? (current ? "img10012" : "img10013") : (current ? "img10014" : "img10015");
             if (cocos2d::Texture2D* texture = loadTexture(imagePath(caption))) {
                 tabLabels[i]->setTexture(texture);
                 tabLabels[i]->setTextureRect(cocos2d::Rect(Vec2::ZERO, texture->getContentSize()));
-                fitSpriteWidth(tabLabels[i], 93.76f);
+                ui::fitWidth(tabLabels[i], 93.76f);
             }
         }
     }
@@ -390,7 +373,7 @@ void DuckIncubatorDialog::refreshMachineVisuals()
             machineSprite->setTexture(texture);
             machineSprite->setTextureRect(cocos2d::Rect(Vec2::ZERO, texture->getContentSize()));
         }
-        fitSprite(machineSprite, 577, 460);
+        ui::stretch(machineSprite, 577, 460);
         machineSprite->setPosition(0, hatch ? 22 : -2);
     }
     for (cocos2d::Node* node : {static_cast<cocos2d::Node*>(hatchAnchorA), static_cast<cocos2d::Node*>(hatchAnchorB),
@@ -410,7 +393,7 @@ void DuckIncubatorDialog::refreshMachineVisuals()
     resultNode->setPosition(0, hatch ? -20 : 60);
     if (actionButton) {
         setMenuTexture(actionButton, loadTexture(imagePath(hatch ? "img10009" : "img10010")));
-        fitSpriteWidth(actionButton, 133);
+        ui::fitWidth(actionButton, 133);
     }
     hintLabel->setString(localization::localVi[hatch ? vi::kDuckHatchHint : vi::kDuckFuseHint]);
 }

@@ -71,7 +71,7 @@ public:
     {
         profileUpdateCallback = std::move(callback);
     }
-    // The auto selection's uniform choice among the best; a seeded engine unless replaced.
+    // The auto selection's uniform choice among the best; a randomly seeded engine unless replaced.
     void setRandomSource(std::function<size_t(size_t count)> pick) { randomPick = std::move(pick); }
 
     // The steps below are public so that the lobby's adapter and the tests drive them as the
@@ -251,7 +251,8 @@ private:
     // The single operation's price the open confirmation showed; -1 when none was confirmed.
     int64_t confirmedSingleCost = -1;
     std::function<size_t(size_t)> randomPick;
-    std::mt19937 randomEngine{0x5eedu};
+    // Seeded afresh for each dialog, so the choices differ from one start to the next.
+    std::mt19937 randomEngine{std::random_device{}()};
     std::vector<std::pair<int32_t, int32_t>> lastCardCandidates;
     std::vector<int64_t> lastPetCandidates;
 };

@@ -20,6 +20,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
 #include "ui/ViewportLayout.h"
@@ -33,14 +34,6 @@ namespace vi = localization::vi;
 constexpr int kCellsPerPage = 18;
 constexpr float kCellSize = 84;
 const cocos2d::Size kPageSize(690, 315);
-
-void fit(cocos2d::Node* node, float w, float h)
-{
-    if (!node || node->getContentSize().width <= 0 || node->getContentSize().height <= 0)
-        return;
-    node->setScaleX(w / node->getContentSize().width);
-    node->setScaleY(h / node->getContentSize().height);
-}
 
 Vec2 cellPosition(int i) { return Vec2(67.5f + 111.f * (i % 6), 264.f - 104.f * (i / 6)); }
 
@@ -88,7 +81,7 @@ void DuckIncubatorDialog::renderMaterialSlot(cocos2d::Node* node, const network:
         return;
     node->removeAllChildren();
     if (cocos2d::Sprite* frame = createSprite(imagePath("img10005"))) {
-        fit(frame, 101, 101);
+        ui::stretch(frame, 101, 101);
         node->addChild(frame, 1);
     }
     auto loader = [this](const std::string& path) { return createSprite(path); };
@@ -99,11 +92,11 @@ void DuckIncubatorDialog::renderMaterialSlot(cocos2d::Node* node, const network:
         return;
     }
     if (cocos2d::Sprite* empty = createSprite(imagePath("img10002"))) {
-        fit(empty, 88, 88);
+        ui::stretch(empty, 88, 88);
         node->addChild(empty, 2);
     }
     if (cocos2d::Sprite* plus = createSprite(imagePath("img7311"))) {
-        fit(plus, 48, 48);
+        ui::stretch(plus, 48, 48);
         node->addChild(plus, 3);
     }
 }
@@ -116,7 +109,7 @@ void DuckIncubatorDialog::renderMaterialItemSlot(cocos2d::Node* node, const netw
     }
     node->removeAllChildren();
     if (cocos2d::Sprite* frame = createSprite(imagePath("img10005"))) {
-        fit(frame, 101, 101);
+        ui::stretch(frame, 101, 101);
         node->addChild(frame, 1);
     }
     ui::addCollectionSlotVisual(node, itemSlotData(*item), 94, Vec2::ZERO,
@@ -195,7 +188,7 @@ void DuckIncubatorDialog::openPetSelector(int slot)
     dim->setBackGroundColorOpacity(148);
     selectorLayer->addChild(dim, 0);
     if (cocos2d::Sprite* frame = createSprite(imagePath("img7907"))) {
-        fit(frame, 759, 425);
+        ui::stretch(frame, 759, 425);
         selectorLayer->addChild(frame, 1);
     }
     selectorPages = cocos2d::ui::PageView::create();
@@ -276,7 +269,7 @@ void DuckIncubatorDialog::renderSelectorPages(const std::vector<Candidate>& cand
                     if (index < count) {
                         render(cell, candidates[index]);
                     } else if (cocos2d::Sprite* empty = createSprite(imagePath(emptyCellImage))) {
-                        fit(empty, kCellSize, kCellSize);
+                        ui::stretch(empty, kCellSize, kCellSize);
                         empty->setPosition(42, 42);
                         cell->addChild(empty, 1);
                     }

@@ -300,8 +300,6 @@ void GuardianDialog::setupUi()
             panel->dismiss();
             return;
         }
-        if (panel)
-            return;
         audio::AudioService::instance().playUiClick();
         dismiss({});
     };

@@ -1,6 +1,7 @@
 #include "AccountWalletDialog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include <rapidjson/document.h>
@@ -67,14 +68,17 @@ float innerHeight(std::size_t rows)
     return std::max(kListHeight, kRowStep * static_cast<float>(rows) - 6);
 }
 
-} // namespace
+std::atomic<int64_t> s_walletReplyParses{0};
 
-bool readWalletState(const std::string& body, WalletState* out)
+bool parseWalletReply(const std::string& body, rapidjson::Document* d)
 {
-    rapidjson::Document d;
-    d.Parse(body.c_str(), body.size());
-    if (d.HasParseError() || !d.IsObject())
-        return false;
+    ++s_walletReplyParses;
+    d->Parse(body.c_str(), body.size());
+    return !d->HasParseError() && d->IsObject();
+}
+
+bool readWalletStateFrom(const rapidjson::Value& d, WalletState* out)
+{
     WalletState s;
     const std::pair<const char*, int64_t*> integers[] = {
         {"balanceVnd", &s.balanceVnd}, {"totalRechargedVnd", &s.totalRechargedVnd},
@@ -120,12 +124,8 @@ bool readWalletState(const std::string& body, WalletState* out)
     return true;
 }
 
-void readRechargeAvailability(const std::string& body, AccountWalletDialog::Availability* availability)
+void readRechargeAvailabilityFrom(const rapidjson::Value& d, AccountWalletDialog::Availability* availability)
 {
-    rapidjson::Document d;
-    d.Parse(body.c_str(), body.size());
-    if (d.HasParseError() || !d.IsObject())
-        return;
     bool* methods[] = {&availability->cardRecharge, &availability->autoRecharge, &availability->slowRecharge};
     const auto maintenance = d.FindMember("maintenance");
     if (maintenance != d.MemberEnd() && maintenance->value.IsObject()) {
@@ -151,6 +151,23 @@ void readRechargeAvailability(const std::string& body, AccountWalletDialog::Avai
         else if (enabled != entry.MemberEnd() && enabled->value.IsBool())
             *methods[i] = enabled->value.GetBool();
     }
+}
+
+} // namespace
+
+int64_t walletReplyParseCount() { return s_walletReplyParses; }
+
+bool readWalletState(const std::string& body, WalletState* out)
+{
+    rapidjson::Document d;
+    return parseWalletReply(body, &d) && readWalletStateFrom(d, out);
+}
+
+void readRechargeAvailability(const std::string& body, AccountWalletDialog::Availability* availability)
+{
+    rapidjson::Document d;
+    if (parseWalletReply(body, &d))
+        readRechargeAvailabilityFrom(d, availability);
 }
 
 // --- Creation, showing and closing ---
@@ -572,7 +589,8 @@ void AccountWalletDialog::onWalletState(int64_t generation, int64_t accountId, b
         return;
     }
     WalletState state;
-    if (!readWalletState(body, &state)) {
+    rapidjson::Document reply;
+    if (!parseWalletReply(body, &reply) || !readWalletStateFrom(reply, &state)) {
         if (!_walletLoaded)
             notice(viText(vi::kActionFailed));
         return;
@@ -591,7 +609,7 @@ void AccountWalletDialog::onWalletState(int64_t generation, int64_t accountId, b
     _configurationToken = state.configurationToken;
     _availability.exchange = state.enabled;
     _packages = std::move(state.packages);
-    readRechargeAvailability(body, &_availability);
+    readRechargeAvailabilityFrom(reply, &_availability);
     applyMaintenanceSelection();
     _profile = api().session().profile;
     if (changed)
@@ -733,7 +751,7 @@ void AccountWalletDialog::requestExchange(int64_t amount)
     ui::QuantityDialogParams params;
     params.mode = 0;
     params.message = format2(vi::kWalletExchangeQuestion, formatWalletMoney(amount), formatWalletMoney(diamonds));
-    params.currencyIcon = "/assets/imgs/img9972.bin";
+    params.confirmIcon = "/assets/imgs/img9972.bin";
     const std::weak_ptr<int> lifetime = _lifetimeToken;
     const std::string token = _configurationToken;
     const int64_t revision = _revision;

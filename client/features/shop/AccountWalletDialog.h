@@ -173,6 +173,10 @@ protected:
     void buildLiveOrderCard();
     void fetchQrImage(cocos2d::Node* holder);
     void openQrDownload();
+    // Whether the order's QR address may be fetched or opened; the extra hosts are read once.
+    bool qrAllowed(const std::string& url);
+    std::vector<std::string> _qrImageHosts;
+    bool _qrImageHostsRead = false;
     // The live bank-transfer order.
     std::string _orderQrUrl, _orderCode, _orderReceiver, _orderHolder, _orderBank, _orderStatus, _orderExpiresAt;
     bool _sePayBusy = false;
@@ -223,5 +227,7 @@ bool readWalletState(const std::string& text, WalletState* out);
 // The method flags a state reply names ("maintenance" object, else "methods" array); members
 // the reply does not name keep their values.
 void readRechargeAvailability(const std::string& text, AccountWalletDialog::Availability* availability);
+// How many reply texts the wallet's readers have parsed in this process; repeated work shows here.
+int64_t walletReplyParseCount();
 
 } // namespace qarn::payment

@@ -48,9 +48,29 @@ cocos2d::DrawNode* roundedBox(float width, float height, float radius, const coc
     cocos2d::DrawNode* box = cocos2d::DrawNode::create(2);
     const std::vector<Vec2> outer = roundedOutline(width, height, radius);
     box->drawSolidPoly(outer.data(), static_cast<unsigned int>(outer.size()), border);
-    const std::vector<Vec2> inner = roundedOutline(width - 4, height - 4, radius - 2);
+    const std::vector<Vec2> inner = roundedOutline(width - 4, height - 4, std::max(2.f, radius - 2));
     box->drawSolidPoly(inner.data(), static_cast<unsigned int>(inner.size()), fill);
     return box;
+}
+
+cocos2d::ui::Scale9Sprite* nineSlice(cocos2d::Texture2D* texture, const Size& size, float capX, float capY)
+{
+    if (texture == nullptr)
+        return nullptr;
+    const Size t(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
+    const float cx = std::min(capX, std::max(0.f, (t.width - 1) / 2));
+    const float cy = std::min(capY, std::max(0.f, (t.height - 1) / 2));
+    auto* frame = cocos2d::SpriteFrame::createWithTexture(texture, Rect(0, 0, t.width, t.height));
+    auto* slice = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(
+        frame, Rect(cx, cy, std::max(1.f, t.width - 2 * cx), std::max(1.f, t.height - 2 * cy)));
+    if (slice != nullptr)
+        slice->setContentSize(size);
+    return slice;
+}
+
+cocos2d::ui::Scale9Sprite* buttonSlice(cocos2d::Texture2D* texture, const Size& size)
+{
+    return nineSlice(texture, size, 18, 16);
 }
 
 cocos2d::Label* sectionLabel(cocos2d::Node* parent, const std::string& text, const Vec2& position, float fontSize)
@@ -96,23 +116,11 @@ Size textureSize(cocos2d::Texture2D* texture)
     return Size(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
 }
 
-// The whole image as a nine-slice with the button caps, sized to `size`.
-cocos2d::ui::Scale9Sprite* buttonSlice(cocos2d::Texture2D* texture, const Size& size)
-{
-    const Size t = textureSize(texture);
-    auto* frame = cocos2d::SpriteFrame::createWithTexture(texture, Rect(0, 0, t.width, t.height));
-    auto* slice = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(
-        frame, Rect(18, 16, std::max(1.f, t.width - 36), std::max(1.f, t.height - 32)));
-    if (slice != nullptr)
-        slice->setContentSize(size);
-    return slice;
-}
-
 cocos2d::Node* buttonFace(cocos2d::Texture2D* texture, const Size& size, bool pressed)
 {
     cocos2d::Node* face = cocos2d::Node::create();
     face->setContentSize(size);
-    if (cocos2d::ui::Scale9Sprite* slice = buttonSlice(texture, size)) {
+    if (cocos2d::ui::Scale9Sprite* slice = walletkit::buttonSlice(texture, size)) {
         slice->setPosition(size.width / 2, size.height / 2);
         if (pressed)
             slice->setColor(kTouchTint);
@@ -262,7 +270,7 @@ cocos2d::ui::Button* WalletDialogKit::captionButton(cocos2d::Node* parent, const
     button->setSwallowTouches(true);
     button->setPropagateTouchEvents(passTouches);
     button->setPosition(position);
-    cocos2d::ui::Scale9Sprite* slice = buttonSlice(back, size);
+    cocos2d::ui::Scale9Sprite* slice = walletkit::buttonSlice(back, size);
     if (slice != nullptr) {
         slice->setPosition(size.width / 2, size.height / 2);
         button->addChild(slice, 0);

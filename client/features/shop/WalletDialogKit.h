@@ -19,8 +19,10 @@ class Label;
 class MenuItem;
 class Node;
 class Sprite;
+class Texture2D;
 namespace ui {
 class Button;
+class Scale9Sprite;
 }
 } // namespace cocos2d
 
@@ -37,6 +39,11 @@ std::vector<cocos2d::Vec2> roundedOutline(float width, float height, float radiu
 // A 2-point border in `border` around the fill; not yet added anywhere.
 cocos2d::DrawNode* roundedBox(float width, float height, float radius, const cocos2d::Color4F& fill,
                               const cocos2d::Color4F& border);
+// The whole texture as a nine-slice at `size`, the centre cut by the caps (at least 1 x 1); null
+// without a texture.
+cocos2d::ui::Scale9Sprite* nineSlice(cocos2d::Texture2D* texture, const cocos2d::Size& size, float capX, float capY);
+// A button image as a nine-slice with the buttons' caps.
+cocos2d::ui::Scale9Sprite* buttonSlice(cocos2d::Texture2D* texture, const cocos2d::Size& size);
 cocos2d::Label* sectionLabel(cocos2d::Node* parent, const std::string& text, const cocos2d::Vec2& position,
                              float fontSize);
 std::string money(int32_t v);

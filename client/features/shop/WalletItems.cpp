@@ -53,31 +53,14 @@ cocos2d::Sprite* createSpriteSafe(const WalletTextureLoader& loader, const std::
 
 std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
-// A nine-slice of the texture at `size`, the centre region cut by the caps (at least 1 x 1).
-cocos2d::ui::Scale9Sprite* nineSlice(const WalletTextureLoader& loader, const std::string& path, const Size& size,
-                                     float capX, float capY)
-{
-    cocos2d::Texture2D* texture = loader ? loader(path) : nullptr;
-    if (texture == nullptr)
-        return nullptr;
-    const Size t(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
-    const float cx = std::min(capX, std::max(0.f, (t.width - 1) / 2));
-    const float cy = std::min(capY, std::max(0.f, (t.height - 1) / 2));
-    auto* frame = cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, t.width, t.height));
-    auto* slice = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(
-        frame, cocos2d::Rect(cx, cy, std::max(1.f, t.width - 2 * cx), std::max(1.f, t.height - 2 * cy)));
-    if (slice != nullptr)
-        slice->setContentSize(size);
-    return slice;
-}
-
+// A panel image as a nine-slice whose caps are a third of the image each way.
 cocos2d::ui::Scale9Sprite* panelSlice(const WalletTextureLoader& loader, const std::string& path, const Size& size)
 {
     cocos2d::Texture2D* texture = loader ? loader(path) : nullptr;
     if (texture == nullptr)
         return nullptr;
-    return nineSlice(loader, path, size, static_cast<float>(texture->getPixelsWide()) / 3,
-                     static_cast<float>(texture->getPixelsHigh()) / 3);
+    return walletkit::nineSlice(texture, size, static_cast<float>(texture->getPixelsWide()) / 3,
+                                static_cast<float>(texture->getPixelsHigh()) / 3);
 }
 
 cocos2d::Label* label(const std::string& text, float size, const cocos2d::Color4B& colour)
@@ -142,7 +125,7 @@ cocos2d::Node* createConversionLine(const WalletItemData& item, const WalletText
 cocos2d::ui::Button* imageButton(const WalletTextureLoader& loader, const std::string& background, const Size& size,
                                  std::function<void()> callback)
 {
-    cocos2d::ui::Scale9Sprite* back = nineSlice(loader, imagePath(background), size, 18, 16);
+    cocos2d::ui::Scale9Sprite* back = walletkit::buttonSlice(loader ? loader(imagePath(background)) : nullptr, size);
     if (back == nullptr)
         return nullptr;
     cocos2d::ui::Button* button = cocos2d::ui::Button::create();
@@ -205,17 +188,6 @@ cocos2d::ui::Button* buildTextPillButton(const WalletTextureLoader& loader, cons
         button->addChild(caption, 2);
     }
     return button;
-}
-
-cocos2d::DrawNode* roundedBox(float width, float height, float radius, const cocos2d::Color4F& fill,
-                              const cocos2d::Color4F& border)
-{
-    cocos2d::DrawNode* box = cocos2d::DrawNode::create(2);
-    const std::vector<Vec2> outer = walletkit::roundedOutline(width, height, radius);
-    box->drawSolidPoly(outer.data(), static_cast<unsigned int>(outer.size()), border);
-    const std::vector<Vec2> inner = walletkit::roundedOutline(width - 4, height - 4, std::max(2.f, radius - 2));
-    box->drawSolidPoly(inner.data(), static_cast<unsigned int>(inner.size()), fill);
-    return box;
 }
 
 } // namespace
@@ -526,7 +498,7 @@ cocos2d::ui::Layout* createWalletItemDetailModal(const WalletItemData& item, con
         shrinkTo(second, 430);
         panel->addChild(second, 3);
     }
-    cocos2d::DrawNode* box = roundedBox(548, 226, 12, cocos2d::Color4F(0.34f, 0.15f, 0.045f, 0.98f),
+    cocos2d::DrawNode* box = walletkit::roundedBox(548, 226, 12, cocos2d::Color4F(0.34f, 0.15f, 0.045f, 0.98f),
                                         cocos2d::Color4F(0.84f, 0.64f, 0.33f, 1.f));
     box->setName("wallet-detail-box");
     box->setPosition(0, -24);

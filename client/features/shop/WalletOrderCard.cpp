@@ -70,18 +70,21 @@ void addBox(cocos2d::Node* parent, float w, float h, float r, const Color4F& fil
     parent->addChild(box, z);
 }
 
-// The QR image is served by the gateway's own host, or one that network_config.json names.
-bool qrAllowed(const std::string& url)
-{
-    std::string text, error;
-    network::NetworkConfig config;
-    if (!assets::BootstrapResources::instance().readString("network_config.json", &text, &error) ||
-        !network::parseNetworkConfig(text, &config, &error))
-        config.qrImageHosts.clear();
-    return qrAddressAllowed(url, network::GameApiClient::instance().serverBaseUrl(), config.qrImageHosts);
-}
-
 } // namespace
+
+// The QR image is served by the gateway's own host, or one that network_config.json names.
+bool AccountWalletDialog::qrAllowed(const std::string& url)
+{
+    if (!_qrImageHostsRead) {
+        _qrImageHostsRead = true;
+        std::string text, error;
+        network::NetworkConfig config;
+        if (assets::BootstrapResources::instance().readString("network_config.json", &text, &error) &&
+            network::parseNetworkConfig(text, &config, &error))
+            _qrImageHosts = std::move(config.qrImageHosts);
+    }
+    return qrAddressAllowed(url, network::GameApiClient::instance().serverBaseUrl(), _qrImageHosts);
+}
 
 void AccountWalletDialog::buildOrderPreview()
 {
@@ -290,7 +293,8 @@ void AccountWalletDialog::showQrImagePreview(cocos2d::Texture2D* texture)
     const cocos2d::Rect card(c.x - (s.width + 36) / 2, bottom, s.width + 36, top - bottom);
     overlay->addTouchEventListener([this, overlay, download, card](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
         using Type = cocos2d::ui::Widget::TouchEventType;
-        if (type != Type::ENDED && type != Type::CANCELED)
+        // A cancelled touch is no tap.
+        if (type != Type::ENDED)
             return;
         const Vec2 at = overlay->convertToNodeSpace(overlay->getTouchEndPosition());
         if (download.containsPoint(at))

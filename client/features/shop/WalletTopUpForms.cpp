@@ -107,13 +107,7 @@ void AccountWalletDialog::amountChoices(float y)
             node->setContentSize(size);
             const Vec2 centre(size.width / 2, size.height / 2);
             if (chosen && chosenImage != nullptr) {
-                const Size px(static_cast<float>(chosenImage->getPixelsWide()),
-                              static_cast<float>(chosenImage->getPixelsHigh()));
-                auto* sprite = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(
-                    cocos2d::SpriteFrame::createWithTexture(chosenImage, Rect(0, 0, px.width, px.height)),
-                    Rect(18, 16, std::max(1.f, px.width - 36), std::max(1.f, px.height - 32)));
-                if (sprite != nullptr) {
-                    sprite->setContentSize(Size(170, 52));
+                if (cocos2d::ui::Scale9Sprite* sprite = walletkit::buttonSlice(chosenImage, Size(170, 52))) {
                     sprite->setPosition(centre);
                     if (pressed)
                         sprite->setColor(cocos2d::Color3B(230, 210, 190));
@@ -285,7 +279,7 @@ void AccountWalletDialog::submitBank()
     params.mode = 0;
     params.message = localization::formatText(localization::paymentText(localization::PaymentTextKey::TopUpConfirm),
                                               walletkit::money(_selectedAmount));
-    params.currencyIcon = "/assets/imgs/img9972.bin";
+    params.confirmIcon = "/assets/imgs/img9972.bin";
     const std::weak_ptr<int> lifetime = _lifetimeToken;
     params.onConfirm = [this, lifetime](int32_t) {
         if (!lifetime.expired() && isRunning())

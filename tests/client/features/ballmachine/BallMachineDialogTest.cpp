@@ -350,6 +350,37 @@ TEST_F(BallMachineDialogTest, AReplyAfterTheDialogLeftOnlyReleasesIt)
     EXPECT_EQ(harness.director()->getRunningScene(), scene) << "no reveal";
 }
 
+TEST_F(BallMachineDialogTest, ARefusalAfterTheDialogLeftOnlyReleasesItUntilTheNextPresent)
+{
+    enterWithCharacter();
+    giveItem(1001, 5);
+    refreshProfile();
+    ASSERT_NE(open(), nullptr);
+    GatewayFault down;
+    down.status = 503;
+    down.code = "SERVICE_UNAVAILABLE";
+    down.times = 1;
+    server().admin().setGatewayFault("ball-machine.spin", down);
+    const int updates = profileUpdates;
+    dialog->performSpin("basic", 1);
+    ASSERT_TRUE(dialog->isSpinInFlight());
+    dialog->removeFromParent();
+    const unsigned held = dialog->getReferenceCount();
+    ASSERT_TRUE(settle());
+    harness.step(0.0f);
+    EXPECT_EQ(dialog->getReferenceCount(), held - 1) << "the reply released its hold";
+    EXPECT_TRUE(dialog->isSpinInFlight()) << "a refusal the dialog did not see unlocks nothing";
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(profileUpdates, updates);
+    // Shown again, it may draw.
+    scene->addChild(dialog, 112);
+    dialog->present([this] { ++closedCount; }, {});
+    EXPECT_FALSE(dialog->isSpinInFlight());
+    EXPECT_TRUE(pump([&] { return dialog->isStateLoaded(); }));
+    spin("basic", 1);
+    EXPECT_EQ(serverTotal("basic"), 1);
+}
+
 TEST_F(BallMachineDialogTest, TheRevealDrawsAgainAndExpandsAFullStorage)
 {
     CharacterProfile profile = enterWithCharacter();

@@ -3,11 +3,18 @@
 #include "TrialTowerFixture.h"
 
 #include <limits>
+#include <set>
 
+#include "2d/CCSprite.h"
 #include "diagnostics/DebugLifecycleLog.h"
 #include "features/challenges/ChallengeWidgets.h"
 #include "localization/LocalizedText.h"
+#include "lobby/FeatureDialogRegistry.h"
 #include "ui/RewardNotification.h"
+
+namespace qarn::features {
+void registerChallenges();
+}
 
 namespace challengetest {
 namespace {
@@ -179,6 +186,72 @@ TEST_F(TowerSweep, StartAndPollAgainstTheStandIn)
     EXPECT_FALSE(tower->pollInFlight());
     EXPECT_EQ(toastText(), "");
     EXPECT_EQ(tower->currentState().sweepStatus, "Completed");
+}
+
+// The lobby makes the tower through its key, adds it and then presents it: what the tower started
+// while it was built (the portal, the open sweep's countdown and its poll) keeps running.
+TEST_F(TowerSweep, OpenedAsTheLobbyOpensItThePortalTheCountdownAndThePollRun)
+{
+    openReadyToSweep();
+    startSweep();
+    ASSERT_NE(popup(), nullptr);
+    tower->removeFromParent();
+    tower = nullptr;
+    const CharacterProfile profile = refreshProfile();
+    ASSERT_EQ(profile.trialTower.sweepStatus, "Running");
+
+    auto& registry = qarn::lobby::FeatureDialogRegistry::instance();
+    qarn::features::registerChallenges();
+    qarn::lobby::FeatureDialog* hosted =
+        registry.createDialog(qarn::lobby::feature::kTrialTower, qarn::lobby::FeatureDialogContext{profile});
+    for (const char* key :
+         {qarn::lobby::feature::kChallenge, qarn::lobby::feature::kTrialTower, qarn::lobby::feature::kTreasureHunt})
+        registry.unregister(key);
+    ASSERT_NE(hosted, nullptr);
+    tower = dynamic_cast<TrialTowerDialog*>(keep(hosted->dialogNode()));
+    ASSERT_NE(tower, nullptr);
+    scene->addChild(tower, 118);
+    int closed = 0;
+    qarn::lobby::FeatureDialogOpening opening;
+    opening.onClosed = [&closed](const CharacterProfile*) { ++closed; };
+    hosted->present(opening);
+    ASSERT_EQ(tower->getParent(), scene);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_TRUE(tower->isScheduled(TrialTowerDialog::kSweepPollKey));
+
+    // The portal's frames move.
+    cocos2d::Node* portal = findNamed(tower->panelNode(), "trial-tower-portal-60008");
+    ASSERT_NE(portal, nullptr);
+    const auto shownFrame = [portal]() -> const void* {
+        for (cocos2d::Node* child : portal->getChildren())
+            if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(child))
+                return sprite->getSpriteFrame();
+        return nullptr;
+    };
+    std::set<const void*> frames;
+    for (int i = 0; i < 60; ++i) {
+        harness.step(1.f / 30);
+        frames.insert(shownFrame());
+    }
+    EXPECT_GT(frames.size(), 2u) << "the portal stands still";
+
+    // The countdown follows the interface clock.
+    ASSERT_TRUE(settle());
+    advance(0.25f);
+    const std::string before = popupText("sweep-remaining");
+    uiNow += 5;
+    advance(0.25f);
+    EXPECT_NE(popupText("sweep-remaining"), before) << "the countdown stands still at " << before;
+
+    // The poll asks every 15 s.
+    const size_t polls = transport->count("trial-tower.sweep.status");
+    advance(15.1f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(transport->count("trial-tower.sweep.status"), polls + 1);
+
+    hosted->dismiss();
+    advance(0.5f);
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(TowerSweep, ARefusedStartShowsItsErrorAndNoPopup)

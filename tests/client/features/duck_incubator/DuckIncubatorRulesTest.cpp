@@ -294,6 +294,30 @@ TEST_F(DuckRules, AutoSelectionScoresUnderASeededSource)
     }
 }
 
+TEST_F(DuckRules, TheAutoSelectionDrawsDifferentlyInEachDialog)
+{
+    // Forty pets of one rank, each of its own template: every pair scores alike, so the pair is drawn.
+    CharacterProfile profile;
+    for (int i = 0; i < 40; ++i)
+        profile.pets.push_back(pet(i + 1, "D", 11102 + i));
+    const auto draws = [&] {
+        show(profile);
+        std::vector<std::array<int64_t, 2>> pairs;
+        for (int i = 0; i < 8; ++i) {
+            dialog->setPetSlots(0, 0);
+            dialog->handleAutoSelect();
+            EXPECT_EQ(lastToast(), "Đã tự động chọn 2 T.linh cùng cấp!");
+            pairs.push_back(dialog->petSlots());
+        }
+        dialog->removeFromParent();
+        dialog->release();
+        dialog = nullptr;
+        return pairs;
+    };
+    const auto first = draws();
+    EXPECT_NE(first, draws()) << "a fixed seed would repeat the same pairs at every start";
+}
+
 TEST_F(DuckRules, TheBallMachineButtonWithoutAHandOverClosesAndReopeningStartsOnAnEmptyHatchTab)
 {
     CharacterProfile profile;

@@ -240,6 +240,52 @@ TEST_F(DuckStandIn, AReplyWithoutAnIconRevealsTheDefaultIconOfItsCard)
     EXPECT_GE(profileUpdates, 1) << "the profile read again, the reply carrying none";
 }
 
+// A logout takes the incubator off the scene with a hatch out: its answer, a success or a refusal,
+// only ends the request and the hold; no profile, toast or animation follows.
+TEST_F(DuckStandIn, AReplyAfterTheDialogLeftOnlyClearsTheRequest)
+{
+    qarn::server::GatewayFault refused;
+    refused.status = 409;
+    refused.code = "INSUFFICIENT_DUCK_CARDS";
+    const struct {
+        const char* what;
+        bool refuse;
+        int64_t cards;
+    } cases[] = {{"a refusal", true, 0}, {"a success", false, 1}};
+    ASSERT_NE(open(prepare({11102, 11201}, 5000)), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().admin().clearFaults();
+        if (c.refuse)
+            server().admin().setGatewayFault("duck-incubator.hatch", refused);
+        if (dialog->getParent() == nullptr) {
+            scene->addChild(dialog, 114);
+            dialog->present([this] { ++closedCount; });
+            ASSERT_TRUE(pump([&] { return dialog->areRulesLoaded(); }));
+        }
+        dialog->setPetSlots(bench[0], bench[1]);
+        dialog->refreshMaterialSlots();
+        ASSERT_TRUE(settle());
+        const int updates = profileUpdates;
+        const unsigned int references = dialog->getReferenceCount();
+        dialog->handleHatchOrFuse();
+        ASSERT_TRUE(confirm());
+        ASSERT_TRUE(dialog->isRequestInFlight());
+        EXPECT_EQ(dialog->getReferenceCount(), references + 1) << "the request holds the dialog";
+        dialog->removeFromParent();
+        ASSERT_TRUE(settle());
+        for (int i = 0; i < 120; ++i)
+            harness.step(1.f / 30);
+        EXPECT_FALSE(dialog->isRequestInFlight());
+        EXPECT_EQ(dialog->getChildByName(DuckIncubatorDialog::kWaitingName), nullptr);
+        EXPECT_EQ(dialog->getReferenceCount(), references - 1) << "only the scene's hold is gone";
+        EXPECT_EQ(profileUpdates, updates);
+        EXPECT_FALSE(dialog->isAnimating());
+        EXPECT_EQ(toastText(), "");
+        EXPECT_EQ(serverCards(10000), c.cards) << "the server did what it answered";
+    }
+}
+
 TEST_F(DuckStandIn, AFastReplyWaitsForTheFirstPassOfTheWaitingAnimationAndCloseIsRefusedMeanwhile)
 {
     ASSERT_NE(open(prepare({11102, 11201}, 5000)), nullptr);

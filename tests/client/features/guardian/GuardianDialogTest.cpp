@@ -317,6 +317,25 @@ TEST_F(GuardianDialogTest, EscapeClosesThePersonalityPanelFirst)
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(GuardianDialogTest, EscapeWhileThePanelClosesClosesTheDialog)
+{
+    enterWithCharacter();
+    GuardianDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->openPersonalityPreview();
+    auto* panel = dynamic_cast<qarn::guardian::GuardianPersonalityDialog*>(
+        dialog->getChildByName(GuardianDialog::kPersonalityDialogName));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(settle());
+    panel->dismiss();
+    ASSERT_TRUE(panel->isClosing());
+    cocos2d::EventKeyboard escape(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE, false);
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&escape);
+    EXPECT_TRUE(dialog->isDismissing());
+    advance(0.5f);
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(GuardianDialogTest, TheLobbyKeyMakesTheDialog)
 {
     qarn::features::registerGuardian();

@@ -2,8 +2,10 @@
 // reply, and which request id a retry sends.
 #include "ShopFixture.h"
 
+#include "2d/CCMenuItem.h"
 #include "ui/ItemQuantityDialog.h"
 #include "ui/ShopItemTemplate.h"
+#include "ui/UITextField.h"
 
 namespace shoptest {
 namespace {
@@ -38,6 +40,18 @@ protected:
         EXPECT_TRUE(pump([&] { return !dialog->purchasing(); }));
         harness.step(0.0f);
         return toastText();
+    }
+    // How many of a template the character's bags hold on the server.
+    int64_t owned(int32_t templateId)
+    {
+        int64_t total = -1;
+        onServer([&](auto& tx, int64_t character) {
+            total = tx.integer("SELECT COALESCE(SUM(quantity), 0) FROM items WHERE character_id = ?1 AND"
+                               " template_id = ?2",
+                               character, templateId)
+                        .value_or(-1);
+        });
+        return total;
     }
 };
 
@@ -98,6 +112,38 @@ TEST_F(ShopPurchaseTest, APurchaseUpdatesTheCellAndTheBalanceInPlace)
     EXPECT_EQ(chooser->params().maxQuantity, 3);
     EXPECT_EQ(buy(dialog, 101, 1), "Mua thành công " + name + "!");
     EXPECT_EQ(item(dialog, 101).purchasedToday, 3);
+}
+
+TEST_F(ShopPurchaseTest, TheChoosersMostOfAnUnlimitedRowIsBought)
+{
+    ShopDialog* dialog = openLobby();
+    ASSERT_NE(dialog, nullptr);
+    const qarn::ui::ShopItemData row = item(dialog, 102);
+    ASSERT_LE(row.dailyLimit, 0);
+    onServer([&](auto& tx, int64_t character) {
+        tx.exec("UPDATE characters SET diamonds = ?2 WHERE id = ?1", character, row.price * 9999);
+    });
+    dialog->setProfile(refreshProfile());
+    const int64_t before = owned(row.templateId);
+    dialog->handleBuyItem(row);
+    auto* chooser = dynamic_cast<qarn::ui::ItemQuantityDialog*>(dialog->getChildByName("item-quantity-dialog"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->params().maxQuantity, 9999);
+    advance(0.3f);
+    // Typing past the end gives the most it offers.
+    auto* input = dynamic_cast<cocos2d::ui::TextField*>(find(chooser, "item-quantity-input"));
+    ASSERT_NE(input, nullptr);
+    input->setString("99999");
+    auto* accept = dynamic_cast<cocos2d::MenuItem*>(find(chooser, "item-quantity-confirm"));
+    ASSERT_NE(accept, nullptr);
+    scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
+    accept->activate();
+    EXPECT_TRUE(dialog->purchasing());
+    EXPECT_TRUE(pump([&] { return !dialog->purchasing(); }));
+    harness.step(0.0f);
+    EXPECT_EQ(toastText(), "Mua thành công 9999 " + row.name + "!");
+    EXPECT_EQ(dialog->profile().diamonds, 0);
+    EXPECT_EQ(owned(row.templateId), before + 9999);
 }
 
 TEST_F(ShopPurchaseTest, RefusalsShowTheirTexts)

@@ -338,6 +338,36 @@ TEST_F(VipTest, RefreshAndClaimAgainstTheServer)
     EXPECT_NE(button(dialog, "vip-claimed-button"), nullptr) << "the server agrees after the refresh";
 }
 
+TEST_F(VipTest, AClaimShowsTheGiftClaimedBeforeTheRefreshAnswers)
+{
+    enterWithCharacter();
+    setVip(1, 250);
+    VipPrivilegeDialog* dialog = showLive(api().session().profile);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(button(dialog, "vip-claim-button"), nullptr);
+    const size_t states = transport->count("activities.state");
+    // The refresh that follows the claim is held, so what shows comes from the claim's answer.
+    qarn::server::GatewayFault held;
+    held.hold = true;
+    held.times = 1;
+    server().admin().setGatewayFault("activities.state", held);
+    tap(button(dialog, "vip-claim-button"));
+    harness.step(0.0f);
+    advance(0.3f);
+    auto* confirm = dialog->getChildByName("vip-confirm");
+    ASSERT_NE(confirm, nullptr);
+    tap(static_cast<cocos2d::MenuItemSprite*>(find(confirm, "item-quantity-confirm")));
+    ASSERT_TRUE(pump([&] { return transport->count("activities.state") == states + 1; }));
+    ASSERT_TRUE(server().admin().waitForHeld("activities.state", 1, std::chrono::seconds(10)));
+    harness.step(0.0f);
+    EXPECT_NE(button(dialog, "vip-claimed-button"), nullptr);
+    EXPECT_EQ(button(dialog, "vip-claim-button"), nullptr);
+    server().admin().releaseHeld();
+    EXPECT_TRUE(pump([&] { return !dialog->busy(); }));
+    EXPECT_NE(button(dialog, "vip-claimed-button"), nullptr);
+}
+
 TEST_F(VipTest, RefusedClaimAndFailedRefreshShowTheirTexts)
 {
     enterWithCharacter();

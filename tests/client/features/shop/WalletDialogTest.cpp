@@ -156,7 +156,8 @@ TEST_F(WalletDialog, ExchangeAmountsAreCheckedInOrder)
             ASSERT_NE(confirmation(probe), nullptr) << c.what;
             EXPECT_EQ(confirmation(probe)->params().message, c.message) << c.what;
             EXPECT_EQ(confirmation(probe)->params().mode, 0) << c.what;
-            EXPECT_EQ(confirmation(probe)->params().currencyIcon, "/assets/imgs/img9972.bin");
+            EXPECT_EQ(confirmation(probe)->params().confirmIcon, "/assets/imgs/img9972.bin") << c.what;
+            EXPECT_EQ(confirmation(probe)->params().currencyIcon, "") << c.what;
             // A second press opens no second confirmation.
             submit(probe);
             int confirms = 0;
@@ -429,10 +430,12 @@ TEST_F(WalletServer, TheStateRequestAndItsPollLeaveAnUnchangedScreenAlone)
     EXPECT_FALSE(wallet->packages().empty());
 
     const int64_t drawn = wallet->rebuildCount();
+    const int64_t parses = qarn::payment::walletReplyParseCount();
     advance(10.1f);
     ASSERT_TRUE(settle());
     EXPECT_EQ(walletRequests("state").size(), 2u);
     EXPECT_EQ(wallet->rebuildCount(), drawn);
+    EXPECT_EQ(qarn::payment::walletReplyParseCount(), parses + 1) << "a poll's reply is parsed once";
     // A credit changes balance and revision: the next poll redraws.
     creditWallet(30000);
     advance(10.1f);

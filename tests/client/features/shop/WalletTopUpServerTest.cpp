@@ -4,6 +4,7 @@
 #include "WalletFixture.h"
 
 #include "2d/CCSprite.h"
+#include "assets/BootstrapResources.h"
 #include "platform/CCApplication.h"
 #include "platform/CCPlatformSeams.h"
 
@@ -150,13 +151,16 @@ TEST_F(TopUpServer, ACreateShowsTheLiveCardWithTheServersQrAndSendsNoCredentials
         EXPECT_FALSE(request.authorization) << request.target;
         EXPECT_FALSE(request.cookie) << request.target;
     }
-    // The download hands the browser the address with its parameter.
+    // The download hands the browser the address with its parameter; the network settings the
+    // address is checked against were read for the fetch and are not read again.
+    auto& bootstrap = qarn::assets::BootstrapResources::instance();
+    const size_t settingsReads = bootstrap.readCount("network_config.json");
     tap(wallet, "qr-download-button");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], wallet->orderQrUrl() + "?download=true");
 
     // The enlarged QR: a touch ending on the card keeps it, the download opens the address, and
-    // a touch that starts on the card and ends outside closes it.
+    // a touch that starts on the card and ends outside closes it; a cancelled one does nothing.
     cocos2d::Node* area = find(wallet, "qr-image-tap-area");
     const cocos2d::Vec2 onQr = area->getParent()->convertToWorldSpace(area->getPosition());
     harness.touchBegan(onQr);
@@ -181,6 +185,15 @@ TEST_F(TopUpServer, ACreateShowsTheLiveCardWithTheServersQrAndSendsNoCredentials
     harness.touchEnded(onDownload);
     harness.step();
     EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(bootstrap.readCount("network_config.json"), settingsReads);
+    // A cancelled touch is no tap: it neither downloads nor closes.
+    harness.touchBegan(onDownload);
+    harness.touchCancelled(onDownload);
+    harness.touchBegan(onCard);
+    harness.touchCancelled(cocos2d::Vec2(2, 2));
+    harness.step();
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_NE(wallet->getChildByName("qr-image-preview"), nullptr);
     harness.touchBegan(onCard);
     harness.touchEnded(cocos2d::Vec2(2, 2));
     harness.step();

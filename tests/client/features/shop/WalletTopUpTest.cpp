@@ -378,6 +378,36 @@ TEST_F(TopUpReplies, HistoryRepliesAreRefusedWhole)
     }
 }
 
+// The older-page button follows the reply's own fields: "more" as a bool and a cursor above 0.
+TEST_F(TopUpReplies, TheOlderPageNeedsMoreAndAPositiveNextCursor)
+{
+    probe->selectHistoryTab();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(pump([&] { return !probe->sePayBusy(); }));
+    const struct {
+        const char* what;
+        const char* paging;
+        bool older;
+    } rows[] = {
+        {"more and a cursor", R"(,"historyHasMore":true,"historyNextCursor":7)", true},
+        {"more without a cursor", R"(,"historyHasMore":true)", false},
+        {"more and cursor 0", R"(,"historyHasMore":true,"historyNextCursor":0)", false},
+        {"more and a negative cursor", R"(,"historyHasMore":true,"historyNextCursor":-4)", false},
+        {"more and a cursor as text", R"(,"historyHasMore":true,"historyNextCursor":"7")", false},
+        {"a cursor without more", R"(,"historyHasMore":false,"historyNextCursor":7)", false},
+        {"more as text", R"(,"historyHasMore":"true","historyNextCursor":7)", false},
+        {"more again", R"(,"historyHasMore":true,"historyNextCursor":12)", true},
+    };
+    int entries = 1;
+    for (const auto& row : rows) {
+        // Each page differs from the last, so each one is drawn.
+        probe->sePay(orderReply("null", true, R"(,"history":)" + historyArray(entries++) + row.paging));
+        EXPECT_TRUE(probe->historyLoaded()) << row.what;
+        EXPECT_FALSE(probe->historyError()) << row.what;
+        EXPECT_EQ(find(probe, "history-older") != nullptr, row.older) << row.what;
+    }
+}
+
 class TopUpForms : public TopUpReplies {
 protected:
     size_t walletCalls() const { return transport->count("wallet.execute"); }
@@ -481,6 +511,8 @@ TEST_F(TopUpForms, AConfirmationFromBeforeAResetCreatesNothing)
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->params().message, "Tạo mã nạp 50.000 đ vào ví tài khoản? Mã có hạn 15 phút.");
     EXPECT_EQ(confirm->params().mode, 0);
+    EXPECT_EQ(confirm->params().confirmIcon, "/assets/imgs/img9972.bin");
+    EXPECT_EQ(confirm->params().currencyIcon, "");
     auto* confirmButton = dynamic_cast<cocos2d::MenuItem*>(find(confirm, "item-quantity-confirm"));
     ASSERT_NE(confirmButton, nullptr);
     // Kept alive past the reset, which takes it off the wallet.
