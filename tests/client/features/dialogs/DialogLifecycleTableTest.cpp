@@ -28,6 +28,7 @@
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/pet-details/PetExchangeDialog.h"
+#include "features/pet/PetDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/social/FriendSession.h"
@@ -542,6 +543,35 @@ std::vector<MainAction> shopActions()
     };
 }
 
+std::vector<MainAction> petScreenActions()
+{
+    using qarn::pet::PetDialog;
+    return {
+        {"an experience item on the selected pet",
+         [] {
+             onServer([](qarn::server::db::Transaction& tx, int64_t character) {
+                 tx.exec("UPDATE characters SET level = 60 WHERE id = ?1", character);
+                 tx.exec("UPDATE pets SET level = 10, exp = 0 WHERE character_id = ?1", character);
+             });
+         },
+         [](cocos2d::Node* node) {
+             auto* screen = within<PetDialog>(node);
+             if (!screen)
+                 return false;
+             screen->selectTab(PetDialog::Upgrade);
+             return screen->useExpItem(1801, false) && screen->expInFlight();
+         },
+         [](cocos2d::Node* node) {
+             auto* screen = within<PetDialog>(node);
+             return screen && !screen->expInFlight() && screen->expAnimating();
+         },
+         [](cocos2d::Node* node) {
+             auto* screen = within<PetDialog>(node);
+             return screen->expInFlight() || screen->isBusy();
+         }},
+    };
+}
+
 std::vector<MainAction> petExchangeActions()
 {
     using qarn::pet::PetExchangeDialog;
@@ -657,6 +687,7 @@ const std::map<std::string, std::vector<MainAction>>& mainActions()
         {qarn::lobby::feature::kMail, mailActions()},
         {qarn::lobby::feature::kSevenDayEvent, sevenDayActions()},
         {qarn::lobby::feature::kShop, shopActions()},
+        {qarn::lobby::feature::kPets, petScreenActions()},
         {qarn::lobby::feature::kPetExchange, petExchangeActions()},
         {qarn::lobby::feature::kArenaMonument, monumentActions()},
         {qarn::lobby::feature::kTreasureHunt, treasureHuntActions()},
