@@ -28,6 +28,7 @@
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/pet-details/PetExchangeDialog.h"
+#include "features/pet-details/PetFormationDialog.h"
 #include "features/pet/PetDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
@@ -597,6 +598,24 @@ std::vector<MainAction> petExchangeActions()
     };
 }
 
+std::vector<MainAction> formationActions()
+{
+    using qarn::petformation::PetFormationDialog;
+    return {
+        {"the save of a changed formation on close", {},
+         [](cocos2d::Node* node) {
+             auto* editor = within<PetFormationDialog>(node);
+             if (!editor || editor->profile().pets.size() < 3)
+                 return false;
+             editor->clearSlot(false, 0);
+             editor->selectPet(editor->profile().pets[2].id);
+             editor->dismiss();
+             return editor->isSaving();
+         },
+         {}, [](cocos2d::Node* node) { return within<PetFormationDialog>(node)->isSaving(); }},
+    };
+}
+
 std::vector<MainAction> monumentActions()
 {
     using qarn::arena::ArenaMonumentPreviewDialog;
@@ -689,6 +708,7 @@ const std::map<std::string, std::vector<MainAction>>& mainActions()
         {qarn::lobby::feature::kShop, shopActions()},
         {qarn::lobby::feature::kPets, petScreenActions()},
         {qarn::lobby::feature::kPetExchange, petExchangeActions()},
+        {qarn::lobby::feature::kPetFormation, formationActions()},
         {qarn::lobby::feature::kArenaMonument, monumentActions()},
         {qarn::lobby::feature::kTreasureHunt, treasureHuntActions()},
         {qarn::lobby::feature::kVip, vipActions()},
