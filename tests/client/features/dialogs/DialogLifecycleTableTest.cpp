@@ -316,6 +316,8 @@ struct MainAction {
     std::function<bool(cocos2d::Node*)> inFlight;
     // What the opened dialog asks for before its action can start, where the lobby would give it.
     std::function<void(cocos2d::Node*)> load = {};
+    // Whether what the opening asked for outside the api queue is answered.
+    std::function<bool(cocos2d::Node*)> ready = {};
 };
 
 using qarn::duck_incubator::DuckIncubatorDialog;
@@ -680,11 +682,18 @@ std::vector<MainAction> friendsActions()
          {},
          [](cocos2d::Node* node) {
              auto* friends = within<FriendsDialog>(node);
-             if (!friends || !friends->friendSession() || !tapNamed(friends, "friends-action-4"))
+             if (!friends || !friends->friendSession() || friends->friendSession()->busy ||
+                 !tapNamed(friends, "friends-action-4"))
                  return false;
              return friends->friendSession()->busy;
          },
-         {}, [](cocos2d::Node* node) { return within<FriendsDialog>(node)->friendSession()->busy; }},
+         {}, [](cocos2d::Node* node) { return within<FriendsDialog>(node)->friendSession()->busy; },
+         {},
+         // The opening's read of the lists goes outside the api queue.
+         [](cocos2d::Node* node) {
+             auto* friends = within<FriendsDialog>(node);
+             return friends && friends->friendSession() && !friends->friendSession()->busy;
+         }},
     };
 }
 
@@ -753,6 +762,9 @@ protected:
         if (action.load)
             action.load(node);
         ASSERT_TRUE(settle());
+        if (action.ready) {
+            ASSERT_TRUE(pump([&] { return action.ready(node); })) << "the opening's reads are not answered";
+        }
         frames(2);
         const unsigned int references = node->getReferenceCount();
         const auto& queue = api().requestQueue();
