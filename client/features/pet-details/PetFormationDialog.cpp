@@ -556,13 +556,17 @@ void PetFormationDialog::onSaveReply(bool ok, const network::CharacterProfile& p
                                      const std::string& message)
 {
     savingFormation = false;
+    // Off the scene the closing animation would never end: only the saved profile is kept.
+    if (!isRunning()) {
+        if (ok)
+            synchronizeProfileState(profile);
+        return;
+    }
     if (ok) {
         synchronizeProfileState(profile);
         finishDismiss();
         return;
     }
-    if (!isRunning())
-        return;
     if (code == kDuplicateTemplateCode)
         toast(localVi[kTextDuplicateTemplate]);
     else

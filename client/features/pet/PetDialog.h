@@ -79,6 +79,8 @@ public:
 
     static PetDialog* create(const network::CharacterProfile& profile, ProfileCallback profileCallback);
     ~PetDialog() override;
+    // Taken off the scene for good: the experience batch ends with the animations it waited on.
+    void cleanup() override;
 
     void present(ProfileCallback profileCallback, PowerCallback powerCallback);
     void setProfile(const network::CharacterProfile& profile);
@@ -293,6 +295,8 @@ private:
     friend struct PetGrowthTestAccess;
     void clearUpgradeViews();
     void expHoldTick(int templateId);
+    // Ends the experience batch without drawing: the screen is off the scene.
+    void dropExpBatch();
     // The end shared by the four growth steps: the new profile, the redraw and the overlay.
     void showEnhancementResult(const network::CharacterPet& before, const network::CharacterProfile& next,
                                int64_t powerBefore, int mode, bool withSource);

@@ -259,6 +259,13 @@ void PetDialog::finishGrowthBatch()
 void PetDialog::handleExpMutation(bool ok, const network::CharacterProfile& reply, const network::ApiError& error)
 {
     expRequestInFlight = false;
+    // Off the scene nothing would run the bar or the next use: the batch ends with the reply's data.
+    if (!isRunning()) {
+        if (ok)
+            profile = reply;
+        dropExpBatch();
+        return;
+    }
     if (expUseQueue.empty()) {
         finishGrowthBatch();
         return;
@@ -454,6 +461,25 @@ void PetDialog::animateExpProgress(int oldLevel, int64_t oldExp, int64_t oldExpM
     auto* sequence = cocos2d::Sequence::create(steps);
     sequence->setTag(kExpAnimationTag);
     detailLayer->runAction(sequence);
+}
+
+void PetDialog::dropExpBatch()
+{
+    stopActionByTag(kExpHoldTag);
+    heldExpItemId = 0;
+    expUseQueue.clear();
+    expAnimationRunning = false;
+    pendingPetLevelUps = 0;
+    petLevelUpFeedbackPlaying = false;
+    busy = false;
+}
+
+void PetDialog::cleanup()
+{
+    // A use still out ends the batch when it is answered.
+    if (expAnimationRunning && !expRequestInFlight)
+        dropExpBatch();
+    cocos2d::Node::cleanup();
 }
 
 void PetDialog::finishExpAnimation()

@@ -21,11 +21,19 @@
 #include "db/Database.h"
 #include "features/activity/ActivityDialog.h"
 #include "features/activity/SevenDayEventDialog.h"
+#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
+#include "features/challenges/TreasureHuntDialog.h"
 #include "features/challenges/TrialTowerDialog.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "features/inventory/InventoryDialog.h"
+#include "features/pet-details/PetExchangeDialog.h"
+#include "features/pet-details/PetFormationDialog.h"
+#include "features/pet/PetDialog.h"
 #include "features/shop/ShopDialog.h"
+#include "features/shop/VipPrivilegeDialog.h"
+#include "features/social/FriendSession.h"
+#include "features/social/FriendsDialog.h"
 #include "features/social/MailDialog.h"
 #include "features/upgrading/EquipmentForgeDialog.h"
 #include "features/upgrading/EquipmentForgeRewardDialog.h"
@@ -270,6 +278,33 @@ Dialog* as(cocos2d::Node* node)
     return dynamic_cast<Dialog*>(node);
 }
 
+// The dialog itself where the lobby's node only holds it.
+template <typename Dialog>
+Dialog* within(cocos2d::Node* node)
+{
+    if (!node)
+        return nullptr;
+    if (auto* found = dynamic_cast<Dialog*>(node))
+        return found;
+    for (cocos2d::Node* child : node->getChildren())
+        if (auto* found = within<Dialog>(child))
+            return found;
+    return nullptr;
+}
+
+// The running case's engine, for the rows whose action starts with a tap on a widget.
+cocos2d::testing::EngineHarness* tappingEngine = nullptr;
+
+bool tapNamed(cocos2d::Node* root, const std::string& name)
+{
+    cocos2d::Node* target = findNamed(root, name);
+    if (!target || !tappingEngine)
+        return false;
+    const cocos2d::Size size = target->getContentSize();
+    tappingEngine->tap(target->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    return true;
+}
+
 // One main action of a dialog: what the server needs first, how the player starts it, and, for an
 // action whose reply waits for an animation, whether the reply is in and waiting.
 struct MainAction {
@@ -281,6 +316,8 @@ struct MainAction {
     std::function<bool(cocos2d::Node*)> inFlight;
     // What the opened dialog asks for before its action can start, where the lobby would give it.
     std::function<void(cocos2d::Node*)> load = {};
+    // Whether what the opening asked for outside the api queue is answered.
+    std::function<bool(cocos2d::Node*)> ready = {};
 };
 
 using qarn::duck_incubator::DuckIncubatorDialog;
@@ -509,6 +546,163 @@ std::vector<MainAction> shopActions()
     };
 }
 
+std::vector<MainAction> petScreenActions()
+{
+    using qarn::pet::PetDialog;
+    return {
+        {"an experience item on the selected pet",
+         [] {
+             onServer([](qarn::server::db::Transaction& tx, int64_t character) {
+                 tx.exec("UPDATE characters SET level = 60 WHERE id = ?1", character);
+                 tx.exec("UPDATE pets SET level = 10, exp = 0 WHERE character_id = ?1", character);
+             });
+         },
+         [](cocos2d::Node* node) {
+             auto* screen = within<PetDialog>(node);
+             if (!screen)
+                 return false;
+             screen->selectTab(PetDialog::Upgrade);
+             return screen->useExpItem(1801, false) && screen->expInFlight();
+         },
+         [](cocos2d::Node* node) {
+             auto* screen = within<PetDialog>(node);
+             return screen && !screen->expInFlight() && screen->expAnimating();
+         },
+         [](cocos2d::Node* node) {
+             auto* screen = within<PetDialog>(node);
+             return screen->expInFlight() || screen->isBusy();
+         }},
+    };
+}
+
+std::vector<MainAction> petExchangeActions()
+{
+    using qarn::pet::PetExchangeDialog;
+    // The start set holds the fragments of this pet.
+    constexpr int32_t kStartSetPet = 31110;
+    return {
+        {"a summon from fragments", {},
+         [](cocos2d::Node* node) {
+             auto* exchange = within<PetExchangeDialog>(node);
+             if (!exchange)
+                 return false;
+             for (const auto& entry : exchange->entries()) {
+                 if (entry.templateId != kStartSetPet)
+                     continue;
+                 const int32_t owned = exchange->ownedFragments(entry.templateId);
+                 exchange->handleSummon(entry, owned, owned);
+                 return activate(exchange->confirmation(), "pet-exchange-confirm-button") &&
+                        exchange->isSummonPending();
+             }
+             return false;
+         },
+         {}, [](cocos2d::Node* node) { return within<PetExchangeDialog>(node)->isSummonPending(); }},
+    };
+}
+
+std::vector<MainAction> formationActions()
+{
+    using qarn::petformation::PetFormationDialog;
+    return {
+        {"the save of a changed formation on close", {},
+         [](cocos2d::Node* node) {
+             auto* editor = within<PetFormationDialog>(node);
+             if (!editor || editor->profile().pets.size() < 3)
+                 return false;
+             editor->clearSlot(false, 0);
+             editor->selectPet(editor->profile().pets[2].id);
+             editor->dismiss();
+             return editor->isSaving();
+         },
+         {}, [](cocos2d::Node* node) { return within<PetFormationDialog>(node)->isSaving(); }},
+    };
+}
+
+std::vector<MainAction> monumentActions()
+{
+    using qarn::arena::ArenaMonumentPreviewDialog;
+    return {
+        {"the chest's claim", {},
+         [](cocos2d::Node* node) {
+             auto* monument = within<ArenaMonumentPreviewDialog>(node);
+             if (!monument)
+                 return false;
+             monument->claimChest();
+             return monument->claiming();
+         },
+         {}, [](cocos2d::Node* node) { return within<ArenaMonumentPreviewDialog>(node)->claiming(); }},
+    };
+}
+
+std::vector<MainAction> treasureHuntActions()
+{
+    using qarn::challenge::TreasureHuntDialog;
+    return {
+        // No accessor of its own: the queue's checks stand for it.
+        {"a composition", {},
+         [](cocos2d::Node* node) {
+             auto* hunt = within<TreasureHuntDialog>(node);
+             if (!hunt || !hunt->loaded())
+                 return false;
+             hunt->onSynthesizeClicked();
+             return hunt->getChildByName(TreasureHuntDialog::kSynthesisWaiting) != nullptr;
+         },
+         // Its waiting animation comes from the downloaded store, which this program does not
+         // open: the gate lets the reply through at once.
+         {}, {}},
+    };
+}
+
+std::vector<MainAction> vipActions()
+{
+    using qarn::vip::VipPrivilegeDialog;
+    return {
+        {"the gift's claim",
+         [] {
+             onServer([](qarn::server::db::Transaction& tx, int64_t character) {
+                 tx.exec("UPDATE characters SET vip_level = 1, recharged_diamonds = 250 WHERE id = ?1", character);
+             });
+         },
+         [](cocos2d::Node* node) {
+             auto* vip = within<VipPrivilegeDialog>(node);
+             if (!vip)
+                 return false;
+             vip->claimVip();
+             return activate(vip->getChildByName("vip-confirm"), "item-quantity-confirm") && vip->busy();
+         },
+         {}, [](cocos2d::Node* node) { return within<VipPrivilegeDialog>(node)->busy(); }},
+    };
+}
+
+std::vector<MainAction> friendsActions()
+{
+    using qarn::social::FriendsDialog;
+    return {
+        {"claiming every gift",
+         {},
+         [](cocos2d::Node* node) {
+             auto* friends = within<FriendsDialog>(node);
+             if (!friends || !friends->friendSession() || friends->friendSession()->busy ||
+                 !tapNamed(friends, "friends-action-4"))
+                 return false;
+             return friends->friendSession()->busy;
+         },
+         {}, [](cocos2d::Node* node) { return within<FriendsDialog>(node)->friendSession()->busy; },
+         {},
+         // The opening's read of the lists goes outside the api queue.
+         [](cocos2d::Node* node) {
+             auto* friends = within<FriendsDialog>(node);
+             return friends && friends->friendSession() && !friends->friendSession()->busy;
+         }},
+    };
+}
+
+// Considered and left out, having no request of their own to start: the challenge hub (it only
+// opens the challenges), the chat (its line goes out through the lobby's realtime link), the
+// leaderboard (browsing), the clan list (sample rows; applying opens the clan's screen) and the
+// pet handbook (browsing; its collect is the lobby's hook). Not here though they have one, as this
+// program does not open the downloaded store: the arena (its challenge does not start without its
+// waiting animation) and the guardian (its factory makes nothing without its rig).
 const std::map<std::string, std::vector<MainAction>>& mainActions()
 {
     static const std::map<std::string, std::vector<MainAction>> table = {
@@ -521,6 +715,13 @@ const std::map<std::string, std::vector<MainAction>>& mainActions()
         {qarn::lobby::feature::kMail, mailActions()},
         {qarn::lobby::feature::kSevenDayEvent, sevenDayActions()},
         {qarn::lobby::feature::kShop, shopActions()},
+        {qarn::lobby::feature::kPets, petScreenActions()},
+        {qarn::lobby::feature::kPetExchange, petExchangeActions()},
+        {qarn::lobby::feature::kPetFormation, formationActions()},
+        {qarn::lobby::feature::kArenaMonument, monumentActions()},
+        {qarn::lobby::feature::kTreasureHunt, treasureHuntActions()},
+        {qarn::lobby::feature::kVip, vipActions()},
+        {qarn::lobby::feature::kFriends, friendsActions()},
     };
     return table;
 }
@@ -561,13 +762,19 @@ protected:
         if (action.load)
             action.load(node);
         ASSERT_TRUE(settle());
+        if (action.ready) {
+            ASSERT_TRUE(pump([&] { return action.ready(node); })) << "the opening's reads are not answered";
+        }
         frames(2);
         const unsigned int references = node->getReferenceCount();
         const auto& queue = api().requestQueue();
 
         transport->holding = beforeTheReply;
         const size_t posted = transport->posted;
-        ASSERT_TRUE(action.start(node)) << "the action did not start";
+        tappingEngine = &harness;
+        const bool started = action.start(node);
+        tappingEngine = nullptr;
+        ASSERT_TRUE(started) << "the action did not start";
         if (beforeTheReply) {
             ASSERT_TRUE(pump([&] { return transport->held() > 0; })) << "no request went out";
         } else {
