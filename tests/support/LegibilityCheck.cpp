@@ -14,6 +14,7 @@
 #include <typeinfo>
 
 #include "2d/CCDrawNode.h"
+#include "2d/CCFontAtlas.h"
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
 #include "2d/CCNode.h"
@@ -67,6 +68,35 @@ Box boxOf(const cocos2d::Mat4& world, float x0, float y0, float x1, float y1)
     return box;
 }
 
+// Where a label's glyphs are drawn, in its own space: its box is the line boxes (or the dimensions
+// it was given), wider than the ink. False when it draws no glyph.
+struct LabelGlyphs : cocos2d::Label {
+    static bool ink(const cocos2d::Label* label, Box* box)
+    {
+        const auto& letters = label->*(&LabelGlyphs::_letters);
+        const cocos2d::FontAtlas* atlas = label->*(&LabelGlyphs::_fontAtlas);
+        if (!atlas)
+            return false;
+        bool any = false;
+        for (const auto& letter : letters) {
+            if (!letter.visible)
+                continue;
+            const cocos2d::FontLetterDefinition* def = atlas->getLetterDefinition(letter.ch);
+            if (!def || def->width <= 0 || def->height <= 0)
+                continue;
+            const Box glyph{letter.x, letter.y, letter.x + def->width, letter.y + def->height};
+            if (!any)
+                *box = glyph;
+            box->minX = std::min(box->minX, glyph.minX);
+            box->minY = std::min(box->minY, glyph.minY);
+            box->maxX = std::max(box->maxX, glyph.maxX);
+            box->maxY = std::max(box->maxY, glyph.maxY);
+            any = true;
+        }
+        return any;
+    }
+};
+
 std::string typeName(const cocos2d::Node* node)
 {
     const char* mangled = typeid(*node).name();
@@ -85,6 +115,8 @@ struct Visited {
     std::string path;
     cocos2d::Mat4 world;
     Box box; // world box of the content rectangle (of the shapes, for a draw node)
+    Box ink; // a label's: world box of its glyphs
+    bool inked = false;
     Box clip; // where clipping layouts around it let it show
     bool shown = false; // it and its ancestors visible
     bool backdrop = false;
@@ -98,8 +130,10 @@ std::vector<cocos2d::Node*> drawOrder(cocos2d::Node* node)
     if (auto* prot = dynamic_cast<cocos2d::ProtectedNode*>(node))
         for (cocos2d::Node* c : prot->getProtectedChildren())
             children.push_back(c);
+    // A scroll view hands out its inner container's children as its own.
     for (cocos2d::Node* c : node->getChildren())
-        children.push_back(c);
+        if (c->getParent() == node)
+            children.push_back(c);
     std::stable_sort(children.begin(), children.end(), [](const cocos2d::Node* a, const cocos2d::Node* b) {
         return a->getLocalZOrder() < b->getLocalZOrder();
     });
@@ -173,6 +207,12 @@ private:
             v.backdrop = true;
         if (node->getDisplayedOpacity() == 0 && !named)
             v.backdrop = false;
+        if (auto* label = dynamic_cast<cocos2d::Label*>(node)) {
+            Box local;
+            v.inked = LabelGlyphs::ink(label, &local);
+            if (v.inked)
+                v.ink = boxOf(v.world, local.minX, local.minY, local.maxX, local.maxY);
+        }
         if (auto* layout = dynamic_cast<cocos2d::ui::Layout*>(node); layout && layout->isClippingEnabled()) {
             v.clips = true;
             v.clip = v.clip.intersect(v.box);
@@ -265,9 +305,16 @@ bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c 
 // What of the text is a raw value, or empty.
 std::string rawValueIn(const std::string& text)
 {
+    // A number written with a leading zero is a code (an account, a phone number), never a time.
     size_t digits = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         digits = std::isdigit(static_cast<unsigned char>(text[i])) ? digits + 1 : 0;
+        if (digits == 1 && text[i] == '0') {
+            while (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))
+                ++i;
+            digits = 0;
+            continue;
+        }
         if (digits == 9) {
             size_t end = i + 1;
             while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
@@ -342,11 +389,11 @@ public:
         for (int i = 0; i < static_cast<int>(_walker.nodes.size()); ++i) {
             const Visited& v = _walker.nodes[i];
             auto* label = dynamic_cast<cocos2d::Label*>(v.node);
-            if (!label || !v.shown || label->getString().empty() || label->getDisplayedOpacity() == 0 ||
+            if (!label || !v.shown || !v.inked || label->getString().empty() || label->getDisplayedOpacity() == 0 ||
                 label->getTextColor().a == 0)
                 continue;
-            const Box box = v.box.intersect(v.clip);
-            if (box.empty())
+            const Box box = v.ink.intersect(v.clip);
+            if (box.empty() || covered(i))
                 continue;
             labels.push_back({i, label, box});
         }
@@ -370,6 +417,11 @@ private:
         f.path = _walker.nodes[l.index].path;
         f.text = l.label->getString();
         f.detail = detail;
+        const Box& box = _walker.nodes[l.index].ink;
+        f.x = box.minX;
+        f.y = box.minY;
+        f.width = box.width();
+        f.height = box.height();
         return f;
     }
 
@@ -393,6 +445,18 @@ private:
             box.maxX >= _viewport.maxX - slack && box.maxY >= _viewport.maxY - slack;
     }
 
+    // A backdrop drawn after the label over its centre: the label is behind a dialog or a dim layer.
+    bool covered(int index) const
+    {
+        const auto& nodes = _walker.nodes;
+        const Box& box = nodes[index].ink;
+        const cocos2d::Vec2 centre((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
+        for (int i = nodes[index].end; i < static_cast<int>(nodes.size()); ++i)
+            if (nodes[i].backdrop && nodes[i].shown && nodes[i].box.intersect(nodes[i].clip).contains(centre))
+                return true;
+        return false;
+    }
+
     // The nearest backdrop under the label (see the header), or -1.
     int panelOf(const ShownLabel& l) const
     {
@@ -402,33 +466,43 @@ private:
         const cocos2d::Vec2 anchorLocal(size.x * self.node->getAnchorPoint().x, size.y * self.node->getAnchorPoint().y);
         const Box anchorBox = boxOf(self.world, anchorLocal.x, anchorLocal.y, anchorLocal.x, anchorLocal.y);
         const cocos2d::Vec2 anchor(anchorBox.minX, anchorBox.minY);
-        const float labelArea = self.box.area();
+        const float labelArea = self.ink.area();
         auto fits = [&](int i) {
             const Visited& v = nodes[i];
             return v.backdrop && v.shown && !v.box.empty() && v.box.contains(anchor) && v.box.area() >= labelArea &&
-                !coversViewport(v.box);
+                v.box.intersect(self.ink).area() * 2 >= labelArea && !coversViewport(v.box);
         };
         int branch = l.index;
         for (int a = self.parent; a >= 0; branch = a, a = nodes[a].parent) {
             if (nodes[a].clips)
                 return -1;
-            for (int i = branch - 1; i > a; --i)
-                if (fits(i) && nodes[i].end <= branch)
-                    return i;
+            int found = -1;
+            for (int i = a + 1; i < branch; i = nodes[i].end)
+                if (fits(i))
+                    found = i; // the last drawn lies on top
+            if (found >= 0)
+                return found;
             if (fits(a))
                 return a;
         }
         return -1;
     }
 
+    // How far an outline's halo reaches past the letters: it may touch an edge or another text.
+    static float halo(const cocos2d::Label* label)
+    {
+        return label->getOutlineSize() > 0 && label->getEffectColor().a > 0 ? float(label->getOutlineSize()) : 0.f;
+    }
+
     void checkBounds(const ShownLabel& l)
     {
-        const Box& box = _walker.nodes[l.index].box;
+        const Box& box = _walker.nodes[l.index].ink;
+        const float allowed = _options.slackPoints + halo(l.label);
         std::string side;
         const int panel = panelOf(l);
         if (panel >= 0) {
             const float out = overflow(box, _walker.nodes[panel].box, &side);
-            if (out > _options.slackPoints) {
+            if (out > allowed) {
                 LegibilityFinding f = finding(LegibilityKind::OutsidePanel, l,
                                               "leaves its panel " + _walker.nodes[panel].path + " by " +
                                                   formatPoints(out) + " points at the " + side);
@@ -437,7 +511,7 @@ private:
             }
         }
         const float out = overflow(box, _viewport, &side);
-        if (out > _options.slackPoints)
+        if (out > allowed)
             _found.push_back(finding(LegibilityKind::OutsideViewport, l,
                                      "leaves the viewport by " + formatPoints(out) + " points at the " + side));
     }
@@ -460,7 +534,11 @@ private:
             avoid.push_back({sc.r * 255.0, sc.g * 255.0, sc.b * 255.0});
         }
         Rgb ground = text;
-        const bool measured = groundColour(_frame, l.box, avoid, &ground);
+        // The glyphs' box and a rim of 2 points: the ground between and around the letters.
+        const Box& ink = _walker.nodes[l.index].ink;
+        const Box around =
+            Box{ink.minX - 2, ink.minY - 2, ink.maxX + 2, ink.maxY + 2}.intersect(_walker.nodes[l.index].clip);
+        const bool measured = groundColour(_frame, around, avoid, &ground);
         double ratio = contrast(blend(text, alpha, ground), ground);
         std::string against = measured ? "the ground" : "a ground of its own colour";
         if (outlined) {
@@ -496,7 +574,8 @@ private:
     void checkOverlap(const ShownLabel& a, const ShownLabel& b)
     {
         const Box both = a.box.intersect(b.box);
-        if (both.width() <= _options.slackPoints || both.height() <= _options.slackPoints)
+        const float allowed = _options.slackPoints + halo(a.label) + halo(b.label);
+        if (both.width() <= allowed || both.height() <= allowed)
             return;
         LegibilityFinding f = finding(LegibilityKind::Overlap, a,
                                       "overlaps " + _walker.nodes[b.index].path + " by " + formatPoints(both.width()) +
@@ -583,7 +662,11 @@ std::ostream& operator<<(std::ostream& out, const LegibilityFinding& finding)
         out << " \"" << finding.text << "\"";
     if (!finding.otherText.empty())
         out << " / \"" << finding.otherText << "\"";
-    return out << ": " << finding.detail;
+    out << ": " << finding.detail;
+    if (finding.kind != LegibilityKind::StaleExcuse)
+        out << " [box " << formatPoints(finding.x) << "," << formatPoints(finding.y) << " "
+            << formatPoints(finding.width) << "x" << formatPoints(finding.height) << "]";
+    return out;
 }
 
 void PrintTo(const LegibilityFinding& finding, std::ostream* out) { *out << finding; }

@@ -3,22 +3,31 @@
 // viewport, labels over each other, text too faint against what is drawn under it, and raw values
 // (Unix times, asset names, template ids) shown as text.
 //
-// A label counts when it and every ancestor are visible, its displayed opacity and text alpha are
-// above 0, its text is not empty and some of its box lies inside the clipping layouts around it.
+// A label's box is where its glyphs are drawn (not its line boxes or dimensions, wider than the ink).
+// It counts when it and every ancestor are visible, its displayed opacity and text alpha are
+// above 0, its text is not empty, some of its box lies inside the clipping layouts around it and no
+// backdrop drawn after it lies over its centre (it is behind a dialog, or under a dim layer).
 //
-// Its panel is the nearest backdrop found walking up from the label: at each ancestor, the
-// ancestor itself or one of its children drawn before the branch holding the label, when that node
-// is a backdrop (a sprite or nine-slice, a colour layer, a draw node with shapes, or a node named in
-// panelNames) whose world box contains the label's anchor and is larger than the label both ways.
-// A backdrop covering the whole viewport (a dim layer) is no panel; a clipping layout ends the
-// search, as its own box is where the label may show. Without a panel the viewport is the bound.
+// Its panel is the nearest backdrop found walking up from the label: at each ancestor, the last
+// drawn of its children before the branch holding the label, else the ancestor itself, that is a
+// backdrop (a sprite or nine-slice, a colour layer, a draw node with shapes, or a node named in
+// panelNames) whose world box contains the label's anchor, is at least the label's area and holds
+// at least half of the label (a picture the label merely starts on is no panel of it). A backdrop
+// covering the whole viewport (a dim layer) is no panel; a clipping layout ends the search, as its
+// own box is where the label may show. Without a panel the viewport is the bound.
 //
 // Contrast: the text colour (text colour x displayed colour, its alpha blended over the background)
 // against the background under the label, or against the outline colour when the label has an
 // outline. The background is the dominant colour, in buckets of 16 shades a channel, of the pixels
-// in the label's box that are not within 48 shades of the text colour (nor of the shadow colour for
+// in the label's box and 2 points around it that are not within 48 shades of the text colour (nor of the shadow colour for
 // a label with a shadow): glyph edges blend into many buckets, the ground stays in one. A box of
 // text colour only is text on a matching colour (ratio 1).
+//
+// Bounds and overlaps allow slackPoints, and an outlined label its outline's width more (its halo
+// may touch an edge or the next text). A raw value is a run of nine or more digits not starting with
+// 0 (a Unix time; an account or phone number keeps its leading zero), a word starting IMG or img and
+// a digit or underscore, a file extension of an asset (.png, .bin, ...), or digits only in a label
+// named in nameLabels.
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -53,6 +62,7 @@ struct LegibilityFinding {
     std::string otherPath; // the second label of an overlap, the panel left
     std::string otherText;
     std::string detail;
+    float x = 0, y = 0, width = 0, height = 0; // the label's world box, in points from the lower left
 };
 
 // A finding the design means: the node (its name or path; for an overlap either label) and the

@@ -139,6 +139,14 @@ TEST_F(LegibilityCheck, ReportsWhatEachStateShowsAndNothingElse)
              options->nameLabels = {"title"};
          },
          {{K::RawValue, "title"}}},
+        {"a code with its leading zero and a title touching by its outline",
+         [](Node* root, rendertest::LegibilityOptions*) {
+             labelNamed(root, "body")->setString("No 0123456789");
+             Label* title = labelNamed(root, "title");
+             title->enableOutline(Color4B(0, 0, 0, 255), 2);
+             title->setPositionX(kPanelRight - title->getContentSize().width + 2);
+         },
+         {}},
         {"numbers that are values",
          [](Node* root, rendertest::LegibilityOptions* options) {
              labelNamed(root, "title")->setString("Lv 12");
@@ -147,7 +155,7 @@ TEST_F(LegibilityCheck, ReportsWhatEachStateShowsAndNothingElse)
              options->nameLabels = {"title"};
          },
          {}},
-        {"hidden, transparent and clipped-away labels count for nothing",
+        {"hidden, transparent, clipped-away and covered labels count for nothing",
          [](Node* root, rendertest::LegibilityOptions*) {
              Node* content = root->getChildByName("content");
              Node* hidden = Node::create();
@@ -161,6 +169,11 @@ TEST_F(LegibilityCheck, ReportsWhatEachStateShowsAndNothingElse)
              clip->setPosition(Vec2(100, 20));
              content->addChild(clip);
              legibilityLabel(clip, "scrolled", "IMG_2", 0, 200);
+             legibilityLabel(content, "behind", "IMG_3", 180, 100);
+             Sprite* over = Sprite::createWithTexture(uitest::solidTexture(60, 30, Color4B(90, 40, 40, 255)));
+             over->setAnchorPoint(Vec2::ZERO);
+             over->setPosition(Vec2(175, 95));
+             root->addChild(over);
          },
          {}},
         {"an excuse silences its overlap and only that",
