@@ -16,12 +16,13 @@
 // covering the whole viewport (a dim layer) is no panel; a clipping layout ends the search, as its
 // own box is where the label may show. Without a panel the viewport is the bound.
 //
-// Contrast: the text colour (text colour x displayed colour, its alpha blended over the background)
-// against the background under the label, or against the outline colour when the label has an
-// outline. The background is the dominant colour, in buckets of 16 shades a channel, of the pixels
-// in the label's box and 2 points around it that are not within 48 shades of the text colour (nor of the shadow colour for
-// a label with a shadow): glyph edges blend into many buckets, the ground stays in one. A box of
-// text colour only is text on a matching colour (ratio 1).
+// Contrast (WCAG relative luminance of linearised sRGB, below minContrast is a finding): the text
+// colour (text colour x displayed colour, its alpha blended over the ground) against the ground
+// under the label; an outlined label is judged against its outline too and keeps the better ratio.
+// The ground is the dominant colour, in buckets of 16 shades a channel, of the pixels in the label's
+// box and 2 points around it that are not within 48 shades of the text, outline or shadow colour:
+// glyph edges blend into many buckets, the ground stays in one. Colours within 48 shades are under
+// 3:1 anyway, so a box of those colours only is text on a matching colour (ratio 1).
 //
 // Bounds and overlaps allow slackPoints, and an outlined label its outline's width more (its halo
 // may touch an edge or the next text). A raw value is a run of nine or more digits not starting with
