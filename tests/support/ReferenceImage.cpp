@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <utility>
 
+#include "LegibilityCheck.h"
 #include "PixelTestSupport.h"
 
 namespace rendertest {
@@ -19,6 +22,23 @@ void flattenTree(cocos2d::Node* node, std::vector<std::pair<cocos2d::Node*, floa
     node->setGlobalZOrder(0);
     for (cocos2d::Node* child : node->getChildren())
         flattenTree(child, saved);
+}
+
+// QARN_LEGIBILITY_REPORT=1: what the legibility check finds in the frame, on stderr, failing nothing.
+void reportLegibility(cocos2d::Node* node, const cocos2d::Image& frame, const std::string& referencePath)
+{
+    const char* report = std::getenv("QARN_LEGIBILITY_REPORT");
+    if (!report || std::string(report) != "1")
+        return;
+    const FrameView view{frame.getData(), frame.getWidth(), frame.getHeight(), true, 1.f};
+    const std::vector<LegibilityFinding> findings = checkLegibility(node, view);
+    const std::string state = referencePath.substr(referencePath.rfind('/') + 1);
+    std::fprintf(stderr, "[legibility] %s: %zu finding(s)\n", state.c_str(), findings.size());
+    for (const LegibilityFinding& f : findings) {
+        std::ostringstream line;
+        line << f;
+        std::fprintf(stderr, "[legibility] %s: %s\n", state.c_str(), line.str().c_str());
+    }
 }
 
 } // namespace
@@ -79,6 +99,7 @@ void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referen
     for (const auto& entry : saved)
         entry.first->setGlobalZOrder(entry.second);
     ASSERT_TRUE(drawn);
+    reportLegibility(node, *canvas.image(), referencePath);
     const std::vector<unsigned char> bytes = halfSize(*canvas.image(), true);
     cocos2d::Image actual;
     ASSERT_TRUE(

@@ -37,9 +37,10 @@ bool writeReferenceRequested(); // QARN_WRITE_REFERENCE=1
 
 // Draws node at kFrameWidth x kFrameHeight and compares its half size with the picture at
 // referencePath, leaving the frame at actualPath when they differ; with QARN_WRITE_REFERENCE=1 the
-// reference is rewritten and the test skipped. The offscreen texture ends its pass before commands
-// of a positive global z run, so a tree whose overlays carry one is drawn with global z flattened
-// (those overlays must be last by local z as well).
+// reference is rewritten and the test skipped; with QARN_LEGIBILITY_REPORT=1 what the legibility
+// check (LegibilityCheck.h) finds in the frame goes to stderr, failing nothing. The offscreen
+// texture ends its pass before commands of a positive global z run, so a tree whose overlays carry
+// one is drawn with global z flattened (those overlays must be last by local z as well).
 void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referencePath, const std::string& actualPath,
                                  bool flattenGlobalZ = false);
 
