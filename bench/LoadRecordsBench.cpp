@@ -1,8 +1,9 @@
 // The stand-in under 200 players doing their mixed feature actions for 5 minutes, no kill: the
 // size of the database file and of its write-ahead log, and the requests answered per second,
-// minute by minute. Request records are kept per account up to a bound, so the size levels off as the
-// players' collections grow, and the rate of the last minute holds near that of the first
-// (last_over_first). A table of the minutes goes to the output. The run fails when an account does
+// minute by minute. Request records and finished battle rooms are kept per account up to a bound, so
+// the size levels off as the players' collections grow, and the rate of the last minute holds near
+// that of the first (last_over_first). A table of the minutes goes to the output, and the battle
+// rooms left at the end. The run fails when an account does
 // not add up. Run by hand (the smoke run takes a few seconds):
 //   taskset -c 2-14 qarn-bench --benchmark_filter=LoadRecords
 #include <benchmark/benchmark.h>
@@ -52,7 +53,11 @@ void BM_LoadRecordsFiveMinutesDatabaseSizeAndRatePerMinute(benchmark::State& sta
         state.counters["db_mb_" + minute] = static_cast<double>(sample.databaseBytes) / 1e6;
         state.counters["log_mb_" + minute] = static_cast<double>(sample.logBytes) / 1e6;
     }
+    // Battle rooms are kept while a reader needs them: a few per player, however long the run.
+    std::printf("battle rooms at the end: %lld for %d players\n", static_cast<long long>(run.battleRooms),
+                options.clients);
     std::fflush(stdout);
+    state.counters["battle_rooms"] = static_cast<double>(run.battleRooms);
     state.counters["clients"] = options.clients;
     state.counters["last_over_first"] = first > 0 ? last / first : 0;
     state.counters["mismatched"] = run.mismatchedAccounts;

@@ -339,6 +339,18 @@ void markFinished(Call& call, Room& room, const std::string& result)
     room.finished = true;
     room.result = result;
     save(call, room);
+    if (room.kind == kArena)
+        return; // kept while a report names it
+    call.tx().exec("DELETE FROM battle_rooms WHERE character_id = ?1 AND finished = 1 AND kind <> 'arena' AND"
+                   " id <= (SELECT id FROM battle_rooms WHERE character_id = ?1 AND finished = 1 AND kind <> 'arena'"
+                   " ORDER BY id DESC LIMIT 1 OFFSET ?2)",
+                   room.characterId, kFinishedRoomsKept);
+}
+
+bool forget(db::Transaction& tx, const std::string& roomId)
+{
+    return tx.exec("DELETE FROM battle_rooms WHERE room_id = ?1 AND id < (SELECT MAX(id) FROM battle_rooms)",
+                   roomId) > 0;
 }
 
 int64_t contextInt(const Room& room, const char* key)

@@ -11,6 +11,9 @@
 // battle with the stars the player earned for a special. A scope ("stage-<mode>") holds at most
 // one open room: openInScope() finds it, so a repeated start answers the same battle.
 //
+// Finished rooms stay while a reader needs them: see markFinished(), the arena's reports and the
+// friends' duel reports, which forget() the rest.
+//
 // Teams: characterTeam() is a character's battle formation as it is now (stats with worn pieces,
 // skills from the templates); monsterTeam() builds mobs from templates and levels.
 #include "GameData.h"
@@ -96,7 +99,18 @@ void resolveSpecial(Call& call, Room& room, int32_t turn, int32_t stars);
 // Specials still waiting keep the 0 stars they were simulated with; no later resolve is taken.
 void closeInput(Call& call, Room& room);
 void markSettled(Call& call, Room& room, const std::string& result);
+// Finishing a room its own character alone reads again (any kind but the arena's: a late poll, a
+// repeated settle or finish) lets go of that character's older finished ones of those kinds beyond
+// the newest kFinishedRoomsKept.
 void markFinished(Call& call, Room& room, const std::string& result);
+
+// As many as the gateway keeps whole answers of per account: a retry of a recent settle or finish
+// reads the same result with a request id or without one.
+constexpr int64_t kFinishedRoomsKept = 16;
+
+// Removes a room no reader needs any more; false when it stays because it is the newest room
+// (room ids come from row ids, and the newest row's id would be given again).
+bool forget(db::Transaction& tx, const std::string& roomId);
 
 // A context member of the room (0 when missing).
 int64_t contextInt(const Room& room, const char* key);

@@ -415,10 +415,22 @@ void addReport(Call& call, int64_t characterId, const std::string& battleId, con
                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 1, ?9)",
                    characterId, battleId, std::string(role), std::string(outcome), opponentId, name, gender,
                    std::string(gender == "male" ? "/assets/icons/1001.bin" : "/assets/icons/1002.bin"), call.nowMs());
-    // Only the last reports are kept.
+    // Only the last reports are kept, and a finished battle's room and reward cards while a report
+    // still names it (for its replay).
+    std::vector<std::string> dropped;
+    auto old = call.tx().query("SELECT battle_id FROM arena_reports WHERE character_id = ?1 AND id NOT IN"
+                               " (SELECT id FROM arena_reports WHERE character_id = ?1 ORDER BY id DESC LIMIT ?2)",
+                               characterId, call.data().arena.reportsKept);
+    while (old.next())
+        dropped.push_back(old.text(0));
     call.tx().exec("DELETE FROM arena_reports WHERE character_id = ?1 AND id NOT IN (SELECT id FROM arena_reports"
                    " WHERE character_id = ?1 ORDER BY id DESC LIMIT ?2)",
                    characterId, call.data().arena.reportsKept);
+    for (const std::string& battleId : dropped) {
+        if (call.tx().integer("SELECT COUNT(*) FROM arena_reports WHERE battle_id = ?1", battleId).value_or(0) == 0 &&
+            rooms::forget(call.tx(), battleId))
+            call.tx().exec("DELETE FROM arena_choices WHERE room_id = ?1", battleId);
+    }
 }
 
 void battleFinish(Call& call, Answer& answer)
@@ -602,6 +614,9 @@ void registerArenaArea(Registry& registry)
                   " room_id TEXT PRIMARY KEY,"
                   " cards TEXT NOT NULL,"
                   " selected INTEGER NOT NULL DEFAULT -1);");
+    });
+    registry.migration("arena.2-reports-by-battle", [](db::Transaction& tx) {
+        tx.script("CREATE INDEX arena_reports_by_battle ON arena_reports(battle_id);");
     });
     // The character's arena rank (0 before the first visit).
     registry.profileSection("arenaRank", [](ProfileContext& c, JsonValue& out, JsonAllocator&) {

@@ -309,6 +309,27 @@ rooms::Room duelRoom(Call& call, const std::string& roomId, const char* missing)
     return *room;
 }
 
+// A simulated duel is read (watched, replayed) from the reports of its two sides, each the side's
+// last reportsKept: one of the character's that neither side lists any more goes.
+void forgetUnlistedDuels(Call& call, int64_t characterId)
+{
+    std::vector<std::string> unlisted;
+    auto rows = call.tx().query(
+        "SELECT r.room_id FROM battle_rooms r WHERE r.kind = 'duel' AND r.polls >= ?2 AND"
+        " (r.character_id = ?1 OR r.opponent_id = ?1)"
+        " AND r.id < (SELECT id FROM battle_rooms WHERE kind = 'duel' AND polls >= ?2 AND"
+        " (character_id = ?1 OR opponent_id = ?1) ORDER BY id DESC LIMIT 1 OFFSET ?3)"
+        " AND r.id < (SELECT d.id FROM battle_rooms d WHERE d.kind = 'duel' AND d.polls >= ?2 AND"
+        " (d.character_id = CASE r.character_id WHEN ?1 THEN r.opponent_id ELSE r.character_id END OR"
+        " d.opponent_id = CASE r.character_id WHEN ?1 THEN r.opponent_id ELSE r.character_id END)"
+        " ORDER BY d.id DESC LIMIT 1 OFFSET ?3)",
+        characterId, call.data().battle.pollsUntilCompleted, call.data().friends.reportsKept - 1);
+    while (rows.next())
+        unlisted.push_back(rows.text(0));
+    for (const std::string& id : unlisted)
+        rooms::forget(call.tx(), id);
+}
+
 void duel(Call& call, Answer& answer, int64_t other)
 {
     if (!areFriends(call, other))
@@ -325,6 +346,8 @@ void duel(Call& call, Answer& answer, int64_t other)
     room.acceptsSpecialInput = false;
     room.opponentId = other;
     rooms::write(rooms::create(call, room), call.data().battle, answer.reply, answer.reply.GetAllocator());
+    forgetUnlistedDuels(call, call.characterId());
+    forgetUnlistedDuels(call, other);
 }
 
 void friendReports(Call& call, Answer& answer)

@@ -96,6 +96,7 @@ struct Result {
     std::map<std::string, Tally> byAddress; // latencies, by address
     double seconds = 0;
     std::vector<Sample> samples; // with Options::sampleEvery
+    int64_t battleRooms = -1; // the rows of battle_rooms at the end
 
     double percentile(int p) const
     {
@@ -478,6 +479,7 @@ inline Result run(const Options& options)
         }
         result.recorded =
             tx.integer("SELECT COUNT(*) FROM request_records WHERE status = 200 AND request_id LIKE 'ld-%'").value_or(0);
+        result.battleRooms = tx.integer("SELECT COUNT(*) FROM battle_rooms").value_or(-1);
         for (const Seat& seat : seats) {
             const Holdings held = holdingsOf(tx, seat.player.accountId);
             if (held.sameAs(seat.held))
