@@ -21,6 +21,7 @@
 #include "db/Database.h"
 #include "features/activity/ActivityDialog.h"
 #include "features/activity/SevenDayEventDialog.h"
+#include "features/arena/ArenaDialog.h"
 #include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/challenges/TreasureHuntDialog.h"
@@ -697,12 +698,65 @@ std::vector<MainAction> friendsActions()
     };
 }
 
+std::vector<MainAction> arenaActions()
+{
+    using qarn::arena::ArenaDialog;
+    // The arena opens from level 12.
+    const auto arenaLevel = [] {
+        onServer([](qarn::server::db::Transaction& tx, int64_t character) {
+            tx.exec("UPDATE characters SET level = 12 WHERE id = ?1", character);
+        });
+    };
+    const auto loaded = [](cocos2d::Node* node) {
+        auto* arena = within<ArenaDialog>(node);
+        return arena && arena->stateLoaded() && !arena->stateLoading();
+    };
+    return {
+        {"a challenge to the first opponent",
+         [arenaLevel] {
+             arenaLevel();
+             // A fight left unstarted by an earlier pass keeps both sides busy for minutes.
+             onServer([](qarn::server::db::Transaction& tx, int64_t) {
+                 tx.exec("UPDATE battle_rooms SET finished = 1 WHERE kind = 'arena' AND finished = 0");
+             });
+         },
+         [](cocos2d::Node* node) {
+             auto* arena = within<ArenaDialog>(node);
+             if (!arena || arena->view().opponents.empty())
+                 return false;
+             arena->showChallenge(arena->view().opponents.front());
+             return activate(arena, "arena-challenge-fight") && arena->battleLoading();
+         },
+         // The room is in; the battle opens once the waiting overlay has played its moment.
+         [](cocos2d::Node* node) {
+             auto* arena = within<ArenaDialog>(node);
+             return arena && arena->battleLoading() && arena->isScheduled(ArenaDialog::kOpenBattleKey);
+         },
+         [](cocos2d::Node* node) { return within<ArenaDialog>(node)->battleLoading(); }, {}, loaded},
+        {"the honour's claim",
+         [arenaLevel] {
+             arenaLevel();
+             onServer([](qarn::server::db::Transaction& tx, int64_t character) {
+                 tx.exec("INSERT INTO arena_players (character_id, honor_banked, honor_since) VALUES (?1, 30, 0)"
+                         " ON CONFLICT (character_id) DO UPDATE SET honor_banked = 30, honor_since = 0",
+                         character);
+             });
+         },
+         [](cocos2d::Node* node) {
+             auto* arena = within<ArenaDialog>(node);
+             if (!arena || !arena->view().honorClaimable)
+                 return false;
+             arena->claimHonor();
+             return arena->claiming();
+         },
+         {}, [](cocos2d::Node* node) { return within<ArenaDialog>(node)->claiming(); }, {}, loaded},
+    };
+}
+
 // Considered and left out, having no request of their own to start: the challenge hub (it only
 // opens the challenges), the chat (its line goes out through the lobby's realtime link), the
 // leaderboard (browsing), the clan list (sample rows; applying opens the clan's screen) and the
-// pet handbook (browsing; its collect is the lobby's hook). Not here though they have one, as this
-// program does not open the downloaded store: the arena (its challenge does not start without its
-// waiting animation) and the guardian (its factory makes nothing without its rig).
+// pet handbook (browsing; its collect is the lobby's hook).
 const std::map<std::string, std::vector<MainAction>>& mainActions()
 {
     static const std::map<std::string, std::vector<MainAction>> table = {
@@ -722,6 +776,7 @@ const std::map<std::string, std::vector<MainAction>>& mainActions()
         {qarn::lobby::feature::kTreasureHunt, treasureHuntActions()},
         {qarn::lobby::feature::kVip, vipActions()},
         {qarn::lobby::feature::kFriends, friendsActions()},
+        {qarn::lobby::feature::kArena, arenaActions()},
     };
     return table;
 }
