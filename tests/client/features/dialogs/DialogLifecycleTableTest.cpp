@@ -27,6 +27,7 @@
 #include "features/challenges/TreasureHuntDialog.h"
 #include "features/challenges/TrialTowerDialog.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
+#include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/pet-details/PetExchangeDialog.h"
 #include "features/pet-details/PetFormationDialog.h"
@@ -753,6 +754,37 @@ std::vector<MainAction> arenaActions()
     };
 }
 
+std::vector<MainAction> guardianActions()
+{
+    using qarn::guardian::GuardianDialog;
+    return {
+        {"the centre orb's upgrade",
+         // Each pass makes a step, and a profile's maturity never goes back: what the next steps cost.
+         [] {
+             setCoins(5000);
+             giveItem(1013, 5);
+             onServer([](qarn::server::db::Transaction& tx, int64_t character) {
+                 tx.exec("DELETE FROM adventure_clears WHERE character_id = ?1 AND stage_id = 10101", character);
+                 tx.exec("INSERT INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars,"
+                         " clears, first_cleared_at) VALUES (?1, 101011, 10101, 101, 3, 1, 0)",
+                         character);
+             });
+         },
+         [](cocos2d::Node* node) {
+             auto* guardian = within<GuardianDialog>(node);
+             if (!guardian || !guardian->isSynced() || guardian->isBusy())
+                 return false;
+             return activate(guardian, "guardian-orb-button-1") && guardian->isBusy();
+         },
+         // The confirmed step waits for its ray, then its burst and the orbs' slide.
+         [](cocos2d::Node* node) {
+             auto* guardian = within<GuardianDialog>(node);
+             return guardian && guardian->isBusy() && findNamed(guardian, "guardian-upgrade-ray");
+         },
+         [](cocos2d::Node* node) { return within<GuardianDialog>(node)->isBusy(); }},
+    };
+}
+
 // Considered and left out, having no request of their own to start: the challenge hub (it only
 // opens the challenges), the chat (its line goes out through the lobby's realtime link), the
 // leaderboard (browsing), the clan list (sample rows; applying opens the clan's screen) and the
@@ -777,6 +809,7 @@ const std::map<std::string, std::vector<MainAction>>& mainActions()
         {qarn::lobby::feature::kVip, vipActions()},
         {qarn::lobby::feature::kFriends, friendsActions()},
         {qarn::lobby::feature::kArena, arenaActions()},
+        {qarn::lobby::feature::kGuardian, guardianActions()},
     };
     return table;
 }
