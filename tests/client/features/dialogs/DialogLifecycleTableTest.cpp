@@ -32,6 +32,7 @@
 #include "features/pet-details/PetExchangeDialog.h"
 #include "features/pet-details/PetFormationDialog.h"
 #include "features/pet/PetDialog.h"
+#include "features/shop/AccountWalletDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/social/FriendSession.h"
@@ -785,6 +786,34 @@ std::vector<MainAction> guardianActions()
     };
 }
 
+std::vector<MainAction> walletActions()
+{
+    using qarn::payment::AccountWalletDialog;
+    return {
+        {"an exchange for diamonds",
+         [] {
+             EXPECT_FALSE(qarn::test::standInPackage()
+                              .server->admin()
+                              .creditWallet(qarn::network::GameApiClient::instance().session().accountId, 50000)
+                              .empty());
+         },
+         [](cocos2d::Node* node) {
+             auto* wallet = within<AccountWalletDialog>(node);
+             if (!wallet || !wallet->walletLoaded() || wallet->balanceVnd() < 20000)
+                 return false;
+             wallet->showExchange();
+             wallet->requestExchange(20000);
+             return activate(wallet->getChildByName(AccountWalletDialog::kConfirmName), "item-quantity-confirm") &&
+                    wallet->walletBusy();
+         },
+         {}, [](cocos2d::Node* node) { return within<AccountWalletDialog>(node)->walletBusy(); }, {},
+         [](cocos2d::Node* node) {
+             auto* wallet = within<AccountWalletDialog>(node);
+             return wallet && wallet->walletLoaded() && !wallet->walletBusy();
+         }},
+    };
+}
+
 // Considered and left out, having no request of their own to start: the challenge hub (it only
 // opens the challenges), the chat (its line goes out through the lobby's realtime link), the
 // leaderboard (browsing), the clan list (sample rows; applying opens the clan's screen) and the
@@ -810,6 +839,7 @@ const std::map<std::string, std::vector<MainAction>>& mainActions()
         {qarn::lobby::feature::kFriends, friendsActions()},
         {qarn::lobby::feature::kArena, arenaActions()},
         {qarn::lobby::feature::kGuardian, guardianActions()},
+        {qarn::lobby::feature::kWallet, walletActions()},
     };
     return table;
 }
