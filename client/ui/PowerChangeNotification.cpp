@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kHoldWatcherName = "__qarn_power_hold_watch__";
 constexpr const char* kSceneWatcherName = "__qarn_power_scene_watch__";
 constexpr const char* kDeferredFlushKey = "power-change-deferred-flush";
+constexpr const char* kReleaseSceneKey = "power-change-release-scene";
 
 // A hidden child of a holder: the holder leaving its scene or being destroyed ends its hold.
 class HoldWatcher : public cocos2d::Node {
@@ -91,6 +92,23 @@ void watchScene(cocos2d::Scene* scene)
     watcher->setName(kSceneWatcherName);
     watcher->setVisible(false);
     scene->addChild(watcher);
+}
+
+// Nothing held or waiting: the record lets go of its scene and takes its watcher off, a scheduler
+// step later (a flush may run inside a removal from that scene).
+void releaseSceneLater()
+{
+    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    scheduler->schedule(
+        [](float) {
+            PendingPowerChange& record = PowerChangeNotification::pending();
+            if (!record.scene || !record.holders.empty() || record.hasChange)
+                return;
+            cocos2d::Scene* scene = record.scene;
+            record.reset();
+            scene->removeChildByName(kSceneWatcherName);
+        },
+        &PowerChangeNotification::pending(), 0.f, 0, 0.f, false, kReleaseSceneKey);
 }
 
 void watchHolder(cocos2d::Node* holder)
@@ -241,6 +259,8 @@ void PowerChangeNotification::flush()
     record.hasChange = false;
     for (auto& holder : record.holders)
         holder.second = false;
+    if (record.holders.empty() && record.scene)
+        releaseSceneLater();
 }
 
 void PowerChangeNotification::dismiss(cocos2d::Node* node)

@@ -145,6 +145,9 @@ void ArenaDialog::onEnter()
 
 void ArenaDialog::onExit()
 {
+    // A battle not yet opened is given up: a return to the lobby must not open it later.
+    unschedule(kOpenBattleKey);
+    cancelBattleLoading();
     ++_stateSerial;
     _stateLoading = false;
     _refreshQueued = false;
@@ -360,8 +363,11 @@ void ArenaDialog::startBattle(const ArenaPlayerViewData& opponent)
         _profile.accountId, opponent.characterId, _offerId,
         [self, opponent](bool ok, const network::BattleRoom& room, const network::ApiError& error) {
             ArenaDialog* dialog = self.get();
-            if (dialog->_closing)
+            // Off the scene, or given up meanwhile: the room is not opened.
+            if (dialog->_closing || !dialog->_battleLoading || !dialog->isRunning()) {
+                dialog->cancelBattleLoading();
                 return;
+            }
             if (ok) {
                 dialog->finishBattleLoading(room, false, false, opponent.gender, opponent.avatar);
                 return;

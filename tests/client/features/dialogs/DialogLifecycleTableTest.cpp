@@ -21,15 +21,18 @@
 #include "db/Database.h"
 #include "features/activity/ActivityDialog.h"
 #include "features/activity/SevenDayEventDialog.h"
+#include "features/arena/ArenaDialog.h"
 #include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/ballmachine/BallMachineDialog.h"
 #include "features/challenges/TreasureHuntDialog.h"
 #include "features/challenges/TrialTowerDialog.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
+#include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/pet-details/PetExchangeDialog.h"
 #include "features/pet-details/PetFormationDialog.h"
 #include "features/pet/PetDialog.h"
+#include "features/shop/AccountWalletDialog.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
 #include "features/social/FriendSession.h"
@@ -697,12 +700,124 @@ std::vector<MainAction> friendsActions()
     };
 }
 
+std::vector<MainAction> arenaActions()
+{
+    using qarn::arena::ArenaDialog;
+    // The arena opens from level 12.
+    const auto arenaLevel = [] {
+        onServer([](qarn::server::db::Transaction& tx, int64_t character) {
+            tx.exec("UPDATE characters SET level = 12 WHERE id = ?1", character);
+        });
+    };
+    const auto loaded = [](cocos2d::Node* node) {
+        auto* arena = within<ArenaDialog>(node);
+        return arena && arena->stateLoaded() && !arena->stateLoading();
+    };
+    return {
+        {"a challenge to the first opponent",
+         [arenaLevel] {
+             arenaLevel();
+             // A fight left unstarted by an earlier pass keeps both sides busy for minutes.
+             onServer([](qarn::server::db::Transaction& tx, int64_t) {
+                 tx.exec("UPDATE battle_rooms SET finished = 1 WHERE kind = 'arena' AND finished = 0");
+             });
+         },
+         [](cocos2d::Node* node) {
+             auto* arena = within<ArenaDialog>(node);
+             if (!arena || arena->view().opponents.empty())
+                 return false;
+             arena->showChallenge(arena->view().opponents.front());
+             return activate(arena, "arena-challenge-fight") && arena->battleLoading();
+         },
+         // The room is in; the battle opens once the waiting overlay has played its moment.
+         [](cocos2d::Node* node) {
+             auto* arena = within<ArenaDialog>(node);
+             return arena && arena->battleLoading() && arena->isScheduled(ArenaDialog::kOpenBattleKey);
+         },
+         [](cocos2d::Node* node) { return within<ArenaDialog>(node)->battleLoading(); }, {}, loaded},
+        {"the honour's claim",
+         [arenaLevel] {
+             arenaLevel();
+             onServer([](qarn::server::db::Transaction& tx, int64_t character) {
+                 tx.exec("INSERT INTO arena_players (character_id, honor_banked, honor_since) VALUES (?1, 30, 0)"
+                         " ON CONFLICT (character_id) DO UPDATE SET honor_banked = 30, honor_since = 0",
+                         character);
+             });
+         },
+         [](cocos2d::Node* node) {
+             auto* arena = within<ArenaDialog>(node);
+             if (!arena || !arena->view().honorClaimable)
+                 return false;
+             arena->claimHonor();
+             return arena->claiming();
+         },
+         {}, [](cocos2d::Node* node) { return within<ArenaDialog>(node)->claiming(); }, {}, loaded},
+    };
+}
+
+std::vector<MainAction> guardianActions()
+{
+    using qarn::guardian::GuardianDialog;
+    return {
+        {"the centre orb's upgrade",
+         // Each pass makes a step, and a profile's maturity never goes back: what the next steps cost.
+         [] {
+             setCoins(5000);
+             giveItem(1013, 5);
+             onServer([](qarn::server::db::Transaction& tx, int64_t character) {
+                 tx.exec("DELETE FROM adventure_clears WHERE character_id = ?1 AND stage_id = 10101", character);
+                 tx.exec("INSERT INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars,"
+                         " clears, first_cleared_at) VALUES (?1, 101011, 10101, 101, 3, 1, 0)",
+                         character);
+             });
+         },
+         [](cocos2d::Node* node) {
+             auto* guardian = within<GuardianDialog>(node);
+             if (!guardian || !guardian->isSynced() || guardian->isBusy())
+                 return false;
+             return activate(guardian, "guardian-orb-button-1") && guardian->isBusy();
+         },
+         // The confirmed step waits for its ray, then its burst and the orbs' slide.
+         [](cocos2d::Node* node) {
+             auto* guardian = within<GuardianDialog>(node);
+             return guardian && guardian->isBusy() && findNamed(guardian, "guardian-upgrade-ray");
+         },
+         [](cocos2d::Node* node) { return within<GuardianDialog>(node)->isBusy(); }},
+    };
+}
+
+std::vector<MainAction> walletActions()
+{
+    using qarn::payment::AccountWalletDialog;
+    return {
+        {"an exchange for diamonds",
+         [] {
+             EXPECT_FALSE(qarn::test::standInPackage()
+                              .server->admin()
+                              .creditWallet(qarn::network::GameApiClient::instance().session().accountId, 50000)
+                              .empty());
+         },
+         [](cocos2d::Node* node) {
+             auto* wallet = within<AccountWalletDialog>(node);
+             if (!wallet || !wallet->walletLoaded() || wallet->balanceVnd() < 20000)
+                 return false;
+             wallet->showExchange();
+             wallet->requestExchange(20000);
+             return activate(wallet->getChildByName(AccountWalletDialog::kConfirmName), "item-quantity-confirm") &&
+                    wallet->walletBusy();
+         },
+         {}, [](cocos2d::Node* node) { return within<AccountWalletDialog>(node)->walletBusy(); }, {},
+         [](cocos2d::Node* node) {
+             auto* wallet = within<AccountWalletDialog>(node);
+             return wallet && wallet->walletLoaded() && !wallet->walletBusy();
+         }},
+    };
+}
+
 // Considered and left out, having no request of their own to start: the challenge hub (it only
 // opens the challenges), the chat (its line goes out through the lobby's realtime link), the
 // leaderboard (browsing), the clan list (sample rows; applying opens the clan's screen) and the
-// pet handbook (browsing; its collect is the lobby's hook). Not here though they have one, as this
-// program does not open the downloaded store: the arena (its challenge does not start without its
-// waiting animation) and the guardian (its factory makes nothing without its rig).
+// pet handbook (browsing; its collect is the lobby's hook).
 const std::map<std::string, std::vector<MainAction>>& mainActions()
 {
     static const std::map<std::string, std::vector<MainAction>> table = {
@@ -722,6 +837,9 @@ const std::map<std::string, std::vector<MainAction>>& mainActions()
         {qarn::lobby::feature::kTreasureHunt, treasureHuntActions()},
         {qarn::lobby::feature::kVip, vipActions()},
         {qarn::lobby::feature::kFriends, friendsActions()},
+        {qarn::lobby::feature::kArena, arenaActions()},
+        {qarn::lobby::feature::kGuardian, guardianActions()},
+        {qarn::lobby::feature::kWallet, walletActions()},
     };
     return table;
 }
