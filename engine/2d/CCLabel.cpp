@@ -452,10 +452,12 @@ void Label::layoutWithFontSize(float)
     // Break into lines of letter indices.
     std::vector<std::vector<size_t>> lines(1);
     std::vector<float> widths(1, 0.f);
+    std::vector<bool> endsInWrap; // per finished line: it ended where the text wrapped, not at a line feed
     size_t i = 0, n = _utf32Text.size();
     while (i < n) {
         char32_t ch = _utf32Text[i];
         if (ch == U'\n') {
+            endsInWrap.push_back(false);
             lines.emplace_back();
             widths.push_back(0.f);
             ++i;
@@ -474,6 +476,7 @@ void Label::layoutWithFontSize(float)
             tokenW += advanceOf(k);
         auto& line = lines.back();
         if (maxW > 0 && !line.empty() && !isSpace(ch) && widths.back() + tokenW > maxW) {
+            endsInWrap.push_back(true);
             lines.emplace_back();
             widths.push_back(0.f);
         }
@@ -486,6 +489,7 @@ void Label::layoutWithFontSize(float)
             float adv = advanceOf(k);
             if (maxW > 0 && !lines.back().empty() && !isCombining(_utf32Text[k]) && widths.back() + adv > maxW &&
                 tokenW > maxW) {
+                endsInWrap.push_back(true);
                 lines.emplace_back();
                 widths.push_back(0.f);
             }
@@ -496,13 +500,15 @@ void Label::layoutWithFontSize(float)
     }
     _numberOfLines = n == 0 ? 0 : static_cast<int>(lines.size());
 
-    // Line widths without trailing spaces.
+    // A wrapped line's width leaves out the spaces it broke at; a line that ends the text or a
+    // paragraph keeps its trailing spaces, so "Name: " measures the gap before the label after it.
+    endsInWrap.push_back(false);
     std::vector<float> visibleW(lines.size(), 0.f);
     for (size_t l = 0; l < lines.size(); ++l) {
         float pen = 0.f, last = 0.f;
         for (size_t k : lines[l]) {
             pen += advanceOf(k);
-            if (!isSpace(_utf32Text[k]))
+            if (!isSpace(_utf32Text[k]) || !endsInWrap[l])
                 last = pen;
         }
         visibleW[l] = last;

@@ -41,22 +41,23 @@ std::u32string trimLeadingSpaces(const std::u32string& text)
 float placedWidth(const Node* node) { return node->getContentSize().width * node->getScaleX(); }
 float placedHeight(const Node* node) { return node->getContentSize().height * node->getScaleY(); }
 
-// How far a run moves the next one on: its label's width leaves out trailing spaces, which count
-// between two runs ("Hộ vệ " then "cấp 12").
-float runAdvance(Node* node)
+// Width a node takes at the end of a line: a label's trailing spaces take no room there (its own
+// width counts them, as they count between two runs: "Hộ vệ " then "cấp 12").
+float widthAtLineEnd(Node* node)
 {
     auto* label = dynamic_cast<Label*>(node);
     if (!label)
         return placedWidth(node);
     const std::string text = label->getString();
-    if (text.empty() || (text.back() != ' ' && text.back() != '\t'))
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    if (end == text.size())
         return placedWidth(node);
-    label->setString(text + ".");
-    const float withDot = placedWidth(label);
-    label->setString(".");
-    const float dot = placedWidth(label);
+    label->setString(text.substr(0, end));
+    const float width = placedWidth(label);
     label->setString(text);
-    return withDot - dot;
+    return width;
 }
 
 } // namespace
@@ -262,7 +263,7 @@ void RichText::addNewLine()
 void RichText::pushToLine(Node* renderer)
 {
     _lines.back().push_back(renderer);
-    _advances.back().push_back(runAdvance(renderer));
+    _advances.back().push_back(placedWidth(renderer));
     _leftSpaceWidth -= _advances.back().back();
 }
 
@@ -306,7 +307,7 @@ void RichText::handleTextElement(const RichElementText& element)
             Label* label = makeLabel(element, utf8(text));
             if (!label)
                 return;
-            if (_ignoreSize || placedWidth(label) <= _leftSpaceWidth) {
+            if (_ignoreSize || widthAtLineEnd(label) <= _leftSpaceWidth) {
                 pushToLine(label);
                 break;
             }
@@ -356,7 +357,7 @@ size_t RichText::splitForChar(Label* label, const std::u32string& text, bool lin
 {
     auto fits = [&](size_t count) {
         label->setString(utf8(text.substr(0, count)));
-        return placedWidth(label) <= _leftSpaceWidth;
+        return widthAtLineEnd(label) <= _leftSpaceWidth;
     };
     // The widest prefix that fits; widths grow with the prefix.
     size_t lo = 0, hi = text.size();
@@ -416,7 +417,7 @@ void RichText::placeLines()
         for (size_t k = 0; k < line.size(); ++k) {
             h = std::max(h, placedHeight(line[k]));
             // Spaces at the end of a line take no room there.
-            w += k + 1 < line.size() ? _advances[i][k] : placedWidth(line[k]);
+            w += k + 1 < line.size() ? _advances[i][k] : widthAtLineEnd(line[k]);
         }
         heights.push_back(line.empty() ? _fontSize : h);
         widths.push_back(w);

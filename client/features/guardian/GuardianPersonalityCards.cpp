@@ -64,20 +64,6 @@ cocos2d::ui::Scale9Sprite* createDialogFrameBackground(Texture2D* texture, const
     return frame;
 }
 
-// How far a label moves the next one on: its width leaves out trailing spaces, which count here.
-float advanceOf(Label* label)
-{
-    const std::string value = label->getString();
-    if (value.empty() || value.back() != ' ')
-        return label->getContentSize().width;
-    label->setString(value + ".");
-    const float withDot = label->getContentSize().width;
-    label->setString(".");
-    const float dot = label->getContentSize().width;
-    label->setString(value);
-    return withDot - dot;
-}
-
 void showPreviewToast(Node* host)
 {
     ui::GameNotification::show(host, guardianPersonalityCardsText(vi::kGuardianPersonalityPreviewOnly),
@@ -333,7 +319,7 @@ bool GuardianPersonalityAddDialog::buildUi(const Vec2&, float)
         l->setTextColor(colour);
         l->setAnchorPoint(Vec2(0, 0.5f));
         l->setPosition(Vec2(x, 0));
-        x += advanceOf(l);
+        x += l->getContentSize().width; // trailing spaces included
         header->addChild(l);
     }
     header->setPosition(Vec2(244 - x / 2, 296));

@@ -241,6 +241,30 @@ TEST_F(QuantityDialog, AMessageReplacesThePriceRow)
     EXPECT_EQ(text("item-quantity-hint"), "cần mua");
 }
 
+TEST_F(QuantityDialog, TheTitleRowKeepsTheSpaceBeforeTheItemName)
+{
+    QuantityDialogParams p;
+    p.itemName = "Thuốc thể lực";
+    p.ownedQuantity = 2;
+    p.maxQuantity = 5;
+    ASSERT_NE(open(p), nullptr);
+    Node* title = find("item-quantity-title");
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->getChildrenCount(), 2u);
+    auto* choose = dynamic_cast<Label*>(title->getChildren().at(0));
+    auto* name = dynamic_cast<Label*>(title->getChildren().at(1));
+    ASSERT_NE(choose, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(choose->getString(), "Chọn số lượng ");
+    EXPECT_EQ(name->getString(), "Thuốc thể lực");
+    // The name starts where the lead-in's trailing space ends, not against its last letter.
+    Label* bare = Label::createWithTTF(choose->getTTFConfig(), "Chọn số lượng");
+    ASSERT_NE(bare, nullptr);
+    const float gap = name->getPositionX() - choose->getPositionX() - bare->getContentSize().width;
+    EXPECT_GT(gap, 3.f);
+    EXPECT_FLOAT_EQ(name->getPositionX() - choose->getPositionX(), choose->getContentSize().width);
+}
+
 TEST_F(QuantityDialog, ThePriceRowLeadsWithTheIconOrFollowsThePrefix)
 {
     QuantityDialogParams p;

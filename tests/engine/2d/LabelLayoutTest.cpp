@@ -115,6 +115,36 @@ TEST_F(LabelLayout, SetStringKeepsPositionAndBoxAndLettersFollow)
     label->setString(std::string("ok\xC3", 3));
     EXPECT_EQ(label->getStringLength(), 3);
 }
+TEST_F(LabelLayout, TrailingSpacesCountAtTheEndButNotWhereTheTextWraps)
+{
+    // Two labels laid side by side by their widths keep the gap the first one ends in.
+    Label* bare = Label::createWithTTF("Chọn số lượng", font, 20);
+    Label* spaced = Label::createWithTTF("Chọn số lượng ", font, 20);
+    Label* space = Label::createWithTTF("a b", font, 20);
+    Label* joined = Label::createWithTTF("ab", font, 20);
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(spaced, nullptr);
+    const float spaceWidth = space->getContentSize().width - joined->getContentSize().width;
+    ASSERT_GT(spaceWidth, 2.f);
+    EXPECT_NEAR(spaced->getContentSize().width, bare->getContentSize().width + spaceWidth, 1.f);
+
+    // The same before a line feed: the line keeps its space, so the label is as wide.
+    Label* twoLines = Label::createWithTTF("Chọn số lượng \nab", font, 20);
+    EXPECT_EQ(twoLines->getContentSize().width, spaced->getContentSize().width);
+
+    // A wrapped line centres on its letters alone, leaving out the space it broke at.
+    Label* wrapped = Label::createWithTTF("abcd abcd", font, 20);
+    const float word = Label::createWithTTF("abcd", font, 20)->getContentSize().width;
+    wrapped->setDimensions(word + spaceWidth / 2 + 1, 0);
+    wrapped->setAlignment(TextHAlignment::RIGHT);
+    ASSERT_EQ(wrapped->getStringNumLines(), 2);
+    Sprite* lastOfFirstLine = wrapped->getLetter(3);
+    Sprite* lastOfSecondLine = wrapped->getLetter(8);
+    ASSERT_NE(lastOfFirstLine, nullptr);
+    ASSERT_NE(lastOfSecondLine, nullptr);
+    EXPECT_NEAR(lastOfFirstLine->getPosition().x, lastOfSecondLine->getPosition().x, 1.f);
+}
+
 
 TEST_F(LabelLayout, VietnameseDiacriticsStackAboveTheirLetters)
 {

@@ -46,6 +46,25 @@ TEST(GameData, TheDevelopmentSetIsSmallButWhole)
     EXPECT_EQ(gamedata::bagForItemType(data.item(5123000)->itemType), "petfragment");
 }
 
+TEST(GameData, ATreasureFragmentIsNamedAfterItsTreasure)
+{
+    const gamedata::GameData data = gamedata::loadGameData(StandInServer::gameDataDir());
+    int fragments = 0;
+    for (const auto& [id, item] : data.items) {
+        if (item.itemType != 9)
+            continue;
+        ++fragments;
+        SCOPED_TRACE(id);
+        const gamedata::Item* treasure = data.item(item.composesInto);
+        ASSERT_NE(treasure, nullptr);
+        ASSERT_FALSE(treasure->name.empty());
+        // The player reads the fragment's name; a bare template number tells them nothing.
+        EXPECT_NE(item.name.find(treasure->name), std::string::npos) << item.name;
+        EXPECT_EQ(item.name.find(std::to_string(item.composesInto)), std::string::npos) << item.name;
+    }
+    EXPECT_GT(fragments, 0);
+}
+
 // A copy of the data set with one value changed, and what the refusal must name.
 struct DataBreakage {
     const char* file;

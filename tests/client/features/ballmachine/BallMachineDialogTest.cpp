@@ -108,6 +108,44 @@ TEST_F(BallMachineDialogTest, BeforeTheStateTheLinesKeepTheirFirstTexts)
     EXPECT_EQ(machine(0).spinButtons.size(), 2u);
 }
 
+TEST_F(BallMachineDialogTest, TheGuaranteePiecesKeepTheSpacesBetweenThem)
+{
+    CharacterProfile profile;
+    profile.accountId = 0; // no account: no state request
+    dialog = BallMachineDialog::create(profile, {}, {});
+    ASSERT_NE(dialog, nullptr);
+    dialog->retain();
+    scene->addChild(dialog);
+    dialog->present({}, {});
+    advance(0.5f);
+    cocos2d::Node* line = machine(1).guaranteeText;
+    ASSERT_NE(line, nullptr);
+    std::vector<cocos2d::Label*> pieces;
+    for (cocos2d::Node* child : line->getChildren())
+        if (auto* label = dynamic_cast<cocos2d::Label*>(child))
+            pieces.push_back(label);
+    ASSERT_EQ(pieces.size(), 4u);
+    const char* expected[] = {"Thêm ", "10 lần", " ra ", "T.linh cấp S"};
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pieces[i]->getString(), expected[i]);
+        if (i + 1 < pieces.size()) {
+            EXPECT_FLOAT_EQ(pieces[i + 1]->getPositionX() - pieces[i]->getPositionX(),
+                            pieces[i]->getContentSize().width);
+        }
+    }
+    // "Thêm " and " ra " end in a space that the next piece must not cover.
+    for (size_t i : {size_t(0), size_t(2)}) {
+        SCOPED_TRACE(i);
+        std::string bare = pieces[i]->getString();
+        bare.pop_back();
+        cocos2d::Label* trimmed = cocos2d::Label::createWithTTF(pieces[i]->getTTFConfig(), bare);
+        ASSERT_NE(trimmed, nullptr);
+        trimmed->enableBold();
+        EXPECT_GT(pieces[i]->getContentSize().width, trimmed->getContentSize().width + 3.f);
+    }
+}
+
 TEST_F(BallMachineDialogTest, TheStateShowsAFreePremiumDrawAndTheGuarantees)
 {
     enterWithCharacter();
