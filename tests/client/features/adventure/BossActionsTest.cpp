@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "2d/CCMenu.h"
 #include "features/adventure/BossStageDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
 #include "ui/AssetUpdateDialog.h"
@@ -149,7 +150,21 @@ TEST_F(BossActions, EachToastHasTheKindTimeAndPlaceOfItsCase)
         float seconds;
         float yOffset;
     };
+    // The tip button of the first card: the item at its place in the card's menu.
+    const auto tapTip = [](BossStageDialog* d) {
+        cocos2d::Node* card = d->cardsNode()->getChildByName("boss-card-0");
+        ASSERT_NE(card, nullptr);
+        for (cocos2d::Node* child : card->getChildren())
+            if (dynamic_cast<cocos2d::Menu*>(child))
+                for (cocos2d::Node* entry : child->getChildren())
+                    if (auto* item = dynamic_cast<cocos2d::MenuItem*>(entry);
+                        item && item->getPosition() == cocos2d::Vec2(-105, 215))
+                        return item->activate();
+        FAIL() << "no tip button";
+    };
     const Case cases[] = {
+        {"the tip", nullptr, nullptr, tapTip,
+         "Bí kíp: Dùng T.linh bậc cao hoặc T.linh khắc hệ để vượt ải dễ dàng hơn!", 2.6f, 0.f},
         {"a sweep of a boss not cleared", nullptr, nullptr, [](BossStageDialog* d) { d->handleSweep(kBoss); },
          "Cần vượt độ khó này trước khi quét ải.", 2.6f, 0.f},
         {"an attack answered unavailable", "adventure.battle.start", "ADVENTURE_STAGE_LOCKED",
