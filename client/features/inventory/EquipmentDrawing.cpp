@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "assets/AssetPaths.h"
 #include "localization/LocalizedText.h"
 #include "records/CharacterProfile.h"
 
@@ -11,8 +12,7 @@ namespace qarn::inventory {
 std::string socketPicturePath(const network::EquipmentSocket& socket)
 {
     if (socket.gemTemplateId > 0)
-        return "/assets/icons/" + std::to_string(socket.gemIconId > 0 ? socket.gemIconId : socket.gemTemplateId) +
-               ".bin";
+        return assets::iconAssetPath(socket.gemIconId > 0 ? socket.gemIconId : socket.gemTemplateId);
     return imagePath(socket.assetId);
 }
 

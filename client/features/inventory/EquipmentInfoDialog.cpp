@@ -14,6 +14,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "assets/CocosThread.h"
 #include "base/CCConsole.h"
 #include "core/SafeRef.h"
@@ -27,6 +28,7 @@
 #include "ui/EquipmentOwnerName.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -47,13 +49,6 @@ const cocos2d::Color4B kGreen(20, 203, 101, 255);
 
 // (x, y) from the panel's top-left, y downwards, relative to its centre.
 Vec2 at(float x, float y) { return Vec2(x - kPanelWidth / 2, kPanelHeight / 2 - y); }
-
-void shrinkToWidth(cocos2d::Node* node, float width)
-{
-    const float own = node->getContentSize().width;
-    if (own > width && own > 0)
-        node->setScale(width / own);
-}
 
 cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color4B& colour,
                          const Vec2& anchor, const Vec2& position)
@@ -209,7 +204,7 @@ void EquipmentInfoDialog::renderHeader()
     cocos2d::Label* title = addLabel(_contentLayer, name, 31, cocos2d::Color4B(161, 92, 22, 255), Vec2(0, 0.5f),
                                      at(154, 44));
     title->setName("equipment-info-name");
-    shrinkToWidth(title, 274);
+    ui::fitWidthAtMost(title, 274);
     const ui::EquipmentOwnerName owner = ui::equipmentOwnerName(
         _character.pets, _item.petId, text(vi::kInventoryOwnerNone), text(vi::kInventoryOwnerPetPrefix));
     if (cocos2d::Node* line =
@@ -235,7 +230,7 @@ void EquipmentInfoDialog::renderEquipment()
         cocos2d::Label* line = addLabel(_contentLayer, _item.equipmentStats.substr(start, end - start), 22, kBrown,
                                         Vec2(0, 1), at(154, 115 + 29.0f * i));
         line->setName("equipment-info-stat-" + std::to_string(i));
-        shrinkToWidth(line, 270);
+        ui::fitWidthAtMost(line, 270);
         start = end + 1;
     }
 
@@ -296,7 +291,7 @@ void EquipmentInfoDialog::renderEquipment()
         cocos2d::Label* line = addLabel(_contentLayer, gemLines[j], 20, kGreen, Vec2(0.5f, 0.5f),
                                         at(j % 2 == 0 ? 158 : 322, 302 + 25.0f * (j / 2)));
         line->setName("equipment-info-gem-line-" + std::to_string(j));
-        shrinkToWidth(line, 154);
+        ui::fitWidthAtMost(line, 154);
     }
 
     // Set.
@@ -317,7 +312,7 @@ void EquipmentInfoDialog::renderEquipment()
             data.rank = _item.rank;
             data.rankId = _item.rankId;
             data.iconPath =
-                "/assets/icons/" + std::to_string(member.iconId > 0 ? member.iconId : member.templateId) + ".bin";
+                assets::iconAssetPath(member.iconId > 0 ? member.iconId : member.templateId);
             ui::CollectionSlotVisual* visual =
                 ui::addCollectionSlotVisual(_contentLayer, data, 62, at(117 + 82.0f * k, 414), loader, 2);
             if (visual == nullptr)
@@ -336,7 +331,7 @@ void EquipmentInfoDialog::renderEquipment()
             cocos2d::Label* line = addLabel(_contentLayer, stats, 19, worn >= bonus.requiredPieces ? kGreen : kBrown,
                                             Vec2(0, 0.5f), right);
             line->setName("equipment-info-set-bonus-" + std::to_string(l));
-            shrinkToWidth(line, 268);
+            ui::fitWidthAtMost(line, 268);
         }
     }
 
@@ -364,7 +359,7 @@ void EquipmentInfoDialog::renderTreasure()
                                         open ? kBrown : cocos2d::Color4B(45, 196, 64, 255), Vec2(0, 0.5f),
                                         at(72, 230 + 36.0f * i));
         line->setName("equipment-info-option-" + std::to_string(i));
-        shrinkToWidth(line, 340);
+        ui::fitWidthAtMost(line, 340);
     }
     if (_actions.onCollect) {
         addActionButton(_actions.onCollect, "/assets/imgs/img7328.bin", "/assets/imgs/img9980.bin", 120, at(240, 580),

@@ -7,12 +7,14 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "core/audio/AudioService.h"
 #include "features/inventory/InventoryDrawing.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/EquipmentOwnerName.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 
 namespace qarn::inventory {
@@ -28,13 +30,6 @@ const cocos2d::Color4B kInventoryDetailBrown(109, 81, 71, 255);
 const cocos2d::Color4B kInventoryDetailGreen(20, 203, 101, 255);
 
 Vec2 plain(float x, float y) { return panelPoint(x, y); }
-
-void inventoryDetailShrinkToWidth(cocos2d::Node* node, float width)
-{
-    const float own = node->getContentSize().width;
-    if (own > width && own > 0)
-        node->setScale(width / own);
-}
 
 cocos2d::Label* detailAddLabel(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color4B& colour,
                          const Vec2& anchor, const Vec2& position, int z)
@@ -92,7 +87,7 @@ void InventoryDialog::renderDetail()
                                          Vec2(0, 0.5f), gem ? at(612, 64) : at(612, 82), 2);
     nameLabel->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::CENTER);
     if (equipmentLike)
-        inventoryDetailShrinkToWidth(nameLabel, 260);
+        ui::fitWidthAtMost(nameLabel, 260);
     else
         nameLabel->setDimensions(260, 54);
 
@@ -143,7 +138,7 @@ void InventoryDialog::renderDetail()
                 end = item.equipmentStats.size();
             cocos2d::Label* line = detailAddLabel(_detailNode, joinedStatLine(item.equipmentStats.substr(start, end - start)),
                                             22, kInventoryDetailBrown, Vec2(0, 1), at(612, (worn ? 136.0f : 118.0f) + 28.0f * n), 2);
-            inventoryDetailShrinkToWidth(line, 158);
+            ui::fitWidthAtMost(line, 158);
             start = end + 1;
         }
         // Sockets.
@@ -198,7 +193,7 @@ void InventoryDialog::renderDetail()
             cocos2d::Label* line =
                 detailAddLabel(_detailNode, gemLines[j], 19, kInventoryDetailGreen, Vec2(0.5f, 0.5f),
                          plain(559 + 76.0f * (2 * (j % 2) + 0.5f), 273 + 23.0f * (j / 2)), 2);
-            inventoryDetailShrinkToWidth(line, 144);
+            ui::fitWidthAtMost(line, 144);
         }
         // Set bonus.
         const network::EquipmentSetInfo& set = item.equipmentSet;
@@ -214,7 +209,7 @@ void InventoryDialog::renderDetail()
                 memberData.rank = item.rank;
                 memberData.rankId = item.rankId;
                 memberData.iconPath =
-                    "/assets/icons/" + std::to_string(member.iconId > 0 ? member.iconId : member.templateId) + ".bin";
+                    assets::iconAssetPath(member.iconId > 0 ? member.iconId : member.templateId);
                 ui::CollectionSlotVisual* visual =
                     ui::addCollectionSlotVisual(_detailNode, memberData, 62, plain(559 + 76.0f * k, 376), loader, 2);
                 if (visual && visual->icon() &&
@@ -231,7 +226,7 @@ void InventoryDialog::renderDetail()
                 cocos2d::Label* second = detailAddLabel(_detailNode, stats, 18,
                                                   wornCount < bonus.requiredPieces ? kInventoryDetailBrown : kInventoryDetailGreen, Vec2(0, 0.5f),
                                                   right, 2);
-                inventoryDetailShrinkToWidth(second, 255);
+                ui::fitWidthAtMost(second, 255);
             }
         }
     }
