@@ -59,13 +59,14 @@ std::string giftProgressText(const network::DailyActivity& activity, const netwo
 {
     char text[64];
     if (activity.kind == "online_daily") {
-        std::snprintf(text, sizeof text, "%lld/%lld phút",
+        std::snprintf(text, sizeof text, localization::localVi[localization::vi::kGiftProgressMinutes],
                       static_cast<long long>(std::max<int64_t>(0, state.onlineTodaySeconds) / 60),
                       static_cast<long long>(activity.requiredSeconds / 60));
         return text;
     }
     if (activity.kind == "check_in_streak") {
-        std::snprintf(text, sizeof text, "%lld/%lld ngày", static_cast<long long>(activity.progressSeconds),
+        std::snprintf(text, sizeof text, localization::localVi[localization::vi::kGiftProgressDays],
+                      static_cast<long long>(activity.progressSeconds),
                       static_cast<long long>(activity.requiredSeconds));
         return text;
     }
