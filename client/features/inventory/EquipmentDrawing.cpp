@@ -59,11 +59,11 @@ std::string setBonusStats(const network::EquipmentSetBonus& bonus)
 {
     namespace vi = localization::vi;
     const std::pair<int64_t, std::size_t> parts[] = {
-        {bonus.hp, vi::kGuardianPersonalityHp},
-        {bonus.attack, vi::kGuardianPersonalityAttack},
-        {bonus.physicalDefense, vi::kGuardianPersonalityPhysicalDefense},
+        {bonus.hp, vi::kInventoryStatHp},
+        {bonus.attack, vi::kInventoryStatAttack},
+        {bonus.physicalDefense, vi::kInventoryStatPhysicalDefense},
         {bonus.magicDefense, vi::kInventoryStatMagicDefense},
-        {bonus.speed, vi::kGuardianPersonalitySpeed},
+        {bonus.speed, vi::kInventoryStatSpeed},
     };
     std::string stats;
     for (const auto& [value, nameIndex] : parts)
