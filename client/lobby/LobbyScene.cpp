@@ -905,6 +905,7 @@ void LobbyScene::buildInput()
         flags.petDialogOpen = keptDialogOpen(Kept::Pet);
         flags.petFormationDialogOpen = keptDialogOpen(Kept::PetFormation);
         flags.shopDialogOpen = keptDialogOpen(Kept::Shop);
+        flags.challengeDialogOpen = keptDialogOpen(Kept::Challenge);
         flags.profileDialog = profileDialog() != nullptr;
         flags.logoutConfirm = _profileHub && _profileHub->logoutConfirm();
         flags.logoutInProgress = _profileHub && _profileHub->logoutInProgress();

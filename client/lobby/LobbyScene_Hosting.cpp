@@ -618,6 +618,7 @@ bool LobbyScene::actOnInput(qarn::lobby::LobbyInputAction action)
     case LobbyInputAction::ClosePetExchangeDialog: closePetExchangeDialog(); return true;
     case LobbyInputAction::ClosePetHandbookDialog: closePetHandbookDialog(); return true;
     case LobbyInputAction::CloseBallMachineDialog: closeBallMachineDialog(); return true;
+    case LobbyInputAction::CloseChallengeDialog: closeKept(Kept::Challenge); return true;
     case LobbyInputAction::CloseInventoryDialog: closeInventoryDialog(); return true;
     case LobbyInputAction::ClosePetDialog: closePetDialog(); return true;
     case LobbyInputAction::ClosePetFormationDialog: closePetFormationDialog(); return true;

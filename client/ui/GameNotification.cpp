@@ -1,6 +1,7 @@
 #include "ui/GameNotification.h"
 
 #include <algorithm>
+#include <new>
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
@@ -29,6 +30,28 @@ constexpr float kEntranceSeconds = 0.16f;
 constexpr float kExitSeconds = 0.18f;
 constexpr float kRise = 8.f;
 constexpr float kEntranceScale = 0.96f;
+
+// The toast keeps the options it was shown with.
+class ToastNode : public cocos2d::Node {
+public:
+    static ToastNode* create(const GameNotification::Options& options)
+    {
+        auto* node = new (std::nothrow) ToastNode(options);
+        if (node && node->init()) {
+            node->autorelease();
+            return node;
+        }
+        delete node;
+        return nullptr;
+    }
+    const GameNotification::Options options;
+
+private:
+    explicit ToastNode(const GameNotification::Options& shown)
+        : options(shown)
+    {
+    }
+};
 } // namespace
 
 cocos2d::Scene* GameNotification::resolveScene(cocos2d::Node* host)
@@ -57,6 +80,17 @@ void GameNotification::showHorizontallyCenteredOn(cocos2d::Node* host, cocos2d::
                                                   const Options& options)
 {
     present(host, anchor, Placement::HorizontallyCentered, text, 0.f, options);
+}
+
+bool GameNotification::shownOptions(cocos2d::Node* host, Options* out)
+{
+    cocos2d::Scene* scene = resolveScene(host);
+    auto* toast = scene ? dynamic_cast<ToastNode*>(scene->getChildByName(kNodeName)) : nullptr;
+    if (!toast)
+        return false;
+    if (out)
+        *out = toast->options;
+    return true;
 }
 
 void GameNotification::dismiss(cocos2d::Node* host)
@@ -121,7 +155,7 @@ void GameNotification::present(cocos2d::Node* host, cocos2d::Node* anchor, Place
     P.x = std::max(R.getMinX() + W / 2, std::min(R.getMaxX() - W / 2, P.x));
     P.y = std::max(R.getMinY() + H / 2, std::min(R.getMaxY() - H / 2, P.y));
 
-    cocos2d::Node* toast = cocos2d::Node::create();
+    cocos2d::Node* toast = ToastNode::create(options);
     cocos2d::DrawNode* panel = cocos2d::DrawNode::create();
     if (!toast || !panel)
         return;

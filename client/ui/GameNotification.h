@@ -49,6 +49,8 @@ public:
     // At the default height, its centre x on the anchor's centre.
     static void showHorizontallyCenteredOn(cocos2d::Node* host, cocos2d::Node* anchor, const std::string& text,
                                            const Options& options = Options());
+    // The options of the toast the host's scene shows; false without one.
+    static bool shownOptions(cocos2d::Node* host, Options* out);
     // Removes the toast of the host's scene at once, without animation.
     static void dismiss(cocos2d::Node* host);
 

@@ -38,4 +38,13 @@ void stretch(cocos2d::Node* node, float width, float height)
         node->setScaleY(height / size.height);
 }
 
+void fitWidthAtMost(cocos2d::Node* node, float width)
+{
+    if (!node)
+        return;
+    const float own = node->getContentSize().width;
+    if (own > 0.f && own * node->getScaleX() > width)
+        node->setScale(width / own);
+}
+
 } // namespace qarn::ui

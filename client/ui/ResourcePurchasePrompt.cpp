@@ -14,6 +14,7 @@
 #include "assets/CocosThread.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerKeyboard.h"
 #include "base/CCEventListenerTouch.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
@@ -259,6 +260,15 @@ void RecoveryDialog::build()
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, shade);
+    // Only its cancel closes it; the back key stops here, so what lies under it keeps it too.
+    auto* keys = cocos2d::EventListenerKeyboard::create();
+    const auto stopBack = [](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
+        if (code == cocos2d::EventKeyboard::KeyCode::KEY_BACK)
+            event->stopPropagation();
+    };
+    keys->onKeyPressed = stopBack;
+    keys->onKeyReleased = stopBack;
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(keys, shade);
 
     content = cocos2d::Node::create();
     content->setPosition(viewport.safeCenter);

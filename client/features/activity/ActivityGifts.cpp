@@ -58,10 +58,12 @@ namespace {
 std::string giftProgressText(const network::DailyActivity& activity, const network::DailyActivityState& state)
 {
     if (activity.kind == "online_daily")
-        return localization::formatText("%lld/%lld phút", std::max<int64_t>(0, state.onlineTodaySeconds) / 60,
+        return localization::formatText(localization::localVi[localization::vi::kGiftProgressMinutes],
+                                        std::max<int64_t>(0, state.onlineTodaySeconds) / 60,
                                         activity.requiredSeconds / 60);
     if (activity.kind == "check_in_streak")
-        return localization::formatText("%lld/%lld ngày", activity.progressSeconds, activity.requiredSeconds);
+        return localization::formatText(localization::localVi[localization::vi::kGiftProgressDays],
+                                        activity.progressSeconds, activity.requiredSeconds);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "2d/CCActionInterval.h"
 #include "2d/CCDrawNode.h"
 #include "2d/CCLabel.h"
+#include "assets/AssetPaths.h"
 #include "assets/CocosThread.h"
 #include "core/audio/AudioService.h"
 #include "ui/CollectionSlotVisual.h"
@@ -145,9 +146,9 @@ ui::CollectionSlotData PointsWheelSlotTemplate::toCollectionSlotData(const Point
     if (!data.iconPath.empty())
         slot.iconPath = data.iconPath;
     else if (data.iconId > 0)
-        slot.iconPath = "/assets/icons/" + std::to_string(data.iconId) + ".bin";
+        slot.iconPath = assets::iconAssetPath(data.iconId);
     else if (data.itemId > 0)
-        slot.iconPath = "/assets/icons/" + std::to_string(data.itemId) + ".bin";
+        slot.iconPath = assets::iconAssetPath(data.itemId);
     return slot;
 }
 

@@ -382,7 +382,7 @@ void SevenDayEventDialog::renderPet()
             rig->removeFromParent();
     }
     if (!presented) {
-        if (Sprite* icon = sprite("/assets/icons/" + pet.iconPet + ".bin")) {
+        if (Sprite* icon = sprite(assets::iconAssetPath(pet.iconPet))) {
             icon->setName("seven-day-event-pet-icon");
             const Size s = icon->getContentSize();
             if (s.width > 0 && s.height > 0)

@@ -14,6 +14,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "assets/CocosThread.h"
 #include "base/CCConsole.h"
 #include "core/SafeRef.h"
@@ -27,6 +28,7 @@
 #include "ui/EquipmentOwnerName.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -47,13 +49,6 @@ const cocos2d::Color4B kGreen(20, 203, 101, 255);
 
 // (x, y) from the panel's top-left, y downwards, relative to its centre.
 Vec2 at(float x, float y) { return Vec2(x - kPanelWidth / 2, kPanelHeight / 2 - y); }
-
-void shrinkToWidth(cocos2d::Node* node, float width)
-{
-    const float own = node->getContentSize().width;
-    if (own > width && own > 0)
-        node->setScale(width / own);
-}
 
 cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color4B& colour,
                          const Vec2& anchor, const Vec2& position)
@@ -209,7 +204,7 @@ void EquipmentInfoDialog::renderHeader()
     cocos2d::Label* title = addLabel(_contentLayer, name, 31, cocos2d::Color4B(161, 92, 22, 255), Vec2(0, 0.5f),
                                      at(154, 44));
     title->setName("equipment-info-name");
-    shrinkToWidth(title, 274);
+    ui::fitWidthAtMost(title, 274);
     const ui::EquipmentOwnerName owner = ui::equipmentOwnerName(
         _character.pets, _item.petId, text(vi::kInventoryOwnerNone), text(vi::kInventoryOwnerPetPrefix));
     if (cocos2d::Node* line =
@@ -235,110 +230,37 @@ void EquipmentInfoDialog::renderEquipment()
         cocos2d::Label* line = addLabel(_contentLayer, _item.equipmentStats.substr(start, end - start), 22, kBrown,
                                         Vec2(0, 1), at(154, 115 + 29.0f * i));
         line->setName("equipment-info-stat-" + std::to_string(i));
-        shrinkToWidth(line, 270);
+        ui::fitWidthAtMost(line, 270);
         start = end + 1;
     }
 
-    // Sockets: the first four.
-    for (std::size_t i = 0; i < std::min<std::size_t>(_item.gemSockets.size(), 4); ++i) {
-        const network::EquipmentSocket& socket = _item.gemSockets[i];
-        const Vec2 p = at(117 + 82.0f * i, 250);
-        if (cocos2d::Sprite* frame = createSprite("/assets/imgs/img12004.bin")) {
-            fitSpriteToWidth(frame, 64);
-            frame->setPosition(p);
-            frame->setName("equipment-info-socket-frame-" + std::to_string(i + 1));
-            _contentLayer->addChild(frame, 2);
-        }
-        if (!socket.rankAllowed || socket.allowedGemStats.empty())
-            continue;
-        const bool withGem = socket.gemTemplateId > 0;
-        if (cocos2d::Sprite* picture = createSprite(socketPicturePath(socket))) {
-            fitSpriteToWidth(picture, withGem ? 59 : 53);
-            picture->setColor(socket.isUnlocked ? cocos2d::Color3B::WHITE : cocos2d::Color3B(150, 150, 150));
-            picture->setPosition(p);
-            picture->setName("equipment-info-socket-picture-" + std::to_string(i + 1));
-            _contentLayer->addChild(picture, 3);
-        }
-        if (!withGem) {
-            cocos2d::Label* label =
-                ui::createGameLabel(socket.isUnlocked ? std::string(text(vi::kInventorySocketEmpty))
-                                                      : text(vi::kInventorySocketLevelPrefix) +
-                                                            std::to_string(socket.requiredLevel),
-                                    15);
-            label->enableOutline(cocos2d::Color4B(40, 20, 20, 255), 1);
-            label->setPosition(p);
-            label->setName("equipment-info-socket-label-" + std::to_string(i + 1));
-            _contentLayer->addChild(label, 4);
-        }
-        if (socket.isUnlocked && _actions.onSocketTapped) {
-            auto* touch = cocos2d::ui::Layout::create();
-            touch->setContentSize(cocos2d::Size(66, 66));
-            touch->setAnchorPoint(Vec2(0.5f, 0.5f));
-            touch->setPosition(p);
-            touch->setTouchEnabled(true);
-            touch->setSwallowTouches(true);
-            const int number = static_cast<int>(i + 1);
-            touch->setName("equipment-info-socket-" + std::to_string(number));
-            touch->addTouchEventListener([this, number](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
-                if (type != cocos2d::ui::Widget::TouchEventType::ENDED)
-                    return;
-                audio::AudioService::instance().playUiClick();
-                if (_actions.onSocketTapped)
-                    _actions.onSocketTapped(number);
-            });
-            _contentLayer->addChild(touch, 6);
-        }
-    }
-
-    // Gem stat lines from every socket; four drawn.
-    const std::vector<std::string> gemLines = gemStatLines(_item);
-    for (std::size_t j = 0; j < std::min<std::size_t>(gemLines.size(), 4); ++j) {
-        cocos2d::Label* line = addLabel(_contentLayer, gemLines[j], 20, kGreen, Vec2(0.5f, 0.5f),
-                                        at(j % 2 == 0 ? 158 : 322, 302 + 25.0f * (j / 2)));
-        line->setName("equipment-info-gem-line-" + std::to_string(j));
-        shrinkToWidth(line, 154);
-    }
-
-    // Set.
-    const network::EquipmentSetInfo& set = _item.equipmentSet;
-    if (!set.members.empty() && !set.bonuses.empty()) {
-        // Nobody wears the piece: no set piece counts.
-        const std::vector<int32_t> wornSlots =
-            _item.petId > 0 ? wornSetSlots(_character, _item) : std::vector<int32_t>();
-        const int worn = static_cast<int>(wornSlots.size());
-        addLabel(_contentLayer, text(vi::kInventorySetTitle), 22, kBrown, Vec2(0, 0.5f), at(48, 370))
-            ->setName("equipment-info-set-title");
-        const auto loader = [this](const std::string& path) { return createSprite(path); };
-        for (std::size_t k = 0; k < std::min<std::size_t>(set.members.size(), 4); ++k) {
-            const network::EquipmentSetMember& member = set.members[k];
-            ui::CollectionSlotData data;
-            data.templateId = member.templateId;
-            data.itemType = kItemTypeEquipment;
-            data.rank = _item.rank;
-            data.rankId = _item.rankId;
-            data.iconPath =
-                "/assets/icons/" + std::to_string(member.iconId > 0 ? member.iconId : member.templateId) + ".bin";
-            ui::CollectionSlotVisual* visual =
-                ui::addCollectionSlotVisual(_contentLayer, data, 62, at(117 + 82.0f * k, 414), loader, 2);
-            if (visual == nullptr)
-                continue;
-            visual->setName("equipment-info-set-member-" + std::to_string(k));
-            if (visual->icon() && std::find(wornSlots.begin(), wornSlots.end(), member.equipSlot) == wornSlots.end())
-                visual->icon()->setColor(cocos2d::Color3B(135, 135, 135));
-        }
-        for (std::size_t l = 0; l < std::min<std::size_t>(set.bonuses.size(), 3); ++l) {
-            const network::EquipmentSetBonus& bonus = set.bonuses[l];
-            cocos2d::Label* pieces = addLabel(_contentLayer, formatUtf8(48, text(vi::kInventorySetPieces),
-                                                                        bonus.requiredPieces),
-                                              19, kBrown, Vec2(0, 0.5f), at(62, 458 + 28.0f * l));
-            const std::string stats = setBonusStats(bonus);
-            const Vec2 right(pieces->getPositionX() + pieces->getContentSize().width + 12, pieces->getPositionY());
-            cocos2d::Label* line = addLabel(_contentLayer, stats, 19, worn >= bonus.requiredPieces ? kGreen : kBrown,
-                                            Vec2(0, 0.5f), right);
-            line->setName("equipment-info-set-bonus-" + std::to_string(l));
-            shrinkToWidth(line, 268);
-        }
-    }
+    EquipmentSectionsLayout layout;
+    layout.namePrefix = "equipment-info";
+    layout.firstSocket = at(117, 250);
+    layout.socketStep = 82;
+    layout.gemLineSize = 20;
+    layout.gemLineLeft = at(158, 302);
+    layout.gemLineRight = at(322, 302);
+    layout.gemLineRowStep = 25;
+    layout.gemLineWidth = 154;
+    layout.setTitleSize = 22;
+    layout.setTitle = at(48, 370);
+    layout.firstSetMember = at(117, 414);
+    layout.setMemberStep = 82;
+    layout.setBonusSize = 19;
+    layout.firstSetBonus = at(62, 458);
+    layout.setBonusRowStep = 28;
+    layout.setBonusWidth = 268;
+    // Nobody wears the piece: no set piece counts.
+    std::function<void(int32_t)> onSocket;
+    if (_actions.onSocketTapped)
+        onSocket = [this](int32_t number) {
+            if (_actions.onSocketTapped)
+                _actions.onSocketTapped(number);
+        };
+    drawEquipmentSections(
+        _contentLayer, _character, _item, _item.petId > 0, layout,
+        [this](const std::string& path) { return createSprite(path); }, std::move(onSocket));
 
     // Buttons.
     if (_actions.onCollect) {
@@ -364,7 +286,7 @@ void EquipmentInfoDialog::renderTreasure()
                                         open ? kBrown : cocos2d::Color4B(45, 196, 64, 255), Vec2(0, 0.5f),
                                         at(72, 230 + 36.0f * i));
         line->setName("equipment-info-option-" + std::to_string(i));
-        shrinkToWidth(line, 340);
+        ui::fitWidthAtMost(line, 340);
     }
     if (_actions.onCollect) {
         addActionButton(_actions.onCollect, "/assets/imgs/img7328.bin", "/assets/imgs/img9980.bin", 120, at(240, 580),

@@ -13,6 +13,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "core/audio/AudioService.h"
 #include "features/inventory/InventoryDrawing.h"
 #include "items/ItemRules.h"
@@ -23,6 +24,7 @@
 #include "ui/DialogStyle.h"
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
 #include "ui/ViewportLayout.h"
@@ -37,13 +39,6 @@ namespace vi = localization::vi;
 const char* gemSocketText(std::size_t index) { return localization::localVi[index]; }
 
 const cocos2d::Color3B kPressedTint(220, 240, 255);
-
-void gemSocketShrinkToWidth(cocos2d::Node* node, float width)
-{
-    const float own = node->getContentSize().width * node->getScale();
-    if (own > width && node->getContentSize().width > 0)
-        node->setScale(width / node->getContentSize().width);
-}
 
 cocos2d::Label* addText(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color3B& colour,
                         const Vec2& position, int z)
@@ -226,7 +221,7 @@ void GemSocketDialog::buildUnsocketDialog()
         _panel->addChild(background, 1);
     }
     const int32_t icon = held.gemIconId >= 1 ? held.gemIconId : held.gemTemplateId;
-    if (cocos2d::Sprite* gem = createSprite("/assets/icons/" + std::to_string(icon) + ".bin")) {
+    if (cocos2d::Sprite* gem = createSprite(assets::iconAssetPath(icon))) {
         fitSpriteToSize(gem, cocos2d::Size(116, 116));
         gem->setPosition(-151, 55);
         gem->setName("gem-socket-icon");
@@ -234,14 +229,14 @@ void GemSocketDialog::buildUnsocketDialog()
     }
     cocos2d::Label* name = addText(_panel, held.gemName, 27, cocos2d::Color3B(32, 190, 202), Vec2(-79, 80), 3);
     name->setAnchorPoint(Vec2(0, 0.5f));
-    gemSocketShrinkToWidth(name, 300);
+    ui::fitWidthAtMost(name, 300);
     std::string stats = held.gemStats;
     if (const std::size_t colon = stats.find(": "); colon != std::string::npos)
         stats.replace(colon, 2, "+");
     cocos2d::Label* statLine = addText(_panel, stats, 25, cocos2d::Color3B(205, 153, 55), Vec2(-79, 37), 3);
     statLine->setAnchorPoint(Vec2(0, 0.5f));
     statLine->setName("gem-socket-stats");
-    gemSocketShrinkToWidth(statLine, 300);
+    ui::fitWidthAtMost(statLine, 300);
     if (auto* button = createImageButton(imagePath("img7330"), 166, Vec2(0, -132), [this] { performUnsocket(); },
                                          nullptr)) {
         button->setName("gem-unsocket-button");

@@ -437,6 +437,9 @@ void InventoryDialog::removeChild(cocos2d::Node* child, bool cleanup)
     // The action removing it keeps it allocated until its step returns.
     if (sale)
         _sellSubDialog = {};
+    _layeredSubDialogs.erase(std::remove_if(_layeredSubDialogs.begin(), _layeredSubDialogs.end(),
+                                            [child](const InventorySubDialog& sub) { return sub.node == child; }),
+                             _layeredSubDialogs.end());
 }
 
 void InventoryDialog::dismiss()
@@ -461,6 +464,9 @@ void InventoryDialog::dismiss()
     closeEquipmentFragmentConfirmation();
     removeChildByName("upgrade-effect");
     clearUpgradeWaiting();
+    // A sub-dialog holds the character of this opening; it must not come back at the next.
+    while (!_layeredSubDialogs.empty())
+        removeChild(_layeredSubDialogs.back().node);
     // The preview closes with the bag, so the lobby's kept bag opens without it.
     _panelRoot->removeChildByName("upgrade-preview");
     _deferred = false;
@@ -507,7 +513,18 @@ bool InventoryDialog::dismissTopOverlay()
         use->dismiss();
         return true;
     }
-    return false;
+    if (_layeredSubDialogs.empty())
+        return false;
+    // The one drawn on top: the highest z, the later opened among equals.
+    auto top = _layeredSubDialogs.rbegin();
+    for (auto it = _layeredSubDialogs.rbegin(); it != _layeredSubDialogs.rend(); ++it)
+        if (it->node->getLocalZOrder() > top->node->getLocalZOrder())
+            top = it;
+    if (top->dismiss)
+        top->dismiss();
+    else
+        removeChild(top->node);
+    return true;
 }
 
 // --- Textures and drawing ---
@@ -564,6 +581,8 @@ void InventoryDialog::openSubDialog(InventorySubDialog sub, const char* name, in
     removeChildByName(name);
     sub.node->setName(name);
     addChild(sub.node, z);
+    if (sub.node != _sellSubDialog.node)
+        _layeredSubDialogs.push_back(sub);
     if (sub.present)
         sub.present();
 }

@@ -111,7 +111,7 @@ public:
     // Off the scene for good: a step that waits for an overlay's animation runs now, since the
     // animation never ends.
     void cleanup() override;
-    // The sale dialog removes itself when it closes; its handles go with it.
+    // A sub-dialog removes itself when it closes; its handles go with it.
     void removeChild(cocos2d::Node* child, bool cleanup = true) override;
     void setProfile(const network::CharacterProfile& profile);
     void setProfileUpdateCallback(std::function<void(const network::CharacterProfile&)> callback);
@@ -246,6 +246,8 @@ private:
     std::function<void(const network::CharacterProfile&)> _profileUpdated;
     std::function<void()> _upgradeOnClosed;
     InventorySubDialog _sellSubDialog;
+    // The other sub-dialogs shown over the bag, in opening order.
+    std::vector<InventorySubDialog> _layeredSubDialogs;
     cocos2d::Node* _panelRoot = nullptr;
     float _panelScale = 1.0f;
     cocos2d::ui::Layout* _touchBlocker = nullptr;

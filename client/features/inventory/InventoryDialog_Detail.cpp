@@ -7,12 +7,14 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "core/audio/AudioService.h"
 #include "features/inventory/InventoryDrawing.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/EquipmentOwnerName.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 
 namespace qarn::inventory {
@@ -28,13 +30,6 @@ const cocos2d::Color4B kInventoryDetailBrown(109, 81, 71, 255);
 const cocos2d::Color4B kInventoryDetailGreen(20, 203, 101, 255);
 
 Vec2 plain(float x, float y) { return panelPoint(x, y); }
-
-void inventoryDetailShrinkToWidth(cocos2d::Node* node, float width)
-{
-    const float own = node->getContentSize().width;
-    if (own > width && own > 0)
-        node->setScale(width / own);
-}
 
 cocos2d::Label* detailAddLabel(cocos2d::Node* parent, const std::string& value, float size, const cocos2d::Color4B& colour,
                          const Vec2& anchor, const Vec2& position, int z)
@@ -92,7 +87,7 @@ void InventoryDialog::renderDetail()
                                          Vec2(0, 0.5f), gem ? at(612, 64) : at(612, 82), 2);
     nameLabel->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::CENTER);
     if (equipmentLike)
-        inventoryDetailShrinkToWidth(nameLabel, 260);
+        ui::fitWidthAtMost(nameLabel, 260);
     else
         nameLabel->setDimensions(260, 54);
 
@@ -143,97 +138,28 @@ void InventoryDialog::renderDetail()
                 end = item.equipmentStats.size();
             cocos2d::Label* line = detailAddLabel(_detailNode, joinedStatLine(item.equipmentStats.substr(start, end - start)),
                                             22, kInventoryDetailBrown, Vec2(0, 1), at(612, (worn ? 136.0f : 118.0f) + 28.0f * n), 2);
-            inventoryDetailShrinkToWidth(line, 158);
+            ui::fitWidthAtMost(line, 158);
             start = end + 1;
         }
-        // Sockets.
-        for (std::size_t i = 0; i < std::min<std::size_t>(item.gemSockets.size(), 4); ++i) {
-            const network::EquipmentSocket& socket = item.gemSockets[i];
-            const Vec2 p = plain(559 + 76.0f * i, 224);
-            if (cocos2d::Sprite* frame = createSprite("/assets/imgs/img12004.bin")) {
-                fitSpriteToWidth(frame, 64);
-                frame->setPosition(p);
-                _detailNode->addChild(frame, 2);
-            }
-            if (!socket.rankAllowed || socket.allowedGemStats.empty())
-                continue;
-            const bool withGem = socket.gemTemplateId > 0;
-            if (cocos2d::Sprite* sprite = createSprite(socketPicturePath(socket))) {
-                fitSpriteToWidth(sprite, withGem ? 59 : 53);
-                sprite->setColor(socket.isUnlocked ? cocos2d::Color3B::WHITE : cocos2d::Color3B(150, 150, 150));
-                sprite->setPosition(p);
-                _detailNode->addChild(sprite, 3);
-            }
-            if (!withGem) {
-                cocos2d::Label* label = ui::createGameLabel(
-                    socket.isUnlocked ? std::string(inventoryDetailText(vi::kInventorySocketEmpty))
-                                      : inventoryDetailText(vi::kInventorySocketLevelPrefix) + std::to_string(socket.requiredLevel),
-                    15);
-                label->enableOutline(cocos2d::Color4B(40, 20, 20, 255), 1);
-                label->setPosition(p);
-                _detailNode->addChild(label, 4);
-            }
-            if (socket.isUnlocked) {
-                auto* touch = cocos2d::ui::Layout::create();
-                touch->setContentSize(cocos2d::Size(66, 66));
-                touch->setAnchorPoint(Vec2(0.5f, 0.5f));
-                touch->setPosition(p);
-                touch->setTouchEnabled(true);
-                touch->setSwallowTouches(true);
-                touch->setName("inventory-socket-" + std::to_string(i + 1));
-                const int32_t number = static_cast<int32_t>(i + 1);
-                touch->addTouchEventListener([this, item, number](cocos2d::Ref*,
-                                                                  cocos2d::ui::Widget::TouchEventType type) {
-                    if (type != cocos2d::ui::Widget::TouchEventType::ENDED)
-                        return;
-                    audio::AudioService::instance().playUiClick();
-                    showGemSocketDialog(item, number);
-                });
-                _detailNode->addChild(touch, 6);
-            }
-        }
-        // Gem stat lines from every socket, four drawn.
-        const std::vector<std::string> gemLines = gemStatLines(item);
-        for (std::size_t j = 0; j < std::min<std::size_t>(gemLines.size(), 4); ++j) {
-            cocos2d::Label* line =
-                detailAddLabel(_detailNode, gemLines[j], 19, kInventoryDetailGreen, Vec2(0.5f, 0.5f),
-                         plain(559 + 76.0f * (2 * (j % 2) + 0.5f), 273 + 23.0f * (j / 2)), 2);
-            inventoryDetailShrinkToWidth(line, 144);
-        }
-        // Set bonus.
-        const network::EquipmentSetInfo& set = item.equipmentSet;
-        if (!set.members.empty() && !set.bonuses.empty()) {
-            const std::vector<int32_t> wornSlots = worn ? wornSetSlots(_character, item) : std::vector<int32_t>();
-            const int wornCount = static_cast<int>(wornSlots.size());
-            detailAddLabel(_detailNode, inventoryDetailText(vi::kInventorySetTitle), 21, kInventoryDetailBrown, Vec2(0, 0.5f), plain(510, 334), 2);
-            for (std::size_t k = 0; k < std::min<std::size_t>(set.members.size(), 4); ++k) {
-                const network::EquipmentSetMember& member = set.members[k];
-                ui::CollectionSlotData memberData;
-                memberData.templateId = member.templateId;
-                memberData.itemType = 1;
-                memberData.rank = item.rank;
-                memberData.rankId = item.rankId;
-                memberData.iconPath =
-                    "/assets/icons/" + std::to_string(member.iconId > 0 ? member.iconId : member.templateId) + ".bin";
-                ui::CollectionSlotVisual* visual =
-                    ui::addCollectionSlotVisual(_detailNode, memberData, 62, plain(559 + 76.0f * k, 376), loader, 2);
-                if (visual && visual->icon() &&
-                    std::find(wornSlots.begin(), wornSlots.end(), member.equipSlot) == wornSlots.end())
-                    visual->icon()->setColor(cocos2d::Color3B(135, 135, 135));
-            }
-            for (std::size_t l = 0; l < std::min<std::size_t>(set.bonuses.size(), 3); ++l) {
-                const network::EquipmentSetBonus& bonus = set.bonuses[l];
-                cocos2d::Label* first =
-                    detailAddLabel(_detailNode, formatUtf8(48, inventoryDetailText(vi::kInventorySetPieces), bonus.requiredPieces), 18,
-                             kInventoryDetailBrown, Vec2(0, 0.5f), plain(525, 418 + 27.0f * l), 2);
-                const std::string stats = setBonusStats(bonus);
-                const Vec2 right(first->getPositionX() + first->getContentSize().width + 12, first->getPositionY());
-                cocos2d::Label* second = detailAddLabel(_detailNode, stats, 18,
-                                                  wornCount < bonus.requiredPieces ? kInventoryDetailBrown : kInventoryDetailGreen, Vec2(0, 0.5f),
-                                                  right, 2);
-                inventoryDetailShrinkToWidth(second, 255);
-            }
-        }
+        EquipmentSectionsLayout layout;
+        layout.namePrefix = "inventory";
+        layout.firstSocket = plain(559, 224);
+        layout.socketStep = 76;
+        layout.gemLineSize = 19;
+        layout.gemLineLeft = plain(597, 273);
+        layout.gemLineRight = plain(749, 273);
+        layout.gemLineRowStep = 23;
+        layout.gemLineWidth = 144;
+        layout.setTitleSize = 21;
+        layout.setTitle = plain(510, 334);
+        layout.firstSetMember = plain(559, 376);
+        layout.setMemberStep = 76;
+        layout.setBonusSize = 18;
+        layout.firstSetBonus = plain(525, 418);
+        layout.setBonusRowStep = 27;
+        layout.setBonusWidth = 255;
+        drawEquipmentSections(_detailNode, _character, item, worn, layout, loader,
+                              [this, item](int32_t number) { showGemSocketDialog(item, number); });
     }
 
     if (treasurePiece) {

@@ -15,6 +15,7 @@ struct Color3B;
 namespace ui {
 class Layout;
 }
+class Label;
 class MenuItemSprite;
 class Node;
 class Sprite;
@@ -53,6 +54,35 @@ std::string socketPicturePath(const network::EquipmentSocket& socket);
 std::vector<std::string> gemStatLines(const network::CharacterInventoryItem& item);
 std::vector<int32_t> wornSetSlots(const network::CharacterProfile& profile, const network::CharacterInventoryItem& item);
 std::string setBonusStats(const network::EquipmentSetBonus& bonus);
+
+// Where a view draws a piece's sockets, gem lines and set, in its parent's coordinates. The sockets
+// and the set's pieces stand in a row from the first by the step; gem lines go in two columns, a row
+// lower by its step; set bonuses one under another. Nodes are named "<prefix>-socket-1" (the first
+// socket's touch area), "<prefix>-socket-frame-1", "<prefix>-gem-line-0", "<prefix>-set-member-0"...
+struct EquipmentSectionsLayout {
+    std::string namePrefix;
+    cocos2d::Vec2 firstSocket;
+    float socketStep = 0;
+    float gemLineSize = 0;
+    cocos2d::Vec2 gemLineLeft, gemLineRight;
+    float gemLineRowStep = 0;
+    float gemLineWidth = 0;
+    float setTitleSize = 0;
+    cocos2d::Vec2 setTitle;
+    cocos2d::Vec2 firstSetMember;
+    float setMemberStep = 0;
+    float setBonusSize = 0;
+    cocos2d::Vec2 firstSetBonus;
+    float setBonusRowStep = 0;
+    float setBonusWidth = 0;
+};
+// The first four sockets (a touch area on each unlocked one when onSocketTapped is set, given the
+// socket's number 1..4), the first four gem lines, and the set with its first four pieces and three
+// bonuses; `worn` counts the set pieces the wearer has on.
+void drawEquipmentSections(cocos2d::Node* parent, const network::CharacterProfile& character,
+                           const network::CharacterInventoryItem& item, bool worn, const EquipmentSectionsLayout& layout,
+                           const std::function<cocos2d::Sprite*(const std::string&)>& createSprite,
+                           std::function<void(int32_t)> onSocketTapped);
 
 // (x, y) from the top-left of the 899 x 575 panel, y downwards.
 inline cocos2d::Vec2 panelPoint(float x, float y) { return cocos2d::Vec2(x - 449.5f, 287.5f - y); }

@@ -1,5 +1,7 @@
 #include "lobby/world/LobbyInput.h"
 
+#include <limits>
+
 #include "2d/CCNode.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerKeyboard.h"
@@ -48,7 +50,7 @@ LobbyInput::LobbyInput(cocos2d::Node* scene, WalkState* walk, Hooks hooks)
 LobbyInput::~LobbyInput()
 {
     // Held by this too: at exit the director's reset drops every listener before the scene goes.
-    for (cocos2d::EventListener* listener : {_touchListener, _keyListener}) {
+    for (cocos2d::EventListener* listener : {_touchListener, _keyListener, _pressListener}) {
         if (!listener)
             continue;
         _scene->getEventDispatcher()->removeEventListener(listener);
@@ -67,13 +69,23 @@ void LobbyInput::install()
     auto* keys = cocos2d::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](KeyCode key, cocos2d::Event*) { keyPressed(key); };
     keys->onKeyReleased = [this](KeyCode key, cocos2d::Event*) { keyReleased(key); };
+    // Sees every press before any dialog can take it: a press taken above the lobby leaves its
+    // release to nobody here.
+    auto* presses = cocos2d::EventListenerKeyboard::create();
+    presses->onKeyPressed = [this](KeyCode key, cocos2d::Event*) {
+        if (key == KeyCode::KEY_BACK)
+            _backPressed = false;
+    };
     auto* dispatcher = _scene->getEventDispatcher();
     dispatcher->addEventListenerWithSceneGraphPriority(touch, _scene);
     dispatcher->addEventListenerWithSceneGraphPriority(keys, _scene);
+    dispatcher->addEventListenerWithFixedPriority(presses, std::numeric_limits<int>::min());
     _touchListener = touch;
     _keyListener = keys;
+    _pressListener = presses;
     _touchListener->retain();
     _keyListener->retain();
+    _pressListener->retain();
 }
 
 bool LobbyInput::hasChildNamed(const std::vector<const char*>& names) const
@@ -132,61 +144,18 @@ void LobbyInput::keyPressed(KeyCode key)
 {
     if (hasChildNamed(blockingDialogNames()))
         return;
+    if (key == KeyCode::KEY_BACK) {
+        _backPressed = true;
+        return;
+    }
     const LobbyDialogFlags d = dialogs();
-    const bool back = key == KeyCode::KEY_BACK;
-    // The topmost open dialog decides; only the back key acts on it.
-    const std::pair<bool, LobbyInputAction> chain[] = {
-        {d.socialPopupOpen, LobbyInputAction::CloseSocialPopup},
-        {d.chatDialogOpen, LobbyInputAction::CloseChatDialog},
-        {d.mailDialogOpen, LobbyInputAction::CloseMailDialog},
-        {d.activityDialogOpen, LobbyInputAction::CloseActivityDialog},
-        {d.duckIncubatorDialogOpen, LobbyInputAction::CloseDuckIncubatorDialog},
-        {d.equipmentForgeDialogOpen, LobbyInputAction::CloseEquipmentForgeDialog},
-        {d.petExchangeDialogOpen, LobbyInputAction::ClosePetExchangeDialog},
-        {d.petHandbookDialogOpen, LobbyInputAction::ClosePetHandbookDialog},
-        {d.ballMachineDialogOpen, LobbyInputAction::CloseBallMachineDialog},
-    };
-    if (d.guardianDialogOpen || d.alchemyDialogOpen)
-        return; // those dialogs take the back key themselves
-    if (d.questDialogOpen) {
-        if (back)
-            act(LobbyInputAction::DismissQuestDialog);
+    // Walking keys only with no dialog open.
+    if (d.guardianDialogOpen || d.alchemyDialogOpen || d.questDialogOpen || d.logoutConfirm || d.socialPopupOpen ||
+        d.chatDialogOpen || d.mailDialogOpen || d.activityDialogOpen || d.duckIncubatorDialogOpen ||
+        d.equipmentForgeDialogOpen || d.petExchangeDialogOpen || d.petHandbookDialogOpen ||
+        d.ballMachineDialogOpen || d.challengeDialogOpen || d.inventoryDialogOpen || d.petDialogOpen ||
+        d.petFormationDialogOpen || d.shopDialogOpen || d.profileDialog)
         return;
-    }
-    if (d.logoutConfirm) {
-        if (back && !d.logoutInProgress)
-            act(LobbyInputAction::CloseLogoutConfirm);
-        return;
-    }
-    for (const auto& [open, action] : chain) {
-        if (open) {
-            if (back)
-                act(action);
-            return;
-        }
-    }
-    if (d.inventoryDialogOpen) {
-        if (back && !act(LobbyInputAction::DismissInventoryOverlay))
-            act(LobbyInputAction::CloseInventoryDialog);
-        return;
-    }
-    const std::pair<bool, LobbyInputAction> lastChain[] = {
-        {d.petDialogOpen, LobbyInputAction::ClosePetDialog},
-        {d.petFormationDialogOpen, LobbyInputAction::ClosePetFormationDialog},
-        {d.shopDialogOpen, LobbyInputAction::CloseShopDialog},
-        {d.profileDialog, LobbyInputAction::CloseProfileDialog},
-    };
-    for (const auto& [open, action] : lastChain) {
-        if (open) {
-            if (back)
-                act(action);
-            return;
-        }
-    }
-    if (back) {
-        act(LobbyInputAction::OpenLogoutConfirm);
-        return;
-    }
     if (!_walk)
         return;
     if (isLeftKey(key)) {
@@ -200,10 +169,70 @@ void LobbyInput::keyPressed(KeyCode key)
     }
 }
 
+void LobbyInput::backKey()
+{
+    const LobbyDialogFlags d = dialogs();
+    // The topmost open dialog decides.
+    const std::pair<bool, LobbyInputAction> chain[] = {
+        {d.socialPopupOpen, LobbyInputAction::CloseSocialPopup},
+        {d.chatDialogOpen, LobbyInputAction::CloseChatDialog},
+        {d.mailDialogOpen, LobbyInputAction::CloseMailDialog},
+        {d.activityDialogOpen, LobbyInputAction::CloseActivityDialog},
+        {d.duckIncubatorDialogOpen, LobbyInputAction::CloseDuckIncubatorDialog},
+        {d.equipmentForgeDialogOpen, LobbyInputAction::CloseEquipmentForgeDialog},
+        {d.petExchangeDialogOpen, LobbyInputAction::ClosePetExchangeDialog},
+        {d.petHandbookDialogOpen, LobbyInputAction::ClosePetHandbookDialog},
+        {d.ballMachineDialogOpen, LobbyInputAction::CloseBallMachineDialog},
+        {d.challengeDialogOpen, LobbyInputAction::CloseChallengeDialog},
+    };
+    if (d.guardianDialogOpen || d.alchemyDialogOpen)
+        return; // those dialogs take the back key themselves
+    if (d.questDialogOpen) {
+        act(LobbyInputAction::DismissQuestDialog);
+        return;
+    }
+    if (d.logoutConfirm) {
+        if (!d.logoutInProgress)
+            act(LobbyInputAction::CloseLogoutConfirm);
+        return;
+    }
+    for (const auto& [open, action] : chain) {
+        if (open) {
+            act(action);
+            return;
+        }
+    }
+    if (d.inventoryDialogOpen) {
+        if (!act(LobbyInputAction::DismissInventoryOverlay))
+            act(LobbyInputAction::CloseInventoryDialog);
+        return;
+    }
+    const std::pair<bool, LobbyInputAction> lastChain[] = {
+        {d.petDialogOpen, LobbyInputAction::ClosePetDialog},
+        {d.petFormationDialogOpen, LobbyInputAction::ClosePetFormationDialog},
+        {d.shopDialogOpen, LobbyInputAction::CloseShopDialog},
+        {d.profileDialog, LobbyInputAction::CloseProfileDialog},
+    };
+    for (const auto& [open, action] : lastChain) {
+        if (open) {
+            act(action);
+            return;
+        }
+    }
+    act(LobbyInputAction::OpenLogoutConfirm);
+}
+
 void LobbyInput::keyReleased(KeyCode key)
 {
     if (hasChildNamed(blockingDialogNames()))
         return;
+    if (key == KeyCode::KEY_BACK) {
+        if (_backPressed) {
+            _backPressed = false;
+            backKey();
+        }
+        return;
+    }
     const LobbyDialogFlags d = dialogs();
     if (d.guardianDialogOpen || d.alchemyDialogOpen || d.questDialogOpen || d.profileDialog || d.activityDialogOpen ||
         d.chatDialogOpen || d.mailDialogOpen || d.ballMachineDialogOpen || d.duckIncubatorDialogOpen ||

@@ -1,7 +1,9 @@
 #pragma once
 // The lobby's touch and key input: a tap on the ground becomes a walking target, the arrow keys
 // (and A, D) walk, the back key closes the topmost dialog or, with none open, asks to log out.
-// Dialogs that handle their own input keep it: the scene tells which are open.
+// Dialogs that handle their own input keep it: the scene tells which are open. The back key acts
+// when it is released, as the dialogs' own listeners do, and only when its press came here too: a
+// dialog drawn above the lobby that takes either half of the key keeps the lobby out of it.
 #include <functional>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct LobbyDialogFlags {
     bool petDialogOpen = false;
     bool petFormationDialogOpen = false;
     bool shopDialogOpen = false;
+    bool challengeDialogOpen = false;
     bool profileDialog = false;
     bool logoutConfirm = false;
     bool logoutInProgress = false;
@@ -54,6 +57,7 @@ enum class LobbyInputAction {
     ClosePetExchangeDialog,
     ClosePetHandbookDialog,
     CloseBallMachineDialog,
+    CloseChallengeDialog,
     DismissInventoryOverlay, // answered true when an overlay was closed
     CloseInventoryDialog,
     ClosePetDialog,
@@ -92,7 +96,8 @@ public:
     LobbyInput& operator=(const LobbyInput&) = delete;
 
     // Adds the touch (one by one, not swallowing) and keyboard listeners to the scene, with
-    // scene-graph priority. Once; they are removed with this object.
+    // scene-graph priority, and one that watches the back key's presses ahead of every other.
+    // Once; they are removed with this object.
     void install();
 
     // True claims the touch for walking.
@@ -102,6 +107,7 @@ public:
     void keyReleased(cocos2d::EventKeyboard::KeyCode key);
 
 private:
+    void backKey();
     bool hasChildNamed(const std::vector<const char*>& names) const;
     bool act(LobbyInputAction action) const;
     LobbyDialogFlags dialogs() const;
@@ -111,6 +117,8 @@ private:
     Hooks _hooks;
     cocos2d::EventListener* _touchListener = nullptr;
     cocos2d::EventListener* _keyListener = nullptr;
+    cocos2d::EventListener* _pressListener = nullptr;
+    bool _backPressed = false; // the back key's last press reached the lobby
 };
 
 } // namespace qarn::lobby

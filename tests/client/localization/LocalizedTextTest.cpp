@@ -114,14 +114,14 @@ TEST(LocalizedText, TableCounts)
         lineBreaks += text.find('\n') != std::string::npos ? 1 : 0;
         blankEdges += text.front() == ' ' || text.back() == ' ' ? 1 : 0;
     }
-    EXPECT_EQ(filled, 988u);
+    EXPECT_EQ(filled, 994u);
     size_t twice = 0;
     for (const auto& [text, count] : seen) {
         EXPECT_LE(count, 2) << text;
         twice += count == 2 ? 1 : 0;
     }
-    EXPECT_LE(twice, 12u);
-    EXPECT_LE(formats, 155u);
+    EXPECT_LE(twice, 16u);
+    EXPECT_LE(formats, 157u);
     EXPECT_LE(lineBreaks, 39u);
     EXPECT_LE(blankEdges, 101u);
 }

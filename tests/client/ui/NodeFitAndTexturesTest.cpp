@@ -19,7 +19,7 @@ class NodeFitting : public uitest::UiTest { };
 
 TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
 {
-    enum class Fit { Width, Height, Inside, Stretch };
+    enum class Fit { Width, Height, Inside, Stretch, Shrink };
     const struct {
         const char* name;
         Fit fit;
@@ -36,6 +36,10 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
         {"insideWithoutArea", Fit::Inside, {200, 0}, 100, 100, 0.7f, 0.7f},
         {"stretch", Fit::Stretch, {200, 50}, 100, 100, 0.5f, 2.f},
         {"stretchWithoutHeight", Fit::Stretch, {200, 0}, 100, 100, 0.5f, 0.7f},
+        // 200 wide drawn at 0.7 is 140: above 100 it shrinks, below 150 it stays.
+        {"shrinkAsDrawn", Fit::Shrink, {200, 50}, 100, 0, 0.5f, 0.5f},
+        {"shrinkNotWhenItFits", Fit::Shrink, {200, 50}, 150, 0, 0.7f, 0.7f},
+        {"shrinkWithoutWidth", Fit::Shrink, {0, 50}, 100, 0, 0.7f, 0.7f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,6 +51,7 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
         case Fit::Height: qarn::ui::fitHeight(node, c.height); break;
         case Fit::Inside: qarn::ui::fitInside(node, c.width, c.height); break;
         case Fit::Stretch: qarn::ui::stretch(node, c.width, c.height); break;
+        case Fit::Shrink: qarn::ui::fitWidthAtMost(node, c.width); break;
         }
         EXPECT_FLOAT_EQ(node->getScaleX(), c.scaleX);
         EXPECT_FLOAT_EQ(node->getScaleY(), c.scaleY);
@@ -55,6 +60,7 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
     qarn::ui::fitHeight(nullptr, 1);
     qarn::ui::fitInside(nullptr, 1, 1);
     qarn::ui::stretch(nullptr, 1, 1);
+    qarn::ui::fitWidthAtMost(nullptr, 1);
 }
 
 TEST_F(NodeFitting, APictureComesFromTheStoresAndAMissOnlyLogsWithTheCallersPrefix)

@@ -26,6 +26,7 @@
 #include "lobby/FeatureDialogRegistry.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/dialogs/AlchemyDialog.h"
+#include "lobby/dialogs/ProfileDialog.h"
 #include "lobby/dialogs/QuestDialog.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/zone/SocialPopup.h"
@@ -33,6 +34,7 @@
 #include "network/realtime/GameRealtimeService.h"
 #include "ui/BaseDialog.h"
 #include "ui/GameNotification.h"
+#include "ui/ResourcePurchasePrompt.h"
 
 namespace {
 
@@ -337,9 +339,7 @@ std::vector<KeptCase> keptCases()
     std::vector<KeptCase> cases;
     for (const Slot& slot : slots) {
         cases.push_back({slot.kept, slot.name, slot.open, slot.closeButton, Closing::X});
-        // The lobby's back key passes the challenge list by: over it, the key asks to log out.
-        if (slot.kept != Kept::Challenge)
-            cases.push_back({slot.kept, slot.name, slot.open, slot.closeButton, Closing::BackKey});
+        cases.push_back({slot.kept, slot.name, slot.open, slot.closeButton, Closing::BackKey});
     }
     return cases;
 }
@@ -366,9 +366,62 @@ TEST_P(AKeptDialogClosed, LeavesEveryKeyOpeningItsFeature)
         lobby->keptDialog(c.kept)->dismiss();
     }
     ASSERT_TRUE(stepUntil([&] { return !lobby->keptDialogOpen(c.kept); }, 60 * 5)) << c.name << " did not close";
+    EXPECT_EQ(lobby->getChildByName(qarn::lobby::ProfileDialog::kLogoutConfirmName), nullptr)
+        << "the back key closed the dialog only";
     ASSERT_TRUE(stepUntil([&] { return lobbyAlone(*lobby); }, 60 * 5));
     everyKeyOpens(*this, *lobby);
 }
+
+// --- The back key over what is not a kept dialog: the topmost takes it, the lobby asks nothing ---
+
+struct BackKeyOver {
+    const char* name;
+    std::function<void(LobbyScene&)> open;
+    const char* child; // the lobby's child that shows it
+    bool closes; // false: it ends only by its own cancel
+};
+
+void PrintTo(const BackKeyOver& c, std::ostream* out) { *out << c.name; }
+
+const BackKeyOver kBackKeyOver[] = {
+    {"FriendsList",
+     [](LobbyScene& l) {
+         l.launchFeature("social", "", 1, true);
+         l.socialPopup()->chooseFriends();
+     },
+     "friends-dialog", true},
+    {"StaminaRefill", [](LobbyScene& l) { l.openResourcePurchase(qarn::ui::RecoverableResource::Stamina); },
+     qarn::ui::kResourcePurchasePromptName, false},
+    {"WillRefill", [](LobbyScene& l) { l.openResourcePurchase(qarn::ui::RecoverableResource::Will); },
+     qarn::ui::kResourcePurchasePromptName, false},
+};
+
+class TheBackKeyOver : public LauncherFixture, public ::testing::WithParamInterface<BackKeyOver> { };
+
+TEST_P(TheBackKeyOver, ItAsksNotToLogOut)
+{
+    const BackKeyOver& c = GetParam();
+    LobbyScene* lobby = showLobby(character("bk", 60));
+    ASSERT_NE(lobby, nullptr);
+    c.open(*lobby);
+    ASSERT_TRUE(stepUntil([&] { return lobby->getChildByName(c.child) != nullptr; }, 60 * 10)) << c.name;
+    harness->advance(1.0f);
+    harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+    harness->advance(1.0f);
+    EXPECT_EQ(lobby->getChildByName(qarn::lobby::ProfileDialog::kLogoutConfirmName), nullptr) << c.name;
+    cocos2d::Node* still = lobby->getChildByName(c.child);
+    EXPECT_EQ(still == nullptr || !still->isVisible(), c.closes) << c.name;
+    if (still && still->isVisible() && !c.closes)
+        still->removeFromParent();
+    // With nothing over it, the same key asks to log out.
+    ASSERT_TRUE(stepUntil([&] { return lobbyAlone(*lobby); }, 60 * 5));
+    harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+    harness->step();
+    EXPECT_NE(lobby->getChildByName(qarn::lobby::ProfileDialog::kLogoutConfirmName), nullptr) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, TheBackKeyOver, ::testing::ValuesIn(kBackKeyOver),
+                         [](const ::testing::TestParamInfo<BackKeyOver>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Kept, AKeptDialogClosed, ::testing::ValuesIn(keptCases()),
                          [](const ::testing::TestParamInfo<KeptCase>& info) {

@@ -222,6 +222,8 @@ protected:
     }
 
     std::string toastText() const { return qarn::test::toastText(scene); }
+    qarn::test::ShownToast shownToast() const { return qarn::test::shownToast(scene); }
+    void clearToast() { scene->removeChildByName(qarn::ui::GameNotification::kNodeName); }
     static cocos2d::Node* find(cocos2d::Node* node, const std::string& name)
     {
         if (!node)

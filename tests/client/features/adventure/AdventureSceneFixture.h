@@ -95,6 +95,8 @@ protected:
                              shown.height / 2 - 4 - shown.height * p.y / 100.f);
     }
     std::string sceneToast() const { return qarn::test::toastText(adventure); }
+    // Every toast of the scene and its map view: kind 0, 2.6 s, no offset.
+    qarn::test::ShownToast sceneNotice(const std::string& text) const { return {text, 0, 2.6f, 0.f}; }
 
     AdventureScene* adventure = nullptr;
 };

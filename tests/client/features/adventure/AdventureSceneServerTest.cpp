@@ -103,7 +103,7 @@ TEST_F(AdventureSceneServer, FailedLoads)
     harness.step(0.0f);
     EXPECT_EQ(adventure->mapDetailView(), nullptr);
     EXPECT_EQ(adventure->openMap(), 0);
-    EXPECT_EQ(sceneToast(), "Bản đồ này tạm thời đóng.");
+    EXPECT_EQ(qarn::test::shownToast(adventure), sceneNotice("Bản đồ này tạm thời đóng."));
     EXPECT_EQ(adventure->cachedDetail(101), nullptr);
 
     // A failed refresh of a cached map leaves the view as it is, silently.
@@ -163,7 +163,7 @@ TEST_F(AdventureSceneServer, ClaimingAChest)
     EXPECT_EQ(payload["mapId"].GetInt(), 101);
     EXPECT_EQ(payload["rewardId"].GetInt(), 1011);
     EXPECT_EQ(adventure->starRewardView(), nullptr);
-    EXPECT_EQ(sceneToast(), "Nhận thưởng thành công!");
+    EXPECT_EQ(qarn::test::shownToast(adventure), sceneNotice("Nhận thưởng thành công!"));
     ASSERT_NE(item("chest-0"), nullptr);
     EXPECT_EQ(item("chest-0")->getTag(), 8413) << "redrawn as claimed from the returned detail";
     EXPECT_EQ(adventure->openMap(), 101);
@@ -187,6 +187,7 @@ TEST_F(AdventureSceneServer, RefusedAndMalformedClaimsKeepTheDialog)
     const std::string refusal = sceneToast();
     EXPECT_FALSE(refusal.empty());
     EXPECT_NE(refusal, "Nhận thưởng thành công!");
+    EXPECT_EQ(qarn::test::shownToast(adventure), sceneNotice(refusal));
 
     // The map reloaded after the claim cannot be read: its error, nothing changed on the client.
     adventure->removeChildByName(qarn::ui::GameNotification::kNodeName);
@@ -201,7 +202,7 @@ TEST_F(AdventureSceneServer, RefusedAndMalformedClaimsKeepTheDialog)
     ASSERT_TRUE(settle());
     harness.step(0.0f);
     EXPECT_EQ(adventure->starRewardView(), dialog);
-    EXPECT_EQ(sceneToast(), "Adventure map response is malformed.");
+    EXPECT_EQ(qarn::test::shownToast(adventure), sceneNotice("Adventure map response is malformed."));
     EXPECT_FALSE(adventure->cachedDetail(101)->starRewards[0].isClaimed);
     EXPECT_EQ(item("chest-0")->getTag(), 8412);
 }

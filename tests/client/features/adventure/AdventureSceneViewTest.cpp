@@ -88,7 +88,7 @@ TEST_F(AdventureView, AreaNodesByTemplateAndTheirTaps)
             adventure->closeMapDialog();
             EXPECT_EQ(adventure->mapDetailView(), nullptr);
         } else {
-            EXPECT_EQ(sceneToast(), c.toast);
+            EXPECT_EQ(qarn::test::shownToast(adventure), sceneNotice(c.toast));
             EXPECT_EQ(adventure->mapDetailView(), nullptr);
             EXPECT_EQ(adventure->openMap(), 0);
         }
@@ -356,7 +356,7 @@ TEST_F(AdventureView, ArrowsAndStepsBetweenMaps)
         SCOPED_TRACE(s.from);
         adventure->openMapDetail(s.from, false);
         adventure->stepMap(s.direction);
-        EXPECT_EQ(sceneToast(), s.toast);
+        EXPECT_EQ(qarn::test::shownToast(adventure), sceneNotice(s.toast));
         EXPECT_EQ(adventure->openMap(), s.from);
         adventure->closeMapDialog();
     }

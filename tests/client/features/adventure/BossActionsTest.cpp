@@ -2,6 +2,9 @@
 // sent, the reward grid, and the answers that close the dialog with a toast on its owner.
 #include "AdventureFixture.h"
 
+#include <functional>
+
+#include "2d/CCMenu.h"
 #include "features/adventure/BossStageDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
 #include "ui/AssetUpdateDialog.h"
@@ -132,6 +135,77 @@ TEST_F(BossActions, AnyOtherRefusalLeavesTheDialogOpenWithAToast)
     EXPECT_TRUE(closes.empty());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(toastText().empty());
+}
+
+// Each toast of the boss dialog as shown: a check before sending, an answer that closes the dialog
+// (its toast is the owner's), and the refusals that leave it open.
+TEST_F(BossActions, EachToastHasTheKindTimeAndPlaceOfItsCase)
+{
+    struct Case {
+        const char* what;
+        const char* address; // the refused request; null: none is sent
+        const char* code;
+        std::function<void(BossStageDialog*)> act;
+        const char* text; // null: the server's text
+        float seconds;
+        float yOffset;
+    };
+    // The tip button of the first card: the item at its place in the card's menu.
+    const auto tapTip = [](BossStageDialog* d) {
+        cocos2d::Node* card = d->cardsNode()->getChildByName("boss-card-0");
+        ASSERT_NE(card, nullptr);
+        for (cocos2d::Node* child : card->getChildren())
+            if (dynamic_cast<cocos2d::Menu*>(child))
+                for (cocos2d::Node* entry : child->getChildren())
+                    if (auto* item = dynamic_cast<cocos2d::MenuItem*>(entry);
+                        item && item->getPosition() == cocos2d::Vec2(-105, 215))
+                        return item->activate();
+        FAIL() << "no tip button";
+    };
+    const Case cases[] = {
+        {"the tip", nullptr, nullptr, tapTip,
+         "Bí kíp: Dùng T.linh bậc cao hoặc T.linh khắc hệ để vượt ải dễ dàng hơn!", 2.6f, 0.f},
+        {"a sweep of a boss not cleared", nullptr, nullptr, [](BossStageDialog* d) { d->handleSweep(kBoss); },
+         "Cần vượt độ khó này trước khi quét ải.", 2.6f, 0.f},
+        {"an attack answered unavailable", "adventure.battle.start", "ADVENTURE_STAGE_LOCKED",
+         [](BossStageDialog* d) { d->handleAttack(kBoss); }, nullptr, 2.5f, -20.f},
+        {"an attack refused otherwise", "adventure.battle.start", "ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED",
+         [](BossStageDialog* d) { d->handleAttack(kBoss); }, nullptr, 2.6f, 0.f},
+        {"a refused attempt purchase", "adventure.attempts.purchase", "ADVENTURE_DAILY_ATTEMPTS_EXHAUSTED",
+         [](BossStageDialog* d) {
+             d->showAttemptPurchase(kBoss);
+             if (auto* confirm = dynamic_cast<::AssetUpdateDialog*>(
+                     d->getChildByName(BossStageDialog::kAttemptPurchaseName)))
+                 confirm->onAction(nullptr);
+         },
+         nullptr, 2.6f, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BossStageDialog* dialog = openBosses(false);
+        ASSERT_NE(dialog, nullptr);
+        if (c.address)
+            server().admin().setGatewayFault(c.address, fault(409, c.code));
+        scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
+        const size_t before = c.address ? transport->count(c.address) : 0;
+        c.act(dialog);
+        for (int frame = 0; frame < 360 && (dialog->actionInFlight() || dialog->purchaseInFlight()); ++frame) {
+            ASSERT_TRUE(settle());
+            harness.step(1.f / 60);
+        }
+        ASSERT_TRUE(settle());
+        harness.step(0.0f);
+        if (c.address) {
+            EXPECT_EQ(transport->count(c.address) - before, 1u);
+        }
+        const qarn::test::ShownToast toast = shownToast();
+        EXPECT_FALSE(toast.text.empty());
+        EXPECT_EQ(toast, (qarn::test::ShownToast{c.text ? c.text : toast.text, 0, c.seconds, c.yOffset}));
+        dialog->removeFromParent();
+        scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
+        server().admin().clearFaults();
+        client().clearSession();
+    }
 }
 
 TEST_F(BossActions, AnAttackWithoutAttemptsAsksToBuySomeAndSendsNothing)

@@ -133,6 +133,48 @@ TEST_F(ItemSources, CreateRefusesBadInput)
     EXPECT_EQ(ItemSourceDialog::create(profile, item, {}, "", nullptr), nullptr) << "no account";
 }
 
+// Each toast of the source list as shown: its text, kind, time and place.
+TEST_F(ItemSources, EachToastHasTheKindTimeAndPlaceOfItsCase)
+{
+    using Toast = qarn::test::ShownToast;
+    AdventureItemSource disabled = source(101, 10103, "regular");
+    disabled.stage.isEnabled = false;
+    struct Case {
+        const char* what;
+        std::vector<AdventureItemSource> sources;
+        int32_t templateId;
+        std::string notice;
+        bool tapFirstRow;
+        Toast toast;
+    };
+    const Case cases[] = {
+        {"a failed source list", {}, 1014, "Không thể tải nguồn vật phẩm.", false,
+         {"Không thể tải nguồn vật phẩm.", 0, 2.5f, -20.f}},
+        {"a locked row", {source(101, 10102, "regular", false)}, 1014, "", true, {"Ải chưa mở khóa.", 0, 2.f, -20.f}},
+        {"a disabled stage", {disabled}, 1014, "", true, {"Bản đồ tạm thời không khả dụng", 0, 2.5f, -20.f}},
+        {"a stage of another type", {source(101, 10104, "event")}, 1014, "", true,
+         {"Bản đồ tạm thời không khả dụng", 0, 2.6f, 0.f}},
+        {"the duck row on a scene without its action", {}, 30000, "", true,
+         {"Tính năng đang hoàn thiện.", 0, 2.6f, 0.f}},
+    };
+    enterWithCharacter();
+    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET level = 20 WHERE id = ?1", character); });
+    refreshProfile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearToast();
+        ItemSourceDialog* dialog = open(c.sources, c.templateId, c.notice);
+        ASSERT_NE(dialog, nullptr);
+        if (c.tapFirstRow) {
+            ASSERT_NE(row(dialog, 0), nullptr);
+            tap(row(dialog, 0));
+        }
+        EXPECT_EQ(shownToast(), c.toast);
+        EXPECT_EQ(dialog->stageDialog(), nullptr);
+        dialog->removeFromParent();
+    }
+}
+
 TEST_F(ItemSources, ATapOpensTheStageDialogAndADragDoesNot)
 {
     enterWithCharacter();

@@ -9,6 +9,7 @@
 #include "ui/AssetUpdateDialog.h"
 #include "ui/UIScrollView.h"
 
+#include <functional>
 #include <optional>
 
 namespace adventuretest {
@@ -164,6 +165,48 @@ TEST_F(StageActions, SweepRefusalsAndMalformedReplies)
         }
         dialog->removeFromParent();
         server().admin().clearFaults();
+    }
+}
+
+// A failure the server answers: the toast of its text, with the kind, time and place of its kind.
+TEST_F(StageActions, EachAnsweredFailureSaysSoInItsToast)
+{
+    struct Case {
+        const char* what;
+        const char* address;
+        std::function<void(StageChallengeDialog*)> act;
+        float seconds;
+        float yOffset;
+    };
+    const Case cases[] = {
+        {"a refused attack", "adventure.battle.start", [](StageChallengeDialog* d) { d->handleAttack(1); }, 2.5f,
+         -20.f},
+        {"a refused sweep", "adventure.stage.sweep", [](StageChallengeDialog* d) { d->handleSweep(1, 1); }, 2.5f,
+         -20.f},
+        {"a refused attempt purchase", "adventure.attempts.purchase",
+         [](StageChallengeDialog* d) {
+             d->showAttemptPurchase();
+             if (auto* confirm = dynamic_cast<::AssetUpdateDialog*>(d->getChildByName("attempt-purchase-confirm")))
+                 confirm->onAction(nullptr);
+         },
+         2.6f, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageChallengeDialog* dialog = openCleared();
+        ASSERT_NE(dialog, nullptr);
+        server().admin().setGatewayFault(c.address, fault(409, "ADVENTURE_STAGE_LOCKED"));
+        clearToast();
+        const size_t before = transport->count(c.address);
+        c.act(dialog);
+        finishWaiting(dialog);
+        EXPECT_EQ(transport->count(c.address) - before, 1u);
+        const qarn::test::ShownToast toast = shownToast();
+        EXPECT_FALSE(toast.text.empty());
+        EXPECT_EQ(toast, (qarn::test::ShownToast{toast.text, 0, c.seconds, c.yOffset}));
+        dialog->removeFromParent();
+        server().admin().clearFaults();
+        clearToast();
     }
 }
 

@@ -2,6 +2,8 @@
 // their badges, buttons, drops and multi-sweep count, and its closing and deferred refresh.
 #include "AdventureFixture.h"
 
+#include <functional>
+
 #include "2d/CCMenuItem.h"
 #include "features/adventure/AdventureDrawing.h"
 #include "features/adventure/StageChallengeDialog.h"
@@ -247,6 +249,20 @@ TEST_F(StageDialog, ClosingCallsBackOnceAndNotDuringAnAction)
 {
     StageChallengeDialog* dialog = open(stageWith({mode(1, "easy", 6, true, true, 3)}));
     ASSERT_NE(dialog, nullptr);
+    // A sweep is out until its answer and the waiting animation end: closing waits for it.
+    dialog->handleSweep(1, 1);
+    ASSERT_TRUE(dialog->actionInFlight());
+    dialog->dismiss(false);
+    dialog->dismiss(true);
+    advance(0.3f);
+    EXPECT_TRUE(closes.empty()) << "no closing during the sweep";
+    EXPECT_TRUE(dialog->isVisible());
+    for (float t = 0; t < StageChallengeDialog::kFailsafeSeconds + 0.5f && dialog->actionInFlight(); t += 1.f / 60) {
+        ASSERT_TRUE(settle());
+        harness.step(1.f / 60);
+    }
+    ASSERT_FALSE(dialog->actionInFlight());
+    clearToast();
     dialog->dismiss(false);
     dialog->dismiss(true);
     advance(0.3f);
@@ -262,8 +278,37 @@ TEST_F(StageDialog, TheTipIsAGoldToast)
     StageChallengeDialog* dialog = open(stageWith({mode(1, "easy", 6)}));
     ASSERT_NE(dialog, nullptr);
     dialog->handleSecretBook();
-    EXPECT_EQ(toastText(),
-              "Bí kíp: Dùng T.linh bậc cao hoặc T.linh khắc hệ để vượt ải dễ dàng hơn!");
+    EXPECT_EQ(shownToast(),
+              (qarn::test::ShownToast{"Bí kíp: Dùng T.linh bậc cao hoặc T.linh khắc hệ để vượt ải dễ dàng hơn!",
+                                      qarn::ui::GameNotification::Success, 2.5f, -20.f}));
+}
+
+// The checks before a request, each with its toast as shown; nothing is sent.
+TEST_F(StageDialog, EachRefusedActionSaysSoInItsToast)
+{
+    using Toast = qarn::test::ShownToast;
+    struct Case {
+        const char* what;
+        std::function<void(StageChallengeDialog*)> act;
+        Toast toast;
+    };
+    const Case cases[] = {
+        {"an attack on a tier without a mode", [](StageChallengeDialog* d) { d->handleAttack(3); },
+         {"Độ khó này chưa có dữ liệu chiến đấu.", 0, 2.f, -20.f}},
+        {"an attack without a battle team", [](StageChallengeDialog* d) { d->handleAttack(1); },
+         {"Chưa trang bị T.linh chiến đấu. Vào Bố Trận để trang bị.", 0, 2.5f, -20.f}},
+        {"a sweep of a mode not cleared", [](StageChallengeDialog* d) { d->handleSweep(1, 1); },
+         {"Cần vượt độ khó này trước khi quét ải.", 0, 2.f, -20.f}},
+    };
+    for (const Case& c : cases) {
+        StageChallengeDialog* dialog = open(stageWith({mode(1, "easy", 6)}));
+        ASSERT_NE(dialog, nullptr) << c.what;
+        clearToast();
+        c.act(dialog);
+        EXPECT_EQ(shownToast(), c.toast) << c.what;
+        EXPECT_FALSE(dialog->actionInFlight()) << c.what;
+        dialog->removeFromParent();
+    }
 }
 
 } // namespace

@@ -262,6 +262,110 @@ TEST_F(DialogTest, TheBackKeyClosesTheTopOverlayFirst)
     EXPECT_EQ(closedCount, 1);
 }
 
+// Each sub-dialog over the bag: its launcher, its name and the tab its item lies on.
+struct LayeredSubDialog {
+    const char* name;
+    size_t tab;
+    int32_t templateId;
+    std::function<void(InventoryDialog*, size_t index, const CharacterInventoryItem&)> launch;
+};
+
+std::vector<LayeredSubDialog> layeredSubDialogs()
+{
+    return {
+        {"gem-socket-dialog", 1, 3101,
+         [](InventoryDialog* d, size_t, const CharacterInventoryItem& i) { d->showGemSocketDialog(i, 1); }},
+        {"equipment-enchant-dialog", 1, 3101,
+         [](InventoryDialog* d, size_t index, const CharacterInventoryItem&) { d->showEquipmentEnchantDialog(index); }},
+        {"treasure-enhance-dialog", 2, 4705,
+         [](InventoryDialog* d, size_t index, const CharacterInventoryItem&) { d->showTreasureEnhanceDialog(index); }},
+        {"treasure-training-dialog", 2, 4705,
+         [](InventoryDialog* d, size_t index, const CharacterInventoryItem&) { d->showTreasureTrainingDialog(index); }},
+        {"refresh-dialog", 1, 3101,
+         [](InventoryDialog* d, size_t, const CharacterInventoryItem& i) { d->showRefreshDialog(i, false); }},
+    };
+}
+
+// Every sub-dialog is a stand-in node whose own dismissal is counted and removes it.
+class LayeredSubDialogs : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        const auto sub = [this] {
+            qarn::inventory::InventorySubDialog out;
+            cocos2d::Node* node = cocos2d::Node::create();
+            out.node = node;
+            out.dismiss = [this, node] {
+                ++subDismissals;
+                node->removeFromParent();
+            };
+            return out;
+        };
+        auto& subs = qarn::inventory::inventorySubDialogs();
+        subs.equipmentEnchant = [sub](const auto&, const auto&, auto) { return sub(); };
+        subs.treasureEnhance = [sub](const auto&, const auto&, auto) { return sub(); };
+        subs.treasureTraining = [sub](const auto&, const auto&, auto) { return sub(); };
+        subs.gemSocket = [sub](const auto&, const auto&, int32_t, auto) { return sub(); };
+        subs.refresh = [sub](const auto&, int32_t, int64_t, int32_t, auto) { return sub(); };
+        CharacterProfile profile = propsProfile(1, 20);
+        profile.inventories.push_back(bag("equipment", 20, {sword}));
+        profile.inventories.push_back(bag("treasure", 20, {treasure}));
+        dialog = open(profile);
+    }
+    void launch(const LayeredSubDialog& c)
+    {
+        dialog->selectTab(c.tab);
+        c.launch(dialog, indexOf(dialog, c.templateId), c.tab == 1 ? sword : treasure);
+    }
+
+    CharacterInventoryItem sword = item(1, 3101, 1, 1, "Kiếm");
+    CharacterInventoryItem treasure = item(2, 4705, 6, 1, "Bùa Bạc");
+    InventoryDialog* dialog = nullptr;
+    int subDismissals = 0;
+};
+
+TEST_F(LayeredSubDialogs, TheBackKeyClosesTheSubDialogBeforeTheBag)
+{
+    ASSERT_NE(dialog, nullptr);
+    for (const LayeredSubDialog& c : layeredSubDialogs()) {
+        subDismissals = 0;
+        launch(c);
+        ASSERT_NE(dialog->getChildByName(c.name), nullptr) << c.name;
+        EXPECT_TRUE(dialog->dismissTopOverlay()) << c.name;
+        EXPECT_EQ(subDismissals, 1) << c.name << ": closed as its own close does";
+        EXPECT_EQ(dialog->getChildByName(c.name), nullptr) << c.name;
+        EXPECT_FALSE(dialog->dismissTopOverlay()) << c.name << ": then the bag itself";
+    }
+    // Two at once: the one drawn on top goes first.
+    launch(layeredSubDialogs()[0]); // the socket editor at 500
+    launch(layeredSubDialogs()[2]); // the treasure enhancement at 600
+    launch(layeredSubDialogs()[1]); // the enchant, at 500 too but opened later
+    for (const char* name : {"treasure-enhance-dialog", "equipment-enchant-dialog", "gem-socket-dialog"}) {
+        EXPECT_TRUE(dialog->dismissTopOverlay()) << name;
+        EXPECT_EQ(dialog->getChildByName(name), nullptr) << name;
+    }
+    EXPECT_FALSE(dialog->dismissTopOverlay());
+}
+
+TEST_F(LayeredSubDialogs, ClosingTheBagTakesItsSubDialogsAlong)
+{
+    ASSERT_NE(dialog, nullptr);
+    for (const LayeredSubDialog& c : layeredSubDialogs()) {
+        launch(c);
+        ASSERT_NE(dialog->getChildByName(c.name), nullptr) << c.name;
+        const int closedBefore = closedCount;
+        dialog->dismiss();
+        advance(0.3f);
+        EXPECT_EQ(closedCount, closedBefore + 1) << c.name << ": the bag closes at once";
+        EXPECT_EQ(dialog->getChildByName(c.name), nullptr) << c.name;
+        dialog->present([this] { ++closedCount; });
+        advance(0.3f);
+        EXPECT_EQ(dialog->getChildByName(c.name), nullptr) << c.name << ": not back at the next opening";
+        EXPECT_FALSE(dialog->dismissTopOverlay()) << c.name;
+    }
+}
+
 TEST_F(DialogTest, EachKindOfItemGetsItsButtons)
 {
     CharacterInventoryItem sword = item(1, 3101, 1, 1, "Kiếm");

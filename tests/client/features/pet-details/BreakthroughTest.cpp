@@ -27,6 +27,8 @@ protected:
     }
 
     static CharacterProfile readyProfile() { return profileWith(40000, {{1082, 8}, {1083, 2}}); }
+    // Above the panel for 2.2 s, 180 down.
+    static qarn::test::ShownToast notice(const std::string& text) { return {text, 0, 2.2f, -180.f}; }
 
     static std::string numberText(cocos2d::Node* root, const std::string& name)
     {
@@ -109,7 +111,7 @@ TEST_F(Breakthrough, ReportsOnlyTheFirstUnmetNeedInOrder)
         PetBreakthroughDialog* dialog = open(profile, pet);
         ASSERT_NE(dialog, nullptr);
         dialog->performUpgrade();
-        EXPECT_EQ(toast(), notices[first]);
+        EXPECT_EQ(shownToast(), notice(notices[first]));
         EXPECT_FALSE(network::GameApiClient::instance().requestQueue().inFlight()) << "a refusal sends nothing";
         clearToast();
         dialog->removeFromParent();
@@ -130,7 +132,7 @@ TEST_F(Breakthrough, ReportsOnlyTheFirstUnmetNeedInOrder)
         PetBreakthroughDialog* dialog = open(profileWith(0, {{1082, 8}, {1083, 2}}), pet);
         ASSERT_NE(dialog, nullptr);
         tapNode(find(dialog, "breakthrough-upgrade"));
-        EXPECT_EQ(toast(), r.notice);
+        EXPECT_EQ(shownToast(), notice(r.notice));
         clearToast();
         dialog->removeFromParent();
     }
@@ -140,7 +142,7 @@ TEST_F(Breakthrough, ReportsOnlyTheFirstUnmetNeedInOrder)
     PetBreakthroughDialog* dialog = open(readyProfile(), top);
     ASSERT_NE(dialog, nullptr);
     dialog->performUpgrade();
-    EXPECT_EQ(toast(), "T.linh đã đạt Đột Phá tối đa.");
+    EXPECT_EQ(shownToast(), notice("T.linh đã đạt Đột Phá tối đa."));
 }
 
 TEST_F(Breakthrough, ListsMaterialsFromTheLeftAndScrollsFromFour)
@@ -173,7 +175,7 @@ TEST_F(Breakthrough, ListsMaterialsFromTheLeftAndScrollsFromFour)
     EXPECT_EQ(dynamic_cast<cocos2d::Label*>(find(dialog, "material-count-0"))->getTextColor(),
               cocos2d::Color4B(218, 42, 38, 255));
     dialog->performUpgrade();
-    EXPECT_EQ(toast(), "Không đủ Đá Đột Phá (1/8).");
+    EXPECT_EQ(shownToast(), notice("Không đủ Đá Đột Phá (1/8)."));
 }
 
 TEST_F(Breakthrough, TheButtonWidensForALongCost)

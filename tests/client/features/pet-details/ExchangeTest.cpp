@@ -133,6 +133,9 @@ protected:
     }
 
     std::string toast() const { return test::toastText(scene); }
+    // Centred on the content, 2.2 s; the shortage 40 up, a refusal 20 up.
+    test::ShownToast shownToast() const { return test::shownToast(scene); }
+    static test::ShownToast centred(const std::string& text, float yOffset) { return {text, 0, 2.2f, yOffset}; }
     server::GameServer& standIn() { return test::standInPackage().server->server(); }
 
     PetExchangeDialog* dialog = nullptr;
@@ -189,7 +192,8 @@ TEST_F(Exchange, EnoughFragmentsAskForConfirmation)
     for (const Case& c : {Case{50, true}, Case{49, false}}) {
         dialog->handleSummon(entry, c.owned, 50);
         EXPECT_EQ(dialog->confirmation() != nullptr, c.confirms) << c.owned;
-        EXPECT_EQ(toast(), c.confirms ? "" : "Không đủ mảnh để triệu hồi T.linh") << c.owned;
+        EXPECT_EQ(shownToast(), c.confirms ? test::ShownToast{} : centred("Không đủ mảnh để triệu hồi T.linh", 40.f))
+            << c.owned;
         if (c.confirms) {
             EXPECT_EQ(labelText(dialog->confirmation(), "pet-exchange-question"),
                       "Dùng 50[Mảnh]Zizerav,\nđể nhận Zizerav chứ?");
@@ -199,7 +203,7 @@ TEST_F(Exchange, EnoughFragmentsAskForConfirmation)
     }
     // The summon button of a cell runs the same check.
     tapNode(find(find(dialog->pageViewNode(), "pet-exchange-cell-51230"), "pet-exchange-summon"));
-    EXPECT_EQ(toast(), "Không đủ mảnh để triệu hồi T.linh");
+    EXPECT_EQ(shownToast(), centred("Không đủ mảnh để triệu hồi T.linh", 40.f));
 }
 
 TEST_F(Exchange, SummonRevealsTheGrantedPet)
@@ -254,6 +258,7 @@ TEST_F(Exchange, RefusalsKeepTheConfirmationAndAResyncRefreshes)
     ASSERT_TRUE(pump([this] { return !dialog->isSummonPending(); }));
     EXPECT_NE(dialog->confirmation(), nullptr);
     EXPECT_FALSE(toast().empty());
+    EXPECT_EQ(shownToast(), centred(toast(), 20.f));
     EXPECT_TRUE(updates.empty());
 
     // The stand-in now holds 5 more; the session learns of it, the dialog not yet.

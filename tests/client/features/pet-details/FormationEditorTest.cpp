@@ -93,7 +93,9 @@ TEST_F(FormationEditor, PlacingAPet)
         editor->selectPet(c.pick);
         EXPECT_EQ(editor->battleSlots(), c.battleAfter) << c.what;
         EXPECT_EQ(editor->supportSlots(), c.supportAfter) << c.what;
-        EXPECT_EQ(toast(), c.toast) << c.what;
+        const qarn::test::ShownToast expected =
+            *c.toast ? qarn::test::ShownToast{c.toast, 0, 2.6f, 0.f} : qarn::test::ShownToast{};
+        EXPECT_EQ(shownToast(), expected) << c.what;
         closeEditor();
     }
 }

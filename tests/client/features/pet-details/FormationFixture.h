@@ -105,6 +105,7 @@ protected:
     }
     cocos2d::Node* card(int64_t id) { return find(editor->pageView(), "pet-formation-card-" + std::to_string(id)); }
     std::string toast() const { return qarn::test::toastText(scene); }
+    qarn::test::ShownToast shownToast() const { return qarn::test::shownToast(scene); }
     void clearToast() { qarn::ui::GameNotification::dismiss(scene); }
     // Pages of the roster that hold cards.
     std::vector<int> filledPages() const

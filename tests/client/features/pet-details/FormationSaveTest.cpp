@@ -109,10 +109,9 @@ TEST_F(FormationSave, RefusalsAndBrokenRepliesKeepTheEditorAndItsEdits)
         EXPECT_FALSE(editor->isClosing()) << c.what;
         EXPECT_EQ(editor->battleSlots(), edited) << c.what;
         EXPECT_TRUE(closedWith.empty()) << c.what;
-        if (c.toast.empty())
-            EXPECT_FALSE(toast().empty()) << c.what;
-        else
-            EXPECT_EQ(toast(), c.toast) << c.what;
+        const qarn::test::ShownToast shown = shownToast();
+        EXPECT_FALSE(shown.text.empty()) << c.what;
+        EXPECT_EQ(shown, (qarn::test::ShownToast{c.toast.empty() ? shown.text : c.toast, 0, 2.6f, 0.f})) << c.what;
         clearToast();
     }
     EXPECT_EQ(stored(profile.id).first, profile.formation.battlePetIds) << "nothing was stored";

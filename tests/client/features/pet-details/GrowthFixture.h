@@ -109,6 +109,7 @@ protected:
     }
 
     std::string toast() const { return qarn::test::toastText(scene); }
+    qarn::test::ShownToast shownToast() const { return qarn::test::shownToast(scene); }
     void clearToast() { qarn::ui::GameNotification::dismiss(scene); }
 
     // Stand-in side.

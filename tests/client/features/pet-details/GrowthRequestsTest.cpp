@@ -23,6 +23,7 @@ struct TitleTraits {
     static constexpr const char* kUpgrade = "title-upgrade";
     static constexpr const char* kClose = "title-close";
     static constexpr const char* kPending = "Đang xử lý Thăng Tước, vui lòng chờ.";
+    static constexpr float kNoticeOffset = -220.f; // its notices sit above the panel for 2.2 s
     static constexpr Levels kReady = {30, 10, 2, 0, 0};
     static constexpr Levels kMovedOn = {30, 10, 2, 0, 1};
     static constexpr int64_t kCoins = 50000;
@@ -38,6 +39,7 @@ struct BreakthroughTraits {
     static constexpr const char* kUpgrade = "breakthrough-upgrade";
     static constexpr const char* kClose = "breakthrough-close";
     static constexpr const char* kPending = "Đang xử lý Đột Phá, vui lòng chờ.";
+    static constexpr float kNoticeOffset = -180.f;
     static constexpr Levels kReady = {20, 5, 1, 0, 0};
     static constexpr Levels kMovedOn = {20, 5, 1, 1, 0};
     static constexpr int64_t kCoins = 10000;
@@ -142,6 +144,7 @@ TYPED_TEST(GrowthRequest, AStaleLevelIsRefusedAndTheDialogStays)
     EXPECT_EQ(this->updates, 0);
     EXPECT_EQ(dialog->getParent(), this->scene);
     EXPECT_FALSE(this->toast().empty());
+    EXPECT_EQ(this->shownToast(), (qarn::test::ShownToast{this->toast(), 0, 2.2f, TypeParam::kNoticeOffset}));
     EXPECT_EQ(TypeParam::raised(*this->petOf(this->refreshed(), this->petId)), 1) << "nothing applied twice";
 }
 
@@ -158,7 +161,7 @@ TYPED_TEST(GrowthRequest, ClosingWhileTheRequestRunsIsRefused)
     ASSERT_TRUE(admin.waitForHeld(TypeParam::kAddress, 1, std::chrono::seconds(10)));
     this->tapNode(this->find(dialog, TypeParam::kClose));
     this->harness.advance(0.3f);
-    EXPECT_EQ(this->toast(), TypeParam::kPending);
+    EXPECT_EQ(this->shownToast(), (qarn::test::ShownToast{TypeParam::kPending, 0, 2.2f, TypeParam::kNoticeOffset}));
     EXPECT_EQ(dialog->getParent(), this->scene);
     admin.releaseHeld(TypeParam::kAddress);
     ASSERT_TRUE(this->replied(dialog));

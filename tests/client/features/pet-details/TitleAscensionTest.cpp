@@ -27,6 +27,8 @@ protected:
     }
 
     static CharacterProfile readyProfile() { return profileWith(100000, {{1083, 3}, {1082, 1}}); }
+    // Above the panel for 2.2 s, 220 down.
+    static qarn::test::ShownToast notice(const std::string& text) { return {text, 0, 2.2f, -220.f}; }
 };
 
 TEST_F(TitleAscension, ReportsOnlyTheFirstUnmetNeedInOrder)
@@ -60,7 +62,7 @@ TEST_F(TitleAscension, ReportsOnlyTheFirstUnmetNeedInOrder)
         PetTitleAscensionDialog* dialog = open(profile, pet);
         ASSERT_NE(dialog, nullptr);
         dialog->performUpgrade();
-        EXPECT_EQ(toast(), notices[first]);
+        EXPECT_EQ(shownToast(), notice(notices[first]));
         EXPECT_FALSE(dialog->upgradePending());
         EXPECT_FALSE(network::GameApiClient::instance().requestQueue().inFlight()) << "a refusal sends nothing";
         clearToast();
@@ -73,11 +75,11 @@ TEST_F(TitleAscension, ReportsOnlyTheFirstUnmetNeedInOrder)
     PetTitleAscensionDialog* dialog = open(readyProfile(), top);
     ASSERT_NE(dialog, nullptr);
     tapNode(find(dialog, "title-upgrade"));
-    EXPECT_EQ(toast(), "Hồng Tước Rực Lửa đã đạt cấp tối đa.");
+    EXPECT_EQ(shownToast(), notice("Hồng Tước Rực Lửa đã đạt cấp tối đa."));
     EXPECT_EQ(labelText(dialog, "title-header"), "Hồng Tước Rực Lửa");
     clearToast();
     tapNode(find(dialog, "title-info"));
-    EXPECT_EQ(toast(), "Hồng Tước Rực Lửa tăng đồng thời toàn bộ chỉ số cơ bản.");
+    EXPECT_EQ(shownToast(), notice("Hồng Tước Rực Lửa tăng đồng thời toàn bộ chỉ số cơ bản."));
 }
 
 TEST_F(TitleAscension, ShowsLevelsClampedAndPercentagesRounded)

@@ -7,6 +7,7 @@
 #include "base/CCAutoreleasePool.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerCustom.h"
+#include "base/CCEventListenerKeyboard.h"
 #include "lobby/world/LobbyInput.h"
 #include "lobby/world/LobbyWorld.h"
 #include "testing/EngineHarness.h"
@@ -195,6 +196,10 @@ TEST_F(Input, TheBackKeyClosesTheTopmostDialog)
          {&LobbyDialogFlags::ballMachineDialogOpen, &LobbyDialogFlags::inventoryDialogOpen},
          false,
          {A::CloseBallMachineDialog}},
+        {"challenge list",
+         {&LobbyDialogFlags::challengeDialogOpen, &LobbyDialogFlags::inventoryDialogOpen},
+         false,
+         {A::CloseChallengeDialog}},
         {"inventory overlay first",
          {&LobbyDialogFlags::inventoryDialogOpen, &LobbyDialogFlags::petDialogOpen},
          true,
@@ -218,7 +223,12 @@ TEST_F(Input, TheBackKeyClosesTheTopmostDialog)
         inventoryOverlay = c.overlay;
         actions.clear();
         input->keyPressed(KeyCode::KEY_BACK);
+        EXPECT_TRUE(actions.empty()) << c.name << ": the back key acts on its release";
+        input->keyReleased(KeyCode::KEY_BACK);
         EXPECT_EQ(actions, c.actions) << c.name;
+        actions.clear();
+        input->keyReleased(KeyCode::KEY_BACK);
+        EXPECT_TRUE(actions.empty()) << c.name << ": a release without its press does nothing";
         actions.clear();
         input->keyPressed(KeyCode::KEY_LEFT_ARROW);
         EXPECT_TRUE(actions.empty()) << c.name << ": only the back key acts on dialogs";
@@ -227,10 +237,56 @@ TEST_F(Input, TheBackKeyClosesTheTopmostDialog)
     }
     openDialog("seven-day-event-dialog");
     input->keyPressed(KeyCode::KEY_BACK);
+    input->keyReleased(KeyCode::KEY_BACK);
     openDialog("account-wallet-dialog");
     scene->removeChildByName("seven-day-event-dialog");
     input->keyPressed(KeyCode::KEY_ESCAPE);
+    input->keyReleased(KeyCode::KEY_ESCAPE);
     EXPECT_TRUE(actions.empty()) << "blocking dialogs take the key";
+}
+
+// A dialog drawn over the lobby that takes the back key itself, on its press or its release (the
+// friends list, the refill prompts), keeps the lobby from acting on it too: nothing else opens.
+TEST_F(Input, ADialogThatTakesTheBackKeyKeepsItFromTheLobby)
+{
+    using A = LobbyInputAction;
+    input->install();
+    enum Half { Press = 1, Release = 2 };
+    struct Case {
+        const char* name;
+        int takes;
+    } cases[] = {
+        {"nothing over the lobby", 0},
+        {"closes on the release", Release},
+        {"takes the press only", Press},
+        {"takes both halves", Press | Release},
+    };
+    for (const Case& c : cases) {
+        actions.clear();
+        cocos2d::Node* dialog = cocos2d::Node::create();
+        scene->addChild(dialog, 100);
+        int seen = 0;
+        auto* keys = cocos2d::EventListenerKeyboard::create();
+        keys->onKeyPressed = [&seen, c](KeyCode code, cocos2d::Event* event) {
+            if (code == KeyCode::KEY_BACK && (c.takes & Press)) {
+                seen |= Press;
+                event->stopPropagation();
+            }
+        };
+        keys->onKeyReleased = [&seen, c](KeyCode code, cocos2d::Event* event) {
+            if (code == KeyCode::KEY_BACK && (c.takes & Release)) {
+                seen |= Release;
+                event->stopPropagation();
+            }
+        };
+        scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, dialog);
+        harness.keyTap(KeyCode::KEY_ESCAPE);
+        EXPECT_EQ(seen, c.takes) << c.name << ": the dialog comes first";
+        EXPECT_EQ(actions, c.takes ? std::vector<A>{} : std::vector<A>{A::OpenLogoutConfirm}) << c.name;
+        scene->getEventDispatcher()->removeEventListener(keys);
+        dialog->removeFromParent();
+        harness.step();
+    }
 }
 
 TEST_F(Input, LeftAndRightPressAndReleaseSequences)
