@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
 #include "core/PlayerDataStore.h"
+#include "names/CharacterNameValidation.h"
 #include "features/adventure/AdventureScene.h"
 #include "features/adventure/StageChallengeDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
@@ -120,6 +122,7 @@ struct Script {
     bool ending = false;
     // The walk past the home scene: an account to register, log in with and create a character for.
     std::string walkAccount;
+    std::string walkCharacter; // the walk's own, not one of the creation screen's random names
     enum class Walk { Home, Registering, LoggingIn, Creating, Loading, Lobby } walk = Walk::Home;
     bool loadingShot = false;
     bool lobbyReached = false;
@@ -3985,7 +3988,8 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             return;
         s.walk = Walk::Creating;
         creation->updateSelection(SelectCharacterScene::Gender::Female);
-        creation->randomizeName();
+        if (auto* field = creation->nameField())
+            field->setString(s.walkCharacter);
         s.pendingShot = "create-character.png";
         s.createPending = true;
         return;
@@ -4180,6 +4184,40 @@ void afterDraw()
 
 } // namespace
 
+namespace {
+
+// The walk's names for this run. The account is the one asked for on the folder's first run and
+// gets the run's number after it on later runs (the counter lives in the folder), so a walk run
+// again against the same stand-in registers an account nobody holds. The character is named after
+// the account, which the stand-in already holds unique, cut to the creation rule's length.
+void pickWalkNames(Script& s)
+{
+    const std::string counter = s.dir + "/walk-runs.txt";
+    long runs = 0;
+    if (std::ifstream in(counter); in)
+        in >> runs;
+    runs = std::max(runs, 0L) + 1;
+    std::ofstream(counter, std::ios::trunc) << runs << "\n";
+    if (runs > 1) {
+        const std::string suffix = "_" + std::to_string(runs);
+        s.walkAccount = s.walkAccount.substr(0, validation::kMaxAccountNameBytes - suffix.size()) + suffix;
+    }
+    s.walkCharacter = s.walkAccount;
+    if (s.walkCharacter.size() > validation::kMaxCharacterNameCodePoints) {
+        // A cut name keeps a hash of the whole one, so two long accounts seldom share it.
+        uint32_t hash = 2166136261u;
+        for (unsigned char c : s.walkAccount)
+            hash = (hash ^ c) * 16777619u;
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "_%06x", hash & 0xffffffu);
+        s.walkCharacter = s.walkAccount.substr(0, validation::kMaxCharacterNameCodePoints - 7) + tail;
+    }
+    cocos2d::log("Scripted run walks as account %s, character %s (run %ld in this folder)", s.walkAccount.c_str(),
+                 s.walkCharacter.c_str(), runs);
+}
+
+} // namespace
+
 bool ScriptedRun::installFromEnvironment()
 {
     const char* dir = std::getenv("QARN_SCRIPTED_RUN");
@@ -4194,8 +4232,10 @@ bool ScriptedRun::installFromEnvironment()
         if (seconds > 0)
             s.limitSeconds = seconds;
     }
-    if (const char* account = std::getenv("QARN_SCRIPTED_RUN_ACCOUNT"))
+    if (const char* account = std::getenv("QARN_SCRIPTED_RUN_ACCOUNT"); account && *account) {
         s.walkAccount = account;
+        pickWalkNames(s);
+    }
     if (const char* walk = std::getenv("QARN_SCRIPTED_RUN_LOBBY_WALK"))
         s.lobbyWalk = std::string(walk) == "1";
     if (const char* battle = std::getenv("QARN_SCRIPTED_RUN_ADVENTURE_BATTLE"))
