@@ -85,6 +85,7 @@
 #include "ui/ItemInfoDialog.h"
 #include "lobby/zone/SocialPopup.h"
 #include "network/GameApiClient.h"
+#include "network/GatewayTransport.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCTextureCache.h"
 #include "scenes/BootLoadingScene.h"
@@ -123,6 +124,12 @@ struct Script {
     // The walk past the home scene: an account to register, log in with and create a character for.
     std::string walkAccount;
     std::string walkCharacter; // the walk's own, not one of the creation screen's random names
+    // The stand-in's admin endpoint, where a leg asks for what it needs (a level, a settled top-up);
+    // no token: the walk waits for a test or an operator to grant it.
+    std::string adminUrl; // empty: the game's server
+    std::string adminToken;
+    std::vector<std::string> asked; // each request sent to it, once
+    std::vector<std::string> waitsLogged; // each need the walk said it waits for, once
     enum class Walk { Home, Registering, LoggingIn, Creating, Loading, Lobby } walk = Walk::Home;
     bool loadingShot = false;
     bool lobbyReached = false;
@@ -1026,6 +1033,8 @@ void walkEnchant(Script& s, LobbyScene* lobby)
     }
 }
 
+bool reachItems(Script& s, LobbyScene* lobby, int32_t templateId, int64_t count);
+
 // The treasure steps: a profile refresh until the bag holds a plain talisman, the bag from its
 // launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
 // each tapped through the window; done once the reply has raised its level ("treasure-enhance.png").
@@ -1039,25 +1048,11 @@ void walkTreasure(Script& s, LobbyScene* lobby)
     auto* dialog =
         bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog")) : nullptr;
     switch (s.treasure) {
-    case Treasure::None: {
-        bool held = false;
-        for (const auto& b : lobby->profile().inventories)
-            for (const auto& item : b.items)
-                held = held || (b.type == "treasure" && item.templateId == kWalkTalisman);
-        if (!held) {
-            if (!s.profileRefreshing) {
-                s.profileRefreshing = true;
-                auto& client = network::GameApiClient::instance();
-                client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
-                    script().profileRefreshing = false;
-                    script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-                });
-            }
+    case Treasure::None:
+        if (!reachItems(s, lobby, kWalkTalisman, 1))
             return;
-        }
         s.treasure = Treasure::Open;
         return;
-    }
     case Treasure::Open:
         if (const auto launch = lobby->featureLauncher("inventory"))
             launch();
@@ -1582,12 +1577,75 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     s.battle = Battle::Confirmed;
 }
 
-// Whether the lobby's character has `level`. The level a test raised in the server's rows reaches
-// the lobby with a profile refresh, asked for here one at a time.
+// Says once what the walk waits for, and who it expects to grant it.
+void logWait(Script& s, const std::string& need)
+{
+    if (std::find(s.waitsLogged.begin(), s.waitsLogged.end(), need) != s.waitsLogged.end())
+        return;
+    s.waitsLogged.push_back(need);
+    cocos2d::log("Scripted run waits for %s (%s)", need.c_str(),
+                 s.adminToken.empty() ? "no admin access: a test or an operator grants it"
+                                      : "asked of the stand-in's admin endpoint");
+}
+
+// Sends `body` to the admin endpoint's `path` once, when the walk has admin access. A refusal ends
+// the walk, since what the leg waits for would never come.
+void askStandIn(Script& s, const std::string& path, const std::string& body, const std::string& need)
+{
+    logWait(s, need);
+    if (s.adminToken.empty() || std::find(s.asked.begin(), s.asked.end(), path + body) != s.asked.end())
+        return;
+    s.asked.push_back(path + body);
+    network::GatewayHttpRequest request;
+    request.url = (s.adminUrl.empty() ? network::GameApiClient::instance().serverBaseUrl() : s.adminUrl) + path;
+    request.headers = {"Content-Type: application/json", "X-Qarn-Admin-Token: " + s.adminToken};
+    request.body = body;
+    network::GatewayTransport::current()->post(request, [need](const network::GatewayHttpResponse& reply) {
+        if (reply.status == 200) {
+            cocos2d::log("Scripted run was granted %s", need.c_str());
+            return;
+        }
+        cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(),
+                     static_cast<long long>(reply.status), reply.body.c_str());
+        finish("dialog");
+    });
+}
+
+// Whether the lobby's character has `level`. The walk asks the admin endpoint for it; the raised
+// level reaches the lobby with a profile refresh, asked for here one at a time.
 bool reachLevel(Script& s, LobbyScene* lobby, int32_t level)
 {
     if (lobby->profile().level >= level)
         return true;
+    askStandIn(s, "/admin/characters/level",
+               "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"level\":" + std::to_string(level) +
+                   "}",
+               "level " + std::to_string(level));
+    if (!s.profileRefreshing) {
+        s.profileRefreshing = true;
+        auto& client = network::GameApiClient::instance();
+        client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+            script().profileRefreshing = false;
+            script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        });
+    }
+    return false;
+}
+
+// Whether the lobby's character holds `count` of an item template; the walk asks the admin endpoint
+// for what is missing, which reaches the lobby with a profile refresh.
+bool reachItems(Script& s, LobbyScene* lobby, int32_t templateId, int64_t count)
+{
+    int64_t held = 0;
+    for (const auto& bag : lobby->profile().inventories)
+        for (const auto& item : bag.items)
+            held += item.templateId == templateId ? item.quantity : 0;
+    if (held >= count)
+        return true;
+    askStandIn(s, "/admin/characters/items",
+               "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"templateId\":" +
+                   std::to_string(templateId) + ",\"count\":" + std::to_string(count - held) + "}",
+               std::to_string(count) + " of item " + std::to_string(templateId));
     if (!s.profileRefreshing) {
         s.profileRefreshing = true;
         auto& client = network::GameApiClient::instance();
@@ -1716,7 +1774,8 @@ void walkForge(Script& s, LobbyScene* lobby)
     const auto pity = [dialog, text] { return dialog ? text(dialog->labels().superPity) : std::string(); };
     switch (s.forge) {
     case Forge::None:
-        if (!reachLevel(s, lobby, 23))
+        // Five of each material, for a basic and a super craft.
+        if (!reachLevel(s, lobby, 23) || !reachItems(s, lobby, 1070, 5) || !reachItems(s, lobby, 1071, 5))
             return;
         if (const auto launch = lobby->featureLauncher("equipment_forge"))
             launch();
@@ -3299,6 +3358,11 @@ void walkTopUp(Script& s, LobbyScene* lobby)
         if (!dialog)
             return;
         if (!dialog->getChildByName("payment-success")) {
+            // The bank's report of the transfer, in full, is the operator's part.
+            askStandIn(s, "/admin/wallet/transfer",
+                       "{\"code\":\"" + dialog->orderCode() + "\",\"received\":" +
+                           std::to_string(dialog->orderAmount()) + "}",
+                       "the transfer of top-up order " + dialog->orderCode());
             if (!dialog->sePayBusy())
                 tapNamed(dialog, "qr-check-button");
             settle();
@@ -4232,6 +4296,14 @@ bool ScriptedRun::installFromEnvironment()
         if (seconds > 0)
             s.limitSeconds = seconds;
     }
+    if (const char* path = std::getenv("QARN_SCRIPTED_RUN_ADMIN_TOKEN_FILE"); path && *path) {
+        std::ifstream in(path);
+        in >> s.adminToken;
+        if (s.adminToken.empty())
+            cocos2d::log("Scripted run has no admin token in QARN_SCRIPTED_RUN_ADMIN_TOKEN_FILE");
+    }
+    if (const char* url = std::getenv("QARN_SCRIPTED_RUN_ADMIN_URL"))
+        s.adminUrl = url;
     if (const char* account = std::getenv("QARN_SCRIPTED_RUN_ACCOUNT"); account && *account) {
         s.walkAccount = account;
         pickWalkNames(s);
