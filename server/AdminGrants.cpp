@@ -99,8 +99,8 @@ AdminControl::GrantOutcome AdminControl::grantItems(int64_t characterId, int64_t
     });
 }
 
-AdminControl::GrantOutcome AdminControl::grantCurrency(int64_t characterId, const std::string& currency,
-                                                       int64_t amount, bool exactBalance)
+AdminControl::GrantOutcome AdminControl::grantCurrency(int64_t characterId, const std::string& currency, int64_t amount,
+                                                       bool exactBalance)
 {
     return grant(characterId, [&](db::Transaction& tx, CharacterState& character) -> int64_t {
         const CurrencyName* named = currencyNamed(currency);

@@ -21,7 +21,8 @@ protected:
     AdventureScene* enterWithStars()
     {
         enterWithCharacter();
-        qarn::test::grantSignedInCharacter([](auto& admin, int64_t character) { return admin.grantLevel(character, 20); });
+        qarn::test::grantSignedInCharacter(
+            [](auto& admin, int64_t character) { return admin.grantLevel(character, 20); });
         clearMode(101, 10101, 101011, 3);
         clearMode(101, 10102, 101021, 3);
         refreshProfile();

@@ -155,7 +155,8 @@ TEST_F(BossActions, ABoughtBatchOfAttemptsShowsOnTheReloadedCard)
 {
     BossStageDialog* dialog = openBosses(false);
     ASSERT_NE(dialog, nullptr);
-    qarn::test::grantSignedInCharacter([](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 500, true); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 500, true); });
     dialog->showAttemptPurchase(kBoss);
     auto* confirm = dynamic_cast<::AssetUpdateDialog*>(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName));
     ASSERT_NE(confirm, nullptr);

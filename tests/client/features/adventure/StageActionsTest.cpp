@@ -264,7 +264,8 @@ TEST_F(StageActions, AttemptPurchaseConfirmCancelAndReload)
 {
     StageChallengeDialog* dialog = openCleared();
     ASSERT_NE(dialog, nullptr);
-    qarn::test::grantSignedInCharacter([](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 500, true); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 500, true); });
     auto stage = dialog->currentStage();
     stage.dailyAttemptsRemaining = 0;
     dialog->setStage(stage, kStageMap, "Rừng", dialog->currentProfile());

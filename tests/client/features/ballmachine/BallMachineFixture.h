@@ -101,9 +101,8 @@ protected:
     }
     void setDiamonds(int64_t diamonds)
     {
-        qarn::test::grantSignedInCharacter([&](auto& admin, int64_t character) {
-            return admin.grantCurrency(character, "diamonds", diamonds, true);
-        });
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", diamonds, true); });
     }
     CharacterProfile refreshProfile()
     {

@@ -436,7 +436,8 @@ TEST_F(ItemActions, ExpansionSendsTheBagTypeAndToastsAFailure)
     EXPECT_EQ(dialog->activeBag()->maxSlots, before + 10);
     ASSERT_FALSE(handedOver.empty());
 
-    qarn::test::grantSignedInCharacter([](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 0, true); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 0, true); });
     clearToast();
     dialog->showStorageExpansionConfirmation();
     dynamic_cast<AssetUpdateDialog*>(dialog->getChildByName("storage-expand-confirm"))->onAction(nullptr);
