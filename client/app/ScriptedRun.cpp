@@ -1605,8 +1605,8 @@ void askStandIn(Script& s, const std::string& path, const std::string& body, con
             cocos2d::log("Scripted run was granted %s", need.c_str());
             return;
         }
-        cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(),
-                     static_cast<long long>(reply.status), reply.body.c_str());
+        cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(), static_cast<long long>(reply.status),
+                     reply.body.c_str());
         finish("dialog");
     });
 }
@@ -1618,8 +1618,7 @@ bool reachLevel(Script& s, LobbyScene* lobby, int32_t level)
     if (lobby->profile().level >= level)
         return true;
     askStandIn(s, "/admin/characters/level",
-               "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"level\":" + std::to_string(level) +
-                   "}",
+               "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"level\":" + std::to_string(level) + "}",
                "level " + std::to_string(level));
     if (!s.profileRefreshing) {
         s.profileRefreshing = true;
@@ -1643,8 +1642,8 @@ bool reachItems(Script& s, LobbyScene* lobby, int32_t templateId, int64_t count)
     if (held >= count)
         return true;
     askStandIn(s, "/admin/characters/items",
-               "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"templateId\":" +
-                   std::to_string(templateId) + ",\"count\":" + std::to_string(count - held) + "}",
+               "{\"characterId\":" + std::to_string(lobby->profile().id) +
+                   ",\"templateId\":" + std::to_string(templateId) + ",\"count\":" + std::to_string(count - held) + "}",
                std::to_string(count) + " of item " + std::to_string(templateId));
     if (!s.profileRefreshing) {
         s.profileRefreshing = true;
@@ -2175,7 +2174,9 @@ void walkChallenges(Script& s, LobbyScene* lobby)
     };
     switch (s.challenges) {
     case Step::None:
-        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18))
+        // The hunt's set 3708 composes from the start set's piece and these two.
+        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18) || !reachItems(s, lobby, 370802, 1) ||
+            !reachItems(s, lobby, 370803, 1))
             return;
         if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
             stopAtDialog("the lobby has no challenge slot");
@@ -2389,7 +2390,8 @@ void walkRobbery(Script& s, LobbyScene* lobby)
     const auto wait = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep; };
     switch (s.robbery) {
     case Step::None:
-        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18))
+        // A piece of the set held, so that the hunt offers the rest of it to rob.
+        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18) || !reachItems(s, lobby, 370801, 1))
             return;
         if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
             stopAtDialog("the lobby has no challenge slot");
@@ -3360,8 +3362,8 @@ void walkTopUp(Script& s, LobbyScene* lobby)
         if (!dialog->getChildByName("payment-success")) {
             // The bank's report of the transfer, in full, is the operator's part.
             askStandIn(s, "/admin/wallet/transfer",
-                       "{\"code\":\"" + dialog->orderCode() + "\",\"received\":" +
-                           std::to_string(dialog->orderAmount()) + "}",
+                       "{\"code\":\"" + dialog->orderCode() +
+                           "\",\"received\":" + std::to_string(dialog->orderAmount()) + "}",
                        "the transfer of top-up order " + dialog->orderCode());
             if (!dialog->sePayBusy())
                 tapNamed(dialog, "qr-check-button");

@@ -15,8 +15,7 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
 {
     std::string log;
     const std::string shots = base + "guardian/";
-    const int status =
-        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "guardian\n");
     const size_t opened = log.find("Scripted run opened the guardian from the lobby at level 13");
@@ -212,8 +211,7 @@ TEST_F(ClientBinary, AScriptedWalkEnhancesATalismanFromTheBag)
 {
     std::string log;
     const std::string shots = base + "treasure/";
-    const int status =
-        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_21", "QARN_SCRIPTED_RUN_TREASURE=1"});
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_21", "QARN_SCRIPTED_RUN_TREASURE=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "treasure\n");
     const size_t enhanced = log.find("Scripted run enhanced Bùa Đồng: level 1 -> 2, HP:  +15%; Cường hóa thành công");
@@ -238,8 +236,7 @@ TEST_F(ClientBinary, AScriptedWalkForgesTwoPiecesAtTheForge)
 {
     std::string log;
     const std::string shots = base + "forge/";
-    const int status =
-        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_23", "QARN_SCRIPTED_RUN_FORGE=1"});
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_23", "QARN_SCRIPTED_RUN_FORGE=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "equipment-forge\n");
     const size_t opened = log.find("Scripted run opened the forge from the lobby at level 23");

@@ -51,9 +51,9 @@ TEST_F(ClientBinary, AScriptedMonumentVisitClaimsAChestAndInspectsAnOpponent)
     ASSERT_TRUE(buildPackage(&error)) << error;
     std::string log;
     const std::string shots = base + "monument/";
-    const int status = runClient(shots, &log,
-                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_09", "QARN_SCRIPTED_RUN_MONUMENT=1",
-                                  "QARN_SCRIPTED_RUN_SECONDS=300"});
+    const int status = runClient(
+        shots, &log,
+        {"QARN_SCRIPTED_RUN_ACCOUNT=walker_09", "QARN_SCRIPTED_RUN_MONUMENT=1", "QARN_SCRIPTED_RUN_SECONDS=300"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "monument\n");
     std::vector<size_t> steps;
