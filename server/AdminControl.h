@@ -67,8 +67,9 @@ public:
     // Back to the data set's prices.
     void resetDuckIncubatorPrices();
 
-    // Grants to one character, each in one write through the rules' own character operations. A
-    // refusal names its status and code (400 UNKNOWN_CHARACTER, UNKNOWN_TEMPLATE, ...).
+    // Grants to one character, each in one write and through the rules' own character operations
+    // where they have one (experience, items, earnings). A refusal names its status and code (400
+    // UNKNOWN_CHARACTER, UNKNOWN_TEMPLATE, ...).
     struct GrantOutcome {
         int status = 200;
         std::string code;

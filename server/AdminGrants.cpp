@@ -16,7 +16,6 @@
 namespace qarn::server {
 namespace {
 
-constexpr int32_t kTopCharacterLevel = 120;
 // A stack count or balance a request may name: far above any game amount, far below overflow.
 constexpr int64_t kMostGranted = int64_t(1) << 40;
 
@@ -71,7 +70,7 @@ AdminControl::GrantOutcome AdminControl::grant(int64_t characterId, Work&& work)
 AdminControl::GrantOutcome AdminControl::grantLevel(int64_t characterId, int64_t level)
 {
     return grant(characterId, [&](db::Transaction& tx, CharacterState& character) -> int64_t {
-        if (level < 1 || level > kTopCharacterLevel)
+        if (level < 1 || level > CharacterState::kMaxLevel)
             throw Refusal(400, "INVALID_LEVEL");
         const int64_t have = character.level();
         if (have >= level)
