@@ -285,12 +285,13 @@ struct Script {
     bool clan = false;
     enum class Clan { None, List, Home, Technology, Back, Done } clanStep = Clan::None;
     // From the lobby (QARN_SCRIPTED_RUN_WALLET=1): the wallet from its HUD button once the operator
-    // has credited it, its exchange tab, the first package exchanged, the diamonds on the HUD.
+    // has credited it (asked of the admin endpoint), its exchange tab, the first package exchanged, the diamonds on the HUD.
     bool wallet = false;
     enum class Wallet { None, Opening, Exchange, Confirm, Exchanging, Shot } walletStep = Wallet::None;
     int64_t walletDiamondsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_TOPUP=1): the wallet from its HUD button, the automatic bank
-    // transfer, a 20.000 đ order confirmed, "Kiểm tra" until the operator has settled it, the success
+    // transfer, a 20.000 đ order confirmed, "Kiểm tra" until the operator has settled it (the walk asks
+    // the admin endpoint for the bank's report), the success
     // overlay, the new balance and the HUD's top-up badge off.
     bool topUp = false;
     enum class TopUp { None, Opening, Method, Submit, Confirm, Creating, Paid, Shot } topUpStep = TopUp::None;
@@ -3228,6 +3229,9 @@ void walkShop(Script& s, LobbyScene* lobby)
 }
 
 // The wallet's steps in the lobby, one per frame, each tap through the window ("wallet.png").
+// What the operator credits the walk's wallet with: more than the first package, which it exchanges.
+constexpr int64_t kWalkWalletCreditVnd = 50000;
+
 void walkWallet(Script& s, LobbyScene* lobby)
 {
     using Wallet = Script::Wallet;
@@ -3248,10 +3252,17 @@ void walkWallet(Script& s, LobbyScene* lobby)
             stopAtDialog("the wallet did not open from the HUD");
             return;
         }
-        // The operator's credit may land after the first state; the 10 s poll brings it.
-        if (!dialog->walletLoaded() || dialog->walletBusy() || dialog->packages().empty() ||
-            dialog->balanceVnd() < dialog->packages().front().amountVnd)
+        // The operator's credit (asked of the admin endpoint) may land after the first state; the
+        // 10 s poll brings it.
+        if (!dialog->walletLoaded() || dialog->walletBusy() || dialog->packages().empty())
             return;
+        if (dialog->balanceVnd() < dialog->packages().front().amountVnd) {
+            askStandIn(s, "/admin/wallet/credit",
+                       "{\"accountId\":" + std::to_string(lobby->profile().accountId) +
+                           ",\"amountVnd\":" + std::to_string(kWalkWalletCreditVnd) + "}",
+                       "a wallet credit of " + std::to_string(kWalkWalletCreditVnd) + " VND");
+            return;
+        }
         cocos2d::log("Scripted run opened the wallet from the HUD with %lld VND and %lld diamonds",
                      static_cast<long long>(dialog->balanceVnd()), static_cast<long long>(s.walletDiamondsBefore));
         if (!tapNamed(dialog, "wallet-tab-1")) {

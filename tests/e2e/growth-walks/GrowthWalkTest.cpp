@@ -102,29 +102,16 @@ TEST_F(ClientBinary, AScriptedWalkHatchesTwoPetsInTheDuckIncubator)
     keepShot(shots, "duck-incubator.png");
 }
 
-// The wallet from the lobby HUD: the operator credits 50.000 đ through the admin control as soon as
-// the walk's account exists, the walk exchanges the first package (20.000 đ for 200 diamonds)
+// The wallet from the lobby HUD: the walk asks the admin endpoint for the operator's credit of
+// 50.000 đ once the wallet shows too little, exchanges the first package (20.000 đ for 200 diamonds)
 // through the window, and the HUD's diamonds rise by what the server credited.
 TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> credited{false};
-    std::thread operatorDesk([&] {
-        while (!stop && !credited) {
-            if (const auto account = server->server().accounts().credentials("walker_11")) {
-                credited = !server->admin().creditWallet(account->accountId, 50000).empty();
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
     std::string log;
     const std::string shots = base + "wallet/";
     const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_11", "QARN_SCRIPTED_RUN_WALLET=1"});
-    stop = true;
-    operatorDesk.join();
-    ASSERT_TRUE(credited);
     ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("Scripted run was granted a wallet credit of 50000 VND"), std::string::npos) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "wallet\n");
     const size_t opened = log.find("Scripted run opened the wallet from the HUD with 50000 VND");
     const size_t exchanged = log.find("Scripted run exchanged a wallet package: diamonds ");

@@ -7,8 +7,8 @@ using namespace everyfeature;
 namespace {
 
 // Making things: two pets hatched in the duck incubator, a talisman enhanced from the bag, two
-// pieces forged, a wallet package exchanged for diamonds; with the bench pets given and the wallet
-// credited by the operator (the walk asks for the forge's level, the talisman and the materials).
+// pieces forged, a wallet package exchanged for diamonds; with the bench pets given (the walk asks
+// for the forge's level, the talisman, the materials and the wallet's credit).
 TEST_F(EveryFeature, TheWorkshopFeatures)
 {
     const FeatureGroup group{"workshop",
@@ -22,16 +22,6 @@ TEST_F(EveryFeature, TheWorkshopFeatures)
                               // The rows name the character, whose name creation draws at random.
                               {"wallet", 150, 12.0}}};
     const std::string account = "every_workshop";
-    std::atomic<bool> stop{false};
-    std::thread operatorDesk([&] {
-        while (!stop) {
-            if (const auto found = server->server().accounts().credentials(account)) {
-                EXPECT_FALSE(server->admin().creditWallet(found->accountId, 50000).empty());
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
     std::string log;
     {
         HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
@@ -43,8 +33,6 @@ TEST_F(EveryFeature, TheWorkshopFeatures)
         });
         log = walk(group, account);
     }
-    stop = true;
-    operatorDesk.join();
     expectWalked(group, log);
 }
 
