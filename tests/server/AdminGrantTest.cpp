@@ -1,6 +1,6 @@
-// The admin endpoint's grants to a character (level, items, currencies, VIP level): each works and
-// persists, refuses bad input with 400 and a code that names it, and answers nobody without the
-// admin token or off the loopback.
+// The admin endpoint's grants to a character (level, items, currencies, VIP level) and its
+// settlement of a pending top-up order: each works and persists, refuses bad input with a code that
+// names it, and answers nobody without the admin token or off the loopback.
 #include "AccountStore.h"
 #include "AdminControl.h"
 #include "AnswerReading.h"
@@ -10,6 +10,7 @@
 #include "db/Database.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/pointer.h>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -78,6 +79,29 @@ protected:
     }
 
     std::string who() const { return "\"characterId\":" + std::to_string(characterId); }
+
+    // A bank-transfer order the player made through the game; its code.
+    std::string pendingOrder(int64_t amount)
+    {
+        const auto login = server.server().accounts().login("grant_user", "matkhau!9");
+        EXPECT_TRUE(login.ok) << login.code;
+        const HttpResult r = gatewayCall(server.baseUrl(), "wallet.execute",
+                                         "{\"accountId\":" + std::to_string(accountId) +
+                                             ",\"action\":\"sepay-create\",\"amount\":" + std::to_string(amount) +
+                                             ",\"revision\":-1,\"configurationToken\":\"CTG\"}",
+                                         login.accessToken);
+        EXPECT_EQ(r.status, 200) << r.body;
+        const auto doc = parsed(r.body);
+        const auto* code = rapidjson::Pointer("/order/code").Get(doc);
+        return code && code->IsString() ? code->GetString() : "";
+    }
+
+    std::string orderStatus(const std::string& code)
+    {
+        return server.server().database().read([&](qarn::server::db::Transaction& tx) {
+            return tx.text("SELECT status FROM wallet_orders WHERE code = ?1", code).value_or("");
+        });
+    }
 
     static std::string codeOf(const HttpResult& r)
     {
@@ -206,9 +230,42 @@ TEST_F(AdminGrant, EachGrantWorksPersistsAndRefusesBadInput)
     }
 }
 
+// The operator's part of a top-up: the bank's report of a player's pending order, paid in full.
+TEST_F(AdminGrant, APendingTopUpOrderIsSettledByTheBanksTransfer)
+{
+    const std::string code = pendingOrder(20000);
+    ASSERT_FALSE(code.empty());
+    const struct {
+        const char* what;
+        std::string body;
+        long status;
+        const char* code;
+        const char* orderStatus; // afterwards
+    } cases[] = {
+        {"no code", "{\"received\":20000}", 400, "INVALID_PAYLOAD", "pending"},
+        {"nothing received", "{\"code\":\"" + code + "\",\"received\":0}", 400, "INVALID_PAYLOAD", "pending"},
+        {"an unknown order", "{\"code\":\"QARN00000000\",\"received\":20000}", 404, "NOT_FOUND", "pending"},
+        {"paid in full", "{\"code\":\"" + code + "\",\"received\":20000}", 200, "", "paid"},
+        {"paid twice", "{\"code\":\"" + code + "\",\"received\":20000}", 404, "NOT_FOUND", "paid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpResult r = post(server.baseUrl(), "/admin/wallet/transfer", c.body);
+        EXPECT_EQ(r.status, c.status) << r.body;
+        EXPECT_EQ(codeOf(r), c.code) << r.body;
+        EXPECT_EQ(orderStatus(code), c.orderStatus);
+    }
+    const int64_t balance = server.server().database().read([&](qarn::server::db::Transaction& tx) {
+        return tx.integer("SELECT balance_vnd FROM wallets WHERE account_id = ?1", accountId).value_or(-1);
+    });
+    EXPECT_EQ(balance, 20000);
+}
+
 TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
 {
     const std::string me = who();
+    const std::string code = pendingOrder(20000);
+    ASSERT_FALSE(code.empty());
     const struct {
         const char* path;
         std::string body;
@@ -217,6 +274,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
         {"/admin/characters/items", "{" + me + ",\"templateId\":1001,\"count\":4}"},
         {"/admin/characters/currency", "{" + me + ",\"currency\":\"coins\",\"balance\":4321}"},
         {"/admin/characters/vip", "{" + me + ",\"vipLevel\":4}"},
+        {"/admin/wallet/transfer", "{\"code\":\"" + code + "\",\"received\":20000}"},
     };
     const std::string outside = nonLoopbackAddress();
     if (outside.empty()) {
@@ -230,6 +288,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
         EXPECT_EQ(column("SELECT COUNT(*) FROM items WHERE character_id = ?1 AND template_id = 1001"), 0);
         EXPECT_NE(column("SELECT coins FROM characters WHERE id = ?1"), 4321);
         EXPECT_EQ(column("SELECT vip_level FROM characters WHERE id = ?1"), 0);
+        EXPECT_EQ(orderStatus(code), "pending");
     };
     for (const auto& g : grants) {
         SCOPED_TRACE(g.path);
@@ -244,6 +303,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
         EXPECT_EQ(post(server.baseUrl(), g.path, g.body).status, 200) << g.path;
     EXPECT_EQ(column("SELECT level FROM characters WHERE id = ?1"), 20);
     EXPECT_EQ(column("SELECT vip_level FROM characters WHERE id = ?1"), 4);
+    EXPECT_EQ(orderStatus(code), "paid");
 }
 
 } // namespace qarn::test
