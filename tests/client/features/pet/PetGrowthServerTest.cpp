@@ -288,8 +288,8 @@ TEST_F(PetGrowthServer, TheAutoSweepIsForVipFiveAndKeepsItsOwnSerial)
     EXPECT_EQ(transport->count("pet.ascension.sweep"), 0u);
     EXPECT_FALSE(dialog->isBusy());
 
-    qarn::test::changeSignedInCharacter(
-        [](auto& tx, int64_t character) { tx.exec("UPDATE characters SET vip_level = 5 WHERE id = ?1", character); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantVipLevel(character, 5); });
     dialog->setProfile(refreshed());
     advance(3);
     const std::string rewards =
