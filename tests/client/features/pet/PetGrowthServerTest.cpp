@@ -40,11 +40,10 @@ protected:
             tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) VALUES (?1, 51230, 30, 0)",
                     character);
             id = tx.lastInsertId();
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, 1013, 50, 0)",
-                    character);
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, 1081, 50, 0)",
-                    character);
         });
+        for (const int32_t material : {1013, 1081})
+            qarn::test::grantSignedInCharacter(
+                [&](auto& admin, int64_t character) { return admin.grantItems(character, material, 50); });
         return id;
     }
 };
