@@ -436,6 +436,8 @@ HttpReply AdminControl::handle(const HttpRequestData& request)
         }
         return HttpReply::json(200, out + "]}");
     }
+    if (path.rfind("/admin/characters/", 0) == 0)
+        return handleGrant(path, body);
     if (path == "/admin/accounts/expire-tokens") {
         expireTokens(integer("accountId", 0));
         return HttpReply::json(200, "{\"success\":true}");

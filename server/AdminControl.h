@@ -1,7 +1,7 @@
 #pragma once
 // What tests steer: faults (and the answers they hold back), realtime pushes and drops, release
-// answers, the minimum client version, token expiry, and the server clock and seed of the game
-// rules. Reached in-process, or over the "/admin/" endpoint, which answers only a loopback peer
+// answers, the minimum client version, token expiry, the server clock and seed of the game rules,
+// and what a character is granted (level, items, currencies, VIP level). Reached in-process, or over the "/admin/" endpoint, which answers only a loopback peer
 // that sends the admin token.
 #include "AccountStore.h"
 #include "FaultTable.h"
@@ -9,6 +9,8 @@
 #include "ReleaseService.h"
 #include "game/Wallet.h"
 #include "handlers/WalletQr.h"
+
+#include <rapidjson/fwd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -65,6 +67,29 @@ public:
     // Back to the data set's prices.
     void resetDuckIncubatorPrices();
 
+    // Grants to one character, each in one write and through the rules' own character operations
+    // where they have one (experience, items, earnings). A refusal names its status and code (400
+    // UNKNOWN_CHARACTER, UNKNOWN_TEMPLATE, ...).
+    struct GrantOutcome {
+        int status = 200;
+        std::string code;
+        int64_t value = 0; // the level, count held, balance or VIP level afterwards
+        bool ok() const { return status == 200; }
+    };
+    // Experience up to the start of `level` (1..120); a character already there keeps its level.
+    GrantOutcome grantLevel(int64_t characterId, int64_t level);
+    // `count` more of an item template, stacked as a reward would be (409 INVENTORY_FULL).
+    GrantOutcome grantItems(int64_t characterId, int64_t templateId, int64_t count);
+    // A currency by its profile name (coins, diamonds, clanCoin, arenaCoin, warlordCoin): `amount`
+    // more, or with `exactBalance` the balance set to `amount`.
+    GrantOutcome grantCurrency(int64_t characterId, const std::string& currency, int64_t amount,
+                               bool exactBalance = false);
+    // The VIP level set (0 up to the top of the data set's ladder).
+    GrantOutcome grantVipLevel(int64_t characterId, int64_t vipLevel);
+    // The character of an account (by id, or by user name); 0 when none.
+    int64_t characterOfAccount(int64_t accountId);
+    int64_t characterOfUser(const std::string& username);
+
     // Answers kept by "hold" faults, by gateway address ("release" for the release check; empty:
     // all). Tests wait for a request to be held, check what they need, then let it go.
     size_t heldCount(const std::string& key = {}) const;
@@ -83,6 +108,10 @@ public:
     HttpReply handle(const HttpRequestData& request);
 
 private:
+    HttpReply handleGrant(const std::string& path, const rapidjson::Value& body);
+    template <typename Work>
+    GrantOutcome grant(int64_t characterId, Work&& work);
+
     AccountStore& _store;
     FaultMap<GatewayFault>& _gatewayFaults;
     FaultMap<AssetFault>& _assetFaults;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
 #include "core/PlayerDataStore.h"
+#include "names/CharacterNameValidation.h"
 #include "features/adventure/AdventureScene.h"
 #include "features/adventure/StageChallengeDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
@@ -83,6 +85,7 @@
 #include "ui/ItemInfoDialog.h"
 #include "lobby/zone/SocialPopup.h"
 #include "network/GameApiClient.h"
+#include "network/GatewayTransport.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCTextureCache.h"
 #include "scenes/BootLoadingScene.h"
@@ -120,6 +123,13 @@ struct Script {
     bool ending = false;
     // The walk past the home scene: an account to register, log in with and create a character for.
     std::string walkAccount;
+    std::string walkCharacter; // the walk's own, not one of the creation screen's random names
+    // The stand-in's admin endpoint, where a leg asks for what it needs (a level, a settled top-up);
+    // no token: the walk waits for a test or an operator to grant it.
+    std::string adminUrl; // empty: the game's server
+    std::string adminToken;
+    std::vector<std::string> asked; // each request sent to it, once
+    std::vector<std::string> waitsLogged; // each need the walk said it waits for, once
     enum class Walk { Home, Registering, LoggingIn, Creating, Loading, Lobby } walk = Walk::Home;
     bool loadingShot = false;
     bool lobbyReached = false;
@@ -275,12 +285,13 @@ struct Script {
     bool clan = false;
     enum class Clan { None, List, Home, Technology, Back, Done } clanStep = Clan::None;
     // From the lobby (QARN_SCRIPTED_RUN_WALLET=1): the wallet from its HUD button once the operator
-    // has credited it, its exchange tab, the first package exchanged, the diamonds on the HUD.
+    // has credited it (asked of the admin endpoint), its exchange tab, the first package exchanged, the diamonds on the HUD.
     bool wallet = false;
     enum class Wallet { None, Opening, Exchange, Confirm, Exchanging, Shot } walletStep = Wallet::None;
     int64_t walletDiamondsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_TOPUP=1): the wallet from its HUD button, the automatic bank
-    // transfer, a 20.000 đ order confirmed, "Kiểm tra" until the operator has settled it, the success
+    // transfer, a 20.000 đ order confirmed, "Kiểm tra" until the operator has settled it (the walk asks
+    // the admin endpoint for the bank's report), the success
     // overlay, the new balance and the HUD's top-up badge off.
     bool topUp = false;
     enum class TopUp { None, Opening, Method, Submit, Confirm, Creating, Paid, Shot } topUpStep = TopUp::None;
@@ -1023,6 +1034,8 @@ void walkEnchant(Script& s, LobbyScene* lobby)
     }
 }
 
+bool reachItems(Script& s, LobbyScene* lobby, int32_t templateId, int64_t count);
+
 // The treasure steps: a profile refresh until the bag holds a plain talisman, the bag from its
 // launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
 // each tapped through the window; done once the reply has raised its level ("treasure-enhance.png").
@@ -1036,25 +1049,11 @@ void walkTreasure(Script& s, LobbyScene* lobby)
     auto* dialog =
         bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog")) : nullptr;
     switch (s.treasure) {
-    case Treasure::None: {
-        bool held = false;
-        for (const auto& b : lobby->profile().inventories)
-            for (const auto& item : b.items)
-                held = held || (b.type == "treasure" && item.templateId == kWalkTalisman);
-        if (!held) {
-            if (!s.profileRefreshing) {
-                s.profileRefreshing = true;
-                auto& client = network::GameApiClient::instance();
-                client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
-                    script().profileRefreshing = false;
-                    script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-                });
-            }
+    case Treasure::None:
+        if (!reachItems(s, lobby, kWalkTalisman, 1))
             return;
-        }
         s.treasure = Treasure::Open;
         return;
-    }
     case Treasure::Open:
         if (const auto launch = lobby->featureLauncher("inventory"))
             launch();
@@ -1579,12 +1578,74 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     s.battle = Battle::Confirmed;
 }
 
-// Whether the lobby's character has `level`. The level a test raised in the server's rows reaches
-// the lobby with a profile refresh, asked for here one at a time.
+// Says once what the walk waits for, and who it expects to grant it.
+void logWait(Script& s, const std::string& need)
+{
+    if (std::find(s.waitsLogged.begin(), s.waitsLogged.end(), need) != s.waitsLogged.end())
+        return;
+    s.waitsLogged.push_back(need);
+    cocos2d::log("Scripted run waits for %s (%s)", need.c_str(),
+                 s.adminToken.empty() ? "no admin access: a test or an operator grants it"
+                                      : "asked of the stand-in's admin endpoint");
+}
+
+// Sends `body` to the admin endpoint's `path` once, when the walk has admin access. A refusal ends
+// the walk, since what the leg waits for would never come.
+void askStandIn(Script& s, const std::string& path, const std::string& body, const std::string& need)
+{
+    logWait(s, need);
+    if (s.adminToken.empty() || std::find(s.asked.begin(), s.asked.end(), path + body) != s.asked.end())
+        return;
+    s.asked.push_back(path + body);
+    network::GatewayHttpRequest request;
+    request.url = (s.adminUrl.empty() ? network::GameApiClient::instance().serverBaseUrl() : s.adminUrl) + path;
+    request.headers = {"Content-Type: application/json", "X-Qarn-Admin-Token: " + s.adminToken};
+    request.body = body;
+    network::GatewayTransport::current()->post(request, [need](const network::GatewayHttpResponse& reply) {
+        if (reply.status == 200) {
+            cocos2d::log("Scripted run was granted %s", need.c_str());
+            return;
+        }
+        cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(), static_cast<long long>(reply.status),
+                     reply.body.c_str());
+        finish("dialog");
+    });
+}
+
+// Whether the lobby's character has `level`. The walk asks the admin endpoint for it; the raised
+// level reaches the lobby with a profile refresh, asked for here one at a time.
 bool reachLevel(Script& s, LobbyScene* lobby, int32_t level)
 {
     if (lobby->profile().level >= level)
         return true;
+    askStandIn(s, "/admin/characters/level",
+               "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"level\":" + std::to_string(level) + "}",
+               "level " + std::to_string(level));
+    if (!s.profileRefreshing) {
+        s.profileRefreshing = true;
+        auto& client = network::GameApiClient::instance();
+        client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+            script().profileRefreshing = false;
+            script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        });
+    }
+    return false;
+}
+
+// Whether the lobby's character holds `count` of an item template; the walk asks the admin endpoint
+// for what is missing, which reaches the lobby with a profile refresh.
+bool reachItems(Script& s, LobbyScene* lobby, int32_t templateId, int64_t count)
+{
+    int64_t held = 0;
+    for (const auto& bag : lobby->profile().inventories)
+        for (const auto& item : bag.items)
+            held += item.templateId == templateId ? item.quantity : 0;
+    if (held >= count)
+        return true;
+    askStandIn(s, "/admin/characters/items",
+               "{\"characterId\":" + std::to_string(lobby->profile().id) +
+                   ",\"templateId\":" + std::to_string(templateId) + ",\"count\":" + std::to_string(count - held) + "}",
+               std::to_string(count) + " of item " + std::to_string(templateId));
     if (!s.profileRefreshing) {
         s.profileRefreshing = true;
         auto& client = network::GameApiClient::instance();
@@ -1713,7 +1774,8 @@ void walkForge(Script& s, LobbyScene* lobby)
     const auto pity = [dialog, text] { return dialog ? text(dialog->labels().superPity) : std::string(); };
     switch (s.forge) {
     case Forge::None:
-        if (!reachLevel(s, lobby, 23))
+        // Five of each material, for a basic and a super craft.
+        if (!reachLevel(s, lobby, 23) || !reachItems(s, lobby, 1070, 5) || !reachItems(s, lobby, 1071, 5))
             return;
         if (const auto launch = lobby->featureLauncher("equipment_forge"))
             launch();
@@ -2113,7 +2175,9 @@ void walkChallenges(Script& s, LobbyScene* lobby)
     };
     switch (s.challenges) {
     case Step::None:
-        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18))
+        // The hunt's set 3708 composes from the start set's piece and these two.
+        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18) || !reachItems(s, lobby, 370802, 1) ||
+            !reachItems(s, lobby, 370803, 1))
             return;
         if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
             stopAtDialog("the lobby has no challenge slot");
@@ -2327,7 +2391,8 @@ void walkRobbery(Script& s, LobbyScene* lobby)
     const auto wait = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep; };
     switch (s.robbery) {
     case Step::None:
-        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18))
+        // A piece of the set held, so that the hunt offers the rest of it to rob.
+        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18) || !reachItems(s, lobby, 370801, 1))
             return;
         if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
             stopAtDialog("the lobby has no challenge slot");
@@ -3164,6 +3229,9 @@ void walkShop(Script& s, LobbyScene* lobby)
 }
 
 // The wallet's steps in the lobby, one per frame, each tap through the window ("wallet.png").
+// What the operator credits the walk's wallet with: more than the first package, which it exchanges.
+constexpr int64_t kWalkWalletCreditVnd = 50000;
+
 void walkWallet(Script& s, LobbyScene* lobby)
 {
     using Wallet = Script::Wallet;
@@ -3184,10 +3252,17 @@ void walkWallet(Script& s, LobbyScene* lobby)
             stopAtDialog("the wallet did not open from the HUD");
             return;
         }
-        // The operator's credit may land after the first state; the 10 s poll brings it.
-        if (!dialog->walletLoaded() || dialog->walletBusy() || dialog->packages().empty() ||
-            dialog->balanceVnd() < dialog->packages().front().amountVnd)
+        // The operator's credit (asked of the admin endpoint) may land after the first state; the
+        // 10 s poll brings it.
+        if (!dialog->walletLoaded() || dialog->walletBusy() || dialog->packages().empty())
             return;
+        if (dialog->balanceVnd() < dialog->packages().front().amountVnd) {
+            askStandIn(s, "/admin/wallet/credit",
+                       "{\"accountId\":" + std::to_string(lobby->profile().accountId) +
+                           ",\"amountVnd\":" + std::to_string(kWalkWalletCreditVnd) + "}",
+                       "a wallet credit of " + std::to_string(kWalkWalletCreditVnd) + " VND");
+            return;
+        }
         cocos2d::log("Scripted run opened the wallet from the HUD with %lld VND and %lld diamonds",
                      static_cast<long long>(dialog->balanceVnd()), static_cast<long long>(s.walletDiamondsBefore));
         if (!tapNamed(dialog, "wallet-tab-1")) {
@@ -3296,6 +3371,11 @@ void walkTopUp(Script& s, LobbyScene* lobby)
         if (!dialog)
             return;
         if (!dialog->getChildByName("payment-success")) {
+            // The bank's report of the transfer, in full, is the operator's part.
+            askStandIn(s, "/admin/wallet/transfer",
+                       "{\"code\":\"" + dialog->orderCode() +
+                           "\",\"received\":" + std::to_string(dialog->orderAmount()) + "}",
+                       "the transfer of top-up order " + dialog->orderCode());
             if (!dialog->sePayBusy())
                 tapNamed(dialog, "qr-check-button");
             settle();
@@ -3985,7 +4065,8 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             return;
         s.walk = Walk::Creating;
         creation->updateSelection(SelectCharacterScene::Gender::Female);
-        creation->randomizeName();
+        if (auto* field = creation->nameField())
+            field->setString(s.walkCharacter);
         s.pendingShot = "create-character.png";
         s.createPending = true;
         return;
@@ -4180,6 +4261,40 @@ void afterDraw()
 
 } // namespace
 
+namespace {
+
+// The walk's names for this run. The account is the one asked for on the folder's first run and
+// gets the run's number after it on later runs (the counter lives in the folder), so a walk run
+// again against the same stand-in registers an account nobody holds. The character is named after
+// the account, which the stand-in already holds unique, cut to the creation rule's length.
+void pickWalkNames(Script& s)
+{
+    const std::string counter = s.dir + "/walk-runs.txt";
+    long runs = 0;
+    if (std::ifstream in(counter); in)
+        in >> runs;
+    runs = std::max(runs, 0L) + 1;
+    std::ofstream(counter, std::ios::trunc) << runs << "\n";
+    if (runs > 1) {
+        const std::string suffix = "_" + std::to_string(runs);
+        s.walkAccount = s.walkAccount.substr(0, validation::kMaxAccountNameBytes - suffix.size()) + suffix;
+    }
+    s.walkCharacter = s.walkAccount;
+    if (s.walkCharacter.size() > validation::kMaxCharacterNameCodePoints) {
+        // A cut name keeps a hash of the whole one, so two long accounts seldom share it.
+        uint32_t hash = 2166136261u;
+        for (unsigned char c : s.walkAccount)
+            hash = (hash ^ c) * 16777619u;
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "_%06x", hash & 0xffffffu);
+        s.walkCharacter = s.walkAccount.substr(0, validation::kMaxCharacterNameCodePoints - 7) + tail;
+    }
+    cocos2d::log("Scripted run walks as account %s, character %s (run %ld in this folder)", s.walkAccount.c_str(),
+                 s.walkCharacter.c_str(), runs);
+}
+
+} // namespace
+
 bool ScriptedRun::installFromEnvironment()
 {
     const char* dir = std::getenv("QARN_SCRIPTED_RUN");
@@ -4194,8 +4309,18 @@ bool ScriptedRun::installFromEnvironment()
         if (seconds > 0)
             s.limitSeconds = seconds;
     }
-    if (const char* account = std::getenv("QARN_SCRIPTED_RUN_ACCOUNT"))
+    if (const char* path = std::getenv("QARN_SCRIPTED_RUN_ADMIN_TOKEN_FILE"); path && *path) {
+        std::ifstream in(path);
+        in >> s.adminToken;
+        if (s.adminToken.empty())
+            cocos2d::log("Scripted run has no admin token in QARN_SCRIPTED_RUN_ADMIN_TOKEN_FILE");
+    }
+    if (const char* url = std::getenv("QARN_SCRIPTED_RUN_ADMIN_URL"))
+        s.adminUrl = url;
+    if (const char* account = std::getenv("QARN_SCRIPTED_RUN_ACCOUNT"); account && *account) {
         s.walkAccount = account;
+        pickWalkNames(s);
+    }
     if (const char* walk = std::getenv("QARN_SCRIPTED_RUN_LOBBY_WALK"))
         s.lobbyWalk = std::string(walk) == "1";
     if (const char* battle = std::getenv("QARN_SCRIPTED_RUN_ADVENTURE_BATTLE"))

@@ -297,7 +297,6 @@ int64_t CharacterState::expForLevel(int32_t level) { return 100 + static_cast<in
 
 void CharacterState::addExp(int64_t exp)
 {
-    constexpr int32_t kMaxLevel = 120;
     auto row = _tx.query("SELECT level, exp FROM characters WHERE id = ?1", _id);
     if (!row.next())
         return;

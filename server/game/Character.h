@@ -61,7 +61,8 @@ public:
     void grant(const gamedata::Reward& reward);
     void grantAll(const std::vector<gamedata::Reward>& rewards);
 
-    // Character experience; levels up while it reaches the level's need.
+    // Character experience; levels up while it reaches the level's need, up to kMaxLevel.
+    static constexpr int32_t kMaxLevel = 120;
     void addExp(int64_t exp);
     static int64_t expForLevel(int32_t level);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "AdminControl.h"
 #include "GameServer.h"
 #include "StandInPackage.h"
 #include "StandInServer.h"
@@ -69,6 +70,17 @@ inline void changeSignedInCharacter(const std::function<void(server::db::Transac
         change(tx, character);
         return 0;
     });
+}
+
+// Gives the character of the account `api` signed in what `grant` asks of the stand-in's admin
+// control (the one behind the "/admin/characters/..." endpoint); the grant must be taken.
+inline void grantSignedInCharacter(
+    const std::function<server::AdminControl::GrantOutcome(server::AdminControl&, int64_t character)>& grant,
+    network::GameApiClient& api = network::GameApiClient::instance())
+{
+    server::AdminControl& admin = standInPackage().server->admin();
+    const server::AdminControl::GrantOutcome outcome = grant(admin, admin.characterOfAccount(api.session().accountId));
+    EXPECT_TRUE(outcome.ok()) << outcome.status << " " << outcome.code;
 }
 
 } // namespace qarn::test

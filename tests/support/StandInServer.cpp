@@ -43,6 +43,7 @@ bool StandInServer::start(std::string* error)
         return true;
     qarn::server::ServerConfig config;
     config.tls = _options.tls;
+    config.bindAddress = _options.bindAddress;
     config.certificateFile = qarn::test::devServerCert();
     config.privateKeyFile = qarn::test::devServerKey();
     config.dataDir = _dataDir;

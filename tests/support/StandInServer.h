@@ -23,6 +23,7 @@ class StandInServer {
 public:
     struct Options {
         bool tls = true;
+        std::string bindAddress = "127.0.0.1"; // "0.0.0.0": reachable off the loopback too
         std::string contentDir; // empty: no asset files
         std::string dataDir; // empty: a fresh temporary folder, removed afterwards
         std::string minClientVersion;

@@ -5,27 +5,16 @@
 
 using namespace clientrun;
 
-// At the trial tower's level, with the rest of the 3708 set given, the challenges hub opens from
+// At the trial tower's level, with the rest of the 3708 set (the walk asks the admin endpoint for
+// both), the challenges hub opens from
 // the lobby, the treasure hunt from its card; the set is composed through the window and the new
 // treasure revealed, the stand-in holding it; then the trial tower opens from the hub on its floor.
 TEST_F(ClientBinary, AScriptedWalkComposesATreasureInTheHuntAndOpensTheTrialTower)
 {
     std::string log;
     const std::string shots = base + "challenges/";
-    int status = -1;
-    {
-        HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = 18 WHERE level < 18");
-            // Once: a composed set is recorded open, and no more fragments come.
-            for (int fragment : {370802, 370803})
-                tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT c.id, ?1, 1, 0"
-                        " FROM characters c WHERE NOT EXISTS (SELECT 1 FROM items i WHERE i.character_id = c.id"
-                        " AND i.template_id = ?1) AND NOT EXISTS (SELECT 1 FROM treasure_sets_opened o"
-                        " WHERE o.character_id = c.id AND o.treasure_id = 3708)",
-                        fragment);
-        });
-        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_12", "QARN_SCRIPTED_RUN_CHALLENGES=1"});
-    }
+    const int status =
+        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_12", "QARN_SCRIPTED_RUN_CHALLENGES=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "challenges\n");
     const size_t hub = log.find("Scripted run opened the challenges hub at level 18");
@@ -63,13 +52,8 @@ TEST_F(ClientBinary, AScriptedWalkRobsAFragmentWinsTheBattleAndChoosesACard)
     const std::string shots = base + "treasure-robbery/";
     int status = -1;
     {
-        HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = 18 WHERE level < 18");
-            tx.exec("UPDATE pets SET level = 60 WHERE level < 60");
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT c.id, 370801, 1, 0"
-                    " FROM characters c WHERE NOT EXISTS (SELECT 1 FROM items i WHERE i.character_id = c.id"
-                    " AND i.template_id = 370801)");
-        });
+        HeldRows held(
+            *server, [](qarn::server::db::Transaction& tx) { tx.exec("UPDATE pets SET level = 60 WHERE level < 60"); });
         status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_13", "QARN_SCRIPTED_RUN_TREASURE_ROBBERY=1"});
     }
     ASSERT_EQ(status, 0) << log;
@@ -132,10 +116,8 @@ TEST_F(ClientBinary, AScriptedWalkClimbsTheTrialTowerFromItsPortal)
     const std::string shots = base + "trial-tower/";
     int status = -1;
     {
-        HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = 18 WHERE level < 18");
-            tx.exec("UPDATE pets SET level = 30 WHERE level < 30");
-        });
+        HeldRows held(
+            *server, [](qarn::server::db::Transaction& tx) { tx.exec("UPDATE pets SET level = 30 WHERE level < 30"); });
         status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_15", "QARN_SCRIPTED_RUN_TRIAL_TOWER=1"});
     }
     ASSERT_EQ(status, 0) << log;

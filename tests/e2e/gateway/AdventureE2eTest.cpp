@@ -40,11 +40,9 @@ protected:
 
     void setVip(int32_t level)
     {
-        const int64_t accountId = account;
-        E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET vip_level = ?2 WHERE account_id = ?1", accountId, level);
-            return 0;
-        });
+        auto& admin = E2eEnvironment::server()->admin();
+        const auto granted = admin.grantVipLevel(admin.characterOfAccount(account), level);
+        EXPECT_TRUE(granted.ok()) << granted.code;
     }
 
     AdventureMapDetail map(int32_t mapId = kAdventureMap)

@@ -37,11 +37,11 @@ protected:
         // A seasoned character whose pets win the early battles.
         const int64_t id = account;
         E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = 20 WHERE account_id = ?1", id);
             tx.exec("UPDATE pets SET level = 40 WHERE character_id = (SELECT id FROM characters WHERE account_id = ?1)",
                     id);
             return 0;
         });
+        grantCharacterOf(id, [](auto& admin, int64_t character) { return admin.grantLevel(character, 20); });
         recorder = std::make_shared<PayloadRecorder>(GatewayTransport::current());
         GatewayTransport::install(recorder);
         refreshProfile();
@@ -264,10 +264,8 @@ TEST_F(BattleResultE2e, ASkipSendsItsRunIdAndClosesTheBattlesInput)
                           {"arena battle", true, 3, "ARENA_SKIP_DISABLED"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int64_t id = account;
-        E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET vip_level = ?2 WHERE account_id = ?1", id, c.vip);
-        });
+        grantCharacterOf(account,
+                         [&](auto& admin, int64_t character) { return admin.grantVipLevel(character, c.vip); });
         BattleRoom room;
         if (c.arena) {
             ArenaState state;

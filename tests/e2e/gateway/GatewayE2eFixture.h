@@ -135,6 +135,13 @@ protected:
     }
 
     qarn::server::AdminControl& admin() { return E2eEnvironment::server()->admin(); }
+    // Gives the account's character what `grant` asks of the admin control; the grant must be taken.
+    template <typename Grant>
+    void grantCharacterOf(int64_t account, Grant grant)
+    {
+        const qarn::server::AdminControl::GrantOutcome outcome = grant(admin(), admin().characterOfAccount(account));
+        EXPECT_TRUE(outcome.ok()) << outcome.status << " " << outcome.code;
+    }
 
     // Delivers replies without moving the virtual clock, until `done` or a real-time deadline: the
     // game thread sleeps until the network thread posts a reply.

@@ -10,11 +10,9 @@ namespace {
 // Rename cards straight into the account's bag: each rename spends one.
 void giveRenameCards(int64_t account, int quantity)
 {
-    E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-        return tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT id, 1053, ?2, 0 "
-                       "FROM characters WHERE account_id = ?1",
-                       account, quantity);
-    });
+    auto& admin = E2eEnvironment::server()->admin();
+    const auto granted = admin.grantItems(admin.characterOfAccount(account), 1053, quantity);
+    EXPECT_TRUE(granted.ok()) << granted.code;
 }
 
 } // namespace

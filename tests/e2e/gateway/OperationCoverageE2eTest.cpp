@@ -85,8 +85,12 @@ TEST_F(OperationCoverage, EveryOperationIsAnsweredByTheStandInAndItsReplyIsRead)
                 c.characterId);
         c.itemId =
             tx.integer("SELECT id FROM items WHERE character_id = ?1 ORDER BY id LIMIT 1", c.characterId).value_or(0);
-        tx.exec("UPDATE characters SET coins = 100000000, diamonds = 100000 WHERE id = ?1", c.characterId);
     });
+    for (const auto& [currency, balance] :
+         {std::pair<const char*, int64_t>{"coins", 100000000}, {"diamonds", 100000}}) {
+        const auto granted = admin().grantCurrency(c.characterId, currency, balance, true);
+        EXPECT_TRUE(granted.ok()) << currency << " " << granted.code;
+    }
     Outcome mailbox;
     MailboxState mails;
     client->getMailbox(c.account, [&](bool ok, const MailboxState& state, const ApiError& error) {

@@ -28,13 +28,8 @@ protected:
 
     void give(int32_t templateId, int32_t quantity)
     {
-        const int64_t id = account;
-        E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES ((SELECT id FROM"
-                    " characters WHERE account_id = ?1), ?2, ?3, 0)",
-                    id, templateId, quantity);
-            return 0;
-        });
+        grantCharacterOf(
+            account, [&](auto& admin, int64_t character) { return admin.grantItems(character, templateId, quantity); });
     }
     int64_t held(int32_t templateId)
     {

@@ -51,8 +51,9 @@ protected:
         EXPECT_GT(account, 0);
         serverWrite(account, [&](qarn::server::db::Transaction& tx, int64_t character) {
             tx.exec("UPDATE pets SET level = ?2 WHERE character_id = ?1", character, petLevel);
-            tx.exec("UPDATE characters SET vip_level = ?2 WHERE id = ?1", character, vipLevel);
         });
+        grantCharacterOf(account,
+                         [&](auto& admin, int64_t character) { return admin.grantVipLevel(character, vipLevel); });
         refresh(account);
         return account;
     }
@@ -68,10 +69,8 @@ protected:
     }
     void give(int64_t account, int32_t templateId, int32_t quantity)
     {
-        serverWrite(account, [&](qarn::server::db::Transaction& tx, int64_t character) {
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
-                    character, templateId, quantity);
-        });
+        grantCharacterOf(
+            account, [&](auto& admin, int64_t character) { return admin.grantItems(character, templateId, quantity); });
     }
     int64_t held(int64_t account, int32_t templateId)
     {

@@ -5,22 +5,17 @@
 #include <cstdlib>
 
 #include "../startup/ClientRunFixture.h"
-#include "BankTransfer.h"
 
 using namespace clientrun;
 
-// The guardian from the lobby's launcher: the character raised to level 13 in the stand-in's rows
-// while the client runs, the first orb upgraded through the window, and the maturity risen at the
+// The guardian from the lobby's launcher: the character at level 13 (the walk asks the admin
+// endpoint for it), the first orb upgraded through the window, and the maturity risen at the
 // server and on the dialog.
 TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
 {
     std::string log;
     const std::string shots = base + "guardian/";
-    int status = -1;
-    {
-        RaisedRows raised(*server, 13);
-        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
-    }
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_05", "QARN_SCRIPTED_RUN_GUARDIAN=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "guardian\n");
     const size_t opened = log.find("Scripted run opened the guardian from the lobby at level 13");
@@ -107,29 +102,16 @@ TEST_F(ClientBinary, AScriptedWalkHatchesTwoPetsInTheDuckIncubator)
     keepShot(shots, "duck-incubator.png");
 }
 
-// The wallet from the lobby HUD: the operator credits 50.000 đ through the admin control as soon as
-// the walk's account exists, the walk exchanges the first package (20.000 đ for 200 diamonds)
+// The wallet from the lobby HUD: the walk asks the admin endpoint for the operator's credit of
+// 50.000 đ once the wallet shows too little, exchanges the first package (20.000 đ for 200 diamonds)
 // through the window, and the HUD's diamonds rise by what the server credited.
 TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> credited{false};
-    std::thread operatorDesk([&] {
-        while (!stop && !credited) {
-            if (const auto account = server->server().accounts().credentials("walker_11")) {
-                credited = !server->admin().creditWallet(account->accountId, 50000).empty();
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
     std::string log;
     const std::string shots = base + "wallet/";
     const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_11", "QARN_SCRIPTED_RUN_WALLET=1"});
-    stop = true;
-    operatorDesk.join();
-    ASSERT_TRUE(credited);
     ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("Scripted run was granted a wallet credit of 50000 VND"), std::string::npos) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "wallet\n");
     const size_t opened = log.find("Scripted run opened the wallet from the HUD with 50000 VND");
     const size_t exchanged = log.find("Scripted run exchanged a wallet package: diamonds ");
@@ -143,17 +125,16 @@ TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
     keepShot(shots, "wallet.png");
 }
 
-// A top-up from the lobby HUD: the walk creates a 20.000 đ bank-transfer order through the window;
-// the operator's bank reports the transfer for that order's code as soon as it exists, "Kiểm tra"
-// brings the success overlay and the new balance, and the HUD's top-up badge goes off.
+// A top-up from the lobby HUD: the walk creates a 20.000 đ bank-transfer order through the window
+// and asks the admin endpoint for the bank's report of the transfer for that order's code, "Kiểm
+// tra" brings the success overlay and the new balance, and the HUD's top-up badge goes off.
 TEST_F(ClientBinary, AScriptedWalkTopsUpTheWalletByBankTransfer)
 {
-    growthwalks::BankTransfer bank(*server, "walker_12", 20000);
     std::string log;
     const std::string shots = base + "topup/";
     const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_12", "QARN_SCRIPTED_RUN_TOPUP=1"});
-    ASSERT_TRUE(bank.stop()) << log;
     ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("Scripted run was granted the transfer of top-up order QARN"), std::string::npos) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "topup\n");
     const size_t created = log.find("Scripted run created a top-up order QARN");
     const size_t paid = log.find("Scripted run saw the top-up paid");
@@ -169,20 +150,18 @@ TEST_F(ClientBinary, AScriptedWalkTopsUpTheWalletByBankTransfer)
     keepShot(shots, "topup.png");
 }
 
-// The bag from the lobby at level 10 (raised in the stand-in's rows while the client runs): its
-// equipment tab, the sword's upgrade preview and one upgrade through the window; the reveal names
-// the old and new level, the preview's list has the new one, and the server holds it.
+// The bag from the lobby at level 10 (the walk asks the admin endpoint for it): its equipment tab,
+// the sword's upgrade preview and one upgrade through the window; the reveal names the old and new
+// level, the preview's list has the new one, and the server holds it.
 TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
 {
     std::string log;
     const std::string shots = base + "equipment-upgrade/";
-    int status = -1;
-    {
-        RaisedRows raised(*server, 10);
-        status =
-            runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_08", "QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE=1"});
-    }
+    const int status =
+        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_08", "QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE=1"});
     ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("Scripted run waits for level 10 (asked of the stand-in's admin endpoint)"), std::string::npos)
+        << log;
     EXPECT_EQ(readText(shots + "result.txt"), "equipment-upgrade\n");
     const size_t opened = log.find("Scripted run opened the bag at level 10 for an upgrade");
     const size_t tapped = log.find("Scripted run tapped the upgrade of the sword at level ");
@@ -212,22 +191,14 @@ TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
     }
 }
 
-// A plain talisman (given in the stand-in's rows while the client runs) enhanced from the bag:
+// A plain talisman (the walk asks the admin endpoint for it) enhanced from the bag:
 // its treasure tab, the talisman's enhance button, auto-select takes the starting dedicated
 // material, one enhancement through the window; the new level and options shown and held.
 TEST_F(ClientBinary, AScriptedWalkEnhancesATalismanFromTheBag)
 {
     std::string log;
     const std::string shots = base + "treasure/";
-    int status = -1;
-    {
-        HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
-                    " SELECT c.id, 2705, 1, 1, 0 FROM characters c WHERE NOT EXISTS"
-                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = 2705)");
-        });
-        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_21", "QARN_SCRIPTED_RUN_TREASURE=1"});
-    }
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_21", "QARN_SCRIPTED_RUN_TREASURE=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "treasure\n");
     const size_t enhanced = log.find("Scripted run enhanced Bùa Đồng: level 1 -> 2, HP:  +15%; Cường hóa thành công");
@@ -245,24 +216,14 @@ TEST_F(ClientBinary, AScriptedWalkEnhancesATalismanFromTheBag)
     keepShot(shots, "treasure-enhance.png");
 }
 
-// The forge from the lobby's launcher at level 23 (raised, with basic and super materials given in
-// the stand-in's rows while the client runs): one basic and one super craft through the window,
+// The forge from the lobby's launcher at level 23 (the walk asks the admin endpoint for the level
+// and five basic and five super materials): one basic and one super craft through the window,
 // each piece revealed and confirmed, the super pity text moved on and the pieces in the bag.
 TEST_F(ClientBinary, AScriptedWalkForgesTwoPiecesAtTheForge)
 {
     std::string log;
     const std::string shots = base + "forge/";
-    int status = -1;
-    {
-        RaisedRows raised(*server, 23);
-        HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
-                    " SELECT c.id, t.id, 5, 1, 0 FROM characters c, (SELECT 1070 AS id UNION SELECT 1071) t"
-                    " WHERE c.level >= 23 AND NOT EXISTS"
-                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = t.id)");
-        });
-        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_23", "QARN_SCRIPTED_RUN_FORGE=1"});
-    }
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_23", "QARN_SCRIPTED_RUN_FORGE=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "equipment-forge\n");
     const size_t opened = log.find("Scripted run opened the forge from the lobby at level 23");

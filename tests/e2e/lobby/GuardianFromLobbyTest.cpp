@@ -36,10 +36,8 @@ protected:
         const int64_t id = loggedIn(user);
         EXPECT_TRUE(
             hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "female").ok);
-        hometest::HomeEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = 13 WHERE account_id = ?1", id);
-            return 0;
-        });
+        auto& admin = hometest::HomeEnvironment::server()->admin();
+        EXPECT_TRUE(admin.grantLevel(admin.characterOfAccount(id), 13).ok());
         const qarn::network::CharacterProfile profile = loginProfile(user);
         EXPECT_EQ(profile.level, 13);
         LobbyScene* lobby = LobbyScene::createScene(profile);

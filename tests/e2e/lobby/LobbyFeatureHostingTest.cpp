@@ -306,11 +306,9 @@ TEST_F(LobbyShop, AfterARenameTheOwnChatLinesKeepTheOwnColour)
     const int64_t id = loggedIn("chatrename");
     auto& server = hometest::HomeEnvironment::server();
     ASSERT_TRUE(server->server().accounts().createCharacter(id, "Nvchatrename", "male").ok);
-    server->server().database().write([&](qarn::server::db::Transaction& tx) {
-        tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at)"
-                " SELECT id, ?2, 1, 0 FROM characters WHERE account_id = ?1",
-                id, qarn::lobby::ProfileDialog::kRenameCardTemplateId);
-    });
+    auto& admin = server->admin();
+    ASSERT_TRUE(
+        admin.grantItems(admin.characterOfAccount(id), qarn::lobby::ProfileDialog::kRenameCardTemplateId, 1).ok());
     bool done = false;
     qarn::network::CharacterProfile profile;
     client().login("chatrename", "matkhau!9",

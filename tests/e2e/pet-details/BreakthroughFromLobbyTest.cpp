@@ -77,17 +77,16 @@ TEST_F(BreakthroughFromLobby, BreaksAReadyPetThroughAndShowsTheResult)
     harness->runScene(lobby);
     harness->step();
 
-    // The stand-in makes a rank 7 pet ready for its first breakthrough.
+    // The stand-in makes a rank 7 pet ready for its first breakthrough, with its coins and materials.
     const int64_t petId = server.database().write([&](qarn::server::db::Transaction& tx) {
         tx.exec("INSERT INTO pets (character_id, template_id, level, ascension_level, star_level, created_at)"
                 " VALUES (?1, 51230, 20, 5, 1, 0)",
                 profile.id);
-        const int64_t id = tx.lastInsertId();
-        tx.exec("UPDATE characters SET coins = 10000 WHERE id = ?1", profile.id);
-        tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, 1082, 2, 0)",
-                profile.id);
-        return id;
+        return tx.lastInsertId();
     });
+    auto& admin = hometest::HomeEnvironment::server()->admin();
+    ASSERT_TRUE(admin.grantCurrency(profile.id, "coins", 10000, true).ok());
+    ASSERT_TRUE(admin.grantItems(profile.id, 1082, 2).ok());
     done = false;
     client().refreshCharacterProfile(account, [&](bool ok, const CharacterProfile& p, const auto&) {
         EXPECT_TRUE(ok);

@@ -39,21 +39,11 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheLeaderboardsPetBoardsAndARowsPetCard)
     }
 }
 
-// The monuments at level 12 (raised in the stand-in's rows while the client runs): the first
+// The monuments at level 12 (the walk asks the admin endpoint for it): the first
 // place's statue tapped through the window, its leader inspected, a chest claimed with its rewards
 // announced, then the arena from the preview and an opponent's avatar opening the character card.
 TEST_F(ClientBinary, AScriptedMonumentVisitClaimsAChestAndInspectsAnOpponent)
 {
-    std::atomic<bool> running{true};
-    std::thread raise([&] {
-        while (running) {
-            server->server().database().write([](qarn::server::db::Transaction& tx) {
-                tx.exec("UPDATE characters SET level = 12 WHERE level < 12");
-                return 0;
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
     // The lobby's monuments, as the run command ships their layout.
     shipped.extraEntries.push_back(
         {"config/lobby-monuments.json", qarn::test::sourceDir() + "/content/config/lobby-monuments.json"});
@@ -61,11 +51,9 @@ TEST_F(ClientBinary, AScriptedMonumentVisitClaimsAChestAndInspectsAnOpponent)
     ASSERT_TRUE(buildPackage(&error)) << error;
     std::string log;
     const std::string shots = base + "monument/";
-    const int status = runClient(shots, &log,
-                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_09", "QARN_SCRIPTED_RUN_MONUMENT=1",
-                                  "QARN_SCRIPTED_RUN_SECONDS=300"});
-    running = false;
-    raise.join();
+    const int status = runClient(
+        shots, &log,
+        {"QARN_SCRIPTED_RUN_ACCOUNT=walker_09", "QARN_SCRIPTED_RUN_MONUMENT=1", "QARN_SCRIPTED_RUN_SECONDS=300"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "monument\n");
     std::vector<size_t> steps;
@@ -137,19 +125,15 @@ TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackT
     keepShot(shots, "arena.png");
 }
 
-// The clan from the lobby's HUD: the character raised to level 24 (the stand-in's catalogue level
-// for the clan) while the client runs, the clan slot tapped through the window, apply on the list's
+// The clan from the lobby's HUD: the character at level 24 (the stand-in's catalogue level for the
+// clan; the walk asks the admin endpoint for it), the clan slot tapped through the window, apply on the list's
 // first row moving on to its home screen, its technology tile, and the back key closing only the
 // technology screen.
 TEST_F(ClientBinary, AScriptedWalkOpensTheClanListAClansHomeAndItsTechnology)
 {
     std::string log;
     const std::string shots = base + "clan/";
-    int status = -1;
-    {
-        RaisedRows raised(*server, 24);
-        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_CLAN=1"});
-    }
+    const int status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_CLAN=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "clan\n");
     const size_t tapped = log.find("Scripted run tapped the lobby's clan slot at level 24");

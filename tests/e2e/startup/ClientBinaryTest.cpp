@@ -84,6 +84,18 @@ TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHa
     const auto character = server->server().accounts().characterJson(accountId->accountId);
     ASSERT_TRUE(character.has_value());
     EXPECT_NE(character->find("\"female\""), std::string::npos);
+    // The walk's own character name, not one drawn from the creation screen's list.
+    EXPECT_NE(character->find("\"name\":\"walker_01\""), std::string::npos) << *character;
+
+    // Run again in the same folder against the same stand-in: the walk's names are new, so it
+    // registers and creates again instead of meeting a taken account or character name.
+    std::string again;
+    ASSERT_EQ(runClient(shots, &again, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_01"}), 0) << again;
+    EXPECT_EQ(readText(shots + "result.txt"), "lobby-hand-over\n");
+    EXPECT_NE(again.find("walks as account walker_01_2, character walker_01_2 (run 2 "), std::string::npos) << again;
+    const auto second = server->server().accounts().credentials("walker_01_2");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE(server->server().accounts().characterJson(second->accountId).has_value());
 }
 
 // On into the lobby: a tap on the walk path through the window, and the character walks there.

@@ -179,6 +179,8 @@ protected:
         });
         if (!ownLimit)
             env.push_back("QARN_SCRIPTED_RUN_SECONDS=120");
+        // The walk asks the stand-in's admin endpoint for what its legs need.
+        env.push_back("QARN_SCRIPTED_RUN_ADMIN_TOKEN_FILE=" + server->server().adminTokenPath());
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         if (!std::getenv("SDL_VIDEODRIVER"))
             env.push_back("SDL_VIDEODRIVER=offscreen");

@@ -177,9 +177,8 @@ protected:
     // The map's first `count` regular stages cleared with three stars, at a level that opens it.
     void clearRegularStages(int32_t mapId, int32_t count, int32_t level)
     {
-        onServer([&](auto& tx, int64_t character) {
-            tx.exec("UPDATE characters SET level = MAX(level, ?2) WHERE id = ?1", character, level);
-        });
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantLevel(character, level); });
         for (int32_t n = 1; n <= count; ++n)
             clearMode(mapId, 100 * mapId + n, (100 * mapId + n) * 10 + 1, 3);
     }

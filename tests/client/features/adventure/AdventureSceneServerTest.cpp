@@ -21,8 +21,8 @@ protected:
     AdventureScene* enterWithStars()
     {
         enterWithCharacter();
-        onServer(
-            [](auto& tx, int64_t character) { tx.exec("UPDATE characters SET level = 20 WHERE id = ?1", character); });
+        qarn::test::grantSignedInCharacter(
+            [](auto& admin, int64_t character) { return admin.grantLevel(character, 20); });
         clearMode(101, 10101, 101011, 3);
         clearMode(101, 10102, 101021, 3);
         refreshProfile();

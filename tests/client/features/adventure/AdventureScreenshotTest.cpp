@@ -32,9 +32,10 @@ protected:
     {
         enterWithCharacter();
         clearMode(101, 10101, 101011, 3);
-        onServer([](auto& tx, int64_t character) {
-            tx.exec("UPDATE characters SET vip_level = 2, diamonds = 500 WHERE id = ?1", character);
-        });
+        qarn::test::grantSignedInCharacter(
+            [](auto& admin, int64_t character) { return admin.grantVipLevel(character, 2); });
+        qarn::test::grantSignedInCharacter(
+            [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 500, true); });
         refreshProfile();
         const auto map = loadMap(101);
         StageChallengeDialog* dialog =

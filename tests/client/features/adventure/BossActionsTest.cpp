@@ -229,7 +229,8 @@ TEST_F(BossActions, ABoughtBatchOfAttemptsShowsOnTheReloadedCard)
 {
     BossStageDialog* dialog = openBosses(false);
     ASSERT_NE(dialog, nullptr);
-    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET diamonds = 500 WHERE id = ?1", character); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 500, true); });
     dialog->showAttemptPurchase(kBoss);
     auto* confirm = dynamic_cast<::AssetUpdateDialog*>(dialog->getChildByName(BossStageDialog::kAttemptPurchaseName));
     ASSERT_NE(confirm, nullptr);

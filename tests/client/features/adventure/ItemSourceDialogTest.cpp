@@ -272,7 +272,7 @@ TEST_F(ItemSources, ABossRowOpensTheMapsBossDialogBesideTheSources)
 TEST_F(ItemSources, TheDuckRowUsesTheRunningScenesAction)
 {
     enterWithCharacter();
-    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET level = 20 WHERE id = ?1", character); });
+    qarn::test::grantSignedInCharacter([](auto& admin, int64_t character) { return admin.grantLevel(character, 20); });
     refreshProfile();
     ItemSourceDialog* dialog = open({}, 30000);
     ASSERT_NE(dialog, nullptr);

@@ -307,9 +307,8 @@ TEST_F(StageActions, AttemptPurchaseConfirmCancelAndReload)
 {
     StageChallengeDialog* dialog = openCleared();
     ASSERT_NE(dialog, nullptr);
-    onServer([](auto& tx, int64_t character) {
-        tx.exec("UPDATE characters SET diamonds = 500 WHERE id = ?1", character);
-    });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 500, true); });
     auto stage = dialog->currentStage();
     stage.dailyAttemptsRemaining = 0;
     dialog->setStage(stage, kStageMap, "Rừng", dialog->currentProfile());

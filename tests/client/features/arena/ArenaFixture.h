@@ -21,6 +21,7 @@
 #include "GameThread.h"
 #include "GatewayFaults.h"
 #include "PackageEnvironment.h"
+#include "SignedInCharacter.h"
 #include "StandInPackage.h"
 #include "StandInServer.h"
 #include "TestPaths.h"
@@ -139,10 +140,8 @@ protected:
                               });
         EXPECT_TRUE(pump([&] { return done; }));
         const int64_t account = api().session().accountId;
-        write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", account, level);
-            return 0;
-        });
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantLevel(character, level); }, api());
         done = false;
         api().refreshCharacterProfile(account, [&](bool ok, const auto&, const auto& e) {
             EXPECT_TRUE(ok) << e.code;

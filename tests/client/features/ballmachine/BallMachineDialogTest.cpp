@@ -443,8 +443,10 @@ TEST_F(BallMachineDialogTest, TheRevealDrawsAgainAndExpandsAFullStorage)
     // A full storage: the server refuses the draw, the reveal offers the expansion.
     const int64_t pets = static_cast<int64_t>(refreshProfile().pets.size());
     onServer([&](auto& tx, int64_t character) {
-        tx.exec("UPDATE characters SET max_pet = ?2, diamonds = 1000 WHERE id = ?1", character, pets);
+        tx.exec("UPDATE characters SET max_pet = ?2 WHERE id = ?1", character, pets);
     });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 1000, true); });
     bool answered = false;
     qarn::network::ApiError full;
     api().spinBallMachine(api().session().accountId, "basic", 1, [&](bool ok, const auto&, const auto& e) {

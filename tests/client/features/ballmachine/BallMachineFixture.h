@@ -96,16 +96,13 @@ protected:
     }
     void giveItem(int32_t templateId, int64_t quantity)
     {
-        onServer([&](auto& tx, int64_t character) {
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
-                    character, templateId, quantity);
-        });
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantItems(character, templateId, quantity); });
     }
     void setDiamonds(int64_t diamonds)
     {
-        onServer([&](auto& tx, int64_t character) {
-            tx.exec("UPDATE characters SET diamonds = ?2 WHERE id = ?1", character, diamonds);
-        });
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", diamonds, true); });
     }
     CharacterProfile refreshProfile()
     {

@@ -111,10 +111,8 @@ protected:
     }
     void giveItem(int32_t templateId, int64_t quantity)
     {
-        onServer([&](auto& tx, int64_t character) {
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
-                    character, templateId, quantity);
-        });
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantItems(character, templateId, quantity); });
     }
     int64_t serverCount(int32_t templateId)
     {

@@ -78,9 +78,8 @@ protected:
     {
         enterWithCharacter();
         setProgress(1, 10);
-        onServer([](auto& tx, int64_t character) {
-            tx.exec("UPDATE characters SET diamonds = 1000 WHERE id = ?1", character);
-        });
+        qarn::test::grantSignedInCharacter(
+            [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 1000, true); });
         ASSERT_NE(openTower(), nullptr);
         ASSERT_TRUE(settle());
         ASSERT_EQ(tower->currentState().sweepCeilingFloor, 10);

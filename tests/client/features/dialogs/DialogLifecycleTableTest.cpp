@@ -263,9 +263,8 @@ int64_t addBenchPet(int32_t templateId)
 }
 void setCoins(int64_t coins)
 {
-    onServer([&](qarn::server::db::Transaction& tx, int64_t character) {
-        tx.exec("UPDATE characters SET coins = ?2 WHERE id = ?1", character, coins);
-    });
+    qarn::test::grantSignedInCharacter(
+        [&](auto& admin, int64_t character) { return admin.grantCurrency(character, "coins", coins, true); });
 }
 void failNext(const std::string& address)
 {

@@ -96,10 +96,8 @@ protected:
     }
     void giveItem(int32_t templateId, int64_t quantity)
     {
-        onServer([&](auto& tx, int64_t character) {
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
-                    character, templateId, quantity);
-        });
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantItems(character, templateId, quantity); });
     }
     CharacterProfile refreshProfile()
     {
@@ -122,15 +120,13 @@ protected:
     }
     void setCoins(int64_t coins)
     {
-        onServer([&](auto& tx, int64_t character) {
-            tx.exec("UPDATE characters SET coins = ?2 WHERE id = ?1", character, coins);
-        });
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantCurrency(character, "coins", coins, true); });
     }
     void setVip(int level)
     {
-        onServer([&](auto& tx, int64_t character) {
-            tx.exec("UPDATE characters SET vip_level = ?2 WHERE id = ?1", character, level);
-        });
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantVipLevel(character, level); });
     }
     template <typename Query>
     int64_t readServer(const Query& query)

@@ -173,8 +173,9 @@ TEST_F(GuardianDialogTest, AShortageReportNamesCoinsStarsAndTheLookedUpItem)
 {
     enterWithCharacter();
     setMaturity(4); // the step needs 3 stars, 260 coins and one star stone
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "coins", 100, true); }, *client);
     onServer([](auto& tx, int64_t character) {
-        tx.exec("UPDATE characters SET coins = 100 WHERE id = ?1", character);
         tx.exec("DELETE FROM items WHERE character_id = ?1 AND template_id = 1013", character);
         tx.exec("INSERT INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars, clears,"
                 " first_cleared_at) VALUES (?1, 101011, 10101, 101, 2, 1, 0)",

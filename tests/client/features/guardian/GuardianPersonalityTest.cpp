@@ -243,11 +243,9 @@ TEST_F(PersonalityPanel, AddTenTimesThenBreakThrough)
 {
     enterWithCharacter();
     setMaturity(40); // opens Lv.1-5
-    onServer([](auto& tx, int64_t character) {
-        tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, 1013, 40, 0),"
-                " (?1, 1106, 5, 0)",
-                character);
-    });
+    for (const auto& [templateId, count] : {std::pair<int32_t, int64_t>{1013, 40}, {1106, 5}})
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantItems(character, templateId, count); }, *client);
     GuardianPersonalityDialog* panel = connect();
     ASSERT_NE(panel, nullptr);
     tapRow(panel, 1);

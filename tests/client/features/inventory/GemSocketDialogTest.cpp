@@ -219,9 +219,8 @@ protected:
         enterWithCharacter();
         give(6101, 2);
         give(6201, 1);
-        onServer([](qarn::server::db::Transaction& tx, int64_t character) {
-            tx.exec("UPDATE characters SET diamonds = 1000 WHERE id = ?1", character);
-        });
+        qarn::test::grantSignedInCharacter(
+            [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 1000, true); });
         return refreshProfile();
     }
     int64_t gemIn(int64_t itemId)

@@ -436,9 +436,8 @@ TEST_F(ItemActions, ExpansionSendsTheBagTypeAndToastsAFailure)
     EXPECT_EQ(dialog->activeBag()->maxSlots, before + 10);
     ASSERT_FALSE(handedOver.empty());
 
-    onServer([](qarn::server::db::Transaction& tx, int64_t character) {
-        tx.exec("UPDATE characters SET diamonds = 0 WHERE id = ?1", character);
-    });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 0, true); });
     clearToast();
     dialog->showStorageExpansionConfirmation();
     dynamic_cast<AssetUpdateDialog*>(dialog->getChildByName("storage-expand-confirm"))->onAction(nullptr);

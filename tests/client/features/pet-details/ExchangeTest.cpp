@@ -262,10 +262,7 @@ TEST_F(Exchange, RefusalsKeepTheConfirmationAndAResyncRefreshes)
     EXPECT_TRUE(updates.empty());
 
     // The stand-in now holds 5 more; the session learns of it, the dialog not yet.
-    standIn().database().write([&](server::db::Transaction& tx) {
-        return tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, 3111000, 5, 0)",
-                       profile.id);
-    });
+    ASSERT_TRUE(qarn::test::standInPackage().server->admin().grantItems(profile.id, 3111000, 5).ok());
     auto& client = network::GameApiClient::instance();
     bool done = false;
     client.refreshCharacterProfile(client.session().accountId, [&](bool, const auto&, const auto&) { done = true; });

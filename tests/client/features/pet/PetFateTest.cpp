@@ -263,8 +263,8 @@ TEST_F(PetFates, TooFewCoinsSendNothingAndAWornPieceMeetsAKindFourFate)
     EXPECT_FALSE(dialog->isBusy());
 
     // Fate 300 asks that the pet wear the starting charm 3708: equip everything, then activate.
-    qarn::test::changeSignedInCharacter(
-        [](auto& tx, int64_t character) { tx.exec("UPDATE characters SET coins = 9000 WHERE id = ?1", character); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "coins", 9000, true); });
     dialog->setProfile(refreshed());
     const auto& fates = dialog->selectedPet()->fates;
     const auto charmFate =

@@ -40,11 +40,10 @@ protected:
             tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) VALUES (?1, 51230, 30, 0)",
                     character);
             id = tx.lastInsertId();
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, 1013, 50, 0)",
-                    character);
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, 1081, 50, 0)",
-                    character);
         });
+        for (const int32_t material : {1013, 1081})
+            qarn::test::grantSignedInCharacter(
+                [&](auto& admin, int64_t character) { return admin.grantItems(character, material, 50); });
         return id;
     }
 };
@@ -288,8 +287,8 @@ TEST_F(PetGrowthServer, TheAutoSweepIsForVipFiveAndKeepsItsOwnSerial)
     EXPECT_EQ(transport->count("pet.ascension.sweep"), 0u);
     EXPECT_FALSE(dialog->isBusy());
 
-    qarn::test::changeSignedInCharacter(
-        [](auto& tx, int64_t character) { tx.exec("UPDATE characters SET vip_level = 5 WHERE id = ?1", character); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantVipLevel(character, 5); });
     dialog->setProfile(refreshed());
     advance(3);
     const std::string rewards =

@@ -21,8 +21,8 @@ class PetStorage : public PetTest {
 protected:
     void setDiamonds(int64_t diamonds)
     {
-        qarn::test::changeSignedInCharacter([diamonds](auto& tx, int64_t character) {
-            tx.exec("UPDATE characters SET diamonds = ?2 WHERE id = ?1", character, diamonds);
+        qarn::test::grantSignedInCharacter([diamonds](auto& admin, int64_t character) {
+            return admin.grantCurrency(character, "diamonds", diamonds, true);
         });
     }
     int64_t serverValue(const char* column)

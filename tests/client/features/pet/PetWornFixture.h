@@ -98,9 +98,8 @@ protected:
     CharacterProfile signedIn(int64_t coins = 20000)
     {
         qarn::test::enterWithCharacter("pw", [this](const std::function<bool()>& done) { return pump(done); });
-        qarn::test::changeSignedInCharacter([coins](auto& tx, int64_t character) {
-            tx.exec("UPDATE characters SET coins = ?2 WHERE id = ?1", character, coins);
-        });
+        qarn::test::grantSignedInCharacter(
+            [coins](auto& admin, int64_t character) { return admin.grantCurrency(character, "coins", coins, true); });
         return refreshed();
     }
     CharacterProfile refreshed()

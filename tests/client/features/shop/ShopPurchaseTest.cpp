@@ -151,7 +151,8 @@ TEST_F(ShopPurchaseTest, RefusalsShowTheirTexts)
     ShopDialog* dialog = openLobby();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(buy(dialog, 101, 6), "Hôm nay đã hết lượt mua vật phẩm này.");
-    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET coins = 10 WHERE id = ?1", character); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "coins", 10, true); });
     EXPECT_EQ(buy(dialog, 109, 1), "Không đủ Vàng.");
     EXPECT_EQ(buy(dialog, 106, 1), "Nhân vật chưa đủ cấp để mua vật phẩm này.");
 
@@ -203,9 +204,11 @@ TEST_F(ShopPurchaseTest, ARetryReusesTheIdUnlessTheServerRefusedIt)
     EXPECT_NE(ids[ids.size() - 2], ids.back());
 
     // A definite refusal is replayed for its id, so after topping up the retry must be new.
-    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET diamonds = 0 WHERE id = ?1", character); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 0, true); });
     EXPECT_EQ(buy(dialog, 102, 1), "Không đủ Kim Cương.");
-    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET diamonds = 100 WHERE id = ?1", character); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantCurrency(character, "diamonds", 100, true); });
     EXPECT_EQ(buy(dialog, 102, 1), "Mua thành công " + item(dialog, 102).name + "!");
     ids = transport->purchaseIds();
     EXPECT_NE(ids[ids.size() - 2], ids.back());
@@ -222,7 +225,8 @@ TEST_F(ShopPurchaseTest, VipPacksNeedVipOneAndCountTheirLimitInUnits)
     // The server refuses too, for a client that skips the check.
     EXPECT_EQ(buy(dialog, 112, 1), "Cần VIP1 để sử dụng tính năng này.");
 
-    onServer([](auto& tx, int64_t character) { tx.exec("UPDATE characters SET vip_level = 1 WHERE id = ?1", character); });
+    qarn::test::grantSignedInCharacter(
+        [](auto& admin, int64_t character) { return admin.grantVipLevel(character, 1); });
     dialog->setProfile(refreshProfile());
     EXPECT_EQ(buy(dialog, 112, 2), "Mua thành công 2 " + pack.name + "!");
     EXPECT_EQ(item(dialog, 112).purchasedToday, 20);

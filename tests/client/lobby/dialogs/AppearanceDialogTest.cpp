@@ -422,12 +422,8 @@ protected:
     }
     void giveCards(int quantity)
     {
-        const int64_t character = profile.id;
-        server().server().database().write([&](server::db::Transaction& tx) {
-            return tx.exec(
-                "INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, 1054, ?2, 0)",
-                character, quantity);
-        });
+        const auto granted = server().admin().grantItems(profile.id, 1054, quantity);
+        EXPECT_TRUE(granted.ok()) << granted.code;
         bool done = false;
         network::GameApiClient::instance().refreshCharacterProfile(
             profile.accountId, [&](bool ok, const network::CharacterProfile&, const network::ApiError& e) {

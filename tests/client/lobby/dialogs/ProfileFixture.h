@@ -217,13 +217,9 @@ protected:
     void giveItems(int32_t templateId, int32_t quantity)
     {
         const int64_t account = client->session().accountId;
-        server().server().database().write([&](qarn::server::db::Transaction& tx) {
-            const int64_t character =
-                tx.integer("SELECT id FROM characters WHERE account_id = ?1", account).value_or(0);
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) VALUES (?1, ?2, ?3, 0)",
-                    character, templateId, quantity);
-            return 0;
-        });
+        auto& admin = server().admin();
+        const auto granted = admin.grantItems(admin.characterOfAccount(account), templateId, quantity);
+        EXPECT_TRUE(granted.ok()) << granted.code;
         bool done = false;
         client->refreshCharacterProfile(account, [&](bool ok, const auto& p, const auto& e) {
             EXPECT_TRUE(ok) << e.code;

@@ -1,6 +1,5 @@
 // The every-feature walk over the battles and the social features (the other groups are in the
 // folders above and beside this one, each program well inside the sanitizer leg).
-#include "../../growth-walks/BankTransfer.h"
 #include "../../social-walks/OtherPlayer.h"
 #include "../EveryFeatureFixture.h"
 
@@ -35,8 +34,8 @@ TEST_F(EveryFeature, TheBattleFeatures)
 }
 
 // Where players talk and pay: another player found by id and asked to be a friend, a chat line
-// sent and the welcome mail claimed, the wallet topped up by a bank transfer the operator's bank
-// settles.
+// sent and the welcome mail claimed, the wallet topped up by a bank transfer the walk asks the
+// admin endpoint to report.
 TEST_F(EveryFeature, TheSocialFeatures)
 {
     const socialwalks::OtherPlayer other = socialwalks::makeOtherPlayer(*server, "every_friend", "BanMoi");
@@ -45,9 +44,8 @@ TEST_F(EveryFeature, TheSocialFeatures)
                              {"friends", "chat-mail", "topup"},
                              {{"friends", 60, 8.0}, {"chat", 60, 8.0}, {"mail", 60, 8.0}, {"topup", 60, 8.0}}};
     const std::string account = "every_social";
-    growthwalks::BankTransfer bank(*server, account, 20000);
     const std::string log = walk(group, account, {"QARN_SCRIPTED_RUN_FRIENDS=" + std::to_string(other.characterId)});
-    EXPECT_TRUE(bank.stop()) << log;
+    EXPECT_NE(log.find("Scripted run was granted the transfer of top-up order QARN"), std::string::npos) << log;
     expectWalked(group, log);
 }
 

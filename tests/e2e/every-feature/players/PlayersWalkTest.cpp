@@ -7,8 +7,8 @@ using namespace everyfeature;
 namespace {
 
 // Making things: two pets hatched in the duck incubator, a talisman enhanced from the bag, two
-// pieces forged, a wallet package exchanged for diamonds; at the forge's level, with the bench
-// pets, the talisman and the forge's materials given, the wallet credited by the operator.
+// pieces forged, a wallet package exchanged for diamonds; with the bench pets given (the walk asks
+// for the forge's level, the talisman, the materials and the wallet's credit).
 TEST_F(EveryFeature, TheWorkshopFeatures)
 {
     const FeatureGroup group{"workshop",
@@ -22,45 +22,25 @@ TEST_F(EveryFeature, TheWorkshopFeatures)
                               // The rows name the character, whose name creation draws at random.
                               {"wallet", 150, 12.0}}};
     const std::string account = "every_workshop";
-    std::atomic<bool> stop{false};
-    std::thread operatorDesk([&] {
-        while (!stop) {
-            if (const auto found = server->server().accounts().credentials(account)) {
-                EXPECT_FALSE(server->admin().creditWallet(found->accountId, 50000).empty());
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
     std::string log;
     {
-        RaisedRows raised(*server, 23);
         HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
             tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11102, 424242 FROM characters"
                     " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424242)");
-            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11201, 424243 FROM characters"
-                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424243)");
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
-                    " SELECT c.id, 2705, 1, 1, 0 FROM characters c WHERE NOT EXISTS"
-                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = 2705)");
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, level, created_at)"
-                    " SELECT c.id, t.id, 5, 1, 0 FROM characters c, (SELECT 1070 AS id UNION SELECT 1071) t"
-                    " WHERE c.level >= 23 AND NOT EXISTS"
-                    " (SELECT 1 FROM items i WHERE i.character_id = c.id AND i.template_id = t.id)");
+            tx.exec(
+                "INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11201, 424243 FROM characters"
+                " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424243)");
         });
         log = walk(group, account);
     }
-    stop = true;
-    operatorDesk.join();
     expectWalked(group, log);
 }
 
 // Where players meet and compete: the leaderboard's pet board and a row's card, a clan applied to
 // and its technology, a treasure composed in the hunt and the trial tower; then a fragment robbed
 // (the battle won, a card chosen, back on the hunt) and the tower's next floor climbed from its
-// portal. At the clan's level (above the tower's), with the rest of the 3708 set given (once: no
-// more after it is composed); once it is, the pets at 60 for the two battles and a piece of the set
-// held again for the robbery.
+// portal. The walk asks for the levels and the set's pieces; once the set is composed, the pets
+// at 60 for the two battles.
 TEST_F(EveryFeature, ThePlayersFeatures)
 {
     const FeatureGroup group{"players",
@@ -75,18 +55,7 @@ TEST_F(EveryFeature, ThePlayersFeatures)
     std::string log;
     {
         HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = 24 WHERE level < 24");
-            for (int fragment : {370802, 370803})
-                tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT c.id, ?1, 1, 0"
-                        " FROM characters c WHERE NOT EXISTS (SELECT 1 FROM items i WHERE i.character_id = c.id"
-                        " AND i.template_id = ?1) AND NOT EXISTS (SELECT 1 FROM treasure_sets_opened o"
-                        " WHERE o.character_id = c.id AND o.treasure_id = 3708)",
-                        fragment);
             tx.exec("UPDATE pets SET level = 60 WHERE level < 60 AND character_id IN"
-                    " (SELECT character_id FROM treasure_sets_opened WHERE treasure_id = 3708)");
-            tx.exec("INSERT INTO items (character_id, template_id, quantity, created_at) SELECT c.id, 370801, 1, 0"
-                    " FROM characters c WHERE NOT EXISTS (SELECT 1 FROM items i WHERE i.character_id = c.id"
-                    " AND i.template_id = 370801) AND c.id IN"
                     " (SELECT character_id FROM treasure_sets_opened WHERE treasure_id = 3708)");
         });
         log = walk(group, "every_players");
