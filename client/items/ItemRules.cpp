@@ -132,11 +132,11 @@ std::string treasureStatName(int32_t statId)
 {
     namespace vi = localization::vi;
     switch (statId) {
-    case 101: return localization::localVi[vi::kGuardianPersonalityHp];
-    case 102: return localization::localVi[vi::kGuardianPersonalityAttack];
-    case 103: return localization::localVi[vi::kGuardianPersonalityPhysicalDefense];
+    case 101: return localization::localVi[vi::kStatHp];
+    case 102: return localization::localVi[vi::kStatAttack];
+    case 103: return localization::localVi[vi::kStatPhysicalDefense];
     case 104: return localization::localVi[vi::kInventoryStatMagicDefense];
-    case 105: return localization::localVi[vi::kGuardianPersonalitySpeed];
+    case 105: return localization::localVi[vi::kStatSpeed];
     default: return std::string();
     }
 }

@@ -29,7 +29,8 @@ namespace vi = localization::vi;
 
 const char* petAscensionText(int index) { return localization::localVi[index]; }
 
-constexpr int kStatNames[5] = {378, 379, 380, 381, 382};
+constexpr std::size_t kStatNames[5] = {vi::kStatHp, vi::kStatAttack, vi::kStatPhysicalDefense, vi::kStatMagicDefense,
+                                        vi::kStatSpeed};
 constexpr float kAutoSweepTimeout = 5;
 const cocos2d::Color4B kShort(211, 68, 52, 255);
 const cocos2d::Color4B kEnough(58, 143, 62, 255);

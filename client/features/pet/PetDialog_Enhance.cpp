@@ -20,8 +20,6 @@ namespace vi = localization::vi;
 
 const char* petEnhanceText(int index) { return localization::localVi[index]; }
 
-constexpr int kPetEnhanceNotEnoughCoinsText = 984;
-constexpr int kUpdateFailedText = 567; // "Cập nhật T.linh thất bại."
 constexpr const char* kProfileSyncPending = "PROFILE_SYNC_PENDING";
 
 int titleLevelCap(const network::CharacterPet& pet) { return pet.rankId == 7 ? 25 : 20; }
@@ -60,7 +58,7 @@ void PetDialog::previewPetEnhancement(bool star)
         if (info.level < requiredLevel)
             return requiredLevelText(requiredLevel);
         if (profile.coins < coins)
-            return petEnhanceText(kPetEnhanceNotEnoughCoinsText);
+            return petEnhanceText(vi::kPetNotEnoughCoins);
         if (itemsShort(*this, items))
             return petEnhanceText(vi::kPetNoUpgradeItem);
         return std::string();
@@ -110,7 +108,7 @@ void PetDialog::previewPetEnhancement(bool star)
         }
         if (!ok || error.code == kProfileSyncPending) {
             const std::string message = error.displayMessage();
-            showError(message.empty() ? petEnhanceText(kUpdateFailedText) : message);
+            showError(message.empty() ? petEnhanceText(vi::kPetUpdateFailed) : message);
             finishGrowthBatch();
             release();
             return;
@@ -145,7 +143,7 @@ void PetDialog::showEnhancementResult(const network::CharacterPet& before, const
     if (found == next.pets.end()) {
         showError(petEnhanceText(mode == 2   ? vi::kPetBreakthroughNoData
                            : mode == 3 ? vi::kPetTitleNoData
-                                       : kUpdateFailedText));
+                                       : vi::kPetUpdateFailed));
         if (!handOff)
             finishGrowthBatch();
         return;
@@ -191,7 +189,7 @@ void PetDialog::showEnhancementResult(const network::CharacterPet& before, const
     busy = false;
     showError(petEnhanceText(mode == 2   ? vi::kPetBreakthroughNoOverlay
                        : mode == 3 ? vi::kPetTitleNoOverlay
-                                   : kUpdateFailedText));
+                                   : vi::kPetUpdateFailed));
     if (powerCallback)
         powerCallback(profile, change);
 }

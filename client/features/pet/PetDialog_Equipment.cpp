@@ -50,7 +50,7 @@ SlotKind slotKind(int slot)
 {
     if (slot >= 5)
         return {"treasure", 6, vi::kPetTreasureTitle, vi::kPetNoTreasure};
-    return {"equipment", 1, vi::kEnchantEquipment, vi::kPetNoEquipment};
+    return {"equipment", 1, vi::kPetEquipmentTitle, vi::kPetNoEquipment};
 }
 
 template <typename Visit>

@@ -32,14 +32,6 @@ namespace {
 
 namespace vi = localization::vi;
 
-// Text table rows the header shows.
-constexpr int kRankTooLowText = 584;
-constexpr int kBreakthroughMaxText = 592;
-constexpr int kTitleNameText = 599;
-constexpr int kTitleMaxText = 609;
-constexpr int kTitlePetLevelText = 610;
-constexpr int kTitleStarText = 611;
-constexpr int kTitleAscensionText = 612;
 constexpr int kMaxBreakthroughLevel = 15;
 constexpr int kMaxTitleLevel = 10;
 
@@ -370,11 +362,11 @@ void PetDialog::openBreakthrough()
     if (!pet || getChildByName(PetBreakthroughDialog::kNodeName))
         return;
     if (pet->rankId < 5) {
-        showError(headerText(kRankTooLowText));
+        showError(headerText(vi::kPetRankTooLow));
         return;
     }
     if (pet->breakthroughUpgrade.isMaxLevel || pet->info.dotPha >= kMaxBreakthroughLevel) {
-        showError(headerText(kBreakthroughMaxText));
+        showError(headerText(vi::kPetBreakthroughMax));
         return;
     }
     openEnhancement<PetBreakthroughDialog>(*pet);
@@ -396,20 +388,20 @@ void PetDialog::openTitleAscension()
     if (!pet || getChildByName(PetTitleAscensionDialog::kNodeName))
         return;
     const auto& upgrade = pet->titleAscensionUpgrade;
-    const std::string title = upgrade.titleName.empty() ? headerText(kTitleNameText) : upgrade.titleName;
+    const std::string title = upgrade.titleName.empty() ? headerText(vi::kPetTitleName) : upgrade.titleName;
     if (!upgrade.rankEligible) {
-        showError(headerText(kRankTooLowText));
+        showError(headerText(vi::kPetRankTooLow));
         return;
     }
     if (upgrade.isMaxLevel || pet->info.thangTuoc >= kMaxTitleLevel) {
-        showError(localization::formatText(headerText(kTitleMaxText), title));
+        showError(localization::formatText(headerText(vi::kPetTitleMaxLevel), title));
         return;
     }
     const struct {
         int have, need, message;
-    } requirements[] = {{pet->info.level, upgrade.requiredPetLevel, kTitlePetLevelText},
-                        {pet->info.starLevel, upgrade.requiredStarLevel, kTitleStarText},
-                        {pet->info.ascensionLevel, upgrade.requiredAscensionLevel, kTitleAscensionText}};
+    } requirements[] = {{pet->info.level, upgrade.requiredPetLevel, vi::kPetTitleNeedsLevel},
+                        {pet->info.starLevel, upgrade.requiredStarLevel, vi::kPetTitleNeedsStars},
+                        {pet->info.ascensionLevel, upgrade.requiredAscensionLevel, vi::kPetTitleNeedsAscension}};
     for (const auto& requirement : requirements) {
         if (requirement.have < requirement.need) {
             showError(formatTwo(headerText(requirement.message), requirement.need, title));

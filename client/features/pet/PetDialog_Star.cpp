@@ -21,7 +21,8 @@ namespace vi = localization::vi;
 const char* petStarText(int index) { return localization::localVi[index]; }
 
 // Stat names of the text table: HP, attack, physical and magic defence, speed.
-constexpr int kStatNames[5] = {378, 379, 380, 381, 382};
+constexpr std::size_t kStatNames[5] = {vi::kStatHp, vi::kStatAttack, vi::kStatPhysicalDefense, vi::kStatMagicDefense,
+                                        vi::kStatSpeed};
 const cocos2d::Color4B kShort(211, 68, 52, 255);
 const cocos2d::Color4B kEnough(58, 143, 62, 255);
 const cocos2d::Color4B kMaxText(205, 84, 46, 255);
