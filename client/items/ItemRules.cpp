@@ -42,6 +42,15 @@ bool readField(const std::string& field, int32_t* out)
 
 } // namespace
 
+WornSlotKind wornSlotKind(int32_t slot)
+{
+    if (slot >= 1 && slot <= 4)
+        return kWornEquipment;
+    if (slot == 5 || slot == 6)
+        return kWornTreasure;
+    return {"", 0};
+}
+
 bool isTreasureMaterial(int32_t templateId)
 {
     return templateId == 3708 || templateId == 3808 || templateId == 5708 || templateId == 5808;

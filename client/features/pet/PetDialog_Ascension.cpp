@@ -162,7 +162,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     }
 
     if (upgrade.isMaxLevel) {
-        const int cap = pet.rankId == 7 ? 25 : 20;
+        const int cap = network::petGrowthCap(pet.rankId);
         if (pet.titleAscensionUpgrade.rankEligible && pet.info.thangTuoc < 1 && tier < cap) {
             if (cocos2d::Label* message =
                     addLabel(detailLayer, petAscensionText(vi::kPetAscensionTitleNeeded), 27, cocos2d::Vec2(260, -20), kMaxText)) {

@@ -22,8 +22,6 @@ const char* petEnhanceText(int index) { return localization::localVi[index]; }
 
 constexpr const char* kProfileSyncPending = "PROFILE_SYNC_PENDING";
 
-int titleLevelCap(const network::CharacterPet& pet) { return pet.rankId == 7 ? 25 : 20; }
-
 bool itemsShort(const PetDialog& dialog, const std::vector<network::CharacterPetUpgradeItem>& items)
 {
     return std::any_of(items.begin(), items.end(), [&](const network::CharacterPetUpgradeItem& item) {
@@ -67,7 +65,7 @@ void PetDialog::previewPetEnhancement(bool star)
     if (star) {
         const network::CharacterPetStarUpgrade& up = pet->starUpgrade;
         if (up.isMaxLevel) {
-            const bool titleGate = info.starLevel >= 15 && info.starLevel < titleLevelCap(*pet) &&
+            const bool titleGate = info.starLevel >= 15 && info.starLevel < network::petGrowthCap(pet->rankId) &&
                 (pet->rankId == 6 || pet->rankId == 7) && info.thangTuoc <= 0;
             refusal = petEnhanceText(titleGate ? vi::kPetStarTitleNeeded : vi::kPetMaxLevel);
         } else {
@@ -84,7 +82,7 @@ void PetDialog::previewPetEnhancement(bool star)
         const network::CharacterPetAscensionUpgrade& up = pet->ascensionUpgrade;
         if (up.isMaxLevel) {
             const bool titleGate = pet->titleAscensionUpgrade.rankEligible && info.thangTuoc <= 0 &&
-                info.ascensionLevel < titleLevelCap(*pet);
+                info.ascensionLevel < network::petGrowthCap(pet->rankId);
             refusal = petEnhanceText(titleGate ? vi::kPetAscensionTitleNeeded : vi::kPetMaxLevel);
         } else {
             refusal = costRefusal(up.requiredPetLevel, up.coins, up.items);

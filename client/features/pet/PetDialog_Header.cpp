@@ -18,6 +18,7 @@
 #include "features/pet-details/PetTitleAscensionDialog.h"
 #include "features/pet/PetDialog.h"
 #include "features/upgrading/RefreshDialog.h"
+#include "items/ItemRules.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
@@ -39,14 +40,11 @@ struct EquipmentSlot {
     int slot;
     cocos2d::Vec2 position;
     const char* background;
-    const char* bag;
-    int itemType;
 };
 
 const EquipmentSlot kSlots[6] = {
-    {1, {-498, 207.5f}, "img7306", "equipment", 1}, {2, {-31.5f, 207.5f}, "img7308", "equipment", 1},
-    {3, {-498, 82.5f}, "img7305", "equipment", 1},  {4, {-31.5f, 82.5f}, "img7307", "equipment", 1},
-    {5, {-498, -42.5f}, "img7309", "treasure", 6},  {6, {-31.5f, -42.5f}, "img7310", "treasure", 6},
+    {1, {-498, 207.5f}, "img7306"}, {2, {-31.5f, 207.5f}, "img7308"}, {3, {-498, 82.5f}, "img7305"},
+    {4, {-31.5f, 82.5f}, "img7307"}, {5, {-498, -42.5f}, "img7309"}, {6, {-31.5f, -42.5f}, "img7310"},
 };
 
 const char* headerText(int index) { return localization::localVi[index]; }
@@ -252,11 +250,12 @@ void PetDialog::addEquipmentSlot(int slot, const network::CharacterPet& pet)
 
     const network::CharacterInventoryItem* worn = nullptr;
     std::vector<const network::CharacterInventoryItem*> fitting;
+    const inventory::WornSlotKind kind = inventory::wornSlotKind(slot);
     for (const network::CharacterInventoryBag& bag : profile.inventories) {
-        if (bag.type != row.bag)
+        if (bag.type != kind.bag)
             continue;
         for (const network::CharacterInventoryItem& item : bag.items) {
-            if (item.type == row.itemType && item.equipSlot == slot && item.quantity > 0)
+            if (item.type == kind.itemType && item.equipSlot == slot && item.quantity > 0)
                 fitting.push_back(&item);
         }
     }

@@ -109,7 +109,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
     arrangeStatComparisonRows(rows, 160, 490);
 
     if (upgrade.isMaxLevel) {
-        const int cap = pet.rankId == 7 ? 25 : 20;
+        const int cap = network::petGrowthCap(pet.rankId);
         if (now >= 15 && now < cap && (pet.rankId == 6 || pet.rankId == 7) && pet.info.thangTuoc < 1) {
             if (cocos2d::Label* message =
                     addLabel(detailLayer, petStarText(vi::kPetStarTitleNeeded), 27, cocos2d::Vec2(260, -20), kMaxText)) {
