@@ -42,6 +42,15 @@ bool readField(const std::string& field, int32_t* out)
 
 } // namespace
 
+WornSlotKind wornSlotKind(int32_t slot)
+{
+    if (slot >= 1 && slot <= 4)
+        return kWornEquipment;
+    if (slot == 5 || slot == 6)
+        return kWornTreasure;
+    return {"", 0};
+}
+
 bool isTreasureMaterial(int32_t templateId)
 {
     return templateId == 3708 || templateId == 3808 || templateId == 5708 || templateId == 5808;
@@ -132,11 +141,11 @@ std::string treasureStatName(int32_t statId)
 {
     namespace vi = localization::vi;
     switch (statId) {
-    case 101: return localization::localVi[vi::kInventoryStatHp];
-    case 102: return localization::localVi[vi::kInventoryStatAttack];
-    case 103: return localization::localVi[vi::kInventoryStatPhysicalDefense];
+    case 101: return localization::localVi[vi::kStatHp];
+    case 102: return localization::localVi[vi::kStatAttack];
+    case 103: return localization::localVi[vi::kStatPhysicalDefense];
     case 104: return localization::localVi[vi::kInventoryStatMagicDefense];
-    case 105: return localization::localVi[vi::kInventoryStatSpeed];
+    case 105: return localization::localVi[vi::kStatSpeed];
     default: return std::string();
     }
 }

@@ -20,6 +20,16 @@ inline constexpr int32_t kItemTypeTreasure = 6;
 inline constexpr int32_t kItemTypeEquipmentFragment = 8;
 inline constexpr int32_t kItemTypeGem = 10;
 
+// Where a pet's worn piece lives: slots 1..4 hold equipment from the "equipment" bag, 5..6
+// treasures from the "treasure" bag; any other slot has no bag.
+struct WornSlotKind {
+    const char* bag;
+    int32_t itemType;
+};
+inline constexpr WornSlotKind kWornEquipment{"equipment", kItemTypeEquipment};
+inline constexpr WornSlotKind kWornTreasure{"treasure", kItemTypeTreasure};
+WornSlotKind wornSlotKind(int32_t slot);
+
 struct TreasurePercentOption {
     int32_t statId = 0;
     int32_t basisPoints = 0;

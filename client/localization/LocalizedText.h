@@ -10,7 +10,7 @@
 
 namespace qarn::localization {
 
-inline constexpr std::size_t kLocalViCount = 1773;
+inline constexpr std::size_t kLocalViCount = 1776;
 
 // Read with a constant index, by its name in `vi` where the code reads it; every entry is a
 // NUL-terminated UTF-8 text, never null.

@@ -1,5 +1,8 @@
 #include "records/LeaderboardRecords.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
@@ -58,11 +61,16 @@ LeaderboardEquipmentRowData readEquipmentRow(const JsonValue& v)
     return row;
 }
 
-// Appends each object element of the array; others are skipped.
+// At most 50 rows a board, as the board request asks for: each row is drawn into the list.
+constexpr size_t kBoardRowsKept = 50;
+
+// Appends each object element of the array, up to `most` rows; others are skipped.
 template <typename Row, typename Read>
-void readRows(const JsonValue& array, std::vector<Row>* rows, Read read)
+void readRows(const JsonValue& array, std::vector<Row>* rows, Read read, size_t most = SIZE_MAX)
 {
     for (const auto& element : array.GetArray()) {
+        if (rows->size() == most)
+            break;
         if (element.IsObject())
             rows->push_back(read(element));
     }
@@ -74,12 +82,15 @@ void readPlayerRows(const JsonValue& root, const char* key, bool star, std::vect
     if (rows == nullptr)
         return;
     out->clear();
-    readRows(*rows, out, [star](const JsonValue& v) {
-        LeaderboardPlayerRowData row = readPlayerRow(v);
-        if (star)
-            row.isStarValue = true;
-        return row;
-    });
+    readRows(
+        *rows, out,
+        [star](const JsonValue& v) {
+            LeaderboardPlayerRowData row = readPlayerRow(v);
+            if (star)
+                row.isStarValue = true;
+            return row;
+        },
+        kBoardRowsKept);
 }
 
 // Entries past the board count are ignored; boards past the array keep their rows.
@@ -92,7 +103,7 @@ void readSubTabs(const JsonValue& root, const char* key, std::array<std::vector<
     for (rapidjson::SizeType i = 0; i < array->Size() && i < Tabs; ++i) {
         (*out)[i].clear();
         if ((*array)[i].IsArray())
-            readRows((*array)[i], &(*out)[i], read);
+            readRows((*array)[i], &(*out)[i], read, kBoardRowsKept);
     }
 }
 

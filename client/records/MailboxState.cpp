@@ -1,8 +1,17 @@
 #include "records/MailboxState.h"
 
+#include <cstddef>
+
 #include "records/PetRecords.h"
 
 namespace qarn::network {
+
+namespace {
+
+// At most 100, as the mailbox holds: a longer reply would freeze the list it is drawn into.
+constexpr std::size_t kMailsKept = 100;
+
+} // namespace
 
 bool readMailboxState(const JsonValue& root, MailboxState* state)
 {
@@ -18,6 +27,8 @@ bool readMailboxState(const JsonValue& root, MailboxState* state)
     out.unreadCount = getInt32(root, "unreadCount", 0);
     out.serverTime = getString(root, "serverTime");
     for (const auto& element : mails->GetArray()) {
+        if (out.mails.size() == kMailsKept)
+            break;
         if (!element.IsObject())
             continue;
         CharacterMail mail;

@@ -1,5 +1,5 @@
-// The character's mailbox as the mail reply gives it: mails with an id above 0, in reply order,
-// each with its attachments of a non-empty kind and a quantity above 0.
+// The character's mailbox as the mail reply gives it: the first 100 mails with an id above 0, in
+// reply order, each with its attachments of a non-empty kind and a quantity above 0.
 #pragma once
 
 #include <cstdint>

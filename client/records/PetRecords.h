@@ -180,6 +180,9 @@ struct CharacterPet {
     bool isSupport = false;
 };
 
+// The most stars or ascension tiers a pet of this rank reaches: rank 7 goes further.
+inline int32_t petGrowthCap(int32_t rankId) { return rankId == 7 ? 25 : 20; }
+
 // Short reading (leaderboard rows): top-level keys, info stats and details, no growth previews.
 bool parseSinglePetObject(const JsonValue& value, CharacterPet* pet);
 // Full reading of one pet object of the character profile, previews included. False for a

@@ -1,11 +1,17 @@
 #include "records/TrialTowerState.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "records/PetRecords.h"
 
 namespace qarn::network {
 namespace {
+
+// At most 170 milestones, one a floor, as the tower's 170 floors hold; at most 50 ranking rows, as
+// the tower ranking holds. Each kept list is drawn whole into its panel.
+constexpr std::size_t kTowerMilestonesKept = 170;
+constexpr std::size_t kTowerRankingKept = 50;
 
 void appendRewards(const JsonValue& object, const char* key, std::vector<TrialTowerReward>& target)
 {
@@ -86,6 +92,8 @@ bool parseTrialTowerState(const JsonValue& value, TrialTowerState* state)
     }
     if (const JsonValue* milestones = findArray(s, "milestones")) {
         for (const auto& element : milestones->GetArray()) {
+            if (out.milestones.size() == kTowerMilestonesKept)
+                break;
             if (!element.IsObject())
                 continue;
             TrialTowerMilestone milestone;
@@ -96,6 +104,8 @@ bool parseTrialTowerState(const JsonValue& value, TrialTowerState* state)
     }
     if (const JsonValue* ranking = findArray(s, "ranking")) {
         for (const auto& element : ranking->GetArray()) {
+            if (out.ranking.size() == kTowerRankingKept)
+                break;
             if (!element.IsObject())
                 continue;
             TrialTowerRankingEntry entry;

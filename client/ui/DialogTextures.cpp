@@ -17,35 +17,36 @@ void logUnavailable(const char* logPrefix, const std::string& path, const std::s
 
 } // namespace
 
-cocos2d::Texture2D* loadStoreTexture(const std::string& path, std::string* error)
+cocos2d::Texture2D* loadStoreTexture(const std::string& path, std::string* error, StoreOrder order)
 {
     if (path.empty())
         return nullptr;
     // One reason for both stores: the last one to fail writes it.
     std::string reason;
-    if (cocos2d::Texture2D* shipped =
-            assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &reason))
-        return shipped;
-    if (cocos2d::Texture2D* downloaded =
-            assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &reason))
-        return downloaded;
+    auto shipped = [&] { return assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", &reason); };
+    auto downloaded = [&] { return assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", &reason); };
+    const bool shippedFirst = order == StoreOrder::ShippedFirst;
+    if (cocos2d::Texture2D* first = shippedFirst ? shipped() : downloaded())
+        return first;
+    if (cocos2d::Texture2D* second = shippedFirst ? downloaded() : shipped())
+        return second;
     if (error)
         *error = reason;
     return nullptr;
 }
 
-cocos2d::Texture2D* loadDialogTexture(const std::string& path, const char* logPrefix)
+cocos2d::Texture2D* loadDialogTexture(const std::string& path, const char* logPrefix, StoreOrder order)
 {
     std::string error;
-    cocos2d::Texture2D* texture = loadStoreTexture(path, &error);
+    cocos2d::Texture2D* texture = loadStoreTexture(path, &error, order);
     if (!texture)
         logUnavailable(logPrefix, path, error);
     return texture;
 }
 
-cocos2d::Sprite* createDialogSprite(const std::string& path, const char* logPrefix)
+cocos2d::Sprite* createDialogSprite(const std::string& path, const char* logPrefix, StoreOrder order)
 {
-    cocos2d::Texture2D* texture = loadDialogTexture(path, logPrefix);
+    cocos2d::Texture2D* texture = loadDialogTexture(path, logPrefix, order);
     return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A dialog's pictures: the texture of role "main" at a logical path from the shipped (bootstrap)
-// store, else from the downloaded store. When neither has it the result is null, after the log line
+// store, else from the downloaded store (or the other way round, for the dialogs that ask the
+// downloaded store first). When neither has it the result is null, after the log line
 // "<prefix> asset unavailable (%s): %s" with the path and the stores' reason ("Lobby", "Home", ...;
 // a null prefix logs nothing, for the screens that leave a missing picture out silently). An empty
 // path gives null at once. Game thread only.
@@ -16,10 +17,15 @@ class Texture2D;
 
 namespace qarn::ui {
 
-cocos2d::Texture2D* loadDialogTexture(const std::string& path, const char* logPrefix);
+enum class StoreOrder { ShippedFirst, DownloadedFirst };
+
+cocos2d::Texture2D* loadDialogTexture(const std::string& path, const char* logPrefix,
+                                      StoreOrder order = StoreOrder::ShippedFirst);
 // The same look-up without the log line: the reason goes to `error` when given.
-cocos2d::Texture2D* loadStoreTexture(const std::string& path, std::string* error);
-cocos2d::Sprite* createDialogSprite(const std::string& path, const char* logPrefix);
+cocos2d::Texture2D* loadStoreTexture(const std::string& path, std::string* error,
+                                     StoreOrder order = StoreOrder::ShippedFirst);
+cocos2d::Sprite* createDialogSprite(const std::string& path, const char* logPrefix,
+                                    StoreOrder order = StoreOrder::ShippedFirst);
 
 // The pictures one dialog shows, held in a texture registry (each looked up once and retained
 // while the set lives: a dialog's pages ask for the same few pictures hundreds of times), a miss

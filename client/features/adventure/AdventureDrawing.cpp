@@ -14,6 +14,7 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
 #include "core/audio/AudioService.h"
+#include "ui/DialogTextures.h"
 #include "ui/UILayout.h"
 
 namespace qarn::adventure {
@@ -25,32 +26,15 @@ std::string imagePath(const std::string& key)
 
 std::string numberedImagePath(int number) { return imagePath("img" + std::to_string(number)); }
 
+// The adventure's pictures log their misses under its own name.
 cocos2d::Texture2D* loadTexture(const std::string& path, StoreOrder order)
 {
-    if (path.empty())
-        return nullptr;
-    std::string firstError;
-    std::string secondError;
-    auto shipped = [&](std::string* error) {
-        return assets::BootstrapAssetManager::instance().loadTextureByLogicalPath(path, "main", error);
-    };
-    auto downloaded = [&](std::string* error) {
-        return assets::RemoteAssetManager::instance().loadTextureByLogicalPath(path, "main", error);
-    };
-    cocos2d::Texture2D* texture =
-        order == StoreOrder::ShippedFirst ? shipped(&firstError) : downloaded(&firstError);
-    if (!texture)
-        texture = order == StoreOrder::ShippedFirst ? downloaded(&secondError) : shipped(&secondError);
-    if (!texture)
-        cocos2d::log("Adventure asset unavailable (%s): %s", path.c_str(),
-                     (secondError.empty() ? firstError : secondError).c_str());
-    return texture;
+    return ui::loadDialogTexture(path, "Adventure", order);
 }
 
 cocos2d::Sprite* createSprite(const std::string& path, StoreOrder order)
 {
-    cocos2d::Texture2D* texture = loadTexture(path, order);
-    return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
+    return ui::createDialogSprite(path, "Adventure", order);
 }
 
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture, const cocos2d::Color3B& pressedTint)
@@ -102,38 +86,6 @@ cocos2d::Menu* addInMenu(cocos2d::MenuItemSprite* item, cocos2d::Node* parent, i
     menu->addChild(item);
     parent->addChild(menu, z);
     return menu;
-}
-
-void fitSprite(cocos2d::Node* node, const cocos2d::Size& box)
-{
-    if (!node)
-        return;
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        node->setScaleX(box.width / size.width);
-        node->setScaleY(box.height / size.height);
-    }
-}
-
-void fitSpriteHeight(cocos2d::Node* node, float h)
-{
-    if (node && node->getContentSize().height > 0)
-        node->setScale(h / node->getContentSize().height);
-}
-
-void fitContain(cocos2d::Node* node, const cocos2d::Size& box)
-{
-    if (!node)
-        return;
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0 && size.height > 0)
-        node->setScale(std::min(box.width / size.width, box.height / size.height));
-}
-
-void fitWidth(cocos2d::Node* node, float w)
-{
-    if (node && w > 0 && node->getContentSize().width > 0)
-        node->setScale(w / node->getContentSize().width);
 }
 
 cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& size, const cocos2d::Color3B& colour, uint8_t opacity)

@@ -1,6 +1,6 @@
 #pragma once
 // The small drawing pieces the adventure's dialogs share: image paths, textures from the two asset
-// stores, sprites, image buttons alone in their menu, fits, and texts formatted into a bounded
+// stores, sprites, image buttons alone in their menu, and texts formatted into a bounded
 // buffer. Game thread only.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "base/ccTypes.h"
 #include "localization/TextFormat.h"
 #include "math/CCGeometry.h"
+#include "ui/DialogTextures.h"
 
 namespace qarn::animation {
 class BinAnimationPlayer;
@@ -30,7 +31,7 @@ class Texture2D;
 namespace qarn::adventure {
 
 // Which asset store a dialog asks first for a texture.
-enum class StoreOrder { DownloadedFirst, ShippedFirst };
+using StoreOrder = ui::StoreOrder;
 
 // "/assets/imgs/" + key + ".bin".
 std::string imagePath(const std::string& key);
@@ -48,15 +49,6 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture, const co
 void setClickAction(cocos2d::MenuItemSprite* item, std::function<void()> callback);
 // The item alone in a menu at (0, 0) of the parent, at z.
 cocos2d::Menu* addInMenu(cocos2d::MenuItemSprite* item, cocos2d::Node* parent, int z);
-
-// Stretches x and y separately to the box, only when both content sides are positive.
-void fitSprite(cocos2d::Node* node, const cocos2d::Size& box);
-// One scale so that the height is h, when the content height is positive.
-void fitSpriteHeight(cocos2d::Node* node, float h);
-// One scale that fits the node inside the box, when both content sides are positive.
-void fitContain(cocos2d::Node* node, const cocos2d::Size& box);
-// One scale so that the width is w, when w and the content width are positive.
-void fitWidth(cocos2d::Node* node, float w);
 
 // A full-size dim layer that takes every touch and does nothing with it.
 cocos2d::ui::Layout* createBackdrop(const cocos2d::Size& size, const cocos2d::Color3B& colour, uint8_t opacity);

@@ -34,6 +34,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
@@ -125,7 +126,7 @@ bool AdventureScene::initWithProfile(const CharacterProfile& initial)
     addChild(black, 0);
     const Vec2 centre(viewport.getMidX(), viewport.getMidY());
     if (cocos2d::Sprite* background = createSprite("/assets/imgs/img1359.bin")) {
-        qarn::adventure::fitSprite(background, viewport.size);
+        qarn::ui::stretch(background, viewport.size.width, viewport.size.height);
         background->setPosition(centre);
         addChild(background, 1);
     }
@@ -238,7 +239,7 @@ cocos2d::MenuItem* AdventureScene::createButton(const std::string& imagePath, co
     if (!item)
         return nullptr;
     qarn::adventure::setClickAction(item, std::move(onTap));
-    qarn::adventure::fitSprite(item, size);
+    qarn::ui::stretch(item, size.width, size.height);
     item->setPosition(position);
     qarn::adventure::addInMenu(item, parent, 5);
     return item;
@@ -291,12 +292,12 @@ void AdventureScene::buildChapter(int shown)
     const float h = panelSize.height;
     if (cocos2d::Sprite* background = createSprite(chapter == 1 ? qarn::adventure::numberedImagePath(1330)
                                                                 : qarn::adventure::numberedImagePath(1360))) {
-        qarn::adventure::fitSprite(background, panelSize);
+        qarn::ui::stretch(background, panelSize.width, panelSize.height);
         chapterNode->addChild(background, 0);
     }
     if (chapter == 1) {
         if (cocos2d::Sprite* decoration = createSprite(qarn::adventure::numberedImagePath(1355))) {
-            qarn::adventure::fitSprite(decoration, Size(0.28f * w, 0.2f * h));
+            qarn::ui::stretch(decoration, 0.28f * w, 0.2f * h);
             decoration->setPosition(-0.09f * w, 0.115f * h);
             chapterNode->addChild(decoration, 2);
         }
@@ -353,7 +354,7 @@ void AdventureScene::addAreaNode(int32_t mapId, float x, float y, int32_t curren
 
     if (mapId == currentMap || (currentMap == 0 && mapId == 0)) {
         if (cocos2d::Sprite* marker = createSprite(kMarkerPath)) {
-            qarn::adventure::fitSprite(marker, Size(128, 128));
+            qarn::ui::stretch(marker, 128, 128);
             marker->setPosition(0, 108);
             marker->setName("area-marker");
             node->addChild(marker, 1);
@@ -405,7 +406,7 @@ void AdventureScene::addAreaNode(int32_t mapId, float x, float y, int32_t curren
             number->setPosition(-total / 2, -22);
             node->addChild(number, 7);
             if (cocos2d::Sprite* star = createSprite(qarn::adventure::numberedImagePath(7324))) {
-                qarn::adventure::fitSprite(star, Size(29, 29));
+                qarn::ui::stretch(star, 29, 29);
                 star->setPosition(-total / 2 + w + 5 + 14.5f, -22);
                 node->addChild(star, 7);
             }

@@ -22,6 +22,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
@@ -124,7 +125,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
     Size shown = pictureBox;
     if (picture) {
         picture->setName("map-picture");
-        qarn::adventure::fitContain(picture, pictureBox);
+        qarn::ui::fitInside(picture, pictureBox.width, pictureBox.height);
         picture->setPosition(0, -4);
         mapView->addChild(picture, 3);
         shown = picture->getBoundingBox().size;
@@ -139,7 +140,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
 
     if (cocos2d::Sprite* title = createSprite(qarn::adventure::numberedImagePath(8369 + mapId))) {
         title->setName("map-title");
-        qarn::adventure::fitContain(title, Size(288, 51));
+        qarn::ui::fitInside(title, 288, 51);
         title->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
         title->setPosition(-mw / 2, top - 3);
         mapView->addChild(title, 30);
@@ -167,12 +168,12 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
              32);
     const float e = right - 143;
     if (cocos2d::Sprite* plate = createSprite(qarn::adventure::numberedImagePath(9409))) {
-        qarn::adventure::fitSprite(plate, Size(250, 48));
+        qarn::ui::stretch(plate, 250, 48);
         plate->setPosition(e - 70, top);
         mapView->addChild(plate, 30);
     }
     if (cocos2d::Sprite* icon = createSprite(qarn::adventure::numberedImagePath(9405))) {
-        qarn::adventure::fitContain(icon, Size(58, 58));
+        qarn::ui::fitInside(icon, 58, 58);
         icon->setPosition(e - 194, top);
         mapView->addChild(icon, 31);
     }
@@ -253,13 +254,13 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
                 mapView);
             if (button) {
                 button->setName("stage-" + std::to_string(stage.stageId));
-                qarn::adventure::fitContain(button, Size(s, s));
+                qarn::ui::fitInside(button, s, s);
                 button->setEnabled(tappable);
             }
             if (&stage == current) {
                 if (cocos2d::Sprite* marker = createSprite(kMarkerPath)) {
                     marker->setName("stage-marker");
-                    qarn::adventure::fitContain(marker, Size(88, 88));
+                    qarn::ui::fitInside(marker, 88, 88);
                     marker->setPosition(at.x, at.y + s / 2 + 46);
                     mapView->addChild(marker, 24);
                     cocos2d::ActionInterval* up =
@@ -276,7 +277,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
                     break;
                 sprite->setName("stage-star-" + std::to_string(stage.stageId));
                 const float side = n == 3 && star == 1 ? 29.f : 26.f;
-                qarn::adventure::fitContain(sprite, Size(side, side));
+                qarn::ui::fitInside(sprite, side, side);
                 sprite->setPosition(at.x + 23.f * (static_cast<float>(star) - static_cast<float>(n - 1) / 2.f),
                                     at.y - 0.43f * s + 7);
                 mapView->addChild(sprite, 14);
@@ -290,7 +291,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
             const Vec2 at = place(bossPoint);
             if (cocos2d::Sprite* glow = createSprite(qarn::adventure::numberedImagePath(1358))) {
                 glow->setName("boss-glow");
-                qarn::adventure::fitContain(glow, Size(68, 68));
+                qarn::ui::fitInside(glow, 68, 68);
                 glow->setPosition(at.x - 4, at.y + 4);
                 glow->setBlendFunc(cocos2d::BlendFunc::ADDITIVE);
                 mapView->addChild(glow, 19);
@@ -308,7 +309,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
                 [this, mapId, mapName, bosses] { openBossStagesDialog(mapId, mapName, bosses); }, mapView);
             if (boss) {
                 boss->setName("boss-node");
-                qarn::adventure::fitContain(boss, Size(112, 105));
+                qarn::ui::fitInside(boss, 112, 105);
                 setMenuZ(boss, 18);
             }
         }
@@ -380,7 +381,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
                 mapView->addChild(number, 84);
             }
             if (cocos2d::Sprite* star = createSprite(qarn::adventure::numberedImagePath(7324))) {
-                qarn::adventure::fitContain(star, Size(22, 22));
+                qarn::ui::fitInside(star, 22, 22);
                 star->setPosition(left + nw + 3 + 11, by - 3);
                 mapView->addChild(star, 84);
             }
@@ -394,7 +395,7 @@ void AdventureScene::buildMapDetail(int mapId, const AdventureMapDetail* detail,
             mapView->addChild(totalNumber, 82);
         }
         if (cocos2d::Sprite* star = createSprite(qarn::adventure::numberedImagePath(7324))) {
-            qarn::adventure::fitContain(star, Size(34, 34));
+            qarn::ui::fitInside(star, 34, 34);
             star->setPosition(bx + bw / 2 + 30 + tw + 14 + 17, by);
             mapView->addChild(star, 82);
         }

@@ -15,6 +15,7 @@
 #include "network/GameApiClient.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -60,7 +61,7 @@ void addClaimCaption(AdventureScene& scene, Node* image)
     if (!caption)
         return;
     const Size size = image->getContentSize();
-    qarn::adventure::fitContain(caption, Size(0.68f * size.width, 0.46f * size.height));
+    qarn::ui::fitInside(caption, 0.68f * size.width, 0.46f * size.height);
     caption->setPosition(0.5f * size.width, 0.52f * size.height);
     image->addChild(caption, 2);
 }
@@ -89,11 +90,11 @@ void AdventureScene::openStarRewardDialog(int mapId, const AdventureMapStarRewar
     panel->setPosition(viewport.safeCenter - viewport.visible.origin);
     layer->addChild(panel, 1);
     if (cocos2d::Sprite* background = createSprite("/assets/imgs/img004.bin")) {
-        qarn::adventure::fitSprite(background, Size(630, 374.85f));
+        qarn::ui::stretch(background, 630, 374.85f);
         panel->addChild(background, 1);
     }
     if (cocos2d::Sprite* title = createSprite(numberedImagePath(8424))) {
-        qarn::adventure::fitContain(title, Size(270, 58));
+        qarn::ui::fitInside(title, 270, 58);
         title->setPosition(0, 180.425f);
         panel->addChild(title, 4);
     }

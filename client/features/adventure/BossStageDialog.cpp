@@ -37,6 +37,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
@@ -106,7 +107,7 @@ void addCaption(cocos2d::Node* image, cocos2d::Sprite* caption)
     if (!image || !caption)
         return;
     const cocos2d::Size size = image->getContentSize();
-    fitContain(caption, cocos2d::Size(size.width * 0.7f, size.height * 0.62f));
+    ui::fitInside(caption, size.width * 0.7f, size.height * 0.62f);
     caption->setPosition(size.width / 2, size.height / 2);
     image->addChild(caption, 2);
 }
@@ -194,7 +195,7 @@ cocos2d::MenuItemSprite* BossStageDialog::createButton(const std::string& imageP
     if (!item)
         return nullptr;
     for (cocos2d::Node* image : {item->getNormalImage(), item->getSelectedImage(), item->getDisabledImage()})
-        fitSprite(image, size);
+        ui::stretch(image, size.width, size.height);
     item->setContentSize(size);
     item->setPosition(position);
     setClickAction(item, std::move(callback));
@@ -221,12 +222,12 @@ void BossStageDialog::buildDialog()
     _backdrop->addChild(_panel, 1);
 
     if (auto* bar = createSprite(imagePath("img9409"))) {
-        fitSprite(bar, cocos2d::Size(218, 44));
+        ui::stretch(bar, 218, 44);
         bar->setPosition(24, 296);
         _panel->addChild(bar, 8);
     }
     if (auto* icon = createSprite(imagePath("img9405"))) {
-        fitContain(icon, cocos2d::Size(52, 52));
+        ui::fitInside(icon, 52, 52);
         icon->setPosition(-85, 296);
         _panel->addChild(icon, 9);
     }
@@ -282,7 +283,7 @@ void BossStageDialog::buildCard(const AdventureMapStage& original, int index, in
     _cardsNode->addChild(card, 3);
 
     if (auto* background = createSprite(imagePath("img9301"))) {
-        fitSprite(background, cocos2d::Size(276, 508));
+        ui::stretch(background, 276, 508);
         card->addChild(background, 1);
     }
     createButton(imagePath("img8437"), cocos2d::Size(66, 66), cocos2d::Vec2(-105, 215),
@@ -368,7 +369,7 @@ void BossStageDialog::buildCard(const AdventureMapStage& original, int index, in
     auto addAmount = [&](const char* key, const cocos2d::Size& box, float iconX, int64_t value, float numberX,
                          const char* name) {
         if (auto* icon = createSprite(imagePath(key))) {
-            fitContain(icon, box);
+            ui::fitInside(icon, box.width, box.height);
             icon->setPosition(iconX, -136);
             card->addChild(icon, 7);
         }
@@ -391,7 +392,7 @@ void BossStageDialog::buildCard(const AdventureMapStage& original, int index, in
         card->addChild(cost, 9);
     }
     if (auto* icon = createSprite(imagePath("img9405"))) {
-        fitContain(icon, cocos2d::Size(34, 34));
+        ui::fitInside(icon, 34, 34);
         icon->setPosition(-118, 169);
         card->addChild(icon, 9);
     }

@@ -20,6 +20,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UiActionScope.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -102,7 +103,7 @@ void ItemSourceDialog::createImageButton(const std::string& path, float width, c
     cocos2d::MenuItemSprite* item = makeImageMenuItem(loadTexture(path, kItemSourceOrder), cocos2d::Color3B(215, 225, 235));
     if (!item)
         return;
-    fitWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     item->setName("item-source-close");
     setClickAction(item, std::move(callback));
@@ -149,12 +150,12 @@ void ItemSourceDialog::buildDialog()
         _panel->addChild(name, 5);
     }
     if (auto* line = createSprite(imagePath("img9503"))) {
-        fitSprite(line, cocos2d::Size(438, 17));
+        ui::stretch(line, 438, 17);
         line->setPosition(-292, 157);
         _panel->addChild(line, 3);
     }
     if (auto* frame = createSprite(imagePath("img5710"))) {
-        fitSprite(frame, cocos2d::Size(450, 430));
+        ui::stretch(frame, 450, 430);
         frame->setPosition(-292, -66);
         frame->setOpacity(238);
         _panel->addChild(frame, 1);
@@ -168,7 +169,7 @@ void ItemSourceDialog::buildDialog()
         _panel->addChild(description, 4);
     }
     if (auto* frame = createSprite(imagePath("img8441"))) {
-        fitSprite(frame, cocos2d::Size(566, 560));
+        ui::stretch(frame, 566, 560);
         frame->setPosition(232, -2);
         _panel->addChild(frame, 0);
     }
@@ -220,7 +221,7 @@ void ItemSourceDialog::addRow(int index, float innerHeight, const std::string& t
     const cocos2d::Color3B tint = open ? cocos2d::Color3B(225, 255, 191) : cocos2d::Color3B(178, 178, 178);
     cocos2d::Sprite* background = createSprite(imagePath("img8445"));
     if (background) {
-        fitSprite(background, cocos2d::Size(500, 78));
+        ui::stretch(background, 500, 78);
         background->setPosition(250, 39);
         background->setColor(tint);
         background->setName("row-background");

@@ -30,6 +30,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
@@ -195,7 +196,7 @@ void StageChallengeDialog::createImageButton(const std::string& imagePath, float
     cocos2d::MenuItemSprite* item = makeImageMenuItem(loadTexture(imagePath), cocos2d::Color3B(220, 240, 255));
     if (!item)
         return;
-    fitWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     item->setName(name);
     setClickAction(item, std::move(callback));
@@ -296,7 +297,7 @@ void StageChallengeDialog::buildDialog()
     addChild(_panel, 1);
 
     if (auto* background = createSprite(imagePath("img8446"))) {
-        fitSprite(background, cocos2d::Size(780, 520));
+        ui::stretch(background, 780, 520);
         _panel->addChild(background, 1);
     }
     createImageButton(imagePath("img1356"), 66, cocos2d::Vec2(377, 242), [this] { dismiss(false); }, _panel,
@@ -318,7 +319,7 @@ void StageChallengeDialog::buildDialog()
         _panel->addChild(stamina, 5);
     }
     if (auto* icon = createSprite(imagePath("img9405"))) {
-        fitSprite(icon, cocos2d::Size(31, 31));
+        ui::stretch(icon, 31, 31);
         const float right = stamina ? -113 + stamina->getContentSize().width / 2 : -14.5f;
         const float iconWidth = icon->getContentSize().width * icon->getScaleX();
         icon->setPosition(right + 3 + iconWidth / 2, 177);
@@ -374,19 +375,19 @@ void StageChallengeDialog::renderRow(const DifficultyConfig& config, int index)
     _rowsContent->addChild(row, 1);
 
     if (auto* background = createSprite(imagePath(config.rowBackground))) {
-        fitSprite(background, cocos2d::Size(738, 112));
+        ui::stretch(background, 738, 112);
         background->setName("row-background");
         row->addChild(background, 1);
     }
     const bool threeStars = config.cleared && config.bestStars > 2;
     if (auto* badge = createSprite(imagePath(threeStars ? "img8438" : "img8439"))) {
-        fitSprite(badge, cocos2d::Size(42, 42));
+        ui::stretch(badge, 42, 42);
         badge->setPosition(-312, 16);
         badge->setName(threeStars ? "badge-cleared" : "badge-open");
         row->addChild(badge, 3);
     }
     if (auto* difficulty = createSprite(imagePath(config.difficultyLabel))) {
-        fitSpriteHeight(difficulty, 27);
+        ui::fitHeight(difficulty, 27);
         difficulty->setPosition(-312, -23);
         row->addChild(difficulty, 3);
     }
@@ -411,9 +412,9 @@ void StageChallengeDialog::renderRow(const DifficultyConfig& config, int index)
         }
         centerHorizontalPair(icon, amount, x, 26);
     };
-    addAmount("img8002", [](cocos2d::Node* n) { fitSpriteHeight(n, 31); }, 2, config.experience, "row-experience",
+    addAmount("img8002", [](cocos2d::Node* n) { ui::fitHeight(n, 31); }, 2, config.experience, "row-experience",
               -186);
-    addAmount("img9408", [](cocos2d::Node* n) { fitSprite(n, cocos2d::Size(32, 32)); }, 3, config.coins, "row-coins",
+    addAmount("img9408", [](cocos2d::Node* n) { ui::stretch(n, 32, 32); }, 3, config.coins, "row-coins",
               -36);
 
     const int m = static_cast<int>(config.drops.size());
@@ -466,7 +467,7 @@ void StageChallengeDialog::renderRow(const DifficultyConfig& config, int index)
                                         size.height * 33.f / 95.f);
                     image->addChild(number, 3);
                 }
-                fitWidth(item, 86);
+                ui::fitWidth(item, 86);
                 item->setPosition(126, 0);
                 item->setName("row-multi-sweep");
                 setClickAction(item, [this, tier] { handleSweep(tier, multiSweepCount()); });

@@ -13,6 +13,7 @@
 #include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -99,7 +100,7 @@ void SweepRewardDialog::buildDialog()
     _backdrop->addChild(_panel, 1);
 
     if (auto* background = sprite(imagePath("img004"))) {
-        fitSprite(background, cocos2d::Size(630, 374));
+        ui::stretch(background, 630, 374);
         _panel->addChild(background, 1);
     }
 
@@ -107,9 +108,9 @@ void SweepRewardDialog::buildDialog()
         const bool custom = !_titlePath.empty();
         if (auto* title = sprite(custom ? _titlePath : kDefaultTitlePath)) {
             if (custom)
-                fitContain(title, cocos2d::Size(270, 58));
+                ui::fitInside(title, 270, 58);
             else
-                fitSprite(title, cocos2d::Size(270, 58));
+                ui::stretch(title, 270, 58);
             title->setPosition(0, 180);
             title->setName(kTitleName);
             _panel->addChild(title, 4);
@@ -117,7 +118,7 @@ void SweepRewardDialog::buildDialog()
     }
 
     if (auto* close = makeImageMenuItem(loadTexture(imagePath("img1356"), kSweepRewardOrder), cocos2d::Color3B(220, 240, 255))) {
-        fitWidth(close, 64);
+        ui::fitWidth(close, 64);
         close->setPosition(302, 174);
         close->setName("sweep-reward-close");
         setClickAction(close, [this] { dismiss(false); });
@@ -220,7 +221,7 @@ void SweepRewardDialog::buildDialog()
                                            imageSize.height * 0.46f / captionSize.height));
             image->addChild(caption, 2);
         }
-        fitWidth(confirm, 150);
+        ui::fitWidth(confirm, 150);
         confirm->setPosition(0, -131);
         confirm->setName("sweep-reward-confirm");
         setClickAction(confirm, [this] { dismiss(false); });

@@ -40,7 +40,6 @@ namespace vi = localization::vi;
 using localization::localVi;
 using cocos2d::Vec2;
 
-constexpr int32_t kWillFormat = 322; // "Ý chí: %d/%d"
 constexpr int32_t kProfileSyncPending = 1011;
 constexpr size_t kRowsShown = 5;
 const cocos2d::Color4B kTextColour(109, 81, 71, 255);
@@ -507,7 +506,7 @@ void TreasureRobberyDialog::syncResourceValues()
     data.willCurrent = will;
     data.willMax = maxWill;
     if (willLabel) {
-        willLabel->setString(localization::formatText(localVi[kWillFormat], will, maxWill));
+        willLabel->setString(localization::formatText(localVi[vi::kRobberyWillFormat], will, maxWill));
     }
 }
 

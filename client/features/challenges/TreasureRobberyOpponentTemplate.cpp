@@ -13,7 +13,6 @@ namespace qarn::ui {
 namespace {
 
 constexpr int32_t kShownPets = 5;
-constexpr int32_t kLevelPrefix = 371; // "Lv."
 
 cocos2d::Label* rowLabel(const std::string& text, const cocos2d::Vec2& position, float width,
                          const cocos2d::Color4B& colour)
@@ -51,7 +50,7 @@ cocos2d::ui::Widget* createTreasureRobberyOpponentTemplate(const TreasureRobbery
         row->addChild(background, 0);
     }
     const std::string level =
-        std::string(localization::localVi[kLevelPrefix]) + std::to_string(std::max(1, opponent.level));
+        std::string(localization::localVi[localization::vi::kLevelDotPrefix]) + std::to_string(std::max(1, opponent.level));
     if (cocos2d::Label* label = rowLabel(level, cocos2d::Vec2(14, 116), 84, cocos2d::Color4B(123, 51, 32, 255))) {
         label->setName("opponent-level");
         row->addChild(label, 2);

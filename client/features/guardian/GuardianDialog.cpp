@@ -554,7 +554,6 @@ bool GuardianDialog::selectStage(int32_t) { return false; }
 void GuardianDialog::endHold()
 {
     ui::PowerChangeNotification::endHold(this);
-    _holding = false;
 }
 
 void GuardianDialog::setProfile(const network::CharacterProfile& profile)
@@ -631,7 +630,6 @@ void GuardianDialog::upgradeOrb(int32_t index)
         _busy = true;
         _syncing = true;
         ui::PowerChangeNotification::beginHold(this);
-        _holding = true;
         refresh();
         audio::AudioService::instance().playUiClick();
         api().upgradeGuardian(

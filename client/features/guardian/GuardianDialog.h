@@ -133,7 +133,6 @@ protected:
     bool _busy = false;
     bool _closing = false;
     bool _rigReady = false;
-    bool _holding = false;
     uint64_t _generation = 0;
 
     cocos2d::Node* _panel = nullptr;

@@ -87,9 +87,9 @@ std::string formatText(const char* pattern, std::initializer_list<long long> val
 const std::vector<SamplePersonalityRow>& sampleRows()
 {
     static const std::vector<SamplePersonalityRow> rows = [] {
-        const size_t names[5] = {vi::kGuardianPersonalityHp, vi::kGuardianPersonalityAttack,
-                                 vi::kGuardianPersonalityPhysicalDefense, vi::kGuardianPersonalityMagicDefense,
-                                 vi::kGuardianPersonalitySpeed};
+        const size_t names[5] = {vi::kStatHp, vi::kStatAttack,
+                                 vi::kStatPhysicalDefense, vi::kGuardianPersonalityMagicDefense,
+                                 vi::kStatSpeed};
         const char* levels[5] = {"Lv.20", "Lv.20", "Lv.15", "Lv.12", "Lv.11"};
         const int64_t points[5] = {448712, 114354, 67135, 40708, 36753};
         const int64_t limits[5] = {448000, 112000, 65500, 42500, 36000};

@@ -59,11 +59,11 @@ std::string setBonusStats(const network::EquipmentSetBonus& bonus)
 {
     namespace vi = localization::vi;
     const std::pair<int64_t, std::size_t> parts[] = {
-        {bonus.hp, vi::kInventoryStatHp},
-        {bonus.attack, vi::kInventoryStatAttack},
-        {bonus.physicalDefense, vi::kInventoryStatPhysicalDefense},
+        {bonus.hp, vi::kStatHp},
+        {bonus.attack, vi::kStatAttack},
+        {bonus.physicalDefense, vi::kStatPhysicalDefense},
         {bonus.magicDefense, vi::kInventoryStatMagicDefense},
-        {bonus.speed, vi::kInventoryStatSpeed},
+        {bonus.speed, vi::kStatSpeed},
     };
     std::string stats;
     for (const auto& [value, nameIndex] : parts)

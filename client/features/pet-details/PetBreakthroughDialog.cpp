@@ -29,27 +29,8 @@ using cocos2d::Vec2;
 using namespace growthparts;
 using localization::localVi;
 
-constexpr int kTextHp = 378;
-constexpr int kTextAttack = 379;
-constexpr int kTextPhysicalDefense = 380;
-constexpr int kTextMagicDefense = 381;
-constexpr int kTextSpeed = 382;
-constexpr int kTextRankTooLow = 584;
-constexpr int kTextMaterialShort = 585;
-constexpr int kTextStatLabel = 586;
-constexpr int kTextHeader = 587;
-constexpr int kTextNeedLevelRow = 588;
-constexpr int kTextNeedAscensionRow = 589;
-constexpr int kTextNeedStarsRow = 590;
-constexpr int kTextMaterialsHeading = 591;
-constexpr int kTextMaxLevel = 592;
-constexpr int kTextNeedLevel = 593;
-constexpr int kTextNeedAscension = 594;
-constexpr int kTextNeedStars = 595;
-constexpr int kTextNoCoins = 596;
-constexpr int kTextFailed = 597;
-constexpr int kTextPending = 598;
-constexpr int kTextPlus = 806;
+namespace vi = localization::vi;
+
 constexpr int32_t kMaxBreakthrough = 15;
 constexpr int32_t kMinRankId = 5;
 const Color4B kBrown(91, 64, 55, 255);
@@ -84,14 +65,14 @@ bool PetBreakthroughDialog::initWithPet(const network::CharacterProfile& profile
 const char* PetBreakthroughDialog::statName(const std::string& key)
 {
     if (key == "Cong" || key == "Attack")
-        return localVi[kTextAttack];
+        return localVi[vi::kStatAttack];
     if (key == "VatThu" || key == "PhysicalDefense")
-        return localVi[kTextPhysicalDefense];
+        return localVi[vi::kStatPhysicalDefense];
     if (key == "MaThu" || key == "MagicDefense")
-        return localVi[kTextMagicDefense];
+        return localVi[vi::kStatMagicDefense];
     if (key == "TocDo" || key == "Speed")
-        return localVi[kTextSpeed];
-    return localVi[kTextHp];
+        return localVi[vi::kStatSpeed];
+    return localVi[vi::kStatHp];
 }
 
 cocos2d::Texture2D* PetBreakthroughDialog::loadTexture(const std::string& path)
@@ -153,7 +134,7 @@ void PetBreakthroughDialog::buildDialog()
         _panelRoot->addChild(divider, 1);
     }
     addRequirements();
-    addLabel(_panelRoot, localVi[kTextMaterialsHeading], 26, Vec2(-190, -91), kBrown, Vec2(0, 0.5f));
+    addLabel(_panelRoot, localVi[vi::kPetBreakthroughMaterialsHeading], 26, Vec2(-190, -91), kBrown, Vec2(0, 0.5f));
 
     StripStyle strip;
     strip.view = Size(380, 120);
@@ -189,7 +170,7 @@ void PetBreakthroughDialog::addHeader()
     header->setPosition(Vec2(-210, 277));
     _panelRoot->addChild(header, 3);
     cocos2d::Label* title =
-        addLabel(header, localVi[kTextHeader], 34, Vec2::ZERO, Color4B(208, 166, 31, 255), Vec2(0, 0.5f));
+        addLabel(header, localVi[vi::kPetBreakthroughHeader], 34, Vec2::ZERO, Color4B(208, 166, 31, 255), Vec2(0, 0.5f));
     if (title) {
         title->enableBold();
         title->enableOutline(Color4B(114, 79, 18, 255), 1);
@@ -226,11 +207,11 @@ void PetBreakthroughDialog::addRequirements()
         if (auto* label = addLabel(_panelRoot, text, 27, Vec2(x, y), kBrown, Vec2(0, 0.5f)))
             label->setName(name);
     };
-    row(format(localVi[kTextStatLabel], statName(up.stat)), -190, 157, "breakthrough-stat");
-    row(localVi[kTextPlus] + std::to_string(std::max<int64_t>(0, up.statBonus)), -48, 157, "breakthrough-bonus");
-    row(localVi[kTextNeedLevelRow], -190, 109, "breakthrough-level-caption");
+    row(format(localVi[vi::kPetBreakthroughStatLabel], statName(up.stat)), -190, 157, "breakthrough-stat");
+    row(localVi[vi::kPetStatPlus] + std::to_string(std::max<int64_t>(0, up.statBonus)), -48, 157, "breakthrough-bonus");
+    row(localVi[vi::kPetBreakthroughLevelRow], -190, 109, "breakthrough-level-caption");
     row(std::to_string(std::max(0, up.requiredPetLevel)), -48, 109, "breakthrough-level");
-    row(localVi[kTextNeedAscensionRow], -190, 61, "breakthrough-ascension-caption");
+    row(localVi[vi::kPetBreakthroughAscensionRow], -190, 61, "breakthrough-ascension-caption");
     if (auto* ascension = ui::KernalNumber::create("/assets/kernal/digit8.bin",
                                                    "+" + std::to_string(std::max(0, up.requiredAscensionLevel)), 30)) {
         ascension->setName("breakthrough-ascension");
@@ -238,7 +219,7 @@ void PetBreakthroughDialog::addRequirements()
         ascension->setPosition(Vec2(-48, 61));
         _panelRoot->addChild(ascension, 5);
     }
-    row(localVi[kTextNeedStarsRow], -190, 13, "breakthrough-stars-caption");
+    row(localVi[vi::kPetBreakthroughStarsRow], -190, 13, "breakthrough-stars-caption");
     const int32_t stars = std::max(0, up.requiredStarLevel);
     const int32_t count = stars < 1 ? 0 : (stars - 1) % 5 + 1;
     const std::string path = drawing::imagePath(ui::equipmentStarTierAsset(stars));
@@ -267,7 +248,7 @@ void PetBreakthroughDialog::dismiss()
     if (_closingPanel)
         return;
     if (_upgradeInFlight) {
-        showNotice(localVi[kTextPending]);
+        showNotice(localVi[vi::kPetBreakthroughPending]);
         return;
     }
     _closingPanel = true;
@@ -299,19 +280,19 @@ void PetBreakthroughDialog::performUpgrade()
     const network::CharacterPetInfo& info = _pet.info;
     std::string refusal;
     if (!up.rankEligible || _pet.rankId < kMinRankId)
-        refusal = localVi[kTextRankTooLow];
+        refusal = localVi[vi::kPetRankTooLow];
     else if (up.isMaxLevel || info.dotPha >= kMaxBreakthrough)
-        refusal = localVi[kTextMaxLevel];
+        refusal = localVi[vi::kPetBreakthroughMax];
     else if (info.level < up.requiredPetLevel)
-        refusal = format(localVi[kTextNeedLevel], up.requiredPetLevel);
+        refusal = format(localVi[vi::kPetBreakthroughNeedsLevel], up.requiredPetLevel);
     else if (info.ascensionLevel < up.requiredAscensionLevel)
-        refusal = format(localVi[kTextNeedAscension], up.requiredAscensionLevel);
+        refusal = format(localVi[vi::kPetBreakthroughNeedsAscension], up.requiredAscensionLevel);
     else if (info.starLevel < up.requiredStarLevel)
-        refusal = format(localVi[kTextNeedStars], up.requiredStarLevel);
+        refusal = format(localVi[vi::kPetBreakthroughNeedsStars], up.requiredStarLevel);
     else if (_profile.coins < up.coins)
-        refusal = localVi[kTextNoCoins];
+        refusal = localVi[vi::kPetBreakthroughNoCoins];
     else if (const network::CharacterPetUpgradeItem* item = firstShortMaterial(_profile, up.items))
-        refusal = format(localVi[kTextMaterialShort], item->name.c_str(),
+        refusal = format(localVi[vi::kPetMaterialShort], item->name.c_str(),
                          static_cast<int>(std::min<int64_t>(inventoryQuantity(item->itemTemplateId), INT32_MAX)),
                          item->quantity);
     if (!refusal.empty()) {
@@ -324,7 +305,7 @@ void PetBreakthroughDialog::performUpgrade()
         _profile.accountId, _pet.id, info.dotPha,
         [this](bool ok, const network::CharacterProfile& profile, const network::ApiError& error) {
             _upgradeInFlight = false;
-            finishUpgradeReply(this, ok, profile, error, _onProfileUpdated, localVi[kTextFailed],
+            finishUpgradeReply(this, ok, profile, error, _onProfileUpdated, localVi[vi::kPetBreakthroughFailed],
                                [this](const std::string& text) { showNotice(text); });
             release();
         });

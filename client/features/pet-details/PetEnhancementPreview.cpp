@@ -42,10 +42,7 @@ const Color4B ResultValueColor(245, 231, 207, 255);
 const Color4B ResultTalentValueColor(255, 241, 108, 255);
 const Color4B ResultAccentColor(255, 178, 45, 255);
 
-constexpr int kTextClose = 99;
-constexpr int kTextFirstStat = 378; // "HP", "Công", "Vật thủ", "Ma thủ", "Tốc độ"
-constexpr int kTextArrow = 728;
-constexpr int kTextTitleLevel = 729;
+namespace vi = localization::vi;
 
 struct ModeLook {
     const char* cast;
@@ -511,7 +508,7 @@ void PetEnhancementPreview::showResult()
 void PetEnhancementPreview::addNameRow()
 {
     constexpr float y = 62;
-    const std::string name = _mode == Mode::TitleAscension ? localization::localVi[kTextTitleLevel]
+    const std::string name = _mode == Mode::TitleAscension ? localization::localVi[vi::kPetPreviewTitleLevel]
         : _afterPet.nameEnglish.empty()                    ? _afterPet.name
                                                            : _afterPet.nameEnglish;
     cocos2d::Label* label = addResultLabel(_contentNode, name, 25, Vec2(0, y), ResultAccentColor, Vec2(0.5f, 0.5f));
@@ -551,7 +548,7 @@ void PetEnhancementPreview::addNameRow()
                                            std::to_string(std::max(0, _beforePet.info.thangTuoc)), 27);
         auto* b = ui::KernalNumber::create("/assets/kernal/digit9.bin",
                                            std::to_string(std::max(0, _afterPet.info.thangTuoc)), 27);
-        cocos2d::Label* arrow = addResultLabel(suffix, localization::localVi[kTextArrow], 24, Vec2::ZERO,
+        cocos2d::Label* arrow = addResultLabel(suffix, localization::localVi[vi::kPetPreviewArrow], 24, Vec2::ZERO,
                                                ResultAccentColor, Vec2(0.5f, 0.5f));
         const float wA = a ? a->getContentSize().width : 0.f;
         const float wB = b ? b->getContentSize().width : 0.f;
@@ -591,7 +588,7 @@ void PetEnhancementPreview::addStatRows()
     const std::array<double, 5> before = infoStats(_beforePet);
     const std::array<double, 5> after = infoStats(_afterPet);
     for (int i = 0; i < 5; ++i) {
-        const std::string stat = localization::localVi[kTextFirstStat + i];
+        const std::string stat = localization::localVi[vi::kStatHp + i];
         const std::string index = std::to_string(i);
         if (_mode != Mode::Ascension) {
             const float y = 4 - 34.f * i;
@@ -708,7 +705,7 @@ void PetEnhancementPreview::addCloseButton()
         if (width > 0)
             _closeButton->setScale(76.f / width);
         _closeButton->setPosition(Vec2(548, 191));
-    } else if (cocos2d::Label* text = ui::createGameLabel(localization::localVi[kTextClose], 26)) {
+    } else if (cocos2d::Label* text = ui::createGameLabel(localization::localVi[vi::kClose], 26)) {
         // Without its picture the result still needs a way out.
         text->enableOutline(Color4B(55, 37, 34, 185), 1);
         item = cocos2d::MenuItemLabel::create(text, [this](cocos2d::Ref*) {

@@ -36,14 +36,8 @@ namespace {
 using drawing::imagePath;
 using localization::localVi;
 
-constexpr size_t kTextHint = 580;
-constexpr size_t kTextNotEnough = 582;
-constexpr size_t kTextQuestion = 583;
-constexpr size_t kTextCount = 325;
-constexpr size_t kTextCancel = 329;
-constexpr size_t kTextConfirm = 333;
-constexpr size_t kTextNoReveal = 734;
-constexpr size_t kTextSummonFailed = 735;
+namespace vi = localization::vi;
+
 constexpr int32_t kCountLimit = 2147483647;
 
 const float kColumnX[2] = {-151, 151};
@@ -231,7 +225,7 @@ void PetExchangeDialog::buildDialog()
         ui::stretch(plate, 300, 134);
         plate->setPosition(-335, -220);
         rootNode->addChild(plate, 6);
-        if (cocos2d::Label* hint = ui::createGameLabel(localVi[kTextHint], 18)) {
+        if (cocos2d::Label* hint = ui::createGameLabel(localVi[vi::kPetExchangeHint], 18)) {
             hint->setTextColor(cocos2d::Color4B(90, 48, 22, 255));
             hint->setAlignment(cocos2d::TextHAlignment::CENTER);
             hint->setPosition(164, 73);
@@ -307,7 +301,7 @@ void PetExchangeDialog::renderCurrentPage()
             ui::addCollectionSlotVisual(cell, data, 88, cocos2d::Vec2(-98, 9),
                                         [this](const std::string& path) { return createSprite(path); }, 2);
             if (cocos2d::Label* label =
-                    ui::createGameLabel(localization::formatText(localVi[kTextCount], owned, needed), 19)) {
+                    ui::createGameLabel(localization::formatText(localVi[vi::kCountOfTotal], owned, needed), 19)) {
                 label->setTextColor(cocos2d::Color4B(120, 70, 35, 255));
                 label->setPosition(-98, -47);
                 label->setName("pet-exchange-count");
@@ -386,7 +380,7 @@ void PetExchangeDialog::handleSummon(const PetHandbookEntry& entry, int32_t owne
     if (owned >= required)
         showSummonConfirmation(entry, required);
     else
-        toast(localVi[kTextNotEnough], 40);
+        toast(localVi[vi::kPetExchangeNotEnough], 40);
 }
 
 void PetExchangeDialog::showSummonConfirmation(const PetHandbookEntry& entry, int32_t required)
@@ -415,7 +409,7 @@ void PetExchangeDialog::showSummonConfirmation(const PetHandbookEntry& entry, in
     }
     const char* name = captionOf(entry);
     if (cocos2d::Label* label =
-            ui::createGameLabel(localization::formatText(localVi[kTextQuestion], required, name, name), 25)) {
+            ui::createGameLabel(localization::formatText(localVi[vi::kPetExchangeQuestion], required, name, name), 25)) {
         label->setDimensions(470, 170);
         label->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
         label->setTextColor(cocos2d::Color4B(92, 61, 39, 255));
@@ -444,13 +438,13 @@ void PetExchangeDialog::showSummonConfirmation(const PetHandbookEntry& entry, in
                                      [this] { closeSummonConfirmation(); }, panel);
     if (cancel)
         cancel->setName("pet-exchange-cancel");
-    captioned(cancel, "img9971", localVi[kTextCancel]);
+    captioned(cancel, "img9971", localVi[vi::kCancel]);
     const PetHandbookEntry copy = entry;
     auto* confirm = createImageButton(imagePath("img7328"), 138, cocos2d::Vec2(92, -108),
                                       [this, copy] { submitSummon(copy); }, panel);
     if (confirm)
         confirm->setName("pet-exchange-confirm-button");
-    captioned(confirm, "img90019", localVi[kTextConfirm]);
+    captioned(confirm, "img90019", localVi[vi::kConfirm]);
     if (auto* close = createImageButton(imagePath("img1356"), 64, cocos2d::Vec2(266, 155),
                                         [this] { closeSummonConfirmation(); }, panel))
         close->setName("pet-exchange-confirm-close");
@@ -496,7 +490,7 @@ void PetExchangeDialog::onSummonReply(bool ok, const network::CharacterProfile* 
             if (onProfileUpdated)
                 onProfileUpdated(committed);
         }
-        toast(message.empty() ? std::string(localVi[kTextSummonFailed]) : message, 20);
+        toast(message.empty() ? std::string(localVi[vi::kPetExchangeSummonFailed]) : message, 20);
         return;
     }
     closeSummonConfirmation();
@@ -527,7 +521,7 @@ void PetExchangeDialog::onSummonReply(bool ok, const network::CharacterProfile* 
         cocos2d::Director::getInstance()->pushScene(
             cocos2d::TransitionFade::create(0.2f, scene, cocos2d::Color3B::BLACK));
     else
-        toast(localVi[kTextNoReveal], 20);
+        toast(localVi[vi::kPetExchangeNoReveal], 20);
 }
 
 void PetExchangeDialog::present(std::function<void()> closed,

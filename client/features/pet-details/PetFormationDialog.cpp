@@ -42,13 +42,7 @@ constexpr const char* SlotNumbers[5] = {"img7903", "img7904", "img7905", "img791
 constexpr const char* StatAssets[5] = {"img7918", "img7919", "img7920", "img7921", "img7922"};
 
 // Text-table rows of the editor.
-constexpr size_t kTextUnlockSuffix = 723;
-constexpr size_t kTextUnlockPrefix = 724;
-constexpr size_t kTextSaveFailed = 740;
-constexpr size_t kTextDuplicateTemplate = 741;
-constexpr size_t kTextNoOpenSlot = 742;
-constexpr size_t kTextStatZero = 744;
-constexpr size_t kTextPlus = 806;
+namespace vi = localization::vi;
 
 constexpr const char* kDuplicateTemplateCode = "PET_FORMATION_DUPLICATE_TEMPLATE";
 
@@ -290,7 +284,7 @@ void PetFormationDialog::buildHeader()
             sprite->setPosition(icon);
             panelRoot->addChild(sprite, 3);
         }
-        if (cocos2d::Label* label = ui::createGameLabel(localVi[kTextStatZero], 18)) {
+        if (cocos2d::Label* label = ui::createGameLabel(localVi[vi::kPetFormationStatZero], 18)) {
             label->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
             label->setTextColor(cocos2d::Color4B(255, 192, 47, 255));
             label->enableOutline(cocos2d::Color4B(110, 57, 22, 255), 1);
@@ -347,7 +341,7 @@ void PetFormationDialog::renderSlot(const FormationSlotView& view)
         return;
     }
     const std::string text =
-        std::string(localVi[kTextUnlockPrefix]) + std::to_string(view.unlockLevel) + localVi[kTextUnlockSuffix];
+        std::string(localVi[vi::kUnlockLevelPrefix]) + std::to_string(view.unlockLevel) + localVi[vi::kUnlockSuffix];
     if (cocos2d::Label* label = ui::createGameLabel(text, 15)) {
         label->setPosition(46, 17);
         label->setTextColor(cocos2d::Color4B(230, 87, 66, 255));
@@ -441,11 +435,11 @@ void PetFormationDialog::selectPet(int64_t petId)
             index = i;
         }
     if (!target) {
-        toast(localVi[kTextNoOpenSlot]);
+        toast(localVi[vi::kPetFormationNoOpenSlot]);
         return;
     }
     if (hasDuplicateTemplate(*target, *pet)) {
-        toast(localVi[kTextDuplicateTemplate]);
+        toast(localVi[vi::kPetFormationDuplicate]);
         return;
     }
     (*target)[index] = petId;
@@ -484,7 +478,7 @@ void PetFormationDialog::renderSummary()
         number->setValue(std::to_string(power));
     fitFormationPowerValue();
     for (size_t k = 0; k < 5 && k < statValueLabels.size(); ++k)
-        statValueLabels[k]->setString(std::string(localVi[kTextPlus]) +
+        statValueLabels[k]->setString(std::string(localVi[vi::kPetStatPlus]) +
                                       std::to_string(summary.supportStatTotals[k]));
 }
 
@@ -568,9 +562,9 @@ void PetFormationDialog::onSaveReply(bool ok, const network::CharacterProfile& p
         return;
     }
     if (code == kDuplicateTemplateCode)
-        toast(localVi[kTextDuplicateTemplate]);
+        toast(localVi[vi::kPetFormationDuplicate]);
     else
-        toast(message.empty() ? std::string(localVi[kTextSaveFailed]) : message);
+        toast(message.empty() ? std::string(localVi[vi::kPetFormationSaveFailed]) : message);
 }
 
 void PetFormationDialog::finishDismiss()

@@ -26,7 +26,7 @@ using pet::drawing::imagePath;
 
 constexpr const char* ActiveTabLabels[5] = {"img90069", "img90070", "img90071", "img90072", "img90073"};
 constexpr const char* InactiveTabLabels[5] = {"img90074", "img90075", "img90076", "img90077", "img90078"};
-constexpr size_t kTextEmptyClass = 743;
+namespace vi = localization::vi;
 
 cocos2d::Vec2 petFormationRosterPanelPoint(float x, float y) { return cocos2d::Vec2(x - 520, 345 - y); }
 
@@ -207,7 +207,7 @@ void PetFormationDialog::renderRosterPage(int p)
         page->addChild(card);
     }
     if (visibleRoster.empty()) {
-        if (cocos2d::Label* label = ui::createGameLabel(localization::localVi[kTextEmptyClass], 24)) {
+        if (cocos2d::Label* label = ui::createGameLabel(localization::localVi[vi::kPetFormationEmptyClass], 24)) {
             label->setPosition(396, 170);
             label->setTextColor(cocos2d::Color4B(140, 96, 65, 255));
             label->setName("pet-formation-empty-class");

@@ -31,13 +31,10 @@ namespace qarn::pet {
 
 namespace {
 
-constexpr int kTextUpdateFailed = 567;
-constexpr int kTextLoading = 486;
-constexpr int kTextRetry = 646;
-constexpr int kTextDetails = 570;
-constexpr int kTextWing = 725;
-constexpr int kTextCharm = 726;
-constexpr int kTextStats[5] = {378, 379, 380, 381, 382};
+namespace vi = localization::vi;
+
+constexpr std::size_t kTextStats[5] = {vi::kStatHp, vi::kStatAttack, vi::kStatPhysicalDefense, vi::kStatMagicDefense,
+                                      vi::kStatSpeed};
 constexpr float kPetHandbookPreviewTapSlop = 8;
 const cocos2d::Color4B kLabelColour(111, 74, 64, 255);
 
@@ -127,8 +124,8 @@ std::string PetHandbookPreviewDialog::fateIcon(const network::CharacterPetFate& 
     const bool charmOrWing = std::any_of(fate.requirements.begin(), fate.requirements.end(),
                                          [](const network::CharacterPetFateRequirement& r) { return r.type == 4; });
     if (charmOrWing &&
-        (startsWith(fate.name, localization::localVi[kTextCharm]) ||
-         startsWith(fate.name, localization::localVi[kTextWing])))
+        (startsWith(fate.name, localization::localVi[vi::kPetFateCharm]) ||
+         startsWith(fate.name, localization::localVi[vi::kPetFateWing])))
         return "img7343";
     if (fate.stat == "HP")
         return "img7341";
@@ -300,7 +297,7 @@ void PetHandbookPreviewDialog::onTemplate(bool ok, const network::CharacterPet& 
             side->removeFromParent();
         buildPet();
     } else {
-        _errorText = error.message.empty() ? localization::localVi[kTextUpdateFailed] : error.message;
+        _errorText = error.message.empty() ? localization::localVi[vi::kPetUpdateFailed] : error.message;
     }
     selectTab(_currentTab);
 }
@@ -441,7 +438,7 @@ void PetHandbookPreviewDialog::buildAttributes()
         divider->setName("handbook-preview-name-divider");
 
     if (!_loaded) {
-        const std::string status = _errorText.empty() ? localization::localVi[kTextLoading] : _errorText;
+        const std::string status = _errorText.empty() ? localization::localVi[vi::kActivityLoading] : _errorText;
         if (cocos2d::Label* text = label(content, status, 22, cocos2d::Vec2(230, 330), 4)) {
             text->setDimensions(400, 140);
             text->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
@@ -454,7 +451,7 @@ void PetHandbookPreviewDialog::buildAttributes()
             retry->setName("handbook-preview-retry");
             // On the button, so its menu does not cover it; drawn at its own size on the stretched button.
             const cocos2d::Size size = retry->getContentSize();
-            if (cocos2d::Label* caption = label(retry, localization::localVi[kTextRetry], 22,
+            if (cocos2d::Label* caption = label(retry, localization::localVi[vi::kRetryCaps], 22,
                                                 cocos2d::Vec2(size.width / 2, size.height / 2), 4)) {
                 caption->setName("handbook-preview-retry-caption");
                 if (retry->getScaleX() != 0 && retry->getScaleY() != 0) {
@@ -579,7 +576,7 @@ void PetHandbookPreviewDialog::buildBloodline()
                 ++k;
             }
         }
-        label(inner, localization::localVi[kTextDetails], 21, cocos2d::Vec2(393, y - 31), 4);
+        label(inner, localization::localVi[vi::kPetDetails], 21, cocos2d::Vec2(393, y - 31), 4);
         const int32_t fateId = fate.id;
         inner->addChild(slopTapArea(cocos2d::Size(80, 46), cocos2d::Vec2(393, y - 31),
                                     "handbook-preview-fate-open-" + std::to_string(fateId),

@@ -14,9 +14,7 @@ namespace qarn::pet {
 
 namespace {
 
-constexpr int kTextSkillPlaceholder = 713;
-constexpr int kTextOpens = 723;
-constexpr int kTextLevel = 724;
+namespace vi = localization::vi;
 
 struct EquipmentSlot {
     const char* frame;
@@ -187,8 +185,8 @@ void PetInfoDialog::addSkills()
                 lock->setPosition(h + cocos2d::Vec2(0, 3));
                 _petContent->addChild(lock, 7);
             }
-            const std::string caption = std::string(localization::localVi[kTextLevel]) + std::to_string(j + 1) +
-                localization::localVi[kTextOpens];
+            const std::string caption = std::string(localization::localVi[vi::kUnlockLevelPrefix]) + std::to_string(j + 1) +
+                localization::localVi[vi::kUnlockSuffix];
             if (cocos2d::Label* label =
                     text(caption, 20, h + cocos2d::Vec2(0, -27), cocos2d::Color4B(255, 255, 255, 255), _petContent, 8))
                 label->setName("pet-info-skill-lock-" + std::to_string(j));
@@ -209,7 +207,7 @@ void PetInfoDialog::showSkill(int skillId)
     } else {
         skill.skillId = skillId;
         skill.rank = _viewData.pet.rank;
-        skill.name = localization::localVi[kTextSkillPlaceholder];
+        skill.name = localization::localVi[vi::kPetSkillPlaceholder];
     }
     if (getChildByName(kSkillDialogName))
         return;

@@ -29,8 +29,8 @@ namespace qarn::pet {
 
 namespace {
 
-constexpr int kTextSkill = 739;
-constexpr int kTextNoDescription = 738;
+namespace vi = localization::vi;
+
 constexpr float kPanelWidth = 590.f;
 constexpr float kPanelHeight = 360.f;
 constexpr float kDescriptionWidth = 480.f;
@@ -150,7 +150,7 @@ void PetSkillInfoDialog::build(const network::CharacterPetSkill& skill)
         _panel->addChild(drawn, 1);
     }
 
-    const std::string name = skill.name.empty() ? localization::localVi[kTextSkill] : skill.name;
+    const std::string name = skill.name.empty() ? localization::localVi[vi::kPetSkillInfoFallbackName] : skill.name;
     if (cocos2d::Label* title = ui::createGameLabel(name, 37)) {
         title->enableBold();
         title->setTextColor(cocos2d::Color4B(116, 53, 160, 255));
@@ -182,7 +182,7 @@ void PetSkillInfoDialog::build(const network::CharacterPetSkill& skill)
     scroll->setAnchorPoint(Vec2::ZERO);
     scroll->setPosition(Vec2(-240, -145));
     _panel->addChild(scroll, 3);
-    const std::string detail = skill.detail.empty() ? localization::localVi[kTextNoDescription] : skill.detail;
+    const std::string detail = skill.detail.empty() ? localization::localVi[vi::kPetSkillNoDescription] : skill.detail;
     if (cocos2d::Label* description = ui::createGameLabel(detail, 27)) {
         description->enableBold();
         description->setTextColor(cocos2d::Color4B(129, 67, 164, 255));

@@ -29,21 +29,8 @@ using cocos2d::Vec2;
 using namespace growthparts;
 using localization::localVi;
 
-constexpr int kTextRankTooLow = 584;
-constexpr int kTextMaterialShort = 585;
-constexpr int kTextDefaultTitle = 599;
-constexpr int kTextFirstStat = 600;
-constexpr int kTextStatNow = 605;
-constexpr int kTextStatNext = 606;
-constexpr int kTextLevelLine = 607;
-constexpr int kTextInfo = 608;
-constexpr int kTextMaxLevel = 609;
-constexpr int kTextNeedLevel = 610;
-constexpr int kTextNeedStars = 611;
-constexpr int kTextNeedAscension = 612;
-constexpr int kTextNoCoins = 613;
-constexpr int kTextFailed = 614;
-constexpr int kTextPending = 615;
+namespace vi = localization::vi;
+
 constexpr int32_t kMaxTitleLevel = 10;
 
 long long roundedPercent(double value) { return std::isfinite(value) ? std::llround(value) : 0; }
@@ -76,7 +63,7 @@ int32_t PetTitleAscensionDialog::nextLevel() const { return std::min(kMaxTitleLe
 std::string PetTitleAscensionDialog::titleName() const
 {
     const std::string& name = _pet.titleAscensionUpgrade.titleName;
-    return name.empty() ? std::string(localVi[kTextDefaultTitle]) : name;
+    return name.empty() ? std::string(localVi[vi::kPetTitleName]) : name;
 }
 
 cocos2d::Texture2D* PetTitleAscensionDialog::loadTexture(const std::string& path)
@@ -159,7 +146,7 @@ void PetTitleAscensionDialog::buildDialog()
         const float y = 112.f - 34.f * i;
         const std::string index = std::to_string(i);
         if (auto* label =
-                addLabel(rows, format(localVi[kTextStatNow], localVi[kTextFirstStat + i], roundedPercent(nowValues[i])),
+                addLabel(rows, format(localVi[vi::kPetTitleStatNow], localVi[vi::kPetBaseStatHp + i], roundedPercent(nowValues[i])),
                          23, Vec2(-33, y), brown, Vec2(1, 0.5f)))
             label->setName("title-stat-now-" + index);
         if (cocos2d::Sprite* arrow = createSprite(drawing::imagePath("img6518"))) {
@@ -167,17 +154,17 @@ void PetTitleAscensionDialog::buildDialog()
             arrow->setPosition(Vec2(3, y));
             rows->addChild(arrow, 3);
         }
-        if (auto* label = addLabel(rows, format(localVi[kTextStatNext], roundedPercent(nextValues[i])), 23, Vec2(34, y),
+        if (auto* label = addLabel(rows, format(localVi[vi::kPetTitleStatNext], roundedPercent(nextValues[i])), 23, Vec2(34, y),
                                    Color4B(218, 126, 43, 255), Vec2(0, 0.5f)))
             label->setName("title-stat-next-" + index);
     }
 
-    if (auto* line = addLabel(_panel, format(localVi[kTextLevelLine], currentLevel()), 24, Vec2(-16, -74),
+    if (auto* line = addLabel(_panel, format(localVi[vi::kPetTitleLevelLine], currentLevel()), 24, Vec2(-16, -74),
                               Color4B(222, 54, 190, 255)))
         line->setName("title-level-line");
     if (auto* info = addImageButton(
             loadTexture(drawing::imagePath("img5418")), 58, Vec2(190, -74),
-            [this] { showNotice(format(localVi[kTextInfo], titleName().c_str())); }, _panel))
+            [this] { showNotice(format(localVi[vi::kPetTitleInfo], titleName().c_str())); }, _panel))
         info->setName("title-info");
 
     auto* divider = cocos2d::LayerColor::create(Color4B(225, 198, 147, 255), 472, 2);
@@ -233,7 +220,7 @@ void PetTitleAscensionDialog::dismiss()
     if (_closing)
         return;
     if (_upgradePending) {
-        showNotice(localVi[kTextPending]);
+        showNotice(localVi[vi::kPetTitlePending]);
         return;
     }
     _closing = true;
@@ -267,19 +254,19 @@ void PetTitleAscensionDialog::performUpgrade()
     const std::string name = titleName();
     std::string refusal;
     if (!up.rankEligible)
-        refusal = localVi[kTextRankTooLow];
+        refusal = localVi[vi::kPetRankTooLow];
     else if (up.isMaxLevel || info.thangTuoc >= kMaxTitleLevel)
-        refusal = format(localVi[kTextMaxLevel], name.c_str());
+        refusal = format(localVi[vi::kPetTitleMaxLevel], name.c_str());
     else if (info.level < up.requiredPetLevel)
-        refusal = format(localVi[kTextNeedLevel], up.requiredPetLevel, name.c_str());
+        refusal = format(localVi[vi::kPetTitleNeedsLevel], up.requiredPetLevel, name.c_str());
     else if (info.starLevel < up.requiredStarLevel)
-        refusal = format(localVi[kTextNeedStars], up.requiredStarLevel, name.c_str());
+        refusal = format(localVi[vi::kPetTitleNeedsStars], up.requiredStarLevel, name.c_str());
     else if (info.ascensionLevel < up.requiredAscensionLevel)
-        refusal = format(localVi[kTextNeedAscension], up.requiredAscensionLevel, name.c_str());
+        refusal = format(localVi[vi::kPetTitleNeedsAscension], up.requiredAscensionLevel, name.c_str());
     else if (_profile.coins < up.coins)
-        refusal = localVi[kTextNoCoins];
+        refusal = localVi[vi::kPetTitleNoCoins];
     else if (const network::CharacterPetUpgradeItem* item = firstShortMaterial(_profile, up.items))
-        refusal = format(localVi[kTextMaterialShort], item->name.c_str(),
+        refusal = format(localVi[vi::kPetMaterialShort], item->name.c_str(),
                          static_cast<int>(std::min<int64_t>(inventoryQuantity(item->itemTemplateId), INT32_MAX)),
                          item->quantity);
     if (!refusal.empty()) {
@@ -292,7 +279,7 @@ void PetTitleAscensionDialog::performUpgrade()
         _profile.accountId, _pet.id, info.thangTuoc,
         [this](bool ok, const network::CharacterProfile& profile, const network::ApiError& error) {
             _upgradePending = false;
-            finishUpgradeReply(this, ok, profile, error, _onProfileUpdated, localVi[kTextFailed],
+            finishUpgradeReply(this, ok, profile, error, _onProfileUpdated, localVi[vi::kPetTitleFailed],
                                [this](const std::string& text) { showNotice(text); });
             release();
         });

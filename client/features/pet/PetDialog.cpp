@@ -411,8 +411,8 @@ void PetDialog::showStorageExpansionConfirmation()
     if (storageExpansionInFlight || getChildByName(kStorageConfirmName))
         return;
     ::AssetUpdateDialog::Content box;
-    box.title = text(vi::kBallMachineStorageTitle);
-    box.message = inventory::formatUtf8(256, text(vi::kInventoryExpandMessage),
+    box.title = text(vi::kPetStorageTitle);
+    box.message = inventory::formatUtf8(256, text(vi::kPetStorageMessage),
                                         static_cast<long long>(storageExpansionPrice(profile.maxPet)));
     box.actionText = text(vi::kAgree);
     box.cancelText = text(vi::kCancel);

@@ -29,7 +29,8 @@ namespace vi = localization::vi;
 
 const char* petAscensionText(int index) { return localization::localVi[index]; }
 
-constexpr int kStatNames[5] = {378, 379, 380, 381, 382};
+constexpr std::size_t kStatNames[5] = {vi::kStatHp, vi::kStatAttack, vi::kStatPhysicalDefense, vi::kStatMagicDefense,
+                                        vi::kStatSpeed};
 constexpr float kAutoSweepTimeout = 5;
 const cocos2d::Color4B kShort(211, 68, 52, 255);
 const cocos2d::Color4B kEnough(58, 143, 62, 255);
@@ -161,7 +162,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     }
 
     if (upgrade.isMaxLevel) {
-        const int cap = pet.rankId == 7 ? 25 : 20;
+        const int cap = network::petGrowthCap(pet.rankId);
         if (pet.titleAscensionUpgrade.rankEligible && pet.info.thangTuoc < 1 && tier < cap) {
             if (cocos2d::Label* message =
                     addLabel(detailLayer, petAscensionText(vi::kPetAscensionTitleNeeded), 27, cocos2d::Vec2(260, -20), kMaxText)) {

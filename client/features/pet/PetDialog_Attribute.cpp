@@ -20,8 +20,6 @@ const cocos2d::Color4B kTitleBrown(78, 54, 45, 255);
 const cocos2d::Color4B kCaptionBrown(103, 67, 49, 255);
 const cocos2d::Color4B kValueRed(177, 44, 28, 255);
 const cocos2d::Color4B kLockOutline(91, 38, 21, 255);
-// Text table rows of "HP", "Công", "Vật thủ", "Ma thủ", "Tốc độ".
-constexpr int kStatNameText = 378;
 constexpr float kSkillCardHeight = 136.39536f;
 
 const network::CharacterPetSkill* detailsOf(const network::CharacterPet& pet, int id)
@@ -115,7 +113,7 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
     const int64_t values[5] = {pet.info.hp, pet.info.attack, pet.info.physicalDefense, pet.info.magicDefense,
                                pet.info.speed};
     for (int i = 0; i < 5; ++i) {
-        const std::string name = std::string(localization::localVi[kStatNameText + i]) + ":";
+        const std::string name = std::string(localization::localVi[vi::kStatHp + i]) + ":";
         if (cocos2d::Label* label = addLabel(layer, name, 28, namePositions[i], kCaptionBrown))
             label->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
         if (cocos2d::Label* label =
@@ -167,7 +165,7 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
         if (!contains(pet.info.passiveSkillIds, passive[i])) {
             image(imagePath("img7327"), cocos2d::Size(72, 72), cocos2d::Vec2(x, -110), 4);
             if (cocos2d::Label* lock = addLabel(
-                    layer, formatInt(localization::localVi[vi::kChallengeLockLevel], static_cast<long long>(i + 1)), 21,
+                    layer, formatInt(localization::localVi[vi::kPetPassiveLockLevel], static_cast<long long>(i + 1)), 21,
                     cocos2d::Vec2(x, -140), cocos2d::Color4B::WHITE)) {
                 lock->enableOutline(kLockOutline, 1);
                 lock->setLocalZOrder(5);

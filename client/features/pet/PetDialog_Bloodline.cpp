@@ -25,11 +25,6 @@ namespace vi = localization::vi;
 
 const char* bloodlineText(std::size_t index) { return localization::localVi[index]; }
 
-// Unnamed rows of the text table.
-constexpr std::size_t kDetailsText = 570;
-constexpr std::size_t kPetUpdateFailedText = 567;
-constexpr std::size_t kNotEnoughCoinsText = 984;
-
 constexpr float kRowHeight = 150;
 
 bool startsWith(const std::string& value, const char* prefix) { return value.rfind(prefix, 0) == 0; }
@@ -241,7 +236,7 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
             }
             continue;
         }
-        cocos2d::Label* caption = ui::createGameLabel(fate.active ? bloodlineText(vi::kPetFateActive) : bloodlineText(kDetailsText), 27);
+        cocos2d::Label* caption = ui::createGameLabel(fate.active ? bloodlineText(vi::kPetFateActive) : bloodlineText(vi::kPetDetails), 27);
         if (!caption)
             continue;
         if (fate.active) {
@@ -287,7 +282,7 @@ void PetDialog::activateFate(int fateId)
         return;
     }
     if (profile.coins < std::max<int64_t>(0, fate->activationCoinCost)) {
-        showError(bloodlineText(kNotEnoughCoinsText));
+        showError(bloodlineText(vi::kPetNotEnoughCoins));
         return;
     }
     flushExpPowerNotification();
@@ -310,13 +305,13 @@ void PetDialog::onFateAnswer(bool ok, const network::CharacterProfile& next, con
         return;
     }
     if (!ok) {
-        showError(errorText.empty() ? bloodlineText(kPetUpdateFailedText) : errorText);
+        showError(errorText.empty() ? bloodlineText(vi::kPetUpdateFailed) : errorText);
         applyHeldProfile();
         return;
     }
     if (std::none_of(next.pets.begin(), next.pets.end(),
                      [petId](const network::CharacterPet& p) { return p.id == petId; })) {
-        showError(bloodlineText(kPetUpdateFailedText));
+        showError(bloodlineText(vi::kPetUpdateFailed));
         applyHeldProfile();
         return;
     }

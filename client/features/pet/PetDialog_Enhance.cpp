@@ -20,11 +20,7 @@ namespace vi = localization::vi;
 
 const char* petEnhanceText(int index) { return localization::localVi[index]; }
 
-constexpr int kPetEnhanceNotEnoughCoinsText = 984;
-constexpr int kUpdateFailedText = 567; // "Cập nhật T.linh thất bại."
 constexpr const char* kProfileSyncPending = "PROFILE_SYNC_PENDING";
-
-int titleLevelCap(const network::CharacterPet& pet) { return pet.rankId == 7 ? 25 : 20; }
 
 bool itemsShort(const PetDialog& dialog, const std::vector<network::CharacterPetUpgradeItem>& items)
 {
@@ -60,7 +56,7 @@ void PetDialog::previewPetEnhancement(bool star)
         if (info.level < requiredLevel)
             return requiredLevelText(requiredLevel);
         if (profile.coins < coins)
-            return petEnhanceText(kPetEnhanceNotEnoughCoinsText);
+            return petEnhanceText(vi::kPetNotEnoughCoins);
         if (itemsShort(*this, items))
             return petEnhanceText(vi::kPetNoUpgradeItem);
         return std::string();
@@ -69,7 +65,7 @@ void PetDialog::previewPetEnhancement(bool star)
     if (star) {
         const network::CharacterPetStarUpgrade& up = pet->starUpgrade;
         if (up.isMaxLevel) {
-            const bool titleGate = info.starLevel >= 15 && info.starLevel < titleLevelCap(*pet) &&
+            const bool titleGate = info.starLevel >= 15 && info.starLevel < network::petGrowthCap(pet->rankId) &&
                 (pet->rankId == 6 || pet->rankId == 7) && info.thangTuoc <= 0;
             refusal = petEnhanceText(titleGate ? vi::kPetStarTitleNeeded : vi::kPetMaxLevel);
         } else {
@@ -86,7 +82,7 @@ void PetDialog::previewPetEnhancement(bool star)
         const network::CharacterPetAscensionUpgrade& up = pet->ascensionUpgrade;
         if (up.isMaxLevel) {
             const bool titleGate = pet->titleAscensionUpgrade.rankEligible && info.thangTuoc <= 0 &&
-                info.ascensionLevel < titleLevelCap(*pet);
+                info.ascensionLevel < network::petGrowthCap(pet->rankId);
             refusal = petEnhanceText(titleGate ? vi::kPetAscensionTitleNeeded : vi::kPetMaxLevel);
         } else {
             refusal = costRefusal(up.requiredPetLevel, up.coins, up.items);
@@ -110,7 +106,7 @@ void PetDialog::previewPetEnhancement(bool star)
         }
         if (!ok || error.code == kProfileSyncPending) {
             const std::string message = error.displayMessage();
-            showError(message.empty() ? petEnhanceText(kUpdateFailedText) : message);
+            showError(message.empty() ? petEnhanceText(vi::kPetUpdateFailed) : message);
             finishGrowthBatch();
             release();
             return;
@@ -145,7 +141,7 @@ void PetDialog::showEnhancementResult(const network::CharacterPet& before, const
     if (found == next.pets.end()) {
         showError(petEnhanceText(mode == 2   ? vi::kPetBreakthroughNoData
                            : mode == 3 ? vi::kPetTitleNoData
-                                       : kUpdateFailedText));
+                                       : vi::kPetUpdateFailed));
         if (!handOff)
             finishGrowthBatch();
         return;
@@ -191,7 +187,7 @@ void PetDialog::showEnhancementResult(const network::CharacterPet& before, const
     busy = false;
     showError(petEnhanceText(mode == 2   ? vi::kPetBreakthroughNoOverlay
                        : mode == 3 ? vi::kPetTitleNoOverlay
-                                   : kUpdateFailedText));
+                                   : vi::kPetUpdateFailed));
     if (powerCallback)
         powerCallback(profile, change);
 }

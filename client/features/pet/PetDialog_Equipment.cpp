@@ -17,6 +17,7 @@
 #include "features/inventory/EquipmentInfoDialog.h"
 #include "features/pet/PetDialog.h"
 #include "items/BagSortOrder.h"
+#include "items/ItemRules.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "ui/CollectionSlotVisual.h"
@@ -39,18 +40,17 @@ constexpr float kRefreshStep = 0.016f;
 constexpr int kCatalogueLength = 100;
 
 struct SlotKind {
-    const char* bag;
-    int32_t itemType;
+    inventory::WornSlotKind worn;
     std::size_t title;
     std::size_t empty;
 };
 
-// Slots 1..4 take equipment, 5..6 treasures.
 SlotKind slotKind(int slot)
 {
-    if (slot >= 5)
-        return {"treasure", 6, vi::kPetTreasureTitle, vi::kPetNoTreasure};
-    return {"equipment", 1, vi::kEnchantEquipment, vi::kPetNoEquipment};
+    const inventory::WornSlotKind worn = inventory::wornSlotKind(slot);
+    if (worn.itemType == inventory::kItemTypeTreasure)
+        return {worn, vi::kPetTreasureTitle, vi::kPetNoTreasure};
+    return {worn, vi::kPetEquipmentTitle, vi::kPetNoEquipment};
 }
 
 template <typename Visit>
@@ -58,10 +58,10 @@ void forEachPiece(const network::CharacterProfile& profile, int slot, Visit&& vi
 {
     const SlotKind kind = slotKind(slot);
     for (const network::CharacterInventoryBag& bag : profile.inventories) {
-        if (bag.type != kind.bag)
+        if (bag.type != kind.worn.bag)
             continue;
         for (const network::CharacterInventoryItem& item : bag.items) {
-            if (item.type == kind.itemType && item.equipSlot == slot && item.quantity > 0)
+            if (item.type == kind.worn.itemType && item.equipSlot == slot && item.quantity > 0)
                 visit(item);
         }
     }

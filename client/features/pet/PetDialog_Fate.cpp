@@ -28,9 +28,6 @@ namespace vi = localization::vi;
 
 const char* petFateText(std::size_t index) { return localization::localVi[index]; }
 
-// An unnamed row of the text table.
-constexpr std::size_t kPetFateNotEnoughCoinsText = 984;
-
 const cocos2d::Color4B kRowText(119, 76, 58, 255);
 
 // The game data's fates need at most three targets; more rows than this could only come from a
@@ -188,7 +185,7 @@ void PetDialog::showFateDialog(int fateId)
                 row.title += std::string("(") + petFateText(row.met ? vi::kPetFateActive : vi::kPetFateInactive) + ")";
                 std::string origin = petOrigin(t, row.target.source);
                 if (origin.empty())
-                    origin = petFateText(vi::kBallMachine);
+                    origin = petFateText(vi::kPetFateDefaultOrigin);
                 row.detail = std::string(petFateText(vi::kPetFateBirthplace)) + "\n" + origin;
             } else {
                 row.detail = std::string(petFateText(vi::kPetFateOriginHeading)) + "\n" + petFateText(vi::kPetFateEquipmentOrigin);
@@ -280,7 +277,7 @@ void PetDialog::showFateDialog(int fateId)
         costLine->setName("pet-fate-cost");
         costLine->setPosition(37.5f, -207);
         content->addChild(costLine, 4);
-        cocos2d::Label* heading = ui::createGameLabel(petFateText(vi::kGuardianCost), 31);
+        cocos2d::Label* heading = ui::createGameLabel(petFateText(vi::kPetFateCost), 31);
         cocos2d::Sprite* coin = createSprite(imagePath("img9408"));
         cocos2d::Label* amount = ui::createGameLabel("x" + std::to_string(cost), 31);
         if (coin)
@@ -338,7 +335,7 @@ void PetDialog::showFateDialog(int fateId)
             }
         }
         if (!fate.active && supported && owned && !enough) {
-            if (cocos2d::Label* shortfall = addLabel(content, petFateText(kPetFateNotEnoughCoinsText), 18, cocos2d::Vec2(37.5f, -302),
+            if (cocos2d::Label* shortfall = addLabel(content, petFateText(vi::kPetNotEnoughCoins), 18, cocos2d::Vec2(37.5f, -302),
                                                      cocos2d::Color4B(152, 73, 55, 255))) {
                 shortfall->setName("pet-fate-coins-short");
                 shortfall->setDimensions(500, 25);

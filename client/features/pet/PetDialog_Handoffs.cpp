@@ -12,20 +12,21 @@
 #include "features/upgrading/EquipmentEnchantDialog.h"
 #include "features/upgrading/TreasureEnhanceDialog.h"
 #include "features/upgrading/TreasureTrainingDialog.h"
+#include "items/ItemRules.h"
 
 namespace qarn::pet {
 
 namespace {
 
-const network::CharacterInventoryItem* findPiece(const network::CharacterProfile& profile, const char* bagType,
-                                                 int32_t itemType, int32_t templateId, int64_t itemId,
-                                                 bool needsQuantity)
+const network::CharacterInventoryItem* findPiece(const network::CharacterProfile& profile,
+                                                 const inventory::WornSlotKind& kind, int32_t templateId,
+                                                 int64_t itemId, bool needsQuantity)
 {
     for (const network::CharacterInventoryBag& bag : profile.inventories) {
-        if (bag.type != bagType)
+        if (bag.type != kind.bag)
             continue;
         for (const network::CharacterInventoryItem& item : bag.items) {
-            if (item.type == itemType && item.templateId == templateId && item.id == itemId &&
+            if (item.type == kind.itemType && item.templateId == templateId && item.id == itemId &&
                 (!needsQuantity || item.quantity > 0))
                 return &item;
         }
@@ -56,9 +57,9 @@ const network::CharacterInventoryItem* PetDialog::handoffPiece(const network::Ch
 {
     switch (handoff) {
     case Handoff::Enchant:
-    case Handoff::GemSocket: return findPiece(source, "equipment", 1, templateId, itemId, false);
+    case Handoff::GemSocket: return findPiece(source, inventory::kWornEquipment, templateId, itemId, false);
     case Handoff::TreasureEnhance:
-    case Handoff::TreasureTraining: return findPiece(source, "treasure", 6, templateId, itemId, true);
+    case Handoff::TreasureTraining: return findPiece(source, inventory::kWornTreasure, templateId, itemId, true);
     }
     return nullptr;
 }
@@ -76,7 +77,7 @@ void PetDialog::refreshAfterHandoff(const network::CharacterProfile& next, int64
     if (detailDialog) {
         if (auto* info = dynamic_cast<inventory::EquipmentInfoDialog*>(getChildByName(kEquipmentInfoName))) {
             if (const network::CharacterInventoryItem* item =
-                    findPiece(profile, "equipment", 1, templateId, itemId, false))
+                    findPiece(profile, inventory::kWornEquipment, templateId, itemId, false))
                 info->setEquipment(profile, *item);
         }
     }

@@ -18,6 +18,7 @@
 #include "features/pet-details/PetTitleAscensionDialog.h"
 #include "features/pet/PetDialog.h"
 #include "features/upgrading/RefreshDialog.h"
+#include "items/ItemRules.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
@@ -32,14 +33,6 @@ namespace {
 
 namespace vi = localization::vi;
 
-// Text table rows the header shows.
-constexpr int kRankTooLowText = 584;
-constexpr int kBreakthroughMaxText = 592;
-constexpr int kTitleNameText = 599;
-constexpr int kTitleMaxText = 609;
-constexpr int kTitlePetLevelText = 610;
-constexpr int kTitleStarText = 611;
-constexpr int kTitleAscensionText = 612;
 constexpr int kMaxBreakthroughLevel = 15;
 constexpr int kMaxTitleLevel = 10;
 
@@ -47,14 +40,11 @@ struct EquipmentSlot {
     int slot;
     cocos2d::Vec2 position;
     const char* background;
-    const char* bag;
-    int itemType;
 };
 
 const EquipmentSlot kSlots[6] = {
-    {1, {-498, 207.5f}, "img7306", "equipment", 1}, {2, {-31.5f, 207.5f}, "img7308", "equipment", 1},
-    {3, {-498, 82.5f}, "img7305", "equipment", 1},  {4, {-31.5f, 82.5f}, "img7307", "equipment", 1},
-    {5, {-498, -42.5f}, "img7309", "treasure", 6},  {6, {-31.5f, -42.5f}, "img7310", "treasure", 6},
+    {1, {-498, 207.5f}, "img7306"}, {2, {-31.5f, 207.5f}, "img7308"}, {3, {-498, 82.5f}, "img7305"},
+    {4, {-31.5f, 82.5f}, "img7307"}, {5, {-498, -42.5f}, "img7309"}, {6, {-31.5f, -42.5f}, "img7310"},
 };
 
 const char* headerText(int index) { return localization::localVi[index]; }
@@ -260,11 +250,12 @@ void PetDialog::addEquipmentSlot(int slot, const network::CharacterPet& pet)
 
     const network::CharacterInventoryItem* worn = nullptr;
     std::vector<const network::CharacterInventoryItem*> fitting;
+    const inventory::WornSlotKind kind = inventory::wornSlotKind(slot);
     for (const network::CharacterInventoryBag& bag : profile.inventories) {
-        if (bag.type != row.bag)
+        if (bag.type != kind.bag)
             continue;
         for (const network::CharacterInventoryItem& item : bag.items) {
-            if (item.type == row.itemType && item.equipSlot == slot && item.quantity > 0)
+            if (item.type == kind.itemType && item.equipSlot == slot && item.quantity > 0)
                 fitting.push_back(&item);
         }
     }
@@ -370,11 +361,11 @@ void PetDialog::openBreakthrough()
     if (!pet || getChildByName(PetBreakthroughDialog::kNodeName))
         return;
     if (pet->rankId < 5) {
-        showError(headerText(kRankTooLowText));
+        showError(headerText(vi::kPetRankTooLow));
         return;
     }
     if (pet->breakthroughUpgrade.isMaxLevel || pet->info.dotPha >= kMaxBreakthroughLevel) {
-        showError(headerText(kBreakthroughMaxText));
+        showError(headerText(vi::kPetBreakthroughMax));
         return;
     }
     openEnhancement<PetBreakthroughDialog>(*pet);
@@ -396,20 +387,20 @@ void PetDialog::openTitleAscension()
     if (!pet || getChildByName(PetTitleAscensionDialog::kNodeName))
         return;
     const auto& upgrade = pet->titleAscensionUpgrade;
-    const std::string title = upgrade.titleName.empty() ? headerText(kTitleNameText) : upgrade.titleName;
+    const std::string title = upgrade.titleName.empty() ? headerText(vi::kPetTitleName) : upgrade.titleName;
     if (!upgrade.rankEligible) {
-        showError(headerText(kRankTooLowText));
+        showError(headerText(vi::kPetRankTooLow));
         return;
     }
     if (upgrade.isMaxLevel || pet->info.thangTuoc >= kMaxTitleLevel) {
-        showError(localization::formatText(headerText(kTitleMaxText), title));
+        showError(localization::formatText(headerText(vi::kPetTitleMaxLevel), title));
         return;
     }
     const struct {
         int have, need, message;
-    } requirements[] = {{pet->info.level, upgrade.requiredPetLevel, kTitlePetLevelText},
-                        {pet->info.starLevel, upgrade.requiredStarLevel, kTitleStarText},
-                        {pet->info.ascensionLevel, upgrade.requiredAscensionLevel, kTitleAscensionText}};
+    } requirements[] = {{pet->info.level, upgrade.requiredPetLevel, vi::kPetTitleNeedsLevel},
+                        {pet->info.starLevel, upgrade.requiredStarLevel, vi::kPetTitleNeedsStars},
+                        {pet->info.ascensionLevel, upgrade.requiredAscensionLevel, vi::kPetTitleNeedsAscension}};
     for (const auto& requirement : requirements) {
         if (requirement.have < requirement.need) {
             showError(formatTwo(headerText(requirement.message), requirement.need, title));

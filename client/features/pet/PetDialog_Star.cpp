@@ -21,7 +21,8 @@ namespace vi = localization::vi;
 const char* petStarText(int index) { return localization::localVi[index]; }
 
 // Stat names of the text table: HP, attack, physical and magic defence, speed.
-constexpr int kStatNames[5] = {378, 379, 380, 381, 382};
+constexpr std::size_t kStatNames[5] = {vi::kStatHp, vi::kStatAttack, vi::kStatPhysicalDefense, vi::kStatMagicDefense,
+                                        vi::kStatSpeed};
 const cocos2d::Color4B kShort(211, 68, 52, 255);
 const cocos2d::Color4B kEnough(58, 143, 62, 255);
 const cocos2d::Color4B kMaxText(205, 84, 46, 255);
@@ -108,7 +109,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
     arrangeStatComparisonRows(rows, 160, 490);
 
     if (upgrade.isMaxLevel) {
-        const int cap = pet.rankId == 7 ? 25 : 20;
+        const int cap = network::petGrowthCap(pet.rankId);
         if (now >= 15 && now < cap && (pet.rankId == 6 || pet.rankId == 7) && pet.info.thangTuoc < 1) {
             if (cocos2d::Label* message =
                     addLabel(detailLayer, petStarText(vi::kPetStarTitleNeeded), 27, cocos2d::Vec2(260, -20), kMaxText)) {

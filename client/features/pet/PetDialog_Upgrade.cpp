@@ -28,7 +28,6 @@ namespace vi = localization::vi;
 const char* petUpgradeText(int index) { return localization::localVi[index]; }
 
 constexpr int kPetLevelCap = 120;
-constexpr int kUpdateFailedText = 567; // "Cập nhật T.linh thất bại."
 constexpr float kHoldTick = 0.05f;
 const cocos2d::Color3B kEmptyTint(115, 115, 115);
 
@@ -276,7 +275,7 @@ void PetDialog::handleExpMutation(bool ok, const network::CharacterProfile& repl
         endExpItemHold();
         expUseQueue.clear();
         const std::string message = error.displayMessage();
-        showError(message.empty() ? petUpgradeText(kUpdateFailedText) : message);
+        showError(message.empty() ? petUpgradeText(vi::kPetUpdateFailed) : message);
         refreshExpItemVisuals(0);
         processNextExpRequest();
         return;

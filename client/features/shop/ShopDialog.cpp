@@ -673,7 +673,6 @@ void ShopDialog::requestShopState()
         return;
     _loading = true;
     ui::setDataLoading(this, kDataLoadingName, true);
-    std::vector<cocos2d::Node*> hidden;
     if (_pageView != nullptr)
         for (cocos2d::ui::Widget* page : _pageView->getItems())
             for (cocos2d::Node* child : page->getChildren())

@@ -38,12 +38,6 @@ namespace vi = localization::vi;
 
 namespace {
 
-// Text entries the chat reads by number.
-constexpr int kBlockAsk = 10;
-constexpr int kRemoveAsk = 24;
-constexpr int kModerationUnavailable = 954;
-constexpr int kProfanityWarning = 955;
-constexpr int kMuted = 956;
 
 const cocos2d::Color3B kSystemText(205, 72, 42);
 const cocos2d::Color3B kPressedTint(225, 238, 248);
@@ -427,7 +421,7 @@ void ChatDialog::confirmRemoveOrBlock(int64_t targetId, const std::string& name,
     ui::QuantityDialogParams params;
     params.mode = static_cast<int32_t>(ui::QuantityDialogMode::Confirm);
     params.itemName = name;
-    params.message = text(block ? kBlockAsk : kRemoveAsk);
+    params.message = text(block ? vi::kChatBlockAsk : vi::kChatRemoveAsk);
     params.confirmIcon = "/assets/imgs/img90019.bin";
     // The confirmation is a child of the dialog: while it can be confirmed the dialog lives.
     params.onConfirm = [this, session, targetId, block](int32_t) {
@@ -471,11 +465,11 @@ std::string ChatDialog::rejectionText(const std::string& code, int32_t seconds, 
         return localization::formatText(localization::localVi[index], value);
     };
     if (code == "CHAT_PROFANITY_WARNING")
-        return format(kProfanityWarning, std::clamp(violationCount, 1, 3));
+        return format(vi::kChatProfanityWarning, std::clamp(violationCount, 1, 3));
     if (code == "CHAT_MUTED")
-        return format(kMuted, static_cast<int32_t>(std::max<int64_t>(1, (std::max<int64_t>(0, seconds) + 59) / 60)));
+        return format(vi::kChatMuted, static_cast<int32_t>(std::max<int64_t>(1, (std::max<int64_t>(0, seconds) + 59) / 60)));
     if (code == "CHAT_MODERATION_UNAVAILABLE")
-        return text(kModerationUnavailable);
+        return text(vi::kChatModerationUnavailable);
     if (code == "CHAT_COOLDOWN")
         return std::string(localization::localVi[vi::kChatCooldownBefore]) + std::to_string(std::max(1, seconds)) +
             localization::localVi[vi::kChatCooldownAfter];

@@ -28,6 +28,9 @@ namespace {
 
 using HostRef = memory::SafeRef<cocos2d::Node>;
 
+// At most 20 duel reports, as the friends rules keep: each is a row of the reports dialog.
+constexpr std::size_t kFriendReportsShown = 20;
+
 void toast(cocos2d::Node* host, const std::string& text)
 {
     ui::GameNotification::show(host, text, ui::GameNotification::Options(0, 2.6f, 0));
@@ -252,6 +255,8 @@ void FriendActions::reports(cocos2d::Node* host, const std::shared_ptr<FriendSes
             }
             std::vector<arena::ArenaReportViewData> rows;
             for (const rapidjson::Value& entry : doc["reports"].GetArray()) {
+                if (rows.size() == kFriendReportsShown)
+                    break;
                 if (!entry.IsObject())
                     continue;
                 auto str = [&entry](const char* key) {

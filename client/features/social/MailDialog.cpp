@@ -33,17 +33,6 @@ namespace vi = localization::vi;
 
 namespace {
 
-// Text entries the mailbox reads by number.
-constexpr int kLoading = 463;
-constexpr int kEmpty = 464;
-constexpr int kClaimedAll = 466;
-constexpr int kNothingToClaim = 467;
-constexpr int kTitle = 472;
-constexpr int kHint = 473;
-constexpr int kFrom = 474;
-constexpr int kSubject = 475;
-constexpr int kClaimed = 476;
-constexpr int kExpires = 477;
 
 constexpr float kTapSlop = 12;
 
@@ -147,7 +136,7 @@ MailItemSample MailDialog::sampleOf(const network::CharacterMail& mail, const ne
     out.id = mail.id;
     out.subject = mail.subject;
     out.sender = mail.sender;
-    out.expiryText = text(kExpires) + mail.expiresAt.substr(0, 10);
+    out.expiryText = text(vi::kMailExpires) + mail.expiresAt.substr(0, 10);
     out.unread = !mail.isRead;
     out.hasAttachments = mail.hasAttachments;
     out.claimed = mail.isClaimed;
@@ -228,11 +217,11 @@ void MailDialog::buildFrame()
         background->setPosition(0, 0);
         _root->addChild(background, 1);
     }
-    addLabel(_root, text(kTitle), 32, cocos2d::Color3B(255, 245, 185), true, kCentre, cocos2d::Vec2(0, 282.5f), 3,
+    addLabel(_root, text(vi::kMailTitle), 32, cocos2d::Color3B(255, 245, 185), true, kCentre, cocos2d::Vec2(0, 282.5f), 3,
              {cocos2d::Color4B(115, 45, 10, 255), 2});
     createImageButton(
         chat::imagePath("img1356"), 68, cocos2d::Vec2(323, 286.5f), [this] { dismiss(); }, nullptr);
-    addLabel(_root, text(kHint), 17, cocos2d::Color3B(75, 50, 30), true, kMiddleLeft, cocos2d::Vec2(-303, -236), 4);
+    addLabel(_root, text(vi::kMailHint), 17, cocos2d::Color3B(75, 50, 30), true, kMiddleLeft, cocos2d::Vec2(-303, -236), 4);
 
     auto* menu = cocos2d::Menu::create();
     menu->setPosition(cocos2d::Vec2::ZERO);
@@ -281,7 +270,7 @@ void MailDialog::buildContent()
     }
     _contentArea->removeAllChildren();
     if (_loading || _mails.empty()) {
-        const std::string message = _loading ? text(kLoading) : (!_statusText.empty() ? _statusText : text(kEmpty));
+        const std::string message = _loading ? text(vi::kMailLoading) : (!_statusText.empty() ? _statusText : text(vi::kMailEmpty));
         if (cocos2d::Label* label = addLabel(_contentArea, message, 20, cocos2d::Color3B(255, 240, 210), false, kCentre,
                                              cocos2d::Vec2(0, 36), 6, {cocos2d::Color4B(85, 50, 25, 220), 1}))
             label->setName(kMessageName);
@@ -344,7 +333,7 @@ cocos2d::ui::Layout* MailDialog::createMailRow(const MailItemSample& mail, size_
     const float x = -width / 2 + 124;
     addLabel(centre, mail.subject, 21, cocos2d::Color3B(255, 245, 220), true, kMiddleLeft, cocos2d::Vec2(x, 26), 3,
              {cocos2d::Color4B(90, 60, 30, 220), 1});
-    if (cocos2d::Label* from = addLabel(centre, text(kFrom), 17, cocos2d::Color3B(120, 95, 75), true, kMiddleLeft,
+    if (cocos2d::Label* from = addLabel(centre, text(vi::kMailFrom), 17, cocos2d::Color3B(120, 95, 75), true, kMiddleLeft,
                                         cocos2d::Vec2(x, -6), 3))
         addLabel(centre, mail.sender, 17, cocos2d::Color3B(145, 55, 25), true, kMiddleLeft,
                  cocos2d::Vec2(x + from->getContentSize().width, -6), 3);
@@ -485,9 +474,9 @@ void MailDialog::showMailDetail(size_t index)
         chat::imagePath("img1356"), 68, cocos2d::Vec2(273, 270.5f), [this] { closeMailDetail(); }, card);
     const cocos2d::Color3B caption(135, 110, 85);
     const cocos2d::Color3B value(80, 50, 25);
-    addLabel(card, text(kFrom), 17, caption, true, kMiddleRight, cocos2d::Vec2(-145, 229), 3);
+    addLabel(card, text(vi::kMailFrom), 17, caption, true, kMiddleRight, cocos2d::Vec2(-145, 229), 3);
     addLabel(card, mail.sender, 17, value, true, kMiddleLeft, cocos2d::Vec2(-125, 229), 3);
-    addLabel(card, text(kSubject), 17, caption, true, kMiddleRight, cocos2d::Vec2(-145, 180), 3);
+    addLabel(card, text(vi::kMailSubject), 17, caption, true, kMiddleRight, cocos2d::Vec2(-145, 180), 3);
     addLabel(card, mail.subject, 17, value, true, kMiddleLeft, cocos2d::Vec2(-125, 180), 3);
     if (cocos2d::Label* body =
             addLabel(card, mail.content.empty() ? mail.subject : mail.content, 18, cocos2d::Color3B(175, 85, 35), true,
@@ -657,7 +646,7 @@ void MailDialog::claimMailReward(size_t index)
                 removeClosedMail(id);
             updateBadgeCount();
             reportProfile();
-            toast(text(kClaimed));
+            toast(text(vi::kMailClaimed));
         } else {
             toast(error.displayMessage());
         }
@@ -671,7 +660,7 @@ void MailDialog::claimAllMails()
     const bool any = std::any_of(_mails.begin(), _mails.end(),
                                  [](const MailItemSample& m) { return m.hasAttachments && !m.claimed; });
     if (!any) {
-        toast(text(kNothingToClaim));
+        toast(text(vi::kMailNothingToClaim));
         return;
     }
     audio::AudioService::instance().playUiClick();
@@ -689,7 +678,7 @@ void MailDialog::claimAllMails()
             buildContent();
             updateBadgeCount();
             reportProfile();
-            toast(text(kClaimedAll));
+            toast(text(vi::kMailClaimedAll));
         } else {
             toast(error.displayMessage());
         }

@@ -189,7 +189,7 @@ void EquipmentForgeRewardDialog::showRewards()
             _content->addChild(banner, 5);
         } else {
             auto* label =
-                ui::createGameLabel(localization::localVi[localization::vi::kBallMachineTenDrawTitle], 42);
+                ui::createGameLabel(localization::localVi[localization::vi::kForgeTenRewardsTitle], 42);
             label->setTextColor(cocos2d::Color4B(255, 220, 80, 255));
             label->setPosition(0, 260);
             _content->addChild(label, 5);

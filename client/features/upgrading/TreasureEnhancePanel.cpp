@@ -142,7 +142,7 @@ void TreasureEnhanceDialog::renderContent()
             name->setScale(265 / width);
     }
     if (cocos2d::Label* level =
-            placeLabel(_content, std::string(localization::localVi[371]) + std::to_string(std::max(1, _treasure.level)),
+            placeLabel(_content, std::string(localization::localVi[localization::vi::kLevelDotPrefix]) + std::to_string(std::max(1, _treasure.level)),
                        25, cocos2d::Vec2(0, 0.5f), design(174, 112), kBrown, 4))
         level->setName("treasure-enhance-level");
     if (cocos2d::Sprite* frame = createSprite(imagePath("img9003"))) {

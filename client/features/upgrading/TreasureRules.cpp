@@ -322,10 +322,10 @@ int64_t fallbackTrainingMultiplier(int32_t level)
 
 std::string flatStatName(int32_t statId)
 {
-    // Entries 378 to 382 hold the five stat names in id order.
+    // The five stat names stand in id order.
     if (statId < 1 || statId > 5)
         return std::string();
-    return localization::localVi[377 + statId];
+    return localization::localVi[localization::vi::kStatHp + static_cast<std::size_t>(statId - 1)];
 }
 
 std::string statText(const StatLine& line) { return line.name + ": " + std::to_string(line.value); }

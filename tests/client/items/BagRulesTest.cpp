@@ -107,6 +107,25 @@ TEST(EquipmentOrder, RankThenSetThenLevelThenSlotThenIds)
     EXPECT_EQ(ids, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
+TEST(ItemRules, WornSlotsTakePiecesFromTheirBag)
+{
+    const struct {
+        int32_t slot;
+        std::string bag;
+        int32_t itemType;
+    } cases[] = {
+        {1, "equipment", kItemTypeEquipment}, {4, "equipment", kItemTypeEquipment},
+        {5, "treasure", kItemTypeTreasure},   {6, "treasure", kItemTypeTreasure},
+        {0, "", 0},                           {7, "", 0},
+        {-1, "", 0},
+    };
+    for (const auto& c : cases) {
+        const WornSlotKind kind = wornSlotKind(c.slot);
+        EXPECT_EQ(kind.bag, c.bag) << c.slot;
+        EXPECT_EQ(kind.itemType, c.itemType) << c.slot;
+    }
+}
+
 TEST(ItemRules, GemNumbersAndTreasureMaterials)
 {
     const struct {

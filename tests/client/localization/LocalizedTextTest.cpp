@@ -76,8 +76,8 @@ std::vector<ErrorRow> errorRows()
 }
 
 // The table sizes are fixed and every code has its text, compiled in without its mark; the
-// interface texts keep the shape the table is known to have (four texts occur twice, 148
-// formats, 31 with line breaks, 101 with a blank at either end).
+// interface texts keep the shape the table is known to have (at most nineteen texts occur
+// twice, 157 formats, 39 with line breaks, 101 with a blank at either end).
 TEST(LocalizedText, TableCounts)
 {
     const auto codes = errorRows();
@@ -114,14 +114,14 @@ TEST(LocalizedText, TableCounts)
         lineBreaks += text.find('\n') != std::string::npos ? 1 : 0;
         blankEdges += text.front() == ' ' || text.back() == ' ' ? 1 : 0;
     }
-    EXPECT_EQ(filled, 994u);
+    EXPECT_EQ(filled, 997u);
     size_t twice = 0;
     for (const auto& [text, count] : seen) {
         EXPECT_LE(count, 2) << text;
         twice += count == 2 ? 1 : 0;
     }
-    EXPECT_LE(twice, 16u);
-    EXPECT_LE(formats, 157u);
+    EXPECT_LE(twice, 19u);
+    EXPECT_LE(formats, 159u);
     EXPECT_LE(lineBreaks, 39u);
     EXPECT_LE(blankEdges, 101u);
 }

@@ -4,6 +4,7 @@
 #include "GatewayFixture.h"
 
 #include <chrono>
+#include <utility>
 
 #include "records/LeaderboardRecords.h"
 
@@ -259,6 +260,40 @@ TEST(LeaderboardReader, SubTabLimitsAndRowDefaults)
     for (const char* bad : {"", "x", "[]", "3"})
         EXPECT_FALSE(parseLeaderboardResponseJson(bad, &view)) << bad;
     EXPECT_FALSE(parseLeaderboardResponseJson("{}", nullptr));
+}
+
+// A board of any length keeps its first 50 rows, in order.
+TEST(LeaderboardReader, BoardsKeepTheirFirstFiftyRows)
+{
+    auto rows = [](int count) {
+        std::string out = "[";
+        for (int i = 1; i <= count; ++i)
+            out += std::string(i > 1 ? "," : "") + R"({"rank":)" + std::to_string(i) + "}";
+        return out + "]";
+    };
+    const std::pair<int, size_t> cases[] = {{49, 49}, {50, 50}, {51, 50}, {4000, 50}};
+    for (const auto& [sent, kept] : cases) {
+        const std::string board = rows(sent);
+        LeaderboardViewData view;
+        ASSERT_TRUE(parseLeaderboardResponseJson(R"({"playerPowerRows":)" + board + R"(,"playerStarRows":)" + board +
+                                                     R"(,"petRowsBySubTab":[)" + board +
+                                                     R"(],"equipmentRowsBySubTab":[)" + board + "]}",
+                                                 &view));
+        std::vector<std::vector<int32_t>> ranks(4);
+        for (const auto& r : view.playerPowerRows)
+            ranks[0].push_back(r.rank);
+        for (const auto& r : view.playerStarRows)
+            ranks[1].push_back(r.rank);
+        for (const auto& r : view.petRowsBySubTab[0])
+            ranks[2].push_back(r.rank);
+        for (const auto& r : view.equipmentRowsBySubTab[0])
+            ranks[3].push_back(r.rank);
+        for (const std::vector<int32_t>& board : ranks) {
+            ASSERT_EQ(board.size(), kept) << sent;
+            for (size_t i = 0; i < kept; ++i)
+                ASSERT_EQ(board[i], static_cast<int32_t>(i + 1)) << sent;
+        }
+    }
 }
 
 } // namespace

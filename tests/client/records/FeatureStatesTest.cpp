@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,36 @@ TEST(TrialTowerState, FloorMysteriesAndRewards)
     ASSERT_TRUE(parseTrialTowerState(
         parseJson(R"({"mysteryCount": 5, "mysteries": [{"instanceId": "m1", "remainingSeconds": 5}]})"), &state));
     EXPECT_EQ(state.mysteryCount, 5);
+}
+
+// Long replies keep the first 170 milestones and the first 50 ranking rows, in order.
+TEST(TrialTowerState, LongListsKeepTheirFirstRows)
+{
+    const struct {
+        const char* key;
+        const char* field;
+        int sent;
+        size_t kept;
+    } cases[] = {
+        {"milestones", "floor", 170, 170}, {"milestones", "floor", 171, 170}, {"milestones", "floor", 5000, 170},
+        {"ranking", "rank", 50, 50},       {"ranking", "rank", 51, 50},       {"ranking", "rank", 5000, 50},
+    };
+    for (const auto& c : cases) {
+        std::string json = std::string("{\"") + c.key + "\": [";
+        for (int i = 1; i <= c.sent; ++i)
+            json += (i > 1 ? ", {\"" : "{\"") + std::string(c.field) + "\": " + std::to_string(i) + "}";
+        json += "]}";
+        TrialTowerState state;
+        ASSERT_TRUE(parseTrialTowerState(parseJson(json), &state)) << c.key << " " << c.sent;
+        std::vector<int32_t> read;
+        for (const TrialTowerMilestone& m : state.milestones)
+            read.push_back(m.floor);
+        for (const TrialTowerRankingEntry& e : state.ranking)
+            read.push_back(e.rank);
+        ASSERT_EQ(read.size(), c.kept) << c.key << " " << c.sent;
+        for (size_t i = 0; i < c.kept; ++i)
+            ASSERT_EQ(read[i], static_cast<int32_t>(i + 1)) << c.key << " " << c.sent;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The mailbox reader: mails with an id above 0 and attachments of a kind and a quantity, in order.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,23 @@ TEST(MailboxReader, Table)
             EXPECT_EQ(state.mails[i].id, row.ids[i]);
     }
     EXPECT_FALSE(readMailboxState(parseJson(R"({"mails":[]})"), nullptr));
+}
+
+// A reply of any length keeps the first 100 mails, in order.
+TEST(MailboxReader, KeepsTheFirstHundredMails)
+{
+    const std::pair<int, size_t> cases[] = {{99, 99}, {100, 100}, {101, 100}, {5000, 100}};
+    for (const auto& [sent, kept] : cases) {
+        std::string json = R"({"mails":[)";
+        for (int i = 1; i <= sent; ++i)
+            json += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+        json += "]}";
+        MailboxState state;
+        ASSERT_TRUE(readMailboxState(parseJson(json), &state)) << sent;
+        ASSERT_EQ(state.mails.size(), kept) << sent;
+        for (size_t i = 0; i < kept; ++i)
+            ASSERT_EQ(state.mails[i].id, static_cast<int64_t>(i + 1)) << sent;
+    }
 }
 
 TEST(MailboxReader, MailsAndAttachments)

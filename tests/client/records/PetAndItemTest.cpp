@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,13 @@ TEST(PetRecords, ReaderRules)
     fresh.name = "keep";
     EXPECT_FALSE(parseSinglePetObject(parseJson("\"pet\""), &fresh));
     EXPECT_EQ(fresh.name, "keep");
+}
+
+TEST(PetRecords, GrowthCapByRank)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{7, 25}, {6, 20}, {5, 20}, {1, 20}, {0, 20}, {8, 20}, {-7, 20}};
+    for (const auto& [rank, cap] : cases)
+        EXPECT_EQ(petGrowthCap(rank), cap) << rank;
 }
 
 TEST(PetRecords, RewardItemType)

@@ -3,6 +3,9 @@
 // swapped for the defender, the duel reports, the player menu and inspection guards.
 #include "SocialFixture.h"
 
+#include <string>
+#include <utility>
+
 #include "battle/BattleLoadingScene.h"
 #include "features/arena/ArenaReportsDialog.h"
 #include "features/social/FriendActions.h"
@@ -192,6 +195,28 @@ TEST_F(FriendDuels, AReplayPlaysTheViewersSideAsTheAttacker)
         EXPECT_TRUE(battleScene()->battlePayload().isReplay) << c.what;
         cocos2d::Director::getInstance()->popScene();
         harness.step();
+    }
+}
+
+// A long reply shows its first 20 reports, in order.
+TEST_F(FriendDuels, ReportsShowTheFirstTwenty)
+{
+    const std::pair<int, size_t> cases[] = {{20, 20}, {21, 20}, {3000, 20}};
+    for (const auto& [sent, shown] : cases) {
+        std::string body = "{\"reports\":[";
+        for (int i = 0; i < sent; ++i)
+            body += (i ? "," : "") + std::string("{\"battleId\":\"b-") + std::to_string(i) + "\"}";
+        body += "]}";
+        answer("friends.execute", 200, body);
+        FriendActions::reports(host, session);
+        auto* reports =
+            dynamic_cast<arena::ArenaReportsDialog*>(host->getChildByName(arena::ArenaReportsDialog::kNodeName));
+        ASSERT_NE(reports, nullptr) << sent;
+        EXPECT_TRUE(pump([&] { return !reports->reports().empty(); })) << sent;
+        ASSERT_EQ(reports->reports().size(), shown) << sent;
+        for (size_t i = 0; i < shown; ++i)
+            EXPECT_EQ(reports->reports()[i].battleId, "b-" + std::to_string(i)) << sent;
+        reports->removeFromParent();
     }
 }
 
