@@ -1,4 +1,5 @@
 #include "TestPaths.h"
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,10 @@ TEST(StandInCodes, EveryCodeTheStandInSendsHasAText)
     const auto named = quotedCodes("client");
     for (const auto& [code, files] : sent) {
         if (kNotCodes.count(code) != 0)
+            continue;
+        // The admin endpoint answers operators and tests, never a player's screen.
+        if (std::all_of(files.begin(), files.end(),
+                        [](const std::string& file) { return file.rfind("server/Admin", 0) == 0; }))
             continue;
         const std::string where = *files.begin();
         if (code.back() == '_') {
