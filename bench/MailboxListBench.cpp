@@ -1,5 +1,5 @@
-// The mailbox listing 300 mails: one load answered by the bench (the request sent, the reply parsed,
-// each mail read into its row data, the list's 300 rows of plate, icon, ribbon and texts built in
+// The mailbox listing 100 mails, the most it keeps: one load answered by the bench (the request sent, the reply parsed,
+// each mail read into its row data, the list's 100 rows of plate, icon, ribbon and texts built in
 // place of the last list) next to the same request sent through the same transport, its reply
 // parsed and the same nodes built bare in place of the last bare ones. No server: the gateway
 // transport answers the mailbox's request itself, on both sides.
@@ -34,14 +34,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMails = 300;
+constexpr int kMails = 100;
 
-// A reply of 300 mails: a third unread, half with attachments, some of those claimed.
+// A reply of 100 mails: a third unread, half with attachments, some of those claimed.
 std::string mailboxBody()
 {
     const char* senders[] = {"Hệ thống", "Gia tộc", "Gió Bắc", "Sự kiện"};
     const char* subjects[] = {"Quà tân thủ", "Thư mời gia nhập", "Phần thưởng đấu trường", "Quà đăng nhập"};
-    std::string body = R"({"characterId":1,"maxMail":300,"totalCount":300,"unreadCount":100,"mails":[)";
+    std::string body = R"({"characterId":1,"maxMail":100,"totalCount":100,"unreadCount":34,"mails":[)";
     for (int i = 0; i < kMails; ++i) {
         const bool attachments = i % 2 == 0;
         body += std::string(i ? "," : "") + R"({"id":)" + std::to_string(9000 + i) + R"(,"sender":")" + senders[i % 4] +
@@ -117,7 +117,7 @@ std::string addGatewayConfig(const std::string& root)
 }
 
 // "ratio": the mailbox's load over the bare parse and nodes; "rows" the list's rows.
-void BM_MailboxList300(benchmark::State& state)
+void BM_MailboxList100(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine("qarn-mail-bench");
     const std::string problem = engine.store.ok ? addGatewayConfig(engine.store.dir) : "no shipped store";
@@ -156,7 +156,7 @@ void BM_MailboxList300(benchmark::State& state)
         } else if (transport->answer(body),
                    !until([&] { return !dialog->loading(); }) || dialog->mails().size() != kMails ||
                        transport->others != 0) {
-            state.SkipWithError("the mailbox did not list its 300 mails");
+            state.SkipWithError("the mailbox did not list its 100 mails");
         } else {
             const qarn::bench::NodeMirror mirror(dialog->contentArea());
             cocos2d::Node* holder = cocos2d::Node::create();
@@ -193,7 +193,7 @@ void BM_MailboxList300(benchmark::State& state)
                     pool.clear();
                 }
                 if (!loaded || dialog->mails().size() != kMails)
-                    state.SkipWithError("a load did not list the 300 mails");
+                    state.SkipWithError("a load did not list the 100 mails");
                 else if (!bareLoaded || transport->others != 0)
                     state.SkipWithError("a bare load was not answered");
                 pair.report(state);
@@ -209,6 +209,6 @@ void BM_MailboxList300(benchmark::State& state)
     }
     qarn::network::GatewayTransport::install(previous);
 }
-BENCHMARK(BM_MailboxList300)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(0.5));
+BENCHMARK(BM_MailboxList100)->Unit(benchmark::kMillisecond)->MinTime(qarn::bench::minTime(0.5));
 
 } // namespace
