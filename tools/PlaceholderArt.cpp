@@ -41,6 +41,16 @@ bool isImageIdText(const std::string& id)
     });
 }
 
+// "#RRGGBB" as opaque 0xRRGGBBFF.
+bool parseFill(const std::string& hex, uint32_t* out)
+{
+    if (hex.size() != 7 || hex[0] != '#' ||
+        !std::all_of(hex.begin() + 1, hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    *out = (static_cast<uint32_t>(std::stoul(hex.substr(1), nullptr, 16)) << 8) | 0xFF;
+    return true;
+}
+
 } // namespace
 
 Canvas::Canvas(int w, int h)
@@ -79,6 +89,11 @@ void Canvas::drawText(const std::string& text, int cx, int cy, int scale, uint32
                     fill(x + col * scale, y + row * scale, scale, scale, color);
         x += 6 * scale;
     }
+}
+
+void Canvas::drawTextAt(const std::string& text, int left, int top, int scale, uint32_t color)
+{
+    drawText(text, left + textWidth(text, scale) / 2, top + 7 * scale / 2, scale, color);
 }
 
 bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* error)
@@ -128,6 +143,14 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
             shipped != entry.MemberEnd() && shipped->value.IsBool() ? shipped->value.GetBool() : shippedByDefault;
         image.kind = text("kind");
         image.label = text("label");
+        const auto fill = entry.FindMember("fill");
+        if (fill != entry.MemberEnd()) {
+            const std::string hex = fill->value.IsString() ? fill->value.GetString() : "";
+            if (!parseFill(hex, &image.fill))
+                return fail(error, "Image " + image.id + ": a fill is \"#RRGGBB\".");
+            if (image.kind == "caption" || image.kind == "rim" || image.kind.rfind("digits", 0) == 0)
+                return fail(error, "Image " + image.id + ": a " + image.kind + " has no fill to replace.");
+        }
         image.width = number("width");
         image.height = number("height");
         const std::string name = image.id.empty() ? "(no id)" : image.id;
@@ -149,11 +172,33 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
     return true;
 }
 
+uint32_t nameShade(uint32_t fill)
+{
+    // A quarter of the way to black on a light fill, to white on a dark one: readable up close,
+    // too faint to compete with the texts the screens lay on the picture.
+    const int r = (fill >> 24) & 0xFF, g = (fill >> 16) & 0xFF, b = (fill >> 8) & 0xFF;
+    const bool light = 299 * r + 587 * g + 114 * b > 1000 * 128;
+    uint32_t out = fill & 0xFF;
+    for (int shift : {24, 16, 8}) {
+        const int c = (fill >> shift) & 0xFF;
+        const int shaded = light ? c - c / 4 : c + (255 - c) / 4;
+        out |= static_cast<uint32_t>(shaded) << shift;
+    }
+    return out;
+}
+
+uint32_t placeholderFill(const PlaceholderImage& image)
+{
+    const auto it = looks().find(image.kind);
+    if (image.kind == "caption" || image.kind == "rim" || image.kind.rfind("digits", 0) == 0 || it == looks().end())
+        return 0;
+    return image.fill ? image.fill : it->second.fill;
+}
+
 Canvas drawPlaceholder(const PlaceholderImage& image)
 {
     const Look& look = looks().at(image.kind);
     Canvas canvas(image.width, image.height);
-    const int rim = std::max(1, std::min(image.width, image.height) / 16);
     const std::string label = image.label.empty() ? image.id : image.label;
     if (image.kind.rfind("digits", 0) == 0) {
         // A glyph strip: the label's symbols side by side, one per cell of equal width.
@@ -168,26 +213,29 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
         }
         return canvas;
     }
-    if (image.kind == "caption") {
-        // Text on transparency with a transparent border, as caption sheets are cut.
-    } else {
+    // A caption is its word on transparency, with a transparent border as caption sheets are cut;
+    // a rim is a frame round a transparent middle.
+    int rim = 0;
+    uint32_t nameColour = look.text;
+    if (image.kind == "rim") {
+        rim = std::max(1, std::min(image.width, image.height) / 16);
         canvas.fill(0, 0, image.width, image.height, look.rim);
-        canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, look.fill);
+        canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, 0);
+        nameColour = (look.rim & 0xFFFFFF00) | 0x80;
+    } else if (image.kind != "caption") {
+        rim = std::max(1, std::min(image.width, image.height) / 16);
+        const uint32_t fill = placeholderFill(image);
+        // A fill of the recipe's own gets a rim of its own shade, half as bright.
+        const uint32_t rimColour = image.fill ? ((fill >> 1) & 0x7F7F7F00) | 0xFF : look.rim;
+        canvas.fill(0, 0, image.width, image.height, rimColour);
+        canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, fill);
+        nameColour = nameShade(fill);
     }
-    if (image.kind == "caption" || image.kind == "icon" || image.kind == "logo") {
-        // The picture is its text: as large as it fits.
-        int scale = 1;
-        while (Canvas::textWidth(label, scale + 1) <= image.width - 4 * rim - 4 && 7 * (scale + 1) <= image.height / 2)
-            ++scale;
-        canvas.drawText(label, image.width / 2, image.height / 2, scale, look.text);
-    } else {
-        // Screens draw over these: the name stays small, in the lower left corner.
-        int scale = std::max(1, std::min(3, image.height / 24));
-        while (scale > 1 && Canvas::textWidth(label, scale) > image.width - 2 * rim - 4)
-            --scale;
-        canvas.drawText(label, rim + 2 + Canvas::textWidth(label, scale) / 2,
-                        image.height - rim - 2 - 7 * scale / 2 - 1, scale, look.text);
-    }
+    // The screens centre their texts on the picture: the name keeps to the top left corner, small,
+    // and a picture without room for it draws none.
+    const int inset = rim + kNameMargin;
+    if (Canvas::textWidth(label, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset)
+        canvas.drawTextAt(label, inset, inset, 1, nameColour);
     return canvas;
 }
 
