@@ -21,13 +21,15 @@ struct Look {
 
 const std::map<std::string, Look>& looks()
 {
+    // Dark, muted fills where the screens lay light text, light ones where they lay dark text; a
+    // picture whose texts need the other gets its own fill in its recipe.
     static const std::map<std::string, Look> table = {
-        {"button", {0x3C8CD2FF, 0x1E4A78FF, 0xFFFFFFFF}},       {"cancel", {0xC8503CFF, 0x70241AFF, 0xFFFFFFFF}},
-        {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}},      {"frame", {0xF6E7C1FF, 0x6E3A1AFF, 0x6E3A1AFF}},
-        {"panel", {0xEBD9B0FF, 0x8C5A32FF, 0x5C3D27FF}},        {"icon", {0x8E6CC8FF, 0x3E2A66FF, 0xFFFFFFFF}},
-        {"background", {0x3F7FB5FF, 0x24507AFF, 0xE8F1FAFF}},   {"logo", {0xF2C14EFF, 0x8A4B12FF, 0x5A2E08FF}},
-        {"track", {0x1B2233FF, 0x0B0F18FF, 0x9FB0C8FF}},        {"fill", {0x74D23AFF, 0x3C7A16FF, 0x12340AFF}},
-        {"glow", {0xFFE9A0FF, 0xFFC94AFF, 0x7A4A00FF}},         {"digits", {0x00000000, 0x00000000, 0xFFD72FFF}},
+        {"button", {0x244E78FF, 0x12304FFF, 0xFFFFFFFF}},       {"cancel", {0x782820FF, 0x481410FF, 0xFFFFFFFF}},
+        {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}},      {"frame", {0xFCF8F0FF, 0x8C6A4AFF, 0x6E3A1AFF}},
+        {"panel", {0xFAF5ECFF, 0x9C7A58FF, 0x5C3D27FF}},        {"icon", {0x463468FF, 0x241A38FF, 0xFFFFFFFF}},
+        {"background", {0x22344AFF, 0x121E2CFF, 0xE8F1FAFF}},   {"logo", {0x6E5014FF, 0x3E2C08FF, 0xFAE8B4FF}},
+        {"track", {0x1B2233FF, 0x0B0F18FF, 0x9FB0C8FF}},        {"fill", {0x2C6E1EFF, 0x163C0EFF, 0xC8F0B4FF}},
+        {"glow", {0xFFF2C8FF, 0xE8C878FF, 0x7A4A00FF}},         {"digits", {0x00000000, 0x00000000, 0xFFD72FFF}},
         {"digits-green", {0x00000000, 0x00000000, 0x5BFF43FF}}, {"digits-red", {0x00000000, 0x00000000, 0xFF4C42FF}},
         {"rim", {0x00000000, 0xB07A2EFF, 0xFFF4D8FF}},
     };
