@@ -21,13 +21,15 @@ struct Look {
 
 const std::map<std::string, Look>& looks()
 {
+    // Dark, muted fills where the screens lay light text, light ones where they lay dark text; a
+    // picture whose texts need the other gets its own fill in its recipe.
     static const std::map<std::string, Look> table = {
-        {"button", {0x3C8CD2FF, 0x1E4A78FF, 0xFFFFFFFF}},       {"cancel", {0xC8503CFF, 0x70241AFF, 0xFFFFFFFF}},
-        {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}},      {"frame", {0xF6E7C1FF, 0x6E3A1AFF, 0x6E3A1AFF}},
-        {"panel", {0xEBD9B0FF, 0x8C5A32FF, 0x5C3D27FF}},        {"icon", {0x8E6CC8FF, 0x3E2A66FF, 0xFFFFFFFF}},
-        {"background", {0x3F7FB5FF, 0x24507AFF, 0xE8F1FAFF}},   {"logo", {0xF2C14EFF, 0x8A4B12FF, 0x5A2E08FF}},
-        {"track", {0x1B2233FF, 0x0B0F18FF, 0x9FB0C8FF}},        {"fill", {0x74D23AFF, 0x3C7A16FF, 0x12340AFF}},
-        {"glow", {0xFFE9A0FF, 0xFFC94AFF, 0x7A4A00FF}},         {"digits", {0x00000000, 0x00000000, 0xFFD72FFF}},
+        {"button", {0x244E78FF, 0x12304FFF, 0xFFFFFFFF}},       {"cancel", {0x782820FF, 0x481410FF, 0xFFFFFFFF}},
+        {"caption", {0x00000000, 0x00000000, 0xFFF4D8FF}},      {"frame", {0xFCF8F0FF, 0x8C6A4AFF, 0x6E3A1AFF}},
+        {"panel", {0xFAF5ECFF, 0x9C7A58FF, 0x5C3D27FF}},        {"icon", {0x463468FF, 0x241A38FF, 0xFFFFFFFF}},
+        {"background", {0x22344AFF, 0x121E2CFF, 0xE8F1FAFF}},   {"logo", {0x6E5014FF, 0x3E2C08FF, 0xFAE8B4FF}},
+        {"track", {0x1B2233FF, 0x0B0F18FF, 0x9FB0C8FF}},        {"fill", {0x2C6E1EFF, 0x163C0EFF, 0xC8F0B4FF}},
+        {"glow", {0xFFF2C8FF, 0xE8C878FF, 0x7A4A00FF}},         {"digits", {0x00000000, 0x00000000, 0xFFD72FFF}},
         {"digits-green", {0x00000000, 0x00000000, 0x5BFF43FF}}, {"digits-red", {0x00000000, 0x00000000, 0xFF4C42FF}},
         {"rim", {0x00000000, 0xB07A2EFF, 0xFFF4D8FF}},
     };
@@ -39,6 +41,16 @@ bool isImageIdText(const std::string& id)
     return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
     });
+}
+
+// "#RRGGBB" as opaque 0xRRGGBBFF.
+bool parseFill(const std::string& hex, uint32_t* out)
+{
+    if (hex.size() != 7 || hex[0] != '#' ||
+        !std::all_of(hex.begin() + 1, hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    *out = (static_cast<uint32_t>(std::stoul(hex.substr(1), nullptr, 16)) << 8) | 0xFF;
+    return true;
 }
 
 } // namespace
@@ -79,6 +91,11 @@ void Canvas::drawText(const std::string& text, int cx, int cy, int scale, uint32
                     fill(x + col * scale, y + row * scale, scale, scale, color);
         x += 6 * scale;
     }
+}
+
+void Canvas::drawTextAt(const std::string& text, int left, int top, int scale, uint32_t color)
+{
+    drawText(text, left + textWidth(text, scale) / 2, top + 7 * scale / 2, scale, color);
 }
 
 bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* error)
@@ -128,6 +145,14 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
             shipped != entry.MemberEnd() && shipped->value.IsBool() ? shipped->value.GetBool() : shippedByDefault;
         image.kind = text("kind");
         image.label = text("label");
+        const auto fill = entry.FindMember("fill");
+        if (fill != entry.MemberEnd()) {
+            const std::string hex = fill->value.IsString() ? fill->value.GetString() : "";
+            if (!parseFill(hex, &image.fill))
+                return fail(error, "Image " + image.id + ": a fill is \"#RRGGBB\".");
+            if (image.kind == "caption" || image.kind == "rim" || image.kind.rfind("digits", 0) == 0)
+                return fail(error, "Image " + image.id + ": a " + image.kind + " has no fill to replace.");
+        }
         image.width = number("width");
         image.height = number("height");
         const std::string name = image.id.empty() ? "(no id)" : image.id;
@@ -149,11 +174,33 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
     return true;
 }
 
+uint32_t nameShade(uint32_t fill)
+{
+    // A quarter of the way to black on a light fill, to white on a dark one: readable up close,
+    // too faint to compete with the texts the screens lay on the picture.
+    const int r = (fill >> 24) & 0xFF, g = (fill >> 16) & 0xFF, b = (fill >> 8) & 0xFF;
+    const bool light = 299 * r + 587 * g + 114 * b > 1000 * 128;
+    uint32_t out = fill & 0xFF;
+    for (int shift : {24, 16, 8}) {
+        const int c = (fill >> shift) & 0xFF;
+        const int shaded = light ? c - c / 4 : c + (255 - c) / 4;
+        out |= static_cast<uint32_t>(shaded) << shift;
+    }
+    return out;
+}
+
+uint32_t placeholderFill(const PlaceholderImage& image)
+{
+    const auto it = looks().find(image.kind);
+    if (image.kind == "caption" || image.kind == "rim" || image.kind.rfind("digits", 0) == 0 || it == looks().end())
+        return 0;
+    return image.fill ? image.fill : it->second.fill;
+}
+
 Canvas drawPlaceholder(const PlaceholderImage& image)
 {
     const Look& look = looks().at(image.kind);
     Canvas canvas(image.width, image.height);
-    const int rim = std::max(1, std::min(image.width, image.height) / 16);
     const std::string label = image.label.empty() ? image.id : image.label;
     if (image.kind.rfind("digits", 0) == 0) {
         // A glyph strip: the label's symbols side by side, one per cell of equal width.
@@ -168,26 +215,29 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
         }
         return canvas;
     }
-    if (image.kind == "caption") {
-        // Text on transparency with a transparent border, as caption sheets are cut.
-    } else {
+    // A caption is its word on transparency, with a transparent border as caption sheets are cut;
+    // a rim is a frame round a transparent middle.
+    int rim = 0;
+    uint32_t nameColour = look.text;
+    if (image.kind == "rim") {
+        rim = std::max(1, std::min(image.width, image.height) / 16);
         canvas.fill(0, 0, image.width, image.height, look.rim);
-        canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, look.fill);
+        canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, 0);
+        nameColour = (look.rim & 0xFFFFFF00) | 0x80;
+    } else if (image.kind != "caption") {
+        rim = std::max(1, std::min(image.width, image.height) / 16);
+        const uint32_t fill = placeholderFill(image);
+        // A fill of the recipe's own gets a rim of its own shade, half as bright.
+        const uint32_t rimColour = image.fill ? ((fill >> 1) & 0x7F7F7F00) | 0xFF : look.rim;
+        canvas.fill(0, 0, image.width, image.height, rimColour);
+        canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, fill);
+        nameColour = nameShade(fill);
     }
-    if (image.kind == "caption" || image.kind == "icon" || image.kind == "logo") {
-        // The picture is its text: as large as it fits.
-        int scale = 1;
-        while (Canvas::textWidth(label, scale + 1) <= image.width - 4 * rim - 4 && 7 * (scale + 1) <= image.height / 2)
-            ++scale;
-        canvas.drawText(label, image.width / 2, image.height / 2, scale, look.text);
-    } else {
-        // Screens draw over these: the name stays small, in the lower left corner.
-        int scale = std::max(1, std::min(3, image.height / 24));
-        while (scale > 1 && Canvas::textWidth(label, scale) > image.width - 2 * rim - 4)
-            --scale;
-        canvas.drawText(label, rim + 2 + Canvas::textWidth(label, scale) / 2,
-                        image.height - rim - 2 - 7 * scale / 2 - 1, scale, look.text);
-    }
+    // The screens centre their texts on the picture: the name keeps to the top left corner, small,
+    // and a picture without room for it draws none.
+    const int inset = rim + kNameMargin;
+    if (Canvas::textWidth(label, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset)
+        canvas.drawTextAt(label, inset, inset, 1, nameColour);
     return canvas;
 }
 

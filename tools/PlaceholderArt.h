@@ -1,6 +1,7 @@
 #pragma once
 // Placeholder pictures of the development content: a picture of the size the screens expect, a
-// colour per kind and its name drawn on it, so that a screen shows what it loads.
+// colour per kind and its name drawn small and faint in its top left corner, so that a screen shows
+// what it loads while the texts the screens lay over the picture stay readable.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct PlaceholderImage {
     // symbols, drawn one per cell of width / symbol count)
     std::string kind;
     std::string label; // drawn on it; the id when empty
+    uint32_t fill = 0; // 0xRRGGBBAA in place of the kind's fill (0: the kind's)
     std::string folder = "imgs";
     bool shipped = false; // the application package carries it (the start-up screens need it)
 };
@@ -30,15 +32,25 @@ struct Canvas {
     void fill(int x, int y, int w, int h, uint32_t rgba);
     // ASCII in a 5x7 pixel font scaled by `scale`, centred on (cx, cy); other bytes draw as "?".
     void drawText(const std::string& text, int cx, int cy, int scale, uint32_t rgba);
+    // The same with the text's top left corner at (left, top).
+    void drawTextAt(const std::string& text, int left, int top, int scale, uint32_t rgba);
     static int textWidth(const std::string& text, int scale);
 };
 
 bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* error);
 
-// {"shipped": bool, "images":[{"id" or "path", "width", "height", "kind", "label", "shipped"}, ...]}: an
-// image is named by its id (the asset /assets/imgs/<id>.bin) or by its logical path
-// "/assets/<folder>/<id>.bin"; "shipped" of an image overrides the recipe's (default false).
+// {"shipped": bool, "images":[{"id" or "path", "width", "height", "kind", "label", "fill", "shipped"},
+// ...]}: an image is named by its id (the asset /assets/imgs/<id>.bin) or by its logical path
+// "/assets/<folder>/<id>.bin"; "shipped" of an image overrides the recipe's (default false); "fill"
+// ("#RRGGBB") replaces the kind's fill where the texts laid on this picture need another ground
+// (not for kinds without a fill: caption, rim, digit strips).
 bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error);
+
+// The margin between a picture's rim and its name, and the shade of a fill the name is drawn in.
+constexpr int kNameMargin = 2;
+uint32_t nameShade(uint32_t fill);
+// The fill a picture is drawn with: the recipe's, else its kind's (0 for kinds without one).
+uint32_t placeholderFill(const PlaceholderImage& image);
 
 Canvas drawPlaceholder(const PlaceholderImage& image);
 

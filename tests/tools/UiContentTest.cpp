@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -91,7 +92,10 @@ TEST(PlaceholderTool, PicturesHaveTheirSizeAKindColourAndTheirName)
     EXPECT_EQ(button.getWidth(), 120);
     EXPECT_EQ(button.getHeight(), 40);
     const unsigned char* middle = button.getData() + (20 * 120 + 60) * 4;
-    EXPECT_EQ(middle[0], 0x3C); // the button blue
+    const uint32_t blue = placeholderFill(images[0]);
+    EXPECT_EQ(middle[0], blue >> 24); // the button's fill
+    EXPECT_EQ(middle[1], (blue >> 16) & 0xFF);
+    EXPECT_EQ(middle[2], (blue >> 8) & 0xFF);
     EXPECT_EQ(middle[3], 255);
     std::string description;
     ASSERT_TRUE(readTextFile(out.path + "imgs/img1/asset.json", &description, &error));
@@ -117,10 +121,125 @@ TEST(PlaceholderTool, PicturesHaveTheirSizeAKindColourAndTheirName)
         R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "sparkle"}]})",
         R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "icon"}, {"id": "a", "width": 1, "height": 1, "kind": "icon"}]})",
         R"({"pictures": []})",
+        R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "panel", "fill": "204060"}]})",
+        R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "panel", "fill": "#20406"}]})",
+        R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "panel", "fill": "#20406G"}]})",
+        R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "panel", "fill": 2113632}]})",
+        R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "caption", "fill": "#204060"}]})",
+        R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "rim", "fill": "#204060"}]})",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(readImageRecipe(text, &images, &error));
+    }
+}
+
+namespace {
+
+uint32_t pixelOf(const cocos2d::Image& image, int x, int y)
+{
+    const unsigned char* p = image.getData() + (y * image.getWidth() + x) * 4;
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+} // namespace
+
+// The screens centre their texts on these pictures: the name keeps to the top left corner, small
+// and a shade of the fill, and a picture without room for it shows none.
+TEST(PlaceholderTool, TheNameSitsSmallInTheTopLeftCornerAndOnlyWhereItFits)
+{
+    struct Case {
+        const char* recipeEntry;
+        const char* name;          // what is drawn ("" for nothing)
+        uint32_t fill;             // expected fill, 0 for the kind's
+        int rim;                   // rim width in pixels
+    };
+    const Case cases[] = {
+        {R"({"id": "img1", "width": 200, "height": 80, "kind": "panel"})", "img1", 0, 5},
+        {R"({"id": "img2", "width": 300, "height": 120, "kind": "background", "label": "VICTORY"})", "VICTORY", 0, 7},
+        {R"({"id": "img3", "width": 90, "height": 90, "kind": "icon"})", "img3", 0, 5},
+        {R"({"id": "img4", "width": 160, "height": 60, "kind": "frame", "fill": "#2A3550"})", "img4", 0x2A3550FF, 3},
+        {R"({"id": "img5", "width": 120, "height": 50, "kind": "button", "fill": "#E8E0C8", "label": "OK"})", "OK",
+         0xE8E0C8FF, 3},
+        {R"({"id": "img6", "width": 100, "height": 36, "kind": "caption", "label": "SHOP"})", "SHOP", 0, 0},
+        {R"({"id": "img7", "width": 120, "height": 60, "kind": "rim"})", "img7", 0, 3},
+        // Too narrow or too low for the name with its margins: none.
+        {R"({"id": "img8", "width": 24, "height": 80, "kind": "panel"})", "", 0, 1},
+        {R"({"id": "img9", "width": 80, "height": 12, "kind": "track"})", "", 0, 1},
+        {R"({"id": "img10", "width": 8, "height": 8, "kind": "logo"})", "", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recipeEntry);
+        std::vector<PlaceholderImage> images;
+        std::string error;
+        ASSERT_TRUE(readImageRecipe(std::string(R"({"images": [)") + c.recipeEntry + "]}", &images, &error)) << error;
+        ASSERT_EQ(images.size(), 1u);
+        const PlaceholderImage& image = images[0];
+        EXPECT_EQ(image.fill, c.fill);
+        TempDir out;
+        ASSERT_TRUE(writePlaceholder(image, out.path, &error)) << error;
+        cocos2d::Image drawn;
+        ASSERT_TRUE(drawn.initWithImageFile(out.path + "imgs/" + image.id + "/main.png"));
+        ASSERT_EQ(drawn.getWidth(), image.width);
+        ASSERT_EQ(drawn.getHeight(), image.height);
+
+        const uint32_t fill = placeholderFill(image);
+        if (c.fill) {
+            EXPECT_EQ(fill, c.fill);
+        }
+        // Where the name may be: its box at the corner, inside the rim and margin.
+        const int inset = c.rim + kNameMargin;
+        const std::string name = c.name;
+        const int boxRight = inset + Canvas::textWidth(name, 1), boxBottom = inset + 7;
+        int inked = 0, strayInk = 0, inkInTheMiddle = 0;
+        for (int y = c.rim; y < image.height - c.rim; ++y)
+            for (int x = c.rim; x < image.width - c.rim; ++x) {
+                const uint32_t pixel = pixelOf(drawn, x, y);
+                const bool ink = fill ? pixel != fill : (pixel & 0xFF) != 0;
+                const bool inBox = x >= inset && x < boxRight && y >= inset && y < boxBottom;
+                inked += ink && inBox;
+                strayInk += ink && !inBox;
+                inkInTheMiddle += ink && std::abs(x - image.width / 2) < image.width / 4 &&
+                    std::abs(y - image.height / 2) < image.height / 4;
+                if (ink && fill) {
+                    EXPECT_EQ(pixel, nameShade(fill)) << x << "," << y;
+                }
+            }
+        if (name.empty()) {
+            EXPECT_EQ(inked, 0);
+        } else {
+            EXPECT_GT(inked, 3 * static_cast<int>(name.size()));
+        }
+        EXPECT_EQ(strayInk, 0);
+        EXPECT_EQ(inkInTheMiddle, 0);
+        if (fill) {
+            EXPECT_EQ(pixelOf(drawn, image.width / 2, image.height / 2), fill);
+        }
+    }
+}
+
+// The name is a shade of its fill, not a contrast to it: darker on a light fill, lighter on a dark.
+TEST(PlaceholderTool, TheNameIsAFaintShadeOfItsFill)
+{
+    struct Case {
+        uint32_t fill;
+        bool darker;
+    };
+    const Case cases[] = {{0xF0F0F0FF, true}, {0xEBD9B0FF, true}, {0x202830FF, false}, {0x3C5A78FF, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill);
+        const uint32_t shade = nameShade(c.fill);
+        EXPECT_EQ(shade & 0xFF, c.fill & 0xFF);
+        for (int shift : {24, 16, 8}) {
+            const int from = (c.fill >> shift) & 0xFF, to = (shade >> shift) & 0xFF;
+            if (c.darker) {
+                EXPECT_LE(to, from);
+            } else {
+                EXPECT_GE(to, from);
+            }
+            EXPECT_LE(std::abs(to - from), 64);
+        }
+        EXPECT_NE(shade, c.fill);
     }
 }
 
