@@ -46,12 +46,12 @@ TEST_P(PlaceholderWords, ThePictureSaysWhatItStandsFor)
 
 // Activity tabs: each tab picture names its tab by the tab's title.
 INSTANTIATE_TEST_SUITE_P(ActivityTabs, PlaceholderWords,
-                         ::testing::Values(PictureWords{"activity/images.json", "img1275", "img1275 QUA"},
-                                           PictureWords{"activity/images.json", "img1276", "img1276 QUA"},
-                                           PictureWords{"activity/images.json", "img1279", "img1279 DIEM DANH"},
-                                           PictureWords{"activity/images.json", "img1280", "img1280 DIEM DANH"},
-                                           PictureWords{"activity/images.json", "img1299", "img1299 QUA SU KIEN"},
-                                           PictureWords{"activity/images.json", "img1277", "img1277 THAT THIEN LAC"},
+                         ::testing::Values(PictureWords{"activity/images.json", "img1275", "QUA"},
+                                           PictureWords{"activity/images.json", "img1276", "QUA"},
+                                           PictureWords{"activity/images.json", "img1279", "DIEM DANH"},
+                                           PictureWords{"activity/images.json", "img1280", "DIEM DANH"},
+                                           PictureWords{"activity/images.json", "img1299", "QUA SU KIEN"},
+                                           PictureWords{"activity/images.json", "img1277", "THAT THIEN LAC"},
                                            PictureWords{"activity/images.json", "img8424", "PHAN THUONG"}));
 
 // Adventure: a map's stage title picture (img 8369 + map id) is the map's name.
