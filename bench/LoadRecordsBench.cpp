@@ -1,10 +1,12 @@
 // The stand-in under 200 players doing their mixed feature actions for 5 minutes, no kill: the
-// size of the database file and of its write-ahead log, and the requests answered per second,
-// minute by minute. Request records and finished battle rooms are kept per account up to a bound, so
-// the size levels off as the players' collections grow, and the rate of the last minute holds near
-// that of the first (last_over_first). A table of the minutes goes to the output, and the battle
-// rooms left at the end. The run fails when an account does
-// not add up. Run by hand (the smoke run takes a few seconds):
+// size of the database file and of its write-ahead log, the requests answered per second, and the
+// bytes those answers held, minute by minute. Request records and finished battle rooms are kept
+// per account up to a bound, so the size levels off. The rate of requests alone does not hold: a
+// write's answer holds the whole character, and the players' bags fill with the pieces they forge,
+// so the mean answer grows through the run and each request costs the stand-in and its client more.
+// The answers' kilobytes per second are what holds (kb_last_over_first beside last_over_first). A
+// table of the minutes goes to the output, and the battle rooms left at the end. The run fails
+// when an account does not add up. Run by hand (the smoke run takes a few seconds):
 //   taskset -c 2-14 qarn-bench --benchmark_filter=LoadRecords
 #include <benchmark/benchmark.h>
 
@@ -31,25 +33,39 @@ void BM_LoadRecordsFiveMinutesDatabaseSizeAndRatePerMinute(benchmark::State& sta
         state.SkipWithError(run.failure.c_str());
         return;
     }
-    std::printf("%-8s %12s %12s %14s %10s\n", "minute", "answered", "per second", "database MB", "log MB");
+    std::printf("%-8s %12s %12s %12s %12s %14s %10s\n", "minute", "answered", "per second", "KB/answer", "KB/second",
+                "database MB", "log MB");
     double first = 0;
     double last = 0;
+    double firstKb = 0;
+    double lastKb = 0;
     int64_t answeredBefore = 0;
+    int64_t bytesBefore = 0;
     double secondsBefore = 0;
     for (size_t i = 0; i < run.samples.size(); ++i) {
         const qarn::test::load::Sample& sample = run.samples[i];
         const double span = sample.seconds - secondsBefore;
-        const double rate = span > 0 ? static_cast<double>(sample.answered - answeredBefore) / span : 0;
-        std::printf("%-8zu %12lld %12.1f %14.1f %10.1f\n", i + 1,
-                    static_cast<long long>(sample.answered - answeredBefore), rate,
-                    static_cast<double>(sample.databaseBytes) / 1e6, static_cast<double>(sample.logBytes) / 1e6);
-        if (i == 0)
+        const int64_t answered = sample.answered - answeredBefore;
+        const double kb = static_cast<double>(sample.answeredBytes - bytesBefore) / 1e3;
+        const double rate = span > 0 ? static_cast<double>(answered) / span : 0;
+        const double kbRate = span > 0 ? kb / span : 0;
+        const double kbPerAnswer = answered > 0 ? kb / static_cast<double>(answered) : 0;
+        std::printf("%-8zu %12lld %12.1f %12.1f %12.0f %14.1f %10.1f\n", i + 1, static_cast<long long>(answered), rate,
+                    kbPerAnswer, kbRate, static_cast<double>(sample.databaseBytes) / 1e6,
+                    static_cast<double>(sample.logBytes) / 1e6);
+        if (i == 0) {
             first = rate;
+            firstKb = kbRate;
+        }
         last = rate;
+        lastKb = kbRate;
         answeredBefore = sample.answered;
+        bytesBefore = sample.answeredBytes;
         secondsBefore = sample.seconds;
         const std::string minute = std::to_string(i + 1);
         state.counters["per_s_" + minute] = rate;
+        state.counters["kb_per_answer_" + minute] = kbPerAnswer;
+        state.counters["kb_per_s_" + minute] = kbRate;
         state.counters["db_mb_" + minute] = static_cast<double>(sample.databaseBytes) / 1e6;
         state.counters["log_mb_" + minute] = static_cast<double>(sample.logBytes) / 1e6;
     }
@@ -60,6 +76,7 @@ void BM_LoadRecordsFiveMinutesDatabaseSizeAndRatePerMinute(benchmark::State& sta
     state.counters["battle_rooms"] = static_cast<double>(run.battleRooms);
     state.counters["clients"] = options.clients;
     state.counters["last_over_first"] = first > 0 ? last / first : 0;
+    state.counters["kb_last_over_first"] = firstKb > 0 ? lastKb / firstKb : 0;
     state.counters["mismatched"] = run.mismatchedAccounts;
     if (run.mismatchedAccounts > 0)
         state.SkipWithError(("an account does not add up: " + run.firstMismatch).c_str());

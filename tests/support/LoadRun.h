@@ -45,11 +45,12 @@ struct Options {
     std::chrono::milliseconds sampleEvery{0};
 };
 
-// What the run had done by a moment of it: requests answered since the start, and the bytes of the
-// database file and of its write-ahead log then.
+// What the run had done by a moment of it: requests answered since the start, the bytes of their
+// answers' bodies, and the bytes of the database file and of its write-ahead log then.
 struct Sample {
     double seconds = 0;
     int64_t answered = 0;
+    int64_t answeredBytes = 0;
     int64_t databaseBytes = 0;
     int64_t logBytes = 0;
 };
@@ -346,6 +347,7 @@ inline Result run(const Options& options)
 
     std::atomic<bool> ended{false};
     std::atomic<int64_t> answeredSoFar{0};
+    std::atomic<int64_t> answeredBytesSoFar{0};
     std::mutex resultMutex;
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + options.length;
@@ -384,6 +386,7 @@ inline Result run(const Options& options)
                     if (a.curlCode == 0 && a.status != 0) {
                         answered = true;
                         answeredSoFar.fetch_add(1, std::memory_order_relaxed);
+                        answeredBytesSoFar.fetch_add(static_cast<int64_t>(a.body.size()), std::memory_order_relaxed);
                         // The wallet reads its state at the address it acts at.
                         const bool stateAtSameAddress = !request.acts && request.address == info(kind).address;
                         byAddress[request.address + (stateAtSameAddress ? " (state)" : "")].latenciesMs.push_back(ms);
@@ -433,6 +436,7 @@ inline Result run(const Options& options)
             Sample sample;
             sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             sample.answered = answeredSoFar.load(std::memory_order_relaxed);
+            sample.answeredBytes = answeredBytesSoFar.load(std::memory_order_relaxed);
             std::error_code ec;
             const auto bytes = std::filesystem::file_size(dbPath, ec);
             sample.databaseBytes = ec ? 0 : static_cast<int64_t>(bytes);
