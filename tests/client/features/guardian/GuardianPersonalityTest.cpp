@@ -243,9 +243,10 @@ TEST_F(PersonalityPanel, AddTenTimesThenBreakThrough)
 {
     enterWithCharacter();
     setMaturity(40); // opens Lv.1-5
-    for (const auto& [templateId, count] : {std::pair<int32_t, int64_t>{1013, 40}, {1106, 5}})
+    for (const auto& grant : {std::pair<int32_t, int64_t>{1013, 40}, {1106, 5}})
         qarn::test::grantSignedInCharacter(
-            [&](auto& admin, int64_t character) { return admin.grantItems(character, templateId, count); }, *client);
+            [&](auto& admin, int64_t character) { return admin.grantItems(character, grant.first, grant.second); },
+            *client);
     GuardianPersonalityDialog* panel = connect();
     ASSERT_NE(panel, nullptr);
     tapRow(panel, 1);
