@@ -320,7 +320,8 @@ TEST_F(LeaderboardDialogs, NewProfilesBeforeAReplyAndRepliesThatDoNotCount)
         EXPECT_EQ(transport->count("leaderboard.get"), 1u);
         if (dismissFirst) {
             dialog->dismiss(nullptr);
-            server().admin().releaseHeld();
+            // Counted on the way out: the server may not hold it yet.
+            ASSERT_TRUE(pump([&] { return server().admin().releaseHeld("leaderboard.get") > 0; }));
         }
         ASSERT_TRUE(idle());
         harness.step();

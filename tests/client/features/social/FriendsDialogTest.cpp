@@ -135,7 +135,8 @@ TEST_F(FriendsDialogs, TheRefreshWaitsForTheActionInFlightAndTheDialogsThatPause
     dispatchChanged();
     harness.step(0.0f);
     EXPECT_EQ(states(), 3u) << "friends-changed while busy is dropped";
-    server().admin().releaseHeld();
+    // Counted on the way out: the server may not hold it yet.
+    EXPECT_TRUE(pump([&] { return server().admin().releaseHeld("friends.execute") > 0; }));
     settle();
 
     const std::pair<const char*, bool> children[] = {
