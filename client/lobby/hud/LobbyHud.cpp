@@ -554,17 +554,24 @@ void LobbyHud::buildTopRail(const network::CharacterProfile& p, HudBadges::Targe
     }
 }
 
-void LobbyHud::buildMarquee()
+MarqueeBar addMarqueeBar(cocos2d::Node* parent, const HudLayout& layout, const HudTextureLoader& load)
 {
-    const float w = _layout.marqueeWidth();
+    MarqueeBar bar;
+    if (!parent)
+        return bar;
+    const auto sprite = [&load](const char* path) -> cocos2d::Sprite* {
+        cocos2d::Texture2D* t = load ? load(path) : nullptr;
+        return t ? cocos2d::Sprite::createWithTexture(t) : nullptr;
+    };
+    const float w = layout.marqueeWidth();
     auto* marquee = cocos2d::Node::create();
     marquee->setName("lobby-world-announcement");
-    marquee->setPosition(_layout.marqueePosition());
+    marquee->setPosition(layout.marqueePosition());
     marquee->setScale(1.2f);
     marquee->setCascadeOpacityEnabled(true);
     marquee->setVisible(false);
-    _root->addChild(marquee, 100);
-    _marqueeRoot = marquee;
+    parent->addChild(marquee, 100);
+    bar.root = marquee;
 
     if (cocos2d::Sprite* background = sprite("/assets/imgs/img3701.bin")) {
         ui::stretch(background, w, 36.f);
@@ -583,18 +590,27 @@ void LobbyHud::buildMarquee()
         marquee->addChild(light, 7);
     }
     auto* clip = cocos2d::ui::Layout::create();
-    _marqueeClipWidth = std::max(1.f, w - 24.f);
-    clip->setContentSize(cocos2d::Size(_marqueeClipWidth, 36.f));
+    bar.clipWidth = std::max(1.f, w - 24.f);
+    clip->setContentSize(cocos2d::Size(bar.clipWidth, 36.f));
     clip->setAnchorPoint(cocos2d::Vec2::ZERO);
     clip->setPosition(cocos2d::Vec2(-w / 2.f + 12.f, -18.f));
     clip->setClippingEnabled(true);
     marquee->addChild(clip, 2);
-    if ((_marqueeLabel = label("", 20.f, cocos2d::Color4B(225, 67, 48, 255)))) {
-        _marqueeLabel->setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
-        _marqueeLabel->enableBold();
-        _marqueeLabel->setPosition(0.f, 18.f);
-        clip->addChild(_marqueeLabel);
+    if ((bar.label = label("", 20.f, cocos2d::Color4B(225, 67, 48, 255)))) {
+        bar.label->setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
+        bar.label->enableBold();
+        bar.label->setPosition(0.f, 18.f);
+        clip->addChild(bar.label);
     }
+    return bar;
+}
+
+void LobbyHud::buildMarquee()
+{
+    const MarqueeBar bar = addMarqueeBar(_root, _layout, [this](const std::string& path) { return texture(path); });
+    _marqueeRoot = bar.root;
+    _marqueeLabel = bar.label;
+    _marqueeClipWidth = bar.clipWidth;
     if (!_welcomeQueued) {
         _welcomeQueued = true;
         if (_options.queueWorldAnnouncement)

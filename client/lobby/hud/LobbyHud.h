@@ -58,6 +58,16 @@ ProfileChange classifyProfileChange(const network::CharacterProfile& before, con
 cocos2d::DrawNode* createCapsule(float width, float height, const cocos2d::Color4F& fill,
                                  const cocos2d::Color4F& border, float borderWidth);
 
+// The world-announcement bar as the HUD builds it, added to `parent` at the layout's marquee
+// place and hidden until the scroller shows it: its root, the label inside its clipping panel and
+// that panel's width. Pictures that do not load are left out.
+struct MarqueeBar {
+    cocos2d::Node* root = nullptr;
+    cocos2d::Label* label = nullptr;
+    float clipWidth = 0.f;
+};
+MarqueeBar addMarqueeBar(cocos2d::Node* parent, const HudLayout& layout, const HudTextureLoader& load);
+
 class LobbyHud {
 public:
     static constexpr int kZOrder = 20;

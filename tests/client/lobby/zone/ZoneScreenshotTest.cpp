@@ -1,17 +1,20 @@
 // The zone's parts of the lobby drawn offscreen from the development content: two other players
-// with their plates and a title, the marquee mid-scroll, the two-line chat preview and the open
-// social popup, compared at half size with a reference checked by eye.
+// with their plates and a title, the HUD's marquee bar with a line scrolled into it, the two-line
+// chat preview and the open social popup, compared at half size with a reference checked by eye.
 #include "ZoneFixture.h"
 
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
 #include "ReferenceImage.h"
 #include "TestPaths.h"
+#include "lobby/hud/LobbyHud.h"
 #include "lobby/zone/ChatPreview.h"
 #include "lobby/zone/SocialPopup.h"
 #include "lobby/zone/WorldAnnouncements.h"
 #include "testing/OffscreenGL.h"
+#include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
+#include "ui/ViewportLayout.h"
 
 namespace zonetest {
 namespace {
@@ -40,6 +43,9 @@ TEST_F(ZoneTest, ZoneOverlaysMatchTheirReference)
     ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &error)) << error;
     scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(60, 120, 90, 255)), -1);
 
+    // The walk lower on the screen, so that the bar above leaves the plates and the title in view.
+    for (cocos2d::Node* layer : {layers.players, layers.petNameplates, layers.playerNameplates})
+        layer->setPositionY(-100.0f);
     lobby.walk.position = 0.25f;
     join({player(11, 0.2f, R"(,"selectedTitles":[{"id":1,"name":"Vua Săn Bắt"}])"),
           "{\"accountId\":12,\"position\":0.4,\"name\":\"\",\"direction\":-1}"});
@@ -47,14 +53,15 @@ TEST_F(ZoneTest, ZoneOverlaysMatchTheirReference)
         players->frame(0.1f);
     ASSERT_EQ(builtIds(), (std::vector<int64_t>{11, 12}));
 
-    auto* bar = cocos2d::LayerColor::create(cocos2d::Color4B(30, 30, 60, 200), 700, 34);
-    bar->setPosition(250, 590);
-    scene->addChild(bar, 20);
-    cocos2d::Label* text = qarn::ui::createGameLabel("", 22);
-    text->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
-    bar->addChild(text);
+    // The bar as the lobby's HUD builds it, under a root at the HUD's depth.
+    auto* hudRoot = cocos2d::Node::create();
+    scene->addChild(hudRoot, qarn::lobby::LobbyHud::kZOrder);
+    const qarn::lobby::MarqueeBar bar = qarn::lobby::addMarqueeBar(
+        hudRoot, qarn::lobby::HudLayout::forSafeRect(qarn::ui::currentViewport().safe),
+        [](const std::string& path) { return qarn::ui::loadDialogTexture(path, "Lobby"); });
+    ASSERT_NE(bar.label, nullptr);
     WorldAnnouncements marquee;
-    marquee.attach(bar, text, 700);
+    marquee.attach(bar.root, bar.label, bar.clipWidth);
     marquee.enqueue("  Chúc mừng Lan đạt cấp 50 trong Đấu trường!  ", "Lan");
 
     auto* area = cocos2d::LayerColor::create(cocos2d::Color4B(250, 240, 220, 255), 420, 64);
@@ -74,7 +81,8 @@ TEST_F(ZoneTest, ZoneOverlaysMatchTheirReference)
     QuietHud hud;
     SocialPopup popup(scene, hud);
     popup.toggle();
-    harness.advance(1.0f, 0.05f); // the popup settles, the marquee scrolls on
+    // The popup settles and the line, entering from the right, has scrolled wholly into the bar.
+    harness.advance(7.6f, 0.05f);
     rendertest::expectFrameMatchesReference(
         scene, qarn::test::sourceDir() + "/tests/client/lobby/zone/zone-overlays-reference.png",
         qarn::test::binaryDir() + "/zone-overlays-actual.png", true);
