@@ -5,6 +5,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
+#include "2d/CCSprite.h"
 #include "ActivityFixture.h"
 #include "CascadeCheck.h"
 #include "ToastText.h"
@@ -475,6 +476,31 @@ TEST_F(CheckInTest, FocusBringsTheDaysRowIntoTheList)
     for (int32_t number : {0, -3, 29})
         hub->focusCheckInDay(number, true);
     EXPECT_EQ(view->getInnerContainerPosition(), kept);
+}
+
+// The track picture behind the milestone buttons spans them, their captions included.
+TEST_F(CheckInTest, TheMilestoneCaptionsLieOnTheTrack)
+{
+    cocos2d::Sprite* track = nullptr;
+    std::vector<cocos2d::Label*> captions;
+    for (cocos2d::Node* child : hub->contentArea()->getChildren()) {
+        auto* sprite = dynamic_cast<cocos2d::Sprite*>(child);
+        if (sprite && sprite->getPosition().fuzzyEquals(cocos2d::Vec2(65.f, -225.f), 0.01f))
+            track = sprite;
+        auto* label = dynamic_cast<cocos2d::Label*>(child);
+        if (label && label->getString().rfind("Quà lần ", 0) == 0)
+            captions.push_back(label);
+    }
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(captions.size(), 5u);
+    const cocos2d::Rect under = track->getBoundingBox();
+    for (cocos2d::Label* caption : captions) {
+        const cocos2d::Rect box = caption->getBoundingBox();
+        EXPECT_TRUE(under.containsPoint(box.origin) && under.containsPoint(cocos2d::Vec2(box.getMaxX(), box.getMaxY())))
+            << caption->getString() << " at (" << box.origin.x << ", " << box.origin.y << ") " << box.size.width
+            << "x" << box.size.height << " on a track from (" << under.origin.x << ", " << under.origin.y << ") "
+            << under.size.width << "x" << under.size.height;
+    }
 }
 
 TEST_F(CheckInTest, MilestoneTapsOpenTheOverlayOrSayWhyNot)
