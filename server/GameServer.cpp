@@ -81,7 +81,8 @@ struct Services {
         , hub(store, &data.chat, &clock, &gatewayFaults)
         , release(config.releaseVersion)
         , assets(config.contentDir, config.manifestFile, config.minClientVersion, assetFaults)
-        , maxConnections(config.maxConnections > 0 ? config.maxConnections : GameServer::connectionCapFor(descriptorLimit()))
+        , maxConnections(config.maxConnections > 0 ? config.maxConnections
+                                                   : GameServer::connectionCapFor(descriptorLimit()))
     {
         world.pushFrame = [this](int64_t accountId, const std::string& frame) { hub.push(accountId, frame); };
         world.qrAddress = [this](const std::string& code) { return walletQr.addressFor(code); };

@@ -1,5 +1,6 @@
-// The stand-in's HTTP transport as an outside client meets it: socket options of accepted links, the cap on links served at once,
-// bodies that are more than one JSON text, and requests over the size limits.
+// The stand-in's HTTP transport as an outside client meets it: socket options of accepted links,
+// the cap on links served at once, bodies that are more than one JSON text, and requests over the
+// size limits.
 #include "AnswerReading.h"
 #include "GameServer.h"
 #include "StandInServer.h"
