@@ -1,8 +1,10 @@
-// The stand-in under load over loopback: 200 clients, each making 30 purchases with their own
-// request ids, next to the same requests sent to an address whose handler does nothing (same
-// session check, transaction and request-id record). The sides take turns going first, round by
-// round. Counters: requests per second and the median and 99th percentile latency of each side over
-// every round, and the ratio of the two rates.
+// The stand-in under load over loopback TLS, as the client speaks to it: 50, 200 and 400 clients,
+// each making 30 purchases with their own request ids, next to the same requests sent to an address
+// whose handler does nothing (same session check, transaction and request-id record). The sides
+// take turns going first, round by round. Counters: requests per second and the median and 99th
+// percentile latency of each side over every round, the ratio of the two rates, and the requests
+// that failed (a link refused or closed counts). The clients run in this process, on the same
+// cores as the stand-in: pin it (taskset) and read the figures for that many cores.
 #include <benchmark/benchmark.h>
 
 #include "Smoke.h"
@@ -24,7 +26,6 @@
 
 namespace {
 
-const int kClients = qarn::bench::workCount(200, 8);
 const int kRequests = qarn::bench::workCount(30, 2);
 
 // One side's requests over every round.
@@ -46,18 +47,18 @@ struct Figures {
 struct Rig {
     std::unique_ptr<qarn::test::StandInServer> server;
     std::vector<qarn::test::Player> players;
+    int clients;
 
-    Rig()
+    explicit Rig(int clients)
+        : clients(clients)
     {
-        qarn::test::StandInServer::Options options;
-        options.tls = false;
-        server = std::make_unique<qarn::test::StandInServer>(options);
+        server = std::make_unique<qarn::test::StandInServer>();
         if (!server->start())
             return;
         server->server().gateway().addAddress({"bench.empty", qarn::server::Access::Character,
                                                qarn::server::Mode::Write,
                                                [](qarn::server::Call&, qarn::server::Answer&) {}});
-        for (int c = 0; c < kClients; ++c) {
+        for (int c = 0; c < clients; ++c) {
             qarn::test::GatewayConnection connection(server->baseUrl());
             players.push_back(qarn::test::enterWithCharacter(connection, "bench" + std::to_string(c)));
         }
@@ -73,10 +74,10 @@ struct Rig {
         std::mutex mutex;
         std::vector<double>& latencies = figures.latencies;
         std::atomic<int> failures{0};
-        std::vector<std::thread> clients;
+        std::vector<std::thread> threads;
         const auto start = std::chrono::steady_clock::now();
-        for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back([&, c] {
+        for (int c = 0; c < clients; ++c) {
+            threads.emplace_back([&, c] {
                 qarn::test::GatewayConnection connection(server->baseUrl());
                 connection.setToken(players[static_cast<size_t>(c)].token);
                 std::vector<double> own;
@@ -96,7 +97,7 @@ struct Rig {
                 latencies.insert(latencies.end(), own.begin(), own.end());
             });
         }
-        for (auto& t : clients)
+        for (auto& t : threads)
             t.join();
         figures.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         figures.failures += failures.load();
@@ -105,12 +106,13 @@ struct Rig {
 
 void BM_StandInPurchasesNextToAnEmptyHandler(benchmark::State& state)
 {
-    Rig rig;
+    const int clients = static_cast<int>(state.range(0));
+    Rig rig(clients);
     const auto entered = std::count_if(rig.players.begin(), rig.players.end(),
                                        [](const qarn::test::Player& p) { return p.accountId > 0; });
-    if (entered != kClients) {
+    if (entered != clients) {
         const std::string error = "the stand-in did not start, or only " + std::to_string(entered) + " of " +
-            std::to_string(kClients) + " players entered it";
+            std::to_string(clients) + " players entered it";
         state.SkipWithError(error.c_str());
         return;
     }
@@ -127,8 +129,10 @@ void BM_StandInPurchasesNextToAnEmptyHandler(benchmark::State& state)
             rig.run("shop.purchase", round, purchase);
         }
     }
+    state.counters["clients"] = clients;
+    state.counters["failed"] = purchase.failures + empty.failures;
     if (purchase.failures + empty.failures > 0)
-        state.SkipWithError("requests failed");
+        state.SkipWithError(("requests failed: " + std::to_string(purchase.failures + empty.failures)).c_str());
     state.counters["purchase_per_s"] = purchase.perSecond();
     state.counters["purchase_p50_ms"] = purchase.percentile(50);
     state.counters["purchase_p99_ms"] = purchase.percentile(99);
@@ -138,6 +142,14 @@ void BM_StandInPurchasesNextToAnEmptyHandler(benchmark::State& state)
     state.counters["empty_over_purchase"] = purchase.perSecond() > 0 ? empty.perSecond() / purchase.perSecond() : 0;
     state.counters["requests_each_side"] = static_cast<double>(purchase.latencies.size());
 }
-BENCHMARK(BM_StandInPurchasesNextToAnEmptyHandler)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(2));
+BENCHMARK(BM_StandInPurchasesNextToAnEmptyHandler)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qarn::bench::iterations(2))
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        if (qarn::bench::smokeRun())
+            b->Arg(8);
+        else
+            b->Arg(50)->Arg(200)->Arg(400);
+    });
 
 } // namespace

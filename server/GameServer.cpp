@@ -33,12 +33,15 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <limits>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -58,6 +61,15 @@ using namespace std::chrono_literals;
 constexpr const char* kLobbyPath = "/ws/lobby";
 constexpr size_t kMaxQueuedFrames = 1024;
 
+// The soft limit of open descriptors; RLIM_INFINITY when there is none.
+uint64_t descriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024; // the usual default
+    return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<uint64_t>::max() : uint64_t(limit.rlim_cur);
+}
+
 struct Services {
     Services(const ServerConfig& config, gamedata::GameData gameData)
         : data(std::move(gameData))
@@ -69,7 +81,8 @@ struct Services {
         , hub(store, &data.chat, &clock, &gatewayFaults)
         , release(config.releaseVersion)
         , assets(config.contentDir, config.manifestFile, config.minClientVersion, assetFaults)
-        , maxConnections(config.maxConnections)
+        , maxConnections(config.maxConnections > 0 ? config.maxConnections
+                                                   : GameServer::connectionCapFor(descriptorLimit()))
     {
         world.pushFrame = [this](int64_t accountId, const std::string& frame) { hub.push(accountId, frame); };
         world.qrAddress = [this](const std::string& code) { return walletQr.addressFor(code); };
@@ -906,6 +919,24 @@ void GameServer::stop()
 }
 
 bool GameServer::running() const { return _impl != nullptr; }
+
+size_t GameServer::maxConnections() const
+{
+    if (_impl)
+        return _impl->services->maxConnections;
+    return _config.maxConnections > 0 ? _config.maxConnections : connectionCapFor(serving::descriptorLimit());
+}
+
+size_t GameServer::connectionCapFor(uint64_t descriptorLimit)
+{
+    // Without a limit, what a process of this kind can sensibly serve.
+    constexpr uint64_t kCeiling = uint64_t(1) << 20;
+    const uint64_t limit = std::min(descriptorLimit, kCeiling + kReservedDescriptors);
+    // A tiny limit still serves a link: half of it, the rest kept for the files.
+    if (limit <= 2 * kReservedDescriptors)
+        return static_cast<size_t>(std::max<uint64_t>(1, limit / 2));
+    return static_cast<size_t>(limit - kReservedDescriptors);
+}
 
 uint16_t GameServer::port() const { return _impl ? _impl->port : 0; }
 

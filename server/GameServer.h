@@ -35,7 +35,9 @@ struct ServerConfig {
     unsigned hashThreads = 2; // password hashing
     uint64_t seed = 1; // server seed of the random outcomes; the admin endpoint can change it
     std::string adminToken; // empty: a fresh random one, written to <dataDir>/admin-token
-    size_t maxConnections = 256;
+    // Links served at once (HTTP and WebSocket); a link past them is closed on arrival. 0: as
+    // many as the descriptor limit holds, see GameServer::connectionCapFor.
+    size_t maxConnections = 0;
     // One line per gateway request (address, status, code when refused, account, milliseconds)
     // goes here; nullptr: none.
     std::FILE* requestLog = stderr;
@@ -61,6 +63,12 @@ public:
     const std::string& adminToken() const;
     std::string adminTokenPath() const;
     const ServerConfig& config() const { return _config; }
+    // The links served at once: the setting, or what the descriptor limit holds when it is 0.
+    size_t maxConnections() const;
+    // What a descriptor limit (RLIMIT_NOFILE's soft limit) holds in links, the descriptors the
+    // database, the logs and the served files take set aside.
+    static size_t connectionCapFor(uint64_t descriptorLimit);
+    static constexpr uint64_t kReservedDescriptors = 64;
 
     // Valid while running.
     AdminControl& admin();

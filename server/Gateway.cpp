@@ -113,8 +113,13 @@ std::string fingerprintOf(const std::string& address, const JsonValue& payload)
 {
     rapidjson::Document copy;
     copy.CopyFrom(payload, copy.GetAllocator());
-    if (copy.IsObject())
-        copy.RemoveMember("accessToken");
+    // Erased in place: removing would move the last member into its slot, and the same request
+    // with its token left out would read as another.
+    if (copy.IsObject()) {
+        const auto token = copy.FindMember("accessToken");
+        if (token != copy.MemberEnd())
+            copy.EraseMember(token);
+    }
     return crypto::sha256Hex(address + "\n" + json::write(copy));
 }
 
@@ -433,7 +438,8 @@ void Gateway::execute(const std::shared_ptr<Pending>& pending)
         Notices notices;
         HttpReply reply;
         try {
-            reply = _database.read([&](db::Transaction& tx) { return apply(tx, *pending, *spec, notices); });
+            const RequestKey key = keyOf(*pending, *spec);
+            reply = _database.read([&](db::Transaction& tx) { return apply(tx, *pending, *spec, key, notices); });
         } catch (...) {
             reply = failureReply(pending->address, std::current_exception());
         }
@@ -449,9 +455,10 @@ void Gateway::execute(const std::shared_ptr<Pending>& pending)
     };
     auto outcome = std::make_shared<Outcome>();
     try {
+        auto key = std::make_shared<const RequestKey>(keyOf(*pending, *spec));
         _database.submitWrite(
-            [this, pending, spec, outcome](db::Transaction& tx) {
-                outcome->reply = apply(tx, *pending, *spec, outcome->notices, &outcome->deferred);
+            [this, pending, spec, key, outcome](db::Transaction& tx) {
+                outcome->reply = apply(tx, *pending, *spec, *key, outcome->notices, &outcome->deferred);
                 if (outcome->deferred)
                     outcome->made.push_back(outcome->deferred);
             },
@@ -489,8 +496,22 @@ HttpReply Gateway::failureReply(const std::string& address, std::exception_ptr e
     return HttpReply::error(500, "SERVER_ERROR");
 }
 
-HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, Notices& notices,
-                         std::shared_ptr<Deferred>* deferred)
+Gateway::RequestKey Gateway::keyOf(const Pending& pending, const AddressSpec& spec)
+{
+    RequestKey key;
+    try {
+        key.requestId = requestIdOf(pending.payload);
+    } catch (const Refusal& refusal) {
+        key.refused = HttpReply::json(refusal.status(), refusal.body());
+        return key;
+    }
+    if (spec.mode == Mode::Write && spec.recordsRequestIds && !key.requestId.empty())
+        key.fingerprint = fingerprintOf(pending.address, pending.payload);
+    return key;
+}
+
+HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, const RequestKey& key,
+                         Notices& notices, std::shared_ptr<Deferred>* deferred)
 {
     notices.clear();
     if (deferred)
@@ -513,14 +534,10 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
     if (spec.access == Access::Character && characterId <= 0)
         return HttpReply::error(404, "CHARACTER_NOT_FOUND");
 
-    const bool recorded = spec.mode == Mode::Write && spec.recordsRequestIds;
-    std::string requestId;
-    try {
-        requestId = requestIdOf(payload);
-    } catch (const Refusal& refusal) {
-        return HttpReply::json(refusal.status(), refusal.body());
-    }
-    const std::string fingerprint = recorded && !requestId.empty() ? fingerprintOf(pending.address, payload) : "";
+    if (key.refused)
+        return *key.refused;
+    const std::string& requestId = key.requestId;
+    const std::string& fingerprint = key.fingerprint;
     if (!fingerprint.empty()) {
         // A repeat of a write earlier in this group, whose record goes in at the group's end.
         const auto earlier = _deferred.find(std::make_pair(accountId, requestId));

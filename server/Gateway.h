@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,14 @@ private:
     };
 
     using Notices = std::vector<std::pair<int64_t, std::string>>;
+    // The request's id and, for a recorded write, its fingerprint: read from the payload alone, so
+    // off the writer thread, before the request takes its turn.
+    struct RequestKey {
+        std::string requestId;
+        std::string fingerprint; // empty: not recorded
+        std::optional<HttpReply> refused; // an id that is not a short string
+    };
+    static RequestKey keyOf(const Pending& pending, const AddressSpec& spec);
 
     void execute(const std::shared_ptr<Pending>& pending);
     void registerAccount(const std::shared_ptr<Pending>& pending);
@@ -78,8 +87,8 @@ private:
     // The request's work in its transaction; the realtime notices it made go to `notices`. Given
     // `deferred` (a grouped write), an answer the handler made is written to text off the writer
     // thread: the reply then has no body yet, and `finishDeferred` completes it.
-    HttpReply apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, Notices& notices,
-                    std::shared_ptr<Deferred>* deferred = nullptr);
+    HttpReply apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, const RequestKey& key,
+                    Notices& notices, std::shared_ptr<Deferred>* deferred = nullptr);
     // The deferred answer's text into `reply`, and its record under its request id, before the
     // group commits.
     void finishDeferred(db::Transaction& tx, const Deferred& deferred, HttpReply& reply);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <string>
 
 namespace {
@@ -38,6 +39,8 @@ const Flag kFlags[] = {
     {"--threads", "N", "network threads, 1..64 (default 2)"},
     {"--workers", "N", "gateway request threads, 1..64 (default 4)"},
     {"--hash-threads", "N", "password hashing threads, 1..64 (default 2)"},
+    {"--max-connections", "N",
+     "links served at once, 1..1000000 (default: the open-file limit, raised to its hard limit, less 64)"},
     {"--seed", "N", "server seed of the random game outcomes (default 1)"},
     {"--quiet", nullptr,
      "no line per gateway request on stderr (by default: address, status, the code of a refusal, account, ms)"},
@@ -150,6 +153,10 @@ int main(int argc, char** argv)
         } else if (arg == "--hash-threads") {
             if (!unsignedArg("--hash-threads", 64, config.hashThreads))
                 return usage("--hash-threads takes 1..64");
+        } else if (arg == "--max-connections") {
+            if (!numberArg(argv[++i], 1, 1000000, number))
+                return usage("--max-connections takes 1..1000000");
+            config.maxConnections = static_cast<size_t>(number);
         } else if (arg == "--seed") {
             char* end = nullptr;
             const unsigned long long seed = std::strtoull(argv[++i], &end, 10);
@@ -194,6 +201,12 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr); // the worker threads inherit the mask
 
+    // Every link is a descriptor: take what the hard limit allows before the cap is derived.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     qarn::server::GameServer server(config);
     std::string error;
     if (!server.start(&error)) {

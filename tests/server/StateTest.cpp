@@ -88,6 +88,45 @@ TEST_F(StateTest, ARequestIdAppliesOnceAndEveryRetryGetsTheSameAnswer)
     EXPECT_EQ(coins(), before - 4500);
 }
 
+// A retry is known by its address and payload alone: the session that sends it and where its token
+// goes do not matter, and a retry answers the first answer's bytes.
+TEST_F(StateTest, ARetryFromAnotherSessionOrWithItsTokenElsewhereGetsTheSameBytes)
+{
+    const int64_t before = coins();
+    const GatewayAnswer first = purchase(103, 1, kId);
+    ASSERT_EQ(first.status, 200) << first.body;
+    GatewayConnection again(server.baseUrl());
+    const GatewayAnswer login = again.call("auth.login", "{\"username\":\"mai_\",\"password\":\"secret1\"}");
+    ASSERT_EQ(login.status, 200) << login.body;
+    rapidjson::Document session;
+    session.Parse(login.body.c_str());
+    ASSERT_TRUE(session.IsObject() && session.HasMember("accessToken"));
+    const std::string newToken = session["accessToken"].GetString();
+    ASSERT_NE(newToken, player.token);
+    const std::string bare = "{\"accountId\":" + std::to_string(player.accountId) +
+        ",\"shopCode\":\"lobby\",\"shopItemId\":103,\"quantity\":1,\"requestId\":\"" + kId + "\"}";
+    const std::string withNewToken = "{\"accountId\":" + std::to_string(player.accountId) + ",\"accessToken\":\"" +
+        newToken + "\",\"shopCode\":\"lobby\",\"shopItemId\":103,\"quantity\":1,\"requestId\":\"" + kId + "\"}";
+    const struct {
+        const char* what;
+        std::string headerToken;
+        std::string payload;
+    } retries[] = {
+        {"the first session, token in the header only", player.token, bare},
+        {"a new session, token in the header only", newToken, bare},
+        {"a new session, token in the payload only", "", withNewToken},
+        {"a new session, token in both", newToken, withNewToken},
+    };
+    for (const auto& retry : retries) {
+        GatewayConnection own(server.baseUrl());
+        own.setToken(retry.headerToken);
+        const GatewayAnswer answer = own.call("shop.purchase", retry.payload);
+        EXPECT_EQ(answer.status, 200) << retry.what;
+        EXPECT_EQ(answer.body, first.body) << retry.what;
+    }
+    EXPECT_EQ(coins(), before - 1500);
+}
+
 TEST_F(StateTest, ConcurrentDuplicatesApplyOnceAndAnswerAlike)
 {
     const int64_t before = coins();

@@ -55,6 +55,7 @@ bool StandInServer::start(std::string* error)
     config.threads = _options.threads;
     config.workerThreads = _options.workerThreads;
     config.seed = _options.seed;
+    config.maxConnections = _options.maxConnections;
     config.requestLog = _options.requestLog;
     auto server = std::make_unique<qarn::server::GameServer>(config);
     if (!server->start(error))

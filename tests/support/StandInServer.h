@@ -33,6 +33,7 @@ public:
         unsigned threads = 2;
         unsigned workerThreads = 4;
         uint64_t seed = 1;
+        size_t maxConnections = 0; // 0: what the descriptor limit holds
         // The line per gateway request: none unless a test reads them.
         std::FILE* requestLog = nullptr;
     };
