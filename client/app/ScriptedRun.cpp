@@ -102,34 +102,36 @@
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/RewardNotification.h"
 #include "ui/UITextField.h"
+#include "walk/Leg.h"
+#include "walk/Run.h"
 
 namespace vi = qarn::localization::vi;
 
 namespace qarn::app {
 
+using walk::currentScene;
+using walk::kChallengeStep;
+using walk::kSettle;
+using walk::secondsSince;
+using walk::settled;
+using walk::tapCentreThroughWindow;
+using walk::tapNamed;
+using walk::tapThroughWindow;
+using walk::textHolding;
+using walk::Touch;
+using walk::touchThroughWindow;
+
 namespace {
 
-struct Script {
-    bool active = false;
-    std::string dir;
-    std::string result;
-    double limitSeconds = 120;
-    std::chrono::steady_clock::time_point start;
+struct Script : walk::Run {
     std::chrono::steady_clock::time_point splashSeen;
     bool splashTimed = false;
     bool splashShot = false;
     bool downloadShot = false;
     bool handOver = false;
-    bool ending = false;
     // The walk past the home scene: an account to register, log in with and create a character for.
     std::string walkAccount;
     std::string walkCharacter; // the walk's own, not one of the creation screen's random names
-    // The stand-in's admin endpoint, where a leg asks for what it needs (a level, a settled top-up);
-    // no token: the walk waits for a test or an operator to grant it.
-    std::string adminUrl; // empty: the game's server
-    std::string adminToken;
-    std::vector<std::string> asked; // each request sent to it, once
-    std::vector<std::string> waitsLogged; // each need the walk said it waits for, once
     enum class Walk { Home, Registering, LoggingIn, Creating, Loading, Lobby } walk = Walk::Home;
     bool loadingShot = false;
     bool lobbyReached = false;
@@ -166,11 +168,6 @@ struct Script {
     // the stage's dialog from its node and the attack; after the battle the stage dialog closed.
     enum class Adventure { None, Opened, Map, Chest, Claim, Stage, Attack, Back, Refreshed };
     Adventure adventure = Adventure::None;
-    // From the lobby (QARN_SCRIPTED_RUN_PET_HANDBOOK=1): the handbook, its fire tab, a card's preview.
-    bool petHandbook = false;
-    enum class Handbook { None, Opened, Tab, Shot, Preview, PreviewShot } handbook = Handbook::None;
-    // No step before this time, so that opening and closing animations end first.
-    std::chrono::steady_clock::time_point waitUntil;
     bool registerSent = false;
     bool registerShot = false;
     bool createPending = false;
@@ -179,13 +176,11 @@ struct Script {
     std::shared_ptr<battle::SliceGameState> sliceGame;
     std::optional<cocos2d::Vec2> strokeEnd;
     bool minigameShot = false;
-    std::string pendingShot; // written after the next frame is drawn
     // From the lobby (QARN_SCRIPTED_RUN_ARENA_BATTLE=1): once the character has the arena's level,
     // the arena from the launcher, the first opponent challenged and the fight confirmed through the
     // window, the battle as above, and the arena again with its new state.
     bool arenaBattle = false;
     enum class Arena { None, Opened, Challenged, Fighting, Back } arena = Arena::None;
-    bool profileRefreshing = false;
     int32_t arenaRankBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_MONUMENT=1): at the arena's level, the first place's monument
     // tapped through the window, its leader shown, a chest claimed and its rewards announced, then
@@ -195,11 +190,6 @@ struct Script {
     Monument monumentStep = Monument::None;
     bool monumentWaitLogged = false;
     bool monumentRewardShot = false;
-    // From the lobby (QARN_SCRIPTED_RUN_GUARDIAN=1): once the character has the guardian's level,
-    // the guardian from its launcher, one orb upgraded through the window, the maturity risen.
-    bool guardian = false;
-    enum class Guardian { None, Opened, Upgrading, Shot } guardianStep = Guardian::None;
-    std::string maturityBefore;
     // From the lobby (QARN_SCRIPTED_RUN_CHALLENGES=1): at the trial tower's level, the challenges hub
     // from its HUD slot, the treasure hunt from its card, one treasure composed and revealed, the
     // hunt closed, then the trial tower from its card showing its floor.
@@ -276,10 +266,6 @@ struct Script {
     bool treasureWalk = false;
     enum class Treasure { None, Open, Tab, Piece, Button, Auto, Send, Wait, Shot, Done } treasure = Treasure::None;
     int32_t treasureLevelBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_LEADERBOARD=1): the leaderboard with the stand-in's boards,
-    // its pet tab, and the first pet row's card.
-    bool leaderboard = false;
-    enum class Board { None, Opened, PetTab, Shot, Card, CardShot } board = Board::None;
     // From the lobby (QARN_SCRIPTED_RUN_CLAN=1): at the clan's level, its HUD slot tapped, apply on
     // the list's first row, the home screen's technology tile, and the back key closing it.
     bool clan = false;
@@ -341,53 +327,47 @@ struct Script {
     // ("quest.png").
     bool questWalk = false;
     enum class Quest { None, Opened, Reward, Claim, Claimed } quest = Quest::None;
-    // QARN_SCRIPTED_RUN_EVERY_FEATURE=1: the feature walks above one after another from one lobby,
-    // each closed back to the lobby before the next; QARN_SCRIPTED_RUN_FEATURES names them (a comma
-    // list of walk results; empty: every one of them).
-    bool everyFeature = false;
-    std::vector<std::string> legs;
-    size_t legIndex = 0;
-    enum class Leg { Idle, Running, Closing } leg = Leg::Idle;
-    std::chrono::steady_clock::time_point legStart, legActed;
-    int closeAttempts = 0;
+    bool startOwnLeg(const std::string& name) override;
+    void endOwnLeg(const std::string& name) override;
+    std::vector<std::pair<int, std::string>> ownLegs() const override;
+    void shotWritten(const std::string& name) override;
 };
 
-// The walks the every-feature run chains, by the result each ends with, and the switch that runs it.
+// The walks of this file the every-feature run chains, by the result each ends with, the switch
+// that runs it and its place in the run's default order (among the registered legs').
 struct FeatureLeg {
     const char* name;
     bool Script::*flag;
+    int rank;
 };
 
 constexpr FeatureLeg kFeatureLegs[] = {
-    {"pet-handbook", &Script::petHandbook},
-    {"ball-machine", &Script::ballMachine},
-    {"pet-formation", &Script::petFormation},
-    {"pet-screen", &Script::petScreen},
-    {"duck-incubator", &Script::duckIncubator},
-    {"shop", &Script::shop},
-    {"activities", &Script::activitiesWalk},
-    {"guardian", &Script::guardian},
-    {"bag-use", &Script::bagUse},
-    {"enchant", &Script::enchantUse},
-    {"pet-fates", &Script::petFates},
-    {"pet-upgrade", &Script::petUpgrade},
-    {"equipment-upgrade", &Script::equipmentUpgrade},
-    {"equipment-forge", &Script::forgeWalk},
-    {"treasure", &Script::treasureWalk},
-    {"challenges", &Script::challengesWalk},
-    {"treasure-robbery", &Script::robberyWalk},
-    {"trial-tower", &Script::towerWalk},
-    {"leaderboard", &Script::leaderboard},
-    {"clan", &Script::clan},
-    {"alchemy", &Script::alchemyWalk},
-    {"quest", &Script::questWalk},
-    {"wallet", &Script::wallet},
-    {"topup", &Script::topUp},
-    {"friends", &Script::friendsWalk},
-    {"chat-mail", &Script::chatMail},
-    {"adventure-battle", &Script::adventureBattle},
-    {"arena-battle", &Script::arenaBattle},
-    {"monument", &Script::monument},
+    {"ball-machine", &Script::ballMachine, 20},
+    {"pet-formation", &Script::petFormation, 30},
+    {"pet-screen", &Script::petScreen, 40},
+    {"duck-incubator", &Script::duckIncubator, 50},
+    {"shop", &Script::shop, 60},
+    {"activities", &Script::activitiesWalk, 70},
+    {"bag-use", &Script::bagUse, 90},
+    {"enchant", &Script::enchantUse, 100},
+    {"pet-fates", &Script::petFates, 110},
+    {"pet-upgrade", &Script::petUpgrade, 120},
+    {"equipment-upgrade", &Script::equipmentUpgrade, 130},
+    {"equipment-forge", &Script::forgeWalk, 140},
+    {"treasure", &Script::treasureWalk, 150},
+    {"challenges", &Script::challengesWalk, 160},
+    {"treasure-robbery", &Script::robberyWalk, 170},
+    {"trial-tower", &Script::towerWalk, 180},
+    {"clan", &Script::clan, 200},
+    {"alchemy", &Script::alchemyWalk, 210},
+    {"quest", &Script::questWalk, 220},
+    {"wallet", &Script::wallet, 230},
+    {"topup", &Script::topUp, 240},
+    {"friends", &Script::friendsWalk, 250},
+    {"chat-mail", &Script::chatMail, 260},
+    {"adventure-battle", &Script::adventureBattle, 270},
+    {"arena-battle", &Script::arenaBattle, 280},
+    {"monument", &Script::monument, 290},
 };
 
 const FeatureLeg* findFeatureLeg(const std::string& name)
@@ -398,9 +378,34 @@ const FeatureLeg* findFeatureLeg(const std::string& name)
     return nullptr;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point from)
+bool Script::startOwnLeg(const std::string& name)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    const FeatureLeg* leg = findFeatureLeg(name);
+    if (!leg) {
+        stopAtDialog("no feature walk is named \"" + name + "\"");
+        return false;
+    }
+    if (leg->flag == &Script::friendsWalk && friendTarget <= 0) {
+        stopAtDialog("the friends walk needs QARN_SCRIPTED_RUN_FRIENDS, the character to ask");
+        return false;
+    }
+    // The lobby walk's later steps, each begun here on its own.
+    if (leg->flag == &Script::bagUse)
+        bag = Bag::Open;
+    if (leg->flag == &Script::enchantUse)
+        enchant = Enchant::Open;
+    this->*(leg->flag) = true;
+    return true;
+}
+
+void Script::endOwnLeg(const std::string& name) { this->*(findFeatureLeg(name)->flag) = false; }
+
+std::vector<std::pair<int, std::string>> Script::ownLegs() const
+{
+    std::vector<std::pair<int, std::string>> legs;
+    for (const FeatureLeg& leg : kFeatureLegs)
+        legs.emplace_back(leg.rank, leg.name);
+    return legs;
 }
 
 Script& script()
@@ -409,109 +414,9 @@ Script& script()
     return s_script;
 }
 
-cocos2d::Scene* currentScene()
-{
-    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-    if (auto* transition = dynamic_cast<cocos2d::TransitionScene*>(scene))
-        return transition->getInScene();
-    return scene;
-}
+void finish(const std::string& result) { script().finish(result); }
 
-// In the every-feature run, the end of the walk under way: its feature opened and acted; the
-// run goes on with closing it.
-bool finishLeg(Script& s, const std::string& result)
-{
-    if (!s.everyFeature || s.leg != Script::Leg::Running || s.legIndex >= s.legs.size() ||
-        result != s.legs[s.legIndex])
-        return false;
-    s.*(findFeatureLeg(result)->flag) = false;
-    s.leg = Script::Leg::Closing;
-    s.legActed = std::chrono::steady_clock::now();
-    s.closeAttempts = 0;
-    cocos2d::log("Every feature: %s opened and acted in %.1f s", result.c_str(), secondsSince(s.legStart));
-    return true;
-}
-
-void finish(const std::string& result)
-{
-    Script& s = script();
-    if (s.ending || finishLeg(s, result))
-        return;
-    s.ending = true;
-    s.result = result;
-    std::ofstream(s.dir + "/result.txt") << result << "\n";
-    cocos2d::log("Scripted run finished: %s", result.c_str());
-    cocos2d::Director::getInstance()->end();
-}
-
-constexpr std::chrono::milliseconds kSettle(1000);
-
-bool settled() { return !dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getRunningScene()); }
-
-// On a loaded machine what a step looks for can come some frames late: the same miss, looked for
-// again within a few seconds, stops the run only once it has lasted kMissGrace.
-constexpr std::chrono::seconds kMissGrace(10);
-constexpr std::chrono::seconds kMissForgotten(3);
-
-void stopAtDialog(const std::string& text)
-{
-    static std::string missed;
-    static std::chrono::steady_clock::time_point since, last;
-    const auto now = std::chrono::steady_clock::now();
-    if (text != missed || now - last > kMissForgotten) {
-        missed = text;
-        since = now;
-    }
-    last = now;
-    if (now - since < kMissGrace)
-        return;
-    cocos2d::log("Scripted run stopped at a dialog: %s", text.c_str());
-    finish("dialog");
-}
-
-enum class Touch { Began, Moved, Ended };
-
-// One touch event through the window at a point of the design space.
-void touchThroughWindow(Touch phase, const cocos2d::Vec2& point)
-{
-    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
-    const cocos2d::Rect& vp = view->getViewPortRect();
-    const float height = cocos2d::Director::getInstance()->getWinSize().height;
-    float x = vp.origin.x + point.x * view->getScaleX();
-    float y = vp.origin.y + (height - point.y) * view->getScaleY();
-    intptr_t id = 0;
-    if (phase == Touch::Began)
-        view->handleTouchesBegin(1, &id, &x, &y);
-    else if (phase == Touch::Moved)
-        view->handleTouchesMove(1, &id, &x, &y);
-    else
-        view->handleTouchesEnd(1, &id, &x, &y);
-}
-
-void tapThroughWindow(const cocos2d::Vec2& point)
-{
-    touchThroughWindow(Touch::Began, point);
-    touchThroughWindow(Touch::Ended, point);
-}
-
-void tapCentreThroughWindow(cocos2d::Node* node)
-{
-    const cocos2d::Size size = node->getContentSize();
-    tapThroughWindow(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
-}
-
-// The label of a node tree whose text holds `part`, or empty.
-std::string textHolding(cocos2d::Node* root, const std::string& part)
-{
-    if (!root)
-        return {};
-    if (auto* label = dynamic_cast<cocos2d::Label*>(root); label && label->getString().find(part) != std::string::npos)
-        return label->getString();
-    for (cocos2d::Node* child : root->getChildren())
-        if (std::string found = textHolding(child, part); !found.empty())
-            return found;
-    return {};
-}
+void stopAtDialog(const std::string& text) { script().stopAtDialog(text); }
 
 // The stamina pill's plus tapped through the window, then the prompt's diamond purchase; done once
 // the prompt shows the new day count.
@@ -794,15 +699,6 @@ bool playSliceGame(Script& s, battle::BattleScene* scene)
     return true;
 }
 
-// A node's centre, tapped through the window; false when there is no such node.
-bool tapNamed(cocos2d::Node* root, const std::string& name)
-{
-    cocos2d::Node* node = cocos2d::utils::findChild(root, name);
-    if (node)
-        tapCentreThroughWindow(node);
-    return node != nullptr;
-}
-
 // The bag's steps: its HUD button tapped, the stamina potion's slot, its use button and the quantity
 // dialog's confirmation, each through the window; done once the gain's toast shows and the bag
 // holds one potion less ("inventory.png").
@@ -1034,7 +930,6 @@ void walkEnchant(Script& s, LobbyScene* lobby)
     }
 }
 
-bool reachItems(Script& s, LobbyScene* lobby, int32_t templateId, int64_t count);
 
 // The treasure steps: a profile refresh until the bag holds a plain talisman, the bag from its
 // launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
@@ -1050,7 +945,7 @@ void walkTreasure(Script& s, LobbyScene* lobby)
         bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog")) : nullptr;
     switch (s.treasure) {
     case Treasure::None:
-        if (!reachItems(s, lobby, kWalkTalisman, 1))
+        if (!s.reachItems(lobby, kWalkTalisman, 1))
             return;
         s.treasure = Treasure::Open;
         return;
@@ -1130,65 +1025,6 @@ void walkTreasure(Script& s, LobbyScene* lobby)
         s.pendingShot = "treasure-enhance.png";
         return;
     case Treasure::Done: return;
-    }
-}
-
-// The pet handbook's steps from the lobby, each after the last has settled: the handbook opened
-// as its lobby button opens it, the fire tab tapped ("pet-handbook.png"), Zizerav's card tapped
-// and its preview loaded from the server ("pet-handbook-preview.png").
-constexpr int32_t kWalkHandbookTab = 2;
-constexpr int32_t kWalkHandbookPet = 51230;
-
-void walkHandbook(Script& s, LobbyScene* lobby)
-{
-    using Handbook = Script::Handbook;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    switch (s.handbook) {
-    case Handbook::None:
-        lobby->openPetHandbookDialog();
-        if (!lobby->keptDialogOpen(LobbyScene::Kept::PetHandbook)) {
-            stopAtDialog("the pet handbook did not open");
-            return;
-        }
-        cocos2d::log("Scripted run opened the pet handbook");
-        s.handbook = Handbook::Opened;
-        settle();
-        return;
-    case Handbook::Opened:
-        if (!tapNamed(lobby, "handbook-tab-" + std::to_string(kWalkHandbookTab))) {
-            stopAtDialog("the pet handbook has no tab " + std::to_string(kWalkHandbookTab));
-            return;
-        }
-        s.handbook = Handbook::Tab;
-        settle();
-        return;
-    case Handbook::Tab:
-        s.handbook = Handbook::Shot;
-        s.pendingShot = "pet-handbook.png";
-        return;
-    case Handbook::Shot:
-        if (!tapNamed(lobby, "handbook-pet-open-" + std::to_string(kWalkHandbookPet))) {
-            stopAtDialog("the pet handbook shows no card " + std::to_string(kWalkHandbookPet));
-            return;
-        }
-        cocos2d::log("Scripted run tapped the handbook card %d", kWalkHandbookPet);
-        s.handbook = Handbook::Preview;
-        return;
-    case Handbook::Preview: {
-        if (cocos2d::utils::findChild(lobby, "handbook-preview-retry")) {
-            auto* status = dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(lobby, "handbook-preview-status"));
-            stopAtDialog("the handbook preview failed: " + (status ? status->getString() : std::string()));
-            return;
-        }
-        auto* hp = dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(lobby, "handbook-preview-stat-0"));
-        if (!hp)
-            return;
-        cocos2d::log("Scripted run shows the handbook preview of %d: HP %s", kWalkHandbookPet, hp->getString().c_str());
-        s.handbook = Handbook::PreviewShot;
-        settle();
-        return;
-    }
-    case Handbook::PreviewShot: s.pendingShot = "pet-handbook-preview.png"; return;
     }
 }
 
@@ -1355,71 +1191,6 @@ void walkActivities(Script& s, LobbyScene* lobby)
     }
 }
 
-// The leaderboard's steps from the lobby, each after the last has settled: opened from the lobby
-// and answered by the stand-in, its pet tab tapped ("leaderboard.png"), then the first row's pet
-// card ("leaderboard-pet.png").
-void walkLeaderboard(Script& s, LobbyScene* lobby)
-{
-    using Board = Script::Board;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    if (s.board == Board::None) {
-        lobby->openLeaderboardDialog();
-        s.board = Board::Opened;
-        settle();
-        cocos2d::log("Scripted run opened the leaderboard");
-        return;
-    }
-    auto* dialog = dynamic_cast<leaderboard::LeaderboardDialog*>(
-        lobby->getChildByName(leaderboard::LeaderboardDialog::kNodeName));
-    if (!dialog) {
-        stopAtDialog("the leaderboard is not open");
-        return;
-    }
-    const auto& petRows = dialog->viewData().petRowsBySubTab[0];
-    switch (s.board) {
-    case Board::None: return;
-    case Board::Opened:
-        if (!dialog->replyApplied())
-            return;
-        if (!tapNamed(dialog, "leaderboard-main-tab-1")) {
-            stopAtDialog("the leaderboard has no pet tab");
-            return;
-        }
-        s.board = Board::PetTab;
-        settle();
-        return;
-    case Board::PetTab:
-        if (dialog->mainTab() != leaderboard::LeaderboardMainTab::Pets || petRows.empty()) {
-            stopAtDialog("the leaderboard shows no pet board");
-            return;
-        }
-        cocos2d::log("Scripted run shows the pet boards: %d rows, the first %s of %s (character %lld)",
-                     static_cast<int>(petRows.size()), petRows[0].pet.name.c_str(), petRows[0].ownerName.c_str(),
-                     static_cast<long long>(petRows[0].ownerCharacterId));
-        s.board = Board::Shot;
-        s.pendingShot = "leaderboard.png";
-        return;
-    case Board::Shot:
-        if (!tapNamed(dialog->list(), "leaderboard-pet-slot-touch")) {
-            stopAtDialog("the first pet row has no slot to tap");
-            return;
-        }
-        s.board = Board::Card;
-        settle();
-        return;
-    case Board::Card:
-        if (!dialog->getChildByName("pet-info-dialog")) {
-            stopAtDialog("the pet card did not open");
-            return;
-        }
-        cocos2d::log("Scripted run opened the pet card of %s", petRows[0].pet.name.c_str());
-        s.board = Board::CardShot;
-        s.pendingShot = "leaderboard-pet.png";
-        return;
-    case Board::CardShot: return;
-    }
-}
-
 // The friends steps from the lobby, each after the last has settled: the social popup and its
 // friends entry through the window, the search's bar button, the character looked up by its id,
 // its add-friend button and the confirmation, then the row showing the request ("friends.png").
@@ -1578,97 +1349,6 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     s.battle = Battle::Confirmed;
 }
 
-// Says once what the walk waits for, and who it expects to grant it.
-void logWait(Script& s, const std::string& need)
-{
-    if (std::find(s.waitsLogged.begin(), s.waitsLogged.end(), need) != s.waitsLogged.end())
-        return;
-    s.waitsLogged.push_back(need);
-    cocos2d::log("Scripted run waits for %s (%s)", need.c_str(),
-                 s.adminToken.empty() ? "no admin access: a test or an operator grants it"
-                                      : "asked of the stand-in's admin endpoint");
-}
-
-// Sends `body` to the admin endpoint's `path` once, when the walk has admin access. A refusal ends
-// the walk, since what the leg waits for would never come.
-void askStandIn(Script& s, const std::string& path, const std::string& body, const std::string& need)
-{
-    logWait(s, need);
-    if (s.adminToken.empty() || std::find(s.asked.begin(), s.asked.end(), path + body) != s.asked.end())
-        return;
-    s.asked.push_back(path + body);
-    network::GatewayHttpRequest request;
-    request.url = (s.adminUrl.empty() ? network::GameApiClient::instance().serverBaseUrl() : s.adminUrl) + path;
-    request.headers = {"Content-Type: application/json", "X-Qarn-Admin-Token: " + s.adminToken};
-    request.body = body;
-    network::GatewayTransport::current()->post(request, [need](const network::GatewayHttpResponse& reply) {
-        if (reply.status == 200) {
-            cocos2d::log("Scripted run was granted %s", need.c_str());
-            return;
-        }
-        cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(), static_cast<long long>(reply.status),
-                     reply.body.c_str());
-        finish("dialog");
-    });
-}
-
-// Whether the lobby's character has `level`. The walk asks the admin endpoint for it; the raised
-// level reaches the lobby with a profile refresh, asked for here one at a time.
-bool reachLevel(Script& s, LobbyScene* lobby, int32_t level)
-{
-    if (lobby->profile().level >= level)
-        return true;
-    askStandIn(s, "/admin/characters/level",
-               "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"level\":" + std::to_string(level) + "}",
-               "level " + std::to_string(level));
-    if (!s.profileRefreshing) {
-        s.profileRefreshing = true;
-        auto& client = network::GameApiClient::instance();
-        client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
-            script().profileRefreshing = false;
-            script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        });
-    }
-    return false;
-}
-
-// Whether the lobby's character holds `count` of an item template; the walk asks the admin endpoint
-// for what is missing, which reaches the lobby with a profile refresh.
-bool reachItems(Script& s, LobbyScene* lobby, int32_t templateId, int64_t count)
-{
-    int64_t held = 0;
-    for (const auto& bag : lobby->profile().inventories)
-        for (const auto& item : bag.items)
-            held += item.templateId == templateId ? item.quantity : 0;
-    if (held >= count)
-        return true;
-    askStandIn(s, "/admin/characters/items",
-               "{\"characterId\":" + std::to_string(lobby->profile().id) +
-                   ",\"templateId\":" + std::to_string(templateId) + ",\"count\":" + std::to_string(count - held) + "}",
-               std::to_string(count) + " of item " + std::to_string(templateId));
-    if (!s.profileRefreshing) {
-        s.profileRefreshing = true;
-        auto& client = network::GameApiClient::instance();
-        client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
-            script().profileRefreshing = false;
-            script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        });
-    }
-    return false;
-}
-
-// The raised level shows its preview over everything; a touch outside its panel closes it. Whether
-// there was one to close.
-bool closeLevelUpPreview(Script& s, LobbyScene* lobby)
-{
-    if (!lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName))
-        return false;
-    tapThroughWindow(cocos2d::Vec2(4, 4));
-    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-    cocos2d::log("Scripted run closed the level-up preview");
-    return true;
-}
-
 // The clan's steps from the lobby, each after the last has settled: at level 24 (the stand-in's
 // catalogue) the HUD's clan slot tapped through the window, apply on the list's first row, the
 // technology tile of its home screen ("clan-technology.png"), then the back key, which closes the
@@ -1677,12 +1357,12 @@ void walkClan(Script& s, LobbyScene* lobby)
 {
     using Clan = Script::Clan;
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    if (closeLevelUpPreview(s, lobby))
+    if (s.closeLevelUpPreview(lobby))
         return;
     auto* home = dynamic_cast<clan::ClanDialog*>(lobby->getChildByName(clan::ClanDialog::kNodeName));
     switch (s.clanStep) {
     case Clan::None:
-        if (!reachLevel(s, lobby, 24))
+        if (!s.reachLevel(lobby, 24))
             return;
         if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "clan"))) {
             stopAtDialog("the lobby has no clan slot");
@@ -1765,7 +1445,7 @@ void walkForge(Script& s, LobbyScene* lobby)
 {
     using Forge = Script::Forge;
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    if (closeLevelUpPreview(s, lobby))
+    if (s.closeLevelUpPreview(lobby))
         return;
     forge::EquipmentForgeDialog* dialog = nullptr;
     if (lobby->keptDialogOpen(LobbyScene::Kept::EquipmentForge))
@@ -1775,7 +1455,7 @@ void walkForge(Script& s, LobbyScene* lobby)
     switch (s.forge) {
     case Forge::None:
         // Five of each material, for a basic and a super craft.
-        if (!reachLevel(s, lobby, 23) || !reachItems(s, lobby, 1070, 5) || !reachItems(s, lobby, 1071, 5))
+        if (!s.reachLevel(lobby, 23) || !s.reachItems(lobby, 1070, 5) || !s.reachItems(lobby, 1071, 5))
             return;
         if (const auto launch = lobby->featureLauncher("equipment_forge"))
             launch();
@@ -1858,7 +1538,7 @@ void walkEquipmentUpgrade(Script& s, LobbyScene* lobby)
 {
     using Upgrade = Script::Upgrade;
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    if (closeLevelUpPreview(s, lobby))
+    if (s.closeLevelUpPreview(lobby))
         return;
     inventory::InventoryDialog* bag = nullptr;
     if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
@@ -1872,7 +1552,7 @@ void walkEquipmentUpgrade(Script& s, LobbyScene* lobby)
     };
     switch (s.upgrade) {
     case Upgrade::None:
-        if (!reachLevel(s, lobby, 10))
+        if (!s.reachLevel(lobby, 10))
             return;
         if (const auto launch = lobby->featureLauncher("inventory"))
             launch();
@@ -1965,7 +1645,7 @@ void walkMonument(Script& s, LobbyScene* lobby)
     auto* preview = dynamic_cast<arena::ArenaMonumentPreviewDialog*>(
         scene->getChildByName(arena::ArenaMonumentPreviewDialog::kNodeName));
     if (s.monumentStep == Monument::None) {
-        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 12))
+        if (s.closeLevelUpPreview(lobby) || !s.reachLevel(lobby, 12))
             return;
         ui::ArenaMonumentGroup* group = lobby->arenaMonuments();
         if (!group) {
@@ -2084,10 +1764,10 @@ void walkArena(Script& s, LobbyScene* lobby)
 {
     using Arena = Script::Arena;
     auto* dialog = dynamic_cast<arena::ArenaDialog*>(lobby->getChildByName(arena::ArenaDialog::kNodeName));
-    if (closeLevelUpPreview(s, lobby))
+    if (s.closeLevelUpPreview(lobby))
         return;
     if (s.arena == Arena::None) {
-        if (!reachLevel(s, lobby, 12))
+        if (!s.reachLevel(lobby, 12))
             return;
         lobby->openArenaDialog();
         s.arena = Arena::Opened;
@@ -2148,9 +1828,6 @@ void walkArena(Script& s, LobbyScene* lobby)
     s.pendingShot = "arena.png";
 }
 
-// Long enough for a dialog's pop-in or a reveal's close.
-constexpr std::chrono::milliseconds kChallengeStep(400);
-
 // The challenges' steps in the lobby, one per frame, each through the window: the hub from its HUD
 // slot at level 18, the treasure hunt's card, its compose button once its state is in, the reveal
 // ("treasure-reveal.png") and the hunt's close button, the trial tower's card, and
@@ -2176,8 +1853,8 @@ void walkChallenges(Script& s, LobbyScene* lobby)
     switch (s.challenges) {
     case Step::None:
         // The hunt's set 3708 composes from the start set's piece and these two.
-        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18) || !reachItems(s, lobby, 370802, 1) ||
-            !reachItems(s, lobby, 370803, 1))
+        if (s.closeLevelUpPreview(lobby) || !s.reachLevel(lobby, 18) || !s.reachItems(lobby, 370802, 1) ||
+            !s.reachItems(lobby, 370803, 1))
             return;
         if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
             stopAtDialog("the lobby has no challenge slot");
@@ -2294,7 +1971,7 @@ void walkTrialTower(Script& s, LobbyScene* lobby)
         cocos2d::utils::findChild(lobby, challenge::TrialTowerDialog::kNodeName));
     switch (s.towerStep) {
     case Tower::None: {
-        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18))
+        if (s.closeLevelUpPreview(lobby) || !s.reachLevel(lobby, 18))
             return;
         auto* portal = dynamic_cast<ui::MapPortal*>(cocos2d::utils::findChild(lobby, "portal-trial-tower"));
         const cocos2d::Vec2 at = portal ? portal->convertToWorldSpace(cocos2d::Vec2::ZERO) : cocos2d::Vec2::ZERO;
@@ -2392,7 +2069,7 @@ void walkRobbery(Script& s, LobbyScene* lobby)
     switch (s.robbery) {
     case Step::None:
         // A piece of the set held, so that the hunt offers the rest of it to rob.
-        if (closeLevelUpPreview(s, lobby) || !reachLevel(s, lobby, 18) || !reachItems(s, lobby, 370801, 1))
+        if (s.closeLevelUpPreview(lobby) || !s.reachLevel(lobby, 18) || !s.reachItems(lobby, 370801, 1))
             return;
         if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
             stopAtDialog("the lobby has no challenge slot");
@@ -2505,55 +2182,6 @@ void walkRobbery(Script& s, LobbyScene* lobby)
         return;
     }
     }
-}
-
-// The guardian's steps in the lobby, one per frame: opened at level 13 as its launcher opens it, the
-// first orb's upgrade tapped once the server's state is in, and "guardian.png" once the maturity
-// the presentation held back shows.
-void walkGuardian(Script& s, LobbyScene* lobby)
-{
-    using Guardian = Script::Guardian;
-    auto* dialog = dynamic_cast<guardian::GuardianDialog*>(lobby->getChildByName(LobbyScene::kGuardianDialogName));
-    if (closeLevelUpPreview(s, lobby))
-        return;
-    if (s.guardianStep == Guardian::None) {
-        if (!reachLevel(s, lobby, 13))
-            return;
-        lobby->openGuardianDialog();
-        if (!lobby->getChildByName(LobbyScene::kGuardianDialogName)) {
-            stopAtDialog("the guardian did not open");
-            return;
-        }
-        s.guardianStep = Guardian::Opened;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run opened the guardian from the lobby at level %d", lobby->profile().level);
-        return;
-    }
-    if (!dialog) {
-        stopAtDialog("the guardian dialog is not open");
-        return;
-    }
-    if (s.guardianStep == Guardian::Opened) {
-        if (!dialog->isSynced() || dialog->isBusy())
-            return;
-        cocos2d::MenuItem* orb = dialog->orbButton(1);
-        if (!orb || !orb->isEnabled()) {
-            stopAtDialog("the guardian's first orb cannot be upgraded");
-            return;
-        }
-        s.maturityBefore = dialog->statusLabel()->getString();
-        tapCentreThroughWindow(orb);
-        s.guardianStep = Guardian::Upgrading;
-        cocos2d::log("Scripted run tapped the guardian's orb at %s", s.maturityBefore.c_str());
-        return;
-    }
-    if (s.guardianStep != Guardian::Upgrading || dialog->isBusy() || !dialog->isSynced() ||
-        dialog->statusLabel()->getString() == s.maturityBefore)
-        return;
-    cocos2d::log("Scripted run upgraded the guardian: %s -> %s", s.maturityBefore.c_str(),
-                 dialog->statusLabel()->getString().c_str());
-    s.guardianStep = Guardian::Shot;
-    s.pendingShot = "guardian.png";
 }
 
 // The pet screen's steps: its HUD button, the storage button and the confirmation's action, each
@@ -3257,7 +2885,7 @@ void walkWallet(Script& s, LobbyScene* lobby)
         if (!dialog->walletLoaded() || dialog->walletBusy() || dialog->packages().empty())
             return;
         if (dialog->balanceVnd() < dialog->packages().front().amountVnd) {
-            askStandIn(s, "/admin/wallet/credit",
+            s.askStandIn("/admin/wallet/credit",
                        "{\"accountId\":" + std::to_string(lobby->profile().accountId) +
                            ",\"amountVnd\":" + std::to_string(kWalkWalletCreditVnd) + "}",
                        "a wallet credit of " + std::to_string(kWalkWalletCreditVnd) + " VND");
@@ -3372,7 +3000,7 @@ void walkTopUp(Script& s, LobbyScene* lobby)
             return;
         if (!dialog->getChildByName("payment-success")) {
             // The bank's report of the transfer, in full, is the operator's part.
-            askStandIn(s, "/admin/wallet/transfer",
+            s.askStandIn("/admin/wallet/transfer",
                        "{\"code\":\"" + dialog->orderCode() +
                            "\",\"received\":" + std::to_string(dialog->orderAmount()) + "}",
                        "the transfer of top-up order " + dialog->orderCode());
@@ -3520,7 +3148,7 @@ void walkAlchemy(Script& s, LobbyScene* lobby)
     auto* dialog = dynamic_cast<alchemy::AlchemyDialog*>(lobby->getChildByName(alchemy::AlchemyDialog::kNodeName));
     switch (s.alchemy) {
     case Alchemy::None:
-        if (!reachLevel(s, lobby, 14))
+        if (!s.reachLevel(lobby, 14))
             return;
         s.alchemyCoinsBefore = lobby->profile().coins;
         launchHudSlot(lobby, "alchemy");
@@ -3651,143 +3279,6 @@ void walkQuest(Script& s, LobbyScene* lobby)
     }
 }
 
-void startNextLeg(Script& s)
-{
-    if (s.legIndex >= s.legs.size()) {
-        cocos2d::log("Every feature: %zu features walked in %.1f s", s.legs.size(), secondsSince(s.start));
-        const cocos2d::TextureCache* textures = cocos2d::Director::getInstance()->getTextureCache();
-        cocos2d::log("Every feature: the texture cache holds %zu textures, %zu bytes", textures->getTextureCount(),
-                     textures->getTotalTextureBytes());
-        finish("every-feature");
-        return;
-    }
-    const std::string& name = s.legs[s.legIndex];
-    const FeatureLeg* leg = findFeatureLeg(name);
-    if (!leg) {
-        stopAtDialog("no feature walk is named \"" + name + "\"");
-        return;
-    }
-    if (leg->flag == &Script::friendsWalk && s.friendTarget <= 0) {
-        stopAtDialog("the friends walk needs QARN_SCRIPTED_RUN_FRIENDS, the character to ask");
-        return;
-    }
-    // The lobby walk's later steps, each begun here on its own.
-    if (leg->flag == &Script::bagUse)
-        s.bag = Script::Bag::Open;
-    if (leg->flag == &Script::enchantUse)
-        s.enchant = Script::Enchant::Open;
-    s.*(leg->flag) = true;
-    s.leg = Script::Leg::Running;
-    s.legStart = std::chrono::steady_clock::now();
-    cocos2d::log("Every feature: %s from the lobby", name.c_str());
-}
-
-constexpr const char* kTreasureHuntOpen = "treasure-hunt";
-
-// The treasure hunt over the lobby, else null.
-challenge::TreasureHuntDialog* treasureHuntOver(LobbyScene* lobby)
-{
-    for (cocos2d::Node* child : lobby->getChildren())
-        if (auto* hunt = dynamic_cast<challenge::TreasureHuntDialog*>(child))
-            return hunt;
-    return nullptr;
-}
-
-// What is still open over the lobby: a hosted dialog, a dialog or host node shown on it, or the
-// level-up preview; empty when nothing is.
-std::string openOverLobby(LobbyScene* lobby)
-{
-    if (lobby->socialPopup() && lobby->socialPopup()->isOpen())
-        return "social-popup";
-    for (cocos2d::Node* child : lobby->getChildren()) {
-        if (!child->isVisible())
-            continue;
-        // The treasure hunt, a plain node over the lobby, stays open after the robbery.
-        if (auto* hunt = dynamic_cast<challenge::TreasureHuntDialog*>(child); hunt && !hunt->isClosing())
-            return kTreasureHuntOpen;
-        const std::string& name = child->getName();
-        // A host node stays shown around a dialog that hides itself.
-        if (name.size() > 5 && name.compare(name.size() - 5, 5, "-host") == 0) {
-            for (cocos2d::Node* hosted : child->getChildren())
-                if (hosted->isVisible())
-                    return name;
-            continue;
-        }
-        if (dynamic_cast<ui::BaseDialog*>(child) || name.find("dialog") != std::string::npos ||
-            name == ui::CharacterLevelUpNotifier::kAutoPreviewName)
-            return name.empty() ? std::string("an unnamed dialog") : name;
-    }
-    const qarn::lobby::OpenDialogs open = lobby->openDialogs();
-    for (size_t i = 0; i < open.size(); ++i)
-        if (open.test(i))
-            return "hosted dialog " + std::to_string(i);
-    return {};
-}
-
-// Closes what a feature's walk left open, the way a player would: scenes over the lobby go back,
-// the back key closes the dialogs; what it does not close closes through its own dismissal.
-void closeLeg(Script& s, cocos2d::Scene* scene)
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (!s.pendingShot.empty() || now < s.waitUntil || !settled())
-        return;
-    const std::string& name = s.legs[s.legIndex];
-    auto* lobby = dynamic_cast<LobbyScene*>(scene);
-    if (!lobby) {
-        cocos2d::log("Every feature: %s leaves its scene for the lobby", name.c_str());
-        cocos2d::Director::getInstance()->popScene();
-        s.waitUntil = now + kSettle;
-        return;
-    }
-    const std::string open = openOverLobby(lobby);
-    if (open.empty()) {
-        cocos2d::log("Every feature: %s opened, acted, closed in %.1f s (closing %.1f s)", name.c_str(),
-                     secondsSince(s.legStart), secondsSince(s.legActed));
-        s.leg = Script::Leg::Idle;
-        ++s.legIndex;
-        s.waitUntil = now + kSettle;
-        return;
-    }
-    if (++s.closeAttempts > 12) {
-        stopAtDialog(name + ": " + open + " did not close");
-        return;
-    }
-    if (open == ui::CharacterLevelUpNotifier::kAutoPreviewName) {
-        closeLevelUpPreview(s, lobby);
-        return;
-    }
-    // The hunt has no back key: its close button, as the challenges walk closes it.
-    if (open == kTreasureHuntOpen) {
-        challenge::TreasureHuntDialog* hunt = treasureHuntOver(lobby);
-        if (!hunt || !tapNamed(hunt, "treasure-hunt-close")) {
-            stopAtDialog(name + ": the treasure hunt has no close button");
-            return;
-        }
-        cocos2d::log("Every feature: the treasure hunt's close button");
-        s.waitUntil = now + kChallengeStep;
-        return;
-    }
-    if (s.closeAttempts <= 6) {
-        cocos2d::EventKeyboard pressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK, true);
-        cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
-        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&pressed);
-        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
-        cocos2d::log("Every feature: the back key over %s", open.c_str());
-    } else {
-        cocos2d::log("Every feature: %s closes itself", open.c_str());
-        if (auto* dialog = dynamic_cast<ui::BaseDialog*>(lobby->getChildByName(open)))
-            dialog->dismiss(nullptr);
-        if (lobby->socialPopup())
-            lobby->socialPopup()->close();
-        for (size_t k = 0; k < static_cast<size_t>(LobbyScene::Kept::Count); ++k) {
-            const auto kept = static_cast<LobbyScene::Kept>(k);
-            if (lobby->keptDialogOpen(kept) && lobby->keptDialog(kept))
-                lobby->keptDialog(kept)->dismiss();
-        }
-    }
-    s.waitUntil = now + std::chrono::milliseconds(700);
-}
-
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
     using Walk = Script::Walk;
@@ -3806,18 +3297,18 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             return;
         }
         // A raised level shows its preview whenever the profile next comes in; it goes first.
-        if (s.everyFeature && closeLevelUpPreview(s, lobby))
+        if (s.everyFeature && s.closeLevelUpPreview(lobby))
             return;
-        if (s.everyFeature && s.leg == Script::Leg::Idle) {
-            startNextLeg(s);
+        if (s.everyFeature && s.leg == Script::LegPhase::Idle) {
+            s.startNextLeg();
+            return;
+        }
+        if (s.walkingRegisteredLeg()) {
+            s.walkRegisteredLeg(lobby);
             return;
         }
         if (s.arenaBattle) {
             walkArena(s, lobby);
-            return;
-        }
-        if (s.guardian) {
-            walkGuardian(s, lobby);
             return;
         }
         if (s.towerWalk) {
@@ -3902,10 +3393,6 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             stopAtDialog("the lobby came back during the adventure");
             return;
         }
-        if (s.petHandbook) {
-            walkHandbook(s, lobby);
-            return;
-        }
         if (s.treasureWalk) {
             walkTreasure(s, lobby);
             return;
@@ -3929,10 +3416,6 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.bag != Script::Bag::None && s.bag != Script::Bag::Done) {
             walkBag(s, lobby);
-            return;
-        }
-        if (s.leaderboard) {
-            walkLeaderboard(s, lobby);
             return;
         }
         if (s.friendsWalk) {
@@ -4101,8 +3584,8 @@ void watch(float)
     }
     cocos2d::Scene* scene = currentScene();
     if (!s.walkAccount.empty() && s.handOver) {
-        if (s.everyFeature && s.leg == Script::Leg::Closing)
-            closeLeg(s, scene);
+        if (s.everyFeature && s.leg == Script::LegPhase::Closing)
+            s.closeLeg(scene);
         else
             walkOn(s, scene);
         return;
@@ -4139,12 +3622,11 @@ void watch(float)
 // The result a walk's script ends with: its feature's, or the lobby's own hand-over.
 const char* walkResult(const Script& s)
 {
-    return s.everyFeature       ? "every-feature"
+    return s.everyFeature           ? "every-feature"
+           : s.switchedLegResult() ? s.switchedLegResult()
            : s.adventureBattle  ? "adventure-battle"
            : s.arenaBattle      ? "arena-battle"
-           : s.petHandbook      ? "pet-handbook"
            : s.monument         ? "monument"
-           : s.guardian         ? "guardian"
            : s.challengesWalk   ? "challenges"
            : s.towerWalk        ? "trial-tower"
            : s.robberyWalk      ? "treasure-robbery"
@@ -4155,7 +3637,6 @@ const char* walkResult(const Script& s)
            : s.petUpgrade       ? "pet-upgrade"
            : s.activitiesWalk   ? "activities"
            : s.shop             ? "shop"
-           : s.leaderboard      ? "leaderboard"
            : s.friendsWalk      ? "friends"
            : s.chatMail         ? "chat-mail"
            : s.clan             ? "clan"
@@ -4171,17 +3652,9 @@ const char* walkResult(const Script& s)
                                 : "lobby-hand-over";
 }
 
-void afterDraw()
+void Script::shotWritten(const std::string& name)
 {
-    Script& s = script();
-    if (s.pendingShot.empty() || s.ending)
-        return;
-    const std::string name = s.pendingShot;
-    s.pendingShot.clear();
-    // Before the capture, so that a reader timing the run (the start-up benchmark) leaves it out.
-    cocos2d::log("Scripted run drew the frame of %s", name.c_str());
-    if (!cocos2d::testing::captureFrameToPNG(s.dir + "/" + name))
-        cocos2d::log("Scripted run could not write %s", name.c_str());
+    Script& s = *this;
     if (name == "hand-over.png")
         finish("hand-over");
     if (name == "create-character.png" && s.createPending) {
@@ -4195,18 +3668,12 @@ void afterDraw()
         finish("arena-battle");
     if (name == "monument.png")
         finish("monument");
-    if (name == "pet-handbook-preview.png")
-        finish("pet-handbook");
     if (name == "seven-day-event.png")
         finish("activities");
-    if (name == "leaderboard-pet.png")
-        finish("leaderboard");
     if (name == "friends.png")
         finish("friends");
     if (name == "mail.png")
         finish("chat-mail");
-    if (name == "guardian.png")
-        finish("guardian");
     if (name == "trial-tower.png")
         finish("challenges");
     if (name == "trial-tower-climbed.png")
@@ -4327,12 +3794,8 @@ bool ScriptedRun::installFromEnvironment()
         s.adventureBattle = std::string(battle) == "1";
     if (const char* arena = std::getenv("QARN_SCRIPTED_RUN_ARENA_BATTLE"))
         s.arenaBattle = std::string(arena) == "1";
-    if (const char* handbook = std::getenv("QARN_SCRIPTED_RUN_PET_HANDBOOK"))
-        s.petHandbook = std::string(handbook) == "1";
     if (const char* monument = std::getenv("QARN_SCRIPTED_RUN_MONUMENT"))
         s.monument = std::string(monument) == "1";
-    if (const char* guardian = std::getenv("QARN_SCRIPTED_RUN_GUARDIAN"))
-        s.guardian = std::string(guardian) == "1";
     if (const char* challenges = std::getenv("QARN_SCRIPTED_RUN_CHALLENGES"))
         s.challengesWalk = std::string(challenges) == "1";
     if (const char* tower = std::getenv("QARN_SCRIPTED_RUN_TRIAL_TOWER"))
@@ -4353,8 +3816,6 @@ bool ScriptedRun::installFromEnvironment()
         s.activitiesWalk = std::string(activities) == "1";
     if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))
         s.shop = std::string(shop) == "1";
-    if (const char* board = std::getenv("QARN_SCRIPTED_RUN_LEADERBOARD"))
-        s.leaderboard = std::string(board) == "1";
     if (const char* friends = std::getenv("QARN_SCRIPTED_RUN_FRIENDS"))
         s.friendTarget = std::atoll(friends);
     s.friendsWalk = s.friendTarget > 0;
@@ -4378,6 +3839,8 @@ bool ScriptedRun::installFromEnvironment()
         s.alchemyWalk = std::string(alchemy) == "1";
     if (const char* quests = std::getenv("QARN_SCRIPTED_RUN_QUEST"))
         s.questWalk = std::string(quests) == "1";
+    walk::registerLegs();
+    s.startSwitchedLegs();
     if (const char* every = std::getenv("QARN_SCRIPTED_RUN_EVERY_FEATURE"); every && std::string(every) == "1") {
         s.everyFeature = true;
         s.friendsWalk = false; // its leg's turn comes; QARN_SCRIPTED_RUN_FRIENDS names the one to ask
@@ -4390,8 +3853,7 @@ bool ScriptedRun::installFromEnvironment()
             at = comma + 1;
         }
         if (s.legs.empty())
-            for (const FeatureLeg& leg : kFeatureLegs)
-                s.legs.push_back(leg.name);
+            s.legs = s.defaultLegs();
     }
     auto& handOver = scenes::SceneHandOver::instance();
     std::function<void()> previous = handOver.reached;
@@ -4403,7 +3865,7 @@ bool ScriptedRun::installFromEnvironment()
     cocos2d::Director* director = cocos2d::Director::getInstance();
     director->getScheduler()->schedule(watch, &script(), 0.0f, false, "qarn.scripted-run");
     director->getEventDispatcher()->addCustomEventListener(cocos2d::Director::EVENT_AFTER_DRAW,
-                                                           [](cocos2d::EventCustom*) { afterDraw(); });
+                                                           [](cocos2d::EventCustom*) { script().afterDraw(); });
     return true;
 }
 
