@@ -114,6 +114,7 @@ using walk::kChallengeStep;
 using walk::kSettle;
 using walk::secondsSince;
 using walk::settled;
+using walk::showsText;
 using walk::tapCentreThroughWindow;
 using walk::tapNamed;
 using walk::tapThroughWindow;
@@ -218,23 +219,6 @@ struct Script : walk::Run {
     bool duckIncubator = false;
     enum class Duck { None, Refreshing, Opened, Selected, Confirming, Hatching, Popup, Shot } duck = Duck::None;
     int64_t duckCoinsBefore = 0;
-    // From the lobby HUD (QARN_SCRIPTED_RUN_PET_SCREEN=1): the pet screen, its storage bought through
-    // the window and confirmed, the counter's larger capacity and the lower diamonds.
-    bool petScreen = false;
-    // From the lobby (QARN_SCRIPTED_RUN_PET_FATES=1): the pet screen, equip-all tapped, then the
-    // first pet's fate "Đồng Hành" activated from its bloodline row and popup.
-    bool petFates = false;
-    enum class PetFates { None, Opening, Dressing, Bloodline, Popup, Activating, Shot } petFatesStep = PetFates::None;
-    int64_t petFatesPowerBefore = 0;
-    int64_t petFatesCoinsBefore = 0;
-    enum class PetScreen { None, Opening, Confirm, Buying, Shot } petScreenStep = PetScreen::None;
-    int64_t petDiamondsBefore = 0;
-    // From the lobby HUD (QARN_SCRIPTED_RUN_PET_UPGRADE=1): the pet screen's upgrade tab and one
-    // experience item card tapped through the window; the card count drops and the pet's exp rises.
-    bool petUpgrade = false;
-    enum class PetUpgrade { None, Opening, Feeding, Shot } petUpgradeStep = PetUpgrade::None;
-    int64_t petUpgradeExpBefore = 0;
-    std::string petUpgradeCardBefore;
     // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
     bool activitiesWalk = false;
     // Then the hub closed, the seven-day event from the lobby and its day 1 claimed through the window.
@@ -256,25 +240,11 @@ struct Script : walk::Run {
         Done
     } activities = Activities::None;
     int32_t lunchStaminaBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_SHOP=1): the shop, its first item bought through the
-    // window, the new balance on the HUD; then the VIP screen from the profile.
-    bool shop = false;
-    enum class Shop { None, Opening, Chooser, Buying, Shot, Bought, Profile, Vip } shopStep = Shop::None;
-    int64_t coinsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_TREASURE=1): once the profile holds a plain talisman, the
     // bag's treasure tab, the talisman's enhancement dialog, auto-select and one enhancement.
     bool treasureWalk = false;
     enum class Treasure { None, Open, Tab, Piece, Button, Auto, Send, Wait, Shot, Done } treasure = Treasure::None;
     int32_t treasureLevelBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_CLAN=1): at the clan's level, its HUD slot tapped, apply on
-    // the list's first row, the home screen's technology tile, and the back key closing it.
-    bool clan = false;
-    enum class Clan { None, List, Home, Technology, Back, Done } clanStep = Clan::None;
-    // From the lobby (QARN_SCRIPTED_RUN_WALLET=1): the wallet from its HUD button once the operator
-    // has credited it (asked of the admin endpoint), its exchange tab, the first package exchanged, the diamonds on the HUD.
-    bool wallet = false;
-    enum class Wallet { None, Opening, Exchange, Confirm, Exchanging, Shot } walletStep = Wallet::None;
-    int64_t walletDiamondsBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_TOPUP=1): the wallet from its HUD button, the automatic bank
     // transfer, a 20.000 đ order confirmed, "Kiểm tra" until the operator has settled it (the walk asks
     // the admin endpoint for the bank's report), the success
@@ -316,17 +286,7 @@ struct Script : walk::Run {
     int64_t formationPowerBefore = 0;
     int64_t formationPlacedPet = 0;
     int64_t formationRemovedPet = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_ALCHEMY=1): at alchemy's level, its HUD slot's launcher,
-    // two crafts through the window and the coins they bring ("alchemy.png").
-    bool alchemyWalk = false;
-    enum class Alchemy { None, Opened, Crafting, Shot } alchemy = Alchemy::None;
-    int alchemyCrafts = 0;
-    int64_t alchemyCoinsBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_QUEST=1): the quests from their HUD slot's launcher, the
-    // ready alchemy quest's reward tapped for its information ("quest-reward.png"), then its claim
-    // ("quest.png").
-    bool questWalk = false;
-    enum class Quest { None, Opened, Reward, Claim, Claimed } quest = Quest::None;
+
     bool startOwnLeg(const std::string& name) override;
     void endOwnLeg(const std::string& name) override;
     std::vector<std::pair<int, std::string>> ownLegs() const override;
@@ -344,24 +304,16 @@ struct FeatureLeg {
 constexpr FeatureLeg kFeatureLegs[] = {
     {"ball-machine", &Script::ballMachine, 20},
     {"pet-formation", &Script::petFormation, 30},
-    {"pet-screen", &Script::petScreen, 40},
     {"duck-incubator", &Script::duckIncubator, 50},
-    {"shop", &Script::shop, 60},
     {"activities", &Script::activitiesWalk, 70},
     {"bag-use", &Script::bagUse, 90},
     {"enchant", &Script::enchantUse, 100},
-    {"pet-fates", &Script::petFates, 110},
-    {"pet-upgrade", &Script::petUpgrade, 120},
     {"equipment-upgrade", &Script::equipmentUpgrade, 130},
     {"equipment-forge", &Script::forgeWalk, 140},
     {"treasure", &Script::treasureWalk, 150},
     {"challenges", &Script::challengesWalk, 160},
     {"treasure-robbery", &Script::robberyWalk, 170},
     {"trial-tower", &Script::towerWalk, 180},
-    {"clan", &Script::clan, 200},
-    {"alchemy", &Script::alchemyWalk, 210},
-    {"quest", &Script::questWalk, 220},
-    {"wallet", &Script::wallet, 230},
     {"topup", &Script::topUp, 240},
     {"friends", &Script::friendsWalk, 250},
     {"chat-mail", &Script::chatMail, 260},
@@ -1349,92 +1301,6 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     s.battle = Battle::Confirmed;
 }
 
-// The clan's steps from the lobby, each after the last has settled: at level 24 (the stand-in's
-// catalogue) the HUD's clan slot tapped through the window, apply on the list's first row, the
-// technology tile of its home screen ("clan-technology.png"), then the back key, which closes the
-// technology screen and leaves the home screen open ("clan.png").
-void walkClan(Script& s, LobbyScene* lobby)
-{
-    using Clan = Script::Clan;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    if (s.closeLevelUpPreview(lobby))
-        return;
-    auto* home = dynamic_cast<clan::ClanDialog*>(lobby->getChildByName(clan::ClanDialog::kNodeName));
-    switch (s.clanStep) {
-    case Clan::None:
-        if (!s.reachLevel(lobby, 24))
-            return;
-        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "clan"))) {
-            stopAtDialog("the lobby has no clan slot");
-            return;
-        }
-        s.clanStep = Clan::List;
-        settle();
-        cocos2d::log("Scripted run tapped the lobby's clan slot at level %d", lobby->profile().level);
-        return;
-    case Clan::List: {
-        auto* list = dynamic_cast<clan::ClanListDialog*>(lobby->getChildByName(clan::ClanListDialog::kNodeName));
-        if (!list || list->items().empty()) {
-            stopAtDialog("the clan list did not open");
-            return;
-        }
-        cocos2d::log("Scripted run sees the clan list: %d rows, the first %s", static_cast<int>(list->items().size()),
-                     list->items().front().clanName.c_str());
-        cocos2d::Node* row = cocos2d::utils::findChild(
-            list->list(), "clan-list-item-" + std::to_string(list->items().front().clanId));
-        if (!row || !tapNamed(row, "clan-list-apply")) {
-            stopAtDialog("the clan list's first row has no apply button");
-            return;
-        }
-        s.clanStep = Clan::Home;
-        settle();
-        return;
-    }
-    case Clan::Home:
-        if (!home || lobby->getChildByName(clan::ClanListDialog::kNodeName)) {
-            stopAtDialog("apply did not move on to the clan's home screen");
-            return;
-        }
-        cocos2d::log("Scripted run opened the clan home of %s: clan %lld, emblem %d, %d members",
-                     home->viewData().clanName.c_str(), static_cast<long long>(home->viewData().clanId),
-                     home->viewData().emblemIconId, static_cast<int>(home->viewData().members.size()));
-        if (!tapNamed(home, "clan-feature-tech")) {
-            stopAtDialog("the clan home has no technology tile");
-            return;
-        }
-        s.clanStep = Clan::Technology;
-        settle();
-        return;
-    case Clan::Technology:
-        if (!home || !home->getChildByName(clan::ClanTechnologyDialog::kNodeName)) {
-            stopAtDialog("the technology screen did not open");
-            return;
-        }
-        cocos2d::log("Scripted run opened the clan technology screen");
-        s.clanStep = Clan::Back;
-        s.pendingShot = "clan-technology.png";
-        return;
-    case Clan::Back: {
-        cocos2d::EventKeyboard pressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK, true);
-        cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
-        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&pressed);
-        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
-        cocos2d::log("Scripted run pressed the back key over the technology screen");
-        s.clanStep = Clan::Done;
-        settle();
-        return;
-    }
-    case Clan::Done:
-        if (!home || home->getChildByName(clan::ClanTechnologyDialog::kNodeName)) {
-            stopAtDialog("the back key did not leave the clan home with the technology screen closed");
-            return;
-        }
-        cocos2d::log("Scripted run is back on the clan home screen, the technology screen closed");
-        s.pendingShot = "clan.png";
-        return;
-    }
-}
-
 // The equipment upgrade's steps, each after the last has settled: the bag opened at level 10 as its
 // launcher opens it, its equipment tab, the sword's slot, its upgrade button and the preview's
 // upgrade button tapped through the window; the reveal ("equipment-upgrade.png"), then the preview
@@ -2184,223 +2050,6 @@ void walkRobbery(Script& s, LobbyScene* lobby)
     }
 }
 
-// The pet screen's steps: its HUD button, the storage button and the confirmation's action, each
-// through the window; "pet-screen.png" once the reply has grown the counter's capacity.
-void walkPetScreen(Script& s, LobbyScene* lobby)
-{
-    using Step = Script::PetScreen;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    auto* screen = dynamic_cast<pet::PetDialog*>(cocos2d::utils::findChild(lobby, pet::PetDialog::kNodeName));
-    switch (s.petScreenStep) {
-    case Step::None:
-        // The stamina prompt is closed first, as a player would close it.
-        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
-            if (!tapNamed(prompt, "resource-recovery-cancel"))
-                stopAtDialog("the stamina prompt has no cancel button");
-            settle();
-            return;
-        }
-        s.petDiamondsBefore = lobby->profile().diamonds;
-        // Through the launch the HUD's pet button runs (a tap through the window does not reach the
-        // buttons of the scrolling right rail), as the bag walk opens its dialog.
-        if (!cocos2d::utils::findChild(lobby, lobby::hudIconName(lobby::HudRegion::Right, "pets"))) {
-            stopAtDialog("the HUD has no pet button");
-            return;
-        }
-        if (const auto launch = lobby->featureLauncher("pets"))
-            launch();
-        s.petScreenStep = Step::Opening;
-        settle();
-        return;
-    case Step::Opening:
-        if (!screen || !screen->isVisible() || !lobby->keptDialogOpen(LobbyScene::Kept::Pet)) {
-            stopAtDialog("the pet screen did not open from the HUD");
-            return;
-        }
-        cocos2d::log("Scripted run opened the pet screen from the HUD: capacity %s, %lld diamonds",
-                     screen->capacity()->getString().c_str(), static_cast<long long>(s.petDiamondsBefore));
-        if (!tapNamed(screen, "pet-storage-expand")) {
-            stopAtDialog("the pet screen has no storage button");
-            return;
-        }
-        s.petScreenStep = Step::Confirm;
-        settle();
-        return;
-    case Step::Confirm: {
-        cocos2d::Node* confirm = screen ? screen->getChildByName(pet::PetDialog::kStorageConfirmName) : nullptr;
-        if (!confirm || !tapNamed(confirm, "dialog-action-button")) {
-            stopAtDialog("the storage purchase asked for no confirmation");
-            return;
-        }
-        cocos2d::log("Scripted run confirmed the pet storage purchase");
-        s.petScreenStep = Step::Buying;
-        return;
-    }
-    case Step::Buying:
-        if (!screen || screen->storageRequestInFlight())
-            return;
-        cocos2d::log("Scripted run bought pet storage: capacity %s, diamonds %lld -> %lld",
-                     screen->capacity()->getString().c_str(), static_cast<long long>(s.petDiamondsBefore),
-                     static_cast<long long>(screen->currentProfile().diamonds));
-        s.petScreenStep = Step::Shot;
-        s.pendingShot = "pet-screen.png";
-        return;
-    case Step::Shot: return;
-    }
-}
-
-// The pet fates walk: the pet screen opened as its launcher opens it, equip-all tapped through the
-// window (the start pieces stay, the pet's power rises), then the bloodline tab, the row of the
-// fate "Đồng Hành" and the popup's activation; "pet-fates.png" once the toast shows.
-constexpr int kWalkFate = 1;
-
-// The pet screen's upgrade tab: opened from the HUD's launcher, the 1801 card tapped through the
-// window, then "pet-upgrade.png" once the use's reply and its bar animation are done.
-void walkPetUpgrade(Script& s, LobbyScene* lobby)
-{
-    using Step = Script::PetUpgrade;
-    auto* screen = dynamic_cast<pet::PetDialog*>(cocos2d::utils::findChild(lobby, pet::PetDialog::kNodeName));
-    const auto cardText = [screen] {
-        const auto found = screen->expQuantities().find(1801);
-        return found == screen->expQuantities().end() ? std::string("?") : found->second->getString();
-    };
-    const auto petExp = [screen] { return screen->selectedPet() ? screen->selectedPet()->info.exp : -1; };
-    switch (s.petUpgradeStep) {
-    case Step::None:
-        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
-            if (!tapNamed(prompt, "resource-recovery-cancel"))
-                stopAtDialog("the stamina prompt has no cancel button");
-            s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-            return;
-        }
-        if (const auto launch = lobby->featureLauncher("pets"))
-            launch();
-        s.petUpgradeStep = Step::Opening;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    case Step::Opening:
-        if (!screen || !screen->isVisible()) {
-            stopAtDialog("the pet screen did not open from the HUD");
-            return;
-        }
-        screen->selectTab(pet::PetDialog::Upgrade);
-        s.petUpgradeExpBefore = petExp();
-        s.petUpgradeCardBefore = cardText();
-        cocos2d::log("Scripted run opened the pet upgrade tab: pet %lld, exp %lld, 1801 x %s",
-                     static_cast<long long>(screen->currentPetId()), static_cast<long long>(s.petUpgradeExpBefore),
-                     s.petUpgradeCardBefore.c_str());
-        if (!tapNamed(screen, "pet-exp-card-1801")) {
-            stopAtDialog("the upgrade tab has no 1801 card");
-            return;
-        }
-        s.petUpgradeStep = Step::Feeding;
-        return;
-    case Step::Feeding:
-        if (!screen || screen->isBusy() || screen->expInFlight() || screen->expAnimating())
-            return;
-        cocos2d::log("Scripted run fed pet %lld with 1801: exp %lld -> %lld, card %s -> %s",
-                     static_cast<long long>(screen->currentPetId()), static_cast<long long>(s.petUpgradeExpBefore),
-                     static_cast<long long>(petExp()), s.petUpgradeCardBefore.c_str(), cardText().c_str());
-        s.petUpgradeStep = Step::Shot;
-        s.pendingShot = "pet-upgrade.png";
-        return;
-    case Step::Shot: return;
-    }
-}
-
-void walkPetFates(Script& s, LobbyScene* lobby)
-{
-    using Step = Script::PetFates;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    auto* screen = dynamic_cast<pet::PetDialog*>(cocos2d::utils::findChild(lobby, pet::PetDialog::kNodeName));
-    const network::CharacterPet* pet = screen ? screen->selectedPet() : nullptr;
-    const auto worn = [](const network::CharacterPet& p) {
-        std::string out;
-        for (const network::CharacterPetEquipmentSlot& slot : p.itemBody) {
-            if (slot.templateId > 0)
-                out += (out.empty() ? "" : ",") + std::to_string(slot.templateId);
-        }
-        return out;
-    };
-    switch (s.petFatesStep) {
-    case Step::None:
-        if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
-            if (!tapNamed(prompt, "resource-recovery-cancel"))
-                stopAtDialog("the stamina prompt has no cancel button");
-            settle();
-            return;
-        }
-        if (const auto launch = lobby->featureLauncher("pets"))
-            launch();
-        s.petFatesStep = Step::Opening;
-        settle();
-        return;
-    case Step::Opening:
-        if (!screen || !screen->isVisible() || !pet) {
-            stopAtDialog("the pet screen did not open");
-            return;
-        }
-        s.petFatesPowerBefore = pet->info.power;
-        if (!tapNamed(screen, "pet-equip-all")) {
-            stopAtDialog("the pet screen has no equip-all button");
-            return;
-        }
-        cocos2d::log("Scripted run tapped equip-all for pet %lld wearing %s", static_cast<long long>(pet->id),
-                     worn(*pet).c_str());
-        s.petFatesStep = Step::Dressing;
-        return;
-    case Step::Dressing:
-        if (!screen || screen->isBusy() || !pet)
-            return;
-        cocos2d::log("Scripted run dressed pet %lld: wearing %s, power %lld -> %lld", static_cast<long long>(pet->id),
-                     worn(*pet).c_str(), static_cast<long long>(s.petFatesPowerBefore),
-                     static_cast<long long>(pet->info.power));
-        s.petFatesCoinsBefore = screen->currentProfile().coins;
-        screen->selectTab(pet::PetDialog::Bloodline);
-        s.petFatesStep = Step::Bloodline;
-        settle();
-        return;
-    case Step::Bloodline:
-        if (!screen || !tapNamed(screen->detail(), "pet-bloodline-action-" + std::to_string(kWalkFate))) {
-            stopAtDialog("the bloodline tab has no row for fate " + std::to_string(kWalkFate));
-            return;
-        }
-        s.petFatesStep = Step::Popup;
-        settle();
-        return;
-    case Step::Popup: {
-        cocos2d::Node* popup = screen ? screen->getChildByName(pet::PetDialog::kFateDialogName) : nullptr;
-        if (!popup || !tapNamed(popup, pet::PetDialog::kFateActionName)) {
-            stopAtDialog("the fate popup did not open");
-            return;
-        }
-        cocos2d::log("Scripted run asked to activate fate %d", kWalkFate);
-        s.petFatesStep = Step::Activating;
-        return;
-    }
-    case Step::Activating: {
-        if (!screen || screen->isBusy() || !pet)
-            return;
-        const std::string toast =
-            textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
-                            ui::GameNotification::kNodeName),
-                        "huyết thống");
-        if (toast.empty())
-            return;
-        const auto fate = std::find_if(pet->fates.begin(), pet->fates.end(),
-                                       [](const network::CharacterPetFate& f) { return f.id == kWalkFate; });
-        cocos2d::log("Scripted run activated fate %d (%s): coins %lld -> %lld; %s", kWalkFate,
-                     fate != pet->fates.end() && fate->active ? "active" : "not active",
-                     static_cast<long long>(s.petFatesCoinsBefore),
-                     static_cast<long long>(screen->currentProfile().coins), toast.c_str());
-        s.petFatesStep = Step::Shot;
-        s.pendingShot = "pet-fates.png";
-        return;
-    }
-    case Step::Shot: return;
-    }
-}
-
 // The duck incubator's steps in the lobby, one per frame: the profile read again (the walk's bench
 // pets come after the lobby's), the incubator opened as its launcher opens it, auto selection and
 // the hatch button tapped through the window, the confirmation's button, then "duck-incubator.png"
@@ -2615,18 +2264,6 @@ void walkReveal(Script& s, ballmachine::BallMachineRewardDialog* reveal)
 }
 
 // Whether some label under the node shows the text.
-bool showsText(cocos2d::Node* node, const std::string& text)
-{
-    if (node == nullptr)
-        return false;
-    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
-        return true;
-    for (cocos2d::Node* child : node->getChildren())
-        if (showsText(child, text))
-            return true;
-    return false;
-}
-
 // The lobby's kept dialog of that class, or null.
 template <typename Dialog>
 Dialog* keptChild(LobbyScene* lobby)
@@ -2761,179 +2398,6 @@ void walkChatMail(Script& s, LobbyScene* lobby)
     }
     case Step::Claimed:
     case Step::Done: return;
-    }
-}
-
-// The shop's steps in the lobby, one per frame: opened as its lobby button opens it, the first
-// item's price tapped through the window and the chooser confirmed, the bought item's coins off
-// the HUD ("shop.png"); then the profile, its VIP button tapped, the VIP screen with the server's
-// gifts ("vip.png").
-void walkShop(Script& s, LobbyScene* lobby)
-{
-    using Shop = Script::Shop;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::Shop);
-    auto* dialog = hosted ? dynamic_cast<shop::ShopDialog*>(hosted->dialogNode()) : nullptr;
-    switch (s.shopStep) {
-    case Shop::None:
-        s.coinsBefore = lobby->profile().coins;
-        lobby->openShopDialog();
-        s.shopStep = Shop::Opening;
-        settle();
-        cocos2d::log("Scripted run opened the shop from the lobby with %lld coins", static_cast<long long>(s.coinsBefore));
-        return;
-    case Shop::Opening: {
-        if (!dialog || !dialog->isVisible() || dialog->pageView() == nullptr || dialog->pageView()->getItems().empty())
-            return;
-        cocos2d::Node* cell = dialog->pageView()->getItems().at(0)->getChildByName("shop-item-0");
-        if (!cell || !cell->isVisible())
-            return;
-        if (!tapNamed(cell, "shop-item-price")) {
-            stopAtDialog("the shop's first item has no price to tap");
-            return;
-        }
-        s.shopStep = Shop::Chooser;
-        settle();
-        return;
-    }
-    case Shop::Chooser:
-        if (!dialog || !tapNamed(dialog, "item-quantity-confirm")) {
-            stopAtDialog("the shop's chooser did not open");
-            return;
-        }
-        s.shopStep = Shop::Buying;
-        return;
-    case Shop::Buying: {
-        if (!dialog || dialog->purchasing() || lobby->profile().coins == s.coinsBefore)
-            return;
-        const std::string shown = lobby::formatCompactNumber(lobby->profile().coins);
-        if (!lobby->hud() || !showsText(lobby->hud()->root(), shown))
-            return;
-        cocos2d::log("Scripted run bought the shop's first item: coins %lld -> %lld, the HUD shows %s",
-                     static_cast<long long>(s.coinsBefore), static_cast<long long>(lobby->profile().coins),
-                     shown.c_str());
-        s.shopStep = Shop::Shot;
-        settle(); // the chooser's closing first
-        return;
-    }
-    case Shop::Shot:
-        s.shopStep = Shop::Bought;
-        s.pendingShot = "shop.png";
-        return;
-    case Shop::Bought:
-        lobby->closeShopDialog();
-        s.shopStep = Shop::Profile;
-        settle();
-        return;
-    case Shop::Profile:
-        if (lobby->keptDialogOpen(LobbyScene::Kept::Shop))
-            return;
-        if (!lobby->profileDialog()) {
-            lobby->openProfileDialog();
-            settle();
-            return;
-        }
-        if (!tapNamed(lobby, "profile-vip-button")) {
-            stopAtDialog("the profile has no VIP button");
-            return;
-        }
-        s.shopStep = Shop::Vip;
-        settle();
-        return;
-    case Shop::Vip: {
-        auto* screen = dynamic_cast<vip::VipPrivilegeDialog*>(lobby->getChildByName("vip-privilege-dialog"));
-        if (!screen) {
-            stopAtDialog("the VIP screen did not open from the profile");
-            return;
-        }
-        if (screen->busy() || screen->activityState().activities.empty())
-            return;
-        cocos2d::log("Scripted run opened VIP from the profile: level %d, viewing %d", screen->currentVip(),
-                     screen->viewedVip());
-        s.pendingShot = "vip.png";
-        return;
-    }
-    }
-}
-
-// The wallet's steps in the lobby, one per frame, each tap through the window ("wallet.png").
-// What the operator credits the walk's wallet with: more than the first package, which it exchanges.
-constexpr int64_t kWalkWalletCreditVnd = 50000;
-
-void walkWallet(Script& s, LobbyScene* lobby)
-{
-    using Wallet = Script::Wallet;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    auto* dialog = dynamic_cast<payment::AccountWalletDialog*>(lobby->getChildByName(LobbyScene::kWalletDialogName));
-    switch (s.walletStep) {
-    case Wallet::None:
-        s.walletDiamondsBefore = lobby->profile().diamonds;
-        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Top, "top_up"))) {
-            stopAtDialog("the HUD has no wallet button");
-            return;
-        }
-        s.walletStep = Wallet::Opening;
-        settle();
-        return;
-    case Wallet::Opening:
-        if (!dialog) {
-            stopAtDialog("the wallet did not open from the HUD");
-            return;
-        }
-        // The operator's credit (asked of the admin endpoint) may land after the first state; the
-        // 10 s poll brings it.
-        if (!dialog->walletLoaded() || dialog->walletBusy() || dialog->packages().empty())
-            return;
-        if (dialog->balanceVnd() < dialog->packages().front().amountVnd) {
-            s.askStandIn("/admin/wallet/credit",
-                       "{\"accountId\":" + std::to_string(lobby->profile().accountId) +
-                           ",\"amountVnd\":" + std::to_string(kWalkWalletCreditVnd) + "}",
-                       "a wallet credit of " + std::to_string(kWalkWalletCreditVnd) + " VND");
-            return;
-        }
-        cocos2d::log("Scripted run opened the wallet from the HUD with %lld VND and %lld diamonds",
-                     static_cast<long long>(dialog->balanceVnd()), static_cast<long long>(s.walletDiamondsBefore));
-        if (!tapNamed(dialog, "wallet-tab-1")) {
-            stopAtDialog("the wallet has no exchange tab");
-            return;
-        }
-        s.walletStep = Wallet::Exchange;
-        settle();
-        return;
-    case Wallet::Exchange: {
-        cocos2d::Node* list = dialog ? cocos2d::utils::findChild(dialog, "exchange-package-list") : nullptr;
-        if (!list || !tapNamed(list, "exchange-package-action")) {
-            stopAtDialog("the wallet's exchange tab shows no package");
-            return;
-        }
-        s.walletStep = Wallet::Confirm;
-        settle();
-        return;
-    }
-    case Wallet::Confirm:
-        if (!dialog || !tapNamed(dialog, "item-quantity-confirm")) {
-            stopAtDialog("the exchange's confirmation did not open");
-            return;
-        }
-        s.walletStep = Wallet::Exchanging;
-        return;
-    case Wallet::Exchanging: {
-        // The confirmation closes with an animation that can outlast the reply: the shot waits it out.
-        if (!dialog || dialog->walletBusy() || lobby->profile().diamonds <= s.walletDiamondsBefore ||
-            cocos2d::utils::findChild(dialog, "item-quantity-confirm"))
-            return;
-        const std::string shown = lobby::formatCompactNumber(lobby->profile().diamonds);
-        if (!lobby->hud() || !showsText(lobby->hud()->root(), shown))
-            return;
-        cocos2d::log("Scripted run exchanged a wallet package: diamonds %lld -> %lld, the HUD shows %s, %lld VND left",
-                     static_cast<long long>(s.walletDiamondsBefore), static_cast<long long>(lobby->profile().diamonds),
-                     shown.c_str(), static_cast<long long>(dialog->balanceVnd()));
-        s.walletStep = Wallet::Shot;
-        s.pendingShot = "wallet.png";
-        return;
-    }
-    case Wallet::Shot:
-        return;
     }
 }
 
@@ -3130,155 +2594,6 @@ void walkFormation(Script& s, LobbyScene* lobby)
 }
 
 // Runs a HUD slot's launcher as its tap does; false when the HUD has no such slot.
-bool launchHudSlot(LobbyScene* lobby, const char* key)
-{
-    const qarn::lobby::HudFeatureSlot* slot = qarn::lobby::findHudFeatureSlot(key);
-    if (!slot)
-        return false;
-    lobby->launchFeature(slot->key, slot->title, slot->fallbackUnlockLevel, slot->implemented);
-    return true;
-}
-
-// The alchemy's steps, each after the last has settled: at level 14 its launcher, two crafts
-// through the window, each answered, then the coins it brought ("alchemy.png").
-void walkAlchemy(Script& s, LobbyScene* lobby)
-{
-    using Alchemy = Script::Alchemy;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    auto* dialog = dynamic_cast<alchemy::AlchemyDialog*>(lobby->getChildByName(alchemy::AlchemyDialog::kNodeName));
-    switch (s.alchemy) {
-    case Alchemy::None:
-        if (!s.reachLevel(lobby, 14))
-            return;
-        s.alchemyCoinsBefore = lobby->profile().coins;
-        launchHudSlot(lobby, "alchemy");
-        s.alchemy = Alchemy::Opened;
-        settle();
-        return;
-    case Alchemy::Opened:
-        if (!dialog) {
-            stopAtDialog("the alchemy did not open");
-            return;
-        }
-        if (!dialog->isLoaded() || dialog->isBusy())
-            return;
-        cocos2d::log("Scripted run opened the alchemy with %lld coins", static_cast<long long>(s.alchemyCoinsBefore));
-        s.alchemy = Alchemy::Crafting;
-        return;
-    case Alchemy::Crafting:
-        if (!dialog) {
-            stopAtDialog("the alchemy closed while crafting");
-            return;
-        }
-        if (dialog->isBusy())
-            return;
-        if (s.alchemyCrafts == 2) {
-            cocos2d::log("Scripted run crafted twice at the alchemy: coins %lld -> %lld",
-                         static_cast<long long>(s.alchemyCoinsBefore), static_cast<long long>(lobby->profile().coins));
-            s.alchemy = Alchemy::Shot;
-            s.pendingShot = "alchemy.png";
-            return;
-        }
-        if (!dialog->craftAllowed() || !tapNamed(dialog, "alchemy-craft")) {
-            stopAtDialog("the alchemy does not let the character craft");
-            return;
-        }
-        ++s.alchemyCrafts;
-        cocos2d::log("Scripted run tapped the alchemy's craft (%d)", s.alchemyCrafts);
-        settle();
-        return;
-    case Alchemy::Shot:
-        return;
-    }
-}
-
-// The quests' steps: their launcher, the ready alchemy quest's reward tapped through the window for
-// its information ("quest-reward.png"), the information closed, then the claim through the window
-// until the quest shows claimed ("quest.png").
-void walkQuest(Script& s, LobbyScene* lobby)
-{
-    using Quest = Script::Quest;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    quest::QuestDialog* dialog = lobby->questDialogOpen() ? lobby->questDialog() : nullptr;
-    const auto entry = [dialog]() -> const quest::QuestEntry* {
-        if (!dialog)
-            return nullptr;
-        for (const quest::QuestEntry& e : dialog->entries())
-            if (e.key == "daily-alchemy")
-                return &e;
-        return nullptr;
-    };
-    switch (s.quest) {
-    case Quest::None:
-        launchHudSlot(lobby, "quest");
-        s.quest = Quest::Opened;
-        settle();
-        return;
-    case Quest::Opened: {
-        if (!dialog) {
-            stopAtDialog("the quests did not open");
-            return;
-        }
-        if (dialog->replyPending())
-            return;
-        const quest::QuestEntry* alchemy = entry();
-        if (!alchemy || alchemy->status != quest::QuestDialog::kReady || !dialog->card(alchemy->key)) {
-            stopAtDialog("the alchemy quest is not ready to claim");
-            return;
-        }
-        cocos2d::Node* area = cocos2d::utils::findChild(dialog->card(alchemy->key), "activity-reward-info-0");
-        if (!area) {
-            stopAtDialog("the alchemy quest shows no reward");
-            return;
-        }
-        tapCentreThroughWindow(area);
-        cocos2d::log("Scripted run tapped the alchemy quest's reward");
-        s.quest = Quest::Reward;
-        settle();
-        return;
-    }
-    case Quest::Reward: {
-        auto* info = dialog ? dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName))
-                            : nullptr;
-        if (!info) {
-            stopAtDialog("the quest reward's information did not open");
-            return;
-        }
-        if (info->isDismissing())
-            return;
-        cocos2d::log("Scripted run sees the quest reward's information: %s", info->data().name.c_str());
-        s.quest = Quest::Claim;
-        s.pendingShot = "quest-reward.png";
-        return;
-    }
-    case Quest::Claim:
-        if (auto* info = dialog ? dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName))
-                                : nullptr) {
-            if (!info->isDismissing())
-                info->dismiss();
-            return;
-        }
-        if (!dialog || !entry() || !tapNamed(dialog->card("daily-alchemy"), "activity-claim-button")) {
-            stopAtDialog("the alchemy quest has no claim");
-            return;
-        }
-        cocos2d::log("Scripted run tapped the alchemy quest's claim");
-        s.quest = Quest::Claimed;
-        settle();
-        return;
-    case Quest::Claimed:
-        if (!dialog || dialog->replyPending() || !entry())
-            return;
-        if (entry()->status != quest::QuestDialog::kClaimed) {
-            stopAtDialog("the alchemy quest was not claimed");
-            return;
-        }
-        cocos2d::log("Scripted run claimed the alchemy quest: diamonds %lld", static_cast<long long>(lobby->profile().diamonds));
-        s.pendingShot = "quest.png";
-        return;
-    }
-}
-
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
     using Walk = Script::Walk;
@@ -3337,28 +2652,8 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkDuckIncubator(s, lobby);
             return;
         }
-        if (s.petScreen) {
-            walkPetScreen(s, lobby);
-            return;
-        }
-        if (s.petFates) {
-            walkPetFates(s, lobby);
-            return;
-        }
-        if (s.petUpgrade) {
-            walkPetUpgrade(s, lobby);
-            return;
-        }
-        if (s.shop) {
-            walkShop(s, lobby);
-            return;
-        }
         if (s.petFormation) {
             walkFormation(s, lobby);
-            return;
-        }
-        if (s.wallet) {
-            walkWallet(s, lobby);
             return;
         }
         if (s.topUp) {
@@ -3424,18 +2719,6 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.chatMail) {
             walkChatMail(s, lobby);
-            return;
-        }
-        if (s.clan) {
-            walkClan(s, lobby);
-            return;
-        }
-        if (s.alchemyWalk) {
-            walkAlchemy(s, lobby);
-            return;
-        }
-        if (s.questWalk) {
-            walkQuest(s, lobby);
             return;
         }
         if (s.refill != Script::Refill::None) {
@@ -3632,17 +2915,9 @@ const char* walkResult(const Script& s)
            : s.robberyWalk      ? "treasure-robbery"
            : s.ballMachine      ? "ball-machine"
            : s.duckIncubator    ? "duck-incubator"
-           : s.petScreen        ? "pet-screen"
-           : s.petFates         ? "pet-fates"
-           : s.petUpgrade       ? "pet-upgrade"
            : s.activitiesWalk   ? "activities"
-           : s.shop             ? "shop"
            : s.friendsWalk      ? "friends"
            : s.chatMail         ? "chat-mail"
-           : s.clan             ? "clan"
-           : s.alchemyWalk      ? "alchemy"
-           : s.questWalk        ? "quest"
-           : s.wallet           ? "wallet"
            : s.topUp            ? "topup"
            : s.equipmentUpgrade ? "equipment-upgrade"
            : s.forgeWalk        ? "equipment-forge"
@@ -3680,26 +2955,10 @@ void Script::shotWritten(const std::string& name)
         finish("trial-tower");
     if (name == "treasure-robbery.png")
         finish("treasure-robbery");
-    if (name == "clan.png")
-        finish("clan");
-    if (name == "alchemy.png")
-        finish("alchemy");
-    if (name == "quest.png")
-        finish("quest");
     if (name == "ball-machine.png")
         finish("ball-machine");
     if (name == "duck-incubator.png")
         finish("duck-incubator");
-    if (name == "pet-screen.png")
-        finish("pet-screen");
-    if (name == "pet-fates.png")
-        finish("pet-fates");
-    if (name == "pet-upgrade.png")
-        finish("pet-upgrade");
-    if (name == "vip.png")
-        finish("shop");
-    if (name == "wallet.png")
-        finish("wallet");
     if (name == "topup.png")
         finish("topup");
     if (name == "equipment-upgrade-list.png")
@@ -3806,25 +3065,13 @@ bool ScriptedRun::installFromEnvironment()
         s.ballMachine = std::string(ball) == "1";
     if (const char* duck = std::getenv("QARN_SCRIPTED_RUN_DUCK_INCUBATOR"))
         s.duckIncubator = std::string(duck) == "1";
-    if (const char* pets = std::getenv("QARN_SCRIPTED_RUN_PET_SCREEN"))
-        s.petScreen = std::string(pets) == "1";
-    if (const char* fates = std::getenv("QARN_SCRIPTED_RUN_PET_FATES"))
-        s.petFates = std::string(fates) == "1";
-    if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_PET_UPGRADE"))
-        s.petUpgrade = std::string(upgrade) == "1";
     if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
         s.activitiesWalk = std::string(activities) == "1";
-    if (const char* shop = std::getenv("QARN_SCRIPTED_RUN_SHOP"))
-        s.shop = std::string(shop) == "1";
     if (const char* friends = std::getenv("QARN_SCRIPTED_RUN_FRIENDS"))
         s.friendTarget = std::atoll(friends);
     s.friendsWalk = s.friendTarget > 0;
     if (const char* chatMail = std::getenv("QARN_SCRIPTED_RUN_CHAT_MAIL"))
         s.chatMail = std::string(chatMail) == "1";
-    if (const char* clan = std::getenv("QARN_SCRIPTED_RUN_CLAN"))
-        s.clan = std::string(clan) == "1";
-    if (const char* wallet = std::getenv("QARN_SCRIPTED_RUN_WALLET"))
-        s.wallet = std::string(wallet) == "1";
     if (const char* topUp = std::getenv("QARN_SCRIPTED_RUN_TOPUP"))
         s.topUp = std::string(topUp) == "1";
     if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE"))
@@ -3835,10 +3082,6 @@ bool ScriptedRun::installFromEnvironment()
         s.treasureWalk = std::string(treasure) == "1";
     if (const char* forge = std::getenv("QARN_SCRIPTED_RUN_FORGE"))
         s.forgeWalk = std::string(forge) == "1";
-    if (const char* alchemy = std::getenv("QARN_SCRIPTED_RUN_ALCHEMY"))
-        s.alchemyWalk = std::string(alchemy) == "1";
-    if (const char* quests = std::getenv("QARN_SCRIPTED_RUN_QUEST"))
-        s.questWalk = std::string(quests) == "1";
     walk::registerLegs();
     s.startSwitchedLegs();
     if (const char* every = std::getenv("QARN_SCRIPTED_RUN_EVERY_FEATURE"); every && std::string(every) == "1") {

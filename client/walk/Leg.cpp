@@ -7,6 +7,7 @@
 #include "base/ccUtils.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudFeatures.h"
+#include "ui/ResourcePurchasePrompt.h"
 #include "walk/Run.h"
 
 namespace qarn::walk {
@@ -127,21 +128,34 @@ Step tap(Scope scope, std::string name, std::string missing, Then then, Line lin
         then);
 }
 
+Step closeStaminaPrompt()
+{
+    return {[](Ctx& ctx) {
+                cocos2d::Node* prompt = ctx.lobby->getChildByName(ui::kResourcePurchasePromptName);
+                if (!prompt)
+                    return true;
+                if (!tapNamed(prompt, "resource-recovery-cancel"))
+                    ctx.run.stopAtDialog("the stamina prompt has no cancel button");
+                ctx.run.waitUntil = Clock::now() + kSettle;
+                return false;
+            },
+            Then::SameFrame,
+            {}};
+}
+
 Step shot(std::string file)
 {
     return {[](Ctx&) { return true; }, Then::NextFrame, std::move(file)};
 }
 
-Step reachLevel(int32_t level)
+Step reachLevel(int32_t level, Then then)
 {
-    return {[level](Ctx& ctx) { return ctx.run.reachLevel(ctx.lobby, level); }, Then::SameFrame, {}};
+    return {[level](Ctx& ctx) { return ctx.run.reachLevel(ctx.lobby, level); }, then, {}};
 }
 
-Step reachItems(int32_t templateId, int64_t count)
+Step reachItems(int32_t templateId, int64_t count, Then then)
 {
-    return {[templateId, count](Ctx& ctx) { return ctx.run.reachItems(ctx.lobby, templateId, count); },
-            Then::SameFrame,
-            {}};
+    return {[templateId, count](Ctx& ctx) { return ctx.run.reachItems(ctx.lobby, templateId, count); }, then, {}};
 }
 
 void registerLeg(Leg leg)

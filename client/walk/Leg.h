@@ -68,11 +68,13 @@ Step waitForNode(Scope scope, std::string name, std::string missing, Then then =
 // Taps the node `name` in `scope` through the window (within `inside` of the scope's node when given).
 Step tap(Scope scope, std::string name, std::string missing, Then then = Then::Settle, Line line = {},
          std::function<cocos2d::Node*(cocos2d::Node*)> inside = {});
+// Closes the stamina prompt first, as a player would (its cancel, then a settle), if it is open.
+Step closeStaminaPrompt();
 // Writes `file` after the next frame.
 Step shot(std::string file);
 // Waits for a condition on the profile: the character's level, items held (asked of the stand-in).
-Step reachLevel(int32_t level);
-Step reachItems(int32_t templateId, int64_t count);
+Step reachLevel(int32_t level, Then then = Then::SameFrame);
+Step reachItems(int32_t templateId, int64_t count, Then then = Then::SameFrame);
 // A step of the leg's own, in `scope` when given.
 Step custom(std::function<bool(Ctx&)> act, Then then = Then::NextFrame, std::string shotFile = {});
 Step custom(Scope scope, std::function<bool(Ctx&, cocos2d::Node*)> act, Then then = Then::NextFrame,

@@ -13,6 +13,8 @@
 #include "base/ccUtils.h"
 #include "features/challenges/TreasureHuntDialog.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/hud/HudFormat.h"
+#include "lobby/hud/LobbyHud.h"
 #include "lobby/zone/SocialPopup.h"
 #include "network/GameApiClient.h"
 #include "network/GatewayTransport.h"
@@ -136,6 +138,31 @@ bool tapNamed(cocos2d::Node* root, const std::string& name)
     if (node)
         tapCentreThroughWindow(node);
     return node != nullptr;
+}
+
+bool showsText(cocos2d::Node* node, const std::string& text)
+{
+    if (node == nullptr)
+        return false;
+    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
+        return true;
+    for (cocos2d::Node* child : node->getChildren())
+        if (showsText(child, text))
+            return true;
+    return false;
+}
+
+bool hudShowsNumber(LobbyScene* lobby, int64_t value)
+{
+    return lobby->hud() && showsText(lobby->hud()->root(), lobby::formatCompactNumber(value));
+}
+
+void pressBackKey()
+{
+    cocos2d::EventKeyboard pressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK, true);
+    cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&pressed);
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
 }
 
 std::string textHolding(cocos2d::Node* root, const std::string& part)
@@ -366,10 +393,7 @@ void Run::closeLeg(cocos2d::Scene* scene)
         return;
     }
     if (closeAttempts <= 6) {
-        cocos2d::EventKeyboard pressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK, true);
-        cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
-        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&pressed);
-        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
+        pressBackKey();
         cocos2d::log("Every feature: the back key over %s", open.c_str());
     } else {
         cocos2d::log("Every feature: %s closes itself", open.c_str());

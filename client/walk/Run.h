@@ -44,6 +44,12 @@ void tapThroughWindow(const cocos2d::Vec2& point);
 void tapCentreThroughWindow(cocos2d::Node* node);
 // A node's centre, tapped through the window; false when there is no such node.
 bool tapNamed(cocos2d::Node* root, const std::string& name);
+// Whether a label of the node tree shows exactly `text`.
+bool showsText(cocos2d::Node* node, const std::string& text);
+// Whether the lobby's HUD shows the number as it formats numbers (a balance after a purchase).
+bool hudShowsNumber(LobbyScene* lobby, int64_t value);
+// The back key pressed and released, as the platform sends it.
+void pressBackKey();
 // The label of a node tree whose text holds `part`, or empty.
 std::string textHolding(cocos2d::Node* root, const std::string& part);
 
