@@ -102,6 +102,7 @@
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/RewardNotification.h"
 #include "ui/UITextField.h"
+#include "walk/Bag.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
@@ -110,6 +111,8 @@ namespace vi = qarn::localization::vi;
 namespace qarn::app {
 
 using walk::currentScene;
+using walk::openBag;
+using walk::tapBagSlot;
 using walk::kChallengeStep;
 using walk::kSettle;
 using walk::secondsSince;
@@ -240,28 +243,12 @@ struct Script : walk::Run {
         Done
     } activities = Activities::None;
     int32_t lunchStaminaBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_TREASURE=1): once the profile holds a plain talisman, the
-    // bag's treasure tab, the talisman's enhancement dialog, auto-select and one enhancement.
-    bool treasureWalk = false;
-    enum class Treasure { None, Open, Tab, Piece, Button, Auto, Send, Wait, Shot, Done } treasure = Treasure::None;
-    int32_t treasureLevelBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_TOPUP=1): the wallet from its HUD button, the automatic bank
     // transfer, a 20.000 đ order confirmed, "Kiểm tra" until the operator has settled it (the walk asks
     // the admin endpoint for the bank's report), the success
     // overlay, the new balance and the HUD's top-up badge off.
     bool topUp = false;
     enum class TopUp { None, Opening, Method, Submit, Confirm, Creating, Paid, Shot } topUpStep = TopUp::None;
-    // From the lobby (QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE=1): at level 10 the bag, its equipment
-    // tab, the sword's upgrade preview, one upgrade, its reveal and the list with the new level.
-    bool equipmentUpgrade = false;
-    enum class Upgrade { None, Tab, Piece, Button, Send, Wait, Reveal, Done } upgrade = Upgrade::None;
-    int32_t upgradeLevelBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_FORGE=1): at level 23 the forge from its launcher, one basic
-    // and one super craft through the window, each piece revealed and confirmed.
-    bool forgeWalk = false;
-    enum class Forge { None, Opened, Craft, Reveal, Confirm, Done, Shot } forge = Forge::None;
-    int forgeCrafts = 0;
-    std::string forgePityBefore;
     // From the lobby (QARN_SCRIPTED_RUN_FRIENDS=<character id>): the social popup's friends entry,
     // the search, that character looked up by id and asked, its row then showing the request.
     int64_t friendTarget = 0;
@@ -308,9 +295,6 @@ constexpr FeatureLeg kFeatureLegs[] = {
     {"activities", &Script::activitiesWalk, 70},
     {"bag-use", &Script::bagUse, 90},
     {"enchant", &Script::enchantUse, 100},
-    {"equipment-upgrade", &Script::equipmentUpgrade, 130},
-    {"equipment-forge", &Script::forgeWalk, 140},
-    {"treasure", &Script::treasureWalk, 150},
     {"challenges", &Script::challengesWalk, 160},
     {"treasure-robbery", &Script::robberyWalk, 170},
     {"trial-tower", &Script::towerWalk, 180},
@@ -667,25 +651,6 @@ int32_t potionsIn(const network::CharacterProfile& profile)
     return total;
 }
 
-// The lobby's bag while it is open, else null.
-inventory::InventoryDialog* openBag(LobbyScene* lobby)
-{
-    if (!lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
-        return nullptr;
-    return dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
-}
-
-// The bag's first visible slot of the template, tapped through the window; false without one.
-bool tapBagSlot(inventory::InventoryDialog* bag, int32_t templateId)
-{
-    for (const auto& slot : bag->slotViews())
-        if (slot.itemIndex < bag->visibleItems().size() && bag->visibleItems()[slot.itemIndex]->templateId == templateId) {
-            tapCentreThroughWindow(slot.widget);
-            return true;
-        }
-    return false;
-}
-
 // The bag from the HUD, the stamina prompt closed first as a player would close it; false while
 // that prompt was closed instead (or the walk stopped).
 bool launchBag(Script& s, LobbyScene* lobby)
@@ -886,100 +851,6 @@ void walkEnchant(Script& s, LobbyScene* lobby)
 // The treasure steps: a profile refresh until the bag holds a plain talisman, the bag from its
 // launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
 // each tapped through the window; done once the reply has raised its level ("treasure-enhance.png").
-constexpr int32_t kWalkTalisman = 2705;
-
-void walkTreasure(Script& s, LobbyScene* lobby)
-{
-    using Treasure = Script::Treasure;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = openBag(lobby);
-    auto* dialog =
-        bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog")) : nullptr;
-    switch (s.treasure) {
-    case Treasure::None:
-        if (!s.reachItems(lobby, kWalkTalisman, 1))
-            return;
-        s.treasure = Treasure::Open;
-        return;
-    case Treasure::Open:
-        if (const auto launch = lobby->featureLauncher("inventory"))
-            launch();
-        s.treasure = Treasure::Tab;
-        settle();
-        return;
-    case Treasure::Tab:
-        if (!bag) {
-            stopAtDialog("the bag did not open for the treasure");
-            return;
-        }
-        bag->selectTab(2);
-        s.treasure = Treasure::Piece;
-        settle();
-        return;
-    case Treasure::Piece:
-        if (!bag) {
-            stopAtDialog("the bag closed before the treasure");
-            return;
-        }
-        if (!tapBagSlot(bag, kWalkTalisman)) {
-            stopAtDialog("the bag shows no talisman");
-            return;
-        }
-        s.treasure = Treasure::Button;
-        settle();
-        return;
-    case Treasure::Button:
-        if (!bag || !tapNamed(bag->detailNode(), "inventory-treasure-enhance")) {
-            stopAtDialog("the talisman has no enhance button");
-            return;
-        }
-        s.treasure = Treasure::Auto;
-        settle();
-        return;
-    case Treasure::Auto:
-        if (!dialog || !tapNamed(dialog->content(), "treasure-enhance-auto")) {
-            stopAtDialog("the treasure enhancement dialog did not open");
-            return;
-        }
-        s.treasureLevelBefore = dialog->treasure().level;
-        s.treasure = Treasure::Send;
-        settle();
-        return;
-    case Treasure::Send:
-        if (!dialog || dialog->selectedExperience() <= 0 || !tapNamed(dialog->content(), "treasure-enhance-submit")) {
-            stopAtDialog("the treasure enhancement dialog chose no material");
-            return;
-        }
-        s.treasure = Treasure::Wait;
-        return;
-    case Treasure::Wait: {
-        if (!dialog) {
-            stopAtDialog("the treasure enhancement dialog closed");
-            return;
-        }
-        if (dialog->busy() || dialog->treasure().level <= s.treasureLevelBefore)
-            return;
-        const auto* options =
-            dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(dialog->content(), "treasure-enhance-option-0"));
-        cocos2d::log("Scripted run enhanced %s: level %d -> %d, %s; %s", dialog->treasure().name.c_str(),
-                     s.treasureLevelBefore, dialog->treasure().level,
-                     options ? options->getString().c_str() : "no option",
-                     textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
-                                     ui::GameNotification::kNodeName),
-                                 "Cường hóa")
-                         .c_str());
-        s.treasure = Treasure::Shot;
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        return;
-    }
-    case Treasure::Shot:
-        s.treasure = Treasure::Done;
-        s.pendingShot = "treasure-enhance.png";
-        return;
-    case Treasure::Done: return;
-    }
-}
-
 // The activities hub's steps from the lobby, each after the last has settled: the hub opened as its
 // launcher opens it, the gifts tab tapped, lunch's claim button tapped through the window, then,
 // once its claimed stamp shows, "activities.png" with the toast; then the check-in tab tapped, today
@@ -1299,208 +1170,6 @@ void walkBattle(Script& s, battle::BattleScene* scene)
     tapThroughWindow(confirm->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
     cocos2d::log("Scripted run confirmed the battle result: victory=%d", dialog->data().victory ? 1 : 0);
     s.battle = Battle::Confirmed;
-}
-
-// The equipment upgrade's steps, each after the last has settled: the bag opened at level 10 as its
-// launcher opens it, its equipment tab, the sword's slot, its upgrade button and the preview's
-// upgrade button tapped through the window; the reveal ("equipment-upgrade.png"), then the preview
-// and its list with the new level ("equipment-upgrade-list.png").
-// The forge's steps: its launcher at level 23, a basic then a super single craft tapped through the
-// window, each reveal seen and its confirm tapped; the super pity text before and after.
-void walkForge(Script& s, LobbyScene* lobby)
-{
-    using Forge = Script::Forge;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    if (s.closeLevelUpPreview(lobby))
-        return;
-    forge::EquipmentForgeDialog* dialog = nullptr;
-    if (lobby->keptDialogOpen(LobbyScene::Kept::EquipmentForge))
-        dialog = dynamic_cast<forge::EquipmentForgeDialog*>(lobby->keptDialog(LobbyScene::Kept::EquipmentForge)->dialogNode());
-    const auto text = [](cocos2d::Label* label) { return label ? label->getString() : std::string(); };
-    const auto pity = [dialog, text] { return dialog ? text(dialog->labels().superPity) : std::string(); };
-    switch (s.forge) {
-    case Forge::None:
-        // Five of each material, for a basic and a super craft.
-        if (!s.reachLevel(lobby, 23) || !s.reachItems(lobby, 1070, 5) || !s.reachItems(lobby, 1071, 5))
-            return;
-        if (const auto launch = lobby->featureLauncher("equipment_forge"))
-            launch();
-        cocos2d::log("Scripted run opened the forge from the lobby at level %d", lobby->profile().level);
-        s.forge = Forge::Opened;
-        settle();
-        return;
-    case Forge::Opened:
-        if (!dialog) {
-            stopAtDialog("the forge did not open");
-            return;
-        }
-        if (!dialog->stateLoaded())
-            return;
-        s.forgePityBefore = pity();
-        cocos2d::log("Scripted run sees the forge: %s basic and %s super materials, %s",
-                     text(dialog->labels().basicOwned).c_str(), text(dialog->labels().superOwned).c_str(),
-                     s.forgePityBefore.c_str());
-        s.forge = Forge::Craft;
-        return;
-    case Forge::Craft: {
-        const std::string button = s.forgeCrafts == 0 ? "equipment-forge-craft-0-1" : "equipment-forge-craft-2-1";
-        if (!dialog || !tapNamed(dialog, button)) {
-            stopAtDialog("the forge has no " + button);
-            return;
-        }
-        cocos2d::log("Scripted run tapped the forge's %s craft", s.forgeCrafts == 0 ? "basic" : "super");
-        s.forge = Forge::Reveal;
-        return;
-    }
-    case Forge::Reveal: {
-        forge::EquipmentForgeRewardDialog* overlay = dialog ? dialog->rewardDialog() : nullptr;
-        if (!overlay) {
-            stopAtDialog("the forge's craft ended without a reveal");
-            return;
-        }
-        if (!overlay->rewardsShown())
-            return;
-        for (const forge::EquipmentForgeRewardItem& piece : overlay->rewards())
-            cocos2d::log("Scripted run sees the forged piece %d of rank %d", piece.itemTemplateId, piece.rankId);
-        if (s.forgeCrafts == 0)
-            s.pendingShot = "forge-reveal.png";
-        s.forge = Forge::Confirm;
-        settle();
-        return;
-    }
-    case Forge::Confirm: {
-        cocos2d::Node* confirm = dialog && dialog->rewardDialog()
-            ? cocos2d::utils::findChild(dialog->rewardDialog(), "forge-reward-confirm")
-            : nullptr;
-        if (!confirm || confirm->getChildren().empty()) {
-            stopAtDialog("the forged piece has no confirm button");
-            return;
-        }
-        tapCentreThroughWindow(confirm->getChildren().at(0));
-        s.forge = Forge::Done;
-        settle();
-        return;
-    }
-    case Forge::Done:
-        if (!dialog || dialog->rewardDialog()) {
-            stopAtDialog("the forged piece was not confirmed");
-            return;
-        }
-        cocos2d::log("Scripted run confirmed the forged piece");
-        if (++s.forgeCrafts < 2) {
-            s.forge = Forge::Craft;
-            return;
-        }
-        cocos2d::log("Scripted run moved the forge's pity: %s -> %s", s.forgePityBefore.c_str(), pity().c_str());
-        s.pendingShot = "forge.png";
-        s.forge = Forge::Shot;
-        return;
-    case Forge::Shot:
-        return;
-    }
-}
-
-void walkEquipmentUpgrade(Script& s, LobbyScene* lobby)
-{
-    using Upgrade = Script::Upgrade;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    if (s.closeLevelUpPreview(lobby))
-        return;
-    inventory::InventoryDialog* bag = nullptr;
-    if (lobby->keptDialogOpen(LobbyScene::Kept::Inventory))
-        bag = dynamic_cast<inventory::InventoryDialog*>(lobby->keptDialog(LobbyScene::Kept::Inventory)->dialogNode());
-    cocos2d::Node* preview = bag ? bag->panelRoot()->getChildByName("upgrade-preview") : nullptr;
-    const auto swordLevel = [bag]() {
-        for (const network::CharacterInventoryItem* item : bag->visibleItems())
-            if (item->templateId == kWalkSword)
-                return item->level;
-        return -1;
-    };
-    switch (s.upgrade) {
-    case Upgrade::None:
-        if (!s.reachLevel(lobby, 10))
-            return;
-        if (const auto launch = lobby->featureLauncher("inventory"))
-            launch();
-        cocos2d::log("Scripted run opened the bag at level %d for an upgrade", lobby->profile().level);
-        s.upgrade = Upgrade::Tab;
-        settle();
-        return;
-    case Upgrade::Tab:
-        if (!bag) {
-            stopAtDialog("the bag did not open for the upgrade");
-            return;
-        }
-        bag->focusEquipmentTab();
-        s.upgrade = Upgrade::Piece;
-        settle();
-        return;
-    case Upgrade::Piece:
-        for (const auto& slot : bag ? bag->slotViews() : std::vector<inventory::InventoryDialog::SlotView>())
-            if (slot.itemIndex < bag->visibleItems().size() &&
-                bag->visibleItems()[slot.itemIndex]->templateId == kWalkSword) {
-                tapCentreThroughWindow(slot.widget);
-                s.upgrade = Upgrade::Button;
-                settle();
-                return;
-            }
-        stopAtDialog("the bag's equipment tab shows no sword");
-        return;
-    case Upgrade::Button:
-        if (!bag || !tapNamed(bag->detailNode(), "inventory-equipment-upgrade")) {
-            stopAtDialog("the sword has no upgrade button");
-            return;
-        }
-        s.upgrade = Upgrade::Send;
-        settle();
-        return;
-    case Upgrade::Send:
-        if (!preview || !tapNamed(preview, "upgrade-preview-once")) {
-            stopAtDialog("the upgrade preview did not open");
-            return;
-        }
-        s.upgradeLevelBefore = swordLevel();
-        cocos2d::log("Scripted run tapped the upgrade of the sword at level %d", s.upgradeLevelBefore);
-        s.upgrade = Upgrade::Wait;
-        return;
-    case Upgrade::Wait: {
-        if (!bag) {
-            stopAtDialog("the bag closed during the upgrade");
-            return;
-        }
-        cocos2d::Node* effect = bag->getChildByName("upgrade-effect");
-        if (!effect) {
-            if (!bag->upgradeInFlight())
-                stopAtDialog("the upgrade ended without a reveal");
-            return;
-        }
-        cocos2d::log("Scripted run sees the upgrade reveal: %s", textHolding(effect, " -> ").c_str());
-        s.upgrade = Upgrade::Reveal;
-        s.pendingShot = "equipment-upgrade.png";
-        return;
-    }
-    case Upgrade::Reveal: {
-        if (!bag || bag->getChildByName("upgrade-effect") || bag->upgradeInFlight())
-            return;
-        auto* level = preview ? dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(preview, "upgrade-preview-level"))
-                              : nullptr;
-        ui::CollectionSlotVisual* cell = nullptr;
-        for (std::size_t i = 0; preview && i < bag->visibleItems().size(); ++i)
-            if (bag->visibleItems()[i]->templateId == kWalkSword)
-                cell = dynamic_cast<ui::CollectionSlotVisual*>(cocos2d::utils::findChild(
-                    cocos2d::utils::findChild(preview, "upgrade-cell-" + std::to_string(i)), "upgrade-cell-slot"));
-        if (!level || !cell) {
-            stopAtDialog("the upgrade preview is gone after the reveal");
-            return;
-        }
-        cocos2d::log("Scripted run upgraded the sword: level %d -> %d, the preview shows %s, the list Lv. %d",
-                     s.upgradeLevelBefore, swordLevel(), level->getString().c_str(), cell->data().level);
-        s.upgrade = Upgrade::Done;
-        s.pendingShot = "equipment-upgrade-list.png";
-        return;
-    }
-    case Upgrade::Done: return;
-    }
 }
 
 // The monument's steps in the lobby, one per frame.
@@ -2688,18 +2357,6 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             stopAtDialog("the lobby came back during the adventure");
             return;
         }
-        if (s.treasureWalk) {
-            walkTreasure(s, lobby);
-            return;
-        }
-        if (s.equipmentUpgrade) {
-            walkEquipmentUpgrade(s, lobby);
-            return;
-        }
-        if (s.forgeWalk) {
-            walkForge(s, lobby);
-            return;
-        }
         if (s.activitiesWalk) {
             walkActivities(s, lobby);
             return;
@@ -2919,9 +2576,6 @@ const char* walkResult(const Script& s)
            : s.friendsWalk      ? "friends"
            : s.chatMail         ? "chat-mail"
            : s.topUp            ? "topup"
-           : s.equipmentUpgrade ? "equipment-upgrade"
-           : s.forgeWalk        ? "equipment-forge"
-           : s.treasureWalk     ? "treasure"
            : s.petFormation     ? "pet-formation"
            : s.lobbyWalk        ? "lobby-walk"
                                 : "lobby-hand-over";
@@ -2961,10 +2615,6 @@ void Script::shotWritten(const std::string& name)
         finish("duck-incubator");
     if (name == "topup.png")
         finish("topup");
-    if (name == "equipment-upgrade-list.png")
-        finish("equipment-upgrade");
-    if (name == "forge.png")
-        finish("equipment-forge");
     if (name == "lobby-hand-over.png" && std::string(walkResult(s)) == "lobby-hand-over")
         finish("lobby-hand-over");
     if (name == "lobby.png")
@@ -2979,8 +2629,6 @@ void Script::shotWritten(const std::string& name)
     }
     if (name == "enchant.png")
         finish(s.everyFeature ? "enchant" : "lobby-walk");
-    if (name == "treasure-enhance.png")
-        finish("treasure");
     if (name == "pet-exchange-reveal.png")
         finish("pet-formation");
 }
@@ -3074,14 +2722,8 @@ bool ScriptedRun::installFromEnvironment()
         s.chatMail = std::string(chatMail) == "1";
     if (const char* topUp = std::getenv("QARN_SCRIPTED_RUN_TOPUP"))
         s.topUp = std::string(topUp) == "1";
-    if (const char* upgrade = std::getenv("QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE"))
-        s.equipmentUpgrade = std::string(upgrade) == "1";
     if (const char* formation = std::getenv("QARN_SCRIPTED_RUN_PET_FORMATION"))
         s.petFormation = std::string(formation) == "1";
-    if (const char* treasure = std::getenv("QARN_SCRIPTED_RUN_TREASURE"))
-        s.treasureWalk = std::string(treasure) == "1";
-    if (const char* forge = std::getenv("QARN_SCRIPTED_RUN_FORGE"))
-        s.forgeWalk = std::string(forge) == "1";
     walk::registerLegs();
     s.startSwitchedLegs();
     if (const char* every = std::getenv("QARN_SCRIPTED_RUN_EVERY_FEATURE"); every && std::string(every) == "1") {

@@ -1,0 +1,18 @@
+#pragma once
+// The lobby's bag, as the legs that work in it find it and tap its slots.
+#include <cstdint>
+
+class LobbyScene;
+
+namespace qarn::inventory {
+class InventoryDialog;
+}
+
+namespace qarn::walk {
+
+// The lobby's bag while it is open, else null.
+inventory::InventoryDialog* openBag(LobbyScene* lobby);
+// The bag's first visible slot of the template, tapped through the window; false without one.
+bool tapBagSlot(inventory::InventoryDialog* bag, int32_t templateId);
+
+} // namespace qarn::walk
