@@ -34,73 +34,41 @@
 #include "features/arena/ArenaDialog.h"
 #include "features/arena/ArenaMonumentChestDialog.h"
 #include "features/arena/ArenaMonumentPreviewDialog.h"
-#include "features/ballmachine/BallMachineDialog.h"
-#include "features/activity/ActivityDialog.h"
-#include "features/ballmachine/BallMachineRewardDialog.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "features/duck_incubator/DuckRewardReveal.h"
-#include "features/pet-details/PetExchangeDialog.h"
-#include "features/pet-details/PetFormationDialog.h"
-#include "features/pet/PetDialog.h"
-#include "base/CCEventKeyboard.h"
-#include "features/clan/ClanDialog.h"
-#include "features/clan/ClanListDialog.h"
-#include "features/clan/ClanTechnologyDialog.h"
-#include "features/clan/LeaderboardDialog.h"
 #include "features/challenges/ChallengeDialog.h"
 #include "features/challenges/TreasureFragmentInfoDialog.h"
 #include "features/challenges/TreasureHuntDialog.h"
 #include "features/challenges/TreasureRobberyDialog.h"
 #include "features/challenges/TrialTowerDialog.h"
-#include "features/guardian/GuardianDialog.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/shop/AccountWalletDialog.h"
-#include "features/social/ChatDialog.h"
 #include "features/social/FriendLookupDialog.h"
 #include "features/social/FriendSession.h"
 #include "features/social/FriendsDialog.h"
-#include "features/social/MailDialog.h"
-#include "features/shop/ShopDialog.h"
-#include "features/shop/VipPrivilegeDialog.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
-#include "features/upgrading/EquipmentForgeDialog.h"
-#include "features/upgrading/EquipmentForgeRewardDialog.h"
-#include "features/upgrading/TreasureEnhanceDialog.h"
 #include "ui/GameNotification.h"
-#include "ui/UILayout.h"
-#include "ui/UIPageView.h"
-#include "ui/UIScrollView.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
 #include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/MapPortal.h"
 #include "lobby/hud/ActionBadge.h"
-#include "lobby/hud/HudBadges.h"
 #include "lobby/hud/HudFeatures.h"
-#include "lobby/hud/HudFormat.h"
-#include "lobby/hud/LobbyHud.h"
-#include "lobby/dialogs/AlchemyDialog.h"
-#include "lobby/dialogs/QuestDialog.h"
-#include "ui/ItemInfoDialog.h"
 #include "lobby/zone/SocialPopup.h"
 #include "network/GameApiClient.h"
-#include "network/GatewayTransport.h"
 #include "platform/CCGLView.h"
-#include "renderer/CCTextureCache.h"
 #include "scenes/BootLoadingScene.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/SceneHandOver.h"
 #include "scenes/SelectCharacterScene.h"
 #include "scenes/SplashScene.h"
-#include "testing/Screenshot.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
-#include "ui/CollectionSlotVisual.h"
-#include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/RewardNotification.h"
+#include "ui/UIScrollView.h"
 #include "ui/UITextField.h"
 #include "walk/Bag.h"
 #include "walk/Leg.h"
@@ -194,55 +162,22 @@ struct Script : walk::Run {
     Monument monumentStep = Monument::None;
     bool monumentWaitLogged = false;
     bool monumentRewardShot = false;
-    // From the lobby (QARN_SCRIPTED_RUN_CHALLENGES=1): at the trial tower's level, the challenges hub
-    // from its HUD slot, the treasure hunt from its card, one treasure composed and revealed, the
-    // hunt closed, then the trial tower from its card showing its floor.
-    bool challengesWalk = false;
-    enum class Challenges { None, Hub, Hunt, Composing, Revealed, Tower } challenges = Challenges::None;
     // From the lobby (QARN_SCRIPTED_RUN_TRIAL_TOWER=1): at the tower's level its lobby portal, the
     // next floor challenged, the battle at the highest speed, and the tower again on the new floor.
     bool towerWalk = false;
     enum class Tower { None, Opening, Challenged } towerStep = Tower::None;
     bool towerPortalTapped = false;
-    bool treasureRevealShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_TREASURE_ROBBERY=1): at level 18 the treasure hunt from the
     // challenges hub, a fragment tapped, its robbery, one rob won at the highest speed, a card chosen,
     // and back on the hunt with both robbery dialogs gone.
     bool robberyWalk = false;
     enum class Robbery { None, Hub, Hunt, Fragment, Opponents, Fighting, Back } robbery = Robbery::None;
     int32_t robberyWillBefore = -1;
-    // From the lobby (QARN_SCRIPTED_RUN_BALL_MACHINE=1): the ball machine, its free premium draw
-    // tapped through the window, the spin animation, the reveal scene and back to the dialog.
-    bool ballMachine = false;
-    enum class Ball { None, Opened, Drawing, Revealed, Closed } ball = Ball::None;
-    bool ballAnimationSeen = false;
-    bool revealShot = false;
     // From the lobby (QARN_SCRIPTED_RUN_DUCK_INCUBATOR=1): the incubator, two pets auto-selected and
     // hatched through the window, the reward popup and the lower coin balance.
     bool duckIncubator = false;
     enum class Duck { None, Refreshing, Opened, Selected, Confirming, Hatching, Popup, Shot } duck = Duck::None;
     int64_t duckCoinsBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_ACTIVITIES=1): the activities hub, its gifts tab, lunch claimed.
-    bool activitiesWalk = false;
-    // Then the hub closed, the seven-day event from the lobby and its day 1 claimed through the window.
-    enum class Activities {
-        None,
-        Opened,
-        Gifts,
-        Claiming,
-        Claimed,
-        Shot,
-        CheckInTab,
-        CheckingIn,
-        CheckedIn,
-        CheckInShot,
-        ClosingHub,
-        SevenDayOpened,
-        SevenDayClaiming,
-        SevenDayClaimed,
-        Done
-    } activities = Activities::None;
-    int32_t lunchStaminaBefore = 0;
     // From the lobby (QARN_SCRIPTED_RUN_TOPUP=1): the wallet from its HUD button, the automatic bank
     // transfer, a 20.000 đ order confirmed, "Kiểm tra" until the operator has settled it (the walk asks
     // the admin endpoint for the bank's report), the success
@@ -254,25 +189,6 @@ struct Script : walk::Run {
     int64_t friendTarget = 0;
     bool friendsWalk = false;
     enum class Friends { None, Popup, Opened, Search, Found, Confirm, Sent, Done } friends = Friends::None;
-    // From the lobby (QARN_SCRIPTED_RUN_CHAT_MAIL=1): the chat from the HUD's strip, a line sent
-    // through its field and send button, shown as an own bubble and in the strip; then the mail
-    // from the social popup, the welcome mail's card and its claim, the HUD's coins up and the mail
-    // badge down.
-    bool chatMail = false;
-    enum class ChatMail { None, Chat, Sent, Closing, Popup, Mail, Card, Claim, Claimed, Done } chatMailStep =
-        ChatMail::None;
-    int64_t chatMailCoinsBefore = 0;
-    int32_t chatMailBadgeBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_PET_FORMATION=1): the formation editor, its second battle
-    // slot emptied and the unplaced pet placed through the window, the close that saves it and the
-    // lobby's new power; then the fragment exchange, the summon of the pet whose fragments the
-    // start set holds, and its reveal.
-    bool petFormation = false;
-    enum class Formation { None, Opened, Cleared, Placed, Shot, Saving, Exchange, Summon, Confirming, Revealed };
-    Formation formation = Formation::None;
-    int64_t formationPowerBefore = 0;
-    int64_t formationPlacedPet = 0;
-    int64_t formationRemovedPet = 0;
 
     bool startOwnLeg(const std::string& name) override;
     void endOwnLeg(const std::string& name) override;
@@ -289,18 +205,13 @@ struct FeatureLeg {
 };
 
 constexpr FeatureLeg kFeatureLegs[] = {
-    {"ball-machine", &Script::ballMachine, 20},
-    {"pet-formation", &Script::petFormation, 30},
     {"duck-incubator", &Script::duckIncubator, 50},
-    {"activities", &Script::activitiesWalk, 70},
     {"bag-use", &Script::bagUse, 90},
     {"enchant", &Script::enchantUse, 100},
-    {"challenges", &Script::challengesWalk, 160},
     {"treasure-robbery", &Script::robberyWalk, 170},
     {"trial-tower", &Script::towerWalk, 180},
     {"topup", &Script::topUp, 240},
     {"friends", &Script::friendsWalk, 250},
-    {"chat-mail", &Script::chatMail, 260},
     {"adventure-battle", &Script::adventureBattle, 270},
     {"arena-battle", &Script::arenaBattle, 280},
     {"monument", &Script::monument, 290},
@@ -851,169 +762,6 @@ void walkEnchant(Script& s, LobbyScene* lobby)
 // The treasure steps: a profile refresh until the bag holds a plain talisman, the bag from its
 // launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
 // each tapped through the window; done once the reply has raised its level ("treasure-enhance.png").
-// The activities hub's steps from the lobby, each after the last has settled: the hub opened as its
-// launcher opens it, the gifts tab tapped, lunch's claim button tapped through the window, then,
-// once its claimed stamp shows, "activities.png" with the toast; then the check-in tab tapped, today
-// checked in through the window and, once the button says so, "activities-check-in.png".
-void walkActivities(Script& s, LobbyScene* lobby)
-{
-    using Activities = Script::Activities;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    switch (s.activities) {
-    case Activities::None:
-        lobby->openActivityDialog();
-        if (!lobby->keptDialogOpen(LobbyScene::Kept::Activity)) {
-            stopAtDialog("the activities hub did not open");
-            return;
-        }
-        cocos2d::log("Scripted run opened the activities hub");
-        s.activities = Activities::Opened;
-        settle();
-        return;
-    case Activities::Opened:
-        if (!tapNamed(lobby, "activity-tab-touch-0")) {
-            stopAtDialog("the activities hub has no gifts tab");
-            return;
-        }
-        s.activities = Activities::Gifts;
-        settle();
-        return;
-    case Activities::Gifts: {
-        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-lunch");
-        if (!card)
-            return; // the state is still on its way
-        cocos2d::Node* button = cocos2d::utils::findChild(card, "activity-claim-button");
-        if (!button || !button->isVisible()) {
-            stopAtDialog("lunch cannot be claimed");
-            return;
-        }
-        s.lunchStaminaBefore = store::PlayerDataStore::instance().profile().staminaCurrent;
-        tapCentreThroughWindow(button);
-        cocos2d::log("Scripted run tapped the claim of lunch");
-        s.activities = Activities::Claiming;
-        return;
-    }
-    case Activities::Claiming: {
-        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-lunch");
-        cocos2d::Node* stamp = card ? cocos2d::utils::findChild(card, "activity-claim-status") : nullptr;
-        if (!stamp || !stamp->isVisible())
-            return;
-        std::string toast;
-        if (cocos2d::Node* note = cocos2d::utils::findChild(lobby, ui::GameNotification::kNodeName))
-            for (cocos2d::Node* child : note->getChildren())
-                if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && toast.empty())
-                    toast = label->getString();
-        cocos2d::log("Scripted run claimed lunch: \"%s\", stamina %d to %d", toast.c_str(), s.lunchStaminaBefore,
-                     store::PlayerDataStore::instance().profile().staminaCurrent);
-        // The claimed card closes the list: scrolled down to it, the toast still shown.
-        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(cocos2d::utils::findChild(lobby, "activity-gift-list")))
-            list->jumpToBottom();
-        s.activities = Activities::Claimed;
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        return;
-    }
-    case Activities::Claimed:
-        s.activities = Activities::Shot;
-        s.pendingShot = "activities.png";
-        return;
-    case Activities::Shot:
-        if (!s.pendingShot.empty())
-            return;
-        if (!tapNamed(lobby, "activity-tab-touch-1")) {
-            stopAtDialog("the activities hub has no check-in tab");
-            return;
-        }
-        s.activities = Activities::CheckInTab;
-        settle();
-        return;
-    case Activities::CheckInTab: {
-        cocos2d::Node* button = cocos2d::utils::findChild(lobby, "check-in-today-button");
-        if (!button)
-            return; // the state is still on its way
-        tapCentreThroughWindow(button);
-        cocos2d::log("Scripted run tapped today's check-in");
-        s.activities = Activities::CheckingIn;
-        return;
-    }
-    case Activities::CheckingIn: {
-        cocos2d::Node* claimed = cocos2d::utils::findChild(lobby, "check-in-today-claimed-caption");
-        if (!claimed || !claimed->isVisible())
-            return;
-        std::string ticked; // the grid's claimed cells, by name
-        if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(cocos2d::utils::findChild(lobby, "check-in-reward-list")))
-            for (cocos2d::Node* cell : list->getInnerContainer()->getChildren())
-                if (cell->getChildByName("check-in-claimed-tick"))
-                    ticked += (ticked.empty() ? "" : " ") + cell->getName();
-        std::string toast;
-        if (cocos2d::Node* note = cocos2d::utils::findChild(lobby, ui::GameNotification::kNodeName))
-            for (cocos2d::Node* child : note->getChildren())
-                if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && toast.empty())
-                    toast = label->getString();
-        cocos2d::log("Scripted run checked in today: \"%s\", claimed cells: %s", toast.c_str(), ticked.c_str());
-        s.activities = Activities::CheckedIn;
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        return;
-    }
-    case Activities::CheckedIn:
-        s.activities = Activities::CheckInShot;
-        s.pendingShot = "activities-check-in.png";
-        return;
-    case Activities::CheckInShot: {
-        if (!s.pendingShot.empty())
-            return;
-        cocos2d::Node* root = cocos2d::utils::findChild(lobby, "activity-dialog-root");
-        if (auto* hub = root ? dynamic_cast<activity::ActivityDialog*>(root->getParent()) : nullptr)
-            hub->dismiss();
-        s.activities = Activities::ClosingHub;
-        settle();
-        return;
-    }
-    case Activities::ClosingHub: {
-        if (lobby->keptDialogOpen(LobbyScene::Kept::Activity))
-            return;
-        lobby->openSevenDayEventDialog();
-        if (!lobby->getChildByName("seven-day-event-dialog")) {
-            stopAtDialog("the seven-day event did not open");
-            return;
-        }
-        cocos2d::log("Scripted run opened the seven-day event");
-        s.activities = Activities::SevenDayOpened;
-        settle();
-        return;
-    }
-    case Activities::SevenDayOpened: {
-        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-seven-day-event-1");
-        if (!card)
-            return; // the state is still on its way
-        cocos2d::Node* button = cocos2d::utils::findChild(card, "activity-claim-button");
-        if (!button || !button->isVisible()) {
-            stopAtDialog("day 1 of the seven-day event cannot be claimed");
-            return;
-        }
-        tapCentreThroughWindow(button);
-        cocos2d::log("Scripted run tapped the claim of the seven-day event's day 1");
-        s.activities = Activities::SevenDayClaiming;
-        return;
-    }
-    case Activities::SevenDayClaiming: {
-        cocos2d::Node* grid = cocos2d::utils::findChild(lobby, "seven-day-event-rewards");
-        cocos2d::Node* card = cocos2d::utils::findChild(lobby, "activity-card-seven-day-event-1");
-        cocos2d::Node* stamp = card ? cocos2d::utils::findChild(card, "activity-claim-status") : nullptr;
-        if (!grid || !stamp || !stamp->isVisible())
-            return;
-        cocos2d::log("Scripted run claimed the seven-day event's day 1: the reward grid, day 1 stamped claimed");
-        s.activities = Activities::SevenDayClaimed;
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-        return;
-    }
-    case Activities::SevenDayClaimed:
-        s.activities = Activities::Done;
-        s.pendingShot = "seven-day-event.png";
-        return;
-    case Activities::Done: return;
-    }
-}
-
 // The friends steps from the lobby, each after the last has settled: the social popup and its
 // friends entry through the window, the search's bar button, the character looked up by its id,
 // its add-friend button and the confirmation, then the row showing the request ("friends.png").
@@ -1363,139 +1111,6 @@ void walkArena(Script& s, LobbyScene* lobby)
     s.pendingShot = "arena.png";
 }
 
-// The challenges' steps in the lobby, one per frame, each through the window: the hub from its HUD
-// slot at level 18, the treasure hunt's card, its compose button once its state is in, the reveal
-// ("treasure-reveal.png") and the hunt's close button, the trial tower's card, and
-// "trial-tower.png" once the tower shows the server's floor.
-void walkChallenges(Script& s, LobbyScene* lobby)
-{
-    using Step = Script::Challenges;
-    challenge::ChallengeDialog* hub = nullptr;
-    for (cocos2d::Node* child : lobby->getChildren())
-        if (auto* found = dynamic_cast<challenge::ChallengeDialog*>(child))
-            hub = found;
-    challenge::TreasureHuntDialog* hunt = nullptr;
-    for (cocos2d::Node* child : lobby->getChildren())
-        if (auto* found = dynamic_cast<challenge::TreasureHuntDialog*>(child))
-            hunt = found;
-    auto tapCard = [&](const std::string& key) {
-        cocos2d::Node* card = hub ? cocos2d::utils::findChild(hub, "challenge-card-" + key) : nullptr;
-        if (!card)
-            return false;
-        tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2(0, -60)));
-        return true;
-    };
-    switch (s.challenges) {
-    case Step::None:
-        // The hunt's set 3708 composes from the start set's piece and these two.
-        if (s.closeLevelUpPreview(lobby) || !s.reachLevel(lobby, 18) || !s.reachItems(lobby, 370802, 1) ||
-            !s.reachItems(lobby, 370803, 1))
-            return;
-        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
-            stopAtDialog("the lobby has no challenge slot");
-            return;
-        }
-        s.challenges = Step::Hub;
-        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
-        cocos2d::log("Scripted run opened the challenges hub at level %d", lobby->profile().level);
-        return;
-    case Step::Hub:
-        if (!hub || !hub->isVisible() || !tapCard("treasure_hunt")) {
-            stopAtDialog("the challenges hub shows no treasure hunt");
-            return;
-        }
-        s.challenges = Step::Hunt;
-        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
-        cocos2d::log("Scripted run tapped the treasure hunt's card");
-        return;
-    case Step::Hunt: {
-        if (!hunt) {
-            stopAtDialog("the treasure hunt did not open");
-            return;
-        }
-        if (!hunt->loaded() || hunt->loading() || hunt->currentList().empty())
-            return;
-        const challenge::TreasureHuntItemData& item = hunt->currentList()[hunt->selected()];
-        std::string counts;
-        for (const auto& fragment : item.fragments)
-            counts += (counts.empty() ? "" : ",") + std::to_string(fragment.quantity);
-        auto* compose = dynamic_cast<cocos2d::MenuItem*>(cocos2d::utils::findChild(hunt, "treasure-compose-button"));
-        if (!compose) {
-            stopAtDialog("the treasure hunt has no compose button");
-            return;
-        }
-        tapCentreThroughWindow(compose);
-        s.challenges = Step::Composing;
-        cocos2d::log("Scripted run composes treasure %d from fragments %s", item.templateId, counts.c_str());
-        return;
-    }
-    case Step::Composing:
-        if (!hunt) {
-            stopAtDialog("the treasure hunt closed while composing");
-            return;
-        }
-        if (!hunt->getChildByName(challenge::TreasureHuntDialog::kSynthesisPopup))
-            return;
-        s.challenges = Step::Revealed;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle; // the reveal grown to its size
-        cocos2d::log("Scripted run sees the composed treasure revealed");
-        return;
-    case Step::Revealed:
-        if (!hunt)
-            return;
-        if (!s.treasureRevealShot) {
-            s.treasureRevealShot = true;
-            s.pendingShot = "treasure-reveal.png";
-            return;
-        }
-        if (hunt->getChildByName(challenge::TreasureHuntDialog::kSynthesisPopup)) {
-            tapThroughWindow(cocos2d::Vec2(4, 4)); // the reveal closes on a tap
-            s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
-            return;
-        }
-        if (hunt->isVisible() && !hunt->isClosing()) {
-            if (!tapNamed(hunt, "treasure-hunt-close")) {
-                stopAtDialog("the treasure hunt has no close button");
-                return;
-            }
-            s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
-            cocos2d::log("Scripted run closed the treasure hunt");
-        }
-        return;
-    case Step::Tower: {
-        auto* tower = hub ? dynamic_cast<challenge::TrialTowerDialog*>(
-                                hub->getChildByName(challenge::TrialTowerDialog::kNodeName))
-                          : nullptr;
-        if (!tower) {
-            stopAtDialog("the trial tower did not open");
-            return;
-        }
-        if (tower->requestInFlight())
-            return;
-        cocos2d::log("Scripted run sees the trial tower at %s", tower->floorText()->getString().c_str());
-        s.pendingShot = "trial-tower.png";
-        return;
-    }
-    }
-}
-
-// After the treasure hunt left the lobby: the trial tower's card.
-void walkChallengesTower(Script& s, LobbyScene* lobby)
-{
-    for (cocos2d::Node* child : lobby->getChildren()) {
-        auto* hub = dynamic_cast<challenge::ChallengeDialog*>(child);
-        cocos2d::Node* card = hub ? cocos2d::utils::findChild(hub, "challenge-card-trial_tower") : nullptr;
-        if (!card)
-            continue;
-        tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2(0, -60)));
-        s.challenges = Script::Challenges::Tower;
-        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
-        cocos2d::log("Scripted run tapped the trial tower's card");
-        return;
-    }
-    stopAtDialog("the challenges hub shows no trial tower");
-}
-
 // The trial tower's steps in the lobby: its portal at level 18 (tapped through the window when it is
 // on screen, else its handler, as a tap on it would), the challenge button once the server's state
 // is in, and after the battle "trial-tower-climbed.png" once the reloaded state shows the new floor.
@@ -1832,244 +1447,6 @@ void walkDuckIncubator(Script& s, LobbyScene* lobby)
     }
 }
 
-// While the draw is out, a look first in every frame, before any node's update: the walk's own look
-// comes after them, so one long frame could start and end the spin unseen.
-void watchSpinAnimation()
-{
-    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    void* const key = &script().ballAnimationSeen;
-    scheduler->schedulePerFrame(
-        [scheduler, key](float) {
-            Script& s = script();
-            auto* lobby = dynamic_cast<LobbyScene*>(currentScene());
-            lobby::FeatureDialog* hosted = lobby ? lobby->keptDialog(LobbyScene::Kept::BallMachine) : nullptr;
-            auto* dialog = hosted ? dynamic_cast<ballmachine::BallMachineDialog*>(hosted->dialogNode()) : nullptr;
-            if (s.ball == Script::Ball::Drawing && dialog && dialog->machineViews()[1].spinAnimation) {
-                s.ballAnimationSeen = true;
-                cocos2d::log("Scripted run sees the spin animation play");
-            }
-            if (s.ballAnimationSeen || s.ball != Script::Ball::Drawing)
-                scheduler->unscheduleUpdate(key);
-        },
-        key, std::numeric_limits<int>::min(), false);
-}
-
-// The ball machine's steps in the lobby, one per frame: opened as its lobby button opens it, the
-// premium machine's free single draw tapped once the state is in, its spin animation seen; then
-// (walkReveal) the reveal scene, and back in the dialog "ball-machine.png" with the new countdown.
-void walkBallMachine(Script& s, LobbyScene* lobby)
-{
-    using Ball = Script::Ball;
-    lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::BallMachine);
-    auto* dialog = hosted ? dynamic_cast<ballmachine::BallMachineDialog*>(hosted->dialogNode()) : nullptr;
-    if (s.ball == Ball::None) {
-        lobby->openBallMachineDialog(false);
-        if (!lobby->keptDialogOpen(LobbyScene::Kept::BallMachine)) {
-            stopAtDialog("the ball machine did not open");
-            return;
-        }
-        s.ball = Ball::Opened;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run opened the ball machine from the lobby");
-        return;
-    }
-    if (!dialog || !dialog->isVisible()) {
-        stopAtDialog("the ball machine dialog is not shown");
-        return;
-    }
-    const ballmachine::BallMachineDialog::MachineView& premium = dialog->machineViews()[1];
-    if (s.ball == Ball::Opened) {
-        if (!dialog->isStateLoaded())
-            return;
-        const std::string status = premium.statusLabel ? premium.statusLabel->getString() : "";
-        if (status != localization::localVi[vi::kBallMachineFree] || premium.spinButtons.empty()) {
-            stopAtDialog("the premium machine has no free draw: " + status);
-            return;
-        }
-        tapCentreThroughWindow(premium.spinButtons[0]);
-        s.ball = Ball::Drawing;
-        watchSpinAnimation();
-        cocos2d::log("Scripted run tapped the premium machine's free draw");
-        return;
-    }
-    if (s.ball == Ball::Drawing)
-        return;
-    if (s.ball != Ball::Closed || dialog->isSpinInFlight())
-        return;
-    const auto badgeAt = lobby->hud()->badges().ballFreeAt();
-    if (!lobby->hud()->badges().ballFreeKnown() || badgeAt <= lobby::HudBadges::Clock::now())
-        return;
-    cocos2d::log("Scripted run is back in the ball machine: %d premium draws, status %s, the HUD's free draw in %lld s",
-                 dialog->machineState().premiumTotalSpins, premium.statusLabel->getString().c_str(),
-                 static_cast<long long>(
-                     std::chrono::duration_cast<std::chrono::seconds>(badgeAt - lobby::HudBadges::Clock::now()).count()));
-    s.pendingShot = "ball-machine.png";
-}
-
-// The reveal scene the draw pushed: "ball-machine-reveal.png" once its pets show, then closed.
-void walkReveal(Script& s, ballmachine::BallMachineRewardDialog* reveal)
-{
-    using Ball = Script::Ball;
-    if (s.ball == Ball::Drawing) {
-        if (!settled() || reveal->currentOptions().rewards.empty())
-            return;
-        s.ball = Ball::Revealed;
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
-        cocos2d::log("Scripted run sees the reveal of %zu reward(s), first pet %d", reveal->currentOptions().rewards.size(),
-                     reveal->currentOptions().primaryReward.petTemplateId);
-        return;
-    }
-    if (s.ball == Ball::Revealed && !s.revealShot) {
-        s.revealShot = true;
-        s.pendingShot = "ball-machine-reveal.png";
-        return;
-    }
-    if (s.ball == Ball::Revealed) {
-        reveal->dismiss();
-        s.ball = Ball::Closed;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run closed the reveal");
-    }
-}
-
-// Whether some label under the node shows the text.
-// The lobby's kept dialog of that class, or null.
-template <typename Dialog>
-Dialog* keptChild(LobbyScene* lobby)
-{
-    for (cocos2d::Node* child : lobby->getChildren())
-        if (auto* dialog = dynamic_cast<Dialog*>(child))
-            return dialog;
-    return nullptr;
-}
-
-constexpr const char* kWalkChatLine = "Xin chao ca lang";
-
-void walkChatMail(Script& s, LobbyScene* lobby)
-{
-    using Step = Script::ChatMail;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    auto* chat = keptChild<chat::ChatDialog>(lobby);
-    auto* mail = keptChild<mail::MailDialog>(lobby);
-    switch (s.chatMailStep) {
-    case Step::None:
-        if (!lobby->hud() || !tapNamed(lobby->hud()->root(), "lobby-chat-touch")) {
-            stopAtDialog("the HUD has no chat strip");
-            return;
-        }
-        s.chatMailStep = Step::Chat;
-        settle();
-        return;
-    case Step::Chat:
-        if (!chat || !lobby->chatDialogOpen() || !chat->inputField()) {
-            stopAtDialog("the chat did not open from its strip");
-            return;
-        }
-        chat->inputField()->setString(kWalkChatLine);
-        if (!tapNamed(chat, chat::ChatDialog::kSendName)) {
-            stopAtDialog("the chat has no send button");
-            return;
-        }
-        s.chatMailStep = Step::Sent;
-        settle();
-        return;
-    case Step::Sent: {
-        if (chat->inputField()->getString() == kWalkChatLine) {
-            // The link was not in the zone yet: the line stayed in the field; send it again.
-            s.chatMailStep = Step::Chat;
-            settle();
-            return;
-        }
-        const auto& lines = chat->messages();
-        if (lines.empty() || lines.back().text != kWalkChatLine)
-            return; // the stand-in's echo is on its way
-        const bool ownBubble = lines.back().own && cocos2d::utils::findChild(chat, chat::ChatDialog::kBodyName) &&
-            textHolding(chat->scrollView(), kWalkChatLine) == kWalkChatLine;
-        const bool inStrip = lobby->hud() && !textHolding(lobby->hud()->chatPreviewClip(), kWalkChatLine).empty();
-        if (!ownBubble || !inStrip) {
-            stopAtDialog("the sent line shows neither as an own bubble nor in the strip");
-            return;
-        }
-        cocos2d::log("Scripted run sent a chat line: an own bubble in the chat and \"%s\" in the strip",
-                     chat->latestMessagePreview().c_str());
-        s.pendingShot = "chat.png";
-        s.chatMailStep = Step::Closing;
-        return;
-    }
-    case Step::Closing:
-        if (lobby->chatDialogOpen()) {
-            lobby->closeChatDialog();
-            settle();
-            return;
-        }
-        if (!lobby->socialPopup()) {
-            stopAtDialog("the lobby has no social popup");
-            return;
-        }
-        lobby->socialPopup()->toggle();
-        s.chatMailStep = Step::Popup;
-        settle();
-        return;
-    case Step::Popup:
-        if (!lobby->socialPopup()->mailItem()) {
-            stopAtDialog("the social popup has no mail entry");
-            return;
-        }
-        s.chatMailCoinsBefore = lobby->profile().coins;
-        s.chatMailBadgeBefore = lobby->hud()->badges().mailBadgeCount();
-        tapCentreThroughWindow(lobby->socialPopup()->mailItem());
-        s.chatMailStep = Step::Mail;
-        settle();
-        return;
-    case Step::Mail:
-        if (!mail || !mail->isVisible()) {
-            stopAtDialog("the mail did not open from the social popup");
-            return;
-        }
-        if (mail->loading())
-            return;
-        if (mail->mails().empty() || !tapNamed(mail, "mail-row-0")) {
-            stopAtDialog("the mailbox shows no mail");
-            return;
-        }
-        cocos2d::log("Scripted run opened the mailbox from the social popup: %d mails, the first \"%s\"",
-                     static_cast<int>(mail->mails().size()), mail->mails()[0].subject.c_str());
-        s.chatMailStep = Step::Card;
-        settle();
-        return;
-    case Step::Card: {
-        cocos2d::Node* area =
-            mail->detailRoot() ? cocos2d::utils::findChild(mail->detailRoot(), mail::MailDialog::kClaimAreaName) : nullptr;
-        cocos2d::Node* claim = area && !area->getChildren().empty() && !area->getChildren().front()->getChildren().empty()
-            ? area->getChildren().front()->getChildren().front()
-            : nullptr;
-        if (!dynamic_cast<cocos2d::MenuItem*>(claim)) {
-            stopAtDialog("the welcome mail's card offers no claim");
-            return;
-        }
-        tapCentreThroughWindow(claim);
-        s.chatMailStep = Step::Claim;
-        settle();
-        return;
-    }
-    case Step::Claim: {
-        if (mail->claimingMailId() != 0 || lobby->profile().coins == s.chatMailCoinsBefore)
-            return;
-        const std::string shown = lobby::formatCompactNumber(lobby->profile().coins);
-        if (!showsText(lobby->hud()->root(), shown))
-            return;
-        cocos2d::log("Scripted run claimed the welcome mail: coins %lld -> %lld, the HUD shows %s, the mail badge %d -> %d",
-                     static_cast<long long>(s.chatMailCoinsBefore), static_cast<long long>(lobby->profile().coins),
-                     shown.c_str(), s.chatMailBadgeBefore, lobby->hud()->badges().mailBadgeCount());
-        s.pendingShot = "mail.png";
-        s.chatMailStep = Step::Claimed;
-        return;
-    }
-    case Step::Claimed:
-    case Step::Done: return;
-    }
-}
-
 // The top-up's steps in the lobby, one per frame, each tap through the window ("topup.png").
 void walkTopUp(Script& s, LobbyScene* lobby)
 {
@@ -2161,108 +1538,6 @@ void walkTopUp(Script& s, LobbyScene* lobby)
 }
 
 // One step of the walk per frame, each once its scene has settled, each picture before its action.
-// The summoned pet of the formation walk: its fragments are in the start set.
-constexpr int32_t kWalkSummonedPet = 31110;
-
-// The formation's and the exchange's steps in the lobby, one per frame (see Script::Formation).
-void walkFormation(Script& s, LobbyScene* lobby)
-{
-    using Formation = Script::Formation;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    lobby::FeatureDialog* kept = lobby->keptDialog(LobbyScene::Kept::PetFormation);
-    auto* editor = kept && kept->dialogNode() && !kept->dialogNode()->getChildren().empty()
-                       ? dynamic_cast<petformation::PetFormationDialog*>(kept->dialogNode()->getChildren().at(0))
-                       : nullptr;
-    switch (s.formation) {
-    case Formation::None:
-        s.formationPowerBefore = lobby->profile().power;
-        lobby->openPetFormationDialog();
-        if (!lobby->keptDialogOpen(LobbyScene::Kept::PetFormation)) {
-            stopAtDialog("the pet formation did not open");
-            return;
-        }
-        cocos2d::log("Scripted run opened the pet formation with power %lld",
-                     static_cast<long long>(s.formationPowerBefore));
-        s.formation = Formation::Opened;
-        settle();
-        return;
-    case Formation::Opened:
-        s.formationRemovedPet = editor ? editor->battleSlots().at(1) : 0;
-        if (!editor || !tapNamed(lobby, "pet-formation-battle-slot-1")) {
-            stopAtDialog("the pet formation has no second battle slot");
-            return;
-        }
-        s.formation = Formation::Cleared;
-        settle();
-        return;
-    case Formation::Cleared: {
-        if (!editor)
-            return;
-        for (const network::CharacterPet& pet : editor->profile().pets)
-            if (!editor->containsAssignedPet(pet.id) && pet.id != s.formationRemovedPet) {
-                s.formationPlacedPet = pet.id;
-                break;
-            }
-        if (!s.formationPlacedPet || !tapNamed(lobby, "pet-formation-card-" + std::to_string(s.formationPlacedPet))) {
-            stopAtDialog("the pet formation shows no unplaced pet");
-            return;
-        }
-        cocos2d::log("Scripted run placed pet %lld in the formation", static_cast<long long>(s.formationPlacedPet));
-        s.formation = Formation::Placed;
-        settle();
-        return;
-    }
-    case Formation::Placed:
-        s.formation = Formation::Shot;
-        s.pendingShot = "pet-formation.png";
-        return;
-    case Formation::Shot:
-        if (!tapNamed(lobby, "pet-formation-close")) {
-            stopAtDialog("the pet formation has no close button");
-            return;
-        }
-        s.formation = Formation::Saving;
-        return;
-    case Formation::Saving:
-        if (lobby->keptDialogOpen(LobbyScene::Kept::PetFormation))
-            return;
-        cocos2d::log("Scripted run saved the formation with pet %lld: power %lld -> %lld",
-                     static_cast<long long>(s.formationPlacedPet), static_cast<long long>(s.formationPowerBefore),
-                     static_cast<long long>(lobby->profile().power));
-        lobby->openPetExchangeDialog();
-        if (!lobby->keptDialogOpen(LobbyScene::Kept::PetExchange)) {
-            stopAtDialog("the pet exchange did not open");
-            return;
-        }
-        s.formation = Formation::Exchange;
-        settle();
-        return;
-    case Formation::Exchange: {
-        cocos2d::Node* cell = cocos2d::utils::findChild(lobby, "pet-exchange-cell-" + std::to_string(kWalkSummonedPet));
-        cocos2d::Node* summon = cell ? cocos2d::utils::findChild(cell, "pet-exchange-summon") : nullptr;
-        if (!summon) {
-            stopAtDialog("the pet exchange shows no pet " + std::to_string(kWalkSummonedPet));
-            return;
-        }
-        tapCentreThroughWindow(summon);
-        s.formation = Formation::Summon;
-        settle();
-        return;
-    }
-    case Formation::Summon:
-        if (!tapNamed(lobby, "pet-exchange-confirm-button")) {
-            stopAtDialog("the pet exchange asked for no confirmation");
-            return;
-        }
-        cocos2d::log("Scripted run confirmed the summon of pet %d", kWalkSummonedPet);
-        s.formation = Formation::Confirming;
-        return;
-    case Formation::Confirming:
-    case Formation::Revealed: return;
-    }
-}
-
-// Runs a HUD slot's launcher as its tap does; false when the HUD has no such slot.
 void walkOn(Script& s, cocos2d::Scene* scene)
 {
     using Walk = Script::Walk;
@@ -2299,30 +1574,12 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkTrialTower(s, lobby);
             return;
         }
-        if (s.challengesWalk) {
-            bool huntOpen = false;
-            for (cocos2d::Node* child : lobby->getChildren())
-                huntOpen = huntOpen || dynamic_cast<challenge::TreasureHuntDialog*>(child) != nullptr;
-            if (s.challenges == Script::Challenges::Revealed && !huntOpen)
-                walkChallengesTower(s, lobby);
-            else
-                walkChallenges(s, lobby);
-            return;
-        }
         if (s.robberyWalk) {
             walkRobbery(s, lobby);
             return;
         }
-        if (s.ballMachine) {
-            walkBallMachine(s, lobby);
-            return;
-        }
         if (s.duckIncubator) {
             walkDuckIncubator(s, lobby);
-            return;
-        }
-        if (s.petFormation) {
-            walkFormation(s, lobby);
             return;
         }
         if (s.topUp) {
@@ -2357,10 +1614,6 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             stopAtDialog("the lobby came back during the adventure");
             return;
         }
-        if (s.activitiesWalk) {
-            walkActivities(s, lobby);
-            return;
-        }
         // Done (in the every-feature run, a leg walked) lets the walks after it have their turn.
         if (s.enchant != Script::Enchant::None && s.enchant != Script::Enchant::Done) {
             walkEnchant(s, lobby);
@@ -2372,10 +1625,6 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         if (s.friendsWalk) {
             walkFriends(s, lobby);
-            return;
-        }
-        if (s.chatMail) {
-            walkChatMail(s, lobby);
             return;
         }
         if (s.refill != Script::Refill::None) {
@@ -2414,21 +1663,8 @@ void walkOn(Script& s, cocos2d::Scene* scene)
     if ((s.adventureBattle || s.arenaBattle || s.robberyWalk || s.towerWalk) &&
         dynamic_cast<battle::BattleLoadingScene*>(scene))
         return;
-    if (auto* reveal = dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene);
-        reveal && s.petFormation && s.formation == Script::Formation::Confirming) {
-        if (!settled())
-            return;
-        cocos2d::log("Scripted run sees the summoned pet %d revealed",
-                     reveal->currentOptions().primaryReward.petTemplateId);
-        s.formation = Script::Formation::Revealed;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        s.pendingShot = "pet-exchange-reveal.png";
-        return;
-    }
-    if (dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene) && s.petFormation)
-        return;
-    if (auto* reveal = dynamic_cast<ballmachine::BallMachineRewardDialog*>(scene); reveal && s.ballMachine) {
-        walkReveal(s, reveal);
+    if (s.walkingRegisteredLeg() && s.registeredLegOwns(scene)) {
+        s.walkRegisteredLeg(scene);
         return;
     }
     if (s.lobbyReached) {
@@ -2567,16 +1803,11 @@ const char* walkResult(const Script& s)
            : s.adventureBattle  ? "adventure-battle"
            : s.arenaBattle      ? "arena-battle"
            : s.monument         ? "monument"
-           : s.challengesWalk   ? "challenges"
            : s.towerWalk        ? "trial-tower"
            : s.robberyWalk      ? "treasure-robbery"
-           : s.ballMachine      ? "ball-machine"
            : s.duckIncubator    ? "duck-incubator"
-           : s.activitiesWalk   ? "activities"
            : s.friendsWalk      ? "friends"
-           : s.chatMail         ? "chat-mail"
            : s.topUp            ? "topup"
-           : s.petFormation     ? "pet-formation"
            : s.lobbyWalk        ? "lobby-walk"
                                 : "lobby-hand-over";
 }
@@ -2597,20 +1828,12 @@ void Script::shotWritten(const std::string& name)
         finish("arena-battle");
     if (name == "monument.png")
         finish("monument");
-    if (name == "seven-day-event.png")
-        finish("activities");
     if (name == "friends.png")
         finish("friends");
-    if (name == "mail.png")
-        finish("chat-mail");
-    if (name == "trial-tower.png")
-        finish("challenges");
     if (name == "trial-tower-climbed.png")
         finish("trial-tower");
     if (name == "treasure-robbery.png")
         finish("treasure-robbery");
-    if (name == "ball-machine.png")
-        finish("ball-machine");
     if (name == "duck-incubator.png")
         finish("duck-incubator");
     if (name == "topup.png")
@@ -2629,8 +1852,6 @@ void Script::shotWritten(const std::string& name)
     }
     if (name == "enchant.png")
         finish(s.everyFeature ? "enchant" : "lobby-walk");
-    if (name == "pet-exchange-reveal.png")
-        finish("pet-formation");
 }
 
 } // namespace
@@ -2703,27 +1924,17 @@ bool ScriptedRun::installFromEnvironment()
         s.arenaBattle = std::string(arena) == "1";
     if (const char* monument = std::getenv("QARN_SCRIPTED_RUN_MONUMENT"))
         s.monument = std::string(monument) == "1";
-    if (const char* challenges = std::getenv("QARN_SCRIPTED_RUN_CHALLENGES"))
-        s.challengesWalk = std::string(challenges) == "1";
     if (const char* tower = std::getenv("QARN_SCRIPTED_RUN_TRIAL_TOWER"))
         s.towerWalk = std::string(tower) == "1";
     if (const char* robbery = std::getenv("QARN_SCRIPTED_RUN_TREASURE_ROBBERY"))
         s.robberyWalk = std::string(robbery) == "1";
-    if (const char* ball = std::getenv("QARN_SCRIPTED_RUN_BALL_MACHINE"))
-        s.ballMachine = std::string(ball) == "1";
     if (const char* duck = std::getenv("QARN_SCRIPTED_RUN_DUCK_INCUBATOR"))
         s.duckIncubator = std::string(duck) == "1";
-    if (const char* activities = std::getenv("QARN_SCRIPTED_RUN_ACTIVITIES"))
-        s.activitiesWalk = std::string(activities) == "1";
     if (const char* friends = std::getenv("QARN_SCRIPTED_RUN_FRIENDS"))
         s.friendTarget = std::atoll(friends);
     s.friendsWalk = s.friendTarget > 0;
-    if (const char* chatMail = std::getenv("QARN_SCRIPTED_RUN_CHAT_MAIL"))
-        s.chatMail = std::string(chatMail) == "1";
     if (const char* topUp = std::getenv("QARN_SCRIPTED_RUN_TOPUP"))
         s.topUp = std::string(topUp) == "1";
-    if (const char* formation = std::getenv("QARN_SCRIPTED_RUN_PET_FORMATION"))
-        s.petFormation = std::string(formation) == "1";
     walk::registerLegs();
     s.startSwitchedLegs();
     if (const char* every = std::getenv("QARN_SCRIPTED_RUN_EVERY_FEATURE"); every && std::string(every) == "1") {

@@ -18,11 +18,26 @@ inventory::InventoryDialog* openBag(LobbyScene* lobby)
 bool tapBagSlot(inventory::InventoryDialog* bag, int32_t templateId)
 {
     for (const auto& slot : bag->slotViews())
-        if (slot.itemIndex < bag->visibleItems().size() && bag->visibleItems()[slot.itemIndex]->templateId == templateId) {
+        if (slot.itemIndex < bag->visibleItems().size() &&
+            bag->visibleItems()[slot.itemIndex]->templateId == templateId) {
             tapCentreThroughWindow(slot.widget);
             return true;
         }
     return false;
+}
+
+Scope inBag(std::string missing)
+{
+    return {[](Ctx& ctx) -> cocos2d::Node* { return openBag(ctx.lobby); }, std::move(missing)};
+}
+
+Scope bagDetail(std::string missing)
+{
+    return {[](Ctx& ctx) -> cocos2d::Node* {
+                inventory::InventoryDialog* bag = openBag(ctx.lobby);
+                return bag ? bag->detailNode() : nullptr;
+            },
+            std::move(missing)};
 }
 
 } // namespace qarn::walk

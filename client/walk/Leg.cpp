@@ -51,6 +51,11 @@ bool Ctx::stop(const std::string& why)
     return false;
 }
 
+Scope inLobby()
+{
+    return {[](Ctx& ctx) -> cocos2d::Node* { return ctx.lobby; }, {}};
+}
+
 Line said(std::string text)
 {
     return [text = std::move(text)](Ctx&) { return text; };
@@ -93,6 +98,32 @@ Step custom(Scope scope, std::function<bool(Ctx&, cocos2d::Node*)> act, Then the
             then, std::move(shotFile)};
 }
 
+Step action(std::function<void(Ctx&)> act, Then then)
+{
+    return {[act = std::move(act)](Ctx& ctx) {
+                act(ctx);
+                return true;
+            },
+            then,
+            {}};
+}
+
+Step remember(std::string name, std::function<int64_t(Ctx&)> value)
+{
+    return {[name = std::move(name), value = std::move(value)](Ctx& ctx) {
+                ctx.number(name) = value(ctx);
+                return true;
+            },
+            Then::SameFrame,
+            {}};
+}
+
+Step inAnyScene(Step step)
+{
+    step.anyScene = true;
+    return step;
+}
+
 Step custom(std::function<bool(Ctx&)> act, Then then, std::string shotFile)
 {
     return {std::move(act), then, std::move(shotFile)};
@@ -126,6 +157,13 @@ Step tap(Scope scope, std::string name, std::string missing, Then then, Line lin
             return true;
         },
         then);
+}
+
+Step shotAfter(std::function<bool(Ctx&)> ready, std::chrono::milliseconds hold, std::string file)
+{
+    Step step{std::move(ready), Then::NextFrame, std::move(file)};
+    step.hold = hold;
+    return step;
 }
 
 Step closeStaminaPrompt()
@@ -175,7 +213,11 @@ const Leg* findLeg(const std::string& result)
     return nullptr;
 }
 
-LegWalk::LegWalk(const Leg& leg) : leg_(leg), steps_(leg.steps()) {}
+LegWalk::LegWalk(const Leg& leg)
+    : leg_(leg)
+    , steps_(leg.steps())
+{
+}
 
 const std::string& LegWalk::finalShot() const
 {
@@ -183,18 +225,33 @@ const std::string& LegWalk::finalShot() const
     return steps_.empty() ? kNone : steps_.back().shot;
 }
 
-void LegWalk::walk(Run& run, LobbyScene* lobby)
+void LegWalk::walk(Run& run, cocos2d::Scene* scene)
 {
-    if (leg_.closesLevelUpPreview && run.closeLevelUpPreview(lobby))
+    auto* lobby = dynamic_cast<LobbyScene*>(scene);
+    if (lobby && leg_.closesLevelUpPreview && run.closeLevelUpPreview(lobby))
         return;
-    Ctx ctx{run, lobby};
+    if (!heldShot_.empty()) {
+        run.pendingShot = std::move(heldShot_);
+        heldShot_.clear();
+        return;
+    }
+    Ctx ctx{run, lobby, memory_, scene};
     while (next_ < steps_.size()) {
         Step& step = steps_[next_];
-        if (!step.act(ctx))
+        if (!lobby && !step.anyScene)
+            return; // back in the lobby first
+        if (!step.act(ctx)) {
+            next_ -= std::min(ctx.backSteps, next_);
             return;
+        }
         ++next_;
         if (step.then == Then::Settle)
             run.waitUntil = Clock::now() + kSettle;
+        if (step.hold.count() > 0) {
+            run.waitUntil = Clock::now() + step.hold;
+            heldShot_ = step.shot;
+            return;
+        }
         if (!step.shot.empty())
             run.pendingShot = step.shot;
         if (step.then != Then::SameFrame || !step.shot.empty())

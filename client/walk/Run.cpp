@@ -304,14 +304,16 @@ bool Run::startRegisteredLeg(const std::string& name)
     return true;
 }
 
-void Run::walkRegisteredLeg(LobbyScene* lobby) { walking_->walk(*this, lobby); }
+bool Run::registeredLegOwns(cocos2d::Scene* scene) const { return walking_ && walking_->owns(scene); }
+
+void Run::walkRegisteredLeg(cocos2d::Scene* scene) { walking_->walk(*this, scene); }
 
 const char* Run::switchedLegResult() const { return switched_ ? switched_->result.c_str() : nullptr; }
 
 void Run::startSwitchedLegs()
 {
     for (const Leg& registered : registeredLegs()) {
-        const char* value = std::getenv(registered.envSwitch.c_str());
+        const char* value = std::getenv(("QARN_SCRIPTED_RUN_" + registered.envSwitch).c_str());
         if (!value || std::string(value) != "1")
             continue;
         switched_ = &registered;
@@ -325,8 +327,7 @@ std::vector<std::string> Run::defaultLegs() const
     std::vector<std::pair<int, std::string>> ranked = ownLegs();
     for (const Leg& registered : registeredLegs())
         ranked.emplace_back(registered.rank, registered.result);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> names;
     for (const auto& entry : ranked)
         names.push_back(entry.second);

@@ -71,7 +71,7 @@ public:
     // no token: the walk waits for a test or an operator to grant it.
     std::string adminUrl; // empty: the game's server
     std::string adminToken;
-    std::vector<std::string> asked;       // each request sent to it, once
+    std::vector<std::string> asked; // each request sent to it, once
     std::vector<std::string> waitsLogged; // each need the walk said it waits for, once
     bool profileRefreshing = false;
 
@@ -103,9 +103,10 @@ public:
 
     // The registered leg of this name, started; false when there is none.
     bool startRegisteredLeg(const std::string& name);
-    // A registered leg under way: one frame of it.
+    // A registered leg under way: one frame of it, in the lobby or in a scene of its own.
     bool walkingRegisteredLeg() const { return walking_ != nullptr; }
-    void walkRegisteredLeg(LobbyScene* lobby);
+    bool registeredLegOwns(cocos2d::Scene* scene) const;
+    void walkRegisteredLeg(cocos2d::Scene* scene);
     // The result of the registered leg a switch of the environment started, or null.
     const char* switchedLegResult() const;
     // Starts each registered leg whose switch is set.

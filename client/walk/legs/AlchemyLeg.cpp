@@ -1,7 +1,5 @@
 // The alchemy at its level from its HUD slot, two crafts through the window, each answered, then
 // the coins they brought ("alchemy.png").
-#include <memory>
-
 #include "base/CCConsole.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/dialogs/AlchemyDialog.h"
@@ -42,33 +40,28 @@ Step alchemyCraft(int count)
 
 std::vector<Step> alchemySteps()
 {
-    auto coinsBefore = std::make_shared<int64_t>(0);
     return {
         reachLevel(14),
-        custom(
-            [coinsBefore](Ctx& ctx) {
-                *coinsBefore = ctx.lobby->profile().coins;
-                return true;
-            },
-            Then::SameFrame),
+        remember("coins", [](Ctx& ctx) { return ctx.lobby->profile().coins; }),
         openHudSlot("alchemy", nullptr, {}, {}),
         waitFor(alchemyScope("the alchemy did not open"),
-                [coinsBefore](Ctx&, cocos2d::Node* node) {
+                [](Ctx& ctx, cocos2d::Node* node) {
                     if (!alchemyOf(node)->isLoaded() || alchemyOf(node)->isBusy())
                         return false;
                     cocos2d::log("Scripted run opened the alchemy with %lld coins",
-                                 static_cast<long long>(*coinsBefore));
+                                 static_cast<long long>(ctx.number("coins")));
                     return true;
                 }),
         alchemyCraft(1),
         alchemyCraft(2),
         custom(
             alchemyScope("the alchemy closed while crafting"),
-            [coinsBefore](Ctx& ctx, cocos2d::Node* node) {
+            [](Ctx& ctx, cocos2d::Node* node) {
                 if (alchemyOf(node)->isBusy())
                     return false;
+                const long long coins = ctx.lobby->profile().coins;
                 cocos2d::log("Scripted run crafted twice at the alchemy: coins %lld -> %lld",
-                             static_cast<long long>(*coinsBefore), static_cast<long long>(ctx.lobby->profile().coins));
+                             static_cast<long long>(ctx.number("coins")), coins);
                 return true;
             },
             Then::NextFrame, "alchemy.png"),
@@ -77,9 +70,6 @@ std::vector<Step> alchemySteps()
 
 } // namespace
 
-void registerAlchemyLeg()
-{
-    registerLeg({"alchemy", "QARN_SCRIPTED_RUN_ALCHEMY", 210, false, alchemySteps});
-}
+void registerAlchemyLeg() { registerLeg({"alchemy", "ALCHEMY", 210, false, alchemySteps}); }
 
 } // namespace qarn::walk::legs

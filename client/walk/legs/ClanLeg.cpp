@@ -44,7 +44,7 @@ std::vector<Step> clanSteps()
                 cocos2d::Node* row = cocos2d::utils::findChild(
                     list->list(), "clan-list-item-" + std::to_string(list->items().front().clanId));
                 return (row && tapNamed(row, "clan-list-apply")) ||
-                       ctx.stop("the clan list's first row has no apply button");
+                    ctx.stop("the clan list's first row has no apply button");
             },
             Then::Settle),
         custom(
@@ -67,13 +67,10 @@ std::vector<Step> clanSteps()
                 return true;
             },
             Then::NextFrame, "clan-technology.png"),
-        custom(
-            [](Ctx&) {
-                pressBackKey();
-                cocos2d::log("Scripted run pressed the back key over the technology screen");
-                return true;
-            },
-            Then::Settle),
+        action([](Ctx&) {
+            pressBackKey();
+            cocos2d::log("Scripted run pressed the back key over the technology screen");
+        }),
         custom(
             [](Ctx& ctx) {
                 clan::ClanDialog* home = clanHomeOver(ctx.lobby);
@@ -88,9 +85,6 @@ std::vector<Step> clanSteps()
 
 } // namespace
 
-void registerClanLeg()
-{
-    registerLeg({"clan", "QARN_SCRIPTED_RUN_CLAN", 200, true, clanSteps});
-}
+void registerClanLeg() { registerLeg({"clan", "CLAN", 200, true, clanSteps}); }
 
 } // namespace qarn::walk::legs

@@ -1,8 +1,6 @@
 // The forge from its launcher at level 23, a basic then a super single craft tapped through the
 // window, each reveal seen ("forge-reveal.png" the first) and its confirm tapped; the super pity text
 // before and after ("forge.png").
-#include <memory>
-
 #include "2d/CCLabel.h"
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
@@ -21,7 +19,8 @@ forge::EquipmentForgeDialog* forgeOver(LobbyScene* lobby)
 {
     if (!lobby->keptDialogOpen(LobbyScene::Kept::EquipmentForge))
         return nullptr;
-    return dynamic_cast<forge::EquipmentForgeDialog*>(lobby->keptDialog(LobbyScene::Kept::EquipmentForge)->dialogNode());
+    return dynamic_cast<forge::EquipmentForgeDialog*>(
+        lobby->keptDialog(LobbyScene::Kept::EquipmentForge)->dialogNode());
 }
 
 std::string forgeText(cocos2d::Label* label) { return label ? label->getString() : std::string(); }
@@ -32,7 +31,7 @@ std::string forgePity(forge::EquipmentForgeDialog* dialog)
 }
 
 // One craft: `super` picks the super machine's single craft; the first craft's reveal is shot.
-void appendForgeCraft(std::vector<Step>& steps, bool super, std::shared_ptr<std::string> pityBefore)
+void appendForgeCraft(std::vector<Step>& steps, bool super)
 {
     const std::string button = super ? "equipment-forge-craft-2-1" : "equipment-forge-craft-0-1";
     steps.push_back(custom([button, super](Ctx& ctx) {
@@ -68,13 +67,13 @@ void appendForgeCraft(std::vector<Step>& steps, bool super, std::shared_ptr<std:
         },
         Then::Settle));
     steps.push_back(custom(
-        [super, pityBefore](Ctx& ctx) {
+        [super](Ctx& ctx) {
             forge::EquipmentForgeDialog* dialog = forgeOver(ctx.lobby);
             if (!dialog || dialog->rewardDialog())
                 return ctx.stop("the forged piece was not confirmed");
             cocos2d::log("Scripted run confirmed the forged piece");
             if (super)
-                cocos2d::log("Scripted run moved the forge's pity: %s -> %s", pityBefore->c_str(),
+                cocos2d::log("Scripted run moved the forge's pity: %s -> %s", ctx.text("pity").c_str(),
                              forgePity(dialog).c_str());
             return true;
         },
@@ -83,7 +82,6 @@ void appendForgeCraft(std::vector<Step>& steps, bool super, std::shared_ptr<std:
 
 std::vector<Step> forgeSteps()
 {
-    auto pityBefore = std::make_shared<std::string>();
     std::vector<Step> steps = {
         // Five of each material, for a basic and a super craft.
         reachLevel(23),
@@ -92,31 +90,28 @@ std::vector<Step> forgeSteps()
         openLauncher("equipment_forge", nullptr, {},
                      [](Ctx& ctx) {
                          return "Scripted run opened the forge from the lobby at level " +
-                                std::to_string(ctx.lobby->profile().level);
+                             std::to_string(ctx.lobby->profile().level);
                      }),
-        custom([pityBefore](Ctx& ctx) {
+        custom([](Ctx& ctx) {
             forge::EquipmentForgeDialog* dialog = forgeOver(ctx.lobby);
             if (!dialog)
                 return ctx.stop("the forge did not open");
             if (!dialog->stateLoaded())
                 return false;
-            *pityBefore = forgePity(dialog);
+            ctx.text("pity") = forgePity(dialog);
             cocos2d::log("Scripted run sees the forge: %s basic and %s super materials, %s",
                          forgeText(dialog->labels().basicOwned).c_str(), forgeText(dialog->labels().superOwned).c_str(),
-                         pityBefore->c_str());
+                         ctx.text("pity").c_str());
             return true;
         }),
     };
-    appendForgeCraft(steps, false, pityBefore);
-    appendForgeCraft(steps, true, pityBefore);
+    appendForgeCraft(steps, false);
+    appendForgeCraft(steps, true);
     return steps;
 }
 
 } // namespace
 
-void registerEquipmentForgeLeg()
-{
-    registerLeg({"equipment-forge", "QARN_SCRIPTED_RUN_FORGE", 140, true, forgeSteps});
-}
+void registerEquipmentForgeLeg() { registerLeg({"equipment-forge", "FORGE", 140, true, forgeSteps}); }
 
 } // namespace qarn::walk::legs

@@ -2,8 +2,6 @@
 // upgrade button and the preview's upgrade button tapped through the window; the reveal
 // ("equipment-upgrade.png"), then the preview and its list with the new level
 // ("equipment-upgrade-list.png").
-#include <memory>
-
 #include "2d/CCLabel.h"
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
@@ -33,22 +31,19 @@ int32_t upgradeSwordLevel(inventory::InventoryDialog* bag)
     return -1;
 }
 
-std::vector<Step> equipmentUpgradeSteps()
+std::vector<Step> upgradeSteps()
 {
-    auto levelBefore = std::make_shared<int32_t>(0);
     return {
         reachLevel(10),
         openLauncher("inventory", nullptr, {},
                      [](Ctx& ctx) {
                          return "Scripted run opened the bag at level " + std::to_string(ctx.lobby->profile().level) +
-                                " for an upgrade";
+                             " for an upgrade";
                      }),
         custom(
-            [](Ctx& ctx) {
-                inventory::InventoryDialog* bag = openBag(ctx.lobby);
-                if (!bag)
-                    return ctx.stop("the bag did not open for the upgrade");
-                bag->focusEquipmentTab();
+            inBag("the bag did not open for the upgrade"),
+            [](Ctx&, cocos2d::Node* bag) {
+                static_cast<inventory::InventoryDialog*>(bag)->focusEquipmentTab();
                 return true;
             },
             Then::Settle),
@@ -58,20 +53,16 @@ std::vector<Step> equipmentUpgradeSteps()
                 return (bag && tapBagSlot(bag, kUpgradeLegSword)) || ctx.stop("the bag's equipment tab shows no sword");
             },
             Then::Settle),
-        custom(
-            [](Ctx& ctx) {
-                inventory::InventoryDialog* bag = openBag(ctx.lobby);
-                return (bag && tapNamed(bag->detailNode(), "inventory-equipment-upgrade")) ||
-                       ctx.stop("the sword has no upgrade button");
-            },
-            Then::Settle),
-        custom([levelBefore](Ctx& ctx) {
+        tap(bagDetail("the sword has no upgrade button"), "inventory-equipment-upgrade",
+            "the sword has no upgrade button"),
+        custom([](Ctx& ctx) {
             inventory::InventoryDialog* bag = openBag(ctx.lobby);
             cocos2d::Node* preview = upgradePreviewIn(bag);
             if (!preview || !tapNamed(preview, "upgrade-preview-once"))
                 return ctx.stop("the upgrade preview did not open");
-            *levelBefore = upgradeSwordLevel(bag);
-            cocos2d::log("Scripted run tapped the upgrade of the sword at level %d", *levelBefore);
+            ctx.number("level") = upgradeSwordLevel(bag);
+            cocos2d::log("Scripted run tapped the upgrade of the sword at level %d",
+                         static_cast<int32_t>(ctx.number("level")));
             return true;
         }),
         custom(
@@ -90,14 +81,14 @@ std::vector<Step> equipmentUpgradeSteps()
             },
             Then::NextFrame, "equipment-upgrade.png"),
         custom(
-            [levelBefore](Ctx& ctx) {
+            [](Ctx& ctx) {
                 inventory::InventoryDialog* bag = openBag(ctx.lobby);
                 if (!bag || bag->getChildByName("upgrade-effect") || bag->upgradeInFlight())
                     return false;
                 cocos2d::Node* preview = upgradePreviewIn(bag);
-                auto* level = preview ? dynamic_cast<cocos2d::Label*>(
-                                            cocos2d::utils::findChild(preview, "upgrade-preview-level"))
-                                      : nullptr;
+                auto* level = preview
+                    ? dynamic_cast<cocos2d::Label*>(cocos2d::utils::findChild(preview, "upgrade-preview-level"))
+                    : nullptr;
                 ui::CollectionSlotVisual* cell = nullptr;
                 for (std::size_t i = 0; preview && i < bag->visibleItems().size(); ++i)
                     if (bag->visibleItems()[i]->templateId == kUpgradeLegSword)
@@ -107,7 +98,8 @@ std::vector<Step> equipmentUpgradeSteps()
                 if (!level || !cell)
                     return ctx.stop("the upgrade preview is gone after the reveal");
                 cocos2d::log("Scripted run upgraded the sword: level %d -> %d, the preview shows %s, the list Lv. %d",
-                             *levelBefore, upgradeSwordLevel(bag), level->getString().c_str(), cell->data().level);
+                             static_cast<int32_t>(ctx.number("level")), upgradeSwordLevel(bag),
+                             level->getString().c_str(), cell->data().level);
                 return true;
             },
             Then::NextFrame, "equipment-upgrade-list.png"),
@@ -116,9 +108,6 @@ std::vector<Step> equipmentUpgradeSteps()
 
 } // namespace
 
-void registerEquipmentUpgradeLeg()
-{
-    registerLeg({"equipment-upgrade", "QARN_SCRIPTED_RUN_EQUIPMENT_UPGRADE", 130, true, equipmentUpgradeSteps});
-}
+void registerEquipmentUpgradeLeg() { registerLeg({"equipment-upgrade", "EQUIPMENT_UPGRADE", 130, true, upgradeSteps}); }
 
 } // namespace qarn::walk::legs

@@ -1,7 +1,5 @@
 // The guardian from the lobby at its level, its first orb's upgrade tapped through the window once
 // the server's state is in, and "guardian.png" once the maturity the presentation held back shows.
-#include <memory>
-
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "base/CCConsole.h"
@@ -18,12 +16,8 @@ guardian::GuardianDialog* guardianOf(cocos2d::Node* node) { return static_cast<g
 
 std::vector<Step> guardianSteps()
 {
-    const Scope dialog{[](Ctx& ctx) -> cocos2d::Node* {
-                           return dynamic_cast<guardian::GuardianDialog*>(
-                               ctx.lobby->getChildByName(LobbyScene::kGuardianDialogName));
-                       },
-                       "the guardian dialog is not open"};
-    auto maturityBefore = std::make_shared<std::string>();
+    const Scope dialog =
+        lobbyChild<guardian::GuardianDialog>(LobbyScene::kGuardianDialogName, "the guardian dialog is not open");
     return {
         reachLevel(13),
         openDialog([](Ctx& ctx) { ctx.lobby->openGuardianDialog(); },
@@ -31,29 +25,29 @@ std::vector<Step> guardianSteps()
                    "the guardian did not open",
                    [](Ctx& ctx) {
                        return "Scripted run opened the guardian from the lobby at level " +
-                              std::to_string(ctx.lobby->profile().level);
+                           std::to_string(ctx.lobby->profile().level);
                    }),
         custom(dialog,
-               [maturityBefore](Ctx& ctx, cocos2d::Node* node) {
+               [](Ctx& ctx, cocos2d::Node* node) {
                    guardian::GuardianDialog* guardian = guardianOf(node);
                    if (!guardian->isSynced() || guardian->isBusy())
                        return false;
                    cocos2d::MenuItem* orb = guardian->orbButton(1);
                    if (!orb || !orb->isEnabled())
                        return ctx.stop("the guardian's first orb cannot be upgraded");
-                   *maturityBefore = guardian->statusLabel()->getString();
+                   ctx.text("maturity") = guardian->statusLabel()->getString();
                    tapCentreThroughWindow(orb);
-                   cocos2d::log("Scripted run tapped the guardian's orb at %s", maturityBefore->c_str());
+                   cocos2d::log("Scripted run tapped the guardian's orb at %s", ctx.text("maturity").c_str());
                    return true;
                }),
         custom(
             dialog,
-            [maturityBefore](Ctx&, cocos2d::Node* node) {
+            [](Ctx& ctx, cocos2d::Node* node) {
                 guardian::GuardianDialog* guardian = guardianOf(node);
-                if (guardian->isBusy() || !guardian->isSynced() ||
-                    guardian->statusLabel()->getString() == *maturityBefore)
+                const std::string& before = ctx.text("maturity");
+                if (guardian->isBusy() || !guardian->isSynced() || guardian->statusLabel()->getString() == before)
                     return false;
-                cocos2d::log("Scripted run upgraded the guardian: %s -> %s", maturityBefore->c_str(),
+                cocos2d::log("Scripted run upgraded the guardian: %s -> %s", before.c_str(),
                              guardian->statusLabel()->getString().c_str());
                 return true;
             },
@@ -63,9 +57,6 @@ std::vector<Step> guardianSteps()
 
 } // namespace
 
-void registerGuardianLeg()
-{
-    registerLeg({"guardian", "QARN_SCRIPTED_RUN_GUARDIAN", 80, true, guardianSteps});
-}
+void registerGuardianLeg() { registerLeg({"guardian", "GUARDIAN", 80, true, guardianSteps}); }
 
 } // namespace qarn::walk::legs

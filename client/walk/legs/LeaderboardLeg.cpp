@@ -2,27 +2,28 @@
 // then the first pet row's card ("leaderboard-pet.png").
 #include "base/CCConsole.h"
 #include "features/clan/LeaderboardDialog.h"
-#include "ui/UIScrollView.h"
 #include "lobby/LobbyScene.h"
+#include "ui/UIScrollView.h"
 #include "walk/Leg.h"
 
 namespace qarn::walk::legs {
 
 namespace {
 
-leaderboard::LeaderboardDialog* boardOf(cocos2d::Node* node) { return static_cast<leaderboard::LeaderboardDialog*>(node); }
+leaderboard::LeaderboardDialog* boardOf(cocos2d::Node* node)
+{
+    return static_cast<leaderboard::LeaderboardDialog*>(node);
+}
 
 std::vector<Step> leaderboardSteps()
 {
-    const Scope board{[](Ctx& ctx) -> cocos2d::Node* {
-                          return dynamic_cast<leaderboard::LeaderboardDialog*>(
-                              ctx.lobby->getChildByName(leaderboard::LeaderboardDialog::kNodeName));
-                      },
-                      "the leaderboard is not open"};
+    const Scope board = lobbyChild<leaderboard::LeaderboardDialog>(leaderboard::LeaderboardDialog::kNodeName,
+                                                                   "the leaderboard is not open");
     return {
         openDialog([](Ctx& ctx) { ctx.lobby->openLeaderboardDialog(); }, nullptr, {},
                    said("Scripted run opened the leaderboard")),
-        waitFor(board, [](Ctx&, cocos2d::Node* dialog) { return boardOf(dialog)->replyApplied(); }, Then::SameFrame),
+        waitFor(
+            board, [](Ctx&, cocos2d::Node* dialog) { return boardOf(dialog)->replyApplied(); }, Then::SameFrame),
         tap(board, "leaderboard-main-tab-1", "the leaderboard has no pet tab"),
         custom(
             board,
@@ -55,9 +56,6 @@ std::vector<Step> leaderboardSteps()
 
 } // namespace
 
-void registerLeaderboardLeg()
-{
-    registerLeg({"leaderboard", "QARN_SCRIPTED_RUN_LEADERBOARD", 190, false, leaderboardSteps});
-}
+void registerLeaderboardLeg() { registerLeg({"leaderboard", "LEADERBOARD", 190, false, leaderboardSteps}); }
 
 } // namespace qarn::walk::legs

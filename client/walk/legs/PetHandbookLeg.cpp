@@ -21,7 +21,7 @@ cocos2d::Label* handbookLabel(LobbyScene* lobby, const char* name)
 
 std::vector<Step> handbookSteps()
 {
-    const Scope lobby{[](Ctx& ctx) -> cocos2d::Node* { return ctx.lobby; }, {}};
+    const Scope lobby = inLobby();
     return {
         openDialog([](Ctx& ctx) { ctx.lobby->openPetHandbookDialog(); },
                    [](Ctx& ctx) { return ctx.lobby->keptDialogOpen(LobbyScene::Kept::PetHandbook); },
@@ -52,9 +52,6 @@ std::vector<Step> handbookSteps()
 
 } // namespace
 
-void registerPetHandbookLeg()
-{
-    registerLeg({"pet-handbook", "QARN_SCRIPTED_RUN_PET_HANDBOOK", 10, false, handbookSteps});
-}
+void registerPetHandbookLeg() { registerLeg({"pet-handbook", "PET_HANDBOOK", 10, false, handbookSteps}); }
 
 } // namespace qarn::walk::legs

@@ -1,7 +1,5 @@
 // The pet screen from the HUD's launch, its storage button and the confirmation's action, each
 // through the window; "pet-screen.png" once the reply has grown the counter's capacity.
-#include <memory>
-
 #include "2d/CCLabel.h"
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
@@ -9,25 +7,20 @@
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudFeatures.h"
 #include "walk/Leg.h"
+#include "walk/PetScreen.h"
 #include "walk/Run.h"
 
 namespace qarn::walk::legs {
 
 namespace {
 
-pet::PetDialog* petScreenOver(LobbyScene* lobby)
-{
-    return dynamic_cast<pet::PetDialog*>(cocos2d::utils::findChild(lobby, pet::PetDialog::kNodeName));
-}
-
 std::vector<Step> petScreenSteps()
 {
-    auto diamondsBefore = std::make_shared<int64_t>(0);
     return {
         closeStaminaPrompt(),
         custom(
-            [diamondsBefore](Ctx& ctx) {
-                *diamondsBefore = ctx.lobby->profile().diamonds;
+            [](Ctx& ctx) {
+                ctx.number("diamonds") = ctx.lobby->profile().diamonds;
                 // Through the launch the HUD's pet button runs (a tap through the window does not
                 // reach the buttons of the scrolling right rail).
                 if (!cocos2d::utils::findChild(ctx.lobby, lobby::hudIconName(lobby::HudRegion::Right, "pets")))
@@ -38,12 +31,12 @@ std::vector<Step> petScreenSteps()
             },
             Then::Settle),
         custom(
-            [diamondsBefore](Ctx& ctx) {
+            [](Ctx& ctx) {
                 pet::PetDialog* screen = petScreenOver(ctx.lobby);
                 if (!screen || !screen->isVisible() || !ctx.lobby->keptDialogOpen(LobbyScene::Kept::Pet))
                     return ctx.stop("the pet screen did not open from the HUD");
                 cocos2d::log("Scripted run opened the pet screen from the HUD: capacity %s, %lld diamonds",
-                             screen->capacity()->getString().c_str(), static_cast<long long>(*diamondsBefore));
+                             screen->capacity()->getString().c_str(), static_cast<long long>(ctx.number("diamonds")));
                 return tapNamed(screen, "pet-storage-expand") || ctx.stop("the pet screen has no storage button");
             },
             Then::Settle),
@@ -56,12 +49,12 @@ std::vector<Step> petScreenSteps()
             return true;
         }),
         custom(
-            [diamondsBefore](Ctx& ctx) {
+            [](Ctx& ctx) {
                 pet::PetDialog* screen = petScreenOver(ctx.lobby);
                 if (!screen || screen->storageRequestInFlight())
                     return false;
                 cocos2d::log("Scripted run bought pet storage: capacity %s, diamonds %lld -> %lld",
-                             screen->capacity()->getString().c_str(), static_cast<long long>(*diamondsBefore),
+                             screen->capacity()->getString().c_str(), static_cast<long long>(ctx.number("diamonds")),
                              static_cast<long long>(screen->currentProfile().diamonds));
                 return true;
             },
@@ -71,9 +64,6 @@ std::vector<Step> petScreenSteps()
 
 } // namespace
 
-void registerPetScreenLeg()
-{
-    registerLeg({"pet-screen", "QARN_SCRIPTED_RUN_PET_SCREEN", 40, false, petScreenSteps});
-}
+void registerPetScreenLeg() { registerLeg({"pet-screen", "PET_SCREEN", 40, false, petScreenSteps}); }
 
 } // namespace qarn::walk::legs

@@ -1,13 +1,12 @@
 // The pet screen's upgrade tab from the HUD's launcher, the 1801 card tapped through the window,
 // then "pet-upgrade.png" once the use's reply and its bar animation are done.
-#include <memory>
-
 #include "2d/CCLabel.h"
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
 #include "features/pet/PetDialog.h"
 #include "lobby/LobbyScene.h"
 #include "walk/Leg.h"
+#include "walk/PetScreen.h"
 #include "walk/Run.h"
 
 namespace qarn::walk::legs {
@@ -15,11 +14,6 @@ namespace qarn::walk::legs {
 namespace {
 
 constexpr int32_t kUpgradeLegCard = 1801;
-
-pet::PetDialog* upgradeScreenOver(LobbyScene* lobby)
-{
-    return dynamic_cast<pet::PetDialog*>(cocos2d::utils::findChild(lobby, pet::PetDialog::kNodeName));
-}
 
 std::string upgradeCardText(pet::PetDialog* screen)
 {
@@ -29,50 +23,39 @@ std::string upgradeCardText(pet::PetDialog* screen)
 
 int64_t upgradePetExp(pet::PetDialog* screen) { return screen->selectedPet() ? screen->selectedPet()->info.exp : -1; }
 
-struct UpgradeLegBefore {
-    int64_t exp = 0;
-    std::string card;
-};
-
 std::vector<Step> petUpgradeSteps()
 {
-    auto before = std::make_shared<UpgradeLegBefore>();
-    return {
-        closeStaminaPrompt(),
-        openLauncher("pets", nullptr, {}, {}),
-        custom([before](Ctx& ctx) {
-            pet::PetDialog* screen = upgradeScreenOver(ctx.lobby);
+    return fromPetScreen({
+        custom([](Ctx& ctx) {
+            pet::PetDialog* screen = petScreenOver(ctx.lobby);
             if (!screen || !screen->isVisible())
                 return ctx.stop("the pet screen did not open from the HUD");
             screen->selectTab(pet::PetDialog::Upgrade);
-            before->exp = upgradePetExp(screen);
-            before->card = upgradeCardText(screen);
+            ctx.number("exp") = upgradePetExp(screen);
+            ctx.text("card") = upgradeCardText(screen);
             cocos2d::log("Scripted run opened the pet upgrade tab: pet %lld, exp %lld, 1801 x %s",
-                         static_cast<long long>(screen->currentPetId()), static_cast<long long>(before->exp),
-                         before->card.c_str());
+                         static_cast<long long>(screen->currentPetId()), static_cast<long long>(ctx.number("exp")),
+                         ctx.text("card").c_str());
             return tapNamed(screen, "pet-exp-card-" + std::to_string(kUpgradeLegCard)) ||
-                   ctx.stop("the upgrade tab has no 1801 card");
+                ctx.stop("the upgrade tab has no 1801 card");
         }),
         custom(
-            [before](Ctx& ctx) {
-                pet::PetDialog* screen = upgradeScreenOver(ctx.lobby);
+            [](Ctx& ctx) {
+                pet::PetDialog* screen = petScreenOver(ctx.lobby);
                 if (!screen || screen->isBusy() || screen->expInFlight() || screen->expAnimating())
                     return false;
                 cocos2d::log("Scripted run fed pet %lld with 1801: exp %lld -> %lld, card %s -> %s",
-                             static_cast<long long>(screen->currentPetId()), static_cast<long long>(before->exp),
-                             static_cast<long long>(upgradePetExp(screen)), before->card.c_str(),
+                             static_cast<long long>(screen->currentPetId()), static_cast<long long>(ctx.number("exp")),
+                             static_cast<long long>(upgradePetExp(screen)), ctx.text("card").c_str(),
                              upgradeCardText(screen).c_str());
                 return true;
             },
             Then::NextFrame, "pet-upgrade.png"),
-    };
+    });
 }
 
 } // namespace
 
-void registerPetUpgradeLeg()
-{
-    registerLeg({"pet-upgrade", "QARN_SCRIPTED_RUN_PET_UPGRADE", 120, false, petUpgradeSteps});
-}
+void registerPetUpgradeLeg() { registerLeg({"pet-upgrade", "PET_UPGRADE", 120, false, petUpgradeSteps}); }
 
 } // namespace qarn::walk::legs

@@ -29,8 +29,7 @@ const quest::QuestEntry* alchemyQuestIn(quest::QuestDialog* dialog)
 
 ui::ItemInfoDialog* rewardInfoIn(quest::QuestDialog* dialog)
 {
-    return dialog ? dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName))
-                  : nullptr;
+    return dialog ? dynamic_cast<ui::ItemInfoDialog*>(dialog->getChildByName(ui::ItemInfoDialog::kNodeName)) : nullptr;
 }
 
 std::vector<Step> questSteps()
@@ -40,22 +39,23 @@ std::vector<Step> questSteps()
                      "the quest reward's information did not open"};
     return {
         openHudSlot("quest", nullptr, {}, {}),
-        custom(quests,
-               [](Ctx& ctx, cocos2d::Node* node) {
-                   auto* dialog = static_cast<quest::QuestDialog*>(node);
-                   if (dialog->replyPending())
-                       return false;
-                   const quest::QuestEntry* alchemy = alchemyQuestIn(dialog);
-                   if (!alchemy || alchemy->status != quest::QuestDialog::kReady || !dialog->card(alchemy->key))
-                       return ctx.stop("the alchemy quest is not ready to claim");
-                   cocos2d::Node* area = cocos2d::utils::findChild(dialog->card(alchemy->key), "activity-reward-info-0");
-                   if (!area)
-                       return ctx.stop("the alchemy quest shows no reward");
-                   tapCentreThroughWindow(area);
-                   cocos2d::log("Scripted run tapped the alchemy quest's reward");
-                   return true;
-               },
-               Then::Settle),
+        custom(
+            quests,
+            [](Ctx& ctx, cocos2d::Node* node) {
+                auto* dialog = static_cast<quest::QuestDialog*>(node);
+                if (dialog->replyPending())
+                    return false;
+                const quest::QuestEntry* alchemy = alchemyQuestIn(dialog);
+                if (!alchemy || alchemy->status != quest::QuestDialog::kReady || !dialog->card(alchemy->key))
+                    return ctx.stop("the alchemy quest is not ready to claim");
+                cocos2d::Node* area = cocos2d::utils::findChild(dialog->card(alchemy->key), "activity-reward-info-0");
+                if (!area)
+                    return ctx.stop("the alchemy quest shows no reward");
+                tapCentreThroughWindow(area);
+                cocos2d::log("Scripted run tapped the alchemy quest's reward");
+                return true;
+            },
+            Then::Settle),
         custom(
             info,
             [](Ctx&, cocos2d::Node* node) {
@@ -74,7 +74,8 @@ std::vector<Step> questSteps()
                         shown->dismiss();
                     return false;
                 }
-                if (!dialog || !alchemyQuestIn(dialog) || !tapNamed(dialog->card(kQuestLegKey), "activity-claim-button"))
+                if (!dialog || !alchemyQuestIn(dialog) ||
+                    !tapNamed(dialog->card(kQuestLegKey), "activity-claim-button"))
                     return ctx.stop("the alchemy quest has no claim");
                 cocos2d::log("Scripted run tapped the alchemy quest's claim");
                 return true;
@@ -97,9 +98,6 @@ std::vector<Step> questSteps()
 
 } // namespace
 
-void registerQuestLeg()
-{
-    registerLeg({"quest", "QARN_SCRIPTED_RUN_QUEST", 220, false, questSteps});
-}
+void registerQuestLeg() { registerLeg({"quest", "QUEST", 220, false, questSteps}); }
 
 } // namespace qarn::walk::legs

@@ -1,8 +1,6 @@
 // The shop opened as its lobby button opens it, the first item's price tapped through the window and
 // the chooser confirmed, the bought item's coins on the HUD ("shop.png"); then the profile, its VIP
 // button tapped, the VIP screen with the server's gifts ("vip.png").
-#include <memory>
-
 #include "base/CCConsole.h"
 #include "features/shop/ShopDialog.h"
 #include "features/shop/VipPrivilegeDialog.h"
@@ -25,17 +23,13 @@ shop::ShopDialog* shopOver(LobbyScene* lobby)
 
 std::vector<Step> shopSteps()
 {
-    auto coinsBefore = std::make_shared<int64_t>(0);
     return {
-        openDialog(
-            [coinsBefore](Ctx& ctx) {
-                *coinsBefore = ctx.lobby->profile().coins;
-                ctx.lobby->openShopDialog();
-            },
-            nullptr, {},
-            [coinsBefore](Ctx&) {
-                return "Scripted run opened the shop from the lobby with " + std::to_string(*coinsBefore) + " coins";
-            }),
+        remember("coins", [](Ctx& ctx) { return ctx.lobby->profile().coins; }),
+        openDialog([](Ctx& ctx) { ctx.lobby->openShopDialog(); }, nullptr, {},
+                   [](Ctx& ctx) {
+                       return "Scripted run opened the shop from the lobby with " +
+                           std::to_string(ctx.number("coins")) + " coins";
+                   }),
         custom(
             [](Ctx& ctx) {
                 shop::ShopDialog* dialog = shopOver(ctx.lobby);
@@ -54,24 +48,20 @@ std::vector<Step> shopSteps()
         }),
         // The chooser's closing first, then the shot.
         custom(
-            [coinsBefore](Ctx& ctx) {
+            [](Ctx& ctx) {
                 shop::ShopDialog* dialog = shopOver(ctx.lobby);
                 const int64_t coins = ctx.lobby->profile().coins;
-                if (!dialog || dialog->purchasing() || coins == *coinsBefore || !hudShowsNumber(ctx.lobby, coins))
+                if (!dialog || dialog->purchasing() || coins == ctx.number("coins") ||
+                    !hudShowsNumber(ctx.lobby, coins))
                     return false;
                 cocos2d::log("Scripted run bought the shop's first item: coins %lld -> %lld, the HUD shows %s",
-                             static_cast<long long>(*coinsBefore), static_cast<long long>(coins),
+                             static_cast<long long>(ctx.number("coins")), static_cast<long long>(coins),
                              lobby::formatCompactNumber(coins).c_str());
                 return true;
             },
             Then::Settle),
         shot("shop.png"),
-        custom(
-            [](Ctx& ctx) {
-                ctx.lobby->closeShopDialog();
-                return true;
-            },
-            Then::Settle),
+        action([](Ctx& ctx) { ctx.lobby->closeShopDialog(); }),
         custom(
             [](Ctx& ctx) {
                 if (ctx.lobby->keptDialogOpen(LobbyScene::Kept::Shop))
@@ -86,7 +76,8 @@ std::vector<Step> shopSteps()
             Then::Settle),
         custom(
             [](Ctx& ctx) {
-                auto* screen = dynamic_cast<vip::VipPrivilegeDialog*>(ctx.lobby->getChildByName("vip-privilege-dialog"));
+                auto* screen =
+                    dynamic_cast<vip::VipPrivilegeDialog*>(ctx.lobby->getChildByName("vip-privilege-dialog"));
                 if (!screen)
                     return ctx.stop("the VIP screen did not open from the profile");
                 if (screen->busy() || screen->activityState().activities.empty())
@@ -101,9 +92,6 @@ std::vector<Step> shopSteps()
 
 } // namespace
 
-void registerShopLeg()
-{
-    registerLeg({"shop", "QARN_SCRIPTED_RUN_SHOP", 60, false, shopSteps});
-}
+void registerShopLeg() { registerLeg({"shop", "SHOP", 60, false, shopSteps}); }
 
 } // namespace qarn::walk::legs

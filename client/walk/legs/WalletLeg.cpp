@@ -1,8 +1,6 @@
 // The wallet from its HUD button once the operator has credited it (asked of the admin endpoint),
 // its exchange tab, the first package exchanged through the window and the diamonds on the HUD
 // ("wallet.png").
-#include <memory>
-
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
 #include "features/shop/AccountWalletDialog.h"
@@ -26,17 +24,11 @@ payment::AccountWalletDialog* walletOver(LobbyScene* lobby)
 
 std::vector<Step> walletSteps()
 {
-    auto diamondsBefore = std::make_shared<int64_t>(0);
     return {
+        remember("diamonds", [](Ctx& ctx) { return ctx.lobby->profile().diamonds; }),
+        tap(inLobby(), lobby::hudIconName(lobby::HudRegion::Top, "top_up"), "the HUD has no wallet button"),
         custom(
-            [diamondsBefore](Ctx& ctx) {
-                *diamondsBefore = ctx.lobby->profile().diamonds;
-                return tapNamed(ctx.lobby, lobby::hudIconName(lobby::HudRegion::Top, "top_up")) ||
-                       ctx.stop("the HUD has no wallet button");
-            },
-            Then::Settle),
-        custom(
-            [diamondsBefore](Ctx& ctx) {
+            [](Ctx& ctx) {
                 payment::AccountWalletDialog* dialog = walletOver(ctx.lobby);
                 if (!dialog)
                     return ctx.stop("the wallet did not open from the HUD");
@@ -52,7 +44,8 @@ std::vector<Step> walletSteps()
                     return false;
                 }
                 cocos2d::log("Scripted run opened the wallet from the HUD with %lld VND and %lld diamonds",
-                             static_cast<long long>(dialog->balanceVnd()), static_cast<long long>(*diamondsBefore));
+                             static_cast<long long>(dialog->balanceVnd()),
+                             static_cast<long long>(ctx.number("diamonds")));
                 return tapNamed(dialog, "wallet-tab-1") || ctx.stop("the wallet has no exchange tab");
             },
             Then::Settle),
@@ -61,25 +54,25 @@ std::vector<Step> walletSteps()
                 payment::AccountWalletDialog* dialog = walletOver(ctx.lobby);
                 cocos2d::Node* list = dialog ? cocos2d::utils::findChild(dialog, "exchange-package-list") : nullptr;
                 return (list && tapNamed(list, "exchange-package-action")) ||
-                       ctx.stop("the wallet's exchange tab shows no package");
+                    ctx.stop("the wallet's exchange tab shows no package");
             },
             Then::Settle),
         custom([](Ctx& ctx) {
             payment::AccountWalletDialog* dialog = walletOver(ctx.lobby);
             return (dialog && tapNamed(dialog, "item-quantity-confirm")) ||
-                   ctx.stop("the exchange's confirmation did not open");
+                ctx.stop("the exchange's confirmation did not open");
         }),
         custom(
-            [diamondsBefore](Ctx& ctx) {
+            [](Ctx& ctx) {
                 payment::AccountWalletDialog* dialog = walletOver(ctx.lobby);
                 const int64_t diamonds = ctx.lobby->profile().diamonds;
                 // The confirmation closes with an animation that can outlast the reply: the shot waits it out.
-                if (!dialog || dialog->walletBusy() || diamonds <= *diamondsBefore ||
+                if (!dialog || dialog->walletBusy() || diamonds <= ctx.number("diamonds") ||
                     cocos2d::utils::findChild(dialog, "item-quantity-confirm") || !hudShowsNumber(ctx.lobby, diamonds))
                     return false;
                 cocos2d::log(
                     "Scripted run exchanged a wallet package: diamonds %lld -> %lld, the HUD shows %s, %lld VND left",
-                    static_cast<long long>(*diamondsBefore), static_cast<long long>(diamonds),
+                    static_cast<long long>(ctx.number("diamonds")), static_cast<long long>(diamonds),
                     lobby::formatCompactNumber(diamonds).c_str(), static_cast<long long>(dialog->balanceVnd()));
                 return true;
             },
@@ -89,9 +82,6 @@ std::vector<Step> walletSteps()
 
 } // namespace
 
-void registerWalletLeg()
-{
-    registerLeg({"wallet", "QARN_SCRIPTED_RUN_WALLET", 230, false, walletSteps});
-}
+void registerWalletLeg() { registerLeg({"wallet", "WALLET", 230, false, walletSteps}); }
 
 } // namespace qarn::walk::legs
