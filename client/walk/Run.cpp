@@ -1,0 +1,429 @@
+#include "walk/Run.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "2d/CCLabel.h"
+#include "2d/CCTransition.h"
+#include "base/CCConsole.h"
+#include "base/CCDirector.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventKeyboard.h"
+#include "base/ccUtils.h"
+#include "features/challenges/TreasureHuntDialog.h"
+#include "lobby/LobbyScene.h"
+#include "lobby/hud/HudFormat.h"
+#include "lobby/hud/LobbyHud.h"
+#include "lobby/zone/SocialPopup.h"
+#include "network/GameApiClient.h"
+#include "network/GatewayTransport.h"
+#include "platform/CCGLView.h"
+#include "renderer/CCTextureCache.h"
+#include "testing/Screenshot.h"
+#include "ui/BaseDialog.h"
+#include "ui/CharacterLevelUpNotifier.h"
+#include "walk/Leg.h"
+
+namespace qarn::walk {
+
+namespace {
+
+Run* g_walkRun = nullptr;
+
+// A miss looked for again within kMissForgotten is the same miss; it stops the run once it has
+// lasted kMissGrace.
+constexpr std::chrono::seconds kMissGrace(10);
+constexpr std::chrono::seconds kMissForgotten(3);
+
+constexpr const char* kTreasureHuntOpen = "treasure-hunt";
+
+// The treasure hunt over the lobby, else null.
+challenge::TreasureHuntDialog* treasureHuntOver(LobbyScene* lobby)
+{
+    for (cocos2d::Node* child : lobby->getChildren())
+        if (auto* hunt = dynamic_cast<challenge::TreasureHuntDialog*>(child))
+            return hunt;
+    return nullptr;
+}
+
+// What is still open over the lobby: a hosted dialog, a dialog or host node shown on it, or the
+// level-up preview; empty when nothing is.
+std::string openOverLobby(LobbyScene* lobby)
+{
+    if (lobby->socialPopup() && lobby->socialPopup()->isOpen())
+        return "social-popup";
+    for (cocos2d::Node* child : lobby->getChildren()) {
+        if (!child->isVisible())
+            continue;
+        // The treasure hunt, a plain node over the lobby, stays open after the robbery.
+        if (auto* hunt = dynamic_cast<challenge::TreasureHuntDialog*>(child); hunt && !hunt->isClosing())
+            return kTreasureHuntOpen;
+        const std::string& name = child->getName();
+        // A host node stays shown around a dialog that hides itself.
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, "-host") == 0) {
+            for (cocos2d::Node* hosted : child->getChildren())
+                if (hosted->isVisible())
+                    return name;
+            continue;
+        }
+        if (dynamic_cast<ui::BaseDialog*>(child) || name.find("dialog") != std::string::npos ||
+            name == ui::CharacterLevelUpNotifier::kAutoPreviewName)
+            return name.empty() ? std::string("an unnamed dialog") : name;
+    }
+    const qarn::lobby::OpenDialogs open = lobby->openDialogs();
+    for (size_t i = 0; i < open.size(); ++i)
+        if (open.test(i))
+            return "hosted dialog " + std::to_string(i);
+    return {};
+}
+
+void refreshProfileOnce(Run& r)
+{
+    if (r.profileRefreshing)
+        return;
+    r.profileRefreshing = true;
+    auto& client = network::GameApiClient::instance();
+    client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+        run().profileRefreshing = false;
+        run().waitUntil = Clock::now() + std::chrono::milliseconds(300);
+    });
+}
+
+} // namespace
+
+double secondsSince(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+cocos2d::Scene* currentScene()
+{
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<cocos2d::TransitionScene*>(scene))
+        return transition->getInScene();
+    return scene;
+}
+
+bool settled() { return !dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getRunningScene()); }
+
+void touchThroughWindow(Touch phase, const cocos2d::Vec2& point)
+{
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    const cocos2d::Rect& vp = view->getViewPortRect();
+    const float height = cocos2d::Director::getInstance()->getWinSize().height;
+    float x = vp.origin.x + point.x * view->getScaleX();
+    float y = vp.origin.y + (height - point.y) * view->getScaleY();
+    intptr_t id = 0;
+    if (phase == Touch::Began)
+        view->handleTouchesBegin(1, &id, &x, &y);
+    else if (phase == Touch::Moved)
+        view->handleTouchesMove(1, &id, &x, &y);
+    else
+        view->handleTouchesEnd(1, &id, &x, &y);
+}
+
+void tapThroughWindow(const cocos2d::Vec2& point)
+{
+    touchThroughWindow(Touch::Began, point);
+    touchThroughWindow(Touch::Ended, point);
+}
+
+void tapCentreThroughWindow(cocos2d::Node* node)
+{
+    const cocos2d::Size size = node->getContentSize();
+    tapThroughWindow(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+}
+
+bool tapNamed(cocos2d::Node* root, const std::string& name)
+{
+    cocos2d::Node* node = cocos2d::utils::findChild(root, name);
+    if (node)
+        tapCentreThroughWindow(node);
+    return node != nullptr;
+}
+
+bool showsText(cocos2d::Node* node, const std::string& text)
+{
+    if (node == nullptr)
+        return false;
+    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
+        return true;
+    for (cocos2d::Node* child : node->getChildren())
+        if (showsText(child, text))
+            return true;
+    return false;
+}
+
+bool hudShowsNumber(LobbyScene* lobby, int64_t value)
+{
+    return lobby->hud() && showsText(lobby->hud()->root(), lobby::formatCompactNumber(value));
+}
+
+void pressBackKey()
+{
+    cocos2d::EventKeyboard pressed(cocos2d::EventKeyboard::KeyCode::KEY_BACK, true);
+    cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&pressed);
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
+}
+
+std::string textHolding(cocos2d::Node* root, const std::string& part)
+{
+    if (!root)
+        return {};
+    if (auto* label = dynamic_cast<cocos2d::Label*>(root); label && label->getString().find(part) != std::string::npos)
+        return label->getString();
+    for (cocos2d::Node* child : root->getChildren())
+        if (std::string found = textHolding(child, part); !found.empty())
+            return found;
+    return {};
+}
+
+Run::Run() { g_walkRun = this; }
+
+Run::~Run()
+{
+    if (g_walkRun == this)
+        g_walkRun = nullptr;
+}
+
+Run& run() { return *g_walkRun; }
+
+bool Run::finishLeg(const std::string& name)
+{
+    if (!everyFeature || leg != LegPhase::Running || legIndex >= legs.size() || name != legs[legIndex])
+        return false;
+    if (walking_ && walking_->leg().result == name)
+        walking_.reset();
+    else
+        endOwnLeg(name);
+    leg = LegPhase::Closing;
+    legActed = Clock::now();
+    closeAttempts = 0;
+    cocos2d::log("Every feature: %s opened and acted in %.1f s", name.c_str(), secondsSince(legStart));
+    return true;
+}
+
+void Run::finish(const std::string& name)
+{
+    if (ending || finishLeg(name))
+        return;
+    ending = true;
+    result = name;
+    std::ofstream(dir + "/result.txt") << name << "\n";
+    cocos2d::log("Scripted run finished: %s", name.c_str());
+    cocos2d::Director::getInstance()->end();
+}
+
+void Run::stopAtDialog(const std::string& text)
+{
+    const auto now = Clock::now();
+    if (text != missed_ || now - missedLast_ > kMissForgotten) {
+        missed_ = text;
+        missedSince_ = now;
+    }
+    missedLast_ = now;
+    if (now - missedSince_ < kMissGrace)
+        return;
+    cocos2d::log("Scripted run stopped at a dialog: %s", text.c_str());
+    finish("dialog");
+}
+
+void Run::logWait(const std::string& need)
+{
+    if (std::find(waitsLogged.begin(), waitsLogged.end(), need) != waitsLogged.end())
+        return;
+    waitsLogged.push_back(need);
+    cocos2d::log("Scripted run waits for %s (%s)", need.c_str(),
+                 adminToken.empty() ? "no admin access: a test or an operator grants it"
+                                    : "asked of the stand-in's admin endpoint");
+}
+
+void Run::askStandIn(const std::string& path, const std::string& body, const std::string& need)
+{
+    logWait(need);
+    if (adminToken.empty() || std::find(asked.begin(), asked.end(), path + body) != asked.end())
+        return;
+    asked.push_back(path + body);
+    network::GatewayHttpRequest request;
+    request.url = (adminUrl.empty() ? network::GameApiClient::instance().serverBaseUrl() : adminUrl) + path;
+    request.headers = {"Content-Type: application/json", "X-Qarn-Admin-Token: " + adminToken};
+    request.body = body;
+    network::GatewayTransport::current()->post(request, [need](const network::GatewayHttpResponse& reply) {
+        if (reply.status == 200) {
+            cocos2d::log("Scripted run was granted %s", need.c_str());
+            return;
+        }
+        cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(), static_cast<long long>(reply.status),
+                     reply.body.c_str());
+        run().finish("dialog");
+    });
+}
+
+bool Run::reachLevel(LobbyScene* lobby, int32_t level)
+{
+    if (lobby->profile().level >= level)
+        return true;
+    askStandIn("/admin/characters/level",
+               "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"level\":" + std::to_string(level) + "}",
+               "level " + std::to_string(level));
+    refreshProfileOnce(*this);
+    return false;
+}
+
+bool Run::reachItems(LobbyScene* lobby, int32_t templateId, int64_t count)
+{
+    int64_t held = 0;
+    for (const auto& bag : lobby->profile().inventories)
+        for (const auto& item : bag.items)
+            held += item.templateId == templateId ? item.quantity : 0;
+    if (held >= count)
+        return true;
+    askStandIn("/admin/characters/items",
+               "{\"characterId\":" + std::to_string(lobby->profile().id) +
+                   ",\"templateId\":" + std::to_string(templateId) + ",\"count\":" + std::to_string(count - held) + "}",
+               std::to_string(count) + " of item " + std::to_string(templateId));
+    refreshProfileOnce(*this);
+    return false;
+}
+
+bool Run::closeLevelUpPreview(LobbyScene* lobby)
+{
+    if (!lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName))
+        return false;
+    tapThroughWindow(cocos2d::Vec2(4, 4));
+    waitUntil = Clock::now() + kSettle;
+    cocos2d::log("Scripted run closed the level-up preview");
+    return true;
+}
+
+bool Run::startRegisteredLeg(const std::string& name)
+{
+    const Leg* found = findLeg(name);
+    if (!found)
+        return false;
+    walking_ = std::make_unique<LegWalk>(*found);
+    return true;
+}
+
+bool Run::registeredLegOwns(cocos2d::Scene* scene) const { return walking_ && walking_->owns(scene); }
+
+void Run::walkRegisteredLeg(cocos2d::Scene* scene) { walking_->walk(*this, scene); }
+
+const char* Run::switchedLegResult() const { return switched_ ? switched_->result.c_str() : nullptr; }
+
+void Run::startSwitchedLegs()
+{
+    for (const Leg& registered : registeredLegs()) {
+        const char* value = std::getenv(("QARN_SCRIPTED_RUN_" + registered.envSwitch).c_str());
+        if (!value || std::string(value) != "1")
+            continue;
+        switched_ = &registered;
+        walking_ = std::make_unique<LegWalk>(registered);
+        return;
+    }
+}
+
+std::vector<std::string> Run::defaultLegs() const
+{
+    std::vector<std::pair<int, std::string>> ranked = ownLegs();
+    for (const Leg& registered : registeredLegs())
+        ranked.emplace_back(registered.rank, registered.result);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (const auto& entry : ranked)
+        names.push_back(entry.second);
+    return names;
+}
+
+void Run::startNextLeg()
+{
+    if (legIndex >= legs.size()) {
+        cocos2d::log("Every feature: %zu features walked in %.1f s", legs.size(), secondsSince(start));
+        const cocos2d::TextureCache* textures = cocos2d::Director::getInstance()->getTextureCache();
+        cocos2d::log("Every feature: the texture cache holds %zu textures, %zu bytes", textures->getTextureCount(),
+                     textures->getTotalTextureBytes());
+        finish("every-feature");
+        return;
+    }
+    const std::string& name = legs[legIndex];
+    if (!startRegisteredLeg(name) && !startOwnLeg(name))
+        return;
+    leg = LegPhase::Running;
+    legStart = Clock::now();
+    cocos2d::log("Every feature: %s from the lobby", name.c_str());
+}
+
+void Run::closeLeg(cocos2d::Scene* scene)
+{
+    const auto now = Clock::now();
+    if (!pendingShot.empty() || now < waitUntil || !settled())
+        return;
+    const std::string& name = legs[legIndex];
+    auto* lobby = dynamic_cast<LobbyScene*>(scene);
+    if (!lobby) {
+        cocos2d::log("Every feature: %s leaves its scene for the lobby", name.c_str());
+        cocos2d::Director::getInstance()->popScene();
+        waitUntil = now + kSettle;
+        return;
+    }
+    const std::string open = openOverLobby(lobby);
+    if (open.empty()) {
+        cocos2d::log("Every feature: %s opened, acted, closed in %.1f s (closing %.1f s)", name.c_str(),
+                     secondsSince(legStart), secondsSince(legActed));
+        leg = LegPhase::Idle;
+        ++legIndex;
+        waitUntil = now + kSettle;
+        return;
+    }
+    if (++closeAttempts > 12) {
+        stopAtDialog(name + ": " + open + " did not close");
+        return;
+    }
+    if (open == ui::CharacterLevelUpNotifier::kAutoPreviewName) {
+        closeLevelUpPreview(lobby);
+        return;
+    }
+    // The hunt has no back key: its close button, as the challenges walk closes it.
+    if (open == kTreasureHuntOpen) {
+        challenge::TreasureHuntDialog* hunt = treasureHuntOver(lobby);
+        if (!hunt || !tapNamed(hunt, "treasure-hunt-close")) {
+            stopAtDialog(name + ": the treasure hunt has no close button");
+            return;
+        }
+        cocos2d::log("Every feature: the treasure hunt's close button");
+        waitUntil = now + kChallengeStep;
+        return;
+    }
+    if (closeAttempts <= 6) {
+        pressBackKey();
+        cocos2d::log("Every feature: the back key over %s", open.c_str());
+    } else {
+        cocos2d::log("Every feature: %s closes itself", open.c_str());
+        if (auto* dialog = dynamic_cast<ui::BaseDialog*>(lobby->getChildByName(open)))
+            dialog->dismiss(nullptr);
+        if (lobby->socialPopup())
+            lobby->socialPopup()->close();
+        for (size_t k = 0; k < static_cast<size_t>(LobbyScene::Kept::Count); ++k) {
+            const auto kept = static_cast<LobbyScene::Kept>(k);
+            if (lobby->keptDialogOpen(kept) && lobby->keptDialog(kept))
+                lobby->keptDialog(kept)->dismiss();
+        }
+    }
+    waitUntil = now + std::chrono::milliseconds(700);
+}
+
+void Run::afterDraw()
+{
+    if (pendingShot.empty() || ending)
+        return;
+    const std::string name = pendingShot;
+    pendingShot.clear();
+    // Before the capture, so that a reader timing the run (the start-up benchmark) leaves it out.
+    cocos2d::log("Scripted run drew the frame of %s", name.c_str());
+    if (!cocos2d::testing::captureFrameToPNG(dir + "/" + name))
+        cocos2d::log("Scripted run could not write %s", name.c_str());
+    if (walking_ && walking_->done() && name == walking_->finalShot())
+        finish(walking_->leg().result);
+    shotWritten(name);
+}
+
+} // namespace qarn::walk

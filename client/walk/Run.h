@@ -1,0 +1,146 @@
+#pragma once
+// The scripted run's driver, shared by the application's run and the legs: its clock and result
+// file, the shots written after a frame is drawn, taps through the window, the stand-in's admin
+// endpoint asked for what a leg needs, and the every-feature run's legs one after another from
+// one lobby, each closed back to the lobby before the next (one log line per leg with its times).
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "math/Vec2.h"
+
+class LobbyScene;
+
+namespace cocos2d {
+class Node;
+class Scene;
+} // namespace cocos2d
+
+namespace qarn::walk {
+
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a dialog's opening or closing animation to end before the next step.
+constexpr std::chrono::milliseconds kSettle(1000);
+// Between the treasure hunt's steps, whose views move in place rather than open.
+constexpr std::chrono::milliseconds kChallengeStep(400);
+
+struct Leg;
+class LegWalk;
+
+double secondsSince(Clock::time_point from);
+// The running scene, or the one a transition brings in.
+cocos2d::Scene* currentScene();
+// No transition under way.
+bool settled();
+
+enum class Touch { Began, Moved, Ended };
+// One touch event through the window at a point of the design space.
+void touchThroughWindow(Touch phase, const cocos2d::Vec2& point);
+void tapThroughWindow(const cocos2d::Vec2& point);
+void tapCentreThroughWindow(cocos2d::Node* node);
+// A node's centre, tapped through the window; false when there is no such node.
+bool tapNamed(cocos2d::Node* root, const std::string& name);
+// Whether a label of the node tree shows exactly `text`.
+bool showsText(cocos2d::Node* node, const std::string& text);
+// Whether the lobby's HUD shows the number as it formats numbers (a balance after a purchase).
+bool hudShowsNumber(LobbyScene* lobby, int64_t value);
+// The back key pressed and released, as the platform sends it.
+void pressBackKey();
+// The label of a node tree whose text holds `part`, or empty.
+std::string textHolding(cocos2d::Node* root, const std::string& part);
+
+class Run {
+public:
+    virtual ~Run();
+
+    bool active = false;
+    std::string dir;
+    std::string result;
+    double limitSeconds = 120;
+    Clock::time_point start;
+    bool ending = false;
+    std::string pendingShot; // written after the next frame is drawn
+    // No step before this time, so that opening and closing animations end first.
+    Clock::time_point waitUntil;
+
+    // The stand-in's admin endpoint, where a leg asks for what it needs (a level, a settled top-up);
+    // no token: the walk waits for a test or an operator to grant it.
+    std::string adminUrl; // empty: the game's server
+    std::string adminToken;
+    std::vector<std::string> asked; // each request sent to it, once
+    std::vector<std::string> waitsLogged; // each need the walk said it waits for, once
+    bool profileRefreshing = false;
+
+    // QARN_SCRIPTED_RUN_EVERY_FEATURE=1: the legs named (by their results) one after another.
+    bool everyFeature = false;
+    std::vector<std::string> legs;
+    size_t legIndex = 0;
+    enum class LegPhase { Idle, Running, Closing } leg = LegPhase::Idle;
+    Clock::time_point legStart, legActed;
+    int closeAttempts = 0;
+
+    // Ends the run with `result` ("result.txt", the log, the application's end); in the
+    // every-feature run the result of the leg under way instead goes on with closing it.
+    void finish(const std::string& result);
+    // Stops the run at a miss that has lasted some seconds: what a step looks for can come some
+    // frames late on a loaded machine.
+    void stopAtDialog(const std::string& text);
+    // Says once what the walk waits for, and who it expects to grant it.
+    void logWait(const std::string& need);
+    // Sends `body` to the admin endpoint's `path` once, when the walk has admin access; a refusal
+    // ends the walk, since what the leg waits for would never come.
+    void askStandIn(const std::string& path, const std::string& body, const std::string& need);
+    // Whether the lobby's character has `level` / holds `count` of an item template; what is
+    // missing is asked of the admin endpoint and reaches the lobby with a profile refresh.
+    bool reachLevel(LobbyScene* lobby, int32_t level);
+    bool reachItems(LobbyScene* lobby, int32_t templateId, int64_t count);
+    // The raised level's preview, closed by a touch outside its panel; whether there was one.
+    bool closeLevelUpPreview(LobbyScene* lobby);
+
+    // The registered leg of this name, started; false when there is none.
+    bool startRegisteredLeg(const std::string& name);
+    // A registered leg under way: one frame of it, in the lobby or in a scene of its own.
+    bool walkingRegisteredLeg() const { return walking_ != nullptr; }
+    bool registeredLegOwns(cocos2d::Scene* scene) const;
+    void walkRegisteredLeg(cocos2d::Scene* scene);
+    // The result of the registered leg a switch of the environment started, or null.
+    const char* switchedLegResult() const;
+    // Starts each registered leg whose switch is set.
+    void startSwitchedLegs();
+
+    // The every-feature run: the next leg begun, or the run finished after the last.
+    void startNextLeg();
+    // Closes what a leg left open, the way a player would.
+    void closeLeg(cocos2d::Scene* scene);
+    // The leg names in the run's default order.
+    std::vector<std::string> defaultLegs() const;
+
+    // After a frame is drawn: the pending shot written.
+    void afterDraw();
+
+protected:
+    Run();
+    // The application's own legs (not yet registered ones), by name: started, ended, and listed
+    // with their place in the default order.
+    virtual bool startOwnLeg(const std::string& name) = 0;
+    virtual void endOwnLeg(const std::string& name) = 0;
+    virtual std::vector<std::pair<int, std::string>> ownLegs() const = 0;
+    // A shot of the application's own legs written.
+    virtual void shotWritten(const std::string& name) = 0;
+
+private:
+    bool finishLeg(const std::string& result);
+    std::string missed_;
+    Clock::time_point missedSince_, missedLast_;
+    std::unique_ptr<LegWalk> walking_;
+    const Leg* switched_ = nullptr;
+};
+
+// The run under way (there is one per process).
+Run& run();
+
+} // namespace qarn::walk

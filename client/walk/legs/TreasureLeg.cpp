@@ -1,0 +1,93 @@
+// Once the profile holds a plain talisman (asked of the stand-in), the bag's treasure tab, the
+// talisman's enhancement dialog, auto-select and one enhancement through the window
+// ("treasure-enhance.png").
+#include "2d/CCLabel.h"
+#include "base/CCConsole.h"
+#include "base/CCDirector.h"
+#include "base/ccUtils.h"
+#include "features/inventory/InventoryDialog.h"
+#include "features/upgrading/TreasureEnhanceDialog.h"
+#include "lobby/LobbyScene.h"
+#include "ui/GameNotification.h"
+#include "walk/Bag.h"
+#include "walk/Leg.h"
+#include "walk/Run.h"
+
+namespace qarn::walk::legs {
+
+namespace {
+
+constexpr int32_t kTreasureLegTalisman = 2705;
+// The toast's and the bar's animations, before the shot.
+constexpr std::chrono::milliseconds kTreasureLegEnhanceHold(400);
+
+inventory::TreasureEnhanceDialog* enhanceOver(LobbyScene* lobby)
+{
+    inventory::InventoryDialog* bag = openBag(lobby);
+    return bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog"))
+               : nullptr;
+}
+
+std::vector<Step> treasureSteps()
+{
+    return {
+        reachItems(kTreasureLegTalisman, 1, Then::NextFrame),
+        openLauncher("inventory", nullptr, {}, {}),
+        custom(
+            inBag("the bag did not open for the treasure"),
+            [](Ctx&, cocos2d::Node* bag) {
+                static_cast<inventory::InventoryDialog*>(bag)->selectTab(2);
+                return true;
+            },
+            Then::Settle),
+        custom(
+            inBag("the bag closed before the treasure"),
+            [](Ctx& ctx, cocos2d::Node* bag) {
+                return tapBagSlot(static_cast<inventory::InventoryDialog*>(bag), kTreasureLegTalisman) ||
+                    ctx.stop("the bag shows no talisman");
+            },
+            Then::Settle),
+        tap(bagDetail("the talisman has no enhance button"), "inventory-treasure-enhance",
+            "the talisman has no enhance button"),
+        custom(
+            [](Ctx& ctx) {
+                inventory::TreasureEnhanceDialog* dialog = enhanceOver(ctx.lobby);
+                if (!dialog || !tapNamed(dialog->content(), "treasure-enhance-auto"))
+                    return ctx.stop("the treasure enhancement dialog did not open");
+                ctx.number("level") = dialog->treasure().level;
+                return true;
+            },
+            Then::Settle),
+        custom([](Ctx& ctx) {
+            inventory::TreasureEnhanceDialog* dialog = enhanceOver(ctx.lobby);
+            return (dialog && dialog->selectedExperience() > 0 &&
+                    tapNamed(dialog->content(), "treasure-enhance-submit")) ||
+                ctx.stop("the treasure enhancement dialog chose no material");
+        }),
+        shotAfter(
+            [](Ctx& ctx) {
+                inventory::TreasureEnhanceDialog* dialog = enhanceOver(ctx.lobby);
+                if (!dialog)
+                    return ctx.stop("the treasure enhancement dialog closed");
+                if (dialog->busy() || dialog->treasure().level <= ctx.number("level"))
+                    return false;
+                const auto* options = dynamic_cast<cocos2d::Label*>(
+                    cocos2d::utils::findChild(dialog->content(), "treasure-enhance-option-0"));
+                cocos2d::log("Scripted run enhanced %s: level %d -> %d, %s; %s", dialog->treasure().name.c_str(),
+                             static_cast<int32_t>(ctx.number("level")), dialog->treasure().level,
+                             options ? options->getString().c_str() : "no option",
+                             textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
+                                             ui::GameNotification::kNodeName),
+                                         "Cường hóa")
+                                 .c_str());
+                return true;
+            },
+            kTreasureLegEnhanceHold, "treasure-enhance.png"),
+    };
+}
+
+} // namespace
+
+void registerTreasureLeg() { registerLeg({"treasure", "TREASURE", 150, false, treasureSteps}); }
+
+} // namespace qarn::walk::legs

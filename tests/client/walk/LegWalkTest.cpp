@@ -1,0 +1,180 @@
+// How a leg's steps hand over to each other: at once, next frame or after a settle, a shot in
+// between, a step done again or an earlier one repeated, and the legs' order in the every-feature run.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "walk/Leg.h"
+#include "walk/Run.h"
+
+namespace {
+
+using qarn::walk::Clock;
+using qarn::walk::Ctx;
+using qarn::walk::Leg;
+using qarn::walk::LegWalk;
+using qarn::walk::Step;
+using qarn::walk::Then;
+
+class TestRun : public qarn::walk::Run {
+public:
+    std::vector<std::pair<int, std::string>> own;
+
+protected:
+    bool startOwnLeg(const std::string&) override { return false; }
+    void endOwnLeg(const std::string&) override { }
+    std::vector<std::pair<int, std::string>> ownLegs() const override { return own; }
+    void shotWritten(const std::string&) override { }
+};
+
+// Steps that record their runs; they run outside the lobby (none in these tests).
+Step recorded(std::vector<std::string>* runs, std::string name, Then then = Then::NextFrame, std::string shot = {})
+{
+    return qarn::walk::inAnyScene(qarn::walk::custom(
+        [runs, name](Ctx&) {
+            runs->push_back(name);
+            return true;
+        },
+        then, std::move(shot)));
+}
+
+Leg legOf(std::function<std::vector<Step>()> steps)
+{
+    Leg leg;
+    leg.result = "leg-walk-test";
+    leg.steps = std::move(steps);
+    return leg;
+}
+
+struct HandOverCase {
+    const char* name;
+    Then then;
+    const char* shot;
+    bool secondRunsAtOnce;
+    bool settles;
+};
+
+TEST(LegWalk, EachStepHandsOverToTheNextAsItSays)
+{
+    const HandOverCase cases[] = {
+        {"same frame", Then::SameFrame, "", true, false},
+        {"next frame", Then::NextFrame, "", false, false},
+        {"settle", Then::Settle, "", false, true},
+        {"same frame with a shot", Then::SameFrame, "first.png", false, false},
+        {"settle with a shot", Then::Settle, "first.png", false, true},
+    };
+    for (const HandOverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRun run;
+        std::vector<std::string> runs;
+        const Leg leg = legOf([&runs, &c] {
+            return std::vector<Step>{recorded(&runs, "first", c.then, c.shot), recorded(&runs, "second")};
+        });
+        LegWalk walk(leg);
+        const auto before = Clock::now();
+        walk.walk(run, nullptr);
+        const std::vector<std::string> expected =
+            c.secondRunsAtOnce ? std::vector<std::string>{"first", "second"} : std::vector<std::string>{"first"};
+        EXPECT_EQ(runs, expected);
+        EXPECT_EQ(run.pendingShot, c.shot);
+        EXPECT_EQ(run.waitUntil >= before + qarn::walk::kSettle, c.settles);
+        run.pendingShot.clear();
+        walk.walk(run, nullptr);
+        EXPECT_EQ(runs.back(), "second");
+        EXPECT_TRUE(walk.done());
+    }
+}
+
+TEST(LegWalk, AHeldShotIsWrittenOnTheFrameAfterItsHold)
+{
+    TestRun run;
+    std::vector<std::string> runs;
+    const Leg leg = legOf([&runs] {
+        return std::vector<Step>{qarn::walk::inAnyScene(qarn::walk::shotAfter(
+                                     [](Ctx&) { return true; }, std::chrono::milliseconds(400), "held.png")),
+                                 recorded(&runs, "after")};
+    });
+    LegWalk walk(leg);
+    const auto before = Clock::now();
+    walk.walk(run, nullptr);
+    EXPECT_TRUE(run.pendingShot.empty());
+    EXPECT_GE(run.waitUntil, before + std::chrono::milliseconds(400));
+    walk.walk(run, nullptr);
+    EXPECT_EQ(run.pendingShot, "held.png");
+    EXPECT_TRUE(runs.empty());
+    run.pendingShot.clear();
+    walk.walk(run, nullptr);
+    EXPECT_EQ(runs, std::vector<std::string>{"after"});
+}
+
+TEST(LegWalk, AStepNotDoneRunsAgainAndOneCanRepeatTheStepBefore)
+{
+    TestRun run;
+    std::vector<std::string> runs;
+    int checks = 0;
+    const Leg leg = legOf([&runs, &checks] {
+        return std::vector<Step>{recorded(&runs, "send"),
+                                 qarn::walk::inAnyScene(qarn::walk::custom([&runs, &checks](Ctx& ctx) {
+                                     runs.push_back("check");
+                                     ++checks;
+                                     if (checks == 1)
+                                         return false; // not yet
+                                     if (checks == 2)
+                                         return ctx.back(1); // the send again
+                                     return true;
+                                 }))};
+    });
+    LegWalk walk(leg);
+    for (int frame = 0; frame < 5 && !walk.done(); ++frame)
+        walk.walk(run, nullptr);
+    EXPECT_EQ(runs, (std::vector<std::string>{"send", "check", "check", "send", "check"}));
+    EXPECT_TRUE(walk.done());
+}
+
+TEST(LegWalk, ALobbyStepWaitsWhileAnotherSceneRuns)
+{
+    TestRun run;
+    int runs = 0;
+    const Leg leg =
+        legOf([&runs] { return std::vector<Step>{qarn::walk::custom([&runs](Ctx&) { return ++runs > 0; })}; });
+    LegWalk walk(leg);
+    walk.walk(run, nullptr);
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(walk.done());
+}
+
+TEST(LegWalk, EachStartOfALegRemembersAfresh)
+{
+    TestRun run;
+    std::vector<int64_t> seen;
+    const Leg leg = legOf([&seen] {
+        return std::vector<Step>{qarn::walk::inAnyScene(qarn::walk::custom([&seen](Ctx& ctx) {
+            seen.push_back(ctx.number("count")++);
+            return false;
+        }))};
+    });
+    LegWalk first(leg);
+    first.walk(run, nullptr);
+    first.walk(run, nullptr);
+    LegWalk again(leg);
+    again.walk(run, nullptr);
+    EXPECT_EQ(seen, (std::vector<int64_t>{0, 1, 0}));
+}
+
+TEST(LegWalk, TheDefaultOrderPlacesRegisteredLegsByTheirRank)
+{
+    Leg registered = legOf([] { return std::vector<Step>{}; });
+    registered.result = "leg-walk-test-ranked";
+    registered.rank = 15;
+    qarn::walk::registerLeg(registered);
+    TestRun run;
+    run.own = {{20, "leg-walk-test-own-late"}, {10, "leg-walk-test-own-early"}};
+    std::vector<std::string> ours;
+    for (const std::string& name : run.defaultLegs())
+        if (name.rfind("leg-walk-test", 0) == 0)
+            ours.push_back(name);
+    EXPECT_EQ(ours,
+              (std::vector<std::string>{"leg-walk-test-own-early", "leg-walk-test-ranked", "leg-walk-test-own-late"}));
+}
+
+} // namespace
