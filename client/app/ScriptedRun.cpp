@@ -130,6 +130,8 @@ struct Script {
     std::string adminToken;
     std::vector<std::string> asked; // each request sent to it, once
     std::vector<std::string> waitsLogged; // each need the walk said it waits for, once
+    std::string waitingFor; // the need asked for last, and when: what the run's deadline ends
+    std::chrono::steady_clock::time_point waitingSince;
     enum class Walk { Home, Registering, LoggingIn, Creating, Loading, Lobby } walk = Walk::Home;
     bool loadingShot = false;
     bool lobbyReached = false;
@@ -266,6 +268,8 @@ struct Script {
         Done
     } activities = Activities::None;
     int32_t lunchStaminaBefore = 0;
+    // Before the hub opens, the stand-in's clock read and, outside lunch's window, set to noon.
+    enum class LunchClock { Unread, Reading, Setting, Ready } lunchClock = LunchClock::Unread;
     // From the lobby (QARN_SCRIPTED_RUN_SHOP=1): the shop, its first item bought through the
     // window, the new balance on the HUD; then the VIP screen from the profile.
     bool shop = false;
@@ -1192,6 +1196,62 @@ void walkHandbook(Script& s, LobbyScene* lobby)
     }
 }
 
+void logWait(Script& s, const std::string& need);
+
+// Whether lunch can be claimed: the stand-in's clock within its window (11:00 to 13:00 players'
+// time, UTC+7, the data set's), ten minutes to spare. With admin access the walk reads the clock
+// (an advance by nothing answers it) and, outside the window, sets it running from the next noon;
+// without, a test or an operator has set it.
+bool reachLunchTime(Script& s)
+{
+    using LunchClock = Script::LunchClock;
+    if (s.lunchClock == LunchClock::Ready || s.adminToken.empty())
+        return true;
+    if (s.lunchClock != LunchClock::Unread)
+        return false;
+    s.lunchClock = LunchClock::Reading;
+    const auto post = [&s](const std::string& body, std::function<void(const network::GatewayHttpResponse&)> then) {
+        network::GatewayHttpRequest request;
+        request.url =
+            (s.adminUrl.empty() ? network::GameApiClient::instance().serverBaseUrl() : s.adminUrl) + "/admin/clock";
+        request.headers = {"Content-Type: application/json", "X-Qarn-Admin-Token: " + s.adminToken};
+        request.body = body;
+        network::GatewayTransport::current()->post(request, std::move(then));
+    };
+    const std::string need = "lunch time (the stand-in's clock from 11:00 to 13:00 players' time)";
+    logWait(s, need);
+    post("{\"advanceMs\":0}", [post, need](const network::GatewayHttpResponse& reply) {
+        long long nowMs = -1;
+        if (reply.status != 200 || std::sscanf(reply.body.c_str(), "{\"unixMs\":%lld", &nowMs) != 1) {
+            cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(),
+                         static_cast<long long>(reply.status), reply.body.c_str());
+            finish("dialog");
+            return;
+        }
+        constexpr long long kZoneMs = 7 * 3600 * 1000LL, kDayMs = 24 * 3600 * 1000LL, kMinuteMs = 60 * 1000LL;
+        const long long minute = ((nowMs + kZoneMs) % kDayMs) / kMinuteMs;
+        if (minute >= 11 * 60 && minute < 13 * 60 - 10) {
+            script().lunchClock = Script::LunchClock::Ready;
+            return;
+        }
+        long long noon = nowMs - (nowMs + kZoneMs) % kDayMs + 12 * 60 * kMinuteMs;
+        if (noon <= nowMs)
+            noon += kDayMs;
+        script().lunchClock = Script::LunchClock::Setting;
+        post("{\"unixMs\":" + std::to_string(noon) + "}", [need](const network::GatewayHttpResponse& set) {
+            if (set.status != 200) {
+                cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(),
+                             static_cast<long long>(set.status), set.body.c_str());
+                finish("dialog");
+                return;
+            }
+            cocos2d::log("Scripted run was granted %s: %s", need.c_str(), set.body.c_str());
+            script().lunchClock = Script::LunchClock::Ready;
+        });
+    });
+    return false;
+}
+
 // The activities hub's steps from the lobby, each after the last has settled: the hub opened as its
 // launcher opens it, the gifts tab tapped, lunch's claim button tapped through the window, then,
 // once its claimed stamp shows, "activities.png" with the toast; then the check-in tab tapped, today
@@ -1202,6 +1262,8 @@ void walkActivities(Script& s, LobbyScene* lobby)
     const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
     switch (s.activities) {
     case Activities::None:
+        if (!reachLunchTime(s))
+            return;
         lobby->openActivityDialog();
         if (!lobby->keptDialogOpen(LobbyScene::Kept::Activity)) {
             stopAtDialog("the activities hub did not open");
@@ -1581,6 +1643,8 @@ void walkBattle(Script& s, battle::BattleScene* scene)
 // Says once what the walk waits for, and who it expects to grant it.
 void logWait(Script& s, const std::string& need)
 {
+    s.waitingFor = need;
+    s.waitingSince = std::chrono::steady_clock::now();
     if (std::find(s.waitsLogged.begin(), s.waitsLogged.end(), need) != s.waitsLogged.end())
         return;
     s.waitsLogged.push_back(need);
@@ -1646,6 +1710,38 @@ bool reachItems(Script& s, LobbyScene* lobby, int32_t templateId, int64_t count)
                "{\"characterId\":" + std::to_string(lobby->profile().id) +
                    ",\"templateId\":" + std::to_string(templateId) + ",\"count\":" + std::to_string(count - held) + "}",
                std::to_string(count) + " of item " + std::to_string(templateId));
+    if (!s.profileRefreshing) {
+        s.profileRefreshing = true;
+        auto& client = network::GameApiClient::instance();
+        client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+            script().profileRefreshing = false;
+            script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        });
+    }
+    return false;
+}
+
+// Whether the lobby's character has two pets of one rank outside the formation and unequipped, the
+// pair the duck incubator's auto selection hatches. The walk asks the admin endpoint for what the
+// pair lacks in the starting pet's template (of the lowest rank: the cheapest hatch).
+bool reachBenchPair(Script& s, LobbyScene* lobby)
+{
+    constexpr int32_t kBenchTemplate = 11102;
+    constexpr int32_t kBenchRank = 1;
+    const network::CharacterProfile& profile = lobby->profile();
+    std::vector<int32_t> ranks;
+    for (const auto& pet : profile.pets)
+        if (pet.id > 0 && !duck_incubator::isFormationPet(profile, pet) && !duck_incubator::hasEquippedItem(pet))
+            ranks.push_back(pet.rankId);
+    for (size_t i = 0; i < ranks.size(); ++i)
+        if (std::count(ranks.begin() + static_cast<std::ptrdiff_t>(i) + 1, ranks.end(), ranks[i]) > 0)
+            return true;
+    const int64_t missing = 2 - std::count(ranks.begin(), ranks.end(), kBenchRank);
+    askStandIn(s, "/admin/characters/pets",
+               "{\"characterId\":" + std::to_string(profile.id) + ",\"templateId\":" + std::to_string(kBenchTemplate) +
+                   ",\"count\":" + std::to_string(missing) + "}",
+               "two pets of one rank outside the formation (" + std::to_string(missing) + " of pet " +
+                   std::to_string(kBenchTemplate) + ")");
     if (!s.profileRefreshing) {
         s.profileRefreshing = true;
         auto& client = network::GameApiClient::instance();
@@ -2774,7 +2870,8 @@ void walkPetFates(Script& s, LobbyScene* lobby)
 }
 
 // The duck incubator's steps in the lobby, one per frame: the profile read again (the walk's bench
-// pets come after the lobby's), the incubator opened as its launcher opens it, auto selection and
+// pets come after the lobby's), a pair of bench pets asked for when there is none, the incubator
+// opened as its launcher opens it, auto selection and
 // the hatch button tapped through the window, the confirmation's button, then "duck-incubator.png"
 // with the reward popup and the coins the hatch left.
 void walkDuckIncubator(Script& s, LobbyScene* lobby)
@@ -2798,6 +2895,8 @@ void walkDuckIncubator(Script& s, LobbyScene* lobby)
     lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::DuckIncubator);
     auto* dialog = hosted ? dynamic_cast<duck_incubator::DuckIncubatorDialog*>(hosted->dialogNode()) : nullptr;
     if (s.duck == Duck::Opened && !lobby->keptDialogOpen(LobbyScene::Kept::DuckIncubator)) {
+        if (!reachBenchPair(s, lobby))
+            return;
         lobby->openDuckIncubatorDialog();
         hosted = lobby->keptDialog(LobbyScene::Kept::DuckIncubator);
         dialog = hosted ? dynamic_cast<duck_incubator::DuckIncubatorDialog*>(hosted->dialogNode()) : nullptr;
@@ -4091,6 +4190,9 @@ void watch(float)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (std::chrono::duration<double>(now - s.start).count() > s.limitSeconds) {
+        // A need asked for in the last few frames is what the run was left waiting for.
+        if (!s.waitingFor.empty() && now - s.waitingSince < std::chrono::seconds(2))
+            cocos2d::log("Scripted run gave up waiting for %s", s.waitingFor.c_str());
         finish("timeout");
         return;
     }
