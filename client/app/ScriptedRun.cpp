@@ -1053,11 +1053,22 @@ void walkTreasure(Script& s, LobbyScene* lobby)
     auto* dialog =
         bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog")) : nullptr;
     switch (s.treasure) {
-    case Treasure::None:
+    case Treasure::None: {
         if (!reachItems(s, lobby, kWalkTalisman, 1))
+            return;
+        // The enhancement feeds on another plain treasure of the talisman's slot; once a pet wears the
+        // starting one, a second talisman is asked for.
+        bool fed = false;
+        for (const auto& bagOf : lobby->profile().inventories)
+            for (const auto& item : bagOf.items)
+                if (item.templateId == kWalkTalisman && !fed)
+                    for (const auto& material : inventory::treasure::compatibleMaterials(lobby->profile(), item))
+                        fed = fed || (material.level <= 1 && material.levelExp == 0 && material.enchantLevel == 0);
+        if (!fed && !reachItems(s, lobby, kWalkTalisman, 2))
             return;
         s.treasure = Treasure::Open;
         return;
+    }
     case Treasure::Open:
         if (const auto launch = lobby->featureLauncher("inventory"))
             launch();
