@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "2d/CCLabel.h"
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
@@ -313,6 +315,7 @@ struct Script {
     // From the lobby (QARN_SCRIPTED_RUN_FRIENDS=<character id>): the social popup's friends entry,
     // the search, that character looked up by id and asked, its row then showing the request.
     int64_t friendTarget = 0;
+    bool friendRegistering = false; // no character named: another player registered through the gateway
     bool friendsWalk = false;
     enum class Friends { None, Popup, Opened, Search, Found, Confirm, Sent, Done } friends = Friends::None;
     // From the lobby (QARN_SCRIPTED_RUN_CHAT_MAIL=1): the chat from the HUD's strip, a line sent
@@ -1044,6 +1047,7 @@ bool reachItems(Script& s, LobbyScene* lobby, int32_t templateId, int64_t count)
 // launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
 // each tapped through the window; done once the reply has raised its level ("treasure-enhance.png").
 constexpr int32_t kWalkTalisman = 2705;
+constexpr int32_t kWalkTalismanSlot = 5;
 
 void walkTreasure(Script& s, LobbyScene* lobby)
 {
@@ -1054,17 +1058,17 @@ void walkTreasure(Script& s, LobbyScene* lobby)
         bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog")) : nullptr;
     switch (s.treasure) {
     case Treasure::None: {
-        if (!reachItems(s, lobby, kWalkTalisman, 1))
-            return;
-        // The enhancement feeds on another plain treasure of the talisman's slot; once a pet wears the
-        // starting one, a second talisman is asked for.
-        bool fed = false;
-        for (const auto& bagOf : lobby->profile().inventories)
-            for (const auto& item : bagOf.items)
-                if (item.templateId == kWalkTalisman && !fed)
-                    for (const auto& material : inventory::treasure::compatibleMaterials(lobby->profile(), item))
-                        fed = fed || (material.level <= 1 && material.levelExp == 0 && material.enchantLevel == 0);
-        if (!fed && !reachItems(s, lobby, kWalkTalisman, 2))
+        // The enhancement feeds on another plain treasure of the talisman's slot: once a pet wears the
+        // starting one, the walk asks for a second talisman as well.
+        int64_t talismans = 0, plain = 0;
+        if (const auto* treasures = inventory::treasure::findBag(lobby->profile(), "treasure"))
+            for (const auto& item : treasures->items) {
+                talismans += item.templateId == kWalkTalisman ? item.quantity : 0;
+                if (item.treasureEnhancementMaterialEquipSlot == kWalkTalismanSlot && item.petId == 0 &&
+                    item.rankId < 5 && item.level <= 1 && item.levelExp == 0 && item.enchantLevel == 0 && item.exp == 0)
+                    plain += item.quantity;
+            }
+        if (!reachItems(s, lobby, kWalkTalisman, std::max<int64_t>(1, talismans + 2 - plain)))
             return;
         s.treasure = Treasure::Open;
         return;
@@ -3761,6 +3765,71 @@ void walkQuest(Script& s, LobbyScene* lobby)
     }
 }
 
+// The other player the friends' leg asks when QARN_SCRIPTED_RUN_FRIENDS names none: registered,
+// logged in and given a character through the gateway, as a second player would (its account is
+// the walk's with "_f"); the walk goes on once its character's id is known.
+void registerFriendToAsk(Script& s)
+{
+    s.waitingFor = "another player to ask as a friend";
+    s.waitingSince = std::chrono::steady_clock::now();
+    if (s.friendRegistering)
+        return;
+    s.friendRegistering = true;
+    cocos2d::log("Scripted run waits for another player to ask as a friend (registers one through the gateway)");
+    const std::string account = s.walkAccount.substr(0, validation::kMaxAccountNameBytes - 2) + "_f";
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : account)
+        hash = (hash ^ c) * 16777619u;
+    char name[16];
+    std::snprintf(name, sizeof name, "Ban_%06x", hash & 0xffffffu);
+    const std::string credentials = "{\"username\":\"" + account + "\",\"password\":\"matkhau-ban-1\"}";
+    const auto call = [](const std::string& address, const std::string& payload, const std::string& token,
+                         std::function<void(const rapidjson::Document&)> then) {
+        network::GatewayHttpRequest request;
+        request.url = network::GameApiClient::instance().serverBaseUrl() + "/api/gateway";
+        request.headers = {"Content-Type: application/json", "Accept: application/json"};
+        if (!token.empty())
+            request.headers.push_back("Authorization: Bearer " + token);
+        request.body = "{\"address\":\"" + address + "\",\"payload\":" + payload + "}";
+        network::GatewayTransport::current()->post(request, [address, then](const network::GatewayHttpResponse& reply) {
+            rapidjson::Document doc;
+            doc.Parse(reply.body.c_str());
+            if (reply.status != 200 || !doc.IsObject()) {
+                cocos2d::log("Scripted run could not register another player: %s answered %lld %s", address.c_str(),
+                             static_cast<long long>(reply.status), reply.body.c_str());
+                finish("dialog");
+                return;
+            }
+            then(doc);
+        });
+    };
+    const std::string character = name;
+    call("auth.register", credentials, "", [call, credentials, character](const rapidjson::Document&) {
+        call("auth.login", credentials, "", [call, character](const rapidjson::Document& login) {
+            if (!login.HasMember("accountId") || !login["accountId"].IsInt64() || !login.HasMember("accessToken") ||
+                !login["accessToken"].IsString()) {
+                cocos2d::log("Scripted run could not register another player: the login named no account");
+                finish("dialog");
+                return;
+            }
+            const int64_t accountId = login["accountId"].GetInt64();
+            call("character.create",
+                 "{\"accountId\":" + std::to_string(accountId) + ",\"name\":\"" + character +
+                     "\",\"gender\":\"male\"}",
+                 login["accessToken"].GetString(), [character](const rapidjson::Document& made) {
+                     if (!made.HasMember("id") || !made["id"].IsInt64() || made["id"].GetInt64() <= 0) {
+                         cocos2d::log("Scripted run could not register another player: its character has no id");
+                         finish("dialog");
+                         return;
+                     }
+                     script().friendTarget = made["id"].GetInt64();
+                     cocos2d::log("Scripted run registered another player to ask: character %s, id %lld",
+                                  character.c_str(), static_cast<long long>(script().friendTarget));
+                 });
+        });
+    });
+}
+
 void startNextLeg(Script& s)
 {
     if (s.legIndex >= s.legs.size()) {
@@ -3778,7 +3847,7 @@ void startNextLeg(Script& s)
         return;
     }
     if (leg->flag == &Script::friendsWalk && s.friendTarget <= 0) {
-        stopAtDialog("the friends walk needs QARN_SCRIPTED_RUN_FRIENDS, the character to ask");
+        registerFriendToAsk(s);
         return;
     }
     // The lobby walk's later steps, each begun here on its own.
