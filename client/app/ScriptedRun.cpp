@@ -595,7 +595,15 @@ void walkAdventureSweep(Script& s, LobbyScene* lobby)
                                          return m.stageModeId == kWalkStageMode && m.isCleared && m.bestStars > 0;
                                      });
                 if (!cleared || currentScene() != lobby) {
-                    // The clear the test holds reaches the rows a moment after the character exists.
+                    // The clear the test holds reaches the rows a moment after the character exists;
+                    // the stand-in has no control that grants one, so the walk only says what it waits for.
+                    if (!cleared) {
+                        if (s.waitingFor != "a clear of the first stage to sweep")
+                            cocos2d::log("Scripted run waits for a clear of the first stage to sweep (stage %d)",
+                                         kWalkStage);
+                        s.waitingFor = "a clear of the first stage to sweep";
+                        s.waitingSince = std::chrono::steady_clock::now();
+                    }
                     s.sweep = Sweep::None;
                     s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
                     return;
