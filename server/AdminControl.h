@@ -1,8 +1,8 @@
 #pragma once
 // What tests steer: faults (and the answers they hold back), realtime pushes and drops, release
 // answers, the minimum client version, token expiry, the server clock and seed of the game rules,
-// and what a character is granted (level, items, currencies, VIP level). Reached in-process, or over the "/admin/" endpoint, which answers only a loopback peer
-// that sends the admin token.
+// and what a character is granted (level, items, pets, currencies, VIP level). Reached in-process,
+// or over the "/admin/" endpoint, which answers only a loopback peer that sends the admin token.
 #include "AccountStore.h"
 #include "FaultTable.h"
 #include "HttpTypes.h"
@@ -80,6 +80,10 @@ public:
     GrantOutcome grantLevel(int64_t characterId, int64_t level);
     // `count` more of an item template, stacked as a reward would be (409 INVENTORY_FULL).
     GrantOutcome grantItems(int64_t characterId, int64_t templateId, int64_t count);
+    // `count` new pets of a template, each as a reward's pet is made (at level 1, in the collection);
+    // all or none (409 PET_INVENTORY_FULL when the storage has less room). The value: pets of that
+    // template held afterwards.
+    GrantOutcome grantPets(int64_t characterId, int64_t templateId, int64_t count);
     // A currency by its profile name (coins, diamonds, clanCoin, arenaCoin, warlordCoin): `amount`
     // more, or with `exactBalance` the balance set to `amount`.
     GrantOutcome grantCurrency(int64_t characterId, const std::string& currency, int64_t amount,

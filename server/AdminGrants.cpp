@@ -1,4 +1,4 @@
-// The admin endpoint's grants to a character: a level, items, currencies and the VIP level. They go
+// The admin endpoint's grants to a character: a level, items, pets, currencies and the VIP level. They go
 // through CharacterState, as the rules' own rewards do, so a granted stack or level is one the game
 // could have given.
 #include "AdminControl.h"
@@ -98,6 +98,27 @@ AdminControl::GrantOutcome AdminControl::grantItems(int64_t characterId, int64_t
     });
 }
 
+AdminControl::GrantOutcome AdminControl::grantPets(int64_t characterId, int64_t templateId, int64_t count)
+{
+    return grant(characterId, [&](db::Transaction& tx, CharacterState& character) -> int64_t {
+        if (templateId <= 0 || templateId > std::numeric_limits<int32_t>::max() ||
+            !_world.data.pet(static_cast<int32_t>(templateId)))
+            throw Refusal(400, "UNKNOWN_TEMPLATE");
+        const auto id = static_cast<int32_t>(templateId);
+        if (count <= 0)
+            throw Refusal(400, "INVALID_COUNT");
+        // The storage's room is checked before any pet is made, so a large count costs no work.
+        const int64_t room = tx.integer("SELECT max_pet FROM characters WHERE id = ?1", characterId).value_or(0) -
+            character.petCount();
+        if (count > room)
+            throw Refusal(409, "PET_INVENTORY_FULL");
+        for (int64_t i = 0; i < count; ++i)
+            character.addPet(id);
+        return tx.integer("SELECT COUNT(*) FROM pets WHERE character_id = ?1 AND template_id = ?2", characterId, id)
+            .value_or(0);
+    });
+}
+
 AdminControl::GrantOutcome AdminControl::grantCurrency(int64_t characterId, const std::string& currency, int64_t amount,
                                                        bool exactBalance)
 {
@@ -180,6 +201,15 @@ HttpReply AdminControl::handleGrant(const std::string& path, const rapidjson::Va
         if (!count)
             return HttpReply::error(400, "INVALID_COUNT");
         return reply(grantItems(characterId, *templateId, *count), "count");
+    }
+    if (path == "/admin/characters/pets") {
+        const auto templateId = integer("templateId");
+        const auto count = integer("count");
+        if (!templateId)
+            return HttpReply::error(400, "UNKNOWN_TEMPLATE");
+        if (!count)
+            return HttpReply::error(400, "INVALID_COUNT");
+        return reply(grantPets(characterId, *templateId, *count), "count");
     }
     if (path == "/admin/characters/currency") {
         // {"amount": n} more, or {"balance": n} exactly.

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "2d/CCLabel.h"
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
@@ -57,6 +59,7 @@
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/zone/SocialPopup.h"
 #include "network/GameApiClient.h"
+#include "network/GatewayTransport.h"
 #include "platform/CCGLView.h"
 #include "scenes/BootLoadingScene.h"
 #include "scenes/HomeScene.h"
@@ -187,6 +190,7 @@ struct Script : walk::Run {
     // From the lobby (QARN_SCRIPTED_RUN_FRIENDS=<character id>): the social popup's friends entry,
     // the search, that character looked up by id and asked, its row then showing the request.
     int64_t friendTarget = 0;
+    bool friendRegistering = false; // no character named: another player registered through the gateway
     bool friendsWalk = false;
     enum class Friends { None, Popup, Opened, Search, Found, Confirm, Sent, Done } friends = Friends::None;
 
@@ -225,6 +229,8 @@ const FeatureLeg* findFeatureLeg(const std::string& name)
     return nullptr;
 }
 
+void registerFriendToAsk(Script& s);
+
 bool Script::startOwnLeg(const std::string& name)
 {
     const FeatureLeg* leg = findFeatureLeg(name);
@@ -233,7 +239,7 @@ bool Script::startOwnLeg(const std::string& name)
         return false;
     }
     if (leg->flag == &Script::friendsWalk && friendTarget <= 0) {
-        stopAtDialog("the friends walk needs QARN_SCRIPTED_RUN_FRIENDS, the character to ask");
+        registerFriendToAsk(*this);
         return false;
     }
     // The lobby walk's later steps, each begun here on its own.
@@ -340,7 +346,15 @@ void walkAdventureSweep(Script& s, LobbyScene* lobby)
                                          return m.stageModeId == kWalkStageMode && m.isCleared && m.bestStars > 0;
                                      });
                 if (!cleared || currentScene() != lobby) {
-                    // The clear the test holds reaches the rows a moment after the character exists.
+                    // The clear the test holds reaches the rows a moment after the character exists;
+                    // the stand-in has no control that grants one, so the walk only says what it waits for.
+                    if (!cleared) {
+                        if (s.waitingFor != "a clear of the first stage to sweep")
+                            cocos2d::log("Scripted run waits for a clear of the first stage to sweep (stage %d)",
+                                         kWalkStage);
+                        s.waitingFor = "a clear of the first stage to sweep";
+                        s.waitingSince = std::chrono::steady_clock::now();
+                    }
                     s.sweep = Sweep::None;
                     s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
                     return;
@@ -1334,8 +1348,106 @@ void walkRobbery(Script& s, LobbyScene* lobby)
     }
 }
 
+// Whether the lobby's character has two pets of one rank outside the formation and unequipped, the
+// pair the duck incubator's auto selection hatches. The walk asks the admin endpoint for what the
+// pair lacks in the starting pet's template (of the lowest rank: the cheapest hatch).
+bool reachBenchPair(Script& s, LobbyScene* lobby)
+{
+    constexpr int32_t kBenchTemplate = 11102;
+    constexpr int32_t kBenchRank = 1;
+    const network::CharacterProfile& profile = lobby->profile();
+    std::vector<int32_t> ranks;
+    for (const auto& pet : profile.pets)
+        if (pet.id > 0 && !duck_incubator::isFormationPet(profile, pet) && !duck_incubator::hasEquippedItem(pet))
+            ranks.push_back(pet.rankId);
+    for (size_t i = 0; i < ranks.size(); ++i)
+        if (std::count(ranks.begin() + static_cast<std::ptrdiff_t>(i) + 1, ranks.end(), ranks[i]) > 0)
+            return true;
+    const int64_t missing = 2 - std::count(ranks.begin(), ranks.end(), kBenchRank);
+    s.askStandIn("/admin/characters/pets",
+               "{\"characterId\":" + std::to_string(profile.id) + ",\"templateId\":" + std::to_string(kBenchTemplate) +
+                   ",\"count\":" + std::to_string(missing) + "}",
+               "two pets of one rank outside the formation (" + std::to_string(missing) + " of pet " +
+                   std::to_string(kBenchTemplate) + ")");
+    if (!s.profileRefreshing) {
+        s.profileRefreshing = true;
+        auto& client = network::GameApiClient::instance();
+        client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+            script().profileRefreshing = false;
+            script().waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        });
+    }
+    return false;
+}
+
+// The other player the friends' leg asks when QARN_SCRIPTED_RUN_FRIENDS names none: registered,
+// logged in and given a character through the gateway, as a second player would (its account is
+// the walk's with "_f"); the walk goes on once its character's id is known.
+void registerFriendToAsk(Script& s)
+{
+    s.waitingFor = "another player to ask as a friend";
+    s.waitingSince = std::chrono::steady_clock::now();
+    if (s.friendRegistering)
+        return;
+    s.friendRegistering = true;
+    cocos2d::log("Scripted run waits for another player to ask as a friend (registers one through the gateway)");
+    const std::string account = s.walkAccount.substr(0, validation::kMaxAccountNameBytes - 2) + "_f";
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : account)
+        hash = (hash ^ c) * 16777619u;
+    char name[16];
+    std::snprintf(name, sizeof name, "Ban_%06x", hash & 0xffffffu);
+    const std::string credentials = "{\"username\":\"" + account + "\",\"password\":\"matkhau-ban-1\"}";
+    const auto call = [](const std::string& address, const std::string& payload, const std::string& token,
+                         std::function<void(const rapidjson::Document&)> then) {
+        network::GatewayHttpRequest request;
+        request.url = network::GameApiClient::instance().serverBaseUrl() + "/api/gateway";
+        request.headers = {"Content-Type: application/json", "Accept: application/json"};
+        if (!token.empty())
+            request.headers.push_back("Authorization: Bearer " + token);
+        request.body = "{\"address\":\"" + address + "\",\"payload\":" + payload + "}";
+        network::GatewayTransport::current()->post(request, [address, then](const network::GatewayHttpResponse& reply) {
+            rapidjson::Document doc;
+            doc.Parse(reply.body.c_str());
+            if (reply.status != 200 || !doc.IsObject()) {
+                cocos2d::log("Scripted run could not register another player: %s answered %lld %s", address.c_str(),
+                             static_cast<long long>(reply.status), reply.body.c_str());
+                finish("dialog");
+                return;
+            }
+            then(doc);
+        });
+    };
+    const std::string character = name;
+    call("auth.register", credentials, "", [call, credentials, character](const rapidjson::Document&) {
+        call("auth.login", credentials, "", [call, character](const rapidjson::Document& login) {
+            if (!login.HasMember("accountId") || !login["accountId"].IsInt64() || !login.HasMember("accessToken") ||
+                !login["accessToken"].IsString()) {
+                cocos2d::log("Scripted run could not register another player: the login named no account");
+                finish("dialog");
+                return;
+            }
+            const int64_t accountId = login["accountId"].GetInt64();
+            call("character.create",
+                 "{\"accountId\":" + std::to_string(accountId) + ",\"name\":\"" + character +
+                     "\",\"gender\":\"male\"}",
+                 login["accessToken"].GetString(), [character](const rapidjson::Document& made) {
+                     if (!made.HasMember("id") || !made["id"].IsInt64() || made["id"].GetInt64() <= 0) {
+                         cocos2d::log("Scripted run could not register another player: its character has no id");
+                         finish("dialog");
+                         return;
+                     }
+                     script().friendTarget = made["id"].GetInt64();
+                     cocos2d::log("Scripted run registered another player to ask: character %s, id %lld",
+                                  character.c_str(), static_cast<long long>(script().friendTarget));
+                 });
+        });
+    });
+}
+
 // The duck incubator's steps in the lobby, one per frame: the profile read again (the walk's bench
-// pets come after the lobby's), the incubator opened as its launcher opens it, auto selection and
+// pets come after the lobby's), a pair of bench pets asked for when there is none, the incubator
+// opened as its launcher opens it, auto selection and
 // the hatch button tapped through the window, the confirmation's button, then "duck-incubator.png"
 // with the reward popup and the coins the hatch left.
 void walkDuckIncubator(Script& s, LobbyScene* lobby)
@@ -1359,6 +1471,8 @@ void walkDuckIncubator(Script& s, LobbyScene* lobby)
     lobby::FeatureDialog* hosted = lobby->keptDialog(LobbyScene::Kept::DuckIncubator);
     auto* dialog = hosted ? dynamic_cast<duck_incubator::DuckIncubatorDialog*>(hosted->dialogNode()) : nullptr;
     if (s.duck == Duck::Opened && !lobby->keptDialogOpen(LobbyScene::Kept::DuckIncubator)) {
+        if (!reachBenchPair(s, lobby))
+            return;
         lobby->openDuckIncubatorDialog();
         hosted = lobby->keptDialog(LobbyScene::Kept::DuckIncubator);
         dialog = hosted ? dynamic_cast<duck_incubator::DuckIncubatorDialog*>(hosted->dialogNode()) : nullptr;
@@ -1750,6 +1864,9 @@ void watch(float)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (std::chrono::duration<double>(now - s.start).count() > s.limitSeconds) {
+        // A need asked for in the last few frames is what the run was left waiting for.
+        if (!s.waitingFor.empty() && now - s.waitingSince < std::chrono::seconds(2))
+            cocos2d::log("Scripted run gave up waiting for %s", s.waitingFor.c_str());
         finish("timeout");
         return;
     }

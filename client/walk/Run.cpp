@@ -229,6 +229,8 @@ void Run::stopAtDialog(const std::string& text)
 
 void Run::logWait(const std::string& need)
 {
+    waitingFor = need;
+    waitingSince = Clock::now();
     if (std::find(waitsLogged.begin(), waitsLogged.end(), need) != waitsLogged.end())
         return;
     waitsLogged.push_back(need);

@@ -73,6 +73,8 @@ public:
     std::string adminToken;
     std::vector<std::string> asked; // each request sent to it, once
     std::vector<std::string> waitsLogged; // each need the walk said it waits for, once
+    std::string waitingFor; // the need asked for last, and when: what the run's deadline ends
+    Clock::time_point waitingSince;
     bool profileRefreshing = false;
 
     // QARN_SCRIPTED_RUN_EVERY_FEATURE=1: the legs named (by their results) one after another.

@@ -53,7 +53,7 @@ public:
     int32_t bagUsed(const std::string& bag);
     int32_t bagSize(const std::string& bag);
 
-    // A new pet of the template; refuses with 409 PET_STORAGE_FULL. Returns its id.
+    // A new pet of the template; refuses with 409 PET_INVENTORY_FULL. Returns its id.
     int64_t addPet(int32_t templateId, int32_t level = 1);
     int32_t petCount();
 

@@ -1,4 +1,4 @@
-// The admin endpoint's grants to a character (level, items, currencies, VIP level) and its
+// The admin endpoint's grants to a character (level, items, pets, currencies, VIP level) and its
 // settlement of a pending top-up order: each works and persists, refuses bad input with a code that
 // names it, and answers nobody without the admin token or off the loopback.
 #include "AccountStore.h"
@@ -167,6 +167,35 @@ TEST_F(AdminGrant, EachGrantWorksPersistsAndRefusesBadInput)
          "{\"characterId\":987654,\"templateId\":1001,\"count\":1}", 400, "UNKNOWN_CHARACTER",
          "SELECT COUNT(*) FROM items WHERE character_id = 987654 AND ?1 > 0", 0},
 
+        // The new character holds three pets (two given, one chosen) of the 50 its storage takes.
+        {"pets", "/admin/characters/pets", "{" + me + ",\"templateId\":11102,\"count\":2}", 200, "",
+         "SELECT COUNT(*) FROM pets WHERE character_id = ?1 AND template_id = 11102 AND level = 1 AND exp = 0"
+         " AND star_level = 0 AND ascension_level = 0", 2},
+        {"a pet of a new template enters the collection", "/admin/characters/pets",
+         "{\"accountId\":" + std::to_string(accountId) + ",\"templateId\":51230,\"count\":1}", 200, "",
+         "SELECT COUNT(*) FROM pet_collection WHERE character_id = ?1 AND template_id = 51230", 1},
+        {"an item's template is no pet", "/admin/characters/pets", "{" + me + ",\"templateId\":1001,\"count\":1}",
+         400, "UNKNOWN_TEMPLATE", "SELECT COUNT(*) FROM pets WHERE character_id = ?1", 6},
+        {"an unknown pet template", "/admin/characters/pets", "{" + me + ",\"templateId\":999999,\"count\":1}", 400,
+         "UNKNOWN_TEMPLATE", "SELECT COUNT(*) FROM pets WHERE character_id = ?1", 6},
+        {"no pet template", "/admin/characters/pets", "{" + me + ",\"count\":1}", 400, "UNKNOWN_TEMPLATE",
+         "SELECT COUNT(*) FROM pets WHERE character_id = ?1", 6},
+        {"no pets", "/admin/characters/pets", "{" + me + ",\"templateId\":11102,\"count\":0}", 400, "INVALID_COUNT",
+         "SELECT COUNT(*) FROM pets WHERE character_id = ?1", 6},
+        {"a pet count as text", "/admin/characters/pets", "{" + me + ",\"templateId\":11102,\"count\":\"2\"}", 400,
+         "INVALID_COUNT", "SELECT COUNT(*) FROM pets WHERE character_id = ?1", 6},
+        {"a pet count beyond 64 bits", "/admin/characters/pets",
+         "{" + me + ",\"templateId\":11102,\"count\":99999999999999999999}", 400, "INVALID_COUNT",
+         "SELECT COUNT(*) FROM pets WHERE character_id = ?1", 6},
+        {"one pet more than the storage takes makes none", "/admin/characters/pets",
+         "{" + me + ",\"templateId\":11102,\"count\":45}", 409, "PET_INVENTORY_FULL",
+         "SELECT COUNT(*) FROM pets WHERE character_id = ?1", 6},
+        {"the storage filled", "/admin/characters/pets", "{" + me + ",\"templateId\":11201,\"count\":44}", 200, "",
+         "SELECT COUNT(*) FROM pets WHERE character_id = ?1", 50},
+        {"pets of an unknown character", "/admin/characters/pets",
+         "{\"characterId\":987654,\"templateId\":11102,\"count\":1}", 400, "UNKNOWN_CHARACTER",
+         "SELECT COUNT(*) FROM pets WHERE character_id = 987654 AND ?1 > 0", 0},
+
         {"coins set", "/admin/characters/currency", "{" + me + ",\"currency\":\"coins\",\"balance\":500}", 200, "",
          "SELECT coins FROM characters WHERE id = ?1", 500},
         {"coins added", "/admin/characters/currency", "{" + me + ",\"currency\":\"coins\",\"amount\":250}", 200, "",
@@ -224,6 +253,8 @@ TEST_F(AdminGrant, EachGrantWorksPersistsAndRefusesBadInput)
         EXPECT_EQ(profile["vipLevel"].GetInt64(), 2);
         EXPECT_EQ(profile["coins"].GetInt64(), 750);
         EXPECT_EQ(profile["diamonds"].GetInt64(), 40);
+        ASSERT_TRUE(profile["pets"].IsArray());
+        EXPECT_EQ(profile["pets"].Size(), 50u);
         if (round == 0) {
             ASSERT_TRUE(server.restart());
         }
@@ -272,6 +303,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
     } grants[] = {
         {"/admin/characters/level", "{" + me + ",\"level\":20}"},
         {"/admin/characters/items", "{" + me + ",\"templateId\":1001,\"count\":4}"},
+        {"/admin/characters/pets", "{" + me + ",\"templateId\":11102,\"count\":1}"},
         {"/admin/characters/currency", "{" + me + ",\"currency\":\"coins\",\"balance\":4321}"},
         {"/admin/characters/vip", "{" + me + ",\"vipLevel\":4}"},
         {"/admin/wallet/transfer", "{\"code\":\"" + code + "\",\"received\":20000}"},
@@ -283,9 +315,11 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
     const std::string offLoopback = "http://" + outside + ":" + std::to_string(server.port());
     const int64_t startingLevel = column("SELECT level FROM characters WHERE id = ?1");
     ASSERT_LT(startingLevel, 20);
+    const int64_t startingPets = column("SELECT COUNT(*) FROM pets WHERE character_id = ?1");
     const auto untouched = [&] {
         EXPECT_EQ(column("SELECT level FROM characters WHERE id = ?1"), startingLevel);
         EXPECT_EQ(column("SELECT COUNT(*) FROM items WHERE character_id = ?1 AND template_id = 1001"), 0);
+        EXPECT_EQ(column("SELECT COUNT(*) FROM pets WHERE character_id = ?1"), startingPets);
         EXPECT_NE(column("SELECT coins FROM characters WHERE id = ?1"), 4321);
         EXPECT_EQ(column("SELECT vip_level FROM characters WHERE id = ?1"), 0);
         EXPECT_EQ(orderStatus(code), "pending");
@@ -303,6 +337,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
         EXPECT_EQ(post(server.baseUrl(), g.path, g.body).status, 200) << g.path;
     EXPECT_EQ(column("SELECT level FROM characters WHERE id = ?1"), 20);
     EXPECT_EQ(column("SELECT vip_level FROM characters WHERE id = ?1"), 4);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM pets WHERE character_id = ?1"), startingPets + 1);
     EXPECT_EQ(orderStatus(code), "paid");
 }
 

@@ -3,12 +3,19 @@
 // then the check-in tab, today checked in through the window and, once the button says so,
 // "activities-check-in.png"; then the hub closed, the seven-day event from the lobby and its day 1
 // claimed through the window ("seven-day-event.png").
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "2d/CCLabel.h"
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
 #include "core/PlayerDataStore.h"
 #include "features/activity/ActivityDialog.h"
 #include "lobby/LobbyScene.h"
+#include "network/GameApiClient.h"
+#include "network/GatewayTransport.h"
 #include "ui/GameNotification.h"
 #include "ui/UIScrollView.h"
 #include "walk/Leg.h"
@@ -55,9 +62,74 @@ bool stampedClaimed(LobbyScene* lobby, const char* card)
     return stamp && stamp->isVisible();
 }
 
+// Whether lunch can be claimed: the stand-in's clock within its window (11:00 to 13:00 players'
+// time, UTC+7, the data set's), ten minutes to spare. With admin access the walk reads the clock
+// (an advance by nothing answers it) and, outside the window, sets it running from the next noon;
+// without, a test or an operator has set it.
+enum class ActivitiesLunchClock { Unread, Reading, Setting, Ready };
+
+void postActivitiesClock(Run& run, const std::string& body,
+                         std::function<void(const network::GatewayHttpResponse&)> then)
+{
+    network::GatewayHttpRequest request;
+    request.url =
+        (run.adminUrl.empty() ? network::GameApiClient::instance().serverBaseUrl() : run.adminUrl) + "/admin/clock";
+    request.headers = {"Content-Type: application/json", "X-Qarn-Admin-Token: " + run.adminToken};
+    request.body = body;
+    network::GatewayTransport::current()->post(request, std::move(then));
+}
+
+Step reachLunchTime()
+{
+    auto clock = std::make_shared<ActivitiesLunchClock>(ActivitiesLunchClock::Unread);
+    return custom(
+        [clock](Ctx& ctx) {
+            if (*clock == ActivitiesLunchClock::Ready || ctx.run.adminToken.empty())
+                return true;
+            if (*clock != ActivitiesLunchClock::Unread)
+                return false;
+            *clock = ActivitiesLunchClock::Reading;
+            const std::string need = "lunch time (the stand-in's clock from 11:00 to 13:00 players' time)";
+            ctx.run.logWait(need);
+            postActivitiesClock(ctx.run, "{\"advanceMs\":0}", [clock, need](const network::GatewayHttpResponse& reply) {
+                long long nowMs = -1;
+                if (reply.status != 200 || std::sscanf(reply.body.c_str(), "{\"unixMs\":%lld", &nowMs) != 1) {
+                    cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(),
+                                 static_cast<long long>(reply.status), reply.body.c_str());
+                    run().finish("dialog");
+                    return;
+                }
+                constexpr long long kZoneMs = 7 * 3600 * 1000LL, kDayMs = 24 * 3600 * 1000LL, kMinuteMs = 60 * 1000LL;
+                const long long minute = ((nowMs + kZoneMs) % kDayMs) / kMinuteMs;
+                if (minute >= 11 * 60 && minute < 13 * 60 - 10) {
+                    *clock = ActivitiesLunchClock::Ready;
+                    return;
+                }
+                long long noon = nowMs - (nowMs + kZoneMs) % kDayMs + 12 * 60 * kMinuteMs;
+                if (noon <= nowMs)
+                    noon += kDayMs;
+                *clock = ActivitiesLunchClock::Setting;
+                postActivitiesClock(run(), "{\"unixMs\":" + std::to_string(noon) + "}",
+                                    [clock, need](const network::GatewayHttpResponse& set) {
+                                        if (set.status != 200) {
+                                            cocos2d::log("Scripted run was refused %s: status %lld %s", need.c_str(),
+                                                         static_cast<long long>(set.status), set.body.c_str());
+                                            run().finish("dialog");
+                                            return;
+                                        }
+                                        cocos2d::log("Scripted run was granted %s: %s", need.c_str(), set.body.c_str());
+                                        *clock = ActivitiesLunchClock::Ready;
+                                    });
+            });
+            return false;
+        },
+        Then::SameFrame);
+}
+
 std::vector<Step> activitiesSteps()
 {
     return {
+        reachLunchTime(),
         openDialog([](Ctx& ctx) { ctx.lobby->openActivityDialog(); },
                    [](Ctx& ctx) { return ctx.lobby->keptDialogOpen(LobbyScene::Kept::Activity); },
                    "the activities hub did not open", said("Scripted run opened the activities hub")),

@@ -1,12 +1,15 @@
 // Once the profile holds a plain talisman (asked of the stand-in), the bag's treasure tab, the
 // talisman's enhancement dialog, auto-select and one enhancement through the window
 // ("treasure-enhance.png").
+#include <algorithm>
+
 #include "2d/CCLabel.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/ccUtils.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/upgrading/TreasureEnhanceDialog.h"
+#include "features/upgrading/TreasureRules.h"
 #include "lobby/LobbyScene.h"
 #include "ui/GameNotification.h"
 #include "walk/Bag.h"
@@ -18,6 +21,7 @@ namespace qarn::walk::legs {
 namespace {
 
 constexpr int32_t kTreasureLegTalisman = 2705;
+constexpr int32_t kTreasureLegTalismanSlot = 5;
 // The toast's and the bar's animations, before the shot.
 constexpr std::chrono::milliseconds kTreasureLegEnhanceHold(400);
 
@@ -31,7 +35,23 @@ inventory::TreasureEnhanceDialog* enhanceOver(LobbyScene* lobby)
 std::vector<Step> treasureSteps()
 {
     return {
-        reachItems(kTreasureLegTalisman, 1, Then::NextFrame),
+        // The enhancement feeds on another plain treasure of the talisman's slot: once a pet wears the
+        // starting one, the walk asks for a second talisman as well.
+        custom(
+            [](Ctx& ctx) {
+                int64_t talismans = 0, plain = 0;
+                if (const auto* treasures = inventory::treasure::findBag(ctx.lobby->profile(), "treasure"))
+                    for (const auto& item : treasures->items) {
+                        talismans += item.templateId == kTreasureLegTalisman ? item.quantity : 0;
+                        if (item.treasureEnhancementMaterialEquipSlot == kTreasureLegTalismanSlot && item.petId == 0 &&
+                            item.rankId < 5 && item.level <= 1 && item.levelExp == 0 && item.enchantLevel == 0 &&
+                            item.exp == 0)
+                            plain += item.quantity;
+                    }
+                return ctx.run.reachItems(ctx.lobby, kTreasureLegTalisman,
+                                          std::max<int64_t>(1, talismans + 2 - plain));
+            },
+            Then::NextFrame),
         openLauncher("inventory", nullptr, {}, {}),
         custom(
             inBag("the bag did not open for the treasure"),

@@ -12,17 +12,18 @@ namespace {
 
 class CompanionE2e : public E2eTest {
 protected:
-    // Two pets of the lowest rank outside the formation, straight into the account's rows.
+    // Two pets of the lowest rank outside the formation, granted as the game makes them.
     std::vector<int64_t> addBenchPets(int64_t accountId)
     {
-        return E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            const int64_t character =
-                tx.integer("SELECT id FROM characters WHERE account_id = ?1", accountId).value_or(0);
+        auto& admin = E2eEnvironment::server()->admin();
+        const int64_t character = admin.characterOfAccount(accountId);
+        const auto granted = admin.grantPets(character, 11102, 2);
+        EXPECT_TRUE(granted.ok()) << granted.code;
+        return E2eEnvironment::server()->server().database().read([&](qarn::server::db::Transaction& tx) {
             std::vector<int64_t> ids;
-            for (int i = 0; i < 2; ++i) {
-                tx.exec("INSERT INTO pets (character_id, template_id, created_at) VALUES (?1, 11102, 0)", character);
-                ids.push_back(tx.integer("SELECT MAX(id) FROM pets").value_or(0));
-            }
+            auto rows = tx.query("SELECT id FROM pets WHERE character_id = ?1 ORDER BY id DESC LIMIT 2", character);
+            while (rows.next())
+                ids.insert(ids.begin(), rows.integer(0));
             return ids;
         });
     }

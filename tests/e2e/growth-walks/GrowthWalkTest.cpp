@@ -60,24 +60,24 @@ TEST_F(ClientBinary, AScriptedWalkBuysFromTheShopAndOpensVipFromTheProfile)
     }
 }
 
-// The duck incubator from the lobby: two bench pets auto-selected and hatched once through the
-// window; the reward popup shows, the coins are 1000 lower and the server holds the card.
+// The duck incubator from the lobby: a new character has one pet outside the formation, so the walk
+// asks the admin endpoint for the second of a pair; the two are auto-selected and hatched once
+// through the window; the reward popup shows, the coins are 1000 lower and the server holds the card.
 TEST_F(ClientBinary, AScriptedWalkHatchesTwoPetsInTheDuckIncubator)
 {
     std::string log;
     const std::string shots = base + "duck-incubator/";
-    int status = -1;
-    {
-        HeldRows bench(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11102, 424242 FROM characters"
-                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424242)");
-            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11201, 424243 FROM characters"
-                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424243)");
-        });
-        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_DUCK_INCUBATOR=1"});
-    }
+    const int status =
+        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_07", "QARN_SCRIPTED_RUN_DUCK_INCUBATOR=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "duck-incubator\n");
+    EXPECT_NE(log.find("Scripted run was granted two pets of one rank outside the formation (1 of pet 11102)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(accountInteger("walker_07", "SELECT COUNT(*) FROM pets p JOIN characters c ON c.id = p.character_id"
+                                          " WHERE c.account_id = ?1"),
+              2)
+        << "three starting pets and the granted one, less the hatched pair";
     const size_t opened = log.find("Scripted run opened the duck incubator from the lobby with ");
     const size_t selected = log.find("Scripted run auto-selected the pets ");
     const size_t confirmed = log.find("Scripted run confirmed the hatch");

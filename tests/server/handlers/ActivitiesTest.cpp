@@ -77,11 +77,8 @@ protected:
     void nextDay() { advanceMinutes(24 * 60); }
     void addPet(int32_t templateId)
     {
-        server.server().database().write([&](server::db::Transaction& tx) {
-            return tx.exec("INSERT INTO pets (character_id, template_id, created_at)"
-                           " SELECT id, ?2, 0 FROM characters WHERE account_id = ?1",
-                           player.accountId, templateId);
-        });
+        const auto granted = server.admin().grantPets(server.admin().characterOfAccount(player.accountId), templateId, 1);
+        EXPECT_TRUE(granted.ok()) << granted.code;
     }
     void addItem(int32_t templateId, int32_t quantity)
     {

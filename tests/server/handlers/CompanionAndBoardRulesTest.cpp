@@ -15,14 +15,14 @@ protected:
             return tx.integer("SELECT id FROM characters WHERE account_id = ?1", player.accountId).value_or(0);
         });
     }
-    // A pet outside the formation.
+    // A pet outside the formation, granted as the game makes one.
     int64_t addBenchPet(int templateId)
     {
         const int64_t character = characterId();
-        return server.server().database().write([&](server::db::Transaction& tx) {
-            tx.exec("INSERT INTO pets (character_id, template_id, created_at) VALUES (?1, ?2, 0)", character,
-                    templateId);
-            return tx.integer("SELECT MAX(id) FROM pets").value_or(0);
+        const auto granted = server.admin().grantPets(character, templateId, 1);
+        EXPECT_TRUE(granted.ok()) << granted.code;
+        return server.server().database().read([&](server::db::Transaction& tx) {
+            return tx.integer("SELECT MAX(id) FROM pets WHERE character_id = ?1", character).value_or(0);
         });
     }
     void addItem(int templateId, int quantity)

@@ -254,10 +254,11 @@ void giveItem(int32_t templateId, int64_t quantity)
 }
 int64_t addBenchPet(int32_t templateId)
 {
+    qarn::test::grantSignedInCharacter(
+        [&](auto& admin, int64_t character) { return admin.grantPets(character, templateId, 1); });
     int64_t id = 0;
     onServer([&](qarn::server::db::Transaction& tx, int64_t character) {
-        tx.exec("INSERT INTO pets (character_id, template_id, created_at) VALUES (?1, ?2, 0)", character, templateId);
-        id = tx.integer("SELECT MAX(id) FROM pets").value_or(0);
+        id = tx.integer("SELECT MAX(id) FROM pets WHERE character_id = ?1", character).value_or(0);
     });
     return id;
 }

@@ -107,14 +107,14 @@ protected:
         return api().session().profile;
     }
 
-    // A pet of that template outside the formation; its id.
+    // A pet of that template outside the formation, granted as the game makes one; its id.
     int64_t addBenchPet(int32_t templateId)
     {
+        qarn::test::grantSignedInCharacter(
+            [&](auto& admin, int64_t character) { return admin.grantPets(character, templateId, 1); });
         int64_t id = 0;
         onServer([&](auto& tx, int64_t character) {
-            tx.exec("INSERT INTO pets (character_id, template_id, created_at) VALUES (?1, ?2, 0)", character,
-                    templateId);
-            id = tx.integer("SELECT MAX(id) FROM pets").value_or(0);
+            id = tx.integer("SELECT MAX(id) FROM pets WHERE character_id = ?1", character).value_or(0);
         });
         return id;
     }

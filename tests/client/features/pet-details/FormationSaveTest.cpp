@@ -141,12 +141,8 @@ TEST_F(FormationSave, PagesTurnedDuringTheCloseReadTheNewProfile)
 {
     network::CharacterProfile profile = signIn();
     // 35 more pets: three pages, the third built only when the second is turned to during the close.
-    standIn().database().write([&](server::db::Transaction& tx) {
-        for (int i = 0; i < 35; ++i)
-            tx.exec("INSERT INTO pets (character_id, template_id, level, created_at) VALUES (?1, 11102, 1, 0)",
-                    profile.id);
-        return 0;
-    });
+    const auto granted = test::standInPackage().server->admin().grantPets(profile.id, 11102, 35);
+    ASSERT_TRUE(granted.ok()) << granted.code;
     bool done = false;
     auto& client = network::GameApiClient::instance();
     client.refreshCharacterProfile(client.session().accountId, [&](bool ok, const auto&, const auto&) {

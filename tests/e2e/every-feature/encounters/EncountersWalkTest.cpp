@@ -1,6 +1,5 @@
 // The every-feature walk over the battles and the social features (the other groups are in the
 // folders above and beside this one, each program well inside the sanitizer leg).
-#include "../../social-walks/OtherPlayer.h"
 #include "../EveryFeatureFixture.h"
 
 using namespace everyfeature;
@@ -33,18 +32,20 @@ TEST_F(EveryFeature, TheBattleFeatures)
     expectWalked(group, log);
 }
 
-// Where players talk and pay: another player found by id and asked to be a friend, a chat line
-// sent and the welcome mail claimed, the wallet topped up by a bank transfer the walk asks the
-// admin endpoint to report.
+// Where players talk and pay: another player, whom the walk registers through the gateway as a
+// second player would, found by id and asked to be a friend, a chat line sent and the welcome mail
+// claimed, the wallet topped up by a bank transfer the walk asks the admin endpoint to report.
 TEST_F(EveryFeature, TheSocialFeatures)
 {
-    const socialwalks::OtherPlayer other = socialwalks::makeOtherPlayer(*server, "every_friend", "BanMoi");
-    ASSERT_GT(other.characterId, 0);
     const FeatureGroup group{"social",
                              {"friends", "chat-mail", "topup"},
                              {{"friends", 60, 8.0}, {"chat", 60, 8.0}, {"mail", 60, 8.0}, {"topup", 60, 8.0}}};
     const std::string account = "every_social";
-    const std::string log = walk(group, account, {"QARN_SCRIPTED_RUN_FRIENDS=" + std::to_string(other.characterId)});
+    const std::string log = walk(group, account);
+    const int64_t other = accountInteger("every_social_f", "SELECT id FROM characters WHERE account_id = ?1");
+    ASSERT_GT(other, 0) << log;
+    EXPECT_NE(log.find("Scripted run registered another player to ask: character Ban_"), std::string::npos) << log;
+    EXPECT_NE(log.find(", id " + std::to_string(other) + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Scripted run was granted the transfer of top-up order QARN"), std::string::npos) << log;
     expectWalked(group, log);
 }

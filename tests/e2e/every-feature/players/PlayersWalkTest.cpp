@@ -7,8 +7,8 @@ using namespace everyfeature;
 namespace {
 
 // Making things: two pets hatched in the duck incubator, a talisman enhanced from the bag, two
-// pieces forged, a wallet package exchanged for diamonds; with the bench pets given (the walk asks
-// for the forge's level, the talisman, the materials and the wallet's credit).
+// pieces forged, a wallet package exchanged for diamonds (the walk asks for the pair of bench pets,
+// the forge's level, the talisman, the materials and the wallet's credit).
 TEST_F(EveryFeature, TheWorkshopFeatures)
 {
     const FeatureGroup group{"workshop",
@@ -21,18 +21,7 @@ TEST_F(EveryFeature, TheWorkshopFeatures)
                               {"forge", 60, 8.0},
                               // The rows name the character, whose name creation draws at random.
                               {"wallet", 150, 12.0}}};
-    const std::string account = "every_workshop";
-    std::string log;
-    {
-        HeldRows given(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11102, 424242 FROM characters"
-                    " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424242)");
-            tx.exec(
-                "INSERT INTO pets (character_id, template_id, created_at) SELECT id, 11201, 424243 FROM characters"
-                " WHERE NOT EXISTS (SELECT 1 FROM pets WHERE character_id = characters.id AND created_at = 424243)");
-        });
-        log = walk(group, account);
-    }
+    const std::string log = walk(group, "every_workshop");
     expectWalked(group, log);
 }
 
