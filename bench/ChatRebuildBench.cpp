@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "PairTiming.h"
+#include "ListBench.h"
 #include "ShippedStore.h"
 #include "Smoke.h"
 
@@ -38,7 +39,7 @@ std::string chatLine(int n)
 void BM_ChatRebuild100(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine("qarn-chat-bench");
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
     cocos2d::AutoreleasePool pool;
     qarn::chat::ChatHistory& history = qarn::chat::ChatHistory::instance();

@@ -13,6 +13,7 @@
 
 #include "2d/CCScene.h"
 #include "PairTiming.h"
+#include "ListBench.h"
 #include "ShippedStore.h"
 #include "assets/CocosThread.h"
 #include "base/CCAutoreleasePool.h"
@@ -66,7 +67,7 @@ qarn::network::CharacterProfile materialProfile()
 void BM_EnchantDialogOpen(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine{"qarn-enchant-bench"};
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
     const qarn::network::CharacterProfile profile = materialProfile();
     const qarn::network::CharacterInventoryItem& sword = profile.inventories[0].items[0];
@@ -108,7 +109,7 @@ BENCHMARK(BM_EnchantDialogOpen)->Unit(benchmark::kMillisecond);
 void BM_EnchantMaterialTap(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine{"qarn-enchant-bench"};
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
     const qarn::network::CharacterProfile profile = materialProfile();
     auto* dialog =

@@ -6,6 +6,7 @@
 
 #include "Smoke.h"
 #include "PairTiming.h"
+#include "ListBench.h"
 #include "ShippedStore.h"
 #include "base/CCAutoreleasePool.h"
 #include "features/activity/ActivityDialog.h"
@@ -16,7 +17,7 @@ namespace {
 void BM_PointsWheelSpinFrame(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine{"qarn-points-wheel-bench"};
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
     cocos2d::AutoreleasePool pool;
     {
