@@ -1,7 +1,8 @@
 // A new chat line while the chat window is shown: the history holds 100 lines, so the window copies
 // them and rebuilds its 100 rows; next to it the same 100 name labels, text labels (measured, and
-// wrapped where the window wraps them) and nine-slice bubbles built bare into one plain node. Both
-// sides take the new line into the history and copy its snapshot.
+// wrapped where the window wraps them), nine-slice bubbles and other players' tap areas built bare
+// into one plain node. Both sides take the new line into the history and copy its snapshot; the
+// benchmark fails when the two hold a different count of nodes.
 #include <algorithm>
 #include <string>
 
@@ -19,7 +20,9 @@
 #include "features/social/ChatDialog.h"
 #include "network/ChatHistory.h"
 #include "ui/GameLabel.h"
+#include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
+#include "ui/UIScrollView.h"
 
 namespace {
 
@@ -60,9 +63,14 @@ void BM_ChatRebuild100(benchmark::State& state)
     engine.scene->addChild(dialog, 120);
     dialog->present(nullptr);
 
+    cocos2d::Node* lastBare = nullptr;
     const auto bare = [&] {
         history.appendRealtimeMessage(chatLine(next++));
         cocos2d::Node* holder = cocos2d::Node::create();
+        if (lastBare)
+            lastBare->release();
+        lastBare = holder;
+        holder->retain();
         for (const qarn::chat::ChatMessage& message : history.snapshot(kAccount, kCharacter)) {
             cocos2d::Label* body = qarn::ui::createGameLabel(message.text, 22);
             body->setLineBreakWithoutSpace(false);
@@ -75,6 +83,13 @@ void BM_ChatRebuild100(benchmark::State& state)
             row->addChild(qarn::ui::createGameLabel("[" + message.sender + "]", 23));
             row->addChild(dialog->createScale9(qarn::chat::ChatDialog::kBubblePath, insets, bubble));
             row->addChild(body);
+            // Another player's row takes taps on its sender, as the window's rows do.
+            if (!message.system && !message.own && message.characterId > 0 && message.characterId != kCharacter) {
+                auto* area = cocos2d::ui::Layout::create();
+                area->setContentSize(cocos2d::Size(640, bubble.height + 40));
+                area->setTouchEnabled(true);
+                row->addChild(area);
+            }
             holder->addChild(row);
         }
         benchmark::DoNotOptimize(holder->getChildrenCount());
@@ -90,7 +105,22 @@ void BM_ChatRebuild100(benchmark::State& state)
             bare);
         pool.clear();
     }
+    // Both sides hold the same rows: as many nodes under the list as under the bare holder.
+    const int productNodes =
+        dialog->scrollView() ? qarn::bench::NodeMirror::count(dialog->scrollView()->getInnerContainer()) : -1;
+    const int bareNodes = lastBare ? qarn::bench::NodeMirror::count(lastBare) : -1;
+    if (lastBare)
+        lastBare->release();
+    if (productNodes != bareNodes) {
+        dialog->removeFromParent();
+        history.clear();
+        state.SkipWithError(("the floor built " + std::to_string(bareNodes) + " nodes, the window " +
+                             std::to_string(productNodes))
+                                .c_str());
+        return;
+    }
     pair.report(state);
+    state.counters["nodes"] = productNodes;
     state.counters["rows"] = static_cast<double>(dialog->messages().size());
     dialog->removeFromParent();
     history.clear();
