@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FloorFrame.h"
+#include "FrameMirror.h"
 #include "ListBench.h"
 #include "PairTiming.h"
 #include "Smoke.h"
@@ -100,35 +101,6 @@ double replayThreadCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// The replay's tree mirrored bare, with the replay frame's draw calls and node count it stands for.
-struct ReplayFloor {
-    cocos2d::Scene* scene = cocos2d::Scene::create();
-    std::unique_ptr<qarn::bench::NodeMirror> mirror;
-    cocos2d::Node* tree = nullptr;
-    ssize_t replayDraws = 0;
-    int replayNodes = 0;
-
-    ReplayFloor() { scene->retain(); }
-    ~ReplayFloor() { scene->release(); }
-    ReplayFloor(const ReplayFloor&) = delete;
-    ReplayFloor& operator=(const ReplayFloor&) = delete;
-
-    void take(const cocos2d::Scene* replay, ssize_t draws)
-    {
-        if (tree)
-            tree->removeFromParent();
-        mirror = std::make_unique<qarn::bench::NodeMirror>(replay, true);
-        tree = mirror->build();
-        scene->addChild(tree);
-        replayDraws = draws;
-        replayNodes = qarn::bench::NodeMirror::count(replay, true);
-        // Drawn once untimed: a new label lays out its letters at its first draw, which the
-        // replay's labels did frames ago.
-        qarn::bench::floorFrame(scene);
-        glFinish();
-    }
-};
-
 void timeReplayFrames(qarn::bench::DialogBenchEngine& engine, benchmark::State& state)
 {
     // The floating numbers are spaced on the interface clock: it runs with the frames.
@@ -164,7 +136,7 @@ void timeReplayFrames(qarn::bench::DialogBenchEngine& engine, benchmark::State& 
     for (int i = 0; i < 60; ++i)
         replayFrame();
 
-    ReplayFloor floor;
+    qarn::bench::FrameMirror floor;
     floor.take(replayed, director->getRenderer()->getDrawnBatches());
     qarn::bench::PairTiming pair(true);
     double replayCpu = 0, bareCpu = 0, draws = 0;
@@ -184,15 +156,15 @@ void timeReplayFrames(qarn::bench::DialogBenchEngine& engine, benchmark::State& 
                 glFinish();
                 bareCpu += replayThreadCpuSeconds() - cpu;
                 const ssize_t bareDraws = director->getRenderer()->getDrawnBatches();
-                if (mismatch.empty() && bareDraws != floor.replayDraws)
+                if (mismatch.empty() && bareDraws != floor.productDraws)
                     mismatch = "the floor drew " + std::to_string(bareDraws) + " batches, the replay " +
-                        std::to_string(floor.replayDraws);
+                        std::to_string(floor.productDraws);
             });
         draws += static_cast<double>(replayDraws);
-        const int bareNodes = qarn::bench::NodeMirror::count(floor.tree);
-        if (mismatch.empty() && bareNodes != floor.replayNodes)
+        const int bareNodes = floor.bareNodes();
+        if (mismatch.empty() && bareNodes != floor.productNodes)
             mismatch = "the floor built " + std::to_string(bareNodes) + " nodes, the replay " +
-                std::to_string(floor.replayNodes);
+                std::to_string(floor.productNodes);
         floor.take(replayed, replayDraws);
     }
     const bool topSpeed = replayed->speedIndex() == 2;
@@ -215,7 +187,7 @@ void timeReplayFrames(qarn::bench::DialogBenchEngine& engine, benchmark::State& 
         state.counters["replay_cpu_ms"] = 1e3 * replayCpu / pair.rounds();
         state.counters["bare_cpu_ms"] = 1e3 * bareCpu / pair.rounds();
         state.counters["draws"] = draws / pair.rounds();
-        state.counters["nodes"] = floor.replayNodes;
+        state.counters["nodes"] = floor.productNodes;
         state.counters["sprites"] = floor.mirror->sprites();
         state.counters["labels"] = floor.mirror->labels();
     }
