@@ -63,14 +63,9 @@ void BM_ChatRebuild100(benchmark::State& state)
     engine.scene->addChild(dialog, 120);
     dialog->present(nullptr);
 
-    cocos2d::Node* lastBare = nullptr;
-    const auto bare = [&] {
-        history.appendRealtimeMessage(chatLine(next++));
+    // The rows of the history as it stands, built bare.
+    const auto bareRows = [&] {
         cocos2d::Node* holder = cocos2d::Node::create();
-        if (lastBare)
-            lastBare->release();
-        lastBare = holder;
-        holder->retain();
         for (const qarn::chat::ChatMessage& message : history.snapshot(kAccount, kCharacter)) {
             cocos2d::Label* body = qarn::ui::createGameLabel(message.text, 22);
             body->setLineBreakWithoutSpace(false);
@@ -92,7 +87,11 @@ void BM_ChatRebuild100(benchmark::State& state)
             }
             holder->addChild(row);
         }
-        benchmark::DoNotOptimize(holder->getChildrenCount());
+        return holder;
+    };
+    const auto bare = [&] {
+        history.appendRealtimeMessage(chatLine(next++));
+        benchmark::DoNotOptimize(bareRows()->getChildrenCount());
     };
     qarn::bench::PairTiming pair(true);
     for (auto _ : state) {
@@ -105,12 +104,12 @@ void BM_ChatRebuild100(benchmark::State& state)
             bare);
         pool.clear();
     }
-    // Both sides hold the same rows: as many nodes under the list as under the bare holder.
+    // Both sides hold the same rows: over the same history, as many nodes under the list as
+    // under the bare holder.
+    dialog->refreshHistory();
     const int productNodes =
         dialog->scrollView() ? qarn::bench::NodeMirror::count(dialog->scrollView()->getInnerContainer()) : -1;
-    const int bareNodes = lastBare ? qarn::bench::NodeMirror::count(lastBare) : -1;
-    if (lastBare)
-        lastBare->release();
+    const int bareNodes = qarn::bench::NodeMirror::count(bareRows());
     if (productNodes != bareNodes) {
         dialog->removeFromParent();
         history.clear();
