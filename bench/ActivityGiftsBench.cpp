@@ -35,6 +35,7 @@
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
+#include "NodeMirror.h"
 #include "OffscreenContext.h"
 #include "testing/PostedWork.h"
 #include "ui/UIScrollView.h"
@@ -236,7 +237,20 @@ void BM_ActivityGiftsReplyInPlace(benchmark::State& state)
                 pair.run([&] { cycle(inPlace, unchanged); }, rebuild);
                 pool.clear();
             }
-            pair.report(state);
+            // The rebuilt list ends on the unchanged reply, so both lists must hold the same nodes.
+            if (!flip)
+                rebuild();
+            const int inPlaceNodes = qarn::bench::NodeMirror::count(inPlace->activityList());
+            const int rebuiltNodes =
+                rebuilt->activityList() ? qarn::bench::NodeMirror::count(rebuilt->activityList()) : -1;
+            if (inPlaceNodes != rebuiltNodes) {
+                state.SkipWithError(("the rebuilt list holds " + std::to_string(rebuiltNodes) +
+                                     " nodes, the list updated in place " + std::to_string(inPlaceNodes))
+                                        .c_str());
+            } else {
+                pair.report(state);
+                state.counters["nodes"] = inPlaceNodes;
+            }
             state.counters["cards"] = static_cast<double>(inPlace->activityList()->getInnerContainer()->getChildrenCount());
         }
         scene->removeAllChildren();

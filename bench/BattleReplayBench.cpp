@@ -1,33 +1,45 @@
-// A 2,000-event battle replayed headless at the highest speed, frame by frame until the outcome,
-// paired with applying the same events to the battle state alone (each damage or healing moving its
-// pet's hit points, in event order, with no scene, log or sound).
-#include <algorithm>
+// One frame of a 2,000-event battle replay at its top speed on the offscreen GL (the replay's
+// step, the scene's actions and animations, and the draw), paired with the draw of the same
+// frame's nodes built bare: the replay's finished tree mirrored node by node (bench/NodeMirror.h)
+// into a plain scene of the bare engine, drawn with the same calls (clear, render, swap, then
+// glFinish) and no game logic. The mirror is made again after every replay frame and drawn once,
+// both untimed, and each timed floor frame draws the latest replay frame's tree; the benchmark fails when a floor frame's node
+// count or draw calls differ from those of the replay frame it mirrors.
+//
+// "ratio": the replay's frame over the floor's (wall); "cpu_ratio": the same in this thread's CPU
+// time, the question asked (the software GL draws on this thread); "replay_cpu_ms" and
+// "bare_cpu_ms": each side's CPU per frame; "draws" the replay's draw calls per frame; "nodes",
+// "sprites" and "labels" the last frame's tree.
+#include <time.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "Smoke.h"
+#include "FloorFrame.h"
+#include "FrameMirror.h"
+#include "ListBench.h"
 #include "PairTiming.h"
+#include "Smoke.h"
 
+#include "2d/CCScene.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
-#include "2d/CCScene.h"
 #include "battle/BattleScene.h"
-#include "battle/replay/ReplayAnalysis.h"
-#include "testing/EngineHarness.h"
-#include "assets/CocosThread.h"
+#include "renderer/CCGL.h"
+#include "renderer/CCRenderer.h"
 #include "ui/UiClock.h"
 
 namespace {
 
 using qarn::battle::BattlePayload;
 using qarn::battle::BattleScene;
-using qarn::battle::BattleTeamData;
 using qarn::network::BattleEvent;
 
 constexpr int kReplayEvents = 2000;
+constexpr float kReplayFrame = 1.0f / 60.0f;
 
 // The scene with its parts joined, as a battle has it, started by the benchmark instead of its intro.
 class ReplayScene : public BattleScene {
@@ -82,98 +94,116 @@ BattlePayload payload()
     return p;
 }
 
-// The hit points the events leave, applied to the teams' pets as the scene's state does.
-void applyToState(BattleTeamData (&teams)[2], const std::vector<BattleEvent>& events)
+double replayThreadCpuSeconds()
 {
-    qarn::battle::replay::SnapshotSequence sequence[2];
-    for (unsigned i = 0; i < events.size(); ++i) {
-        const BattleEvent& e = events[i];
-        const bool damage = qarn::battle::replay::isDamageEventType(e.type);
-        if (!damage && !qarn::battle::replay::isHealingEventType(e.type))
-            continue;
-        const int side = e.targetTeam == "defender" ? 1 : 0;
-        const int64_t petId = e.targetPetId > 0 ? e.targetPetId : e.sourcePetId;
-        for (qarn::battle::BattlePetState& pet : teams[side].pets) {
-            if (pet.petId != petId || !qarn::battle::replay::acceptStateSnapshot(sequence[side], petId, i))
-                continue;
-            pet.hp = std::clamp<int64_t>(pet.hp + (damage ? -e.value : e.value), 0, std::max<int64_t>(0, pet.maxHp));
-            pet.dead = pet.hp < 1;
-        }
-    }
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// "ratio": the replay's time per event over applying the same event to the state alone.
-void BM_BattleReplayPerEvent(benchmark::State& state)
+void timeReplayFrames(qarn::bench::DialogBenchEngine& engine, benchmark::State& state)
 {
-    auto harness = std::make_unique<cocos2d::testing::EngineHarness>();
-    // The result at the outcome is made on the game thread only.
-    qarn::threading::CocosThread::bindCurrentThread();
     // The floating numbers are spaced on the interface clock: it runs with the frames.
     double now = 1000.0;
     qarn::ui::setUiClockSource([&now] { return now; });
     const BattlePayload battle = payload();
-    qarn::bench::PairTiming pair(true);
-    bool stalled = false;
-    bool mismatched = false;
-    // The battle goes over the scene that started it, as in the game, and leaves back to it.
-    cocos2d::Scene* base = cocos2d::Scene::create();
-    harness->runScene(base);
-    harness->step();
-    for (auto _ : state) {
-        // The scene is built and shown, and the teams copied, before the clock runs: only the
-        // events are timed.
-        cocos2d::AutoreleasePool pool;
-        BattleScene* replayed = ReplayScene::create(battle);
-        if (!replayed) {
-            state.SkipWithError("the battle scene could not be built");
-            return;
-        }
-        // Frames drain the current pool, and the scene leaves by itself at its outcome: it must
-        // outlive the frames.
-        replayed->retain();
-        int outcomes = 0;
-        replayed->setOutcomeHandler([&] { ++outcomes; });
-        cocos2d::Director::getInstance()->pushScene(replayed);
-        harness->step();
-        harness->step();
-        replayed->toggleSpeed();
-        replayed->toggleSpeed();
-        BattleTeamData teams[2] = {battle.attacker, battle.defender};
-        pair.run(
-            [&] {
-                replayed->playNextBattleEvent();
-                for (int frame = 0; frame < 400000 && outcomes == 0; ++frame) {
-                    now += 1.0 / 60.0;
-                    harness->step(1.0f / 60.0f);
-                }
-            },
-            [&] {
-                applyToState(teams, battle.events);
-                benchmark::DoNotOptimize(teams[1].pets[0].hp);
-            });
-        // Both sides leave the pets as hit: the state alone is the same work, not less.
-        const auto& replayedDefender = replayed->payload().defender.pets;
-        mismatched = mismatched || replayedDefender.empty() || replayedDefender[0].hp != teams[1].pets[0].hp;
-        stalled = stalled || outcomes != 1 || replayed->speedIndex() != 2;
-        replayed->setOutcomeHandler(nullptr);
-        if (cocos2d::Director::getInstance()->getRunningScene() == replayed)
-            cocos2d::Director::getInstance()->popScene();
-        harness->step();
-        replayed->release();
-    }
-    qarn::ui::setUiClockSource({});
-    if (stalled) {
-        state.SkipWithError("the replay did not reach its outcome");
+    cocos2d::AutoreleasePool pool;
+    BattleScene* replayed = ReplayScene::create(battle);
+    if (!replayed) {
+        qarn::ui::setUiClockSource({});
+        state.SkipWithError("the battle scene could not be built");
         return;
     }
-    if (mismatched) {
-        state.SkipWithError("the state alone ended with other hit points than the replay");
+    // Frames drain the current pool, and the scene leaves by itself at its outcome: it must outlive
+    // the frames.
+    replayed->retain();
+    int outcomes = 0;
+    replayed->setOutcomeHandler([&] { ++outcomes; });
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->pushScene(replayed);
+    engine.harness->step();
+    engine.harness->step();
+    replayed->toggleSpeed();
+    replayed->toggleSpeed();
+    // What the intro does at its end: the header, the controls and the pets, then the first event.
+    replayed->buildBattleContent();
+    const auto replayFrame = [&] {
+        now += kReplayFrame;
+        engine.harness->step(kReplayFrame);
+        glFinish();
+    };
+    // The content's fade-in, and the first blows: their pictures and glyphs are loaded and uploaded.
+    for (int i = 0; i < 60; ++i)
+        replayFrame();
+
+    qarn::bench::FrameMirror floor;
+    floor.take(replayed, director->getRenderer()->getDrawnBatches());
+    qarn::bench::PairTiming pair(true);
+    double replayCpu = 0, bareCpu = 0, draws = 0;
+    std::string mismatch;
+    for (auto _ : state) {
+        ssize_t replayDraws = 0;
+        pair.run(
+            [&] {
+                const double cpu = replayThreadCpuSeconds();
+                replayFrame();
+                replayCpu += replayThreadCpuSeconds() - cpu;
+                replayDraws = director->getRenderer()->getDrawnBatches();
+            },
+            [&] {
+                const double cpu = replayThreadCpuSeconds();
+                qarn::bench::floorFrame(floor.scene);
+                glFinish();
+                bareCpu += replayThreadCpuSeconds() - cpu;
+                const ssize_t bareDraws = director->getRenderer()->getDrawnBatches();
+                if (mismatch.empty() && bareDraws != floor.productDraws)
+                    mismatch = "the floor drew " + std::to_string(bareDraws) + " batches, the replay " +
+                        std::to_string(floor.productDraws);
+            });
+        draws += static_cast<double>(replayDraws);
+        const int bareNodes = floor.bareNodes();
+        if (mismatch.empty() && bareNodes != floor.productNodes)
+            mismatch = "the floor built " + std::to_string(bareNodes) + " nodes, the replay " +
+                std::to_string(floor.productNodes);
+        floor.take(replayed, replayDraws);
+    }
+    const bool topSpeed = replayed->speedIndex() == 2;
+    replayed->setOutcomeHandler(nullptr);
+    if (director->getRunningScene() == replayed)
+        director->popScene();
+    engine.harness->step();
+    replayed->release();
+    qarn::ui::setUiClockSource({});
+    if (outcomes != 0 || !topSpeed) {
+        state.SkipWithError("the replay ended or left its top speed while it was timed");
+        return;
+    }
+    if (!mismatch.empty()) {
+        state.SkipWithError(mismatch.c_str());
         return;
     }
     pair.report(state);
-    state.counters["replay_us_per_event"] = 1e6 * pair.productSeconds() / double(pair.rounds()) / kReplayEvents;
-    state.counters["apply_us_per_event"] = 1e6 * pair.bareSeconds() / double(pair.rounds()) / kReplayEvents;
+    if (pair.rounds() > 0) {
+        state.counters["replay_cpu_ms"] = 1e3 * replayCpu / pair.rounds();
+        state.counters["bare_cpu_ms"] = 1e3 * bareCpu / pair.rounds();
+        state.counters["draws"] = draws / pair.rounds();
+        state.counters["nodes"] = floor.productNodes;
+        state.counters["sprites"] = floor.mirror->sprites();
+        state.counters["labels"] = floor.mirror->labels();
+    }
 }
-BENCHMARK(BM_BattleReplayPerEvent)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(3, 2));
+
+void BM_BattleReplayFrame(benchmark::State& state)
+{
+    qarn::bench::DialogBenchEngine engine("qarn-replay-bench");
+    if (!qarn::bench::readyWithFonts(engine, state))
+        return;
+    timeReplayFrames(engine, state);
+    engine.harness.reset();
+}
 
 } // namespace
+
+// A fixed count of rounds (a replay frame and a floor frame each): one run of the function, whose
+// set-up (the scene and its first blows) is not repeated.
+BENCHMARK(BM_BattleReplayFrame)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(300, 2));

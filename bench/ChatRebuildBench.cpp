@@ -1,13 +1,15 @@
 // A new chat line while the chat window is shown: the history holds 100 lines, so the window copies
 // them and rebuilds its 100 rows; next to it the same 100 name labels, text labels (measured, and
-// wrapped where the window wraps them) and nine-slice bubbles built bare into one plain node. Both
-// sides take the new line into the history and copy its snapshot.
+// wrapped where the window wraps them), nine-slice bubbles and other players' tap areas built bare
+// into one plain node. Both sides take the new line into the history and copy its snapshot; the
+// benchmark fails when the two hold a different count of nodes.
 #include <algorithm>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "PairTiming.h"
+#include "ListBench.h"
 #include "ShippedStore.h"
 #include "Smoke.h"
 
@@ -18,7 +20,9 @@
 #include "features/social/ChatDialog.h"
 #include "network/ChatHistory.h"
 #include "ui/GameLabel.h"
+#include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
+#include "ui/UIScrollView.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ std::string chatLine(int n)
 void BM_ChatRebuild100(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine("qarn-chat-bench");
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
     cocos2d::AutoreleasePool pool;
     qarn::chat::ChatHistory& history = qarn::chat::ChatHistory::instance();
@@ -59,8 +63,8 @@ void BM_ChatRebuild100(benchmark::State& state)
     engine.scene->addChild(dialog, 120);
     dialog->present(nullptr);
 
-    const auto bare = [&] {
-        history.appendRealtimeMessage(chatLine(next++));
+    // The rows of the history as it stands, built bare.
+    const auto bareRows = [&] {
         cocos2d::Node* holder = cocos2d::Node::create();
         for (const qarn::chat::ChatMessage& message : history.snapshot(kAccount, kCharacter)) {
             cocos2d::Label* body = qarn::ui::createGameLabel(message.text, 22);
@@ -74,9 +78,20 @@ void BM_ChatRebuild100(benchmark::State& state)
             row->addChild(qarn::ui::createGameLabel("[" + message.sender + "]", 23));
             row->addChild(dialog->createScale9(qarn::chat::ChatDialog::kBubblePath, insets, bubble));
             row->addChild(body);
+            // Another player's row takes taps on its sender, as the window's rows do.
+            if (!message.system && !message.own && message.characterId > 0 && message.characterId != kCharacter) {
+                auto* area = cocos2d::ui::Layout::create();
+                area->setContentSize(cocos2d::Size(640, bubble.height + 40));
+                area->setTouchEnabled(true);
+                row->addChild(area);
+            }
             holder->addChild(row);
         }
-        benchmark::DoNotOptimize(holder->getChildrenCount());
+        return holder;
+    };
+    const auto bare = [&] {
+        history.appendRealtimeMessage(chatLine(next++));
+        benchmark::DoNotOptimize(bareRows()->getChildrenCount());
     };
     qarn::bench::PairTiming pair(true);
     for (auto _ : state) {
@@ -89,7 +104,22 @@ void BM_ChatRebuild100(benchmark::State& state)
             bare);
         pool.clear();
     }
+    // Both sides hold the same rows: over the same history, as many nodes under the list as
+    // under the bare holder.
+    dialog->refreshHistory();
+    const int productNodes =
+        dialog->scrollView() ? qarn::bench::NodeMirror::count(dialog->scrollView()->getInnerContainer()) : -1;
+    const int bareNodes = qarn::bench::NodeMirror::count(bareRows());
+    if (productNodes != bareNodes) {
+        dialog->removeFromParent();
+        history.clear();
+        state.SkipWithError(("the floor built " + std::to_string(bareNodes) + " nodes, the window " +
+                             std::to_string(productNodes))
+                                .c_str());
+        return;
+    }
     pair.report(state);
+    state.counters["nodes"] = productNodes;
     state.counters["rows"] = static_cast<double>(dialog->messages().size());
     dialog->removeFromParent();
     history.clear();

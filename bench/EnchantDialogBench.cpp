@@ -1,7 +1,7 @@
 // The equipment enchant dialog with 300 eligible materials in the bags.
-// BM_EnchantDialogOpen: making and presenting the dialog, then one frame, paired with a bare build
-// of the same 300 grid cells (a scroll view of cell nodes, each with the slot visual of the same
-// material at the same size) and one frame; "ratio" is the dialog's opening over the bare grid.
+// BM_EnchantDialogOpen: making and presenting the dialog, then one frame, paired with the opened
+// dialog's tree (read once, bench/NodeMirror.h) built bare and one frame; "ratio" is the dialog's
+// opening over the bare build. It fails when the two differ in nodes or draw calls.
 // BM_EnchantMaterialTap: one tap on a material (its selection, the action bar, the progress bar and
 // the header redrawn) and one frame, paired with one frame of the same dialog alone; "ratio" is the
 // tap's frame over the bare frame, and "frame_share" the rebuild's time (the difference) over the
@@ -12,18 +12,17 @@
 #include <string>
 
 #include "2d/CCScene.h"
+#include "base/CCDirector.h"
+#include "renderer/CCRenderer.h"
 #include "PairTiming.h"
+#include "ListBench.h"
 #include "ShippedStore.h"
 #include "assets/CocosThread.h"
 #include "base/CCAutoreleasePool.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
-#include "renderer/CCTexture2D.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
 #include "testing/OffscreenGL.h"
-#include "ui/CollectionSlotVisual.h"
-#include "ui/DialogTextures.h"
-#include "ui/UIScrollView.h"
 
 namespace {
 
@@ -66,49 +65,67 @@ qarn::network::CharacterProfile materialProfile()
 void BM_EnchantDialogOpen(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine{"qarn-enchant-bench"};
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
     const qarn::network::CharacterProfile profile = materialProfile();
     const qarn::network::CharacterInventoryItem& sword = profile.inventories[0].items[0];
-    // The bare side draws the same slots from the same (cached) pictures.
-    const auto loader = [](const std::string& path) { return qarn::ui::createDialogSprite(path, nullptr); };
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    const auto open = [&] {
+        auto* dialog = qarn::inventory::EquipmentEnchantDialog::create(profile, sword, nullptr, nullptr);
+        engine.scene->addChild(dialog, 10);
+        dialog->present();
+        engine.harness->step();
+        return dialog;
+    };
+    // The floor's tree: the opened dialog read once; its pictures stay cached for both sides.
+    std::unique_ptr<qarn::bench::NodeMirror> mirror;
+    int dialogNodes = 0;
+    {
+        cocos2d::AutoreleasePool pool;
+        auto* dialog = open();
+        mirror = std::make_unique<qarn::bench::NodeMirror>(dialog, true);
+        dialogNodes = qarn::bench::NodeMirror::count(dialog, true);
+        dialog->removeFromParent();
+    }
+    {
+        cocos2d::AutoreleasePool pool;
+        if (!qarn::bench::checkMirror(state, *mirror, dialogNodes))
+            return;
+    }
     qarn::bench::PairTiming timing(true);
+    ssize_t dialogDraws = 0, bareDraws = 0;
     for (auto _ : state) {
         cocos2d::AutoreleasePool pool;
         timing.run(
             [&] {
-                auto* dialog = qarn::inventory::EquipmentEnchantDialog::create(profile, sword, nullptr, nullptr);
-                engine.scene->addChild(dialog, 10);
-                dialog->present();
-                engine.harness->step();
+                auto* dialog = open();
+                dialogDraws += renderer->getDrawnBatches();
                 dialog->removeFromParent();
             },
             [&] {
-                auto* grid = cocos2d::ui::ScrollView::create();
-                grid->setContentSize(cocos2d::Size(420, 158));
-                grid->setInnerContainerSize(cocos2d::Size(420, 82.0f * (kMaterials / 5)));
-                for (int i = 0; i < kMaterials; ++i) {
-                    auto* cell = cocos2d::Node::create();
-                    cell->setPosition(41 + 77.0f * (i % 5), 82.0f * (kMaterials / 5) - 37 - 82.0f * (i / 5));
-                    grid->getInnerContainer()->addChild(cell);
-                    qarn::ui::CollectionSlotData data =
-                        qarn::ui::collectionSlotData(profile.inventories[1].items[static_cast<std::size_t>(i)]);
-                    data.quantityText = "0/5";
-                    qarn::ui::addCollectionSlotVisual(cell, data, 66, cocos2d::Vec2::ZERO, loader, 2);
-                }
-                engine.scene->addChild(grid, 10);
+                cocos2d::Node* bare = mirror->build();
+                engine.scene->addChild(bare, 10);
                 engine.harness->step();
-                grid->removeFromParent();
+                bareDraws += renderer->getDrawnBatches();
+                bare->removeFromParent();
             });
     }
+    if (dialogDraws != bareDraws) {
+        state.SkipWithError(("the floor drew " + std::to_string(bareDraws) + " batches, the dialog " +
+                             std::to_string(dialogDraws))
+                                .c_str());
+        return;
+    }
     timing.report(state);
+    if (timing.rounds() > 0)
+        state.counters["draws"] = static_cast<double>(dialogDraws) / timing.rounds();
 }
 BENCHMARK(BM_EnchantDialogOpen)->Unit(benchmark::kMillisecond);
 
 void BM_EnchantMaterialTap(benchmark::State& state)
 {
     qarn::bench::DialogBenchEngine engine{"qarn-enchant-bench"};
-    if (!engine.ready(state))
+    if (!qarn::bench::readyWithFonts(engine, state))
         return;
     const qarn::network::CharacterProfile profile = materialProfile();
     auto* dialog =

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "DownloadedStore.h"
+#include "FloorFrame.h"
 #include "GlClears.h"
 #include "ListBench.h"
 #include "PairTiming.h"
@@ -202,22 +203,7 @@ struct FrameCounts {
     double perFrame(double total) const { return frames ? total / frames : 0; }
 };
 
-// The floor's frame: what the director's frame does to draw, for a scene it does not run.
-void floorFrame(Scene* scene)
-{
-    Director* director = Director::getInstance();
-    Renderer* renderer = director->getRenderer();
-    GLView* view = director->getOpenGLView();
-    view->pollEvents();
-    renderer->clear();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    renderer->clearDrawStats();
-    view->renderScene(scene, renderer);
-    renderer->render();
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    view->swapBuffers();
-    PoolManager::getInstance()->getCurrentPool()->clear();
-}
+using qarn::bench::floorFrame;
 
 // Holds a node for the scope.
 struct Retained {

@@ -1,7 +1,8 @@
 // The mailbox listing 100 mails, the most it keeps: one load answered by the bench (the request sent, the reply parsed,
 // each mail read into its row data, the list's 100 rows of plate, icon, ribbon and texts built in
 // place of the last list) next to the same request sent through the same transport, its reply
-// parsed and the same nodes built bare in place of the last bare ones. No server: the gateway
+// parsed plainly and its mails copied into plain records, and the same nodes built bare in place of
+// the last bare ones. No server: the gateway
 // transport answers the mailbox's request itself, on both sides.
 #include <algorithm>
 #include <chrono>
@@ -9,9 +10,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include "ListBench.h"
 #include "PairTiming.h"
@@ -26,7 +29,6 @@
 #include "features/social/MailDialog.h"
 #include "network/GameApiClient.h"
 #include "network/GatewayTransport.h"
-#include "records/MailboxState.h"
 #include "testing/PostedWork.h"
 #include "ui/UIScrollView.h"
 
@@ -116,6 +118,49 @@ std::string addGatewayConfig(const std::string& root)
     return {};
 }
 
+// The bare side's reading of the reply: rapidjson's in-place parse of a copy, then each mail's
+// fields copied into a plain record, with none of the client's checks. The count of mails read.
+struct PlainMail {
+    int64_t id = 0;
+    std::string sender, subject, content, expiresAt;
+    bool isRead = false, hasAttachments = false, isClaimed = false;
+    std::vector<std::pair<std::string, int64_t>> rewards;
+};
+
+size_t plainMailboxRead(const std::string& body, std::vector<PlainMail>* mails)
+{
+    std::string copy = body;
+    rapidjson::Document document;
+    document.ParseInsitu(copy.data());
+    mails->clear();
+    if (!document.IsObject() || !document.HasMember("mails") || !document["mails"].IsArray())
+        return 0;
+    const auto text = [](const rapidjson::Value& v, const char* name) {
+        const auto it = v.FindMember(name);
+        return it != v.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString(), it->value.GetStringLength())
+                                                           : std::string();
+    };
+    const auto flag = [](const rapidjson::Value& v, const char* name) {
+        const auto it = v.FindMember(name);
+        return it != v.MemberEnd() && it->value.IsBool() && it->value.GetBool();
+    };
+    for (const rapidjson::Value& m : document["mails"].GetArray()) {
+        PlainMail mail;
+        mail.id = m["id"].GetInt64();
+        mail.sender = text(m, "sender");
+        mail.subject = text(m, "subject");
+        mail.content = text(m, "content");
+        mail.expiresAt = text(m, "expiresAt");
+        mail.isRead = flag(m, "isRead");
+        mail.hasAttachments = flag(m, "hasAttachments");
+        mail.isClaimed = flag(m, "isClaimed");
+        for (const rapidjson::Value& r : m["rewards"].GetArray())
+            mail.rewards.emplace_back(text(r, "rewardType"), r["quantity"].GetInt64());
+        mails->push_back(std::move(mail));
+    }
+    return mails->size();
+}
+
 // "ratio": the mailbox's load over the bare parse and nodes; "rows" the list's rows.
 void BM_MailboxList100(benchmark::State& state)
 {
@@ -162,6 +207,8 @@ void BM_MailboxList100(benchmark::State& state)
             cocos2d::Node* holder = cocos2d::Node::create();
             scene->addChild(holder);
             cocos2d::Node* bare = nullptr;
+            std::vector<PlainMail> bareMails;
+            bool bareRead = true;
             const qarn::network::GatewayHttpRequest request = transport->lastLoad;
             // The old list goes, the client's request goes out through the transport, and its reply
             // is parsed and listed.
@@ -170,9 +217,7 @@ void BM_MailboxList100(benchmark::State& state)
                     bare->removeFromParent();
                 bare = nullptr;
                 transport->post(request, [&](const qarn::network::GatewayHttpResponse& response) {
-                    qarn::network::MailboxState parsed;
-                    benchmark::DoNotOptimize(
-                        qarn::network::GameApiClient::parseMailboxStateJson(response.body, &parsed));
+                    bareRead = plainMailboxRead(response.body, &bareMails) == kMails && bareRead;
                     bare = mirror.build();
                     holder->addChild(bare);
                 });
@@ -194,7 +239,7 @@ void BM_MailboxList100(benchmark::State& state)
                 }
                 if (!loaded || dialog->mails().size() != kMails)
                     state.SkipWithError("a load did not list the 100 mails");
-                else if (!bareLoaded || transport->others != 0)
+                else if (!bareLoaded || !bareRead || transport->others != 0)
                     state.SkipWithError("a bare load was not answered");
                 pair.report(state);
                 auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(dialog->contentArea()->getChildren().empty()

@@ -8,9 +8,10 @@
 // a gradient layer stays one of the same colours, and a layout that clips or fills its background
 // stays an engine layout that does so. A scroll view becomes such a layout holding a bare layout in
 // the place of its inner container. A progress timer stays one over the same sprite at the same
-// percentage, and a draw node one of the same triangles. Asked to (`withProtected`), the mirror also
-// reads the children a widget keeps for itself (a button's renderers and title), other than a
-// layout's, as children of the node in its place: the protected ones first, as the widget draws them.
+// percentage, a draw node one of the same triangles, and a clipping node one over the same stencil.
+// Asked to (`withProtected`), the mirror also reads the children a widget keeps for itself (a
+// button's renderers and title), other than a layout's, as children of the node in its place: the
+// protected ones first, as the widget draws them.
 // The bare build takes the engine's cheapest way to the same tree: labels made in their final face
 // and box, and cascading switched on once the tree is whole.
 // Game thread only.
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/CCClippingNode.h"
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
 #include "2d/CCDrawNode.h"
@@ -102,7 +104,7 @@ public:
     }
 
 private:
-    enum class Kind { Plain, Sprite, Slice, Label, Colour, Gradient, Panel, Progress, Shape };
+    enum class Kind { Plain, Sprite, Slice, Label, Colour, Gradient, Panel, Progress, Shape, Clip };
 
     // The children a widget keeps for itself that the mirror reads: none of a layout's (a panel
     // draws its own background again) and none of a node that is not a widget.
@@ -203,6 +205,10 @@ private:
         // Draw nodes: three corners and their colour for each triangle.
         std::vector<cocos2d::Vec2> corners;
         std::vector<cocos2d::Color4F> cornerColours;
+        // Clipping nodes: the stencil (none or one) and how it clips.
+        std::vector<Entry> stencil;
+        float alphaThreshold = 1;
+        bool inverted = false;
         std::vector<Entry> children;
     };
 
@@ -318,6 +324,12 @@ private:
             e.kind = Kind::Colour;
             e.blend = layer->getBlendFunc();
             e.layerColour = cocos2d::Color4B(layer->getColor(), layer->getOpacity());
+        } else if (const auto* clipping = dynamic_cast<const cocos2d::ClippingNode*>(node)) {
+            e.kind = Kind::Clip;
+            e.alphaThreshold = clipping->getAlphaThreshold();
+            e.inverted = clipping->isInverted();
+            if (const cocos2d::Node* stencil = clipping->getStencil())
+                e.stencil.push_back(describe(stencil));
         } else if (const auto* layout = dynamic_cast<const cocos2d::ui::Layout*>(node)) {
             e.clip = layout->isClippingEnabled();
             e.clipType = layout->getClippingType();
@@ -439,6 +451,29 @@ private:
             shape->setBlendFunc(e.blend);
             shape->setContentSize(e.size);
             node = shape;
+            break;
+        }
+        case Kind::Clip: {
+            auto* clipping = cocos2d::ClippingNode::create();
+            if (!e.stencil.empty()) {
+                // Made under a holder, as every node is, then handed to the clipping node.
+                cocos2d::Node* holder = cocos2d::Node::create();
+                std::vector<std::pair<cocos2d::Node*, const Entry*>> stencilMade;
+                make(e.stencil.front(), holder, stencilMade);
+                for (auto& [cascading, entry] : stencilMade) {
+                    cascading->setCascadeColorEnabled(entry->cascadeColour);
+                    cascading->setCascadeOpacityEnabled(entry->cascadeOpacity);
+                }
+                cocos2d::Node* stencil = holder->getChildren().front();
+                stencil->retain();
+                stencil->removeFromParent();
+                clipping->setStencil(stencil);
+                stencil->release();
+            }
+            clipping->setAlphaThreshold(e.alphaThreshold);
+            clipping->setInverted(e.inverted);
+            clipping->setContentSize(e.size);
+            node = clipping;
             break;
         }
         case Kind::Plain:

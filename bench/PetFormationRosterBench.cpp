@@ -1,10 +1,15 @@
 // The formation editor's roster of 300 owned pets rebuilt (300 sorted, the current page and its two
-// neighbours built: 54 cards) next to building all 300 cards on one plain node.
+// neighbours built: 54 cards; its slots and totals redrawn) next to a plain sort of the same 300 and
+// the same pages and cards built bare (bench/NodeMirror.h); it fails when the two hold a different
+// count of nodes. The floor leaves out the slots and totals, a few cards and labels beside the 54.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "BuildPackage.h"
+#include "ListBench.h"
 #include "PairTiming.h"
 #include "Smoke.h"
 
@@ -13,16 +18,14 @@
 #include "animation/PetHandbook.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
-#include "core/TextureRegistry.h"
 #include "features/pet-details/PetFormationDialog.h"
 #include "platform/CCFileUtils.h"
 #include "testing/LogCapture.h"
-#include "ui/CollectionSlotVisual.h"
 #include "ui/UIPageView.h"
 
 namespace {
 
-// "ratio": the editor's roster rebuild over the 300 bare cards; "cards" is what the rebuild built.
+// "ratio": the editor's rebuild over the bare sort and pages; "cards" is what the rebuild built.
 void BM_PetFormationRoster(benchmark::State& state)
 {
     cocos2d::testing::LogCapture quiet;
@@ -54,19 +57,37 @@ void BM_PetFormationRoster(benchmark::State& state)
     }
     editor->retain();
     editor->selectPage(5); // a page with two neighbours
-    qarn::memory::TextureRegistry textures;
-    const auto loader = [&textures](const std::string& path) -> cocos2d::Sprite* {
-        cocos2d::Texture2D* texture = textures.loadOrGet(path, "main", nullptr);
-        return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
-    };
+    // The floor's tree: the roster's pages as a rebuild leaves them (the current page and its two
+    // neighbours with their cards, the others empty), read once.
+    editor->setProfile(profile);
+    cocos2d::ui::PageView* pages = editor->pageView();
+    if (!pages) {
+        editor->release();
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(previousRoot);
+        state.SkipWithError("the editor has no roster");
+        return;
+    }
+    const qarn::bench::NodeMirror mirror(pages->getInnerContainer());
+    const int rosterNodes = qarn::bench::NodeMirror::count(pages->getInnerContainer());
+    if (!qarn::bench::checkMirror(state, mirror, rosterNodes)) {
+        editor->release();
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(previousRoot);
+        return;
+    }
+    // The same order made plainly (rank, then level, then id), and the same nodes built bare.
+    std::vector<const qarn::network::CharacterPet*> order;
     const auto bare = [&] {
-        cocos2d::Node* holder = cocos2d::Node::create();
-        for (const qarn::network::CharacterPet& pet : profile.pets) {
-            cocos2d::Node* card = cocos2d::Node::create();
-            holder->addChild(card);
-            qarn::ui::addCollectionSlotVisual(card, qarn::ui::collectionSlotData(pet, false), 98,
-                                              cocos2d::Vec2(49, 49), loader, 1);
-        }
+        order.clear();
+        for (const qarn::network::CharacterPet& pet : profile.pets)
+            order.push_back(&pet);
+        std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+            if (a->rankId != b->rankId)
+                return a->rankId > b->rankId;
+            if (a->info.level != b->info.level)
+                return a->info.level > b->info.level;
+            return a->id < b->id;
+        });
+        cocos2d::Node* holder = mirror.build();
         benchmark::DoNotOptimize(holder->getChildrenCount());
     };
     qarn::bench::PairTiming pair(true);

@@ -1,6 +1,7 @@
 #pragma once
-// The bare side of the reader benchmarks: rapidjson's own parse of the text, with no checks of
-// encoding or depth and no reader after it.
+// The bare side of the reader benchmarks: rapidjson's own in-place parse of a copy of the text (as
+// the client's parse works in place over a copy), with no checks of encoding or depth and no reader
+// after it.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -12,7 +13,8 @@ namespace qarn::bench {
 inline void plainJsonParse(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    std::string copy = text; // in-place parsing writes into its text, and the fixture is shared
+    document.ParseInsitu(copy.data());
     if (!document.IsObject())
         throw std::runtime_error("the fixture does not parse");
     benchmark::DoNotOptimize(document.MemberCount());

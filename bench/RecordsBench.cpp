@@ -1,4 +1,4 @@
-// Reading a large character (500 pets, 3,000 items) next to a bare parse of the same text.
+// Reading a large character (500 pets, 3,000 items) next to a bare in-place parse of the same text.
 #include <stdexcept>
 #include <string>
 

@@ -1,5 +1,5 @@
 // The lobby's remote-player frame pass with 200 players in the zone (six built, the rest waiting)
-// next to a bare loop over the same 200 positions doing the motion arithmetic alone.
+// next to the same frame's work done plainly over the same figures and waiting players.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -67,44 +67,161 @@ public:
 
 float startPosition(int i) { return static_cast<float>((i * 37) % kPlayers) / kPlayers; }
 
-// What the pass must do for each player at the least: predict, smooth and measure the distance.
-struct BareMotion {
-    std::vector<float> target, shown, since;
-    std::vector<int> direction;
-    std::vector<char> moving;
-    float nearest = 0;
+// The same frame's work done plainly over the same figures: prediction, smoothing and the placing
+// of each built figure's two nodes, culling and the choice of the nearest six, their visibility,
+// and the budget's look for the nearest waiting player and the farthest built one. It starts from
+// the product's state after its warm-up, so both sides move the same figures.
+struct BareZone {
+    struct Figure {
+        int64_t id = 0;
+        float target = 0, shown = 0, since = 0;
+        int direction = 1;
+        bool moving = false, visible = false;
+        cocos2d::Node* rig = nullptr;
+        cocos2d::Node* plate = nullptr;
+    };
+    struct Waiting {
+        int64_t id = 0;
+        float position = 0;
+    };
+    std::vector<Figure> figures;
+    std::vector<Waiting> waiting;
+    cocos2d::Node* holder = cocos2d::Node::create();
+    bool wouldSwap = false;
 
-    BareMotion()
+    explicit BareZone(const RemotePlayers& players)
     {
-        for (int i = 0; i < kPlayers; ++i) {
-            target.push_back(startPosition(i));
-            shown.push_back(startPosition(i));
-            since.push_back(0);
-            direction.push_back(i % 2 ? 1 : -1);
-            moving.push_back(i % 3 == 0);
+        holder->retain();
+        for (const auto& [id, p] : players.builtPlayers()) {
+            Figure f;
+            f.id = p.accountId;
+            f.target = p.targetPosition;
+            f.shown = p.shownPosition;
+            f.since = p.sinceUpdate;
+            f.direction = p.direction;
+            f.moving = p.moving;
+            f.visible = p.shown;
+            f.rig = cocos2d::Node::create();
+            f.plate = cocos2d::Node::create();
+            holder->addChild(f.rig);
+            holder->addChild(f.plate);
+            figures.push_back(f);
         }
+        for (const PendingRemotePlayer& p : players.pendingPlayers())
+            waiting.push_back({p.accountId, p.position});
     }
+    ~BareZone() { holder->release(); }
+    BareZone(const BareZone&) = delete;
+    BareZone& operator=(const BareZone&) = delete;
 
     void pass(float dt)
     {
-        float best = 2.0f;
+        const cocos2d::Rect cull(-190, -190, 960 + 380, 640 + 380);
+        const float own = 0.5f;
         const float blend = 1.0f - std::exp(-18.0f * dt);
-        for (int i = 0; i < kPlayers; ++i) {
-            since[i] = std::min(since[i] + dt, 0.2f);
-            float predicted = target[i] + (moving[i] ? direction[i] * 0.115f * since[i] : 0.0f);
-            predicted = std::clamp(predicted, 0.0f, 1.0f);
-            const float delta = predicted - shown[i];
-            shown[i] = std::fabs(delta) >= 0.18f ? predicted : shown[i] + delta * blend;
-            best = std::min(best, std::fabs(shown[i] - 0.5f));
+        Figure* nearest[6] = {};
+        float nearestDistance[6] = {};
+        size_t chosen = 0;
+        for (Figure& f : figures) {
+            f.since = std::min(f.since + dt, 0.2f);
+            const float predicted =
+                std::clamp(f.target + (f.moving ? static_cast<float>(f.direction) * 0.115f * f.since : 0.0f), 0.0f, 1.0f);
+            const float delta = predicted - f.shown;
+            f.shown = std::fabs(delta) >= 0.18f ? predicted : f.shown + delta * blend;
+            const cocos2d::Vec2 screen(2000.0f * f.shown, 200.0f);
+            f.rig->setPosition(screen);
+            f.plate->setPosition(screen);
+            if (!cull.containsPoint(screen))
+                continue;
+            const float distance = std::fabs(f.shown - own);
+            size_t at = chosen;
+            while (at > 0 && nearestDistance[at - 1] > distance)
+                --at;
+            if (at >= 6)
+                continue;
+            for (size_t k = std::min<size_t>(chosen, 5); k > at; --k) {
+                nearest[k] = nearest[k - 1];
+                nearestDistance[k] = nearestDistance[k - 1];
+            }
+            nearest[at] = &f;
+            nearestDistance[at] = distance;
+            chosen = std::min<size_t>(chosen + 1, 6);
         }
-        nearest = best;
-        benchmark::DoNotOptimize(nearest);
+        for (Figure& f : figures) {
+            const bool selected = std::find(nearest, nearest + chosen, &f) != nearest + chosen;
+            if (f.visible != selected) {
+                f.visible = selected;
+                f.rig->setVisible(selected);
+                f.plate->setVisible(selected);
+            }
+        }
+        if (waiting.empty() || figures.empty())
+            return;
+        size_t closest = 0;
+        float closestDistance = std::fabs(waiting.front().position - own);
+        for (size_t i = 1; i < waiting.size(); ++i) {
+            const float d = std::fabs(waiting[i].position - own);
+            if (d < closestDistance) {
+                closest = i;
+                closestDistance = d;
+            }
+        }
+        float farthestDistance = 0;
+        for (const Figure& f : figures)
+            farthestDistance = std::max(farthestDistance, std::fabs(f.target - own));
+        wouldSwap = wouldSwap || closestDistance + 0.02f < farthestDistance;
+        benchmark::DoNotOptimize(closest);
     }
 };
 
+// Times the frame passes of a settled zone against BareZone's.
+void timeFramePasses(benchmark::State& state, RemotePlayers& players)
+{
+    // The same figures on both sides: six built with their figure and name plate nodes, the
+    // rest waiting; a frame pass that swaps one for a waiting player is not timed here.
+    const auto builtIds = [&] {
+        std::vector<int64_t> ids;
+        for (const auto& [id, p] : players.builtPlayers())
+            if (p.rigRoot && p.nameplateRoot)
+                ids.push_back(id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const std::vector<int64_t> before = builtIds();
+    BareZone bare(players);
+    if (before.size() != RemotePlayers::kMaximumVisible || bare.figures.size() != before.size() ||
+        bare.waiting.size() != players.pendingPlayers().size() || bare.waiting.size() + before.size() != kPlayers) {
+        state.SkipWithError("the zone did not settle to six built figures and the rest waiting");
+        return;
+    }
+    qarn::bench::PairTiming pair(true);
+    for (auto _ : state)
+        pair.run(
+            [&] {
+                for (int i = 0; i < kPassesPerRegion; ++i)
+                    players.frame(kFrame);
+            },
+            [&] {
+                for (int i = 0; i < kPassesPerRegion; ++i)
+                    bare.pass(kFrame);
+            });
+    if (builtIds() != before || bare.wouldSwap) {
+        state.SkipWithError("a frame pass swapped a built figure for a waiting one");
+        return;
+    }
+    pair.report(state);
+    if (pair.rounds() > 0) {
+        const double passes = double(pair.rounds()) * kPassesPerRegion;
+        state.counters["product_ns_per_player"] = 1e9 * pair.productSeconds() / passes / kPlayers;
+        state.counters["product_us_per_pass"] = 1e6 * pair.productSeconds() / passes;
+        state.counters["bare_us_per_pass"] = 1e6 * pair.bareSeconds() / passes;
+    }
+    state.counters["built"] = static_cast<double>(players.builtPlayers().size());
+}
+
 // "ratio": one lobby frame of the remote players (prediction, smoothing, culling and selection of
-// the built figures, and the budget's pass over the waiting ones) over the bare motion loop over
-// the same 200 positions, each side timed over 1,000 passes at a time; "product_ns_per_player" is
+// the built figures, and the budget's pass over the waiting ones) over the same work done plainly
+// (BareZone), each side timed over 1,000 passes at a time; "product_ns_per_player" is
 // the frame's cost per player in the zone ("product_ms" and "bare_ms" are per 1,000 passes).
 void BM_RemotePlayersFramePass(benchmark::State& state)
 {
@@ -131,26 +248,7 @@ void BM_RemotePlayersFramePass(benchmark::State& state)
         for (int i = 0; i < 60; ++i)
             players.frame(0.1f);
 
-        BareMotion bare;
-        qarn::bench::PairTiming pair(true);
-        for (auto _ : state)
-            pair.run(
-                [&] {
-                    for (int i = 0; i < kPassesPerRegion; ++i)
-                        players.frame(kFrame);
-                },
-                [&] {
-                    for (int i = 0; i < kPassesPerRegion; ++i)
-                        bare.pass(kFrame);
-                });
-        pair.report(state);
-        if (pair.rounds() > 0) {
-            const double passes = double(pair.rounds()) * kPassesPerRegion;
-            state.counters["product_ns_per_player"] = 1e9 * pair.productSeconds() / passes / kPlayers;
-            state.counters["product_us_per_pass"] = 1e6 * pair.productSeconds() / passes;
-            state.counters["bare_us_per_pass"] = 1e6 * pair.bareSeconds() / passes;
-        }
-        state.counters["built"] = static_cast<double>(players.builtPlayers().size());
+        timeFramePasses(state, players);
     }
     for (cocos2d::Node* n : {layers.players, layers.petNameplates, layers.playerNameplates})
         n->release();
