@@ -82,14 +82,17 @@ inline qarn::test::GatewayAnswer purchase(qarn::test::GatewayConnection& c, cons
                       ",\"shopCode\":\"lobby\",\"shopItemId\":103,\"quantity\":1,\"requestId\":\"" + id + "\"}");
 }
 
-// Retries every unanswered purchase with its id; false when one is refused.
+// Retries every unanswered purchase with its id; false (and the refusal in `why`) when one is refused.
 inline bool retryUnanswered(qarn::test::GatewayConnection& c, const qarn::test::Player& player,
-                            std::vector<Sent>& sent)
+                            std::vector<Sent>& sent, std::string& why)
 {
     for (Sent& s : sent) {
         if (!s.acknowledged) {
-            if (purchase(c, player, s.requestId).status != 200)
+            const qarn::test::GatewayAnswer answer = purchase(c, player, s.requestId);
+            if (answer.status != 200) {
+                why = s.requestId + ": " + std::to_string(answer.status) + " " + answer.body.substr(0, 200);
                 return false;
+            }
             s.acknowledged = true;
         }
     }
@@ -151,8 +154,9 @@ inline Outcome run(int kills, int clients, uint32_t seed)
         }
         GatewayConnection check(child.baseUrl);
         check.setToken(player.token);
-        if (!retryUnanswered(check, player, sent)) {
-            outcome.failure = "a retried purchase was refused in round " + std::to_string(round);
+        std::string why;
+        if (!retryUnanswered(check, player, sent, why)) {
+            outcome.failure = "a retried purchase was refused in round " + std::to_string(round) + " (" + why + ")";
             return outcome;
         }
         tally(outcome, (kStartingCoins - coinsOf(check)) / kPrice, static_cast<int64_t>(sent.size()));
@@ -225,8 +229,9 @@ inline Outcome run(int kills, int clients, uint32_t seed)
     }
     GatewayConnection check(child.baseUrl);
     check.setToken(player.token);
-    if (!retryUnanswered(check, player, sent)) {
-        outcome.failure = "a retried purchase was refused after the last kill";
+    std::string why;
+    if (!retryUnanswered(check, player, sent, why)) {
+        outcome.failure = "a retried purchase was refused after the last kill (" + why + ")";
         return outcome;
     }
     const int64_t purchases = static_cast<int64_t>(sent.size());
