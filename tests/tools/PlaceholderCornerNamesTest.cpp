@@ -12,7 +12,10 @@
 
 #include "LobbyMapContent.h"
 #include "TempDir.h"
+#include "TestPaths.h"
+#include "ToolCommands.h"
 #include "anim/AnimationWriter.h"
+#include "animation/PetStarFrameEffect.h"
 #include "art/Canvas.h"
 #include "platform/CCImage.h"
 #include "rig/RigWriter.h"
@@ -207,6 +210,43 @@ TEST(PlaceholderCornerNames, FrameEffectsLeaveTheirMiddleClearAndCarryTheirNameO
             if (i > 0) {
                 EXPECT_NE(frame.pixels, frames[i - 1].pixels);
             }
+        }
+    }
+}
+
+// The development content's frames round pet and item icons, stretched over the card as the lists
+// show them: the icon and its level stay visible through a clear middle on every frame.
+TEST(PlaceholderCornerNames, TheDevelopmentFramesRoundIconsLeaveTheIconVisible)
+{
+    std::vector<anim::AnimationSpec> specs;
+    std::string error;
+    ASSERT_TRUE(anim::readAnimationRecipe(
+        qarn::test::readText(qarn::test::sourceDir() + "/content/animations/animations.json"), &specs, &error))
+        << error;
+    auto idOf = [](const std::string& path) { return path.substr(12, path.size() - 12 - 4); };
+    const std::string ids[] = {
+        idOf(qarn::pet::PetStarFrameEffect::animationPathForRank(7)),
+        idOf(qarn::pet::PetStarFrameEffect::animationPathForPet(1, 1)),
+        "71108", // the item rank frames of ranks 4 and 6
+        "71114",
+    };
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const auto& s) { return s.id == id; });
+        ASSERT_NE(spec, specs.end());
+        anim::BuiltAnimation built;
+        ASSERT_TRUE(anim::drawAnimation(*spec, &built, &error)) << error;
+        const std::vector<CornerPicture> frames = sourceFramesOf(built);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            // Each frame's visible part is stretched to the card: it spans the whole source.
+            EXPECT_EQ(built.frames[i].width, spec->width);
+            EXPECT_EQ(built.frames[i].height, spec->height);
+            int covered = 0;
+            for (int y = spec->height / 5; y < spec->height * 4 / 5; ++y)
+                for (int x = spec->width / 5; x < spec->width * 4 / 5; ++x)
+                    covered += (frames[i].at(x, y) & 0xFF) != 0;
+            EXPECT_EQ(covered, 0);
         }
     }
 }
