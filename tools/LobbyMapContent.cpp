@@ -28,17 +28,14 @@ constexpr uint32_t kZoneEdge = 0xE0452AFF;
 struct PieceLook {
     uint32_t fill;
     uint32_t rim;
-    uint32_t text;
 };
 
 const std::map<std::string, PieceLook>& pieceLooks()
 {
     static const std::map<std::string, PieceLook> table = {
-        {"sky", {0x9AD8F0FF, 0x6FB6D8FF, 0x24507AFF}},    {"hill", {0x7DBF6AFF, 0x4F8A3EFF, 0x1E3A14FF}},
-        {"ground", {0xC9A86AFF, 0x8E6E38FF, 0x4A3414FF}}, {"house", {0xD0704AFF, 0x7A3418FF, 0xFFF4D8FF}},
-        {"tree", {0x3E9A4AFF, 0x1F5A26FF, 0xE8F8E0FF}},   {"bush", {0x5BB85AFF, 0x2E6E2CFF, 0x0E2A0CFF}},
-        {"stage", {0xB58BE0FF, 0x5E3A8AFF, 0xFFFFFFFF}},  {"cloud", {0xFFFFFFFF, 0xD6E6F2FF, 0x6F8FAAFF}},
-        {"portal", {0x4AD0D8FF, 0x1E6E78FF, 0xFFFFFFFF}},
+        {"sky", {0x9AD8F0FF, 0x6FB6D8FF}},   {"hill", {0x7DBF6AFF, 0x4F8A3EFF}},  {"ground", {0xC9A86AFF, 0x8E6E38FF}},
+        {"house", {0xD0704AFF, 0x7A3418FF}}, {"tree", {0x3E9A4AFF, 0x1F5A26FF}},  {"bush", {0x5BB85AFF, 0x2E6E2CFF}},
+        {"stage", {0xB58BE0FF, 0x5E3A8AFF}}, {"cloud", {0xFFFFFFFF, 0xD6E6F2FF}}, {"portal", {0x4AD0D8FF, 0x1E6E78FF}},
     };
     return table;
 }
@@ -161,11 +158,12 @@ void drawFrame(Canvas& canvas, const Frame& f)
     const int rim = std::max(1, std::min(f.width, f.height) / 32);
     canvas.fill(f.x, f.y, f.width, f.height, look.rim);
     canvas.fill(f.x + rim, f.y + rim, f.width - 2 * rim, f.height - 2 * rim, look.fill);
+    // Characters, nameplates and the walk zones lie over the pieces: the name keeps small and faint
+    // to the top left corner, and a piece without room for it draws none.
     const std::string label = f.label.empty() ? f.name : f.label;
-    int scale = 1;
-    while (Canvas::textWidth(label, scale + 1) <= f.width - 4 * rim - 4 && 7 * (scale + 1) <= f.height / 3 && scale < 4)
-        ++scale;
-    canvas.drawText(label, f.x + f.width / 2, f.y + f.height / 2, scale, look.text);
+    const int inset = rim + kNameMargin;
+    if (Canvas::textWidth(label, 1) <= f.width - 2 * inset && 7 <= f.height - 2 * inset)
+        canvas.drawTextAt(label, f.x + inset, f.y + inset, 1, nameShade(look.fill));
 }
 
 // The walk zones over an upright ground piece, in the frame's pixels.

@@ -1,6 +1,6 @@
 #pragma once
 // The lobby's development map: the two sprite-frame atlases (placeholder frames, a colour per kind
-// and the frame's name drawn on it, the walk zones painted onto the ground pieces so that a
+// and the frame's name small and faint in its top left corner, the walk zones painted onto the ground pieces so that a
 // screenshot shows where characters walk) and the map document placing their frames.
 #include <string>
 

@@ -176,17 +176,10 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
 
 uint32_t nameShade(uint32_t fill)
 {
-    // A quarter of the way to black on a light fill, to white on a dark one: readable up close,
-    // too faint to compete with the texts the screens lay on the picture.
-    const int r = (fill >> 24) & 0xFF, g = (fill >> 16) & 0xFF, b = (fill >> 8) & 0xFF;
-    const bool light = 299 * r + 587 * g + 114 * b > 1000 * 128;
-    uint32_t out = fill & 0xFF;
-    for (int shift : {24, 16, 8}) {
-        const int c = (fill >> shift) & 0xFF;
-        const int shaded = light ? c - c / 4 : c + (255 - c) / 4;
-        out |= static_cast<uint32_t>(shaded) << shift;
-    }
-    return out;
+    const art::Color shade =
+        art::nameShade(art::Color{static_cast<uint8_t>(fill >> 24), static_cast<uint8_t>(fill >> 16),
+                                  static_cast<uint8_t>(fill >> 8), static_cast<uint8_t>(fill)});
+    return (uint32_t(shade.r) << 24) | (uint32_t(shade.g) << 16) | (uint32_t(shade.b) << 8) | shade.a;
 }
 
 uint32_t placeholderFill(const PlaceholderImage& image)

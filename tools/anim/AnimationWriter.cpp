@@ -26,8 +26,43 @@ art::Color lighter(art::Color c)
     return art::Color{up(c.r), up(c.g), up(c.b), c.a};
 }
 
+constexpr int kAnimationNameMargin = 2;
+
+// A frame effect laid round an icon: a band along the picture's edges with a transparent middle, a
+// light spark running round it. Its name sits on the band's top left, where the band is wide enough.
+void drawBorderFrame(art::Canvas& canvas, const AnimationSpec& spec, art::Color color, int frame)
+{
+    const int w = spec.width, h = spec.height;
+    const int band = std::max(2, std::min(w, h) / 10);
+    canvas.fillRect(0, 0, w, band, color);
+    canvas.fillRect(0, h - band, w, band, color);
+    canvas.fillRect(0, band, band, h - 2 * band, color);
+    canvas.fillRect(w - band, band, band, h - 2 * band, color);
+    // The spark runs round the band clockwise from the top left corner.
+    const int perimeter = 2 * (w - band) + 2 * (h - band);
+    int along = perimeter * frame / std::max(1, spec.frames);
+    int sx = 0, sy = 0;
+    if (along < w - band) {
+        sx = along;
+    } else if ((along -= w - band) < h - band) {
+        sx = w - band, sy = along;
+    } else if ((along -= h - band) < w - band) {
+        sx = w - band - along, sy = h - band;
+    } else {
+        sy = h - band - (along - (w - band));
+    }
+    canvas.fillRect(sx, sy, band, band, lighter(lighter(color)));
+    if (spec.label && !spec.id.empty() && band >= art::Canvas::kNameHeight + 2 * kAnimationNameMargin &&
+        art::Canvas::nameWidth(spec.id) <= w - 2 * kAnimationNameMargin)
+        canvas.drawName(spec.id, kAnimationNameMargin, kAnimationNameMargin, art::nameShade(color));
+}
+
 void drawShape(art::Canvas& canvas, const AnimationSpec& spec, art::Color color, int frame)
 {
+    if (spec.shape == "frame") {
+        drawBorderFrame(canvas, spec, color, frame);
+        return;
+    }
     const float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
     const float side = std::min(w, h);
     const float cx = w / 2, cy = h / 2;
@@ -53,12 +88,12 @@ void drawShape(art::Canvas& canvas, const AnimationSpec& spec, art::Color color,
         canvas.fillDisc(cx, cy, side * (0.30f + 0.08f * pulse), color);
         orbit(side * 0.40f, side * 0.07f, lighter(color));
     }
-    if (spec.label && !spec.id.empty()) {
-        const int scale = std::min(4, art::Canvas::textScaleToFit(spec.id, static_cast<int>(w * 0.6f)));
-        if (art::Canvas::textWidth(spec.id, scale) <= spec.width && art::Canvas::textHeight(scale) <= spec.height)
-            canvas.drawText(spec.id, static_cast<int>(cx), static_cast<int>(cy), scale, art::Color{255, 255, 255, 255},
-                            art::darker(color, 0.3f));
-    }
+    // Effects play over characters and icons: the name keeps to the top left corner, small and at
+    // half strength, and a frame without room for it draws none.
+    if (spec.label && !spec.id.empty() && art::Canvas::nameWidth(spec.id) <= spec.width - 2 * kAnimationNameMargin &&
+        art::Canvas::kNameHeight <= spec.height - 2 * kAnimationNameMargin)
+        canvas.drawName(spec.id, kAnimationNameMargin, kAnimationNameMargin,
+                        art::Color{color.r, color.g, color.b, 128});
 }
 
 struct Trimmed {
@@ -94,6 +129,10 @@ bool readSpecKeys(const rapidjson::Value& v, AnimationSpec* spec, std::string* e
         if (!it->value.IsString())
             return fail(error, "Animation recipe key \"shape\" must be a text.");
         spec->shape = it->value.GetString();
+        const std::string shapes[] = {"disc", "ring", "square", "bar", "frame"};
+        if (std::find(std::begin(shapes), std::end(shapes), spec->shape) == std::end(shapes))
+            return fail(error,
+                        "Animation recipe shape \"" + spec->shape + "\" is none of disc, ring, square, bar, frame.");
     }
     for (auto [key, flag] : {std::pair<const char*, bool*>{"label", &spec->label}, {"shipped", &spec->shipped}}) {
         if (auto it = v.FindMember(key); it != v.MemberEnd()) {

@@ -1,8 +1,8 @@
 #pragma once
 // Writes sprite-sheet animations in the ANIBIN1 format: the magic "ANIBIN1\0", a little-endian
 // 32-bit header length, the JSON header describing the frames, then one PNG atlas. Frames are
-// drawn as placeholder art (a coloured shape in motion with the animation's id on it), trimmed
-// to what they show and packed into the atlas the way a sprite-sheet packer does.
+// drawn as placeholder art (a coloured shape in motion, the animation's id small in the top left
+// corner), trimmed to what they show and packed into the atlas the way a sprite-sheet packer does.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,14 +17,16 @@ struct AnimationSpec {
     int height = 128;
     int frames = 12; // frames that show the shape
     float frameRate = 20.0f;
-    std::string shape = "disc"; // disc, ring, square or bar
+    // disc, ring, square, bar, or frame (a band along the edges round a transparent middle, for the
+    // effects laid round an icon)
+    std::string shape = "disc";
     art::Color color;
     bool hasColor = false; // otherwise picked from the id
     int times = 1; // timeline slots each frame fills
     // Frames that show only a 2 x 2 dot, before and after the shape: outside the active range.
     int leadingBlankFrames = 0;
     int trailingBlankFrames = 0;
-    bool label = true; // draw the id on every frame
+    bool label = true; // draw the id on every frame, where it fits
     bool shipped = false; // the application package carries it too
 };
 

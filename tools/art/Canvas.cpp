@@ -108,6 +108,13 @@ Color darker(Color color, float factor)
     return Color{scale(color.r), scale(color.g), scale(color.b), color.a};
 }
 
+Color nameShade(Color fill)
+{
+    const bool light = 299 * fill.r + 587 * fill.g + 114 * fill.b > 1000 * 128;
+    auto shade = [light](uint8_t c) { return static_cast<uint8_t>(light ? c - c / 4 : c + (255 - c) / 4); };
+    return Color{shade(fill.r), shade(fill.g), shade(fill.b), fill.a};
+}
+
 Canvas::Canvas(int width, int height)
     : _width(std::max(0, width))
     , _height(std::max(0, height))
@@ -204,6 +211,17 @@ void Canvas::drawText(const std::string& text, int cx, int cy, int scale, Color 
                 }
             }
         }
+    }
+}
+
+void Canvas::drawName(const std::string& text, int left, int top, Color fill)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t* rows = glyphRows(text[i]);
+        for (int row = 0; row < kNameHeight; ++row)
+            for (int col = 0; col < 5; ++col)
+                if (rows[row] & (0x10 >> col))
+                    blend(left + static_cast<int>(i) * kCellAdvance + col, top + row, fill);
     }
 }
 

@@ -16,6 +16,9 @@ Color colorForText(const std::string& text);
 // "#rrggbb" or "#rrggbbaa".
 bool parseColor(const std::string& text, Color* out);
 Color darker(Color color, float factor);
+// The shade a placeholder's name is drawn in on its own fill: a quarter of the way to black on a
+// light fill, to white on a dark one; readable up close, too faint to compete with laid-over texts.
+Color nameShade(Color fill);
 
 class Canvas {
 public:
@@ -36,6 +39,10 @@ public:
     static int textScaleToFit(const std::string& text, int maxWidth);
     static int textWidth(const std::string& text, int scale);
     static int textHeight(int scale) { return 9 * scale; }
+    // A placeholder's name: the glyphs alone at scale 1, their top left corner at (left, top).
+    void drawName(const std::string& text, int left, int top, Color fill);
+    static int nameWidth(const std::string& text) { return text.empty() ? 0 : static_cast<int>(text.size()) * 6 - 1; }
+    static constexpr int kNameHeight = 7;
 
     // Copies a rectangle of `source` to (dx, dy); parts outside either picture are skipped.
     void blit(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy);

@@ -71,7 +71,7 @@ RigPart part(const std::string& name, int w, int h, art::Color c, float pivotX, 
     return p;
 }
 
-// Wide enough for the name at the smallest font scale.
+// Wide enough for the name in its corner.
 int bodyWidthFor(const std::string& name, int minimum)
 {
     return std::min(1024, std::max(minimum, art::Canvas::textWidth(name, 1) + 6));

@@ -11,6 +11,7 @@ namespace qarn::tools::rig {
 namespace {
 
 constexpr int kPadding = 2;
+constexpr int kLabelMargin = 2;
 
 std::string number(float value)
 {
@@ -203,14 +204,11 @@ bool buildRig(const RigSpec& spec, RigFiles& out, std::string* error)
         const RigPart& part = spec.parts[i];
         const art::Color color{part.red, part.green, part.blue, part.alpha};
         atlas.fillRect(places[i].x, places[i].y, part.width, part.height, color);
-        // The label is left out of a part too small to hold it, so it never spills onto a neighbour.
-        const int scale = std::min(art::Canvas::textScaleToFit(part.label, part.width - 2),
-                                   std::max(1, (part.height - 2) / art::Canvas::textHeight(1)));
-        if (!part.label.empty() && art::Canvas::textWidth(part.label, scale) <= part.width - 2 &&
-            art::Canvas::textHeight(scale) <= part.height - 2) {
-            atlas.drawText(part.label, places[i].x + part.width / 2, places[i].y + part.height / 2, scale,
-                           art::Color{255, 255, 255, 255}, art::darker(color, 0.35f));
-        }
+        // Rigs stand under nameplates and texts: the label keeps small and faint to the part's top
+        // left corner, and a part too small to hold it gets none.
+        if (!part.label.empty() && art::Canvas::nameWidth(part.label) <= part.width - 2 * kLabelMargin &&
+            art::Canvas::kNameHeight <= part.height - 2 * kLabelMargin)
+            atlas.drawName(part.label, places[i].x + kLabelMargin, places[i].y + kLabelMargin, art::nameShade(color));
     }
     RigFiles files;
     if (!art::encodePng(atlas, &files.atlasPng, error))

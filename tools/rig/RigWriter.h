@@ -15,7 +15,7 @@ struct RigPart {
     uint8_t red = 255, green = 255, blue = 255, alpha = 255;
     float pivotX = 0.0f; // pixels from the left
     float pivotY = 0.0f; // pixels from the top
-    std::string label; // drawn on the part when it fits
+    std::string label; // drawn small and faint in the part's top left corner when it fits
 };
 
 struct RigBone {
