@@ -24,20 +24,25 @@ void flattenTree(cocos2d::Node* node, std::vector<std::pair<cocos2d::Node*, floa
         flattenTree(child, saved);
 }
 
-// QARN_LEGIBILITY_REPORT=1: what the legibility check finds in the frame, on stderr, failing nothing.
-void reportLegibility(cocos2d::Node* node, const cocos2d::Image& frame, const std::string& referencePath)
+// What the legibility check finds in the frame: on stderr with QARN_LEGIBILITY_REPORT=1, and a
+// failure for each finding of a failing kind.
+void checkFrameLegibility(cocos2d::Node* node, const cocos2d::Image& frame, const std::string& referencePath)
 {
     const char* report = std::getenv("QARN_LEGIBILITY_REPORT");
-    if (!report || std::string(report) != "1")
-        return;
+    const bool reporting = report && std::string(report) == "1";
     const FrameView view{frame.getData(), frame.getWidth(), frame.getHeight(), true, 1.f};
     const std::vector<LegibilityFinding> findings = checkLegibility(node, view);
     const std::string state = referencePath.substr(referencePath.rfind('/') + 1);
-    std::fprintf(stderr, "[legibility] %s: %zu finding(s)\n", state.c_str(), findings.size());
+    if (reporting)
+        std::fprintf(stderr, "[legibility] %s: %zu finding(s)\n", state.c_str(), findings.size());
     for (const LegibilityFinding& f : findings) {
         std::ostringstream line;
         line << f;
-        std::fprintf(stderr, "[legibility] %s: %s\n", state.c_str(), line.str().c_str());
+        if (reporting)
+            std::fprintf(stderr, "[legibility] %s: %s\n", state.c_str(), line.str().c_str());
+        for (LegibilityKind failing : kFailingLegibilityKinds)
+            if (f.kind == failing)
+                ADD_FAILURE() << state << ": " << line.str();
     }
 }
 
@@ -156,7 +161,7 @@ void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referen
     for (const auto& entry : saved)
         entry.first->setGlobalZOrder(entry.second);
     ASSERT_TRUE(drawn);
-    reportLegibility(node, *canvas.image(), referencePath);
+    checkFrameLegibility(node, *canvas.image(), referencePath);
     const std::vector<unsigned char> bytes = halfSize(*canvas.image(), true);
     cocos2d::Image actual;
     ASSERT_TRUE(

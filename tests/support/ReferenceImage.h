@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "LegibilityCheck.h"
+
 namespace cocos2d {
 class Image;
 class Node;
@@ -50,6 +52,10 @@ ImageDifference compareWithReference(const unsigned char* actualRgba, const coco
 
 bool writeReferenceRequested(); // QARN_WRITE_REFERENCE=1
 
+// Legibility findings that fail a reference comparison: the kinds no checked frame shows. The other
+// kinds are listed with QARN_LEGIBILITY_REPORT=1 and fail nothing until their findings are mended.
+constexpr LegibilityKind kFailingLegibilityKinds[] = {LegibilityKind::RawValue};
+
 // A part of the frame left out of the comparison (half-size pixels from the top left, right and
 // bottom exclusive), and why it cannot be compared.
 struct IgnoredRegion {
@@ -59,8 +65,9 @@ struct IgnoredRegion {
 
 // Draws node at kFrameWidth x kFrameHeight and compares its half size with the picture at
 // referencePath, leaving the frame at actualPath when they differ; with QARN_WRITE_REFERENCE=1 the
-// reference is rewritten and the test skipped; with QARN_LEGIBILITY_REPORT=1 what the legibility
-// check (LegibilityCheck.h) finds in the frame goes to stderr, failing nothing. The offscreen
+// reference is rewritten and the test skipped; what the legibility check (LegibilityCheck.h) finds
+// in the frame fails the test when of a kind in kFailingLegibilityKinds, and with
+// QARN_LEGIBILITY_REPORT=1 goes to stderr. The offscreen
 // texture ends its pass before commands of a positive global z run, so a tree whose overlays carry
 // one is drawn with global z flattened (those overlays must be last by local z as well). The
 // ignored regions are taken from the reference before comparing.

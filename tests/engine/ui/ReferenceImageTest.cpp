@@ -130,6 +130,29 @@ TEST_F(ReferenceComparison, AnIgnoredRegionIsLeftOutAndNothingElse)
     rendertest::expectFrameMatchesReference(referenceDialog(recoloured), reference, actual, false, {icon});
 }
 
+// A frame matching its reference still fails on a finding of a failing kind: a Unix time shown.
+TEST_F(ReferenceComparison, ARawValueShownFailsAMatchingFrame)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string reference = dir.path + "dialog-reference.png";
+    const std::string actual = dir.path + "dialog-actual.png";
+    for (const char* price : {"Price: 1150", "Price: 1767000000"}) {
+        SCOPED_TRACE(price);
+        ReferenceDialogText text;
+        text.price = price;
+        Image drawn;
+        ASSERT_TRUE(drawHalf(text, &drawn));
+        ASSERT_TRUE(drawn.saveToFile(reference, true));
+        if (text.price == "Price: 1150") {
+            rendertest::expectFrameMatchesReference(referenceDialog(text), reference, actual);
+        } else {
+            EXPECT_NONFATAL_FAILURE(rendertest::expectFrameMatchesReference(referenceDialog(text), reference, actual),
+                                    "raw-value");
+        }
+    }
+}
+
 // Made-up pictures: a grey field with pixels set off in a pattern.
 struct ReferencePattern {
     const char* name;
