@@ -24,20 +24,80 @@ void flattenTree(cocos2d::Node* node, std::vector<std::pair<cocos2d::Node*, floa
         flattenTree(child, saved);
 }
 
-// QARN_LEGIBILITY_REPORT=1: what the legibility check finds in the frame, on stderr, failing nothing.
-void reportLegibility(cocos2d::Node* node, const cocos2d::Image& frame, const std::string& referencePath)
+// What the legibility check finds in the frame: on stderr with QARN_LEGIBILITY_REPORT=1, and a
+// failure for each finding of a failing kind.
+void checkFrameLegibility(cocos2d::Node* node, const cocos2d::Image& frame, const std::string& referencePath)
 {
     const char* report = std::getenv("QARN_LEGIBILITY_REPORT");
-    if (!report || std::string(report) != "1")
-        return;
+    const bool reporting = report && std::string(report) == "1";
     const FrameView view{frame.getData(), frame.getWidth(), frame.getHeight(), true, 1.f};
     const std::vector<LegibilityFinding> findings = checkLegibility(node, view);
     const std::string state = referencePath.substr(referencePath.rfind('/') + 1);
-    std::fprintf(stderr, "[legibility] %s: %zu finding(s)\n", state.c_str(), findings.size());
+    if (reporting)
+        std::fprintf(stderr, "[legibility] %s: %zu finding(s)\n", state.c_str(), findings.size());
     for (const LegibilityFinding& f : findings) {
         std::ostringstream line;
         line << f;
-        std::fprintf(stderr, "[legibility] %s: %s\n", state.c_str(), line.str().c_str());
+        if (reporting)
+            std::fprintf(stderr, "[legibility] %s: %s\n", state.c_str(), line.str().c_str());
+        for (LegibilityKind failing : kFailingLegibilityKinds)
+            if (f.kind == failing)
+                ADD_FAILURE() << state << ": " << line.str();
+    }
+}
+
+bool pixelDiffers(const unsigned char* actualRgba, const unsigned char* reference, size_t pixel)
+{
+    for (int ch = 0; ch < 3; ++ch) {
+        const size_t at = pixel * 4 + ch;
+        if (std::abs(int(actualRgba[at]) - int(reference[at])) > kChannelTolerance)
+            return true;
+    }
+    return false;
+}
+
+// Joins differing pixels within kClusterReach of each other and keeps the largest patch.
+void findLargestCluster(const unsigned char* actualRgba, const cocos2d::Image& expected, ImageDifference* result)
+{
+    const int w = expected.getWidth(), h = expected.getHeight();
+    const unsigned char* reference = expected.getData();
+    // 1: differs and not yet in a patch.
+    std::vector<unsigned char> open(static_cast<size_t>(w) * h, 0);
+    for (size_t i = 0; i < open.size(); ++i)
+        open[i] = pixelDiffers(actualRgba, reference, i) ? 1 : 0;
+    std::vector<int> pending;
+    for (size_t start = 0; start < open.size(); ++start) {
+        if (!open[start])
+            continue;
+        open[start] = 0;
+        pending.assign(1, static_cast<int>(start));
+        int count = 0;
+        int left = w, top = h, right = 0, bottom = 0;
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            ++count;
+            const int x = at % w, y = at / w;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+            for (int ny = std::max(0, y - kClusterReach); ny <= std::min(h - 1, y + kClusterReach); ++ny)
+                for (int nx = std::max(0, x - kClusterReach); nx <= std::min(w - 1, x + kClusterReach); ++nx) {
+                    const size_t next = static_cast<size_t>(ny) * w + nx;
+                    if (open[next]) {
+                        open[next] = 0;
+                        pending.push_back(static_cast<int>(next));
+                    }
+                }
+        }
+        if (count > result->largestCluster) {
+            result->largestCluster = count;
+            result->clusterLeft = left;
+            result->clusterTop = top;
+            result->clusterRight = right;
+            result->clusterBottom = bottom;
+        }
     }
 }
 
@@ -79,6 +139,8 @@ ImageDifference compareWithReference(const unsigned char* actualRgba, const coco
         result.differing += worst > kChannelTolerance ? 1 : 0;
     }
     result.meanDiff = result.pixels > 0 ? double(total) / (double(result.pixels) * 3) : 0.0;
+    if (result.differing > 0)
+        findLargestCluster(actualRgba, expected, &result);
     return result;
 }
 
@@ -89,7 +151,7 @@ bool writeReferenceRequested()
 }
 
 void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referencePath, const std::string& actualPath,
-                                 bool flattenGlobalZ)
+                                 bool flattenGlobalZ, const std::vector<IgnoredRegion>& ignored)
 {
     Canvas canvas(kFrameWidth, kFrameHeight);
     std::vector<std::pair<cocos2d::Node*, float>> saved;
@@ -99,7 +161,7 @@ void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referen
     for (const auto& entry : saved)
         entry.first->setGlobalZOrder(entry.second);
     ASSERT_TRUE(drawn);
-    reportLegibility(node, *canvas.image(), referencePath);
+    checkFrameLegibility(node, *canvas.image(), referencePath);
     const std::vector<unsigned char> bytes = halfSize(*canvas.image(), true);
     cocos2d::Image actual;
     ASSERT_TRUE(
@@ -112,12 +174,22 @@ void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referen
     ASSERT_TRUE(expected.initWithImageFile(referencePath)) << "no reference image at " << referencePath;
     ASSERT_EQ(expected.getWidth(), kFrameWidth / 2);
     ASSERT_EQ(expected.getHeight(), kFrameHeight / 2);
-    const ImageDifference difference = compareWithReference(actual.getData(), expected);
+    std::vector<unsigned char> compared = bytes;
+    const int w = expected.getWidth(), h = expected.getHeight();
+    for (const IgnoredRegion& region : ignored)
+        for (int y = std::max(0, region.top); y < std::min(h, region.bottom); ++y)
+            for (int x = std::max(0, region.left); x < std::min(w, region.right); ++x)
+                std::copy_n(expected.getData() + (static_cast<size_t>(y) * w + x) * 4, 4,
+                            compared.begin() + (static_cast<size_t>(y) * w + x) * 4);
+    const ImageDifference difference = compareWithReference(compared.data(), expected);
     if (!difference.withinTolerance())
         actual.saveToFile(actualPath, true);
     EXPECT_TRUE(difference.withinTolerance())
-        << difference.differing << " pixels differ by more than " << kChannelTolerance << ", mean difference "
-        << difference.meanDiff << "; the frame drawn is at " << actualPath;
+        << difference.differing << " pixels differ by more than " << kChannelTolerance << ", "
+        << difference.largestCluster << " of them in one patch at x " << difference.clusterLeft << ".."
+        << difference.clusterRight << ", y " << difference.clusterTop << ".." << difference.clusterBottom
+        << " (half size, from the top left), mean difference " << difference.meanDiff << "; the frame drawn is at "
+        << actualPath;
 }
 
 } // namespace rendertest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "LegibilityCheck.h"
+
 namespace cocos2d {
 class Image;
 class Node;
@@ -17,6 +19,14 @@ constexpr int kFrameWidth = 1200;
 constexpr int kFrameHeight = 660;
 // Glyph edges may shift by a shade between rasteriser builds; shapes and colours may not.
 constexpr int kChannelTolerance = 24;
+// Differing pixels this far apart (in both directions) belong to one patch: the strokes of a glyph
+// and the glyphs of a word join up, scattered edge shades do not.
+constexpr int kClusterReach = 2;
+// A frame matches with at most this many differing pixels, none of them in a patch larger than
+// kMaxClusterPixels: a changed digit of 14-point type is a patch of four or more. Frames drawn
+// offscreen repeat exactly, so this leaves room for a stray edge shade only.
+constexpr int kMaxDifferingPixels = 24;
+constexpr int kMaxClusterPixels = 3;
 
 // The picture at half size, each pixel the rounded mean of four, opaque, top row first. A frame read
 // back from GL has its rows from the bottom (bottomUp).
@@ -25,9 +35,16 @@ std::vector<unsigned char> halfSize(const cocos2d::Image& full, bool bottomUp);
 struct ImageDifference {
     int pixels = 0;
     int differing = 0; // pixels with a colour channel off by more than kChannelTolerance
+    // The most differing pixels joined into one patch (each within kClusterReach of the next), and
+    // that patch's box (half-size pixels from the top left, right and bottom exclusive).
+    int largestCluster = 0;
+    int clusterLeft = 0, clusterTop = 0, clusterRight = 0, clusterBottom = 0;
     double meanDiff = 0; // over every colour channel
-    // At most one pixel in 200 off, and the picture as a whole within two shades.
-    bool withinTolerance() const { return differing <= pixels / 200 && meanDiff < 2.0; }
+    // Few differing pixels, in no patch of a glyph's size, and the picture as a whole within two shades.
+    bool withinTolerance() const
+    {
+        return differing <= kMaxDifferingPixels && largestCluster <= kMaxClusterPixels && meanDiff < 2.0;
+    }
 };
 
 // Colour channels only: RGBA bytes of expected's size against expected (decoded to RGBA).
@@ -35,13 +52,26 @@ ImageDifference compareWithReference(const unsigned char* actualRgba, const coco
 
 bool writeReferenceRequested(); // QARN_WRITE_REFERENCE=1
 
+// Legibility findings that fail a reference comparison: the kinds no checked frame shows. The other
+// kinds are listed with QARN_LEGIBILITY_REPORT=1 and fail nothing until their findings are mended.
+constexpr LegibilityKind kFailingLegibilityKinds[] = {LegibilityKind::RawValue};
+
+// A part of the frame left out of the comparison (half-size pixels from the top left, right and
+// bottom exclusive), and why it cannot be compared.
+struct IgnoredRegion {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    const char* reason = "";
+};
+
 // Draws node at kFrameWidth x kFrameHeight and compares its half size with the picture at
 // referencePath, leaving the frame at actualPath when they differ; with QARN_WRITE_REFERENCE=1 the
-// reference is rewritten and the test skipped; with QARN_LEGIBILITY_REPORT=1 what the legibility
-// check (LegibilityCheck.h) finds in the frame goes to stderr, failing nothing. The offscreen
+// reference is rewritten and the test skipped; what the legibility check (LegibilityCheck.h) finds
+// in the frame fails the test when of a kind in kFailingLegibilityKinds, and with
+// QARN_LEGIBILITY_REPORT=1 goes to stderr. The offscreen
 // texture ends its pass before commands of a positive global z run, so a tree whose overlays carry
-// one is drawn with global z flattened (those overlays must be last by local z as well).
+// one is drawn with global z flattened (those overlays must be last by local z as well). The
+// ignored regions are taken from the reference before comparing.
 void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referencePath, const std::string& actualPath,
-                                 bool flattenGlobalZ = false);
+                                 bool flattenGlobalZ = false, const std::vector<IgnoredRegion>& ignored = {});
 
 } // namespace rendertest

@@ -855,6 +855,8 @@ TEST_F(BattleHud, Screenshots)
     BattlePayload payload = skirmish();
     payload.attacker.power = 182450;
     payload.defender.power = 151200;
+    // The character is named after its account id, which counts the accounts the tests before made.
+    payload.attacker.name = "Nv88";
     HudProbeScene* scene = pushed(payload);
     ASSERT_NE(scene, nullptr);
     scene->showBattleIntro();
@@ -874,14 +876,15 @@ TEST_F(BattleHud, Screenshots)
     scene->showPassiveSkillNotice(false, 11102, "Hồi máu");
     run(0.3f);
     rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/hud-reference.png",
-                                            qarn::test::binaryDir() + "/battle-hud-actual.png");
+                                            qarn::test::binaryDir() + "/battle-hud-actual.png", false,
+                                            {kPlayerRigRegion, kOpponentRigRegion});
 
     scene->showPetInfo(false, 0);
     run(0.4f);
     ASSERT_NE(scene->getChildByName(BattleScene::kPetInfoLayerName), nullptr);
-    rendertest::expectFrameMatchesReference(scene,
-                                            qarn::test::sourceDir() + "/tests/client/battle/pet-card-reference.png",
-                                            qarn::test::binaryDir() + "/battle-pet-card-actual.png", true);
+    rendertest::expectFrameMatchesReference(
+        scene, qarn::test::sourceDir() + "/tests/client/battle/pet-card-reference.png",
+        qarn::test::binaryDir() + "/battle-pet-card-actual.png", true, {kPlayerRigRegion, kOpponentRigRegion});
 }
 
 } // namespace

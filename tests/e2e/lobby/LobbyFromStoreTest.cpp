@@ -10,6 +10,9 @@ namespace {
 
 using creationtest::CreationTest;
 
+// 2026-12-29 11:30 UTC, 18:30 at the server.
+constexpr int64_t kLobbyShotMs = 1798543800000;
+
 class LobbyFromStore : public CreationTest {
 protected:
     void SetUp() override
@@ -23,6 +26,7 @@ protected:
     void TearDown() override
     {
         qarn::network::GameRealtimeService::instance().leaveZone();
+        hometest::HomeEnvironment::server()->admin().resetClock();
         CreationTest::TearDown();
     }
 
@@ -75,6 +79,9 @@ TEST_F(LobbyFromStore, TheLoadingSceneHandsOverToTheLobby)
 
 TEST_F(LobbyFromStore, Screenshot)
 {
+    // The activity badge counts the meal windows open at the server's time of day: 18:30 there,
+    // the dinner window open.
+    hometest::HomeEnvironment::server()->admin().setClock(kLobbyShotMs, true);
     LobbyScene* lobby = showLobby(loggedInWithCharacter(uniqueName("lbs"), "LanAnh"));
     ASSERT_NE(lobby, nullptr);
     // The clouds drift: the picture is taken at their start, once the arena leaders are shown. A

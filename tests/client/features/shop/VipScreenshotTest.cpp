@@ -32,7 +32,8 @@ protected:
 TEST_F(VipScreenshot, Live)
 {
     ASSERT_NE(showLive(2, 700), nullptr);
-    expectMatches("vip-live");
+    // The first gift's rank frame animates; its phase differs with the tests run before it.
+    expectMatches("vip-live", {{190, 242, 242, 296, "the first gift's rank frame animates"}});
 }
 
 TEST_F(VipScreenshot, ClaimedTier)

@@ -23,11 +23,11 @@ protected:
         // The lobby would be behind.
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
     }
-    void expectReference(const std::string& name)
+    void expectReference(const std::string& name, const std::vector<rendertest::IgnoredRegion>& ignored = {})
     {
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/lobby/dialogs/" + name + "-reference.png",
-            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
+            qarn::test::binaryDir() + "/" + name + "-actual.png", true, ignored);
     }
 };
 
@@ -77,7 +77,8 @@ TEST_F(SettingAppearanceScreenshot, TheAppearanceDialogWithItsLooks)
     });
     dialog->show(scene, 300);
     harness.advance(0.5f);
-    expectReference("appearance-dialog");
+    // The chosen look's rig: its pose differs with what the tests before it in the process loaded.
+    expectReference("appearance-dialog", {{158, 178, 195, 224, "the chosen look's rig's pose varies"}});
     dialog->dismiss(nullptr);
     harness.advance(0.5f);
 }
