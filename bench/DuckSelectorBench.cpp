@@ -13,7 +13,7 @@
 
 #include "2d/CCNode.h"
 #include "base/CCAutoreleasePool.h"
-#include "features/duck_incubator/DuckIncubatorDialog.h"
+#include "features/duck-incubator/DuckIncubatorDialog.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "assets/CocosThread.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
-#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/ball-machine/BallMachineRewardDialog.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
 #include "OffscreenContext.h"

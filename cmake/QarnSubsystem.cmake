@@ -197,7 +197,8 @@ endfunction()
 #   - a cycle among the features;
 #   - a folder nested under a library that stands above it with another library in between (the
 #     parent may only be the sum of its own subfolders, listed right after them, as client/lobby);
-#   - a feature folder without its one Register<Name>.cpp.
+#   - a feature folder not named in lowercase words joined by hyphens, or without its one
+#     Register<Name>.cpp named after it.
 # It writes the order, library and folder a line each, to qarn-layers.txt in the build folder.
 
 # A folder's path below the project, and whether it is a feature (<top>/features/<name>).
@@ -262,11 +263,15 @@ function(_qarn_walk_features node path)
   set_property(GLOBAL PROPERTY _QARN_WALK_${node} done)
 endfunction()
 
-# Register<Name>.cpp for features/<name>: duck_incubator -> RegisterDuckIncubator.cpp (and
-# pet-details -> RegisterPetDetails.cpp); the check compares the names without case.
+# Register<Name>.cpp for features/<name>, a folder named in lowercase words joined by hyphens:
+# duck-incubator -> RegisterDuckIncubator.cpp. Empty for a folder named otherwise.
 function(_qarn_registration_file feature_dir out)
   get_filename_component(name ${feature_dir} NAME)
-  string(REGEX REPLACE "[-_]" ";" words "${name}")
+  if(NOT name MATCHES "^[a-z0-9]+(-[a-z0-9]+)*$")
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE "-" ";" words "${name}")
   set(camel "")
   foreach(word IN LISTS words)
     string(SUBSTRING "${word}" 0 1 first)
@@ -343,11 +348,11 @@ function(qarn_check_layers)
     get_property(dir GLOBAL PROPERTY QARN_SUBSYSTEM_DIR_${feature})
     _qarn_registration_file(${dir} expected)
     file(GLOB registrations RELATIVE ${dir} ${dir}/Register*.cpp)
-    # Case and separators aside: RegisterBallMachine.cpp serves features/ballmachine too.
-    string(TOLOWER "${registrations}" found)
-    string(TOLOWER "${expected}" wanted)
-    string(REGEX REPLACE "[-_]" "" found "${found}")
-    if(NOT found STREQUAL wanted)
+    if(NOT expected)
+      string(CONCAT line "${rel_${feature}} (${feature}): a feature folder is named in lowercase words joined "
+                         "by hyphens (features/duck-incubator)")
+      list(APPEND errors "${line}")
+    elseif(NOT registrations STREQUAL expected)
       if(NOT registrations)
         set(registrations none)
       endif()

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "assets/JsonText.h"
+#include "base/CCConsole.h"
 #include "records/JsonReaders.h"
 
 namespace qarn::network {
@@ -63,17 +64,27 @@ LeaderboardEquipmentRowData readEquipmentRow(const JsonValue& v)
 
 // At most 50 rows a board, as the board request asks for: each row is drawn into the list.
 constexpr size_t kBoardRowsKept = 50;
+// The personal ranking shows the player's own standing on each kind of board (power, stars, pets,
+// equipment): at most four sections, each of at most a board's rows.
+constexpr size_t kPersonalSectionsKept = 4;
 
-// Appends each object element of the array, up to `most` rows; others are skipped.
+// Appends each object element of the array, up to `most` rows; others are skipped, and the rows
+// past the bound are logged as left out.
 template <typename Row, typename Read>
-void readRows(const JsonValue& array, std::vector<Row>* rows, Read read, size_t most = SIZE_MAX)
+void readRows(const JsonValue& array, std::vector<Row>* rows, Read read, size_t most = SIZE_MAX,
+              const char* what = "rows")
 {
+    size_t past = 0;
     for (const auto& element : array.GetArray()) {
+        if (!element.IsObject())
+            continue;
         if (rows->size() == most)
-            break;
-        if (element.IsObject())
+            ++past;
+        else
             rows->push_back(read(element));
     }
+    if (past > 0)
+        cocos2d::log("Leaderboard reply: %zu %s past the first %zu left out", past, what, most);
 }
 
 void readPlayerRows(const JsonValue& root, const char* key, bool star, std::vector<LeaderboardPlayerRowData>* out)
@@ -90,7 +101,7 @@ void readPlayerRows(const JsonValue& root, const char* key, bool star, std::vect
                 row.isStarValue = true;
             return row;
         },
-        kBoardRowsKept);
+        kBoardRowsKept, key);
 }
 
 // Entries past the board count are ignored; boards past the array keep their rows.
@@ -103,7 +114,7 @@ void readSubTabs(const JsonValue& root, const char* key, std::array<std::vector<
     for (rapidjson::SizeType i = 0; i < array->Size() && i < Tabs; ++i) {
         (*out)[i].clear();
         if ((*array)[i].IsArray())
-            readRows((*array)[i], &(*out)[i], read, kBoardRowsKept);
+            readRows((*array)[i], &(*out)[i], read, kBoardRowsKept, key);
     }
 }
 
@@ -128,18 +139,24 @@ bool parseLeaderboardResponseJson(const std::string& body, leaderboard::Leaderbo
     if (const JsonValue* personal = findObject(document, "personalRanking")) {
         if (const JsonValue* sections = findArray(*personal, "sections")) {
             out->personalRanking.sections.clear();
-            readRows(*sections, &out->personalRanking.sections, [](const JsonValue& v) {
-                PersonalRankingSectionData section;
-                section.headerTitle = getString(v, "headerTitle");
-                section.subHeaderTitle = getString(v, "subHeaderTitle");
-                if (const JsonValue* rows = findArray(v, "playerRows"))
-                    readRows(*rows, &section.playerRows, readPlayerRow);
-                if (const JsonValue* rows = findArray(v, "petRows"))
-                    readRows(*rows, &section.petRows, [](const JsonValue& r) { return readPetRow(r, false); });
-                if (const JsonValue* rows = findArray(v, "equipmentRows"))
-                    readRows(*rows, &section.equipmentRows, readEquipmentRow);
-                return section;
-            });
+            readRows(
+                *sections, &out->personalRanking.sections,
+                [](const JsonValue& v) {
+                    PersonalRankingSectionData section;
+                    section.headerTitle = getString(v, "headerTitle");
+                    section.subHeaderTitle = getString(v, "subHeaderTitle");
+                    if (const JsonValue* rows = findArray(v, "playerRows"))
+                        readRows(*rows, &section.playerRows, readPlayerRow, kBoardRowsKept, "personal player rows");
+                    if (const JsonValue* rows = findArray(v, "petRows"))
+                        readRows(
+                            *rows, &section.petRows, [](const JsonValue& r) { return readPetRow(r, false); },
+                            kBoardRowsKept, "personal pet rows");
+                    if (const JsonValue* rows = findArray(v, "equipmentRows"))
+                        readRows(*rows, &section.equipmentRows, readEquipmentRow, kBoardRowsKept,
+                                 "personal equipment rows");
+                    return section;
+                },
+                kPersonalSectionsKept, "personal ranking sections");
         }
     }
     return true;

@@ -293,7 +293,7 @@ cocos2d::Node* createActivityCard(const ActivityCard& card, float width, float h
 
     if (n == 0) {
         const char* text = card.status == "config_invalid" ? localization::localVi[vi::kActivityRewardsUpdating]
-                                                               : localization::localVi[vi::kActivityRewardsMissing];
+                                                               : localization::localVi[vi::kRewardsNotConfigured];
         if (cocos2d::Label* none = addLabel(node, text, 15.f, cocos2d::Vec2(0.f, 0.5f), cocos2d::Vec2(L, -43.f), 5)) {
             none->setName("activity-rewards-missing");
             none->setTextColor(cocos2d::Color4B(80, 55, 25, 255));

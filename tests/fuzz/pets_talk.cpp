@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "features/ballmachine/PetTalk.h"
+#include "features/ball-machine/PetTalk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -84,7 +84,7 @@ ui::CollectionSlotData slotOf(const network::DailyActivity::Reward& r)
 std::string statusText(const std::string& status)
 {
     if (status == "reward_unconfigured")
-        return text(vi::kActivityRewardsMissing);
+        return text(vi::kRewardsNotConfigured);
     if (status == "config_invalid")
         return text(vi::kActivityRewardsUpdating);
     return text(vi::kActivityNone);
@@ -592,7 +592,7 @@ void ActivityDialog::checkInMilestoneTapped(const network::DailyActivity& milest
         return;
     }
     if (!found || milestone.status == "reward_unconfigured") {
-        showActivityToast(this, text(vi::kActivityRewardsMissing));
+        showActivityToast(this, text(vi::kRewardsNotConfigured));
     } else if (milestone.status == "config_invalid") {
         showActivityToast(this, text(vi::kActivityRewardsUpdating));
     } else if (milestone.claimed) {

@@ -26,7 +26,7 @@
 #include "core/SafeRef.h"
 #include "core/audio/AudioService.h"
 #include "features/adventure/SweepRewardDialog.h"
-#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/ball-machine/BallMachineRewardDialog.h"
 #include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"

@@ -267,7 +267,7 @@ void ItemSourceDialog::renderSources()
     }
     if (duck) {
         const server::ServerFeatureAccess access = duckAccess(_profile.level);
-        addRow(0, height, localVi[vi::kDuckIncubatorRow], access.canOpen(), [this] { openDuckIncubator(); });
+        addRow(0, height, localVi[vi::kItemSourcesDuckIncubator], access.canOpen(), [this] { openDuckIncubator(); });
         _sourceList->jumpToTop();
         return;
     }
@@ -453,7 +453,7 @@ void ItemSourceDialog::openDuckIncubator()
     if (!access.levelReached) {
         toast(!access.message.empty()
                   ? access.message
-                  : formatBounded(255, localVi[vi::kDuckIncubatorLevelFormat], access.unlockLevel),
+                  : formatBounded(255, localVi[vi::kItemSourcesDuckIncubatorLevel], access.unlockLevel),
               2.6f, 0);
         return;
     }

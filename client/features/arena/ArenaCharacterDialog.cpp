@@ -50,7 +50,7 @@ const cocos2d::Vec2 kStatIconAt[5] = {{195, 140}, {345, 140}, {495, 140}, {245, 
 std::string clanText(const std::string& clan)
 {
     return localization::formatText(localVi[vi::kCharacterClanFormat],
-                                    clan.empty() ? localVi[vi::kClanNone] : clan.c_str());
+                                    clan.empty() ? localVi[vi::kCharacterClanNone] : clan.c_str());
 }
 
 std::string levelText(int32_t level)

@@ -457,7 +457,7 @@ void ArenaMonumentPreviewDialog::rebuild()
     if (auto* l = label(name, kNameColour, 26, {70, 210}))
         l->setName("monument-name");
     label(localVi[vi::kMonumentClanCaption], kBrown, 26, {-26, 167});
-    const std::string clan = leader && !leader->clanName.empty() ? leader->clanName : localVi[vi::kClanNone];
+    const std::string clan = leader && !leader->clanName.empty() ? leader->clanName : localVi[vi::kCharacterClanNone];
     if (auto* l = label(clan, kBrown, 26, {94, 167}))
         l->setName("monument-clan");
     label(localVi[vi::kArenaPowerCaption], kBrown, 25, {-26, 124});

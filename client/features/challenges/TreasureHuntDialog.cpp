@@ -18,7 +18,7 @@
 #include "core/PlayerDataStore.h"
 #include "features/challenges/TreasureFragmentInfoDialog.h"
 #include "features/challenges/TreasureHuntVisuals.h"
-#include "features/duck_incubator/DuckRewardReveal.h"
+#include "features/duck-incubator/DuckRewardReveal.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
 #include "ui/GameNotification.h"

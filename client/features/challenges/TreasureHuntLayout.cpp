@@ -14,7 +14,7 @@
 #include "features/challenges/ChallengeWidgets.h"
 #include "features/challenges/TreasureHuntDialog.h"
 #include "features/challenges/TreasureHuntVisuals.h"
-#include "features/duck_incubator/DuckAssets.h"
+#include "features/duck-incubator/DuckAssets.h"
 #include "localization/LocalizedText.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"

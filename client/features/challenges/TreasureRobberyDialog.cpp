@@ -22,7 +22,7 @@
 #include "core/audio/AudioService.h"
 #include "features/challenges/RobberyVisual.h"
 #include "features/challenges/TreasureRobberyOpponentTemplate.h"
-#include "features/duck_incubator/DuckAssets.h"
+#include "features/duck-incubator/DuckAssets.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"
 #include "network/GameApiClient.h"

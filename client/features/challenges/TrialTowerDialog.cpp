@@ -30,7 +30,7 @@
 #include "features/challenges/ChallengeWidgets.h"
 #include "features/challenges/RobberyVisual.h"
 #include "features/challenges/TrialTowerVisuals.h"
-#include "features/duck_incubator/DuckAssets.h"
+#include "features/duck-incubator/DuckAssets.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"
 #include "network/GameApiClient.h"

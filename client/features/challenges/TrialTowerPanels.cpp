@@ -398,7 +398,7 @@ cocos2d::ui::Widget* TrialTowerRankingDialog::createListItem(const network::Tria
         if (width > 225)
             name->setScale(225 / width);
     }
-    label(row, widgets::formatNumber(localVi[vi::kLeaderboardLevelFormat], entry.level), 22, Vec2(213, 26),
+    label(row, widgets::formatNumber(localVi[vi::kRankingLevelFormat], entry.level), 22, Vec2(213, 26),
           cocos2d::Color4B(146, 58, 13, 255), Vec2(0, 0.5f));
     if (cocos2d::Label* floor = label(row, floorShort(entry.highestFloor), 25, Vec2(526, 44),
                                       cocos2d::Color4B(255, 253, 239, 255), Vec2(1, 0.5f)))

@@ -5,7 +5,7 @@
 #include "2d/CCLabel.h"
 #include "animation/BinAnimationPlayer.h"
 #include "assets/MaterializedAsset.h"
-#include "features/duck_incubator/DuckAssets.h"
+#include "features/duck-incubator/DuckAssets.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/UiClock.h"

@@ -297,7 +297,7 @@ cocos2d::Node* createLeaderboardPlayerRow(const LeaderboardPlayerRowData& row, f
     if (cocos2d::Label* name = rowLabel(card, row.name, "leaderboard-player-name", 23, cocos2d::Vec2(205, 65),
                                         std::max(140.f, width - 430)))
         name->setTextColor(cocos2d::Color4B(48, 36, 30, 255));
-    const std::string level = localization::formatText(localVi[vi::kLeaderboardLevelFormat], std::max(1, row.level));
+    const std::string level = localization::formatText(localVi[vi::kRankingLevelFormat], std::max(1, row.level));
     if (cocos2d::Label* label = ui::createGameLabel(level, 20)) {
         label->setName("leaderboard-player-level");
         label->setTextColor(cocos2d::Color4B(108, 68, 46, 255));

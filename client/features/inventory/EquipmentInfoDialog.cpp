@@ -206,9 +206,9 @@ void EquipmentInfoDialog::renderHeader()
     title->setName("equipment-info-name");
     ui::fitWidthAtMost(title, 274);
     const ui::EquipmentOwnerName owner = ui::equipmentOwnerName(
-        _character.pets, _item.petId, text(vi::kInventoryOwnerNone), text(vi::kInventoryOwnerPetPrefix));
+        _character.pets, _item.petId, text(vi::kEquipmentOwnerNone), text(vi::kEquipmentOwnerPetPrefix));
     if (cocos2d::Node* line =
-            ui::createEquipmentOwnerLine(text(vi::kInventoryOwnerCaption), owner, 25, cocos2d::Size(270, 34))) {
+            ui::createEquipmentOwnerLine(text(vi::kEquipmentOwnerCaption), owner, 25, cocos2d::Size(270, 34))) {
         line->setPosition(at(154, 81));
         _contentLayer->addChild(line, 2);
     }

@@ -428,51 +428,18 @@ void GemSocketDialog::showConfirmation(const std::string& message, std::function
 {
     if (_confirmation != nullptr)
         return;
-    const ui::ViewportLayout viewport = ui::currentViewport();
-    _confirmation = addTouchShade(this, viewport.visible, cocos2d::Color3B(7, 13, 24), 148, 20);
-    _confirmation->setName("gem-socket-confirm");
-    auto* panel = cocos2d::Node::create();
-    panel->setPosition(viewport.safe.getMidX() - viewport.visible.origin.x,
-                       viewport.safe.getMidY() - viewport.visible.origin.y);
-    _confirmation->addChild(panel);
-    if (cocos2d::Sprite* background = createSprite(imagePath("img004"))) {
-        fitSpriteToSize(background, cocos2d::Size(548, 326));
-        panel->addChild(background, 1);
-    }
-    cocos2d::Label* words = ui::createGameLabel(message, 25);
-    words->setDimensions(470, 170);
-    words->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
-    words->setTextColor(cocos2d::Color4B(92, 61, 39, 255));
-    words->setPosition(0, 43);
-    words->setName("gem-socket-confirm-message");
-    panel->addChild(words, 3);
-    const auto caption = [this](cocos2d::MenuItemSprite* button, const char* image, const char* fallback) {
-        if (button == nullptr)
-            return;
-        for (cocos2d::Node* face : {button->getNormalImage(), button->getSelectedImage()}) {
-            const Vec2 centre(face->getContentSize().width / 2, face->getContentSize().height / 2);
-            if (cocos2d::Sprite* picture = createSprite(imagePath(image))) {
-                fitSpriteToWidth(picture, 92);
-                picture->setPosition(centre);
-                face->addChild(picture, 2);
-                continue;
-            }
-            cocos2d::Label* label = ui::createGameLabel(fallback, 23);
-            label->setTextColor(cocos2d::Color4B::WHITE);
-            label->enableOutline(cocos2d::Color4B(88, 48, 32, 255), 1);
-            label->setPosition(centre);
-            face->addChild(label, 2);
-        }
-    };
-    caption(createImageButton(imagePath("img7330"), 138, Vec2(-92, -108), [this] { closeConfirmation(); }, panel),
-            "img9971", gemSocketText(vi::kCancel));
-    auto* accept = createImageButton(imagePath("img7328"), 138, Vec2(92, -108), std::move(onConfirm), panel);
-    if (accept != nullptr)
-        accept->setName("gem-socket-confirm-accept");
-    caption(accept, "img90019", gemSocketText(vi::kConfirm));
-    createImageButton(imagePath("img1356"), 64, Vec2(266, 155), [this] { closeConfirmation(); }, panel);
-    panel->setScale(0.92f * _panelScale);
-    panel->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, _panelScale)));
+    ConfirmationPanel panel;
+    panel.shadeName = "gem-socket-confirm";
+    panel.messageName = "gem-socket-confirm-message";
+    panel.acceptName = "gem-socket-confirm-accept";
+    panel.message = message;
+    panel.cancelText = gemSocketText(vi::kCancel);
+    panel.confirmText = gemSocketText(vi::kConfirm);
+    panel.scale = _panelScale;
+    panel.z = 20;
+    _confirmation = addConfirmationPanel(
+        this, panel, [this](const std::string& path) { return loadTexture(path); }, std::move(onConfirm),
+        [this] { closeConfirmation(); });
 }
 
 void GemSocketDialog::closeConfirmation()

@@ -71,71 +71,21 @@ void InventoryDialog::showEquipmentFragmentConfirmation(const network::Character
         notice(this, inventoryCompositionText(vi::kInventoryFragmentNotEnough));
         return;
     }
+    ConfirmationPanel panel;
+    panel.shadeName = "inventory-compose-confirm";
+    panel.messageName = "inventory-compose-message";
+    panel.acceptName = "inventory-compose-confirm-button";
+    panel.message = formatUtf8(512, inventoryCompositionText(vi::kInventoryComposeConfirm), required, item.name.c_str(),
+                               equipmentNameFromFragment(_character, item).c_str());
+    panel.cancelText = inventoryCompositionText(vi::kCancel);
+    panel.confirmText = inventoryCompositionText(vi::kConfirm);
     const ui::ViewportLayout viewport = ui::currentViewport();
-    _compositionConfirmation = cocos2d::ui::Layout::create();
-    _compositionConfirmation->setContentSize(viewport.visible.size);
-    _compositionConfirmation->setPosition(viewport.visible.origin);
-    _compositionConfirmation->setTouchEnabled(true);
-    _compositionConfirmation->setSwallowTouches(true);
-    _compositionConfirmation->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    _compositionConfirmation->setBackGroundColor(cocos2d::Color3B(7, 13, 24));
-    _compositionConfirmation->setBackGroundColorOpacity(148);
-    _compositionConfirmation->setName("inventory-compose-confirm");
-    addChild(_compositionConfirmation, 600);
-
-    auto* content = cocos2d::Node::create();
-    content->setPosition(viewport.safe.getMidX() - viewport.visible.origin.x,
-                         viewport.safe.getMidY() - viewport.visible.origin.y);
-    _compositionConfirmation->addChild(content, 1);
-    if (cocos2d::Sprite* background = createSprite("/assets/imgs/img004.bin")) {
-        fitSpriteToSize(background, cocos2d::Size(548, 326));
-        content->addChild(background, 1);
-    }
-    const std::string message = formatUtf8(512, inventoryCompositionText(vi::kInventoryComposeConfirm), required, item.name.c_str(),
-                                           equipmentNameFromFragment(_character, item).c_str());
-    cocos2d::Label* label = ui::createGameLabel(message, 25);
-    label->setDimensions(470, 170);
-    label->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
-    label->setTextColor(cocos2d::Color4B(92, 61, 39, 255));
-    label->setPosition(0, 43);
-    label->setName("inventory-compose-message");
-    content->addChild(label, 3);
-
-    const auto caption = [this](cocos2d::MenuItemSprite* button, const char* image, std::size_t fallback) {
-        if (button == nullptr)
-            return;
-        for (cocos2d::Node* face : {button->getNormalImage(), button->getSelectedImage()}) {
-            if (face == nullptr)
-                continue;
-            const cocos2d::Size size = face->getContentSize();
-            cocos2d::Node* shown = createSprite(imagePath(image));
-            if (shown != nullptr) {
-                fitSpriteToWidth(shown, 92 / std::max(0.001f, button->getScale()));
-            } else {
-                auto* words = ui::createGameLabel(inventoryCompositionText(fallback), 23);
-                words->setTextColor(cocos2d::Color4B::WHITE);
-                words->enableOutline(cocos2d::Color4B(88, 48, 32, 255), 1);
-                shown = words;
-            }
-            shown->setPosition(size.width / 2, size.height / 2);
-            face->addChild(shown, 2);
-        }
-    };
+    panel.scale = std::min({1.0f, viewport.safe.size.width / 572.0f, viewport.safe.size.height / 350.0f});
+    panel.z = 600;
     const network::CharacterInventoryItem copy = item;
-    caption(createImageButton("/assets/imgs/img7330.bin", 138, Vec2(-92, -108),
-                              [this] { closeEquipmentFragmentConfirmation(); }, content),
-            "img9971", vi::kCancel);
-    if (cocos2d::MenuItemSprite* confirm = createImageButton("/assets/imgs/img7328.bin", 138, Vec2(92, -108),
-                                                             [this, copy] { composeEquipmentFragment(copy); },
-                                                             content)) {
-        confirm->setName("inventory-compose-confirm-button");
-        caption(confirm, "img90019", vi::kConfirm);
-    }
-    createImageButton("/assets/imgs/img1356.bin", 64, Vec2(266, 155), [this] { closeEquipmentFragmentConfirmation(); },
-                      content);
-    const float s = std::min({1.0f, viewport.safe.size.width / 572.0f, viewport.safe.size.height / 350.0f});
-    content->setScale(0.92f * s);
-    content->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, s)));
+    _compositionConfirmation = addConfirmationPanel(
+        this, panel, [this](const std::string& path) { return loadTexture(path); },
+        [this, copy] { composeEquipmentFragment(copy); }, [this] { closeEquipmentFragmentConfirmation(); });
 }
 
 void InventoryDialog::closeEquipmentFragmentConfirmation()

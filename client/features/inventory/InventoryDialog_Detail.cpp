@@ -105,8 +105,8 @@ void InventoryDialog::renderDetail()
         }
         if (worn) {
             const ui::EquipmentOwnerName owner = ui::equipmentOwnerName(
-                _character.pets, item.petId, inventoryDetailText(vi::kInventoryOwnerNone), inventoryDetailText(vi::kInventoryOwnerPetPrefix));
-            if (cocos2d::Node* line = ui::createEquipmentOwnerLine(inventoryDetailText(vi::kInventoryOwnerCaption), owner, 25,
+                _character.pets, item.petId, inventoryDetailText(vi::kEquipmentOwnerNone), inventoryDetailText(vi::kEquipmentOwnerPetPrefix));
+            if (cocos2d::Node* line = ui::createEquipmentOwnerLine(inventoryDetailText(vi::kEquipmentOwnerCaption), owner, 25,
                                                                    cocos2d::Size(260, 34))) {
                 line->setPosition(at(612, 114));
                 _detailNode->addChild(line, 2);

@@ -247,9 +247,9 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
     name->setDimensions(280, 42);
     name->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::CENTER);
     const ui::EquipmentOwnerName owner = ui::equipmentOwnerName(
-        _character.pets, item.petId, inventoryUpgradeText(vi::kInventoryOwnerNone), inventoryUpgradeText(vi::kInventoryOwnerPetPrefix));
+        _character.pets, item.petId, inventoryUpgradeText(vi::kEquipmentOwnerNone), inventoryUpgradeText(vi::kEquipmentOwnerPetPrefix));
     if (cocos2d::Node* line =
-            ui::createEquipmentOwnerLine(inventoryUpgradeText(vi::kInventoryOwnerCaption), owner, 23, cocos2d::Size(280, 34))) {
+            ui::createEquipmentOwnerLine(inventoryUpgradeText(vi::kEquipmentOwnerCaption), owner, 23, cocos2d::Size(280, 34))) {
         line->setPosition(Vec2(620, 540));
         preview->addChild(line, 2);
     }

@@ -14,7 +14,7 @@
 #include "assets/AssetPaths.h"
 #include "base/CCDirector.h"
 #include "core/audio/AudioService.h"
-#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/ball-machine/BallMachineRewardDialog.h"
 #include "features/pet-details/PetDetailsDrawing.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"

@@ -256,7 +256,7 @@ void PetDialog::showEquipmentPicker(int slot)
             name->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
         }
         const ui::EquipmentOwnerName owner =
-            ui::equipmentOwnerName(pets, item.petId, petEquipmentText(vi::kInventoryOwnerNone), petEquipmentText(vi::kInventoryOwnerPetPrefix));
+            ui::equipmentOwnerName(pets, item.petId, petEquipmentText(vi::kEquipmentOwnerNone), petEquipmentText(vi::kEquipmentOwnerPetPrefix));
         if (cocos2d::Label* ownerLabel = addLabel(card, owner.name, 22, cocos2d::Vec2(275, 65), kCardText)) {
             ownerLabel->setName("equipment-candidate-owner");
             ownerLabel->setDimensions(198, 32);
@@ -304,9 +304,9 @@ void PetDialog::showTransferConfirmation(const WearRequest& request, cocos2d::No
     if (picker->getChildByName(kTransferConfirmationName))
         return;
     const ui::EquipmentOwnerName wearer = ui::equipmentOwnerName(
-        profile.pets, request.wearerId, petEquipmentText(vi::kInventoryOwnerNone), petEquipmentText(vi::kInventoryOwnerPetPrefix));
+        profile.pets, request.wearerId, petEquipmentText(vi::kEquipmentOwnerNone), petEquipmentText(vi::kEquipmentOwnerPetPrefix));
     const ui::EquipmentOwnerName chosen = ui::equipmentOwnerName(
-        profile.pets, request.petId, petEquipmentText(vi::kInventoryOwnerNone), petEquipmentText(vi::kInventoryOwnerPetPrefix));
+        profile.pets, request.petId, petEquipmentText(vi::kEquipmentOwnerNone), petEquipmentText(vi::kEquipmentOwnerPetPrefix));
 
     cocos2d::ui::Layout* confirm = makeBlockingLayout(kTransferConfirmationName, cocos2d::Size(1100, 660));
     confirm->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));

@@ -587,7 +587,7 @@ void VipPrivilegeDialog::rebuildDynamicContent()
         gifts.assign(tier.gifts.begin(), tier.gifts.end());
     }
     if (gifts.empty()) {
-        if (cocos2d::Label* none = label(localization::localVi[vi::kActivityRewardsMissing], 20.f, brown)) {
+        if (cocos2d::Label* none = label(localization::localVi[vi::kRewardsNotConfigured], 20.f, brown)) {
             none->setName("vip-gift-missing");
             none->setPosition(-70.f, -208.f);
             _dynamicRoot->addChild(none, 3);
@@ -702,7 +702,7 @@ void VipPrivilegeDialog::claimVip()
         return;
     }
     if (activity == nullptr || activity->rewards.empty()) {
-        toast(localization::localVi[vi::kActivityRewardsMissing]);
+        toast(localization::localVi[vi::kRewardsNotConfigured]);
         return;
     }
     if (!activity->canClaim) {

@@ -107,8 +107,8 @@ void EquipmentEnchantDialog::showEquipmentChooser()
     const float innerHeight = std::max(365.0f, static_cast<float>((list.size() + 1) / 2) * 140.0f);
     rows->setInnerContainerSize(cocos2d::Size(1000, innerHeight));
     const auto loader = [this](const std::string& path) { return createSprite(path); };
-    const std::string none = localization::localVi[localization::vi::kInventoryOwnerNone];
-    const std::string prefix = localization::localVi[localization::vi::kInventoryOwnerPetPrefix];
+    const std::string none = localization::localVi[localization::vi::kEquipmentOwnerNone];
+    const std::string prefix = localization::localVi[localization::vi::kEquipmentOwnerPetPrefix];
     for (std::size_t i = 0; i < list.size(); ++i) {
         const network::CharacterInventoryItem chosen = *list[i];
         auto* row = cocos2d::Node::create();

@@ -6,6 +6,7 @@
 
 #include "assets/CocosThread.h"
 #include "assets/JsonText.h"
+#include "base/CCConsole.h"
 #include "records/CharacterProfileReader.h"
 
 namespace qarn::network {
@@ -114,6 +115,13 @@ bool readRob(const std::string& body, int32_t fragmentId, int32_t count, Treasur
     }
     if (const JsonValue* rewards = findMember(*result, "rewards"))
         out->rewards = treasureRewards(*rewards);
+    // An attempt earns at most its experience, its coins and the fragment.
+    const size_t rewardsKept = 3 * out->attempts.size();
+    if (out->rewards.size() > rewardsKept) {
+        cocos2d::log("Treasure robbery reply: %zu rewards past the %zu of its %zu attempts left out",
+                     out->rewards.size() - rewardsKept, rewardsKept, out->attempts.size());
+        out->rewards.resize(rewardsKept);
+    }
     if (count == 1) {
         // The battle of a single robbery rides in the result: read as a finished room.
         rapidjson::Document room;

@@ -4,7 +4,7 @@
 // ("pet-exchange-reveal.png").
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
-#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/ball-machine/BallMachineRewardDialog.h"
 #include "features/pet-details/PetFormationDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "lobby/LobbyScene.h"

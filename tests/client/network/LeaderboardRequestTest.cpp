@@ -296,4 +296,48 @@ TEST(LeaderboardReader, BoardsKeepTheirFirstFiftyRows)
     }
 }
 
+// The personal ranking keeps its first four sections, each with the first 50 rows of every kind, in
+// reply order; the rest is left out.
+TEST(LeaderboardReader, PersonalRankingKeepsFourSectionsOfFiftyRows)
+{
+    auto rows = [](int count) {
+        std::string out = "[";
+        for (int i = 1; i <= count; ++i)
+            out += std::string(i > 1 ? "," : "") + R"({"rank":)" + std::to_string(i) + "}";
+        return out + "]";
+    };
+    const struct {
+        int sections, rows;
+        size_t keptSections, keptRows;
+    } cases[] = {{3, 49, 3, 49}, {4, 50, 4, 50}, {5, 51, 4, 50}, {60, 300, 4, 50}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.sections) + " sections of " + std::to_string(row.rows));
+        const std::string board = rows(row.rows);
+        std::string sections = "[";
+        for (int s = 1; s <= row.sections; ++s)
+            sections += std::string(s > 1 ? "," : "") + R"({"headerTitle":")" + std::to_string(s) +
+                        R"(","playerRows":)" + board + R"(,"petRows":)" + board + R"(,"equipmentRows":)" + board + "}";
+        sections += "]";
+        LeaderboardViewData view;
+        ASSERT_TRUE(parseLeaderboardResponseJson(R"({"personalRanking":{"sections":)" + sections + "}}", &view));
+        ASSERT_EQ(view.personalRanking.sections.size(), row.keptSections);
+        for (size_t s = 0; s < row.keptSections; ++s) {
+            const auto& section = view.personalRanking.sections[s];
+            EXPECT_EQ(section.headerTitle, std::to_string(s + 1));
+            std::vector<std::vector<int32_t>> ranks(3);
+            for (const auto& r : section.playerRows)
+                ranks[0].push_back(r.rank);
+            for (const auto& r : section.petRows)
+                ranks[1].push_back(r.rank);
+            for (const auto& r : section.equipmentRows)
+                ranks[2].push_back(r.rank);
+            for (const std::vector<int32_t>& kind : ranks) {
+                ASSERT_EQ(kind.size(), row.keptRows) << s;
+                for (size_t i = 0; i < row.keptRows; ++i)
+                    ASSERT_EQ(kind[i], static_cast<int32_t>(i + 1)) << s;
+            }
+        }
+    }
+}
+
 } // namespace

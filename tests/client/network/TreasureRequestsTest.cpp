@@ -421,4 +421,40 @@ TEST_F(TreasureRequests, RobFinishAndChoiceReplies)
     }
 }
 
+// A robbery reply keeps at most three rewards an attempt (its experience, its coins and the
+// fragment), the first ones in reply order; the rest is left out.
+TEST_F(TreasureRequests, RobberyRewardsKeepThreeAnAttempt)
+{
+    CharacterSpec mine;
+    const std::string character = R"(,"character":)" + characterJson(mine);
+    const struct {
+        int32_t count;
+        int attempts, rewards;
+        size_t kept;
+    } rows[] = {
+        {1, 1, 3, 3}, {1, 1, 4, 3}, {10, 2, 5, 5}, {10, 2, 7, 6}, {10, 10, 30, 30}, {10, 10, 31, 30}, {10, 3, 5000, 9},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.attempts) + " attempts, " + std::to_string(row.rewards) + " rewards");
+        std::string rewards = "[";
+        for (int i = 0; i < row.rewards; ++i)
+            rewards += std::string(i ? "," : "") + R"({"rewardType":"Coin","quantity":)" + std::to_string(i + 1) + "}";
+        rewards += "]";
+        const std::string battle = row.count == 1 ? R"(,"battle":{"battleId":"rob-9"})" : "";
+        std::string body = robReply(row.attempts, battle + R"(,"rewards":)" + rewards);
+        body.insert(body.size() - 1, character);
+        bool ok = false;
+        TreasureRobResult rob;
+        client->robTreasure(42, 370801, 5, row.count, "id", [&](bool r, const TreasureRobResult& v, const ApiError&) {
+            ok = r;
+            rob = v;
+        });
+        transport->replyNext(200, body);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(rob.rewards.size(), row.kept);
+        for (size_t i = 0; i < row.kept; ++i)
+            EXPECT_EQ(rob.rewards[i].quantity, static_cast<int64_t>(i + 1)) << i;
+    }
+}
+
 } // namespace

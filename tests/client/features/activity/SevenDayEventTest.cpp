@@ -10,7 +10,7 @@
 #include "base/CCDirector.h"
 #include "features/activity/SevenDayEventDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
-#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/ball-machine/BallMachineRewardDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "lobby/hud/HudBadges.h"
 #include "ui/AssetUpdateDialog.h"

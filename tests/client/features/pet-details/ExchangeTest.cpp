@@ -7,7 +7,7 @@
 #include "StandInServer.h"
 #include "ToastText.h"
 #include "db/Database.h"
-#include "features/ballmachine/BallMachineRewardDialog.h"
+#include "features/ball-machine/BallMachineRewardDialog.h"
 #include "features/pet-details/PetExchangeDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/UIPageView.h"
