@@ -83,13 +83,17 @@ inline qarn::test::GatewayAnswer purchase(qarn::test::GatewayConnection& c, cons
 }
 
 // Retries every unanswered purchase with its id; false (and the refusal in `why`) when one is refused.
+// A 410 says the purchase was applied but its answer is no longer kept (newer writes of the account
+// pushed it out of the kept answers): applied once, which the coin tally then checks.
 inline bool retryUnanswered(qarn::test::GatewayConnection& c, const qarn::test::Player& player,
                             std::vector<Sent>& sent, std::string& why)
 {
     for (Sent& s : sent) {
         if (!s.acknowledged) {
             const qarn::test::GatewayAnswer answer = purchase(c, player, s.requestId);
-            if (answer.status != 200) {
+            const bool appliedEarlier =
+                answer.status == 410 && answer.body.find("REQUEST_OUTSIDE_RETENTION_WINDOW") != std::string::npos;
+            if (answer.status != 200 && !appliedEarlier) {
                 why = s.requestId + ": " + std::to_string(answer.status) + " " + answer.body.substr(0, 200);
                 return false;
             }
