@@ -119,6 +119,10 @@ Step custom(std::function<bool(Ctx&)> act, Then then = Then::NextFrame, std::str
 Step custom(Scope scope, std::function<bool(Ctx&, cocos2d::Node*)> act, Then then = Then::NextFrame,
             std::string shotFile = {});
 
+// A battle the previous step started, walked to its confirmed result in the battle scene (see
+// Run::walkBattle); in any other scene it waits.
+Step playBattle();
+
 // The same step on the scope's node as the `Dialog` it is.
 template <typename Dialog>
 Step customOn(Scope scope, std::function<bool(Ctx&, Dialog*)> act, Then then = Then::NextFrame,
@@ -136,6 +140,9 @@ bool isScene(cocos2d::Scene* scene)
 {
     return dynamic_cast<SceneType*>(scene) != nullptr;
 }
+
+// The scenes of a battle: its loading and the battle itself.
+bool inBattle(cocos2d::Scene* scene);
 
 struct Leg {
     std::string result; // the result its run ends with, and its name in QARN_SCRIPTED_RUN_FEATURES

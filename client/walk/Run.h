@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ namespace cocos2d {
 class Node;
 class Scene;
 } // namespace cocos2d
+
+namespace qarn::battle {
+class BattleScene;
+struct SliceGameState;
+} // namespace qarn::battle
 
 namespace qarn::walk {
 
@@ -122,6 +128,11 @@ public:
     // After a frame is drawn: the pending shot written.
     void afterDraw();
 
+    // One frame of a battle a leg started: the replay at the highest unlocked speed, the slice game
+    // played, a card chosen and the result confirmed; true once it is. The slice game's and the
+    // result's shots ("minigame.png", "result.png") are taken once in the whole run.
+    bool walkBattle(battle::BattleScene* scene);
+
 protected:
     Run();
     // The application's own legs (not yet registered ones), by name: started, ended, and listed
@@ -134,6 +145,13 @@ protected:
 
 private:
     bool finishLeg(const std::string& result);
+    // The slice game while it is open; false when none is running.
+    bool playSliceGame(battle::BattleScene* scene);
+    enum class BattlePhase { Loading, Playing, Result } battlePhase_ = BattlePhase::Loading;
+    std::shared_ptr<battle::SliceGameState> sliceGame_;
+    std::optional<cocos2d::Vec2> strokeEnd_; // the stroke held open over a frame for its picture
+    bool minigameShot_ = false;
+    bool resultShot_ = false;
     std::string missed_;
     Clock::time_point missedSince_, missedLast_;
     std::unique_ptr<LegWalk> walking_;
