@@ -23,13 +23,10 @@
 #include "names/CharacterNameValidation.h"
 #include "features/duck_incubator/DuckIncubatorDialog.h"
 #include "features/duck_incubator/DuckRewardReveal.h"
-#include "features/inventory/InventoryDialog.h"
 #include "features/shop/AccountWalletDialog.h"
 #include "features/social/FriendLookupDialog.h"
 #include "features/social/FriendSession.h"
 #include "features/social/FriendsDialog.h"
-#include "features/upgrading/EquipmentEnchantDialog.h"
-#include "ui/GameNotification.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
 #include "lobby/LobbyScene.h"
@@ -49,7 +46,6 @@
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/UIScrollView.h"
 #include "ui/UITextField.h"
-#include "walk/Bag.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
@@ -58,8 +54,6 @@ namespace vi = qarn::localization::vi;
 namespace qarn::app {
 
 using walk::currentScene;
-using walk::openBag;
-using walk::tapBagSlot;
 using walk::kSettle;
 using walk::secondsSince;
 using walk::settled;
@@ -93,16 +87,6 @@ struct Script : walk::Run {
     enum class Refill { None, Tap, Open, Bought, Done } refill = Refill::None;
     int64_t diamondsBefore = 0;
     int32_t staminaBefore = 0;
-    // After the refill: the bag opened from the HUD and a stamina potion used from it (in the
-    // every-feature run a leg of its own, "bag-use").
-    bool bagUse = false;
-    enum class Bag { None, Open, Slot, Use, Confirm, Used, Shot, Done } bag = Bag::None;
-    int32_t potionsBefore = 0;
-    // After the potion: the worn sword's enchant dialog opened from the bag, fed the fragments (in
-    // the every-feature run a leg of its own, "enchant", which opens the bag first).
-    bool enchantUse = false;
-    enum class Enchant { None, Open, Tab, Piece, Button, Select, Send, Confirm, Wait, Shot, Done } enchant = Enchant::None;
-    int32_t starBefore = 0;
     bool registerSent = false;
     bool registerShot = false;
     bool createPending = false;
@@ -127,6 +111,7 @@ struct Script : walk::Run {
     void endOwnLeg(const std::string& name) override;
     std::vector<std::pair<int, std::string>> ownLegs() const override;
     void shotWritten(const std::string& name) override;
+    void legWalked(const std::string& result) override;
 };
 
 // The walks of this file the every-feature run chains, by the result each ends with, the switch
@@ -139,8 +124,6 @@ struct FeatureLeg {
 
 constexpr FeatureLeg kFeatureLegs[] = {
     {"duck-incubator", &Script::duckIncubator, 50},
-    {"bag-use", &Script::bagUse, 90},
-    {"enchant", &Script::enchantUse, 100},
     {"topup", &Script::topUp, 240},
     {"friends", &Script::friendsWalk, 250},
 };
@@ -164,11 +147,6 @@ bool Script::startOwnLeg(const std::string& name)
         stopAtDialog("the friends walk needs QARN_SCRIPTED_RUN_FRIENDS, the character to ask");
         return false;
     }
-    // The lobby walk's later steps, each begun here on its own.
-    if (leg->flag == &Script::bagUse)
-        bag = Bag::Open;
-    if (leg->flag == &Script::enchantUse)
-        enchant = Enchant::Open;
     this->*(leg->flag) = true;
     return true;
 }
@@ -239,219 +217,6 @@ void refillStamina(Script& s, LobbyScene* lobby)
     s.refill = Refill::Done;
     s.pendingShot = "stamina.png";
 }
-
-// The bag's steps: its HUD button tapped, the stamina potion's slot, its use button and the quantity
-// dialog's confirmation, each through the window; done once the gain's toast shows and the bag
-// holds one potion less ("inventory.png").
-constexpr int32_t kWalkPotion = 1012;
-
-int32_t potionsIn(const network::CharacterProfile& profile)
-{
-    int32_t total = 0;
-    for (const network::CharacterInventoryBag& bag : profile.inventories)
-        if (bag.type == "props")
-            for (const network::CharacterInventoryItem& item : bag.items)
-                if (item.templateId == kWalkPotion)
-                    total += item.quantity;
-    return total;
-}
-
-// The bag from the HUD, the stamina prompt closed first as a player would close it; false while
-// that prompt was closed instead (or the walk stopped).
-bool launchBag(Script& s, LobbyScene* lobby)
-{
-    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-    if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
-        if (!tapNamed(prompt, "resource-recovery-cancel"))
-            stopAtDialog("the stamina prompt has no cancel button");
-        return false;
-    }
-    // Through the launch the HUD's bag button runs (a tap through the window does not reach the
-    // buttons of the scrolling right rail), as the handbook walk opens its dialog.
-    if (!cocos2d::utils::findChild(lobby, "lobby-right-action-inventory")) {
-        stopAtDialog("the bag button is missing");
-        return false;
-    }
-    if (const auto launch = lobby->featureLauncher("inventory"))
-        launch();
-    return true;
-}
-
-void walkBag(Script& s, LobbyScene* lobby)
-{
-    using Bag = Script::Bag;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = openBag(lobby);
-    switch (s.bag) {
-    case Bag::None:
-    case Bag::Done: return;
-    case Bag::Open:
-        if (!launchBag(s, lobby))
-            return;
-        s.potionsBefore = potionsIn(network::GameApiClient::instance().session().profile);
-        cocos2d::log("Scripted run opened the bag: %d stamina potions", s.potionsBefore);
-        s.bag = Bag::Slot;
-        return;
-    case Bag::Slot:
-        if (!bag) {
-            stopAtDialog("the bag did not open");
-            return;
-        }
-        if (!tapBagSlot(bag, kWalkPotion)) {
-            stopAtDialog("the bag shows no stamina potion");
-            return;
-        }
-        s.bag = Bag::Use;
-        settle();
-        return;
-    case Bag::Use:
-        if (!bag || bag->selectedIndex() >= bag->visibleItems().size() ||
-            bag->visibleItems()[bag->selectedIndex()]->templateId != kWalkPotion ||
-            !tapNamed(bag->detailNode(), "inventory-item-use")) {
-            stopAtDialog("the stamina potion has no use button");
-            return;
-        }
-        s.bag = Bag::Confirm;
-        settle();
-        return;
-    case Bag::Confirm:
-        if (!bag || !tapNamed(bag->getChildByName("inventory-item-use-dialog"), "item-quantity-confirm")) {
-            if (bag && bag->useInFlight())
-                return;
-            stopAtDialog("the potion's quantity dialog is not open");
-            return;
-        }
-        s.bag = Bag::Used;
-        return;
-    case Bag::Used: {
-        const std::string toast =
-            textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
-                            ui::GameNotification::kNodeName),
-                        "Nhận thể lực");
-        const int32_t now = bag ? potionsIn(bag->character()) : -1;
-        if (toast.empty() || now != s.potionsBefore - 1)
-            return;
-        cocos2d::log("Scripted run used a stamina potion from the bag: potions %d -> %d; %s", s.potionsBefore, now,
-                     toast.c_str());
-        // The picture once the quantity dialog has faded, with the toast still up.
-        s.bag = Bag::Shot;
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        return;
-    }
-    case Bag::Shot:
-        s.bag = Bag::Done;
-        s.pendingShot = "inventory.png";
-        return;
-    }
-}
-
-// The enchant steps: the bag's equipment tab, the starting sword's slot, its enchant button, each
-// fragment cell of the dialog, its enchant button and the confirmation, each tapped through the
-// window; done once the reply has raised the sword's star value ("enchant.png").
-constexpr int32_t kWalkSword = 1101;
-
-void walkEnchant(Script& s, LobbyScene* lobby)
-{
-    using Enchant = Script::Enchant;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = openBag(lobby);
-    auto* dialog =
-        bag ? dynamic_cast<inventory::EquipmentEnchantDialog*>(bag->getChildByName("equipment-enchant-dialog")) : nullptr;
-    switch (s.enchant) {
-    case Enchant::None:
-    case Enchant::Done: return;
-    case Enchant::Open:
-        // On its own the enchant opens the bag first; after the potion it is open already.
-        if (!bag && !launchBag(s, lobby))
-            return;
-        s.enchant = Enchant::Tab;
-        return;
-    case Enchant::Tab:
-        if (!bag) {
-            stopAtDialog("the bag is not open for the enchant");
-            return;
-        }
-        bag->focusEquipmentTab();
-        s.enchant = Enchant::Piece;
-        settle();
-        return;
-    case Enchant::Piece:
-        if (!bag) {
-            stopAtDialog("the bag closed before the enchant");
-            return;
-        }
-        if (!tapBagSlot(bag, kWalkSword)) {
-            stopAtDialog("the bag shows no sword");
-            return;
-        }
-        s.enchant = Enchant::Button;
-        settle();
-        return;
-    case Enchant::Button:
-        if (!bag || !tapNamed(bag->detailNode(), "inventory-equipment-enchant")) {
-            stopAtDialog("the sword has no enchant button");
-            return;
-        }
-        s.enchant = Enchant::Select;
-        settle();
-        return;
-    case Enchant::Select:
-        if (!dialog) {
-            stopAtDialog("the enchant dialog did not open");
-            return;
-        }
-        s.starBefore = dialog->equipment().enchantLevel;
-        // One fragment cell tapped per step, until every fragment is selected.
-        for (const auto& slot : dialog->materialSlots())
-            if (slot.isFragment && slot.selected < slot.available) {
-                tapCentreThroughWindow(slot.cell);
-                settle();
-                return;
-            }
-        if (dialog->selectedMaterialExp() <= 0) {
-            stopAtDialog("the enchant dialog offers no fragment");
-            return;
-        }
-        s.enchant = Enchant::Send;
-        return;
-    case Enchant::Send:
-        if (!dialog || !tapNamed(dialog->actions(), "equipment-enchant-enchant")) {
-            stopAtDialog("the enchant dialog has no enchant button");
-            return;
-        }
-        s.enchant = Enchant::Confirm;
-        settle();
-        return;
-    case Enchant::Confirm:
-        if (!dialog || !tapNamed(dialog->confirmationOverlay(), "equipment-enchant-confirm")) {
-            stopAtDialog("the enchant confirmation is not open");
-            return;
-        }
-        s.enchant = Enchant::Wait;
-        return;
-    case Enchant::Wait:
-        if (!dialog) {
-            stopAtDialog("the enchant dialog closed");
-            return;
-        }
-        if (dialog->busy() || dialog->equipment().enchantLevel <= s.starBefore)
-            return;
-        cocos2d::log("Scripted run enchanted %s: star %d -> %d; %s", dialog->equipment().name.c_str(), s.starBefore,
-                     dialog->equipment().enchantLevel,
-                     textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
-                                     ui::GameNotification::kNodeName),
-                                 "Phụ ma")
-                         .c_str());
-        s.enchant = Enchant::Shot;
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        return;
-    case Enchant::Shot:
-        s.enchant = Enchant::Done;
-        s.pendingShot = "enchant.png";
-        return;
-    }
-}
-
 
 // The treasure steps: a profile refresh until the bag holds a plain talisman, the bag from its
 // launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
@@ -804,15 +569,6 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             walkTopUp(s, lobby);
             return;
         }
-        // Done (in the every-feature run, a leg walked) lets the walks after it have their turn.
-        if (s.enchant != Script::Enchant::None && s.enchant != Script::Enchant::Done) {
-            walkEnchant(s, lobby);
-            return;
-        }
-        if (s.bag != Script::Bag::None && s.bag != Script::Bag::Done) {
-            walkBag(s, lobby);
-            return;
-        }
         if (s.friendsWalk) {
             walkFriends(s, lobby);
             return;
@@ -1003,15 +759,16 @@ void Script::shotWritten(const std::string& name)
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
     if (name == "stamina.png")
-        s.bag = Script::Bag::Open;
-    if (name == "inventory.png") {
-        if (s.everyFeature)
-            finish("bag-use");
-        else
-            s.enchant = Script::Enchant::Tab;
-    }
-    if (name == "enchant.png")
-        finish(s.everyFeature ? "enchant" : "lobby-walk");
+        s.startRegisteredLeg("bag-use");
+}
+
+// Outside the every-feature run the potion and the enchant are the lobby walk's last steps.
+void Script::legWalked(const std::string& result)
+{
+    if (!everyFeature && result == "bag-use")
+        startRegisteredLeg("enchant");
+    else
+        finish(!everyFeature && result == "enchant" ? "lobby-walk" : result);
 }
 
 } // namespace

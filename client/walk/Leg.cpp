@@ -120,6 +120,12 @@ Step remember(std::string name, std::function<int64_t(Ctx&)> value)
             {}};
 }
 
+Step heldFor(std::chrono::milliseconds hold, Step step)
+{
+    step.hold = hold;
+    return step;
+}
+
 Step inAnyScene(Step step)
 {
     step.anyScene = true;

@@ -27,6 +27,7 @@
 #include "testing/Screenshot.h"
 #include "ui/BaseDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
+#include "ui/GameNotification.h"
 #include "walk/Leg.h"
 
 namespace qarn::walk {
@@ -181,6 +182,12 @@ std::string textHolding(cocos2d::Node* root, const std::string& part)
     return {};
 }
 
+std::string toastHolding(const std::string& part)
+{
+    return textHolding(
+        cocos2d::Director::getInstance()->getRunningScene()->getChildByName(ui::GameNotification::kNodeName), part);
+}
+
 Run::Run() { g_walkRun = this; }
 
 Run::~Run()
@@ -205,6 +212,8 @@ bool Run::finishLeg(const std::string& name)
     cocos2d::log("Every feature: %s opened and acted in %.1f s", name.c_str(), secondsSince(legStart));
     return true;
 }
+
+void Run::legWalked(const std::string& result) { finish(result); }
 
 void Run::finish(const std::string& name)
 {
@@ -317,6 +326,8 @@ const char* Run::switchedLegResult() const { return switched_ ? switched_->resul
 void Run::startSwitchedLegs()
 {
     for (const Leg& registered : registeredLegs()) {
+        if (registered.envSwitch.empty())
+            continue;
         const char* value = std::getenv(("QARN_SCRIPTED_RUN_" + registered.envSwitch).c_str());
         if (!value || std::string(value) != "1")
             continue;
@@ -426,7 +437,7 @@ void Run::afterDraw()
     if (!cocos2d::testing::captureFrameToPNG(dir + "/" + name))
         cocos2d::log("Scripted run could not write %s", name.c_str());
     if (walking_ && walking_->done() && name == walking_->finalShot())
-        finish(walking_->leg().result);
+        legWalked(std::string(walking_->leg().result));
     shotWritten(name);
 }
 

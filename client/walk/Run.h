@@ -31,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 
 // Long enough for a dialog's opening or closing animation to end before the next step.
 constexpr std::chrono::milliseconds kSettle(1000);
+// Before a shot of a toast an action raised: the toast's rise, a bar's fill or a dialog's fade.
+constexpr std::chrono::milliseconds kToastHold(400);
 // Between the treasure hunt's steps, whose views move in place rather than open.
 constexpr std::chrono::milliseconds kChallengeStep(400);
 
@@ -58,6 +60,8 @@ bool hudShowsNumber(LobbyScene* lobby, int64_t value);
 void pressBackKey();
 // The label of a node tree whose text holds `part`, or empty.
 std::string textHolding(cocos2d::Node* root, const std::string& part);
+// The text of the toast shown over the running scene that holds `part`, or empty.
+std::string toastHolding(const std::string& part);
 
 class Run {
 public:
@@ -142,6 +146,9 @@ protected:
     virtual std::vector<std::pair<int, std::string>> ownLegs() const = 0;
     // A shot of the application's own legs written.
     virtual void shotWritten(const std::string& name) = 0;
+    // A registered leg's last shot written: the run ends with its result (a walk that chains legs
+    // goes on with the next instead).
+    virtual void legWalked(const std::string& result);
 
 private:
     bool finishLeg(const std::string& result);

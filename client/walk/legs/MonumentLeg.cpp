@@ -37,16 +37,6 @@ const Scope kMonumentArena{[](Ctx& ctx) -> cocos2d::Node* {
 
 std::vector<Step> monumentSteps()
 {
-    Step announced = customOn<arena::ArenaMonumentPreviewDialog>(
-        kMonumentPreview,
-        [](Ctx& ctx, arena::ArenaMonumentPreviewDialog* preview) {
-            if (preview->claiming() || !ctx.scene->getChildByName(ui::RewardStream::kNodeName))
-                return false;
-            cocos2d::log("Scripted run sees the chest's rewards announced");
-            return true;
-        },
-        Then::NextFrame, "monument-reward.png");
-    announced.hold = kMonumentRewardHold;
     return {
         custom(
             [](Ctx& ctx) {
@@ -91,7 +81,16 @@ std::vector<Step> monumentSteps()
                                                         cocos2d::log("Scripted run claims the chest");
                                                         return true;
                                                     }),
-        announced,
+        heldFor(kMonumentRewardHold,
+                customOn<arena::ArenaMonumentPreviewDialog>(
+                    kMonumentPreview,
+                    [](Ctx& ctx, arena::ArenaMonumentPreviewDialog* preview) {
+                        if (preview->claiming() || !ctx.scene->getChildByName(ui::RewardStream::kNodeName))
+                            return false;
+                        cocos2d::log("Scripted run sees the chest's rewards announced");
+                        return true;
+                    },
+                    Then::NextFrame, "monument-reward.png")),
         customOn<arena::ArenaMonumentPreviewDialog>(
             kMonumentPreview,
             [](Ctx& ctx, arena::ArenaMonumentPreviewDialog* preview) {
