@@ -9,7 +9,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -23,38 +22,16 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCScheduler.h"
 #include "base/ccUtils.h"
-#include "battle/BattleLoadingScene.h"
-#include "battle/BattleResultDialog.h"
-#include "battle/BattleScene.h"
-#include "battle/minigame/SliceStrokes.h"
-#include "core/PlayerDataStore.h"
 #include "names/CharacterNameValidation.h"
-#include "features/adventure/AdventureScene.h"
-#include "features/adventure/StageChallengeDialog.h"
-#include "features/adventure/SweepRewardDialog.h"
-#include "features/arena/ArenaCharacterDialog.h"
-#include "features/arena/ArenaDialog.h"
-#include "features/arena/ArenaMonumentChestDialog.h"
-#include "features/arena/ArenaMonumentPreviewDialog.h"
 #include "features/duck-incubator/DuckIncubatorDialog.h"
 #include "features/duck-incubator/DuckRewardReveal.h"
-#include "features/challenges/ChallengeDialog.h"
-#include "features/challenges/TreasureFragmentInfoDialog.h"
-#include "features/challenges/TreasureHuntDialog.h"
-#include "features/challenges/TreasureRobberyDialog.h"
-#include "features/challenges/TrialTowerDialog.h"
-#include "features/inventory/InventoryDialog.h"
 #include "features/shop/AccountWalletDialog.h"
 #include "features/social/FriendLookupDialog.h"
 #include "features/social/FriendSession.h"
 #include "features/social/FriendsDialog.h"
-#include "features/upgrading/EquipmentEnchantDialog.h"
-#include "ui/GameNotification.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextNames.h"
-#include "lobby/ArenaMonumentGroup.h"
 #include "lobby/LobbyScene.h"
-#include "lobby/MapPortal.h"
 #include "lobby/hud/ActionBadge.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/zone/SocialPopup.h"
@@ -70,10 +47,8 @@
 #include "ui/AssetUpdateDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
 #include "ui/ResourcePurchasePrompt.h"
-#include "ui/RewardNotification.h"
 #include "ui/UIScrollView.h"
 #include "ui/UITextField.h"
-#include "walk/Bag.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
@@ -82,9 +57,6 @@ namespace vi = qarn::localization::vi;
 namespace qarn::app {
 
 using walk::currentScene;
-using walk::openBag;
-using walk::tapBagSlot;
-using walk::kChallengeStep;
 using walk::kSettle;
 using walk::secondsSince;
 using walk::settled;
@@ -93,8 +65,6 @@ using walk::tapCentreThroughWindow;
 using walk::tapNamed;
 using walk::tapThroughWindow;
 using walk::textHolding;
-using walk::Touch;
-using walk::touchThroughWindow;
 
 namespace {
 
@@ -120,62 +90,9 @@ struct Script : walk::Run {
     enum class Refill { None, Tap, Open, Bought, Done } refill = Refill::None;
     int64_t diamondsBefore = 0;
     int32_t staminaBefore = 0;
-    // After the refill: the bag opened from the HUD and a stamina potion used from it (in the
-    // every-feature run a leg of its own, "bag-use").
-    bool bagUse = false;
-    enum class Bag { None, Open, Slot, Use, Confirm, Used, Shot, Done } bag = Bag::None;
-    int32_t potionsBefore = 0;
-    // After the potion: the worn sword's enchant dialog opened from the bag, fed the fragments (in
-    // the every-feature run a leg of its own, "enchant", which opens the bag first).
-    bool enchantUse = false;
-    enum class Enchant { None, Open, Tab, Piece, Button, Select, Send, Confirm, Wait, Shot, Done } enchant = Enchant::None;
-    int32_t starBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1): a stage battle started from the
-    // adventure's stage dialog, its loading, the replay at the highest unlocked speed, the result
-    // and the way back to the adventure.
-    bool adventureBattle = false;
-    enum class Battle { None, Starting, Loading, Playing, Result, Confirmed, Back, Returned } battle = Battle::None;
-    // Before that battle: the stage's dialog over the lobby, one sweep of its cleared first row and
-    // the reward grid it opens.
-    enum class Sweep { None, Loading, Open, Sent, Shown, Done } sweep = Sweep::None;
-    adventure::StageChallengeDialog* stageDialog = nullptr;
-    // After the sweep: the adventure opened from the lobby, map 101, its claimable chest claimed,
-    // the stage's dialog from its node and the attack; after the battle the stage dialog closed.
-    enum class Adventure { None, Opened, Map, Chest, Claim, Stage, Attack, Back, Refreshed };
-    Adventure adventure = Adventure::None;
     bool registerSent = false;
     bool registerShot = false;
     bool createPending = false;
-    bool resultShot = false;
-    // The special skill's slice game, while the walk plays it: the stroke held open for its picture.
-    std::shared_ptr<battle::SliceGameState> sliceGame;
-    std::optional<cocos2d::Vec2> strokeEnd;
-    bool minigameShot = false;
-    // From the lobby (QARN_SCRIPTED_RUN_ARENA_BATTLE=1): once the character has the arena's level,
-    // the arena from the launcher, the first opponent challenged and the fight confirmed through the
-    // window, the battle as above, and the arena again with its new state.
-    bool arenaBattle = false;
-    enum class Arena { None, Opened, Challenged, Fighting, Back } arena = Arena::None;
-    int32_t arenaRankBefore = 0;
-    // From the lobby (QARN_SCRIPTED_RUN_MONUMENT=1): at the arena's level, the first place's monument
-    // tapped through the window, its leader shown, a chest claimed and its rewards announced, then
-    // the arena from the preview and an opponent's avatar tapped for the character card.
-    bool monument = false;
-    enum class Monument { None, Tapped, ChestOpened, Claimed, Announced, Arena, Inspecting };
-    Monument monumentStep = Monument::None;
-    bool monumentWaitLogged = false;
-    bool monumentRewardShot = false;
-    // From the lobby (QARN_SCRIPTED_RUN_TRIAL_TOWER=1): at the tower's level its lobby portal, the
-    // next floor challenged, the battle at the highest speed, and the tower again on the new floor.
-    bool towerWalk = false;
-    enum class Tower { None, Opening, Challenged } towerStep = Tower::None;
-    bool towerPortalTapped = false;
-    // From the lobby (QARN_SCRIPTED_RUN_TREASURE_ROBBERY=1): at level 18 the treasure hunt from the
-    // challenges hub, a fragment tapped, its robbery, one rob won at the highest speed, a card chosen,
-    // and back on the hunt with both robbery dialogs gone.
-    bool robberyWalk = false;
-    enum class Robbery { None, Hub, Hunt, Fragment, Opponents, Fighting, Back } robbery = Robbery::None;
-    int32_t robberyWillBefore = -1;
     // From the lobby (QARN_SCRIPTED_RUN_DUCK_INCUBATOR=1): the incubator, two pets auto-selected and
     // hatched through the window, the reward popup and the lower coin balance.
     bool duckIncubator = false;
@@ -198,6 +115,7 @@ struct Script : walk::Run {
     void endOwnLeg(const std::string& name) override;
     std::vector<std::pair<int, std::string>> ownLegs() const override;
     void shotWritten(const std::string& name) override;
+    void legWalked(const std::string& result) override;
 };
 
 // The walks of this file the every-feature run chains, by the result each ends with, the switch
@@ -210,15 +128,8 @@ struct FeatureLeg {
 
 constexpr FeatureLeg kFeatureLegs[] = {
     {"duck-incubator", &Script::duckIncubator, 50},
-    {"bag-use", &Script::bagUse, 90},
-    {"enchant", &Script::enchantUse, 100},
-    {"treasure-robbery", &Script::robberyWalk, 170},
-    {"trial-tower", &Script::towerWalk, 180},
     {"topup", &Script::topUp, 240},
     {"friends", &Script::friendsWalk, 250},
-    {"adventure-battle", &Script::adventureBattle, 270},
-    {"arena-battle", &Script::arenaBattle, 280},
-    {"monument", &Script::monument, 290},
 };
 
 const FeatureLeg* findFeatureLeg(const std::string& name)
@@ -242,11 +153,6 @@ bool Script::startOwnLeg(const std::string& name)
         registerFriendToAsk(*this);
         return false;
     }
-    // The lobby walk's later steps, each begun here on its own.
-    if (leg->flag == &Script::bagUse)
-        bag = Bag::Open;
-    if (leg->flag == &Script::enchantUse)
-        enchant = Enchant::Open;
     this->*(leg->flag) = true;
     return true;
 }
@@ -317,461 +223,6 @@ void refillStamina(Script& s, LobbyScene* lobby)
     s.refill = Refill::Done;
     s.pendingShot = "stamina.png";
 }
-
-// The first stage of the first adventure map, started at the server as its stage dialog would.
-constexpr int32_t kWalkMap = 101;
-constexpr int32_t kWalkStage = 10101;
-constexpr int32_t kWalkStageMode = 101011;
-
-// The stage dialog of the walk's stage over the lobby, one sweep of its first row, the grid.
-void walkAdventureSweep(Script& s, LobbyScene* lobby)
-{
-    using Sweep = Script::Sweep;
-    if (s.sweep == Sweep::None) {
-        s.sweep = Sweep::Loading;
-        auto& client = network::GameApiClient::instance();
-        client.getAdventureMap(
-            client.session().accountId, kWalkMap,
-            [lobby](bool ok, const network::AdventureMapDetail& detail, const network::ApiError& error) {
-                Script& s = script();
-                if (!ok) {
-                    stopAtDialog("the adventure map did not load: " + error.displayMessage());
-                    return;
-                }
-                const auto stage =
-                    std::find_if(detail.stages.begin(), detail.stages.end(),
-                                 [](const network::AdventureMapStage& st) { return st.stageId == kWalkStage; });
-                const bool cleared = stage != detail.stages.end() &&
-                    std::any_of(stage->modes.begin(), stage->modes.end(), [](const network::AdventureStageMode& m) {
-                                         return m.stageModeId == kWalkStageMode && m.isCleared && m.bestStars > 0;
-                                     });
-                if (!cleared || currentScene() != lobby) {
-                    // The clear the test holds reaches the rows a moment after the character exists;
-                    // the stand-in has no control that grants one, so the walk only says what it waits for.
-                    if (!cleared) {
-                        if (s.waitingFor != "a clear of the first stage to sweep")
-                            cocos2d::log("Scripted run waits for a clear of the first stage to sweep (stage %d)",
-                                         kWalkStage);
-                        s.waitingFor = "a clear of the first stage to sweep";
-                        s.waitingSince = std::chrono::steady_clock::now();
-                    }
-                    s.sweep = Sweep::None;
-                    s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-                    return;
-                }
-                auto* dialog = adventure::StageChallengeDialog::create(
-                    *stage, kWalkMap, detail.mapName, network::GameApiClient::instance().session().profile);
-                if (!dialog) {
-                    stopAtDialog("the stage dialog could not be made");
-                    return;
-                }
-                lobby->addChild(dialog, 1050);
-                dialog->present([](bool) { script().stageDialog = nullptr; });
-                s.stageDialog = dialog;
-                s.sweep = Sweep::Open;
-                s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-                cocos2d::log("Scripted run opened the stage dialog of %d: %s, %d attempts", kWalkStage,
-                             dialog->titleText().c_str(), stage->dailyAttemptsRemaining);
-            });
-        return;
-    }
-    adventure::StageChallengeDialog* dialog = s.stageDialog;
-    if (s.sweep == Sweep::Loading)
-        return;
-    if (!dialog) {
-        stopAtDialog("the stage dialog closed during the sweep");
-        return;
-    }
-    if (s.sweep == Sweep::Open) {
-        cocos2d::Node* sweep = cocos2d::utils::findChild(dialog->rowsContent(), "row-sweep");
-        if (!sweep) {
-            stopAtDialog("the stage dialog has no sweep button");
-            return;
-        }
-        tapCentreThroughWindow(sweep);
-        s.sweep = Sweep::Sent;
-        cocos2d::log("Scripted run tapped the stage's sweep once");
-        return;
-    }
-    if (s.sweep == Sweep::Sent) {
-        if (dialog->actionInFlight() || !dialog->rewardDialog())
-            return;
-        std::string shown;
-        for (const network::AdventureBattleReward& reward : dialog->rewardDialog()->rewards())
-            shown += " " + reward.rewardType + " " + std::to_string(reward.quantity);
-        cocos2d::log("Scripted run swept stage %d once, the grid shows:%s", kWalkStage, shown.c_str());
-        s.sweep = Sweep::Shown;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    }
-    if (s.sweep == Sweep::Shown) {
-        s.pendingShot = "adventure-sweep.png";
-        s.sweep = Sweep::Done;
-        return;
-    }
-}
-
-// The adventure scene's steps, one per frame, each through the window where the player would tap.
-void walkAdventureScene(Script& s, AdventureScene* scene)
-{
-    using Step = Script::Adventure;
-    if (!settled())
-        return;
-    cocos2d::Node* view = scene->mapDetailView();
-    switch (s.adventure) {
-    case Step::None:
-    case Step::Opened: {
-        cocos2d::Node* area = scene->chapterView()->getChildByName("area-" + std::to_string(kWalkMap));
-        cocos2d::Node* button = area ? cocos2d::utils::findChild(area, "area-button") : nullptr;
-        if (!button) {
-            stopAtDialog("the adventure has no node of map 101");
-            return;
-        }
-        cocos2d::log("Scripted run is in the adventure scene, chapter %d", scene->shownChapter());
-        tapCentreThroughWindow(button);
-        s.adventure = Step::Map;
-        return;
-    }
-    case Step::Map: {
-        if (!scene->cachedDetail(kWalkMap) || !view)
-            return;
-        cocos2d::Node* chest = cocos2d::utils::findChild(view, "chest-0");
-        if (!chest || chest->getTag() != 8412) {
-            stopAtDialog("map 101 has no claimable chest");
-            return;
-        }
-        cocos2d::log("Scripted run opened map %d: %d stars", kWalkMap, scene->cachedDetail(kWalkMap)->totalStars);
-        tapCentreThroughWindow(chest);
-        s.adventure = Step::Chest;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    }
-    case Step::Chest: {
-        cocos2d::Node* claim =
-            scene->starRewardView() ? cocos2d::utils::findChild(scene->starRewardView(), "star-reward-claim") : nullptr;
-        if (!claim) {
-            stopAtDialog("the star reward dialog has no claim button");
-            return;
-        }
-        tapCentreThroughWindow(claim);
-        s.adventure = Step::Claim;
-        return;
-    }
-    case Step::Claim: {
-        if (scene->isStarClaimInFlight() || scene->starRewardView() || !view)
-            return;
-        const auto* detail = scene->cachedDetail(kWalkMap);
-        if (!detail || detail->starRewards.empty() || !detail->starRewards[0].isClaimed) {
-            stopAtDialog("the star chest was not claimed");
-            return;
-        }
-        cocos2d::log("Scripted run claimed the first star chest of map %d", kWalkMap);
-        cocos2d::Node* stage = cocos2d::utils::findChild(view, "stage-" + std::to_string(kWalkStage));
-        if (!stage) {
-            stopAtDialog("map 101 has no node of stage 10101");
-            return;
-        }
-        tapCentreThroughWindow(stage);
-        s.adventure = Step::Stage;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    }
-    case Step::Stage: {
-        adventure::StageChallengeDialog* dialog = scene->stageDialog();
-        cocos2d::Node* attack = dialog && scene->isStageDialogShowing()
-                                    ? cocos2d::utils::findChild(dialog->rowsContent(), "row-attack")
-                                    : nullptr;
-        if (!attack) {
-            stopAtDialog("the stage dialog has no attack button");
-            return;
-        }
-        tapCentreThroughWindow(attack);
-        s.adventure = Step::Attack;
-        s.battle = Script::Battle::Loading;
-        cocos2d::log("Scripted run started the adventure battle from the stage dialog of %d", kWalkStage);
-        return;
-    }
-    case Step::Attack:
-        if (s.battle != Script::Battle::Confirmed)
-            return;
-        cocos2d::log("Scripted run is back in the adventure scene after the battle");
-        s.battle = Script::Battle::Returned;
-        s.adventure = Step::Back;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    case Step::Back:
-        // The back key closes the stage dialog, whose change refreshes the map.
-        if (scene->stageDialog() && scene->stageDialog()->actionInFlight())
-            return;
-        scene->handleBackKey();
-        s.adventure = Step::Refreshed;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    case Step::Refreshed: {
-        if (scene->isStageDialogShowing() || !view || network::GameApiClient::instance().requestQueue().inFlight())
-            return;
-        const auto* detail = scene->cachedDetail(kWalkMap);
-        const network::AdventureMapStage* stage = nullptr;
-        if (detail)
-            for (const network::AdventureMapStage& st : detail->stages)
-                if (st.stageId == kWalkStage)
-                    stage = &st;
-        cocos2d::log("Scripted run sees map %d with %d stars, stage %d with %d", kWalkMap,
-                     detail ? detail->totalStars : -1, kWalkStage, stage ? stage->bestStars : -1);
-        s.pendingShot = "battle-adventure.png";
-        return;
-    }
-    }
-}
-
-// The special skill's slice game while it is open: strokes through the window across single
-// elements, the first one held open over a frame for its picture. False when no game is running.
-bool playSliceGame(Script& s, battle::BattleScene* scene)
-{
-    if (s.strokeEnd) {
-        touchThroughWindow(Touch::Ended, *s.strokeEnd);
-        s.strokeEnd.reset();
-        return true;
-    }
-    if (!s.sliceGame) {
-        // A finished game stays reachable while its last actions run; it is not played again.
-        std::shared_ptr<battle::SliceGameState> game = scene->sliceGame();
-        if (!game || game->finished || !game->root)
-            return false;
-        s.sliceGame = std::move(game);
-        cocos2d::log("Scripted run opened the slice game");
-    }
-    if (s.sliceGame->finished || !s.sliceGame->root) {
-        cocos2d::log("Scripted run cut %d stars in the slice game", s.sliceGame->score);
-        s.sliceGame.reset();
-        return false;
-    }
-    if (const auto stroke = battle::nextSliceStroke(*s.sliceGame)) {
-        touchThroughWindow(Touch::Began, stroke->from);
-        touchThroughWindow(Touch::Moved, stroke->to);
-        if (s.minigameShot) {
-            touchThroughWindow(Touch::Ended, stroke->to);
-        } else {
-            s.minigameShot = true;
-            s.strokeEnd = stroke->to;
-            s.pendingShot = "minigame.png";
-        }
-    }
-    return true;
-}
-
-// The bag's steps: its HUD button tapped, the stamina potion's slot, its use button and the quantity
-// dialog's confirmation, each through the window; done once the gain's toast shows and the bag
-// holds one potion less ("inventory.png").
-constexpr int32_t kWalkPotion = 1012;
-
-int32_t potionsIn(const network::CharacterProfile& profile)
-{
-    int32_t total = 0;
-    for (const network::CharacterInventoryBag& bag : profile.inventories)
-        if (bag.type == "props")
-            for (const network::CharacterInventoryItem& item : bag.items)
-                if (item.templateId == kWalkPotion)
-                    total += item.quantity;
-    return total;
-}
-
-// The bag from the HUD, the stamina prompt closed first as a player would close it; false while
-// that prompt was closed instead (or the walk stopped).
-bool launchBag(Script& s, LobbyScene* lobby)
-{
-    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-    if (cocos2d::Node* prompt = lobby->getChildByName(ui::kResourcePurchasePromptName)) {
-        if (!tapNamed(prompt, "resource-recovery-cancel"))
-            stopAtDialog("the stamina prompt has no cancel button");
-        return false;
-    }
-    // Through the launch the HUD's bag button runs (a tap through the window does not reach the
-    // buttons of the scrolling right rail), as the handbook walk opens its dialog.
-    if (!cocos2d::utils::findChild(lobby, "lobby-right-action-inventory")) {
-        stopAtDialog("the bag button is missing");
-        return false;
-    }
-    if (const auto launch = lobby->featureLauncher("inventory"))
-        launch();
-    return true;
-}
-
-void walkBag(Script& s, LobbyScene* lobby)
-{
-    using Bag = Script::Bag;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = openBag(lobby);
-    switch (s.bag) {
-    case Bag::None:
-    case Bag::Done: return;
-    case Bag::Open:
-        if (!launchBag(s, lobby))
-            return;
-        s.potionsBefore = potionsIn(network::GameApiClient::instance().session().profile);
-        cocos2d::log("Scripted run opened the bag: %d stamina potions", s.potionsBefore);
-        s.bag = Bag::Slot;
-        return;
-    case Bag::Slot:
-        if (!bag) {
-            stopAtDialog("the bag did not open");
-            return;
-        }
-        if (!tapBagSlot(bag, kWalkPotion)) {
-            stopAtDialog("the bag shows no stamina potion");
-            return;
-        }
-        s.bag = Bag::Use;
-        settle();
-        return;
-    case Bag::Use:
-        if (!bag || bag->selectedIndex() >= bag->visibleItems().size() ||
-            bag->visibleItems()[bag->selectedIndex()]->templateId != kWalkPotion ||
-            !tapNamed(bag->detailNode(), "inventory-item-use")) {
-            stopAtDialog("the stamina potion has no use button");
-            return;
-        }
-        s.bag = Bag::Confirm;
-        settle();
-        return;
-    case Bag::Confirm:
-        if (!bag || !tapNamed(bag->getChildByName("inventory-item-use-dialog"), "item-quantity-confirm")) {
-            if (bag && bag->useInFlight())
-                return;
-            stopAtDialog("the potion's quantity dialog is not open");
-            return;
-        }
-        s.bag = Bag::Used;
-        return;
-    case Bag::Used: {
-        const std::string toast =
-            textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
-                            ui::GameNotification::kNodeName),
-                        "Nhận thể lực");
-        const int32_t now = bag ? potionsIn(bag->character()) : -1;
-        if (toast.empty() || now != s.potionsBefore - 1)
-            return;
-        cocos2d::log("Scripted run used a stamina potion from the bag: potions %d -> %d; %s", s.potionsBefore, now,
-                     toast.c_str());
-        // The picture once the quantity dialog has faded, with the toast still up.
-        s.bag = Bag::Shot;
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        return;
-    }
-    case Bag::Shot:
-        s.bag = Bag::Done;
-        s.pendingShot = "inventory.png";
-        return;
-    }
-}
-
-// The enchant steps: the bag's equipment tab, the starting sword's slot, its enchant button, each
-// fragment cell of the dialog, its enchant button and the confirmation, each tapped through the
-// window; done once the reply has raised the sword's star value ("enchant.png").
-constexpr int32_t kWalkSword = 1101;
-
-void walkEnchant(Script& s, LobbyScene* lobby)
-{
-    using Enchant = Script::Enchant;
-    const auto settle = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kSettle; };
-    inventory::InventoryDialog* bag = openBag(lobby);
-    auto* dialog =
-        bag ? dynamic_cast<inventory::EquipmentEnchantDialog*>(bag->getChildByName("equipment-enchant-dialog")) : nullptr;
-    switch (s.enchant) {
-    case Enchant::None:
-    case Enchant::Done: return;
-    case Enchant::Open:
-        // On its own the enchant opens the bag first; after the potion it is open already.
-        if (!bag && !launchBag(s, lobby))
-            return;
-        s.enchant = Enchant::Tab;
-        return;
-    case Enchant::Tab:
-        if (!bag) {
-            stopAtDialog("the bag is not open for the enchant");
-            return;
-        }
-        bag->focusEquipmentTab();
-        s.enchant = Enchant::Piece;
-        settle();
-        return;
-    case Enchant::Piece:
-        if (!bag) {
-            stopAtDialog("the bag closed before the enchant");
-            return;
-        }
-        if (!tapBagSlot(bag, kWalkSword)) {
-            stopAtDialog("the bag shows no sword");
-            return;
-        }
-        s.enchant = Enchant::Button;
-        settle();
-        return;
-    case Enchant::Button:
-        if (!bag || !tapNamed(bag->detailNode(), "inventory-equipment-enchant")) {
-            stopAtDialog("the sword has no enchant button");
-            return;
-        }
-        s.enchant = Enchant::Select;
-        settle();
-        return;
-    case Enchant::Select:
-        if (!dialog) {
-            stopAtDialog("the enchant dialog did not open");
-            return;
-        }
-        s.starBefore = dialog->equipment().enchantLevel;
-        // One fragment cell tapped per step, until every fragment is selected.
-        for (const auto& slot : dialog->materialSlots())
-            if (slot.isFragment && slot.selected < slot.available) {
-                tapCentreThroughWindow(slot.cell);
-                settle();
-                return;
-            }
-        if (dialog->selectedMaterialExp() <= 0) {
-            stopAtDialog("the enchant dialog offers no fragment");
-            return;
-        }
-        s.enchant = Enchant::Send;
-        return;
-    case Enchant::Send:
-        if (!dialog || !tapNamed(dialog->actions(), "equipment-enchant-enchant")) {
-            stopAtDialog("the enchant dialog has no enchant button");
-            return;
-        }
-        s.enchant = Enchant::Confirm;
-        settle();
-        return;
-    case Enchant::Confirm:
-        if (!dialog || !tapNamed(dialog->confirmationOverlay(), "equipment-enchant-confirm")) {
-            stopAtDialog("the enchant confirmation is not open");
-            return;
-        }
-        s.enchant = Enchant::Wait;
-        return;
-    case Enchant::Wait:
-        if (!dialog) {
-            stopAtDialog("the enchant dialog closed");
-            return;
-        }
-        if (dialog->busy() || dialog->equipment().enchantLevel <= s.starBefore)
-            return;
-        cocos2d::log("Scripted run enchanted %s: star %d -> %d; %s", dialog->equipment().name.c_str(), s.starBefore,
-                     dialog->equipment().enchantLevel,
-                     textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
-                                     ui::GameNotification::kNodeName),
-                                 "Phụ ma")
-                         .c_str());
-        s.enchant = Enchant::Shot;
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        return;
-    case Enchant::Shot:
-        s.enchant = Enchant::Done;
-        s.pendingShot = "enchant.png";
-        return;
-    }
-}
-
 
 // The treasure steps: a profile refresh until the bag holds a plain talisman, the bag from its
 // launcher, the treasure tab, the talisman's slot, its enhance button, auto-select and enhance,
@@ -881,470 +332,6 @@ void walkFriends(Script& s, LobbyScene* lobby)
         return;
     }
     case Friends::Done: return;
-    }
-}
-
-// The battle's steps, one per frame. Input the battle asks of the player during the replay is
-// answered in the Playing step, before the result is looked for.
-void walkBattle(Script& s, battle::BattleScene* scene)
-{
-    using Battle = Script::Battle;
-    if (!settled())
-        return;
-    if (s.battle == Battle::Loading) {
-        s.battle = Battle::Playing;
-        while (scene->speedIndex() < scene->maximumUnlockedSpeedIndex())
-            scene->toggleSpeed();
-        cocos2d::log("Scripted run plays the battle at speed index %d", scene->speedIndex());
-        return;
-    }
-    if (s.battle == Battle::Playing) {
-        if (playSliceGame(s, scene))
-            return;
-        if (!scene->resultView())
-            return;
-        s.battle = Battle::Result;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    }
-    if (s.battle != Battle::Result)
-        return;
-    auto* dialog = dynamic_cast<battle::BattleResultDialog*>(
-        cocos2d::utils::findChild(scene->resultView(), "battle-result-dialog"));
-    if (!dialog) {
-        stopAtDialog("the battle result has no dialog");
-        return;
-    }
-    if (dialog->data().hasChoices() && dialog->choiceState() == 0) {
-        cocos2d::Node* card = dialog->choiceCard(0);
-        tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2::ZERO));
-        return;
-    }
-    if (dialog->data().hasChoices() && dialog->choiceState() != 3)
-        return;
-    if (!s.resultShot) {
-        s.resultShot = true;
-        s.pendingShot = "result.png";
-        return;
-    }
-    cocos2d::MenuItemSprite* confirm = dialog->confirmButton();
-    const cocos2d::Size size = confirm->getContentSize();
-    tapThroughWindow(confirm->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
-    cocos2d::log("Scripted run confirmed the battle result: victory=%d", dialog->data().victory ? 1 : 0);
-    s.battle = Battle::Confirmed;
-}
-
-// The monument's steps in the lobby, one per frame.
-void walkMonument(Script& s, LobbyScene* lobby)
-{
-    using Monument = Script::Monument;
-    cocos2d::Scene* scene = currentScene();
-    auto* preview = dynamic_cast<arena::ArenaMonumentPreviewDialog*>(
-        scene->getChildByName(arena::ArenaMonumentPreviewDialog::kNodeName));
-    if (s.monumentStep == Monument::None) {
-        if (s.closeLevelUpPreview(lobby) || !s.reachLevel(lobby, 12))
-            return;
-        ui::ArenaMonumentGroup* group = lobby->arenaMonuments();
-        if (!group) {
-            stopAtDialog("the lobby shows no monuments");
-            return;
-        }
-        if (group->loading()) {
-            if (!s.monumentWaitLogged)
-                cocos2d::log("Scripted run waits for the monuments' leaders");
-            s.monumentWaitLogged = true;
-            return;
-        }
-        const cocos2d::Rect& area = group->hitRects()[0];
-        tapThroughWindow(group->convertToWorldSpace(cocos2d::Vec2(area.getMidX(), area.getMidY())));
-        s.monumentStep = Monument::Tapped;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run tapped the first place's monument at level %d", lobby->profile().level);
-        return;
-    }
-    if (!preview) {
-        stopAtDialog("the monument preview is not open");
-        return;
-    }
-    if (s.monumentStep == Monument::Tapped) {
-        if (!preview->inspectionLoaded() || preview->loadingChests() || preview->chests().revision < 1)
-            return;
-        cocos2d::Node* chest = cocos2d::utils::findChild(preview->footer(), "monument-chest-0");
-        if (!chest) {
-            stopAtDialog("the monument shows no chest");
-            return;
-        }
-        cocos2d::log("Scripted run sees the monument leader %s", preview->inspection().profile.name.c_str());
-        tapCentreThroughWindow(chest);
-        s.monumentStep = Monument::ChestOpened;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    }
-    if (s.monumentStep == Monument::ChestOpened) {
-        auto* chest = dynamic_cast<arena::ArenaMonumentChestDialog*>(
-            preview->getChildByName(arena::ArenaMonumentChestDialog::kNodeName));
-        if (!chest || !chest->claimButton()) {
-            stopAtDialog("the chest dialog has no claim button");
-            return;
-        }
-        tapCentreThroughWindow(chest->claimButton());
-        s.monumentStep = Monument::Claimed;
-        cocos2d::log("Scripted run claims the chest");
-        return;
-    }
-    if (s.monumentStep == Monument::Claimed) {
-        if (preview->claiming() || !scene->getChildByName(ui::RewardStream::kNodeName))
-            return;
-        cocos2d::log("Scripted run sees the chest's rewards announced");
-        // Its lines rise in one after another: the picture once the first has come in.
-        s.waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-        s.monumentStep = Monument::Announced;
-        return;
-    }
-    if (s.monumentStep == Monument::Announced && !s.monumentRewardShot) {
-        s.monumentRewardShot = true;
-        s.pendingShot = "monument-reward.png";
-        return;
-    }
-    if (s.monumentStep == Monument::Announced) {
-        // The arena button: the left one of the two that share its picture.
-        cocos2d::Node* arenaButton = nullptr;
-        for (cocos2d::Node* menu : preview->root()->getChildren()) {
-            for (cocos2d::Node* item : menu->getChildren()) {
-                if (item->getName() == "img7328" &&
-                    (!arenaButton || item->getPositionX() < arenaButton->getPositionX()))
-                    arenaButton = item;
-            }
-        }
-        if (!arenaButton) {
-            stopAtDialog("the monument has no arena button");
-            return;
-        }
-        tapCentreThroughWindow(arenaButton);
-        s.monumentStep = Monument::Arena;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    }
-    auto* dialog =
-        dynamic_cast<arena::ArenaDialog*>(preview->getChildByName(arena::ArenaMonumentPreviewDialog::kArenaName));
-    if (!dialog) {
-        stopAtDialog("the monument's arena is not open");
-        return;
-    }
-    if (s.monumentStep == Monument::Arena) {
-        if (!dialog->stateLoaded() || dialog->stateLoading() || dialog->view().opponents.empty())
-            return;
-        const arena::ArenaPlayerViewData& opponent = dialog->view().opponents[0];
-        cocos2d::Node* row =
-            cocos2d::utils::findChild(dialog->opponentList(), "arena-opponent-" + std::to_string(opponent.rank));
-        cocos2d::Node* avatar = row ? row->getChildByName("arena-avatar-click") : nullptr;
-        if (!avatar) {
-            stopAtDialog("the first opponent has no avatar");
-            return;
-        }
-        tapCentreThroughWindow(avatar);
-        s.monumentStep = Monument::Inspecting;
-        cocos2d::log("Scripted run tapped the avatar of %s", opponent.name.c_str());
-        return;
-    }
-    auto* card =
-        dynamic_cast<arena::ArenaCharacterDialog*>(dialog->getChildByName(arena::ArenaCharacterDialog::kNodeName));
-    if (!card || dialog->inspecting())
-        return;
-    cocos2d::log("Scripted run sees the character card of %s", card->data().player.name.c_str());
-    s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-    s.pendingShot = "monument.png";
-}
-
-// The arena's steps in the lobby, one per frame.
-void walkArena(Script& s, LobbyScene* lobby)
-{
-    using Arena = Script::Arena;
-    auto* dialog = dynamic_cast<arena::ArenaDialog*>(lobby->getChildByName(arena::ArenaDialog::kNodeName));
-    if (s.closeLevelUpPreview(lobby))
-        return;
-    if (s.arena == Arena::None) {
-        if (!s.reachLevel(lobby, 12))
-            return;
-        lobby->openArenaDialog();
-        s.arena = Arena::Opened;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run opened the arena from the lobby at level %d", lobby->profile().level);
-        return;
-    }
-    if (!dialog) {
-        stopAtDialog("the arena dialog is not open");
-        return;
-    }
-    if (s.arena == Arena::Opened) {
-        if (!dialog->stateLoaded() || dialog->stateLoading() || dialog->view().opponents.empty())
-            return;
-        cocos2d::Node* row = cocos2d::utils::findChild(dialog->opponentList(),
-                                                       "arena-opponent-" +
-                                                           std::to_string(dialog->view().opponents[0].rank));
-        cocos2d::Node* challenge = row ? row->getChildByName("arena-challenge") : nullptr;
-        if (!challenge) {
-            stopAtDialog("the first opponent has no challenge button");
-            return;
-        }
-        s.arenaRankBefore = dialog->view().ownRank;
-        const cocos2d::Size size = challenge->getContentSize();
-        tapThroughWindow(challenge->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
-        s.arena = Arena::Challenged;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        cocos2d::log("Scripted run challenged %s from rank %d", dialog->view().opponents[0].name.c_str(),
-                     s.arenaRankBefore);
-        return;
-    }
-    if (s.arena == Arena::Challenged) {
-        auto* fight = dynamic_cast<cocos2d::MenuItemSprite*>(cocos2d::utils::findChild(dialog, "arena-challenge-fight"));
-        if (!fight) {
-            std::string shown;
-            for (cocos2d::Node* child : lobby->getChildren())
-                shown += " " + child->getName();
-            stopAtDialog("the challenge has no fight button; the lobby shows" + shown);
-            return;
-        }
-        const cocos2d::Size size = fight->getContentSize();
-        tapThroughWindow(fight->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
-        s.arena = Arena::Fighting;
-        s.battle = Script::Battle::Loading;
-        cocos2d::log("Scripted run confirmed the fight");
-        return;
-    }
-    if (s.arena == Arena::Fighting) {
-        if (s.battle != Script::Battle::Confirmed)
-            return;
-        s.arena = Arena::Back;
-        cocos2d::log("Scripted run is back in the arena after the battle");
-        return;
-    }
-    if (dialog->stateLoading() || !dialog->stateLoaded() || dialog->view().ownRank == s.arenaRankBefore)
-        return;
-    cocos2d::log("Scripted run sees the arena at rank %d (was %d)", dialog->view().ownRank, s.arenaRankBefore);
-    s.pendingShot = "arena.png";
-}
-
-// The trial tower's steps in the lobby: its portal at level 18 (tapped through the window when it is
-// on screen, else its handler, as a tap on it would), the challenge button once the server's state
-// is in, and after the battle "trial-tower-climbed.png" once the reloaded state shows the new floor.
-void walkTrialTower(Script& s, LobbyScene* lobby)
-{
-    using Tower = Script::Tower;
-    auto* tower = dynamic_cast<challenge::TrialTowerDialog*>(
-        cocos2d::utils::findChild(lobby, challenge::TrialTowerDialog::kNodeName));
-    switch (s.towerStep) {
-    case Tower::None: {
-        if (s.closeLevelUpPreview(lobby) || !s.reachLevel(lobby, 18))
-            return;
-        auto* portal = dynamic_cast<ui::MapPortal*>(cocos2d::utils::findChild(lobby, "portal-trial-tower"));
-        const cocos2d::Vec2 at = portal ? portal->convertToWorldSpace(cocos2d::Vec2::ZERO) : cocos2d::Vec2::ZERO;
-        const cocos2d::Rect screen(cocos2d::Vec2::ZERO, cocos2d::Director::getInstance()->getVisibleSize());
-        s.towerPortalTapped = portal && screen.containsPoint(at) && portal->containsScreenPoint(at);
-        if (s.towerPortalTapped)
-            tapThroughWindow(at);
-        else
-            lobby->handlePortalTap("TrialTower");
-        s.towerStep = Tower::Opening;
-        s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
-        cocos2d::log("Scripted run opened the trial tower from its portal at level %d", lobby->profile().level);
-        return;
-    }
-    case Tower::Opening: {
-        // Right after the hub closes a first tap can open nothing; as a person would, the walk taps
-        // once more through the window (a second tap that opens nothing stops the walk).
-        if (!tower && s.towerPortalTapped) {
-            s.towerPortalTapped = false;
-            auto* portal = dynamic_cast<ui::MapPortal*>(cocos2d::utils::findChild(lobby, "portal-trial-tower"));
-            if (!portal) {
-                stopAtDialog("the trial tower's portal is gone");
-                return;
-            }
-            cocos2d::log("Scripted run taps the trial tower's portal again: the first tap opened nothing");
-            tapThroughWindow(portal->convertToWorldSpace(cocos2d::Vec2::ZERO));
-            s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep;
-            return;
-        }
-        if (!tower) {
-            stopAtDialog("the trial tower did not open");
-            return;
-        }
-        if (tower->requestInFlight())
-            return;
-        auto* button = tower->actions()->getChildByName("trial-tower-challenge");
-        if (!button) {
-            stopAtDialog("the trial tower has no challenge button");
-            return;
-        }
-        cocos2d::log("Scripted run challenges the trial tower from %s", tower->floorText()->getString().c_str());
-        tapCentreThroughWindow(button);
-        s.towerStep = Tower::Challenged;
-        s.battle = Script::Battle::Loading;
-        return;
-    }
-    case Tower::Challenged:
-        if (s.battle != Script::Battle::Confirmed)
-            return; // the waiting animation, then the battle scene
-        if (!tower) {
-            stopAtDialog("the trial tower is gone after its battle");
-            return;
-        }
-        if (tower->requestInFlight() || tower->currentState().currentFloor < 1)
-            return;
-        cocos2d::log("Scripted run sees the trial tower at %s after its battle",
-                     tower->floorText()->getString().c_str());
-        s.pendingShot = "trial-tower-climbed.png";
-        return;
-    }
-}
-
-int namedCount(cocos2d::Node* node, const std::string& name)
-{
-    if (!node)
-        return 0;
-    int n = node->getName() == name ? 1 : 0;
-    for (cocos2d::Node* child : node->getChildren())
-        n += namedCount(child, name);
-    return n;
-}
-
-// The robbery's steps in the lobby, each after the last has settled: the challenges hub from its
-// HUD slot at level 18, the treasure hunt's card, the set's fragment 370802 tapped, the fragment
-// dialog's rob button, the first opponent's single rob once the list is in (the battle is walked by
-// walkBattle), then back on the hunt "treasure-robbery.png".
-void walkRobbery(Script& s, LobbyScene* lobby)
-{
-    using Step = Script::Robbery;
-    constexpr int32_t kRobbedFragment = 370802;
-    challenge::ChallengeDialog* hub = nullptr;
-    challenge::TreasureHuntDialog* hunt = nullptr;
-    for (cocos2d::Node* child : lobby->getChildren()) {
-        if (auto* found = dynamic_cast<challenge::ChallengeDialog*>(child))
-            hub = found;
-        if (auto* found = dynamic_cast<challenge::TreasureHuntDialog*>(child))
-            hunt = found;
-    }
-    auto* info = hunt ? dynamic_cast<ui::TreasureFragmentInfoDialog*>(
-                            hunt->getChildByName(challenge::TreasureHuntDialog::kFragmentInfo))
-                      : nullptr;
-    auto* robbery = info ? dynamic_cast<ui::TreasureRobberyDialog*>(info->getChildByName(ui::TreasureRobberyDialog::kName))
-                         : nullptr;
-    const auto wait = [&s] { s.waitUntil = std::chrono::steady_clock::now() + kChallengeStep; };
-    switch (s.robbery) {
-    case Step::None:
-        // A piece of the set held, so that the hunt offers the rest of it to rob.
-        if (s.closeLevelUpPreview(lobby) || !s.reachLevel(lobby, 18) || !s.reachItems(lobby, 370801, 1))
-            return;
-        if (!tapNamed(lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge"))) {
-            stopAtDialog("the lobby has no challenge slot");
-            return;
-        }
-        s.robbery = Step::Hub;
-        wait();
-        return;
-    case Step::Hub: {
-        cocos2d::Node* card = hub ? cocos2d::utils::findChild(hub, "challenge-card-treasure_hunt") : nullptr;
-        if (!card || !hub->isVisible()) {
-            stopAtDialog("the challenges hub shows no treasure hunt");
-            return;
-        }
-        tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2(0, -60)));
-        s.robbery = Step::Hunt;
-        wait();
-        return;
-    }
-    case Step::Hunt: {
-        if (!hunt) {
-            stopAtDialog("the treasure hunt did not open");
-            return;
-        }
-        if (!hunt->loaded() || hunt->loading() || hunt->currentList().empty())
-            return;
-        const auto& list = hunt->currentList();
-        for (size_t i = 0; i < list.size(); ++i) {
-            const auto& fragments = list[i].fragments;
-            for (size_t k = 0; k < fragments.size(); ++k) {
-                if (fragments[k].templateId != kRobbedFragment)
-                    continue;
-                if (hunt->selected() != static_cast<int32_t>(i)) {
-                    hunt->selectItem(static_cast<int32_t>(i));
-                    wait();
-                    return;
-                }
-                if (!hunt->fragments() || static_cast<size_t>(hunt->fragments()->getChildrenCount()) <= k) {
-                    stopAtDialog("the treasure hunt shows no fragment slots");
-                    return;
-                }
-                cocos2d::Node* slot = hunt->fragments()->getChildren().at(static_cast<ssize_t>(k));
-                tapThroughWindow(slot->convertToWorldSpace(cocos2d::Vec2::ZERO));
-                s.robbery = Step::Fragment;
-                wait();
-                cocos2d::log("Scripted run tapped the hunt's fragment %d", kRobbedFragment);
-                return;
-            }
-        }
-        stopAtDialog("the treasure hunt lists no fragment 370802");
-        return;
-    }
-    case Step::Fragment: {
-        cocos2d::Node* rob = info ? cocos2d::utils::findChild(info, "fragment-info-rob-button") : nullptr;
-        if (!rob) {
-            stopAtDialog("the fragment information did not open");
-            return;
-        }
-        tapCentreThroughWindow(rob);
-        s.robbery = Step::Opponents;
-        wait();
-        cocos2d::log("Scripted run opened the robbery of fragment %d", info->data().fragmentId);
-        return;
-    }
-    case Step::Opponents: {
-        if (!robbery) {
-            stopAtDialog("the robbery did not open");
-            return;
-        }
-        if (robbery->requestOutstanding())
-            return;
-        if (robbery->currentData().opponents.empty()) {
-            stopAtDialog("the robbery lists no opponents");
-            return;
-        }
-        cocos2d::Node* rob = cocos2d::utils::findChild(robbery, "opponent-rob-one");
-        if (!rob) {
-            stopAtDialog("the robbery's first opponent has no rob button");
-            return;
-        }
-        s.robberyWillBefore = store::PlayerDataStore::instance().will();
-        tapCentreThroughWindow(rob);
-        s.robbery = Step::Fighting;
-        s.battle = Script::Battle::Loading;
-        cocos2d::log("Scripted run robs %s once at will %d",
-                     robbery->currentData().opponents.front().name.c_str(), s.robberyWillBefore);
-        return;
-    }
-    case Step::Fighting:
-        if (s.battle != Script::Battle::Confirmed)
-            return;
-        s.robbery = Step::Back;
-        s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-        return;
-    case Step::Back: {
-        if (!hunt || !hunt->isVisible()) {
-            stopAtDialog("the treasure hunt is gone after the robbery");
-            return;
-        }
-        int items = 0;
-        for (const auto& bag : store::PlayerDataStore::instance().profile().inventories)
-            for (const auto& item : bag.items)
-                items += item.templateId == 1010 || item.templateId == 1012 ? static_cast<int>(item.quantity) : 0;
-        cocos2d::log("Scripted run is back on the treasure hunt: will %d to %d, fragment dialogs %d, robbery "
-                     "dialogs %d, cards' items %d",
-                     s.robberyWillBefore, store::PlayerDataStore::instance().will(),
-                     namedCount(hunt, challenge::TreasureHuntDialog::kFragmentInfo),
-                     namedCount(hunt, ui::TreasureRobberyDialog::kName), items);
-        s.pendingShot = "treasure-robbery.png";
-        return;
-    }
     }
 }
 
@@ -1680,61 +667,12 @@ void walkOn(Script& s, cocos2d::Scene* scene)
             s.walkRegisteredLeg(lobby);
             return;
         }
-        if (s.arenaBattle) {
-            walkArena(s, lobby);
-            return;
-        }
-        if (s.towerWalk) {
-            walkTrialTower(s, lobby);
-            return;
-        }
-        if (s.robberyWalk) {
-            walkRobbery(s, lobby);
-            return;
-        }
         if (s.duckIncubator) {
             walkDuckIncubator(s, lobby);
             return;
         }
         if (s.topUp) {
             walkTopUp(s, lobby);
-            return;
-        }
-        if (s.monument) {
-            walkMonument(s, lobby);
-            return;
-        }
-        if (s.adventureBattle) {
-            if (s.sweep != Script::Sweep::Done) {
-                walkAdventureSweep(s, lobby);
-                return;
-            }
-            if (adventure::StageChallengeDialog* dialog = s.stageDialog) {
-                // After the grid's picture: the grid and the dialog closed before the battle.
-                dialog->closeSweepRewardDialog();
-                dialog->dismiss(true);
-                if (!s.stageDialog)
-                    dialog->removeFromParent();
-                s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-                return;
-            }
-            if (s.adventure == Script::Adventure::None) {
-                s.adventure = Script::Adventure::Opened;
-                cocos2d::log("Scripted run opens the adventure from the lobby");
-                lobby->openAdventure(false, false);
-                s.waitUntil = std::chrono::steady_clock::now() + kSettle;
-                return;
-            }
-            stopAtDialog("the lobby came back during the adventure");
-            return;
-        }
-        // Done (in the every-feature run, a leg walked) lets the walks after it have their turn.
-        if (s.enchant != Script::Enchant::None && s.enchant != Script::Enchant::Done) {
-            walkEnchant(s, lobby);
-            return;
-        }
-        if (s.bag != Script::Bag::None && s.bag != Script::Bag::Done) {
-            walkBag(s, lobby);
             return;
         }
         if (s.friendsWalk) {
@@ -1762,21 +700,6 @@ void walkOn(Script& s, cocos2d::Scene* scene)
         }
         return;
     }
-    // The fades into and out of the adventure and its battle.
-    if (s.adventureBattle && !settled())
-        return;
-    if (auto* adventureScene = dynamic_cast<AdventureScene*>(scene); adventureScene && s.adventureBattle) {
-        walkAdventureScene(s, adventureScene);
-        return;
-    }
-    if (auto* battle = dynamic_cast<battle::BattleScene*>(scene);
-        battle && (s.adventureBattle || s.arenaBattle || s.robberyWalk || s.towerWalk)) {
-        walkBattle(s, battle);
-        return;
-    }
-    if ((s.adventureBattle || s.arenaBattle || s.robberyWalk || s.towerWalk) &&
-        dynamic_cast<battle::BattleLoadingScene*>(scene))
-        return;
     if (s.walkingRegisteredLeg() && s.registeredLegOwns(scene)) {
         s.walkRegisteredLeg(scene);
         return;
@@ -1917,11 +840,6 @@ const char* walkResult(const Script& s)
 {
     return s.everyFeature           ? "every-feature"
            : s.switchedLegResult() ? s.switchedLegResult()
-           : s.adventureBattle  ? "adventure-battle"
-           : s.arenaBattle      ? "arena-battle"
-           : s.monument         ? "monument"
-           : s.towerWalk        ? "trial-tower"
-           : s.robberyWalk      ? "treasure-robbery"
            : s.duckIncubator    ? "duck-incubator"
            : s.friendsWalk      ? "friends"
            : s.topUp            ? "topup"
@@ -1939,18 +857,8 @@ void Script::shotWritten(const std::string& name)
         if (auto* creation = dynamic_cast<SelectCharacterScene*>(currentScene()))
             creation->submitSelection();
     }
-    if (name == "battle-adventure.png")
-        finish("adventure-battle");
-    if (name == "arena.png")
-        finish("arena-battle");
-    if (name == "monument.png")
-        finish("monument");
     if (name == "friends.png")
         finish("friends");
-    if (name == "trial-tower-climbed.png")
-        finish("trial-tower");
-    if (name == "treasure-robbery.png")
-        finish("treasure-robbery");
     if (name == "duck-incubator.png")
         finish("duck-incubator");
     if (name == "topup.png")
@@ -1960,15 +868,16 @@ void Script::shotWritten(const std::string& name)
     if (name == "lobby.png")
         s.refill = Script::Refill::Tap;
     if (name == "stamina.png")
-        s.bag = Script::Bag::Open;
-    if (name == "inventory.png") {
-        if (s.everyFeature)
-            finish("bag-use");
-        else
-            s.enchant = Script::Enchant::Tab;
-    }
-    if (name == "enchant.png")
-        finish(s.everyFeature ? "enchant" : "lobby-walk");
+        s.startRegisteredLeg("bag-use");
+}
+
+// Outside the every-feature run the potion and the enchant are the lobby walk's last steps.
+void Script::legWalked(const std::string& result)
+{
+    if (!everyFeature && result == "bag-use")
+        startRegisteredLeg("enchant");
+    else
+        finish(!everyFeature && result == "enchant" ? "lobby-walk" : result);
 }
 
 } // namespace
@@ -2035,16 +944,6 @@ bool ScriptedRun::installFromEnvironment()
     }
     if (const char* walk = std::getenv("QARN_SCRIPTED_RUN_LOBBY_WALK"))
         s.lobbyWalk = std::string(walk) == "1";
-    if (const char* battle = std::getenv("QARN_SCRIPTED_RUN_ADVENTURE_BATTLE"))
-        s.adventureBattle = std::string(battle) == "1";
-    if (const char* arena = std::getenv("QARN_SCRIPTED_RUN_ARENA_BATTLE"))
-        s.arenaBattle = std::string(arena) == "1";
-    if (const char* monument = std::getenv("QARN_SCRIPTED_RUN_MONUMENT"))
-        s.monument = std::string(monument) == "1";
-    if (const char* tower = std::getenv("QARN_SCRIPTED_RUN_TRIAL_TOWER"))
-        s.towerWalk = std::string(tower) == "1";
-    if (const char* robbery = std::getenv("QARN_SCRIPTED_RUN_TREASURE_ROBBERY"))
-        s.robberyWalk = std::string(robbery) == "1";
     if (const char* duck = std::getenv("QARN_SCRIPTED_RUN_DUCK_INCUBATOR"))
         s.duckIncubator = std::string(duck) == "1";
     if (const char* friends = std::getenv("QARN_SCRIPTED_RUN_FRIENDS"))

@@ -5,6 +5,8 @@
 
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
+#include "battle/BattleLoadingScene.h"
+#include "battle/BattleScene.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudFeatures.h"
 #include "ui/ResourcePurchasePrompt.h"
@@ -118,6 +120,12 @@ Step remember(std::string name, std::function<int64_t(Ctx&)> value)
             {}};
 }
 
+Step heldFor(std::chrono::milliseconds hold, Step step)
+{
+    step.hold = hold;
+    return step;
+}
+
 Step inAnyScene(Step step)
 {
     step.anyScene = true;
@@ -194,6 +202,19 @@ Step reachLevel(int32_t level, Then then)
 Step reachItems(int32_t templateId, int64_t count, Then then)
 {
     return {[templateId, count](Ctx& ctx) { return ctx.run.reachItems(ctx.lobby, templateId, count); }, then, {}};
+}
+
+Step playBattle()
+{
+    return inAnyScene(custom([](Ctx& ctx) {
+        auto* fight = dynamic_cast<battle::BattleScene*>(ctx.scene);
+        return fight && ctx.run.walkBattle(fight);
+    }));
+}
+
+bool inBattle(cocos2d::Scene* scene)
+{
+    return isScene<battle::BattleScene>(scene) || isScene<battle::BattleLoadingScene>(scene);
 }
 
 void registerLeg(Leg leg)

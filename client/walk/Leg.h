@@ -111,6 +111,8 @@ Step reachItems(int32_t templateId, int64_t count, Then then = Then::SameFrame);
 Step action(std::function<void(Ctx&)> act, Then then = Then::Settle);
 // The step, run in the leg's own scenes as well as in the lobby (its Ctx::lobby then null).
 Step inAnyScene(Step step);
+// The step, its shot written `hold` after it is done (an animation's end, a toast shown).
+Step heldFor(std::chrono::milliseconds hold, Step step);
 // Remembers a value (a balance before an action) under `name` for the later steps; the next step
 // runs at once.
 Step remember(std::string name, std::function<int64_t(Ctx&)> value);
@@ -118,6 +120,10 @@ Step remember(std::string name, std::function<int64_t(Ctx&)> value);
 Step custom(std::function<bool(Ctx&)> act, Then then = Then::NextFrame, std::string shotFile = {});
 Step custom(Scope scope, std::function<bool(Ctx&, cocos2d::Node*)> act, Then then = Then::NextFrame,
             std::string shotFile = {});
+
+// A battle the previous step started, walked to its confirmed result in the battle scene (see
+// Run::walkBattle); in any other scene it waits.
+Step playBattle();
 
 // The same step on the scope's node as the `Dialog` it is.
 template <typename Dialog>
@@ -137,9 +143,14 @@ bool isScene(cocos2d::Scene* scene)
     return dynamic_cast<SceneType*>(scene) != nullptr;
 }
 
+// The scenes of a battle: its loading and the battle itself.
+bool inBattle(cocos2d::Scene* scene);
+
 struct Leg {
     std::string result; // the result its run ends with, and its name in QARN_SCRIPTED_RUN_FEATURES
-    std::string envSwitch; // QARN_SCRIPTED_RUN_<envSwitch>=1 walks it alone
+    // QARN_SCRIPTED_RUN_<envSwitch>=1 walks it alone; empty: only in the every-feature run, or chained
+    // by the application's own walk.
+    std::string envSwitch;
     int rank = 0; // its place in the every-feature run's default order
     bool closesLevelUpPreview = false; // a raised level's preview closed first, on any frame
     // The steps, made afresh (with any state of their own) each time the leg starts; the last is a

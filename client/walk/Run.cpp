@@ -5,12 +5,16 @@
 #include <fstream>
 
 #include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
 #include "2d/CCTransition.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
 #include "base/ccUtils.h"
+#include "battle/BattleResultDialog.h"
+#include "battle/BattleScene.h"
+#include "battle/minigame/SliceStrokes.h"
 #include "features/challenges/TreasureHuntDialog.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudFormat.h"
@@ -23,6 +27,7 @@
 #include "testing/Screenshot.h"
 #include "ui/BaseDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
+#include "ui/GameNotification.h"
 #include "walk/Leg.h"
 
 namespace qarn::walk {
@@ -177,6 +182,12 @@ std::string textHolding(cocos2d::Node* root, const std::string& part)
     return {};
 }
 
+std::string toastHolding(const std::string& part)
+{
+    return textHolding(
+        cocos2d::Director::getInstance()->getRunningScene()->getChildByName(ui::GameNotification::kNodeName), part);
+}
+
 Run::Run() { g_walkRun = this; }
 
 Run::~Run()
@@ -201,6 +212,8 @@ bool Run::finishLeg(const std::string& name)
     cocos2d::log("Every feature: %s opened and acted in %.1f s", name.c_str(), secondsSince(legStart));
     return true;
 }
+
+void Run::legWalked(const std::string& result) { finish(result); }
 
 void Run::finish(const std::string& name)
 {
@@ -315,6 +328,8 @@ const char* Run::switchedLegResult() const { return switched_ ? switched_->resul
 void Run::startSwitchedLegs()
 {
     for (const Leg& registered : registeredLegs()) {
+        if (registered.envSwitch.empty())
+            continue;
         const char* value = std::getenv(("QARN_SCRIPTED_RUN_" + registered.envSwitch).c_str());
         if (!value || std::string(value) != "1")
             continue;
@@ -424,8 +439,87 @@ void Run::afterDraw()
     if (!cocos2d::testing::captureFrameToPNG(dir + "/" + name))
         cocos2d::log("Scripted run could not write %s", name.c_str());
     if (walking_ && walking_->done() && name == walking_->finalShot())
-        finish(walking_->leg().result);
+        legWalked(std::string(walking_->leg().result));
     shotWritten(name);
+}
+
+bool Run::playSliceGame(battle::BattleScene* scene)
+{
+    if (strokeEnd_) {
+        touchThroughWindow(Touch::Ended, *strokeEnd_);
+        strokeEnd_.reset();
+        return true;
+    }
+    if (!sliceGame_) {
+        // A finished game stays reachable while its last actions run; it is not played again.
+        std::shared_ptr<battle::SliceGameState> game = scene->sliceGame();
+        if (!game || game->finished || !game->root)
+            return false;
+        sliceGame_ = std::move(game);
+        cocos2d::log("Scripted run opened the slice game");
+    }
+    if (sliceGame_->finished || !sliceGame_->root) {
+        cocos2d::log("Scripted run cut %d stars in the slice game", sliceGame_->score);
+        sliceGame_.reset();
+        return false;
+    }
+    // Strokes through the window across single elements, the first held open for its picture.
+    if (const auto stroke = battle::nextSliceStroke(*sliceGame_)) {
+        touchThroughWindow(Touch::Began, stroke->from);
+        touchThroughWindow(Touch::Moved, stroke->to);
+        if (minigameShot_) {
+            touchThroughWindow(Touch::Ended, stroke->to);
+        } else {
+            minigameShot_ = true;
+            strokeEnd_ = stroke->to;
+            pendingShot = "minigame.png";
+        }
+    }
+    return true;
+}
+
+// Input the battle asks of the player during the replay is answered while it plays, before the
+// result is looked for.
+bool Run::walkBattle(battle::BattleScene* scene)
+{
+    if (!settled())
+        return false;
+    if (battlePhase_ == BattlePhase::Loading) {
+        battlePhase_ = BattlePhase::Playing;
+        while (scene->speedIndex() < scene->maximumUnlockedSpeedIndex())
+            scene->toggleSpeed();
+        cocos2d::log("Scripted run plays the battle at speed index %d", scene->speedIndex());
+        return false;
+    }
+    if (battlePhase_ == BattlePhase::Playing) {
+        if (playSliceGame(scene) || !scene->resultView())
+            return false;
+        battlePhase_ = BattlePhase::Result;
+        waitUntil = Clock::now() + kSettle;
+        return false;
+    }
+    auto* dialog = dynamic_cast<battle::BattleResultDialog*>(
+        cocos2d::utils::findChild(scene->resultView(), "battle-result-dialog"));
+    if (!dialog) {
+        stopAtDialog("the battle result has no dialog");
+        return false;
+    }
+    if (dialog->data().hasChoices() && dialog->choiceState() == 0) {
+        cocos2d::Node* card = dialog->choiceCard(0);
+        tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2::ZERO));
+        return false;
+    }
+    if (dialog->data().hasChoices() && dialog->choiceState() != 3)
+        return false;
+    if (!resultShot_) {
+        resultShot_ = true;
+        pendingShot = "result.png";
+        return false;
+    }
+    tapCentreThroughWindow(dialog->confirmButton());
+    cocos2d::log("Scripted run confirmed the battle result: victory=%d", dialog->data().victory ? 1 : 0);
+    battlePhase_ = BattlePhase::Loading; // for the run's next battle
+    return true;
 }
 
 } // namespace qarn::walk

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,19 @@ class Node;
 class Scene;
 } // namespace cocos2d
 
+namespace qarn::battle {
+class BattleScene;
+struct SliceGameState;
+} // namespace qarn::battle
+
 namespace qarn::walk {
 
 using Clock = std::chrono::steady_clock;
 
 // Long enough for a dialog's opening or closing animation to end before the next step.
 constexpr std::chrono::milliseconds kSettle(1000);
+// Before a shot of a toast an action raised: the toast's rise, a bar's fill or a dialog's fade.
+constexpr std::chrono::milliseconds kToastHold(400);
 // Between the treasure hunt's steps, whose views move in place rather than open.
 constexpr std::chrono::milliseconds kChallengeStep(400);
 
@@ -52,6 +60,8 @@ bool hudShowsNumber(LobbyScene* lobby, int64_t value);
 void pressBackKey();
 // The label of a node tree whose text holds `part`, or empty.
 std::string textHolding(cocos2d::Node* root, const std::string& part);
+// The text of the toast shown over the running scene that holds `part`, or empty.
+std::string toastHolding(const std::string& part);
 
 class Run {
 public:
@@ -124,6 +134,11 @@ public:
     // After a frame is drawn: the pending shot written.
     void afterDraw();
 
+    // One frame of a battle a leg started: the replay at the highest unlocked speed, the slice game
+    // played, a card chosen and the result confirmed; true once it is. The slice game's and the
+    // result's shots ("minigame.png", "result.png") are taken once in the whole run.
+    bool walkBattle(battle::BattleScene* scene);
+
 protected:
     Run();
     // The application's own legs (not yet registered ones), by name: started, ended, and listed
@@ -133,9 +148,19 @@ protected:
     virtual std::vector<std::pair<int, std::string>> ownLegs() const = 0;
     // A shot of the application's own legs written.
     virtual void shotWritten(const std::string& name) = 0;
+    // A registered leg's last shot written: the run ends with its result (a walk that chains legs
+    // goes on with the next instead).
+    virtual void legWalked(const std::string& result);
 
 private:
     bool finishLeg(const std::string& result);
+    // The slice game while it is open; false when none is running.
+    bool playSliceGame(battle::BattleScene* scene);
+    enum class BattlePhase { Loading, Playing, Result } battlePhase_ = BattlePhase::Loading;
+    std::shared_ptr<battle::SliceGameState> sliceGame_;
+    std::optional<cocos2d::Vec2> strokeEnd_; // the stroke held open over a frame for its picture
+    bool minigameShot_ = false;
+    bool resultShot_ = false;
     std::string missed_;
     Clock::time_point missedSince_, missedLast_;
     std::unique_ptr<LegWalk> walking_;

@@ -11,40 +11,13 @@
 #include "features/challenges/TrialTowerDialog.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudFeatures.h"
+#include "walk/ChallengesHub.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
 namespace qarn::walk::legs {
 
 namespace {
-
-// The last child of the lobby of that class, or null.
-template <typename Dialog>
-Dialog* lastOverLobby(LobbyScene* lobby)
-{
-    Dialog* found = nullptr;
-    for (cocos2d::Node* child : lobby->getChildren())
-        if (auto* dialog = dynamic_cast<Dialog*>(child))
-            found = dialog;
-    return found;
-}
-
-// A card of the hub, tapped through the window below its middle; false without it.
-bool tapChallengeCard(challenge::ChallengeDialog* hub, const std::string& key)
-{
-    cocos2d::Node* card = hub ? cocos2d::utils::findChild(hub, "challenge-card-" + key) : nullptr;
-    if (!card)
-        return false;
-    tapThroughWindow(card->convertToWorldSpace(cocos2d::Vec2(0, -60)));
-    return true;
-}
-
-// The next step once the hunt's views have moved in place.
-bool afterChallengeStep(Ctx& ctx)
-{
-    ctx.run.waitUntil = Clock::now() + kChallengeStep;
-    return true;
-}
 
 std::vector<Step> challengesSteps()
 {
@@ -63,19 +36,8 @@ std::vector<Step> challengesSteps()
             cocos2d::log("Scripted run opened the challenges hub at level %d", ctx.lobby->profile().level);
             return afterChallengeStep(ctx);
         }),
-        custom([](Ctx& ctx) {
-            auto* hub = lastOverLobby<challenge::ChallengeDialog>(ctx.lobby);
-            if (!hub || !hub->isVisible() || !tapChallengeCard(hub, "treasure_hunt"))
-                return ctx.stop("the challenges hub shows no treasure hunt");
-            cocos2d::log("Scripted run tapped the treasure hunt's card");
-            return afterChallengeStep(ctx);
-        }),
-        custom([](Ctx& ctx) {
-            auto* hunt = lastOverLobby<challenge::TreasureHuntDialog>(ctx.lobby);
-            if (!hunt)
-                return ctx.stop("the treasure hunt did not open");
-            if (!hunt->loaded() || hunt->loading() || hunt->currentList().empty())
-                return false;
+        tapTreasureHuntCard(said("Scripted run tapped the treasure hunt's card")),
+        onLoadedTreasureHunt([](Ctx& ctx, challenge::TreasureHuntDialog* hunt) {
             const challenge::TreasureHuntItemData& item = hunt->currentList()[hunt->selected()];
             std::string counts;
             for (const auto& fragment : item.fragments)

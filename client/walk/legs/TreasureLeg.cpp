@@ -5,13 +5,11 @@
 
 #include "2d/CCLabel.h"
 #include "base/CCConsole.h"
-#include "base/CCDirector.h"
 #include "base/ccUtils.h"
 #include "features/inventory/InventoryDialog.h"
 #include "features/upgrading/TreasureEnhanceDialog.h"
 #include "features/upgrading/TreasureRules.h"
 #include "lobby/LobbyScene.h"
-#include "ui/GameNotification.h"
 #include "walk/Bag.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
@@ -22,14 +20,10 @@ namespace {
 
 constexpr int32_t kTreasureLegTalisman = 2705;
 constexpr int32_t kTreasureLegTalismanSlot = 5;
-// The toast's and the bar's animations, before the shot.
-constexpr std::chrono::milliseconds kTreasureLegEnhanceHold(400);
 
 inventory::TreasureEnhanceDialog* enhanceOver(LobbyScene* lobby)
 {
-    inventory::InventoryDialog* bag = openBag(lobby);
-    return bag ? dynamic_cast<inventory::TreasureEnhanceDialog*>(bag->getChildByName("treasure-enhance-dialog"))
-               : nullptr;
+    return overBag<inventory::TreasureEnhanceDialog>(lobby, "treasure-enhance-dialog");
 }
 
 std::vector<Step> treasureSteps()
@@ -95,14 +89,10 @@ std::vector<Step> treasureSteps()
                     cocos2d::utils::findChild(dialog->content(), "treasure-enhance-option-0"));
                 cocos2d::log("Scripted run enhanced %s: level %d -> %d, %s; %s", dialog->treasure().name.c_str(),
                              static_cast<int32_t>(ctx.number("level")), dialog->treasure().level,
-                             options ? options->getString().c_str() : "no option",
-                             textHolding(cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
-                                             ui::GameNotification::kNodeName),
-                                         "Cường hóa")
-                                 .c_str());
+                             options ? options->getString().c_str() : "no option", toastHolding("Cường hóa").c_str());
                 return true;
             },
-            kTreasureLegEnhanceHold, "treasure-enhance.png"),
+            kToastHold, "treasure-enhance.png"),
     };
 }
 
