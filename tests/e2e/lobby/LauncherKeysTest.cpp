@@ -445,6 +445,10 @@ const HubChild kHubChildren[] = {
      &qarn::challenge::ChallengeDialog::onCardClicked, HubChildEnd::BackKeyTwice},
     {"RulesByTheBackKey", qarn::ui::ActivityRulesDialog::kNodeName, &qarn::challenge::ChallengeDialog::onHelpClicked,
      HubChildEnd::BackKeyTwice},
+    {"TrialTowerMidCloseUnderTheHub", qarn::challenge::TrialTowerDialog::kNodeName,
+     &qarn::challenge::ChallengeDialog::onCardClicked, HubChildEnd::HubClosesUnderIt},
+    {"RulesMidCloseUnderTheHub", qarn::ui::ActivityRulesDialog::kNodeName,
+     &qarn::challenge::ChallengeDialog::onHelpClicked, HubChildEnd::HubClosesUnderIt},
 };
 
 class AHubChild : public LauncherFixture, public ::testing::WithParamInterface<HubChild> { };
@@ -484,6 +488,7 @@ TEST_P(AHubChild, LeavesALobbyThatTakesTaps)
     ASSERT_TRUE(stepUntil([&] { return lobbyAlone(*lobby); }, 60 * 5));
     harness->advance(1.0f);
     EXPECT_EQ(lobby->getChildByName(qarn::lobby::ProfileDialog::kLogoutConfirmName), nullptr);
+    EXPECT_EQ(hub->getChildByName(c.child), nullptr) << "the child stayed in the hidden hub";
 
     // The player's next tap reaches the HUD.
     cocos2d::Node* icon = cocos2d::utils::findChild(
