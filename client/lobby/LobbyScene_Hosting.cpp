@@ -15,6 +15,7 @@
 #include "lobby/zone/ChatPreview.h"
 #include "network/GameApiClient.h"
 #include "network/realtime/GameRealtimeService.h"
+#include "ui/BaseDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UILayout.h"
@@ -290,8 +291,11 @@ bool LobbyScene::presentKept(Kept kept, ClosedStep closedStep,
         // The lobby showed the node, so the lobby hides it, also when the dialog hid its own
         // content: a guard that asks whether the dialog shows must see it closed.
         node->setVisible(false);
-        if (!dialog->pausesItself())
+        if (!dialog->pausesItself()) {
             qarn::ui::setNodeTreeRuntimeActive(node, false);
+            // A dialog it opened over itself may still be closing: it leaves rather than freezes.
+            qarn::ui::resumeClosingDialogs(node);
+        }
         if (closedStep && owner->isRunning())
             closedStep(*owner, handedBack);
     };

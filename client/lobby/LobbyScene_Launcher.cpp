@@ -18,6 +18,7 @@
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/LobbyHud.h"
 #include "localization/TextFormat.h"
+#include "ui/BaseDialog.h"
 #include "ui/CharacterLevelUpPreview.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/WaitingOverlays.h"
@@ -459,6 +460,7 @@ void LobbyScene::openQuestDialog()
             return;
         lobby->_questDialogOpen = false;
         qarn::ui::setNodeTreeRuntimeActive(node, false);
+        qarn::ui::resumeClosingDialogs(node);
         if (lobby->isRunning())
             lobby->_hud->badges().refreshQuestBadge();
     });

@@ -8,6 +8,7 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
 #include "ui/UiClock.h"
+#include "ui/WaitingOverlays.h"
 
 namespace qarn::ui {
 
@@ -137,6 +138,18 @@ bool BaseDialog::checkClickDebounce(float interval)
         return false;
     _lastClickTime = now;
     return true;
+}
+
+void resumeClosingDialogs(cocos2d::Node* tree)
+{
+    if (!tree)
+        return;
+    if (auto* dialog = dynamic_cast<BaseDialog*>(tree); dialog && dialog->isDismissing()) {
+        setNodeTreeRuntimeActive(dialog, true);
+        return;
+    }
+    for (cocos2d::Node* child : tree->getChildren())
+        resumeClosingDialogs(child);
 }
 
 } // namespace qarn::ui

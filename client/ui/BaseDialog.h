@@ -63,4 +63,8 @@ private:
     void finishDismiss(const std::function<void()>& onDismissed);
 };
 
+// Resumes the timers and actions of every closing dialog in the tree, so that a tree paused while a
+// dialog of it was closing lets that dialog finish and leave instead of freezing its touch swallowing.
+void resumeClosingDialogs(cocos2d::Node* tree);
+
 } // namespace qarn::ui

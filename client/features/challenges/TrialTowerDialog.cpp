@@ -229,15 +229,18 @@ void TrialTowerDialog::setupUi()
     close->setName("trial-tower-close");
 
     auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
+    keys->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
         if (code != cocos2d::EventKeyboard::KeyCode::KEY_BACK || closing)
             return;
+        // One press closes one layer: the challenge hub below must not close with this one.
         if (cocos2d::Node* confirm = getChildByName(kRefreshConfirmName)) {
+            event->stopPropagation();
             confirm->removeFromParent();
             return;
         }
         if (getChildByName(kSubdialogName))
             return;
+        event->stopPropagation();
         audio::AudioService::instance().playUiClick();
         dismiss({});
     };

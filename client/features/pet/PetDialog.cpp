@@ -21,6 +21,7 @@
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/AssetUpdateDialog.h"
+#include "ui/BaseDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemInfoDialog.h"
 #include "ui/UILayout.h"
@@ -265,7 +266,13 @@ void PetDialog::dismiss()
                                   cocos2d::CallFunc::create(finish), nullptr));
 }
 
-void PetDialog::setRuntimeActive(bool active) { ui::setNodeTreeRuntimeActive(this, active); }
+void PetDialog::setRuntimeActive(bool active)
+{
+    ui::setNodeTreeRuntimeActive(this, active);
+    // A pet card or popup closing over the dialog leaves rather than freezes with it.
+    if (!active)
+        ui::resumeClosingDialogs(this);
+}
 
 // --- Profiles ---
 

@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include <ostream>
 #include <vector>
 
 #include "2d/CCActionInterval.h"
@@ -10,6 +11,7 @@
 #include "base/CCEventListenerKeyboard.h"
 #include "base/CCEventListenerTouch.h"
 #include "ui/BaseDialog.h"
+#include "ui/WaitingOverlays.h"
 
 using namespace cocos2d;
 using qarn::ui::BaseDialog;
@@ -255,6 +257,66 @@ TEST_F(BaseDialogTest, ShowOnItsOwnParentKeepsItsTimersAndActions)
     EXPECT_EQ(dialog->getParent(), nullptr);
     dialog->release();
 }
+
+// A dialog inside a tree that is paused as a whole (a hidden dialog kept for its next opening).
+struct PausedTreeCase {
+    const char* name;
+    bool underPlainNode; // a plain node between the tree's root and the dialog
+    bool closing; // its close had begun when the tree was paused
+};
+
+void PrintTo(const PausedTreeCase& c, std::ostream* out) { *out << c.name; }
+
+class BaseDialogInAPausedTree : public BaseDialogTest, public ::testing::WithParamInterface<PausedTreeCase> { };
+
+TEST_P(BaseDialogInAPausedTree, AClosingOneLeavesAnOpenOneStays)
+{
+    const PausedTreeCase& c = GetParam();
+    int beneath = 0;
+    auto* under = MenuItem::create([&](Ref*) { ++beneath; });
+    under->setContentSize(Size(1200, 660));
+    under->setPosition(Vec2(600, 330));
+    auto* menu = Menu::create();
+    menu->setPosition(Vec2::ZERO);
+    menu->addChild(under);
+    scene->addChild(menu, 0);
+    Node* tree = Node::create();
+    scene->addChild(tree, 5);
+    Node* holder = tree;
+    if (c.underPlainNode) {
+        holder = Node::create();
+        tree->addChild(holder);
+    }
+    ProbeDialog* dialog = ProbeDialog::create(&events);
+    dialog->show(holder, 1);
+    harness.advance(0.3f);
+    dialog->retain();
+    if (c.closing)
+        dialog->dismiss({});
+    harness.step(1.0f / 60.0f);
+
+    qarn::ui::setNodeTreeRuntimeActive(tree, false);
+    qarn::ui::resumeClosingDialogs(tree);
+    harness.advance(1.0f);
+    harness.tap(Vec2(100, 100));
+
+    EXPECT_EQ(dialog->getParent() == nullptr, c.closing) << c.name;
+    EXPECT_EQ(beneath, c.closing ? 1 : 0) << c.name;
+    EXPECT_EQ(dialog->isDismissing(), c.closing) << c.name;
+    dialog->release();
+}
+
+const PausedTreeCase kPausedTreeCases[] = {
+    {"ClosingChild", false, true},
+    {"ClosingUnderAPlainNode", true, true},
+    {"OpenChild", false, false},
+    {"OpenUnderAPlainNode", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Trees, BaseDialogInAPausedTree, ::testing::ValuesIn(kPausedTreeCases),
+                         [](const ::testing::TestParamInfo<PausedTreeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(BaseDialogTest, ClickDebounceCountsFromTheLastAcceptedClickOnAMonotonicClock)
 {

@@ -23,15 +23,19 @@
 #include "core/DataRootSource.h"
 #include "core/ServerCatalogStorage.h"
 #include "db/Database.h"
+#include "features/challenges/ChallengeDialog.h"
+#include "features/challenges/TrialTowerDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/dialogs/AlchemyDialog.h"
 #include "lobby/dialogs/ProfileDialog.h"
 #include "lobby/dialogs/QuestDialog.h"
 #include "lobby/hud/HudFeatures.h"
+#include "lobby/hud/LobbyHud.h"
 #include "lobby/zone/SocialPopup.h"
 #include "network/GameApiClient.h"
 #include "network/realtime/GameRealtimeService.h"
+#include "ui/ActivityRulesDialog.h"
 #include "ui/BaseDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
@@ -422,6 +426,81 @@ TEST_P(TheBackKeyOver, ItAsksNotToLogOut)
 
 INSTANTIATE_TEST_SUITE_P(Over, TheBackKeyOver, ::testing::ValuesIn(kBackKeyOver),
                          [](const ::testing::TestParamInfo<BackKeyOver>& info) { return std::string(info.param.name); });
+
+// --- A dialog the challenge hub opened over itself, then the hub closing ---
+
+enum class HubChildEnd { BackKeyTwice, HubClosesUnderIt };
+
+struct HubChild {
+    const char* name;
+    const char* child; // the hub's child that shows it
+    void (qarn::challenge::ChallengeDialog::*open)(const qarn::challenge::ChallengeItemData&);
+    HubChildEnd end;
+};
+
+void PrintTo(const HubChild& c, std::ostream* out) { *out << c.name; }
+
+const HubChild kHubChildren[] = {
+    {"TrialTowerByTheBackKey", qarn::challenge::TrialTowerDialog::kNodeName,
+     &qarn::challenge::ChallengeDialog::onCardClicked, HubChildEnd::BackKeyTwice},
+    {"RulesByTheBackKey", qarn::ui::ActivityRulesDialog::kNodeName, &qarn::challenge::ChallengeDialog::onHelpClicked,
+     HubChildEnd::BackKeyTwice},
+    {"TrialTowerMidCloseUnderTheHub", qarn::challenge::TrialTowerDialog::kNodeName,
+     &qarn::challenge::ChallengeDialog::onCardClicked, HubChildEnd::HubClosesUnderIt},
+    {"RulesMidCloseUnderTheHub", qarn::ui::ActivityRulesDialog::kNodeName,
+     &qarn::challenge::ChallengeDialog::onHelpClicked, HubChildEnd::HubClosesUnderIt},
+};
+
+class AHubChild : public LauncherFixture, public ::testing::WithParamInterface<HubChild> { };
+
+TEST_P(AHubChild, LeavesALobbyThatTakesTaps)
+{
+    const HubChild& c = GetParam();
+    LobbyScene* lobby = showLobby(character("hc", 60));
+    ASSERT_NE(lobby, nullptr);
+    lobby->openChallengeDialog();
+    ASSERT_TRUE(stepUntil([&] { return lobby->keptDialogOpen(Kept::Challenge); }, 60 * 10));
+    auto* hub = dynamic_cast<qarn::challenge::ChallengeDialog*>(lobby->keptDialog(Kept::Challenge)->dialogNode());
+    ASSERT_NE(hub, nullptr);
+    harness->advance(1.0f);
+    const qarn::challenge::ChallengeItemData* tower = nullptr;
+    for (const auto& entry : hub->entries())
+        if (entry.key == "trial_tower")
+            tower = &entry;
+    ASSERT_NE(tower, nullptr);
+    (hub->*c.open)(*tower);
+    ASSERT_TRUE(stepUntil([&] { return hub->getChildByName(c.child) != nullptr; }, 60 * 10)) << c.name;
+    harness->advance(1.0f);
+
+    if (c.end == HubChildEnd::BackKeyTwice) {
+        // One press closes the topmost layer only.
+        harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+        harness->advance(1.0f);
+        EXPECT_EQ(hub->getChildByName(c.child), nullptr) << "the child did not close";
+        EXPECT_TRUE(lobby->keptDialogOpen(Kept::Challenge)) << "the hub closed with its child";
+        harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+    } else {
+        auto* dialog = dynamic_cast<qarn::ui::BaseDialog*>(hub->getChildByName(c.child));
+        ASSERT_NE(dialog, nullptr);
+        dialog->dismiss({});
+        lobby->keptDialog(Kept::Challenge)->dismiss();
+    }
+    ASSERT_TRUE(stepUntil([&] { return lobbyAlone(*lobby); }, 60 * 5));
+    harness->advance(1.0f);
+    EXPECT_EQ(lobby->getChildByName(qarn::lobby::ProfileDialog::kLogoutConfirmName), nullptr);
+    EXPECT_EQ(hub->getChildByName(c.child), nullptr) << "the child stayed in the hidden hub";
+
+    // The player's next tap reaches the HUD.
+    cocos2d::Node* icon = cocos2d::utils::findChild(
+        lobby->hud()->root(), qarn::lobby::hudIconName(qarn::lobby::HudRegion::Right, "quest"));
+    ASSERT_NE(icon, nullptr);
+    const cocos2d::Size size = icon->getContentSize();
+    harness->tap(icon->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    EXPECT_TRUE(stepUntil([&] { return lobby->questDialogOpen(); }, 60 * 5)) << c.name << ": the tap was swallowed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hub, AHubChild, ::testing::ValuesIn(kHubChildren),
+                         [](const ::testing::TestParamInfo<HubChild>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Kept, AKeptDialogClosed, ::testing::ValuesIn(keptCases()),
                          [](const ::testing::TestParamInfo<KeptCase>& info) {

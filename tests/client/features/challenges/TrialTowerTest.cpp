@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "ContentWithoutAsset.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerKeyboard.h"
 #include "ui/AssetUpdateDialog.h"
 
 namespace challengetest {
@@ -122,9 +124,38 @@ TEST_F(TowerDialog, OpponentSlotsAndTheGuardsRig)
     }
 }
 
+namespace {
+
+// Counts the back key releases that reach the scene below the tower.
+cocos2d::EventListenerKeyboard* listenBelowTheTower(cocos2d::Node* scene, int* releases)
+{
+    auto* keys = cocos2d::EventListenerKeyboard::create();
+    keys->onKeyReleased = [releases](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
+        if (code == cocos2d::EventKeyboard::KeyCode::KEY_BACK)
+            ++*releases;
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    return keys;
+}
+
+} // namespace
+
+TEST_F(TowerDialog, TheBackKeyClosesTheTowerAndGoesNoFurther)
+{
+    ASSERT_NE(openTower(), nullptr);
+    int releases = 0;
+    cocos2d::EventListenerKeyboard* below = listenBelowTheTower(scene, &releases);
+    harness.keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+    EXPECT_TRUE(tower->isClosing());
+    EXPECT_EQ(releases, 0) << "what lies below closed with the tower";
+    scene->getEventDispatcher()->removeEventListener(below);
+}
+
 TEST_F(TowerDialog, TheRefreshDecides)
 {
     ASSERT_NE(openTower(), nullptr);
+    int releases = 0;
+    cocos2d::EventListenerKeyboard* below = listenBelowTheTower(scene, &releases);
     const struct {
         const char* name;
         TrialTowerState state;
@@ -160,7 +191,9 @@ TEST_F(TowerDialog, TheRefreshDecides)
         harness.keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
         EXPECT_EQ(confirmation(), nullptr) << c.name;
         EXPECT_FALSE(tower->isClosing());
+        EXPECT_EQ(releases, 0) << c.name << ": the key went on below the tower";
     }
+    scene->getEventDispatcher()->removeEventListener(below);
     EXPECT_EQ(transport->count("trial-tower.refresh"), 0u);
 }
 
