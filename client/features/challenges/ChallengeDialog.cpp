@@ -586,6 +586,11 @@ void ChallengeDialog::dismiss()
     if (closing)
         return;
     closing = true;
+    // The dialogs it opened over itself close with it: left open in the hidden hub, their touch
+    // swallowing would take every later tap.
+    for (const char* name : {TrialTowerDialog::kNodeName, ui::ActivityRulesDialog::kNodeName})
+        if (auto* child = dynamic_cast<ui::BaseDialog*>(getChildByName(name)))
+            child->dismiss({});
     if (backdrop)
         backdrop->runAction(cocos2d::FadeOut::create(0.1f));
     if (!root) {

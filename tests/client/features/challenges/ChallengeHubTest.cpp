@@ -197,6 +197,28 @@ TEST_F(HubTest, TheTowerOpensOverTheHubOnceAndRelaysItsBadge)
     EXPECT_TRUE(settle());
 }
 
+TEST_F(HubTest, ClosingTheHubClosesTheDialogsItOpenedOverItself)
+{
+    enterWithCharacter();
+    CharacterProfile profile = api().session().profile;
+    profile.level = 30;
+    ASSERT_NE(openWith(profile), nullptr);
+    hub->onCardClicked(entry("trial_tower"));
+    harness.step();
+    hub->onHelpClicked(entry("trial_tower"));
+    advance(0.5f);
+    const char* children[] = {qarn::challenge::TrialTowerDialog::kNodeName, qarn::ui::ActivityRulesDialog::kNodeName};
+    for (const char* name : children)
+        ASSERT_NE(hub->getChildByName(name), nullptr) << name;
+    hub->dismiss();
+    advance(1.0f);
+    EXPECT_FALSE(hub->isVisible());
+    EXPECT_EQ(closed, 1);
+    for (const char* name : children)
+        EXPECT_EQ(hub->getChildByName(name), nullptr) << name << " stayed open in the hidden hub";
+    EXPECT_TRUE(settle());
+}
+
 TEST_F(HubTest, TheTreasureHuntOpensOnTheRunningScene)
 {
     ASSERT_NE(open(30), nullptr);
