@@ -66,6 +66,8 @@ bool TreasureHuntDialog::init(const network::CharacterProfile& p, std::function<
 {
     if (!threading::CocosThread::require("TreasureHuntDialog::init") || !cocos2d::Node::init())
         return false;
+    // The lobby finds it by this name to keep its back key from the dialogs beneath.
+    setName(kNodeName);
     now = [] { return Clock::now(); };
     syncPending = [] { return api().profileSyncPending(); };
     immunityTakenAt = now();

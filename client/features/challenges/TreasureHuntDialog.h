@@ -45,6 +45,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr float PreferredDialogScale = 1.15f;
+    static constexpr const char* kNodeName = "treasure-hunt-dialog";
     static constexpr const char* kClockKey = "treasure-immunity-clock";
     static constexpr const char* kReturnRefreshKey = "treasure-fragment-return-refresh";
     static constexpr const char* kSynthesisWaiting = "treasure-synthesis-waiting";

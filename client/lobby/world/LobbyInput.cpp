@@ -35,6 +35,9 @@ const std::vector<const char*>& LobbyInput::blockingDialogNames()
         all.push_back("account-wallet-dialog");
         // The arena leaders' preview closes on the back key itself; the lobby must not act on it too.
         all.push_back("arena-monument-preview");
+        // The treasure hunt takes no back key: the key must not close the hub or open the logout
+        // prompt beneath it.
+        all.push_back("treasure-hunt-dialog");
         return all;
     }();
     return names;

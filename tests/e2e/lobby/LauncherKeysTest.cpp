@@ -24,6 +24,7 @@
 #include "core/ServerCatalogStorage.h"
 #include "db/Database.h"
 #include "features/challenges/ChallengeDialog.h"
+#include "features/challenges/TreasureHuntDialog.h"
 #include "features/challenges/TrialTowerDialog.h"
 #include "lobby/FeatureDialogRegistry.h"
 #include "lobby/LobbyScene.h"
@@ -429,29 +430,58 @@ INSTANTIATE_TEST_SUITE_P(Over, TheBackKeyOver, ::testing::ValuesIn(kBackKeyOver)
 
 // --- A dialog the challenge hub opened over itself, then the hub closing ---
 
-enum class HubChildEnd { BackKeyTwice, HubClosesUnderIt };
+enum class HubChildEnd {
+    BackKeyTwice,
+    HubClosesUnderIt, // the child closing, the hub too
+    HubClosesOverIt, // the hub closing with the child still open
+    BackKeyWaitsForItsClose, // a child that takes no back key
+};
 
 struct HubChild {
     const char* name;
-    const char* child; // the hub's child that shows it
-    void (qarn::challenge::ChallengeDialog::*open)(const qarn::challenge::ChallengeItemData&);
+    const char* card; // the hub's entry whose card or rules button opens it
+    bool rules;
     HubChildEnd end;
 };
 
 void PrintTo(const HubChild& c, std::ostream* out) { *out << c.name; }
 
 const HubChild kHubChildren[] = {
-    {"TrialTowerByTheBackKey", qarn::challenge::TrialTowerDialog::kNodeName,
-     &qarn::challenge::ChallengeDialog::onCardClicked, HubChildEnd::BackKeyTwice},
-    {"RulesByTheBackKey", qarn::ui::ActivityRulesDialog::kNodeName, &qarn::challenge::ChallengeDialog::onHelpClicked,
-     HubChildEnd::BackKeyTwice},
-    {"TrialTowerMidCloseUnderTheHub", qarn::challenge::TrialTowerDialog::kNodeName,
-     &qarn::challenge::ChallengeDialog::onCardClicked, HubChildEnd::HubClosesUnderIt},
-    {"RulesMidCloseUnderTheHub", qarn::ui::ActivityRulesDialog::kNodeName,
-     &qarn::challenge::ChallengeDialog::onHelpClicked, HubChildEnd::HubClosesUnderIt},
+    {"TrialTowerByTheBackKey", "trial_tower", false, HubChildEnd::BackKeyTwice},
+    {"RulesByTheBackKey", "trial_tower", true, HubChildEnd::BackKeyTwice},
+    {"TrialTowerMidCloseUnderTheHub", "trial_tower", false, HubChildEnd::HubClosesUnderIt},
+    {"RulesMidCloseUnderTheHub", "trial_tower", true, HubChildEnd::HubClosesUnderIt},
+    {"TrialTowerOpenUnderTheClosingHub", "trial_tower", false, HubChildEnd::HubClosesOverIt},
+    {"RulesOpenUnderTheClosingHub", "trial_tower", true, HubChildEnd::HubClosesOverIt},
+    {"TreasureHuntByItsCloseThenTheBackKey", "treasure_hunt", false, HubChildEnd::BackKeyWaitsForItsClose},
+    {"TreasureHuntMidCloseUnderTheHub", "treasure_hunt", false, HubChildEnd::HubClosesUnderIt},
 };
 
-class AHubChild : public LauncherFixture, public ::testing::WithParamInterface<HubChild> { };
+// The dialog the row opened, while it shows: the tower and the rules on the hub, the treasure
+// hunt on the running scene.
+cocos2d::Node* hubChildShown(qarn::challenge::ChallengeDialog& hub, const HubChild& c)
+{
+    if (c.rules)
+        return hub.getChildByName(qarn::ui::ActivityRulesDialog::kNodeName);
+    if (std::string(c.card) == "trial_tower")
+        return hub.getChildByName(qarn::challenge::TrialTowerDialog::kNodeName);
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    if (!scene)
+        return nullptr;
+    for (cocos2d::Node* node : scene->getChildren())
+        if (dynamic_cast<qarn::challenge::TreasureHuntDialog*>(node) && node->isVisible())
+            return node;
+    return nullptr;
+}
+
+class AHubChild : public LauncherFixture, public ::testing::WithParamInterface<HubChild> {
+protected:
+    void tapCentre(cocos2d::Node* node)
+    {
+        const cocos2d::Size size = node->getContentSize();
+        harness->tap(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    }
+};
 
 TEST_P(AHubChild, LeavesALobbyThatTakesTaps)
 {
@@ -463,39 +493,65 @@ TEST_P(AHubChild, LeavesALobbyThatTakesTaps)
     auto* hub = dynamic_cast<qarn::challenge::ChallengeDialog*>(lobby->keptDialog(Kept::Challenge)->dialogNode());
     ASSERT_NE(hub, nullptr);
     harness->advance(1.0f);
-    const qarn::challenge::ChallengeItemData* tower = nullptr;
+    const qarn::challenge::ChallengeItemData* card = nullptr;
     for (const auto& entry : hub->entries())
-        if (entry.key == "trial_tower")
-            tower = &entry;
-    ASSERT_NE(tower, nullptr);
-    (hub->*c.open)(*tower);
-    ASSERT_TRUE(stepUntil([&] { return hub->getChildByName(c.child) != nullptr; }, 60 * 10)) << c.name;
+        if (entry.key == c.card)
+            card = &entry;
+    ASSERT_NE(card, nullptr) << c.card;
+    if (c.rules)
+        hub->onHelpClicked(*card);
+    else
+        hub->onCardClicked(*card);
+    ASSERT_TRUE(stepUntil([&] { return hubChildShown(*hub, c) != nullptr; }, 60 * 10)) << c.name;
     harness->advance(1.0f);
 
-    if (c.end == HubChildEnd::BackKeyTwice) {
+    switch (c.end) {
+    case HubChildEnd::BackKeyTwice:
         // One press closes the topmost layer only.
         harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
         harness->advance(1.0f);
-        EXPECT_EQ(hub->getChildByName(c.child), nullptr) << "the child did not close";
+        EXPECT_EQ(hubChildShown(*hub, c), nullptr) << "the child did not close";
         EXPECT_TRUE(lobby->keptDialogOpen(Kept::Challenge)) << "the hub closed with its child";
         harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
-    } else {
-        auto* dialog = dynamic_cast<qarn::ui::BaseDialog*>(hub->getChildByName(c.child));
-        ASSERT_NE(dialog, nullptr);
-        dialog->dismiss({});
+        break;
+    case HubChildEnd::BackKeyWaitsForItsClose: {
+        harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+        harness->advance(1.0f);
+        EXPECT_TRUE(lobby->keptDialogOpen(Kept::Challenge)) << "the hub closed beneath its child";
+        cocos2d::Node* shown = hubChildShown(*hub, c);
+        ASSERT_NE(shown, nullptr) << "the child closed on a key it does not take";
+        cocos2d::Node* close = cocos2d::utils::findChild(shown, "treasure-hunt-close");
+        ASSERT_NE(close, nullptr);
+        tapCentre(close);
+        ASSERT_TRUE(stepUntil([&] { return hubChildShown(*hub, c) == nullptr; }, 60 * 5))
+            << "its close did not close it";
+        EXPECT_TRUE(lobby->keptDialogOpen(Kept::Challenge));
+        harness->keyTap(cocos2d::EventKeyboard::KeyCode::KEY_BACK);
+        break;
+    }
+    case HubChildEnd::HubClosesUnderIt: {
+        cocos2d::Node* shown = hubChildShown(*hub, c);
+        if (auto* dialog = dynamic_cast<qarn::ui::BaseDialog*>(shown))
+            dialog->dismiss({});
+        else if (auto* hunt = dynamic_cast<qarn::challenge::TreasureHuntDialog*>(shown))
+            hunt->dismiss();
+        else
+            FAIL() << "no closable child";
         lobby->keptDialog(Kept::Challenge)->dismiss();
+        break;
+    }
+    case HubChildEnd::HubClosesOverIt: lobby->keptDialog(Kept::Challenge)->dismiss(); break;
     }
     ASSERT_TRUE(stepUntil([&] { return lobbyAlone(*lobby); }, 60 * 5));
     harness->advance(1.0f);
     EXPECT_EQ(lobby->getChildByName(qarn::lobby::ProfileDialog::kLogoutConfirmName), nullptr);
-    EXPECT_EQ(hub->getChildByName(c.child), nullptr) << "the child stayed in the hidden hub";
+    EXPECT_EQ(hubChildShown(*hub, c), nullptr) << "the child stayed";
 
     // The player's next tap reaches the HUD.
     cocos2d::Node* icon = cocos2d::utils::findChild(
         lobby->hud()->root(), qarn::lobby::hudIconName(qarn::lobby::HudRegion::Right, "quest"));
     ASSERT_NE(icon, nullptr);
-    const cocos2d::Size size = icon->getContentSize();
-    harness->tap(icon->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    tapCentre(icon);
     EXPECT_TRUE(stepUntil([&] { return lobby->questDialogOpen(); }, 60 * 5)) << c.name << ": the tap was swallowed";
 }
 

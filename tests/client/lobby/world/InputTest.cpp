@@ -243,6 +243,19 @@ TEST_F(Input, TheBackKeyClosesTheTopmostDialog)
     input->keyPressed(KeyCode::KEY_ESCAPE);
     input->keyReleased(KeyCode::KEY_ESCAPE);
     EXPECT_TRUE(actions.empty()) << "blocking dialogs take the key";
+    scene->removeChildByName("account-wallet-dialog");
+
+    // The treasure hunt takes no back key; the challenge list beneath it stays.
+    flags = {};
+    flags.challengeDialogOpen = true;
+    openDialog("treasure-hunt-dialog");
+    input->keyPressed(KeyCode::KEY_BACK);
+    input->keyReleased(KeyCode::KEY_BACK);
+    EXPECT_TRUE(actions.empty()) << "the key reached the challenge list beneath the treasure hunt";
+    scene->removeChildByName("treasure-hunt-dialog");
+    input->keyPressed(KeyCode::KEY_BACK);
+    input->keyReleased(KeyCode::KEY_BACK);
+    EXPECT_EQ(actions, std::vector<LobbyInputAction>{LobbyInputAction::CloseChallengeDialog});
 }
 
 // A dialog drawn over the lobby that takes the back key itself, on its press or its release (the
