@@ -428,18 +428,20 @@ void GemSocketDialog::showConfirmation(const std::string& message, std::function
 {
     if (_confirmation != nullptr)
         return;
-    ConfirmationPanel panel;
+    ui::ConfirmationPanel panel;
     panel.shadeName = "gem-socket-confirm";
     panel.messageName = "gem-socket-confirm-message";
+    panel.cancelName = "gem-socket-confirm-cancel";
     panel.acceptName = "gem-socket-confirm-accept";
+    panel.closeName = "gem-socket-confirm-close";
     panel.message = message;
     panel.cancelText = gemSocketText(vi::kCancel);
     panel.confirmText = gemSocketText(vi::kConfirm);
     panel.scale = _panelScale;
     panel.z = 20;
-    _confirmation = addConfirmationPanel(
-        this, panel, [this](const std::string& path) { return loadTexture(path); }, std::move(onConfirm),
-        [this] { closeConfirmation(); });
+    const auto load = [this](const std::string& path) { return loadTexture(path); };
+    _confirmation = ui::addConfirmationPanel(this, panel, load, bagButtonMaker(load), std::move(onConfirm),
+                                             [this] { closeConfirmation(); });
 }
 
 void GemSocketDialog::closeConfirmation()

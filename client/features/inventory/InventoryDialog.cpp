@@ -79,6 +79,14 @@ cocos2d::MenuItemSprite* addImageButton(cocos2d::Texture2D* texture, float width
     return item;
 }
 
+ui::ConfirmationButtonMaker bagButtonMaker(std::function<cocos2d::Texture2D*(const std::string&)> loadTexture)
+{
+    return [loadTexture = std::move(loadTexture)](const std::string& path, float width, const Vec2& position,
+                                                  std::function<void()> action, cocos2d::Node* parent) {
+        return addImageButton(loadTexture(path), width, position, std::move(action), parent);
+    };
+}
+
 InventorySubDialogs& inventorySubDialogs()
 {
     static InventorySubDialogs dialogs;

@@ -71,10 +71,12 @@ void InventoryDialog::showEquipmentFragmentConfirmation(const network::Character
         notice(this, inventoryCompositionText(vi::kInventoryFragmentNotEnough));
         return;
     }
-    ConfirmationPanel panel;
+    ui::ConfirmationPanel panel;
     panel.shadeName = "inventory-compose-confirm";
     panel.messageName = "inventory-compose-message";
+    panel.cancelName = "inventory-compose-cancel-button";
     panel.acceptName = "inventory-compose-confirm-button";
+    panel.closeName = "inventory-compose-close-button";
     panel.message = formatUtf8(512, inventoryCompositionText(vi::kInventoryComposeConfirm), required, item.name.c_str(),
                                equipmentNameFromFragment(_character, item).c_str());
     panel.cancelText = inventoryCompositionText(vi::kCancel);
@@ -83,9 +85,10 @@ void InventoryDialog::showEquipmentFragmentConfirmation(const network::Character
     panel.scale = std::min({1.0f, viewport.safe.size.width / 572.0f, viewport.safe.size.height / 350.0f});
     panel.z = 600;
     const network::CharacterInventoryItem copy = item;
-    _compositionConfirmation = addConfirmationPanel(
-        this, panel, [this](const std::string& path) { return loadTexture(path); },
-        [this, copy] { composeEquipmentFragment(copy); }, [this] { closeEquipmentFragmentConfirmation(); });
+    const auto load = [this](const std::string& path) { return loadTexture(path); };
+    _compositionConfirmation = ui::addConfirmationPanel(
+        this, panel, load, bagButtonMaker(load), [this, copy] { composeEquipmentFragment(copy); },
+        [this] { closeEquipmentFragmentConfirmation(); });
 }
 
 void InventoryDialog::closeEquipmentFragmentConfirmation()

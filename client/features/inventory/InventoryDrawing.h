@@ -9,6 +9,7 @@
 #include "items/BagSortOrder.h"
 #include "items/ItemRules.h"
 #include "math/CCGeometry.h"
+#include "ui/ConfirmationPanel.h"
 
 namespace cocos2d {
 struct Color3B;
@@ -46,20 +47,8 @@ void setSpriteTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, floa
 // texture.
 cocos2d::MenuItemSprite* addImageButton(cocos2d::Texture2D* texture, float width, const cocos2d::Vec2& position,
                                         std::function<void()> callback, cocos2d::Node* parent);
-
-// The bag's 548 x 326 confirmation: a touch-swallowing shade over the visible rect ((7, 13, 24) at
-// 148) added to the dialog at z, holding at the safe rect's centre the backdrop, the message, Cancel
-// and Confirm with their caption pictures (92 wide in the button picture's own units, else the
-// texts) and the close cross; Cancel and the cross run onClose. The content grows from 0.92 x scale to scale. Returns the shade, named.
-struct ConfirmationPanel {
-    std::string shadeName, messageName, acceptName;
-    std::string message, cancelText, confirmText;
-    float scale = 1;
-    int z = 0;
-};
-cocos2d::ui::Layout* addConfirmationPanel(cocos2d::Node* dialog, const ConfirmationPanel& panel,
-                                          const std::function<cocos2d::Texture2D*(const std::string&)>& loadTexture,
-                                          std::function<void()> onConfirm, const std::function<void()>& onClose);
+// addImageButton over the loader's texture of the path, for the shared confirmation.
+ui::ConfirmationButtonMaker bagButtonMaker(std::function<cocos2d::Texture2D*(const std::string&)> loadTexture);
 
 // What the equipment views draw of a piece: a socket's picture (its gem's icon, else the empty
 // socket's own), the socketed gems' stat lines with "+" after the first ": ", the distinct slots

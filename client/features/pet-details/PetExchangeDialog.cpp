@@ -23,6 +23,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
+#include "ui/ConfirmationPanel.h"
 #include "ui/GameNotification.h"
 #include "ui/NodeFit.h"
 #include "ui/UILayout.h"
@@ -387,69 +388,28 @@ void PetExchangeDialog::showSummonConfirmation(const PetHandbookEntry& entry, in
 {
     if (confirmOverlay)
         return;
-    const ui::ViewportLayout vp = ui::currentViewport();
-    confirmOverlay = cocos2d::ui::Layout::create();
-    confirmOverlay->setName(kConfirmName);
-    confirmOverlay->setContentSize(vp.visible.size);
-    confirmOverlay->setPosition(vp.visible.origin);
-    confirmOverlay->setTouchEnabled(true);
-    confirmOverlay->setSwallowTouches(true);
-    confirmOverlay->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    confirmOverlay->setBackGroundColor(cocos2d::Color3B(7, 13, 24));
-    confirmOverlay->setBackGroundColorOpacity(148);
-    addChild(confirmOverlay, 20);
-
-    auto* panel = cocos2d::Node::create();
-    panel->setName("pet-exchange-confirm-panel");
-    panel->setPosition(vp.safe.getMidX() - vp.visible.origin.x, vp.safe.getMidY() - vp.visible.origin.y);
-    confirmOverlay->addChild(panel, 1);
-    if (cocos2d::Sprite* background = createSprite(imagePath("img004"))) {
-        ui::stretch(background, 548, 326);
-        panel->addChild(background, 1);
-    }
     const char* name = captionOf(entry);
-    if (cocos2d::Label* label =
-            ui::createGameLabel(localization::formatText(localVi[vi::kPetExchangeQuestion], required, name, name), 25)) {
-        label->setDimensions(470, 170);
-        label->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
-        label->setTextColor(cocos2d::Color4B(92, 61, 39, 255));
-        label->setPosition(0, 43);
-        label->setName("pet-exchange-question");
-        panel->addChild(label, 3);
-    }
-    const auto captioned = [this](cocos2d::MenuItemSprite* button, const char* caption, const char* fallback) {
-        if (!button)
-            return;
-        for (cocos2d::Node* image : {button->getNormalImage(), button->getSelectedImage()}) {
-            const cocos2d::Vec2 centre(image->getContentSize().width / 2, image->getContentSize().height / 2);
-            if (cocos2d::Sprite* sprite = createSprite(imagePath(caption))) {
-                ui::fitHeight(sprite, 26);
-                sprite->setPosition(centre);
-                image->addChild(sprite, 2);
-            } else if (cocos2d::Label* label = ui::createGameLabel(fallback, 23)) {
-                label->setTextColor(cocos2d::Color4B::WHITE);
-                label->enableOutline(cocos2d::Color4B(88, 48, 32, 255), 1);
-                label->setPosition(centre);
-                image->addChild(label, 2);
-            }
-        }
-    };
-    auto* cancel = createImageButton(imagePath("img7330"), 138, cocos2d::Vec2(-92, -108),
-                                     [this] { closeSummonConfirmation(); }, panel);
-    if (cancel)
-        cancel->setName("pet-exchange-cancel");
-    captioned(cancel, "img9971", localVi[vi::kCancel]);
+    ui::ConfirmationPanel panel;
+    panel.shadeName = kConfirmName;
+    panel.contentName = "pet-exchange-confirm-panel";
+    panel.messageName = "pet-exchange-question";
+    panel.cancelName = "pet-exchange-cancel";
+    panel.acceptName = "pet-exchange-confirm-button";
+    panel.closeName = "pet-exchange-confirm-close";
+    panel.message = localization::formatText(localVi[vi::kPetExchangeQuestion], required, name, name);
+    panel.cancelText = localVi[vi::kCancel];
+    panel.confirmText = localVi[vi::kConfirm];
+    // This dialog's captions keep their height.
+    panel.captionFit = ui::ConfirmationPanel::CaptionFit::Height;
+    panel.captionExtent = 26;
+    panel.scale = uiScale;
+    panel.z = 20;
     const PetHandbookEntry copy = entry;
-    auto* confirm = createImageButton(imagePath("img7328"), 138, cocos2d::Vec2(92, -108),
-                                      [this, copy] { submitSummon(copy); }, panel);
-    if (confirm)
-        confirm->setName("pet-exchange-confirm-button");
-    captioned(confirm, "img90019", localVi[vi::kConfirm]);
-    if (auto* close = createImageButton(imagePath("img1356"), 64, cocos2d::Vec2(266, 155),
-                                        [this] { closeSummonConfirmation(); }, panel))
-        close->setName("pet-exchange-confirm-close");
-    panel->setScale(uiScale * 0.92f);
-    panel->runAction(cocos2d::EaseBackOut::create(cocos2d::ScaleTo::create(0.16f, uiScale)));
+    confirmOverlay = ui::addConfirmationPanel(
+        this, panel, [this](const std::string& path) { return loadTexture(path); },
+        [this](const std::string& path, float width, const cocos2d::Vec2& position, std::function<void()> action,
+               cocos2d::Node* parent) { return createImageButton(path, width, position, action, parent); },
+        [this, copy] { submitSummon(copy); }, [this] { closeSummonConfirmation(); });
 }
 
 void PetExchangeDialog::closeSummonConfirmation()

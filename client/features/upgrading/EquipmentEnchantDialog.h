@@ -102,8 +102,8 @@ private:
 
     cocos2d::Texture2D* loadTexture(const std::string& path) const;
     cocos2d::Sprite* createSprite(const std::string& path) const;
-    cocos2d::MenuItem* createImageButton(const std::string& path, float width, const cocos2d::Vec2& position,
-                                         std::function<void()> callback, cocos2d::Node* parent);
+    cocos2d::MenuItemSprite* createImageButton(const std::string& path, float width, const cocos2d::Vec2& position,
+                                               std::function<void()> callback, cocos2d::Node* parent);
 
     network::CharacterProfile _profile;
     network::CharacterInventoryItem _equipment;

@@ -113,9 +113,10 @@ cocos2d::Sprite* EquipmentEnchantDialog::createSprite(const std::string& path) c
     return texture ? cocos2d::Sprite::createWithTexture(texture) : nullptr;
 }
 
-cocos2d::MenuItem* EquipmentEnchantDialog::createImageButton(const std::string& path, float width,
-                                                             const cocos2d::Vec2& position,
-                                                             std::function<void()> callback, cocos2d::Node* parent)
+cocos2d::MenuItemSprite* EquipmentEnchantDialog::createImageButton(const std::string& path, float width,
+                                                                   const cocos2d::Vec2& position,
+                                                                   std::function<void()> callback,
+                                                                   cocos2d::Node* parent)
 {
     cocos2d::MenuItemSprite* item = enchant::makeImageMenuItem(loadTexture(path));
     if (item == nullptr)

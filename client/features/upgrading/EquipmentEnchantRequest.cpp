@@ -20,6 +20,7 @@
 #include "localization/TextFormat.h"
 #include "records/SaturatingMath.h"
 #include "network/GameApiClient.h"
+#include "ui/ConfirmationPanel.h"
 #include "ui/GameNotification.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UILayout.h"
@@ -80,39 +81,26 @@ void EquipmentEnchantDialog::showConfirmation(const std::string& mode)
         question = equipmentEnchantRequestFormatted(localization::vi::kEnchantQuestion,
                              network::saturatingMul(selectedMaterialExp(), _equipment.enchantCoinPerExp));
 
-    const ui::ViewportLayout viewport = ui::currentViewport();
-    auto* overlay = viewportLayout();
-    overlay->setBackGroundColorType(cocos2d::ui::Layout::BackGroundColorType::SOLID);
-    overlay->setBackGroundColor(cocos2d::Color3B(7, 13, 24));
-    overlay->setBackGroundColorOpacity(148);
-    overlay->setName("equipment-enchant-confirmation");
-    addChild(overlay, 40);
-    _confirmation = overlay;
-    auto* content = cocos2d::Node::create();
-    content->setPosition(cocos2d::Vec2(viewport.safe.getMidX(), viewport.safe.getMidY()) - viewport.visible.origin);
-    overlay->addChild(content, 1);
-    if (cocos2d::Sprite* backdrop = createSprite(imagePath("img004"))) {
-        enchant::fitSpriteToSize(backdrop, cocos2d::Size(548, 326));
-        content->addChild(backdrop, 1);
-    }
-    if (cocos2d::Label* label = enchant::createEnchantLabel(question, 24)) {
-        label->setDimensions(940, 320);
-        label->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
-        label->setTextColor(cocos2d::Color4B(92, 61, 39, 255));
-        label->setPosition(0, 38);
-        label->setName("equipment-enchant-question");
-        content->addChild(label, 3);
-    }
-    if (cocos2d::MenuItem* cancel = createImageButton(imagePath("img7330"), 138, cocos2d::Vec2(-92, -108),
-                                                      [this] { closeConfirmation(); }, content)) {
-        cancel->setName("equipment-enchant-cancel");
-        enchant::addCaption(cancel, createSprite(imagePath("img9971")), 82 / cancel->getContentSize().width);
-    }
-    if (cocos2d::MenuItem* confirm = createImageButton(imagePath("img7328"), 138, cocos2d::Vec2(92, -108),
-                                                       [this, mode] { submitEnchant(mode); }, content)) {
-        confirm->setName("equipment-enchant-confirm");
-        enchant::addCaption(confirm, createSprite(imagePath("img90019")), 82 / confirm->getContentSize().width);
-    }
+    ui::ConfirmationPanel panel;
+    panel.shadeName = "equipment-enchant-confirmation";
+    panel.messageName = "equipment-enchant-question";
+    panel.cancelName = "equipment-enchant-cancel";
+    panel.acceptName = "equipment-enchant-confirm";
+    panel.message = question;
+    // The enchant's own: captions 82 wide, no fallback texts, its doubled label, no cross, no growth.
+    panel.captionExtent = 82;
+    panel.messageSize = 24;
+    panel.messageDoubled = true;
+    panel.messageBox = cocos2d::Size(940, 320);
+    panel.messagePosition = cocos2d::Vec2(0, 38);
+    panel.closeCross = false;
+    panel.grows = false;
+    panel.z = 40;
+    _confirmation = ui::addConfirmationPanel(
+        this, panel, [this](const std::string& path) { return loadTexture(path); },
+        [this](const std::string& path, float width, const cocos2d::Vec2& position, std::function<void()> action,
+               cocos2d::Node* parent) { return createImageButton(path, width, position, std::move(action), parent); },
+        [this, mode] { submitEnchant(mode); }, [this] { closeConfirmation(); });
 }
 
 void EquipmentEnchantDialog::closeConfirmation()

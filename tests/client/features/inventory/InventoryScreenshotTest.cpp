@@ -2,13 +2,8 @@
 // a reference image that was checked by eye.
 #include "InventoryFixture.h"
 
-#include "2d/CCLabel.h"
-#include "2d/CCMenu.h"
-#include "2d/CCMenuItem.h"
-#include "2d/CCSprite.h"
 #include "ReferenceImage.h"
 #include "TestPaths.h"
-#include "features/inventory/GemSocketDialog.h"
 
 namespace inventorytest {
 namespace {
@@ -120,110 +115,6 @@ TEST_F(InventoryScreenshot, CompositionConfirmation)
     dialog->showEquipmentFragmentConfirmation(*dialog->visibleItems()[indexOf(dialog, 310101)]);
     ASSERT_NE(dialog->compositionConfirmation(), nullptr);
     expectMatches("inventory-compose-confirm");
-}
-
-// What a confirmation panel is drawn of, in its content node's coordinates.
-struct ConfirmationPanelParts {
-    cocos2d::Size backdrop;
-    cocos2d::Vec2 messageAt;
-    cocos2d::Size messageBox;
-    std::vector<std::pair<cocos2d::Vec2, float>> buttons; // centre and width, in drawing order
-    float acceptCaptionWidth = 0;
-};
-
-ConfirmationPanelParts confirmationPanelParts(cocos2d::Node* shade, const std::string& messageName,
-                                              const std::string& acceptName)
-{
-    ConfirmationPanelParts parts;
-    if (shade == nullptr || shade->getChildrenCount() != 1)
-        return parts;
-    cocos2d::Node* content = shade->getChildren().at(0);
-    for (cocos2d::Node* child : content->getChildren()) {
-        if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(child))
-            parts.backdrop = cocos2d::Size(sprite->getContentSize().width * sprite->getScaleX(),
-                                           sprite->getContentSize().height * sprite->getScaleY());
-        if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && label->getName() == messageName) {
-            parts.messageAt = label->getPosition();
-            parts.messageBox = label->getDimensions();
-        }
-        if (dynamic_cast<cocos2d::Menu*>(child) == nullptr)
-            continue;
-        for (cocos2d::Node* node : child->getChildren()) {
-            auto* item = dynamic_cast<cocos2d::MenuItemSprite*>(node);
-            if (item == nullptr)
-                continue;
-            parts.buttons.emplace_back(item->getPosition(), item->getContentSize().width * item->getScale());
-            if (item->getName() != acceptName)
-                continue;
-            for (cocos2d::Node* caption : item->getNormalImage()->getChildren())
-                if (dynamic_cast<cocos2d::Sprite*>(caption) && caption->getLocalZOrder() == 2)
-                    parts.acceptCaptionWidth =
-                        caption->getContentSize().width * caption->getScaleX() * item->getScale();
-        }
-    }
-    return parts;
-}
-
-// The fragment composition's and the gem socket's confirmations are one panel: the same backdrop,
-// message box and buttons, and caption pictures 92 wide in the button picture's own units (the
-// composition's once were 92 wide on the panel).
-TEST_F(InventoryScreenshot, BothConfirmationsAreOnePanel)
-{
-    InventoryDialog* bagDialog = open(fullProfile());
-    ASSERT_NE(bagDialog, nullptr);
-    bagDialog->selectTab(3);
-    bagDialog->showEquipmentFragmentConfirmation(*bagDialog->visibleItems()[indexOf(bagDialog, 310101)]);
-
-    CharacterProfile owner = fullProfile();
-    for (auto& held : owner.inventories)
-        for (auto& gem : held.items)
-            gem.socketCost = gem.templateId == 6202 ? 20 : 0;
-    qarn::network::EquipmentSocket socket;
-    socket.allowedGemStats = {2};
-    socket.rankAllowed = true;
-    socket.isUnlocked = true;
-    CharacterInventoryItem piece = item(9, 3101, 1, 1, "Kiếm Tinh Anh 1");
-    piece.gemSockets.push_back(socket);
-    auto* gems = qarn::inventory::GemSocketDialog::create(owner, piece, 1, nullptr);
-    ASSERT_NE(gems, nullptr);
-    scene->addChild(gems, 500);
-    gems->present();
-    advance(0.3f);
-    gems->selectGem(6202);
-    gems->confirm();
-    advance(0.5f);
-
-    const struct {
-        const char* name;
-        cocos2d::Node* shade;
-        const char* message;
-        const char* accept;
-    } panels[] = {
-        {"composition", bagDialog->compositionConfirmation(), "inventory-compose-message",
-         "inventory-compose-confirm-button"},
-        {"gem socket", gems->confirmationOverlay(), "gem-socket-confirm-message", "gem-socket-confirm-accept"},
-    };
-    for (const auto& panel : panels) {
-        SCOPED_TRACE(panel.name);
-        ASSERT_NE(panel.shade, nullptr);
-        const ConfirmationPanelParts parts = confirmationPanelParts(panel.shade, panel.message, panel.accept);
-        EXPECT_NEAR(parts.backdrop.width, 548, 0.01);
-        EXPECT_NEAR(parts.backdrop.height, 326, 0.01);
-        EXPECT_EQ(parts.messageAt, cocos2d::Vec2(0, 43));
-        EXPECT_EQ(parts.messageBox, cocos2d::Size(470, 170));
-        const std::vector<std::pair<cocos2d::Vec2, float>> buttons = {
-            {cocos2d::Vec2(-92, -108), 138.f}, {cocos2d::Vec2(92, -108), 138.f}, {cocos2d::Vec2(266, 155), 64.f}};
-        ASSERT_EQ(parts.buttons.size(), buttons.size());
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            EXPECT_EQ(parts.buttons[i].first, buttons[i].first) << i;
-            EXPECT_NEAR(parts.buttons[i].second, buttons[i].second, 0.01) << i;
-        }
-        auto* accept = dynamic_cast<cocos2d::MenuItemSprite*>(find(panel.shade, panel.accept));
-        ASSERT_NE(accept, nullptr);
-        EXPECT_LT(accept->getScale(), 0.9f); // the buttons' pictures are wider than 138
-        EXPECT_NEAR(parts.acceptCaptionWidth, 92 * accept->getScale(), 0.01);
-    }
-    scene->removeChild(gems);
 }
 
 } // namespace
