@@ -78,14 +78,14 @@ const std::vector<Operation>& operations()
          {"socketIndex", "materials"},
          Policy::Refresh,
          [](GameApiClient& c, ProfileCallback cb) { c.equipPet(42, 11, 2, 1201, 501, 11, cb, "remove", 0); }},
-        {"equip all",
+        {"equip all, a pet id past 32 bits",
          "pet.equipment.equip",
          head +
-             "\"petId\":11,\"slot\":0,\"templateId\":0,\"itemId\":0,\"expectedPetId\":0,\"mode\":\"equipAll\","
+             "\"petId\":5000000000,\"slot\":0,\"templateId\":0,\"itemId\":0,\"expectedPetId\":0,\"mode\":\"equipAll\","
              "\"expectedLevel\":0}",
          {"socketIndex", "materials"},
          Policy::Refresh,
-         [](GameApiClient& c, ProfileCallback cb) { c.equipPet(42, 11, 0, 0, 0, 0, cb, "equipAll", 0); }},
+         [](GameApiClient& c, ProfileCallback cb) { c.equipPet(42, 5000000000, 0, 0, 0, 0, cb, "equipAll", 0); }},
         {"remove all",
          "pet.equipment.equip",
          head +
