@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/AssetPaths.h"
 #include "battle/BattleDrawing.h"
 #include "ui/AvatarView.h"
 
@@ -31,7 +32,7 @@ std::string firstPetIconUrl(const BattlePayload& payload, const BattleTeamData& 
         return {};
     if (!entry->iconPath.empty())
         return entry->iconPath;
-    return "/assets/icons/" + std::to_string(entry->templateId) + ".bin";
+    return assets::iconAssetPath(entry->templateId);
 }
 
 std::string introAvatarPath(const BattlePayload& payload, bool opponent)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "assets/AssetPaths.h"
 #include "battle/replay/ReplayAnalysis.h"
 #include "ui/AvatarView.h"
 
@@ -32,7 +33,7 @@ std::string iconPathFor(const BattleUnitSnapshot& unit)
     if (url.find('/') != std::string::npos || url.find('\\') != std::string::npos ||
         url.find("://") != std::string::npos)
         return normalizeAssetPath(url);
-    return "/assets/icons/" + (url.empty() ? std::to_string(unit.petTemplateId) : url) + ".bin";
+    return assets::iconAssetPath(url.empty() ? std::to_string(unit.petTemplateId) : url);
 }
 
 bool anyAlive(const BattleTeamSnapshot& team)

@@ -13,6 +13,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/CocosThread.h"
 #include "assets/MaterializedAsset.h"
@@ -52,7 +53,7 @@ bool isCounted(const std::string& type)
 std::string idIcon(int32_t iconId, int32_t templateId)
 {
     const int32_t id = iconId > 0 ? iconId : templateId;
-    return id > 0 ? "/assets/icons/" + std::to_string(id) + ".bin" : std::string();
+    return id > 0 ? assets::iconAssetPath(id) : std::string();
 }
 
 // An item's icon: its own path when the server gives one, else the icon of its template.

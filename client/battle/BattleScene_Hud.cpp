@@ -10,6 +10,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "base/CCDirector.h"
 #include "battle/BattleDrawing.h"
 #include "battle/BattleHud.h"
@@ -50,7 +51,7 @@ bool isDown(const BattlePetState& pet) { return pet.dead || pet.hp < 1; }
 
 std::string petIconPath(const BattlePetTemplate& entry)
 {
-    return entry.iconPath.empty() ? "/assets/icons/" + std::to_string(entry.templateId) + ".bin" : entry.iconPath;
+    return entry.iconPath.empty() ? assets::iconAssetPath(entry.templateId) : entry.iconPath;
 }
 
 std::string levelText(const BattlePetState* pet)

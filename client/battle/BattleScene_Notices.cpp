@@ -9,6 +9,7 @@
 #include "2d/CCActionInterval.h"
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "battle/BattleDrawing.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleScene.h"
@@ -58,7 +59,7 @@ void BattleScene::showSkillNoticeAt(bool opponent, int slot, int iconId, const s
         frame->setFlippedX(opponent);
         holder->addChild(frame, 2);
     }
-    if (cocos2d::Sprite* icon = createSprite("/assets/icons/" + std::to_string(std::max(0, iconId)) + ".bin")) {
+    if (cocos2d::Sprite* icon = createSprite(assets::iconAssetPath(std::max(0, iconId)))) {
         icon->setName("skill-notice-icon");
         ui::fitWidth(icon, 40.0f);
         icon->setFlippedX(opponent);

@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include "assets/AssetPaths.h"
 #include "assets/JsonText.h"
 #include "localization/LocalizedText.h"
 #include "records/CharacterProfileReader.h"
@@ -76,7 +77,7 @@ bool parseDuckIncubatorMutationResult(const std::string& bodyText, DuckIncubator
             reward.quantity = quantity;
             reward.name = getString(entry, "name");
             reward.iconId = templateId;
-            reward.iconPath = "/assets/icons/" + std::to_string(templateId) + ".bin";
+            reward.iconPath = assets::iconAssetPath(templateId);
             result.rewards.push_back(std::move(reward));
         }
     }

@@ -12,6 +12,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "assets/CocosThread.h"
 #include "base/CCConsole.h"
 #include "core/SafeRef.h"
@@ -42,7 +43,7 @@ const cocos2d::Color4B kTextColour(76, 61, 51, 255);
 
 std::string iconOf(int32_t id)
 {
-    return "/assets/icons/" + std::to_string(id) + ".bin";
+    return assets::iconAssetPath(id);
 }
 
 std::string imagePath(const std::string& name)

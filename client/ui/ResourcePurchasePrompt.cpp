@@ -11,6 +11,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "assets/CocosThread.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
@@ -447,7 +448,7 @@ void RecoveryDialog::addTile(cocos2d::Menu* menu, int row, float x)
         content->addChild(background, 1);
     }
     const int iconId = method.templateId == 0 ? 1 : method.templateId;
-    if (cocos2d::Sprite* icon = asset("/assets/icons/" + std::to_string(iconId) + ".bin")) {
+    if (cocos2d::Sprite* icon = asset(assets::iconAssetPath(iconId))) {
         const cocos2d::Size s = icon->getContentSize();
         if (s.width > 0 && s.height > 0)
             icon->setScale(std::min(61.f / s.width, 61.f / s.height));

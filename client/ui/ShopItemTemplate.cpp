@@ -4,6 +4,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"
@@ -29,7 +30,7 @@ constexpr float kPriceGap = 6.f;
 
 std::string itemIconPathFromId(int id)
 {
-    return id > 0 ? "/assets/icons/" + std::to_string(id) + ".bin" : std::string();
+    return id > 0 ? assets::iconAssetPath(id) : std::string();
 }
 
 bool isCharacterLevelLocked(const ShopItemData& data)

@@ -19,6 +19,7 @@
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
 #include "animation/PetRigName.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
@@ -79,7 +80,7 @@ std::string staminaValue(const network::CharacterProfile& profile)
 std::string rewardIconPath(const AdventureStageReward& reward)
 {
     if (reward.iconId >= 1)
-        return "/assets/icons/" + std::to_string(reward.iconId) + ".bin";
+        return assets::iconAssetPath(reward.iconId);
     return ui::rewardItemIconPath("", reward.templateId, reward.itemType, reward.petId);
 }
 

@@ -10,6 +10,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "AdventureDrawing.h"
+#include "assets/AssetPaths.h"
 #include "items/RewardIdentifiers.h"
 #include "localization/LocalizedText.h"
 #include "ui/GameLabel.h"
@@ -61,9 +62,9 @@ std::string SweepRewardDialog::rewardAsset(const network::AdventureBattleReward&
     if (type == "Will")
         return imagePath("img9406");
     if (reward.iconId >= 1)
-        return "/assets/icons/" + std::to_string(reward.iconId) + ".bin";
+        return assets::iconAssetPath(reward.iconId);
     if (reward.templateId >= 1)
-        return "/assets/icons/" + std::to_string(reward.templateId) + ".bin";
+        return assets::iconAssetPath(reward.templateId);
     return {};
 }
 

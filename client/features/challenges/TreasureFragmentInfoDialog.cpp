@@ -10,6 +10,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "assets/CocosThread.h"
 #include "base/CCConsole.h"
 #include "core/SafeRef.h"
@@ -63,7 +64,7 @@ TreasureFragmentInfoData completedFragmentInfo(const TreasureFragmentInfoData& d
 {
     TreasureFragmentInfoData out = data;
     if (out.iconPath.empty())
-        out.iconPath = "/assets/icons/" + std::to_string(out.fragmentId) + ".bin";
+        out.iconPath = assets::iconAssetPath(out.fragmentId);
     if (out.name.empty())
         out.name = localVi[vi::kFragmentInfoDefaultName];
     if (out.description.empty()) {

@@ -6,6 +6,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
@@ -85,7 +86,7 @@ void configureArtifactNameLabel(cocos2d::Label* label)
 
 std::string artifactIconPath(int32_t templateId)
 {
-    return "/assets/icons/" + std::to_string(static_cast<long long>(templateId) * 100) + ".bin";
+    return assets::iconAssetPath(static_cast<long long>(templateId) * 100);
 }
 
 float artifactPreviewSize(bool wing) { return wing ? 270.f : 170.f; }
@@ -166,7 +167,7 @@ cocos2d::Node* createSlot(int32_t templateId, const std::string& rank, float siz
 {
     auto* slot = cocos2d::Node::create();
     slot->setContentSize(cocos2d::Size(size, size));
-    if (cocos2d::Sprite* icon = addImage(slot, spriteLoader, "/assets/icons/" + std::to_string(templateId) + ".bin",
+    if (cocos2d::Sprite* icon = addImage(slot, spriteLoader, assets::iconAssetPath(templateId),
                                          "slot-icon", 2))
         fit(icon, true, size - 2, size - 2);
     if (withFrame) {

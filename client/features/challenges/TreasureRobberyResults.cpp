@@ -5,6 +5,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "assets/CocosThread.h"
 #include "battle/BattleResultDialog.h"
 #include "core/SafeRef.h"
@@ -110,7 +111,7 @@ std::string resultRewardAsset(const network::AdventureBattleReward& reward)
     if (reward.rewardType == "Will")
         return "/assets/imgs/img9406.bin";
     const int32_t id = reward.iconId >= 1 ? reward.iconId : reward.templateId;
-    return id >= 1 ? "/assets/icons/" + std::to_string(id) + ".bin" : std::string();
+    return id >= 1 ? assets::iconAssetPath(id) : std::string();
 }
 
 cocos2d::Node* resultRewardSlot(const network::AdventureBattleReward* reward, const robbery_visual::SpriteLoader& loader)

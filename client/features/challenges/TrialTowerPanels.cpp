@@ -81,7 +81,7 @@ std::string logicalIconPath(const std::string& given, int32_t id)
     std::string path = given;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty())
-        return "/assets/icons/" + std::to_string(id) + ".bin";
+        return assets::iconAssetPath(id);
     if (path.front() == '/')
         return path;
     if (path.find('/') == std::string::npos)

@@ -6,6 +6,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
 #include "base/CCEventListenerKeyboard.h"
@@ -45,7 +46,7 @@ const char* const kFeatureKeys[] = {"tech", "shop", "beast", "dungeon", "war"};
 
 std::string clanEmblemPath(int32_t emblemIconId)
 {
-    return "/assets/icons/" + std::to_string(std::clamp(emblemIconId, 601, 610)) + ".bin";
+    return assets::iconAssetPath(std::clamp(emblemIconId, 601, 610));
 }
 
 ClanDialog::~ClanDialog() = default;

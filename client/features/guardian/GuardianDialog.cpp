@@ -15,6 +15,7 @@
 #include "animation/BinAnimationPlayer.h"
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCDirector.h"
@@ -505,7 +506,7 @@ void GuardianDialog::refresh()
         if (_synced && !_current.isMaxLevel) {
             entry("/assets/icons/2.bin", "guardian-coin-icon", _current.coins, 535);
             if (!_current.items.empty())
-                entry("/assets/icons/" + std::to_string(_current.items.front().iconId) + ".bin",
+                entry(assets::iconAssetPath(_current.items.front().iconId),
                       "guardian-extra-cost-icon", _current.items.front().quantity, 716);
         }
     }

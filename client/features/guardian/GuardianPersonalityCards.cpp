@@ -12,6 +12,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "assets/AssetPaths.h"
 #include "base/CCDirector.h"
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
@@ -326,10 +327,10 @@ bool GuardianPersonalityAddDialog::buildUi(const Vec2&, float)
     _card->addChild(header, 3);
 
     addMaterialSlot(name("coin"), "/assets/icons/2.bin", printf64("%lld", r.coinCost), true, 146, 232, 186);
-    addMaterialSlot(name("star-stone"), "/assets/icons/" + std::to_string(r.starStoneTemplateId) + ".bin",
+    addMaterialSlot(name("star-stone"), assets::iconAssetPath(r.starStoneTemplateId),
                     printf64("%lld/%lld", r.starStonesHeld, r.starStoneCost), r.starStonesHeld >= r.starStoneCost, 244,
                     232, 186);
-    addMaterialSlot(name("heart-gem"), "/assets/icons/" + std::to_string(r.heartGemTemplateId) + ".bin",
+    addMaterialSlot(name("heart-gem"), assets::iconAssetPath(r.heartGemTemplateId),
                     printf64("%lld/%lld", r.heartGemsHeld, r.heartGemCost), r.heartGemsHeld >= r.heartGemCost, 342, 232,
                     186);
     addLine(nameAndNumber(guardianPersonalityCardsText(vi::kGuardianPersonalityLimit), r.name, r.pointsLimit), 20, Vec2(244, 151), "limit");
@@ -399,10 +400,10 @@ bool GuardianPersonalityBreakthroughDialog::buildUi(const Vec2&, float)
     addLine(localization::formatText(guardianPersonalityCardsText(vi::kGuardianBreakthroughRate), static_cast<int>(r.successRate)), 20.5f,
             Vec2(244, 278), "rate");
     addMaterialSlot(name("coin"), "/assets/icons/2.bin", printf64("%lld", r.coinCost), true, 146, 226, 181);
-    addMaterialSlot(name("star-stone"), "/assets/icons/" + std::to_string(r.starStoneTemplateId) + ".bin",
+    addMaterialSlot(name("star-stone"), assets::iconAssetPath(r.starStoneTemplateId),
                     printf64("%lld/%lld", r.starStonesHeld, r.starStoneCost), r.starStonesHeld >= r.starStoneCost, 244,
                     226, 181);
-    addMaterialSlot(name("heart-gem"), "/assets/icons/" + std::to_string(r.heartGemTemplateId) + ".bin",
+    addMaterialSlot(name("heart-gem"), assets::iconAssetPath(r.heartGemTemplateId),
                     printf64("%lld/%lld", r.heartGemsHeld, r.heartGemCost), r.heartGemsHeld >= r.heartGemCost, 342, 226,
                     181);
     addLine(nameAndNumber(guardianPersonalityCardsText(vi::kGuardianPersonalityLimit), r.name, r.pointsLimit), 20, Vec2(244, 148), "limit");

@@ -19,7 +19,7 @@ namespace qarn::pet::drawing {
 
 std::string imagePath(const std::string& key) { return assets::imageAssetPath(key); }
 
-std::string iconPath(int id) { return "/assets/icons/" + std::to_string(std::max(0, id)) + ".bin"; }
+std::string iconPath(int id) { return assets::iconAssetPath(std::max(0, id)); }
 
 cocos2d::MenuItemSprite* imageButton(cocos2d::Texture2D* texture, const cocos2d::Color3B& pressedTint, bool hover,
                                      float width, const cocos2d::Vec2& position, std::function<void()> callback,

@@ -15,6 +15,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
+#include "assets/AssetPaths.h"
 #include "assets/MaterializedAsset.h"
 #include "assets/RemoteAssetManager.h"
 #include "base/CCConsole.h"
@@ -633,7 +634,7 @@ void PetEnhancementPreview::addNewSkill()
     if (!skill)
         return;
     constexpr float x = 344;
-    if (cocos2d::Sprite* icon = createSprite("/assets/icons/" + std::to_string(skill->skillId) + ".bin")) {
+    if (cocos2d::Sprite* icon = createSprite(assets::iconAssetPath(skill->skillId))) {
         icon->setName("pet-result-skill-icon");
         fitSpriteContain(icon, Size(88, 88));
         icon->setPosition(Vec2(x, 0));

@@ -11,6 +11,7 @@
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
 #include "animation/PetRigName.h"
+#include "assets/AssetPaths.h"
 #include "battle/replay/BattleSceneData.h"
 #include "cocostudio/CCArmature.h"
 #include "core/WeakCallback.h"
@@ -404,7 +405,7 @@ void PetHandbookPreviewDialog::buildPet()
         }
     }
     if (!presented) {
-        if (cocos2d::Sprite* icon = image(side, "/assets/icons/" + std::to_string(entry.templateId) + ".bin",
+        if (cocos2d::Sprite* icon = image(side, assets::iconAssetPath(entry.templateId),
                                           cocos2d::Size(235, 235), cocos2d::Vec2(0, ground + 165), 2))
             icon->setName("handbook-preview-icon");
     }
@@ -496,7 +497,7 @@ void PetHandbookPreviewDialog::buildAttributes()
         slot->setName("handbook-preview-skill-" + std::to_string(n));
         slot->setPosition(64 + 83.f * c, active ? 162 : 64);
         content->addChild(slot, 3);
-        const std::string icon = "/assets/icons/" + std::to_string(id) + ".bin";
+        const std::string icon = assets::iconAssetPath(id);
         if (active) {
             static const char* const kBackgrounds[3] = {"img2047", "img2048", "img2049"};
             image(slot, kBackgrounds[n], cocos2d::Size(79, 105.7f), cocos2d::Vec2::ZERO, 1);
@@ -563,7 +564,7 @@ void PetHandbookPreviewDialog::buildBloodline()
                 data.templateId = target.id;
                 data.rankId = target.rankId;
                 data.iconPath =
-                    "/assets/icons/" + (target.icon.empty() ? std::to_string(target.id) : target.icon) + ".bin";
+                    assets::iconAssetPath(target.icon.empty() ? std::to_string(target.id) : target.icon);
                 data.isPet = requirement.type == 2;
                 ui::CollectionSlotVisual* slot =
                     ui::addCollectionSlotVisual(inner, data, 51, cocos2d::Vec2(127 + 56.f * k, y - 36), loader, 2);

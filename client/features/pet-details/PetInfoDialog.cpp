@@ -14,6 +14,7 @@
 #include "animation/CharacterRigPresentation.h"
 #include "animation/LegacyRigLoader.h"
 #include "animation/PetRigName.h"
+#include "assets/AssetPaths.h"
 #include "base/CCConsole.h"
 #include "cocostudio/CCArmature.h"
 #include "core/audio/AudioService.h"
@@ -137,7 +138,7 @@ std::string PetInfoDialog::elementBadge(int32_t classId)
 std::string PetInfoDialog::iconPath(const network::CharacterPet& pet)
 {
     const std::string icon = pet.iconPet.empty() ? std::to_string(pet.petTemplateId) : pet.iconPet;
-    return icon.find('/') == std::string::npos ? "/assets/icons/" + icon + ".bin" : icon;
+    return icon.find('/') == std::string::npos ? assets::iconAssetPath(icon) : icon;
 }
 
 float PetInfoDialog::fittingScale(const cocos2d::Size& safe, const cocos2d::Size& bounds)

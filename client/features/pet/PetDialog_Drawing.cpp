@@ -133,7 +133,7 @@ cocos2d::Label* PetDialog::addLabel(cocos2d::Node* parent, const std::string& va
 
 std::string PetDialog::imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
-std::string PetDialog::iconPath(int id) { return "/assets/icons/" + std::to_string(std::max(0, id)) + ".bin"; }
+std::string PetDialog::iconPath(int id) { return assets::iconAssetPath(std::max(0, id)); }
 
 std::string PetDialog::formatInt(const char* format, long long value)
 {

@@ -11,6 +11,7 @@
 #include "2d/CCLayer.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "features/pet/PetDialog.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
@@ -222,7 +223,7 @@ void PetDialog::showFateDialog(int fateId)
         data.templateId = row.target.id;
         data.rank = row.target.rank;
         data.rankId = row.target.rankId;
-        data.iconPath = "/assets/icons/" + row.target.icon + ".bin";
+        data.iconPath = assets::iconAssetPath(row.target.icon);
         ui::CollectionSlotVisual* slot =
             ui::addCollectionSlotVisual(inner, data, 108, cocos2d::Vec2(55, top - 72), loader, 4);
         if (slot && !row.met) {

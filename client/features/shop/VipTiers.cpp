@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapResources.h"
 #include "base/CCConsole.h"
 #include "platform/CCFileUtils.h"
@@ -35,7 +36,7 @@ SampleGiftItem gift(int32_t templateId, int32_t itemType, int32_t rankId, const 
 SampleGiftItem fragment(int32_t templateId, int32_t rankId, int32_t quantity)
 {
     static const char* const kLetters[] = {"", "D", "C", "B", "A", "S", "SS", "SSS"};
-    const std::string icon = "/assets/icons/" + std::to_string(templateId / 100) + ".bin";
+    const std::string icon = assets::iconAssetPath(templateId / 100);
     return gift(templateId, 8, rankId, icon, std::string("Mảnh trang bị ") + kLetters[rankId], quantity);
 }
 
@@ -52,7 +53,7 @@ SampleGiftItem item(int32_t templateId, int32_t quantity)
         {1805, 2, "Thuốc EXP Lớn"},     {1806, 2, "Thuốc EXP Cực Lớn"}, {2, 0, "Túi Xu"}};
     for (const Known& k : kItems) {
         if (k.id == templateId)
-            return gift(k.id, k.type, 0, "/assets/icons/" + std::to_string(k.id) + ".bin", k.name, quantity);
+            return gift(k.id, k.type, 0, assets::iconAssetPath(k.id), k.name, quantity);
     }
     return gift(templateId, 0, 0, "", "", quantity);
 }

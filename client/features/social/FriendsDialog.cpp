@@ -4,6 +4,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
+#include "assets/AssetPaths.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerCustom.h"
 #include "core/SafeRef.h"
@@ -493,7 +494,7 @@ void FriendsDialog::gift(const FriendItemData& row, bool flower)
             choice.name = localization::localVi[text];
             choice.quantity = 1;
             choice.itemType = 2;
-            choice.iconPath = "/assets/icons/" + std::to_string(templateId) + ".bin";
+            choice.iconPath = assets::iconAssetPath(templateId);
             params.choices.push_back(choice);
         }
         params.canConfirmChoice = [owned](int32_t templateId) {

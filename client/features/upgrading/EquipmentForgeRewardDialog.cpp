@@ -12,6 +12,7 @@
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
+#include "assets/AssetPaths.h"
 #include "assets/BootstrapAssetManager.h"
 #include "base/CCConsole.h"
 #include "renderer/CCTexture2D.h"
@@ -224,7 +225,7 @@ void EquipmentForgeRewardDialog::addReward(const EquipmentForgeRewardItem& rewar
     data.itemType = 1;
     data.rankId = rank;
     data.level = 1;
-    data.iconPath = "/assets/icons/" + std::to_string(reward.iconId) + ".bin";
+    data.iconPath = assets::iconAssetPath(reward.iconId);
     const float slotSize = ten ? 112.0f : 124.0f;
     ui::addCollectionSlotVisual(cell, data, slotSize, cocos2d::Vec2::ZERO, createSprite, 2);
     if (reward.itemTemplateId > 0)
