@@ -264,6 +264,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, LobbyOpenKept,
                                                kCoverWays[std::get<1>(info.param)].name);
                          });
 
+class LobbyFirstEntry : public LobbyReentry, public ::testing::WithParamInterface<Kept> { };
+
+// The dialogs the lobby makes as it is built: what they start before the lobby runs stays paused
+// when it first enters, through a fade as from the loading scene.
+TEST_P(LobbyFirstEntry, LeavesTheDialogsMadeWithTheLobbyPaused)
+{
+    const Kept kept = GetParam();
+    auto profile = profileOf(305);
+    profile.pets.resize(1);
+    qarn::store::PlayerDataStore::instance().setProfile(profile);
+    LobbyScene* lobby = LobbyScene::createScene(profile);
+    ASSERT_NE(lobby, nullptr);
+    qarn::lobby::FeatureDialog* dialog = lobby->keptDialog(kept);
+    ASSERT_NE(dialog, nullptr) << "made with the lobby";
+    DialogProbes probes;
+    probes.attach(dialog->dialogNode());
+    harness->runScene(cocos2d::TransitionFade::create(0.2f, lobby));
+    settleScenes(*harness);
+    ASSERT_EQ(harness->director()->getRunningScene(), lobby);
+    runASecond();
+    EXPECT_EQ(probes.ticks(), 0);
+    EXPECT_TRUE(profileCardAnswersATap(*harness, lobby));
+    EXPECT_EQ(probes.modalTouches(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LobbyFirstEntry,
+                         ::testing::Values(Kept::Pet, Kept::PetHandbook, Kept::PetExchange, Kept::Chat),
+                         [](const ::testing::TestParamInfo<Kept>& info) {
+                             return testNameOf(LobbyScene::keptFeature(info.param));
+                         });
+
 // The quest dialog is kept too, hidden between openings.
 TEST_F(LobbyReentry, TheHiddenQuestDialogStaysPausedWhenTheLobbyComesBack)
 {
