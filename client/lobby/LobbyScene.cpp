@@ -312,6 +312,12 @@ bool LobbyScene::initWithProfile(const qarn::network::CharacterProfile& profile)
 
 // --- Entry and exit ---
 
+void LobbyScene::onEnter()
+{
+    Scene::onEnter();
+    pauseHiddenDialogs();
+}
+
 void LobbyScene::onEnterTransitionDidFinish()
 {
     Scene::onEnterTransitionDidFinish();

@@ -118,6 +118,7 @@ public:
     static LobbyScene* createScene(const qarn::network::CharacterProfile& profile);
 
     ~LobbyScene() override;
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void update(float dt) override;
@@ -425,6 +426,16 @@ private:
     bool presentKept(Kept kept, ClosedStep closedStep,
                      std::function<void(LobbyScene&, const qarn::network::CharacterProfile&)> onProfile = nullptr);
     void closeKept(Kept kept);
+    // The engine's entry resumes every child: the kept dialogs that are hidden are paused again.
+    void pauseHiddenDialogs();
+    // The listeners of a whole tree; a hidden dialog's would take the taps and keys meant for the
+    // lobby. Only a running tree takes them back.
+    static void setTreeListenersActive(cocos2d::Node* node, bool active);
+    // Timers, actions and listeners of a hidden dialog stop, except those of a dialog closing over
+    // it, which leaves rather than freezes.
+    static void pauseHiddenTree(cocos2d::Node* node);
+    // A kept dialog shown or hidden; one that pauses itself is asked to, its listeners stop here.
+    static void setDialogActive(qarn::lobby::FeatureDialog* dialog, bool active);
     // True (after the notice) when no factory is registered for the feature.
     bool featureMissing(const std::string& key);
     void closeSocialPopup();

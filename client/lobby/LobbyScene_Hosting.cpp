@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/CCEventDispatcher.h"
 #include "core/PlayerDataStore.h"
 #include "core/SafeRef.h"
 #include "localization/LocalizedText.h"
@@ -52,14 +53,40 @@ static_assert(sizeof(kKeptEntrys) / sizeof(kKeptEntrys[0]) == static_cast<size_t
 
 const KeptEntry& entryOf(LobbyScene::Kept kept) { return kKeptEntrys[static_cast<size_t>(kept)]; }
 
-void setDialogActive(FeatureDialog* dialog, bool active)
+} // namespace
+
+void LobbyScene::setTreeListenersActive(Node* node, bool active)
 {
-    if (dialog->pausesItself())
-        return;
-    qarn::ui::setNodeTreeRuntimeActive(dialog->dialogNode(), active);
+    cocos2d::EventDispatcher* dispatcher = node->getEventDispatcher();
+    if (!active)
+        dispatcher->pauseEventListenersForTarget(node, true);
+    else if (node->isRunning())
+        dispatcher->resumeEventListenersForTarget(node, true);
 }
 
-} // namespace
+void LobbyScene::pauseHiddenTree(Node* node)
+{
+    setTreeListenersActive(node, false);
+    qarn::ui::setNodeTreeRuntimeActive(node, false);
+    qarn::ui::resumeClosingDialogs(node);
+}
+
+void LobbyScene::setDialogActive(FeatureDialog* dialog, bool active)
+{
+    Node* node = dialog->dialogNode();
+    if (!active) {
+        if (dialog->pausesItself()) {
+            setTreeListenersActive(node, false);
+            dialog->setRuntimeActive(false);
+        } else {
+            pauseHiddenTree(node);
+        }
+        return;
+    }
+    setTreeListenersActive(node, true);
+    if (!dialog->pausesItself())
+        qarn::ui::setNodeTreeRuntimeActive(node, true);
+}
 
 int LobbyScene::keptZOrder(Kept kept) { return entryOf(kept).z; }
 
@@ -262,10 +289,7 @@ FeatureDialog* LobbyScene::prepareKept(Kept kept)
     *node = dialog->dialogNode();
     (*node)->setVisible(false);
     addChild(*node, entryOf(kept).z);
-    if (dialog->pausesItself())
-        dialog->setRuntimeActive(false);
-    else
-        qarn::ui::setNodeTreeRuntimeActive(*node, false);
+    setDialogActive(dialog, false);
     slot.dialog = dialog;
     return dialog;
 }
@@ -291,11 +315,7 @@ bool LobbyScene::presentKept(Kept kept, ClosedStep closedStep,
         // The lobby showed the node, so the lobby hides it, also when the dialog hid its own
         // content: a guard that asks whether the dialog shows must see it closed.
         node->setVisible(false);
-        if (!dialog->pausesItself()) {
-            qarn::ui::setNodeTreeRuntimeActive(node, false);
-            // A dialog it opened over itself may still be closing: it leaves rather than freezes.
-            qarn::ui::resumeClosingDialogs(node);
-        }
+        setDialogActive(dialog, false);
         if (closedStep && owner->isRunning())
             closedStep(*owner, handedBack);
     };
@@ -314,6 +334,15 @@ void LobbyScene::closeKept(Kept kept)
     const KeptSlot& slot = _kept[static_cast<size_t>(kept)];
     if (slot.dialog && slot.open)
         slot.dialog->dismiss();
+}
+
+void LobbyScene::pauseHiddenDialogs()
+{
+    for (const KeptSlot& slot : _kept)
+        if (slot.dialog && !slot.open)
+            setDialogActive(slot.dialog, false);
+    if (_questDialog && !_questDialogOpen)
+        pauseHiddenTree(_questDialog);
 }
 
 FeatureDialog* LobbyScene::preparePetDialog() { return prepareKept(Kept::Pet); }

@@ -435,12 +435,13 @@ void LobbyScene::openQuestDialog()
             return;
         dialog->setVisible(false);
         addChild(dialog, kQuestDialogZ);
-        qarn::ui::setNodeTreeRuntimeActive(dialog, false);
+        pauseHiddenTree(dialog);
         _questDialog = dialog;
     }
     Node* node = _questDialog;
     _questDialogOpen = true;
     stopWalking();
+    setTreeListenersActive(node, true);
     qarn::ui::setNodeTreeRuntimeActive(node, true);
     _questDialog->setProfile(_profile);
     _questDialog->setAccountId(_profile.accountId);
@@ -459,8 +460,7 @@ void LobbyScene::openQuestDialog()
         if (!lobby)
             return;
         lobby->_questDialogOpen = false;
-        qarn::ui::setNodeTreeRuntimeActive(node, false);
-        qarn::ui::resumeClosingDialogs(node);
+        pauseHiddenTree(node);
         if (lobby->isRunning())
             lobby->_hud->badges().refreshQuestBadge();
     });

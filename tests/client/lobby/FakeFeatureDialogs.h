@@ -1,8 +1,11 @@
 #pragma once
 // Recording feature dialogs registered for the lobby's tests: each remembers what the lobby gave it
 // and how often it was shown; its dismiss plays a short closing animation on the stepped clock and
-// then runs the lobby's closing callback, as a real dialog does. The registrations are undone when
-// the object goes.
+// then runs the lobby's closing callback, as a real dialog does (one that pauses itself resumes its
+// tree when shown and pauses it when closed). The registrations are undone when the object goes.
+// Also probes of what runs of a dialog, and a tap that shows whether the lobby takes taps.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,7 +15,11 @@
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
 #include "2d/CCNode.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListenerTouch.h"
 #include "lobby/FeatureDialogRegistry.h"
+#include "lobby/LobbyScene.h"
+#include "ui/WaitingOverlays.h"
 
 namespace lobbytest {
 
@@ -22,6 +29,67 @@ void runClosingAnimations(Harness& harness)
 {
     for (int i = 0; i < 4; ++i)
         harness.step(0.05f);
+}
+
+// What runs of a dialog after it is shown: a timer (a poll), an action, and a modal layer that
+// swallows every touch. The counts outlive the probes, which the dialog may outlive.
+class DialogProbes {
+public:
+    void attach(cocos2d::Node* dialog)
+    {
+        std::shared_ptr<Counts> counts = _counts;
+        dialog->schedule([counts](float) { ++counts->timer; }, 0.1f, "dialog-probe-poll");
+        dialog->runAction(cocos2d::RepeatForever::create(cocos2d::Sequence::create(
+            cocos2d::DelayTime::create(0.1f), cocos2d::CallFunc::create([counts] { ++counts->action; }), nullptr)));
+        auto* layer = cocos2d::Node::create();
+        dialog->addChild(layer);
+        auto* modal = cocos2d::EventListenerTouchOneByOne::create();
+        modal->setSwallowTouches(true);
+        modal->onTouchBegan = [counts](cocos2d::Touch*, cocos2d::Event*) {
+            ++counts->touches;
+            return true;
+        };
+        layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(modal, layer);
+    }
+    int timerTicks() const { return _counts->timer; }
+    int actionTicks() const { return _counts->action; }
+    int ticks() const { return _counts->timer + _counts->action; }
+    int modalTouches() const { return _counts->touches; }
+
+private:
+    struct Counts {
+        int timer = 0;
+        int action = 0;
+        int touches = 0;
+    };
+    std::shared_ptr<Counts> _counts = std::make_shared<Counts>();
+};
+
+// The first node of the tree (itself included) with the name, or null.
+inline cocos2d::Node* findNodeNamed(cocos2d::Node* tree, const std::string& name)
+{
+    if (tree->getName() == name)
+        return tree;
+    for (cocos2d::Node* child : tree->getChildren())
+        if (cocos2d::Node* found = findNodeNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+// A tap on the HUD's profile card opens the profile hub unless something above the HUD takes it;
+// the hub is closed again.
+template <typename Harness>
+bool profileCardAnswersATap(Harness& harness, LobbyScene* lobby)
+{
+    cocos2d::Node* area = lobby->hudRoot() ? findNodeNamed(lobby->hudRoot(), "lobby-profile-touch") : nullptr;
+    EXPECT_NE(area, nullptr);
+    if (!area)
+        return false;
+    const cocos2d::Size size = area->getContentSize();
+    harness.tap(area->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    const bool opened = lobby->profileDialog() != nullptr;
+    lobby->closeProfileDialog();
+    return opened;
 }
 
 class FakeDialog : public cocos2d::Node, public qarn::lobby::FeatureDialog {
@@ -54,6 +122,8 @@ public:
         opening = o;
         ++presents;
         showing = true;
+        if (ownPause)
+            setRuntimeActive(true);
     }
     void dismiss() override
     {
@@ -63,6 +133,8 @@ public:
         ++dismissals;
         runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kCloseSeconds),
                                             cocos2d::CallFunc::create([this] {
+                                                if (ownPause)
+                                                    setRuntimeActive(false);
                                                 auto closed = opening.onClosed;
                                                 if (closed)
                                                     closed(handBack.get());
@@ -70,7 +142,12 @@ public:
                                             nullptr));
     }
     bool pausesItself() const override { return ownPause; }
-    void setRuntimeActive(bool active) override { runtimeActive = active; }
+    // One that pauses itself does as the pet roster: its whole tree, at its opening and closing.
+    void setRuntimeActive(bool active) override
+    {
+        runtimeActive = active;
+        qarn::ui::setNodeTreeRuntimeActive(this, active);
+    }
     void setShopState(const qarn::network::ShopState&) override { ++shopStates; }
     void focusEquipmentTab() override { ++equipmentTabFocus; }
     void openEquipmentUpgrade(int32_t templateId, int64_t itemId) override { upgrades.push_back({templateId, itemId}); }

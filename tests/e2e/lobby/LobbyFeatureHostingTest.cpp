@@ -160,6 +160,34 @@ TEST_F(LobbyShop, AnAnswerThatArrivesUnderACoveringSceneWaitsForTheLobbyToShowAg
     EXPECT_FALSE(lobby->openShopWhenLoaded());
 }
 
+// The shop needs the stand-in's state to open; kept like the dialogs the lobby's own tests cover,
+// it stays paused, taking no taps, when the lobby comes back from a scene over it.
+TEST_F(LobbyShop, TheHiddenShopStaysPausedWhenTheLobbyComesBack)
+{
+    LobbyScene* lobby = enterLobby("shophidden");
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return client().session().hasLobbyShop; }));
+    lobby->openShopDialog();
+    ASSERT_TRUE(lobby->keptDialogOpen(LobbyScene::Kept::Shop));
+    lobbytest::FakeDialog* shop = fakes->last(feature::kShop);
+    ASSERT_NE(shop, nullptr);
+    lobbytest::DialogProbes probes;
+    probes.attach(shop);
+    shop->dismiss();
+    lobbytest::runClosingAnimations(*harness);
+    ASSERT_FALSE(lobby->keptDialogOpen(LobbyScene::Kept::Shop));
+
+    harness->director()->pushScene(cocos2d::Scene::create());
+    ASSERT_TRUE(stepUntil([&] { return !lobby->isRunning(); }));
+    harness->director()->popScene();
+    ASSERT_TRUE(stepUntil([&] { return lobby->isRunning(); }));
+    const int ticks = probes.ticks();
+    harness->advance(1.f, 0.05f);
+    EXPECT_EQ(probes.ticks(), ticks) << "nothing of the hidden shop runs";
+    EXPECT_TRUE(lobbytest::profileCardAnswersATap(*harness, lobby));
+    EXPECT_EQ(probes.modalTouches(), 0);
+}
+
 TEST_F(LobbyShop, HudIconsOpenWhatTheStandInsCatalogueListsAndNothingElse)
 {
     LobbyScene* lobby = enterLobby("hudicons");
