@@ -1,7 +1,8 @@
 // The arena's 20 s poll on a screen of 100 opponents: a reply that shows the same players keeps the
 // screen (the product side), against a full render of the same screen from a reply that changed one
 // opponent (the pair). Both sides take one arena view of 100 opponents on the offscreen GL with the
-// development content. "ratio" is the kept poll's time over the full render's.
+// development content. It fails when the kept screen and the rendered one differ in node count.
+// "ratio" is the kept poll's time over the full render's.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,19 +10,21 @@
 #include <memory>
 #include <string>
 
-#include "Smoke.h"
+#include "2d/CCScene.h"
 #include "ContentStore.h"
 #include "KeyFile.h"
+#include "NodeMirror.h"
+#include "OffscreenContext.h"
 #include "PairTiming.h"
+#include "SameCounts.h"
+#include "Smoke.h"
 #include "TempDir.h"
 #include "TestPaths.h"
-#include "2d/CCScene.h"
 #include "assets/CocosThread.h"
 #include "base/CCDirector.h"
 #include "features/arena/ArenaDialog.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
-#include "OffscreenContext.h"
 
 namespace {
 
@@ -82,16 +85,22 @@ void BM_ArenaPollKeepsTheScreen(benchmark::State& state)
         const qarn::arena::ArenaViewData views[2] = {hundredOpponents(2000000), hundredOpponents(2000001)};
         dialog->setViewData(views[0]);
         int shown = 0;
+        qarn::bench::SameCounts counts;
         qarn::bench::PairTiming timing(true);
         for (auto _ : state) {
-            timing.run([&] { dialog->setViewData(views[shown]); }, // the same players again: kept
-                       [&] {
-                           shown ^= 1; // one power changed: a full render
-                           dialog->setViewData(views[shown]);
-                       });
+            int keptNodes = 0, renderedNodes = 0;
+            timing.run(
+                [&] { dialog->setViewData(views[shown]); }, // the same players again: kept
+                [&] {
+                    shown ^= 1; // one power changed: a full render
+                    dialog->setViewData(views[shown]);
+                },
+                [&](bool kept) { (kept ? keptNodes : renderedNodes) = qarn::bench::NodeMirror::count(dialog, true); });
+            counts.compare("nodes", renderedNodes, keptNodes, "kept screen");
             benchmark::DoNotOptimize(dialog->opponentList());
         }
-        timing.report(state);
+        if (counts.check(state))
+            timing.report(state);
         dialog->removeFromParent();
         harness.endDirector();
     }

@@ -1,15 +1,20 @@
 // Refilling a pooled grid: setData on 500 item slots, swapping between two items (icon, rank frame
 // and a row of three stars change each time), paired with the same texture and visibility updates
-// made directly on bare sprites.
+// made directly on the same slots built bare (bench/NodeMirror.h). It fails when the two grids'
+// node counts differ after a refill.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "Smoke.h"
+#include "NodeMirror.h"
 #include "PairTiming.h"
+#include "SameCounts.h"
+#include "Smoke.h"
 
 #include "2d/CCNode.h"
 #include "2d/CCSprite.h"
@@ -73,29 +78,44 @@ void BM_CollectionSlotRefill(benchmark::State& state)
     for (int i = 0; i < kSlots; ++i)
         slots.push_back(qarn::ui::addCollectionSlotVisual(grid, item(1), 94, cocos2d::Vec2::ZERO, loader, 0));
 
-    struct Bare {
+    // The bare grid: the slots mirrored once (bench/NodeMirror.h); each slot's icon, frame and stars
+    // found at their index in it.
+    const qarn::bench::NodeMirror gridMirror(grid);
+    cocos2d::Node* bareGrid = gridMirror.build();
+    bareGrid->retain();
+    std::vector<cocos2d::Node*> productNodes, bareNodes;
+    qarn::bench::NodeMirror::flatten(grid, productNodes);
+    qarn::bench::NodeMirror::flatten(bareGrid, bareNodes);
+    std::unordered_map<const cocos2d::Node*, cocos2d::Sprite*> bareOf;
+    for (size_t i = 0; i < productNodes.size() && i < bareNodes.size(); ++i)
+        bareOf[productNodes[i]] = dynamic_cast<cocos2d::Sprite*>(bareNodes[i]);
+    struct BareSlot {
         cocos2d::Sprite* icon;
         cocos2d::Sprite* frame;
-        std::array<cocos2d::Sprite*, kStars> stars;
+        std::vector<cocos2d::Sprite*> stars;
     };
-    std::vector<Bare> bare;
-    cocos2d::Node* bareGrid = cocos2d::Node::create();
-    bareGrid->retain();
-    const std::array<std::string, 2> icons{"/assets/icons/1010.bin", "/assets/icons/1011.bin"};
-    const std::array<std::string, 2> frames{"/assets/imgs/img2069.bin", "/assets/imgs/img2068.bin"};
-    cocos2d::Texture2D* star = pictures.of("/assets/imgs/img7324.bin");
-    for (int i = 0; i < kSlots; ++i) {
-        Bare b{cocos2d::Sprite::createWithTexture(pictures.of(icons[1])),
-               cocos2d::Sprite::createWithTexture(pictures.of(frames[1])),
-               {}};
-        bareGrid->addChild(b.icon);
-        bareGrid->addChild(b.frame);
-        for (auto& s : b.stars) {
-            s = cocos2d::Sprite::createWithTexture(star);
-            bareGrid->addChild(s);
-        }
+    std::vector<BareSlot> bare;
+    for (qarn::ui::CollectionSlotVisual* slot : slots) {
+        BareSlot b{bareOf[slot->icon()], bareOf[slot->frame()], {}};
+        for (int s = 0; s < kStars; ++s)
+            if (cocos2d::Node* star = slot->getChildByName("slot-star-" + std::to_string(s)))
+                b.stars.push_back(bareOf[star]);
         bare.push_back(b);
     }
+    const auto missing = [](const BareSlot& b) {
+        bool none = !b.icon || !b.frame;
+        for (cocos2d::Sprite* s : b.stars)
+            none = none || !s;
+        return none;
+    };
+    if (productNodes.size() != bareNodes.size() || std::any_of(bare.begin(), bare.end(), missing)) {
+        grid->release();
+        bareGrid->release();
+        state.SkipWithError("the bare grid does not hold the slots' pictures");
+        return;
+    }
+    const std::array<std::string, 2> icons{"/assets/icons/1010.bin", "/assets/icons/1011.bin"};
+    const std::array<std::string, 2> frames{"/assets/imgs/img2069.bin", "/assets/imgs/img2068.bin"};
 
     const auto retexture = [](cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, float side) {
         sprite->setTexture(texture);
@@ -105,10 +125,12 @@ void BM_CollectionSlotRefill(benchmark::State& state)
         sprite->setScale(side / 32.0f);
     };
     int which = 0;
+    qarn::bench::SameCounts counts;
     qarn::bench::PairTiming pair(true);
     for (auto _ : state) {
         which = 1 - which;
         const qarn::ui::CollectionSlotData data = item(which);
+        int productCount = 0, bareCount = 0;
         pair.run(
             [&] {
                 cocos2d::AutoreleasePool pool;
@@ -117,20 +139,25 @@ void BM_CollectionSlotRefill(benchmark::State& state)
             },
             [&] {
                 cocos2d::AutoreleasePool pool;
-                for (Bare& b : bare) {
+                for (BareSlot& b : bare) {
                     retexture(b.icon, pictures.of(icons[which]), 90);
                     retexture(b.frame, pictures.of(frames[which]), 94);
-                    for (int s = 0; s < kStars; ++s) {
-                        b.stars[s]->setVisible(s < data.star);
-                        if (s < data.star) {
-                            b.stars[s]->setPosition(10.84f + 16.92f * s, 13.16f);
+                    for (size_t s = 0; s < b.stars.size(); ++s) {
+                        b.stars[s]->setVisible(static_cast<int>(s) < data.star);
+                        if (static_cast<int>(s) < data.star) {
+                            b.stars[s]->setPosition(10.84f + 16.92f * static_cast<float>(s), 13.16f);
                             b.stars[s]->setScale(21.68f / 32.0f);
                         }
                     }
                 }
+            },
+            [&](bool product) {
+                (product ? productCount : bareCount) = qarn::bench::NodeMirror::count(product ? grid : bareGrid);
             });
+        counts.compare("nodes", bareCount, productCount, "grid");
     }
-    pair.report(state);
+    if (counts.check(state))
+        pair.report(state);
     grid->release();
     bareGrid->release();
 }

@@ -3,23 +3,29 @@
 // dialog's tree (read once, bench/NodeMirror.h) built bare and one frame; "ratio" is the dialog's
 // opening over the bare build. It fails when the two differ in nodes or draw calls.
 // BM_EnchantMaterialTap: one tap on a material (its selection, the action bar, the progress bar and
-// the header redrawn) and one frame, paired with one frame of the same dialog alone; "ratio" is the
-// tap's frame over the bare frame, and "frame_share" the rebuild's time (the difference) over the
-// 1/60 s of a 60 fps frame: below 1 it fits.
+// the header redrawn) and one frame, paired with the draw of that frame's nodes built bare (the
+// scene mirrored after every tap frame, untimed, bench/FrameMirror.h), each side to its glFinish;
+// it fails when a floor frame's nodes or draw calls differ from those of the frame it mirrors.
+// "ratio" is the tap's frame over the floor's, and "frame_share" the difference over the 1/60 s of
+// a 60 fps frame: below 1 it fits.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "2d/CCScene.h"
-#include "base/CCDirector.h"
-#include "renderer/CCRenderer.h"
-#include "PairTiming.h"
+#include "FloorFrame.h"
+#include "FrameMirror.h"
 #include "ListBench.h"
+#include "PairTiming.h"
 #include "ShippedStore.h"
+#include "Smoke.h"
 #include "assets/CocosThread.h"
 #include "base/CCAutoreleasePool.h"
+#include "base/CCDirector.h"
 #include "features/upgrading/EquipmentEnchantDialog.h"
+#include "renderer/CCGL.h"
+#include "renderer/CCRenderer.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
 #include "testing/OffscreenGL.h"
@@ -133,10 +139,15 @@ void BM_EnchantMaterialTap(benchmark::State& state)
     engine.scene->addChild(dialog, 10);
     dialog->present();
     engine.harness->step();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    qarn::bench::FrameMirror floor;
+    floor.take(engine.scene, renderer->getDrawnBatches());
     qarn::bench::PairTiming timing(true);
+    std::string mismatch;
     std::size_t index = 0;
     for (auto _ : state) {
         cocos2d::AutoreleasePool pool;
+        ssize_t tapDraws = 0;
         timing.run(
             [&] {
                 // Up and down again across rounds, so every tap changes a selection.
@@ -144,15 +155,31 @@ void BM_EnchantMaterialTap(benchmark::State& state)
                 dialog->adjustMaterialQuantity(index % kMaterials, slot.selected == 0 ? 1 : -1);
                 ++index;
                 engine.harness->step();
+                glFinish();
             },
-            [&] { engine.harness->step(); });
+            [&] {
+                qarn::bench::floorFrame(floor.scene);
+                glFinish();
+            },
+            [&](bool product) {
+                if (product)
+                    tapDraws = renderer->getDrawnBatches();
+                else if (mismatch.empty())
+                    mismatch = floor.mismatch(renderer->getDrawnBatches(), "dialog");
+            });
+        floor.take(engine.scene, tapDraws);
+    }
+    dialog->removeFromParent();
+    if (!mismatch.empty()) {
+        state.SkipWithError(mismatch.c_str());
+        return;
     }
     timing.report(state);
-    // The rebuild alone (the tap's frame less the bare frame) against the 1/60 s of a frame.
+    // The rebuild (the tap's frame less the floor's) against the 1/60 s of a frame.
     if (timing.rounds() > 0)
         state.counters["frame_share"] = (timing.productSeconds() - timing.bareSeconds()) / timing.rounds() * 60.0;
-    dialog->removeFromParent();
 }
-BENCHMARK(BM_EnchantMaterialTap)->Unit(benchmark::kMillisecond);
+// A fixed count of taps: each selects one more material, and a tap costs more the more are selected.
+BENCHMARK(BM_EnchantMaterialTap)->Unit(benchmark::kMillisecond)->Iterations(qarn::bench::iterations(20));
 
 } // namespace

@@ -4,6 +4,7 @@
 // scene of the bare engine and drawn once, with the product frame's draw calls and node count
 // that the floor's timed frames must match.
 #include <memory>
+#include <string>
 
 #include "FloorFrame.h"
 #include "NodeMirror.h"
@@ -41,6 +42,19 @@ struct FrameMirror {
     }
 
     int bareNodes() const { return tree ? NodeMirror::count(tree) : 0; }
+
+    // How the floor's frame just drawn (with `bareDraws` draw calls) differs from the product frame it
+    // mirrors, `product` naming that in the text; empty when it does not.
+    std::string mismatch(ssize_t bareDraws, const std::string& product) const
+    {
+        if (bareNodes() != productNodes)
+            return "the floor built " + std::to_string(bareNodes()) + " nodes, the " + product + " " +
+                std::to_string(productNodes);
+        if (bareDraws != productDraws)
+            return "the floor drew " + std::to_string(bareDraws) + " batches, the " + product + " " +
+                std::to_string(productDraws);
+        return {};
+    }
 };
 
 } // namespace qarn::bench

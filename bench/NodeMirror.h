@@ -45,6 +45,13 @@ public:
         for (const cocos2d::Node* child : root->getChildren())
             _roots.push_back(describe(child));
     }
+    // Reads `node` itself and the tree below it.
+    struct Itself { };
+    NodeMirror(Itself, const cocos2d::Node* node, bool withProtected = false)
+        : _withProtected(withProtected)
+    {
+        _roots.push_back(describe(node));
+    }
     ~NodeMirror()
     {
         for (cocos2d::Texture2D* texture : _textures)
@@ -57,17 +64,27 @@ public:
     cocos2d::Node* build() const
     {
         cocos2d::Node* holder = cocos2d::Node::create();
+        buildInto(holder);
+        return holder;
+    }
+
+    // The same nodes built bare as children of `parent`; the first of them.
+    cocos2d::Node* buildInto(cocos2d::Node* parent) const
+    {
         std::vector<std::pair<cocos2d::Node*, const Entry*>> made;
         made.reserve(static_cast<size_t>(_nodes));
-        for (const Entry& entry : _roots)
-            make(entry, holder, made);
+        cocos2d::Node* first = nullptr;
+        for (const Entry& entry : _roots) {
+            cocos2d::Node* node = make(entry, parent, made);
+            first = first ? first : node;
+        }
         // Parents switch cascading on first, once the tree is whole: each then cascades over its own
         // children alone, where adding each child to a cascading parent walks all it holds.
         for (const auto& [node, entry] : made) {
             node->setCascadeColorEnabled(entry->cascadeColour);
             node->setCascadeOpacityEnabled(entry->cascadeOpacity);
         }
-        return holder;
+        return first;
     }
 
     // Nodes the description holds, by kind.
@@ -355,8 +372,8 @@ private:
 
     // Built top down; a parent that cascades does so only once its tree is whole (`made` gets each
     // such parent, parents first, for build() to switch on).
-    static void make(const Entry& e, cocos2d::Node* parent,
-                     std::vector<std::pair<cocos2d::Node*, const Entry*>>& made)
+    static cocos2d::Node* make(const Entry& e, cocos2d::Node* parent,
+                               std::vector<std::pair<cocos2d::Node*, const Entry*>>& made)
     {
         cocos2d::Node* node = nullptr;
         switch (e.kind) {
@@ -517,6 +534,7 @@ private:
             made.emplace_back(node, &e);
         for (const Entry& child : e.children)
             make(child, node, made);
+        return node;
     }
 
     bool _withProtected = false;

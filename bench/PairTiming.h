@@ -23,12 +23,24 @@ public:
     template <typename Product, typename Bare>
     void run(Product&& product, Bare&& bare)
     {
+        run(product, bare, [](bool) {});
+    }
+
+    // The same, with `after(productSide)` called untimed right after each side, to look at what
+    // that side left before the other changes it.
+    template <typename Product, typename Bare, typename After>
+    void run(Product&& product, Bare&& bare, After&& after)
+    {
         if (_flip) {
             time(bare, _bareWall, _bareCpu);
+            after(false);
             time(product, _productWall, _productCpu);
+            after(true);
         } else {
             time(product, _productWall, _productCpu);
+            after(true);
             time(bare, _bareWall, _bareCpu);
+            after(false);
         }
         _flip = !_flip;
         ++_rounds;

@@ -1,22 +1,27 @@
 // The shop's page building: a frame of the shop scene in which the dialog builds its next two
-// cells (after a repopulation of its 18 items over three pages), next to a frame of the same scene
-// once every visible cell is built, both stepped and drawn on the offscreen GL the same way.
-// "ratio" is the building frame over the bare one; "budget" the building frame over 16.7 ms.
+// cells (after a repopulation of its 18 items over three pages), paired with the draw of that
+// frame's nodes built bare (the scene mirrored after every building frame, untimed,
+// bench/FrameMirror.h), both drawn on the offscreen GL and finished the same way. It fails when a
+// floor frame's nodes or draw calls differ from those of the frame it mirrors. "ratio" is the
+// building frame over the floor's; "budget" the building frame over 16.7 ms.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "2d/CCScene.h"
+#include "FloorFrame.h"
+#include "FrameMirror.h"
+#include "OffscreenContext.h"
+#include "PairTiming.h"
 #include "base/CCDirector.h"
 #include "features/shop/ShopDialog.h"
 #include "platform/CCFileUtils.h"
 #include "renderer/CCGL.h"
+#include "renderer/CCRenderer.h"
 #include "testing/EngineHarness.h"
 #include "testing/LogCapture.h"
-#include "OffscreenContext.h"
 #include "ui/UIPageView.h"
 
 namespace {
@@ -78,47 +83,62 @@ void BM_ShopPageBuilding(benchmark::State& state)
     for (int i = 0; i < 60; ++i)
         harness->step(1.0f / 60.0f);
 
-    const auto timedFrame = [&] {
-        const auto start = std::chrono::steady_clock::now();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    const auto shopFrame = [&] {
         harness->step(1.0f / 60.0f);
         glFinish();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     const auto settle = [&] {
         for (int i = 0; i < 30; ++i)
             harness->step(1.0f / 60.0f);
     };
-    double buildSeconds = 0, bareSeconds = 0;
     int rounds = 0;
-    long long built = 0;
-    // Not timed: the repopulation itself, the frame its schedule starts on and the frames that
-    // finish the pages.
-    const auto buildingFrame = [&] {
+    // Not timed: the repopulation itself and the frame its schedule starts on (a new schedule
+    // starts counting on its first frame).
+    const auto repopulate = [&] {
         dialog->setShopConfig(benchConfig(rounds + 1));
-        harness->step(1.0f / 60.0f); // a new schedule starts counting on its first frame
-        const long long before = static_cast<long long>(builtCells(dialog));
-        buildSeconds += timedFrame();
-        built += static_cast<long long>(builtCells(dialog)) - before;
-        settle();
+        harness->step(1.0f / 60.0f);
     };
-    for (auto _ : state) {
-        // The order flips every round so that neither side always meets the warmer caches.
-        if (rounds % 2 == 0) {
-            buildingFrame();
-            bareSeconds += timedFrame();
-        } else {
-            bareSeconds += timedFrame();
-            buildingFrame();
+    {
+        // The floor's first tree: a building frame's, untimed.
+        qarn::bench::FrameMirror floor;
+        repopulate();
+        shopFrame();
+        floor.take(scene, renderer->getDrawnBatches());
+        settle();
+        qarn::bench::PairTiming pair;
+        std::string mismatch;
+        long long built = 0;
+        for (auto _ : state) {
+            ++rounds;
+            repopulate();
+            const long long before = static_cast<long long>(builtCells(dialog));
+            ssize_t buildDraws = 0;
+            pair.run(
+                shopFrame,
+                [&] {
+                    qarn::bench::floorFrame(floor.scene);
+                    glFinish();
+                },
+                [&](bool product) {
+                    if (product)
+                        buildDraws = renderer->getDrawnBatches();
+                    else if (mismatch.empty())
+                        mismatch = floor.mismatch(renderer->getDrawnBatches(), "shop");
+                });
+            built += static_cast<long long>(builtCells(dialog)) - before;
+            // Not timed: the mirror of the building frame, then the frames that finish the pages.
+            floor.take(scene, buildDraws);
+            settle();
         }
-        ++rounds;
-    }
-    if (rounds > 0 && bareSeconds > 0) {
-        state.counters["ratio"] = buildSeconds / bareSeconds;
-        state.counters["product_ms"] = 1e3 * buildSeconds / rounds;
-        state.counters["bare_ms"] = 1e3 * bareSeconds / rounds;
-        state.counters["budget"] = 1e3 * buildSeconds / rounds / kFrameBudgetMs;
-        state.counters["cells_per_frame"] = static_cast<double>(built) / rounds;
-    }
+        if (!mismatch.empty()) {
+            state.SkipWithError(mismatch.c_str());
+        } else if (pair.rounds() > 0) {
+            pair.report(state);
+            state.counters["budget"] = 1e3 * pair.productSeconds() / pair.rounds() / kFrameBudgetMs;
+            state.counters["cells_per_frame"] = static_cast<double>(built) / pair.rounds();
+        }
+    } // the floor goes before the director
     harness.reset();
     cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(previousRoot);
 }
