@@ -156,6 +156,30 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
         image.width = number("width");
         image.height = number("height");
         const std::string name = image.id.empty() ? "(no id)" : image.id;
+        const auto bands = entry.FindMember("bands");
+        if (bands != entry.MemberEnd()) {
+            if (!bands->value.IsArray() || image.kind == "caption" || image.kind == "rim" ||
+                image.kind.rfind("digits", 0) == 0)
+                return fail(error, "Image " + name + ": \"bands\" is a list of rows laid over a fill.");
+            for (const auto& b : bands->value.GetArray()) {
+                const std::string shape = "Image " + name + ": a band is {\"top\", \"height\", \"fill\": \"#RRGGBB\"}.";
+                if (!b.IsObject())
+                    return fail(error, shape);
+                PlaceholderBand band;
+                const auto top = b.FindMember("top");
+                const auto height = b.FindMember("height");
+                const auto bandFill = b.FindMember("fill");
+                if (top == b.MemberEnd() || !top->value.IsInt() || height == b.MemberEnd() ||
+                    !height->value.IsInt() || bandFill == b.MemberEnd() || !bandFill->value.IsString() ||
+                    !parseFill(bandFill->value.GetString(), &band.fill))
+                    return fail(error, shape);
+                band.top = top->value.GetInt();
+                band.height = height->value.GetInt();
+                if (band.top < 0 || band.height < 1 || band.top + band.height > image.height)
+                    return fail(error, "Image " + name + ": a band lies inside the picture's height.");
+                image.bands.push_back(band);
+            }
+        }
         if (!isImageIdText(image.id))
             return fail(error, "Image " + name + ": the id must be letters, digits, \"-\" or \"_\".");
         if (image.width < 1 || image.height < 1 || image.width > 4096 || image.height > 4096)
@@ -229,6 +253,12 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
     // The screens centre their texts on the picture: the name keeps to the top left corner, small,
     // and a picture without room for it draws none.
     const int inset = rim + kNameMargin;
+    for (const PlaceholderBand& band : image.bands) {
+        const int top = std::max(rim, band.top), bottom = std::min(image.height - rim, band.top + band.height);
+        canvas.fill(rim, top, image.width - 2 * rim, bottom - top, band.fill);
+        if (band.top <= inset + 3 && inset + 3 < band.top + band.height)
+            nameColour = nameShade(band.fill);
+    }
     if (Canvas::textWidth(label, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset)
         canvas.drawTextAt(label, inset, inset, 1, nameColour);
     return canvas;

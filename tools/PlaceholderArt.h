@@ -8,6 +8,14 @@
 
 namespace qarn::tools {
 
+// Rows of another fill across a picture inside its rim, counted from its top: a title strip or a
+// plate the screens cut from one picture and lay texts of other colours on.
+struct PlaceholderBand {
+    int top = 0;
+    int height = 0;
+    uint32_t fill = 0; // 0xRRGGBBAA
+};
+
 struct PlaceholderImage {
     std::string id; // "img7328": the asset /assets/<folder>/<id>.bin
     int width = 0;
@@ -18,6 +26,7 @@ struct PlaceholderImage {
     std::string kind;
     std::string label; // drawn on it; the id when empty
     uint32_t fill = 0; // 0xRRGGBBAA in place of the kind's fill (0: the kind's)
+    std::vector<PlaceholderBand> bands = {};
     std::string folder = "imgs";
     bool shipped = false; // the application package carries it (the start-up screens need it)
 };
@@ -43,7 +52,8 @@ bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* err
 // ...]}: an image is named by its id (the asset /assets/imgs/<id>.bin) or by its logical path
 // "/assets/<folder>/<id>.bin"; "shipped" of an image overrides the recipe's (default false); "fill"
 // ("#RRGGBB") replaces the kind's fill where the texts laid on this picture need another ground
-// (not for kinds without a fill: caption, rim, digit strips).
+// (not for kinds without a fill: caption, rim, digit strips); "bands" ([{"top", "height", "fill"}],
+// inside the picture's height) lay rows of other fills over it where its parts need other grounds.
 bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error);
 
 // The margin between a picture's rim and its name, and the shade of a fill the name is drawn in.

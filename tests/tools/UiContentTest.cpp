@@ -218,6 +218,71 @@ TEST(PlaceholderTool, TheNameSitsSmallInTheTopLeftCornerAndOnlyWhereItFits)
     }
 }
 
+// A band is rows of another fill inside the rim (a title strip, a plate under a price): the rim
+// and the rest of the fill stay, and a name on a band is a shade of the band's fill.
+TEST(PlaceholderTool, BandsLayOtherFillsOverTheirRowsInsideTheRim)
+{
+    struct Case {
+        const char* recipeEntry;
+        int rim;
+        int bandTop, bandBottom; // rows of the band's fill (bottom exclusive), inside the rim
+        uint32_t bandFill;
+        bool nameOnBand;
+    };
+    const Case cases[] = {
+        {R"({"id": "top", "width": 160, "height": 96, "kind": "panel", "bands": [{"top": 0, "height": 30, "fill": "#3A2E26"}]})",
+         6, 6, 30, 0x3A2E26FF, true},
+        {R"({"id": "low", "width": 160, "height": 96, "kind": "panel", "fill": "#2A2018", "bands": [{"top": 70, "height": 26, "fill": "#FAF5EC"}]})",
+         6, 70, 90, 0xFAF5ECFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recipeEntry);
+        std::vector<PlaceholderImage> images;
+        std::string error;
+        ASSERT_TRUE(readImageRecipe(std::string(R"({"images": [)") + c.recipeEntry + "]}", &images, &error)) << error;
+        ASSERT_EQ(images.size(), 1u);
+        const PlaceholderImage& image = images[0];
+        const Canvas drawn = drawPlaceholder(image);
+        auto at = [&drawn](int x, int y) {
+            const uint8_t* p = &drawn.rgba[(static_cast<size_t>(y) * drawn.width + x) * 4];
+            return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+        };
+        const uint32_t fill = placeholderFill(image);
+        const uint32_t rimColour = at(0, 0);
+        EXPECT_NE(rimColour, c.bandFill);
+        const int x = image.width - c.rim - 1; // clear of the name in the top left corner
+        for (int y = 0; y < image.height; ++y) {
+            const bool rim = y < c.rim || y >= image.height - c.rim;
+            const uint32_t expected = rim ? rimColour : (y >= c.bandTop && y < c.bandBottom) ? c.bandFill : fill;
+            EXPECT_EQ(at(x, y), expected) << "row " << y;
+            EXPECT_EQ(at(c.rim - 1, y), rimColour) << "row " << y;
+        }
+        const uint32_t nameColour = nameShade(c.nameOnBand ? c.bandFill : fill);
+        int named = 0;
+        for (int y = c.rim; y < c.rim + kNameMargin + 7; ++y)
+            for (int nx = c.rim; nx < c.rim + kNameMargin + Canvas::textWidth(image.id, 1); ++nx)
+                named += at(nx, y) == nameColour;
+        EXPECT_GT(named, 3 * static_cast<int>(image.id.size()));
+    }
+    const char* bad[] = {
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": {"top": 0}}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [3]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": 0, "height": 10}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": 0, "height": 10, "fill": "#12345"}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": 0, "height": 0, "fill": "#123456"}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": -1, "height": 5, "fill": "#123456"}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": 30, "height": 11, "fill": "#123456"}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "caption", "bands": [{"top": 0, "height": 5, "fill": "#123456"}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "rim", "bands": [{"top": 0, "height": 5, "fill": "#123456"}]}]})",
+    };
+    for (const char* text : bad) {
+        std::vector<PlaceholderImage> images;
+        std::string error;
+        EXPECT_FALSE(readImageRecipe(text, &images, &error)) << text;
+        EXPECT_NE(error.find("band"), std::string::npos) << text << ": " << error;
+    }
+}
+
 // The name is a shade of its fill, not a contrast to it: darker on a light fill, lighter on a dark.
 TEST(PlaceholderTool, TheNameIsAFaintShadeOfItsFill)
 {
