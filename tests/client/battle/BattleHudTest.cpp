@@ -876,15 +876,14 @@ TEST_F(BattleHud, Screenshots)
     scene->showPassiveSkillNotice(false, 11102, "Hồi máu");
     run(0.3f);
     rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/hud-reference.png",
-                                            qarn::test::binaryDir() + "/battle-hud-actual.png", false,
-                                            {kPlayerRigRegion, kOpponentRigRegion});
+                                            qarn::test::binaryDir() + "/battle-hud-actual.png");
 
     scene->showPetInfo(false, 0);
     run(0.4f);
     ASSERT_NE(scene->getChildByName(BattleScene::kPetInfoLayerName), nullptr);
     rendertest::expectFrameMatchesReference(
         scene, qarn::test::sourceDir() + "/tests/client/battle/pet-card-reference.png",
-        qarn::test::binaryDir() + "/battle-pet-card-actual.png", true, {kPlayerRigRegion, kOpponentRigRegion});
+        qarn::test::binaryDir() + "/battle-pet-card-actual.png", true);
 }
 
 } // namespace

@@ -594,7 +594,7 @@ TEST_F(SpecialSkill, CinematicLooksAsChecked)
     ASSERT_TRUE(scene->specialCinematicPlaying());
     rendertest::expectFrameMatchesReference(
         scene, qarn::test::sourceDir() + "/tests/client/battle/cinematic-reference.png",
-        qarn::test::binaryDir() + "/battle-special-actual.png", true, {kCinematicRigRegion});
+        qarn::test::binaryDir() + "/battle-special-actual.png", true);
 }
 
 } // namespace
