@@ -885,9 +885,9 @@ TEST_F(BattleHud, Screenshots)
     scene->showPetInfo(false, 0);
     run(0.4f);
     ASSERT_NE(scene->getChildByName(BattleScene::kPetInfoLayerName), nullptr);
-    rendertest::expectFrameMatchesReference(
-        scene, qarn::test::sourceDir() + "/tests/client/battle/pet-card-reference.png",
-        qarn::test::binaryDir() + "/battle-pet-card-actual.png", true);
+    rendertest::expectFrameMatchesReference(scene,
+                                            qarn::test::sourceDir() + "/tests/client/battle/pet-card-reference.png",
+                                            qarn::test::binaryDir() + "/battle-pet-card-actual.png", true);
 }
 
 } // namespace
